@@ -5,9 +5,14 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
+#include <thread>
 #include <unordered_map>
 
+#include <sched.h>
+
+#include "base/channel.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -456,6 +461,12 @@ public:
         current_ = m.chunk;
         used_ = m.used;
     }
+    // Trades what the two hand out and hold (the transcoded text stays).
+    void swap(Arena& other) noexcept {
+        chunks_.swap(other.chunks_);
+        std::swap(current_, other.current_);
+        std::swap(used_, other.used_);
+    }
 
 private:
     static constexpr std::size_t kFirst = 16 * 1024;
@@ -626,6 +637,7 @@ public:
     // The element `start` gave becomes the innermost entered element.
     void enter() { ++floor_; }
     std::string_view read_so_far() const { return reader_.text().substr(0, reader_.offset()); }
+    std::string_view text() const { return reader_.text(); }
 
 private:
     static constexpr std::size_t kNone = std::size_t(-1);
@@ -968,6 +980,185 @@ void ElemStream::enter() { state_->builder.enter(); }
 ElemStream::Mark ElemStream::mark() const { return state_->nodes.mark(); }
 void ElemStream::release(Mark m) { state_->nodes.rewind(m); }
 std::string_view ElemStream::read_so_far() const { return state_->builder.read_so_far(); }
+
+// ---- streams read ahead -------------------------------------------------------------------
+
+namespace {
+
+// The processors this process may run on.
+std::size_t usable_processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return static_cast<std::size_t>(CPU_COUNT(&set));
+}
+
+}  // namespace
+
+// The parse (the builder, its arenas and `depth`) belongs to the worker thread when there is one,
+// and the reading side (`reading`, `at`, `fault`, `ended`) to the thread calling `next`; they
+// meet only in the two channels. Items go over in batches, each with its own node arena: a batch
+// comes back through `empty` once read, and its arena is rewound and filled again, so that no more
+// than `ahead` batches are parsed ahead of the reader.
+//
+// Names are the exception: the builder interns them in one arena for the whole parse, which only
+// the parse appends to, and items of later batches point to names made for earlier ones. That
+// holds across threads because a name, once written, stays where it is: the arena's chunks are
+// separate allocations that its growth moves only the owning pointers of, and it never frees or
+// reuses one before it is destroyed (only a rewind lets a chunk be dropped or written again, and
+// the names arena is never rewound). A name is written before the batch that first uses it is
+// sent, and the channel's lock orders the write before the reader's loads.
+struct BlockStream::State {
+    using Kind = Item::Kind;
+    struct Batch {
+        Arena nodes;
+        std::vector<Item> items;
+        std::optional<XmlError> fault;  // met after the items
+    };
+    using BatchPtr = std::unique_ptr<Batch>;
+
+    Options options;
+    std::string transcoded;
+    Arena names, nodes;
+    TreeBuilder builder;
+    std::string_view text;
+    std::size_t depth = 0;  // entered elements open
+
+    std::optional<XmlError> fault;
+    bool ended = false;
+    base::Channel<BatchPtr> parsed, empty;
+    BatchPtr reading;
+    std::size_t at = 0;
+    std::jthread worker;
+
+    State(std::string_view bytes, Options o)
+        : options(std::move(o)),
+          builder(bytes, options.extra, options.keep_foreign_below, names, nodes, transcoded),
+          text(builder.text()) {
+        using enum Options::Threading;
+        const bool threaded =
+            options.threading == always ||
+            (options.threading == automatic && text.size() >= options.threaded_from && usable_processors() > 1);
+        if (!threaded) return;
+        for (std::size_t i = 0; i < std::max<std::size_t>(options.ahead, 1); ++i) empty.send(std::make_unique<Batch>());
+        worker = std::jthread([this](std::stop_token stop) { run(stop); });
+    }
+    ~State() {
+        // A parse waiting for room, or parsing on, stops at the next item.
+        parsed.close();
+        empty.close();
+        if (worker.joinable()) {
+            worker.request_stop();
+            worker.join();
+        }
+    }
+
+    // The parse's next item.
+    XmlResult<Item> step() {
+        const Elem* e = QW_TRY(builder.start());
+        const std::size_t level = depth;
+        if (!e) {
+            if (depth == 0) return Item{Kind::done, nullptr, builder.read_so_far().size()};
+            --depth;
+            return Item{Kind::end, nullptr, builder.read_so_far().size()};
+        }
+        if (level == 0 || (level - 1 < options.enter.size() &&
+                           std::find(options.enter[level - 1].begin(), options.enter[level - 1].end(), e->name) !=
+                               options.enter[level - 1].end())) {
+            builder.enter();
+            ++depth;
+            // The builder keeps its own copy only until the next call.
+            return Item{Kind::start, nodes.make(*e), builder.read_so_far().size()};
+        }
+        const Elem* whole = QW_TRY(builder.finish());
+        return Item{Kind::whole, whole, builder.read_so_far().size()};
+    }
+
+    // The worker: batches filled until the document ends or fails, or the stream goes. A batch
+    // ends after about `batch_bytes` of text, and after an entered element's start, so that the
+    // reader learns of it early.
+    void run(std::stop_token stop) {
+        bool last = false;
+        while (!last) {
+            std::optional<BatchPtr> got = empty.recv();
+            if (!got) return;
+            BatchPtr b = std::move(*got);
+            b->nodes.rewind({});
+            b->items.clear();
+            b->fault.reset();
+            nodes.swap(b->nodes);
+            const std::size_t from = builder.read_so_far().size();
+            while (true) {
+                if (stop.stop_requested()) return;
+                auto item = step();
+                if (!item) {
+                    b->fault = std::move(item.error());
+                    last = true;
+                    break;
+                }
+                b->items.push_back(*item);
+                if (item->kind == Kind::done) {
+                    last = true;
+                    break;
+                }
+                if (item->kind == Kind::start || item->read_to - from >= options.batch_bytes) break;
+            }
+            nodes.swap(b->nodes);
+            if (!parsed.send(std::move(b))) return;
+        }
+    }
+
+    XmlResult<Item> next() {
+        if (fault) return std::unexpected(*fault);
+        if (ended) return Item{Kind::done, nullptr, text.size()};
+        if (!worker.joinable()) {
+            // What was given before is no longer needed.
+            nodes.rewind({});
+            return took(step());
+        }
+        while (true) {
+            if (reading && at < reading->items.size()) return took(reading->items[at++]);
+            if (reading && reading->fault) return took(std::unexpected(*reading->fault));
+            if (reading) empty.send(std::move(reading));
+            std::optional<BatchPtr> got = parsed.recv();
+            // The parse gives its last batch with the document's end or a fault, and stops
+            // before that only when the stream goes.
+            if (!got) return took(std::unexpected(XmlError::malformed("the parse stopped")));
+            reading = std::move(*got);
+            at = 0;
+        }
+    }
+
+    XmlResult<Item> took(XmlResult<Item> r) {
+        if (!r)
+            fault = r.error();
+        else if (r->kind == Kind::done)
+            ended = true;
+        return r;
+    }
+};
+
+BlockStream::BlockStream(std::string_view bytes, Options options)
+    : state_(std::make_unique<State>(bytes, std::move(options))) {}
+BlockStream::~BlockStream() = default;
+
+XmlResult<BlockStream::Item> BlockStream::next() { return state_->next(); }
+
+XmlResult<void> BlockStream::skip() {
+    for (std::size_t open = 1; open > 0;) {
+        const Item item = QW_TRY(next());
+        if (item.kind == Item::Kind::start)
+            ++open;
+        else if (item.kind == Item::Kind::end)
+            --open;
+        else if (item.kind == Item::Kind::done)
+            break;
+    }
+    return {};
+}
+
+std::string_view BlockStream::text() const { return state_->text; }
+bool BlockStream::threaded() const { return state_->worker.joinable(); }
 
 XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
     Tree t = QW_TRY(Tree::parse(bytes, extra, keep_foreign_below));

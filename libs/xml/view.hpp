@@ -150,4 +150,75 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// How a BlockStream (below) reads.
+struct BlockStreamOptions {
+    Bindings extra;
+    std::string_view keep_foreign_below;
+    std::vector<std::vector<std::string>> enter;
+    // Whether the parse runs on a thread of its own: only for a text of `threaded_from`
+    // bytes or more, when the process may run on more than one processor (or always / never).
+    enum class Threading { automatic, always, never } threading = Threading::automatic;
+    std::size_t threaded_from = std::size_t(1) << 20;
+    // Parsed items are handed over in batches of about this much text, at most `ahead`
+    // batches ahead of the one being read.
+    std::size_t batch_bytes = std::size_t(128) << 10;
+    std::size_t ahead = 4;
+};
+
+// A document read ahead of its reader, on a thread of its own when it is large: the parse runs
+// while the reader does other work and while it reads what was parsed before. Because the parse
+// cannot wait for the reader's decisions, which elements are entered is said up front: the root,
+// and below it the elements `enter` names level by level (`enter[0]` the root's children
+// entered, `enter[1]` theirs, ...); every other child of an entered element is given whole.
+// Names, attributes, limits and faults are those of ElemStream, a fault given where the parse met
+// it: after every item before it.
+//
+//     BlockStream::Options o;
+//     o.enter = {{"w:body"}, {"w:tbl"}};
+//     BlockStream s(bytes, o);
+//     auto root = QW_TRY(s.next());   // Kind::start: the root with its attributes
+//     while (true) { auto item = QW_TRY(s.next()); if (item.kind == Kind::done) break; ... }
+//
+// The element of an item stays valid until the next call to `next`. `bytes` must outlive the
+// stream, and stay unchanged where it has not been read yet (see `Item::read_to`).
+class BlockStream {
+public:
+    using Options = BlockStreamOptions;
+
+    struct Item {
+        enum class Kind : std::uint8_t {
+            start,  // an entered element begins: its name and attributes (no children)
+            whole,  // a child of the innermost entered element, with everything below it
+            end,    // the innermost entered element ends
+            done,   // the document has ended (and so does every later call)
+        };
+        Kind kind = Kind::done;
+        const Elem* element = nullptr;  // for start and whole
+        // How far the parse had read the text when it gave the item: nothing before it is read
+        // again for later items, except the start tags of the elements entered (their namespace
+        // declarations).
+        std::size_t read_to = 0;
+    };
+
+    explicit BlockStream(std::string_view bytes, Options options = {});
+    // Stops and joins the parse, wherever it is (it ends the item it is parsing).
+    ~BlockStream();
+    BlockStream(const BlockStream&) = delete;
+    BlockStream& operator=(const BlockStream&) = delete;
+
+    // The next item in document order, or the fault met before it (again at every later call).
+    XmlResult<Item> next();
+    // Reads on past the end of the innermost entered element (after its start was given).
+    XmlResult<void> skip();
+    // The text the stream reads: the bytes given, or their transcoding to UTF-8 (`read_to` counts
+    // in it).
+    std::string_view text() const;
+    // Whether the parse runs on a thread of its own.
+    bool threaded() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 }  // namespace quirewell::xml

@@ -4,6 +4,7 @@
 
 #include "xml/tests/print.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,230 @@ TEST(ElemStream, ReleasedStorageLeavesNothingBehind) {
     }
     EXPECT_EQ(i, 60u);
     EXPECT_EQ(s.start().value_or(nullptr), nullptr);
+}
+
+// ---- streams read ahead -------------------------------------------------------------------
+
+using Kind = BlockStream::Item::Kind;
+using Threading = BlockStream::Options::Threading;
+using Levels = std::vector<std::vector<std::string>>;
+
+const Levels kDocxLevels = {{"w:body"}, {"w:tbl"}};
+
+std::string described(const Elem& e, bool whole) {
+    std::string out(e.name);
+    for (const auto& [k, v] : e.attrs) out += " " + std::string(k) + "=" + std::string(v);
+    if (whole) out += " " + e.to_el().to_xml() + " [" + std::string(e.source) + "]" + (e.source_state ? " s" : "");
+    return out;
+}
+
+// What a synchronous stream gives when walked with the same rule.
+std::vector<std::string> walked(std::string_view xml, const Levels& enter, std::string_view keep) {
+    std::vector<std::string> out;
+    ElemStream s(xml, {}, keep);
+    std::size_t depth = 0;
+    while (true) {
+        auto c = s.start();
+        if (!c) {
+            out.push_back("fault " + c.error().message());
+            return out;
+        }
+        const std::string at = " @" + std::to_string(s.read_so_far().size());
+        if (!*c) {
+            if (depth == 0) {
+                out.push_back("done" + at);
+                return out;
+            }
+            --depth;
+            out.push_back("end" + at);
+            continue;
+        }
+        const auto& names = depth == 0 || depth > enter.size() ? std::vector<std::string>() : enter[depth - 1];
+        if (depth == 0 || std::find(names.begin(), names.end(), (*c)->name) != names.end()) {
+            out.push_back("start " + described(**c, false) + at);
+            s.enter();
+            ++depth;
+            continue;
+        }
+        auto w = s.finish();
+        if (!w) {
+            out.push_back("fault " + w.error().message());
+            return out;
+        }
+        out.push_back("whole " + described(**w, true) + " @" + std::to_string(s.read_so_far().size()));
+    }
+}
+
+std::string described(const XmlResult<BlockStream::Item>& r) {
+    if (!r) return "fault " + r.error().message();
+    const std::string at = " @" + std::to_string(r->read_to);
+    switch (r->kind) {
+    case Kind::start:
+        return "start " + described(*r->element, false) + at;
+    case Kind::whole:
+        return "whole " + described(*r->element, true) + at;
+    case Kind::end:
+        return "end" + at;
+    case Kind::done:
+        return "done" + at;
+    }
+    return "?";
+}
+
+std::vector<std::string> streamed(BlockStream& s) {
+    std::vector<std::string> out;
+    while (true) {
+        auto r = s.next();
+        out.push_back(described(r));
+        if (!r || r->kind == Kind::done) {
+            // The end and a fault stay.
+            EXPECT_EQ(described(s.next()), out.back());
+            return out;
+        }
+    }
+}
+
+BlockStream::Options options(Threading threading, std::size_t batch_bytes = 0, std::size_t ahead = 0,
+                             std::string_view keep = {}) {
+    BlockStream::Options o;
+    o.keep_foreign_below = keep;
+    o.enter = kDocxLevels;
+    o.threading = threading;
+    if (batch_bytes) o.batch_bytes = batch_bytes;
+    if (ahead) o.ahead = ahead;
+    return o;
+}
+
+std::string numbered_body(int blocks) {
+    std::string body;
+    for (int i = 0; i < blocks; ++i)
+        body += "<w:p w:i=\"" + std::to_string(i) + "\"><w:r><w:t>" + std::string(std::size_t(i % 7) * 9, 'x') +
+                "&amp;</w:t></w:r></w:p>";
+    return body;
+}
+
+// Whether on a thread of its own or not, and wherever its batches end, the stream gives what
+// the synchronous stream gives when walked with the same rule: the same elements (their text and
+// whether they carry a state), the same offsets, the same faults after the same items.
+TEST(BlockStream, GivesWhatTheSynchronousStreamGives) {
+    const std::string w = " xmlns:w=\"" + kWordMain + "\"";
+    const std::string doc = "<w:document" + w + " a=\"1\">";
+    const std::string utf16_text =
+        "<w:document" + w + "><w:body><w:p>caf\xC3\xA9</w:p><w:tbl><w:tr/></w:tbl></w:body></w:document>";
+    std::string utf16("\xFF\xFE", 2);
+    for (std::size_t i = 0; i < utf16_text.size();) {
+        // Latin-1 range only: the text above is ASCII but for one two-byte character.
+        unsigned char c = static_cast<unsigned char>(utf16_text[i]);
+        char32_t cp = c;
+        if (c >= 0x80) {
+            cp = (char32_t(c & 0x1F) << 6) | (static_cast<unsigned char>(utf16_text[i + 1]) & 0x3F);
+            ++i;
+        }
+        ++i;
+        utf16.push_back(static_cast<char>(cp & 0xFF));
+        utf16.push_back(static_cast<char>(cp >> 8));
+    }
+    const std::vector<std::string> cases = {
+        // Nested tables: only those directly in the body are entered.
+        doc +
+            "<w:background/><w:body><w:p/><w:tbl><w:tblPr/><w:tr><w:tc><w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr>"
+            "</w:tbl></w:tc></w:tr><w:tr/></w:tbl><w:tbl/><w:sectPr/></w:body><w:tail>t</w:tail></w:document>",
+        // Namespaces declared on inner elements, a prefix redeclared, foreign names kept below an
+        // extension.
+        doc +
+            "<w:body xmlns:x=\"urn:x\"><w:tbl xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\">"
+            "<w:tr><m:oMath/><x:y/></w:tr></w:tbl><w:p xmlns:w=\"urn:other\"><w:r/></w:p><w:p><w:r/></w:p>"
+            "<w:p><a:ext xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><x:b x:c=\"2\"/></a:ext>"
+            "</w:p></w:body></w:document>",
+        // References in text and attributes, CDATA, character data directly in entered elements.
+        doc +
+            " x <w:body> y <w:p w:v=\"a&amp;b&#10;c\">1&lt;2&#x41;<![CDATA[<z>]]></w:p> <w:tbl> "
+            "<w:tr>&#66;</w:tr></w:tbl></w:body></w:document>",
+        // Faults early (before any element, before the body), in the middle (in a row) and at the
+        // end; a wrong end tag, which is no fault.
+        doc + "\xFF<w:body/></w:document>",
+        "  ",
+        doc + "<w:body>" + numbered_body(5) + "<w:tbl><w:tr/><w:tr>1 & 2</w:tr><w:tr/></w:tbl></w:body></w:document>",
+        doc + "<w:body>" + numbered_body(5) + "</w:body>1 & 2</w:document>",
+        doc + "<w:body>" + numbered_body(5) + "</w:body></w:doc>",
+        doc + "<w:body><w:p/>\xFF<w:p/></w:body></w:document>",
+        // Empty bodies, a document without one, an empty root, an unclosed document.
+        doc + "<w:body/></w:document>",
+        doc + "<w:body></w:body></w:document>",
+        doc + "<w:p/></w:document>",
+        "<w:document" + w + "/>",
+        doc + "<w:body><w:p><w:r>",
+        // A byte-order mark, UTF-16.
+        "\xEF\xBB\xBF" + doc + "<w:body><w:p/></w:body></w:document>",
+        utf16,
+        // Many blocks, for batches of more than one item.
+        doc + "<w:body>" + numbered_body(300) + "<w:tbl>" + numbered_body(40) + "</w:tbl></w:body></w:document>",
+    };
+    struct Way {
+        Threading threading;
+        std::size_t batch_bytes, ahead;
+    };
+    const std::vector<Way> ways = {
+        {Threading::never, 0, 0}, {Threading::always, 1, 1}, {Threading::always, 1, 3}, {Threading::always, 200, 2}};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::vector<std::string> want = walked(cases[i], kDocxLevels, "a:ext");
+        for (const Way& way : ways) {
+            BlockStream s(cases[i], options(way.threading, way.batch_bytes, way.ahead, "a:ext"));
+            EXPECT_EQ(s.threaded(), way.threading == Threading::always);
+            EXPECT_EQ(streamed(s), want) << "case " << i << ", batches of " << way.batch_bytes;
+        }
+    }
+    // The cases cover what they say.
+    for (std::size_t i : {3, 4, 5, 6, 8})
+        EXPECT_EQ(walked(cases[i], kDocxLevels, {}).back().substr(0, 5), "fault") << i;
+    EXPECT_EQ(walked(cases[3], kDocxLevels, {}).size(), 2u);
+    EXPECT_EQ(walked(cases[15], kDocxLevels, {})[1].substr(0, 5), "start");
+}
+
+// A large text goes to a thread of its own unless told otherwise; a small one does not.
+TEST(BlockStream, ThreadsOnlyForLargeTexts) {
+    const std::string big = "<a>" + std::string(std::size_t(1) << 20, ' ') + "</a>";
+    EXPECT_FALSE(BlockStream("<a/>").threaded());
+    EXPECT_FALSE(BlockStream(big, options(Threading::never)).threaded());
+    EXPECT_TRUE(BlockStream("<a/>", options(Threading::always)).threaded());
+    BlockStream::Options o;
+    o.threaded_from = 100;
+    BlockStream s(big, o);
+    auto root = s.next();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->kind, Kind::start);
+    EXPECT_EQ(s.text(), big);
+}
+
+// A stream dropped anywhere (before its first item, while the parse waits for room, in the
+// middle of a table, after a fault, after skipping) stops its parse and returns.
+TEST(BlockStream, StopsWhenDroppedEarly) {
+    const std::string xml = "<w:document xmlns:w=\"" + kWordMain + "\"><w:body>" + numbered_body(1000) + "<w:tbl>" +
+                            numbered_body(1000) + "</w:tbl>" + numbered_body(1000) + "</w:body></w:document>";
+    for (std::size_t read : {0, 1, 2, 5, 1004, 1500}) {
+        BlockStream s(xml, options(Threading::always, 512, 2));
+        for (std::size_t i = 0; i < read; ++i) ASSERT_TRUE(s.next()) << i;
+    }
+    // Skipping reads past the rest of the entered element.
+    BlockStream s(xml, options(Threading::always, 64, 1));
+    ASSERT_TRUE(s.next());
+    auto body = s.next();
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->kind, Kind::start);
+    ASSERT_TRUE(s.next());
+    ASSERT_TRUE(s.skip());
+    auto end = s.next();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->kind, Kind::end);  // the root's
+    EXPECT_EQ(s.next().value().kind, Kind::done);
+    // A fault met while skipping is the skip's.
+    std::string broken = xml;
+    broken.insert(broken.rfind("</w:body>"), "1 & 2");
+    BlockStream bad(broken, options(Threading::always));
+    ASSERT_TRUE(bad.next());
+    auto skipped = bad.skip();
+    ASSERT_FALSE(skipped);
+    EXPECT_EQ(skipped.error(), bad.next().error());
 }
 
 }  // namespace
