@@ -161,8 +161,8 @@ struct BlockStreamOptions {
     std::size_t threaded_from = std::size_t(1) << 20;
     // Parsed items are handed over in batches of about this much text, at most `ahead`
     // batches ahead of the one being read.
-    std::size_t batch_bytes = std::size_t(128) << 10;
-    std::size_t ahead = 4;
+    std::size_t batch_bytes = std::size_t(32) << 10;
+    std::size_t ahead = 8;
 };
 
 // A document read ahead of its reader, on a thread of its own when it is large: the parse runs

@@ -80,24 +80,36 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
     const std::string* main_bytes = package.get(main_name);
     if (!main_bytes) return std::unexpected(DocxError::missing_part(main_name));
     // The body is read a block (a table a row) at a time as it is parsed: its tree is never held
-    // whole.
-    xml::ElemStream stream(*main_bytes, {}, names::extension_element);
-    const El* root_el = QW_TRY(stream.start());
+    // whole. A large main part is parsed on a thread of its own from here on, while the parts
+    // before the body are read and while each block is read into the model.
+    xml::BlockStream::Options options;
+    options.keep_foreign_below = names::extension_element;
+    options.enter = {{"w:body"}, {"w:tbl"}};
+    xml::BlockStream stream(*main_bytes, std::move(options));
+    using Kind = xml::BlockStream::Item::Kind;
+    const xml::BlockStream::Item root_item = QW_TRY(stream.next());
+    const El* root_el = root_item.element;
     if (root_el->name != "w:document") {
         std::string name(root_el->name);
-        QW_TRY(stream.finish());  // a malformed part is reported as such
+        QW_TRY(stream.skip());  // a malformed part is reported as such
         return std::unexpected(DocxError::not_zuva("root element is " + name));
     }
     // The root with its children before the body; they stay while the document is read.
     xml::El head = El{root_el->name, root_el->attrs, {}, {}, 0}.to_el();
-    stream.enter();
-    bool body = false;
-    while (const El* c = QW_TRY(stream.start())) {
-        if (c->name == "w:body") {
+    bool body = false, root_ended = false;
+    std::size_t body_read_to = 0;
+    while (true) {
+        const xml::BlockStream::Item item = QW_TRY(stream.next());
+        if (item.kind == Kind::start) {  // the body: the only child entered
             body = true;
+            body_read_to = item.read_to;
             break;
         }
-        head.push(QW_TRY(stream.finish())->to_el());
+        if (item.kind != Kind::whole) {
+            root_ended = true;
+            break;
+        }
+        head.push(item.element->to_el());
     }
     const xml::Tree head_tree = xml::Tree::of(head);
     Rels main_rels = package.rels(main_name);
@@ -123,42 +135,43 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
     r.read_background(head_tree);
     r.find_main_references();
     if (body) {
-        stream.enter();
         StoryCtx ctx;
         std::optional<xml::Tree> sect;
-        // What each block leaves in the stream's storage is freed once it is read; and when the
-        // read owns the package, so is the memory of the main part's bytes read so far, except
-        // what the stream still refers to: the root's and the body's start tags (with their
-        // namespace declarations) and the start tag of a table being read.
-        const auto before_blocks = stream.mark();
-        const bool forgetting = owned && stream.read_so_far().data() == main_bytes->data();
-        std::size_t kept_to = stream.read_so_far().size();
-        auto forget_read = [&] {
-            if (forgetting) kept_to = owned->forget(main_name, kept_to, stream.read_so_far().size());
+        // When the read owns the package, the memory of the main part's bytes is given back as
+        // the blocks are read: up to the end of the last block read (the parse, ahead, reads
+        // nothing before it again), except the start tags the parse still resolves names with:
+        // the root's and the body's and that of a table being read.
+        const bool forgetting = owned && stream.text().data() == main_bytes->data();
+        std::size_t kept_to = body_read_to;
+        // A few hundred kilobytes at a time: each time costs the system a round over every
+        // processor the process runs on.
+        constexpr std::size_t kForgetStep = 256 * 1024;
+        auto forget_read = [&](std::size_t read_to) {
+            if (forgetting && read_to >= kept_to + kForgetStep) kept_to = owned->forget(main_name, kept_to, read_to);
         };
-        while (const El* c = QW_TRY(stream.start())) {
+        while (true) {
+            const xml::BlockStream::Item item = QW_TRY(stream.next());
+            if (item.kind == Kind::end || item.kind == Kind::done) break;
             // A table is read a row at a time as it is parsed: a few tables may hold most of a
             // document.
-            if (c->name == "w:tbl") {
-                stream.enter();
-                kept_to = stream.read_so_far().size();
+            if (item.kind == Kind::start) {
+                kept_to = std::max(kept_to, item.read_to);
                 Reader::TableRead table;
-                while (QW_TRY(stream.start())) {
-                    const El* child = QW_TRY(stream.finish());
-                    r.table_child(table, ctx, *child, main_rels, 0);
-                    stream.release(before_blocks);
-                    forget_read();
+                while (true) {
+                    const xml::BlockStream::Item row = QW_TRY(stream.next());
+                    if (row.kind != Kind::whole) break;
+                    r.table_child(table, ctx, *row.element, main_rels, 0);
+                    forget_read(row.read_to);
                 }
                 if (auto t = r.table_done(table)) r.doc.body.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
                 continue;
             }
-            const El* block = QW_TRY(stream.finish());
+            const El* block = item.element;
             if (!sect && block->name == "w:sectPr")
                 sect = xml::Tree::of(*block);
             else
                 r.read_block(ctx, *block, main_rels, r.doc.body, 0);
-            stream.release(before_blocks);
-            forget_read();
+            forget_read(item.read_to);
         }
         r.flush_pending(ctx, r.doc.body);
         r.unstyle_toc_links();
@@ -167,16 +180,19 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
         if (sect) r.doc.lastSection = r.read_section(*sect, main_rels);
     }
     // The rest of the root: parsed to its end, so that a malformed part fails as a whole.
-    const auto after_body = stream.mark();
-    while (QW_TRY(stream.start())) {
-        const El* rest = QW_TRY(stream.finish());
-        if (!background && rest->name == "w:background") {
+    while (!root_ended) {
+        const xml::BlockStream::Item rest = QW_TRY(stream.next());
+        if (rest.kind == Kind::start) {  // another body
+            QW_TRY(stream.skip());
+            continue;
+        }
+        if (rest.kind != Kind::whole) break;
+        if (!background && rest.element->name == "w:background") {
             background = true;
             xml::El late(head.name, head.attrs);
-            late.push(rest->to_el());
+            late.push(rest.element->to_el());
             r.read_background(xml::Tree::of(late));
         }
-        stream.release(after_body);
     }
     r.read_properties();
     r.read_macro_project();
