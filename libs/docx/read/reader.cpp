@@ -45,6 +45,8 @@ void Reader::drop_part_of_type(std::string_view type) {
             if (!r.external && r.target == *name) ++naming;
     if (naming != 1) return;
     const std::string* bytes = owned->get(*name);
+    // The main part is being read.
+    if (bytes == owned->get(main_name)) return;
     for (auto it = owned->parts.begin(); bytes && it != owned->parts.end(); ++it)
         if (&it->second == bytes) {
             owned->parts.erase(it);

@@ -98,6 +98,43 @@ TEST(ReadEntry, EncryptedPackageWithoutPasswordAsksForOne) {
     EXPECT_FALSE(opened->body.empty());
 }
 
+// A main part large enough to be parsed on a thread of its own reads as a small one does: its
+// blocks and tables in order, a fault in the middle failing the whole read, and the part's
+// memory given back as it is read. One whose relationships name it as its own style sheet is
+// read to its end all the same.
+TEST(ReadEntry, LargeMainPartsReadAsSmallOnes) {
+    std::string body;
+    std::vector<std::string> want;
+    for (int i = 0; i < 16000; ++i) {
+        const std::string text = "paragraph " + std::to_string(i) + " " + std::string(std::size_t(i % 50), 'x');
+        if (i % 1000 == 500) {
+            body += "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+        } else {
+            body += "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+        }
+        want.push_back(text);
+    }
+    ASSERT_GT(body.size(), std::size_t(1) << 20);
+    std::string faulty = body;
+    faulty.insert(faulty.size() / 2, "<w:p><w:r><w:t>1 & 2</w:t></w:r></w:p>");
+    for (bool own_styles : {false, true}) {
+        Package p;
+        if (!own_styles) p.parts["_rels/.rels"] = rel_xml({{"rId1", kOfficeDoc, "word/document.xml"}});
+        if (own_styles)
+            p.parts["word/_rels/document.xml.rels"] = rel_xml({{"rS", kRelBase + "styles", "document.xml"}});
+        p.parts["word/document.xml"] = doc_xml(body);
+        auto zipped = zip::zip_entries(zip::PartList(p.parts.begin(), p.parts.end()));
+        ASSERT_TRUE(zipped);
+        auto d = read::read(*zipped);
+        ASSERT_TRUE(d) << d.error().message();
+        EXPECT_EQ(texts(*d), want);
+        p.parts["word/document.xml"] = doc_xml(faulty);
+        auto bad = read::read_opened(p);
+        ASSERT_FALSE(bad);
+        EXPECT_EQ(bad.error().kind, DocxError::Kind::Xml);
+    }
+}
+
 TEST(ReadEntry, BodylessDocumentHasOneEmptyParagraph) {
     Package p;
     p.parts["word/document.xml"] = std::string("<w:document") + kNs + "/>";
