@@ -335,15 +335,15 @@ constexpr auto kNotPlain = [] {
 }();
 
 // The quote `q` that closes a value beginning at `p`, or null; `plain` is cleared when a byte
-// before it keeps the value from standing as written.
+// before it keeps the value from standing as written (and, a block at a time, for any other
+// control character too: what such a value holds is then looked at again).
 [[gnu::always_inline]] inline const char* value_end(const char* p, const char* end, char q, bool& plain) {
 #if defined(__SSE2__)
     while (end - p >= 16) {
         const __m128i v = block(p);
         const unsigned quotes = bits(bytes_eq(v, q));
-        __m128i odd = _mm_or_si128(bytes_eq(v, '&'), bytes_eq(v, '\t'));
-        odd = _mm_or_si128(odd, _mm_or_si128(bytes_eq(v, '\n'), bytes_eq(v, '\r')));
-        const unsigned not_plain = bits(odd) | bits(v);
+        // As signed bytes, those of 0x80 and above are negative: below a space with the controls.
+        const unsigned not_plain = bits(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(' ')), bytes_eq(v, '&')));
         if (quotes) {
             const unsigned before = (quotes & (0u - quotes)) - 1;
             if (not_plain & before) plain = false;
@@ -510,7 +510,7 @@ template <bool kAttrName>
     for (std::uint32_t w = 0; w < kNameWays; ++w) {
         const KnownName& k = set.ways[w];
         if ((((head ^ k.head) & k.head_mask) | ((tail ^ k.tail) & k.tail_mask)) == 0 && (cls(p[k.size]) & stop)) {
-            if (k.stamp) key = std::uint64_t(k.stamp) << 32 | (at * kNameWays + w + 1);
+            key = k.key;
             return p + k.size;
         }
     }
@@ -520,8 +520,7 @@ template <bool kAttrName>
     if (n == 0 || n > 16 || (!kAttrName && std::memchr(p, '=', n))) return e;
     const std::uint32_t w = set.next++ % kNameWays;
     KnownName& k = set.ways[w];
-    k.stamp = ++stamps_;
-    key = std::uint64_t(k.stamp) << 32 | (at * kNameWays + w + 1);
+    key = k.key = std::uint64_t(++stamps_) << 32 | (at * kNameWays + w + 1);
     auto mask = [](std::uint32_t bytes) {
         return bytes >= 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * bytes)) - 1;
     };
@@ -548,6 +547,8 @@ template <bool kAttrName>
     declares_ = false;
     plain_values_ = true;
     while (true) {
+        // Mostly a single space stands before an attribute or the tag's end.
+        if (p < end && *p == ' ') ++p;
         while (p < end && (cls(*p) & kSpace)) ++p;
         if (p >= end) return false;
         if (*p == '>' || (*p == '/' && p + 1 < end && p[1] == '>')) {
@@ -558,7 +559,11 @@ template <bool kAttrName>
         const char* ns = p;
         std::uint64_t key;
         p = scan_name<true>(p, end, key);
-        if (p == ns || p + 1 >= end || *p != '=' || (p[1] != '"' && p[1] != '\'')) return false;
+        if (p == ns || end - p < 2) return false;
+        // "=" and a quote, as one load.
+        std::uint16_t eq_quote;
+        std::memcpy(&eq_quote, p, 2);
+        if (eq_quote != ('=' | '"' << 8) && eq_quote != ('=' | '\'' << 8)) return false;
         const std::string_view aname(ns, std::size_t(p - ns));
         const char q = p[1];
         p += 2;

@@ -140,8 +140,8 @@ private:
     struct KnownName {
         std::uint64_t head = 0, tail = 0;            // its bytes, zero past its end
         std::uint64_t head_mask = 0, tail_mask = 0;  // which bytes of head and tail it has
+        std::uint64_t key = 0;  // its name key (a number of its own in the high half), 0 while empty
         std::uint32_t size = 0;
-        std::uint32_t stamp = 0;  // a number of its own, 0 while empty
     };
     static constexpr std::size_t kNameSets = 256, kNameWays = 2;
     struct NameSet {
