@@ -689,8 +689,10 @@ private:
     [[gnu::always_inline]] XmlResult<void> add_empty(const Event& ev) {
         if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
         root_seen_ = true;
-        // Made in its place in the arena.
-        Elem* e = new (arena_.alloc(sizeof(Elem), alignof(Elem))) Elem(make_element(ev.content));
+        // Made in its place in the arena, its attributes after it.
+        static_assert(sizeof(Elem) % alignof(AttrView) == 0);
+        void* room = arena_.alloc(sizeof(Elem) + reader_.attrs().size() * sizeof(AttrView), alignof(Elem));
+        Elem* e = new (room) Elem(make_element(ev.content, reinterpret_cast<AttrView*>(static_cast<Elem*>(room) + 1)));
         e->source = source(ev.begin, ev.end);
         flush_text();
         close_scope(stack_.size() + 1);
@@ -782,7 +784,9 @@ private:
         return name;
     }
 
-    [[gnu::always_inline]] Elem make_element(std::string_view raw) {
+    // The element of the last start or empty-element tag; `attr_room`, when given, holds its
+    // attributes as the reader gave them.
+    [[gnu::always_inline]] Elem make_element(std::string_view raw, AttrView* attr_room = nullptr) {
         // Namespace declarations of this element apply to its own names.
         const std::uint64_t begun_in = state_;
         const bool declaring = reader_.declares();
@@ -816,7 +820,10 @@ private:
         if (!foreign.prefixes) {
             // The attributes go straight to the arena: no name there needs a declaration.
             const auto& raw_attrs = reader_.attrs();
-            auto* out = static_cast<AttrView*>(arena_.alloc(raw_attrs.size() * sizeof(AttrView), alignof(AttrView)));
+            AttrView* out =
+                attr_room
+                    ? attr_room
+                    : static_cast<AttrView*>(arena_.alloc(raw_attrs.size() * sizeof(AttrView), alignof(AttrView)));
             std::size_t n = 0;
             for (const auto& a : raw_attrs) {
                 if (declaring && declares_namespace(a.name)) continue;
