@@ -498,15 +498,16 @@ bool Reader::markup() {
 }
 
 template <bool kAttrName>
-[[gnu::always_inline]] inline const char* Reader::scan_name(const char* p, const char* end, std::uint64_t& key) {
+[[gnu::always_inline]] inline const char* Reader::scan_name(NameSet* sets, const char* p, const char* end,
+                                                            std::uint64_t& key) {
     constexpr unsigned char stop = kSpace | kBadInName | (kAttrName ? kEq : 0);
     key = 0;
-    if (end - p <= 16 || !known_names_) return name_end<kAttrName>(p, end);
+    if (end - p <= 16 || !sets) return name_end<kAttrName>(p, end);
     std::uint64_t head, tail;
     std::memcpy(&head, p, 8);
     std::memcpy(&tail, p + 8, 8);
     const auto at = static_cast<std::uint32_t>((head * 0x9E3779B97F4A7C15u) >> 56);
-    NameSet& set = (*known_names_)[at];
+    NameSet& set = sets[at];
     for (std::uint32_t w = 0; w < kNameWays; ++w) {
         const KnownName& k = set.ways[w];
         if ((((head ^ k.head) & k.head_mask) | ((tail ^ k.tail) & k.tail_mask)) == 0 && (cls(p[k.size]) & stop)) {
@@ -540,7 +541,8 @@ template <bool kAttrName>
     const char* data = text_.data();
     const char* end = data + text_.size();
     const char* name_at = data + lt + 1;
-    const char* p = scan_name<false>(name_at, end, tag_key_);
+    NameSet* const sets = known_names_ ? known_names_->data() : nullptr;
+    const char* p = scan_name<false>(sets, name_at, end, tag_key_);
     if (p == name_at) return false;
     name = std::string_view(name_at, std::size_t(p - name_at));
     attrs_.clear();
@@ -558,7 +560,7 @@ template <bool kAttrName>
         }
         const char* ns = p;
         std::uint64_t key;
-        p = scan_name<true>(p, end, key);
+        p = scan_name<true>(sets, p, end, key);
         if (p == ns || end - p < 2) return false;
         // "=" and a quote, as one load.
         std::uint16_t eq_quote;

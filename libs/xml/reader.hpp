@@ -102,8 +102,9 @@ private:
     inline bool tag(std::size_t lt);
     inline bool plain_tag(std::size_t lt, std::size_t& gt, std::string_view& name, bool& empty);
     // Where the name at `p` ends, as a walk to its first ending byte finds (see plain_tag).
+    struct NameSet;
     template <bool kAttrName>
-    const char* scan_name(const char* p, const char* end, std::uint64_t& key);
+    const char* scan_name(NameSet* sets, const char* p, const char* end, std::uint64_t& key);
     // A start or empty-element tag read, its attributes in attrs_: its scope opened.
     inline bool open_tag(std::size_t lt, std::size_t gt, std::string_view name, bool empty);
     inline bool end_tag(std::size_t lt);
