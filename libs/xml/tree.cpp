@@ -790,18 +790,13 @@ private:
         // Namespace declarations of this element apply to its own names.
         const std::uint64_t begun_in = state_;
         const bool declaring = reader_.declares();
-        if (declaring) {
-            declaring_.push_back(stack_.size() + 1);
-            names_.new_scope();
-            attr_names_.new_scope();
-            state_ = next_state();
-        }
+        if (declaring) open_scope(stack_.size() + 1);
         declare_.clear();
         Foreign foreign;
         if (keep_from_ != kNone) foreign = {&foreign_prefixes_, &declare_};
         auto element_ns = [&] { return reader_.element_ns(); };
         Elem e;
-        e.name = foreign.prefixes ? names_arena_.copy(canonical_name(raw, element_ns(), extra_, prefixes_, foreign))
+        e.name = foreign.prefixes ? foreign_name(raw, element_ns(), foreign)
                                   : keyed(*keyed_names_, names_, reader_.name_key(), raw, element_ns);
         keeps_ = keep_from_ == kNone && e.name.size() == keep_foreign_below_.size() && !keep_foreign_below_.empty() &&
                  same_name(e.name, keep_foreign_below_);
@@ -812,10 +807,6 @@ private:
         }
         e.source_state = foreign.prefixes ? 0 : begun_in;
         if (reader_.attrs().empty() && declare_.empty()) return e;
-        // Markup-compatibility requirements name namespaces by prefix: they are given canonical ones.
-        auto requirement = [&](std::string_view name) {
-            return name.size() == 8 && name == "Requires" && e.name == "mc:Choice";
-        };
         const bool plain = reader_.plain_values();
         if (!foreign.prefixes) {
             // The attributes go straight to the arena: no name there needs a declaration.
@@ -833,18 +824,44 @@ private:
                                                            : reader_.resolve_prefix(a.name.substr(0, colon));
                 };
                 const std::string_view name = keyed(*keyed_attr_names_, attr_names_, a.key, a.name, resolve);
-                if ((plain || plain_value(a.value)) && !requirement(name)) {
-                    new (out + n++) AttrView(name, a.value);
-                    continue;
-                }
-                auto value = normalize_attr_value(a.value);
-                std::string v = value ? std::move(*value) : utf8_lossy(a.value);
-                if (requirement(name)) v = rewrite_requires(v, reader_);
-                new (out + n++) AttrView(name, arena_.copy(v));
+                const bool as_written = (plain || plain_value(a.value)) && !requirement(e, name);
+                new (out + n++) AttrView(name, as_written ? a.value : value_of(e, name, a.value));
             }
             if (n) e.attrs = std::span<const AttrView>(out, n);
             return e;
         }
+        foreign_attrs(e, declaring, plain, foreign);
+        return e;
+    }
+
+    // Markup-compatibility requirements name namespaces by prefix: they are given canonical ones.
+    static bool requirement(const Elem& e, std::string_view name) {
+        return name.size() == 8 && name == "Requires" && e.name == "mc:Choice";
+    }
+
+    // The value of an attribute that does not stand as written.
+    [[gnu::noinline]] std::string_view value_of(const Elem& e, std::string_view name, std::string_view raw) {
+        auto value = normalize_attr_value(raw);
+        std::string v = value ? std::move(*value) : utf8_lossy(raw);
+        if (requirement(e, name)) v = rewrite_requires(v, reader_);
+        return arena_.copy(v);
+    }
+
+    // The namespace bindings change at the element at `depth` (1 for the root).
+    [[gnu::noinline]] void open_scope(std::size_t depth) {
+        declaring_.push_back(depth);
+        names_.new_scope();
+        attr_names_.new_scope();
+        state_ = next_state();
+    }
+
+    [[gnu::noinline]] std::string_view foreign_name(std::string_view raw, const Resolved& ns, const Foreign& foreign) {
+        return names_arena_.copy(canonical_name(raw, ns, extra_, prefixes_, foreign));
+    }
+
+    // The attributes of an element where unknown namespaces keep their prefixes, with the
+    // declarations they need.
+    [[gnu::noinline]] void foreign_attrs(Elem& e, bool declaring, bool plain, const Foreign& foreign) {
         attrs_.clear();
         for (const auto& a : reader_.attrs()) {
             if (declaring && declares_namespace(a.name)) continue;
@@ -852,22 +869,13 @@ private:
                 std::size_t colon = a.name.find(':');
                 return colon == std::string_view::npos ? Resolved{} : reader_.resolve_prefix(a.name.substr(0, colon));
             };
-            std::string_view name =
-                foreign.prefixes ? names_arena_.copy(canonical_name(a.name, resolve(), extra_, prefixes_, foreign))
-                                 : cached(attr_names_, a.name, resolve);
-            if ((plain || plain_value(a.value)) && !requirement(name)) {
-                attrs_.emplace_back(name, a.value);
-                continue;
-            }
-            auto value = normalize_attr_value(a.value);
-            std::string v = value ? std::move(*value) : utf8_lossy(a.value);
-            if (requirement(name)) v = rewrite_requires(v, reader_);
-            attrs_.emplace_back(name, arena_.copy(v));
+            std::string_view name = foreign_name(a.name, resolve(), foreign);
+            const bool as_written = (plain || plain_value(a.value)) && !requirement(e, name);
+            attrs_.emplace_back(name, as_written ? a.value : value_of(e, name, a.value));
         }
         for (const auto& [p, uri] : declare_)
             attrs_.emplace_back(names_arena_.copy(qualify("xmlns", p)), arena_.copy(uri));
         e.attrs = arena_.copy(std::span<const AttrView>(attrs_));
-        return e;
     }
 
     const Bindings& extra_;
