@@ -1,5 +1,6 @@
 #include "xml/reader.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #if defined(__SSE2__)
@@ -373,10 +374,47 @@ constexpr auto kNotPlain = [] {
     return nullptr;
 }
 
+template <class T>
+[[gnu::always_inline]] inline T load(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Whether the `n` bytes (at least four) at `a` and `b` are the same: a few wide loads, the last
+// ones overlapping.
+[[gnu::always_inline]] inline bool same_bytes(const char* a, const char* b, std::size_t n) {
+    if (n >= 16) {
+#if defined(__SSE2__)
+        for (std::size_t i = 0; i + 16 < n; i += 16)
+            if (bits(_mm_cmpeq_epi8(block(a + i), block(b + i))) != 0xFFFF) return false;
+        return bits(_mm_cmpeq_epi8(block(a + n - 16), block(b + n - 16))) == 0xFFFF;
+#else
+        return std::memcmp(a, b, n) == 0;
+#endif
+    }
+    if (n >= 8)
+        return load<std::uint64_t>(a) == load<std::uint64_t>(b) &&
+               load<std::uint64_t>(a + n - 8) == load<std::uint64_t>(b + n - 8);
+    return load<std::uint32_t>(a) == load<std::uint32_t>(b) &&
+           load<std::uint32_t>(a + n - 4) == load<std::uint32_t>(b + n - 4);
+}
+
 }  // namespace
 
+void Reader::AttrList::grow(std::size_t n) {
+    const std::size_t room = std::max<std::size_t>({8, n, room_ * 2});
+    auto items = std::make_unique<RawAttr[]>(room);
+    std::copy(items_.get(), items_.get() + n_, items.get());
+    items_ = std::move(items);
+    room_ = room;
+}
+
 Reader::Reader(std::string_view text) : text_(text) {
-    if (text.size() >= 4096) known_names_ = std::make_unique<std::array<NameSet, kNameSets>>();
+    if (text.size() >= 4096) {
+        known_names_ = std::make_unique<std::array<NameSet, kNameSets>>();
+        known_tags_ = std::make_unique<std::array<KnownTag, kTags>>();
+    }
 }
 
 XmlResult<Event> Reader::next() {
@@ -577,11 +615,59 @@ template <bool kAttrName>
     }
 }
 
+[[gnu::always_inline]] bool Reader::recall_tag(std::size_t lt, KnownTag*& slot, std::size_t& size) {
+    const char* s = text_.data() + lt;
+    const char* gt = find_gt(s + 1, text_.data() + text_.size());
+    if (!gt) return false;
+    size = std::size_t(gt - s) + 1;
+    if (size < 4 || size > KnownTag::kBytes) return false;
+    const bool wide = size >= 9;
+    const std::uint64_t head = wide ? load<std::uint64_t>(s + 1) : load<std::uint32_t>(s);
+    const std::uint64_t tail = wide ? load<std::uint64_t>(gt - 7) : load<std::uint32_t>(gt - 3);
+    const std::uint64_t h = (head * 0x9E3779B97F4A7C15u) ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ size;
+    KnownTag& k = (*known_tags_)[((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9u) >> 56];
+    slot = &k;
+    if (k.size != size || !same_bytes(k.bytes.data(), s, size)) return false;
+    RawAttr* out = attrs_.resize(k.attrs);
+    for (std::uint32_t i = 0; i < k.attrs; ++i) {
+        const KnownTag::Attr& a = k.attr[i];
+        out[i] = {{s + a.name_at, a.name_size}, {s + a.value_at, a.value_size}, a.key};
+    }
+    tag_key_ = k.key;
+    declares_ = false;
+    plain_values_ = k.plain;
+    return true;
+}
+
 [[gnu::always_inline]] bool Reader::tag(std::size_t lt) {
+    KnownTag* slot = nullptr;
+    std::size_t size = 0;
+    if (known_tags_ && recall_tag(lt, slot, size))
+        return open_tag(lt, lt + size - 1, text_.substr(lt + 1, slot->name_size), slot->empty);
     std::size_t plain_gt = 0;
     std::string_view plain_name;
     bool plain_empty = false;
-    if (plain_tag(lt, plain_gt, plain_name, plain_empty)) return open_tag(lt, plain_gt, plain_name, plain_empty);
+    if (plain_tag(lt, plain_gt, plain_name, plain_empty)) {
+        // Kept when its first ">" ends it.
+        if (slot && plain_gt == lt + size - 1 && !declares_ && attrs_.size() <= KnownTag::kAttrs) {
+            KnownTag& k = *slot;
+            const char* s = text_.data() + lt;
+            k.size = static_cast<std::uint32_t>(size);
+            std::memcpy(k.bytes.data(), s, size);
+            k.name_size = static_cast<std::uint8_t>(plain_name.size());
+            k.attrs = static_cast<std::uint8_t>(attrs_.size());
+            k.empty = plain_empty;
+            k.plain = plain_values_;
+            k.key = tag_key_;
+            for (std::size_t i = 0; i < attrs_.size(); ++i) {
+                const RawAttr& a = attrs_[i];
+                k.attr[i] = {a.key, static_cast<std::uint8_t>(a.name.data() - s),
+                             static_cast<std::uint8_t>(a.name.size()), static_cast<std::uint8_t>(a.value.data() - s),
+                             static_cast<std::uint8_t>(a.value.size())};
+            }
+        }
+        return open_tag(lt, plain_gt, plain_name, plain_empty);
+    }
     tag_key_ = 0;
     // Find the closing '>' outside quoted attribute values.
     std::size_t i = lt + 1;

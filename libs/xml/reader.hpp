@@ -16,6 +16,7 @@
 #include <memory>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,7 +66,7 @@ public:
     // Of the last Start or Empty event: its well-formed attributes in order (namespace
     // declarations included), the namespace of its name, and the resolution of a prefix in its
     // scope (its own declarations included). The empty prefix never takes the default namespace.
-    const std::vector<RawAttr>& attrs() const { return attrs_; }
+    std::span<const RawAttr> attrs() const { return {attrs_.data(), attrs_.size()}; }
     Resolved element_ns() const;
     // Whether the last Start or Empty tag holds a namespace declaration ("xmlns", "xmlns:p").
     bool declares() const { return declares_; }
@@ -73,8 +74,8 @@ public:
     // ASCII without references, tabs or line ends (false tells nothing).
     bool plain_values() const { return plain_values_; }
     // Of the last Start or Empty tag: a key of its raw name, or 0. Two names with one key are
-    // the same name; a key's low 32 bits, less one, are below kNameKeys, and no two names held
-    // at one time share them. Attributes carry theirs (RawAttr::key).
+    // the same name; a key's low 32 bits, less one, are below kNameKeys (names met lately mostly
+    // have low bits of their own). Attributes carry theirs (RawAttr::key).
     std::uint64_t name_key() const { return tag_key_; }
     Resolved resolve_prefix(std::string_view prefix) const;
 
@@ -131,7 +132,34 @@ private:
     std::size_t open_ = 0;  // open elements, the last empty-element tag's while its scope is pushed
     // Per open element that declares namespaces: its depth and where its bindings start.
     std::vector<std::pair<std::size_t, std::size_t>> scopes_;
-    std::vector<RawAttr> attrs_;
+    // The attributes of the last tag: room grown by doubling, whose push is a compare and a store.
+    class AttrList {
+    public:
+        const RawAttr* data() const { return items_.get(); }
+        std::size_t size() const { return n_; }
+        const RawAttr& operator[](std::size_t i) const { return items_[i]; }
+        const RawAttr* begin() const { return items_.get(); }
+        const RawAttr* end() const { return items_.get() + n_; }
+        void clear() { n_ = 0; }
+        [[gnu::always_inline]] void push_back(const RawAttr& a) {
+            if (n_ == room_) [[unlikely]]
+                grow(n_ + 1);
+            items_[n_++] = a;
+        }
+        // The list made `n` attributes long, to be written from the pointer given.
+        [[gnu::always_inline]] RawAttr* resize(std::size_t n) {
+            if (n > room_) [[unlikely]]
+                grow(n);
+            n_ = n;
+            return items_.get();
+        }
+
+    private:
+        void grow(std::size_t n);
+        std::unique_ptr<RawAttr[]> items_;
+        std::size_t n_ = 0, room_ = 0;
+    };
+    AttrList attrs_;
     std::string_view tag_name_;  // raw name of the last start or empty-element tag
     std::uint64_t tag_key_ = 0;
 
@@ -151,6 +179,29 @@ private:
     };
     std::unique_ptr<std::array<NameSet, kNameSets>> known_names_;
     std::uint32_t stamps_ = 0;
+
+    // Start and empty-element tags of up to 96 bytes met lately, as the walk of their regular
+    // form read them: a tag the same byte for byte as one of them is given again from it. A tag
+    // is found by its length and the bytes at its ends. Only texts long enough to gain by it have
+    // them; tags that declare namespaces or hold a ">" are never kept.
+    struct KnownTag {
+        static constexpr std::size_t kBytes = 96, kAttrs = 6;
+        struct Attr {
+            std::uint64_t key = 0;
+            std::uint8_t name_at = 0, name_size = 0, value_at = 0, value_size = 0;  // from the "<"
+        };
+        std::uint32_t size = 0;  // from "<" to ">", 0 while empty
+        std::uint8_t name_size = 0, attrs = 0;
+        bool empty = false, plain = false;
+        std::uint64_t key = 0;
+        std::array<Attr, kAttrs> attr{};
+        std::array<char, kBytes> bytes{};
+    };
+    static constexpr std::size_t kTags = 256;
+    std::unique_ptr<std::array<KnownTag, kTags>> known_tags_;
+    // The tag at `lt` given again from a known tag: true. Otherwise `slot`, when not null, is
+    // where it may be kept, and `size` its length.
+    inline bool recall_tag(std::size_t lt, KnownTag*& slot, std::size_t& size);
 
 public:
     static constexpr std::size_t kNameKeys = kNameSets * kNameWays;

@@ -52,6 +52,47 @@ TEST(Tree, ViewsHoldWhatTheOwnedTreeHolds) {
 
 // Views of a tree stay valid when the tree moves, also over a transcoded UTF-16 document as
 // short as a string's own buffer.
+// Every attribute of the element and below it that stands as written is a view into the element's
+// own text.
+void expect_values_in_place(const Elem& e) {
+    for (const auto& [name, value] : e.attrs)
+        EXPECT_TRUE(value.data() >= e.source.data() && value.data() + value.size() <= e.source.data() + e.source.size())
+            << e.name << " " << name;
+    for (const Elem* c : e.elements()) expect_values_in_place(*c);
+}
+
+// A long text reads a tag met before again from what was read of it: tags the same byte for byte
+// at their ends and length or in whole, in other namespace scopes, at and beyond the lengths and
+// attribute counts kept, or holding ">", read as in a short text where nothing is kept.
+TEST(Tree, TagsMetBeforeReadAsTheyStand) {
+    const std::string ns = " xmlns:w=\"" + kWordMain + "\" xmlns:p=\"urn:p\"";
+    const std::string long_value(96 - std::string("<b x=\"\"/>").size(), 'v');
+    const std::vector<std::string> bodies = {
+        "<b x=\"1\" y=\"2\"/><b x=\"1\" y=\"2\"/><b x=\"1\" y=\"2\"/>",
+        "<b x=\"1a2\"/><b x=\"1b2\"/><b x=\"1a2\"/>",
+        "<b x=\"1234\" y=\"ab\" z=\"5678\"/><b x=\"1234\" yy=\"b\" z=\"5678\"/><b x=\"1234\" y=\"ab\" z=\"5678\"/>",
+        "<b x=\"a>b\"/><b x=\"a>b\"/>",
+        "<b x=\"" + long_value + "\"/><b x=\"" + long_value + "\"/>",
+        "<b x=\"" + long_value + "v\"/><b x=\"" + long_value + "v\"/>",
+        "<b a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\"/><b a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\"/>",
+        "<b a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\" g=\"7\"/><b a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\" "
+        "g=\"7\"/>",
+        "<w:b w:x=\"1\">t</w:b><w:b w:x=\"1\"/><w:b w:x=\"1\">u</w:b>",
+        "<p:b p:x=\"1\"/><c xmlns:p=\"" + kWordMain + "\"><p:b p:x=\"1\"/></c><p:b p:x=\"1\"/>",
+        "<b xmlns=\"" + kWordMain + "\"/><b/><b xmlns=\"" + kWordMain + "\"/>",
+        "<b x='1'/><b x=\"1\"/><b x='1' /><b\tx='1'/><b x='1'/>",
+        "<b/><b/><bb/><b/>",
+    };
+    const std::string filler = "<!--" + std::string(5000, 'x') + "-->";
+    for (const std::string& body : bodies) {
+        const std::string short_text = "<r" + ns + ">" + body + "</r>";
+        const std::string long_text = "<r" + ns + ">" + filler + body + "</r>";
+        Tree t = view_of(long_text);
+        EXPECT_EQ(t.to_el(), view_of(short_text).to_el()) << body;
+        expect_values_in_place(t);
+    }
+}
+
 TEST(Tree, ViewsSurviveMovingTheTree) {
     const std::string utf16("\xFF\xFE<\0a\0>\0x\0<\0/\0a\0>\0", 18);
     // The other documents' bytes outlive their views (only a UTF-16 document's are the tree's own).
