@@ -16,7 +16,8 @@ struct Block {
     std::variant<para::Paragraph, Box<table::Table>> v;
 
     Block() = default;
-    Block(para::Paragraph p) : v(std::move(p)) {}                  // NOLINT: implicit by design
+    Block(const para::Paragraph& p) : v(p) {}                      // NOLINT: implicit by design
+    Block(para::Paragraph&& p) : v(std::move(p)) {}                // NOLINT: implicit by design
     Block(table::Table t) : v(Box<table::Table>(std::move(t))) {}  // NOLINT: implicit by design
 
     bool is_para() const { return v.index() == 0; }
@@ -37,7 +38,7 @@ struct Block {
 
 // Write access to the block a holder points at, copying it first when it is shared.
 inline Block& unshare(SharedBlock& b) { return b.make_mut(); }
-// A paragraph wrapped into a new shared block.
-inline SharedBlock para_block(para::Paragraph p) { return SharedBlock(Block(std::move(p))); }
+// A paragraph wrapped into a new shared block (made in its place there).
+inline SharedBlock para_block(para::Paragraph p) { return SharedBlock::make(std::move(p)); }
 
 }  // namespace quirewell::doc

@@ -1,6 +1,8 @@
 // Story readers: block lists, paragraphs, runs and their inline content.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/ascii.hpp"
@@ -43,7 +45,7 @@ void PB::push_run(std::size_t len, const doc::Cow<CharProps>& props) {
         runs.back().len += len;
         return;
     }
-    runs.push_back(Run{len, props});
+    runs.emplace_back(len, props);
 }
 
 void PB::push_obj(InlineObject object, const CharProps& props) {
@@ -97,8 +99,17 @@ std::string clean_text(std::string_view text) {
 void clean_text_into(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         // Printable ASCII and well-formed two-byte characters (U+0080 to U+07FF: Latin, Greek,
-        // Cyrillic, Hebrew, Arabic) stand as they are.
+        // Cyrillic, Hebrew, Arabic) stand as they are; printable ASCII is passed over eight
+        // bytes at a time.
         std::size_t plain = i;
+        while (plain + 8 <= text.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + plain, 8);
+            constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+            // Any byte of 0x80 or above, or (all below 0x80) any below 0x20.
+            if ((w & kHigh) != 0 || ((w - 0x20 * kOnes) & ~w & kHigh) != 0) break;
+            plain += 8;
+        }
         while (plain < text.size()) {
             const auto b = static_cast<unsigned char>(text[plain]);
             if (b >= 0x20 && b < 0x80) {

@@ -67,8 +67,10 @@ void Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected
     }
     std::vector<story::Collected> cells;
     std::vector<doc::control::ContentControl> cell_wrappers;
+    cells.reserve(item.el->nodes.size());
     story::collect(*this, *item.el, "w:tc", cells, cell_wrappers, 0);
     if (cells.size() > 63) cells.resize(63);
+    row.cells.reserve(cells.size());
     for (auto& ci : cells) {
         Cell cell;
         cell.props.span = 1;

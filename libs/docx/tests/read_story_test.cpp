@@ -4,6 +4,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docx/read/read.hpp"
+#include "docx/read/reader.hpp"
 #include "docx/write/write.hpp"
 #include "read_helpers.hpp"
 
@@ -15,6 +16,43 @@ using doc::para::Paragraph;
 namespace obj = doc::para::obj;
 
 const Paragraph& body_para(const doc::Document& d, std::size_t i) { return *d.body.at(i)->para(); }
+
+// Run text keeps printable text, tabs and well-formed characters, turns line feeds and carriage
+// returns into spaces, drops other controls and U+FFFC and replaces a stray byte, wherever the
+// character stands in a stretch of ASCII (which is passed over in blocks), and the same when read
+// from a run.
+TEST(ReadStory, CleanTextAtEveryOffset) {
+    struct Case {
+        std::string in, out;
+    };
+    const std::vector<Case> cases = {
+        {"\t", "\t"},
+        {"\n", " "},
+        {"\r", " "},
+        {"\x01", ""},
+        {"\x1F", ""},
+        {"\x7F", "\x7F"},
+        {"\xEF\xBF\xBC", ""},
+        {"\xC3\xA9", "\xC3\xA9"},
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"\xFF", "\xEF\xBF\xBD"},
+    };
+    const std::string ascii = "abcdefghijklmnopqrstuvwxyz 0123";
+    for (const auto& c : cases)
+        for (std::size_t at = 0; at <= ascii.size(); ++at) {
+            const std::string in = ascii.substr(0, at) + c.in + ascii.substr(at);
+            const std::string want = ascii.substr(0, at) + c.out + ascii.substr(at);
+            EXPECT_EQ(read::story::clean_text(in), want) << at;
+            std::string into = "x";
+            read::story::clean_text_into(into, in);
+            EXPECT_EQ(into, "x" + want) << at;
+        }
+    for (std::size_t at : {0u, 7u, 8u, 9u, 17u}) {
+        const std::string text = ascii.substr(0, at) + "\n\xC3\xA9" + ascii.substr(at);
+        auto d = read_body("<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>");
+        EXPECT_EQ(body_para(d, 0).text, ascii.substr(0, at) + " \xC3\xA9" + ascii.substr(at)) << at;
+    }
+}
 
 TEST(ReadStory, RunTextAndBreaks) {
     struct Case {
