@@ -52,6 +52,7 @@ bool is_entry(const Paragraph* p) {
 }  // namespace
 
 void Reader::unstyle_toc_links() {
+    if (!field_marks) return;  // no field range anywhere
     auto scan = doc::fields::scan_story(doc::StoryRef::Body(), doc.body);
     for (const auto& range : scan.ranges) {
         if (!is_toc(range.instr)) continue;

@@ -1057,14 +1057,25 @@ void PropMemo::settle(V& v) {
     }
 }
 
+bool PropMemo::same_key(const std::string& known, const El& el) {
+    constexpr std::size_t head = 1 + sizeof el.source_state;
+    return !el.source.empty() && el.source_state != 0 && known.size() == head + el.source.size() && known[0] == 's' &&
+           std::memcmp(known.data() + 1, &el.source_state, sizeof el.source_state) == 0 &&
+           std::memcmp(known.data() + head, el.source.data(), el.source.size()) == 0;
+}
+
 template <class V, class Read>
 V PropMemo::get(Known<V>& known, const El& el, const Read& read) {
+    if (known.last && same_key(known.last->first, el)) return known.last->second;
     const std::string_view k = key(el);
     if (k.empty()) return read();
-    if (auto it = known.find(k); it != known.end()) return it->second;
+    if (auto it = known.map.find(k); it != known.map.end()) {
+        known.last = &*it;
+        return it->second;
+    }
     V v = read();
     settle(v);
-    if (known.size() < kMaxKnown) known.emplace(std::string(k), v);
+    if (known.size() < kMaxKnown) known.last = &*known.map.emplace(std::string(k), v).first;
     return v;
 }
 
@@ -1098,10 +1109,10 @@ const std::string* PropMemo::kept_xml(const El& el) {
     const std::string_view k = key(el);
     if (k.empty())
         unkept_ = write();
-    else if (auto it = kept_.find(k); it != kept_.end())
+    else if (auto it = kept_.map.find(k); it != kept_.map.end())
         xml = &it->second;
     else if (kept_.size() < kMaxKnown)
-        xml = &kept_.emplace(std::string(k), write()).first->second;
+        xml = &kept_.map.emplace(std::string(k), write()).first->second;
     else
         unkept_ = write();
     return *xml ? &**xml : nullptr;

@@ -2,7 +2,9 @@
 // The property context shared by every property reader (theme colours and fonts, the colour
 // map, the style-id lookup) and the readers of run, paragraph, table, row and cell properties.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,6 +28,13 @@ namespace quirewell::docx::read {
 // The reader walks read-only views of the parsed parts; `xml::El` is what it keeps or edits.
 using El = xml::Elem;
 using Node = xml::Item;
+
+// Whether a name is `lit`: the lengths first, then the bytes compared in place (a call to compare
+// them costs more than the comparison where names are told apart by the dozen).
+template <std::size_t N>
+inline bool is(std::string_view name, const char (&lit)[N]) {
+    return name.size() == N - 1 && std::memcmp(name.data(), lit, N - 1) == 0;
+}
 
 }  // namespace quirewell::docx::read
 
@@ -126,7 +135,21 @@ private:
         std::size_t operator()(std::string_view s) const;
     };
     template <class V>
-    using Known = std::unordered_map<std::string, V, KeyHash, std::equal_to<>>;
+    struct Known {
+        std::unordered_map<std::string, V, KeyHash, std::equal_to<>> map;
+        // The entry given last: an element equal to the one before it (runs of one formatting,
+        // cells of one column) is known without hashing. Entries stay put until `clear`.
+        const std::pair<const std::string, V>* last = nullptr;
+
+        std::size_t size() const { return map.size(); }
+        void clear() {
+            map.clear();
+            last = nullptr;
+        }
+    };
+    // Whether `known` is the key `key` would give for `el`, told without writing it (only for
+    // an element known by its text; false otherwise).
+    static bool same_key(const std::string& known, const El& el);
     // The key of an element, in key_; empty when it is too large or deep to be worth one.
     std::string_view key(const El& el);
     template <class V, class Read>

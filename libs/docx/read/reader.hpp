@@ -345,6 +345,8 @@ public:
     std::optional<std::vector<bool>> main_refs;
     // The contents-field repairs run on the body once it is read.
     void unstyle_toc_links();
+    // Whether a story read holds a field-start mark (a field kept as a range).
+    bool field_marks = false;
     void repair_contents_heading();
     // A dissolved contents block whose field is not one saving rebuilds gets its control back.
     void restore_contents_controls();

@@ -202,7 +202,7 @@ void collect_child(Reader& r, const El& child, std::string_view name, std::vecto
     const El* c = &child;
     if (c->name == name) {
         out.push_back(Collected{c, std::exchange(wrappers, {}), 0});
-    } else if (c->name == "w:sdt") {
+    } else if (is(c->name, "w:sdt")) {
         const El* content = c->child("w:sdtContent");
         if (!content) return;
         auto control = r.read_control(c->child("w:sdtPr"), true);
@@ -219,7 +219,7 @@ void collect_child(Reader& r, const El& child, std::string_view name, std::vecto
         } else if (!wrappers.empty()) {
             wrappers.pop_back();
         }
-    } else if (c->name == "w:customXml") {
+    } else if (is(c->name, "w:customXml")) {
         collect(r, *c, name, out, wrappers, depth + 1);
     }
 }
@@ -238,7 +238,7 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
     const El* c = &block;
     if (!name_len_ok(c->name)) return;
     std::string_view n = c->name;
-    if (n == "w:p") {
+    if (is(n, "w:p")) {
         Paragraph p = read_para(ctx, *c, rels, depth);
         // A drop cap standing alone joins the paragraph that follows it.
         if (!out.empty() && !p.props->dropCap) {
@@ -256,23 +256,23 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
             }
         }
         out.push_back(doc::para_block(std::move(p)));
-    } else if (n == "w:tbl") {
+    } else if (is(n, "w:tbl")) {
         if (depth < limits::kMaxTableDepth) {
             if (auto t = read_table(ctx, *c, rels, depth)) out.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
         } else {
             out.push_back(doc::para_block(Paragraph::with_text(story::clean_text(c->deep_text()), {})));
         }
-    } else if (n == "w:sdt") {
+    } else if (is(n, "w:sdt")) {
         read_block_sdt(ctx, *c, rels, out, depth);
-    } else if (n == "w:ins" || n == "w:moveTo" || n == "w:smartTag" || n == "w:customXml") {
+    } else if (is(n, "w:ins") || is(n, "w:moveTo") || is(n, "w:smartTag") || is(n, "w:customXml")) {
         read_blocks(ctx, *c, rels, out, depth + 1);
-    } else if (n == "mc:AlternateContent") {
+    } else if (is(n, "mc:AlternateContent")) {
         if (const El* branch = story::children_of_choice(*c)) read_blocks(ctx, *branch, rels, out, depth + 1);
-    } else if (n == "w:bookmarkStart" || n == "w:bookmarkEnd" || n == "w:commentRangeStart" ||
-               n == "w:commentRangeEnd" || n == "w:permStart" || n == "w:permEnd") {
+    } else if (is(n, "w:bookmarkStart") || is(n, "w:bookmarkEnd") || is(n, "w:commentRangeStart") ||
+               is(n, "w:commentRangeEnd") || is(n, "w:permStart") || is(n, "w:permEnd")) {
         if (auto m = marker(*c)) ctx.pending.push_back(std::move(*m));
-    } else if (n == "w:moveFromRangeStart" || n == "w:moveFromRangeEnd" || n == "w:moveToRangeStart" ||
-               n == "w:moveToRangeEnd") {
+    } else if (is(n, "w:moveFromRangeStart") || is(n, "w:moveFromRangeEnd") || is(n, "w:moveToRangeStart") ||
+               is(n, "w:moveToRangeEnd")) {
         move_range(*c);
     }
 }
@@ -317,13 +317,13 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
     if (ppr)
         for (const El* c : ppr->elements()) {
             const std::string_view cn = c->name;
-            if (cn == "w:rPr") {
+            if (is(cn, "w:rPr")) {
                 if (!mark_rpr) mark_rpr = c;
-            } else if (cn == "w:pPrChange") {
+            } else if (is(cn, "w:pPrChange")) {
                 if (!ppr_change) ppr_change = c;
-            } else if (cn == "w:numPr") {
+            } else if (is(cn, "w:numPr")) {
                 if (!num_pr) num_pr = c;
-            } else if (cn == "w:sectPr") {
+            } else if (is(cn, "w:sectPr")) {
                 if (!sect_pr) sect_pr = c;
             }
         }
@@ -335,15 +335,15 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
     if (mark_rpr)
         for (const El* c : mark_rpr->elements()) {
             const std::string_view cn = c->name;
-            if (cn == "w:ins") {
+            if (is(cn, "w:ins")) {
                 if (!mark_ins) mark_ins = c;
-            } else if (cn == "w:del") {
+            } else if (is(cn, "w:del")) {
                 if (!mark_del) mark_del = c;
-            } else if (cn == "w:rPrChange") {
+            } else if (is(cn, "w:rPrChange")) {
                 if (!mark_change) mark_change = c;
-            } else if (cn == "w:moveTo") {
+            } else if (is(cn, "w:moveTo")) {
                 mark_move_to = c;
-            } else if (cn == "w:moveFrom") {
+            } else if (is(cn, "w:moveFrom")) {
                 mark_move_from = c;
             }
         }
@@ -454,35 +454,35 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
         if (depth + 1 > limits::kMaxTreeDepth) return;
         for (const El* c : el.elements()) read_inline(ctx, pb, *c, rels, inner, depth + 1);
     };
-    if (n == "w:r") {
+    if (is(n, "w:r")) {
         read_run(ctx, pb, el, rels, run, depth);
-    } else if (n == "w:br" || n == "w:cr") {
+    } else if (is(n, "w:br") || is(n, "w:cr")) {
         const doc::Cow<CharProps> props = run_props_none_shared(run);
         std::optional<PendingNote> none;
         read_run_child(ctx, pb, el, props, rels, none, depth);
-    } else if (n == "w:ins") {
+    } else if (is(n, "w:ins")) {
         RunCtx inner = run;
         inner.ins = revision_named(doc::RevisionKind::insert, el, {});
         recurse(inner);
-    } else if (n == "w:moveTo") {
+    } else if (is(n, "w:moveTo")) {
         RunCtx inner = run;
         inner.ins = move_revision(MoveDir::to, el, false);
         recurse(inner);
-    } else if (n == "w:del") {
+    } else if (is(n, "w:del")) {
         RunCtx inner = run;
         inner.del = revision_named(doc::RevisionKind::delete_, el, {});
         recurse(inner);
-    } else if (n == "w:moveFrom") {
+    } else if (is(n, "w:moveFrom")) {
         RunCtx inner = run;
         inner.del = move_revision(MoveDir::from, el, false);
         recurse(inner);
-    } else if (n == "w:smartTag") {
+    } else if (is(n, "w:smartTag")) {
         emit_obj(ctx, pb, smart_tag::start(el), run_props_none(run));
         recurse(run);
         emit_obj(ctx, pb, smart_tag::end(), run_props_none(run));
-    } else if (n == "w:dir" || n == "w:bdo" || n == "w:customXml") {
+    } else if (is(n, "w:dir") || is(n, "w:bdo") || is(n, "w:customXml")) {
         recurse(run);
-    } else if (n == "w:hyperlink") {
+    } else if (is(n, "w:hyperlink")) {
         RunCtx inner = run;
         std::optional<std::string> target;
         if (auto id = el.attr("r:id"))
@@ -502,17 +502,17 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
         inner.linkTip = text_attr("w:tooltip", 2048);
         inner.linkFrame = text_attr("w:tgtFrame", 255);
         recurse(inner);
-    } else if (n == "w:fldSimple") {
+    } else if (is(n, "w:fldSimple")) {
         read_simple_field(ctx, pb, el, rels, run, depth);
-    } else if (n == "w:sdt") {
+    } else if (is(n, "w:sdt")) {
         read_inline_sdt(ctx, pb, el, rels, run, depth);
-    } else if (n == "m:oMath") {
+    } else if (is(n, "m:oMath")) {
         if (auto eq = read_math(el, false, std::nullopt)) {
             CharProps props = run_props_none(run);
             if (lifted_color) props.color = doc::props::TextColor::of(*lifted_color);
             emit_obj(ctx, pb, std::move(*eq), props);
         }
-    } else if (n == "m:oMathPara") {
+    } else if (is(n, "m:oMathPara")) {
         std::optional<doc::math::MathJc> jc = doc::math::MathJc::centerGroup;
         if (const El* pr = el.child("m:oMathParaPr"))
             if (auto v = pr->child("m:jc") ? pr->child("m:jc")->attr("m:val") : std::nullopt) {
@@ -529,13 +529,13 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
                 if (lifted_color) props.color = doc::props::TextColor::of(*lifted_color);
                 emit_obj(ctx, pb, std::move(*eq), props);
             }
-    } else if (n == "w:bookmarkStart" || n == "w:bookmarkEnd" || n == "w:commentRangeStart" ||
-               n == "w:commentRangeEnd" || n == "w:permStart" || n == "w:permEnd") {
+    } else if (is(n, "w:bookmarkStart") || is(n, "w:bookmarkEnd") || is(n, "w:commentRangeStart") ||
+               is(n, "w:commentRangeEnd") || is(n, "w:permStart") || is(n, "w:permEnd")) {
         if (auto m = marker(el)) pb.push_obj(std::move(*m), run_props_none(run));
-    } else if (n == "w:moveFromRangeStart" || n == "w:moveFromRangeEnd" || n == "w:moveToRangeStart" ||
-               n == "w:moveToRangeEnd") {
+    } else if (is(n, "w:moveFromRangeStart") || is(n, "w:moveFromRangeEnd") || is(n, "w:moveToRangeStart") ||
+               is(n, "w:moveToRangeEnd")) {
         move_range(el);
-    } else if (n == "mc:AlternateContent") {
+    } else if (is(n, "mc:AlternateContent")) {
         if (auto obj = read_alternate_object(ctx, el, rels)) {
             emit_obj(ctx, pb, std::move(*obj), run_props_none(run));
             return;
@@ -563,16 +563,16 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
                             std::optional<PendingNote>& note, int depth) {
     if (depth > limits::kMaxTreeDepth) return;
     std::string_view n = el.name;
-    if (n == "w:rPr") return;
+    if (is(n, "w:rPr")) return;
     if (note) {
-        if (note->custom && n == "w:t") {
+        if (note->custom && is(n, "w:t")) {
             *note->custom += story::clean_text(el.text());
             return;
         }
         emit_obj(ctx, pb, obj::NoteRef{note->kind, note->id, note->custom.value_or("")}, props);
         note.reset();
     }
-    if (n == "w:t" || n == "w:delText") {
+    if (is(n, "w:t") || is(n, "w:delText")) {
         // Text of one piece outside fields goes into the paragraph's text as it is cleaned.
         if (ctx.fields.empty() && el.nodes.size() == 1 && el.nodes.front().is_text()) {
             const std::size_t at = pb.text.size();
@@ -581,16 +581,16 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
             return;
         }
         emit_text(ctx, pb, story::clean_text(el.text()), props);
-    } else if (n == "w:tab") {
+    } else if (is(n, "w:tab")) {
         emit_text(ctx, pb, "\t", props);
-    } else if (n == "w:ptab") {
+    } else if (is(n, "w:ptab")) {
         emit_obj(ctx, pb,
                  doc::para::positional_tab_object(doc::para::positional_tab_from_ooxml(
                      el.attr("w:alignment"), el.attr("w:relativeTo"), el.attr("w:leader"))),
                  props);
-    } else if (n == "w:annotationRef") {
+    } else if (is(n, "w:annotationRef")) {
         emit_obj(ctx, pb, obj::Opaque{"docx", "<w:annotationRef/>", ""}, props);
-    } else if (n == "w:br") {
+    } else if (is(n, "w:br")) {
         auto type = el.attr("w:type");
         // A line break that clears floating objects is kept with the side it clears.
         if (!type || type == std::optional<std::string_view>("textWrapping"))
@@ -601,13 +601,13 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
                   : type == std::optional<std::string_view>("column") ? "\x0E"
                                                                       : "\n",
                   props);
-    } else if (n == "w:cr") {
+    } else if (is(n, "w:cr")) {
         emit_text(ctx, pb, "\n", props);
-    } else if (n == "w:softHyphen") {
+    } else if (is(n, "w:softHyphen")) {
         emit_text(ctx, pb, "\u00AD", props);
-    } else if (n == "w:noBreakHyphen") {
+    } else if (is(n, "w:noBreakHyphen")) {
         emit_text(ctx, pb, "\u2011", props);
-    } else if (n == "w:sym") {
+    } else if (is(n, "w:sym")) {
         auto chr = el.attr("w:char");
         if (!chr) return;
         std::string_view s = *chr;
@@ -621,9 +621,9 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
         CharProps sp = *props;
         if (auto f = el.attr("w:font"); f && !f->empty()) sp.font = std::string(*f);
         emit_text(ctx, pb, utf8::encode(v), sp);
-    } else if (n == "w:pgNum") {
+    } else if (is(n, "w:pgNum")) {
         emit_obj(ctx, pb, obj::Field{"PAGE", "", false, false, ""}, props);
-    } else if (n == "w:fldChar") {
+    } else if (is(n, "w:fldChar")) {
         auto type = el.attr("w:fldCharType").value_or("");
         if (type == "begin") {
             std::string form;
@@ -637,26 +637,26 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
         } else if (type == "end") {
             end_field(ctx, pb, &props.get());
         }
-    } else if (n == "w:instrText" || n == "w:delInstrText") {
+    } else if (is(n, "w:instrText") || is(n, "w:delInstrText")) {
         field_instr(ctx, el, props);
-    } else if (n == "w:drawing") {
+    } else if (is(n, "w:drawing")) {
         if (auto o = read_drawing(ctx, el, rels)) {
             keep_source(*o, el, rels);
             emit_obj(ctx, pb, std::move(*o), props);
         }
-    } else if (n == "w:pict") {
+    } else if (is(n, "w:pict")) {
         if (auto o = read_pict(ctx, el, rels)) {
             keep_source(*o, el, rels);
             emit_obj(ctx, pb, std::move(*o), props);
         }
-    } else if (n == "w:object") {
+    } else if (is(n, "w:object")) {
         if (auto o = read_object(ctx, el, rels)) emit_obj(ctx, pb, std::move(*o), props);
-    } else if (n == "w:contentPart") {
+    } else if (is(n, "w:contentPart")) {
         if (auto o = read_content_part(ctx, el, rels)) emit_obj(ctx, pb, std::move(*o), props);
-    } else if (n == "w:ruby") {
+    } else if (is(n, "w:ruby")) {
         read_ruby(ctx, pb, el, props);
-    } else if (n == "w:footnoteReference" || n == "w:endnoteReference") {
-        bool foot = n == "w:footnoteReference";
+    } else if (is(n, "w:footnoteReference") || is(n, "w:endnoteReference")) {
+        bool foot = is(n, "w:footnoteReference");
         auto id = units::int_(el.attr("w:id").value_or(""));
         if (!id) return;
         auto& map = foot ? footnote_ids : endnote_ids;
@@ -665,14 +665,15 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
         PendingNote pn{it->second, foot ? NoteKind::footnote : NoteKind::endnote, std::nullopt};
         if (story::on_off_attr(el, "w:customMarkFollows")) pn.custom = std::string();
         note = pn;
-    } else if (n == "w:footnoteRef" || n == "w:endnoteRef") {
-        NoteKind kind = n == "w:footnoteRef" ? NoteKind::footnote : NoteKind::endnote;
+    } else if (is(n, "w:footnoteRef") || is(n, "w:endnoteRef")) {
+        NoteKind kind = is(n, "w:footnoteRef") ? NoteKind::footnote : NoteKind::endnote;
         if (note_kind && *note_kind == kind) note = PendingNote{note_id, kind, std::nullopt};
-    } else if (n == "w:commentReference") {
+    } else if (is(n, "w:commentReference")) {
         comment_reference(pb, el, props);
-    } else if (n == "w:separator" || n == "w:continuationSeparator") {
-        if (reading_separators) emit_obj(ctx, pb, InlineObject::note_separator(n == "w:continuationSeparator"), props);
-    } else if (n == "mc:AlternateContent") {
+    } else if (is(n, "w:separator") || is(n, "w:continuationSeparator")) {
+        if (reading_separators)
+            emit_obj(ctx, pb, InlineObject::note_separator(is(n, "w:continuationSeparator")), props);
+    } else if (is(n, "mc:AlternateContent")) {
         if (auto obj = read_alternate_object(ctx, el, rels)) {
             emit_obj(ctx, pb, std::move(*obj), props);
             return;
@@ -803,6 +804,7 @@ void Reader::separate_field(StoryCtx& ctx, PB& pb) {
     if (story::is_range_instr(f.instr)) {
         f.range = true;
         CharProps props = f.props;
+        field_marks = true;
         emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked, f.simple}, props);
     }
 }
@@ -824,6 +826,7 @@ void Reader::end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props) {
     }
     if (f.flushed) return;
     if (!nested_in_instr && !f.separated && story::is_range_instr(f.instr)) {
+        field_marks = true;
         emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked}, f.props);
         emit_obj(ctx, pb, obj::FieldEnd{}, end);
         return;
@@ -845,6 +848,7 @@ void Reader::end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props) {
             for (const auto& [item, props] : f.items)
                 if (props.formatting() != f.items.front().second.formatting()) expand = true;
         if (expand) {
+            field_marks = true;
             emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked, f.simple},
                      f.props);
             for (auto& [item, props] : f.items) {
@@ -907,6 +911,7 @@ void Reader::flush_fields(StoryCtx& ctx, PB& pb) {
         bool in_result = i == 0 || ctx.fields[i - 1].flushed || ctx.fields[i - 1].range;
         if (f.separated && in_result && f.form.empty()) {
             f.range = true;
+            field_marks = true;
             pb.push_obj(obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked}, f.props);
             push_items(pb, std::exchange(f.items, {}));
             continue;
@@ -961,13 +966,13 @@ void Reader::move_range(const El& el) {
     std::string_view n = el.name;
     MoveDir dir;
     bool start;
-    if (n == "w:moveFromRangeStart")
+    if (is(n, "w:moveFromRangeStart"))
         dir = MoveDir::from, start = true;
-    else if (n == "w:moveFromRangeEnd")
+    else if (is(n, "w:moveFromRangeEnd"))
         dir = MoveDir::from, start = false;
-    else if (n == "w:moveToRangeStart")
+    else if (is(n, "w:moveToRangeStart"))
         dir = MoveDir::to, start = true;
-    else if (n == "w:moveToRangeEnd")
+    else if (is(n, "w:moveToRangeEnd"))
         dir = MoveDir::to, start = false;
     else
         return;
@@ -1008,29 +1013,29 @@ std::uint32_t Reader::move_revision(MoveDir dir, const El& el, bool for_mark) {
 std::optional<InlineObject> Reader::marker(const El& el) {
     std::string id(el.attr("w:id").value_or(""));
     std::string_view n = el.name;
-    if (n == "w:bookmarkStart") {
+    if (is(n, "w:bookmarkStart")) {
         auto name = el.attr("w:name").value_or("");
         if (name.empty() || name.size() > 256) return std::nullopt;
         bookmarks[id] = std::string(name);
         return InlineObject(obj::BookmarkStart{std::string(name)});
     }
-    if (n == "w:bookmarkEnd") {
+    if (is(n, "w:bookmarkEnd")) {
         auto it = bookmarks.find(id);
         if (it == bookmarks.end()) return std::nullopt;
         return InlineObject(obj::BookmarkEnd{it->second});
     }
-    if (n == "w:commentRangeStart") {
+    if (is(n, "w:commentRangeStart")) {
         auto it = comment_ids.find(id);
         if (it == comment_ids.end()) return std::nullopt;
         return InlineObject(obj::CommentStart{it->second});
     }
-    if (n == "w:commentRangeEnd") {
+    if (is(n, "w:commentRangeEnd")) {
         auto it = comment_ids.find(id);
         if (it == comment_ids.end()) return std::nullopt;
         comment_ends.insert(it->second);
         return InlineObject(obj::CommentEnd{it->second});
     }
-    if (n == "w:permStart") {
+    if (is(n, "w:permStart")) {
         if (perms.size() >= 100000) return std::nullopt;
         auto [it, fresh] = perms.try_emplace(id, static_cast<std::uint32_t>(perms.size()));
         auto group = el.attr("w:edGrp").value_or("");
@@ -1039,7 +1044,7 @@ std::optional<InlineObject> Reader::marker(const El& el) {
         if (!g && !e) return std::nullopt;
         return InlineObject(obj::PermStart{it->second, g ? std::string(group) : "", e ? std::string(editor) : ""});
     }
-    if (n == "w:permEnd") {
+    if (is(n, "w:permEnd")) {
         auto it = perms.find(id);
         if (it == perms.end()) return std::nullopt;
         return InlineObject(obj::PermEnd{it->second});

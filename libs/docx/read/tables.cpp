@@ -17,7 +17,7 @@ void Reader::table_child(TableRead& read, StoryCtx& ctx, const El& child, const 
     using namespace doc::table;
     using doc::props::PropChange;
     // The first properties and grid count; rows come from the other children, in order.
-    if (child.name == "w:tblPr") {
+    if (is(child.name, "w:tblPr")) {
         if (std::exchange(read.props_seen, true)) return;
         const El* pr = &child;
         read.table.props = pc.tbl_pr(*pr);
@@ -29,7 +29,7 @@ void Reader::table_child(TableRead& read, StoryCtx& ctx, const El& child, const 
         }
         return;
     }
-    if (child.name == "w:tblGrid") {
+    if (is(child.name, "w:tblGrid")) {
         if (std::exchange(read.grid_seen, true)) return;
         const El* grid = &child;
         for (const El* col : grid->children("w:gridCol")) {
