@@ -634,6 +634,7 @@ template <bool kAttrName>
         out[i] = {{s + a.name_at, a.name_size}, {s + a.value_at, a.value_size}, a.key};
     }
     tag_key_ = k.key;
+    tag_id_ = k.id;
     declares_ = false;
     plain_values_ = k.plain;
     return true;
@@ -644,6 +645,7 @@ template <bool kAttrName>
     std::size_t size = 0;
     if (known_tags_ && recall_tag(lt, slot, size))
         return open_tag(lt, lt + size - 1, text_.substr(lt + 1, slot->name_size), slot->empty);
+    tag_id_ = 0;
     std::size_t plain_gt = 0;
     std::string_view plain_name;
     bool plain_empty = false;
@@ -659,6 +661,7 @@ template <bool kAttrName>
             k.empty = plain_empty;
             k.plain = plain_values_;
             k.key = tag_key_;
+            k.id = tag_id_ = ++tag_stamps_ << 8 | std::uint64_t(slot - known_tags_->data());
             for (std::size_t i = 0; i < attrs_.size(); ++i) {
                 const RawAttr& a = attrs_[i];
                 k.attr[i] = {a.key, static_cast<std::uint8_t>(a.name.data() - s),

@@ -77,6 +77,10 @@ public:
     // the same name; a key's low 32 bits, less one, are below kNameKeys (names met lately mostly
     // have low bits of their own). Attributes carry theirs (RawAttr::key).
     std::uint64_t name_key() const { return tag_key_; }
+    // Of the last Start or Empty tag: a number of the tag met lately that it is the same as byte
+    // for byte, or 0. Tags with one number are the same; a number's low eight bits are below
+    // kTagIds. Such a tag declares no namespace, and its attributes are those of the other.
+    std::uint64_t tag_id() const { return tag_id_; }
     Resolved resolve_prefix(std::string_view prefix) const;
 
     // Number of elements open after the last event.
@@ -194,17 +198,20 @@ private:
         std::uint8_t name_size = 0, attrs = 0;
         bool empty = false, plain = false;
         std::uint64_t key = 0;
+        std::uint64_t id = 0;  // see tag_id
         std::array<Attr, kAttrs> attr{};
         std::array<char, kBytes> bytes{};
     };
     static constexpr std::size_t kTags = 256;
     std::unique_ptr<std::array<KnownTag, kTags>> known_tags_;
+    std::uint64_t tag_id_ = 0, tag_stamps_ = 0;
     // The tag at `lt` given again from a known tag: true. Otherwise `slot`, when not null, is
     // where it may be kept, and `size` its length.
     inline bool recall_tag(std::size_t lt, KnownTag*& slot, std::size_t& size);
 
 public:
     static constexpr std::size_t kNameKeys = kNameSets * kNameWays;
+    static constexpr std::size_t kTagIds = kTags, kTagAttrs = KnownTag::kAttrs;
 };
 
 // An attribute value as XML 1.0 normalises it for an undeclared type: line ends normalised, each

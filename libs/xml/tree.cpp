@@ -757,6 +757,14 @@ private:
         return {reader_.text().data() + begin, end - begin};
     }
 
+    // The names of the tags the reader knows (Reader::tag_id), for the scope they were found in.
+    struct BuiltTag {
+        std::uint64_t id = 0, scope = 0;
+        std::string_view name;
+        std::array<std::string_view, Reader::kTagAttrs> attrs;
+    };
+    using BuiltTags = std::array<BuiltTag, Reader::kTagIds>;
+
     // The canonical names of the names the reader keys (Reader::name_key), for the scope they
     // were found in.
     struct Keyed {
@@ -795,8 +803,17 @@ private:
         Foreign foreign;
         if (keep_from_ != kNone) foreign = {&foreign_prefixes_, &declare_};
         auto element_ns = [&] { return reader_.element_ns(); };
+        // A tag the same as one met lately takes the names it had when the scope is the same.
+        const std::uint64_t id = foreign.prefixes ? 0 : reader_.tag_id();
+        BuiltTag* built = nullptr;
+        if (id) {
+            if (!built_tags_) built_tags_ = std::make_unique<BuiltTags>();
+            built = &(*built_tags_)[id & 0xFFu];
+        }
+        const bool known = built && built->id == id && built->scope == names_.scope();
         Elem e;
         e.name = foreign.prefixes ? foreign_name(raw, element_ns(), foreign)
+                 : known          ? built->name
                                   : keyed(*keyed_names_, names_, reader_.name_key(), raw, element_ns);
         keeps_ = keep_from_ == kNone && e.name.size() == keep_foreign_below_.size() && !keep_foreign_below_.empty() &&
                  same_name(e.name, keep_foreign_below_);
@@ -806,7 +823,10 @@ private:
             for (Elem& open : stack_) open.source_state = 0;
         }
         e.source_state = foreign.prefixes ? 0 : begun_in;
-        if (reader_.attrs().empty() && declare_.empty()) return e;
+        if (reader_.attrs().empty() && declare_.empty()) {
+            if (built && !known) remember(*built, id, e.name, {});
+            return e;
+        }
         const bool plain = reader_.plain_values();
         if (!foreign.prefixes) {
             // The attributes go straight to the arena: no name there needs a declaration.
@@ -816,6 +836,16 @@ private:
                     ? attr_room
                     : static_cast<AttrView*>(arena_.alloc(raw_attrs.size() * sizeof(AttrView), alignof(AttrView)));
             std::size_t n = 0;
+            if (known) {
+                // A known tag declares nothing: its attributes are those of the tag it is the same as.
+                for (const auto& a : raw_attrs) {
+                    const std::string_view name = built->attrs[n];
+                    const bool as_written = (plain || plain_value(a.value)) && !requirement(e, name);
+                    new (out + n++) AttrView(name, as_written ? a.value : value_of(e, name, a.value));
+                }
+                e.attrs = std::span<const AttrView>(out, n);
+                return e;
+            }
             for (const auto& a : raw_attrs) {
                 if (declaring && declares_namespace(a.name)) continue;
                 auto resolve = [&] {
@@ -828,10 +858,19 @@ private:
                 new (out + n++) AttrView(name, as_written ? a.value : value_of(e, name, a.value));
             }
             if (n) e.attrs = std::span<const AttrView>(out, n);
+            if (built) remember(*built, id, e.name, std::span<const AttrView>(out, n));
             return e;
         }
         foreign_attrs(e, declaring, plain, foreign);
         return e;
+    }
+
+    [[gnu::noinline]] void remember(BuiltTag& built, std::uint64_t id, std::string_view name,
+                                    std::span<const AttrView> attrs) {
+        built.id = id;
+        built.scope = names_.scope();
+        built.name = name;
+        for (std::size_t i = 0; i < attrs.size(); ++i) built.attrs[i] = attrs[i].first;
     }
 
     // Markup-compatibility requirements name namespaces by prefix: they are given canonical ones.
@@ -900,6 +939,7 @@ private:
     NameCache names_, attr_names_;
     std::unique_ptr<KeyedNames> keyed_names_ = std::make_unique<KeyedNames>(),
                                 keyed_attr_names_ = std::make_unique<KeyedNames>();
+    std::unique_ptr<BuiltTags> built_tags_;
     // Below the first open element named `keep_foreign_below` (its index in the stack), unknown
     // namespaces keep their prefixes.
     std::size_t keep_from_ = kNone;
