@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <list>
+#include <mutex>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -153,6 +155,38 @@ struct Shared {
     std::atomic<size_t> connections{0};
 };
 
+}  // namespace
+
+// The server's threads: the accept loop and one per connection. A connection's thread marks
+// itself done before it closes its socket, so the socket of an entry not done is still open.
+struct Threads {
+    struct Connection {
+        int fd = -1;
+        bool done = false;
+        std::thread thread;
+    };
+    std::mutex mutex;
+    bool stopping = false;
+    int listener = -1;
+    std::list<Connection> connections;
+    std::thread accept;
+    // Joins the threads of the connections that ended (the accept thread, before it adds one).
+    void reap() {
+        std::list<Connection> ended;
+        {
+            std::lock_guard lock(mutex);
+            for (auto it = connections.begin(); it != connections.end();) {
+                auto next = std::next(it);
+                if (it->done) ended.splice(ended.end(), connections, it);
+                it = next;
+            }
+        }
+        for (auto& c : ended) c.thread.join();
+    }
+};
+
+namespace {
+
 void serve(int fd, const std::shared_ptr<Shared>& shared) {
     const Limits& limits = shared->limits;
     int rfd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -238,7 +272,7 @@ void serve(int fd, const std::shared_ptr<Shared>& shared) {
     }
 }
 
-void connection_thread(int fd, std::shared_ptr<Shared> shared) {
+void connection_thread(int fd, std::shared_ptr<Shared> shared, Threads* threads, Threads::Connection* self) {
     try {
         serve(fd, shared);
     } catch (const std::exception& e) {
@@ -246,14 +280,26 @@ void connection_thread(int fd, std::shared_ptr<Shared> shared) {
     } catch (...) {
         QW_LOG_ERROR(kTarget, "panic at control connection: unknown exception");
     }
+    {
+        std::lock_guard lock(threads->mutex);
+        self->done = true;
+    }
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
     shared->connections.fetch_sub(1);
 }
 
-void accept_loop(int listener, std::shared_ptr<Shared> shared) {
+void accept_loop(int listener, std::shared_ptr<Shared> shared, Threads* threads) {
     while (true) {
         int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        threads->reap();
+        {
+            std::lock_guard lock(threads->mutex);
+            if (threads->stopping) {
+                if (fd >= 0) ::close(fd);
+                return;
+            }
+        }
         if (fd < 0) {
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -266,9 +312,13 @@ void accept_loop(int listener, std::shared_ptr<Shared> shared) {
             ::close(fd);
             continue;
         }
+        std::lock_guard lock(threads->mutex);
+        Threads::Connection& c = threads->connections.emplace_back();
+        c.fd = fd;
         try {
-            std::thread(connection_thread, fd, shared).detach();
+            c.thread = std::thread(connection_thread, fd, shared, threads, &c);
         } catch (const std::exception&) {
+            threads->connections.pop_back();
             shared->connections.fetch_sub(1);
             ::close(fd);
         }
@@ -307,6 +357,29 @@ std::expected<void, base::OsError> write_key_file(const std::filesystem::path& p
 }
 
 }  // namespace
+
+void Server::stop() {
+    if (!threads) return;
+    {
+        std::lock_guard lock(threads->mutex);
+        threads->stopping = true;
+        // Wakes the accept thread and ends each connection's reading; a connection waiting for
+        // the interface's answer ends once the waiting requests are dropped below.
+        if (threads->listener >= 0) ::shutdown(threads->listener, SHUT_RDWR);
+        for (auto& c : threads->connections)
+            if (!c.done) ::shutdown(c.fd, SHUT_RDWR);
+    }
+    if (requests) {
+        requests->close();
+        while (requests->try_recv()) {}
+    }
+    if (threads->accept.joinable()) threads->accept.join();
+    for (auto& c : threads->connections) c.thread.join();
+    threads->connections.clear();
+    if (threads->listener >= 0) ::close(threads->listener);
+    threads->listener = -1;
+    threads.reset();
+}
 
 void KeyFile::remove() const {
     std::error_code ec;
@@ -377,7 +450,15 @@ std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::
     shared->key = std::move(*key);
     shared->limits = limits;
     server.requests = shared->requests;
-    std::thread(accept_loop, listener, shared).detach();
+    server.threads = std::make_shared<Threads>();
+    server.threads->listener = listener;
+    try {
+        server.threads->accept = std::thread(accept_loop, listener, shared, server.threads.get());
+    } catch (const std::exception& e) {
+        QW_LOG_ERROR(kTarget, "control server off: {}", e.what());
+        ::close(listener);
+        return std::nullopt;
+    }
     return server;
 }
 

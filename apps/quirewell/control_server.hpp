@@ -30,10 +30,16 @@ struct Limits {
     std::size_t max_connections = 16;  // served at once; more are refused
 };
 
+struct Threads;
+
 struct Server {
     std::shared_ptr<interface::RequestChannel> requests;
     std::optional<KeyFile> key_file;
     uint16_t port = 0;
+    std::shared_ptr<Threads> threads;
+    // Stops listening, ends every connection and joins the server's threads; requests still
+    // waiting for the interface get no answer (their connections end). Called once, at quit.
+    void stop();
 };
 
 // Binds 127.0.0.1:`port`, draws the key, writes the key file and starts the accept thread.

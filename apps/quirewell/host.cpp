@@ -3,6 +3,8 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -299,30 +301,24 @@ std::vector<uint8_t> read_back(int width, int height) {
     return out;
 }
 
-std::atomic<bool> g_quitting{false};
-
 // The X11 pasteboard, when the display has one; its content goes to the clipboard manager at quit.
 std::unique_ptr<platform::X11Pasteboard> g_pasteboard;
 
-[[noreturn]] void quit_now(interface::ZuvaApp& app, const std::optional<std::filesystem::path>& settings, bool no_prefs,
-                           const std::optional<control_server::KeyFile>& key_file) {
-    QW_LOG_INFO(kTarget, "window close: quitting");
-    print::finish_pending_jobs();
-    if (settings && !no_prefs) save_prefs(*settings, app.prefs());
-    if (key_file) key_file->remove();
-    if (g_pasteboard) g_pasteboard->hand_over(std::chrono::milliseconds(2000));
-    // A script that asked for the quit gets its answer before the connections go.
-    interface::control::wait_replies_written(std::chrono::milliseconds(1000));
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // Detached threads (control connections, the appearance watcher) still hold process-wide
-    // objects: end the process without running static destructors under them. `_exit` skips the
-    // leak check a sanitizer build runs at exit, so such a build checks here.
 #if defined(__SANITIZE_ADDRESS__)
-    if (__lsan_do_recoverable_leak_check() != 0) _exit(23);
-#endif
-    _exit(0);
+// The leak check at exit scans the libraries' own data for what their allocations hang from; a
+// library the window system unloads at quit (the OpenGL driver) would take those roots with it
+// and leave its allocations reported as leaks of an unknown module. Every library loaded now
+// stays loaded until the process ends.
+void keep_libraries_loaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                (void)dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
+#endif
 
 }  // namespace
 
@@ -551,12 +547,14 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     hooks.print.submit = [](std::string pdf, const print::Settings& settings, bool collate) {
         return print::submit(std::move(pdf), settings, collate);
     };
-    interface::ZuvaApp app(std::move(session), std::move(hooks), &host);
+    auto app_owner = std::make_unique<interface::ZuvaApp>(std::move(session), std::move(hooks), &host);
+    interface::ZuvaApp& app = *app_owner;
     if (stored) app.apply_prefs(*stored);
     app.native_scale = platform::desktop_scale();
     app.ui.window = geometry;
     if (!options.sample && app.session->prefs.region) app.session->set_document(app.session->blank_document());
-    app.desktop_theme = platform::start_desktop_theme([&host] { host.request_repaint(0); });
+    platform::DesktopTheme desktop_theme = platform::start_desktop_theme([&host] { host.request_repaint(0); });
+    app.desktop_theme = desktop_theme.answers;
     if (settings && !no_prefs) {
         // The recovery worker asks for a frame after each report; the frame takes it.
         auto started = engine::recovery::Recovery::start(*settings / "recovery", [&host] { host.request_repaint(0); });
@@ -566,13 +564,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             QW_LOG_WARN(kTarget, "local recovery unavailable: {}", started.error().message());
     }
 
-    std::optional<control_server::KeyFile> key_file;
+    std::optional<control_server::Server> control;
     if (options.control_port) {
-        if (auto server =
-                control_server::start(*options.control_port, settings, [&host] { host.request_repaint(0); })) {
-            app.control_requests = server->requests;
-            key_file = server->key_file;
-        }
+        control = control_server::start(*options.control_port, settings, [&host] { host.request_repaint(0); });
+        if (control) app.control_requests = control->requests;
     }
     if (options.files.empty() && options.raw_files.empty() && !options.control_port && !options.sample &&
         app.ui.startScreen) {
@@ -624,7 +619,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
                 frame = true;
             }
         }
-        if (close && app.close_requested()) quit_now(app, settings, no_prefs, key_file);
+        if (close && app.close_requested()) break;
         if (!frame) continue;
         const auto frame_start = Clock::now();
         extra_frames = std::max(0, extra_frames - 1);
@@ -695,9 +690,47 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         }
         app.ui.window =
             interface::window_geometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
-        if (app.quit_requested && !app.print_panel.job && !g_quitting.exchange(true))
-            quit_now(app, settings, no_prefs, key_file);
+        if (app.quit_requested && !app.print_panel.job) break;
     }
+
+    QW_LOG_INFO(kTarget, "window close: quitting");
+    print::finish_pending_jobs();
+    if (settings && !no_prefs) save_prefs(*settings, app.prefs());
+    if (control && control->key_file) control->key_file->remove();
+    if (g_pasteboard) g_pasteboard->hand_over(std::chrono::milliseconds(2000));
+    // A script that asked for the quit gets its answer before the connections go.
+    interface::control::wait_replies_written(std::chrono::milliseconds(1000));
+
+    // Every thread of the program ends before `main` returns: the interface's workers (page
+    // pictures, word count, local recovery, Read Aloud) with it, then the control connections
+    // (a request still waiting went with the interface), the desktop watchers and the
+    // pasteboard's thread; then the toolkit, OpenGL and the window system, which end the
+    // threads of the OpenGL driver.
+    app_owner.reset();
+    if (control) control->stop();
+    desktop_theme.stop();
+    g_pasteboard.reset();
+#if defined(__SANITIZE_ADDRESS__)
+    keep_libraries_loaded();
+#endif
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext();
+    host.presenter.release();
+    SDL_GL_DeleteContext(gl);
+    SDL_DestroyWindow(host.window);
+    host.window = nullptr;
+    SDL_Quit();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // A system file dialog still waiting for the user holds the process-wide objects that
+    // static destructors would take from under it: the process then ends here.
+    if (dialogs->waiting()) {
+#if defined(__SANITIZE_ADDRESS__)
+        if (__lsan_do_recoverable_leak_check() != 0) _exit(23);
+#endif
+        _exit(0);
+    }
+    return 0;
 }
 
 }  // namespace quirewell::host

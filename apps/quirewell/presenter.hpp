@@ -30,10 +30,11 @@ public:
     std::function<void(int x, int y, int w, int h)> copy_to_window;
     // Textures may have changed behind the draw data: the next frame is drawn whole.
     void forget() { damage_.forget(); }
+    // Gives back the offscreen buffer; while the OpenGL context is current (before it goes, at quit).
+    void release();
 
 private:
     bool ensure_buffer(int width, int height);
-    void release();
 
     FrameDamage damage_;
     uint32_t framebuffer_ = 0, texture_ = 0;

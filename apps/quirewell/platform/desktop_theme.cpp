@@ -1,6 +1,9 @@
 #include "platform/desktop_theme.hpp"
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <systemd/sd-bus.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -86,7 +89,27 @@ int on_changed(sd_bus_message* m, void* userdata, sd_bus_error*) {
     return 0;
 }
 
-void watch(Watch w) {
+// Waits for the bus or for `stop`; false once `stop` is signalled or the wait fails.
+bool wait_bus(sd_bus* bus, int stop) {
+    const int fd = sd_bus_get_fd(bus), events = sd_bus_get_events(bus);
+    if (fd < 0 || events < 0) return false;
+    uint64_t until = 0;
+    int timeout = -1;
+    if (sd_bus_get_timeout(bus, &until) >= 0 && until != UINT64_MAX) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const uint64_t at = static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
+        timeout = until > at ? static_cast<int>(std::min<uint64_t>((until - at + 999) / 1000, 60000)) : 0;
+    }
+    pollfd fds[2] = {{fd, static_cast<short>(events), 0}, {stop, POLLIN, 0}};
+    while (true) {
+        const int r = ::poll(fds, 2, timeout);
+        if (r < 0 && errno == EINTR) continue;
+        return r >= 0 && !(fds[1].revents & POLLIN);
+    }
+}
+
+void watch(Watch w, int stop) {
     logging::set_thread_name("quirewell-desktop-theme");
     Bus b;
     if (sd_bus_open_user(&b.bus) < 0) {
@@ -105,7 +128,7 @@ void watch(Watch w) {
         int r = sd_bus_process(b.bus, nullptr);
         if (r < 0) return;
         if (r > 0) continue;
-        if (sd_bus_wait(b.bus, UINT64_MAX) < 0) return;
+        if (!wait_bus(b.bus, stop)) return;
     }
 }
 
@@ -117,21 +140,46 @@ std::optional<bool> scheme_answer(uint32_t value) {
     return std::nullopt;
 }
 
-std::shared_ptr<base::Channel<std::optional<bool>>> start_desktop_theme(std::function<void()> wake) {
-    auto channel = std::make_shared<base::Channel<std::optional<bool>>>();
+// The watcher polls the event counter `stop` besides the bus; its owner counts on it to end it.
+struct ThemeWatch {
+    int stop = -1;
+    std::thread thread;
+    ~ThemeWatch() {
+        if (thread.joinable()) {
+            const uint64_t one = 1;
+            (void)!::write(stop, &one, sizeof one);
+            thread.join();
+        }
+        if (stop >= 0) ::close(stop);
+    }
+};
+
+DesktopTheme start_desktop_theme(std::function<void()> wake) {
+    DesktopTheme theme;
+    theme.answers = std::make_shared<base::Channel<std::optional<bool>>>();
+    auto w = std::make_shared<ThemeWatch>();
+    w->stop = ::eventfd(0, EFD_CLOEXEC);
+    if (w->stop < 0) {
+        QW_LOG_WARN(kTarget, "desktop theme watcher not started: no event counter");
+        return theme;
+    }
     try {
-        std::thread([w = Watch{channel, std::move(wake)}]() mutable {
+        w->thread = std::thread([watcher = Watch{theme.answers, std::move(wake)}, stop = w->stop]() mutable {
             try {
-                watch(std::move(w));
+                watch(std::move(watcher), stop);
             } catch (const std::exception& e) {
                 QW_LOG_ERROR(kTarget, "panic at desktop theme watcher: {}", e.what());
             }
-        }).detach();
+        });
     } catch (const std::exception& e) {
         QW_LOG_WARN(kTarget, "desktop theme watcher not started: {}", e.what());
+        return theme;
     }
-    return channel;
+    theme.watch = std::move(w);
+    return theme;
 }
+
+void DesktopTheme::stop() { watch.reset(); }
 
 bool DesktopSettings::animations_enabled() {
     std::lock_guard lock(mutex_);

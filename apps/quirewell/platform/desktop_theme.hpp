@@ -11,9 +11,19 @@
 
 namespace quirewell::platform {
 
-// Starts the watcher thread "quirewell-desktop-theme": it sends the colour scheme (true dark,
-// false light, none for no preference) now and after every change, and calls `wake` after each.
-std::shared_ptr<base::Channel<std::optional<bool>>> start_desktop_theme(std::function<void()> wake);
+struct ThemeWatch;
+
+// The watcher thread and its answers: the colour scheme (true dark, false light, none for no
+// preference) now and after every change.
+struct DesktopTheme {
+    std::shared_ptr<base::Channel<std::optional<bool>>> answers;
+    std::shared_ptr<ThemeWatch> watch;
+    // Ends the watcher and joins it; at quit.
+    void stop();
+};
+
+// Starts the watcher thread "quirewell-desktop-theme"; it calls `wake` after each answer.
+DesktopTheme start_desktop_theme(std::function<void()> wake);
 
 // The portal's colour-scheme value as an answer: 1 dark, 2 light, anything else none.
 std::optional<bool> scheme_answer(uint32_t value);

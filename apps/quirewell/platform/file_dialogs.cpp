@@ -230,8 +230,14 @@ void Launcher::show(const std::string& parent) {
     while (auto next = queue_->try_recv()) {
         Panel panel = panel_for(next->first, parent);
         try {
-            std::thread(wait_for_panel, std::move(panel), next->second, repaint_, shower_).detach();
+            ++*waiting_;
+            std::thread([panel = std::move(panel), reply = next->second, repaint = repaint_, shower = shower_,
+                         waiting = waiting_]() mutable {
+                wait_for_panel(std::move(panel), std::move(reply), std::move(repaint), std::move(shower));
+                --*waiting;
+            }).detach();
         } catch (const std::system_error& e) {
+            --*waiting_;
             QW_LOG_ERROR(kTarget, "couldn't wait for the file dialog: {}", e.what());
             next->second->close();
         }

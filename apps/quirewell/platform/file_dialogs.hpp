@@ -5,6 +5,7 @@
 // (over the session bus) shows the panel when it runs, else zenity when installed; with neither,
 // or with QUIREWELL_FILE_DIALOG=builtin, the answer says why and the interface shows its own
 // browser.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,8 @@ class Launcher {
 public:
     // Takes every queued request and starts its dialog thread; `parent` names the window.
     void show(const std::string& parent);
+    // Whether a dialog thread still waits for its panel's answer (which only the user gives).
+    bool waiting() const { return *waiting_ > 0; }
 
 private:
     friend std::pair<interface::file_dialogs::Hook, std::shared_ptr<Launcher>> hook(std::function<void()>, Shower);
@@ -44,6 +47,7 @@ private:
     std::shared_ptr<base::Channel<Queued>> queue_;
     std::function<void()> repaint_;
     Shower shower_;
+    std::shared_ptr<std::atomic<int>> waiting_ = std::make_shared<std::atomic<int>>(0);
 };
 
 // The interface's hook and the launcher that serves it; `repaint` asks for a frame from any thread.

@@ -84,8 +84,9 @@ std::shared_ptr<OutcomeChannel> submit(std::string pdf, Settings settings, bool 
 
 std::shared_ptr<PrinterChannel> discover() {
     auto channel = std::make_shared<PrinterChannel>();
+    auto end = std::make_shared<std::atomic<End>>(End::running);
     try {
-        std::thread([channel] {
+        std::thread t([channel, end] {
             ::pthread_setname_np(::pthread_self(), "print-discovery");
             try {
                 tolvane::ui::printing::PrinterList list;
@@ -94,8 +95,12 @@ std::shared_ptr<PrinterChannel> discover() {
             } catch (...) {
                 // A discovery that throws answers nothing: the panel shows it as failed.
             }
+            end->store(End::finished);
             channel->close();
-        }).detach();
+        });
+        // Joined with the jobs, at the latest at quit.
+        std::lock_guard lock(jobs_mutex);
+        jobs().push_back({std::move(t), end});
     } catch (const std::system_error&) {
         channel->close();
     }

@@ -39,10 +39,10 @@ using Sender = std::function<Outcome(std::string_view pdf, const tolvane::print:
 // sending throws closes its channel without a message (the program goes on). `send` is the
 // system spooler unless given.
 std::shared_ptr<OutcomeChannel> submit(std::string pdf, Settings settings, bool collate, Sender send = {});
-// Starts asking for the printers and returns at once; nothing waits for it at quit.
+// Starts asking for the printers and returns at once; quitting waits for it as for the jobs.
 std::shared_ptr<PrinterChannel> discover();
-// Waits for every job thread still running, in the order they started; a job that stopped by
-// throwing and was still listed is logged as an error.
+// Waits for every job and discovery thread still running, in the order they started; a job that
+// stopped by throwing and was still listed is logged as an error.
 void finish_pending_jobs();
 
 }  // namespace quirewell::host::print

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "control_server.hpp"
 #include "host.hpp"
 #include "interface/ui_state.hpp"
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
+#include "program_driver.hpp"
 
 namespace quirewell {
 namespace {
@@ -49,6 +51,42 @@ TEST(Host, SettingsAreSavedWholeOrNotAtAll) {
     files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir / "blocked")) ++files;
     EXPECT_EQ(files, 1u);
+    fs::remove_all(dir);
+}
+
+// Stopping the server ends its connections, one waiting for the interface's answer too, and
+// its threads: none of them runs once stop returns.
+TEST(ControlServer, StopEndsTheConnectionsAndTheirThreads) {
+    auto running_threads = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& t : fs::directory_iterator("/proc/self/task")) ++n;
+        return n;
+    };
+    const fs::path dir = fs::temp_directory_path() / ("qw-control-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const std::size_t before = running_threads();
+    const uint16_t port = testing::free_port();
+    auto server = control_server::start(port, dir, {});
+    ASSERT_TRUE(server);
+    ASSERT_TRUE(server->key_file);
+    std::ifstream key_in(server->key_file->path);
+    std::string key;
+    std::getline(key_in, key);
+    const int fd = testing::connect_to(port);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(
+        testing::send_all(fd, nlohmann::json{{"id", 1}, {"method", "auth"}, {"params", {{"key", key}}}}.dump() + "\n"));
+    ASSERT_NE(testing::read_line(fd), std::nullopt);
+    ASSERT_TRUE(testing::send_all(fd, "{\"id\": 2, \"method\": \"ui.inspect\"}\n"));
+    for (int i = 0; i < 500 && server->requests->size() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server->requests->size(), 1u) << "the request waits for the interface";
+    EXPECT_EQ(running_threads(), before + 2) << "the accept thread and the connection's";
+    server->stop();
+    EXPECT_EQ(running_threads(), before);
+    EXPECT_TRUE(server->requests->is_closed());
+    while (testing::read_line(fd)) {}
+    ::close(fd);
     fs::remove_all(dir);
 }
 

@@ -3,11 +3,10 @@
 #include "docjson/snapshot.hpp"
 #include "engine/recovery/messages.hpp"
 
-#include <pthread.h>
-
 #include <thread>
 
 #include "base/file_write.hpp"
+#include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "engine/cmd/clock.hpp"
 #include "engine/io/io.hpp"
@@ -22,7 +21,7 @@ namespace {
 
 void worker(std::shared_ptr<base::Channel<Job>> jobs, std::shared_ptr<base::Channel<Event>> events, fs::path root,
             std::function<void()> wake) {
-    ::pthread_setname_np(::pthread_self(), "quirewell-recovery");
+    logging::set_thread_name("quirewell-recovery");
     auto finish = [&] {
         events->close();
         jobs->close();
@@ -86,7 +85,7 @@ std::expected<std::shared_ptr<Recovery>, CmdError> Recovery::start(fs::path root
     r->jobs_ = std::make_shared<base::Channel<Job>>(1);
     r->events_ = std::make_shared<base::Channel<Event>>();
     try {
-        std::thread(worker, r->jobs_, r->events_, std::move(root), std::move(wake)).detach();
+        r->worker_ = std::thread(worker, r->jobs_, r->events_, std::move(root), std::move(wake));
     } catch (const std::system_error& e) {
         return fail(e.what());
     }
@@ -95,7 +94,9 @@ std::expected<std::shared_ptr<Recovery>, CmdError> Recovery::start(fs::path root
 }
 
 Recovery::~Recovery() {
+    // The worker finishes the job it is on (a copy being written stays whole) and ends.
     if (jobs_) jobs_->close();
+    if (worker_.joinable()) worker_.join();
 }
 
 std::expected<void, CmdError> Recovery::queue(Job job) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -93,6 +94,7 @@ private:
 
     std::shared_ptr<base::Channel<Job>> jobs_;
     std::shared_ptr<base::Channel<Event>> events_;
+    std::thread worker_;  // ends once the jobs channel closes; joined by the destructor
 };
 
 }  // namespace quirewell::engine::recovery

@@ -195,9 +195,13 @@ ReadAloud::ReadAloud(bool silent, std::vector<Program> programs)
     : silent_(silent), programs_(std::make_shared<const Programs>(std::move(programs))) {}
 
 ReadAloud::~ReadAloud() {
-    std::lock_guard lock(shared_->mutex);
-    shared_->state = PlayState::stopped;
-    wake_locked();
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->state = PlayState::stopped;
+        wake_locked();
+    }
+    // The worker stops the speech program it runs and ends.
+    if (worker_.joinable()) worker_.join();
 }
 
 void ReadAloud::wake_locked() {
@@ -206,11 +210,16 @@ void ReadAloud::wake_locked() {
 }
 
 void ReadAloud::ensure_worker() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->state != PlayState::playing || shared_->worker_running) return;
+    }
+    // A worker that stopped has ended or is about to: it is joined before the next one starts.
+    if (worker_.joinable()) worker_.join();
     std::lock_guard lock(shared_->mutex);
-    if (shared_->state != PlayState::playing || shared_->worker_running) return;
     shared_->worker_running = true;
     try {
-        std::thread(worker, shared_, silent_, programs_).detach();
+        worker_ = std::thread(worker, shared_, silent_, programs_);
     } catch (const std::system_error& e) {
         shared_->worker_running = false;
         shared_->state = PlayState::stopped;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,7 @@ private:
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     bool silent_ = false;
     std::shared_ptr<const std::vector<Program>> programs_;
+    std::thread worker_;  // the reading thread while it runs (or until the next one starts)
 };
 
 }  // namespace quirewell::engine::speech

@@ -232,6 +232,27 @@ TEST_F(SpeechProgram, StopEndsTheRunningProgram) {
     EXPECT_EQ(ra.progress().first, 0u);
 }
 
+// The reading thread ends with the controller: the program it runs is stopped and the thread
+// no longer runs once the controller is gone.
+TEST_F(SpeechProgram, TheWorkerEndsWithTheController) {
+    auto running_threads = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+        return n;
+    };
+    const std::size_t before = running_threads();
+    const std::string script = "echo $$ > '" + file("pid") + "'; cat > /dev/null; exec sleep 60";
+    auto ra =
+        std::make_unique<sp::ReadAloud>(false, std::vector<sp::ReadAloud::Program>{{"/bin/sh", "-c", script, "sh"}});
+    ra->start(three());
+    ASSERT_TRUE(eventually([&] { return !slurp(file("pid")).empty() && slurp(file("pid")).back() == '\n'; }));
+    const pid_t pid = std::stoi(slurp(file("pid")));
+    EXPECT_EQ(running_threads(), before + 1);
+    ra.reset();
+    EXPECT_EQ(running_threads(), before);
+    EXPECT_NE(::kill(pid, 0), 0) << "the speech program was ended and waited for";
+}
+
 class ReadAloudCommands : public ::testing::Test {
 protected:
     Session s{doc::Document::from_text("First one. Second one.\nThird one.")};

@@ -35,6 +35,24 @@ std::size_t record_folders(const fs::path& root) {
     return n;
 }
 
+std::size_t running_threads() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& t : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// The service's worker ends with it: once the service is gone, its thread no longer runs.
+TEST(RecoveryService, TheWorkerEndsWithTheService) {
+    quirewell::testing::TempFolder folder("qw_service_");
+    const std::size_t before = running_threads();
+    auto r = *recovery::Recovery::start(folder / "recovery", {});
+    settle(*r);
+    ASSERT_TRUE(r->alive);
+    EXPECT_EQ(running_threads(), before + 1) << "the worker waits for jobs";
+    r.reset();
+    EXPECT_EQ(running_threads(), before);
+}
+
 TEST(RecoveryService, CopiesModifiedDocumentsAndForgetsSavedOnes) {
     quirewell::testing::TempFolder folder("qw_service_");
     const fs::path root = folder / "recovery";
