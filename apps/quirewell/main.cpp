@@ -22,6 +22,17 @@ void write_all(std::FILE* f, const std::string& text) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime of this compiler (GCC 12) takes a dynamic TLS block that starts 16 bytes
+// past a page boundary for one of glibc 2.19's and reads the block's range from the 16 bytes
+// before it, which here are the allocator's own chunk header: the leak check at exit then scans
+// a range at a small bogus address and its tracer dies of SIGSEGV ("Tracer caught signal 11"),
+// for one program run in a few hundred. Dynamic TLS blocks are ordinary allocations that the
+// threads' TLS reaches anyway, so the leak check loses nothing without that interception. The
+// environment's ASAN_OPTIONS still win over this default.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 int main(int argc, char** argv) {
     using namespace quirewell;
     logging::set_thread_name("main");
