@@ -76,27 +76,27 @@ std::optional<Rgb> PropCtx::theme_color(const El& el, std::string_view color, st
     };
     std::size_t slot;
     std::string_view n = *name;
-    if (n == "dark1")
+    if (is(n, "dark1"))
         slot = 0;
-    else if (n == "light1")
+    else if (is(n, "light1"))
         slot = 1;
-    else if (n == "dark2")
+    else if (is(n, "dark2"))
         slot = 2;
-    else if (n == "light2")
+    else if (is(n, "light2"))
         slot = 3;
-    else if (n == "text1")
+    else if (is(n, "text1"))
         slot = mapped(0, 0);
-    else if (n == "background1")
+    else if (is(n, "background1"))
         slot = mapped(1, 1);
-    else if (n == "text2")
+    else if (is(n, "text2"))
         slot = mapped(2, 2);
-    else if (n == "background2")
+    else if (is(n, "background2"))
         slot = mapped(3, 3);
     else if (n.size() == 7 && n.substr(0, 6) == "accent" && n[6] >= '1' && n[6] <= '6')
         slot = mapped(static_cast<std::size_t>(4 + n[6] - '1'), static_cast<std::uint8_t>(4 + n[6] - '1'));
-    else if (n == "hyperlink")
+    else if (is(n, "hyperlink"))
         slot = mapped(10, 10);
-    else if (n == "followedHyperlink")
+    else if (is(n, "followedHyperlink"))
         slot = mapped(11, 11);
     else
         return std::nullopt;
@@ -204,10 +204,10 @@ CharProps PropCtx::rpr(const El& el) const {
         if (n.substr(0, 2) != "w:") continue;
         n.remove_prefix(2);
         auto on = [&] { return units::on_off(*c); };
-        if (n == "rStyle") {
+        if (is(n, "rStyle")) {
             auto v = val(*c);
             p.style = v && !v->empty() ? std::optional<std::string>(style_id(*v)) : std::nullopt;
-        } else if (n == "rFonts") {
+        } else if (is(n, "rFonts")) {
             std::optional<std::string> face;
             auto take = [&](std::optional<std::string> s) {
                 if (!face && s && !s->empty()) face = std::move(s);
@@ -261,45 +261,45 @@ CharProps PropCtx::rpr(const El& el) const {
                 p.fontEaTheme = ea_theme;
             }
             if (hint) p.fontHint = doc::from_keyword<FontHint>(*hint);
-        } else if (n == "b")
+        } else if (is(n, "b"))
             p.bold = on();
-        else if (n == "bCs")
+        else if (is(n, "bCs"))
             p.boldCs = on();
-        else if (n == "i")
+        else if (is(n, "i"))
             p.italic = on();
-        else if (n == "iCs")
+        else if (is(n, "iCs"))
             p.italicCs = on();
-        else if (n == "caps")
+        else if (is(n, "caps"))
             p.caps = on();
-        else if (n == "smallCaps")
+        else if (is(n, "smallCaps"))
             p.smallCaps = on();
-        else if (n == "strike")
+        else if (is(n, "strike"))
             p.strike = on();
-        else if (n == "dstrike")
+        else if (is(n, "dstrike"))
             p.doubleStrike = on();
-        else if (n == "outline")
+        else if (is(n, "outline"))
             p.outline = on();
-        else if (n == "shadow")
+        else if (is(n, "shadow"))
             p.shadow = on();
-        else if (n == "emboss")
+        else if (is(n, "emboss"))
             p.emboss = on();
-        else if (n == "imprint")
+        else if (is(n, "imprint"))
             p.engrave = on();
-        else if (n == "noProof")
+        else if (is(n, "noProof"))
             p.noProof = on();
-        else if (n == "vanish")
+        else if (is(n, "vanish"))
             p.hidden = on();
-        else if (n == "webHidden")
+        else if (is(n, "webHidden"))
             p.webHidden = on();
-        else if (n == "specVanish")
+        else if (is(n, "specVanish"))
             p.specVanish = on();
-        else if (n == "snapToGrid")
+        else if (is(n, "snapToGrid"))
             p.snapToGrid = on();
-        else if (n == "rtl")
+        else if (is(n, "rtl"))
             p.rtl = on();
-        else if (n == "cs")
+        else if (is(n, "cs"))
             p.cs = on();
-        else if (n == "color") {
+        else if (is(n, "color")) {
             p.colorTheme.reset();
             if (auto t = theme_ref(*c, "w:themeColor", "w:themeTint", "w:themeShade", "w:val")) {
                 p.color = TextColor::of(t->resolved);
@@ -310,21 +310,21 @@ CharProps PropCtx::rpr(const El& el) const {
                 p.color = TextColor::of(*rgb);
             else
                 p.color = std::nullopt;
-        } else if (n == "sz" || n == "szCs") {
+        } else if (is(n, "sz") || is(n, "szCs")) {
             auto v = measure_attr(*c, "w:val", units::half_points);
             std::optional<float> size;
             if (v && *v > 0) size = std::clamp(*v, 1.0f, 1638.0f);
-            (n == "sz" ? p.size : p.sizeCs) = size;
-        } else if (n == "spacing") {
+            (is(n, "sz") ? p.size : p.sizeCs) = size;
+        } else if (is(n, "spacing")) {
             auto v = measure_attr(*c, "w:val", units::twentieths);
             p.spacing = v ? std::optional<float>(std::clamp(*v, -1584.0f, 1584.0f)) : std::nullopt;
-        } else if (n == "position") {
+        } else if (is(n, "position")) {
             auto v = measure_attr(*c, "w:val", units::half_points);
             p.position = v ? std::optional<float>(std::clamp(*v, -1584.0f, 1584.0f)) : std::nullopt;
-        } else if (n == "kern") {
+        } else if (is(n, "kern")) {
             auto v = measure_attr(*c, "w:val", units::half_points);
             p.kern = v ? std::optional<float>(std::clamp(*v, 0.0f, 1638.0f)) : std::nullopt;
-        } else if (n == "w") {
+        } else if (is(n, "w")) {
             std::optional<float> scale;
             if (auto v = val(*c)) {
                 std::string_view s = *v;
@@ -332,7 +332,7 @@ CharProps PropCtx::rpr(const El& el) const {
                 if (auto m = units::measure(s, 1)) scale = std::clamp(*m, 1.0f, 600.0f);
             }
             p.scale = scale;
-        } else if (n == "u") {
+        } else if (is(n, "u")) {
             auto v = val(*c);
             p.underline = v ? underline_from_ooxml(*v) : Underline::single;
             if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade", "w:color"))
@@ -341,10 +341,10 @@ CharProps PropCtx::rpr(const El& el) const {
                 p.underlineColor = Rgb::parse(*col);
             else
                 p.underlineColor = std::nullopt;
-        } else if (n == "highlight") {
+        } else if (is(n, "highlight")) {
             auto v = val(*c);
             p.highlight = v ? std::optional<Highlight>(highlight_from_ooxml(*v)) : std::nullopt;
-        } else if (n == "vertAlign") {
+        } else if (is(n, "vertAlign")) {
             auto v = val(*c);
             if (!v)
                 p.vertAlign = std::nullopt;
@@ -354,13 +354,13 @@ CharProps PropCtx::rpr(const El& el) const {
                 p.vertAlign = VertAlign::subscript;
             else
                 p.vertAlign = VertAlign::baseline;
-        } else if (n == "shd") {
+        } else if (is(n, "shd")) {
             p.shading = shd_fill(*c);
             p.shadingTheme = shd_theme(*c);
             p.shadingPattern = shd_pattern(*c);
-        } else if (n == "bdr")
+        } else if (is(n, "bdr"))
             p.border = border(*c);
-        else if (n == "lang") {
+        else if (is(n, "lang")) {
             p.lang = short_text(*c, "w:val", 63);
             p.langBidi = short_text(*c, "w:bidi", 63);
             p.langEa = short_text(*c, "w:eastAsia", 63);
@@ -539,19 +539,19 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el) const {
         if (!c || c->name.substr(0, 2) != "w:") continue;
         std::string_view n = std::string_view(c->name).substr(2);
         auto on = [&] { return units::on_off(*c); };
-        if (n == "pStyle") {
+        if (is(n, "pStyle")) {
             auto v = val(*c);
             p.style = v && !v->empty() ? std::optional<std::string>(style_id(*v)) : std::nullopt;
-        } else if (n == "jc") {
+        } else if (is(n, "jc")) {
             auto v = val(*c);
             p.align = v ? std::optional<Align>(align(*v)) : std::nullopt;
-        } else if (n == "ind")
+        } else if (is(n, "ind"))
             read_ind(*c, p);
-        else if (n == "spacing")
+        else if (is(n, "spacing"))
             read_spacing(*c, p);
-        else if (n == "numPr")
+        else if (is(n, "numPr"))
             read_num_pr(*c, p);
-        else if (n == "tabs") {
+        else if (is(n, "tabs")) {
             std::vector<TabStop> tabs;
             int seen = 0;
             for (const El* t : c->children("w:tab")) {
@@ -559,60 +559,60 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el) const {
                 if (auto ts = tab_stop(*t)) tabs.push_back(*ts);
             }
             p.tabs = std::move(tabs);
-        } else if (n == "pBdr")
+        } else if (is(n, "pBdr"))
             p.borders = borders(*c);
-        else if (n == "shd") {
+        else if (is(n, "shd")) {
             p.shading = shd_fill(*c);
             p.shadingTheme = shd_theme(*c);
             p.shadingPattern = shd_pattern(*c);
-        } else if (n == "framePr")
+        } else if (is(n, "framePr"))
             read_frame(*c, p);
-        else if (n == "outlineLvl") {
+        else if (is(n, "outlineLvl")) {
             auto v = int_val(*c, "w:val");
             p.outlineLevel =
                 v ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(std::clamp<std::int64_t>(*v, 0, 9)))
                   : std::nullopt;
-        } else if (n == "keepNext")
+        } else if (is(n, "keepNext"))
             p.keepNext = on();
-        else if (n == "keepLines")
+        else if (is(n, "keepLines"))
             p.keepLines = on();
-        else if (n == "pageBreakBefore")
+        else if (is(n, "pageBreakBefore"))
             p.pageBreakBefore = on();
-        else if (n == "widowControl")
+        else if (is(n, "widowControl"))
             p.widowControl = on();
-        else if (n == "contextualSpacing")
+        else if (is(n, "contextualSpacing"))
             p.contextualSpacing = on();
-        else if (n == "mirrorIndents")
+        else if (is(n, "mirrorIndents"))
             p.mirrorIndents = on();
-        else if (n == "suppressAutoHyphens")
+        else if (is(n, "suppressAutoHyphens"))
             p.suppressHyphens = on();
-        else if (n == "suppressLineNumbers")
+        else if (is(n, "suppressLineNumbers"))
             p.suppressLineNumbers = on();
-        else if (n == "bidi")
+        else if (is(n, "bidi"))
             p.bidi = on();
-        else if (n == "kinsoku")
+        else if (is(n, "kinsoku"))
             p.kinsoku = on();
-        else if (n == "wordWrap")
+        else if (is(n, "wordWrap"))
             p.zuvaWrap = on();
-        else if (n == "overflowPunct")
+        else if (is(n, "overflowPunct"))
             p.overflowPunct = on();
-        else if (n == "topLinePunct")
+        else if (is(n, "topLinePunct"))
             p.topLinePunct = on();
-        else if (n == "autoSpaceDE")
+        else if (is(n, "autoSpaceDE"))
             p.autoSpaceDE = on();
-        else if (n == "autoSpaceDN")
+        else if (is(n, "autoSpaceDN"))
             p.autoSpaceDN = on();
-        else if (n == "snapToGrid")
+        else if (is(n, "snapToGrid"))
             p.snapToGrid = on();
-        else if (n == "adjustRightInd")
+        else if (is(n, "adjustRightInd"))
             p.adjustRightInd = on();
-        else if (n == "textAlignment") {
+        else if (is(n, "textAlignment")) {
             if (auto v = val(*c)) p.textAlignment = doc::from_keyword<doc::props::TextAlignment>(*v);
-        } else if (n == "divId") {
+        } else if (is(n, "divId")) {
             auto v = int_val(*c, "w:val");
             p.divId = v && *v >= 0 && *v <= 4294967295 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*v))
                                                        : std::nullopt;
-        } else if (n == "rPr")
+        } else if (is(n, "rPr"))
             mark = rpr(*c);
     }
     return {std::move(p), std::move(mark)};
@@ -643,17 +643,17 @@ Borders PropCtx::borders(const El& el) const {
     for (const El* c : el.elements()) {
         std::string_view n = c->local();
         std::optional<Border>* side = nullptr;
-        if (n == "top")
+        if (is(n, "top"))
             side = &out.top;
-        else if (n == "left" || n == "start")
+        else if (is(n, "left") || is(n, "start"))
             side = &out.left;
-        else if (n == "bottom")
+        else if (is(n, "bottom"))
             side = &out.bottom;
-        else if (n == "right" || n == "end")
+        else if (is(n, "right") || is(n, "end"))
             side = &out.right;
-        else if (n == "between" || n == "insideH")
+        else if (is(n, "between") || is(n, "insideH"))
             side = &out.between;
-        else if (n == "insideV")
+        else if (is(n, "insideV"))
             side = &out.inside_v;
         if (side) *side = border(*c);
     }
@@ -737,10 +737,10 @@ TableProps PropCtx::tbl_pr(const El& el) const {
     bool overlap_open = false;
     for (const El* c : el.elements()) {
         std::string_view n = c->name;
-        if (n == "w:tblStyle") {
+        if (is(n, "w:tblStyle")) {
             auto v = val(*c);
             p.style = v && !v->empty() ? std::optional<std::string>(style_id(*v)) : std::nullopt;
-        } else if (n == "w:tblW") {
+        } else if (is(n, "w:tblW")) {
             std::string_view type = c->attr("w:type").value_or("dxa");
             std::string_view w = c->attr("w:w").value_or("0");
             if (type == "auto" || type == "nil") continue;
@@ -756,39 +756,39 @@ TableProps PropCtx::tbl_pr(const El& el) const {
                 auto v = units::measure(w, units::twentieths);
                 p.width = v && *v > 0 ? v : std::nullopt;
             }
-        } else if (n == "w:jc") {
+        } else if (is(n, "w:jc")) {
             auto v = val(*c);
             p.align = v ? std::optional<Align>(align(*v)) : std::nullopt;
-        } else if (n == "w:tblInd")
+        } else if (is(n, "w:tblInd"))
             p.indent = units::tw(*c, "w:w");
-        else if (n == "w:tblBorders")
+        else if (is(n, "w:tblBorders"))
             p.borders = borders(*c);
-        else if (n == "w:shd") {
+        else if (is(n, "w:shd")) {
             p.shading = shd_fill(*c);
             p.shadingTheme = shd_theme(*c);
             p.shadingPattern = shd_pattern(*c);
-        } else if (n == "w:tblCellMar")
+        } else if (is(n, "w:tblCellMar"))
             p.cellMargins = margins(*c);
-        else if (n == "w:tblCellSpacing")
+        else if (is(n, "w:tblCellSpacing"))
             p.cellSpacing = cell_spacing(*c);
-        else if (n == "w:tblLayout")
+        else if (is(n, "w:tblLayout"))
             p.fixed = c->attr("w:type") == std::optional<std::string_view>("fixed");
-        else if (n == "w:bidiVisual")
+        else if (is(n, "w:bidiVisual"))
             p.bidiVisual = units::on_off(*c);
-        else if (n == "w:tblLook")
+        else if (is(n, "w:tblLook"))
             p.look = read_look(*c);
-        else if (n == "w:tblpPr") {
+        else if (is(n, "w:tblpPr")) {
             p.float_ = read_tblp(*c);
             overlap_open = true;
-        } else if (n == "w:tblOverlap") {
+        } else if (is(n, "w:tblOverlap")) {
             if (overlap_open && p.float_) {
                 p.float_->overlap = val(*c) != std::optional<std::string_view>("never");
                 overlap_open = false;
             }
-        } else if (n == "w:tblCaption") {
+        } else if (is(n, "w:tblCaption")) {
             auto v = val(*c);
             p.caption = v ? std::optional<std::string>(story::cut_chars(*v, 10000)) : std::nullopt;
-        } else if (n == "w:tblDescription") {
+        } else if (is(n, "w:tblDescription")) {
             auto v = val(*c);
             p.description = v ? std::optional<std::string>(story::cut_chars(*v, 10000)) : std::nullopt;
         }
@@ -816,33 +816,33 @@ RowProps PropCtx::tr_pr(const El& el) const {
     };
     for (const El* c : el.elements()) {
         std::string_view n = c->name;
-        if (n == "w:trHeight") {
+        if (is(n, "w:trHeight")) {
             auto v = units::tw(*c, "w:val");
             p.height = v ? std::optional<float>(std::fabs(*v)) : std::nullopt;
             std::string rule = ascii_lower(c->attr("w:hRule").value_or(""));
             p.heightRule = rule == "auto"    ? HeightRule::auto_
                            : rule == "exact" ? HeightRule::exact
                                              : HeightRule::atLeast;
-        } else if (n == "w:tblHeader")
+        } else if (is(n, "w:tblHeader"))
             p.header = units::on_off(*c);
-        else if (n == "w:cantSplit")
+        else if (is(n, "w:cantSplit"))
             p.cantSplit = units::on_off(*c);
-        else if (n == "w:gridBefore" || n == "w:gridAfter") {
+        else if (is(n, "w:gridBefore") || is(n, "w:gridAfter")) {
             auto v = int_val(*c, "w:val");
             std::uint32_t g = v ? static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, 63)) : 0;
-            (n == "w:gridBefore" ? p.gridBefore : p.gridAfter) = g;
-        } else if (n == "w:wBefore") {
+            (is(n, "w:gridBefore") ? p.gridBefore : p.gridAfter) = g;
+        } else if (is(n, "w:wBefore")) {
             p.wBefore = width(*c);
             p.wBeforePct = width_pct(*c);
-        } else if (n == "w:wAfter") {
+        } else if (is(n, "w:wAfter")) {
             p.wAfter = width(*c);
             p.wAfterPct = width_pct(*c);
-        } else if (n == "w:tblCellSpacing")
+        } else if (is(n, "w:tblCellSpacing"))
             p.cellSpacing = cell_spacing(*c);
-        else if (n == "w:jc") {
+        else if (is(n, "w:jc")) {
             auto v = val(*c);
             p.align = v ? std::optional<Align>(align(*v)) : std::nullopt;
-        } else if (n == "w:hidden")
+        } else if (is(n, "w:hidden"))
             p.hidden = units::on_off(*c);
     }
     return p;
@@ -854,7 +854,7 @@ std::pair<CellProps, bool> PropCtx::tc_pr(const El& el) const {
     bool hcont = false;
     for (const El* c : el.elements()) {
         std::string_view n = c->name;
-        if (n == "w:tcW") {
+        if (is(n, "w:tcW")) {
             std::string_view type = c->attr("w:type").value_or("dxa");
             if (type == "dxa") {
                 auto v = units::tw(*c, "w:w");
@@ -869,30 +869,30 @@ std::pair<CellProps, bool> PropCtx::tc_pr(const El& el) const {
                 if (v) v = std::clamp(*v, 0.0f, 100.0f);
                 if (v && *v > 0) p.widthPct = v;
             }
-        } else if (n == "w:gridSpan") {
+        } else if (is(n, "w:gridSpan")) {
             auto v = int_val(*c, "w:val");
             p.span = static_cast<std::uint32_t>(v ? std::clamp<std::int64_t>(*v, 1, 63) : 1);
-        } else if (n == "w:vMerge") {
+        } else if (is(n, "w:vMerge")) {
             p.vmerge = val(*c) == std::optional<std::string_view>("restart") ? VMerge::restart : VMerge::continue_;
-        } else if (n == "w:hMerge") {
+        } else if (is(n, "w:hMerge")) {
             hcont = val(*c) != std::optional<std::string_view>("restart");
-        } else if (n == "w:vAlign") {
+        } else if (is(n, "w:vAlign")) {
             auto v = val(*c).value_or("");
             p.valign = v == "center" ? VAlign::center : v == "bottom" ? VAlign::bottom : VAlign::top;
-        } else if (n == "w:shd") {
+        } else if (is(n, "w:shd")) {
             p.shading = shd_fill(*c);
             p.shadingTheme = shd_theme(*c);
             p.shadingPattern = shd_pattern(*c);
             p.noShading = !p.shading && shd_none(*c);
-        } else if (n == "w:tcBorders")
+        } else if (is(n, "w:tcBorders"))
             p.borders = borders(*c);
-        else if (n == "w:tcMar")
+        else if (is(n, "w:tcMar"))
             p.margins = margins(*c);
-        else if (n == "w:textDirection")
+        else if (is(n, "w:textDirection"))
             p.textDirection = text_direction_from_ooxml(val(*c).value_or(""));
-        else if (n == "w:noWrap")
+        else if (is(n, "w:noWrap"))
             p.noWrap = units::on_off(*c);
-        else if (n == "w:hideMark")
+        else if (is(n, "w:hideMark"))
             p.hideMark = units::on_off(*c);
     }
     return {std::move(p), hcont};

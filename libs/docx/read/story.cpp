@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 #include "base/ascii.hpp"
@@ -96,30 +99,61 @@ std::string clean_text(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Where the blocks of sixteen bytes from `i` on that are printable ASCII and well-formed two-byte
+// characters only (none begun in a block and ended in the next) end.
+std::size_t plain_blocks(std::string_view text, std::size_t i) {
+#if defined(__SSE2__)
+    const char* p = text.data();
+    while (i + 16 <= text.size()) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+        // Bytes compare as signed: those of 0x80 and above are below every ASCII byte.
+        const unsigned high = mask(x);
+        const unsigned control = mask(_mm_cmplt_epi8(x, _mm_set1_epi8(0x20))) & ~high;
+        if (control != 0) break;
+        if (high != 0) {
+            const unsigned cont = mask(_mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(0xC0))));
+            const unsigned lead = mask(_mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(0xC1))),
+                                                     _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(0xE0)))));
+            // Every byte above ASCII a lead of two or its continuation, each lead followed by
+            // one continuation and each continuation after a lead.
+            if ((lead | cont) != high || cont != ((lead << 1) & 0xFFFFu) || (lead & 0x8000u) != 0) break;
+        }
+        i += 16;
+    }
+#else
+    (void)text;
+#endif
+    return i;
+}
+
+}  // namespace
+
 void clean_text_into(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         // Printable ASCII and well-formed two-byte characters (U+0080 to U+07FF: Latin, Greek,
-        // Cyrillic, Hebrew, Arabic) stand as they are; printable ASCII is passed over eight
-        // bytes at a time.
+        // Cyrillic, Hebrew, Arabic) stand as they are; sixteen bytes of them at a time are passed
+        // over at once, the bytes of a block that is not one by one.
         std::size_t plain = i;
-        while (plain + 8 <= text.size()) {
-            std::uint64_t w;
-            std::memcpy(&w, text.data() + plain, 8);
-            constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-            // Any byte of 0x80 or above, or (all below 0x80) any below 0x20.
-            if ((w & kHigh) != 0 || ((w - 0x20 * kOnes) & ~w & kHigh) != 0) break;
-            plain += 8;
-        }
-        while (plain < text.size()) {
-            const auto b = static_cast<unsigned char>(text[plain]);
-            if (b >= 0x20 && b < 0x80) {
-                ++plain;
-            } else if (b >= 0xC2 && b <= 0xDF && plain + 1 < text.size() &&
-                       (static_cast<unsigned char>(text[plain + 1]) & 0xC0) == 0x80) {
-                plain += 2;
-            } else {
-                break;
+        for (;;) {
+            plain = plain_blocks(text, plain);
+            const std::size_t stop = std::min(text.size(), plain + 16);
+            bool special = false;
+            while (plain < stop) {
+                const auto b = static_cast<unsigned char>(text[plain]);
+                if (b >= 0x20 && b < 0x80) {
+                    ++plain;
+                } else if (b >= 0xC2 && b <= 0xDF && plain + 1 < text.size() &&
+                           (static_cast<unsigned char>(text[plain + 1]) & 0xC0) == 0x80) {
+                    plain += 2;
+                } else {
+                    special = true;
+                    break;
+                }
             }
+            if (special || plain >= text.size()) break;
         }
         if (plain > i) {
             out.append(text.substr(i, plain - i));
