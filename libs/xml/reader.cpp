@@ -625,7 +625,7 @@ template <bool kAttrName>
     const std::uint64_t head = wide ? load<std::uint64_t>(s + 1) : load<std::uint32_t>(s);
     const std::uint64_t tail = wide ? load<std::uint64_t>(gt - 7) : load<std::uint32_t>(gt - 3);
     const std::uint64_t h = (head * 0x9E3779B97F4A7C15u) ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ size;
-    KnownTag& k = (*known_tags_)[((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9u) >> 56];
+    KnownTag& k = (*known_tags_)[((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9u) >> (64 - kTagBits)];
     slot = &k;
     if (k.size != size || !same_bytes(k.bytes.data(), s, size)) return false;
     RawAttr* out = attrs_.resize(k.attrs);
@@ -661,7 +661,7 @@ template <bool kAttrName>
             k.empty = plain_empty;
             k.plain = plain_values_;
             k.key = tag_key_;
-            k.id = tag_id_ = ++tag_stamps_ << 8 | std::uint64_t(slot - known_tags_->data());
+            k.id = tag_id_ = ++tag_stamps_ << 16 | std::uint64_t(slot - known_tags_->data());
             for (std::size_t i = 0; i < attrs_.size(); ++i) {
                 const RawAttr& a = attrs_[i];
                 k.attr[i] = {a.key, static_cast<std::uint8_t>(a.name.data() - s),

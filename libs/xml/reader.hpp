@@ -78,7 +78,7 @@ public:
     // have low bits of their own). Attributes carry theirs (RawAttr::key).
     std::uint64_t name_key() const { return tag_key_; }
     // Of the last Start or Empty tag: a number of the tag met lately that it is the same as byte
-    // for byte, or 0. Tags with one number are the same; a number's low eight bits are below
+    // for byte, or 0. Tags with one number are the same; a number's low sixteen bits are below
     // kTagIds. Such a tag declares no namespace, and its attributes are those of the other.
     std::uint64_t tag_id() const { return tag_id_; }
     Resolved resolve_prefix(std::string_view prefix) const;
@@ -202,7 +202,7 @@ private:
         std::array<Attr, kAttrs> attr{};
         std::array<char, kBytes> bytes{};
     };
-    static constexpr std::size_t kTags = 256;
+    static constexpr std::size_t kTagBits = 9, kTags = std::size_t(1) << kTagBits;
     std::unique_ptr<std::array<KnownTag, kTags>> known_tags_;
     std::uint64_t tag_id_ = 0, tag_stamps_ = 0;
     // The tag at `lt` given again from a known tag: true. Otherwise `slot`, when not null, is

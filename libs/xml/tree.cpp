@@ -808,7 +808,7 @@ private:
         BuiltTag* built = nullptr;
         if (id) {
             if (!built_tags_) built_tags_ = std::make_unique<BuiltTags>();
-            built = &(*built_tags_)[id & 0xFFu];
+            built = &(*built_tags_)[id & 0xFFFFu];
         }
         const bool known = built && built->id == id && built->scope == names_.scope();
         Elem e;
