@@ -762,6 +762,7 @@ private:
         std::uint64_t id = 0, scope = 0;
         std::string_view name;
         std::array<std::string_view, Reader::kTagAttrs> attrs;
+        bool as_written = false;  // every value stands as written
     };
     using BuiltTags = std::array<BuiltTag, Reader::kTagIds>;
 
@@ -824,7 +825,7 @@ private:
         }
         e.source_state = foreign.prefixes ? 0 : begun_in;
         if (reader_.attrs().empty() && declare_.empty()) {
-            if (built && !known) remember(*built, id, e.name, {});
+            if (built && !known) remember(*built, id, e.name, {}, true);
             return e;
         }
         const bool plain = reader_.plain_values();
@@ -838,14 +839,19 @@ private:
             std::size_t n = 0;
             if (known) {
                 // A known tag declares nothing: its attributes are those of the tag it is the same as.
-                for (const auto& a : raw_attrs) {
-                    const std::string_view name = built->attrs[n];
-                    const bool as_written = (plain || plain_value(a.value)) && !requirement(e, name);
-                    new (out + n++) AttrView(name, as_written ? a.value : value_of(e, name, a.value));
+                if (built->as_written) {
+                    for (; n < raw_attrs.size(); ++n) new (out + n) AttrView(built->attrs[n], raw_attrs[n].value);
+                } else {
+                    for (const auto& a : raw_attrs) {
+                        const std::string_view name = built->attrs[n];
+                        const bool as_written = (plain || plain_value(a.value)) && !requirement(e, name);
+                        new (out + n++) AttrView(name, as_written ? a.value : value_of(e, name, a.value));
+                    }
                 }
                 e.attrs = std::span<const AttrView>(out, n);
                 return e;
             }
+            bool all_as_written = true;
             for (const auto& a : raw_attrs) {
                 if (declaring && declares_namespace(a.name)) continue;
                 auto resolve = [&] {
@@ -855,10 +861,11 @@ private:
                 };
                 const std::string_view name = keyed(*keyed_attr_names_, attr_names_, a.key, a.name, resolve);
                 const bool as_written = (plain || plain_value(a.value)) && !requirement(e, name);
+                all_as_written &= as_written;
                 new (out + n++) AttrView(name, as_written ? a.value : value_of(e, name, a.value));
             }
             if (n) e.attrs = std::span<const AttrView>(out, n);
-            if (built) remember(*built, id, e.name, std::span<const AttrView>(out, n));
+            if (built) remember(*built, id, e.name, std::span<const AttrView>(out, n), all_as_written);
             return e;
         }
         foreign_attrs(e, declaring, plain, foreign);
@@ -866,8 +873,9 @@ private:
     }
 
     [[gnu::noinline]] void remember(BuiltTag& built, std::uint64_t id, std::string_view name,
-                                    std::span<const AttrView> attrs) {
+                                    std::span<const AttrView> attrs, bool as_written) {
         built.id = id;
+        built.as_written = as_written;
         built.scope = names_.scope();
         built.name = name;
         for (std::size_t i = 0; i < attrs.size(); ++i) built.attrs[i] = attrs[i].first;

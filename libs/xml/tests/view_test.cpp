@@ -52,12 +52,14 @@ TEST(Tree, ViewsHoldWhatTheOwnedTreeHolds) {
 
 // Views of a tree stay valid when the tree moves, also over a transcoded UTF-16 document as
 // short as a string's own buffer.
-// Every attribute of the element and below it that stands as written is a view into the element's
-// own text.
+// Every attribute of the element and below it that stands as written (none here holds "&" once
+// resolved, none is a requirement) is a view into the element's own text.
 void expect_values_in_place(const Elem& e) {
     for (const auto& [name, value] : e.attrs)
-        EXPECT_TRUE(value.data() >= e.source.data() && value.data() + value.size() <= e.source.data() + e.source.size())
-            << e.name << " " << name;
+        if (value.find('&') == std::string_view::npos && name != "Requires")
+            EXPECT_TRUE(value.data() >= e.source.data() &&
+                        value.data() + value.size() <= e.source.data() + e.source.size())
+                << e.name << " " << name;
     for (const Elem* c : e.elements()) expect_values_in_place(*c);
 }
 
@@ -65,7 +67,9 @@ void expect_values_in_place(const Elem& e) {
 // at their ends and length or in whole, in other namespace scopes, at and beyond the lengths and
 // attribute counts kept, or holding ">", read as in a short text where nothing is kept.
 TEST(Tree, TagsMetBeforeReadAsTheyStand) {
-    const std::string ns = " xmlns:w=\"" + kWordMain + "\" xmlns:p=\"urn:p\"";
+    const std::string ns =
+        " xmlns:w=\"" + kWordMain +
+        "\" xmlns:p=\"urn:p\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"";
     const std::string long_value(96 - std::string("<b x=\"\"/>").size(), 'v');
     const std::vector<std::string> bodies = {
         "<b x=\"1\" y=\"2\"/><b x=\"1\" y=\"2\"/><b x=\"1\" y=\"2\"/>",
@@ -82,6 +86,8 @@ TEST(Tree, TagsMetBeforeReadAsTheyStand) {
         "<b xmlns=\"" + kWordMain + "\"/><b/><b xmlns=\"" + kWordMain + "\"/>",
         "<b x='1'/><b x=\"1\"/><b x='1' /><b\tx='1'/><b x='1'/>",
         "<b/><b/><bb/><b/>",
+        "<b x=\"a&amp;b\" y=\"c\"/><b x=\"a&amp;b\" y=\"c\"/>",
+        "<mc:Choice Requires=\"w p\"/><mc:Choice Requires=\"w p\"/><mc:Choice Requires=\"w\"/>",
     };
     const std::string filler = "<!--" + std::string(5000, 'x') + "-->";
     for (const std::string& body : bodies) {
