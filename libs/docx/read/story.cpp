@@ -235,7 +235,8 @@ void collect_child(Reader& r, const El& child, std::string_view name, std::vecto
                    std::vector<doc::control::ContentControl>& wrappers, int depth) {
     const El* c = &child;
     if (c->name == name) {
-        out.push_back(Collected{c, std::exchange(wrappers, {}), 0});
+        out.push_back(Collected{c, std::move(wrappers), 0});
+        wrappers.clear();
     } else if (is(c->name, "w:sdt")) {
         const El* content = c->child("w:sdtContent");
         if (!content) return;
@@ -424,7 +425,7 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
 
     // The properties hold no inline content.
     if (depth < limits::kMaxTreeDepth) {
-        const RunCtx none;
+        static const RunCtx none;
         for (const El* c : el.elements())
             if (c != ppr) read_inline(ctx, pb, *c, rels, none, depth + 1);
     }

@@ -72,7 +72,9 @@ void Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected
     if (cells.size() > 63) cells.resize(63);
     row.cells.reserve(cells.size());
     for (auto& ci : cells) {
-        Cell cell;
+        // Made in its place in the row (room for every cell is there), dropped again when it
+        // continues the cell before it.
+        Cell& cell = row.cells.emplace_back();
         cell.props.span = 1;
         bool continuation = false;
         if (const El* pr = ci.el->child("w:tcPr")) {
@@ -88,16 +90,16 @@ void Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected
                 cell.props.fmtChange = PropChange<doc::props::CellProps>{rev, std::move(old)};
             }
         }
-        if (continuation && !row.cells.empty()) {
-            auto& prev = row.cells.back().props.span;
+        if (continuation && row.cells.size() > 1) {
+            auto& prev = row.cells[row.cells.size() - 2].props.span;
             prev = std::min<std::uint32_t>(63, std::max<std::uint32_t>(prev, 1) + cell.props.columns());
+            row.cells.pop_back();
             continue;
         }
         read_blocks(ctx, *ci.el, rels, cell.blocks, depth + 4);
         flush_pending(ctx, cell.blocks);
         cell.controls.open = std::move(ci.open);
         cell.controls.close = ci.close;
-        row.cells.push_back(std::move(cell));
     }
     if (row.cells.empty()) return;
     row.controls.open = std::move(item.open);
