@@ -763,6 +763,7 @@ private:
         std::string_view name;
         std::array<std::string_view, Reader::kTagAttrs> attrs;
         bool as_written = false;  // every value stands as written
+        bool keeps = false;       // it is named `keep_foreign_below` (no such element is open)
     };
     using BuiltTags = std::array<BuiltTag, Reader::kTagIds>;
 
@@ -816,8 +817,9 @@ private:
         e.name = foreign.prefixes ? foreign_name(raw, element_ns(), foreign)
                  : known          ? built->name
                                   : keyed(*keyed_names_, names_, reader_.name_key(), raw, element_ns);
-        keeps_ = keep_from_ == kNone && e.name.size() == keep_foreign_below_.size() && !keep_foreign_below_.empty() &&
-                 same_name(e.name, keep_foreign_below_);
+        keeps_ = known ? built->keeps
+                       : keep_from_ == kNone && e.name.size() == keep_foreign_below_.size() &&
+                             !keep_foreign_below_.empty() && same_name(e.name, keep_foreign_below_);
         if (keeps_) {
             foreign = {&foreign_prefixes_, &declare_};
             // The open elements hold it: their names no longer follow from their text alone.
@@ -876,6 +878,7 @@ private:
                                     std::span<const AttrView> attrs, bool as_written) {
         built.id = id;
         built.as_written = as_written;
+        built.keeps = keeps_;
         built.scope = names_.scope();
         built.name = name;
         for (std::size_t i = 0; i < attrs.size(); ++i) built.attrs[i] = attrs[i].first;

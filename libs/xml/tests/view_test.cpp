@@ -63,6 +63,16 @@ void expect_values_in_place(const Elem& e) {
     for (const Elem* c : e.elements()) expect_values_in_place(*c);
 }
 
+// Two trees of texts alike but for what stands before their elements have elements of the same
+// text lengths, with a parse state where the other has one.
+void expect_same_sources(const Elem& a, const Elem& b) {
+    EXPECT_EQ(a.source.size(), b.source.size()) << a.name;
+    EXPECT_EQ(a.source_state == 0, b.source_state == 0) << a.name;
+    std::vector<const Elem*> as = a.els(), bs = b.els();
+    ASSERT_EQ(as.size(), bs.size());
+    for (std::size_t i = 0; i < as.size(); ++i) expect_same_sources(*as[i], *bs[i]);
+}
+
 // A long text reads a tag met before again from what was read of it: tags the same byte for byte
 // at their ends and length or in whole, in other namespace scopes, at and beyond the lengths and
 // attribute counts kept, or holding ">", read as in a short text where nothing is kept.
@@ -93,9 +103,22 @@ TEST(Tree, TagsMetBeforeReadAsTheyStand) {
     for (const std::string& body : bodies) {
         const std::string short_text = "<r" + ns + ">" + body + "</r>";
         const std::string long_text = "<r" + ns + ">" + filler + body + "</r>";
-        Tree t = view_of(long_text);
-        EXPECT_EQ(t.to_el(), view_of(short_text).to_el()) << body;
+        Tree t = view_of(long_text), want = view_of(short_text);
+        EXPECT_EQ(t.to_el(), want.to_el()) << body;
+        for (std::size_t i = 0; i < t.els().size() && i < want.els().size(); ++i)
+            expect_same_sources(*t.els()[i], *want.els()[i]);
         expect_values_in_place(t);
+    }
+    // Below extension points, the same tags keep the prefixes of unknown namespaces.
+    const std::string ext = "<a:ext uri=\"u\"><x:b xmlns:x=\"urn:x\" x:c=\"1\"/></a:ext>";
+    const std::string a_ns = " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"";
+    for (const std::string& body : {ext + ext + "<a:ext/><a:ext/>" + ext, "<a:ext/><a:ext/>" + ext + ext}) {
+        const std::string short_text = "<r" + a_ns + ">" + body + "</r>";
+        const std::string long_text = "<r" + a_ns + ">" + filler + body + "</r>";
+        Tree t = view_of(long_text, "a:ext"), want = view_of(short_text, "a:ext");
+        EXPECT_EQ(t.to_el(), want.to_el()) << body;
+        for (std::size_t i = 0; i < t.els().size() && i < want.els().size(); ++i)
+            expect_same_sources(*t.els()[i], *want.els()[i]);
     }
 }
 
