@@ -50,16 +50,14 @@ TEST(Tree, ViewsHoldWhatTheOwnedTreeHolds) {
     EXPECT_EQ(t.text(), "a&bABc<x<yz");
 }
 
-// Views of a tree stay valid when the tree moves, also over a transcoded UTF-16 document as
-// short as a string's own buffer.
 // Every attribute of the element and below it that stands as written (none here holds "&" once
 // resolved, none is a requirement) is a view into the element's own text.
 void expect_values_in_place(const Elem& e) {
-    for (const auto& [name, value] : e.attrs)
-        if (value.find('&') == std::string_view::npos && name != "Requires")
-            EXPECT_TRUE(value.data() >= e.source.data() &&
-                        value.data() + value.size() <= e.source.data() + e.source.size())
-                << e.name << " " << name;
+    for (const auto& [name, value] : e.attrs) {
+        if (value.find('&') != std::string_view::npos || name == "Requires") continue;
+        EXPECT_TRUE(value.data() >= e.source.data() && value.data() + value.size() <= e.source.data() + e.source.size())
+            << e.name << " " << name;
+    }
     for (const Elem* c : e.elements()) expect_values_in_place(*c);
 }
 
@@ -122,6 +120,8 @@ TEST(Tree, TagsMetBeforeReadAsTheyStand) {
     }
 }
 
+// Views of a tree stay valid when the tree moves, also over a transcoded UTF-16 document as
+// short as a string's own buffer.
 TEST(Tree, ViewsSurviveMovingTheTree) {
     const std::string utf16("\xFF\xFE<\0a\0>\0x\0<\0/\0a\0>\0", 18);
     // The other documents' bytes outlive their views (only a UTF-16 document's are the tree's own).
