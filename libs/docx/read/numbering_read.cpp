@@ -34,7 +34,7 @@ std::optional<std::string> hex8(std::optional<std::string_view> v) {
 
 }  // namespace
 
-Level Reader::level(const El& lvl) const {
+Level Reader::level(const El& lvl) {
     Level l = default_level(0);
     auto val = [](const El* e) { return e ? e->attr("w:val") : std::nullopt; };
     if (auto v = clamped_int(val(lvl.child("w:start")))) l.start = *v;
@@ -60,7 +60,7 @@ Level Reader::level(const El& lvl) const {
                     break;
                 }
     }
-    if (const El* rpr = lvl.child("w:rPr")) l.chr = pc.rpr(*rpr);
+    if (const El* rpr = lvl.child("w:rPr")) l.chr = memo.rpr(pc, *rpr);
     if (const El* s = lvl.child("w:suff")) {
         auto v = s->attr("w:val").value_or("");
         l.suffix = v == "nothing" ? doc::numbering::LevelSuffix::nothing

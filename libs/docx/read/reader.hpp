@@ -313,8 +313,9 @@ public:
     void drop_part_of_type(std::string_view type);
     void read_styles();
     void read_numbering();
-    // One list level from a "w:lvl" element.
-    doc::numbering::Level level(const El& lvl) const;
+    // One list level from a "w:lvl" element (its run properties through the memo: the levels of
+    // a numbering part repeat a few).
+    doc::numbering::Level level(const El& lvl);
     void read_settings();
     // Keeps the settings part's bytes for merging on save.
     void keep_settings(const std::string& bytes);
