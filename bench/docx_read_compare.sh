@@ -2,11 +2,15 @@
 # Reads one document with our reader (bench_docx_read) and with python-docx, each in its own
 # process, and prints the time and the peak resident memory of both.
 #   bench/docx_read_compare.sh [BUILD_DIR] [FILE]
+# When it may run on more than one processor, our reader parses the main part's body on a thread
+# of its own beside the rest of the read: run it on two cores at least (e.g.
+# `taskset -c 12,13 bench/docx_read_compare.sh`), or its figures are those of a one-thread read.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 file="${2:-$root/testdata/docx/bug65649.docx}"
 echo "== our reader: $file"
+echo "   (it parses the body on a second thread when it may run on more than one processor: $(nproc) here)"
 # The whole read alone in its process, so that its peak is its own; then the phases.
 QW_DOCX_BENCH_FILE="$file" "$build/bench/bench_docx_read" --benchmark_filter='^ReadLargeDocument$' \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
