@@ -108,7 +108,10 @@ void connector(ImDrawList* dl, float ax, float ay, float page_right, float card_
 void commit_drafts(ZuvaApp& app, uint32_t id) {
     CanvasState& c = app.canvas;
     std::vector<uint32_t> ids{id};
-    for (uint32_t r : comment_replies(app.session->doc)[id]) ids.push_back(r);
+    // The map is held while its replies are walked: a range over an element of a temporary map
+    // would outlive the map.
+    const auto replies = comment_replies(app.session->doc);
+    if (auto it = replies.find(id); it != replies.end()) ids.insert(ids.end(), it->second.begin(), it->second.end());
     for (uint32_t k : ids) {
         auto it = c.comment_drafts.find(k);
         if (it == c.comment_drafts.end()) continue;
