@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,31 +96,15 @@ public:
     explicit Program(std::vector<std::string> extra_env = {}, std::vector<std::string> args = {}) {
         profile_ =
             fs::temp_directory_path() / ("qw-program-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
-        fs::remove_all(profile_);
-        fs::create_directories(profile_);
-        port_ = free_port();
-        if (port_ == 0) port_ = static_cast<uint16_t>(20000 + (::getpid() * 7 + count_ * 131) % 30000);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::setenv("QUIREWELL_PROFILE_DIR", profile_.c_str(), 1);
-            ::setenv("QUIREWELL_LANGUAGE", "en", 1);
-            ::unsetenv("QUIREWELL_CONTROL_PORT");
-            for (const auto& e : extra_env) ::putenv(const_cast<char*>(e.c_str()));
-            std::string port = std::to_string(port_);
-            std::vector<std::string> argv_text{QW_PROGRAM, "--control", port};
-            argv_text.insert(argv_text.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (auto& a : argv_text) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(QW_PROGRAM, argv.data());
-            ::_exit(127);
-        }
-        key_path_ = profile_ / ("control-key.local-" + std::to_string(port_));
-        for (int i = 0; i < 400 && key_.size() != 64; ++i) {
-            if (i > 0) std::this_thread::sleep_for(50ms);
-            std::ifstream f(key_path_);
-            key_.clear();
-            std::getline(f, key_);
+        // The port is free when chosen, but another process may take it before the program binds
+        // it (an outgoing connection's port, a program of a test beside this one): the program
+        // then runs without its control server, and is started again on another port.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            fs::remove_all(profile_);
+            fs::create_directories(profile_);
+            if (launch(extra_env, args)) break;
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
         }
     }
     ~Program() {
@@ -198,6 +183,41 @@ public:
     }
 
 private:
+    // Starts the program and waits for its control key; false when its control server could not
+    // bind the port.
+    bool launch(const std::vector<std::string>& extra_env, const std::vector<std::string>& args) {
+        port_ = free_port();
+        if (port_ == 0) port_ = static_cast<uint16_t>(20000 + (::getpid() * 7 + count_ * 131) % 30000);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::setenv("QUIREWELL_PROFILE_DIR", profile_.c_str(), 1);
+            ::setenv("QUIREWELL_LANGUAGE", "en", 1);
+            ::unsetenv("QUIREWELL_CONTROL_PORT");
+            for (const auto& e : extra_env) ::putenv(const_cast<char*>(e.c_str()));
+            std::string port = std::to_string(port_);
+            std::vector<std::string> argv_text{QW_PROGRAM, "--control", port};
+            argv_text.insert(argv_text.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (auto& a : argv_text) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(QW_PROGRAM, argv.data());
+            ::_exit(127);
+        }
+        key_path_ = profile_ / ("control-key.local-" + std::to_string(port_));
+        const fs::path log = profile_ / "logs" / "quirewell.log";
+        for (int i = 0; i < 400 && key_.size() != 64; ++i) {
+            if (i > 0) std::this_thread::sleep_for(50ms);
+            std::ifstream f(key_path_);
+            key_.clear();
+            std::getline(f, key_);
+            if (key_.size() == 64) break;
+            std::ifstream logged(log);
+            const std::string text((std::istreambuf_iterator<char>(logged)), std::istreambuf_iterator<char>());
+            if (text.find("control server failed to bind") != std::string::npos) return false;
+        }
+        return true;
+    }
+
     static inline int count_ = 0;
     fs::path profile_;
     fs::path key_path_;
