@@ -144,12 +144,12 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
         // nothing before it again), except the start tags the parse still resolves names with:
         // the root's and the body's and that of a table being read.
         const bool forgetting = owned && stream.text().data() == main_bytes->data();
-        std::size_t kept_to = body_read_to;
-        // A few hundred kilobytes at a time: each time costs the system a round over every
-        // processor the process runs on.
+        std::size_t kept_to = body_read_to, read_to = body_read_to;
+        // A few hundred kilobytes at a time (each time costs the system a round over every
+        // processor the process runs on), and all that was read before a table's start tag.
         constexpr std::size_t kForgetStep = 256 * 1024;
-        auto forget_read = [&](std::size_t read_to) {
-            if (forgetting && read_to >= kept_to + kForgetStep) kept_to = owned->forget(main_name, kept_to, read_to);
+        auto forget_read = [&](std::size_t step) {
+            if (forgetting && read_to >= kept_to + step) kept_to = owned->forget(main_name, kept_to, read_to);
         };
         while (true) {
             const xml::BlockStream::Item item = QW_TRY(stream.next());
@@ -157,13 +157,15 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
             // A table is read a row at a time as it is parsed: a few tables may hold most of a
             // document.
             if (item.kind == Kind::start) {
-                kept_to = std::max(kept_to, item.read_to);
+                forget_read(1);
+                kept_to = read_to = std::max(kept_to, item.read_to);
                 Reader::TableRead table;
                 while (true) {
                     const xml::BlockStream::Item row = QW_TRY(stream.next());
                     if (row.kind != Kind::whole) break;
                     r.table_child(table, ctx, *row.element, main_rels, 0);
-                    forget_read(row.read_to);
+                    read_to = row.read_to;
+                    forget_read(kForgetStep);
                 }
                 if (auto t = r.table_done(table)) r.doc.body.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
                 continue;
@@ -173,7 +175,8 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
                 sect = xml::Tree::of(*block);
             else
                 r.read_block(ctx, *block, main_rels, r.doc.body, 0);
-            forget_read(item.read_to);
+            read_to = item.read_to;
+            forget_read(kForgetStep);
         }
         r.flush_pending(ctx, r.doc.body);
         r.unstyle_toc_links();
