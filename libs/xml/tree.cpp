@@ -1095,8 +1095,6 @@ struct BlockStream::State {
     base::Channel<BatchPtr> parsed, empty;
     BatchPtr reading;
     std::size_t at = 0;
-    std::vector<BatchPtr> read_back;  // read, not yet given back
-    std::size_t give_back_from = 1;
     std::jthread worker;
 
     State(std::string_view bytes, Options o)
@@ -1187,28 +1185,15 @@ struct BlockStream::State {
         while (true) {
             if (reading && at < reading->items.size()) return took(reading->items[at++]);
             if (reading && reading->fault) return took(std::unexpected(*reading->fault));
-            // Batches read go back a few at a time, each time waking a parse that waits for
-            // room; and all of them before waiting for the parse.
-            if (reading) {
-                read_back.push_back(std::move(reading));
-                if (read_back.size() >= give_back_from) give_back();
-            }
-            std::optional<BatchPtr> got = parsed.try_recv();
-            if (!got) {
-                give_back();
-                got = parsed.recv();
-            }
+            // A batch read goes back at once, waking a parse that waits for room.
+            if (reading) empty.send(std::move(reading));
+            std::optional<BatchPtr> got = parsed.recv();
             // The parse gives its last batch with the document's end or a fault, and stops
             // before that only when the stream goes.
             if (!got) return took(std::unexpected(XmlError::malformed("the parse stopped")));
             reading = std::move(*got);
             at = 0;
         }
-    }
-
-    void give_back() {
-        for (BatchPtr& b : read_back) empty.send(std::move(b));
-        read_back.clear();
     }
 
     XmlResult<Item> took(XmlResult<Item> r) {
