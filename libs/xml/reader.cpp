@@ -451,7 +451,7 @@ bool Reader::step() {
         if (i >= text_.size() || text_[i] != ';')
             return fail(fmt::format("unclosed reference at byte {}: `&` without a closing `;`", begin));
         pos_ = i + 1;
-        return set(EventKind::Ref, begin, pos_, text_.substr(begin + 1, i - begin - 1));
+        return set(EventKind::Ref, begin, pos_, span(begin + 1, i));
     }
     std::size_t i = pos_;
 #if defined(__SSE2__)
@@ -459,14 +459,14 @@ bool Reader::step() {
         const __m128i v = block(text_.data() + i);
         if (const unsigned b = bits(_mm_or_si128(bytes_eq(v, '<'), bytes_eq(v, '&')))) {
             pos_ = i + __builtin_ctz(b);
-            return set(EventKind::Text, begin, pos_, text_.substr(begin, pos_ - begin));
+            return set(EventKind::Text, begin, pos_, span(begin, pos_));
         }
         i += 16;
     }
 #endif
     while (i < text_.size() && text_[i] != '<' && text_[i] != '&') ++i;
     pos_ = i;
-    return set(EventKind::Text, begin, i, text_.substr(begin, i - begin));
+    return set(EventKind::Text, begin, i, span(begin, i));
 }
 
 bool Reader::markup() {
@@ -628,11 +628,8 @@ template <bool kAttrName>
     KnownTag& k = (*known_tags_)[((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9u) >> (64 - kTagBits)];
     slot = &k;
     if (k.size != size || !same_bytes(k.bytes.data(), s, size)) return false;
-    RawAttr* out = attrs_.resize(k.attrs);
-    for (std::uint32_t i = 0; i < k.attrs; ++i) {
-        const KnownTag::Attr& a = k.attr[i];
-        out[i] = {{s + a.name_at, a.name_size}, {s + a.value_at, a.value_size}, a.key};
-    }
+    recalled_ = &k;
+    recalled_at_ = s;
     tag_key_ = k.key;
     tag_id_ = k.id;
     declares_ = false;
@@ -640,11 +637,23 @@ template <bool kAttrName>
     return true;
 }
 
+void Reader::recall_attrs() const {
+    const KnownTag& k = *recalled_;
+    const char* s = recalled_at_;
+    RawAttr* out = attrs_.resize(k.attrs);
+    for (std::uint32_t i = 0; i < k.attrs; ++i) {
+        const KnownTag::Attr& a = k.attr[i];
+        out[i] = {{s + a.name_at, a.name_size}, {s + a.value_at, a.value_size}, a.key};
+    }
+    recalled_ = nullptr;
+}
+
 [[gnu::always_inline]] bool Reader::tag(std::size_t lt) {
+    recalled_ = nullptr;
     KnownTag* slot = nullptr;
     std::size_t size = 0;
     if (known_tags_ && recall_tag(lt, slot, size))
-        return open_tag(lt, lt + size - 1, text_.substr(lt + 1, slot->name_size), slot->empty);
+        return open_tag(lt, lt + size - 1, span(lt + 1, lt + 1 + slot->name_size), slot->empty);
     tag_id_ = 0;
     std::size_t plain_gt = 0;
     std::string_view plain_name;

@@ -66,7 +66,13 @@ public:
     // Of the last Start or Empty event: its well-formed attributes in order (namespace
     // declarations included), the namespace of its name, and the resolution of a prefix in its
     // scope (its own declarations included). The empty prefix never takes the default namespace.
-    std::span<const RawAttr> attrs() const { return {attrs_.data(), attrs_.size()}; }
+    std::span<const RawAttr> attrs() const {
+        if (recalled_) [[unlikely]]
+            recall_attrs();
+        return {attrs_.data(), attrs_.size()};
+    }
+    // How many attributes `attrs` gives, without making them.
+    std::size_t attr_count() const;
     Resolved element_ns() const;
     // Whether the last Start or Empty tag holds a namespace declaration ("xmlns", "xmlns:p").
     bool declares() const { return declares_; }
@@ -99,6 +105,10 @@ private:
     [[gnu::always_inline]] bool set(EventKind kind, std::size_t begin, std::size_t end, std::string_view content) {
         event_ = {kind, begin, end, content};
         return true;
+    }
+    // The text from `begin` to `end`, both within it (no bounds test, unlike substr).
+    [[gnu::always_inline]] std::string_view span(std::size_t begin, std::size_t end) const {
+        return {text_.data() + begin, end - begin};
     }
     [[gnu::always_inline]] bool eof() { return set(EventKind::Eof, text_.size(), text_.size(), {}); }
     // The reader ends with a malformed-XML fault: false.
@@ -163,7 +173,13 @@ private:
         std::unique_ptr<RawAttr[]> items_;
         std::size_t n_ = 0, room_ = 0;
     };
-    AttrList attrs_;
+    // Made when asked for (see recall_tag): until then, the known tag that has them and where
+    // the tag stands.
+    mutable AttrList attrs_;
+    struct KnownTag;
+    mutable const KnownTag* recalled_ = nullptr;
+    const char* recalled_at_ = nullptr;
+    void recall_attrs() const;
     std::string_view tag_name_;  // raw name of the last start or empty-element tag
     std::uint64_t tag_key_ = 0;
 
@@ -205,14 +221,16 @@ private:
     static constexpr std::size_t kTagBits = 9, kTags = std::size_t(1) << kTagBits;
     std::unique_ptr<std::array<KnownTag, kTags>> known_tags_;
     std::uint64_t tag_id_ = 0, tag_stamps_ = 0;
-    // The tag at `lt` given again from a known tag: true. Otherwise `slot`, when not null, is
-    // where it may be kept, and `size` its length.
+    // The tag at `lt` given again from a known tag (its attributes made only when asked for):
+    // true. Otherwise `slot`, when not null, is where it may be kept, and `size` its length.
     inline bool recall_tag(std::size_t lt, KnownTag*& slot, std::size_t& size);
 
 public:
     static constexpr std::size_t kNameKeys = kNameSets * kNameWays;
     static constexpr std::size_t kTagIds = kTags, kTagAttrs = KnownTag::kAttrs;
 };
+
+inline std::size_t Reader::attr_count() const { return recalled_ ? recalled_->attrs : attrs_.size(); }
 
 // An attribute value as XML 1.0 normalises it for an undeclared type: line ends normalised, each
 // tab, line feed and carriage return turned into a space, character references and the five

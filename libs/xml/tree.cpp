@@ -691,7 +691,7 @@ private:
         root_seen_ = true;
         // Made in its place in the arena, its attributes after it.
         static_assert(sizeof(Elem) % alignof(AttrView) == 0);
-        void* room = arena_.alloc(sizeof(Elem) + reader_.attrs().size() * sizeof(AttrView), alignof(Elem));
+        void* room = arena_.alloc(sizeof(Elem) + reader_.attr_count() * sizeof(AttrView), alignof(Elem));
         Elem* e = new (room) Elem(make_element(ev.content, reinterpret_cast<AttrView*>(static_cast<Elem*>(room) + 1)));
         e->source = source(ev.begin, ev.end);
         flush_text();
@@ -762,6 +762,8 @@ private:
         std::uint64_t id = 0, scope = 0;
         std::string_view name;
         std::array<std::string_view, Reader::kTagAttrs> attrs;
+        // Where each value stands from the tag's "<", and its length (when as written).
+        std::array<std::uint8_t, Reader::kTagAttrs> value_at{}, value_size{};
         bool as_written = false;  // every value stands as written
         bool keeps = false;       // it is named `keep_foreign_below` (no such element is open)
     };
@@ -826,25 +828,27 @@ private:
             for (Elem& open : stack_) open.source_state = 0;
         }
         e.source_state = foreign.prefixes ? 0 : begun_in;
-        if (reader_.attrs().empty() && declare_.empty()) {
-            if (built && !known) remember(*built, id, e.name, {}, true);
+        const std::size_t count = reader_.attr_count();
+        if (count == 0 && declare_.empty()) {
+            if (built && !known) remember(*built, id, e.name, {}, raw, true);
             return e;
         }
         const bool plain = reader_.plain_values();
         if (!foreign.prefixes) {
             // The attributes go straight to the arena: no name there needs a declaration.
-            const auto& raw_attrs = reader_.attrs();
-            AttrView* out =
-                attr_room
-                    ? attr_room
-                    : static_cast<AttrView*>(arena_.alloc(raw_attrs.size() * sizeof(AttrView), alignof(AttrView)));
+            AttrView* out = attr_room
+                                ? attr_room
+                                : static_cast<AttrView*>(arena_.alloc(count * sizeof(AttrView), alignof(AttrView)));
             std::size_t n = 0;
             if (known) {
                 // A known tag declares nothing: its attributes are those of the tag it is the same as.
                 if (built->as_written) {
-                    for (; n < raw_attrs.size(); ++n) new (out + n) AttrView(built->attrs[n], raw_attrs[n].value);
+                    // Its values stand where they stood in that tag, from the "<".
+                    const char* lt = raw.data() - 1;
+                    for (; n < count; ++n)
+                        new (out + n) AttrView(built->attrs[n], {lt + built->value_at[n], built->value_size[n]});
                 } else {
-                    for (const auto& a : raw_attrs) {
+                    for (const auto& a : reader_.attrs()) {
                         const std::string_view name = built->attrs[n];
                         const bool as_written = (plain || plain_value(a.value)) && !requirement(e, name);
                         new (out + n++) AttrView(name, as_written ? a.value : value_of(e, name, a.value));
@@ -854,7 +858,7 @@ private:
                 return e;
             }
             bool all_as_written = true;
-            for (const auto& a : raw_attrs) {
+            for (const auto& a : reader_.attrs()) {
                 if (declaring && declares_namespace(a.name)) continue;
                 auto resolve = [&] {
                     std::size_t colon = a.name.find(':');
@@ -867,21 +871,30 @@ private:
                 new (out + n++) AttrView(name, as_written ? a.value : value_of(e, name, a.value));
             }
             if (n) e.attrs = std::span<const AttrView>(out, n);
-            if (built) remember(*built, id, e.name, std::span<const AttrView>(out, n), all_as_written);
+            if (built) remember(*built, id, e.name, std::span<const AttrView>(out, n), raw, all_as_written);
             return e;
         }
         foreign_attrs(e, declaring, plain, foreign);
         return e;
     }
 
+    // What a known tag (raw name `raw`) was made into; `as_written` when every value of `attrs`
+    // is the tag's own text.
     [[gnu::noinline]] void remember(BuiltTag& built, std::uint64_t id, std::string_view name,
-                                    std::span<const AttrView> attrs, bool as_written) {
+                                    std::span<const AttrView> attrs, std::string_view raw, bool as_written) {
         built.id = id;
         built.as_written = as_written;
         built.keeps = keeps_;
         built.scope = names_.scope();
         built.name = name;
-        for (std::size_t i = 0; i < attrs.size(); ++i) built.attrs[i] = attrs[i].first;
+        const char* lt = raw.data() - 1;
+        for (std::size_t i = 0; i < attrs.size(); ++i) {
+            built.attrs[i] = attrs[i].first;
+            if (as_written) {
+                built.value_at[i] = static_cast<std::uint8_t>(attrs[i].second.data() - lt);
+                built.value_size[i] = static_cast<std::uint8_t>(attrs[i].second.size());
+            }
+        }
     }
 
     // Markup-compatibility requirements name namespaces by prefix: they are given canonical ones.
