@@ -1,7 +1,9 @@
 // The styles part: document defaults, latent styles, styles and table-style parts.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -38,27 +40,88 @@ std::string normalized_name(std::string_view n) {
 // Table markup kept for saving again, for all table styles of a file together.
 constexpr std::size_t kKeptTableMarkup = 16u << 20;
 
-// The table markup of a table style with the style's own paragraph and character properties,
-// or nothing when it has none, holds names the part cannot declare or exceeds what is left of
-// `budget`.
-std::optional<doc::styles::TableStyleSource> table_markup(const El& style, const doc::Cow<doc::props::ParaProps>& para,
-                                                          const doc::Cow<CharProps>& chr, std::size_t& budget,
-                                                          props::PropMemo& memo) {
-    doc::styles::TableStyleSource out;
+// What came of reading a table style's markup for keeping.
+enum class Markup : std::uint8_t {
+    none,  // it has none, or holds names the part cannot declare
+    kept,  // the text is read
+    over,  // it exceeds the budget it was read with
+};
+
+// The table markup of a table style (its table, row and cell properties and conditional
+// regions) into `xml`, read no further than `budget` bytes.
+Markup table_markup(const El& style, std::size_t budget, props::PropMemo& memo, std::string& xml) {
+    xml.clear();
     for (const El* c : style.elements()) {
         if (c->name != "w:tblPr" && c->name != "w:trPr" && c->name != "w:tcPr" && c->name != "w:tblStylePr") continue;
         // Used at once: the text is valid only until the memo's next call.
-        const std::string* xml = memo.kept_xml(*c);
-        if (!xml) return std::nullopt;
-        out.xml += *xml;
-        if (out.xml.size() > budget) return std::nullopt;
+        const std::string* text = memo.kept_xml(*c);
+        if (!text) return Markup::none;
+        xml += *text;
+        if (xml.size() > budget) return Markup::over;
     }
-    if (out.xml.empty()) return std::nullopt;
-    budget -= out.xml.size();
-    out.ownPara = para;
-    out.ownChr = chr;
-    return out;
+    return xml.empty() ? Markup::none : Markup::kept;
 }
+
+// Whether a child of a style is read for a table style's formatting: its own paragraph and run
+// properties, and everything its kept markup and conditional parts come from.
+bool table_formatting(std::string_view name) {
+    return name == "w:pPr" || name == "w:rPr" || name == "w:tblPr" || name == "w:trPr" || name == "w:tcPr" ||
+           name == "w:tblStylePr";
+}
+
+// Longer formatting is read for each style afresh.
+constexpr std::size_t kMaxTableKey = 64u << 10;
+
+// The key of a table style's formatting children: each one's parse state, length and text, in
+// order. Elements of equal text begun in one state are equal, and the context does not change
+// while the sheet is read, so styles of one key read alike. False (and no key) when a child has
+// no text to be known by or the children are too long.
+bool table_key(const El& style, std::string& key) {
+    key.clear();
+    for (const El* c : style.elements()) {
+        if (!table_formatting(c->name)) continue;
+        if (c->source.empty() || c->source_state == 0 || key.size() + c->source.size() + 16 > kMaxTableKey)
+            return false;
+        const std::uint64_t head[2] = {c->source_state, c->source.size()};
+        key.append(reinterpret_cast<const char*>(head), sizeof head);
+        key += c->source;
+    }
+    return true;
+}
+
+// From the length and sixteen words spread over the key: a bucket's keys are compared whole.
+struct TableKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const {
+        std::uint64_t h = s.size() * 0x9E3779B97F4A7C15u;
+        if (s.size() < 8) {
+            for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+            return static_cast<std::size_t>(h);
+        }
+        const std::size_t step = (s.size() - 8) / 15;
+        for (std::size_t i = 0; i < 16; ++i) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + i * step, 8);
+            h = (h ^ w) * 0xBF58476D1CE4E5B9u;
+            h ^= h >> 31;
+        }
+        return static_cast<std::size_t>(h);
+    }
+};
+
+// What a table style's formatting children give it, the same for every style of equal
+// children: they share its records and its kept markup.
+struct TableStyleRead {
+    doc::Cow<doc::props::ParaProps> own_para;  // the style's own w:pPr
+    doc::Cow<CharProps> own_chr;               // the style's own w:rPr
+    doc::props::ParaProps para;                // with the whole-table region laid over
+    CharProps chr;
+    doc::Box<doc::styles::TableStyleParts> table;
+    bool own_changed = false;  // whether the whole-table region changed the own properties
+    Markup markup = Markup::none;
+    std::optional<base::Shared<doc::styles::TableStyleSource>> source;  // when kept
+    std::size_t markup_size = 0;
+};
 
 // The children of a style that are read, each the first of its name, found in one walk.
 struct StyleChildren {
@@ -149,6 +212,101 @@ void Reader::read_styles() {
     seen.reserve(style_els.size());
     std::size_t kept_budget = kKeptTableMarkup;
     const doc::Cow<CharProps> no_chr;
+    // A sheet repeats the same table formatting over many table styles: each is read once.
+    std::unordered_map<std::string, TableStyleRead, TableKeyHash, std::equal_to<>> tables;
+    std::string key;
+    std::string markup;
+    // The kept markup of a table style that has it (in `markup`), with what the model made of it.
+    auto keep_markup = [&](TableStyleRead& r) {
+        doc::styles::TableStyleSource source;
+        source.xml = std::move(markup);
+        source.ownPara = r.own_para;
+        source.ownChr = r.own_chr;
+        if (r.own_changed) {
+            source.para = r.para;
+            source.chr = r.chr;
+        } else {
+            source.para = r.own_para;
+            source.chr = r.own_chr;
+        }
+        for (auto* c : {&source.ownChr, &source.chr})
+            if (!doc::Cow<CharProps>::same(*c, no_chr)) char_pool.share(*c);
+        para_pool.share(source.ownPara);
+        para_pool.share(source.para);
+        if (r.table) source.table = *r.table;
+        r.markup_size = source.xml.size();
+        r.source = base::Shared<doc::styles::TableStyleSource>(std::move(source));
+    };
+    using C = StyleChildren;
+    auto read_table = [&](const El& s, const StyleChildren& kids) {
+        TableStyleRead r;
+        // The style's own properties as the memo's shared records, which the markup keeps as
+        // they are.
+        if (const El* ppr = kids[C::ppr]) {
+            r.own_para = memo.ppr(pc, *ppr).first;
+            r.para = *r.own_para;
+        }
+        if (const El* rpr = kids[C::rpr]) {
+            r.own_chr = memo.rpr_shared(pc, *rpr);
+            r.chr = *r.own_chr;
+        }
+        r.markup = table_markup(s, kept_budget, memo, markup);
+        doc::styles::TableStyleParts parts;
+        if (const El* tp = kids[C::tbl_pr]) {
+            if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
+            if (const El* shd = tp->child("w:shd")) parts.fill = pc.shd_fill(*shd);
+            if (const El* m = tp->child("w:tblCellMar")) parts.cellMargins = props::margins(*m);
+            if (const El* bs = tp->child("w:tblStyleRowBandSize"))
+                if (auto v = units::int_(bs->attr("w:val").value_or("")); v && *v > 0)
+                    parts.bandSize = static_cast<std::uint32_t>(std::min<std::int64_t>(*v, 1000));
+        }
+        int count = 0;
+        for (const El* part : s.children("w:tblStylePr")) {
+            if (++count > 64) break;
+            const El* tcpr = part->child("w:tcPr");
+            std::optional<doc::props::Rgb> fill;
+            std::optional<doc::props::Borders> borders;
+            if (tcpr) {
+                if (const El* shd = tcpr->child("w:shd")) fill = pc.shd_fill(*shd);
+                if (const El* b = tcpr->child("w:tcBorders")) borders = memo.borders(pc, *b);
+            }
+            doc::Cow<CharProps> chr;
+            if (const El* rpr = part->child("w:rPr")) chr = memo.rpr_shared(pc, *rpr);
+            auto type_v = part->attr("w:type").value_or("");
+            if (type_v == "firstRow")
+                parts.headerFill = fill, parts.headerChr = chr, parts.headerBorders = borders;
+            else if (type_v == "lastRow") {
+                parts.totalFill = fill;
+                parts.totalChr = chr;
+                parts.totalBorderTop = borders ? borders->top : std::nullopt;
+                if (borders) borders->top.reset();
+                parts.totalBorders = borders && !(*borders == doc::props::Borders{}) ? borders : std::nullopt;
+            } else if (type_v == "firstCol")
+                parts.firstColFill = fill, parts.firstColChr = chr, parts.firstColBorders = borders;
+            else if (type_v == "lastCol")
+                parts.lastColFill = fill, parts.lastColChr = chr, parts.lastColBorders = borders;
+            else if (type_v == "band1Horz")
+                parts.bandFill = fill, parts.bandChr = chr, parts.bandBorders = borders;
+            else if (type_v == "band1Vert")
+                parts.colBandFill = fill, parts.colBandChr = chr, parts.colBandBorders = borders;
+            else if (type_v == "wholeTable") {
+                if (fill) parts.fill = fill;
+                r.chr.overlay(chr);
+                if (const El* tp = part->child("w:tblPr"))
+                    if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
+                if (const El* ppr = part->child("w:pPr")) r.para.overlay(memo.ppr(pc, *ppr).first);
+                r.own_changed = true;
+            }
+        }
+        // Table styles of alike formatting share its records (those of no properties share the
+        // one empty record already).
+        for (auto* c : {&parts.headerChr, &parts.bandChr, &parts.firstColChr, &parts.totalChr, &parts.lastColChr,
+                        &parts.colBandChr})
+            if (!doc::Cow<CharProps>::same(*c, no_chr)) char_pool.share(*c);
+        if (!(parts == doc::styles::TableStyleParts{})) r.table = std::move(parts);
+        if (r.markup == Markup::kept) keep_markup(r);
+        return r;
+    };
     for (const El* s : style_els) {
         auto raw_id = s->attr("w:styleId");
         if (!raw_id || raw_id->empty()) continue;
@@ -161,7 +319,6 @@ void Reader::read_styles() {
                   : type == "table"     ? StyleKind::table
                   : type == "numbering" ? StyleKind::numbering
                                         : StyleKind::paragraph;
-        using C = StyleChildren;
         const StyleChildren kids(*s);
         auto child_val = [&](C::Slot n) -> std::optional<std::string> {
             const El* c = kids[n];
@@ -190,91 +347,30 @@ void Reader::read_styles() {
         if (const El* a = kids[C::aliases]) st.aliases = std::string(a->attr("w:val").value_or(""));
         static constexpr std::string_view standard[] = {"Normal", "DefaultParagraphFont", "TableNormal", "NoList"};
         st.default_ = one_or_true(s->attr("w:default")) && st.id != standard[static_cast<int>(st.kind)];
-        // The style's own properties as the memo's shared records, which a table style's markup
-        // keeps as they are.
-        doc::Cow<doc::props::ParaProps> own_para;
-        doc::Cow<CharProps> own_chr;
-        if (const El* ppr = kids[C::ppr]) {
-            own_para = memo.ppr(pc, *ppr).first;
-            st.para = *own_para;
+        if (st.kind != StyleKind::table) {
+            if (const El* ppr = kids[C::ppr]) st.para = *memo.ppr(pc, *ppr).first;
+            if (const El* rpr = kids[C::rpr]) st.chr = *memo.rpr_shared(pc, *rpr);
+            continue;
         }
-        if (const El* rpr = kids[C::rpr]) {
-            own_chr = memo.rpr_shared(pc, *rpr);
-            st.chr = *own_chr;
+        const TableStyleRead* read = nullptr;
+        std::optional<TableStyleRead> fresh;
+        const bool keyed = table_key(*s, key);
+        if (keyed)
+            if (auto it = tables.find(std::string_view(key)); it != tables.end()) read = &it->second;
+        if (!read) {
+            fresh = read_table(*s, kids);
+            if (keyed)
+                read = &tables.emplace(key, std::move(*fresh)).first->second;
+            else
+                read = &*fresh;
         }
-        std::optional<doc::styles::TableStyleSource> source;
-        if (st.kind == StyleKind::table) source = table_markup(*s, own_para, own_chr, kept_budget, memo);
-        if (st.kind == StyleKind::table) {
-            doc::styles::TableStyleParts parts;
-            // Whether the whole-table region changed the style's own properties.
-            bool own_changed = false;
-            if (const El* tp = kids[C::tbl_pr]) {
-                if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
-                if (const El* shd = tp->child("w:shd")) parts.fill = pc.shd_fill(*shd);
-                if (const El* m = tp->child("w:tblCellMar")) parts.cellMargins = props::margins(*m);
-                if (const El* bs = tp->child("w:tblStyleRowBandSize"))
-                    if (auto v = units::int_(bs->attr("w:val").value_or("")); v && *v > 0)
-                        parts.bandSize = static_cast<std::uint32_t>(std::min<std::int64_t>(*v, 1000));
-            }
-            int count = 0;
-            for (const El* part : s->children("w:tblStylePr")) {
-                if (++count > 64) break;
-                const El* tcpr = part->child("w:tcPr");
-                std::optional<doc::props::Rgb> fill;
-                std::optional<doc::props::Borders> borders;
-                if (tcpr) {
-                    if (const El* shd = tcpr->child("w:shd")) fill = pc.shd_fill(*shd);
-                    if (const El* b = tcpr->child("w:tcBorders")) borders = memo.borders(pc, *b);
-                }
-                doc::Cow<CharProps> chr;
-                if (const El* rpr = part->child("w:rPr")) chr = memo.rpr_shared(pc, *rpr);
-                auto type_v = part->attr("w:type").value_or("");
-                if (type_v == "firstRow")
-                    parts.headerFill = fill, parts.headerChr = chr, parts.headerBorders = borders;
-                else if (type_v == "lastRow") {
-                    parts.totalFill = fill;
-                    parts.totalChr = chr;
-                    parts.totalBorderTop = borders ? borders->top : std::nullopt;
-                    if (borders) borders->top.reset();
-                    parts.totalBorders = borders && !(*borders == doc::props::Borders{}) ? borders : std::nullopt;
-                } else if (type_v == "firstCol")
-                    parts.firstColFill = fill, parts.firstColChr = chr, parts.firstColBorders = borders;
-                else if (type_v == "lastCol")
-                    parts.lastColFill = fill, parts.lastColChr = chr, parts.lastColBorders = borders;
-                else if (type_v == "band1Horz")
-                    parts.bandFill = fill, parts.bandChr = chr, parts.bandBorders = borders;
-                else if (type_v == "band1Vert")
-                    parts.colBandFill = fill, parts.colBandChr = chr, parts.colBandBorders = borders;
-                else if (type_v == "wholeTable") {
-                    if (fill) parts.fill = fill;
-                    st.chr.overlay(chr);
-                    if (const El* tp = part->child("w:tblPr"))
-                        if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
-                    if (const El* ppr = part->child("w:pPr")) st.para.overlay(memo.ppr(pc, *ppr).first);
-                    own_changed = true;
-                }
-            }
-            // Table styles of alike formatting share its records (those of no properties share the
-            // one empty record already).
-            for (auto* c : {&parts.headerChr, &parts.bandChr, &parts.firstColChr, &parts.totalChr, &parts.lastColChr,
-                            &parts.colBandChr})
-                if (!doc::Cow<CharProps>::same(*c, no_chr)) char_pool.share(*c);
-            if (!(parts == doc::styles::TableStyleParts{})) st.table = std::move(parts);
-            if (source) {
-                if (own_changed) {
-                    source->para = st.para;
-                    source->chr = st.chr;
-                } else {
-                    source->para = own_para;
-                    source->chr = own_chr;
-                }
-                for (auto* c : {&source->ownChr, &source->chr})
-                    if (!doc::Cow<CharProps>::same(*c, no_chr)) char_pool.share(*c);
-                para_pool.share(source->ownPara);
-                para_pool.share(source->para);
-                if (st.table) source->table = *st.table;
-                st.source = base::Shared<doc::styles::TableStyleSource>(std::move(*source));
-            }
+        st.para = read->para;
+        st.chr = read->chr;
+        st.table = read->table;
+        // The budget only shrinks: markup that exceeded it once always does.
+        if (read->markup == Markup::kept && read->markup_size <= kept_budget) {
+            kept_budget -= read->markup_size;
+            st.source = read->source;
         }
     }
 

@@ -112,6 +112,93 @@ TEST(ReadStyles, LevelOnlyListsInheritFromBase) {
     EXPECT_EQ(d.body[1]->para()->props->numbering, std::nullopt);
 }
 
+// A sheet repeats its table formatting over many table styles. Each style still gets what its
+// own formatting says: equal formatting reads alike (whatever else the styles hold), formatting
+// that differs in a region or in what its prefixes name does not, and the markup kept for
+// saving counts against one budget for all table styles, however alike they are.
+TEST(ReadStyles, TableStylesOfEqualFormattingReadAlike) {
+    const std::string formatting =
+        R"(<w:pPr><w:spacing w:before="20"/></w:pPr><w:rPr><w:sz w:val="18"/></w:rPr>)"
+        R"(<w:tblPr><w:tblBorders><w:top w:val="single" w:sz="4" w:space="0" w:color="4472C4"/></w:tblBorders></w:tblPr>)"
+        R"(<w:tblStylePr w:type="wholeTable"><w:rPr><w:i/></w:rPr></w:tblStylePr>)";
+    auto first_row = [](const char* fill) {
+        return std::string(R"(<w:tblStylePr w:type="firstRow"><w:tcPr><w:shd w:val="clear" w:fill=")") + fill +
+               R"("/></w:tcPr></w:tblStylePr>)";
+    };
+    const std::string main_ns = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    Pkg p{"<w:p/>",
+          {{"rS", "styles", "styles.xml"}},
+          {{"word/styles.xml",
+            part_xml(
+                "w:styles",
+                R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+                R"(<w:style w:type="table" w:styleId="A"><w:name w:val="A"/>)" +
+                    formatting + first_row("FF0000") +
+                    R"(</w:style><w:style w:type="table" w:customStyle="1" w:styleId="B"><w:name w:val="B"/>)"
+                    R"(<w:basedOn w:val="A"/>)" +
+                    formatting + R"(<w:uiPriority w:val="5"/>)" + first_row("FF0000") +
+                    R"(</w:style><w:style w:type="table" w:styleId="C"><w:name w:val="C"/>)" + formatting +
+                    first_row("00FF00") + R"(</w:style>)" +
+                    // The same text, its prefix bound to the main namespace and to another.
+                    R"(<w:style w:type="table" w:styleId="D" xmlns:x=")" + main_ns +
+                    R"("><w:tblPr/><w:tblStylePr w:type="firstRow"><w:rPr><x:b/></w:rPr></w:tblStylePr></w:style>)"
+                    R"(<w:style w:type="table" w:styleId="E" xmlns:x="urn:other">)"
+                    R"(<w:tblPr/><w:tblStylePr w:type="firstRow"><w:rPr><x:b/></w:rPr></w:tblStylePr></w:style>)")}}};
+    auto d = open_parts(p);
+    const auto* a = d.styles.get("A");
+    const auto* b = d.styles.get("B");
+    const auto* c = d.styles.get("C");
+    ASSERT_TRUE(a && b && c && a->table && b->table && c->table && a->source && b->source && c->source);
+    EXPECT_EQ(a->table->headerFill, (doc::props::Rgb{0xFF, 0, 0}));
+    EXPECT_EQ(a->chr.italic, std::optional<bool>(true));
+    EXPECT_EQ(a->chr.size, std::optional<float>(9.0f));
+    EXPECT_EQ(a->para.spaceBefore, std::optional<float>(1.0f));
+    EXPECT_EQ(b->table, a->table);
+    EXPECT_EQ(b->chr, a->chr);
+    EXPECT_EQ(b->para, a->para);
+    EXPECT_EQ(b->source, a->source);
+    EXPECT_TRUE((*b->source)->matches(*b));
+    // What is not formatting stays each style's own.
+    EXPECT_EQ(b->name, "B");
+    EXPECT_EQ(b->basedOn, "A");
+    EXPECT_EQ(b->priority, 5u);
+    EXPECT_FALSE(b->builtin);
+    EXPECT_TRUE(a->builtin);
+    EXPECT_EQ(c->table->headerFill, (doc::props::Rgb{0, 0xFF, 0}));
+    EXPECT_NE(c->source, a->source);
+    EXPECT_EQ(c->chr, a->chr);
+    const auto* bold = d.styles.get("D");
+    const auto* plain = d.styles.get("E");
+    ASSERT_TRUE(bold && plain && bold->table);
+    EXPECT_EQ(bold->table->headerChr->bold, std::optional<bool>(true));
+    EXPECT_FALSE(plain->table && plain->table->headerChr->bold);
+
+    // 300 alike table styles of about 60 kB of markup each: those within the budget keep it.
+    std::string many = part_xml("w:styles", [] {
+        const std::string caption = R"(<w:tblPr><w:tblCaption w:val=")" + std::string(60000, 'x') + R"("/></w:tblPr>)";
+        std::string styles;
+        for (int i = 0; i < 300; ++i)
+            styles += R"(<w:style w:type="table" w:styleId="T)" + std::to_string(i) + R"(">)" + caption + "</w:style>";
+        return styles;
+    }());
+    auto big = open_parts(Pkg{"<w:p/>", {{"rS", "styles", "styles.xml"}}, {{"word/styles.xml", many}}});
+    const auto* t0 = big.styles.get("T0");
+    ASSERT_TRUE(t0 && t0->source);
+    const std::size_t size = (*t0->source)->xml.size();
+    EXPECT_GT(size, 60000u);
+    std::size_t kept = 0;
+    for (int i = 0; i < 300; ++i) {
+        const auto* t = big.styles.get("T" + std::to_string(i));
+        ASSERT_TRUE(t) << i;
+        if (t->source) {
+            EXPECT_EQ(kept, static_cast<std::size_t>(i)) << "kept after one that was not";
+            EXPECT_EQ(t->source, t0->source);
+            ++kept;
+        }
+    }
+    EXPECT_EQ(kept, (std::size_t(16) << 20) / size);
+}
+
 TEST(ReadStyles, UnreadableStylesWarnAndKeepBuiltinSheet) {
     watch_warnings();
     Pkg p{"<w:p/>", {{"rS", "styles", "styles.xml"}}, {{"word/styles.xml", "<w:styles"}}};
