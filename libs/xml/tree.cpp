@@ -1097,9 +1097,10 @@ struct BlockStream::State {
     using BatchPtr = std::unique_ptr<Batch>;
 
     Options options;
+    Source source;  // until the builder is made
     std::string transcoded;
     Arena names, nodes;
-    TreeBuilder builder;
+    std::optional<TreeBuilder> builder;
     std::string_view text;
     std::size_t depth = 0;  // entered elements open
 
@@ -1110,14 +1111,10 @@ struct BlockStream::State {
     std::size_t at = 0;
     std::jthread worker;
 
-    State(std::string_view bytes, Options o)
-        : options(std::move(o)),
-          builder(bytes, options.extra, options.keep_foreign_below, names, nodes, transcoded),
-          text(builder.text()) {
+    State(Source s, std::size_t size, Options o) : options(std::move(o)), source(std::move(s)) {
         using enum Options::Threading;
-        const bool threaded =
-            options.threading == always ||
-            (options.threading == automatic && text.size() >= options.threaded_from && usable_processors() > 1);
+        const bool threaded = options.threading == always || (options.threading == automatic &&
+                                                              size >= options.threaded_from && usable_processors() > 1);
         if (!threaded) return;
         for (std::size_t i = 0; i < std::max<std::size_t>(options.ahead, 1); ++i) empty.send(std::make_unique<Batch>());
         worker = std::jthread([this](std::stop_token stop) { run(stop); });
@@ -1132,8 +1129,19 @@ struct BlockStream::State {
         }
     }
 
+    // The text from the source, and the builder over it: on the parse's thread, before its
+    // first item.
+    XmlResult<void> open() {
+        const std::string_view bytes = QW_TRY(std::exchange(source, nullptr)());
+        builder.emplace(bytes, options.extra, options.keep_foreign_below, names, nodes, transcoded);
+        text = builder->text();
+        return {};
+    }
+
     // The parse's next item.
     XmlResult<Item> step() {
+        if (!builder) QW_TRY(open());
+        TreeBuilder& builder = *this->builder;
         const Elem* e = QW_TRY(builder.start());
         const std::size_t level = depth;
         if (!e) {
@@ -1166,7 +1174,7 @@ struct BlockStream::State {
             b->items.clear();
             b->fault.reset();
             nodes.swap(b->nodes);
-            const std::size_t from = builder.read_so_far().size();
+            const std::size_t from = builder ? builder->read_so_far().size() : 0;
             while (true) {
                 if (stop.stop_requested()) return;
                 auto item = step();
@@ -1219,7 +1227,9 @@ struct BlockStream::State {
 };
 
 BlockStream::BlockStream(std::string_view bytes, Options options)
-    : state_(std::make_unique<State>(bytes, std::move(options))) {}
+    : BlockStream([bytes]() -> XmlResult<std::string_view> { return bytes; }, bytes.size(), std::move(options)) {}
+BlockStream::BlockStream(Source source, std::size_t size, Options options)
+    : state_(std::make_unique<State>(std::move(source), size, std::move(options))) {}
 BlockStream::~BlockStream() = default;
 
 XmlResult<BlockStream::Item> BlockStream::next() { return state_->next(); }

@@ -10,6 +10,7 @@
 // parsed bytes are not changed.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -201,6 +202,11 @@ public:
     };
 
     explicit BlockStream(std::string_view bytes, Options options = {});
+    // The text comes from `source`, called once before the parse begins, on the parse's thread
+    // when it has one (a part inflated there, say); `size` is about what it gives, for the
+    // choice of thread. A fault of the source is the stream's first.
+    using Source = std::function<XmlResult<std::string_view>()>;
+    BlockStream(Source source, std::size_t size, Options options = {});
     // Stops and joins the parse, wherever it is (it ends the item it is parsing).
     ~BlockStream();
     BlockStream(const BlockStream&) = delete;
@@ -211,7 +217,7 @@ public:
     // Reads on past the end of the innermost entered element (after its start was given).
     XmlResult<void> skip();
     // The text the stream reads: the bytes given, or their transcoding to UTF-8 (`read_to` counts
-    // in it).
+    // in it); known once `next` has given an item.
     std::string_view text() const;
     // Whether the parse runs on a thread of its own.
     bool threaded() const;

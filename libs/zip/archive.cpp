@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "xml/reader.hpp"
 #include "zip/crc32.hpp"
@@ -247,10 +248,18 @@ ZipResult<EntryData> Archive::open_entry(std::size_t i) const {
     return EntryData{&e, static_cast<std::size_t>(at) + 30 + name_len + extra_len};
 }
 
-ZipResult<std::string> Archive::read(const EntryData& data, std::size_t limit, std::size_t reserve) const {
+ZipResult<std::string_view> Archive::data_of(const EntryData& data) const {
     const Entry& e = *data.entry;
     if (data.offset > bytes_.size() || bytes_.size() - data.offset < e.compressed_size) return fail("i/o error");
-    std::string_view in = bytes_.substr(data.offset, static_cast<std::size_t>(e.compressed_size));
+    return bytes_.substr(data.offset, static_cast<std::size_t>(e.compressed_size));
+}
+
+ZipResult<std::string> Archive::read(const EntryData& data, std::size_t limit, std::size_t reserve) const {
+    const std::string_view in = QW_TRY(data_of(data));
+    return read_entry(*data.entry, in, limit, reserve);
+}
+
+ZipResult<std::string> read_entry(const Entry& e, std::string_view in, std::size_t limit, std::size_t reserve) {
     std::string out;
     out.reserve(reserve);
     if (e.method == 0) {

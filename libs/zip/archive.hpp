@@ -50,6 +50,8 @@ public:
     // `reserve` bytes. The CRC-32 is checked when the whole entry was read. Error details: "corrupt
     // deflate stream", "incomplete deflate stream", "Invalid checksum", "i/o error".
     ZipResult<std::string> read(const EntryData& data, std::size_t limit, std::size_t reserve) const;
+    // The stored (compressed) bytes of an entry, for `read_entry`; they live as long as the input.
+    ZipResult<std::string_view> data_of(const EntryData& data) const;
 
 private:
     std::string_view bytes_;
@@ -58,6 +60,9 @@ private:
     std::size_t count_ = 0;
     std::vector<Entry> entries_;
 };
+
+// `Archive::read` of an entry whose stored bytes `data_of` gave.
+ZipResult<std::string> read_entry(const Entry& e, std::string_view stored, std::size_t limit, std::size_t reserve);
 
 // The largest factor by which DEFLATE can expand its input.
 inline constexpr uint64_t kMaxDeflateRatio = 1032;

@@ -41,7 +41,7 @@ std::vector<std::string_view> segments(std::string_view s) {
 
 }  // namespace
 
-ZipResult<Package> Package::open(std::string_view bytes) {
+ZipResult<Package> Package::open(std::string_view bytes, const OpenOptions& options) {
     auto archive = QW_TRY(Archive::open(bytes, kMaxEntries));
     if (archive.count() > kMaxEntries)
         return std::unexpected(ZipError::limit(fmt::format("{} zip entries", archive.count())));
@@ -65,6 +65,29 @@ ZipResult<Package> Package::open(std::string_view bytes) {
         // at most what its compressed data can inflate to.
         uint64_t producible = e.method == 0 ? e.compressed_size : e.compressed_size * kMaxDeflateRatio + 64;
         uint64_t reserve = std::min({e.size, kMaxReserve, allowed + 1, producible});
+        if (options.defer_from > 0 && e.size >= options.defer_from) {
+            auto stored = archive.data_of(*data);
+            if (!stored) {
+                QW_LOG_WARN(kLog, "docx: zip entry {} unreadable: {}", name, stored.error().detail);
+                continue;
+            }
+            DeferredPart d;
+            d.name_ = name;
+            d.method_ = e.method;
+            d.crc_ = e.crc;
+            d.size_ = e.size;
+            d.stored_ = *stored;
+            d.limit_ = static_cast<std::size_t>(allowed);
+            d.reserve_ = static_cast<std::size_t>(reserve);
+            // Counted at its declared size; once the other parts are counted, its limit is what
+            // the total leaves it (below).
+            total += e.size;
+            auto [at, added] = pkg.parts.insert_or_assign(std::move(name), std::string());
+            d.into_ = &at->second;
+            std::erase_if(pkg.deferred, [&](const DeferredPart& o) { return o.into_ == d.into_; });
+            pkg.deferred.push_back(std::move(d));
+            continue;
+        }
         auto read = archive.read(*data, static_cast<std::size_t>(allowed + 1), static_cast<std::size_t>(reserve));
         if (!read) {
             QW_LOG_WARN(kLog, "docx: zip entry {} unreadable: {}", name, read.error().detail);
@@ -74,9 +97,63 @@ ZipResult<Package> Package::open(std::string_view bytes) {
             return std::unexpected(ZipError::limit(fmt::format("part {} decompresses past the size limit", name)));
         if (read->capacity() > read->size() + read->size() / 2 + 4096) read->shrink_to_fit();
         total += read->size();
-        pkg.parts.insert_or_assign(std::move(name), std::move(*read));
+        auto [at, added] = pkg.parts.insert_or_assign(std::move(name), std::move(*read));
+        std::erase_if(pkg.deferred, [&](const DeferredPart& o) { return o.into_ == &at->second; });
+    }
+    for (DeferredPart& d : pkg.deferred) {
+        const uint64_t others = total - d.size_;
+        d.limit_ = others >= kMaxTotal ? 0 : static_cast<std::size_t>(std::min<uint64_t>(d.limit_, kMaxTotal - others));
     }
     return pkg;
+}
+
+ZipResult<void> DeferredPart::inflate() && {
+    Entry e;
+    e.method = method_;
+    e.crc = crc_;
+    e.size = size_;
+    e.compressed_size = stored_.size();
+    auto read = read_entry(e, stored_, limit_ + 1, reserve_);
+    if (!read) return std::unexpected(read.error());
+    if (read->size() > limit_)
+        return std::unexpected(ZipError::limit(fmt::format("part {} decompresses past the size limit", name_)));
+    if (read->capacity() > read->size() + read->size() / 2 + 4096) read->shrink_to_fit();
+    *into_ = std::move(*read);
+    return {};
+}
+
+Package::Package(const Package& other) : parts(other.parts), deferred(other.deferred) {
+    for (DeferredPart& d : deferred) d.into_ = &parts.find(d.name_)->second;
+}
+
+Package& Package::operator=(const Package& other) {
+    if (this != &other) *this = Package(other);
+    return *this;
+}
+
+std::optional<DeferredPart> Package::take_deferred(std::string_view name) {
+    const std::string* part = get(name);
+    for (auto it = deferred.begin(); part && it != deferred.end(); ++it)
+        if (it->into_ == part) {
+            DeferredPart d = std::move(*it);
+            deferred.erase(it);
+            return d;
+        }
+    return std::nullopt;
+}
+
+ZipResult<void> Package::inflate_deferred() {
+    std::vector<DeferredPart> left = std::move(deferred);
+    deferred.clear();
+    for (DeferredPart& d : left) {
+        const std::string name = d.name();
+        auto done = std::move(d).inflate();
+        if (done) continue;
+        if (done.error().kind == ZipError::Kind::Limit) return done;
+        QW_LOG_WARN(kLog, "docx: zip entry {} unreadable: {}", name, done.error().detail);
+        parts.erase(name);
+    }
+    return {};
 }
 
 const std::string* Package::get(std::string_view name) const {

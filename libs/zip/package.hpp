@@ -1,6 +1,8 @@
 #pragma once
 // An opened word-processing package: part names to bytes, with lookups of parts, content types
-// and relationships. Opening decompresses the whole archive; afterwards no ZIP structure remains.
+// and relationships. Opening decompresses the whole archive (but for the parts it is asked to leave
+// for later); afterwards no ZIP structure remains.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,11 +35,55 @@ struct Rels {
 
 using PartMap = std::map<std::string, std::string, std::less<>>;
 
+// A part an opening left to inflate (see `OpenOptions::defer_from`): its place in the package's
+// parts stays empty until `inflate` fills it.
+class DeferredPart {
+public:
+    const std::string& name() const { return name_; }
+    // The size its entry declares.
+    std::uint64_t declared_size() const { return size_; }
+    // Inflates the part into its place, within the package limits (a part over them fails as it
+    // would have failed the opening). It touches nothing else of the package, so that it may run on
+    // another thread while the package is used, as long as nothing reads this part meanwhile.
+    ZipResult<void> inflate() &&;
+
+private:
+    friend struct Package;
+    std::string name_;
+    std::string* into_ = nullptr;
+    std::uint16_t method_ = 0;
+    std::uint32_t crc_ = 0;
+    std::uint64_t size_ = 0;
+    std::string_view stored_;
+    std::size_t limit_ = 0, reserve_ = 0;
+};
+
+struct OpenOptions {
+    // A part whose entry declares this many bytes or more (0: none) is not inflated while the
+    // package opens: it is named in `parts` with no bytes, and `Package::deferred` holds the work.
+    // The archive's bytes must then outlive the package.
+    std::size_t defer_from = 0;
+};
+
 struct Package {
     PartMap parts;
+    std::vector<DeferredPart> deferred;
+
+    Package() = default;
+    Package(PartMap p) : parts(std::move(p)) {}  // NOLINT: implicit by design
+    // A copy's deferred parts fill the copy's places.
+    Package(const Package& other);
+    Package& operator=(const Package& other);
+    Package(Package&&) noexcept = default;
+    Package& operator=(Package&&) noexcept = default;
 
     // Opens a ZIP archive held in memory, within the package limits.
-    static ZipResult<Package> open(std::string_view bytes);
+    static ZipResult<Package> open(std::string_view bytes, const OpenOptions& options = {});
+    // The deferred part of this name (as `get` finds it), taken out of `deferred`.
+    std::optional<DeferredPart> take_deferred(std::string_view name);
+    // Inflates every part still deferred. One that cannot be read goes, with a warning, as when
+    // opening; one over the limits fails the package as it would have failed the opening.
+    ZipResult<void> inflate_deferred();
 
     // The bytes of a part; a leading "/" is forgiven, and failing an exact match the first part
     // (in name order) equal ignoring ASCII case.

@@ -16,5 +16,9 @@ namespace quirewell::docx {
 //
 // The DOCX reader builds the document from the package this returns.
 DocxResult<Package> open_package(std::string_view bytes, std::optional<std::string_view> password = std::nullopt);
+// The same, opening a plain package with `options` (a decrypted one is opened whole: its bytes do not
+// outlive the call).
+DocxResult<Package> open_package(std::string_view bytes, std::optional<std::string_view> password,
+                                 const zip::OpenOptions& options);
 
 }  // namespace quirewell::docx

@@ -63,7 +63,11 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned);
 DocxResult<doc::Document> read(std::string_view bytes) { return read_with_password(bytes, std::nullopt); }
 
 DocxResult<doc::Document> read_with_password(std::string_view bytes, std::optional<std::string_view> password) {
-    auto package = QW_TRY(open_package(bytes, password));
+    // A large part is inflated as the read needs it: the main part on the thread that parses it,
+    // while the parts before the body are read.
+    zip::OpenOptions options;
+    options.defer_from = std::size_t(1) << 20;
+    auto package = QW_TRY(open_package(bytes, password, options));
     return read_package(package, &package);
 }
 
@@ -81,40 +85,47 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
         }
     const std::string* main_bytes = package.get(main_name);
     if (!main_bytes) return std::unexpected(DocxError::missing_part(main_name));
+    Rels main_rels = package.rels(main_name);
+    // Parts the opening left for later are inflated now, but for the main part, which the
+    // parse's thread inflates first, unless a relationship names it as another part too (the
+    // parts before the body would read it meanwhile).
+    std::optional<zip::DeferredPart> deferred_main;
+    if (owned) {
+        deferred_main = owned->take_deferred(main_name);
+        QW_TRY(owned->inflate_deferred());
+    }
+    std::optional<zip::ZipError> inflate_fault;
+    auto inflate_main = [&]() -> bool {
+        if (auto d = std::exchange(deferred_main, std::nullopt))
+            if (auto done = std::move(*d).inflate(); !done) inflate_fault = done.error();
+        return !inflate_fault;
+    };
+    auto unreadable_main = [&]() {
+        // As when the opening finds the part unreadable, or over the limits.
+        if (inflate_fault->kind == zip::ZipError::Kind::Limit) return DocxError(*inflate_fault);
+        warn_unreadable(main_name, DocxError(*inflate_fault));
+        return DocxError::missing_part(main_name);
+    };
+    auto names_main = [&](const Rels& rels, bool root) {
+        return std::any_of(rels.list.begin(), rels.list.end(), [&](const Rel& r) {
+            return !r.external && !(root && rel_is(r.kind, names::rel_office_document)) &&
+                   package.get(r.target) == main_bytes;
+        });
+    };
+    if (deferred_main && (names_main(root, true) || names_main(main_rels, false)) && !inflate_main())
+        return std::unexpected(unreadable_main());
     // The body is read a block (a table a row) at a time as it is parsed: its tree is never held
     // whole. A large main part is parsed on a thread of its own from here on, while the parts
     // before the body are read and while each block is read into the model.
     xml::BlockStream::Options options;
     options.keep_foreign_below = names::extension_element;
     options.enter = {{"w:body"}, {"w:tbl"}};
-    xml::BlockStream stream(*main_bytes, std::move(options));
-    using Kind = xml::BlockStream::Item::Kind;
-    const xml::BlockStream::Item root_item = QW_TRY(stream.next());
-    const El* root_el = root_item.element;
-    if (root_el->name != "w:document") {
-        std::string name(root_el->name);
-        QW_TRY(stream.skip());  // a malformed part is reported as such
-        return std::unexpected(DocxError::not_zuva("root element is " + name));
-    }
-    // The root with its children before the body; they stay while the document is read.
-    xml::El head = El{root_el->name, root_el->attrs, {}, {}, 0}.to_el();
-    bool body = false, root_ended = false;
-    std::size_t body_read_to = 0;
-    while (true) {
-        const xml::BlockStream::Item item = QW_TRY(stream.next());
-        if (item.kind == Kind::start) {  // the body: the only child entered
-            body = true;
-            body_read_to = item.read_to;
-            break;
-        }
-        if (item.kind != Kind::whole) {
-            root_ended = true;
-            break;
-        }
-        head.push(item.element->to_el());
-    }
-    const xml::Tree head_tree = xml::Tree::of(head);
-    Rels main_rels = package.rels(main_name);
+    auto source = [&]() -> xml::XmlResult<std::string_view> {
+        if (!inflate_main()) return std::unexpected(xml::XmlError::malformed(inflate_fault->detail));
+        return std::string_view(*main_bytes);
+    };
+    xml::BlockStream stream(source, deferred_main ? deferred_main->declared_size() : main_bytes->size(),
+                            std::move(options));
 
     Reader r(package, main_name, main_rels);
     r.owned = owned;
@@ -133,9 +144,39 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
     r.read_notes(doc::para::NoteKind::endnote);
     r.read_comments();
     r.read_sources();
+
+    using Kind = xml::BlockStream::Item::Kind;
+    auto first = stream.next();
+    if (!first && inflate_fault) return std::unexpected(unreadable_main());
+    const xml::BlockStream::Item root_item = QW_TRY(std::move(first));
+    const El* root_el = root_item.element;
+    if (root_el->name != "w:document") {
+        std::string name(root_el->name);
+        QW_TRY(stream.skip());  // a malformed part is reported as such
+        return std::unexpected(DocxError::not_zuva("root element is " + name));
+    }
+    // The whole text is searched for references once it is there, before any of it is forgotten.
+    r.find_main_references();
+    // The root with its children before the body; they stay while the document is read.
+    xml::El head = El{root_el->name, root_el->attrs, {}, {}, 0}.to_el();
+    bool body = false, root_ended = false;
+    std::size_t body_read_to = 0;
+    while (true) {
+        const xml::BlockStream::Item item = QW_TRY(stream.next());
+        if (item.kind == Kind::start) {  // the body: the only child entered
+            body = true;
+            body_read_to = item.read_to;
+            break;
+        }
+        if (item.kind != Kind::whole) {
+            root_ended = true;
+            break;
+        }
+        head.push(item.element->to_el());
+    }
+    const xml::Tree head_tree = xml::Tree::of(head);
     bool background = head_tree.child("w:background") != nullptr;
     r.read_background(head_tree);
-    r.find_main_references();
     if (body) {
         StoryCtx ctx;
         std::optional<xml::Tree> sect;

@@ -128,11 +128,39 @@ TEST(ReadEntry, LargeMainPartsReadAsSmallOnes) {
         auto d = read::read(*zipped);
         ASSERT_TRUE(d) << d.error().message();
         EXPECT_EQ(texts(*d), want);
+        // The same as from the package already open (the main part is inflated on the parse's
+        // thread only when nothing else reads it first).
+        auto opened = read::read_opened(p);
+        ASSERT_TRUE(opened) << opened.error().message();
+        EXPECT_TRUE(*d == *opened);
         p.parts["word/document.xml"] = doc_xml(faulty);
         auto bad = read::read_opened(p);
         ASSERT_FALSE(bad);
         EXPECT_EQ(bad.error().kind, DocxError::Kind::Xml);
     }
+}
+
+// A large main part that cannot be inflated is missing, as a small one is; one that inflates
+// past the limits fails the read.
+TEST(ReadEntry, UnreadableLargeMainPartIsMissing) {
+    ZipItem corrupt{"word/document.xml", std::string(2u << 20, 'x')};
+    corrupt.payload = std::string("\xFF\xFF\xFF\xFF", 4);
+    for (const std::string& extra : {std::string(), std::string("word/_rels/document.xml.rels")}) {
+        std::vector<ZipItem> items{corrupt};
+        // Named as its own style sheet, it is inflated before the other parts are read.
+        if (!extra.empty()) items.push_back({extra, rel_xml({{"rS", kRelBase + "styles", "document.xml"}})});
+        auto d = read::read(build_zip(items));
+        ASSERT_FALSE(d);
+        EXPECT_EQ(d.error().message(), "missing part: word/document.xml");
+    }
+    uint32_t crc = 0;
+    ZipItem bomb{"word/document.xml", ""};
+    bomb.payload = deflated_zeros(300ull << 20, &crc);
+    bomb.crc = crc;
+    bomb.declared_size = 2u << 20;
+    auto d = read::read(build_zip({bomb}));
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error().kind, DocxError::Kind::Limit);
 }
 
 TEST(ReadEntry, BodylessDocumentHasOneEmptyParagraph) {

@@ -226,6 +226,65 @@ TEST(PackageOpen, APartInflatesIntoTheRoomItsDeclaredSizeReserves) {
     }
 }
 
+// Parts left to inflate later read as the opening would have read them, each into its own place
+// (in a copy of the package, the copy's), and fail as the opening would have failed.
+TEST(PackageOpen, LargePartsCanBeLeftToInflateLater) {
+    std::string big;
+    for (int i = 0; big.size() < (1u << 20) + 77; ++i) big += fmt::format("<w:p>{}</w:p>", i);
+    const std::string other(1u << 20, 'o');
+    const std::string zip = build_zip({{"small", "tiny"}, {"/word/document.xml", big}, {"media/big.bin", other, 0}});
+    OpenOptions later;
+    later.defer_from = 1u << 20;
+    auto opened = Package::open(zip, later);
+    ASSERT_TRUE(opened);
+    Package p = std::move(*opened);
+    EXPECT_EQ(p.parts, (PartMap{{"media/big.bin", ""}, {"small", "tiny"}, {"word/document.xml", ""}}));
+    ASSERT_EQ(p.deferred.size(), 2u);
+
+    Package copy = p;
+    auto main = copy.take_deferred("/word/document.xml");
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->declared_size(), big.size());
+    EXPECT_FALSE(copy.take_deferred("word/document.xml"));
+    EXPECT_FALSE(copy.take_deferred("small"));
+    ASSERT_TRUE(std::move(*main).inflate());
+    EXPECT_EQ(copy.parts.at("word/document.xml"), big);
+    EXPECT_EQ(p.parts.at("word/document.xml"), "");
+    ASSERT_TRUE(copy.inflate_deferred());
+    EXPECT_TRUE(copy.deferred.empty());
+    EXPECT_EQ(copy.parts, open_ok(zip).parts);
+
+    ASSERT_TRUE(p.inflate_deferred());
+    EXPECT_EQ(p.parts, open_ok(zip).parts);
+}
+
+TEST(PackageOpen, PartsLeftForLaterFailAsWhenOpened) {
+    OpenOptions later;
+    later.defer_from = 1u << 20;
+    watch_warnings();
+    ZipItem bad{"bad.xml", std::string(2u << 20, 'b')};
+    bad.payload = std::string("\xFF\xFF\xFF\xFF", 4);
+    const std::string with_bad = build_zip({bad, {"ok", "fine"}});
+    auto p = Package::open(with_bad, later);
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->inflate_deferred());
+    EXPECT_EQ(p->parts, (PartMap{{"ok", "fine"}}));
+    EXPECT_EQ(warnings(), std::vector<std::string>{"quirewell_docx::package docx: zip entry bad.xml unreadable: "
+                                                   "corrupt deflate stream"});
+
+    uint32_t crc = 0;
+    ZipItem bomb{"bomb", ""};
+    bomb.payload = deflated_zeros(300ull << 20, &crc);
+    bomb.crc = crc;
+    bomb.declared_size = 2u << 20;
+    const std::string with_bomb = build_zip({bomb});
+    auto q = Package::open(with_bomb, later);
+    ASSERT_TRUE(q);
+    auto part = q->take_deferred("bomb");
+    ASSERT_TRUE(part);
+    EXPECT_EQ(std::move(*part).inflate().error(), ZipError::limit("part bomb decompresses past the size limit"));
+}
+
 TEST(PackageGet, ForgivesLeadingSlashAndAsciiCase) {
     Package p = from_parts({{"Word/Doc.xml", "upper"}, {"word/doc.xml", "lower"}, {"x.xml", "x"}});
     EXPECT_EQ(*p.get("/word/doc.xml"), "lower");
