@@ -597,9 +597,26 @@ public:
             const Event& ev = reader_.event();
             switch (ev.kind) {
             case EventKind::Start:
+                if (const BuiltTag* b = built_as_written(); b && stack_.size() < kMaxOpenElements) {
+                    if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
+                    const Elem e = built_element(*b, ev.content, nullptr, source(ev.begin, ev.begin));
+                    flush_text();
+                    stack_.push_back(e);
+                    starts_.push_back(children_.size());
+                    break;
+                }
                 QW_TRY(open(ev));
                 break;
             case EventKind::Empty:
+                if (const BuiltTag* b = built_as_written()) {
+                    if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
+                    void* room = arena_.alloc(sizeof(Elem) + b->attr_count * sizeof(AttrView), alignof(Elem));
+                    Elem* e = new (room)
+                        Elem(built_element(*b, ev.content, static_cast<Elem*>(room) + 1, source(ev.begin, ev.end)));
+                    flush_text();
+                    attach(e);
+                    break;
+                }
                 QW_TRY(add_empty(ev));
                 break;
             case EventKind::End:
@@ -764,6 +781,7 @@ private:
         std::array<std::string_view, Reader::kTagAttrs> attrs;
         // Where each value stands from the tag's "<", and its length (when as written).
         std::array<std::uint8_t, Reader::kTagAttrs> value_at{}, value_size{};
+        std::uint8_t attr_count = 0;
         bool as_written = false;  // every value stands as written
         bool keeps = false;       // it is named `keep_foreign_below` (no such element is open)
     };
@@ -794,6 +812,32 @@ private:
         std::string_view name = names_arena_.copy(canonical_name(raw, resolve(), extra_, prefixes_));
         cache.put(raw, name);
         return name;
+    }
+
+    // What the last tag was made into before, when it is a known tag (Reader::tag_id) met in
+    // this scope whose values all stood as written and that is not the extension point, while no
+    // extension point is open: its element is made from that alone (see `built_element`).
+    [[gnu::always_inline]] const BuiltTag* built_as_written() const {
+        const std::uint64_t id = reader_.tag_id();
+        if (!id || keep_from_ != kNone || !built_tags_) return nullptr;
+        const BuiltTag& b = (*built_tags_)[id & 0xFFFFu];
+        return b.id == id && b.scope == names_.scope() && b.as_written && !b.keeps ? &b : nullptr;
+    }
+    // The element of the last tag, `raw` its raw name, from what a tag the same as it was made
+    // into (as `make_element` makes it): its attributes into `attr_room`, or the arena.
+    [[gnu::always_inline]] Elem built_element(const BuiltTag& b, std::string_view raw, void* attr_room,
+                                              std::string_view text) {
+        keeps_ = false;
+        const std::size_t n = b.attr_count;
+        Elem e{b.name, {}, {}, text, state_};
+        if (n == 0) return e;
+        auto* out =
+            static_cast<AttrView*>(attr_room ? attr_room : arena_.alloc(n * sizeof(AttrView), alignof(AttrView)));
+        // Its values stand where they stood in that tag, from the "<".
+        const char* lt = raw.data() - 1;
+        for (std::size_t i = 0; i < n; ++i) new (out + i) AttrView(b.attrs[i], {lt + b.value_at[i], b.value_size[i]});
+        e.attrs = std::span<const AttrView>(out, n);
+        return e;
     }
 
     // The element of the last start or empty-element tag; `attr_room`, when given, holds its
@@ -887,6 +931,7 @@ private:
         built.keeps = keeps_;
         built.scope = names_.scope();
         built.name = name;
+        built.attr_count = static_cast<std::uint8_t>(attrs.size());
         const char* lt = raw.data() - 1;
         for (std::size_t i = 0; i < attrs.size(); ++i) {
             built.attrs[i] = attrs[i].first;

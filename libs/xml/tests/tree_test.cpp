@@ -318,10 +318,14 @@ TEST(ParseNs, ReaderFaults) {
 }
 
 TEST(ParseNs, NestingLimit) {
-    EXPECT_TRUE(parse_ns(repeat("<a>", 256)));
-    EXPECT_TRUE(parse_ns(repeat("<a>", 256) + "<b/>"));  // an empty element at the deepest level
-    XmlError e = parse_error(repeat("<a>", 257));
-    EXPECT_EQ(e, XmlError::limit("XML nesting too deep"));
+    // Also in a long text, where tags met before are read again from what was read of them.
+    const std::string filler = "<!--" + std::string(5000, 'x') + "-->";
+    for (const auto& [before, tag] : {std::pair<std::string, std::string>{"", "<a>"}, {filler, "<a x=\"1\">"}}) {
+        EXPECT_TRUE(parse_ns(before + repeat(tag, 256)));
+        EXPECT_TRUE(parse_ns(before + repeat(tag, 256) + "<b/>"));  // an empty element at the deepest level
+        XmlError e = parse_error(before + repeat(tag, 257));
+        EXPECT_EQ(e, XmlError::limit("XML nesting too deep")) << tag;
+    }
 }
 
 TEST(ParseNs, ElementCountLimit) {
