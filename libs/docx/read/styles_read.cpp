@@ -21,9 +21,11 @@ namespace {
 
 constexpr std::uint32_t kLevelOnly = 4294967295u;
 
-bool one_or_true(std::optional<std::string_view> v) { return v && (*v == "1" || *v == "true"); }
+bool one_or_true(std::optional<std::string_view> v) { return v && (is(*v, "1") || is(*v, "true")); }
 
 std::string normalized_name(std::string_view n) {
+    // Every name changed begins with a lower-case letter.
+    if (n.empty() || n[0] < 'a' || n[0] > 'z') return std::string(n);
     for (auto [a, b] : kBuiltinStyleNames)
         if (n == a) return std::string(b);
     auto digit_form = [&](std::string_view prefix, std::string_view out) -> std::optional<std::string> {
@@ -52,7 +54,8 @@ enum class Markup : std::uint8_t {
 Markup table_markup(const El& style, std::size_t budget, props::PropMemo& memo, std::string& xml) {
     xml.clear();
     for (const El* c : style.elements()) {
-        if (c->name != "w:tblPr" && c->name != "w:trPr" && c->name != "w:tcPr" && c->name != "w:tblStylePr") continue;
+        if (!is(c->name, "w:tblPr") && !is(c->name, "w:trPr") && !is(c->name, "w:tcPr") && !is(c->name, "w:tblStylePr"))
+            continue;
         // Used at once: the text is valid only until the memo's next call.
         const std::string* text = memo.kept_xml(*c);
         if (!text) return Markup::none;
@@ -65,49 +68,48 @@ Markup table_markup(const El& style, std::size_t budget, props::PropMemo& memo, 
 // Whether a child of a style is read for a table style's formatting: its own paragraph and run
 // properties, and everything its kept markup and conditional parts come from.
 bool table_formatting(std::string_view name) {
-    return name == "w:pPr" || name == "w:rPr" || name == "w:tblPr" || name == "w:trPr" || name == "w:tcPr" ||
-           name == "w:tblStylePr";
+    return is(name, "w:pPr") || is(name, "w:rPr") || is(name, "w:tblPr") || is(name, "w:trPr") || is(name, "w:tcPr") ||
+           is(name, "w:tblStylePr");
 }
 
 // Longer formatting is read for each style afresh.
-constexpr std::size_t kMaxTableKey = 64u << 10;
+constexpr std::size_t kMaxTableFormatting = 64u << 10;
 
-// The key of a table style's formatting children: each one's parse state, length and text, in
-// order. Elements of equal text begun in one state are equal, and the context does not change
-// while the sheet is read, so styles of one key read alike. False (and no key) when a child has
-// no text to be known by or the children are too long.
-bool table_key(const El& style, std::string& key) {
-    key.clear();
+// The formatting children of a table style as they stand in the text: each one's parse state
+// and text, in order. Elements of equal text begun in one state are equal, and the context does
+// not change while the sheet is read, so styles of equal formatting read alike.
+using TableFormatting = std::vector<std::pair<std::uint64_t, std::string_view>>;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * 0xBF58476D1CE4E5B9u;
+    return h ^ (h >> 31);
+}
+
+// The formatting children of `style` into `out`, and a hash of them from their states, lengths
+// and a few words of each (equal hashes are compared whole). False when a child has no text to
+// be known by or they are too long.
+bool table_formatting_of(const El& style, TableFormatting& out, std::uint64_t& hash) {
+    out.clear();
+    hash = 0x9E3779B97F4A7C15u;
+    std::size_t total = 0;
     for (const El* c : style.elements()) {
         if (!table_formatting(c->name)) continue;
-        if (c->source.empty() || c->source_state == 0 || key.size() + c->source.size() + 16 > kMaxTableKey)
-            return false;
-        const std::uint64_t head[2] = {c->source_state, c->source.size()};
-        key.append(reinterpret_cast<const char*>(head), sizeof head);
-        key += c->source;
+        const std::string_view text = c->source;
+        total += text.size();
+        if (text.empty() || c->source_state == 0 || total > kMaxTableFormatting) return false;
+        out.emplace_back(c->source_state, text);
+        hash = mix(mix(hash, c->source_state), text.size());
+        if (text.size() >= 8) {
+            const std::size_t step = (text.size() - 8) / 3;
+            for (std::size_t i = 0; i < 4; ++i) {
+                std::uint64_t w;
+                std::memcpy(&w, text.data() + i * step, 8);
+                hash = mix(hash, w);
+            }
+        }
     }
     return true;
 }
-
-// From the length and sixteen words spread over the key: a bucket's keys are compared whole.
-struct TableKeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const {
-        std::uint64_t h = s.size() * 0x9E3779B97F4A7C15u;
-        if (s.size() < 8) {
-            for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-            return static_cast<std::size_t>(h);
-        }
-        const std::size_t step = (s.size() - 8) / 15;
-        for (std::size_t i = 0; i < 16; ++i) {
-            std::uint64_t w;
-            std::memcpy(&w, s.data() + i * step, 8);
-            h = (h ^ w) * 0xBF58476D1CE4E5B9u;
-            h ^= h >> 31;
-        }
-        return static_cast<std::size_t>(h);
-    }
-};
 
 // What a table style's formatting children give it, the same for every style of equal
 // children: they share its records and its kept markup.
@@ -143,23 +145,67 @@ struct StyleChildren {
         tbl_pr,
         count
     };
-    static constexpr std::array<std::string_view, count> names{
-        "w:name",         "w:basedOn",    "w:next",   "w:link",   "w:uiPriority",
-        "w:qFormat",      "w:semiHidden", "w:hidden", "w:locked", "w:unhideWhenUsed",
-        "w:autoRedefine", "w:aliases",    "w:pPr",    "w:rPr",    "w:tblPr"};
     std::array<const El*, count> at{};
 
     explicit StyleChildren(const El& style) {
-        for (const El* c : style.elements())
-            for (std::size_t i = 0; i < count; ++i)
-                if (c->name == names[i]) {
-                    if (!at[i]) at[i] = c;
-                    break;
-                }
+        for (const El* c : style.elements()) {
+            const int i = slot_of(c->name);
+            if (i >= 0 && !at[i]) at[i] = c;
+        }
+    }
+    static int slot_of(std::string_view n) {
+        switch (n.size()) {
+        case 5:
+            return is(n, "w:pPr") ? ppr : is(n, "w:rPr") ? rpr : -1;
+        case 6:
+            return is(n, "w:name") ? name : is(n, "w:next") ? next : is(n, "w:link") ? link : -1;
+        case 7:
+            return is(n, "w:tblPr") ? tbl_pr : -1;
+        case 8:
+            return is(n, "w:hidden") ? hidden : is(n, "w:locked") ? locked : -1;
+        case 9:
+            return is(n, "w:basedOn") ? based_on : is(n, "w:qFormat") ? q_format : is(n, "w:aliases") ? aliases : -1;
+        case 12:
+            return is(n, "w:uiPriority") ? ui_priority : is(n, "w:semiHidden") ? semi_hidden : -1;
+        case 14:
+            return is(n, "w:autoRedefine") ? auto_redefine : -1;
+        case 16:
+            return is(n, "w:unhideWhenUsed") ? unhide_when_used : -1;
+        default:
+            return -1;
+        }
     }
     const El* operator[](Slot s) const { return at[s]; }
     // An on/off child: nothing without one.
     std::optional<bool> flag(Slot s) const { return at[s] ? std::optional<bool>(units::on_off(*at[s])) : std::nullopt; }
+};
+
+// The attributes of a style element that are read, found in one walk as `El::attr` finds
+// each: the first of the whole name, else the first of the name after its prefix.
+struct StyleAttrs {
+    enum Slot { id, type, default_, custom, count };
+    std::array<std::optional<std::string_view>, count> at{};
+
+    explicit StyleAttrs(const El& style) {
+        std::array<std::optional<std::string_view>, count> bare{};
+        for (const auto& [k, v] : style.attrs) {
+            const bool prefixed = k.starts_with("w:");
+            const int i = slot_of(prefixed ? k.substr(2) : k);
+            if (i < 0) continue;
+            auto& slot = prefixed ? at[i] : bare[i];
+            if (!slot) slot = v;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            if (!at[i]) at[i] = bare[i];
+    }
+    static int slot_of(std::string_view n) {
+        return is(n, "styleId")       ? id
+               : is(n, "type")        ? type
+               : is(n, "default")     ? default_
+               : is(n, "customStyle") ? custom
+                                      : -1;
+    }
+    std::optional<std::string_view> operator[](Slot s) const { return at[s]; }
 };
 
 }  // namespace
@@ -174,14 +220,17 @@ void Reader::read_styles() {
     auto style_els = root.children("w:style");
     if (style_els.size() > 10000) style_els.resize(10000);
 
-    bool has_normal = std::any_of(style_els.begin(), style_els.end(), [](const El* s) {
-        return s->attr("w:styleId") == std::optional<std::string_view>("Normal");
+    using A = StyleAttrs;
+    std::vector<StyleAttrs> style_attrs;
+    style_attrs.reserve(style_els.size());
+    for (const El* s : style_els) style_attrs.emplace_back(*s);
+    bool has_normal = std::any_of(style_attrs.begin(), style_attrs.end(), [](const StyleAttrs& a) {
+        return a[A::id] == std::optional<std::string_view>("Normal");
     });
     if (!has_normal)
-        for (const El* s : style_els)
-            if (s->attr("w:type") == std::optional<std::string_view>("paragraph") &&
-                one_or_true(s->attr("w:default"))) {
-                if (auto id = s->attr("w:styleId")) pc.style_ids[std::string(*id)] = "Normal";
+        for (const StyleAttrs& a : style_attrs)
+            if (a[A::type] == std::optional<std::string_view>("paragraph") && one_or_true(a[A::default_])) {
+                if (auto id = a[A::id]) pc.style_ids[std::string(*id)] = "Normal";
                 break;
             }
 
@@ -208,13 +257,19 @@ void Reader::read_styles() {
     sheet.styles.reserve(sheet.styles.size() + style_els.size() + 64);
     // Each style is built where it stays.
     std::vector<Style>& list = sheet.styles.mut();
-    std::unordered_set<std::string> seen;
+    // The ids taken, as views of the styles' own (the list does not grow past its room here).
+    std::unordered_set<std::string_view> seen;
     seen.reserve(style_els.size());
     std::size_t kept_budget = kKeptTableMarkup;
     const doc::Cow<CharProps> no_chr;
     // A sheet repeats the same table formatting over many table styles: each is read once.
-    std::unordered_map<std::string, TableStyleRead, TableKeyHash, std::equal_to<>> tables;
-    std::string key;
+    struct KnownTable {
+        TableFormatting formatting;
+        TableStyleRead read;
+    };
+    std::vector<KnownTable> tables;
+    std::unordered_multimap<std::uint64_t, std::size_t> tables_by_hash;
+    TableFormatting formatting;
     std::string markup;
     // The kept markup of a table style that has it (in `markup`), with what the model made of it.
     auto keep_markup = [&](TableStyleRead& r) {
@@ -273,23 +328,23 @@ void Reader::read_styles() {
             doc::Cow<CharProps> chr;
             if (const El* rpr = part->child("w:rPr")) chr = memo.rpr_shared(pc, *rpr);
             auto type_v = part->attr("w:type").value_or("");
-            if (type_v == "firstRow")
+            if (is(type_v, "firstRow"))
                 parts.headerFill = fill, parts.headerChr = chr, parts.headerBorders = borders;
-            else if (type_v == "lastRow") {
+            else if (is(type_v, "lastRow")) {
                 parts.totalFill = fill;
                 parts.totalChr = chr;
                 parts.totalBorderTop = borders ? borders->top : std::nullopt;
                 if (borders) borders->top.reset();
                 parts.totalBorders = borders && !(*borders == doc::props::Borders{}) ? borders : std::nullopt;
-            } else if (type_v == "firstCol")
+            } else if (is(type_v, "firstCol"))
                 parts.firstColFill = fill, parts.firstColChr = chr, parts.firstColBorders = borders;
-            else if (type_v == "lastCol")
+            else if (is(type_v, "lastCol"))
                 parts.lastColFill = fill, parts.lastColChr = chr, parts.lastColBorders = borders;
-            else if (type_v == "band1Horz")
+            else if (is(type_v, "band1Horz"))
                 parts.bandFill = fill, parts.bandChr = chr, parts.bandBorders = borders;
-            else if (type_v == "band1Vert")
+            else if (is(type_v, "band1Vert"))
                 parts.colBandFill = fill, parts.colBandChr = chr, parts.colBandBorders = borders;
-            else if (type_v == "wholeTable") {
+            else if (is(type_v, "wholeTable")) {
                 if (fill) parts.fill = fill;
                 r.chr.overlay(chr);
                 if (const El* tp = part->child("w:tblPr"))
@@ -307,18 +362,21 @@ void Reader::read_styles() {
         if (r.markup == Markup::kept) keep_markup(r);
         return r;
     };
-    for (const El* s : style_els) {
-        auto raw_id = s->attr("w:styleId");
+    for (std::size_t n = 0; n < style_els.size(); ++n) {
+        const El* s = style_els[n];
+        const StyleAttrs& attrs = style_attrs[n];
+        auto raw_id = attrs[A::id];
         if (!raw_id || raw_id->empty()) continue;
         std::string id = pc.style_id(*raw_id);
-        if (!seen.insert(id).second) continue;
+        if (seen.contains(id)) continue;
         Style& st = list.emplace_back();
         st.id = std::move(id);
-        auto type = s->attr("w:type").value_or("paragraph");
-        st.kind = type == "character"   ? StyleKind::character
-                  : type == "table"     ? StyleKind::table
-                  : type == "numbering" ? StyleKind::numbering
-                                        : StyleKind::paragraph;
+        seen.insert(st.id);
+        auto type = attrs[A::type].value_or("paragraph");
+        st.kind = is(type, "character")   ? StyleKind::character
+                  : is(type, "table")     ? StyleKind::table
+                  : is(type, "numbering") ? StyleKind::numbering
+                                          : StyleKind::paragraph;
         const StyleChildren kids(*s);
         auto child_val = [&](C::Slot n) -> std::optional<std::string> {
             const El* c = kids[n];
@@ -339,14 +397,14 @@ void Reader::read_styles() {
                 st.priority = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, 4294967295));
         st.quick = kids.flag(C::q_format).value_or(false);
         st.hidden = kids.flag(C::semi_hidden).value_or(false) || kids.flag(C::hidden).value_or(false);
-        st.builtin = !one_or_true(s->attr("w:customStyle"));
+        st.builtin = !one_or_true(attrs[A::custom]);
         st.locked = kids.flag(C::locked).value_or(false);
         st.unhideWhenUsed = kids.flag(C::unhide_when_used).value_or(false);
         st.autoRedefine = kids.flag(C::auto_redefine).value_or(false);
         st.hiddenAlways = kids.flag(C::hidden).value_or(false);
         if (const El* a = kids[C::aliases]) st.aliases = std::string(a->attr("w:val").value_or(""));
         static constexpr std::string_view standard[] = {"Normal", "DefaultParagraphFont", "TableNormal", "NoList"};
-        st.default_ = one_or_true(s->attr("w:default")) && st.id != standard[static_cast<int>(st.kind)];
+        st.default_ = one_or_true(attrs[A::default_]) && st.id != standard[static_cast<int>(st.kind)];
         if (st.kind != StyleKind::table) {
             if (const El* ppr = kids[C::ppr]) st.para = *memo.ppr(pc, *ppr).first;
             if (const El* rpr = kids[C::rpr]) st.chr = *memo.rpr_shared(pc, *rpr);
@@ -354,15 +412,19 @@ void Reader::read_styles() {
         }
         const TableStyleRead* read = nullptr;
         std::optional<TableStyleRead> fresh;
-        const bool keyed = table_key(*s, key);
-        if (keyed)
-            if (auto it = tables.find(std::string_view(key)); it != tables.end()) read = &it->second;
+        std::uint64_t hash = 0;
+        const bool known_by_text = table_formatting_of(*s, formatting, hash);
+        if (known_by_text)
+            for (auto [it, end] = tables_by_hash.equal_range(hash); it != end && !read; ++it)
+                if (tables[it->second].formatting == formatting) read = &tables[it->second].read;
         if (!read) {
             fresh = read_table(*s, kids);
-            if (keyed)
-                read = &tables.emplace(key, std::move(*fresh)).first->second;
-            else
+            if (known_by_text) {
+                tables_by_hash.emplace(hash, tables.size());
+                read = &tables.emplace_back(KnownTable{formatting, std::move(*fresh)}).read;
+            } else {
                 read = &*fresh;
+            }
         }
         st.para = read->para;
         st.chr = read->chr;

@@ -112,6 +112,28 @@ TEST(ReadStyles, LevelOnlyListsInheritFromBase) {
     EXPECT_EQ(d.body[1]->para()->props->numbering, std::nullopt);
 }
 
+// A style's attributes written without the prefix are read where the prefixed ones are missing.
+TEST(ReadStyles, AttributesWithoutPrefixStandInForMissingOnes) {
+    Pkg p{
+        "<w:p/>",
+        {{"rS", "styles", "styles.xml"}},
+        {{"word/styles.xml",
+          part_xml("w:styles",
+                   R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+                   R"(<w:style type="character" styleId="Plain" customStyle="1" w:customStyle="0"/>)"
+                   R"(<w:style styleId="Bare" w:styleId="Own" type="paragraph" w:type="table" default="1"/>)")}}};
+    auto d = open_parts(p);
+    const auto* plain = d.styles.get("Plain");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->kind, doc::styles::StyleKind::character);
+    EXPECT_TRUE(plain->builtin);
+    EXPECT_FALSE(d.styles.get("Bare"));
+    const auto* own = d.styles.get("Own");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->kind, doc::styles::StyleKind::table);
+    EXPECT_TRUE(own->default_);
+}
+
 // A sheet repeats its table formatting over many table styles. Each style still gets what its
 // own formatting says: equal formatting reads alike (whatever else the styles hold), formatting
 // that differs in a region or in what its prefixes name does not, and the markup kept for
