@@ -1,5 +1,7 @@
 #include "doc/control/memo.hpp"
 
+#include <span>
+
 #include "doc/control/ranges.hpp"
 #include "doc/limits.hpp"
 #include "doc/model/block.hpp"
@@ -27,7 +29,7 @@ bool has_markers_at(const Block& block, std::size_t depth) {
 std::optional<std::size_t> first_marked(const BlockList& blocks, std::size_t from, std::size_t to) {
     std::optional<std::size_t> found;
     std::size_t at = 0;
-    blocks.for_each_chunk([&](const std::vector<SharedBlock>& chunk) {
+    blocks.for_each_chunk([&](std::span<const SharedBlock> chunk) {
         if (found || at + chunk.size() <= from || at >= to) {
             at += chunk.size();
             return;

@@ -1,10 +1,52 @@
 #include "doc/model/block_list.hpp"
 
+#include <new>
 #include <stdexcept>
 
 #include "doc/model/block.hpp"
 
 namespace quirewell::doc {
+
+void BlockList::ChunkRef::release() noexcept {
+    if (!c_) return;
+    if (c_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        SharedBlock* items = c_->items();
+        for (std::uint32_t i = 0; i < c_->size; ++i) items[i].~SharedBlock();
+        const std::size_t bytes = sizeof(Chunk) + c_->cap * sizeof(SharedBlock);
+        c_->~Chunk();
+        ::operator delete(static_cast<void*>(c_), bytes);
+    }
+    c_ = nullptr;
+}
+
+BlockList::ChunkRef BlockList::make_chunk(std::size_t cap) {
+    void* at = ::operator new(sizeof(Chunk) + cap * sizeof(SharedBlock));
+    Chunk* c = new (at) Chunk;
+    c->cap = static_cast<std::uint32_t>(cap);
+    return ChunkRef(c);
+}
+
+BlockList::ChunkRef BlockList::make_chunk(std::span<const SharedBlock> blocks, std::size_t cap) {
+    ChunkRef chunk = make_chunk(std::max(cap, blocks.size()));
+    SharedBlock* items = chunk->items();
+    for (const SharedBlock& b : blocks) new (items + chunk->size++) SharedBlock(b);
+    return chunk;
+}
+
+BlockList::Chunk& BlockList::roomy(ChunkRef& chunk) {
+    Chunk& c = *chunk.get();
+    if (c.size < c.cap) return writable(chunk);
+    // Full: a chunk grows as a vector does, up to chunk_max. Most lists hold a block or two, and
+    // a full chunk's room for each would cost a kilobyte a cell.
+    ChunkRef grown = make_chunk(std::min<std::size_t>(chunk_max, 2 * std::size_t{c.cap}));
+    SharedBlock* from = c.items();
+    SharedBlock* to = grown->items();
+    const bool alone = chunk.unique();
+    for (std::uint32_t i = 0; i < c.size; ++i)
+        new (to + grown->size++) SharedBlock(alone ? std::move(from[i]) : SharedBlock(from[i]));
+    chunk = std::move(grown);
+    return *chunk.get();
+}
 
 BlockList::BlockList(std::vector<SharedBlock> blocks) { splice(0, std::move(blocks)); }
 
@@ -19,15 +61,27 @@ SharedBlock& BlockList::at(std::size_t i) {
 }
 
 void BlockList::push_back(SharedBlock block) {
-    if (pieces_.empty() || pieces_.back().chunk->size() >= chunk_max) {
-        // A list's first chunk grows as a vector does: most lists (a table cell's, a note's) hold
-        // a block or two, and a full chunk's room for each would cost a kilobyte a cell.
-        Chunk chunk;
-        chunk.reserve(pieces_.empty() ? 1 : chunk_max);
-        pieces_.push_back(Piece{base::Shared<Chunk>(std::move(chunk)), size()});
+    if (pieces_.empty()) {
+        if (!solo_) {
+            solo_ = make_chunk(1);
+        } else if (solo_->size == chunk_max) {
+            spread();
+            return push_back(std::move(block));
+        }
+        Chunk& c = roomy(solo_);
+        new (c.items() + c.size) SharedBlock(std::move(block));
+        ++c.size;
+        return;
     }
-    pieces_.back().chunk.make_mut().push_back(std::move(block));
-    ++pieces_.back().end;
+    Piece& last = pieces_.back();
+    if (last.chunk->size == chunk_max) {
+        pieces_.push_back(Piece{make_chunk(chunk_max), last.end});
+        return push_back(std::move(block));
+    }
+    Chunk& c = roomy(last.chunk);
+    new (c.items() + c.size) SharedBlock(std::move(block));
+    ++c.size;
+    ++last.end;
 }
 
 void BlockList::resize(std::size_t n) {
@@ -44,95 +98,65 @@ BlockList::iterator BlockList::insert(const_iterator at, SharedBlock block) {
         push_back(std::move(block));
         return iterator(this, i);
     }
-    const std::size_t p = piece_of(i);
-    Chunk& chunk = pieces_[p].chunk.make_mut();
-    chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(i - start(p)), std::move(block));
-    settle(p);
-    return iterator(this, i);
+    std::vector<SharedBlock> one;
+    one.push_back(std::move(block));
+    return splice(i, std::move(one));
 }
 
-BlockList::iterator BlockList::splice(std::size_t at, std::vector<SharedBlock> blocks) {
-    if (blocks.empty()) return iterator(this, at);
-    if (at == size() && (pieces_.empty() || pieces_.back().chunk->size() + blocks.size() > chunk_max)) {
-        for (auto& b : blocks) push_back(std::move(b));
-        return iterator(this, at);
-    }
-    std::size_t p = pieces_.empty() ? 0 : (at == size() ? pieces_.size() - 1 : piece_of(at));
-    if (pieces_.empty()) pieces_.push_back(Piece{base::Shared<Chunk>(), 0});
-    Chunk& chunk = pieces_[p].chunk.make_mut();
-    chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(at - start(p)), std::make_move_iterator(blocks.begin()),
-                 std::make_move_iterator(blocks.end()));
-    settle(p);
-    return iterator(this, at);
+void BlockList::spread() {
+    if (!pieces_.empty() || !solo_) return;
+    const std::size_t n = solo_->size;
+    pieces_.push_back(Piece{std::move(solo_), n});
 }
 
-BlockList::iterator BlockList::erase(const_iterator first, const_iterator last) {
-    std::size_t a = first.index();
-    const std::size_t b = last.index();
-    if (a >= b) return iterator(this, a);
-    const std::size_t first_piece = piece_of(a);
-    std::size_t p = first_piece;
-    std::size_t left = b - a;
-    while (left > 0) {
-        const std::size_t s = start(p);
-        const std::size_t n = pieces_[p].chunk->size();
-        const std::size_t from = a - s;
-        const std::size_t count = std::min(left, n - from);
-        if (count == n) {
-            pieces_[p].chunk = base::Shared<Chunk>(Chunk{});  // emptied: dropped by settle
-        } else {
-            Chunk& chunk = pieces_[p].chunk.make_mut();
-            chunk.erase(chunk.begin() + static_cast<std::ptrdiff_t>(from),
-                        chunk.begin() + static_cast<std::ptrdiff_t>(from + count));
-        }
-        left -= count;
-        a = s + n;  // the next piece starts where this one ended before the removal
-        ++p;
-    }
-    // Drop the emptied pieces between, then settle around the first.
-    std::size_t keep = first_piece;
-    for (std::size_t q = first_piece; q < pieces_.size(); ++q) {
-        if (q < p && pieces_[q].chunk->empty()) continue;
-        if (keep != q) pieces_[keep] = std::move(pieces_[q]);
-        ++keep;
-    }
-    pieces_.resize(keep);
-    if (pieces_.empty()) return iterator(this, 0);
-    settle(std::min(first_piece, pieces_.size() - 1));
-    return iterator(this, first.index());
+void BlockList::gather() {
+    if (pieces_.size() != 1) return;
+    solo_ = std::move(pieces_.front().chunk);
+    std::vector<Piece>().swap(pieces_);
 }
 
-void BlockList::settle(std::size_t p) {
-    if (p >= pieces_.size()) return recount(0);
-    const std::size_t n = pieces_[p].chunk->size();
-    if (n > chunk_max) {
-        // Split into near-equal chunks of at most chunk_max.
+std::vector<SharedBlock> BlockList::take(std::size_t p) {
+    ChunkRef& chunk = pieces_[p].chunk;
+    std::vector<SharedBlock> out;
+    out.reserve(chunk->size);
+    SharedBlock* items = chunk->items();
+    if (chunk.unique())
+        for (std::uint32_t i = 0; i < chunk->size; ++i) out.push_back(std::move(items[i]));
+    else
+        out.assign(items, items + chunk->size);
+    chunk = ChunkRef();
+    return out;
+}
+
+void BlockList::put(std::size_t first, std::size_t last, std::vector<SharedBlock> blocks) {
+    const std::size_t n = blocks.size();
+    std::vector<Piece> made;
+    if (n > 0) {
+        // Near-equal chunks of at most chunk_max.
         const std::size_t parts = (n + chunk_max - 1) / chunk_max;
-        Chunk whole = std::move(pieces_[p].chunk.make_mut());
-        std::vector<Piece> made;
         made.reserve(parts);
         std::size_t from = 0;
         for (std::size_t k = 0; k < parts; ++k) {
             const std::size_t take = (n - from) / (parts - k);
-            Chunk chunk(std::make_move_iterator(whole.begin() + static_cast<std::ptrdiff_t>(from)),
-                        std::make_move_iterator(whole.begin() + static_cast<std::ptrdiff_t>(from + take)));
-            made.push_back(Piece{base::Shared<Chunk>(std::move(chunk)), 0});
+            made.push_back(Piece{make_chunk(std::span<const SharedBlock>(blocks.data() + from, take), take), 0});
             from += take;
         }
-        pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(p));
-        pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(p), std::make_move_iterator(made.begin()),
-                       std::make_move_iterator(made.end()));
-    } else if (n == 0) {
-        pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(p));
-        if (p > 0) --p;
-    } else if (n < chunk_max / 4 && pieces_.size() > 1) {
-        // Join a small chunk with a neighbour when both fit in one.
+    }
+    const auto at = pieces_.begin() + static_cast<std::ptrdiff_t>(first);
+    pieces_.erase(at, pieces_.begin() + static_cast<std::ptrdiff_t>(last));
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(made.begin()),
+                   std::make_move_iterator(made.end()));
+    // Join a small chunk with a neighbour when both fit in one.
+    std::size_t p = std::min(first, pieces_.empty() ? 0 : pieces_.size() - 1);
+    if (made.size() == 1 && n < chunk_max / 4 && pieces_.size() > 1) {
         const std::size_t q = p + 1 < pieces_.size() ? p + 1 : p - 1;
         const std::size_t lo = std::min(p, q), hi = std::max(p, q);
-        if (pieces_[lo].chunk->size() + pieces_[hi].chunk->size() <= chunk_max) {
-            Chunk& into = pieces_[lo].chunk.make_mut();
-            const Chunk& from = *pieces_[hi].chunk;
-            into.insert(into.end(), from.begin(), from.end());
+        const Chunk& a = *pieces_[lo].chunk.get();
+        const Chunk& b = *pieces_[hi].chunk.get();
+        if (a.size + b.size <= chunk_max) {
+            std::vector<SharedBlock> both(a.items(), a.items() + a.size);
+            both.insert(both.end(), b.items(), b.items() + b.size);
+            pieces_[lo].chunk = make_chunk(both, both.size());
             pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(hi));
             p = lo;
         }
@@ -140,10 +164,53 @@ void BlockList::settle(std::size_t p) {
     recount(p);
 }
 
+BlockList::iterator BlockList::splice(std::size_t at, std::vector<SharedBlock> blocks) {
+    if (blocks.empty()) return iterator(this, at);
+    if (at == size() && (empty() || chunk_of(chunk_count() - 1).size + blocks.size() > chunk_max)) {
+        for (auto& b : blocks) push_back(std::move(b));
+        return iterator(this, at);
+    }
+    spread();
+    const std::size_t p = at == size() ? pieces_.size() - 1 : piece_of(at);
+    std::vector<SharedBlock> whole = take(p);
+    whole.insert(whole.begin() + static_cast<std::ptrdiff_t>(at - start(p)), std::make_move_iterator(blocks.begin()),
+                 std::make_move_iterator(blocks.end()));
+    put(p, p + 1, std::move(whole));
+    gather();
+    return iterator(this, at);
+}
+
+BlockList::iterator BlockList::erase(const_iterator first, const_iterator last) {
+    const std::size_t a = first.index();
+    const std::size_t b = last.index();
+    if (a >= b) return iterator(this, a);
+    spread();
+    // The pieces holding the first and the last block removed: what they keep outside the range
+    // takes their place, and the pieces between go whole.
+    const std::size_t p = piece_of(a);
+    const std::size_t q = piece_of(b - 1);
+    const std::size_t p_start = start(p), q_start = start(q);
+    std::vector<SharedBlock> kept;
+    if (p == q) {
+        kept = take(p);
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(a - p_start),
+                   kept.begin() + static_cast<std::ptrdiff_t>(b - p_start));
+    } else {
+        kept = take(p);
+        kept.resize(a - p_start);
+        std::vector<SharedBlock> tail = take(q);
+        kept.insert(kept.end(), std::make_move_iterator(tail.begin() + static_cast<std::ptrdiff_t>(b - q_start)),
+                    std::make_move_iterator(tail.end()));
+    }
+    put(p, q + 1, std::move(kept));
+    gather();
+    return iterator(this, a);
+}
+
 void BlockList::recount(std::size_t from) {
     std::size_t end = from == 0 ? 0 : pieces_[from - 1].end;
     for (std::size_t q = from; q < pieces_.size(); ++q) {
-        end += pieces_[q].chunk->size();
+        end += pieces_[q].chunk->size;
         pieces_[q].end = end;
     }
 }
@@ -151,34 +218,33 @@ void BlockList::recount(std::size_t from) {
 std::vector<SharedBlock> BlockList::to_vector() const {
     std::vector<SharedBlock> out;
     out.reserve(size());
-    for (const Piece& piece : pieces_) out.insert(out.end(), piece.chunk->begin(), piece.chunk->end());
+    for_each_chunk([&](std::span<const SharedBlock> chunk) { out.insert(out.end(), chunk.begin(), chunk.end()); });
     return out;
 }
 
 bool BlockList::same_chunks(const BlockList& a, const BlockList& b) {
-    if (a.pieces_.size() != b.pieces_.size()) return false;
-    for (std::size_t p = 0; p < a.pieces_.size(); ++p)
-        if (!base::Shared<Chunk>::ptr_eq(a.pieces_[p].chunk, b.pieces_[p].chunk)) return false;
+    const std::size_t n = a.chunk_count();
+    if (n != b.chunk_count()) return false;
+    for (std::size_t p = 0; p < n; ++p)
+        if (&a.chunk_of(p) != &b.chunk_of(p)) return false;
     return true;
 }
 
 std::pair<std::size_t, std::size_t> BlockList::changed(const BlockList& now, const BlockList& before) {
     const std::size_t n = now.size(), m = before.size();
+    const std::size_t np = now.chunk_count(), mp = before.chunk_count();
     // Leading blocks: whole shared chunks at the same place, then block by block.
     std::size_t first = 0;
-    for (std::size_t p = 0; p < now.pieces_.size() && p < before.pieces_.size(); ++p) {
-        if (!base::Shared<Chunk>::ptr_eq(now.pieces_[p].chunk, before.pieces_[p].chunk) ||
-            now.pieces_[p].end != before.pieces_[p].end)
-            break;
-        first = now.pieces_[p].end;
+    for (std::size_t p = 0; p < np && p < mp; ++p) {
+        if (&now.chunk_of(p) != &before.chunk_of(p) || now.end_of(p) != before.end_of(p)) break;
+        first = now.end_of(p);
     }
     while (first < n && first < m && SharedBlock::ptr_eq(now[first], before[first])) ++first;
     // Trailing blocks, not reaching back past `first` in either list.
     std::size_t kept = 0;
-    for (std::size_t p = now.pieces_.size(), q = before.pieces_.size(); p > 0 && q > 0; --p, --q) {
-        const std::size_t size = now.pieces_[p - 1].chunk->size();
-        if (!base::Shared<Chunk>::ptr_eq(now.pieces_[p - 1].chunk, before.pieces_[q - 1].chunk) ||
-            n - kept - size < first || m - kept - size < first)
+    for (std::size_t p = np, q = mp; p > 0 && q > 0; --p, --q) {
+        const std::size_t size = now.chunk_of(p - 1).size;
+        if (&now.chunk_of(p - 1) != &before.chunk_of(q - 1) || n - kept - size < first || m - kept - size < first)
             break;
         kept += size;
     }
@@ -188,17 +254,18 @@ std::pair<std::size_t, std::size_t> BlockList::changed(const BlockList& now, con
 
 bool BlockList::operator==(const BlockList& other) const {
     if (size() != other.size()) return false;
+    const std::size_t np = chunk_count(), nq = other.chunk_count();
     std::size_t p = 0, q = 0, i = 0, j = 0;  // piece and offset in each list
-    while (p < pieces_.size()) {
-        const Chunk& x = *pieces_[p].chunk;
-        const Chunk& y = *other.pieces_[q].chunk;
-        if (i == 0 && j == 0 && base::Shared<Chunk>::ptr_eq(pieces_[p].chunk, other.pieces_[q].chunk)) {
+    while (p < np && q < nq) {
+        const Chunk& x = chunk_of(p);
+        const Chunk& y = other.chunk_of(q);
+        if (i == 0 && j == 0 && &x == &y) {
             ++p, ++q;
             continue;
         }
-        if (!(x[i] == y[j])) return false;
-        if (++i == x.size()) ++p, i = 0;
-        if (++j == y.size()) ++q, j = 0;
+        if (!(x.items()[i] == y.items()[j])) return false;
+        if (++i == x.size) ++p, i = 0;
+        if (++j == y.size) ++q, j = 0;
     }
     return true;
 }

@@ -8,11 +8,18 @@
 // reading never copies. Insertion and removal change only the chunks they touch; a chunk that
 // grows past `chunk_max` splits, one that empties goes.
 //
+// A chunk is one allocation: its count of holders and the handles. A list of one chunk (most
+// lists: a table cell's, a note's) holds it without a table of chunks, so such a list costs a
+// single allocation of a few handles' room.
+//
 // Only handles are copied here, so the list works where `Block` is only declared.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -24,9 +31,39 @@ struct Block;
 using SharedBlock = base::Shared<Block>;
 
 class BlockList {
-    using Chunk = std::vector<SharedBlock>;
+    // The handles of a chunk follow its head in the same allocation.
+    struct alignas(SharedBlock) Chunk {
+        std::atomic<std::size_t> refs{1};
+        std::uint32_t size = 0;
+        std::uint32_t cap = 0;
+        SharedBlock* items() noexcept { return reinterpret_cast<SharedBlock*>(this + 1); }
+        const SharedBlock* items() const noexcept { return reinterpret_cast<const SharedBlock*>(this + 1); }
+    };
+    // A counted holder of a chunk; null where a list holds none.
+    class ChunkRef {
+    public:
+        ChunkRef() noexcept = default;
+        explicit ChunkRef(Chunk* c) noexcept : c_(c) {}
+        ChunkRef(const ChunkRef& o) noexcept : c_(o.c_) {
+            if (c_) c_->refs.fetch_add(1, std::memory_order_relaxed);
+        }
+        ChunkRef(ChunkRef&& o) noexcept : c_(std::exchange(o.c_, nullptr)) {}
+        ChunkRef& operator=(ChunkRef o) noexcept {
+            std::swap(c_, o.c_);
+            return *this;
+        }
+        ~ChunkRef() { release(); }
+        Chunk* get() const noexcept { return c_; }
+        Chunk* operator->() const noexcept { return c_; }
+        explicit operator bool() const noexcept { return c_ != nullptr; }
+        bool unique() const noexcept { return c_->refs.load(std::memory_order_acquire) == 1; }
+
+    private:
+        void release() noexcept;
+        Chunk* c_ = nullptr;
+    };
     struct Piece {
-        base::Shared<Chunk> chunk;
+        ChunkRef chunk;
         std::size_t end = 0;  // index one past the piece's last block in the whole list
     };
 
@@ -92,24 +129,41 @@ public:
         append(first, last);
     }
 
-    std::size_t size() const { return pieces_.empty() ? 0 : pieces_.back().end; }
-    bool empty() const { return pieces_.empty(); }
+    BlockList(const BlockList&) = default;
+    BlockList(BlockList&&) noexcept = default;
+    BlockList& operator=(const BlockList&) = default;
+    BlockList& operator=(BlockList&&) noexcept = default;
+    ~BlockList() = default;
+
+    std::size_t size() const {
+        if (pieces_.empty()) return solo_ ? solo_->size : 0;
+        return pieces_.back().end;
+    }
+    bool empty() const { return !solo_ && pieces_.empty(); }
     void reserve(std::size_t) {}
 
     const SharedBlock& operator[](std::size_t i) const {
+        if (pieces_.empty()) return solo_->items()[i];
         const std::size_t p = piece_of(i);
-        return (*pieces_[p].chunk)[i - start(p)];
+        return pieces_[p].chunk->items()[i - start(p)];
     }
     SharedBlock& operator[](std::size_t i) {
+        if (pieces_.empty()) return writable(solo_).items()[i];
         const std::size_t p = piece_of(i);
-        return pieces_[p].chunk.make_mut()[i - start(p)];
+        return writable(pieces_[p].chunk).items()[i - start(p)];
     }
     const SharedBlock& at(std::size_t i) const;
     SharedBlock& at(std::size_t i);
-    const SharedBlock& front() const { return pieces_.front().chunk->front(); }
-    SharedBlock& front() { return pieces_.front().chunk.make_mut().front(); }
-    const SharedBlock& back() const { return pieces_.back().chunk->back(); }
-    SharedBlock& back() { return pieces_.back().chunk.make_mut().back(); }
+    const SharedBlock& front() const { return (*this)[0]; }
+    SharedBlock& front() { return (*this)[0]; }
+    const SharedBlock& back() const {
+        const Chunk& last = pieces_.empty() ? *solo_.get() : *pieces_.back().chunk.get();
+        return last.items()[last.size - 1];
+    }
+    SharedBlock& back() {
+        Chunk& last = writable(pieces_.empty() ? solo_ : pieces_.back().chunk);
+        return last.items()[last.size - 1];
+    }
 
     iterator begin() { return iterator(this, 0); }
     iterator end() { return iterator(this, size()); }
@@ -126,7 +180,11 @@ public:
     // read a long list.
     template <class F>
     void for_each_chunk(F&& f) const {
-        for (const Piece& piece : pieces_) f(*piece.chunk);
+        if (pieces_.empty()) {
+            if (solo_) f(std::span<const SharedBlock>(solo_->items(), solo_->size));
+            return;
+        }
+        for (const Piece& piece : pieces_) f(std::span<const SharedBlock>(piece.chunk->items(), piece.chunk->size));
     }
 
     void push_back(SharedBlock block);
@@ -136,7 +194,10 @@ public:
         return back();
     }
     void pop_back() { erase(end() - 1); }
-    void clear() { pieces_.clear(); }
+    void clear() noexcept {
+        solo_ = ChunkRef();
+        pieces_.clear();
+    }
     void resize(std::size_t n);
 
     iterator insert(const_iterator at, SharedBlock block);
@@ -158,7 +219,10 @@ public:
         clear();
         for (std::size_t i = 0; i < n; ++i) push_back(block);
     }
-    void swap(BlockList& other) noexcept { pieces_.swap(other.pieces_); }
+    void swap(BlockList& other) noexcept {
+        std::swap(solo_, other.solo_);
+        pieces_.swap(other.pieces_);
+    }
 
     // The handles as one vector.
     std::vector<SharedBlock> to_vector() const;
@@ -175,26 +239,50 @@ public:
     static std::pair<std::size_t, std::size_t> changed(const BlockList& now, const BlockList& before);
 
     // How many chunks hold the blocks (for tests and diagnostics).
-    std::size_t chunk_count() const { return pieces_.size(); }
+    std::size_t chunk_count() const { return pieces_.empty() ? (solo_ ? 1 : 0) : pieces_.size(); }
 
 private:
     template <class It>
     void append(It first, It last) {
         for (; first != last; ++first) push_back(SharedBlock(*first));
     }
+    // A new chunk with room for `cap` handles, none held yet.
+    static ChunkRef make_chunk(std::size_t cap);
+    // A new chunk holding `blocks`, with room for `cap` (at least their number).
+    static ChunkRef make_chunk(std::span<const SharedBlock> blocks, std::size_t cap);
+    // The chunk for writing: copied first when another list holds it.
+    static Chunk& writable(ChunkRef& chunk) {
+        if (!chunk.unique()) chunk = make_chunk(std::span<const SharedBlock>(chunk->items(), chunk->size), chunk->cap);
+        return *chunk.get();
+    }
+    // The chunk for appending one handle: writable, with room for it.
+    static Chunk& roomy(ChunkRef& chunk);
+
+    // Pieces are counted in `pieces_` only when there are two or more; a list of one chunk
+    // holds it in `solo_` (and nothing when empty).
+    const Chunk& chunk_of(std::size_t p) const { return pieces_.empty() ? *solo_.get() : *pieces_[p].chunk.get(); }
+    std::size_t end_of(std::size_t p) const { return pieces_.empty() ? solo_->size : pieces_[p].end; }
     std::size_t start(std::size_t p) const { return p == 0 ? 0 : pieces_[p - 1].end; }
     std::size_t piece_of(std::size_t i) const {
-        if (pieces_.size() == 1) return 0;
+        if (pieces_.size() <= 1) return 0;
         return static_cast<std::size_t>(std::upper_bound(pieces_.begin(), pieces_.end(), i,
                                                          [](std::size_t v, const Piece& p) { return v < p.end; }) -
                                         pieces_.begin());
     }
-    iterator splice(std::size_t at, std::vector<SharedBlock> blocks);
-    // Splits an oversized chunk, drops empty ones and joins small neighbours around piece `p`,
-    // then recounts the ends from there.
-    void settle(std::size_t p);
+    // Edits that change the chunks work on `pieces_`: `spread` moves a sole chunk there first,
+    // `gather` moves a sole remaining one back.
+    void spread();
+    void gather();
+    // The handles of piece `p`, taken out of its chunk (moved when this list alone holds it).
+    std::vector<SharedBlock> take(std::size_t p);
+    // Puts the handles in place of pieces [first, last): none when empty, one chunk, or
+    // near-equal chunks of at most chunk_max; then joins a small chunk with a neighbour that
+    // has room and recounts the ends.
+    void put(std::size_t first, std::size_t last, std::vector<SharedBlock> blocks);
     void recount(std::size_t from);
+    iterator splice(std::size_t at, std::vector<SharedBlock> blocks);
 
+    ChunkRef solo_;
     std::vector<Piece> pieces_;
 };
 

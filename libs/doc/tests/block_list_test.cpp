@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "doc/model/block.hpp"
@@ -25,7 +26,7 @@ void expect_list_matches(const BlockList& list, const std::vector<SharedBlock>& 
     std::size_t i = 0;
     for (const SharedBlock& b : list) ASSERT_TRUE(SharedBlock::ptr_eq(b, model[i++]));
     std::size_t chunked = 0;
-    list.for_each_chunk([&](const std::vector<SharedBlock>& chunk) {
+    list.for_each_chunk([&](std::span<const SharedBlock> chunk) {
         EXPECT_FALSE(chunk.empty());
         EXPECT_LE(chunk.size(), BlockList::chunk_max);
         for (const SharedBlock& b : chunk) ASSERT_TRUE(SharedBlock::ptr_eq(b, model[chunked++]));
@@ -120,6 +121,43 @@ TEST(BlockList, CopiesShareChunksUntilWritten) {
     rebuilt.insert(rebuilt.begin(), numbered_block(-1));
     rebuilt.erase(rebuilt.begin());
     EXPECT_EQ(rebuilt, copy);
+}
+
+// A short list (a table cell's) holds one chunk like any other: its copies share it, and growing
+// or writing one copy leaves the others as they were, also when it grows past one chunk and
+// shrinks back.
+TEST(BlockList, ShortListsShareTheirChunkUntilWritten) {
+    const SharedBlock first = numbered_block(0);
+    BlockList one{first};
+    const BlockList copy = one;
+    EXPECT_TRUE(BlockList::same_chunks(one, copy));
+    EXPECT_EQ(one.chunk_count(), 1u);
+
+    one.push_back(numbered_block(1));
+    unshare(one[0]).para()->text = "changed";
+    ASSERT_EQ(copy.size(), 1u);
+    EXPECT_TRUE(SharedBlock::ptr_eq(copy[0], first));
+    EXPECT_EQ(copy[0]->para()->text, "0");
+    EXPECT_EQ(one[0]->para()->text, "changed");
+
+    std::vector<SharedBlock> model = one.to_vector();
+    while (model.size() <= BlockList::chunk_max) {
+        model.push_back(numbered_block(static_cast<int>(model.size())));
+        one.push_back(model.back());
+    }
+    ASSERT_NO_FATAL_FAILURE(expect_list_matches(one, model));
+    EXPECT_EQ(one.chunk_count(), 2u);
+    const BlockList grown = one;
+    one.erase(one.begin() + 1, one.end());
+    model.resize(1);
+    ASSERT_NO_FATAL_FAILURE(expect_list_matches(one, model));
+    EXPECT_EQ(one.chunk_count(), 1u);
+    EXPECT_EQ(grown.size(), BlockList::chunk_max + 1);
+    one.erase(one.begin());
+    EXPECT_TRUE(one.empty());
+    EXPECT_EQ(one.chunk_count(), 0u);
+    EXPECT_EQ(one, BlockList());
+    EXPECT_EQ(copy.size(), 1u);
 }
 
 // A document copy (an undo step) shares the body's chunks, and an edit of one paragraph leaves
