@@ -1138,6 +1138,8 @@ struct BlockStream::State {
         Arena nodes;
         std::vector<Item> items;
         std::optional<XmlError> fault;  // met after the items
+        // Text the reader gave back while it read the batch, given back by the parse.
+        std::vector<std::pair<std::size_t, std::size_t>> forget;
     };
     using BatchPtr = std::unique_ptr<Batch>;
 
@@ -1153,6 +1155,7 @@ struct BlockStream::State {
     bool ended = false;
     base::Channel<BatchPtr> parsed, empty;
     BatchPtr reading;
+    std::vector<std::pair<std::size_t, std::size_t>> forget_early;  // before the first batch came
     std::size_t at = 0;
     std::jthread worker;
 
@@ -1215,6 +1218,9 @@ struct BlockStream::State {
             std::optional<BatchPtr> got = empty.recv();
             if (!got) return;
             BatchPtr b = std::move(*got);
+            if (options.forget)
+                for (const auto& [from, to] : b->forget) options.forget(from, to);
+            b->forget.clear();
             b->nodes.rewind({});
             b->items.clear();
             b->fault.reset();
@@ -1258,6 +1264,7 @@ struct BlockStream::State {
             // before that only when the stream goes.
             if (!got) return took(std::unexpected(XmlError::malformed("the parse stopped")));
             reading = std::move(*got);
+            reading->forget = std::exchange(forget_early, {});
             at = 0;
         }
     }
@@ -1290,6 +1297,13 @@ XmlResult<void> BlockStream::skip() {
             break;
     }
     return {};
+}
+
+void BlockStream::forget(std::size_t from, std::size_t to) {
+    State& s = *state_;
+    if (!s.options.forget) return;
+    if (!s.worker.joinable()) return s.options.forget(from, to);
+    (s.reading ? s.reading->forget : s.forget_early).emplace_back(from, to);
 }
 
 std::string_view BlockStream::text() const { return state_->text; }

@@ -164,6 +164,8 @@ struct BlockStreamOptions {
     // batches ahead of the one being read.
     std::size_t batch_bytes = std::size_t(32) << 10;
     std::size_t ahead = 8;
+    // Gives back what `BlockStream::forget` names, on the parse's thread when there is one.
+    std::function<void(std::size_t from, std::size_t to)> forget;
 };
 
 // A document read ahead of its reader, on a thread of its own when it is large: the parse runs
@@ -216,6 +218,10 @@ public:
     XmlResult<Item> next();
     // Reads on past the end of the innermost entered element (after its start was given).
     XmlResult<void> skip();
+    // The reader no longer needs text [from, to) (nor does the parse: that is the reader's to
+    // know): `Options::forget` is called with it, on the parse's thread when there is one (before
+    // the parse goes on past the batch read now), else at once. Ranges go in the order asked.
+    void forget(std::size_t from, std::size_t to);
     // The text the stream reads: the bytes given, or their transcoding to UTF-8 (`read_to` counts
     // in it); known once `next` has given an item.
     std::string_view text() const;

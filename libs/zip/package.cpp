@@ -166,9 +166,13 @@ const std::string* Package::get(std::string_view name) const {
 
 std::size_t Package::forget(std::string_view name, std::size_t begin, std::size_t end) {
     const std::string* part = get(name);
-    if (!part || begin >= end || end > part->size()) return begin;
+    return part ? forget_bytes(*part, begin, end) : begin;
+}
+
+std::size_t Package::forget_bytes(const std::string& part, std::size_t begin, std::size_t end) {
+    if (begin >= end || end > part.size()) return begin;
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto base = reinterpret_cast<std::uintptr_t>(part->data());
+    const auto base = reinterpret_cast<std::uintptr_t>(part.data());
     const std::uintptr_t from = (base + begin + page - 1) / page * page;
     const std::uintptr_t to = (base + end) / page * page;
     if (to <= from) return begin;

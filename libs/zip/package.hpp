@@ -92,6 +92,8 @@ struct Package {
     // bytes [begin, end) of the part (as `get` finds it) back to the system; they read as zeros
     // afterwards. Gives the offset up to which memory was given back (`begin` when none was).
     std::size_t forget(std::string_view name, std::size_t begin, std::size_t end);
+    // `forget` of bytes already found: touches nothing else of the package.
+    static std::size_t forget_bytes(const std::string& bytes, std::size_t begin, std::size_t end);
     // The part parsed as XML; nothing when the part is absent. `keep_foreign_below` as for
     // `xml::parse_ns`.
     ZipResult<std::optional<xml::El>> xml(std::string_view name, std::string_view keep_foreign_below = {}) const;

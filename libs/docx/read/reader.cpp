@@ -120,6 +120,16 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
     xml::BlockStream::Options options;
     options.keep_foreign_below = names::extension_element;
     options.enter = {{"w:body"}, {"w:tbl"}};
+    // Memory the body's read gives back goes on the parse's thread (it costs the system a round
+    // over every processor the process runs on). Each range goes on from where the whole pages of
+    // the one before it ended, when it begins where that one ended.
+    std::size_t asked_to = 0, given_to = 0;
+    if (owned)
+        options.forget = [&asked_to, &given_to, main_bytes](std::size_t from, std::size_t to) {
+            if (from == asked_to) from = given_to;
+            asked_to = to;
+            given_to = Package::forget_bytes(*main_bytes, from, to);
+        };
     auto source = [&]() -> xml::XmlResult<std::string_view> {
         if (!inflate_main()) return std::unexpected(xml::XmlError::malformed(inflate_fault->detail));
         return std::string_view(*main_bytes);
@@ -186,11 +196,12 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
         // the root's and the body's and that of a table being read.
         const bool forgetting = owned && stream.text().data() == main_bytes->data();
         std::size_t kept_to = body_read_to, read_to = body_read_to;
-        // A few hundred kilobytes at a time (each time costs the system a round over every
-        // processor the process runs on), and all that was read before a table's start tag.
+        // A few hundred kilobytes at a time, and all that was read before a table's start tag.
         constexpr std::size_t kForgetStep = 256 * 1024;
         auto forget_read = [&](std::size_t step) {
-            if (forgetting && read_to >= kept_to + step) kept_to = owned->forget(main_name, kept_to, read_to);
+            if (!forgetting || read_to < kept_to + step) return;
+            stream.forget(kept_to, read_to);
+            kept_to = read_to;
         };
         while (true) {
             const xml::BlockStream::Item item = QW_TRY(stream.next());

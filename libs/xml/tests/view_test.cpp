@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace quirewell::xml;
@@ -433,6 +434,65 @@ TEST(BlockStream, ThreadsOnlyForLargeTexts) {
     ASSERT_TRUE(root);
     EXPECT_EQ(root->kind, Kind::start);
     EXPECT_EQ(s.text(), big);
+}
+
+// A text read from a source: the source runs once, on the parse's thread when there is one, and
+// its fault is the stream's first. Text given back is given back by the parse's thread, in order,
+// before the parse goes past the batch it was asked with.
+TEST(BlockStream, TextFromASourceAndGivenBack) {
+    const std::string xml =
+        "<w:document xmlns:w=\"" + kWordMain + "\"><w:body>" + numbered_body(3000) + "</w:body></w:document>";
+    for (Threading threading : {Threading::never, Threading::always}) {
+        std::thread::id source_thread, forget_thread;
+        int sourced = 0;
+        std::vector<std::pair<std::size_t, std::size_t>> forgotten, asked;
+        BlockStream::Options o = options(threading, 512, 2);
+        o.forget = [&](std::size_t from, std::size_t to) {
+            forget_thread = std::this_thread::get_id();
+            forgotten.emplace_back(from, to);
+        };
+        {
+            BlockStream s(
+                [&]() -> XmlResult<std::string_view> {
+                    ++sourced;
+                    source_thread = std::this_thread::get_id();
+                    return std::string_view(xml);
+                },
+                xml.size(), o);
+            EXPECT_EQ(s.threaded(), threading == Threading::always);
+            std::size_t last = 0;
+            while (true) {
+                auto item = s.next();
+                ASSERT_TRUE(item);
+                if (item->kind == Kind::done) break;
+                if (item->read_to > last + 4096) {
+                    s.forget(last, item->read_to);
+                    asked.emplace_back(last, item->read_to);
+                    last = item->read_to;
+                }
+            }
+            EXPECT_EQ(s.text(), xml);
+        }
+        EXPECT_EQ(sourced, 1);
+        EXPECT_EQ(source_thread != std::this_thread::get_id(), threading == Threading::always);
+        ASSERT_GT(asked.size(), 10u);
+        // The ranges asked while the last batch was read go with the stream.
+        if (threading == Threading::always) {
+            ASSERT_LE(forgotten.size(), asked.size());
+            EXPECT_GE(forgotten.size() + 3, asked.size());
+            asked.resize(forgotten.size());
+        }
+        EXPECT_EQ(forgotten, asked);
+        EXPECT_EQ(forget_thread != std::this_thread::get_id(), threading == Threading::always);
+    }
+    for (Threading threading : {Threading::never, Threading::always}) {
+        BlockStream s([]() -> XmlResult<std::string_view> { return std::unexpected(XmlError::malformed("gone")); }, 100,
+                      options(threading));
+        auto first = s.next();
+        ASSERT_FALSE(first);
+        EXPECT_EQ(first.error(), XmlError::malformed("gone"));
+        EXPECT_EQ(s.next().error(), first.error());
+    }
 }
 
 // A stream dropped anywhere (before its first item, while the parse waits for room, in the
