@@ -428,7 +428,7 @@ bool Reader::fail(std::string detail) {
     return false;
 }
 
-bool Reader::step() {
+[[gnu::always_inline]] inline bool Reader::step_here() {
     if (done_) return eof();
     if (pop_pending_) {
         close_scope();
@@ -468,6 +468,8 @@ bool Reader::step() {
     pos_ = i;
     return set(EventKind::Text, begin, i, span(begin, i));
 }
+
+bool Reader::step() { return step_here(); }
 
 bool Reader::markup() {
     std::size_t lt = pos_;

@@ -60,6 +60,9 @@ public:
     // The same as `next`, without handing the event over: true with the event in `event()`, or
     // false with the fault in `fault()`.
     bool step();
+    // The same as `step`, made in place where it is called (for a loop that reads a whole
+    // document, in this library's own unit).
+    inline bool step_here();
     const Event& event() const { return event_; }
     const XmlError& fault() const { return fault_; }
 

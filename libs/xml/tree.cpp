@@ -593,7 +593,7 @@ public:
                 while (stack_.size() > level) attach(pop());
                 return pop();
             }
-            if (!reader_.step()) return std::unexpected(reader_.fault());
+            if (!reader_.step_here()) return std::unexpected(reader_.fault());
             const Event& ev = reader_.event();
             switch (ev.kind) {
             case EventKind::Start:
