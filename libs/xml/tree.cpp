@@ -28,7 +28,7 @@ using namespace limits;
 
 // Whether two names are equal: names are short, and comparing them in a few wide loads beats a
 // call to memcmp.
-inline bool same_name(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool same_name(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
     const char* p = a.data();
@@ -1346,19 +1346,17 @@ void ElementStream::enter() { state_->stream.enter(); }
 namespace {
 
 template <class E>
-std::optional<std::string_view> attr_of(const E& e, std::string_view n) {
-    // One pass: the first of the whole name wins, else the first whose name is what follows the
-    // whole name's last colon (such a name holds no colon itself).
-    std::optional<std::string_view> fallback;
-    for (const auto& [k, v] : e.attrs) {
-        if (k.size() == n.size()) {
-            if (same_name(k, n)) return std::string_view(v);
-        } else if (!fallback && k.size() < n.size() && n[n.size() - k.size() - 1] == ':' && n.ends_with(k) &&
-                   std::string_view(k).find(':') == std::string_view::npos) {
-            fallback = std::string_view(v);
-        }
-    }
-    return fallback;
+[[gnu::always_inline]] inline std::optional<std::string_view> attr_of(const E& e, std::string_view n) {
+    // The first of the whole name wins, else the first whose whole name is what follows the
+    // name's last colon.
+    for (const auto& [k, v] : e.attrs)
+        if (same_name(k, n)) return std::string_view(v);
+    const std::size_t colon = n.rfind(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::string_view local(n.data() + colon + 1, n.size() - colon - 1);
+    for (const auto& [k, v] : e.attrs)
+        if (same_name(k, local)) return std::string_view(v);
+    return std::nullopt;
 }
 
 template <class E>
@@ -1370,7 +1368,7 @@ std::string text_of(const E& e) {
 }
 
 template <class E>
-const E* child_of(const E& e, std::string_view n) {
+[[gnu::always_inline]] inline const E* child_of(const E& e, std::string_view n) {
     for (const auto& node : e.nodes)
         if (const E* c = node.el(); c && same_name(c->name, n)) return c;
     return nullptr;
