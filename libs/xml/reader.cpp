@@ -361,11 +361,16 @@ constexpr auto kNotPlain = [] {
     return nullptr;
 }
 
-// The first ">" at or after `p`, or null.
+// The first ">" at or after `p`, or null. Tags are mostly short: two blocks at a time.
 [[gnu::always_inline]] inline const char* find_gt(const char* p, const char* end) {
 #if defined(__SSE2__)
-    while (end - p >= 16) {
-        if (const unsigned b = bits(bytes_eq(block(p), '>'))) return p + __builtin_ctz(b);
+    while (end - p >= 32) {
+        const unsigned b = bits(bytes_eq(block(p), '>')) | bits(bytes_eq(block(p + 16), '>')) << 16;
+        if (b) return p + static_cast<unsigned>(__builtin_ctz(b));
+        p += 32;
+    }
+    if (end - p >= 16) {
+        if (const unsigned b = bits(bytes_eq(block(p), '>'))) return p + static_cast<unsigned>(__builtin_ctz(b));
         p += 16;
     }
 #endif
@@ -626,8 +631,8 @@ template <bool kAttrName>
     const bool wide = size >= 9;
     const std::uint64_t head = wide ? load<std::uint64_t>(s + 1) : load<std::uint32_t>(s);
     const std::uint64_t tail = wide ? load<std::uint64_t>(gt - 7) : load<std::uint32_t>(gt - 3);
-    const std::uint64_t h = (head * 0x9E3779B97F4A7C15u) ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ size;
-    KnownTag& k = (*known_tags_)[((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9u) >> (64 - kTagBits)];
+    const std::uint64_t h = (head ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ size) * 0x9E3779B97F4A7C15u;
+    KnownTag& k = (*known_tags_)[h >> (64 - kTagBits)];
     slot = &k;
     if (k.size != size || !same_bytes(k.bytes.data(), s, size)) return false;
     recalled_ = &k;
@@ -761,13 +766,17 @@ void Reader::recall_attrs() const {
 }
 
 [[gnu::always_inline]] bool Reader::open_tag(std::size_t lt, std::size_t gt, std::string_view name, bool empty) {
-    ++open_;
-    if (declares_) {
+    if (declares_) [[unlikely]] {
+        // Its scope, pushed until the next event when the element is empty.
+        ++open_;
         scopes_.emplace_back(open_, bindings_.size());
         if (auto fault = declare()) return fail(fmt::format("{} (at byte {})", *fault, lt));
+        if (empty) pop_pending_ = true;
+    } else if (!empty) {
+        // An empty element that declares nothing opens no scope: it is never counted open.
+        ++open_;
     }
     tag_name_ = name;
-    if (empty) pop_pending_ = true;
     pos_ = gt + 1;
     return set(empty ? EventKind::Empty : EventKind::Start, lt, pos_, name);
 }

@@ -142,7 +142,7 @@ private:
     Event event_;
     XmlError fault_;
     bool done_ = false;
-    bool pop_pending_ = false;  // the scope of the last empty-element tag is still pushed
+    bool pop_pending_ = false;  // the scope of the last empty-element tag (declaring) is still pushed
     bool declares_ = false;
     bool plain_values_ = false;
     std::vector<Binding> bindings_;
