@@ -170,7 +170,9 @@ public:
     // Marks blocks [first, end) of a list as the content of a block-level control.
     static void mark_control(doc::Blocks& blocks, std::size_t first, std::size_t end,
                              const doc::control::ContentControl& control);
-    doc::para::Paragraph read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth);
+    // A "w:p" read into `para`, a paragraph fresh from its default constructor (one made in its
+    // place in a new block, so that it is not moved there afterwards).
+    void read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth, doc::para::Paragraph& para);
     void flush_pending(StoryCtx& ctx, doc::Blocks& blocks);
     // A whole story: its blocks read with a fresh context, pending markers flushed.
     doc::Blocks read_story(const El& el, const Rels& rels, std::uint32_t box_depth = 0, bool header = false);

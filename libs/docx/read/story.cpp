@@ -274,7 +274,9 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
     if (!name_len_ok(c->name)) return;
     std::string_view n = c->name;
     if (is(n, "w:p")) {
-        Paragraph p = read_para(ctx, *c, rels, depth);
+        doc::SharedBlock made;  // a default block is an empty paragraph, read in its place
+        Paragraph& p = *doc::unshare(made).para();
+        read_para(ctx, *c, rels, depth, p);
         // A drop cap standing alone joins the paragraph that follows it.
         if (!out.empty() && !p.props->dropCap) {
             const doc::Block& last = *out.back();
@@ -290,7 +292,7 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
                 return;
             }
         }
-        out.push_back(doc::para_block(std::move(p)));
+        out.push_back(std::move(made));
     } else if (is(n, "w:tbl")) {
         if (depth < limits::kMaxTableDepth) {
             if (auto t = read_table(ctx, *c, rels, depth)) out.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
@@ -336,8 +338,7 @@ void Reader::flush_pending(StoryCtx& ctx, Blocks& blocks) {
     p->normalize();
 }
 
-Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth) {
-    Paragraph para;
+void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth, Paragraph& para) {
     PB pb;
     moves.last = {};
     for (auto& obj : std::exchange(ctx.pending, {})) pb.push_obj(std::move(obj), {});
@@ -441,7 +442,6 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
     for (auto& r : para.runs) char_pool.share(r.props);
     char_pool.share(para.mark);
     para_pool.share(para.props);
-    return para;
 }
 
 // ---- inline content ----
