@@ -254,9 +254,7 @@ bool modelled(const Rel& r) {
 
 }  // namespace
 
-void Reader::find_main_references() {
-    const std::string* main_bytes = pkg.get(main_name);
-    const std::string_view main_text = main_bytes ? std::string_view(*main_bytes) : std::string_view();
+void Reader::find_main_references(std::string_view main_text) {
     // A few relationships are looked for directly; past them, every text that stands between two
     // neighbouring quotes of the main part is gathered once, so that a long main part is not
     // searched once per relationship.
@@ -307,7 +305,10 @@ void Reader::read_carried() {
 
     // Parts of kinds the model does not hold; a part the document's content refers to has been
     // read (or dropped) with that content.
-    if (!main_refs) find_main_references();
+    if (!main_refs) {
+        const std::string* main_bytes = pkg.get(main_name);
+        find_main_references(main_bytes ? std::string_view(*main_bytes) : std::string_view());
+    }
     lines.clear();
     for (const auto& [origin, rels] : origins) {
         std::size_t seen = 0;

@@ -130,15 +130,18 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
             asked_to = to;
             given_to = Package::forget_bytes(*main_bytes, from, to);
         };
+    Reader r(package, main_name, main_rels);
+    r.owned = owned;
+    // The whole text is searched for references once it is there, before any of it is forgotten
+    // (on the parse's thread, beside the reading of the parts before the body).
     auto source = [&]() -> xml::XmlResult<std::string_view> {
         if (!inflate_main()) return std::unexpected(xml::XmlError::malformed(inflate_fault->detail));
+        r.find_main_references(*main_bytes);
         return std::string_view(*main_bytes);
     };
     xml::BlockStream stream(source, deferred_main ? deferred_main->declared_size() : main_bytes->size(),
                             std::move(options));
 
-    Reader r(package, main_name, main_rels);
-    r.owned = owned;
     r.read_font_table();
     r.read_theme();
     r.read_color_map();
@@ -165,8 +168,6 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
         QW_TRY(stream.skip());  // a malformed part is reported as such
         return std::unexpected(DocxError::not_zuva("root element is " + name));
     }
-    // The whole text is searched for references once it is there, before any of it is forgotten.
-    r.find_main_references();
     // The root with its children before the body; they stay while the document is read.
     xml::El head = El{root_el->name, root_el->attrs, {}, {}, 0}.to_el();
     bool body = false, root_ended = false;

@@ -343,8 +343,9 @@ public:
     void read_carried();
     // Per relationship of the main part (as far as they are looked at): whether it is of a kind
     // the model does not hold and the part's text refers to its id. Found while the main
-    // part's bytes are whole.
-    void find_main_references();
+    // part's bytes are whole. It reads nothing of the reader but the main part's relationships,
+    // so that it may run beside the reading of other parts.
+    void find_main_references(std::string_view main_text);
     std::optional<std::vector<bool>> main_refs;
     // The contents-field repairs run on the body once it is read.
     void unstyle_toc_links();
