@@ -428,19 +428,19 @@ XmlResult<Event> Reader::next() {
 }
 
 bool Reader::fail(std::string detail) {
-    done_ = true;
+    flags_ |= kDone;
     fault_ = XmlError::malformed(std::move(detail));
     return false;
 }
 
 [[gnu::always_inline]] inline bool Reader::step_here() {
-    if (done_) return eof();
-    if (pop_pending_) {
+    if (flags_) [[unlikely]] {
+        if (flags_ & kDone) return eof();
         close_scope();
-        pop_pending_ = false;
+        flags_ &= ~kPopPending;
     }
     if (pos_ >= text_.size()) {
-        done_ = true;
+        flags_ |= kDone;
         return eof();
     }
     char c = text_[pos_];
@@ -771,7 +771,7 @@ void Reader::recall_attrs() const {
         ++open_;
         scopes_.emplace_back(open_, bindings_.size());
         if (auto fault = declare()) return fail(fmt::format("{} (at byte {})", *fault, lt));
-        if (empty) pop_pending_ = true;
+        if (empty) flags_ |= kPopPending;
     } else if (!empty) {
         // An empty element that declares nothing opens no scope: it is never counted open.
         ++open_;

@@ -93,7 +93,7 @@ public:
     Resolved resolve_prefix(std::string_view prefix) const;
 
     // Number of elements open after the last event.
-    std::size_t depth() const { return open_ - (pop_pending_ ? 1 : 0); }
+    std::size_t depth() const { return open_ - ((flags_ & kPopPending) ? 1 : 0); }
     std::string_view text() const { return text_; }
     // Offset of the first byte not yet read.
     std::size_t offset() const { return pos_; }
@@ -141,8 +141,10 @@ private:
     std::size_t pos_ = 0;
     Event event_;
     XmlError fault_;
-    bool done_ = false;
-    bool pop_pending_ = false;  // the scope of the last empty-element tag (declaring) is still pushed
+    // Tested at once before each event: the reader has finished; the scope of the last
+    // empty-element tag (one that declares namespaces) is still pushed.
+    enum : std::uint8_t { kDone = 1, kPopPending = 2 };
+    std::uint8_t flags_ = 0;
     bool declares_ = false;
     bool plain_values_ = false;
     std::vector<Binding> bindings_;

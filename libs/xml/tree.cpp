@@ -732,7 +732,7 @@ private:
         const Elem* out = arena_.make(done);
         stack_.pop_back();
         starts_.pop_back();
-        if (stack_.size() == keep_from_) keep_from_ = kNone;
+        if (keep_from_ != kNone && stack_.size() == keep_from_) keep_from_ = kNone;
         return out;
     }
     [[gnu::always_inline]] void attach(const Elem* e) { children_.push_back(Item{e, {}}); }
@@ -748,8 +748,11 @@ private:
         }
         children_.push_back(Item{nullptr, t});
     }
-    void flush_text() {
-        if (!joining_) return;
+    [[gnu::always_inline]] void flush_text() {
+        if (joining_) [[unlikely]]
+            join_text();
+    }
+    [[gnu::noinline]] void join_text() {
         children_.back().chars = arena_.copy(joined_);
         joining_ = false;
     }
