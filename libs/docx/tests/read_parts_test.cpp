@@ -2,6 +2,8 @@
 // notes and comments.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 
 #include "doc/model/block.hpp"
@@ -229,6 +231,92 @@ TEST(ReadStyles, UnreadableStylesWarnAndKeepBuiltinSheet) {
     ASSERT_EQ(w.size(), 1u);
     EXPECT_NE(w[0].find("docx: ignoring unreadable styles: malformed XML"), std::string::npos) << w[0];
     EXPECT_EQ(d.styles, doc::Document().styles);
+}
+
+// What `read` gives with the process held to one processor: nothing is parsed on a thread of
+// its own then.
+template <class Read>
+auto on_one_processor(Read read) {
+    cpu_set_t was, one;
+    EXPECT_EQ(sched_getaffinity(0, sizeof was, &was), 0);
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &was)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    EXPECT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    auto got = read();
+    EXPECT_EQ(sched_setaffinity(0, sizeof was, &was), 0);
+    return got;
+}
+
+// A large sheet is read as it is parsed on a thread of its own, and reads as a whole one does:
+// a real one, one whose default paragraph style must be named "Normal" (known at its end
+// only), one with its defaults after its styles and a second set of latent styles, and one
+// broken at its end.
+TEST(ReadStyles, LargeSheetsReadAsTheyAreParsedReadAsWholeOnes) {
+    const std::string real = read_fixture("docx/bug65649.docx");
+    ASSERT_FALSE(real.empty());
+    auto streamed = read::read(real);
+    auto whole = on_one_processor([&] { return read::read(real); });
+    ASSERT_TRUE(streamed && whole);
+    EXPECT_TRUE(*streamed == *whole);
+    EXPECT_GT(streamed->styles.styles.size(), 2000u);
+
+    std::string many;
+    for (int i = 0; many.size() < (std::size_t(1) << 20) + 1000; ++i)
+        many += R"(<w:style w:type="paragraph" w:styleId="S)" + std::to_string(i) + R"("><w:name w:val="Style )" +
+                std::to_string(i) + R"("/><w:basedOn w:val="a"/><w:next w:val="a"/>)" + R"(<w:rPr><w:sz w:val=")" +
+                std::to_string(16 + i % 20) + R"("/></w:rPr></w:style>)";
+    const std::string standard =
+        R"(<w:style w:type="paragraph" w:default="1" w:styleId="a"><w:name w:val="Normal"/></w:style>)";
+    const std::string latent = R"(<w:latentStyles w:count="1"><w:lsdException w:name="Title"/></w:latentStyles>)";
+    const std::string defaults = R"(<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="30"/></w:rPr></w:rPrDefault>)"
+                                 R"(<w:pPrDefault/></w:docDefaults>)";
+    const struct {
+        std::string sheet;
+        std::string normal;  // the default paragraph style's id once read
+    } cases[] = {
+        {defaults + latent + standard + many, "Normal"},
+        // Named before it is known to be the default, or named "Normal" when a later style has
+        // that id.
+        {R"(<w:style w:type="paragraph" w:styleId="B"><w:basedOn w:val="a"/></w:style>)" + standard + many + defaults +
+             latent,
+         "Normal"},
+        {defaults + latent + standard + many + R"(<w:style w:type="character" w:styleId="Normal"/>)", "a"},
+        {latent + R"(<w:style w:type="paragraph" w:styleId="Normal"/>)" + many + standard + defaults +
+             R"(<w:latentStyles w:count="2"/>)" + defaults,
+         "a"},
+        {defaults + standard + many + R"(<w:style w:styleId="X">1 & 2</w:style>)", ""},
+    };
+    for (const auto& c : cases) {
+        const Pkg p{R"(<w:p><w:pPr><w:pStyle w:val="S7"/></w:pPr></w:p><w:p/>)",
+                    {{"rS", "styles", "styles.xml"}},
+                    {{"word/styles.xml", part_xml("w:styles", c.sheet)}}};
+        const Package package = p.build();
+        auto zipped = zip::zip_entries(zip::PartList(package.parts.begin(), package.parts.end()));
+        ASSERT_TRUE(zipped);
+        watch_warnings();
+        auto a = read::read(*zipped);
+        const auto streamed_warnings = warnings();
+        watch_warnings();
+        auto b = on_one_processor([&] { return read::read(*zipped); });
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(a->styles == b->styles);
+        EXPECT_TRUE(*a == *b);
+        EXPECT_EQ(streamed_warnings, warnings());
+        if (c.normal.empty()) {
+            EXPECT_EQ(a->styles, doc::Document().styles);
+            EXPECT_EQ(streamed_warnings.size(), 1u);
+            continue;
+        }
+        const auto* s7 = a->styles.find("S7");
+        ASSERT_NE(s7, nullptr);
+        EXPECT_EQ(s7->basedOn, c.normal);
+        EXPECT_EQ(a->styles.defaultChr.size, 15.0f);
+        EXPECT_NE(a->styles.latentStyles.value_or("").find("Title"), std::string::npos);
+    }
 }
 
 TEST(ReadNumbering, DefinitionsInstancesAndOverrides) {
