@@ -848,7 +848,7 @@ RowProps PropCtx::tr_pr(const El& el) const {
     return p;
 }
 
-std::pair<CellProps, bool> PropCtx::tc_pr(const El& el) const {
+std::pair<CellProps, bool> PropCtx::tc_pr(const El& el, PropMemo* memo) const {
     CellProps p;
     p.span = 1;
     bool hcont = false;
@@ -885,7 +885,7 @@ std::pair<CellProps, bool> PropCtx::tc_pr(const El& el) const {
             p.shadingPattern = shd_pattern(*c);
             p.noShading = !p.shading && shd_none(*c);
         } else if (is(n, "w:tcBorders"))
-            p.borders = borders(*c);
+            p.borders = memo ? memo->borders(*this, *c) : borders(*c);
         else if (is(n, "w:tcMar"))
             p.margins = margins(*c);
         else if (is(n, "w:textDirection"))
@@ -1066,16 +1066,16 @@ bool PropMemo::same_key(const std::string& known, const El& el) {
 
 template <class V, class Read>
 V PropMemo::get(Known<V>& known, const El& el, const Read& read) {
-    if (known.last && same_key(known.last->first, el)) return known.last->second;
+    if (const auto* e = known.find_recent(el)) return e->second;
     const std::string_view k = key(el);
     if (k.empty()) return read();
     if (auto it = known.map.find(k); it != known.map.end()) {
-        known.last = &*it;
+        known.remember(&*it);
         return it->second;
     }
     V v = read();
     settle(v);
-    if (known.size() < kMaxKnown) known.last = &*known.map.emplace(std::string(k), v).first;
+    if (known.size() < kMaxKnown) known.remember(&*known.map.emplace(std::string(k), v).first);
     return v;
 }
 
@@ -1093,7 +1093,7 @@ std::pair<doc::Cow<ParaProps>, doc::Cow<CharProps>> PropMemo::ppr(const PropCtx&
 }
 
 std::pair<CellProps, bool> PropMemo::tc_pr(const PropCtx& pc, const El& el) {
-    return get(tc_pr_, el, [&] { return pc.tc_pr(el); });
+    return get(tc_pr_, el, [&] { return pc.tc_pr(el, this); });
 }
 
 Borders PropMemo::borders(const PropCtx& pc, const El& el) {

@@ -1,6 +1,7 @@
 #pragma once
 // The property context shared by every property reader (theme colours and fonts, the colour
 // map, the style-id lookup) and the readers of run, paragraph, table, row and cell properties.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,8 @@ inline bool is(std::string_view name, const char (&lit)[N]) {
 namespace quirewell::docx::read::props {
 
 using doc::props::Rgb;
+
+class PropMemo;
 
 struct PropCtx {
     // Theme slot per mapping slot: text 1, background 1, text 2, background 2, accent 1–6,
@@ -88,8 +91,9 @@ struct PropCtx {
     doc::props::Borders borders(const El& el) const;
     doc::props::TableProps tbl_pr(const El& el) const;
     doc::props::RowProps tr_pr(const El& el) const;
-    // The cell's properties and whether it continues a legacy horizontal merge.
-    std::pair<doc::props::CellProps, bool> tc_pr(const El& el) const;
+    // The cell's properties and whether it continues a legacy horizontal merge; its borders
+    // through `memo` when given (cells that differ in width share a few border sets).
+    std::pair<doc::props::CellProps, bool> tc_pr(const El& el, PropMemo* memo = nullptr) const;
 };
 
 // What the property readers gave for property elements met before: a document repeats the same
@@ -136,15 +140,33 @@ private:
     };
     template <class V>
     struct Known {
+        using Entry = std::pair<const std::string, V>;
         std::unordered_map<std::string, V, KeyHash, std::equal_to<>> map;
-        // The entry given last: an element equal to the one before it (runs of one formatting,
-        // cells of one column) is known without hashing. Entries stay put until `clear`.
-        const std::pair<const std::string, V>* last = nullptr;
+        // The entries given last, the latest first: an element equal to one of the few before it
+        // (runs of one formatting, the cells of a row like those of the row above) is known
+        // without a key written or hashed. Entries stay put until `clear`.
+        static constexpr std::size_t kRecent = 16;
+        std::array<const Entry*, kRecent> recent{};
 
         std::size_t size() const { return map.size(); }
         void clear() {
             map.clear();
-            last = nullptr;
+            recent.fill(nullptr);
+        }
+        // The recent entry of an element read from a text (same_key), moved to the front.
+        const Entry* find_recent(const El& el) {
+            for (std::size_t i = 0; i < kRecent && recent[i]; ++i)
+                if (same_key(recent[i]->first, el)) {
+                    const Entry* e = recent[i];
+                    std::copy_backward(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
+                                       recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                    return recent[0] = e;
+                }
+            return nullptr;
+        }
+        void remember(const Entry* e) {
+            std::copy_backward(recent.begin(), recent.end() - 1, recent.end());
+            recent[0] = e;
         }
     };
     // Whether `known` is the key `key` would give for `el`, told without writing it (only for
