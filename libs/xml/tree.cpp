@@ -588,11 +588,13 @@ public:
             return pop();
         }
         const std::size_t level = stack_.size();
+        // At the end of the text, every element open below this one closes there.
+        auto close_all = [&] {
+            while (stack_.size() > level) attach(pop());
+            return pop();
+        };
+        if (at_eof_) return close_all();
         while (true) {
-            if (at_eof_) {
-                while (stack_.size() > level) attach(pop());
-                return pop();
-            }
             if (!reader_.step_here()) return std::unexpected(reader_.fault());
             const Event& ev = reader_.event();
             switch (ev.kind) {
@@ -644,7 +646,7 @@ public:
             }
             case EventKind::Eof:
                 at_eof_ = true;
-                break;
+                return close_all();
             default:
                 break;
             }
