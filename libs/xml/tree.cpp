@@ -584,13 +584,13 @@ public:
     XmlResult<const Elem*> finish() {
         if (empty_pending_) {
             empty_pending_ = false;
-            close_scope(stack_.size());
+            close_scope(open_count());
             return pop();
         }
-        const std::size_t level = stack_.size();
+        const std::size_t level = open_count();
         // At the end of the text, every element open below this one closes there.
         auto close_all = [&] {
-            while (stack_.size() > level) attach(pop());
+            while (open_count() > level) attach(pop());
             return pop();
         };
         if (at_eof_) return close_all();
@@ -599,7 +599,7 @@ public:
             const Event& ev = reader_.event();
             switch (ev.kind) {
             case EventKind::Start:
-                if (const BuiltTag* b = built_as_written(); b && stack_.size() < kMaxOpenElements) {
+                if (const BuiltTag* b = built_as_written(); b && open_count() < kMaxOpenElements) {
                     if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
                     const Elem e = built_element(*b, ev.content, nullptr, source(ev.begin, ev.begin));
                     flush_text();
@@ -622,8 +622,8 @@ public:
                 QW_TRY(add_empty(ev));
                 break;
             case EventKind::End:
-                close_scope(stack_.size());
-                if (stack_.size() == level) return pop(ev.end);
+                close_scope(open_count());
+                if (open_count() == level) return pop(ev.end);
                 attach(pop(ev.end));
                 break;
             case EventKind::Text:
@@ -661,6 +661,10 @@ public:
 private:
     static constexpr std::size_t kNone = std::size_t(-1);
 
+    // The elements open: counted by `starts_`, which keeps one entry per element of `stack_` and
+    // whose size needs no division.
+    [[gnu::always_inline]] std::size_t open_count() const { return starts_.size(); }
+
     static std::string_view decoded(std::string_view bytes, std::string& transcoded) {
         if (auto t = utf16_to_utf8(bytes)) {
             transcoded = std::move(*t);
@@ -678,7 +682,7 @@ private:
 
     // The innermost entered element ends.
     void leave() {
-        close_scope(stack_.size());
+        close_scope(open_count());
         (void)pop();
         --floor_;
         if (stack_.empty()) ended_ = true;
@@ -692,8 +696,8 @@ private:
         // A start tag's element gets the rest of its text when it closes.
         e.source = source(ev.begin, ev.kind == EventKind::Start ? ev.begin : ev.end);
         if (ev.kind == EventKind::Start) {
-            if (stack_.size() >= kMaxOpenElements) return std::unexpected(XmlError::limit("XML nesting too deep"));
-            if (keeps_) keep_from_ = stack_.size();
+            if (open_count() >= kMaxOpenElements) return std::unexpected(XmlError::limit("XML nesting too deep"));
+            if (keeps_) keep_from_ = open_count();
         } else {
             empty_pending_ = true;
         }
@@ -714,7 +718,7 @@ private:
         Elem* e = new (room) Elem(make_element(ev.content, reinterpret_cast<AttrView*>(static_cast<Elem*>(room) + 1)));
         e->source = source(ev.begin, ev.end);
         flush_text();
-        close_scope(stack_.size() + 1);
+        close_scope(open_count() + 1);
         attach(e);
         return {};
     }
@@ -734,7 +738,7 @@ private:
         const Elem* out = arena_.make(done);
         stack_.pop_back();
         starts_.pop_back();
-        if (keep_from_ != kNone && stack_.size() == keep_from_) keep_from_ = kNone;
+        if (keep_from_ != kNone && open_count() == keep_from_) keep_from_ = kNone;
         return out;
     }
     [[gnu::always_inline]] void attach(const Elem* e) { children_.push_back(Item{e, {}}); }
@@ -851,7 +855,7 @@ private:
         // Namespace declarations of this element apply to its own names.
         const std::uint64_t begun_in = state_;
         const bool declaring = reader_.declares();
-        if (declaring) open_scope(stack_.size() + 1);
+        if (declaring) open_scope(open_count() + 1);
         declare_.clear();
         Foreign foreign;
         if (keep_from_ != kNone) foreign = {&foreign_prefixes_, &declare_};
