@@ -9,9 +9,14 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "docx/common/style_names.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
+#include "xml/limits.hpp"
 #include "xml/view.hpp"
 
 namespace quirewell::docx::read {
@@ -114,6 +119,337 @@ bool table_formatting_of(const El& style, TableFormatting& out, std::uint64_t& h
     return true;
 }
 
+// ---- repeated formatting, left out before the part is parsed ----------------------------------
+//
+// A sheet repeats the same formatting over many styles (a thousand table styles of a few dozen
+// looks), and parsing each repetition costs more than all else about it. So the text is walked
+// once for its tags alone, and the formatting children of a style that stand exactly as those
+// of an earlier style are left out of the text that is parsed: the style takes the earlier
+// one's. Text of equal bytes parses alike where the parse is in the same state, so this holds
+// only where that is so and the walk tells elements apart as the parse does: under a root that
+// binds the main namespace to "w" and no other prefix to it, with no declaration below the root
+// and no comment, processing instruction, CDATA section or document type after the XML
+// declaration. Anything else, and the part is parsed whole.
+
+// How many bytes of the rest of a style find the earlier ones it may repeat; a shorter rest is
+// parsed again.
+constexpr std::size_t kRestHead = 64;
+
+// Where a text left out would make no difference to the parse's limits.
+constexpr std::size_t kMaxReducedText = 4 * xml::limits::kMaxElements;
+
+// The first '<', '>', '"' or "'" from `i`, or the text's end.
+std::size_t tag_char(std::string_view t, std::size_t i) {
+#if defined(__SSE2__)
+    while (i + 16 <= t.size()) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+        const __m128i m =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
+        if (const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(m)))
+            return i + static_cast<std::size_t>(__builtin_ctz(bits));
+        i += 16;
+    }
+#endif
+    for (; i < t.size(); ++i)
+        if (t[i] == '<' || t[i] == '>' || t[i] == '"' || t[i] == '\'') return i;
+    return t.size();
+}
+
+bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Where the name of a tag from `i` (just past "<" or "</") ends, as the parse ends it: at a
+// space, '/' or '>', or the text's end.
+std::size_t name_end(std::string_view t, std::size_t i) {
+#if defined(__SSE2__)
+    while (i + 16 <= t.size()) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+        const auto eq = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        const __m128i m = _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(' '), eq('\t')), _mm_or_si128(eq('\n'), eq('\r'))),
+                                       _mm_or_si128(eq('/'), eq('>')));
+        if (const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(m)))
+            return i + static_cast<std::size_t>(__builtin_ctz(bits));
+        i += 16;
+    }
+#endif
+    for (; i < t.size(); ++i)
+        if (space(t[i]) || t[i] == '/' || t[i] == '>') return i;
+    return t.size();
+}
+
+// The '>' that ends a start tag whose attributes begin at `i`, passing over quoted values;
+// npos where a '<' comes first or the text ends.
+std::size_t tag_end(std::string_view t, std::size_t i) {
+    while (true) {
+        i = tag_char(t, i);
+        if (i == t.size() || t[i] == '<') return std::string_view::npos;
+        if (t[i] == '>') return i;
+        const char quote = t[i];
+        do {
+            i = tag_char(t, i + 1);
+            if (i == t.size() || t[i] == '<') return std::string_view::npos;
+        } while (t[i] != quote);
+        ++i;
+    }
+}
+
+std::string_view tag_name(std::string_view t, std::size_t i) { return t.substr(i, name_end(t, i) - i); }
+
+// The tags of a text from a place where no tag or quoted value is open, in order, found 64
+// bytes at a time. It stops (`failed`) where the text holds what it might not tell apart as the
+// parse does: '<' or '>' within a value (an end tag ends at its first '>', quoted or not), '<'
+// and '>' that do not alternate, a quote outside a tag, "'" outside a value quoted with '"', or
+// a namespace declaration ("xmlns" anywhere).
+class TagWalk {
+public:
+    TagWalk(std::string_view t, std::size_t from) : t_(t), at_(from) {}
+
+    // The next tag: where its '<' and its '>' stand. False at the text's end or a failure.
+    bool next(std::size_t& lt, std::size_t& gt) {
+        while (!events_) {
+            if (failed_ || at_ >= t_.size()) return false;
+            scan();
+        }
+        const std::size_t k = block_ + static_cast<std::size_t>(__builtin_ctzll(events_));
+        events_ &= events_ - 1;
+        if (t_[k] == '<') {
+            open_ = k;
+            return next(lt, gt);
+        }
+        lt = open_;
+        gt = k;
+        return true;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    struct Marks {
+        std::uint64_t lt = 0, gt = 0, dq = 0, sq = 0, x = 0, m = 0;
+    };
+    static std::uint64_t prefix_xor(std::uint64_t v) {
+        v ^= v << 1;
+        v ^= v << 2;
+        v ^= v << 4;
+        v ^= v << 8;
+        v ^= v << 16;
+        v ^= v << 32;
+        return v;
+    }
+    Marks marks(const char* p) const {
+        Marks b;
+#if defined(__SSE2__)
+        for (unsigned k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            const auto bits = [&](char c) {
+                return static_cast<std::uint64_t>(
+                           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)))))
+                       << (16 * k);
+            };
+            b.lt |= bits('<');
+            b.gt |= bits('>');
+            b.dq |= bits('"');
+            b.sq |= bits('\'');
+            b.x |= bits('x');
+            b.m |= bits('m');
+        }
+#else
+        for (unsigned k = 0; k < 64; ++k) {
+            const std::uint64_t bit = std::uint64_t(1) << k;
+            b.lt |= p[k] == '<' ? bit : 0;
+            b.gt |= p[k] == '>' ? bit : 0;
+            b.dq |= p[k] == '"' ? bit : 0;
+            b.sq |= p[k] == '\'' ? bit : 0;
+            b.x |= p[k] == 'x' ? bit : 0;
+            b.m |= p[k] == 'm' ? bit : 0;
+        }
+#endif
+        return b;
+    }
+    void scan() {
+        char pad[64] = {};
+        const char* p = t_.data() + at_;
+        if (t_.size() - at_ < 64) {
+            std::memcpy(pad, p, t_.size() - at_);
+            p = pad;
+        }
+        const Marks b = marks(p);
+        // Within a value quoted with '"' (from the opening quote to before the closing one), and
+        // within a tag (from its '<' to before its '>').
+        const std::uint64_t quoted = prefix_xor(b.dq) ^ quoted_;
+        const std::uint64_t lt = b.lt & ~quoted, gt = b.gt & ~quoted;
+        const std::uint64_t in_tag = prefix_xor(lt | gt) ^ in_tag_;
+        std::uint64_t xm = ((b.x << 1) | x_) & b.m;
+        for (; xm; xm &= xm - 1) {
+            const std::size_t k = at_ + static_cast<std::size_t>(__builtin_ctzll(xm)) - 1;
+            if (t_.substr(k, 5) == "xmlns") failed_ = true;
+        }
+        if ((b.lt & quoted) || (b.gt & quoted) || (lt & ~in_tag) || (gt & in_tag) || (b.dq & ~in_tag) ||
+            (b.sq & ~quoted))
+            failed_ = true;
+        if (failed_) return;
+        quoted_ = quoted >> 63 ? ~std::uint64_t(0) : 0;
+        in_tag_ = in_tag >> 63 ? ~std::uint64_t(0) : 0;
+        x_ = b.x >> 63;
+        events_ = lt | gt;
+        block_ = at_;
+        at_ += 64;
+    }
+
+    std::string_view t_;
+    std::size_t at_;                                 // where the next block begins
+    std::size_t block_ = 0;                          // where the block of `events_` begins
+    std::uint64_t events_ = 0;                       // the block's '<' and '>' of tags not yet given
+    std::size_t open_ = 0;                           // the '<' of the tag being read
+    std::uint64_t quoted_ = 0, in_tag_ = 0, x_ = 0;  // what carries over from the block before
+    bool failed_ = false;
+};
+
+// Whether the root's start tag `tag` (from its name to before its '>') binds the main namespace
+// to "w" and to no other prefix, writing every declaration plainly.
+bool plain_root(std::string_view tag) {
+    std::size_t i = tag_name(tag, 0).size();
+    bool main = false;
+    while (true) {
+        while (i < tag.size() && space(tag[i])) ++i;
+        if (i == tag.size() || (tag[i] == '/' && i + 1 == tag.size())) return main;
+        const std::size_t begin = i;
+        while (i < tag.size() && !space(tag[i]) && tag[i] != '=' && tag[i] != '"' && tag[i] != '\'' && tag[i] != '/')
+            ++i;
+        const std::string_view name = tag.substr(begin, i - begin);
+        if (name.empty()) return false;
+        while (i < tag.size() && space(tag[i])) ++i;
+        if (i == tag.size() || tag[i] != '=') return false;
+        ++i;
+        while (i < tag.size() && space(tag[i])) ++i;
+        if (i == tag.size() || (tag[i] != '"' && tag[i] != '\'')) return false;
+        const std::size_t close = tag.find(tag[i], i + 1);
+        if (close == std::string_view::npos) return false;
+        const std::string_view value = tag.substr(i + 1, close - i - 1);
+        i = close + 1;
+        if (!name.starts_with("xmlns")) continue;
+        if (value.find('&') != std::string_view::npos) return false;
+        const bool is_main = xml::canonical_prefix(value) == std::optional<std::string_view>("w");
+        if (is_main != (name == "xmlns:w")) return false;
+        main |= is_main;
+    }
+}
+
+struct ReducedStyles {
+    std::string text;
+    // For each "w:style" child of the root, in order: the one whose formatting it takes (itself
+    // when its own was kept).
+    std::vector<std::uint32_t> formatting_of;
+};
+
+// The text without the formatting children of each style that repeats an earlier style's
+// formatting exactly; nothing when none does or the text is not one this can be told for.
+std::optional<ReducedStyles> without_repeated_formatting(std::string_view t) {
+    if (t.size() >= kMaxReducedText) return std::nullopt;
+    std::size_t i = t.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (t.substr(i).starts_with("<?xml")) {
+        const std::size_t end = t.find("?>", i);
+        if (end == std::string_view::npos) return std::nullopt;
+        i = end + 2;
+    }
+    while (i < t.size() && space(t[i])) ++i;
+    if (i + 1 >= t.size() || t[i] != '<' || t[i + 1] == '!' || t[i + 1] == '?') return std::nullopt;
+    const std::size_t root_end = tag_end(t, name_end(t, i + 1));
+    if (root_end == std::string_view::npos || t[root_end - 1] == '/') return std::nullopt;
+    const std::string_view root_tag = t.substr(i + 1, root_end - i - 1);
+    if (!plain_root(root_tag)) return std::nullopt;
+
+    // The rest of a style from its first formatting child, as it stands before the style's end
+    // tag: known by a hash of its first bytes, it is compared whole.
+    struct Rest {
+        std::string_view text;
+        std::uint32_t ordinal;
+    };
+    std::vector<Rest> rests;
+    std::unordered_multimap<std::uint64_t, std::size_t> rests_by_head;
+    auto head = [&](std::size_t at) {
+        std::uint64_t h = 0x9E3779B97F4A7C15u;
+        for (std::size_t k = 0; k < kRestHead; k += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, t.data() + at + k, 8);
+            h = mix(h, w);
+        }
+        return h;
+    };
+    constexpr std::string_view style_end = "</w:style>";
+    std::vector<std::pair<std::size_t, std::size_t>> cuts;  // left out: [begin, end)
+    ReducedStyles out;
+    std::size_t depth = 1;  // elements open: the root and those within it
+    bool in_style = false;
+    std::size_t rest_at = std::string_view::npos;  // where the rest of the style open begins
+    TagWalk walk(t, root_end + 1);
+    std::size_t at = 0, e = 0;
+    while (true) {
+        if (!walk.next(at, e)) return std::nullopt;
+        if (t[at + 1] == '!' || t[at + 1] == '?') return std::nullopt;
+        i = e + 1;
+        if (t[at + 1] == '/') {
+            if (--depth == 0) break;
+            if (depth == 1 && in_style) {
+                in_style = false;
+                if (rest_at != std::string_view::npos && at - rest_at >= kRestHead &&
+                    t.substr(at, i - at) == style_end) {
+                    rests_by_head.emplace(head(rest_at), rests.size());
+                    rests.push_back({t.substr(rest_at, at - rest_at), out.formatting_of.back()});
+                }
+            }
+            continue;
+        }
+        const bool empty = t[e - 1] == '/';
+        if (depth == 1) {
+            if (is(tag_name(t, at + 1), "w:style")) {
+                in_style = !empty;
+                rest_at = std::string_view::npos;
+                out.formatting_of.push_back(static_cast<std::uint32_t>(out.formatting_of.size()));
+            }
+        } else if (depth == 2 && in_style && rest_at == std::string_view::npos &&
+                   table_formatting(tag_name(t, at + 1))) {
+            rest_at = at;
+            // The rest of an earlier style, and the style's end tag: the rest is left out, and
+            // the walk goes on after the end tag.
+            const Rest* same = nullptr;
+            if (t.size() - at >= kRestHead) {
+                int tried = 0;
+                for (auto [it, end] = rests_by_head.equal_range(head(at)); it != end && !same && tried < 32;
+                     ++it, ++tried) {
+                    const Rest& r = rests[it->second];
+                    if (t.size() - at >= r.text.size() + style_end.size() &&
+                        std::memcmp(t.data() + at, r.text.data(), r.text.size()) == 0 &&
+                        t.substr(at + r.text.size(), style_end.size()) == style_end)
+                        same = &r;
+                }
+            }
+            if (same) {
+                cuts.emplace_back(at, at + same->text.size());
+                out.formatting_of.back() = same->ordinal;
+                in_style = false;
+                depth = 1;
+                walk = TagWalk(t, at + same->text.size() + style_end.size());
+                continue;
+            }
+        }
+        if (!empty) ++depth;
+    }
+    // Only white space may follow the root.
+    for (; i < t.size(); ++i)
+        if (!space(t[i])) return std::nullopt;
+    if (cuts.empty()) return std::nullopt;
+    std::size_t left_out = 0;
+    for (auto [b, e] : cuts) left_out += e - b;
+    out.text.reserve(t.size() - left_out);
+    std::size_t from = 0;
+    for (auto [b, e] : cuts) {
+        out.text.append(t.substr(from, b - from));
+        from = e;
+    }
+    out.text.append(t.substr(from));
+    return out;
+}
+
 // What a table style's formatting children give it, the same for every style of equal
 // children: they share its records and its kept markup.
 struct TableStyleRead {
@@ -178,6 +514,16 @@ struct StyleChildren {
             return -1;
         }
     }
+    // What the style does not have from the children of `earlier` from its first formatting
+    // child on: the rest of a style that repeats the rest of an earlier one.
+    void add_rest_of(const El& earlier) {
+        bool rest = false;
+        for (const El* c : earlier.elements()) {
+            rest = rest || table_formatting(c->name);
+            const int i = rest ? slot_of(c->name) : -1;
+            if (i >= 0 && !at[i]) at[i] = c;
+        }
+    }
     const El* operator[](Slot s) const { return at[s]; }
     // An on/off child: nothing without one.
     std::optional<bool> flag(Slot s) const { return at[s] ? std::optional<bool>(units::on_off(*at[s])) : std::nullopt; }
@@ -235,20 +581,37 @@ void Reader::read_styles() {
     // A large sheet is parsed on a thread of its own while its styles are read as they come. A
     // sheet with no style of the id "Normal" has its default paragraph style named so, which
     // changes how every style is read: only its end tells, and such a sheet is read again whole.
+    // A sheet that repeats its formatting is parsed without the repetitions, where each style
+    // that gave them up takes an earlier one's (see without_repeated_formatting): on this thread,
+    // as what is left parses sooner than the whole would on a thread of its own. When that does
+    // not parse, the part is read as it is, so that what it holds and any fault are its own.
+    std::optional<ReducedStyles> reduced = without_repeated_formatting(*bytes);
+    std::optional<xml::Tree> reduced_tree;
+    if (reduced)
+        if (auto t = xml::Tree::parse(reduced->text)) reduced_tree = std::move(*t);
+    if (!reduced_tree) reduced.reset();
     std::optional<xml::BlockStream> stream;
-    stream.emplace(*bytes);
-    if (!stream->threaded()) stream.reset();
+    if (!reduced_tree) {
+        stream.emplace(*bytes);
+        if (!stream->threaded()) stream.reset();
+    }
     using A = StyleAttrs;
     while (true) {
         std::optional<xml::Tree> tree;
+        const El* root = nullptr;
         std::vector<const El*> style_els;
         std::vector<StyleAttrs> style_attrs;
         if (!stream) {
-            auto parsed = pkg.tree(*name);
-            if (!parsed) return warn_unreadable("styles", parsed.error());
-            if (!*parsed) return;
-            tree = std::move(**parsed);
-            style_els = tree->children("w:style");
+            if (reduced_tree) {
+                root = &*reduced_tree;
+            } else {
+                auto parsed = pkg.tree(*name);
+                if (!parsed) return warn_unreadable("styles", parsed.error());
+                if (!*parsed) return;
+                tree = std::move(**parsed);
+                root = &*tree;
+            }
+            style_els = root->children("w:style");
             if (style_els.size() > kMaxStyles) style_els.resize(kMaxStyles);
             style_attrs.reserve(style_els.size());
             for (const El* s : style_els) style_attrs.emplace_back(*s);
@@ -392,7 +755,7 @@ void Reader::read_styles() {
             return r;
         };
         const std::size_t first_read = list.size();
-        auto convert = [&](const El* s, const StyleAttrs& attrs) {
+        auto convert = [&](const El* s, const StyleAttrs& attrs, const El& f) {
             auto raw_id = attrs[A::id];
             if (!raw_id || raw_id->empty()) return;
             std::string id = pc.style_id(*raw_id);
@@ -410,7 +773,8 @@ void Reader::read_styles() {
                       : is(type, "table")     ? StyleKind::table
                       : is(type, "numbering") ? StyleKind::numbering
                                               : StyleKind::paragraph;
-            const StyleChildren kids(*s);
+            StyleChildren kids(*s);
+            if (&f != s) kids.add_rest_of(f);
             auto child_val = [&](C::Slot n) -> std::optional<std::string> {
                 const El* c = kids[n];
                 if (!c) return std::nullopt;
@@ -446,12 +810,12 @@ void Reader::read_styles() {
             const TableStyleRead* read = nullptr;
             std::optional<TableStyleRead> fresh;
             std::uint64_t hash = 0;
-            const bool known_by_text = table_formatting_of(*s, formatting, hash);
+            const bool known_by_text = table_formatting_of(f, formatting, hash);
             if (known_by_text)
                 for (auto [it, end] = tables_by_hash.equal_range(hash); it != end && !read; ++it)
                     if (tables[it->second].formatting == formatting) read = &tables[it->second].read;
             if (!read) {
-                fresh = read_table(*s, kids);
+                fresh = read_table(f, kids);
                 if (known_by_text) {
                     tables_by_hash.emplace(hash, tables.size());
                     read = &tables.emplace_back(KnownTable{formatting, std::move(*fresh)}).read;
@@ -469,9 +833,14 @@ void Reader::read_styles() {
             }
         };
         if (!stream) {
-            if (const El* defaults = tree->child("w:docDefaults")) read_defaults(*defaults);
-            if (const El* latent = tree->child("w:latentStyles")) keep_latent(*latent);
-            for (std::size_t n = 0; n < style_els.size(); ++n) convert(style_els[n], style_attrs[n]);
+            if (const El* defaults = root->child("w:docDefaults")) read_defaults(*defaults);
+            if (const El* latent = root->child("w:latentStyles")) keep_latent(*latent);
+            for (std::size_t n = 0; n < style_els.size(); ++n) {
+                // The style whose formatting and all after it the style takes: itself, or the
+                // earlier one it repeats.
+                const std::size_t from = reduced && n < reduced->formatting_of.size() ? reduced->formatting_of[n] : n;
+                convert(style_els[n], style_attrs[n], *style_els[from]);
+            }
         } else {
             using Kind = xml::BlockStream::Item::Kind;
             auto root = stream->next();
@@ -511,7 +880,7 @@ void Reader::read_styles() {
                             renamed = named;
                         }
                     }
-                    convert(&e, attrs);
+                    convert(&e, attrs, e);
                 }
             }
             // Parsed to its end, so that a malformed part fails as a whole.

@@ -223,6 +223,82 @@ TEST(ReadStyles, TableStylesOfEqualFormattingReadAlike) {
     EXPECT_EQ(kept, (std::size_t(16) << 20) / size);
 }
 
+// Styles that repeat the formatting of earlier ones as written read as they say, however the
+// repetition falls: each keeps its own name and the children it has before its formatting, and
+// takes the rest (formatting and all after it) as written. A comment after the root makes the
+// reader parse the part whole, which must not change what is read; nor what a fault in such a
+// part reports.
+TEST(ReadStyles, RepeatedFormattingReadsAsWritten) {
+    const std::string para_rest =
+        R"(<w:pPr><w:spacing w:before="120" w:after="240"/><w:ind w:firstLine="709"/><w:jc w:val="both"/></w:pPr>)"
+        R"(<w:uiPriority w:val="7"/><w:rPr><w:b/><w:sz w:val="28"/></w:rPr>)";
+    const std::string table_rest =
+        R"(<w:rPr><w:i/></w:rPr><w:tblPr><w:tblBorders><w:top w:val="single" w:sz="4" w:space="0" w:color="4472C4"/>)"
+        R"(</w:tblBorders><w:tblCellMar><w:left w:w="108" w:type="dxa"/></w:tblCellMar></w:tblPr>)"
+        R"(<w:tblStylePr w:type="firstRow"><w:rPr><w:b/></w:rPr><w:tcPr><w:shd w:val="clear" w:fill="FF0000"/></w:tcPr></w:tblStylePr>)"
+        R"(<w:tblStylePr w:type="lastRow"><w:tcPr><w:tcBorders><w:top w:val="double" w:sz="4"/></w:tcBorders></w:tcPr></w:tblStylePr>)";
+    auto style = [](const std::string& head, const std::string& rest, const char* end = "</w:style>") {
+        return "<w:style " + head + ">" + rest + end;
+    };
+    const std::string content =
+        style(R"(w:type="paragraph" w:default="1" w:styleId="Normal")", R"(<w:name w:val="Normal"/><w:qFormat/>)") +
+        style(R"(w:type="paragraph" w:styleId="P1")",
+              R"(<w:name w:val="P1"/><w:basedOn w:val="Normal"/>)" + para_rest) +
+        style(R"(w:type="paragraph" w:styleId="P2")", R"(<w:name w:val="P2"/><w:uiPriority w:val="3"/>)" + para_rest) +
+        style(R"(w:type="paragraph" w:customStyle="1" w:styleId="P3")", para_rest) +
+        style(R"(w:type="character" w:styleId="C1")", "<w:name w:val=\"C1\"/>\n  " + para_rest) +
+        style(R"(w:type="table" w:styleId="T1")", R"(<w:name w:val="T1"/>)" + table_rest) +
+        style(R"(w:type="table" w:styleId="T2")", R"(<w:name w:val="T2"/><w:basedOn w:val="T1"/>)" + table_rest) +
+        style(R"(w:type="paragraph" w:styleId="T3")", R"(<w:name w:val="T3"/>)" + table_rest) +
+        style(R"(w:type="table" w:styleId="T4")", R"(<w:name w:val="T4"/>)" + table_rest, "</w:style >") +
+        style(R"(w:type="table" w:styleId="T5")", R"(<w:name w:val="T5"/>)" + table_rest + "<w:rsid w:val=\"1\"/>") +
+        style(R"(w:type="table" w:styleId="T6")", R"(<w:name w:val="T6"/>)" + table_rest) +
+        "\n<w:style w:type=\"table\" w:styleId=\"T7\"/>";
+    auto read_sheet = [](const std::string& part) {
+        watch_warnings();
+        auto d = open_parts(Pkg{"<w:p/>", {{"rS", "styles", "styles.xml"}}, {{"word/styles.xml", part}}});
+        return std::pair(d.styles, warnings());
+    };
+    const std::string part = part_xml("w:styles", content);
+    const auto [sheet, warned] = read_sheet(part);
+    EXPECT_TRUE(warned.empty());
+    EXPECT_EQ(read_sheet(part + "<!-- whole -->").first, sheet);
+    const auto* p1 = sheet.get("P1");
+    const auto* p2 = sheet.get("P2");
+    const auto* p3 = sheet.get("P3");
+    const auto* c1 = sheet.get("C1");
+    ASSERT_TRUE(p1 && p2 && p3 && c1);
+    EXPECT_EQ(p1->para.spaceBefore, std::optional<float>(6.0f));
+    EXPECT_EQ(p2->para, p1->para);
+    EXPECT_EQ(p3->chr, p1->chr);
+    EXPECT_EQ(c1->chr.bold, std::optional<bool>(true));
+    EXPECT_EQ(p1->priority, 7u);
+    EXPECT_EQ(p2->priority, 3u);
+    EXPECT_EQ(p3->priority, 7u);
+    EXPECT_EQ(p2->basedOn, std::nullopt);
+    EXPECT_EQ(p3->name, "P3");
+    EXPECT_FALSE(p3->builtin);
+    for (const char* id : {"T2", "T4", "T5", "T6"}) {
+        const auto* t = sheet.get(id);
+        ASSERT_TRUE(t && t->table && t->source) << id;
+        EXPECT_EQ(t->table, sheet.get("T1")->table) << id;
+        EXPECT_EQ(t->chr.italic, std::optional<bool>(true)) << id;
+        EXPECT_EQ(t->table->headerFill, (doc::props::Rgb{0xFF, 0, 0})) << id;
+    }
+    EXPECT_EQ(sheet.get("T2")->basedOn, "T1");
+    EXPECT_FALSE(sheet.get("T3")->table);
+    EXPECT_TRUE(sheet.get("T7") && !sheet.get("T7")->table);
+
+    // A fault after the repetitions is the part's own.
+    const std::string broken =
+        part_xml("w:styles", content + R"(<w:style w:styleId="X"><w:name w:val="X"/>X & Y</w:style>)");
+    const auto [unread, fault] = read_sheet(broken);
+    ASSERT_EQ(fault.size(), 1u);
+    EXPECT_NE(fault[0].find(std::to_string(broken.find('&'))), std::string::npos) << fault[0];
+    EXPECT_EQ(read_sheet(broken + "<!-- whole -->").second, fault);
+    EXPECT_EQ(unread, doc::Document().styles);
+}
+
 TEST(ReadStyles, UnreadableStylesWarnAndKeepBuiltinSheet) {
     watch_warnings();
     Pkg p{"<w:p/>", {{"rS", "styles", "styles.xml"}}, {{"word/styles.xml", "<w:styles"}}};
