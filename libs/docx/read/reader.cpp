@@ -86,14 +86,11 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
     const std::string* main_bytes = package.get(main_name);
     if (!main_bytes) return std::unexpected(DocxError::missing_part(main_name));
     Rels main_rels = package.rels(main_name);
-    // Parts the opening left for later are inflated now, but for the main part, which the
-    // parse's thread inflates first, unless a relationship names it as another part too (the
-    // parts before the body would read it meanwhile).
+    // The main part, when the opening left it for later, is inflated by the parse's thread first,
+    // unless a relationship names it as another part too (the parts before the body would read
+    // it meanwhile).
     std::optional<zip::DeferredPart> deferred_main;
-    if (owned) {
-        deferred_main = owned->take_deferred(main_name);
-        QW_TRY(owned->inflate_deferred());
-    }
+    if (owned) deferred_main = owned->take_deferred(main_name);
     std::optional<zip::ZipError> inflate_fault;
     auto inflate_main = [&]() -> bool {
         if (auto d = std::exchange(deferred_main, std::nullopt))
@@ -141,6 +138,8 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
     };
     xml::BlockStream stream(source, deferred_main ? deferred_main->declared_size() : main_bytes->size(),
                             std::move(options));
+    // The other parts left for later are inflated meanwhile.
+    if (owned) QW_TRY(owned->inflate_deferred());
 
     r.read_font_table();
     r.read_theme();
