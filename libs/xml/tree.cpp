@@ -792,7 +792,9 @@ private:
         std::array<std::uint8_t, Reader::kTagAttrs> value_at{}, value_size{};
         std::uint8_t attr_count = 0;
         bool as_written = false;  // every value stands as written
-        bool keeps = false;       // it is named `keep_foreign_below` (no such element is open)
+        // The id when the element is made from this alone (see built_as_written), else 0.
+        std::uint64_t fast_id = 0;
+        bool keeps = false;  // it is named `keep_foreign_below` (no such element is open)
     };
     using BuiltTags = std::array<BuiltTag, Reader::kTagIds>;
 
@@ -828,9 +830,9 @@ private:
     // extension point is open: its element is made from that alone (see `built_element`).
     [[gnu::always_inline]] const BuiltTag* built_as_written() const {
         const std::uint64_t id = reader_.tag_id();
-        if (!id || keep_from_ != kNone || !built_tags_) return nullptr;
+        if (!id || keep_from_ != kNone) return nullptr;
         const BuiltTag& b = (*built_tags_)[id & 0xFFFFu];
-        return b.id == id && b.scope == names_.scope() && b.as_written && !b.keeps ? &b : nullptr;
+        return b.fast_id == id && b.scope == names_.scope() ? &b : nullptr;
     }
     // The element of the last tag, `raw` its raw name, from what a tag the same as it was made
     // into (as `make_element` makes it): its attributes into `attr_room`, or the arena.
@@ -864,8 +866,11 @@ private:
         const std::uint64_t id = foreign.prefixes ? 0 : reader_.tag_id();
         BuiltTag* built = nullptr;
         if (id) {
-            if (!built_tags_) built_tags_ = std::make_unique<BuiltTags>();
-            built = &(*built_tags_)[id & 0xFFFFu];
+            if (!own_built_tags_) {
+                own_built_tags_ = std::make_unique<BuiltTags>();
+                built_tags_ = own_built_tags_.get();
+            }
+            built = &(*own_built_tags_)[id & 0xFFFFu];
         }
         const bool known = built && built->id == id && built->scope == names_.scope();
         Elem e;
@@ -938,6 +943,7 @@ private:
         built.id = id;
         built.as_written = as_written;
         built.keeps = keeps_;
+        built.fast_id = as_written && !keeps_ ? id : 0;
         built.scope = names_.scope();
         built.name = name;
         built.attr_count = static_cast<std::uint8_t>(attrs.size());
@@ -1017,7 +1023,10 @@ private:
     NameCache names_, attr_names_;
     std::unique_ptr<KeyedNames> keyed_names_ = std::make_unique<KeyedNames>(),
                                 keyed_attr_names_ = std::make_unique<KeyedNames>();
-    std::unique_ptr<BuiltTags> built_tags_;
+    // Until a tag is made into names and kept, an empty table that knows none.
+    static const BuiltTags* no_built_tags();
+    std::unique_ptr<BuiltTags> own_built_tags_;
+    const BuiltTags* built_tags_ = no_built_tags();
     // Below the first open element named `keep_foreign_below` (its index in the stack), unknown
     // namespaces keep their prefixes.
     std::size_t keep_from_ = kNone;
@@ -1026,6 +1035,11 @@ private:
     std::uint64_t state_;  // changes whenever the namespace bindings do
     std::vector<std::pair<std::string_view, std::string_view>> declare_;
 };
+
+const TreeBuilder::BuiltTags* TreeBuilder::no_built_tags() {
+    static const BuiltTags none{};
+    return &none;
+}
 
 // ---- trees --------------------------------------------------------------------------------
 
