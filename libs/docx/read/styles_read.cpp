@@ -123,9 +123,10 @@ bool table_formatting_of(const El& style, TableFormatting& out, std::uint64_t& h
 //
 // A sheet repeats the same formatting over many styles (a thousand table styles of a few dozen
 // looks), and parsing each repetition costs more than all else about it. So the text is walked
-// once for its tags alone, and the formatting children of a style that stand exactly as those
-// of an earlier style are left out of the text that is parsed: the style takes the earlier
-// one's. Text of equal bytes parses alike where the parse is in the same state, so this holds
+// once for its tags alone, and where a style's rest (its first formatting child and all after
+// it, up to its end tag) stands exactly as the rest of an earlier style, it is left out of the
+// text that is parsed: the style takes the earlier one's children from there on. Text of equal
+// bytes parses alike where the parse is in the same state, so this holds
 // only where that is so and the walk tells elements apart as the parse does: under a root that
 // binds the main namespace to "w" and no other prefix to it, with no declaration below the root
 // and no comment, processing instruction, CDATA section or document type after the XML
