@@ -433,7 +433,11 @@ bool Reader::fail(std::string detail) {
     return false;
 }
 
-[[gnu::always_inline]] inline bool Reader::step_here() {
+// Not declared inline, so that it is also there to call from units compiled on their own; GCC
+// warns that it then might not be inlined, but it is wherever this definition is seen.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+[[gnu::always_inline]] bool Reader::step_here() {
     if (flags_) [[unlikely]] {
         if (flags_ & kDone) return eof();
         close_scope();
@@ -473,6 +477,8 @@ bool Reader::fail(std::string detail) {
     pos_ = i;
     return set(EventKind::Text, begin, i, span(begin, i));
 }
+
+#pragma GCC diagnostic pop
 
 bool Reader::step() { return step_here(); }
 

@@ -60,9 +60,10 @@ public:
     // The same as `next`, without handing the event over: true with the event in `event()`, or
     // false with the fault in `fault()`.
     bool step();
-    // The same as `step`, made in place where it is called (for a loop that reads a whole
-    // document, in this library's own unit).
-    inline bool step_here();
+    // The same as `step`, made in place where it is called in the unit that defines it (for a
+    // loop that reads a whole document, in this library's own unit when its files are compiled
+    // as one); elsewhere a call like `step`.
+    bool step_here();
     const Event& event() const { return event_; }
     const XmlError& fault() const { return fault_; }
 
