@@ -63,7 +63,14 @@ SharedBlock& BlockList::at(std::size_t i) {
 void BlockList::push_back(SharedBlock block) {
     if (pieces_.empty()) {
         if (!solo_) {
-            solo_ = make_chunk(1);
+            if (!one_) {
+                one_.emplace(std::move(block));
+                return;
+            }
+            solo_ = make_chunk(2);
+            new (solo_->items()) SharedBlock(std::move(*one_));
+            solo_->size = 1;
+            one_.reset();
         } else if (solo_->size == chunk_max) {
             spread();
             return push_back(std::move(block));
@@ -104,7 +111,13 @@ BlockList::iterator BlockList::insert(const_iterator at, SharedBlock block) {
 }
 
 void BlockList::spread() {
-    if (!pieces_.empty() || !solo_) return;
+    if (!pieces_.empty()) return;
+    if (one_) {
+        pieces_.push_back(Piece{make_chunk(std::span<const SharedBlock>(&*one_, 1), 1), 1});
+        one_.reset();
+        return;
+    }
+    if (!solo_) return;
     const std::size_t n = solo_->size;
     pieces_.push_back(Piece{std::move(solo_), n});
 }
@@ -166,7 +179,7 @@ void BlockList::put(std::size_t first, std::size_t last, std::vector<SharedBlock
 
 BlockList::iterator BlockList::splice(std::size_t at, std::vector<SharedBlock> blocks) {
     if (blocks.empty()) return iterator(this, at);
-    if (at == size() && (empty() || chunk_of(chunk_count() - 1).size + blocks.size() > chunk_max)) {
+    if (at == size() && (empty() || chunk_of(chunk_count() - 1).size() + blocks.size() > chunk_max)) {
         for (auto& b : blocks) push_back(std::move(b));
         return iterator(this, at);
     }
@@ -223,10 +236,11 @@ std::vector<SharedBlock> BlockList::to_vector() const {
 }
 
 bool BlockList::same_chunks(const BlockList& a, const BlockList& b) {
+    if (a.one_ || b.one_) return a.one_ && b.one_ && SharedBlock::ptr_eq(*a.one_, *b.one_);
     const std::size_t n = a.chunk_count();
     if (n != b.chunk_count()) return false;
     for (std::size_t p = 0; p < n; ++p)
-        if (&a.chunk_of(p) != &b.chunk_of(p)) return false;
+        if (a.chunk_of(p).data() != b.chunk_of(p).data()) return false;
     return true;
 }
 
@@ -236,15 +250,16 @@ std::pair<std::size_t, std::size_t> BlockList::changed(const BlockList& now, con
     // Leading blocks: whole shared chunks at the same place, then block by block.
     std::size_t first = 0;
     for (std::size_t p = 0; p < np && p < mp; ++p) {
-        if (&now.chunk_of(p) != &before.chunk_of(p) || now.end_of(p) != before.end_of(p)) break;
+        if (now.chunk_of(p).data() != before.chunk_of(p).data() || now.end_of(p) != before.end_of(p)) break;
         first = now.end_of(p);
     }
     while (first < n && first < m && SharedBlock::ptr_eq(now[first], before[first])) ++first;
     // Trailing blocks, not reaching back past `first` in either list.
     std::size_t kept = 0;
     for (std::size_t p = np, q = mp; p > 0 && q > 0; --p, --q) {
-        const std::size_t size = now.chunk_of(p - 1).size;
-        if (&now.chunk_of(p - 1) != &before.chunk_of(q - 1) || n - kept - size < first || m - kept - size < first)
+        const std::size_t size = now.chunk_of(p - 1).size();
+        if (now.chunk_of(p - 1).data() != before.chunk_of(q - 1).data() || n - kept - size < first ||
+            m - kept - size < first)
             break;
         kept += size;
     }
@@ -257,15 +272,15 @@ bool BlockList::operator==(const BlockList& other) const {
     const std::size_t np = chunk_count(), nq = other.chunk_count();
     std::size_t p = 0, q = 0, i = 0, j = 0;  // piece and offset in each list
     while (p < np && q < nq) {
-        const Chunk& x = chunk_of(p);
-        const Chunk& y = other.chunk_of(q);
-        if (i == 0 && j == 0 && &x == &y) {
+        const std::span<const SharedBlock> x = chunk_of(p);
+        const std::span<const SharedBlock> y = other.chunk_of(q);
+        if (i == 0 && j == 0 && x.data() == y.data()) {
             ++p, ++q;
             continue;
         }
-        if (!(x.items()[i] == y.items()[j])) return false;
-        if (++i == x.size) ++p, i = 0;
-        if (++j == y.size) ++q, j = 0;
+        if (!(x[i] == y[j])) return false;
+        if (++i == x.size()) ++p, i = 0;
+        if (++j == y.size()) ++q, j = 0;
     }
     return true;
 }

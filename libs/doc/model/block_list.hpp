@@ -8,9 +8,10 @@
 // reading never copies. Insertion and removal change only the chunks they touch; a chunk that
 // grows past `chunk_max` splits, one that empties goes.
 //
-// A chunk is one allocation: its count of holders and the handles. A list of one chunk (most
-// lists: a table cell's, a note's) holds it without a table of chunks, so such a list costs a
-// single allocation of a few handles' room.
+// A chunk is one allocation: its count of holders and the handles. A list of one chunk holds it
+// without a table of chunks, and a list of one block (most lists: a table cell's, a note's)
+// holds its handle itself: copying it copies that one handle, as copying a chunk would, and no
+// other list can see a write through it.
 //
 // Only handles are copied here, so the list works where `Block` is only declared.
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -130,24 +132,38 @@ public:
     }
 
     BlockList(const BlockList&) = default;
-    BlockList(BlockList&&) noexcept = default;
+    // A moved-from list is empty.
+    BlockList(BlockList&& o) noexcept
+        : one_(std::exchange(o.one_, std::nullopt)), solo_(std::move(o.solo_)), pieces_(std::move(o.pieces_)) {
+        o.pieces_.clear();
+    }
     BlockList& operator=(const BlockList&) = default;
-    BlockList& operator=(BlockList&&) noexcept = default;
+    BlockList& operator=(BlockList&& o) noexcept {
+        if (this != &o) {
+            one_ = std::exchange(o.one_, std::nullopt);
+            solo_ = std::move(o.solo_);
+            pieces_ = std::move(o.pieces_);
+            o.pieces_.clear();
+        }
+        return *this;
+    }
     ~BlockList() = default;
 
     std::size_t size() const {
-        if (pieces_.empty()) return solo_ ? solo_->size : 0;
-        return pieces_.back().end;
+        if (!pieces_.empty()) return pieces_.back().end;
+        return solo_ ? solo_->size : one_ ? 1 : 0;
     }
-    bool empty() const { return !solo_ && pieces_.empty(); }
+    bool empty() const { return !one_ && !solo_ && pieces_.empty(); }
     void reserve(std::size_t) {}
 
     const SharedBlock& operator[](std::size_t i) const {
+        if (one_) return *one_;
         if (pieces_.empty()) return solo_->items()[i];
         const std::size_t p = piece_of(i);
         return pieces_[p].chunk->items()[i - start(p)];
     }
     SharedBlock& operator[](std::size_t i) {
+        if (one_) return *one_;
         if (pieces_.empty()) return writable(solo_).items()[i];
         const std::size_t p = piece_of(i);
         return writable(pieces_[p].chunk).items()[i - start(p)];
@@ -157,10 +173,12 @@ public:
     const SharedBlock& front() const { return (*this)[0]; }
     SharedBlock& front() { return (*this)[0]; }
     const SharedBlock& back() const {
+        if (one_) return *one_;
         const Chunk& last = pieces_.empty() ? *solo_.get() : *pieces_.back().chunk.get();
         return last.items()[last.size - 1];
     }
     SharedBlock& back() {
+        if (one_) return *one_;
         Chunk& last = writable(pieces_.empty() ? solo_ : pieces_.back().chunk);
         return last.items()[last.size - 1];
     }
@@ -181,6 +199,7 @@ public:
     template <class F>
     void for_each_chunk(F&& f) const {
         if (pieces_.empty()) {
+            if (one_) f(std::span<const SharedBlock>(&*one_, 1));
             if (solo_) f(std::span<const SharedBlock>(solo_->items(), solo_->size));
             return;
         }
@@ -195,6 +214,7 @@ public:
     }
     void pop_back() { erase(end() - 1); }
     void clear() noexcept {
+        one_.reset();
         solo_ = ChunkRef();
         pieces_.clear();
     }
@@ -220,6 +240,7 @@ public:
         for (std::size_t i = 0; i < n; ++i) push_back(block);
     }
     void swap(BlockList& other) noexcept {
+        std::swap(one_, other.one_);
         std::swap(solo_, other.solo_);
         pieces_.swap(other.pieces_);
     }
@@ -239,7 +260,7 @@ public:
     static std::pair<std::size_t, std::size_t> changed(const BlockList& now, const BlockList& before);
 
     // How many chunks hold the blocks (for tests and diagnostics).
-    std::size_t chunk_count() const { return pieces_.empty() ? (solo_ ? 1 : 0) : pieces_.size(); }
+    std::size_t chunk_count() const { return pieces_.empty() ? (one_ || solo_ ? 1 : 0) : pieces_.size(); }
 
 private:
     template <class It>
@@ -259,9 +280,14 @@ private:
     static Chunk& roomy(ChunkRef& chunk);
 
     // Pieces are counted in `pieces_` only when there are two or more; a list of one chunk
-    // holds it in `solo_` (and nothing when empty).
-    const Chunk& chunk_of(std::size_t p) const { return pieces_.empty() ? *solo_.get() : *pieces_[p].chunk.get(); }
-    std::size_t end_of(std::size_t p) const { return pieces_.empty() ? solo_->size : pieces_[p].end; }
+    // holds it in `solo_`, a list of one block that block in `one_` (and nothing when empty).
+    // The handles of piece `p`; the first tells chunks apart (a list's own block is its own).
+    std::span<const SharedBlock> chunk_of(std::size_t p) const {
+        if (one_) return {&*one_, 1};
+        const Chunk& c = pieces_.empty() ? *solo_.get() : *pieces_[p].chunk.get();
+        return {c.items(), c.size};
+    }
+    std::size_t end_of(std::size_t p) const { return pieces_.empty() ? size() : pieces_[p].end; }
     std::size_t start(std::size_t p) const { return p == 0 ? 0 : pieces_[p - 1].end; }
     std::size_t piece_of(std::size_t i) const {
         if (pieces_.size() <= 1) return 0;
@@ -282,6 +308,7 @@ private:
     void recount(std::size_t from);
     iterator splice(std::size_t at, std::vector<SharedBlock> blocks);
 
+    std::optional<SharedBlock> one_;
     ChunkRef solo_;
     std::vector<Piece> pieces_;
 };

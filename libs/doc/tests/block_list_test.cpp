@@ -158,6 +158,19 @@ TEST(BlockList, ShortListsShareTheirChunkUntilWritten) {
     EXPECT_EQ(one.chunk_count(), 0u);
     EXPECT_EQ(one, BlockList());
     EXPECT_EQ(copy.size(), 1u);
+
+    // A list moved from is empty and takes blocks again, whatever it held.
+    for (BlockList from : {BlockList{first}, grown}) {
+        const std::size_t n = from.size();
+        BlockList to = std::move(from);
+        EXPECT_EQ(to.size(), n);
+        EXPECT_TRUE(from.empty());  // NOLINT: reused after the move on purpose
+        from.push_back(first);
+        EXPECT_EQ(from.size(), 1u);
+        to = std::move(from);
+        EXPECT_TRUE(from.empty());  // NOLINT: reused after the move on purpose
+        EXPECT_TRUE(SharedBlock::ptr_eq(to[0], first));
+    }
 }
 
 // A document copy (an undo step) shares the body's chunks, and an edit of one paragraph leaves
