@@ -531,7 +531,7 @@ void read_frame(const El& c, ParaProps& p) {
 
 }  // namespace
 
-std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el) const {
+std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el, PropMemo* memo) const {
     ParaProps p;
     CharProps mark;
     for (const Node& node : el.nodes) {
@@ -560,7 +560,7 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el) const {
             }
             p.tabs = std::move(tabs);
         } else if (is(n, "pBdr"))
-            p.borders = borders(*c);
+            p.borders = memo ? memo->borders(*this, *c) : borders(*c);
         else if (is(n, "shd")) {
             p.shading = shd_fill(*c);
             p.shadingTheme = shd_theme(*c);
@@ -613,7 +613,7 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el) const {
             p.divId = v && *v >= 0 && *v <= 4294967295 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*v))
                                                        : std::nullopt;
         } else if (is(n, "rPr"))
-            mark = rpr(*c);
+            mark = memo ? memo->rpr(*this, *c) : rpr(*c);
     }
     return {std::move(p), std::move(mark)};
 }
@@ -1073,9 +1073,12 @@ V PropMemo::get(Known<V>& known, const El& el, const Read& read) {
         known.remember(&*it);
         return it->second;
     }
+    // The key is taken out of key_ first: reading the element may look up its children here
+    // (a cell's borders, a paragraph mark's properties), which writes their keys there.
+    std::string kept(k);
     V v = read();
     settle(v);
-    if (known.size() < kMaxKnown) known.remember(&*known.map.emplace(std::string(k), v).first);
+    if (known.size() < kMaxKnown) known.remember(&*known.map.emplace(std::move(kept), v).first);
     return v;
 }
 
@@ -1087,7 +1090,7 @@ doc::Cow<CharProps> PropMemo::rpr_shared(const PropCtx& pc, const El& el) {
 
 std::pair<doc::Cow<ParaProps>, doc::Cow<CharProps>> PropMemo::ppr(const PropCtx& pc, const El& el) {
     return get(ppr_, el, [&] {
-        auto [para, mark] = pc.ppr(el);
+        auto [para, mark] = pc.ppr(el, this);
         return std::pair<doc::Cow<ParaProps>, doc::Cow<CharProps>>(std::move(para), std::move(mark));
     });
 }

@@ -83,8 +83,9 @@ struct PropCtx {
     static bool shd_none(const El& el);
     // A "w:rPr" element.
     doc::props::CharProps rpr(const El& el) const;
-    // A "w:pPr" element: the paragraph's properties and those of its mark.
-    std::pair<doc::props::ParaProps, doc::props::CharProps> ppr(const El& el) const;
+    // A "w:pPr" element: the paragraph's properties and those of its mark; the mark's and the
+    // borders through `memo` when given.
+    std::pair<doc::props::ParaProps, doc::props::CharProps> ppr(const El& el, PropMemo* memo = nullptr) const;
     // One border line ("w:top", "w:bdr", …).
     std::optional<doc::props::Border> border(const El& el) const;
     // A border set ("w:pBdr", "w:tblBorders", "w:tcBorders").
