@@ -10,6 +10,7 @@
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
 #include "program_driver.hpp"
+#include "testing/threads.hpp"
 
 namespace quirewell {
 namespace {
@@ -57,11 +58,7 @@ TEST(Host, SettingsAreSavedWholeOrNotAtAll) {
 // Stopping the server ends its connections, one waiting for the interface's answer too, and
 // its threads: none of them runs once stop returns.
 TEST(ControlServer, StopEndsTheConnectionsAndTheirThreads) {
-    auto running_threads = [] {
-        std::size_t n = 0;
-        for ([[maybe_unused]] const auto& t : fs::directory_iterator("/proc/self/task")) ++n;
-        return n;
-    };
+    using quirewell::testing::running_threads;
     const fs::path dir = fs::temp_directory_path() / ("qw-control-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     const std::size_t before = running_threads();
@@ -83,7 +80,7 @@ TEST(ControlServer, StopEndsTheConnectionsAndTheirThreads) {
     ASSERT_EQ(server->requests->size(), 1u) << "the request waits for the interface";
     EXPECT_EQ(running_threads(), before + 2) << "the accept thread and the connection's";
     server->stop();
-    EXPECT_EQ(running_threads(), before);
+    EXPECT_EQ(quirewell::testing::threads_settled_to(before), before);
     EXPECT_TRUE(server->requests->is_closed());
     while (testing::read_line(fd)) {}
     ::close(fd);

@@ -17,6 +17,7 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
 #include "engine/speech/read_aloud.hpp"
+#include "testing/threads.hpp"
 
 namespace quirewell::engine {
 namespace read_aloud_tests {
@@ -235,11 +236,7 @@ TEST_F(SpeechProgram, StopEndsTheRunningProgram) {
 // The reading thread ends with the controller: the program it runs is stopped and the thread
 // no longer runs once the controller is gone.
 TEST_F(SpeechProgram, TheWorkerEndsWithTheController) {
-    auto running_threads = [] {
-        std::size_t n = 0;
-        for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-        return n;
-    };
+    using quirewell::testing::running_threads;
     const std::size_t before = running_threads();
     const std::string script = "echo $$ > '" + file("pid") + "'; cat > /dev/null; exec sleep 60";
     auto ra =
@@ -249,7 +246,7 @@ TEST_F(SpeechProgram, TheWorkerEndsWithTheController) {
     const pid_t pid = std::stoi(slurp(file("pid")));
     EXPECT_EQ(running_threads(), before + 1);
     ra.reset();
-    EXPECT_EQ(running_threads(), before);
+    EXPECT_EQ(quirewell::testing::threads_settled_to(before), before);
     EXPECT_NE(::kill(pid, 0), 0) << "the speech program was ended and waited for";
 }
 

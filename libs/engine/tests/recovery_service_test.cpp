@@ -14,6 +14,7 @@
 #include "engine/recovery/store.hpp"
 #include "engine/session.hpp"
 #include "testing/files.hpp"
+#include "testing/threads.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -35,22 +36,17 @@ std::size_t record_folders(const fs::path& root) {
     return n;
 }
 
-std::size_t running_threads() {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& t : fs::directory_iterator("/proc/self/task")) ++n;
-    return n;
-}
-
 // The service's worker ends with it: once the service is gone, its thread no longer runs.
 TEST(RecoveryService, TheWorkerEndsWithTheService) {
     quirewell::testing::TempFolder folder("qw_service_");
+    using quirewell::testing::running_threads;
     const std::size_t before = running_threads();
     auto r = *recovery::Recovery::start(folder / "recovery", {});
     settle(*r);
     ASSERT_TRUE(r->alive);
     EXPECT_EQ(running_threads(), before + 1) << "the worker waits for jobs";
     r.reset();
-    EXPECT_EQ(running_threads(), before);
+    EXPECT_EQ(quirewell::testing::threads_settled_to(before), before);
 }
 
 TEST(RecoveryService, CopiesModifiedDocumentsAndForgetsSavedOnes) {
