@@ -39,6 +39,15 @@ std::vector<std::string_view> segments(std::string_view s) {
     return out;
 }
 
+// A part read with room for one byte past what it is allowed: refused when it took that byte,
+// else kept without much more room than it fills.
+ZipResult<void> settle(std::string& read, uint64_t allowed, std::string_view name) {
+    if (read.size() > allowed)
+        return std::unexpected(ZipError::limit(fmt::format("part {} decompresses past the size limit", name)));
+    if (read.capacity() > read.size() + read.size() / 2 + 4096) read.shrink_to_fit();
+    return {};
+}
+
 }  // namespace
 
 ZipResult<Package> Package::open(std::string_view bytes, const OpenOptions& options) {
@@ -73,9 +82,7 @@ ZipResult<Package> Package::open(std::string_view bytes, const OpenOptions& opti
             }
             DeferredPart d;
             d.name_ = name;
-            d.method_ = e.method;
-            d.crc_ = e.crc;
-            d.size_ = e.size;
+            d.entry_ = e;
             d.stored_ = *stored;
             d.limit_ = static_cast<std::size_t>(allowed);
             d.reserve_ = static_cast<std::size_t>(reserve);
@@ -93,32 +100,22 @@ ZipResult<Package> Package::open(std::string_view bytes, const OpenOptions& opti
             QW_LOG_WARN(kLog, "docx: zip entry {} unreadable: {}", name, read.error().detail);
             continue;
         }
-        if (read->size() > allowed)
-            return std::unexpected(ZipError::limit(fmt::format("part {} decompresses past the size limit", name)));
-        if (read->capacity() > read->size() + read->size() / 2 + 4096) read->shrink_to_fit();
+        QW_TRY(settle(*read, allowed, name));
         total += read->size();
         auto [at, added] = pkg.parts.insert_or_assign(std::move(name), std::move(*read));
         std::erase_if(pkg.deferred, [&](const DeferredPart& o) { return o.into_ == &at->second; });
     }
     for (DeferredPart& d : pkg.deferred) {
-        const uint64_t others = total - d.size_;
+        const uint64_t others = total - d.entry_.size;
         d.limit_ = others >= kMaxTotal ? 0 : static_cast<std::size_t>(std::min<uint64_t>(d.limit_, kMaxTotal - others));
     }
     return pkg;
 }
 
 ZipResult<void> DeferredPart::inflate() && {
-    Entry e;
-    e.method = method_;
-    e.crc = crc_;
-    e.size = size_;
-    e.compressed_size = stored_.size();
-    auto read = read_entry(e, stored_, limit_ + 1, reserve_);
-    if (!read) return std::unexpected(read.error());
-    if (read->size() > limit_)
-        return std::unexpected(ZipError::limit(fmt::format("part {} decompresses past the size limit", name_)));
-    if (read->capacity() > read->size() + read->size() / 2 + 4096) read->shrink_to_fit();
-    *into_ = std::move(*read);
+    std::string read = QW_TRY(read_entry(entry_, stored_, limit_ + 1, reserve_));
+    QW_TRY(settle(read, limit_, name_));
+    *into_ = std::move(read);
     return {};
 }
 

@@ -11,6 +11,7 @@
 
 #include "xml/tree.hpp"
 #include "xml/view.hpp"
+#include "zip/archive.hpp"
 #include "zip/error.hpp"
 
 namespace quirewell::zip {
@@ -41,7 +42,7 @@ class DeferredPart {
 public:
     const std::string& name() const { return name_; }
     // The size its entry declares.
-    std::uint64_t declared_size() const { return size_; }
+    std::uint64_t declared_size() const { return entry_.size; }
     // Inflates the part into its place, within the package limits (a part over them fails as it
     // would have failed the opening). It touches nothing else of the package, so that it may run on
     // another thread while the package is used, as long as nothing reads this part meanwhile.
@@ -51,9 +52,7 @@ private:
     friend struct Package;
     std::string name_;
     std::string* into_ = nullptr;
-    std::uint16_t method_ = 0;
-    std::uint32_t crc_ = 0;
-    std::uint64_t size_ = 0;
+    Entry entry_;
     std::string_view stored_;
     std::size_t limit_ = 0, reserve_ = 0;
 };

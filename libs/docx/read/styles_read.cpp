@@ -581,7 +581,8 @@ void Reader::read_styles() {
     if (!bytes) return;
     // A large sheet is parsed on a thread of its own while its styles are read as they come. A
     // sheet with no style of the id "Normal" has its default paragraph style named so, which
-    // changes how every style is read: only its end tells, and such a sheet is read again whole.
+    // changes how the styles that refer to it are read: a streamed sheet names it where it comes,
+    // and is read again whole when that proves wrong (see below).
     // A sheet that repeats its formatting is parsed without the repetitions, where each style
     // that gave them up takes an earlier one's (see without_repeated_formatting): on this thread,
     // as what is left parses sooner than the whole would on a thread of its own. When that does
