@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "control_key/control_key.hpp"
+#include "docjson/limits.hpp"
 
 namespace quirewell::control_server {
 
@@ -147,22 +150,48 @@ Json error_reply(std::string text, const Json* id) {
     return o;
 }
 
+// Where a line nests arrays and objects deeper than the JSON form allows: the 1-based column of
+// the bracket that opens one level too many, counting outside strings only. The reader builds
+// and the request is taken apart by recursion, so a line is measured before either sees it.
+std::optional<size_t> too_deep(std::string_view text) {
+    int depth = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > docjson::limits::kMaxNesting) return i + 1;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
 struct Shared {
     std::shared_ptr<interface::RequestChannel> requests;
     std::function<void()> wake;
     std::string key;
     Limits limits;
-    std::atomic<size_t> connections{0};
 };
 
 }  // namespace
 
 // The server's threads: the accept loop and one per connection. A connection's thread marks
 // itself done before it closes its socket, so the socket of an entry not done is still open.
+// Connections are listed in the order they arrived.
 struct Threads {
     struct Connection {
         int fd = -1;
         bool done = false;
+        bool authorised = false;  // a request of it passed the key check
+        bool evicted = false;     // made to give way to a newer connection before that
         std::thread thread;
     };
     std::mutex mutex;
@@ -183,11 +212,23 @@ struct Threads {
         }
         for (auto& c : ended) c.thread.join();
     }
+    // Marks the connection authorised; false when it was made to give way first.
+    bool authorise(Connection& c) {
+        std::lock_guard lock(mutex);
+        if (!c.evicted) c.authorised = true;
+        return c.authorised;
+    }
+    bool evicted(const Connection& c) {
+        std::lock_guard lock(mutex);
+        return c.evicted;
+    }
 };
 
 namespace {
 
-void serve(int fd, const std::shared_ptr<Shared>& shared) {
+Json too_many() { return error_reply("too many connections; try again later", nullptr); }
+
+void serve(int fd, const std::shared_ptr<Shared>& shared, Threads& threads, Threads::Connection& self) {
     const Limits& limits = shared->limits;
     int rfd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (rfd < 0) return;
@@ -199,7 +240,11 @@ void serve(int fd, const std::shared_ptr<Shared>& shared) {
     std::string line;
     while (true) {
         auto r = reader.read_line(line, limits.max_line + 1);
-        if (r != LineReader::Result::line) return;
+        if (r != LineReader::Result::line) {
+            // Made to give way, the connection learns why.
+            if (!authorised_once && threads.evicted(self)) write_reply(fd, too_many());
+            return;
+        }
         if (line.size() > limits.max_line) {
             if (!write_reply(fd, error_reply("line too long", nullptr))) return;
             timed.set_deadline(Clock::now() + std::chrono::seconds(2));
@@ -212,6 +257,14 @@ void serve(int fd, const std::shared_ptr<Shared>& shared) {
         }
         std::string text(base::trim_white_space(line));
         if (text.empty()) continue;
+        auto bad_json = [&](const std::string& what) {
+            write_reply(fd, error_reply("bad JSON: " + what + "; closing the connection", nullptr));
+        };
+        if (auto column = too_deep(text)) {
+            bad_json("parse error at line 1, column " + std::to_string(*column) + ": nested deeper than " +
+                     std::to_string(docjson::limits::kMaxNesting) + " levels");
+            return;
+        }
         Json request;
         try {
             request = Json::parse(text);
@@ -219,24 +272,34 @@ void serve(int fd, const std::shared_ptr<Shared>& shared) {
             std::string what = e.what();
             if (auto at = what.find("] "); what.starts_with("[json.exception") && at != std::string::npos)
                 what = what.substr(at + 2);
-            write_reply(fd, error_reply("bad JSON: " + what + "; closing the connection", nullptr));
+            bad_json(what);
             return;
         }
-        Json id = nullptr, params = Json::object();
+        // The key is checked before anything of the request is copied.
+        Json* id = nullptr;
+        Json* params = nullptr;
         std::string method;
-        std::optional<std::string> key;
+        const std::string* key = nullptr;
         if (request.is_object()) {
-            if (auto it = request.find("id"); it != request.end()) id = *it;
+            if (auto it = request.find("id"); it != request.end()) id = &*it;
             if (auto it = request.find("method"); it != request.end() && it->is_string())
                 method = it->get<std::string>();
-            if (auto it = request.find("params"); it != request.end()) params = *it;
-            if (auto it = request.find("key"); it != request.end() && it->is_string()) key = it->get<std::string>();
+            if (auto it = request.find("params"); it != request.end()) params = &*it;
+            if (auto it = request.find("key"); it != request.end() && it->is_string())
+                key = it->get_ptr<const std::string*>();
         }
-        if (!key && method == "auth" && params.is_object())
-            if (auto it = params.find("key"); it != params.end() && it->is_string()) key = it->get<std::string>();
+        if (!key && method == "auth" && params && params->is_object())
+            if (auto it = params->find("key"); it != params->end() && it->is_string())
+                key = it->get_ptr<const std::string*>();
+        const Json null_id = nullptr;
+        const Json& id_value = id ? *id : null_id;
         std::string presented = key ? *key : remembered.value_or(std::string());
         if (!key_matches(presented, shared->key)) {
-            write_reply(fd, error_reply("unauthorized", &id));
+            write_reply(fd, error_reply("unauthorized", &id_value));
+            return;
+        }
+        if (!authorised_once && !threads.authorise(self)) {
+            write_reply(fd, too_many());
             return;
         }
         if (!authorised_once) timed.set_deadline(std::nullopt);
@@ -244,7 +307,7 @@ void serve(int fd, const std::shared_ptr<Shared>& shared) {
             remembered = presented;
             authorised_once = true;
             Json o = Json::object();
-            o["id"] = id;
+            o["id"] = id_value;
             o["ok"] = true;
             o["result"] = Json::object();
             if (!write_reply(fd, o)) return;
@@ -252,7 +315,7 @@ void serve(int fd, const std::shared_ptr<Shared>& shared) {
         }
         auto channel = std::make_shared<interface::ReplyChannel>();
         interface::ControlRequest req {
-            method, engine::JsonBox(std::move(params)), interface::ReplySender(channel)
+            method, engine::JsonBox(params ? std::move(*params) : Json::object()), interface::ReplySender(channel)
         };
         if (!shared->requests->send(std::move(req))) return;
         if (shared->wake) shared->wake();
@@ -260,10 +323,10 @@ void serve(int fd, const std::shared_ptr<Shared>& shared) {
         Json reply;
         if (answer) {
             reply = std::move(answer->get());
-            if (reply.is_object()) reply["id"] = id;
+            if (reply.is_object()) reply["id"] = id_value;
         } else {
             channel->close();  // an answer coming later is not waited for at quit
-            reply = error_reply("timeout", &id);
+            reply = error_reply("timeout", &id_value);
         }
         const bool written = write_reply(fd, reply);
         if (answer) interface::control::reply_written();
@@ -274,7 +337,7 @@ void serve(int fd, const std::shared_ptr<Shared>& shared) {
 
 void connection_thread(int fd, std::shared_ptr<Shared> shared, Threads* threads, Threads::Connection* self) {
     try {
-        serve(fd, shared);
+        serve(fd, shared, *threads, *self);
     } catch (const std::exception& e) {
         QW_LOG_ERROR(kTarget, "panic at control connection: {}", e.what());
     } catch (...) {
@@ -286,7 +349,6 @@ void connection_thread(int fd, std::shared_ptr<Shared> shared, Threads* threads,
     }
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
-    shared->connections.fetch_sub(1);
 }
 
 void accept_loop(int listener, std::shared_ptr<Shared> shared, Threads* threads) {
@@ -305,23 +367,102 @@ void accept_loop(int listener, std::shared_ptr<Shared> shared, Threads* threads)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
-        if (shared->connections.fetch_add(1) >= shared->limits.max_connections) {
-            shared->connections.fetch_sub(1);
-            write_reply(fd, error_reply("too many connections; try again later", nullptr));
-            ::shutdown(fd, SHUT_RDWR);
-            ::close(fd);
-            continue;
-        }
         std::lock_guard lock(threads->mutex);
+        // Connections that have not shown the key have a cap of their own below the total: past
+        // it, or past the total, the one of them that has waited longest gives way (its reading
+        // ends and it is told why), so that idle connections cannot keep a client out.
+        size_t live = 0, waiting = 0;
+        Threads::Connection* oldest = nullptr;
+        for (auto& c : threads->connections) {
+            if (c.done) continue;
+            ++live;
+            if (c.authorised || c.evicted) continue;
+            ++waiting;
+            if (!oldest) oldest = &c;
+        }
+        if (waiting >= shared->limits.max_unauthenticated || live >= shared->limits.max_connections) {
+            if (!oldest) {
+                write_reply(fd, too_many());
+                ::shutdown(fd, SHUT_RDWR);
+                ::close(fd);
+                continue;
+            }
+            oldest->evicted = true;
+            ::shutdown(oldest->fd, SHUT_RD);
+        }
         Threads::Connection& c = threads->connections.emplace_back();
         c.fd = fd;
         try {
             c.thread = std::thread(connection_thread, fd, shared, threads, &c);
         } catch (const std::exception&) {
             threads->connections.pop_back();
-            shared->connections.fetch_sub(1);
             ::close(fd);
         }
+    }
+}
+
+// An advisory lock on the settings folder, held while key files are swept and while one is put
+// in place, so that a sweep never takes the file another instance is putting there. Released when
+// the folder's handle closes, by the process's end too.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder)
+        : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        for (int i = 0; fd_ >= 0 && i < 100; ++i) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+// Whether something listens on 127.0.0.1:`port`. Only a refusal counts as no: a connection that
+// is neither accepted nor refused within half a second keeps the file of that port.
+bool someone_listens(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return true;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int err = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 ? 0 : errno;
+    if (err == EINPROGRESS) {
+        pollfd p{fd, POLLOUT, 0};
+        socklen_t size = sizeof err;
+        if (::poll(&p, 1, 500) != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &size) != 0) err = 0;
+    }
+    ::close(fd);
+    return err != ECONNREFUSED;
+}
+
+// Removes the key files in `folder` that runs which crashed or were killed left behind: those of
+// a port no one listens on any more. A running instance always listens on its port, so its file
+// stays; so do files named for a sandbox instance, which say nothing of a port.
+void remove_stale_key_files(const std::filesystem::path& folder, const std::filesystem::path& own) {
+    std::error_code ec;
+    const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path name = it->path().filename();
+        const auto port = control_key::key_file_port(name.string());
+        std::error_code kind;
+        if (!port || name == own.filename() || !it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+        if (someone_listens(*port)) continue;
+        std::error_code removed;
+        if (std::filesystem::remove(it->path(), removed))
+            QW_LOG_INFO(kTarget, "removed {}: no control server listens on port {} any more", it->path().string(),
+                        *port);
     }
 }
 
@@ -333,6 +474,8 @@ std::expected<void, base::OsError> write_key_file(const std::filesystem::path& p
         if (auto r = base::create_dirs(path.parent_path()); !r)
             return std::unexpected("cannot create " + path.parent_path().string() + ": " + r.error().message());
     }
+    const FolderLock lock(path.parent_path());
+    if (lock.held()) remove_stale_key_files(path.parent_path(), path);
     std::filesystem::path temp = path;
     temp += ".new-" + std::to_string(::getpid());
     std::filesystem::remove(temp, ec);

@@ -24,10 +24,11 @@ struct KeyFile {
 };
 
 struct Limits {
-    std::size_t max_line = 1048576;  // bytes before the line feed
-    std::chrono::milliseconds first_request{30000};
+    std::size_t max_line = 1048576;                 // bytes before the line feed
+    std::chrono::milliseconds first_request{2000};  // for a first request that passes the key check
     std::chrono::milliseconds reply_wait{60000};
-    std::size_t max_connections = 16;  // served at once; more are refused
+    std::size_t max_connections = 16;     // served at once; more are refused
+    std::size_t max_unauthenticated = 8;  // of those, waiting for their first accepted request
 };
 
 struct Threads;
@@ -42,7 +43,8 @@ struct Server {
     void stop();
 };
 
-// Binds 127.0.0.1:`port`, draws the key, writes the key file and starts the accept thread.
+// Binds 127.0.0.1:`port`, draws the key, writes the key file and starts the accept thread. Key
+// files that earlier runs left behind (their port no longer listened on) are removed first.
 // `wake` asks the interface thread for a frame (any thread). None when the socket cannot be bound
 // or no key can be drawn.
 std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::path>& settings,

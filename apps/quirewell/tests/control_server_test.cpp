@@ -1,0 +1,274 @@
+// The control server on its own, without a window: requests reach its channel, where the test
+// answers them as the interface thread would.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "control_server.hpp"
+#include "interface/control.hpp"
+#include "program_driver.hpp"
+
+namespace quirewell {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+std::string read_key(const fs::path& path) {
+    std::ifstream in(path);
+    std::string key;
+    std::getline(in, key);
+    return key;
+}
+
+// The nesting of a value: 0 for a scalar, 1 for an empty array or object.
+int depth_of(const Json& v) {
+    int inner = 0;
+    if (v.is_array() || v.is_object())
+        for (const auto& item : v) inner = std::max(inner, depth_of(item));
+    return v.is_array() || v.is_object() ? inner + 1 : 0;
+}
+
+// What a connection ends with: each line it is sent, then whether the server closed it (rather
+// than the read running out of time).
+struct Ending {
+    std::vector<std::string> lines;
+    bool closed = false;
+};
+Ending read_to_end(int fd, std::chrono::seconds limit) {
+    Ending end;
+    std::string line;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char c;
+        const ssize_t r = ::recv(fd, &c, 1, 0);
+        if (r <= 0) {
+            end.closed = r == 0;
+            break;
+        }
+        if (c == '\n')
+            end.lines.push_back(std::exchange(line, {}));
+        else
+            line += c;
+    }
+    return end;
+}
+
+// A server in a folder of its own, whose requests are answered with the depth of their params.
+class ControlConnection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("qw-control-server-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        port_ = testing::free_port();
+        server_ = control_server::start(port_, dir_, {});
+        ASSERT_TRUE(server_);
+        ASSERT_TRUE(server_->key_file);
+        key_ = read_key(server_->key_file->path);
+        ASSERT_EQ(key_.size(), 64u);
+        answering_ = std::thread([this] {
+            while (running_) {
+                auto request = server_->requests->recv_timeout(50ms);
+                if (!request) continue;
+                Json result{{"method", request->method}, {"depth", depth_of(request->params.get())}};
+                request->reply.send(engine::JsonBox(interface::control::ok(result)));
+            }
+        });
+    }
+    void TearDown() override {
+        running_ = false;
+        if (answering_.joinable()) answering_.join();
+        if (server_) server_->stop();
+        fs::remove_all(dir_);
+    }
+    // One line on a fresh connection: the replies until the server closes it or a second passes.
+    Ending exchange(const std::string& line) {
+        const int fd = testing::connect_to(port_);
+        EXPECT_GE(fd, 0);
+        EXPECT_TRUE(testing::send_all(fd, line));
+        Ending end = read_to_end(fd, 1s);
+        ::close(fd);
+        return end;
+    }
+    // Whether a client that authenticates is served.
+    bool served() {
+        const int fd = testing::connect_to(port_);
+        if (fd < 0) return false;
+        testing::send_all(fd, Json{{"id", 1}, {"method", "auth"}, {"params", {{"key", key_}}}}.dump() + "\n");
+        auto line = testing::read_line(fd);
+        ::close(fd);
+        return line && Json::parse(*line) == Json{{"id", 1}, {"ok", true}, {"result", Json::object()}};
+    }
+
+    fs::path dir_;
+    uint16_t port_ = 0;
+    std::optional<control_server::Server> server_;
+    std::string key_;
+    std::atomic<bool> running_{true};
+    std::thread answering_;
+};
+
+// A value `levels` deep: arrays in arrays, or objects each holding the next one as "a".
+std::string nested(bool objects, int levels) {
+    std::string s;
+    for (int i = 1; i < levels; ++i) s += objects ? "{\"a\":" : "[";
+    s += objects ? "{}" : "[]";
+    for (int i = 1; i < levels; ++i) s += objects ? '}' : ']';
+    return s;
+}
+
+bool is_bad_json(const std::string& line) {
+    Json r = Json::parse(line);
+    if (r.contains("id") || r["ok"] != false || !r["error"].is_string()) return false;
+    const std::string e = r["error"];
+    return e.starts_with("bad JSON: ") && e.ends_with("; closing the connection");
+}
+
+// A line nested deeper than 128 levels is refused as bad JSON before its key is looked at; one
+// of 128 levels is read whole. The server goes on serving after either.
+TEST_F(ControlConnection, LinesNestedTooDeepAreRefusedAsBadJson) {
+    for (const bool objects : {false, true}) {
+        for (const int levels : {127, 128, 129, 100000}) {
+            SCOPED_TRACE((objects ? "objects " : "arrays ") + std::to_string(levels));
+            // Without a key the line is the deep value itself.
+            Ending bare = exchange(nested(objects, levels) + "\n");
+            ASSERT_EQ(bare.lines.size(), 1u);
+            EXPECT_TRUE(bare.closed);
+            if (levels <= 128)
+                EXPECT_EQ(Json::parse(bare.lines[0]), Json::parse(R"({"error":"unauthorized","id":null,"ok":false})"));
+            else
+                EXPECT_TRUE(is_bad_json(bare.lines[0])) << bare.lines[0].substr(0, 200);
+            // With the key, the request object is the outermost level.
+            const int fd = testing::connect_to(port_);
+            ASSERT_GE(fd, 0);
+            testing::send_all(fd, "{\"id\":7,\"key\":\"" + key_ +
+                                      "\",\"method\":\"probe\",\"params\":" + nested(objects, levels - 1) + "}\n");
+            auto line = testing::read_line(fd);
+            ASSERT_TRUE(line);
+            if (levels <= 128) {
+                EXPECT_EQ(Json::parse(*line),
+                          (Json{{"id", 7}, {"ok", true}, {"result", {{"depth", levels - 1}, {"method", "probe"}}}}));
+            } else {
+                EXPECT_TRUE(is_bad_json(*line)) << line->substr(0, 200);
+                EXPECT_TRUE(testing::closed_by_peer(fd));
+            }
+            ::close(fd);
+        }
+    }
+    // Brackets that are never closed, and brackets inside a string, which do not nest.
+    Ending open = exchange(std::string(100000, '[') + "\n");
+    ASSERT_EQ(open.lines.size(), 1u);
+    EXPECT_TRUE(is_bad_json(open.lines[0]));
+    Ending quoted = exchange("{\"id\":\"" + std::string(100000, '[') + "\"}\n");
+    ASSERT_EQ(quoted.lines.size(), 1u);
+    EXPECT_EQ(Json::parse(quoted.lines[0])["error"], "unauthorized");
+    EXPECT_TRUE(served());
+}
+
+// Connections that send nothing and hold no key cannot crowd out a client: past their own cap
+// the one that has waited longest gives way, each is closed two seconds after it opened, and a
+// connection that has authenticated keeps its place.
+TEST_F(ControlConnection, IdleConnectionsWithoutTheKeyGiveWayToClients) {
+    const int authorised = testing::connect_to(port_);
+    ASSERT_GE(authorised, 0);
+    testing::send_all(authorised, Json{{"id", 1}, {"method", "auth"}, {"params", {{"key", key_}}}}.dump() + "\n");
+    ASSERT_TRUE(testing::read_line(authorised));
+    const control_server::Limits limits;
+    std::vector<int> idle;
+    for (std::size_t i = 0; i < limits.max_connections; ++i) idle.push_back(testing::connect_to(port_));
+    EXPECT_TRUE(served()) << "a client with the key is served while the idle ones wait";
+    std::size_t gave_way = 0, timed_out = 0;
+    for (int fd : idle) {
+        Ending end = read_to_end(fd, 10s);
+        EXPECT_TRUE(end.closed) << "closed well before the old 30-second window";
+        if (end.lines.empty()) ++timed_out;
+        for (const std::string& line : end.lines)
+            EXPECT_EQ(Json::parse(line),
+                      Json::parse(R"({"error":"too many connections; try again later","ok":false})"));
+        gave_way += end.lines.size();
+        ::close(fd);
+    }
+    EXPECT_EQ(gave_way, limits.max_connections - limits.max_unauthenticated + 1);
+    EXPECT_EQ(timed_out, limits.max_unauthenticated - 1);
+    testing::send_all(authorised, "{\"id\":2,\"method\":\"probe\"}\n");
+    auto line = testing::read_line(authorised);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(Json::parse(*line)["result"]["method"], "probe") << "the authorised connection kept its place";
+    ::close(authorised);
+}
+
+// A key file whose port no one listens on any more is what a run that crashed or was killed left
+// behind: starting removes it. The file of a port someone listens on stays, and so does every
+// file that is not a key file of a port.
+TEST(ControlKeyFiles, StaleOnesGoAndLiveOnesStay) {
+    const fs::path dir = fs::temp_directory_path() / ("qw-stale-keys-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto put = [&](const std::string& name) {
+        std::ofstream(dir / name) << std::string(64, 'a');
+        return dir / name;
+    };
+    auto key_name = [](uint16_t port) { return "control-key.local-" + std::to_string(port); };
+    const fs::path dead = put(key_name(testing::free_port()));
+    // A listening socket that is not a control server: someone is there, so the file stays.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size), 0);
+    const fs::path listened = put(key_name(ntohs(a.sin_port)));
+    const std::vector<fs::path> others = {put("control-key.local-99999"),        put("control-key.local-0"),
+                                          put("control-key.local-080"),          put("control-key.local-12ab"),
+                                          put("control-key.sandboxed-instance"), put("ui.json")};
+    auto first = control_server::start(testing::free_port(), dir, {});
+    ASSERT_TRUE(first && first->key_file);
+    const std::string first_key = read_key(first->key_file->path);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(listened));
+    for (const fs::path& p : others) EXPECT_TRUE(fs::exists(p)) << p;
+
+    auto second = control_server::start(testing::free_port(), dir, {});
+    ASSERT_TRUE(second && second->key_file);
+    EXPECT_EQ(read_key(first->key_file->path), first_key) << "a running server's key file stays";
+    // The first server ends without removing its file, as a killed run does.
+    first->stop();
+    auto third = control_server::start(testing::free_port(), dir, {});
+    ASSERT_TRUE(third && third->key_file);
+    EXPECT_FALSE(fs::exists(first->key_file->path));
+    EXPECT_TRUE(fs::exists(second->key_file->path));
+    EXPECT_TRUE(fs::exists(listened));
+    second->stop();
+    third->stop();
+    ::close(listener);
+    fs::remove_all(dir);
+}
+
+// The real program killed: its key file stays behind until the next start in that folder.
+TEST(ControlKeyFiles, AKilledProgramsFileGoesAtTheNextStart) {
+    REQUIRE_DISPLAY();
+    testing::Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(::kill(p.pid(), SIGKILL), 0);
+    ASSERT_TRUE(p.wait_exit(10s));
+    ASSERT_TRUE(fs::exists(p.key_path()));
+    auto next = control_server::start(testing::free_port(), p.profile(), {});
+    ASSERT_TRUE(next && next->key_file);
+    EXPECT_FALSE(fs::exists(p.key_path()));
+    EXPECT_TRUE(fs::exists(next->key_file->path));
+    next->stop();
+}
+
+}  // namespace
+}  // namespace quirewell
