@@ -456,8 +456,18 @@ std::optional<InlineObject> Reader::read_object(StoryCtx& ctx, const El& el, con
     // original gives the object again as a drawing with its embedding, for readers without VML).
     const El& source = alternate_el ? *alternate_el : el;
     if (out)
-        if (auto* img = out->as<obj::Image>())
+        if (auto* img = out->as<obj::Image>()) {
+            // A preview shape without a size of its own shows the object at its original size.
+            auto original = [&](std::string_view name, float& side) {
+                if (side > 0) return;
+                auto v = el.attr(name);
+                auto pt = v ? units::measure(*v, units::twentieths) : std::nullopt;
+                if (pt && std::isfinite(*pt)) side = std::clamp(*pt, 0.0f, 14400.0f);
+            };
+            original("w:dxaOrig", img->w);
+            original("w:dyaOrig", img->h);
             if (auto kept = keep_embedded(source.to_el(), rels, {})) img->ole = std::move(*kept);
+        }
     return out;
 }
 

@@ -194,6 +194,35 @@ TEST(ReadVml, PicturesAndEmbeddedObjects) {
     EXPECT_TRUE(d->passthrough.count("word/embeddings/oleObject1.bin"));
 }
 
+// An embedded object is as large as its preview shape's style says; a side the style leaves out
+// is the object's original size (twentieths of a point).
+TEST(ReadVml, EmbeddedObjectSizeFallsBackToTheOriginalSize) {
+    struct Case {
+        const char* style;
+        const char* original;
+        float w, h;
+    } cases[] = {
+        {"width:119.25pt;height:32.25pt", R"( w:dxaOrig="2380" w:dyaOrig="639")", 119.25f, 32.25f},
+        {"", R"( w:dxaOrig="2380" w:dyaOrig="639")", 119.0f, 31.95f},
+        {"height:20pt", R"( w:dxaOrig="2380" w:dyaOrig="639")", 119.0f, 20.0f},
+        {"", "", 0, 0},
+        {"", R"( w:dxaOrig="junk" w:dyaOrig="-40")", 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::string xml = std::string("<w:p><w:r><w:object") + c.original + R"(><v:shape style=")" + c.style +
+                          R"("><v:imagedata r:id="rA"/></v:shape></w:object></w:r></w:p>)";
+        Pkg p{xml, {{"rA", "image", "media/image1.wmf"}}, {{"word/media/image1.wmf", "WMF"}}, ""};
+        auto d = read::read_opened(p.build());
+        ASSERT_TRUE(d);
+        const auto& objs = d->body[0]->para()->objects;
+        ASSERT_EQ(objs.size(), 1u) << c.style << c.original;
+        const auto* img = objs[0].as<obj::Image>();
+        ASSERT_TRUE(img);
+        EXPECT_FLOAT_EQ(img->w, c.w) << c.style << c.original;
+        EXPECT_FLOAT_EQ(img->h, c.h) << c.style << c.original;
+    }
+}
+
 TEST(ReadVml, RealEmbeddedEquations) {
     auto d = read::read(read_fixture("docx/equation-1.docx"));
     ASSERT_TRUE(d);

@@ -607,7 +607,7 @@ void objects(const Ctx& c, const PLine& ln, float baseline) {
             c.p && cl.kind.object < c.p->objects.size() ? &c.p->objects[cl.kind.object] : nullptr;
         auto pos = cl_pos(ln, k);
         float x = c.px + (pos ? pos->first : 0.0f);
-        Rect r = inline_rect(o, x, baseline, cl.adv, cl.obj_h);
+        Rect r = inline_rect(o, x, baseline - object_shift(c.pl, cl), cl.adv, cl.obj_h);
         if (!o) continue;
         namespace obj = doc::para::obj;
         if (o->is<obj::Image>() || o->is<obj::Shape>() || o->is<obj::Group>()) {
@@ -823,6 +823,12 @@ void char_box(const doc::props::Border& border, DrawList& out, float x0, float x
     out.push_back(Line{std::nullopt, x0 - s, bottom, x1 + s, bottom, w, opacity, st, col});
     out.push_back(Line{std::nullopt, x0 - s, top, x0 - s, bottom, w, opacity, st, col});
     out.push_back(Line{std::nullopt, x1 + s, top, x1 + s, bottom, w, opacity, st, col});
+}
+
+float object_shift(const ParaLayout& pl, const Cluster& cl) {
+    if (cl.style >= pl.styles.size()) return 0;
+    float s = pl.styles[cl.style].shift;
+    return std::isfinite(s) ? s : 0.0f;
 }
 
 Rect inline_rect(const doc::para::InlineObject* object, float x, float baseline, float width, float height) {

@@ -39,6 +39,9 @@ void char_box(const doc::props::Border& border, DrawList& out, float x0, float x
 // The rectangle of an inline object standing on the baseline, inset by its effect extents and
 // fitted for its rotation.
 Rect inline_rect(const doc::para::InlineObject* object, float x, float baseline, float width, float height);
+// How far the run of an object cluster raises its object above the line's baseline (negative:
+// lowers it); 0 without a valid style.
+float object_shift(const para::ParaLayout& para, const para::Cluster& cluster);
 
 // The position of an author among the distinct authors of the revision list (0 when absent).
 std::uint32_t author_index(const std::vector<doc::Revision>& revisions, std::string_view author);

@@ -497,7 +497,7 @@ LineBreaker::Fill LineBreaker::fill(std::size_t s, std::size_t& e, LineEnd& end,
 }
 
 std::pair<float, float> LineBreaker::metrics(std::size_t s, std::size_t e, bool first) const {
-    float A = 0, D = 0, O = 0;
+    float A = 0, D = 0, O = 0, OD = 0;
     bool counted = false;
     const std::size_t dc = pl_.drop_cap ? pl_.drop_cap->clusters : 0;
     for (std::size_t k = s; k < e && k < n(); ++k) {
@@ -512,7 +512,10 @@ std::pair<float, float> LineBreaker::metrics(std::size_t s, std::size_t e, bool 
             a = c.obj_h;
             d = c.obj_d;
         } else if (c.kind == ClKind::Object && c.obj_h > 0) {
-            O = mx(O, c.obj_h);
+            // A raised or lowered run carries its picture with it: the object stands on the
+            // shifted baseline, and what it reaches below the line's baseline counts as depth.
+            O = mx(O, c.obj_h + st.shift);
+            OD = mx(OD, -st.shift);
             a = st.ascent;
             d = st.descent;
         } else {
@@ -528,6 +531,8 @@ std::pair<float, float> LineBreaker::metrics(std::size_t s, std::size_t e, bool 
         D = pl_.styles[mark_].descent;
     }
     const auto& ls = rp_.lineSpacing;
+    // An exact line keeps its text where it is; a lowered picture hangs below it.
+    if (ls.rule != LineSpacing::Rule::exactly) D = mx(D, OD);
     float A2 = A, D2 = D, X = 0;
     if (first && pl_.label) {
         if (ls.rule != LineSpacing::Rule::exactly) {

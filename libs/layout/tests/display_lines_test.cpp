@@ -317,6 +317,24 @@ TEST_F(DisplayLines, PictureBulletsDrawTheirPicture) {
     EXPECT_EQ(all<Glyphs>(out).size(), 2u) << "the level's text stands in";
 }
 
+// A picture in a lowered run is drawn that far below the baseline of the text beside it.
+TEST_F(DisplayLines, PictureInALoweredRunHangsBelowTheBaseline) {
+    auto p = test::para10("ab");
+    doc::para::obj::Image im;
+    im.media = "eq.wmf";
+    im.w = 20;
+    im.h = 30;
+    auto run = props(10);
+    run.position = -14;
+    ASSERT_TRUE(p.insert_object(1, im, run));
+    auto out = draw(p);
+    auto images = all<Image>(out);
+    auto glyphs = all<Glyphs>(out);
+    ASSERT_EQ(images.size(), 1u);
+    ASSERT_FALSE(glyphs.empty());
+    EXPECT_FLOAT_EQ(images[0]->rect.y + images[0]->rect.h, glyphs[0]->glyphs[0].y + 14);
+}
+
 TEST(DisplayInlineRect, RotatedObjectsFitTheirBox) {
     doc::para::obj::Image im;
     im.w = 100;

@@ -163,7 +163,8 @@ TEST(LayoutPara, LineHeightAndBaselineFollowTheSpacingRule) {
 }
 
 // Lines of 12 pt text (ascent 9, descent 3): a raised or lowered run makes room for its shift, an
-// inline picture taller than the text lifts the baseline, a line grid snaps the height up to
+// inline picture taller than the text lifts the baseline, and by as much less as its run is
+// lowered (the lowered part counts below the baseline), a line grid snaps the height up to
 // whole pitches (forgiving 0.001 of one) and centres the text in it, and a line of spaces only
 // takes the mark's metrics.
 TEST(LayoutPara, ShiftsPicturesAndTheLineGridSetTheLineHeight) {
@@ -181,6 +182,8 @@ TEST(LayoutPara, ShiftsPicturesAndTheLineGridSetTheLineHeight) {
         {"raised 4", 12, 4.0f, 0, {}, "abc", 16, 13},
         {"lowered 3", 12, -3.0f, 0, {}, "abc", 15, 9},
         {"30 pt picture", 12, {}, 30, {}, "abc", 33, 30},
+        {"30 pt picture lowered 14", 12, -14.0f, 30, {}, "abc", 33, 16},
+        {"30 pt picture raised 5", 12, 5.0f, 30, {}, "abc", 38, 35},
         {"grid 18", 12, {}, 0, 18.0f, "abc", 18, 12},
         {"grid 18, 19 pt text", 19, {}, 0, 18.0f, "abc", 36, 0},
         {"grid 18, 18.0005 pt text", 18.0005f, {}, 0, 18.0f, "abc", 18, 0},
@@ -208,6 +211,29 @@ TEST(LayoutPara, ShiftsPicturesAndTheLineGridSetTheLineHeight) {
         if (c.base > 0) {
             EXPECT_NEAR(pl.lines[0].baseline, c.base, 1e-3) << c.what;
         }
+    }
+}
+
+// An exact line keeps its height and its text's baseline whatever a lowered picture on it
+// reaches below (12 pt text: ascent 9, descent 3).
+TEST(LayoutPara, ExactLineKeepsItsBaselineUnderALoweredPicture) {
+    doc::Document d;
+    for (float shift : {0.0f, -14.0f}) {
+        doc::props::CharProps text, run;
+        text.size = 12;
+        run.size = 12;
+        run.position = shift;
+        auto p = doc::para::Paragraph::with_text("abc", text);
+        p.mark = text;
+        p.props.mut().lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::exactly, 13};
+        doc::para::obj::Image im;
+        im.w = 20;
+        im.h = 30;
+        ASSERT_TRUE(p.insert_object(1, im, run));
+        auto pl = layout_para(p, env_of(d, 400));
+        ASSERT_EQ(pl.lines.size(), 1u);
+        EXPECT_NEAR(pl.lines[0].height, 13, 1e-3) << shift;
+        EXPECT_NEAR(pl.lines[0].baseline - pl.lines[0].top, 10, 1e-3) << shift;
     }
 }
 

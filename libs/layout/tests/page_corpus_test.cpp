@@ -59,9 +59,7 @@ const std::map<std::string, std::pair<int, const char*>> kDiffer = {
 // ours; its page size (10433 x 14742 twips) is the one the file gives and the reference shows.
 // Strict01 (12 against 13): the reference leaves out every drawing of this Strict file (the
 // shapes above its chart, the cover page art), and starts a page for the cover page's anchor
-// paragraph, which wraps nothing here. bib-chernigovka (14 against 15): the reference's last page
-// holds only the two empty paragraphs after the last table, whose rows it sets 0.75 pt apart
-// (the file's cell spacing, which this layout does not apply).
+// paragraph, which wraps nothing here.
 
 TEST(PageCorpus, EveryDocumentLaysOutNearTheReferencePageCount) {
     RealFonts fonts;
@@ -79,6 +77,30 @@ TEST(PageCorpus, EveryDocumentLaysOutNearTheReferencePageCount) {
         EXPECT_LE(std::abs(ours - expected), allowed) << file << ": " << ours << " pages, reference " << expected;
     }
     std::cout << table;
+}
+
+// bib-chernigovka's tables keep their cells 0.75 pt apart (15 twips of cell spacing), each cell
+// with its own 0.75 pt edges inside the table's border: every two neighbouring cells of a row
+// leave 0.75 pt free between their edges, and the rows as many, so that the table is as long as
+// the reference's (15 pages, its last one holding only the two empty paragraphs after the table).
+TEST(PageCorpus, CellSpacingKeepsTheCellsOfARealTableApart) {
+    RealFonts fonts;
+    auto doc =
+        docx::read::read(slurp(std::string(quirewell::testing::testdata_dir()) + "/docx/bib-chernigovka_17459.docx"));
+    ASSERT_TRUE(doc);
+    LayoutCache cache;
+    DocLayout laid = layout(*doc, cache, LayoutOptions{});
+    EXPECT_EQ(laid.pages.size(), 15u);
+    ASSERT_GE(laid.pages.size(), 8u);
+    std::map<std::size_t, std::vector<Rect>> rows;  // the cells of each row of page 8's table
+    for (const auto& it : laid.pages[7].items)
+        if (const auto* c = it.get<placed::Cell>(); c && c->table.ix.size() == 1) rows[c->row].push_back(c->rect);
+    ASSERT_GT(rows.size(), 10u);
+    std::size_t pairs = 0;
+    for (const auto& [r, cells] : rows)
+        for (std::size_t k = 1; k < cells.size(); ++k, ++pairs)
+            EXPECT_NEAR(cells[k].x - cells[k - 1].x - cells[k - 1].w, 0.75f + 0.75f, 0.01) << "row " << r;
+    EXPECT_GT(pairs, 10u);
 }
 
 // The text of the first paragraph with any of the header a page shows; empty without one.

@@ -515,6 +515,47 @@ TEST(PageFlow, JustifiedPagesShareTheFreeSpaceBetweenParagraphs) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(after[i] - before[i], free * float(i) / 3, 0.01) << i;
 }
 
+// An inline picture in a lowered or raised run (as equation pictures are set, so that their own
+// baseline meets the text's) moves with the run: its bottom lies that far below or above the
+// line's baseline, and the line makes room for it, so that it covers neither the line above nor
+// the one below.
+TEST(PageFlow, InlinePictureMovesWithItsRunsShift) {
+    struct Case {
+        float shift;
+        float below;  // of the picture's bottom under the baseline
+    } cases[] = {{0, 0}, {-14, 14}, {5, -5}};
+    for (const Case& c : cases) {
+        auto p = line("ab");
+        doc::para::obj::Image im;
+        im.media = "eq";
+        im.w = 20;
+        im.h = 30;
+        auto run = size10();
+        run.position = c.shift;
+        ASSERT_TRUE(p.insert_object(1, im, run));
+        Document d = doc_of({line("above"), p, line("below")});
+        DocLayout laid = lay(d);
+        ASSERT_EQ(laid.pages.size(), 1u);
+        std::vector<std::pair<float, float>> spans;  // each paragraph's top and bottom
+        float baseline = 0;
+        std::optional<Rect> pic;
+        for (const auto& it : laid.pages[0].items) {
+            if (const auto* l = it.get<placed::Lines>()) {
+                spans.push_back(v_span(it));
+                if (l->path.ix[0] == 1) baseline = l->y + l->para->lines[0].baseline - l->para->lines[0].top;
+            } else if (const auto* img = it.get<placed::Image>()) {
+                pic = img->rect;
+            }
+        }
+        ASSERT_EQ(spans.size(), 3u);
+        ASSERT_TRUE(pic);
+        SCOPED_TRACE(c.shift);
+        EXPECT_NEAR(pic->y + pic->h - baseline, c.below, 0.01);
+        EXPECT_GE(pic->y, spans[0].second - 0.01) << "clear of the line above";
+        EXPECT_LE(pic->y + pic->h, spans[2].first + 0.01) << "clear of the line below";
+    }
+}
+
 // A paragraph holding floating pictures, in text order: (media name, wrap, stacking number or 0).
 Paragraph with_pictures(std::string_view text,
                         std::vector<std::tuple<std::string, doc::para::Wrap, std::uint32_t>> pics) {

@@ -788,6 +788,68 @@ TEST(PageTables, CellsDrawTheEdgesTheirSourcesGive) {
     EXPECT_TRUE(plain) << "the second column has no left edge";
 }
 
+// With spacing between cells every cell is a box of its own: the spacing stays free between the
+// drawn edges of neighbouring cells and between the cells and the table's border, which is drawn
+// around the whole table; a cell's shading fills its box only. Without spacing the cells abut.
+TEST(PageTables, SpacingBetweenCellsKeepsEveryCellsEdgesApart) {
+    struct Case {
+        std::optional<float> spacing;
+        std::size_t rules;  // 4 per cell, and the table's border when cells are apart
+        float gap;          // free between the edges of neighbouring cells
+    } cases[] = {{{}, 16, -1}, {3.0f, 22, 3}, {0.75f, 22, 0.75f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spacing.value_or(0));
+        Document d;
+        doc::table::Table t(2, 2, 300);
+        t.props.style.reset();
+        for (auto& r : t.rows)
+            for (auto& cell : r.cells) cell.blocks = {doc::para_block(flat10("x"))};
+        doc::props::Borders all;
+        all.top = all.left = all.bottom = all.right = all.between = all.inside_v = line_of_width(1);
+        t.props.borders = all;
+        t.props.cellSpacing = c.spacing;
+        t.rows[1].cells[1].props.shading = doc::props::Rgb{0, 0, 200};
+        d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
+        DocLayout laid = lay(d);
+        const Page& pg = laid.pages[0];
+        auto cells = cells_of(pg, 0);
+        ASSERT_EQ(cells.size(), 4u);
+        auto rules = rules_of(pg);
+        EXPECT_EQ(rules.size(), c.rules);
+        // Across: the right edge of the first cell and the left edge of the second (1 pt lines
+        // centred on the boxes' sides).
+        EXPECT_NEAR(cells[1].x - cells[0].x - cells[0].w - 1, c.gap, 0.01);
+        // Down: the bottom rule of the first row's cell and the top rule of the second row's.
+        float bottom0 = -1, top1 = -1;
+        for (const auto& r : rules) {
+            if (r.y0 != r.y1 || r.x0 > cells[0].x + 1 || r.x1 < cells[0].x + cells[0].w - 1) continue;
+            if (r.y0 < cells[2].y && r.y0 > cells[0].y) bottom0 = std::max(bottom0, r.y0);
+            if (r.y0 >= cells[2].y - 0.01f && r.y0 < cells[2].y + cells[2].h / 2) top1 = r.y0;
+        }
+        if (c.spacing) {
+            EXPECT_NEAR(top1 - bottom0 - 1, c.gap, 0.01);
+            // The table's border: its left side at the table's edge, the first cell's box the
+            // spacing inside it.
+            float frame = std::numeric_limits<float>::infinity();
+            for (const auto& r : rules)
+                if (r.x0 == r.x1) frame = std::min(frame, r.x0);
+            EXPECT_NEAR(cells[0].x - 0.5f - (frame + 0.5f), *c.spacing, 0.01);
+        } else {
+            EXPECT_NEAR(cells[1].x, cells[0].x + cells[0].w, 0.01);
+        }
+        // The shading covers its cell's box and nothing of the space around it.
+        std::optional<Rect> fill;
+        for (const auto& it : pg.items)
+            if (const auto* f = it.get<placed::Fill>()) fill = f->rect;
+        ASSERT_TRUE(fill);
+        EXPECT_NEAR(fill->x, cells[3].x, 0.01);
+        EXPECT_NEAR(fill->w, cells[3].w, 0.01);
+        const auto* after = lines_of(pg, 1);
+        ASSERT_TRUE(after);
+        EXPECT_LE(fill->y + fill->h, after->y - (c.spacing ? *c.spacing : 0) + 0.01);
+    }
+}
+
 TEST(PageTables, VerticallyMergedCellsShowNoRuleInsideTheMerge) {
     Document d;
     doc::table::Table t(3, 1, 200);
