@@ -41,16 +41,21 @@ bool one_of(std::string_view name, const std::array<std::string_view, N>& names)
 
 bool has_child(const El& el, std::string_view name) { return el.child(name) != nullptr; }
 
-// Adds `name` with the value "0" unless the element has it, after the last child named in
+// Adds `name` with the value `value` unless the element has it, after the last child named in
 // `after` (the siblings the schema puts before it), or first when there is none.
-bool add_off(El& el, std::string_view name, std::initializer_list<std::string_view> after) {
+bool add_val(El& el, std::string_view name, std::string_view value, std::initializer_list<std::string_view> after) {
     if (has_child(el, name)) return false;
     std::size_t at = 0;
     for (std::size_t i = 0; i < el.nodes.size(); ++i)
         if (const El* c = el.nodes[i].el(); c && std::find(after.begin(), after.end(), c->name) != after.end())
             at = i + 1;
-    el.nodes.insert(el.nodes.begin() + static_cast<std::ptrdiff_t>(at), Node(El(std::string(name), {{"val", "0"}})));
+    el.nodes.insert(el.nodes.begin() + static_cast<std::ptrdiff_t>(at),
+                    Node(El(std::string(name), {{"val", std::string(value)}})));
     return true;
+}
+
+bool add_off(El& el, std::string_view name, std::initializer_list<std::string_view> after) {
+    return add_val(el, name, "0", after);
 }
 
 // A valueless switch is off; so is a line chart's `c:marker` and a protection setting without one
@@ -81,6 +86,14 @@ bool spell_out(El& el, std::string_view parent, int depth) {
         changed |= add_off(el, "c:rAngAx", {"c:rotX", "c:hPercent", "c:rotY", "c:depthPercent"});
     } else if (one_of(name, kAxes)) {
         changed |= add_off(el, "c:delete", {"c:axId", "c:scaling"});
+        // Tick marks left out were drawn outside the axis, and minor ones not at all; by the
+        // schema's rule both would cross it.
+        changed |= add_val(el, "c:majorTickMark", "out",
+                           {"c:axId", "c:scaling", "c:delete", "c:axPos", "c:majorGridlines", "c:minorGridlines",
+                            "c:title", "c:numFmt"});
+        changed |= add_val(el, "c:minorTickMark", "none",
+                           {"c:axId", "c:scaling", "c:delete", "c:axPos", "c:majorGridlines", "c:minorGridlines",
+                            "c:title", "c:numFmt", "c:majorTickMark"});
     } else if (one_of(name, kVaryingKinds)) {
         changed |=
             add_off(el, "c:varyColors", {"c:barDir", "c:grouping", "c:ofPieType", "c:scatterStyle", "c:radarStyle"});

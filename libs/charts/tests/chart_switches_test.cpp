@@ -34,7 +34,8 @@ TEST(ChartSwitches, SpelledOutInTheirPlaces) {
          "<c:chart><c:autoTitleDeleted/><c:plotArea><c:valAx><c:axId val=\"2\"/><c:scaling/><c:delete/></c:valAx>"
          "</c:plotArea></c:chart>",
          "<c:chart><c:autoTitleDeleted val=\"0\"/><c:plotArea><c:valAx><c:axId val=\"2\"/><c:scaling/>"
-         "<c:delete val=\"0\"/></c:valAx></c:plotArea></c:chart>"},
+         "<c:delete val=\"0\"/><c:majorTickMark val=\"out\"/><c:minorTickMark val=\"none\"/></c:valAx>"
+         "</c:plotArea></c:chart>"},
         {"labels that say only what they show",
          "<c:chart><c:autoTitleDeleted val=\"1\"/><c:plotArea><c:pieChart><c:varyColors val=\"1\"/><c:ser>"
          "<c:dLbls><c:numFmt formatCode=\"0\" sourceLinked=\"0\"/><c:showPercent val=\"1\"/>"
@@ -61,7 +62,27 @@ TEST(ChartSwitches, SpelledOutInTheirPlaces) {
          "<c:axPos val=\"b\"/></c:catAx></c:plotArea></c:chart>",
          "<c:chart><c:autoTitleDeleted val=\"0\"/><c:view3D><c:rotX val=\"15\"/><c:rotY val=\"20\"/>"
          "<c:rAngAx val=\"0\"/><c:perspective val=\"30\"/></c:view3D><c:plotArea><c:catAx><c:axId val=\"1\"/>"
-         "<c:scaling/><c:delete val=\"0\"/><c:axPos val=\"b\"/></c:catAx></c:plotArea></c:chart>"},
+         "<c:scaling/><c:delete val=\"0\"/><c:axPos val=\"b\"/><c:majorTickMark val=\"out\"/>"
+         "<c:minorTickMark val=\"none\"/></c:catAx></c:plotArea></c:chart>"},
+        {"tick marks left out: major ones outside, minor ones none, each in its place; said ones kept",
+         "<c:chart><c:autoTitleDeleted val=\"0\"/><c:plotArea><c:valAx><c:axId val=\"2\"/><c:scaling/>"
+         "<c:delete val=\"1\"/><c:axPos val=\"l\"/><c:majorGridlines/><c:title/><c:numFmt formatCode=\"0\"/>"
+         "<c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"1\"/></c:valAx><c:dateAx><c:axId val=\"1\"/>"
+         "<c:delete val=\"0\"/><c:axPos val=\"b\"/><c:majorTickMark val=\"cross\"/><c:tickLblPos val=\"low\"/>"
+         "</c:dateAx><c:serAx><c:axId val=\"3\"/><c:delete val=\"0\"/><c:minorTickMark val=\"in\"/></c:serAx>"
+         "</c:plotArea></c:chart>",
+         "<c:chart><c:autoTitleDeleted val=\"0\"/><c:plotArea><c:valAx><c:axId val=\"2\"/><c:scaling/>"
+         "<c:delete val=\"1\"/><c:axPos val=\"l\"/><c:majorGridlines/><c:title><c:overlay val=\"0\"/></c:title>"
+         "<c:numFmt formatCode=\"0\"/><c:majorTickMark val=\"out\"/><c:minorTickMark val=\"none\"/>"
+         "<c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"1\"/></c:valAx><c:dateAx><c:axId val=\"1\"/>"
+         "<c:delete val=\"0\"/><c:axPos val=\"b\"/><c:majorTickMark val=\"cross\"/>"
+         "<c:minorTickMark val=\"none\"/><c:tickLblPos val=\"low\"/></c:dateAx><c:serAx><c:axId val=\"3\"/>"
+         "<c:delete val=\"0\"/><c:majorTickMark val=\"out\"/><c:minorTickMark val=\"in\"/></c:serAx>"
+         "</c:plotArea></c:chart>"},
+        {"an axis that says everything stays as it is",
+         "<c:chart><c:autoTitleDeleted val=\"0\"/><c:plotArea><c:catAx><c:axId val=\"1\"/><c:delete val=\"0\"/>"
+         "<c:majorTickMark val=\"none\"/><c:minorTickMark val=\"cross\"/></c:catAx></c:plotArea></c:chart>",
+         ""},
         {"titles and legends that do not say they overlay the plot",
          "<c:chart><c:title><c:tx/><c:layout/><c:spPr/></c:title><c:plotArea/><c:legend><c:legendPos val=\"r\"/>"
          "<c:txPr/></c:legend></c:chart>",

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "doc/edit/edit.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
 #include "helpers.hpp"
@@ -847,6 +849,116 @@ TEST(FidelityFields, ResultsOverParagraphsEndWhereTheyDid) {
         for (const FieldSpan& s : field_spans(r.saved))
             if (s.paragraphs > 0) after.push_back(s);
         EXPECT_EQ(spans_text(after), spans_text(before)) << file;
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::docx::testing
+
+namespace quirewell::docx::testing {
+namespace {
+
+using Looks = std::vector<doc::resolve::ResolvedChar>;
+
+// How every character of a story looks: its paragraph's style, its run's character style and its
+// own formatting resolved, one entry per byte of text and one for each paragraph mark. Revisions
+// are numbered afresh on saving: only whether a character has one is kept.
+Looks looks_of(const doc::Document& d, const doc::Blocks& blocks) {
+    Looks out;
+    auto add = [&](std::optional<std::string_view> style, const doc::props::CharProps& own, std::size_t n) {
+        auto look = d.styles.resolve_char_in(style, nullptr, own);
+        for (auto* rev : {&look.ins, &look.del, &look.fmt})
+            if (*rev) *rev = 0;
+        out.insert(out.end(), n, look);
+    };
+    for (const auto& b : blocks)
+        doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
+            const std::optional<std::string_view> style =
+                p.props->style ? std::optional<std::string_view>(*p.props->style) : std::nullopt;
+            for (const doc::para::Run& run : p.runs) add(style, *run.props, run.len);
+            add(style, *p.mark, 1);
+        });
+    return out;
+}
+
+// The stories of a document whose characters do not look as they do in the other's: the body,
+// then every other story that has no counterpart (parts are numbered afresh on saving, so they
+// are matched by their looks).
+std::string looks_lost(const doc::Document& a, const doc::Document& b) {
+    std::string out;
+    const Looks body_a = looks_of(a, a.body), body_b = looks_of(b, b.body);
+    if (body_a != body_b) {
+        std::size_t i = 0;
+        while (i < std::min(body_a.size(), body_b.size()) && body_a[i] == body_b[i]) ++i;
+        out += "body from character " + std::to_string(i) + "; ";
+    }
+    std::vector<Looks> others;
+    for (const auto& [id, part] : b.parts) others.push_back(looks_of(b, part.blocks));
+    for (const auto& [id, part] : a.parts) {
+        auto it = std::find(others.begin(), others.end(), looks_of(a, part.blocks));
+        if (it == others.end())
+            out += "part " + std::to_string(id) + "; ";
+        else
+            others.erase(it);
+    }
+    return out;
+}
+
+// The run formatting of a part's text, one entry per byte, as the elements and attributes of the
+// properties that make it bold, italic, sized or coloured.
+void direct_looks(const El& el, std::vector<std::string>& out, int depth = 0) {
+    if (depth > 256) return;
+    for (const El* c : el.els()) {
+        if (c->name != "w:r") {
+            direct_looks(*c, out, depth + 1);
+            continue;
+        }
+        std::string key;
+        if (const El* rpr = c->child("w:rPr"))
+            for (const El* p : rpr->els()) {
+                static const std::set<std::string, std::less<>> kShown = {"w:b",  "w:bCs",  "w:i",    "w:iCs",
+                                                                          "w:sz", "w:szCs", "w:color"};
+                if (!kShown.count(p->name)) continue;
+                key += p->name;
+                for (const auto& [name, value] : p->attrs) key += " " + name + "=" + value;
+                key += ";";
+            }
+        for (const El* piece : c->children("w:t")) out.insert(out.end(), piece->text().size(), key);
+        direct_looks(*c, out, depth + 1);
+    }
+}
+
+std::vector<std::string> direct_looks(const std::string& package, const std::string& part) {
+    std::vector<std::string> out;
+    auto p = Package::open(package);
+    if (!p) return out;
+    if (auto root = p->xml(part); root && *root) direct_looks(**root, out);
+    return out;
+}
+
+// Saving joins adjacent runs of equal formatting, so a re-saved part holds fewer run properties
+// (drawing.docx: 1,278 runs become 409, and 233 "w:b" 139), but every character looks as it
+// did: its own bold, italic, size and colour are the same elements, and resolved through its
+// styles it has the same formatting. (Field characters and instructions show nothing; a field
+// keeps one formatting for them.)
+TEST(FidelityRuns, EveryCharacterKeepsItsLook) {
+    for (const std::string& file : fidelity_corpus()) {
+        SCOPED_TRACE(file);
+        Resaved r = resaved(file);
+        if (r.saved.empty()) continue;
+        auto back = read::read(r.saved);
+        ASSERT_TRUE(back.has_value()) << back.error().message();
+        EXPECT_EQ(looks_lost(r.read, *back), "") << "characters that look different after saving";
+
+        const auto direct_before = direct_looks(r.original, "word/document.xml");
+        const auto direct_after = direct_looks(r.saved, "word/document.xml");
+        ASSERT_EQ(direct_before.size(), direct_after.size());
+        for (std::size_t i = 0; i < direct_before.size(); ++i)
+            if (direct_before[i] != direct_after[i]) {
+                ADD_FAILURE() << "character " << i << " was formatted [" << direct_before[i] << "] and is ["
+                              << direct_after[i] << "]";
+                break;
+            }
     }
 }
 

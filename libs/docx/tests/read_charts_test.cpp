@@ -132,6 +132,66 @@ TEST(ReadCharts, SwitchesOfOldProducersAreSpelledOut) {
     }
 }
 
+// The axes of an Office 2007 chart say their tick marks only where they differ from what that
+// producer drew (major marks outside the axis, no minor marks); saved under our name, each axis
+// says them all, so that other programs do not draw crossing marks where there were none.
+TEST(ReadCharts, TickMarksOfOldProducersAreSpelledOut) {
+    const std::string original = read_fixture("docx/chart.docx");
+    auto d = read::read(original);
+    ASSERT_TRUE(d);
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved);
+    auto before = Package::open(original);
+    auto after = Package::open(*saved);
+    ASSERT_TRUE(before && after);
+    // The tick marks of every axis: from the original, then from the saved part.
+    auto ticks = [](const Package& p, const std::string& part) {
+        std::vector<std::string> out;
+        auto root = p.xml(part);
+        if (!root || !*root) return out;
+        const El* plot = (*root)->child("c:chart") ? (*root)->child("c:chart")->child("c:plotArea") : nullptr;
+        if (!plot) return out;
+        for (const El* axis : plot->els()) {
+            if (!axis->name.ends_with("Ax")) continue;
+            std::string s = axis->name;
+            for (const char* mark : {"c:majorTickMark", "c:minorTickMark"}) {
+                const El* m = axis->child(mark);
+                s += std::string(" ") + mark + "=" + (m ? std::string(m->attr("val").value_or("?")) : "-");
+            }
+            out.push_back(s);
+        }
+        return out;
+    };
+    struct Case {
+        const char* part;
+        std::vector<std::string> read, saved;
+    };
+    const Case cases[] = {
+        // The line chart: its major marks said "none"; minor marks were never drawn.
+        {"word/charts/chart2.xml",
+         {"c:catAx c:majorTickMark=none c:minorTickMark=-", "c:valAx c:majorTickMark=none c:minorTickMark=-"},
+         {"c:catAx c:majorTickMark=none c:minorTickMark=none", "c:valAx c:majorTickMark=none c:minorTickMark=none"}},
+        // The 3-D area chart said neither.
+        {"word/charts/chart4.xml",
+         {"c:catAx c:majorTickMark=- c:minorTickMark=-", "c:valAx c:majorTickMark=- c:minorTickMark=-"},
+         {"c:catAx c:majorTickMark=out c:minorTickMark=none", "c:valAx c:majorTickMark=out c:minorTickMark=none"}},
+        // The pie has no axes.
+        {"word/charts/chart3.xml", {}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ticks(*before, c.part), c.read) << c.part;
+        EXPECT_EQ(ticks(*after, c.part), c.saved) << c.part;
+    }
+    // Saved again, the part says the same.
+    auto again = read::read(*saved);
+    ASSERT_TRUE(again);
+    auto twice = write::write_as(*again, Flavor::Document);
+    ASSERT_TRUE(twice);
+    auto third = Package::open(*twice);
+    ASSERT_TRUE(third);
+    for (const Case& c : cases) EXPECT_EQ(ticks(*third, c.part), c.saved) << c.part;
+}
+
 TEST(ReadCharts, StrictChartsAreDrawn) {
     // The chart part of an ISO 29500 Strict package names its elements in the Strict chart
     // namespace; it is drawn with its axes and labels like a Transitional one.
