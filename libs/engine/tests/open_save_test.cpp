@@ -6,11 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "crypto/crypt.hpp"
+#include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "testing/files.hpp"
@@ -68,6 +70,38 @@ TEST_F(OpenSave, OpensARealPackageAndSavesItBack) {
     EXPECT_FALSE(s.path);
     ASSERT_TRUE(s.run("file.open", json{{"path", at("copy.docx")}}));
     EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), text);
+}
+
+TEST_F(OpenSave, SavingADocumentOpenedThroughALinkReplacesTheFileItLeadsTo) {
+    // The same save from the window (no automation gate) and from a script (inside one).
+    for (bool scripted : {false, true}) {
+        SCOPED_TRACE(scripted ? "scripted" : "window");
+        quirewell::testing::TempFolder top{"qw_link_"};
+        fs::create_directory(top / "real");
+        fs::create_directory(top / "desk");
+        const fs::path real = top / "real" / "notes.docx", link = top / "desk" / "notes.docx";
+        ASSERT_TRUE(s.run("file.new", json::object()));
+        ASSERT_TRUE(s.run("document.setText", json{{"text", "before"}}));
+        ASSERT_TRUE(s.run("file.save", json{{"path", real.string()}}));
+        fs::create_symlink("../real/notes.docx", link);
+
+        std::optional<file_access::Scope> gate;
+        if (scripted)
+            gate.emplace(std::make_shared<file_access::AutomationRoots>(
+                file_access::AutomationRoots{file_access::Root::of(top.path()), file_access::Root::of(top.path())}));
+        ASSERT_TRUE(s.run("file.open", json{{"path", link.string()}}));
+        ASSERT_TRUE(s.run("document.setText", json{{"text", "after"}}));
+        auto saved = s.run("file.save", json::object());
+        ASSERT_TRUE(saved) << saved.error().message();
+        gate.reset();
+
+        EXPECT_TRUE(fs::is_symlink(link));
+        ASSERT_TRUE(s.run("file.open", json{{"path", real.string()}}));
+        EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "after");
+        for (const fs::path& dir : {top / "real", top / "desk"})
+            for (const auto& e : fs::directory_iterator(dir))
+                EXPECT_FALSE(e.path().filename().string().starts_with(".quirewell-save-")) << e.path();
+    }
 }
 
 TEST_F(OpenSave, FailedOpenLeavesTheSession) {
