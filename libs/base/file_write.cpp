@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace quirewell::base {
@@ -39,17 +40,39 @@ int fsync_dir(const std::filesystem::path& dir) {
 
 }  // namespace
 
-std::expected<void, OsError> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+std::expected<std::filesystem::path, int> through_links(const std::filesystem::path& path) {
+    std::filesystem::path at = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            if (errno == ENOENT) return at;
+            return std::unexpected(errno);
+        }
+        if (!S_ISLNK(st.st_mode)) return at;
+        if (links == 40) return std::unexpected(ELOOP);
+        char buf[PATH_MAX];
+        ssize_t n = ::readlink(at.c_str(), buf, sizeof buf);
+        if (n < 0) return std::unexpected(errno);
+        if (static_cast<size_t>(n) == sizeof buf) return std::unexpected(ENAMETOOLONG);
+        std::filesystem::path target(std::string(buf, static_cast<size_t>(n)));
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+}
+
+std::expected<void, OsError> write_file_atomic(const std::filesystem::path& given, std::string_view bytes,
                                                const WriteOptions& options) {
+    auto resolved = through_links(given);
+    if (!resolved) return std::unexpected(failure(given, resolved.error()));
+    const std::filesystem::path& path = *resolved;
     std::filesystem::path dir = path.parent_path();
     std::string templ = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
     int fd = ::mkostemp(templ.data(), O_CLOEXEC);
-    if (fd < 0) return std::unexpected(failure(path, errno));
+    if (fd < 0) return std::unexpected(failure(given, errno));
 
     auto fail = [&](int err) -> std::expected<void, OsError> {
         ::close(fd);
         ::unlink(templ.c_str());
-        return std::unexpected(failure(path, err));
+        return std::unexpected(failure(given, err));
     };
 
     // mkstemp creates 0600; give the file the bits the target has, or the requested ones.
@@ -68,12 +91,12 @@ std::expected<void, OsError> write_file_atomic(const std::filesystem::path& path
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(templ.c_str());
-        return std::unexpected(failure(path, err));
+        return std::unexpected(failure(given, err));
     }
     if (::rename(templ.c_str(), path.c_str()) != 0) {
         int err = errno;
         ::unlink(templ.c_str());
-        return std::unexpected(failure(path, err));
+        return std::unexpected(failure(given, err));
     }
     if (options.durable) {
         if (int err = fsync_dir(dir)) return std::unexpected(failure(dir, err));

@@ -21,9 +21,15 @@ struct WriteOptions {
     bool durable = true;
 };
 
-// Writes `bytes` to `path` atomically. The error is "<path>: <system error text>".
+// Writes `bytes` to `path` atomically. A path that is a symbolic link is written through: the
+// file the link leads to is replaced and the link stays. The error is "<path>: <system error text>".
 std::expected<void, OsError> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
                                                const WriteOptions& options = {});
+
+// The path a write to `path` should replace: while `path` is a symbolic link, the path it leads to
+// (a relative link read from the link's folder), up to 40 links; the last path need not exist.
+// The error is the system's error number (ELOOP for too many links).
+std::expected<std::filesystem::path, int> through_links(const std::filesystem::path& path);
 
 // Reads a whole file; the error is "<path>: <system error text>".
 std::expected<std::string, OsError> read_file(const std::filesystem::path& path);

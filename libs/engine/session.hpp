@@ -20,6 +20,7 @@
 #include "doc/model/document.hpp"
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
+#include "docx/read/losses.hpp"
 #include "engine/command.hpp"
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
@@ -159,6 +160,13 @@ public:
     std::vector<doc::Pos> picks;
     std::vector<doc::Pos> go_back_list;  // at most 4, oldest first
     std::optional<std::string> path;
+    // The file the document was opened from, when reading it left out what the model cannot
+    // hold: a save over that file loses it for good, so file.save asks for {"force": true} then.
+    struct OpenLosses {
+        std::string path;
+        docx::read::Losses losses;
+    };
+    std::optional<OpenLosses> open_losses;
     std::optional<std::string> display_name;
     std::optional<std::string> user_dictionary;
     std::optional<doc::edit::Fragment> clip_fragment;  // the last non-empty copy

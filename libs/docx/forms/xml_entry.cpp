@@ -16,14 +16,14 @@ constexpr std::size_t kMaxXmlFile = 1'073'741'824;
 
 DocxResult<doc::Document> flat::read(std::string_view bytes) { return read::read_opened(QW_TRY(read_package(bytes))); }
 
-DocxResult<doc::Document> read_xml(std::string_view bytes) {
+DocxResult<doc::Document> read_xml(std::string_view bytes, read::Losses* losses) {
     if (bytes.size() > kMaxXmlFile)
         return std::unexpected(DocxError::limit(fmt::format("XML file of {} bytes", bytes.size())));
     switch (flat::sniff_xml(bytes)) {
     case flat::XmlKind::Flat:
-        return flat::read(bytes);
+        return read::read_opened(QW_TRY(flat::read_package(bytes)), losses);
     case flat::XmlKind::Word2003: {
-        return read::read_opened(QW_TRY(wordml2003::convert(bytes)));
+        return read::read_opened(QW_TRY(wordml2003::convert(bytes)), losses);
     }
     case flat::XmlKind::Neither:
         break;

@@ -9,15 +9,18 @@
 #include "doc/forward.hpp"
 #include "docx/common/error.hpp"
 #include "docx/common/forward.hpp"
+#include "docx/read/losses.hpp"
 
 namespace quirewell::docx::read {
 
 // The document held in the bytes of a package file. An encrypted package without a password
 // fails with "this document is protected with a password".
 DocxResult<doc::Document> read(std::string_view bytes);
-// As `read`, decrypting an encrypted package with the password first.
-DocxResult<doc::Document> read_with_password(std::string_view bytes, std::optional<std::string_view> password);
+// As `read`, decrypting an encrypted package with the password first. What the model could not
+// hold is added to `losses` when one is given.
+DocxResult<doc::Document> read_with_password(std::string_view bytes, std::optional<std::string_view> password,
+                                             Losses* losses = nullptr);
 // The document of an opened package; the package is only read.
-DocxResult<doc::Document> read_opened(const Package& package);
+DocxResult<doc::Document> read_opened(const Package& package, Losses* losses = nullptr);
 
 }  // namespace quirewell::docx::read

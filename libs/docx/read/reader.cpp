@@ -56,26 +56,29 @@ void Reader::drop_part_of_type(std::string_view type) {
 
 namespace {
 
-DocxResult<doc::Document> read_package(const Package& package, Package* owned);
+DocxResult<doc::Document> read_package(const Package& package, Package* owned, Losses* losses);
 
 }  // namespace
 
 DocxResult<doc::Document> read(std::string_view bytes) { return read_with_password(bytes, std::nullopt); }
 
-DocxResult<doc::Document> read_with_password(std::string_view bytes, std::optional<std::string_view> password) {
+DocxResult<doc::Document> read_with_password(std::string_view bytes, std::optional<std::string_view> password,
+                                             Losses* losses) {
     // A large part is inflated as the read needs it: the main part on the thread that parses it,
     // while the parts before the body are read.
     zip::OpenOptions options;
     options.defer_from = std::size_t(1) << 20;
     auto package = QW_TRY(open_package(bytes, password, options));
-    return read_package(package, &package);
+    return read_package(package, &package, losses);
 }
 
-DocxResult<doc::Document> read_opened(const Package& package) { return read_package(package, nullptr); }
+DocxResult<doc::Document> read_opened(const Package& package, Losses* losses) {
+    return read_package(package, nullptr, losses);
+}
 
 namespace {
 
-DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
+DocxResult<doc::Document> read_package(const Package& package, Package* owned, Losses* losses) {
     Rels root = package.rels("");
     std::string main_name(names::part_main);
     for (const Rel& r : root.list)
@@ -196,6 +199,7 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
         // the root's and the body's and that of a table being read.
         const bool forgetting = owned && stream.text().data() == main_bytes->data();
         std::size_t kept_to = body_read_to, read_to = body_read_to;
+        std::size_t body_tables = 0;
         // A few hundred kilobytes at a time, and all that was read before a table's start tag.
         constexpr std::size_t kForgetStep = 256 * 1024;
         auto forget_read = [&](std::size_t step) {
@@ -212,6 +216,7 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
                 forget_read(1);
                 kept_to = read_to = std::max(kept_to, item.read_to);
                 Reader::TableRead table;
+                table.ordinal = body_tables + 1;
                 while (true) {
                     const xml::BlockStream::Item row = QW_TRY(stream.next());
                     if (row.kind != Kind::whole) break;
@@ -219,7 +224,10 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
                     read_to = row.read_to;
                     forget_read(kForgetStep);
                 }
-                if (auto t = r.table_done(table)) r.doc.body.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
+                if (auto t = r.table_done(table)) {
+                    r.doc.body.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
+                    ++body_tables;
+                }
                 continue;
             }
             const El* block = item.element;
@@ -260,6 +268,8 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned) {
     r.keep_theme();
     doc::Document out = std::move(r.doc);
     out.ensure_nonempty();
+    if (losses)
+        for (auto& cut : r.losses.tables) losses->tables.push_back(std::move(cut));
     return out;
 }
 

@@ -23,6 +23,7 @@
 #include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/manifest.hpp"
+#include "docx/read/losses.hpp"
 #include "docx/read/props.hpp"
 
 namespace quirewell::docx::read {
@@ -122,6 +123,8 @@ public:
     // The package itself when the read owns it, so that parts read whole early on give their
     // bytes back (`drop_part_of_type`) instead of holding them while the body is read.
     Package* owned = nullptr;
+    // Tables cut to the model's column limit, as `table_done` meets them.
+    Losses losses;
     std::string main_name;
     const Rels& main_rels;
     std::optional<ContentTypes> content_types;
@@ -231,10 +234,13 @@ public:
         bool props_seen = false;
         bool grid_seen = false;
         std::size_t rows = 0;
+        std::uint32_t columns = 0;  // grid columns or cells of a row that the file gave, the larger
+        std::size_t ordinal = 0;    // the table's place in the body (1-based), 0 elsewhere
         std::vector<doc::control::ContentControl> wrappers;  // controls opening before the next row
     };
     void table_child(TableRead& read, StoryCtx& ctx, const El& child, const Rels& rels, int depth);
-    void table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected& item, const Rels& rels, int depth);
+    // Gives the number of cells the row held in the file, those past the model's limit included.
+    std::size_t table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected& item, const Rels& rels, int depth);
     std::optional<doc::table::Table> table_done(TableRead& read);
     doc::section::SectionProps read_section(const El& el, const Rels& rels);
 

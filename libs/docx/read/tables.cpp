@@ -32,10 +32,13 @@ void Reader::table_child(TableRead& read, StoryCtx& ctx, const El& child, const 
     if (is(child.name, "w:tblGrid")) {
         if (std::exchange(read.grid_seen, true)) return;
         const El* grid = &child;
+        std::uint32_t given = 0;
         for (const El* col : grid->children("w:gridCol")) {
-            if (read.table.grid.size() >= 63) break;
+            if (given < UINT32_MAX) ++given;
+            if (read.table.grid.size() >= 63) continue;
             read.table.grid.push_back(std::clamp(units::tw(*col, "w:w").value_or(0), 0.0f, 14400.0f));
         }
+        read.columns = std::max(read.columns, given);
         return;
     }
     std::vector<story::Collected> rows;
@@ -43,11 +46,13 @@ void Reader::table_child(TableRead& read, StoryCtx& ctx, const El& child, const 
     for (auto& item : rows) {
         if (read.rows >= 32767) return;
         ++read.rows;
-        table_row(read.table, ctx, item, rels, depth);
+        const std::size_t cells = table_row(read.table, ctx, item, rels, depth);
+        read.columns = std::max(read.columns, static_cast<std::uint32_t>(std::min<std::size_t>(cells, UINT32_MAX)));
     }
 }
 
-void Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected& item, const Rels& rels, int depth) {
+std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected& item, const Rels& rels,
+                              int depth) {
     using namespace doc::table;
     using doc::props::PropChange;
     Row row;
@@ -69,6 +74,7 @@ void Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected
     std::vector<doc::control::ContentControl> cell_wrappers;
     cells.reserve(item.el->nodes.size());
     story::collect(*this, *item.el, "w:tc", cells, cell_wrappers, 0);
+    const std::size_t given = cells.size();
     if (cells.size() > 63) cells.resize(63);
     row.cells.reserve(cells.size());
     for (auto& ci : cells) {
@@ -101,11 +107,69 @@ void Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected
         cell.controls.open = std::move(ci.open);
         cell.controls.close = ci.close;
     }
-    if (row.cells.empty()) return;
+    if (row.cells.empty()) return given;
     row.controls.open = std::move(item.open);
     row.controls.close = item.close;
     table.rows.push_back(std::move(row));
+    return given;
 }
+
+namespace {
+
+// The first text of the table, row by row and cell by cell, nested tables included.
+void first_text(const doc::Blocks& blocks, std::string& out);
+
+void first_text(const doc::table::Table& table, std::string& out) {
+    for (const auto& row : table.rows)
+        for (const auto& cell : row.cells) {
+            first_text(cell.blocks, out);
+            if (!out.empty()) return;
+        }
+}
+
+void first_text(const doc::Blocks& blocks, std::string& out) {
+    for (const auto& block : blocks) {
+        if (const auto* p = block->para()) {
+            std::string text = p->plain_text();
+            std::size_t begin = text.find_first_not_of(" \t");
+            if (begin != std::string::npos) {
+                out = text.substr(begin);
+                break;
+            }
+        } else if (const auto* t = block->table()) {
+            first_text(*t, out);
+        }
+        if (!out.empty()) break;
+    }
+}
+
+// What names a table to the user: its first text, at most 40 characters of it, cut between words
+// where it can be, with "…" when there was more.
+std::string table_name_text(const doc::table::Table& table) {
+    std::string text;
+    first_text(table, text);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    constexpr std::size_t kChars = 40;
+    std::size_t at = 0, chars = 0;
+    while (at < text.size() && chars < kChars) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+        ++chars;
+    }
+    if (at < text.size()) {
+        // Cut between words where the first half leaves room for it.
+        if (text[at] != ' ')
+            if (std::size_t space = text.rfind(' ', at); space != std::string::npos && space >= at / 2) at = space;
+        text.resize(at);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        text += "\u2026";
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
 
 std::optional<doc::table::Table> Reader::table_done(TableRead& read) {
     using namespace doc::table;
@@ -120,6 +184,7 @@ std::optional<doc::table::Table> Reader::table_done(TableRead& read) {
         }
         table.grid.assign(std::min<std::uint32_t>(cols, 63), 72.0f);
     }
+    if (read.columns > 63) losses.tables.push_back({read.ordinal, read.columns, table_name_text(table)});
     return std::move(table);
 }
 

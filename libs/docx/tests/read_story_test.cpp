@@ -6,6 +6,7 @@
 #include "docx/read/read.hpp"
 #include "docx/read/reader.hpp"
 #include "docx/write/write.hpp"
+#include "helpers.hpp"
 #include "read_helpers.hpp"
 
 namespace quirewell::docx::testing {
@@ -565,6 +566,61 @@ TEST(ReadStory, BodyTablesReadAsParsedEqualTablesReadWhole) {
     EXPECT_EQ(*streamed.body.at(0), *whole.body.at(0));
     // A table without rows is no table, whichever way it is read.
     EXPECT_EQ(read_body("<w:tbl><w:tblPr/></w:tbl><w:p/>").body.size(), 1u);
+}
+
+// A table wider than the model's 63 columns keeps its first 63; the read names it in its losses
+// (its place among the body's tables and its first text), so that the user can be told.
+TEST(ReadStory, TablesPastTheColumnLimitAreNamedInTheirLosses) {
+    auto cells = [](int count, const std::string& first) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += "<w:tc><w:p>" + (i == 1 ? "<w:r><w:t>" + first + "</w:t></w:r>" : std::string()) + "</w:p></w:tc>";
+        return out;
+    };
+    auto grid = [](int count) {
+        std::string out = "<w:tblGrid>";
+        for (int i = 0; i < count; ++i) out += R"(<w:gridCol w:w="300"/>)";
+        return out + "</w:tblGrid>";
+    };
+    auto table = [](const std::string& grid, const std::string& row) {
+        return "<w:tbl>" + grid + "<w:tr>" + row + "</w:tr></w:tbl>";
+    };
+    const std::string long_text = "Quarterly figures for every branch office of the north region";
+    const std::string body =
+        table(grid(3), cells(3, "fits")) + "<w:p/>" +       // 1: fits
+        table(grid(70), cells(70, "Revenue")) + "<w:p/>" +  // 2: grid and cells cut
+        table(grid(63), cells(64, long_text)) + "<w:p/>" +  // 3: a 64th cell
+        table(grid(64), cells(2, "")) + "<w:p/>" +          // 4: a 64th grid column, no text
+        table(grid(2), "<w:tc><w:p/></w:tc><w:tc>" + table("", cells(65, "inner")) + "<w:p/></w:tc>") +
+        "<w:p/>" +                                      // 5: a nested table cut
+        table(grid(63), cells(63, "full")) + "<w:p/>";  // 6: exactly at the limit
+    const Package package = Pkg{body}.build();
+    read::Losses losses;
+    auto d = read::read_opened(package, &losses);
+    ASSERT_TRUE(d);
+    const std::vector<read::CutTable> expected = {
+        {2, 70, "Revenue"},
+        {3, 64, "Quarterly figures for every branch\u2026"},
+        {4, 64, ""},
+        {0, 65, "inner"},
+    };
+    EXPECT_EQ(losses.tables, expected);
+    // The model's limit stands: the cut table holds 63 cells a row and 63 grid columns.
+    const auto* cut = d->body.at(2)->table();
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->grid.size(), 63u);
+    EXPECT_EQ(cut->rows.at(0).cells.size(), 63u);
+    // Without a list to fill the read is the same.
+    auto quiet = read::read_opened(package);
+    ASSERT_TRUE(quiet);
+    EXPECT_EQ(*quiet, *d);
+}
+
+TEST(ReadStory, ARealTableOfSixtyThreeColumnsLosesNothing) {
+    read::Losses losses;
+    auto d = read::read_with_password(read_fixture("docx/bug65649.docx"), std::nullopt, &losses);
+    ASSERT_TRUE(d) << d.error().message();
+    EXPECT_TRUE(losses.empty());
 }
 
 }  // namespace

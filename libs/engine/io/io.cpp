@@ -76,9 +76,18 @@ std::string can_not_open(std::string_view name, std::string_view why) {
 }
 
 Result package(std::string_view bytes, std::optional<std::string_view> password) {
-    auto d = docx::read::read_with_password(bytes, password);
+    docx::read::Losses losses;
+    auto d = docx::read::read_with_password(bytes, password, &losses);
     if (!d) return fail(d.error().message());
-    return Opened{std::move(*d), true};
+    return Opened{std::move(*d), true, std::move(losses)};
+}
+
+// A plain package; `name` words a failure as one of a file that is not a document when given.
+Result plain_package(std::string_view bytes, std::optional<std::string_view> name) {
+    docx::read::Losses losses;
+    auto d = docx::read::read_with_password(bytes, std::nullopt, &losses);
+    if (!d) return fail(name ? can_not_open(*name, d.error().message()) : d.error().message());
+    return Opened{std::move(*d), false, std::move(losses)};
 }
 
 // The font files kept inside a document join the process's fonts for the rest of the run.
@@ -106,21 +115,18 @@ Result open_json(std::string_view name, std::string_view bytes) {
     auto d = docjson::document_from_json(bytes);
     if (!d) return fail(std::string(name) + ": " + d.error().text());
     d->normalize_runs();
-    return Opened{std::move(*d), false};
+    return Opened{std::move(*d), false, {}};
 }
 
 Result by_extension(std::string_view name, std::string_view ext, std::string_view bytes,
                     std::optional<std::string_view> password) {
     if (ext == "json") return open_json(name, bytes);
-    if (is_package_ext(ext)) {
-        auto d = docx::read::read(bytes);
-        if (!d) return fail(d.error().message());
-        return Opened{std::move(*d), false};
-    }
+    if (is_package_ext(ext)) return plain_package(bytes, std::nullopt);
     if (ext == "xml") {
-        auto d = docx::read_xml(bytes);
+        docx::read::Losses losses;
+        auto d = docx::read_xml(bytes, &losses);
         if (!d) return fail(d.error().message());
-        return Opened{std::move(*d), false};
+        return Opened{std::move(*d), false, std::move(losses)};
     }
     if (missing_reader(ext)) return fail(not_supported(name, ext));
     return open_by_content(name, ext, bytes, password);
@@ -180,11 +186,8 @@ Result open_by_content(std::string_view name, std::string_view ext, std::string_
     case Signature::compound:
         if (crypto::is_encrypted(bytes)) return package(bytes, password);
         return fail(not_supported(name, "doc"));
-    case Signature::zip: {
-        auto d = docx::read::read(bytes);
-        if (!d) return fail(can_not_open(name, d.error().message()));
-        return Opened{std::move(*d), false};
-    }
+    case Signature::zip:
+        return plain_package(bytes, name);
     case Signature::rtf:
         return fail(not_supported(name, "rtf"));
     case Signature::none:

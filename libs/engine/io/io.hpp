@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "doc/model/document.hpp"
+#include "docx/read/losses.hpp"
 #include "engine/cmd_error.hpp"
 #include "geom/region.hpp"
 
@@ -19,6 +20,8 @@ struct Opened {
     doc::Document document;
     // The file was a password-encrypted Dore package that was decrypted.
     bool encrypted = false;
+    // What the file held that the document could not take (tables cut to the column limit).
+    docx::read::Losses losses;
 };
 
 using Result = std::expected<Opened, CmdError>;

@@ -1,10 +1,15 @@
 #include "engine/io/safe_save.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <optional>
 
 #include "engine/io/io.hpp"
 
@@ -27,6 +32,33 @@ struct Temporary {
         if (!committed && !path.empty()) ::unlink(path.c_str());
     }
 };
+
+constexpr std::string_view kPrefix = ".quirewell-save-";
+constexpr std::string_view kSuffix = ".tmp";
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && text.size() <= 20 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id in a temporary file's name: ".quirewell-save-<pid>-<n>.tmp"; none for any other name.
+std::optional<pid_t> temporary_owner(std::string_view name) {
+    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return std::nullopt;
+    name = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !all_digits(name.substr(0, dash)) || !all_digits(name.substr(dash + 1)))
+        return std::nullopt;
+    uint64_t pid = 0;
+    for (char c : name.substr(0, dash)) {
+        pid = pid * 10 + static_cast<uint64_t>(c - '0');
+        if (pid > static_cast<uint64_t>(INT_MAX)) return std::nullopt;
+    }
+    if (pid == 0) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+// Whether the process runs: one that may not be signalled (another user's) runs too.
+bool running(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 int inject(const Fault& fault, Step step) { return fault ? fault(step) : 0; }
 
@@ -95,6 +127,7 @@ std::expected<void, CmdError> write(const fs::path& destination, std::string_vie
     if (int err = inject(fault, Step::rename)) return sys(err);
     if (::rename(tmp.path.c_str(), destination.c_str()) != 0) return sys(errno);
     tmp.committed = true;
+    remove_dead_temporaries(folder);
 
     // The rename lives in the folder: flush it too, or a crash may bring the old file back.
     if (int err = inject(fault, Step::sync_folder)) return sys(err);
@@ -105,6 +138,26 @@ std::expected<void, CmdError> write(const fs::path& destination, std::string_vie
     // Some file systems cannot flush a folder; the file itself is on stable storage then.
     if (err && err != EINVAL && err != EROFS) return sys(err);
     return {};
+}
+
+void remove_dead_temporaries(const fs::path& folder) {
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    DIR* listing = ::fdopendir(dir);
+    if (!listing) {
+        ::close(dir);
+        return;
+    }
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(listing)) {
+        auto owner = temporary_owner(entry->d_name);
+        if (!owner || *owner == self || running(*owner)) continue;
+        struct stat st {};
+        // Only a file of its own: never a link or a folder that happens to carry the name.
+        if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        (void)::unlinkat(dir, entry->d_name, 0);
+    }
+    ::closedir(listing);
 }
 
 }  // namespace quirewell::engine::io::safe_save

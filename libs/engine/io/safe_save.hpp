@@ -2,7 +2,8 @@
 // Replacing a file safely: the bytes go to a fresh temporary file in the destination's folder
 // (".quirewell-save-<pid>-<n>.tmp"), which is flushed to stable storage and renamed over the
 // destination, and then the folder is flushed so that the rename itself survives a power cut.
-// On any failure the temporary file is removed and the destination is left as it was.
+// On any failure the temporary file is removed and the destination is left as it was. A save that
+// is killed midway cannot remove its temporary file; the next save into that folder does (below).
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -23,5 +24,10 @@ using Fault = std::function<int(Step)>;
 // "failed to write whole buffer".
 std::expected<void, CmdError> write(const std::filesystem::path& destination, std::string_view bytes,
                                     const Fault& fault = {});
+
+// Removes the temporary files that saves of processes no longer running left in `folder`: regular
+// files named exactly as above. Those of this process and of every other running one stay, and
+// so does everything else. Failures are ignored; the next save tries again.
+void remove_dead_temporaries(const std::filesystem::path& folder);
 
 }  // namespace quirewell::engine::io::safe_save

@@ -6,6 +6,7 @@
 
 #include <unicode/unistr.h>
 
+#include "base/file_write.hpp"
 #include "base/try.hpp"
 #include "crypto/crypt.hpp"
 #include "docjson/docjson.hpp"
@@ -43,6 +44,25 @@ std::expected<std::string, CmdError> pdf_bytes(const doc::Document& document, co
 }
 
 std::string failure(const fs::path& path, const std::string& why) { return file_access::path_text(path) + ": " + why; }
+
+// Where a save to the checked path goes. A document opened through a symbolic link is saved
+// through it: the file the link leads to is replaced and the link stays. A path the automation
+// gate resolved is used as it is (its links are resolved already, and one put there since the
+// check is replaced rather than followed out of the allowed folders).
+std::expected<fs::path, CmdError> destination(const fs::path& given, const file_access::Checked& checked) {
+    if (checked.open_flags & O_NOFOLLOW) return checked.path;
+    auto target = base::through_links(checked.path);
+    if (!target) return fail(failure(given, os_error(target.error())));
+    return std::move(*target);
+}
+
+// Replaces the file at the checked path with the bytes.
+std::expected<void, CmdError> replace(const fs::path& path, const file_access::Checked& checked,
+                                      std::string_view bytes) {
+    auto target = QW_TRY(destination(path, checked));
+    if (auto w = safe_save::write(target, bytes); !w) return fail(failure(path, w.error().message()));
+    return {};
+}
 
 std::string could_not_rename(int err) { return "Could not rename document: " + os_error(err); }
 
@@ -93,16 +113,14 @@ std::expected<std::string, CmdError> save_bytes_with(std::string_view name, cons
 
 std::expected<void, CmdError> write_file(const fs::path& path, std::string_view bytes) {
     auto checked = QW_TRY(file_access::checked(path, true));
-    if (auto w = safe_save::write(checked.path, bytes); !w) return fail(failure(path, w.error().message()));
-    return {};
+    return replace(path, checked, bytes);
 }
 
 std::expected<void, CmdError> save_path_with(const fs::path& path, const doc::Document& document,
                                              std::optional<std::string_view> password, const SaveOptions& options) {
     auto checked = QW_TRY(file_access::checked(path, true));
     auto bytes = QW_TRY(save_bytes_with(file_access::path_text(path), document, password, options));
-    if (auto w = safe_save::write(checked.path, bytes); !w) return fail(failure(path, w.error().message()));
-    return {};
+    return replace(path, checked, bytes);
 }
 
 bool only_case_differs(const fs::path& from, const fs::path& to) {

@@ -22,7 +22,8 @@ std::expected<std::string, CmdError> save_bytes_opts(std::string_view name, cons
 std::expected<std::string, CmdError> save_bytes_with(std::string_view name, const doc::Document& document,
                                                      std::optional<std::string_view> password,
                                                      const SaveOptions& options);
-// Writes the document to the path, replacing the file only once the new one is complete.
+// Writes the document to the path, replacing the file only once the new one is complete. A path
+// that is a symbolic link is saved through: the file it leads to is replaced and the link stays.
 std::expected<void, CmdError> save_path_with(const std::filesystem::path& path, const doc::Document& document,
                                              std::optional<std::string_view> password, const SaveOptions& options);
 // Writes finished bytes to a path the same way.

@@ -98,6 +98,7 @@ void Session::set_document(doc::Document document) {
     if (password) password->wipe();
     password.reset();
     display_name.reset();
+    open_losses.reset();
     selection = Selection::caret(doc.start_of(doc::StoryRef::Body()));
     typing_props.reset();
     picks.clear();

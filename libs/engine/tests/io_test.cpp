@@ -331,11 +331,74 @@ TEST(SafeSave, AChildKilledMidSaveLeavesTheOldFile) {
         ::close(ready[0]);
         EXPECT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc.docx"), "the old file");
-        // The killed save leaves at most its temporary file; the next save still succeeds.
-        EXPECT_LE(leftovers(dir.path()).size(), 1u);
+        // The killed save leaves its temporary file; the next save into the folder removes it.
+        const auto left = leftovers(dir.path());
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(left[0].starts_with(".quirewell-save-" + std::to_string(child) + "-")) << left[0];
         ASSERT_TRUE(io::safe_save::write(dir / "doc.docx", "new"));
         EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc.docx"), "new");
+        EXPECT_TRUE(leftovers(dir.path()).empty());
     }
+}
+
+// A process that stays until it is killed, and one that has ended.
+pid_t running_child() {
+    pid_t child = ::fork();
+    if (child == 0) {
+        for (;;) ::pause();
+    }
+    return child;
+}
+
+pid_t ended_child() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(SafeSave, OnlyTheTemporariesOfEndedProcessesAreRemoved) {
+    TempDir dir;
+    const pid_t live = running_child(), dead = ended_child();
+    ASSERT_GT(live, 0);
+    ASSERT_GT(dead, 0);
+    auto name = [](pid_t pid, const char* n) { return ".quirewell-save-" + std::to_string(pid) + "-" + n + ".tmp"; };
+    const std::string dead_file = name(dead, "3"), live_file = name(live, "0"), own_file = name(::getpid(), "999999");
+    const std::string kept_names[] = {
+        live_file,
+        own_file,
+        ".quirewell-save-" + std::to_string(dead) + "-3.tmp.bak",  // not the pattern
+        ".quirewell-save-" + std::to_string(dead) + ".tmp",
+        ".quirewell-save-x" + std::to_string(dead) + "-1.tmp",
+        ".quirewell-save-99999999999-1.tmp",  // no such process id
+        "." + std::to_string(dead) + ".tmp",
+    };
+    put(dir / dead_file, "partial");
+    for (const auto& n : kept_names) put(dir / n, "kept");
+    // Carrying the name does not make a link or a folder one of ours.
+    put(dir / "elsewhere", "not ours");
+    fs::create_symlink("elsewhere", dir / name(dead, "4"));
+    fs::create_directory(dir / name(dead, "5"));
+    // A temporary in another folder is not this save's business.
+    fs::create_directory(dir / "sub");
+    put(dir / "sub" / dead_file, "partial");
+
+    ASSERT_TRUE(io::safe_save::write(dir / "doc.docx", "new"));
+    EXPECT_FALSE(fs::exists(dir / dead_file));
+    for (const auto& n : kept_names) EXPECT_TRUE(fs::exists(dir / n)) << n;
+    EXPECT_TRUE(fs::is_symlink(dir / name(dead, "4")));
+    EXPECT_EQ(quirewell::testing::file_bytes(dir / "elsewhere"), "not ours");
+    EXPECT_TRUE(fs::is_directory(dir / name(dead, "5")));
+    EXPECT_TRUE(fs::exists(dir / "sub" / dead_file));
+
+    // Once the other instance has ended, its temporary goes with the next save.
+    ::kill(live, SIGKILL);
+    int status = 0;
+    ::waitpid(live, &status, 0);
+    ASSERT_TRUE(io::safe_save::write(dir / "doc.docx", "newer"));
+    EXPECT_FALSE(fs::exists(dir / live_file));
+    EXPECT_TRUE(fs::exists(dir / own_file));
 }
 
 TEST(IoRename, NeverReplacesAnotherFile) {

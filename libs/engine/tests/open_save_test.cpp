@@ -6,15 +6,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "crypto/crypt.hpp"
+#include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
+#include "testing/zip_builder.hpp"
 #include "xml/base64.hpp"
 
 using namespace quirewell;
@@ -68,6 +71,113 @@ TEST_F(OpenSave, OpensARealPackageAndSavesItBack) {
     EXPECT_FALSE(s.path);
     ASSERT_TRUE(s.run("file.open", json{{"path", at("copy.docx")}}));
     EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), text);
+}
+
+TEST_F(OpenSave, SavingADocumentOpenedThroughALinkReplacesTheFileItLeadsTo) {
+    // The same save from the window (no automation gate) and from a script (inside one).
+    for (bool scripted : {false, true}) {
+        SCOPED_TRACE(scripted ? "scripted" : "window");
+        quirewell::testing::TempFolder top{"qw_link_"};
+        fs::create_directory(top / "real");
+        fs::create_directory(top / "desk");
+        const fs::path real = top / "real" / "notes.docx", link = top / "desk" / "notes.docx";
+        ASSERT_TRUE(s.run("file.new", json::object()));
+        ASSERT_TRUE(s.run("document.setText", json{{"text", "before"}}));
+        ASSERT_TRUE(s.run("file.save", json{{"path", real.string()}}));
+        fs::create_symlink("../real/notes.docx", link);
+
+        std::optional<file_access::Scope> gate;
+        if (scripted)
+            gate.emplace(std::make_shared<file_access::AutomationRoots>(
+                file_access::AutomationRoots{file_access::Root::of(top.path()), file_access::Root::of(top.path())}));
+        ASSERT_TRUE(s.run("file.open", json{{"path", link.string()}}));
+        ASSERT_TRUE(s.run("document.setText", json{{"text", "after"}}));
+        auto saved = s.run("file.save", json::object());
+        ASSERT_TRUE(saved) << saved.error().message();
+        gate.reset();
+
+        EXPECT_TRUE(fs::is_symlink(link));
+        ASSERT_TRUE(s.run("file.open", json{{"path", real.string()}}));
+        EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "after");
+        for (const fs::path& dir : {top / "real", top / "desk"})
+            for (const auto& e : fs::directory_iterator(dir))
+                EXPECT_FALSE(e.path().filename().string().starts_with(".quirewell-save-")) << e.path();
+    }
+}
+
+// A package whose one table has `columns` cells in its row and as many grid columns.
+std::string wide_table_package(int columns) {
+    std::string row, grid;
+    for (int i = 1; i <= columns; ++i) {
+        grid += "<w:gridCol w:w=\"200\"/>";
+        row += "<w:tc><w:p><w:r><w:t>c" + std::to_string(i) + "</w:t></w:r></w:p></w:tc>";
+    }
+    const std::string document =
+        R"(<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+        "<w:body><w:p><w:r><w:t>Before</w:t></w:r></w:p><w:tbl><w:tblGrid>" +
+        grid + "</w:tblGrid><w:tr>" + row + "</w:tr></w:tbl><w:p/></w:body></w:document>";
+    return quirewell::testing::build_zip({
+        {"[Content_Types].xml",
+         R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+         R"(<Override PartName="/word/document.xml" )"
+         R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
+        {"_rels/.rels",
+         R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)"},
+        {"word/document.xml", document},
+    });
+}
+
+TEST_F(OpenSave, ATableCutOnOpeningIsNotSavedOverItsFileUnasked) {
+    const std::string original = at("wide.docx"), copy = at("copy.docx"), link = at("link.docx");
+    const std::string bytes = wide_table_package(70);
+    std::ofstream(original, std::ios::binary) << bytes;
+    fs::create_symlink(original, link);
+
+    auto opened = s.run("file.open", json{{"path", original}});
+    ASSERT_TRUE(opened) << opened.error().message();
+    EXPECT_EQ((*opened)["warnings"],
+              json::array({"table 1 (\u201cc1\u201d) had 70 columns; only the first 63 were read"}));
+
+    // Over the original, by its own path or through a link to it: refused, the file untouched.
+    ASSERT_TRUE(s.run("document.setText", json{{"text", "edited"}}));
+    for (const json& args : {json::object(), json{{"path", link}}, json{{"path", original}, {"force", false}}}) {
+        auto refused = s.run("file.save", args);
+        ASSERT_FALSE(refused) << args.dump();
+        EXPECT_EQ(
+            refused.error().message(),
+            "saving over " + original +
+                " would lose for good what could not be read from it (table 1 (\u201cc1\u201d) had 70 columns; "
+                "only the first 63 were read): pass {\"force\": true} to save anyway, or save under another name");
+        EXPECT_EQ(quirewell::testing::file_bytes(original), bytes);
+        EXPECT_TRUE(s.dirty);
+    }
+    // A copy elsewhere is no loss, and the copy is saved to again freely; the original stays guarded.
+    ASSERT_TRUE(s.run("file.saveAs", json{{"path", copy}}));
+    ASSERT_TRUE(s.run("file.save", json::object()));
+    EXPECT_FALSE(s.run("file.saveAs", json{{"path", original}}));
+    EXPECT_EQ(quirewell::testing::file_bytes(original), bytes);
+
+    // Asked for, the save goes through; after it the file holds what the document holds.
+    ASSERT_TRUE(s.run("file.saveAs", json{{"path", original}, {"force", true}}));
+    ASSERT_TRUE(s.run("file.save", json::object()));
+    EXPECT_NE(quirewell::testing::file_bytes(original), bytes);
+
+    // Another document forgets the guard; opening the file again brings it back.
+    std::ofstream(original, std::ios::binary) << bytes;
+    ASSERT_TRUE(s.run("file.open", json{{"path", original}}));
+    ASSERT_TRUE(s.run("file.new", json::object()));
+    ASSERT_TRUE(s.run("file.save", json{{"path", original}}));
+    std::ofstream(original, std::ios::binary) << bytes;
+    ASSERT_TRUE(s.run("file.open", json{{"path", original}}));
+    EXPECT_FALSE(s.run("file.save", json::object()));
+    // A table at the limit loses nothing and warns of nothing.
+    std::ofstream(original, std::ios::binary) << wide_table_package(63);
+    auto fits = s.run("file.open", json{{"path", original}});
+    ASSERT_TRUE(fits);
+    EXPECT_FALSE(fits->contains("warnings"));
+    EXPECT_TRUE(s.run("file.save", json::object()));
 }
 
 TEST_F(OpenSave, FailedOpenLeavesTheSession) {

@@ -28,6 +28,13 @@ ExportOptions export_options(const Session& s, const Json& args);
 // A blank document on the region's paper, in the editing language when one is set.
 doc::Document normal_document(const Session& s);
 
+// Whether file.save with these arguments would write over the file the document was opened
+// from while its reading left something out (`Session::open_losses`); "force" is not looked at.
+bool save_loses(const Session& s, const Json& args);
+// A table cut to the column limit, in a sentence: "table 2 (“Revenue”) had 70 columns; only the
+// first 63 were read".
+std::string cut_table_text(const docx::read::CutTable& cut);
+
 CmdResult new_(Session& s, const Json& args);
 CmdResult open(Session& s, const Json& args);
 CmdResult save(Session& s, const Json& args);

@@ -86,6 +86,28 @@ bool adopts_path(const std::optional<std::string>& ext) {
     return ext && std::find(std::begin(kinds), std::end(kinds), *ext) != std::end(kinds);
 }
 
+bool force_given(const Json& args) { return args.is_object() && args.contains("force") && args["force"] == Json(true); }
+
+// Both paths name one file that exists (through links too).
+bool same_file(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+}
+
+// The save target: the given path, or the document's own.
+std::optional<std::string> save_target(const Session& s, const Json& args) {
+    if (auto given = p::str(args, "path")) return std::string(*given);
+    return s.path;
+}
+
+std::string loss_refusal(const Session& s) {
+    std::string what;
+    for (const auto& cut : s.open_losses->losses.tables) what += (what.empty() ? "" : "; ") + cut_table_text(cut);
+    return "saving over " + base::utf8::sanitize(s.open_losses->path) +
+           " would lose for good what could not be read from it (" + what +
+           "): pass {\"force\": true} to save anyway, or save under another name";
+}
+
 SaveOptions save_options(const Session& s, const Json& args) {
     SaveOptions o;
     o.markup = p::bool_(args, "markup").value_or(s.prefs.printMarkup);
@@ -94,6 +116,18 @@ SaveOptions save_options(const Session& s, const Json& args) {
 }
 
 }  // namespace
+
+std::string cut_table_text(const docx::read::CutTable& cut) {
+    std::string name = cut.ordinal ? "table " + std::to_string(cut.ordinal) : std::string("a table");
+    if (!cut.text.empty()) name += " (\u201c" + cut.text + "\u201d)";
+    return name + " had " + std::to_string(cut.columns) + " columns; only the first 63 were read";
+}
+
+bool save_loses(const Session& s, const Json& args) {
+    if (!s.open_losses) return false;
+    auto target = save_target(s, args);
+    return target && same_file(*target, s.open_losses->path);
+}
 
 doc::Document normal_document(const Session& s) {
     doc::Document d = s.blank_document();
@@ -127,7 +161,7 @@ CmdResult open(Session& s, const Json& args) {
     }
     const std::string path(*given);
     auto password = p::str(args, "password");
-    io::Result opened = io::Opened{normal_document(s), false};
+    io::Result opened = io::Opened{normal_document(s), false, {}};
     if (auto data = p::str(args, "data")) {
         auto bytes = base64_decode(*data);
         if (!bytes) return std::unexpected(CmdError::bad_params("bad base64"));
@@ -143,23 +177,30 @@ CmdResult open(Session& s, const Json& args) {
     if (const auto& zoom = s.doc.settings.zoom) view::restore_zoom(s, zoom->percent, zoom->fit);
     s.path = path;
     if (opened->encrypted && password) s.password = Password(*password);
-    return Json{{"encrypted", opened->encrypted},
-                {"paragraphs", s.doc.paragraph_count()},
-                {"path", path},
-                {"words", s.doc.story_zuva_count(doc::StoryRef::Body())}};
+    Json out{{"encrypted", opened->encrypted},
+             {"paragraphs", s.doc.paragraph_count()},
+             {"path", path},
+             {"words", s.doc.story_zuva_count(doc::StoryRef::Body())}};
+    if (!opened->losses.empty()) {
+        Json warnings = Json::array();
+        for (const auto& cut : opened->losses.tables) warnings.push_back(cut_table_text(cut));
+        out["warnings"] = std::move(warnings);
+        // Bytes given with the request stand for no file on disk: nothing there to lose.
+        if (!p::str(args, "data")) s.open_losses = Session::OpenLosses{path, std::move(opened->losses)};
+    }
+    return out;
 }
 
 CmdResult save(Session& s, const Json& args) {
-    std::optional<std::string> target;
-    if (auto given = p::str(args, "path"))
-        target = std::string(*given);
-    else
-        target = s.path;
+    std::optional<std::string> target = save_target(s, args);
     if (!target) {
         s.ui_requests.push_back(Json{{"open", "saveAs"}});
         return Json{{"saved", false}};
     }
     const std::string& T = *target;
+    // Writing over the file the document came from loses what its reading left out.
+    const bool over_losses = save_loses(s, args);
+    if (over_losses && !force_given(args)) return fail(loss_refusal(s));
     if (args.is_object() && args.contains("password") && !args["password"].is_null()) {
         const Json& given = args["password"];
         if (!given.is_string() || given.get_ref<const std::string&>().empty())
@@ -191,6 +232,8 @@ CmdResult save(Session& s, const Json& args) {
     std::optional<std::string_view> password;
     if (s.password) password = s.password->view();
     QW_TRY(io::save_path_with(T, s.doc, password, options));
+    // The file now holds what the document holds: nothing more is there to lose.
+    if (over_losses) s.open_losses.reset();
     bool encrypted = s.password.has_value() && io::can_encrypt(T);
     if (adopts_path(ext)) {
         s.path = T;
