@@ -102,16 +102,19 @@ endfunction()
 # qw_tests(<name> SOURCES ... [DEPS ...] [ALONE ...])
 # One GoogleTest binary per library; every test case becomes a ctest entry. Test files are
 # compiled in unity units like the libraries (see qw_unity_sources).
-# Tests find fixtures through quirewell::testing::testdata_dir() (testing/testdata.hpp); its
-# definition is generated here so that no other compile command holds an absolute path.
+# Tests find fixtures through quirewell::testing::testdata_dir() and the shared corpus beside
+# the checkout (../shared) through shared_dir() (testing/testdata.hpp); their definitions are
+# generated here so that no other compile command holds an absolute path.
 function(qw_tests name)
   if(NOT QW_TESTS)
     return()
   endif()
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;ALONE" ${ARGN})
   set(testdata_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_testdata_dir.cpp)
-  file(CONFIGURE OUTPUT ${testdata_src} CONTENT
-       "#include \"testing/testdata.hpp\"\nconst char* quirewell::testing::testdata_dir() { return \"${PROJECT_SOURCE_DIR}/testdata\"; }\n")
+  string(CONCAT testdata_def "#include \"testing/testdata.hpp\"\n"
+         "const char* quirewell::testing::testdata_dir() { return \"${PROJECT_SOURCE_DIR}/testdata\"; }\n"
+         "const char* quirewell::testing::shared_dir() { return \"${PROJECT_SOURCE_DIR}/../shared\"; }\n")
+  file(CONFIGURE OUTPUT ${testdata_src} CONTENT "${testdata_def}")
   qw_unity_sources(${name}_tests srcs ${A_SOURCES} ALONE ${A_ALONE})
   add_executable(${name}_tests ${srcs} ${testdata_src})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/libs)

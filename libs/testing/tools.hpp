@@ -8,6 +8,10 @@
 //
 //   QW_NEED_TOOL(testing::have_program("unzip"), "unzip");          // the whole test needs it
 //   if (testing::tool_present(testing::have_program("xmllint"), "xmllint")) { ... }  // one check
+//
+// The shared corpus beside the checkout (../shared, copied beside the clone under CI) is
+// treated the same way:
+//   if (testing::shared_present("corpus/reference", "the reference page counts")) { ... }
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,11 +19,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include <gtest/gtest.h>
+
+#include "testing/testdata.hpp"
 
 namespace quirewell::testing {
 
@@ -50,6 +57,25 @@ inline std::string missing_tool(std::string_view what) {
 inline bool tool_present(bool present, std::string_view what) {
     if (!present && in_ci()) ADD_FAILURE() << missing_tool(what);
     return present;
+}
+
+// The message of a folder missing from the shared corpus beside the checkout (../shared).
+inline std::string missing_shared(std::string_view folder) {
+    return "`" + (std::filesystem::path(shared_dir()) / folder).lexically_normal().string() +
+           "` is missing: the shared corpus is looked for beside the checkout, as ../shared" +
+           (in_ci() ? " (CI is set: a copy of shared/ belongs beside the clone, and the check may not be left out)"
+                    : "");
+}
+
+// For a check inside a test that reads ../shared/<folder>: whether that folder is there. Under CI
+// a missing folder records a failure; elsewhere the test says which check it leaves out.
+inline bool shared_present(std::string_view folder, std::string_view check) {
+    if (std::filesystem::is_directory(std::filesystem::path(shared_dir()) / folder)) return true;
+    if (in_ci())
+        ADD_FAILURE() << missing_shared(folder);
+    else
+        std::cout << missing_shared(folder) << "; left out: " << check << "\n";
+    return false;
 }
 
 // Writes bytes to a fresh temporary file and returns its path.

@@ -1,13 +1,16 @@
-// The check the tests make before using an outside program: skipped on a developer's machine,
-// a failure under CI.
+// The checks the tests make before using an outside program or the shared corpus beside the
+// checkout: skipped on a developer's machine, a failure under CI.
 #include "testing/tools.hpp"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+
+#include "testing/testdata.hpp"
 
 namespace {
 
@@ -74,6 +77,26 @@ TEST(TestTools, APresentToolPassesUnderCi) {
     CiVariable ci("true");
     QW_NEED_TOOL(true, "sh");
     EXPECT_TRUE(quirewell::testing::tool_present(true, "sh"));
+}
+
+// The shared corpus is looked for beside the checkout, whichever folder the checkout is in; a
+// missing part of it fails under CI and is named, with the check left out, elsewhere.
+TEST(TestTools, AMissingSharedFolderIsNamedBesideTheCheckout) {
+    namespace fs = std::filesystem;
+    const fs::path checkout = fs::path(quirewell::testing::testdata_dir()).parent_path();
+    const std::string where = "`" + (checkout.parent_path() / "shared" / "qw-no-such-folder").string() + "` is missing";
+    {
+        CiVariable ci("true");
+        EXPECT_NONFATAL_FAILURE(
+            EXPECT_FALSE(quirewell::testing::shared_present("qw-no-such-folder", "the sample check")), where);
+        EXPECT_NE(quirewell::testing::missing_shared("qw-no-such-folder").find("CI is set"), std::string::npos);
+    }
+    CiVariable ci(nullptr);
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(quirewell::testing::shared_present("qw-no-such-folder", "the sample check"));
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find(where), std::string::npos) << said;
+    EXPECT_NE(said.find("left out: the sample check"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "pdf/tests/peers.hpp"
 #include "pdf/write.hpp"
 #include "testing/testdata.hpp"
+#include "testing/tools.hpp"
 
 namespace quirewell::pdf {
 namespace {
@@ -165,8 +166,9 @@ TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
         files.insert(files.end(), here.begin(), here.end());
     }
     ASSERT_FALSE(files.empty());
-    // The office suite's PDFs of the same documents, where this machine has them.
-    const std::string reference = "/work/shared/corpus/reference/";
+    // The office suite's PDFs of the same documents, from the shared corpus beside the checkout.
+    const bool have_reference = testing::shared_present("corpus/reference", "the reference pages and bytes");
+    const std::string reference = std::string(testing::shared_dir()) + "/corpus/reference/";
     std::string table =
         "document\tpages\tqpdf\ttext\tdrawn in order\tread in order\tdestinations\tbytes\treference pages\treference bytes\n";
     for (const auto& file : files) {
@@ -253,7 +255,7 @@ TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
                  order_text + "\t" + std::to_string(dests) + "\t" + std::to_string(pdf->size());
         const std::string stem = std::filesystem::path(file).stem().string();
         const std::string ref = reference + stem + ".pdf";
-        if (std::filesystem::exists(ref)) {
+        if (have_reference && std::filesystem::exists(ref)) {
             auto ref_info = peers::run("pdfinfo " + ref);
             std::string ref_pages =
                 std::regex_search(ref_info.out, m, std::regex("Pages:\\s+(\\d+)")) ? m[1].str() : "?";
