@@ -450,11 +450,18 @@ void collect_fonts(const El& el, std::set<std::string>& out, int depth = 0) {
     }
 }
 
+// The root element of a part of a package, when the package opens and holds the part.
+std::optional<El> part_root(const std::string& package, const std::string& part) {
+    auto p = Package::open(package);
+    if (!p) return std::nullopt;
+    auto root = p->xml(part);
+    if (!root || !*root) return std::nullopt;
+    return std::move(**root);
+}
+
 std::set<std::string> fonts_of(const std::string& package, const std::string& part) {
     std::set<std::string> out;
-    auto p = Package::open(package);
-    if (!p) return out;
-    if (auto root = p->xml(part); root && *root) collect_fonts(**root, out);
+    if (auto root = part_root(package, part)) collect_fonts(*root, out);
     return out;
 }
 
@@ -930,9 +937,7 @@ void direct_looks(const El& el, std::vector<std::string>& out, int depth = 0) {
 
 std::vector<std::string> direct_looks(const std::string& package, const std::string& part) {
     std::vector<std::string> out;
-    auto p = Package::open(package);
-    if (!p) return out;
-    if (auto root = p->xml(part); root && *root) direct_looks(**root, out);
+    if (auto root = part_root(package, part)) direct_looks(*root, out);
     return out;
 }
 

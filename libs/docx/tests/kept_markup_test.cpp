@@ -22,8 +22,8 @@ namespace {
 namespace obj = doc::para::obj;
 
 // A text box as Word writes it: the shape with a gradient fill and style references, and a VML
-// fallback holding the same text.
-std::string boxed_shape(const std::string& text) {
+// fallback holding the same paragraphs.
+std::string boxed_paragraphs(const std::string& paragraphs) {
     return R"(<w:p><w:r><mc:AlternateContent xmlns:wp14="http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing"><mc:Choice Requires="wps"><w:drawing>)"
            R"(<wp:anchor distT="0" distB="0" distL="114300" distR="114300" simplePos="0" relativeHeight="251659264" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">)"
            R"(<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="page"><wp:posOffset>914400</wp:posOffset></wp:positionH>)"
@@ -34,16 +34,20 @@ std::string boxed_shape(const std::string& text) {
            R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:schemeClr val="accent1"/></a:gs><a:gs pos="100000"><a:schemeClr val="accent2"/></a:gs></a:gsLst></a:gradFill></wps:spPr>)"
            R"(<wps:style><a:lnRef idx="2"><a:schemeClr val="accent1"><a:shade val="50000"/></a:schemeClr></a:lnRef><a:fillRef idx="1"><a:schemeClr val="accent1"/></a:fillRef>)"
            R"(<a:effectRef idx="0"><a:schemeClr val="accent1"/></a:effectRef><a:fontRef idx="minor"><a:schemeClr val="lt1"/></a:fontRef></wps:style>)"
-           R"(<wps:txbx><w:txbxContent><w:p><w:r><w:t>)" +
-           text +
-           R"(</w:t></w:r></w:p></w:txbxContent></wps:txbx>)"
+           R"(<wps:txbx><w:txbxContent>)" +
+           paragraphs +
+           R"(</w:txbxContent></wps:txbx>)"
            R"(<wps:bodyPr rot="0" vert="horz" wrap="square" lIns="91440" tIns="45720" rIns="91440" bIns="45720" anchor="t" anchorCtr="0"><a:noAutofit/></wps:bodyPr>)"
            R"(</wps:wsp></a:graphicData></a:graphic><wp14:sizeRelH relativeFrom="margin"><wp14:pctWidth>40000</wp14:pctWidth></wp14:sizeRelH>)"
            R"(<wp14:sizeRelV relativeFrom="margin"><wp14:pctHeight>0</wp14:pctHeight></wp14:sizeRelV></wp:anchor></w:drawing></mc:Choice>)"
            R"(<mc:Fallback><w:pict><v:shape id="Text Box 7" o:spid="_x0000_s1026" type="#_x0000_t202" style="position:absolute;width:144pt;height:72pt" fillcolor="#4472c4">)"
-           R"(<v:fill color2="#ed7d31" type="gradient"/><v:textbox><w:txbxContent><w:p><w:r><w:t>)" +
-           text +
-           R"(</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>)";
+           R"(<v:fill color2="#ed7d31" type="gradient"/><v:textbox><w:txbxContent>)" +
+           paragraphs +
+           R"(</w:txbxContent></v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>)";
+}
+
+std::string boxed_shape(const std::string& text) {
+    return boxed_paragraphs("<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>");
 }
 
 std::string saved_main(const doc::Document& d) {
@@ -172,6 +176,93 @@ TEST(KeptShapeMarkup, ChangedShapeIsWrittenFromTheModel) {
         ASSERT_NE(b, nullptr) << c.what;
         EXPECT_EQ(b->w, s->w) << c.what;
         EXPECT_EQ(b->fill, s->fill) << c.what;
+    }
+}
+
+// A text box whose paragraphs are list items and whose text glows, in a shape that glows too,
+// keeps all of it on saving, as Word writes it (with the older readers' drawing), as a drawing
+// alone and as a VML shape alone, whether the shape is unchanged or written from the model.
+TEST(KeptShapeMarkup, BoxTextKeepsItsListsAndGlow) {
+    const std::string paragraphs =
+        R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="1"/><w:numId w:val="3"/></w:numPr></w:pPr><w:r><w:rPr>)"
+        R"(<w14:glow w14:rad="38100"><w14:srgbClr w14:val="00FF00"><w14:alpha w14:val="60000"/></w14:srgbClr>)"
+        R"(</w14:glow></w:rPr><w:t>Glowing item</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="3"/></w:numPr></w:pPr><w:r><w:rPr>)"
+        R"(<w14:glow w14:rad="63500"><w14:schemeClr w14:val="accent2"><w14:alpha w14:val="40000"/>)"
+        R"(<w14:satMod w14:val="175000"/></w14:schemeClr></w14:glow></w:rPr><w:t>Theme glow</w:t></w:r></w:p>)";
+    std::string word = boxed_paragraphs(paragraphs);
+    const std::string shape_glow =
+        R"(<a:effectLst><a:glow rad="101600"><a:srgbClr val="FF0000"><a:alpha val="40000"/></a:srgbClr></a:glow>)"
+        R"(</a:effectLst>)";
+    word.insert(word.find("</wps:spPr>"), shape_glow);
+    auto between = [&](const std::string& open, const std::string& close) {
+        std::size_t from = word.find(open);
+        return word.substr(from, word.find(close, from) + close.size() - from);
+    };
+    const std::string drawing_only = "<w:p><w:r>" + between("<w:drawing>", "</w:drawing>") + "</w:r></w:p>";
+    const std::string vml_only = "<w:p><w:r>" + between("<w:pict>", "</w:pict>") + "</w:r></w:p>";
+    const std::string numbering = part_xml(
+        "w:numbering",
+        R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/>)"
+        R"(<w:lvlText w:val="%1."/></w:lvl><w:lvl w:ilvl="1"><w:start w:val="1"/><w:numFmt w:val="lowerLetter"/>)"
+        R"(<w:lvlText w:val="%2."/></w:lvl></w:abstractNum><w:num w:numId="3"><w:abstractNumId w:val="0"/></w:num>)");
+    struct Case {
+        const char* what;
+        const std::string& body;
+        bool shape_glows;
+    };
+    const Case cases[] = {
+        {"drawing with older readers' drawing", word, true},
+        {"drawing alone", drawing_only, true},
+        {"VML shape alone", vml_only, false},
+    };
+    for (const Case& c : cases) {
+        for (bool moved : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (moved ? ", moved" : ", unchanged"));
+            Pkg pkg{c.body, {{"rId9", "numbering", "numbering.xml"}}, {{"word/numbering.xml", numbering}}};
+            auto d = read::read_opened(pkg.build());
+            ASSERT_TRUE(d.has_value());
+            obj::Shape* s = first_shape(*d);
+            ASSERT_NE(s, nullptr);
+            ASSERT_TRUE(s->story);
+            if (moved) s->float_.x += 10;
+            const doc::Blocks& box = d->parts.at(*s->story).blocks;
+            ASSERT_EQ(box.size(), 2u);
+            for (const auto& b : box) {
+                ASSERT_TRUE(b->para());
+                EXPECT_TRUE(b->para()->props->numbering);
+                ASSERT_FALSE(b->para()->runs.empty());
+                EXPECT_TRUE(b->para()->runs[0].props->textEffects && b->para()->runs[0].props->textEffects->glow);
+            }
+            EXPECT_EQ(s->look().effects.glow.has_value(), c.shape_glows);
+
+            // Every box written holds both list items and both glows; the shape its own glow.
+            const std::string main = saved_main(*d);
+            const std::size_t boxes = count(main, "<w:txbxContent>");
+            EXPECT_GE(boxes, 1u) << main;
+            EXPECT_EQ(count(main, "<w:numPr>"), 2 * boxes) << main;
+            EXPECT_EQ(count(main, "<w14:glow "), 2 * boxes) << main;
+            EXPECT_EQ(count(main, R"(<w14:schemeClr w14:val="accent2">)"), boxes) << main;
+            EXPECT_EQ(count(main, "<a:glow ") > 0, c.shape_glows) << main;
+
+            // Read again: the box's paragraphs and the shape's effects are what was read.
+            auto back = read::read(*write::write_as(*d, Flavor::Document));
+            ASSERT_TRUE(back.has_value());
+            obj::Shape* b = first_shape(*back);
+            ASSERT_NE(b, nullptr);
+            ASSERT_TRUE(b->story);
+            const doc::Blocks& box_back = back->parts.at(*b->story).blocks;
+            ASSERT_EQ(box_back.size(), box.size());
+            for (std::size_t i = 0; i < box.size(); ++i) {
+                const auto* was = box[i]->para();
+                const auto* is = box_back[i]->para();
+                ASSERT_TRUE(is);
+                EXPECT_EQ(is->props->numbering, was->props->numbering) << i;
+                EXPECT_EQ(is->runs, was->runs) << i;
+            }
+            EXPECT_EQ(b->look().effects, s->look().effects);
+            EXPECT_EQ(back->numbering, d->numbering);
+        }
     }
 }
 
