@@ -1311,7 +1311,9 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     std::vector<ScreenRect> shown;  // the visible parts of the pages
     for (std::size_t i = 0; i < g.pages.size(); ++i) {
         const ScreenRect& p = g.pages[i];
-        const float x = origin.x + p.x, top = origin.y + p.y;
+        // Pages stand on whole pixels, so that their images' texels fall on the window's pixels
+        // and show as sharp as the renderer drew them.
+        const float x = std::round((origin.x + p.x) * ppp) / ppp, top = std::round((origin.y + p.y) * ppp) / ppp;
         c.page_rects.push_back(ScreenRect{x, top, p.w, p.h});
         const auto [from, to] = i < g.bands.size() ? g.bands[i] : std::make_pair(0.0f, p.h);
         const ScreenRect part{x, top + from, p.w, to - from};
@@ -1325,10 +1327,11 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         dl->AddRectFilled(ImVec2(x + p.w, top + 2), ImVec2(x + p.w + 1, top + p.h + 2), col(t.shadow));
         dl->AddRectFilled(ImVec2(x + 1, top + p.h), ImVec2(x + p.w, top + p.h + 2), col(t.shadow));
         // A page image is opaque, paper and all: the paper is drawn only while it has none.
-        if (auto tex = images.texture(i))
+        if (auto tex = images.texture(i)) {
+            const auto [u, v] = images.extent(i);
             dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(x, top),
-                         ImVec2(x + p.w, top + p.h));
-        else
+                         ImVec2(x + p.w, top + p.h), ImVec2(0, 0), ImVec2(u, v));
+        } else
             dl->AddRectFilled(ImVec2(x, top), ImVec2(x + p.w, top + p.h), paper);
         if (i < laid->pages.size()) page_decorations(dl, t, s, marks, laid->pages[i], c.page_rects.back(), g.scale);
         if (cut) dl->PopClipRect();
