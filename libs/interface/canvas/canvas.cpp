@@ -1157,7 +1157,9 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
                                 s.selection.focus.story.is_body(), markup_width(app));
     const float scale = g.scale;
     const bool reading = s.view.readMode;
-    if (g.per_row != c.page_columns && !reading) c.keep_caret_visible = true;
+    // Another number of pages a row brings the caret back into view, unless a zoom about the
+    // pointer brought it: the point under the pointer then stays where it is.
+    if (g.per_row != c.page_columns && !reading && !anchor) c.keep_caret_visible = true;
     c.page_columns = g.per_row;
     c.read_scroll_target.reset();
     if (reading) {
