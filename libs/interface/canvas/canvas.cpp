@@ -304,6 +304,7 @@ struct Wheel {
 
 Wheel wheel_input(const ZuvaApp& app, const ScreenRect& area, float step) {
     Wheel w;
+    if (app.modal_open()) return w;  // a dialog over the pages takes the wheel too
     for (const InputEvent& e : app.frame_events) {
         if (e.kind != InputEvent::Kind::wheel || !area.contains(e.x, e.y)) continue;
         if (!std::isfinite(e.dx) || !std::isfinite(e.dy)) continue;
@@ -1055,7 +1056,7 @@ namespace {
 void read_turns(ZuvaApp& app, const ScreenRect& area, float dt) {
     CanvasState& c = app.canvas;
     const float stride = c.read_stride;
-    const int n = read::wheel_turns(app.frame_events, area, c.read_wheel_accumulator);
+    const int n = app.modal_open() ? 0 : read::wheel_turns(app.frame_events, area, c.read_wheel_accumulator);
     if (n != 0 && std::isnormal(stride) && stride > 0) {
         const std::size_t from = c.read_turn_target ? *c.read_turn_target : read::page_at(c.scroll_x, stride);
         const std::size_t last = c.page_columns > 0 ? c.page_columns - 1 : 0;
