@@ -1,5 +1,5 @@
 // The real program under a display: where keys, text, clicks and wheel turns go. A dialog over the
-// window takes them all.
+// window takes them all; with none, what is typed after any shortcut reaches the document.
 #include <signal.h>
 
 #include <algorithm>
@@ -102,6 +102,75 @@ TEST(WindowInputProgram, WithoutADialogTypingReachesTheDocument) {
     ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"ctrl", true}})["ok"], true);
     ASSERT_EQ(p.call("ui.text", {{"text", "zz"}})["ok"], true);
     EXPECT_TRUE(until([&] { return document_text(p).starts_with("zz"); })) << document_text(p);
+}
+
+// One chord of a shortcut text such as "Mod+Alt+1" as the parameters of ui.key; none for a chord
+// a script cannot press (the Ctrl key of the key map is the Super key).
+std::optional<Json> chord_keys(const std::string& chord) {
+    Json keys = Json::object();
+    std::string rest = chord;
+    for (;;) {
+        const std::size_t plus = rest.find('+', 1);
+        if (plus == std::string::npos) break;
+        const std::string mod = rest.substr(0, plus);
+        if (mod == "Mod")
+            keys["ctrl"] = true;
+        else if (mod == "Alt")
+            keys["alt"] = true;
+        else if (mod == "Shift")
+            keys["shift"] = true;
+        else
+            return std::nullopt;
+        rest = rest.substr(plus + 1);
+    }
+    keys["key"] = rest;
+    return keys;
+}
+
+// Every shortcut of the key map that styles or formats text (the Home tab's Font, Paragraph and
+// Styles commands), pressed in turn: the text typed right after each reaches the document.
+TEST(WindowInputProgram, TextTypedAfterEveryFormattingShortcutReachesTheDocument) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Start"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+    frames(p, 3);
+    // Those that open a dialog or a pane, or move the keyboard to a ribbon box, take the typing
+    // themselves.
+    const std::vector<std::string> elsewhere = {"format.font", "format.size", "format.fontDialog", "styles.pane"};
+    struct Shortcut {
+        std::string command;
+        Json keys;
+    };
+    std::vector<Shortcut> shortcuts;
+    const Json commands = p.call("engine.commands")["result"];
+    for (const Json& c : commands) {
+        auto field = [&](const char* name) { return c[name].is_string() ? c[name].get<std::string>() : std::string(); };
+        const std::string location = field("location"), id = field("id"), shortcut = field("shortcut");
+        const bool formats = location.starts_with("Home \u203A Font") ||
+                             location.starts_with("Home \u203A Paragraph") ||
+                             location.starts_with("Home \u203A Styles");
+        if (!formats || shortcut.empty() || std::find(elsewhere.begin(), elsewhere.end(), id) != elsewhere.end())
+            continue;
+        if (auto keys = chord_keys(shortcut.substr(0, shortcut.find(" / ")))) shortcuts.push_back({id, *keys});
+    }
+    // The heading styles are among them, and more than a handful of others.
+    for (const char* must : {"para.heading1", "para.heading2", "para.heading3", "format.bold", "para.alignCenter"})
+        EXPECT_TRUE(std::any_of(shortcuts.begin(), shortcuts.end(), [&](const Shortcut& s) {
+            return s.command == must;
+        })) << must;
+    EXPECT_GT(shortcuts.size(), 25u);
+
+    for (std::size_t i = 0; i < shortcuts.size(); ++i) {
+        const Shortcut& s = shortcuts[i];
+        const std::string typed = "w" + std::to_string(i) + "q";
+        ASSERT_EQ(p.call("ui.key", s.keys)["ok"], true) << s.keys.dump();
+        ASSERT_EQ(p.call("ui.text", {{"text", typed}})["ok"], true);
+        EXPECT_TRUE(until([&] { return document_text(p).find(typed) != std::string::npos; }))
+            << "after " << s.command << " (" << s.keys.dump() << ") the text " << typed << " was lost";
+        ASSERT_EQ(shown_dialog(p), "") << s.command << " opened a dialog";
+    }
 }
 
 }  // namespace
