@@ -146,7 +146,7 @@ double ZuvaApp::now_ms() {
 
 bool ZuvaApp::modal_open() const {
     return save_prompt || customize || colors_dialog || about_tab || recipient_filter || track_form || language_form ||
-           recipient_list || encrypt_form || discard_form;
+           recipient_list || encrypt_form || discard_form || file_browser;
 }
 
 void ZuvaApp::close_dialogs() {

@@ -302,7 +302,8 @@ public:
     // display's own scale when the size is automatic.
     float pixels_per_point() const;
     bool document_open() const;
-    // Whether a dialog or the unsaved-changes prompt is over the window (the pages get no keys).
+    // Whether a dialog, the built-in file browser or the unsaved-changes prompt is over the window
+    // (the pages get no keys, clicks or wheel turns).
     bool modal_open() const;
     // Closes every dialog and the unsaved-changes prompt (its waiting command is dropped).
     void close_dialogs();

@@ -32,7 +32,6 @@ constexpr float kBackRowHeight = 40;
 constexpr std::string_view kPages[] = {"home",   "new",   "open",   "info",   "recover",
                                        "saveAs", "print", "export", "options"};
 
-constexpr ImU32 kWhite = IM_COL32(255, 255, 255, 255);
 constexpr ImU32 kBlack = IM_COL32(0, 0, 0, 255);
 
 // One row of the navigation column; true when clicked.
@@ -52,7 +51,8 @@ bool nav_row(const char* id, std::string_view label, float y, float height, bool
         dl->AddRectFilled(p, q, IM_COL32(255, 255, 255, 26));
     fonts::push(current ? fonts::Family::semibold : fonts::Family::medium, 14.0f);
     const float th = ImGui::GetFontSize();
-    dl->AddText(ImVec2(22, y + (height - th) * 0.5f), enabled ? kWhite : IM_COL32(255, 255, 255, 110), text.c_str());
+    dl->AddText(ImVec2(22, y + (height - th) * 0.5f),
+                enabled ? theme::kNavigationText.packed() : IM_COL32(255, 255, 255, 110), text.c_str());
     fonts::pop();
     return clicked && enabled;
 }
@@ -66,8 +66,8 @@ void navigation(ZuvaApp& app, float height, ImU32 fill) {
     ImGui::SetCursorScreenPos(ImVec2(0, y));
     const bool back = ImGui::InvisibleButton("backstage_back", ImVec2(kNavWidth, kBackRowHeight));
     if (ImGui::IsItemHovered()) dl->AddRectFilled(ImVec2(0, y), ImVec2(kNavWidth, y + kBackRowHeight), 0x1AFFFFFF);
-    icons::paint(dl, "chevronLeft", 26 - 9, y + kBackRowHeight * 0.5f - 9, 18, theme::Rgba{255, 255, 255, 255},
-                 theme::Rgba{255, 255, 255, 255});
+    icons::paint(dl, "chevronLeft", 26 - 9, y + kBackRowHeight * 0.5f - 9, 18, theme::kNavigationText,
+                 theme::kNavigationText);
     y += kBackRowHeight + 6;
     std::optional<std::string_view> clicked;
     for (const NavEntry& entry : kNavigation) {
@@ -171,7 +171,7 @@ void show(ZuvaApp& app) {
     guard_page(app.ui, app.document_open());
     const std::string_view id = page_to_draw(app.ui.backstagePage);
     const bool recover = id == "recover";
-    navigation(app, height, recover ? kBlack : t.accent.packed());
+    navigation(app, height, recover ? kBlack : theme::kNavigationFill.packed());
     // The page area: 40 points inside left and right, 30 above and below.
     ImGui::SetCursorScreenPos(ImVec2(kNavWidth, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(40, 30));

@@ -293,10 +293,15 @@ void ZuvaApp::file_browser_frame() {
                             ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(620, 0), ImGuiCond_Appearing);
     const std::string title = (b->saving() ? i18n::t("Save As") : i18n::t("Open")) + "###builtin_file_browser";
+    // The browser is modal: while it is open, keys and clicks reach nothing behind it.
+    if (!ImGui::IsPopupOpen(title.c_str())) ImGui::OpenPopup(title.c_str());
     bool open = true;
     std::optional<file_browser::Outcome> outcome;
-    if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse)) outcome = file_browser::show(*b);
-    ImGui::End();
+    if (ImGui::BeginPopupModal(title.c_str(), &open, ImGuiWindowFlags_NoCollapse)) {
+        outcome = file_browser::show(*b);
+        if (outcome) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
     if (!open && !outcome) outcome = file_browser::Outcome{std::nullopt};
     if (!outcome) {
         if (!file_browser) file_browser = std::move(b);

@@ -150,8 +150,9 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> changed_rows(const displa
 }
 
 render::RenderOptions render_options(const PageView& view) {
+    // Pages look on screen as they print and export: small text is not thickened, which made
+    // body text on the pages look bold beside the same page as a picture or in PDF.
     render::RenderOptions options;
-    options.darken = true;
     options.display = view.display;
     options.dark = view.dark;
     return options;
@@ -223,6 +224,17 @@ std::uint64_t PageImages::texture(std::size_t index) {
     if (!current) shown_at.try_emplace(index, clock_ms());
     ask(index);
     return it == images.end() ? 0 : it->second.texture;
+}
+
+std::pair<float, float> PageImages::extent(std::size_t index) const {
+    auto it = images.find(index);
+    if (it == images.end() || !it->second.width || !it->second.height) return {1.0f, 1.0f};
+    const Image& image = it->second;
+    auto part = [&](double points, std::uint32_t pixels) {
+        const double f = points * image.scale / double(pixels);
+        return std::isfinite(f) && f > 0 ? static_cast<float>(std::min(f, 1.0)) : 1.0f;
+    };
+    return {part(image.page.w, image.width), part(std::min(double(image.page.h), 1e6), image.height)};
 }
 
 void PageImages::ask(std::size_t index) {

@@ -71,6 +71,11 @@ public:
     // The texture of page `index` to show: its image, or the former one while a new one is drawn
     // (then it is asked for); 0 when it has none yet.
     std::uint64_t texture(std::size_t index);
+    // How much of the texture of page `index` the page covers, across and down (at most 1 each):
+    // an image is whole pixels a side, so its last column and row reach a little past the page.
+    // Drawn over the page with these as its far texture coordinates, an image of the scale in
+    // force maps one texel onto one pixel.
+    std::pair<float, float> extent(std::size_t index) const;
     // Asks for the image of page `index` ahead of showing it, unless it has its current one.
     void ask(std::size_t index);
     // Whether page `index` shows its current image.

@@ -32,6 +32,11 @@ struct Tokens {
     static const Tokens& get();
 };
 
+// The File view's navigation column and its labels, the same in both sets: the dark set's pale
+// accent under white labels could hardly be read.
+inline constexpr Rgba kNavigationFill{0x3B, 0x5B, 0xDB, 255};
+inline constexpr Rgba kNavigationText{0xFF, 0xFF, 0xFF, 255};
+
 // The token names in record order, and the record's colour by index (for inspection and tests).
 inline constexpr std::size_t kTokenCount = 37;
 std::string_view token_name(std::size_t index);

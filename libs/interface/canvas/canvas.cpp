@@ -304,6 +304,7 @@ struct Wheel {
 
 Wheel wheel_input(const ZuvaApp& app, const ScreenRect& area, float step) {
     Wheel w;
+    if (app.modal_open()) return w;  // a dialog over the pages takes the wheel too
     for (const InputEvent& e : app.frame_events) {
         if (e.kind != InputEvent::Kind::wheel || !area.contains(e.x, e.y)) continue;
         if (!std::isfinite(e.dx) || !std::isfinite(e.dy)) continue;
@@ -1055,7 +1056,7 @@ namespace {
 void read_turns(ZuvaApp& app, const ScreenRect& area, float dt) {
     CanvasState& c = app.canvas;
     const float stride = c.read_stride;
-    const int n = read::wheel_turns(app.frame_events, area, c.read_wheel_accumulator);
+    const int n = app.modal_open() ? 0 : read::wheel_turns(app.frame_events, area, c.read_wheel_accumulator);
     if (n != 0 && std::isnormal(stride) && stride > 0) {
         const std::size_t from = c.read_turn_target ? *c.read_turn_target : read::page_at(c.scroll_x, stride);
         const std::size_t last = c.page_columns > 0 ? c.page_columns - 1 : 0;
@@ -1157,7 +1158,9 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
                                 s.selection.focus.story.is_body(), markup_width(app));
     const float scale = g.scale;
     const bool reading = s.view.readMode;
-    if (g.per_row != c.page_columns && !reading) c.keep_caret_visible = true;
+    // Another number of pages a row brings the caret back into view, unless a zoom about the
+    // pointer brought it: the point under the pointer then stays where it is.
+    if (g.per_row != c.page_columns && !reading && !anchor) c.keep_caret_visible = true;
     c.page_columns = g.per_row;
     c.read_scroll_target.reset();
     if (reading) {
@@ -1311,7 +1314,9 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     std::vector<ScreenRect> shown;  // the visible parts of the pages
     for (std::size_t i = 0; i < g.pages.size(); ++i) {
         const ScreenRect& p = g.pages[i];
-        const float x = origin.x + p.x, top = origin.y + p.y;
+        // Pages stand on whole pixels, so that their images' texels fall on the window's pixels
+        // and show as sharp as the renderer drew them.
+        const float x = std::round((origin.x + p.x) * ppp) / ppp, top = std::round((origin.y + p.y) * ppp) / ppp;
         c.page_rects.push_back(ScreenRect{x, top, p.w, p.h});
         const auto [from, to] = i < g.bands.size() ? g.bands[i] : std::make_pair(0.0f, p.h);
         const ScreenRect part{x, top + from, p.w, to - from};
@@ -1325,10 +1330,11 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         dl->AddRectFilled(ImVec2(x + p.w, top + 2), ImVec2(x + p.w + 1, top + p.h + 2), col(t.shadow));
         dl->AddRectFilled(ImVec2(x + 1, top + p.h), ImVec2(x + p.w, top + p.h + 2), col(t.shadow));
         // A page image is opaque, paper and all: the paper is drawn only while it has none.
-        if (auto tex = images.texture(i))
+        if (auto tex = images.texture(i)) {
+            const auto [u, v] = images.extent(i);
             dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(x, top),
-                         ImVec2(x + p.w, top + p.h));
-        else
+                         ImVec2(x + p.w, top + p.h), ImVec2(0, 0), ImVec2(u, v));
+        } else
             dl->AddRectFilled(ImVec2(x, top), ImVec2(x + p.w, top + p.h), paper);
         if (i < laid->pages.size()) page_decorations(dl, t, s, marks, laid->pages[i], c.page_rects.back(), g.scale);
         if (cut) dl->PopClipRect();

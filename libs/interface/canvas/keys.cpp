@@ -289,7 +289,10 @@ void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held) {
             c.swallow_next_text = false;
             continue;
         }
-        if (e.kind == K::key && e.pressed) c.swallow_next_text = false;
+        // The text an Alt chord types comes with the chord's press, before any key goes up: a
+        // press or a release ends the wait for it, so that what is typed next is never taken
+        // for it (a chord with Mod, such as Mod+Alt+1, types nothing).
+        if (e.kind == K::key) c.swallow_next_text = false;
         const bool equation = app.session->math.has_value();
         switch (e.kind) {
         case K::text: {

@@ -199,6 +199,7 @@ struct CanvasState {
 
     // ---- keyboard ----
     std::string composition_text;  // the input method's text being composed
+    // Drops the text of the Alt chord just run, until a key goes down or up.
     bool swallow_next_text = false;
     std::optional<ScreenRect> ime_rect;  // where the input method was last told the caret is
 

@@ -1,0 +1,174 @@
+// The real program under a display: how the pages stand in the window. Their pictures show the
+// page as the renderer draws it, and zooming with Mod and the wheel keeps the point under the
+// pointer where it is.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+struct Box {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+Box box(const Json& r) { return {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()}; }
+
+// Waits until the pages stand still and no page picture is drawn for a few frames.
+void settle(Program& p) {
+    Json last;
+    uint64_t drawn = 0;
+    for (int quiet = 0, i = 0; quiet < 4 && i < 300; ++i) {
+        ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+        const Json ui = p.call("ui.inspect")["result"];
+        const uint64_t now = ui["perf"]["pagesDrawn"].get<uint64_t>();
+        quiet = ui["pages"] == last && now == drawn ? quiet + 1 : 0;
+        last = ui["pages"];
+        drawn = now;
+    }
+}
+
+// The window's picture of a page against the page as a picture of its own at the same scale:
+// the mean difference of each colour channel over the part of the page the window shows.
+TEST(PageViewProgram, PagesShowAsTheRendererDrawsThem) {
+    REQUIRE_DISPLAY();
+    Shots shots("page-view");
+    struct Case {
+        const char* what;
+        float scroll;  // wheel points scrolled first
+    };
+    for (const Case& c : {Case{"at rest", 0.0f}, Case{"scrolled by part of a pixel", -37.5f}}) {
+        SCOPED_TRACE(c.what);
+        Program p({"QUIREWELL_CARET_GLIDE_MS=0"}, {"--sample"});
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+        ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
+        settle(p);
+        if (c.scroll != 0) {
+            const Box area = box(p.call("ui.inspect")["result"]["canvasRect"]);
+            ASSERT_EQ(p.call("ui.wheel", {{"x", area.x + area.w / 2},
+                                          {"y", area.y + area.h / 2},
+                                          {"dy", c.scroll},
+                                          {"unit", "points"}})["ok"],
+                      true);
+            settle(p);
+        }
+        const Json ui = p.call("ui.inspect")["result"];
+        const Box page = box(ui["pages"][0]), area = box(ui["canvasRect"]);
+        const float scale = ui["scale"].get<float>();
+        ASSERT_NEAR(scale, 4.0f / 3, 1e-4);
+        const auto window = shots.take(p, std::string("window-") + (c.scroll != 0 ? "scrolled" : "rest"));
+        ASSERT_TRUE(window);
+        const fs::path file = shots.dir / "page.png";
+        ASSERT_EQ(p.call("ui.render", {{"path", file.string()}, {"page", 1}, {"scale", scale}})["ok"], true);
+        const auto drawn = read_png(file);
+        ASSERT_TRUE(drawn);
+
+        const int left = static_cast<int>(std::lround(page.x));
+        const int top = static_cast<int>(std::lround(page.y));
+        const int x0 = std::max(left, static_cast<int>(std::ceil(area.x)));
+        const int x1 = std::min({left + drawn->width, static_cast<int>(area.x + area.w), window->width});
+        const int y0 = std::max(top, static_cast<int>(std::ceil(area.y)));
+        const int y1 = std::min({top + drawn->height, static_cast<int>(area.y + area.h), window->height});
+        ASSERT_GT(x1 - x0, 600);
+        ASSERT_GT(y1 - y0, 400);
+        double sum[3] = {0, 0, 0};
+        int ink = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t a = window->at(x, y), b = drawn->at(x - left, y - top);
+                for (int k = 0; k < 3; ++k)
+                    sum[k] +=
+                        std::abs(static_cast<int>((a >> (8 * k)) & 0xFF) - static_cast<int>((b >> (8 * k)) & 0xFF));
+                ink += drawn->ink(x - left, y - top);
+            }
+        EXPECT_GT(ink, 5000) << "the part compared holds text";
+        const double n = double(x1 - x0) * double(y1 - y0);
+        for (int k = 0; k < 3; ++k) EXPECT_LE(sum[k] / n, 2.0) << "channel " << k << " of the page at " << top;
+    }
+}
+
+// Where the page under a point of the window is, in page points.
+struct PagePoint {
+    std::size_t page = 0;
+    float x = 0, y = 0;
+    float scale = 0;  // window points per page point
+};
+std::optional<PagePoint> page_point(const Json& ui, float x, float y) {
+    const Json& pages = ui["pages"];
+    const float scale = ui["scale"].get<float>();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const Box b = box(pages[i]);
+        if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h)
+            return PagePoint{i, (x - b.x) / scale, (y - b.y) / scale, scale};
+    }
+    return std::nullopt;
+}
+
+// A long document scrolled to a later page; a zoom with Mod and the wheel over a point of it
+// leaves that point of the page under the pointer, also when the pages come to stand two a row.
+TEST(PageViewProgram, ZoomWithTheWheelKeepsThePointUnderThePointer) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* what;
+        float notches;
+        bool across;  // whether the point keeps its place across too (the pages stay one a row)
+    };
+    for (const Case& c : {Case{"zooming in", 2, true}, Case{"zooming out to two pages a row", -3, false}}) {
+        SCOPED_TRACE(c.what);
+        Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+        std::string text;
+        for (int i = 0; i < 200; ++i)
+            text += "Paragraph " + std::to_string(i) + " of a long document that runs over several pages.\n";
+        ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+        ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
+        settle(p);
+        Json ui = p.call("ui.inspect")["result"];
+        ASSERT_GE(ui["pages"].size(), 6u);
+        const Box area = box(ui["canvasRect"]);
+        ASSERT_EQ(p.call("ui.wheel",
+                         {{"x", area.x + area.w / 2}, {"y", area.y + area.h / 2}, {"dy", -50}, {"unit", "line"}})["ok"],
+                  true);
+        settle(p);
+        ui = p.call("ui.inspect")["result"];
+        // The pointer over the middle of a page, across, and a little below the view's top.
+        const float my = area.y + 240;
+        std::optional<PagePoint> before;
+        float mx = 0;
+        for (const Json& r : ui["pages"]) {
+            const Box b = box(r);
+            if (my >= b.y && my < b.y + b.h) mx = b.x + b.w / 2;
+        }
+        before = page_point(ui, mx, my);
+        ASSERT_TRUE(before) << ui["pages"].dump();
+        ASSERT_GE(before->page, 2u) << "scrolled past the first pages";
+
+        ASSERT_EQ(p.call("ui.wheel", {{"x", mx}, {"y", my}, {"dy", c.notches}, {"unit", "line"}, {"ctrl", true}})["ok"],
+                  true);
+        settle(p);
+        ui = p.call("ui.inspect")["result"];
+        ASSERT_GT(std::fabs(ui["scale"].get<float>() - before->scale), 0.05f) << "the zoom changed";
+        const Box now = box(ui["pages"][before->page]);
+        const float scale = ui["scale"].get<float>();
+        // The page point's place in the window now, against the pointer.
+        EXPECT_NEAR(now.y + before->y * scale, my, 2.0f) << "page " << before->page << " at " << now.y;
+        if (c.across) {
+            EXPECT_NEAR(now.x + before->x * scale, mx, 2.0f);
+        }
+    }
+}
+
+}  // namespace

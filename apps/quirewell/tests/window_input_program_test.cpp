@@ -1,0 +1,176 @@
+// The real program under a display: where keys, text, clicks and wheel turns go. A dialog over the
+// window takes them all; with none, what is typed after any shortcut reaches the document.
+#include <signal.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+std::string document_text(Program& p) { return p.call("document.text")["result"]["text"].get<std::string>(); }
+
+// The dialog the window shows, by its inspection: a dialog's name, "fileBrowser" for the built-in
+// file browser, or empty.
+std::string shown_dialog(Program& p) {
+    const Json ui = p.call("ui.inspect")["result"];
+    if (ui["fileBrowser"].is_object()) return "fileBrowser";
+    return ui["dialog"].is_object() ? ui["dialog"]["name"].get<std::string>() : std::string();
+}
+
+struct DialogCase {
+    const char* what;
+    const char* method;  // the request that opens it; none: the desktop asks the window to close
+    Json params;
+    const char* shows;  // what the inspection then names
+};
+
+// Every modal dialog in turn over a document: Mod+A, typing, Backspace, a zoom with Mod and the
+// wheel and a click on the page reach nothing behind it.
+TEST(WindowInputProgram, ModalDialogsTakeEveryKeyClickAndWheelTurn) {
+    REQUIRE_DISPLAY();
+    const std::vector<DialogCase> cases = {
+        {"the built-in Open browser", "ui.fileBrowser", {{"purpose", "document"}}, "fileBrowser"},
+        {"the built-in Save As browser", "ui.fileBrowser", {{"purpose", "save"}}, "fileBrowser"},
+        {"the colour dialog", "ui.dialog", {{"name", "colors"}}, "colors"},
+        {"About", "ui.dialog", {{"name", "about"}}, "about"},
+        {"Language", "ui.dialog", {{"name", "language"}}, "language"},
+        {"Track Changes Options", "ui.dialog", {{"name", "trackChangesOptions"}}, "trackChangesOptions"},
+        {"Encrypt with Password", "ui.dialog", {{"name", "encryptPassword"}}, "encryptPassword"},
+        {"Filter and Sort", "ui.dialog", {{"name", "filterRecipients"}}, "filterRecipients"},
+        {"a new recipient list", "ui.dialog", {{"name", "newRecipientList"}}, "recipientList"},
+        {"Customize Keyboard", "tools.customizeKeyboard", Json::object(), "customizeKeyboard"},
+        {"the unsaved-changes prompt", nullptr, Json::object(), "saveChanges"},
+    };
+    for (const DialogCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A program of its own for each: the file browser has no way out for scripts but its buttons.
+        Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta gamma"}})["ok"], true);
+        ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
+        frames(p, 3);
+        const std::string before = document_text(p);
+        const Json view = p.call("ui.inspect")["result"];
+        const float zoom = view["view"]["zoom"].get<float>();
+        const Json page = view["pages"][0];
+
+        if (c.method)
+            ASSERT_EQ(p.call(c.method, c.params)["ok"], true);
+        else
+            ASSERT_EQ(::kill(p.pid(), SIGTERM), 0);
+        ASSERT_TRUE(until([&] { return shown_dialog(p) == c.shows; })) << shown_dialog(p);
+        frames(p);
+        // The page's lower left, below where the dialogs stand.
+        const float px = page[0].get<float>() + 20,
+                    py = view["canvasRect"][1].get<float>() + view["canvasRect"][3].get<float>() - 30;
+        ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"ctrl", true}})["ok"], true);
+        ASSERT_EQ(p.call("ui.text", {{"text", "zz"}})["ok"], true);
+        ASSERT_EQ(p.call("ui.key", {{"key", "BackSpace"}})["ok"], true);
+        ASSERT_EQ(p.call("ui.wheel", {{"x", px}, {"y", py}, {"dy", 3}, {"unit", "line"}, {"ctrl", true}})["ok"], true);
+        ASSERT_EQ(p.call("ui.text", {{"text", "q"}})["ok"], true);
+        frames(p, 12);
+        EXPECT_EQ(shown_dialog(p), c.shows) << "the dialog stays open";
+        EXPECT_EQ(document_text(p), before) << "nothing typed reached the document";
+        EXPECT_FLOAT_EQ(p.call("ui.inspect")["result"]["view"]["zoom"].get<float>(), zoom) << "nor the wheel";
+        // A click beside the dialog (which may close it, as a click on the colour dialog's
+        // backdrop does) does not reach the page either: the caret stays.
+        const Json caret = p.call("ui.inspect")["result"]["caret"];
+        ASSERT_EQ(p.call("ui.click", {{"x", px}, {"y", py}})["ok"], true);
+        frames(p, 4);
+        EXPECT_EQ(p.call("ui.inspect")["result"]["caret"], caret) << "the click moved the caret";
+    }
+}
+
+// Without a dialog the same typing does reach the document: the test above sees the dialogs
+// keep it, not a document that takes no keys.
+TEST(WindowInputProgram, WithoutADialogTypingReachesTheDocument) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta gamma"}})["ok"], true);
+    frames(p, 3);
+    ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"ctrl", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "zz"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return document_text(p).starts_with("zz"); })) << document_text(p);
+}
+
+// One chord of a shortcut text such as "Mod+Alt+1" as the parameters of ui.key; none for a chord
+// a script cannot press (the Ctrl key of the key map is the Super key).
+std::optional<Json> chord_keys(const std::string& chord) {
+    Json keys = Json::object();
+    std::string rest = chord;
+    for (;;) {
+        const std::size_t plus = rest.find('+', 1);
+        if (plus == std::string::npos) break;
+        const std::string mod = rest.substr(0, plus);
+        if (mod == "Mod")
+            keys["ctrl"] = true;
+        else if (mod == "Alt")
+            keys["alt"] = true;
+        else if (mod == "Shift")
+            keys["shift"] = true;
+        else
+            return std::nullopt;
+        rest = rest.substr(plus + 1);
+    }
+    keys["key"] = rest;
+    return keys;
+}
+
+// Every shortcut of the key map that styles or formats text (the Home tab's Font, Paragraph and
+// Styles commands), pressed in turn: the text typed right after each reaches the document.
+TEST(WindowInputProgram, TextTypedAfterEveryFormattingShortcutReachesTheDocument) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Start"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+    frames(p, 3);
+    // Those that open a dialog or a pane, or move the keyboard to a ribbon box, take the typing
+    // themselves.
+    const std::vector<std::string> elsewhere = {"format.font", "format.size", "format.fontDialog", "styles.pane"};
+    struct Shortcut {
+        std::string command;
+        Json keys;
+    };
+    std::vector<Shortcut> shortcuts;
+    const Json commands = p.call("engine.commands")["result"];
+    for (const Json& c : commands) {
+        auto field = [&](const char* name) { return c[name].is_string() ? c[name].get<std::string>() : std::string(); };
+        const std::string location = field("location"), id = field("id"), shortcut = field("shortcut");
+        const bool formats = location.starts_with("Home \u203A Font") ||
+                             location.starts_with("Home \u203A Paragraph") ||
+                             location.starts_with("Home \u203A Styles");
+        if (!formats || shortcut.empty() || std::find(elsewhere.begin(), elsewhere.end(), id) != elsewhere.end())
+            continue;
+        if (auto keys = chord_keys(shortcut.substr(0, shortcut.find(" / ")))) shortcuts.push_back({id, *keys});
+    }
+    // The heading styles are among them, and more than a handful of others.
+    for (const char* must : {"para.heading1", "para.heading2", "para.heading3", "format.bold", "para.alignCenter"})
+        EXPECT_TRUE(std::any_of(shortcuts.begin(), shortcuts.end(), [&](const Shortcut& s) {
+            return s.command == must;
+        })) << must;
+    EXPECT_GT(shortcuts.size(), 25u);
+
+    for (std::size_t i = 0; i < shortcuts.size(); ++i) {
+        const Shortcut& s = shortcuts[i];
+        const std::string typed = "w" + std::to_string(i) + "q";
+        ASSERT_EQ(p.call("ui.key", s.keys)["ok"], true) << s.keys.dump();
+        ASSERT_EQ(p.call("ui.text", {{"text", typed}})["ok"], true);
+        EXPECT_TRUE(until([&] { return document_text(p).find(typed) != std::string::npos; }))
+            << "after " << s.command << " (" << s.keys.dump() << ") the text " << typed << " was lost";
+        ASSERT_EQ(shown_dialog(p), "") << s.command << " opened a dialog";
+    }
+}
+
+}  // namespace
