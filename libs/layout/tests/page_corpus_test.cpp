@@ -2,8 +2,10 @@
 // independent office suite gives them.
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -11,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/drawing/gradient.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docx/read/read.hpp"
+#include "layout/display/page.hpp"
 #include "layout/page/dump.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
@@ -101,6 +105,28 @@ TEST(PageCorpus, CellSpacingKeepsTheCellsOfARealTableApart) {
         for (std::size_t k = 1; k < cells.size(); ++k, ++pairs)
             EXPECT_NEAR(cells[k].x - cells[k - 1].x - cells[k - 1].w, 0.75f + 0.75f, 0.01) << "row " << r;
     EXPECT_GT(pairs, 10u);
+}
+
+// testWORD_diagramData's SmartArt draws its three blocks and two arrows with their gradient
+// fills, as its drawing part gives them, not in one flat colour.
+TEST(PageCorpus, SmartArtShapesKeepTheirGradients) {
+    auto doc =
+        docx::read::read(slurp(std::string(quirewell::testing::testdata_dir()) + "/docx/testWORD_diagramData.docx"));
+    ASSERT_TRUE(doc);
+    LayoutCache cache;
+    DocLayout laid = layout(*doc, cache, LayoutOptions{});
+    ASSERT_EQ(laid.pages.size(), 1u);
+    std::set<std::pair<float, float>> shaded;  // the shapes' places
+    std::function<void(const display::DrawList&)> walk = [&](const display::DrawList& list) {
+        for (const auto& cmd : list) {
+            if (const auto* s = std::get_if<display::Shape>(&cmd))
+                if (s->gradient && (*s->gradient)->stops.size() == 3) shaded.emplace(s->rect.x, s->rect.y);
+            if (const auto* g = std::get_if<display::Graphic>(&cmd)) walk(g->items);
+            if (const auto* sp = std::get_if<display::Spun>(&cmd)) walk(sp->items);
+        }
+    };
+    walk(display::page_display(*doc, laid.pages[0], {}));
+    EXPECT_EQ(shaded.size(), 5u);
 }
 
 // The text of the first paragraph with any of the header a page shows; empty without one.
