@@ -83,17 +83,22 @@ TEST(PageCorpus, EveryDocumentLaysOutNearTheReferencePageCount) {
     std::cout << table;
 }
 
+// A fixture of testdata/docx read.
+doc::Document fixture(const std::string& name) {
+    auto doc = docx::read::read(slurp(std::string(quirewell::testing::testdata_dir()) + "/docx/" + name));
+    EXPECT_TRUE(doc) << name;
+    return doc ? std::move(*doc) : doc::Document{};
+}
+
 // bib-chernigovka's tables keep their cells 0.75 pt apart (15 twips of cell spacing), each cell
 // with its own 0.75 pt edges inside the table's border: every two neighbouring cells of a row
 // leave 0.75 pt free between their edges, and the rows as many, so that the table is as long as
 // the reference's (15 pages, its last one holding only the two empty paragraphs after the table).
 TEST(PageCorpus, CellSpacingKeepsTheCellsOfARealTableApart) {
     RealFonts fonts;
-    auto doc =
-        docx::read::read(slurp(std::string(quirewell::testing::testdata_dir()) + "/docx/bib-chernigovka_17459.docx"));
-    ASSERT_TRUE(doc);
+    const doc::Document doc = fixture("bib-chernigovka_17459.docx");
     LayoutCache cache;
-    DocLayout laid = layout(*doc, cache, LayoutOptions{});
+    DocLayout laid = layout(doc, cache, LayoutOptions{});
     EXPECT_EQ(laid.pages.size(), 15u);
     ASSERT_GE(laid.pages.size(), 8u);
     std::map<std::size_t, std::vector<Rect>> rows;  // the cells of each row of page 8's table
@@ -110,11 +115,9 @@ TEST(PageCorpus, CellSpacingKeepsTheCellsOfARealTableApart) {
 // testWORD_diagramData's SmartArt draws its three blocks and two arrows with their gradient
 // fills, as its drawing part gives them, not in one flat colour.
 TEST(PageCorpus, SmartArtShapesKeepTheirGradients) {
-    auto doc =
-        docx::read::read(slurp(std::string(quirewell::testing::testdata_dir()) + "/docx/testWORD_diagramData.docx"));
-    ASSERT_TRUE(doc);
+    const doc::Document doc = fixture("testWORD_diagramData.docx");
     LayoutCache cache;
-    DocLayout laid = layout(*doc, cache, LayoutOptions{});
+    DocLayout laid = layout(doc, cache, LayoutOptions{});
     ASSERT_EQ(laid.pages.size(), 1u);
     std::set<std::pair<float, float>> shaded;  // the shapes' places
     std::function<void(const display::DrawList&)> walk = [&](const display::DrawList& list) {
@@ -125,7 +128,7 @@ TEST(PageCorpus, SmartArtShapesKeepTheirGradients) {
             if (const auto* sp = std::get_if<display::Spun>(&cmd)) walk(sp->items);
         }
     };
-    walk(display::page_display(*doc, laid.pages[0], {}));
+    walk(display::page_display(doc, laid.pages[0], {}));
     EXPECT_EQ(shaded.size(), 5u);
 }
 
