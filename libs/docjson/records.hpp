@@ -1286,11 +1286,11 @@ namespace g = d::graphic;
 template <>
 struct Record<g::Graphic> {
     static constexpr std::string_view name = "Graphic";
-    static constexpr auto fields =
-        table(required("kind", &g::Graphic::kind), field("items", &g::Graphic::items), field("w", &g::Graphic::w),
-              field("h", &g::Graphic::h), field("source", &g::Graphic::source, WhenSet{}),
-              field("smartArt", &g::Graphic::smartArt, WhenSet{}), field("chart", &g::Graphic::chart, WhenSet{}),
-              field("frame", &g::Graphic::frame, WhenSet{}));
+    static constexpr auto fields = table(
+        required("kind", &g::Graphic::kind), field("items", &g::Graphic::items), field("w", &g::Graphic::w),
+        field("h", &g::Graphic::h), field("source", &g::Graphic::source, WhenSet{}),
+        field("smartArt", &g::Graphic::smartArt, WhenSet{}), field("chart", &g::Graphic::chart, WhenSet{}),
+        field("frame", &g::Graphic::frame, WhenSet{}), field("gradients", &g::Graphic::gradients, WhenNotEmpty{}));
 };
 template <>
 struct Record<g::FrameExtras> {
@@ -1304,7 +1304,8 @@ struct Record<g::ShapeItem> {
     static constexpr std::string_view name = "ShapeItem";
     static constexpr auto fields = table(required("rect", &g::ShapeItem::rect), required("kind", &g::ShapeItem::kind),
                                          present("fill", &g::ShapeItem::fill), present("stroke", &g::ShapeItem::stroke),
-                                         field("stroke_width", &g::ShapeItem::stroke_width));
+                                         field("stroke_width", &g::ShapeItem::stroke_width),
+                                         field("gradient", &g::ShapeItem::gradient, WhenNotDefault{}));
 };
 template <>
 struct Record<g::PathItem> {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/shared.hpp"
+#include "doc/drawing/gradient.hpp"
 #include "doc/drawing/path_seg.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "doc/forward.hpp"
@@ -32,6 +33,9 @@ struct ShapeItem {
     std::optional<props::Rgb> fill;    // absent: no fill
     std::optional<props::Rgb> stroke;  // absent: no outline
     float stroke_width = 0;            // pt
+    // 1 + the index of the gradient in the graphic's `gradients` painted in place of `fill`
+    // (which then holds its first stop's colour); 0 for none.
+    std::uint32_t gradient = 0;
     bool operator==(const ShapeItem&) const = default;
 };
 struct PathItem {
@@ -91,8 +95,9 @@ struct FrameExtras {
 
 struct Graphic {
     GraphicKind kind = GraphicKind::chart;
-    std::vector<GraphicItem> items;  // painting order, relative to the frame's top-left corner
-    float w = 0;                     // pt
+    std::vector<GraphicItem> items;                       // painting order, relative to the frame's top-left corner
+    std::vector<base::Shared<fill::Gradient>> gradients;  // the gradient fills of its shape items
+    float w = 0;                                          // pt
     float h = 0;
     std::optional<base::Shared<Embedded>> source;
     std::optional<base::Shared<smart_art::SmartArtSpec>> smartArt;          // editable diagram

@@ -16,6 +16,7 @@
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
 #include "xml/base64.hpp"
+#include "zip/archive.hpp"
 
 namespace quirewell::docx::wordml2003 {
 
@@ -116,6 +117,39 @@ std::string picture_extension(std::string_view data, std::string_view name) {
         if (ok) return ext;
     }
     return "bin";
+}
+
+// The data of a gzip member (RFC 1952) whose CRC and length check out, at most `limit` bytes;
+// nothing for anything else.
+std::optional<std::string> gunzip(std::string_view data, uint64_t limit) {
+    auto b = [&](std::size_t i) { return static_cast<unsigned char>(data[i]); };
+    if (data.size() < 18 || b(0) != 0x1F || b(1) != 0x8B || b(2) != 8) return std::nullopt;
+    const unsigned flags = b(3);
+    std::size_t at = 10;
+    if (flags & 4) {  // extra field
+        if (data.size() < at + 2) return std::nullopt;
+        at += 2 + (b(at) | b(at + 1) << 8);
+    }
+    for (unsigned flag : {8u, 16u})  // file name, comment
+        if (flags & flag) {
+            std::size_t end = data.find('\0', at);
+            if (end == std::string_view::npos) return std::nullopt;
+            at = end + 1;
+        }
+    if (flags & 2) at += 2;  // header CRC
+    if (data.size() < at + 8) return std::nullopt;
+    auto word = [&](std::size_t i) {
+        return uint32_t(b(i)) | uint32_t(b(i + 1)) << 8 | uint32_t(b(i + 2)) << 16 | uint32_t(b(i + 3)) << 24;
+    };
+    zip::Entry entry;
+    entry.method = 8;
+    entry.crc = word(data.size() - 8);
+    const uint32_t size = word(data.size() - 4);
+    if (size > limit) return std::nullopt;
+    // One byte more than declared shows a stream that goes on past its stated length.
+    auto out = zip::read_entry(entry, data.substr(at, data.size() - 8 - at), std::size_t(size) + 1, size);
+    if (!out || out->size() != size) return std::nullopt;
+    return std::move(*out);
 }
 
 std::string_view picture_content_type(std::string_view ext) {
@@ -374,6 +408,11 @@ DocxResult<void> Conv::collect_media(const El& el, int depth, uint64_t& media_by
         if (!bytes) {
             QW_LOG_WARN(kLog, "wordml2003: skipping picture {}: invalid base64", *name);
             continue;
+        }
+        // A compressed metafile (.emz, .wmz) is kept as the metafile it holds.
+        if (auto plain = gunzip(*bytes, kMaxMediaBytes - std::min(media_bytes, kMaxMediaBytes))) {
+            std::string ext = picture_extension(*plain, "");
+            if (ext == "emf" || ext == "wmf") *bytes = std::move(*plain);
         }
         media_bytes = media_bytes + bytes->size() < media_bytes ? UINT64_MAX : media_bytes + bytes->size();
         if (media_bytes > kMaxMediaBytes)

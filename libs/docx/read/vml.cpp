@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/ascii.hpp"
+#include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "charts/drawingml/shape_style.hpp"
 #include "docx/common/kept_watermark.hpp"
@@ -12,6 +13,7 @@
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
+#include "xml/view.hpp"
 
 namespace quirewell::docx::read {
 
@@ -60,6 +62,18 @@ std::optional<std::uint32_t> u32_text(std::string_view s) {
 std::optional<std::string_view> inherited(const El& shape, const El* type, std::string_view name) {
     if (auto v = shape.attr(name)) return v;
     return type ? type->attr(name) : std::nullopt;
+}
+
+// The font of a text path's own style, trimmed of white space and quotes and cut to 100
+// characters; empty without one.
+std::string path_font(const El& text_path) {
+    auto ff = story::vml_style(text_path.attr("style").value_or(""), "font-family");
+    if (!ff) return "";
+    std::string_view f = *ff;
+    auto junk = [](char c) { return is_ascii_space(c) || c == '"' || c == '\''; };
+    while (!f.empty() && junk(f.front())) f.remove_prefix(1);
+    while (!f.empty() && junk(f.back())) f.remove_suffix(1);
+    return story::cut_chars(std::string(base::trim_white_space(f)), 100);
 }
 
 const El* textbox_below(const El& el, int level) {
@@ -208,14 +222,7 @@ std::optional<doc::Watermark> vml_watermark(const El& shape) {
     doc::Watermark wm;
     wm.text = cut_chars(*str, 200);
     wm.font = "Aptos";
-    if (auto ff = vml_style(tp->attr("style").value_or(""), "font-family")) {
-        std::string_view f = *ff;
-        auto junk = [](char c) { return is_ascii_space(c) || c == '"' || c == '\''; };
-        while (!f.empty() && junk(f.front())) f.remove_prefix(1);
-        while (!f.empty() && junk(f.back())) f.remove_suffix(1);
-        std::string font = cut_chars(std::string(base::trim_white_space(f)), 100);
-        if (!font.empty()) wm.font = std::move(font);
-    }
+    if (std::string font = path_font(*tp); !font.empty()) wm.font = std::move(font);
     auto fc = shape.attr("fillcolor");
     wm.color = (fc ? charts::shape_style::vml_color(*fc) : std::nullopt).value_or(doc::props::Rgb{0xC0, 0xC0, 0xC0});
     if (const El* fill = shape.child("v:fill"))
@@ -254,6 +261,44 @@ bool refers_to_parts(const El& el, int depth) {
     for (const El* c : el.els())
         if (refers_to_parts(*c, depth + 1)) return true;
     return false;
+}
+
+// The content of the text box that shows a VML text path: one centred paragraph of the text in
+// the path's font and the shape's fill colour, at a size that lets it about fill the box (three
+// quarters of its height, or less where letters of about seven tenths of the size would not fit
+// across).
+xml::El text_path_content(std::string_view text, std::string_view font, float width, float height,
+                          doc::props::Rgb color) {
+    auto hex = [](doc::props::Rgb c) {
+        constexpr char digits[] = "0123456789ABCDEF";
+        std::string out;
+        for (std::uint8_t v : {c.r, c.g, c.b}) out += {digits[v >> 4], digits[v & 15]};
+        return out;
+    };
+    xml::El rpr("w:rPr");
+    if (!font.empty()) {
+        std::string f(font);
+        rpr.push(xml::El("w:rFonts", {{"w:ascii", f}, {"w:hAnsi", f}, {"w:eastAsia", f}, {"w:cs", f}}));
+    }
+    rpr.push(xml::El("w:color", {{"w:val", hex(color)}}));
+    const float letters = static_cast<float>(std::max<std::size_t>(base::utf8::count_chars(text), 1));
+    const float size = std::min(height * 0.75f, width / (0.7f * letters));
+    const int half_points = static_cast<int>(std::clamp(std::round(size * 2), 2.0f, 3276.0f));
+    rpr.push(xml::El("w:sz", {{"w:val", std::to_string(half_points)}}));
+    xml::El ppr("w:pPr");
+    ppr.push(xml::El("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:line", "240"}, {"w:lineRule", "auto"}}));
+    ppr.push(xml::El("w:jc", {{"w:val", "center"}}));
+    xml::El t("w:t", {{"xml:space", "preserve"}});
+    t.push_text(text);
+    xml::El run("w:r");
+    run.push(std::move(rpr));
+    run.push(std::move(t));
+    xml::El para("w:p");
+    para.push(std::move(ppr));
+    para.push(std::move(run));
+    xml::El content("w:txbxContent");
+    content.push(std::move(para));
+    return content;
 }
 
 }  // namespace
@@ -330,6 +375,39 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
                 type = t;
                 break;
             }
+
+    // Text along a path (the shape types of the older text effects, 136 to 175): the text in a
+    // box of the shape's size, set about as large as the box allows; the path's own curve is
+    // not followed.
+    if (const El* tp = shape->child("v:textpath"); tp && !is_off(tp->attr("on")) && depth < limits::kMaxBoxDepth) {
+        auto spt = story::vml_spt(*shape, type, type_ref);
+        std::string text = story::cut_chars(std::string(tp->attr("string").value_or("")), 200);
+        if (spt && *spt >= 136 && *spt <= 175 && !std::string(base::trim_white_space(text)).empty()) {
+            const std::string font = path_font(*tp);
+            // A picture or pattern fill has no one colour: the text takes its own default.
+            auto fc = inherited(*shape, type, "fillcolor");
+            auto color = (fc ? charts::shape_style::vml_color(*fc) : std::nullopt).value_or(doc::props::Rgb{0, 0, 0});
+            const xml::Tree content =
+                xml::Tree::of(text_path_content(text, font, w > 0 ? w : 400, h > 0 ? h : 48, color));
+            std::uint32_t id = read_textbox(depth, content, rels);
+            if (auto it = doc.parts.find(id); id != 0 && it != doc.parts.end()) {
+                doc::TextBody& body = it->second.body;
+                body.inset = std::array<std::uint32_t, 4>{0, 0, 0, 0};
+                body.anchor = doc::props::VAlign::center;
+                body.noWrap = true;
+                obj::Shape art;
+                art.kind = ShapeKind::textBox;
+                art.w = w;
+                art.h = h;
+                art.story = id;
+                doc::wordart::TextWarp warp;
+                warp.preset = "textPlain";
+                art.look_mut().extra.warp = warp;
+                art.float_ = std::move(f);
+                return InlineObject(std::move(art));
+            }
+        }
+    }
 
     obj::Shape s;
     s.w = w;

@@ -102,10 +102,12 @@ TEST(ReadVml, LinesAndShapeTypes) {
     EXPECT_EQ(s->kind, ShapeKind::diamond);
     EXPECT_EQ(s->fill, (Rgb{0, 0, 0x80}));
     EXPECT_FALSE(s->stroke);
-    // Shapes drawn by a path of their own, and text paths, are not modelled.
+    // Shapes drawn by a path of their own are not modelled; text along a path is a text box.
     EXPECT_EQ(read_pict(R"(<v:shape path="m0,0l10,10e" o:spt="1"/>)").obj, nullptr);
     EXPECT_TRUE(read_pict(R"(<v:shape path="m0,0l10,10e">)" + kBox + "</v:shape>").obj);
-    EXPECT_EQ(read_pict(R"(<v:shape o:spt="136"><v:textpath on="t" string="x"/></v:shape>)").obj, nullptr);
+    auto art = read_pict(R"(<v:shape o:spt="136"><v:textpath on="t" string="x"/></v:shape>)");
+    ASSERT_TRUE(art.obj && art.obj->as<obj::Shape>());
+    EXPECT_EQ(art.obj->as<obj::Shape>()->kind, ShapeKind::textBox);
 }
 
 TEST(ReadVml, Placement) {
@@ -259,11 +261,84 @@ TEST(ReadVml, WatermarksOfHeaders) {
             }
         }
 
-    // In the body the same shape is not a watermark, and as a text path it is no object.
+    // In the body the same shape is not a watermark but text along a path.
     auto body = read_pict(
         R"(<v:shape id="PowerPlusWaterMarkObject1" o:spt="136" style="position:absolute"><v:textpath string="DRAFT"/></v:shape>)");
-    EXPECT_EQ(body.obj, nullptr);
+    ASSERT_TRUE(body.obj && body.obj->as<obj::Shape>());
+    EXPECT_EQ(body.obj->as<obj::Shape>()->kind, ShapeKind::textBox);
     EXPECT_FALSE(body.doc.settings.watermark);
+}
+
+// The text effects of older documents (text along a path, shape types 136 to 175) are text boxes
+// of the shape's size holding the path's text in its font, centred; other text paths, and a
+// path without text or switched off, give no object.
+TEST(ReadVml, TextPathsBecomeTextBoxesOfTheirText) {
+    struct Case {
+        const char* shape;
+        const char* text;  // of the box; nullptr: no object
+        const char* font;
+        std::optional<Rgb> color;
+    } cases[] = {
+        {R"(<v:shape type="#_x0000_t136" style="width:239.25pt;height:51pt" fillcolor="#c00"><v:textpath style="font-family:&quot;Arial Black&quot;" string="MyTextHere"/></v:shape>)",
+         "MyTextHere", "Arial Black", Rgb{0xCC, 0, 0}},
+        {R"(<v:shape o:spt="158" style="width:100pt;height:20pt"><v:textpath string="Wave"/></v:shape>)", "Wave", "",
+         Rgb{0, 0, 0}},
+        {R"(<v:shape o:spt="136" style="width:100pt;height:20pt"><v:textpath on="f" string="Off"/></v:shape>)",
+         nullptr,
+         "",
+         {}},
+        {R"(<v:shape o:spt="136" style="width:100pt;height:20pt"><v:textpath string="  "/></v:shape>)",
+         nullptr,
+         "",
+         {}},
+        {R"(<v:shape o:spt="202" path="m,l,21600r21600,l21600,xe" style="width:100pt;height:20pt"><v:textpath string="Box"/></v:shape>)",
+         nullptr,
+         "",
+         {}},
+    };
+    for (const Case& c : cases) {
+        auto r = read_pict(c.shape);
+        SCOPED_TRACE(c.shape);
+        if (!c.text) {
+            EXPECT_EQ(r.obj, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(r.obj);
+        const auto* s = r.obj->as<obj::Shape>();
+        ASSERT_TRUE(s && s->story);
+        EXPECT_EQ(s->kind, ShapeKind::textBox);
+        EXPECT_FALSE(s->fill);
+        EXPECT_FALSE(s->stroke);
+        ASSERT_TRUE(s->look().extra.warp);
+        const auto& part = r.doc.parts.at(*s->story);
+        EXPECT_EQ(part.body.anchor, doc::props::VAlign::center);
+        ASSERT_EQ(part.blocks.size(), 1u);
+        const auto* p = part.blocks[0]->para();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->text, c.text);
+        EXPECT_EQ(p->props->align, doc::props::Align::center);
+        ASSERT_FALSE(p->runs.empty());
+        const auto& run = *p->runs[0].props;
+        EXPECT_EQ(run.color ? run.color->rgb : std::nullopt, c.color);
+        if (*c.font) {
+            ASSERT_TRUE(run.font);
+            EXPECT_EQ(*run.font, c.font);
+        }
+        ASSERT_TRUE(run.size);
+        EXPECT_LE(*run.size, s->h);
+        EXPECT_GT(*run.size, s->h / 3);
+    }
+
+    // The 2003 XML document's text effect, read through its conversion.
+    auto d = read_xml(read_fixture("xml2003/test2003.xml"));
+    ASSERT_TRUE(d);
+    std::vector<const doc::para::InlineObject*> objs;
+    objects_of(d->body, objs);
+    std::vector<std::string> texts;
+    for (const auto* o : objs)
+        if (const auto* s = o->as<obj::Shape>(); s && s->look().extra.warp && s->story)
+            if (const auto* p = d->parts.at(*s->story).blocks.at(0)->para()) texts.push_back(p->text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"MyTextHere"}));
 }
 
 TEST(ReadVml, FirstWatermarkOfTheDocumentWins) {

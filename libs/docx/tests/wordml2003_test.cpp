@@ -11,6 +11,7 @@
 #include "docx/forms/flat.hpp"
 #include "helpers.hpp"
 #include "xml/base64.hpp"
+#include "zip/crc32.hpp"
 
 using namespace quirewell::docx;
 using namespace quirewell::docx::testing;
@@ -164,6 +165,51 @@ TEST(Wordml2003Convert, Pictures) {
     std::size_t tiff_at = ct.find("Extension=\"tiff\" ContentType=\"application/octet-stream\"");
     EXPECT_TRUE(bin != std::string::npos && bin < emf_at && emf_at < png_at && png_at < tiff_at) << ct;
     EXPECT_EQ(ct.find("Extension=\"bin\"", bin + 1), std::string::npos);  // each extension once
+}
+
+// A gzip member holding `data` in one stored block; `name` adds the optional file name field.
+std::string gzipped(const std::string& data, bool name = false, std::uint32_t crc_change = 0) {
+    auto le = [](std::uint32_t v, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out.push_back(char(v >> (8 * i) & 0xFF));
+        return out;
+    };
+    std::string out = std::string("\x1F\x8B\x08", 3) + char(name ? 8 : 0) + le(0, 4) + std::string("\x00\xFF", 2);
+    if (name) out += std::string("chart.emf\0", 10);
+    const auto n = std::uint32_t(data.size());
+    out += "\x01" + le(n, 2) + le(~n & 0xFFFF, 2) + data;
+    out += le(quirewell::zip::crc32(0, data) ^ crc_change, 4) + le(n, 4);
+    return out;
+}
+
+// Compressed metafiles (.emz, .wmz) are kept as the metafiles they hold, so that they show as
+// pictures; a member that does not check out, or holds no metafile, stays as it came.
+TEST(Wordml2003Convert, CompressedMetafilesAreKeptInflated) {
+    std::string emf(60, 'e');
+    emf.replace(0, 4, std::string("\x01\0\0\0", 4));
+    emf.replace(40, 4, " EMF");
+    const std::string wmf = std::string("\xD7\xCD\xC6\x9A", 4) + std::string(40, 'w');
+    struct Case {
+        const char* name;
+        std::string data;
+        const char* part;
+        std::string want;
+    } cases[] = {
+        {"wordml://06000001.emz", gzipped(emf), "word/media/image1.emf", emf},
+        {"wordml://06000002.wmz", gzipped(wmf, true), "word/media/image1.wmf", wmf},
+        {"wordml://06000003.emz", gzipped(emf, false, 1), "word/media/image1.emz", gzipped(emf, false, 1)},
+        {"wordml://06000004.emz", gzipped("not a metafile"), "word/media/image1.emz", gzipped("not a metafile")},
+        {"wordml://06000005.emz", gzipped(emf).substr(0, 30), "word/media/image1.emz", gzipped(emf).substr(0, 30)},
+    };
+    for (const Case& c : cases) {
+        std::string inner = std::string("<w:body><w:p><w:r><w:pict><w:binData w:name=\"") + c.name + "\">" +
+                            quirewell::xml::base64::encode(c.data) + "</w:binData><v:shape><v:imagedata src=\"" +
+                            c.name + "\"/></v:shape></w:pict></w:r></w:p></w:body>";
+        Package p = convert_ok(doc(inner));
+        ASSERT_TRUE(p.parts.contains(c.part)) << c.name;
+        EXPECT_EQ(p.parts.at(c.part), c.want) << c.name;
+        EXPECT_EQ(p.rels("word/document.xml").by_id("rId1")->target, c.part) << c.name;
+    }
 }
 
 TEST(Wordml2003Convert, PictureLimits) {
@@ -381,13 +427,16 @@ TEST(Wordml2003RealFiles, Converts) {
     Package p = convert_ok(bytes);
     for (const char* part : {"word/document.xml", "word/styles.xml", "word/footnotes.xml", "word/endnotes.xml",
                              "word/comments.xml", "word/header1.xml", "word/footer2.xml", "docProps/core.xml",
-                             "word/media/image1.mso", "word/media/image2.emz", "word/media/image4.jpeg"})
+                             "word/media/image1.mso", "word/media/image2.emf", "word/media/image4.jpeg"})
         EXPECT_TRUE(p.parts.contains(part)) << part;
     // Every picture of the file decodes, although the writing program left stray bits in them.
     EXPECT_TRUE(p.parts.at("word/media/image4.jpeg").starts_with("\xFF\xD8"));
     std::vector<std::string> targets;
     for (const Rel& r : p.rels("word/document.xml").list) targets.push_back(r.target);
-    EXPECT_NE(std::find(targets.begin(), targets.end(), "word/media/image2.emz"), targets.end());
+    // The chart's and the embedded document's pictures are compressed metafiles, kept inflated.
+    EXPECT_EQ(p.parts.at("word/media/image2.emf").substr(40, 4), " EMF");
+    EXPECT_EQ(p.parts.at("word/media/image3.emf").substr(40, 4), " EMF");
+    EXPECT_NE(std::find(targets.begin(), targets.end(), "word/media/image2.emf"), targets.end());
     EXPECT_NE(std::find(targets.begin(), targets.end(), "word/media/image5.jpeg"), targets.end());
     El body = *part_xml(p, "word/document.xml").child("w:body");
     EXPECT_NE(body.deep_text().find("Text box"), std::string::npos);

@@ -223,6 +223,9 @@ void graphic_draws(DrawList& out, std::string_view default_font, const doc::grap
     out.reserve(out.size() + graphic.items.size());
     for (const auto& item : graphic.items) {
         if (const auto* sh = std::get_if<ShapeItem>(&item)) {
+            std::optional<base::Shared<doc::fill::Gradient>> gradient;
+            if (sh->fill && sh->gradient > 0 && sh->gradient <= graphic.gradients.size())
+                gradient = graphic.gradients[sh->gradient - 1];
             out.push_back(Shape{{},
                                 std::nullopt,
                                 sh->fill,
@@ -230,7 +233,7 @@ void graphic_draws(DrawList& out, std::string_view default_font, const doc::grap
                                 map_rect(sh->rect),
                                 sh->stroke_width * s,
                                 sh->kind,
-                                std::nullopt});
+                                std::move(gradient)});
         } else if (const auto* p = std::get_if<PathItem>(&item)) {
             Path path{{}, p->fill, p->stroke, p->stroke_width * s};
             bool open = false;

@@ -351,6 +351,32 @@ TEST(DisplayInlineRect, RotatedObjectsFitTheirBox) {
     EXPECT_EQ(inline_rect(nullptr, 5, 20, 10, 8), (Rect{5, 12, 10, 8}));
 }
 
+// A graphic's shape item with a gradient fill draws as a shape painted with that gradient; a
+// reference past the graphic's gradients, or a shape without fill, paints none.
+TEST(DisplayObjects, GraphicShapesPaintTheirGradients) {
+    doc::fill::Gradient grad;
+    grad.stops = {{0, {200, 210, 220}, 1}, {100, {10, 20, 30}, 1}};
+    doc::graphic::Graphic g;
+    g.w = g.h = 100;
+    g.gradients.push_back(grad);
+    for (std::uint32_t ref : {1u, 2u, 1u}) {
+        doc::graphic::ShapeItem s;
+        s.rect = {0, 0, 50, 50};
+        s.fill = Rgb{200, 210, 220};
+        s.gradient = ref;
+        g.items.push_back(s);
+    }
+    std::get<doc::graphic::ShapeItem>(g.items[2]).fill.reset();
+    DrawList out;
+    graphic_draws(out, "Aptos", g, {0, 0, 200, 200}, 1);
+    auto shapes = all<Shape>(out);
+    ASSERT_EQ(shapes.size(), 3u);
+    ASSERT_TRUE(shapes[0]->gradient);
+    EXPECT_EQ(**shapes[0]->gradient, grad);
+    EXPECT_FALSE(shapes[1]->gradient);
+    EXPECT_FALSE(shapes[2]->gradient);
+}
+
 TEST(DisplayObjects, ConnectorArrowheads) {
     doc::para::ShapeExtra ex;
     ex.arrowEnd = true;

@@ -2,8 +2,10 @@
 // independent office suite gives them.
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -11,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/drawing/gradient.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docx/read/read.hpp"
+#include "layout/display/page.hpp"
 #include "layout/page/dump.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
@@ -79,17 +83,22 @@ TEST(PageCorpus, EveryDocumentLaysOutNearTheReferencePageCount) {
     std::cout << table;
 }
 
+// A fixture of testdata/docx read.
+doc::Document fixture(const std::string& name) {
+    auto doc = docx::read::read(slurp(std::string(quirewell::testing::testdata_dir()) + "/docx/" + name));
+    EXPECT_TRUE(doc) << name;
+    return doc ? std::move(*doc) : doc::Document{};
+}
+
 // bib-chernigovka's tables keep their cells 0.75 pt apart (15 twips of cell spacing), each cell
 // with its own 0.75 pt edges inside the table's border: every two neighbouring cells of a row
 // leave 0.75 pt free between their edges, and the rows as many, so that the table is as long as
 // the reference's (15 pages, its last one holding only the two empty paragraphs after the table).
 TEST(PageCorpus, CellSpacingKeepsTheCellsOfARealTableApart) {
     RealFonts fonts;
-    auto doc =
-        docx::read::read(slurp(std::string(quirewell::testing::testdata_dir()) + "/docx/bib-chernigovka_17459.docx"));
-    ASSERT_TRUE(doc);
+    const doc::Document doc = fixture("bib-chernigovka_17459.docx");
     LayoutCache cache;
-    DocLayout laid = layout(*doc, cache, LayoutOptions{});
+    DocLayout laid = layout(doc, cache, LayoutOptions{});
     EXPECT_EQ(laid.pages.size(), 15u);
     ASSERT_GE(laid.pages.size(), 8u);
     std::map<std::size_t, std::vector<Rect>> rows;  // the cells of each row of page 8's table
@@ -101,6 +110,26 @@ TEST(PageCorpus, CellSpacingKeepsTheCellsOfARealTableApart) {
         for (std::size_t k = 1; k < cells.size(); ++k, ++pairs)
             EXPECT_NEAR(cells[k].x - cells[k - 1].x - cells[k - 1].w, 0.75f + 0.75f, 0.01) << "row " << r;
     EXPECT_GT(pairs, 10u);
+}
+
+// testWORD_diagramData's SmartArt draws its three blocks and two arrows with their gradient
+// fills, as its drawing part gives them, not in one flat colour.
+TEST(PageCorpus, SmartArtShapesKeepTheirGradients) {
+    const doc::Document doc = fixture("testWORD_diagramData.docx");
+    LayoutCache cache;
+    DocLayout laid = layout(doc, cache, LayoutOptions{});
+    ASSERT_EQ(laid.pages.size(), 1u);
+    std::set<std::pair<float, float>> shaded;  // the shapes' places
+    std::function<void(const display::DrawList&)> walk = [&](const display::DrawList& list) {
+        for (const auto& cmd : list) {
+            if (const auto* s = std::get_if<display::Shape>(&cmd))
+                if (s->gradient && (*s->gradient)->stops.size() == 3) shaded.emplace(s->rect.x, s->rect.y);
+            if (const auto* g = std::get_if<display::Graphic>(&cmd)) walk(g->items);
+            if (const auto* sp = std::get_if<display::Spun>(&cmd)) walk(sp->items);
+        }
+    };
+    walk(display::page_display(doc, laid.pages[0], {}));
+    EXPECT_EQ(shaded.size(), 5u);
 }
 
 // The text of the first paragraph with any of the header a page shows; empty without one.

@@ -743,14 +743,20 @@ TEST(PageTables, CellFillsLieBeneathEveryEdgeOfTheTable) {
     EXPECT_EQ(before->path, doc::Path::top(0));
 }
 
-TEST(PageTables, CellsDrawTheEdgesTheirSourcesGive) {
-    // Only lines between rows: each cell draws its edge at the boundary, nothing at the
-    // table's top, bottom or sides.
-    Document d;
+// A 2 × 2 table 300 wide without style, an "x" in every cell.
+doc::table::Table two_by_two() {
     doc::table::Table t(2, 2, 300);
     t.props.style.reset();
     for (auto& r : t.rows)
         for (auto& c : r.cells) c.blocks = {doc::para_block(flat10("x"))};
+    return t;
+}
+
+TEST(PageTables, CellsDrawTheEdgesTheirSourcesGive) {
+    // Only lines between rows: each cell draws its edge at the boundary, nothing at the
+    // table's top, bottom or sides.
+    Document d;
+    doc::table::Table t = two_by_two();
     doc::props::Borders between;
     between.between = line_of_width(1);
     t.props.borders = between;
@@ -800,10 +806,7 @@ TEST(PageTables, SpacingBetweenCellsKeepsEveryCellsEdgesApart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spacing.value_or(0));
         Document d;
-        doc::table::Table t(2, 2, 300);
-        t.props.style.reset();
-        for (auto& r : t.rows)
-            for (auto& cell : r.cells) cell.blocks = {doc::para_block(flat10("x"))};
+        doc::table::Table t = two_by_two();
         doc::props::Borders all;
         all.top = all.left = all.bottom = all.right = all.between = all.inside_v = line_of_width(1);
         t.props.borders = all;
