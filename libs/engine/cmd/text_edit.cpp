@@ -224,7 +224,9 @@ std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, 
     if (s.doc.settings.trackChanges) {
         uint32_t rev = new_revision(s, doc::RevisionKind::insert);
         if (auto first = s.doc.para_mut(at.story, at.path)) {
+            // A new mark, even where the old one is marked deleted: it ends the inserted text.
             (*first)->mark.mut().ins = rev;
+            (*first)->mark.mut().del.reset();
             (*first)->touch();
         }
         if (auto second = s.doc.para_mut(next->story, next->path)) {
