@@ -146,7 +146,7 @@ CmdResult open(Session& s, const Json& args) {
     return Json{{"encrypted", opened->encrypted},
                 {"paragraphs", s.doc.paragraph_count()},
                 {"path", path},
-                {"words", s.doc.story_zuva_count(doc::StoryRef::Body())}};
+                {"words", s.doc.zuva_count(s.prefs.countNotes)}};
 }
 
 CmdResult save(Session& s, const Json& args) {

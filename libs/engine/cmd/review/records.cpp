@@ -2,6 +2,7 @@
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/review/resolve.hpp"
 #include "engine/cmd/review/tracking.hpp"
+#include "engine/cmd/review/zuva_count.hpp"
 
 namespace quirewell::engine::cmd::review {
 
@@ -41,7 +42,7 @@ std::vector<CommandSpec> records() {
          R"~({"comments"?: bool, "ink"?: bool, "insertionsDeletions"?: bool, "formatting"?: bool, "balloons"?: "revisions|inline|commentsAndFormatting", "commentDisplay"?: "margin|selected", "insertMark"?: "underline|doubleUnderline|bold|italic|strikethrough|colorOnly|none", "insertColor"?: "byAuthor" | "RRGGBB", "deleteMark"?: "strikethrough|doubleStrikethrough|hidden|caret|hash|underline|colorOnly", "deleteColor"?: "byAuthor" | "RRGGBB", "changedLines"?: "outside|left|right|none", "changedLinesColor"?: "auto" | "RRGGBB", "trackFormatting"?: bool} → the options (omit all to read them))~",
          always, review::tracking_options, false},
         {"review.zuvaCount", "Dore Count", "Review › Proofing", "", R"~({"includeTextBoxes"?: bool})~", always,
-         not_built::reviewing, false},
+         review::zuva_count, false},
         {"review.changes", "Reviewing Pane", "Review › Tracking", "", R"~({})~", always, review::list_changes, false},
         {"review.spelling", "Spelling & Grammar", "Review › Proofing", "F7 / Alt+F7", R"~({})~", always,
          not_built::reviewing, false},
