@@ -64,6 +64,10 @@ enum class CmdFlag : uint32_t {
     block_replace = 1 << 19,  // the block's rows are deleted, then it runs in their place
     on_cells = 1 << 20,       // runs on a selection of table cells as it is, never over rows
     cell_first = 1 << 21,     // extending the selection out of a table cell selects the cell first
+    // A document whose protection tracks every change refuses these two kinds.
+    bypasses_tracking = 1 << 22,  // changes what change tracking can't record: accepting or
+                                  // rejecting changes, moving paragraphs
+    tracking_switch = 1 << 23,    // switches change tracking: refused there unless "value" is true
 };
 constexpr CmdFlag operator|(CmdFlag a, CmdFlag b) {
     return static_cast<CmdFlag>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));

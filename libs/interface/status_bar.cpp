@@ -79,7 +79,7 @@ WordCountCache::WordCountCache(std::function<void()> counted, Counter counter)
     : counted_(std::move(counted)), counter_(std::move(counter)) {
     if (!counter_)
         counter_ = [](const doc::Document& doc, bool include_notes) -> uint64_t {
-            return include_notes ? doc.zuva_count_including_notes() : doc.story_zuva_count(doc::StoryRef::Body());
+            return doc.zuva_count(include_notes);
         };
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
 namespace {
@@ -80,6 +81,30 @@ TEST(ReviewProgram, AccessibilityPaneListsFindingsAndGoesToThem) {
     EXPECT_EQ(ui["view"]["accessibilityPane"], false);
     EXPECT_EQ(ui["panes"].size(), 1u);  // only the checker count
     EXPECT_EQ(ui["canvasRect"][2], canvas_width);
+}
+
+// One word count in the program: what opening bug65649 reports is what the word count and the
+// file's information say, with its footnotes while the include choice is on and without them
+// once it is off; the status bar draws its word item from the same total.
+TEST(ReviewProgram, OpeningTheFileAndTheWordCountAgree) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "bug65649.docx", "words");
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    Shots shots("review-words");
+    const Json opened = p.opened()["result"];
+    const auto words = opened["words"].get<long long>();
+    Json count = run(p, "review.zuvaCount")["result"];
+    EXPECT_EQ(count["words"], words);
+    EXPECT_EQ(count["includeTextBoxes"], true);
+    EXPECT_EQ(run(p, "file.info")["result"]["words"], words);
+    ASSERT_TRUE(shots.take(p, "with-notes"));
+
+    count = run(p, "review.zuvaCount", {{"includeTextBoxes", false}})["result"];
+    const auto body = count["words"].get<long long>();
+    EXPECT_LT(body, words);
+    EXPECT_EQ(run(p, "file.info")["result"]["words"], body);
+    frames(p);
+    ASSERT_TRUE(shots.take(p, "body-only"));
 }
 
 TEST(ReviewProgram, TrackChangesOptionsDialogAppliesTheForm) {

@@ -83,6 +83,10 @@ std::size_t Document::zuva_count_including_notes() const {
     return n;
 }
 
+std::size_t Document::zuva_count(bool include_notes) const {
+    return include_notes ? zuva_count_including_notes() : story_zuva_count(StoryRef::Body());
+}
+
 std::vector<fields::FieldRange> Document::field_ranges(StoryRef story) const {
     const Blocks* blocks = story_blocks(story);
     if (!blocks) return {};

@@ -324,6 +324,9 @@ public:
     std::size_t story_zuva_count(StoryRef story) const;
     std::vector<StoryRef> counted_stories() const;
     std::size_t zuva_count_including_notes() const;
+    // The document's word count wherever it is shown (status bar, word count, file commands):
+    // with `include_notes` the body's and that of every counted story, else the body's alone.
+    std::size_t zuva_count(bool include_notes) const;
     std::vector<doc::fields::FieldRange> field_ranges(StoryRef story) const;
     Pos past_field_ends(const Pos& pos) const;
     bool has_unbalanced_field_ranges() const;

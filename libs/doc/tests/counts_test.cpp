@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "doc/model/document.hpp"
 #include "doc/model/fields.hpp"
 #include "doc_fixtures.hpp"
@@ -106,6 +108,64 @@ TEST(Counts, IncludingNotesAndTextBoxes) {
     EXPECT_EQ(d.counted_stories(), (std::vector<StoryRef>{kBody, StoryRef::Part(1), StoryRef::Part(2),
                                                           StoryRef::Part(4), StoryRef::Part(5), StoryRef::Part(6)}));
     EXPECT_EQ(d.zuva_count_including_notes(), 6u);
+}
+
+// The document's count, with and without the notes and text boxes, on small documents that
+// exercise what a word is and which stories count.
+TEST(Counts, TheDocumentCountFollowsTheWordRules) {
+    auto field = [](std::string result) {
+        para::obj::Field f;
+        f.instr = "PAGE";
+        f.result = std::move(result);
+        return para::InlineObject(std::move(f));
+    };
+    struct Case {
+        const char* name;
+        Blocks body;
+        std::map<std::uint32_t, Part> parts;
+        std::size_t with_notes, body_only;
+    };
+    const Case cases[] = {
+        {"punctuation alone is no word", {pb("Hello, world! -- ... ?! \xE2\x80\x94 ;")}, {}, 2, 2},
+        {"hyphenated compounds are one word each", {pb("mother-in-law well-known - x")}, {}, 3, 3},
+        {"East Asian text without spaces is one word a run",
+         {pb("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87 \xE3\x81\xA8 English")},
+         {},
+         3,
+         3},
+        {"a field counts its result, never its instruction",
+         {pb({"Page ", field("12"), " of ", field_start("NUMPAGES \\* MERGEFORMAT"), "3", field_end()})},
+         {},
+         4,
+         4},
+        {"a field's result joins the letters around it", {pb({"a", field("b"), "c"})}, {}, 1, 1},
+        {"footnotes and endnotes count with the notes",
+         {pb({"one", note_ref(1), note_ref(2, para::NoteKind::endnote)})},
+         {{1, Part{PartKind::footnote, {pb("two words")}, {}}}, {2, Part{PartKind::endnote, {pb("end")}, {}}}},
+         4,
+         1},
+        {"text boxes count with the notes",
+         {pb({"x", shape_showing(3)})},
+         {{3, Part{PartKind::textBox, {pb("in a box")}, {}}}},
+         4,
+         1},
+        {"headers, footers and comments never count",
+         {pb("body")},
+         {{1, Part{PartKind::header, {pb("head words")}, {}}},
+          {2, Part{PartKind::footer, {pb("foot")}, {}}},
+          {3, Part{PartKind::comment, {pb("remark")}, {}}}},
+         1,
+         1},
+        {"an empty document", {pb("")}, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d;
+        d.body = c.body;
+        d.parts = c.parts;
+        EXPECT_EQ(d.zuva_count(true), c.with_notes);
+        EXPECT_EQ(d.zuva_count(false), c.body_only);
+    }
 }
 
 TEST(Counts, DepthLimit) {

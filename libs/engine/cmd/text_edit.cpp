@@ -72,8 +72,9 @@ bool detect_direction(const doc::Document& d, const doc::para::Paragraph& p) {
 
 }  // namespace
 
-std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list, Guards guards) {
-    doc::props::CharProps props = s.typing_props_at();
+std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list, Guards guards,
+                                          const doc::props::CharProps* given) {
+    doc::props::CharProps props = given ? *given : s.typing_props_at();
     if (s.selection.is_caret()) s.selection = Selection::caret(s.doc.past_field_ends(s.selection.focus));
     if (guards == Guards::check) {
         auto prepared = QW_TRY(controls::prepare_edit(s));
@@ -223,7 +224,9 @@ std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, 
     if (s.doc.settings.trackChanges) {
         uint32_t rev = new_revision(s, doc::RevisionKind::insert);
         if (auto first = s.doc.para_mut(at.story, at.path)) {
+            // A new mark, even where the old one is marked deleted: it ends the inserted text.
             (*first)->mark.mut().ins = rev;
+            (*first)->mark.mut().del.reset();
             (*first)->touch();
         }
         if (auto second = s.doc.para_mut(next->story, next->path)) {

@@ -16,6 +16,9 @@ enum class RevisionKind : std::uint8_t;
 namespace quirewell::doc::para {
 struct Paragraph;
 }
+namespace quirewell::doc::props {
+struct CharProps;
+}
 namespace quirewell::engine {
 class Session;
 }
@@ -39,9 +42,9 @@ enum class Guards : std::uint8_t { check, checked };
 // Puts text at the selection as typed text: replaces the selection, takes the typing
 // properties, breaks paragraphs at U+000D and U+2029 (leaving an empty list item's list when
 // `leave_list` is on), turns U+000B into a line break and records insertions while changes
-// are tracked.
+// are tracked. Given `props`, the text takes them in place of the typing properties.
 std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list,
-                                          Guards guards = Guards::check);
+                                          Guards guards = Guards::check, const doc::props::CharProps* props = nullptr);
 // Deletes the selection (recording the deletion while changes are tracked); gives the caret.
 std::expected<doc::Pos, CmdError> delete_selection(Session& s, Guards guards = Guards::check);
 // Records the range as deleted under the revision; the author's own insertions go outright.

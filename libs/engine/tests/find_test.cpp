@@ -438,6 +438,141 @@ TEST_F(Find, ReplaceAllAcrossTablesFieldsAndTrackedChanges) {
     EXPECT_EQ(found({{"text", "dog"}}).size(), 2u);
 }
 
+// The replacement takes the formatting of the first character it replaces, in Replace All as
+// in Replace, tracked or not: bold, italic and size stay on the new text.
+TEST_F(Find, ReplacedTextKeepsTheFormattingOfItsFirstCharacter) {
+    struct Span {
+        std::size_t from, to;
+        void (*apply)(doc::props::CharProps&);
+    };
+    auto bold = [](doc::props::CharProps& c) { c.bold = true; };
+    auto italic = [](doc::props::CharProps& c) { c.italic = true; };
+    auto big = [](doc::props::CharProps& c) { c.size = 20.0f; };
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<Span> spans;
+        json query;
+        const char* result;
+        std::size_t from, to;  // the bytes of the result that carry the formatting
+        bool bold, italic;
+        std::optional<float> size;
+    };
+    const Case cases[] = {
+        {"bold word",
+         "one bold two",
+         {{4, 8, bold}},
+         {{"text", "bold"}, {"with", "BOLD"}},
+         "one BOLD two",
+         4,
+         8,
+         true,
+         false,
+         std::nullopt},
+        {"italic, longer",
+         "x it y",
+         {{2, 4, italic}},
+         {{"text", "it"}, {"with", "ITALIC"}},
+         "x ITALIC y",
+         2,
+         8,
+         false,
+         true,
+         std::nullopt},
+        {"size, shorter",
+         "a big b",
+         {{2, 5, big}},
+         {{"text", "big"}, {"with", "hu"}},
+         "a hu b",
+         2,
+         4,
+         false,
+         false,
+         20.0f},
+        {"two runs, first formatted",
+         "xxabcd",
+         {{2, 4, bold}},
+         {{"text", "abcd"}, {"with", "wxyz"}},
+         "xxwxyz",
+         2,
+         6,
+         true,
+         false,
+         std::nullopt},
+        {"two runs, first plain",
+         "abcd",
+         {{2, 4, bold}},
+         {{"text", "abcd"}, {"with", "wxyz"}},
+         "wxyz",
+         0,
+         4,
+         false,
+         false,
+         std::nullopt},
+        {"regex",
+         "id 42 end",
+         {{3, 5, bold}, {3, 5, italic}},
+         {{"text", "[0-9]+"}, {"with", "N"}, {"regex", true}},
+         "id N end",
+         3,
+         4,
+         true,
+         true,
+         std::nullopt},
+        {"paragraph start",
+         "Bold rest",
+         {{0, 4, bold}},
+         {{"text", "Bold"}, {"with", "Heavy"}},
+         "Heavy rest",
+         0,
+         5,
+         true,
+         false,
+         std::nullopt},
+        {"paragraph end",
+         "end tail",
+         {{4, 8, italic}, {4, 8, big}},
+         {{"text", "tail"}, {"with", "T"}},
+         "end T",
+         4,
+         5,
+         false,
+         true,
+         20.0f},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"edit.replaceAll", "edit.replace"}) {
+            for (const bool tracked : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + " " + command + (tracked ? " tracked" : ""));
+                load(c.text);
+                auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+                ASSERT_TRUE(p);
+                for (const auto& span : c.spans) ASSERT_TRUE((*p)->format(span.from, span.to, span.apply));
+                s.doc.settings.trackChanges = tracked;
+                if (std::string_view(command) == "edit.replace") ASSERT_TRUE(s.run("edit.find", c.query));
+                ASSERT_TRUE(s.run(command, c.query));
+                const auto& para = *s.doc.para(doc::StoryRef::Body(), doc::Path::top(0));
+                // Tracked, the deleted text stays after the new one; only the new text is looked at.
+                std::string shown;
+                for (std::size_t i = 0, at = 0; i < para.runs.size(); at += para.runs[i].len, ++i)
+                    if (!para.runs[i].props->del) shown += para.text.substr(at, para.runs[i].len);
+                EXPECT_EQ(shown, c.result);
+                std::size_t at = 0;
+                for (const auto& run : para.runs) {
+                    const std::size_t end = at + run.len;
+                    if (!run.props->del && end > c.from && at < c.to) {
+                        EXPECT_EQ(run.props->bold.value_or(false), c.bold) << "run at " << at;
+                        EXPECT_EQ(run.props->italic.value_or(false), c.italic) << "run at " << at;
+                        EXPECT_EQ(run.props->size, c.size) << "run at " << at;
+                        EXPECT_EQ(bool(run.props->ins), tracked) << "run at " << at;
+                    }
+                    at = end;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Find, ReplaceAllSaysWhenMatchesAreLeft) {
     load("");
     doc::Blocks blocks;

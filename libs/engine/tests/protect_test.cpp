@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;
@@ -78,14 +79,132 @@ TEST(Protection, ProtectedDocumentsRefuseWhatTheirModeForbids) {
     }
 }
 
+// The body's text with every tracked change rejected (or accepted) on a copy.
+std::string text_settled(const doc::Document& d, const char* how = "review.rejectAll") {
+    Session copy{d};
+    copy.doc.settings.protection.reset();
+    EXPECT_TRUE(copy.run(how, json::object()));
+    return copy.doc.story_text(doc::StoryRef::Body(), false);
+}
+
 TEST(Protection, AnUnprotectedOrTrackedDocumentTakesTheNewText) {
     for (const char* mode : {static_cast<const char*>(nullptr), "trackedChanges"}) {
-        doc::Document d = doc::Document::from_text("old");
+        SCOPED_TRACE(mode ? mode : "unprotected");
+        doc::Document d = doc::Document::from_text("old\ntext");
         if (mode) d.settings.protection = mode;
         Session s{std::move(d)};
-        ASSERT_TRUE(s.run("document.setText", json{{"text", "new"}}));
-        EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "new");
+        ASSERT_TRUE(s.run("document.setText", json{{"text", "new\r\nlines"}}));
+        EXPECT_EQ(text_settled(s.doc, "review.acceptAll"), "new\nlines");
+        // Tracked, the old text is still there as a tracked deletion.
+        EXPECT_EQ(text_settled(s.doc), mode ? "old\ntext" : "new\nlines");
         EXPECT_EQ(s.doc.settings.trackChanges, mode != nullptr);
+        EXPECT_EQ(s.selection, Selection::caret(s.doc.start_of(doc::StoryRef::Body())));
+    }
+}
+
+// A document protected with a password so that every change is tracked, holding one tracked
+// insertion ("new ") made before the protection.
+void protect_tracked(Session& s) {
+    s.set_document(doc::Document::from_text("keep this\nand this"));
+    s.doc.settings.trackChanges = true;
+    EXPECT_TRUE(s.run("text.insert", json{{"text", "new "}}));
+    s.doc.settings.protection = "trackedChanges";
+    s.doc.settings.protectHash = {{"w:algorithmName", "SHA-512"}, {"w:hashValue", "AAAA"}};
+    s.undo_stack.clear();
+}
+
+TEST(Protection, TrackedChangesStayTrackedUntilTheProtectionIsLifted) {
+    const std::string original = "keep this\nand this";
+    const std::string refused = ": only tracked changes are allowed in this document";
+    struct Case {
+        const char* id;
+        json args;
+        bool select_word;  // "keep" selected, else the caret at the start
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"document.setText", {{"text", "other\nlines"}}, false, nullptr},
+        {"text.insert", {{"text", "typed"}}, false, nullptr},
+        {"text.insert", {{"text", "over"}}, true, nullptr},
+        {"text.delete", json::object(), true, nullptr},
+        {"edit.replaceAll", {{"text", "this"}, {"with", "that"}}, false, nullptr},
+        {"review.acceptAll", json::object(), false, refused.c_str()},
+        {"review.rejectAll", json::object(), false, refused.c_str()},
+        {"review.accept", json::object(), false, refused.c_str()},
+        {"review.reject", json::object(), false, refused.c_str()},
+        {"review.trackChanges", {{"value", false}}, false, refused.c_str()},
+        {"review.trackChanges", json::object(), false, refused.c_str()},
+        {"para.moveDown", json::object(), false, refused.c_str()},
+        {"review.trackChanges", {{"value", true}}, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.args.dump());
+        Session s{doc::Document()};
+        protect_tracked(s);
+        const doc::Pos start = s.doc.start_of(doc::StoryRef::Body());
+        s.selection = Selection::caret(start);
+        if (c.select_word) s.selection = Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 8)};
+        const doc::Document before = s.doc;
+        auto r = s.run(c.id, c.args);
+        if (c.refusal) {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().message(), std::string("not available: ") + c.id + c.refusal);
+            EXPECT_EQ(s.doc, before);
+            EXPECT_TRUE(s.undo_stack.empty());
+        } else {
+            ASSERT_TRUE(r) << r.error().message();
+            // Nothing but tracked changes: rejecting them all gives back the text before.
+            EXPECT_EQ(text_settled(s.doc), original);
+        }
+        EXPECT_TRUE(s.doc.settings.trackChanges);
+        if (std::string_view(c.id) == "review.trackChanges" && r) EXPECT_EQ(*r, json({{"value", true}}));
+    }
+}
+
+TEST(Protection, WithoutTheProtectionChangesAreSettledAndTrackingSwitchesOff) {
+    Session s{doc::Document()};
+    protect_tracked(s);
+    s.doc.settings.protection.reset();
+    s.doc.settings.protectHash.clear();
+    auto r = s.run("review.trackChanges", json{{"value", false}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, json({{"value", false}}));
+    EXPECT_FALSE(s.doc.settings.trackChanges);
+    ASSERT_TRUE(s.run("review.acceptAll", json::object()));
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "new keep this\nand this");
+    EXPECT_EQ(text_settled(s.doc), "new keep this\nand this");
+    s.selection = Selection::caret(s.doc.start_of(doc::StoryRef::Body()));
+    ASSERT_TRUE(s.run("document.setText", json{{"text", "plain"}}));
+    EXPECT_EQ(text_settled(s.doc), "plain");
+}
+
+// Every command goes through the protection check: on a read-only document none but those that
+// protection never stops changes anything, and on a document that tracks every change whatever a
+// command changes in the text is a tracked change. Each command runs with a few common argument
+// shapes, over a selected word.
+TEST(Protection, NoCommandGetsPastTheProtection) {
+    const Registry reg = cmd::registry();
+    const json shapes[] = {json::object(),  {{"value", true}}, {{"value", false}},      {{"value", "x"}},
+                           {{"text", "x"}}, {{"name", "x"}},   {{"style", "Heading1"}}, {{"all", true}},
+                           {{"id", 1}},     {{"index", 0}}};
+    const std::string text = "alpha beta\ngamma delta";
+    for (const char* mode : {"readOnly", "trackedChanges"}) {
+        for (const auto& r : reg.records()) {
+            if (r.has(CmdFlag::ignores_protection)) continue;
+            for (const json& args : shapes) {
+                doc::Document d = doc::Document::from_text(text);
+                d.settings.protection = mode;
+                Session s{std::move(d)};
+                s.selection = Selection{doc::Pos::body(0, 6), doc::Pos::body(0, 10)};
+                const doc::Document before = s.doc;
+                (void)s.run(r.id, args);
+                SCOPED_TRACE(std::string(mode) + " " + std::string(r.id) + " " + args.dump());
+                if (std::string_view(mode) == "readOnly")
+                    EXPECT_TRUE(s.doc == before);
+                else
+                    EXPECT_EQ(text_settled(s.doc), text);
+            }
+        }
     }
 }
 

@@ -146,6 +146,10 @@ TEST(Registry, FlagsFollowTheCommandFamilies) {
             r.id == "edit.redo" || r.id == "review.compare" || r.id == "review.combine" || r.id.starts_with("file."))
             want = want | CmdFlag::untracked_format;
         if (r.id == "developer.properties") want = want | CmdFlag::control_locks;
+        if (r.id == "review.accept" || r.id == "review.reject" || r.id == "review.acceptAll" ||
+            r.id == "review.rejectAll" || r.id == "para.moveUp" || r.id == "para.moveDown")
+            want = want | CmdFlag::bypasses_tracking;
+        if (r.id == "review.trackChanges") want = want | CmdFlag::tracking_switch;
         want = want | column_route(r.id);
         EXPECT_EQ(static_cast<int>(r.flags), static_cast<int>(want)) << r.id;
     }

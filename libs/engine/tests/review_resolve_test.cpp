@@ -191,6 +191,27 @@ TEST_F(Review, DeletedParagraphMarkJoinsOrGoes) {
     EXPECT_TRUE(para(0).mark->del);
 }
 
+// Enter typed while tracking, in a paragraph whose mark is marked deleted: the mark that ends
+// the first half is new, an insertion; the deleted mark stays with the second half.
+TEST_F(Review, TrackedEnterBeforeADeletedMarkMakesAnInsertedMark) {
+    const std::pair<const char*, const char*> settled[] = {{"review.acceptAll", "a\nbcd"},
+                                                           {"review.rejectAll", "ab\ncd"}};
+    for (const auto& [how, after] : settled) {
+        SCOPED_TRACE(how);
+        load("ab\ncd");
+        edit_para(0).mark.mut().del = 0;
+        s.doc.revisions.resize(1);
+        s.doc.settings.trackChanges = true;
+        caret(0, 1);
+        run("text.newParagraph");
+        EXPECT_TRUE(para(0).mark->ins);
+        EXPECT_FALSE(para(0).mark->del);
+        EXPECT_TRUE(para(1).mark->del);
+        run(how);
+        EXPECT_EQ(text(), after);
+    }
+}
+
 TEST_F(Review, SelectionSettlesWhatItCoversAndEndsAsACaretAtItsStart) {
     four_changes();
     // From inside the inserted word to the start of the second paragraph: the centring of the

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +21,7 @@
 #include "interface/read_page_bar.hpp"
 #include "interface/status_bar.hpp"
 #include "proof/dictionaries.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -49,6 +52,33 @@ TEST(StatusBar, WordCountsOfTheDocumentAndOfTheSelection) {
     (void)chrome::words_text(s, cache);
     cache.wait_idle();
     EXPECT_EQ(chrome::words_text(s, cache), "1200 words");
+}
+
+// The status bar shows the count that opening the file, the file's information and the word
+// count report, with the notes and text boxes or without them: bug65649 has footnotes, which
+// the include choice adds.
+TEST(StatusBar, TheWordTotalIsTheOneOpeningTheFileReports) {
+    i18n::set_current(i18n::english());
+    const std::string path = std::string(testing::testdata_dir()) + "/docx/bug65649.docx";
+    std::optional<uint64_t> counts[2];
+    for (const bool include : {true, false}) {
+        SCOPED_TRACE(include ? "with the notes" : "the body alone");
+        engine::Session s(doc::Document::from_text(""));
+        s.prefs.countNotes = include;
+        auto opened = s.run("file.open", nlohmann::json{{"path", path}});
+        ASSERT_TRUE(opened) << opened.error().message();
+        const uint64_t words = (*opened)["words"].get<uint64_t>();
+        chrome::WordCountCache cache;
+        EXPECT_EQ(chrome::words_text(s, cache), std::to_string(words) + " words");
+        auto info = s.run("file.info", nlohmann::json::object());
+        ASSERT_TRUE(info);
+        EXPECT_EQ((*info)["words"], words);
+        auto count = s.run("review.zuvaCount", nlohmann::json::object());
+        ASSERT_TRUE(count);
+        EXPECT_EQ((*count)["words"], words);
+        counts[include ? 0 : 1] = words;
+    }
+    EXPECT_GT(*counts[0], *counts[1]);
 }
 
 // A counter the test lets through one count at a time, recording what it counted.

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/paragraph.hpp"
+#include "doc/model/run_at.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/position_json.hpp"
@@ -41,6 +42,13 @@ std::size_t first_from(const MatchList& m, const doc::Pos& at) {
             hi = mid;
     }
     return lo;
+}
+
+// The properties a replacement takes: those of the first character it replaces (the run that
+// starts at a run border), the paragraph mark's at the end of a paragraph.
+doc::props::CharProps replaced_props(const Session& s, const doc::Pos& start) {
+    const doc::para::Paragraph* p = s.doc.para(start.story, start.path);
+    return p ? doc::para::props_of_byte(*p, static_cast<std::size_t>(start.off)) : doc::props::CharProps{};
 }
 
 }  // namespace
@@ -139,8 +147,10 @@ CmdResult replace(Session& s, const Json& args) {
     auto r = QW_TRY(search(s, story, s.find.query.get(), true));
     auto [start, end] = s.selection.ordered();
     if (const std::size_t i = first_from(r.found, start);
-        i < r.found.size() && r.found.start(i) == start && r.found.end(i) == end)
-        QW_TRY(insert_text(s, r.with[i].value_or(""), true));
+        i < r.found.size() && r.found.start(i) == start && r.found.end(i) == end) {
+        const doc::props::CharProps props = replaced_props(s, start);
+        QW_TRY(insert_text(s, r.with[i].value_or(""), true, Guards::check, &props));
+    }
     (void)step(s, 1);
     auto again = QW_TRY(search(s, story, s.find.query.get(), false));
     return Json{{"remaining", again.found.size()}};
@@ -161,14 +171,12 @@ CmdResult replace_all(Session& s, const Json& args) {
     for (std::size_t i = r.found.size(); i-- > 0;) {
         const Match f = r.found[i];
         const std::string with = r.with[i].value_or("");
+        const doc::props::CharProps props = replaced_props(s, f.start);
         if (s.doc.settings.trackChanges) {
             s.selection = Selection{f.start, f.end};
-            QW_TRY(insert_text(s, with, true, Guards::checked));
+            QW_TRY(insert_text(s, with, true, Guards::checked, &props));
             continue;
         }
-        doc::props::CharProps props;
-        if (const doc::para::Paragraph* p = s.doc.para(f.start.story, f.start.path))
-            props = f.start.off >= p->text.size() ? *p->mark : p->props_at(static_cast<std::size_t>(f.start.off));
         auto at = s.doc.delete_range(f.start, f.end);
         if (!at) return std::unexpected(from_doc(at.error()));
         doc::Pos cur = *at;

@@ -6,6 +6,7 @@
 #include "base/try.hpp"
 #include "engine/cmd/format/state.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
@@ -65,6 +66,23 @@ CmdResult document_selection(Session& s, const Json&) {
 
 CmdResult document_set_text(Session& s, const Json& args) {
     auto text = QW_TRY(p::req_str(args, "text"));
+    if (s.doc.settings.trackChanges) {
+        // The old text is marked deleted and the new one inserted, one paragraph a line.
+        std::string typed;
+        for (std::size_t start = 0;;) {
+            const std::size_t nl = text.find('\n', start);
+            std::string_view line = text.substr(start, nl == std::string_view::npos ? nl : nl - start);
+            while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            typed += line;
+            if (nl == std::string_view::npos) break;
+            typed += '\r';
+            start = nl + 1;
+        }
+        s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), s.doc.end_of(doc::StoryRef::Body())};
+        QW_TRY(insert_text(s, typed, false));
+        s.selection = Selection::caret(s.doc.start_of(doc::StoryRef::Body()));
+        return sel_result(s);
+    }
     doc::Document fresh = doc::Document::from_text(text);
     s.doc.body = std::move(fresh.body);
     s.doc.ensure_nonempty();

@@ -18,6 +18,7 @@
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
+#include "engine/settings/prefs.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::engine::cmd::file {
@@ -110,7 +111,7 @@ CmdResult info(Session& s, const Json&) {
     return Json{{"path", s.path ? Json(base::utf8::sanitize(*s.path)) : Json(nullptr)},
                 {"dirty", s.dirty},
                 {"pages", page_count(laid.get())},
-                {"words", s.doc.story_zuva_count(doc::StoryRef::Body())},
+                {"words", s.doc.zuva_count(s.prefs.countNotes)},
                 {"paragraphs", s.doc.paragraph_count()},
                 {"properties", docjson::to_value(s.doc.core)},
                 {"trackChanges", s.doc.settings.trackChanges},
@@ -193,7 +194,7 @@ CmdResult inspect(Session& s, const Json& args) {
           {"focus", pos_json(s.selection.focus)},
           {"text", s.selected_text()}}},
         {"pages", page_count(laid.get())},
-        {"words", s.doc.story_zuva_count(doc::StoryRef::Body())},
+        {"words", s.doc.zuva_count(s.prefs.countNotes)},
         {"sections", section_entries(s.doc, [](const doc::section::SectionProps& p) { return docjson::to_value(p); })},
         {"comments", s.doc.comments.size()},
         {"trackChanges", s.doc.settings.trackChanges},

@@ -180,7 +180,7 @@ CmdResult open(Session& s, const Json& args) {
     Json out{{"encrypted", opened->encrypted},
              {"paragraphs", s.doc.paragraph_count()},
              {"path", path},
-             {"words", s.doc.story_zuva_count(doc::StoryRef::Body())}};
+             {"words", s.doc.zuva_count(s.prefs.countNotes)}};
     if (!opened->losses.empty()) {
         Json warnings = Json::array();
         for (const auto& cut : opened->losses.tables) warnings.push_back(cut_table_text(cut));

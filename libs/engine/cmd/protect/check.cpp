@@ -40,6 +40,12 @@ std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& 
         if (command.has(CmdFlag::comment)) return false;
         return refuse(": only comments are allowed in this document");
     }
+    if (mode == "trackedChanges") {
+        // Every change stays a tracked change: none is settled, and tracking stays on.
+        const bool switches_on = args.is_object() && args.contains("value") && args["value"] == true;
+        if (command.has(CmdFlag::bypasses_tracking) || (command.has(CmdFlag::tracking_switch) && !switches_on))
+            return refuse(": only tracked changes are allowed in this document");
+    }
     return false;
 }
 

@@ -30,7 +30,8 @@ namespace quirewell::engine::cmd::protect {
 // editable regions must be compared after the command. Only the command's record counts, never
 // its id: CmdFlag::ignores_protection always passes, CmdFlag::formatting and the style the record
 // applies meet formatting protection, CmdFlag::comment passes a comments-only document and
-// CmdFlag::control_locks guards a content control's locks.
+// CmdFlag::control_locks guards a content control's locks. A document that tracks every change
+// refuses CmdFlag::bypasses_tracking and a CmdFlag::tracking_switch that would switch tracking off.
 std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& command, const nlohmann::json& args);
 // Whether nothing outside the regions `author` may edit differs between the two documents.
 bool outside_unchanged(const doc::Document& before, const doc::Document& after, std::string_view author);

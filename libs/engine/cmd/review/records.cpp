@@ -2,6 +2,7 @@
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/review/resolve.hpp"
 #include "engine/cmd/review/tracking.hpp"
+#include "engine/cmd/review/zuva_count.hpp"
 
 namespace quirewell::engine::cmd::review {
 
@@ -23,15 +24,15 @@ std::vector<CommandSpec> records() {
          CmdFlag::comment},
         {"review.comments", "Show Comments", "Review › Comments", "", R"~({})~", always, not_built::reviewing, false},
         {"review.trackChanges", "Track Changes", "Review › Tracking", "Mod+Shift+E",
-         R"~({"value"?: bool (omit to toggle)})~", always, review::track_changes, true},
+         R"~({"value"?: bool (omit to toggle)})~", always, review::track_changes, true, CmdFlag::tracking_switch},
         {"review.acceptAll", "Accept All Changes", "Review › Changes", "", R"~({})~", always, review::accept_all, true,
-         CmdFlag::untracked_format},
+         CmdFlag::untracked_format | CmdFlag::bypasses_tracking},
         {"review.rejectAll", "Reject All Changes", "Review › Changes", "", R"~({})~", always, review::reject_all, true,
-         CmdFlag::untracked_format},
+         CmdFlag::untracked_format | CmdFlag::bypasses_tracking},
         {"review.accept", "Accept", "Review › Changes", "", R"~({})~", always, review::accept, true,
-         CmdFlag::untracked_format},
+         CmdFlag::untracked_format | CmdFlag::bypasses_tracking},
         {"review.reject", "Reject", "Review › Changes", "", R"~({})~", always, review::reject, true,
-         CmdFlag::untracked_format},
+         CmdFlag::untracked_format | CmdFlag::bypasses_tracking},
         {"review.nextChange", "Next Change", "Review › Changes", "", R"~({})~", always, review::next_change, false},
         {"review.previousChange", "Previous Change", "Review › Changes", "", R"~({})~", always, review::previous_change,
          false},
@@ -41,7 +42,7 @@ std::vector<CommandSpec> records() {
          R"~({"comments"?: bool, "ink"?: bool, "insertionsDeletions"?: bool, "formatting"?: bool, "balloons"?: "revisions|inline|commentsAndFormatting", "commentDisplay"?: "margin|selected", "insertMark"?: "underline|doubleUnderline|bold|italic|strikethrough|colorOnly|none", "insertColor"?: "byAuthor" | "RRGGBB", "deleteMark"?: "strikethrough|doubleStrikethrough|hidden|caret|hash|underline|colorOnly", "deleteColor"?: "byAuthor" | "RRGGBB", "changedLines"?: "outside|left|right|none", "changedLinesColor"?: "auto" | "RRGGBB", "trackFormatting"?: bool} → the options (omit all to read them))~",
          always, review::tracking_options, false},
         {"review.zuvaCount", "Dore Count", "Review › Proofing", "", R"~({"includeTextBoxes"?: bool})~", always,
-         not_built::reviewing, false},
+         review::zuva_count, false},
         {"review.changes", "Reviewing Pane", "Review › Tracking", "", R"~({})~", always, review::list_changes, false},
         {"review.spelling", "Spelling & Grammar", "Review › Proofing", "F7 / Alt+F7", R"~({})~", always,
          not_built::reviewing, false},
