@@ -790,8 +790,8 @@ TEST(Program, ScriptedSaveAsInTheOwnBrowserKeepsToTheScriptsFolders) {
         return Json{{"x", box[0].get<double>() + box[2].get<double>() / 2},
                     {"y", box[1].get<double>() + box[3].get<double>() / 2}};
     };
-    auto save_in_browser = [&](const fs::path& target) {
-        EXPECT_EQ(p.call("ui.fileBrowser", {{"purpose", "save"}})["result"]["open"], true);
+    auto pick_in_browser = [&](const char* purpose, const fs::path& target) {
+        EXPECT_EQ(p.call("ui.fileBrowser", {{"purpose", purpose}})["result"]["open"], true);
         Json browser;
         EXPECT_TRUE(quirewell::testing::until([&] {
             browser = quirewell::testing::inspect_after_frame(p)["fileBrowser"];
@@ -811,17 +811,28 @@ TEST(Program, ScriptedSaveAsInTheOwnBrowserKeepsToTheScriptsFolders) {
         }));
         return state;
     };
-    Json after = save_in_browser(refused);
+    Json after = pick_in_browser("save", refused);
     EXPECT_FALSE(fs::exists(refused));
     ASSERT_TRUE(after["status"].is_string()) << after["status"];
     EXPECT_NE(after["status"].get<std::string>().find(error), std::string::npos) << after["status"];
     EXPECT_EQ(after["dirty"], true);
 
     const fs::path kept = allowed / "scripted.docx";
-    after = save_in_browser(kept);
+    after = pick_in_browser("save", kept);
     EXPECT_TRUE(fs::exists(kept));
     EXPECT_EQ(after["title"], "scripted");
     EXPECT_EQ(after["dirty"], false);
+
+    // Opening through the browser keeps to the read roots the same way.
+    const fs::path unread = elsewhere / "notes.txt";
+    std::ofstream(unread) << "not for scripts";
+    Json direct_open = p.call("file.open", {{"path", unread.string()}});
+    ASSERT_EQ(direct_open["ok"], false);
+    after = pick_in_browser("document", unread);
+    EXPECT_EQ(after["title"], "scripted");
+    ASSERT_TRUE(after["status"].is_string()) << after["status"];
+    EXPECT_NE(after["status"].get<std::string>().find(direct_open["error"].get<std::string>()), std::string::npos)
+        << after["status"];
     fs::remove_all(top);
 }
 
