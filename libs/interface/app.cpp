@@ -1344,7 +1344,9 @@ Json ZuvaApp::inspect() const {
         out["fileBrowser"] = {{"saving", file_browser->saving()},
                               {"fallback", file_browser->fallback},
                               {"folder", base::utf8::sanitize(file_browser->folder.native())},
-                              {"fileName", file_browser->file_name}};
+                              {"fileName", file_browser->file_name},
+                              {"nameField", file_browser->name_box},
+                              {"accept", file_browser->accept_box}};
     out["dirty"] = session->dirty;
     out["documentOpen"] = document_open();
     out["theme"] = {{"dark", theme::applied_dark()}, {"setting", appearance_code(ui.theme)}};

@@ -33,6 +33,10 @@
 #include "interface/system_clipboard.hpp"
 #include "interface/ui_state.hpp"
 
+namespace quirewell::engine::file_access {
+struct AutomationRoots;
+}
+
 namespace quirewell::interface {
 
 namespace colors {
@@ -156,6 +160,11 @@ public:
     // How much longer a frame that takes a step of scripted input lasts (ui.slowFrames): scripts
     // test gestures across slow frames with it.
     std::chrono::milliseconds scripted_step_delay{0};
+    // The roots this frame's input acts under. A frame that a script's input reaches, or in which
+    // a script holds a button down, does what it does for that script: its file reads and writes
+    // keep to the folders allowed to scripts, as the script's requests do. None (no limit) for a
+    // frame of the window's own input.
+    std::shared_ptr<const engine::file_access::AutomationRoots> input_roots;
     canvas::CanvasState canvas;  // the document canvas between frames
     bool options_open = false;
     std::optional<SavePrompt> save_prompt;

@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
@@ -33,6 +34,7 @@
 #include "interface/recipient_filter.hpp"
 #include "interface/recipient_list.hpp"
 #include "interface/ribbon.hpp"
+#include "interface/script_paths.hpp"
 #include "interface/scroll.hpp"
 #include "interface/status_bar.hpp"
 #include "interface/theme.hpp"
@@ -137,6 +139,10 @@ void ZuvaApp::raw_input_hook() {
         window_input.push_front(std::move(events.back()));
         events.pop_back();
     }
+    const bool scripted =
+        std::any_of(frame_events.begin(), frame_events.end(), [](const InputEvent& e) { return e.scripted; }) ||
+        std::any_of(script_pointer.buttons.begin(), script_pointer.buttons.end(), [](bool down) { return down; });
+    input_roots = scripted ? script_paths::automation_roots() : nullptr;
     if (!window_input.empty() && host) host->request_repaint();
 }
 
@@ -457,6 +463,8 @@ void save_changes_prompt(ZuvaApp& app, const theme::Tokens& t) {
 
 void ZuvaApp::ui_frame() {
     const double start = now_ms();
+    // What the frame's input makes the widgets do runs under the roots of whoever gave it.
+    const engine::file_access::Scope scope(input_roots);
     i18n::set_current(i18n::effective(ui.language));
     if (startup_frames < 2) {
         ++startup_frames;

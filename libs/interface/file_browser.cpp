@@ -263,7 +263,12 @@ std::optional<Outcome> show(FileBrowser& b) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("File name:").c_str());
     ImGui::SameLine();
+    auto drawn_box = [] {
+        const ImVec2 a = ImGui::GetItemRectMin(), z = ImGui::GetItemRectMax();
+        return std::array<float, 4>{a.x, a.y, z.x - a.x, z.y - a.y};
+    };
     const bool enter = text_field("##file_name", b.file_name, 260);
+    b.name_box = drawn_box();
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1.0f);
     const std::string shown = b.filter < b.filters.size() ? i18n::t(b.filters[b.filter].label) : std::string();
@@ -276,7 +281,9 @@ std::optional<Outcome> show(FileBrowser& b) {
         ImGui::EndCombo();
     }
     const std::string accept = b.saving() ? i18n::t("Save") : i18n::t("Open");
-    if (ImGui::Button(accept.c_str()) || enter)
+    const bool accepted = ImGui::Button(accept.c_str());
+    b.accept_box = drawn_box();
+    if (accepted || enter)
         if (auto picked = b.accept()) outcome = Outcome{*picked};
     ImGui::SameLine();
     if (ImGui::Button(i18n::t("Cancel").c_str())) outcome = Outcome{std::nullopt};

@@ -2,6 +2,7 @@
 // The built-in file browser: shown when the desktop has no file dialog to offer, or when asked
 // for. It lists one folder (folders first, then the files of the chosen type), takes typed
 // locations and names, and ends with a picked path or a cancel.
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -37,6 +38,10 @@ struct FileBrowser {
     std::optional<std::filesystem::path> selected;  // the entry chosen last
     std::string message;                            // why the folder cannot be shown, or why a name was refused
     std::string location;                           // the typed location
+    // Where the name field and the Save or Open button were drawn last: x, y, width and height
+    // in points, for scripts to click (all zero until the browser has been drawn).
+    std::array<float, 4> name_box{};
+    std::array<float, 4> accept_box{};
 
     bool saving() const { return std::holds_alternative<file_dialogs::Save>(request); }
     // Lists the folder: folders first, then the files that match the chosen filter, each group

@@ -112,6 +112,12 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
                 canvas_focus_request = true;
             }
         }
+        if (path && !r && !std::holds_alternative<after_save::ThenRun>(save->then)) {
+            // The document stays as it was; say why it was not saved where asked.
+            QW_LOG_WARN(kTarget, "save as {} failed: {}", *path, r.error().message());
+            status(i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
+                             {{"name", prompt_name()}, {"error", r.error().message()}}));
+        }
         if (std::holds_alternative<after_save::Nothing>(save->then)) return Json{{"saved", done}};
         if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) {
             if (done) session->autosave = true;
@@ -138,6 +144,9 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             if constexpr (std::is_same_v<A, after::OpenDocument>) {
                 auto r = run("file.open", Json{{"path", p}});
                 ui.backstage = false;
+                if (!r)
+                    status(i18n::fmt(i18n::t("Couldn't open {path}: {error}"),
+                                     {{"path", p}, {"error", r.error().message()}}));
                 return r;
             } else if constexpr (std::is_same_v<A, after::InsertPicture>) {
                 return insert_or_change_picture(Json{{"path", p}});

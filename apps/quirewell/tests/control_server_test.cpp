@@ -184,8 +184,12 @@ TEST_F(ControlConnection, IdleConnectionsWithoutTheKeyGiveWayToClients) {
     ASSERT_TRUE(testing::read_line(authorised));
     const control_server::Limits limits;
     std::vector<int> idle;
+    const auto opened = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < limits.max_connections; ++i) idle.push_back(testing::connect_to(port_));
     EXPECT_TRUE(served()) << "a client with the key is served while the idle ones wait";
+    // On a machine so slow that the first ones ran out of time before the last arrived, fewer
+    // had to give way.
+    const bool all_waited = std::chrono::steady_clock::now() - opened < limits.first_request / 2;
     std::size_t gave_way = 0, timed_out = 0;
     for (int fd : idle) {
         Ending end = read_to_end(fd, 10s);
@@ -197,8 +201,11 @@ TEST_F(ControlConnection, IdleConnectionsWithoutTheKeyGiveWayToClients) {
         gave_way += end.lines.size();
         ::close(fd);
     }
-    EXPECT_EQ(gave_way, limits.max_connections - limits.max_unauthenticated + 1);
-    EXPECT_EQ(timed_out, limits.max_unauthenticated - 1);
+    EXPECT_EQ(gave_way + timed_out, limits.max_connections);
+    if (all_waited) {
+        EXPECT_EQ(gave_way, limits.max_connections - limits.max_unauthenticated + 1);
+        EXPECT_EQ(timed_out, limits.max_unauthenticated - 1);
+    }
     testing::send_all(authorised, "{\"id\":2,\"method\":\"probe\"}\n");
     auto line = testing::read_line(authorised);
     ASSERT_TRUE(line);

@@ -26,6 +26,7 @@
 #include "doc/model/document.hpp"
 #include "docjson/snapshot.hpp"
 #include "engine/recovery/store.hpp"
+#include "frame_waits.hpp"
 #include "program_driver.hpp"
 #include "screenshot.hpp"
 #include "testing/testdata.hpp"
@@ -761,6 +762,79 @@ TEST(Program, RecoveryListsRestoresAndCopies) {
 }  // namespace
 
 namespace {
+
+// A Save As that a script drives through the program's own browser, by clicks and typing, keeps
+// to the folders allowed to scripts as a direct file.saveAs does: a name outside them is refused
+// with the same error and nothing is written there, while one inside them is saved.
+TEST(Program, ScriptedSaveAsInTheOwnBrowserKeepsToTheScriptsFolders) {
+    REQUIRE_DISPLAY();
+    const fs::path top = fs::temp_directory_path() / ("qw-browser-roots-" + std::to_string(::getpid()));
+    fs::remove_all(top);
+    const fs::path allowed = top / "allowed", elsewhere = top / "elsewhere";
+    fs::create_directories(allowed);
+    fs::create_directories(elsewhere);
+    const fs::path cwd = fs::canonical(fs::current_path());
+    if (fs::canonical(elsewhere).string().starts_with(cwd.string() + "/"))
+        GTEST_SKIP() << "the temporary folder lies inside the working folder";
+    // The program's temporary folder is `allowed`: `elsewhere` lies outside its roots.
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + allowed.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("text.insert", {{"text", "typed by a script"}})["ok"], true);
+    const fs::path refused = elsewhere / "scripted.docx";
+    Json direct = p.call("file.saveAs", {{"path", refused.string()}});
+    ASSERT_EQ(direct["ok"], false);
+    const std::string error = direct["error"];
+    EXPECT_TRUE(error.starts_with("automation path rejected: outside the write root ")) << error;
+
+    auto centre = [](const Json& box) {
+        return Json{{"x", box[0].get<double>() + box[2].get<double>() / 2},
+                    {"y", box[1].get<double>() + box[3].get<double>() / 2}};
+    };
+    auto pick_in_browser = [&](const char* purpose, const fs::path& target) {
+        EXPECT_EQ(p.call("ui.fileBrowser", {{"purpose", purpose}})["result"]["open"], true);
+        Json browser;
+        EXPECT_TRUE(quirewell::testing::until([&] {
+            browser = quirewell::testing::inspect_after_frame(p)["fileBrowser"];
+            return browser.is_object() && browser["nameField"][2].get<double>() > 0;
+        }));
+        p.call("ui.click", centre(browser["nameField"]));
+        p.call("ui.key", {{"key", "A"}, {"cmd", true}});
+        p.call("ui.text", {{"text", target.string()}});
+        EXPECT_TRUE(quirewell::testing::until([&] {
+            return quirewell::testing::inspect_after_frame(p)["fileBrowser"]["fileName"] == target.string();
+        })) << quirewell::testing::inspect_after_frame(p)["fileBrowser"].dump();
+        p.call("ui.click", centre(browser["accept"]));
+        Json state;
+        EXPECT_TRUE(quirewell::testing::until([&] {
+            state = quirewell::testing::inspect_after_frame(p);
+            return state["fileBrowser"].is_null();
+        }));
+        return state;
+    };
+    Json after = pick_in_browser("save", refused);
+    EXPECT_FALSE(fs::exists(refused));
+    ASSERT_TRUE(after["status"].is_string()) << after["status"];
+    EXPECT_NE(after["status"].get<std::string>().find(error), std::string::npos) << after["status"];
+    EXPECT_EQ(after["dirty"], true);
+
+    const fs::path kept = allowed / "scripted.docx";
+    after = pick_in_browser("save", kept);
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_EQ(after["title"], "scripted");
+    EXPECT_EQ(after["dirty"], false);
+
+    // Opening through the browser keeps to the read roots the same way.
+    const fs::path unread = elsewhere / "notes.txt";
+    std::ofstream(unread) << "not for scripts";
+    Json direct_open = p.call("file.open", {{"path", unread.string()}});
+    ASSERT_EQ(direct_open["ok"], false);
+    after = pick_in_browser("document", unread);
+    EXPECT_EQ(after["title"], "scripted");
+    ASSERT_TRUE(after["status"].is_string()) << after["status"];
+    EXPECT_NE(after["status"].get<std::string>().find(direct_open["error"].get<std::string>()), std::string::npos)
+        << after["status"];
+    fs::remove_all(top);
+}
 
 // Without a system file dialog the program's own browser stands in: Open from a command shows
 // it in place of the dialog, starting in the remembered folder.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/props/section_props.hpp"
+#include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
@@ -778,6 +779,57 @@ TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
     app.window_input.push_back(lost);
     app.raw_input_hook();
     EXPECT_TRUE(io.KeysDown[held_key]) << "a key the script pressed stays down";
+    ImGui::DestroyContext();
+}
+
+// A frame that a script's input reaches acts for the script: its file access keeps to the folders
+// allowed to scripts. So does a frame in which a script holds a button down, even when only the
+// window's own events arrive in it; a frame of the window's own input alone does not.
+TEST(RawInput, AFrameOfAScriptsInputKeepsToTheScriptsFolders) {
+    ImGui::CreateContext();
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    auto event = [](InputEvent::Kind kind, bool scripted, bool pressed = false) {
+        InputEvent e;
+        e.kind = kind;
+        e.x = 50;
+        e.y = 60;
+        e.pressed = pressed;
+        e.scripted = scripted;
+        return e;
+    };
+    using K = InputEvent::Kind;
+    // Whether the frame's actions may write outside the scripts' folders.
+    auto writes_anywhere = [&] {
+        const engine::file_access::Scope scope(app.input_roots);
+        auto r = engine::file_access::check_write("/etc/qw-frame-probe");
+        if (!r) {
+            EXPECT_TRUE(r.error().message().starts_with("automation path rejected: outside the write root"));
+        }
+        return r.has_value();
+    };
+    const struct {
+        const char* frame;
+        std::vector<InputEvent> window, scripted;
+        bool anywhere;
+    } frames[] = {
+        {"the window's click", {event(K::pointer_button, false, true), event(K::pointer_button, false)}, {}, true},
+        {"the window's typing", {event(K::text, false)}, {}, true},
+        {"a script's typing", {}, {event(K::text, true)}, false},
+        {"a script's press", {}, {event(K::pointer_button, true, true)}, false},
+        {"the window's move while the script holds", {event(K::pointer_moved, false)}, {}, false},
+        {"a script's release", {}, {event(K::pointer_button, true, false)}, false},
+        {"the window's move after it", {event(K::pointer_moved, false)}, {}, true},
+        {"nothing at all", {}, {}, true},
+    };
+    for (const auto& f : frames) {
+        for (const auto& e : f.window) app.window_input.push_back(e);
+        for (const auto& e : f.scripted) app.scripted_input.push_back(e);
+        // Every frame until the events are taken (a frame takes one press or release).
+        do {
+            app.raw_input_hook();
+            EXPECT_EQ(writes_anywhere(), f.anywhere) << f.frame;
+        } while (!app.window_input.empty() || !app.scripted_input.empty());
+    }
     ImGui::DestroyContext();
 }
 
