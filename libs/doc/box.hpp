@@ -2,6 +2,7 @@
 // Box<T>: an optional value held through its own allocation, copied deeply and compared by
 // content. Records use it for rarely set, large members so that an absent one costs a pointer;
 // it reads and assigns like the `std::optional` it stands in for.
+#include <concepts>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -78,12 +79,17 @@ template <class T>
 class SharedBox {
 public:
     SharedBox() noexcept = default;
-    SharedBox(std::nullptr_t) noexcept {}                                                 // NOLINT: implicit by design
-    SharedBox(std::nullopt_t) noexcept {}                                                 // NOLINT: implicit by design
-    SharedBox(const T& v) : p_(base::Shared<T>(v)) {}                                     // NOLINT: implicit by design
-    SharedBox(T&& v) : p_(base::Shared<T>(std::move(v))) {}                               // NOLINT: implicit by design
-    SharedBox(const std::optional<T>& v) : SharedBox(v ? SharedBox(*v) : SharedBox()) {}  // NOLINT: implicit
-    SharedBox(std::optional<T>&& v) : SharedBox(v ? SharedBox(std::move(*v)) : SharedBox()) {}  // NOLINT: implicit
+    SharedBox(std::nullptr_t) noexcept {}                    // NOLINT: implicit by design
+    SharedBox(std::nullopt_t) noexcept {}                    // NOLINT: implicit by design
+    SharedBox(const T& v) : p_(base::Shared<T>(v)) {}        // NOLINT: implicit by design
+    SharedBox(T&& v) : p_(base::Shared<T>(std::move(v))) {}  // NOLINT: implicit by design
+
+    // Templates, so that copying a box of a type only declared does not complete std::optional<T>
+    // (clang does so to see whether a box converts to one).
+    template <std::same_as<std::optional<T>> O>
+    SharedBox(const O& v) : SharedBox(v ? SharedBox(*v) : SharedBox()) {}  // NOLINT: implicit
+    template <std::same_as<std::optional<T>> O>
+    SharedBox(O&& v) : SharedBox(v ? SharedBox(std::move(*v)) : SharedBox()) {}  // NOLINT: implicit
 
     explicit operator bool() const noexcept { return p_.has_value(); }
     bool has_value() const noexcept { return p_.has_value(); }

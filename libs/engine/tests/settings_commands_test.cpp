@@ -235,6 +235,17 @@ TEST_F(SettingsCommands, CustomizeRibbonSteps) {
     EXPECT_NE(error("tools.customizeRibbon", json{{"layout", layout}, {"hide", "Nowhere"}}).find("Nowhere"),
               std::string::npos);
     EXPECT_EQ(s.ribbon.effective_qat(), std::vector<std::string>{"edit.undo"});
+    // A named reset puts back that part alone.
+    ASSERT_TRUE(s.run("tools.customizeRibbon", json{{"hide", "Mailings"}, {"qatAdd", "format.bold"}}));
+    r = s.run("tools.customizeRibbon", json{{"reset", "qat"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ((*r)["qat"], json({"file.save", "edit.undo", "edit.redo"}));
+    EXPECT_FALSE(s.ribbon.tabs.empty());
+    ASSERT_TRUE(s.run("tools.customizeRibbon", json{{"qatAdd", "format.bold"}}));
+    r = s.run("tools.customizeRibbon", json{{"reset", "ribbon"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_TRUE(s.ribbon.tabs.empty());
+    EXPECT_EQ((*r)["qat"], json({"file.save", "edit.undo", "edit.redo", "format.bold"}));
     r = s.run("tools.customizeRibbon", json{{"reset", true}});
     EXPECT_EQ((*r)["qat"], json({"file.save", "edit.undo", "edit.redo"}));
     EXPECT_TRUE(s.ribbon.tabs.empty());

@@ -1,6 +1,14 @@
 // Character fallback, East Asian run fallback and the loading of system faces for fallback.
 #include <fontconfig/fontconfig.h>
+// GCC announces AddressSanitizer with __SANITIZE_ADDRESS__, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define QW_FONTDB_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QW_FONTDB_LSAN 1
+#endif
+#endif
+#if defined(QW_FONTDB_LSAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 #include <hb.h>
@@ -387,7 +395,7 @@ private:
         // so the leak checker takes the elements of the patterns kept here for the process (and
         // the names and values they hold) for unreachable memory. What is built here is freed by
         // the destructor; it is left out of the leak check, and nothing else is.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QW_FONTDB_LSAN)
         __lsan::ScopedDisabler kept_for_the_process;
 #endif
         config_ = FcInitLoadConfigAndFonts();

@@ -65,7 +65,7 @@ CmdResult customize_ribbon(Session& s, const Json& args) {
     }
     if (const Json* v = member(args, "reset")) {
         const bool all = v->is_boolean() && v->get<bool>();
-        const std::string_view which = v->is_string() ? v->get_ref<const std::string&>() : "";
+        const std::string_view which = v->is_string() ? std::string_view(v->get_ref<const std::string&>()) : "";
         if (!all && which != "ribbon" && which != "qat")
             return std::unexpected(CmdError::bad_params("`reset` is true, \"ribbon\" or \"qat\""));
         if (all || which == "ribbon") layout.tabs.clear();
