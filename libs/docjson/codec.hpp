@@ -23,6 +23,7 @@
 #include "base/shared.hpp"
 #include "doc/box.hpp"
 #include "doc/cow.hpp"
+#include "doc/cow_vec.hpp"
 #include "doc/keywords.hpp"
 #include "doc/model/block_list.hpp"
 #include "docjson/reader.hpp"
@@ -848,6 +849,16 @@ struct Codec<doc::Cow<T>> {
     static void write(Writer& w, const doc::Cow<T>& v) { write_value(w, *v); }
     static void read(Reader& r, doc::Cow<T>& v) {
         T value = make_default<T>();
+        read_value(r, value);
+        v = std::move(value);
+    }
+};
+
+template <class T>
+struct Codec<doc::CowVec<T>> {
+    static void write(Writer& w, const doc::CowVec<T>& v) { write_value(w, v.get()); }
+    static void read(Reader& r, doc::CowVec<T>& v) {
+        std::vector<T> value;
         read_value(r, value);
         v = std::move(value);
     }

@@ -120,7 +120,16 @@ std::expected<std::size_t, DocError> Paragraph::insert_text(std::size_t pos, std
         t = stripped;
     }
     if (t.empty()) return 0;
-    text.insert(pos, t);
+    // A full text grows by a sixteenth, not twofold: the copy that an edit of a shared paragraph
+    // makes (an undo step keeps the one before) would otherwise hold twice its text.
+    if (text.size() + t.size() > text.capacity()) {
+        std::string grown;  // reserving on the full text itself would double it
+        grown.reserve(text.size() + t.size() + text.size() / 16 + 16);
+        grown.append(text, 0, pos).append(t).append(text, pos);
+        text = std::move(grown);
+    } else {
+        text.insert(pos, t);
+    }
     insert_run(pos, t.size(), p);
     touch();
     return t.size();

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/cow_vec.hpp"
 #include "doc/error.hpp"
 #include "doc/keywords.hpp"
 #include "doc/props/char_props.hpp"
@@ -105,10 +106,12 @@ Level bullet_level(std::uint8_t index, char32_t ch);
 // The nine levels of a built-in list kind.
 std::vector<Level> levels_for(ListKind kind);
 
+// The lists are shared between copies of the numbering (an undo step holds the same lists as the
+// document until one of them changes): copying costs three pointers.
 struct Numbering {
-    std::vector<AbstractNum> abstracts;
-    std::vector<Num> nums;
-    std::vector<PicBullet> picBullets;
+    CowVec<AbstractNum> abstracts;
+    CowVec<Num> nums;
+    CowVec<PicBullet> picBullets;
 
     // The first list instance / abstract list with that id.
     const Num* num(std::uint32_t id) const;

@@ -162,7 +162,7 @@ struct StyleSheet {
     props::ParaProps defaultPara;
     bool defaultParaPresent = true;
     StyleList styles;
-    std::optional<std::string> latentStyles;  // kept verbatim for saving
+    std::optional<Cow<std::string>> latentStyles;  // kept verbatim for saving; shared between copies
 
     // The built-in sheet of a new document; every call builds a fresh copy.
     static StyleSheet builtin();

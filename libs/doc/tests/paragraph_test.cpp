@@ -85,6 +85,19 @@ TEST(Paragraph, WithTextDropsObjectCharacters) {
     EXPECT_EQ(e.mark, bold());
 }
 
+// Typing into a shared paragraph edits a copy of it, and the paragraph before stays with the
+// undo step: the copy, holding its text exactly, must not double it for the one character more.
+TEST(Paragraph, AnEditedCopyHoldsLittleMoreThanItsText) {
+    const Paragraph shared = Paragraph::with_text(std::string(100000, 'a'), {});
+    Paragraph edited = shared;
+    ASSERT_TRUE(edited.insert_text(50000, "b", {}));
+    EXPECT_EQ(edited.text.size(), 100001u);
+    EXPECT_LE(edited.text.capacity(), 100001u + 100001u / 8);
+    for (int i = 0; i < 20000; ++i) ASSERT_TRUE(edited.insert_text(0, "c", {}));
+    EXPECT_EQ(edited.text.substr(0, 3), "ccc");
+    EXPECT_EQ(edited.text.size(), 120001u);
+}
+
 TEST(Paragraph, InsertTextStripsObjectsAndChecksOffsets) {
     Paragraph p;
     auto n = p.insert_text(0, "a" + kObj + "b", {});

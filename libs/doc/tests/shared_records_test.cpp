@@ -2,9 +2,14 @@
 // share one, and a shape's drawing settings held apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "doc/box.hpp"
 #include "doc/cow.hpp"
 #include "doc/cow_pool.hpp"
+#include "doc/cow_vec.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
@@ -41,6 +46,47 @@ TEST(SharedBox, CopiesShareAndWritingCopiesFirst) {
     EXPECT_EQ(b, std::nullopt);
     EXPECT_NE(a, b);
     EXPECT_EQ(b.get_or_insert(), props::Borders{}) << "created when absent";
+}
+
+// Every way of writing to a shared list copies it first: the copy it was shared with keeps its
+// content, and positions taken from the shared list still name the same elements.
+TEST(CowVec, CopiesShareAndEveryWriteCopiesFirst) {
+    using V = CowVec<int>;
+    struct Case {
+        const char* what;
+        void (*write)(V&);
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {"push_back", [](V& v) { v.push_back(4); }, {1, 2, 3, 4}},
+        {"emplace_back", [](V& v) { v.emplace_back(4); }, {1, 2, 3, 4}},
+        {"index", [](V& v) { v[1] = 9; }, {1, 9, 3}},
+        {"front", [](V& v) { v.front() = 9; }, {9, 2, 3}},
+        {"back", [](V& v) { v.back() = 9; }, {1, 2, 9}},
+        {"iterator", [](V& v) { *std::find(v.begin(), v.end(), 2) = 9; }, {1, 9, 3}},
+        {"erase at a shared position", [](V& v) { v.erase(std::as_const(v).begin() + 1); }, {1, 3}},
+        {"erase a range", [](V& v) { v.erase(std::as_const(v).begin(), std::as_const(v).begin() + 2); }, {3}},
+        {"insert at a shared position", [](V& v) { v.insert(std::as_const(v).begin() + 1, 7); }, {1, 7, 2, 3}},
+        {"pop_back", [](V& v) { v.pop_back(); }, {1, 2}},
+        {"clear", [](V& v) { v.clear(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const V a{1, 2, 3};
+        V b = a;
+        EXPECT_TRUE(V::same(a, b));
+        c.write(b);
+        EXPECT_FALSE(V::same(a, b));
+        EXPECT_EQ(a, (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(b, c.after);
+    }
+    V alone{1, 2};
+    const int* held = std::as_const(alone).data();
+    alone[0] = 5;
+    EXPECT_EQ(std::as_const(alone).data(), held) << "a list nobody shares is written in place";
+    V moved = std::move(alone);
+    EXPECT_TRUE(alone.empty());
+    EXPECT_EQ(moved, (std::vector<int>{5, 2}));
 }
 
 TEST(SharePool, EqualRecordsShareOneAndOthersStayApart) {

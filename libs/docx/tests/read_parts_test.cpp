@@ -391,7 +391,8 @@ TEST(ReadStyles, LargeSheetsReadAsTheyAreParsedReadAsWholeOnes) {
         ASSERT_NE(s7, nullptr);
         EXPECT_EQ(s7->basedOn, c.normal);
         EXPECT_EQ(a->styles.defaultChr.size, 15.0f);
-        EXPECT_NE(a->styles.latentStyles.value_or("").find("Title"), std::string::npos);
+        ASSERT_TRUE(a->styles.latentStyles);
+        EXPECT_NE(a->styles.latentStyles->get().find("Title"), std::string::npos);
     }
 }
 

@@ -136,7 +136,7 @@ std::string styles_xml(const styles::StyleSheet& sheet) {
         w.close("w:pPr").close("w:pPrDefault");
     }
     w.close("w:docDefaults");
-    if (sheet.latentStyles) w.raw(*sheet.latentStyles);
+    if (sheet.latentStyles) w.raw(sheet.latentStyles->get());
     std::vector<styles::StyleKind> flagged;
     for (const auto& s : sheet.styles)
         if (s.default_ && std::find(flagged.begin(), flagged.end(), s.kind) == flagged.end()) flagged.push_back(s.kind);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,32 @@ TEST(Undo, StepsShareBlocksAndExchangeStates) {
     EXPECT_TRUE(base::Shared<doc::Block>::ptr_eq(s.doc.body[1], edited));
     EXPECT_FALSE(s.redo());
     EXPECT_TRUE(s.dirty);
+}
+
+// A step holds the document's list definitions and its kept style markup, not copies of them
+// (a document with many lists would otherwise cost every keystroke's step their whole size),
+// and a change after the step leaves the step's own as they were.
+TEST(Undo, StepsShareListDefinitionsAndKeptStyleMarkup) {
+    doc::Document d = three_paras();
+    ASSERT_TRUE(d.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::number}), {}));
+    d.styles.latentStyles = std::string(4096, 'x');
+    Session s = bare(std::move(d));
+    s.checkpoint("Edit");
+    const doc::Document& step = s.undo_stack[0]->document;
+    const doc::Document& now = std::as_const(s.doc);
+    EXPECT_EQ(step.numbering.abstracts.data(), now.numbering.abstracts.data());
+    EXPECT_EQ(step.numbering.nums.data(), now.numbering.nums.data());
+    ASSERT_TRUE(step.styles.latentStyles && now.styles.latentStyles);
+    const std::string& kept = *step.styles.latentStyles;
+    const std::string& current = *now.styles.latentStyles;
+    EXPECT_EQ(kept.data(), current.data());
+
+    const std::string before = step.numbering.abstracts[0].levels[0].text;
+    s.doc.numbering.abstracts[0].levels[0].text = "(%1)";
+    EXPECT_NE(step.numbering.abstracts.data(), now.numbering.abstracts.data());
+    EXPECT_EQ(step.numbering.abstracts[0].levels[0].text, before);
+    EXPECT_EQ(now.numbering.abstracts[0].levels[0].text, "(%1)");
+    EXPECT_EQ(step.numbering.nums.data(), now.numbering.nums.data()) << "the instances are still one list";
 }
 
 TEST(Undo, TypingCheckpointsJoin) {

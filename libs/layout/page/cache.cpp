@@ -50,6 +50,7 @@ void LayoutCache::clear() {
     outline.reset();
     page_memo.reset();
     headers.reset();
+    added_bytes = 0;
 }
 
 void LayoutCache::prune() {
@@ -58,6 +59,12 @@ void LayoutCache::prune() {
     std::erase_if(paragraphs, [&](const auto& e) { return !used.contains(e.first); });
     std::erase_if(sizes, [&](const auto& e) { return !used.contains(e.first); });
     used = {};
+}
+
+void LayoutCache::drop_gone(const std::unordered_set<std::uint64_t>& stamps) {
+    std::erase_if(paragraphs, [&](const auto& e) { return !stamps.contains(e.first.stamp); });
+    std::erase_if(sizes, [&](const auto& e) { return !stamps.contains(e.first.stamp); });
+    added_bytes = 0;
 }
 
 std::uint64_t hash_of(std::string_view text) {

@@ -85,6 +85,13 @@ struct LayoutCache {
     std::uint64_t style_generation = 0;               // grows whenever they change
     std::uint64_t hits = 0;
     std::uint64_t misses = 0;
+    // The bytes of the paragraph layouts made since `drop_gone` last ran, and how many may be
+    // made before a complete pass runs it again. Every edit of a paragraph makes it a new stamp
+    // and so a new layout; the layout of its former stamp is not used again unless an undo brings
+    // that paragraph back, so these are dropped by the bytes they hold rather than by their number
+    // (a paragraph of millions of characters lays out to hundreds of megabytes).
+    std::size_t added_bytes = 0;
+    std::size_t gone_budget = std::size_t{1} << 20;
     // The style-reference index of the last pass that needed one, with the body and fingerprint
     // it was built from.
     std::shared_ptr<const StyleIndex> style_index;
@@ -105,6 +112,10 @@ struct LayoutCache {
     // After a complete pass: keeps only the used entries once both tables together hold more
     // than four times the used keys (at least 1,024).
     void prune();
+    // Drops the layouts and sizes of the paragraphs whose stamp is not among `stamps` (those a
+    // pass laid out or took over; a paragraph laid out at another width or in another view keeps
+    // its entries), and starts counting `added_bytes` again.
+    void drop_gone(const std::unordered_set<std::uint64_t>& stamps);
 };
 
 // SipHash-1-3 with zero keys of the text's bytes followed by 0xFF.

@@ -202,6 +202,7 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
         if (auto node = shaped.extract(k0)) measured = std::move(node.mapped());
     }
     SharedPara laid(measured ? para::lines_of(std::move(*measured), e) : para::layout_para(p, e));
+    cache.added_bytes += laid->bytes();
     cache.paragraphs.emplace(std::move(key), laid);
     return laid;
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <unordered_set>
 
 #include "base/siphash.hpp"
 #include "layout/balloons/balloons.hpp"
@@ -170,8 +171,19 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         stack_objects(pg.header_items, memo_before, *memo);
         stack_objects(pg.footer_items, memo_before, *memo);
     }
-    // 16. Cache pruning: the keys of the stretches taken over from the previous pass count as
-    // used; they are listed only when pruning is due.
+    // 16. Cache pruning. Once the layouts made since the last look outweigh the allowance, the
+    // entries of paragraphs this pass did not lay out or take over (by stamp) are dropped. Then
+    // the entries beyond four times the used keys: the keys of the stretches taken over from the
+    // previous pass count as used; they are listed only when pruning is due.
+    if (cache.added_bytes > cache.gone_budget) {
+        std::unordered_set<std::uint64_t> stamps;
+        stamps.reserve(cache.used.size() + walk.reused_keys());
+        for (const Key& k : cache.used) stamps.insert(k.stamp);
+        if (walk.reused_keys() > 0 && cache.flow)
+            for (const auto& c : cache.flow->checkpoints)
+                for (const auto& k : c.keys) stamps.insert(k.stamp);
+        cache.drop_gone(stamps);
+    }
     std::size_t entries = cache.paragraphs.size() + cache.sizes.size();
     if (entries > 4 * std::max<std::size_t>(cache.used.size() + walk.reused_keys(), 1024)) {
         if (walk.reused_keys() > 0 && cache.flow)

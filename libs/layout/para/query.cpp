@@ -13,7 +13,22 @@ namespace {
 float leading(const VisCl& v) { return (v.level & 1) ? v.x + v.w : v.x; }
 float trailing(const VisCl& v) { return (v.level & 1) ? v.x : v.x + v.w; }
 
+template <class T>
+std::size_t list_bytes(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+
 }  // namespace
+
+std::size_t ParaLayout::bytes() const {
+    std::size_t n = sizeof(ParaLayout) + list_bytes(styles) + list_bytes(glyphs) + list_bytes(clusters) +
+                    list_bytes(lines) + list_bytes(notes) + list_bytes(issues) + list_bytes(hyph_after) +
+                    list_bytes(bidi_levels) + list_bytes(maths) + list_bytes(rubies) + list_bytes(displays) +
+                    list_bytes(left_out) + list_bytes(shown) + list_bytes(enclosures) + list_bytes(pos_tabs) +
+                    list_bytes(clears);
+    for (const Line& l : lines) n += list_bytes(l.xs) + list_bytes(l.leaders) + list_bytes(l.vis);
+    return n;
+}
 
 std::vector<std::pair<float, float>> Line::spans(std::size_t a, std::size_t b) const {
     std::size_t a2 = std::max(a, c0), b2 = std::min(b, c1);

@@ -229,6 +229,8 @@ struct ParaLayout {
 
     // Caret positions of a line, in logical order.
     std::vector<std::size_t> line_offsets(std::size_t line) const;
+    // About how many bytes the layout holds, itself and its lists (what a cache of layouts weighs).
+    std::size_t bytes() const;
     // The caret x of an offset on a line.
     std::optional<float> x_of(std::size_t line, std::size_t offset) const;
     // The x stretches the text range a..b covers on a line.

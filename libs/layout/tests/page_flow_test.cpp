@@ -1,10 +1,12 @@
 // The layout pass over small documents in the measuring face (10 pt lines): pages, breaks,
 // spacing between paragraphs, widows and orphans, keep rules, the cache and the bounds that
 // keep hostile documents finite.
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -272,6 +274,55 @@ TEST(PageFlow, SecondLayoutOfAnUnchangedDocumentComesFromTheCache) {
     d.settings.defaultTab = 20;
     layout(d, cache, {});
     EXPECT_GT(cache.misses, misses) << "a changed default tab empties the cache";
+}
+
+std::string words_of(std::size_t n) {
+    std::string text;
+    while (text.size() < n) text += "lorem ipsum dolor ";
+    return text;
+}
+
+// Every edit gives a paragraph a new stamp and so a new layout. Once the layouts made since the
+// last look outweigh the cache's allowance, those of stamps that no paragraph the pass laid out
+// carries are dropped; the paragraphs still in the document keep theirs, at every width.
+TEST(PageFlow, LayoutsOfEditedParagraphsLeaveTheCache) {
+    Document d = doc_of({para10("first"), para10("second"), para10("third")});
+    LayoutCache cache;
+    cache.gone_budget = 0;
+    layout(d, cache, {});
+    LayoutOptions web;
+    web.mode = ViewMode::web;
+    web.width = 200;
+    layout(d, cache, web);
+    ASSERT_EQ(cache.paragraphs.size(), 6u);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(d.insert_text(doc::Pos::body(1, 0), "y", {}));
+        layout(d, cache, {});
+    }
+    EXPECT_EQ(cache.paragraphs.size(), 5u) << "the edited paragraph's old layouts are gone, in both views";
+    auto misses = cache.misses;
+    layout(d, cache, web);
+    EXPECT_EQ(cache.misses, misses + 1) << "only the edited paragraph is laid out again";
+    misses = cache.misses;
+    layout(d, cache, {});
+    EXPECT_EQ(cache.misses, misses);
+}
+
+// With the allowance the cache starts with, a long paragraph's layout outweighs it: typing into
+// it keeps one layout of it, not one per keystroke.
+TEST(PageFlow, TypingIntoALongParagraphKeepsOneLayoutOfIt) {
+    Document d = doc_of({para10("before"), para10(words_of(30000)), para10("after")});
+    LayoutCache cache;
+    layout(d, cache, {});
+    ASSERT_EQ(cache.paragraphs.size(), 3u);
+    std::size_t largest = 0;
+    for (const auto& [key, laid] : cache.paragraphs) largest = std::max(largest, laid->bytes());
+    ASSERT_GT(largest, cache.gone_budget);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(d.insert_text(doc::Pos::body(1, 100), "z", {}));
+        layout(d, cache, {});
+    }
+    EXPECT_EQ(cache.paragraphs.size(), 3u);
 }
 
 // The layout remembers the style sheet of its last pass by sharing the document's style list;

@@ -1,0 +1,174 @@
+// Memory and time of typing: 1,000 characters typed one by one through Session::run
+// ("text.insert", as a keystroke in the program), each followed by the layout the canvas asks
+// for and the caret box it draws, into three documents: bug65649.docx (caret in its longest body
+// paragraph), a document whose one paragraph holds 100,000 characters and one whose paragraph
+// holds 5,000,000 (caret in the middle of it). The first argument chooses the variant below,
+// the second the number of characters (1,000; the long paragraph also has shorter runs, for its
+// layout takes a second or more a keystroke). Resident memory is read from /proc/self/statm
+// after every 100 characters, once as the process holds it and once after the allocator gave
+// its free pages back (malloc_trim), and printed as a table; the counters give the growth per
+// typed character against the size of the paragraph typed into and the time per character.
+//
+// Typing into the open step of one typing run keeps a single undo step; the second variant of
+// each document ends the run after every character (a caret move away and back, as a user who
+// clicks between keystrokes), so that every character takes an undo step of its own and the
+// history fills up to its limit of 500 steps.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "docx/read/read.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/services.hpp"
+#include "engine/session.hpp"
+
+namespace {
+
+using namespace quirewell;
+using Clock = std::chrono::steady_clock;
+using engine::Json;
+
+struct Rss {
+    double held_mib = 0;     // as the process holds it
+    double trimmed_mib = 0;  // after free pages went back to the system
+};
+
+double statm_rss_mib() {
+    std::ifstream in("/proc/self/statm");
+    long size = 0, resident = 0;
+    in >> size >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+Rss rss_now() {
+    Rss r;
+    r.held_mib = statm_rss_mib();
+    malloc_trim(0);
+    r.trimmed_mib = statm_rss_mib();
+    return r;
+}
+
+std::string words(std::size_t n) {
+    static const std::string sentence = "the quick brown fox jumps over the lazy dog and then sleeps in the sun ";
+    std::string text;
+    text.reserve(n + sentence.size());
+    while (text.size() < n) text += sentence;
+    text.resize(n);
+    return text;
+}
+
+doc::Document one_paragraph(std::size_t chars) { return doc::Document::from_text(words(chars)); }
+
+doc::Document bug65649() {
+    std::ifstream in(std::string(QW_BENCH_TESTDATA) + "/docx/bug65649.docx", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto d = docx::read::read(bytes);
+    return d ? std::move(*d) : doc::Document{};
+}
+
+// The caret: the middle of the longest body paragraph.
+doc::Pos typing_place(const doc::Document& d) {
+    std::uint32_t best = 0;
+    std::size_t longest = 0;
+    for (std::uint32_t i = 0; i < d.body.size(); ++i)
+        if (const auto* p = d.body[i]->para(); p && p->text.size() > longest) {
+            longest = p->text.size();
+            best = i;
+        }
+    std::size_t off = longest / 2;
+    const std::string& text = d.body[best]->para()->text;
+    while (off > 0 && (static_cast<unsigned char>(text[off]) & 0xC0) == 0x80) --off;
+    return doc::Pos::body(best, off);
+}
+
+void type_1000(benchmark::State& state, const char* name, doc::Document (*make)()) {
+    const bool step_each = state.range(0) != 0;
+    const int hundreds = static_cast<int>(state.range(1) / 100);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Rss start = rss_now();
+        engine::Services svc;
+        svc.layout = engine::page_layout_service();
+        auto s = std::make_unique<engine::Session>(make(), std::move(svc));
+        const doc::Pos at = typing_place(s->doc);
+        s->selection = engine::Selection::caret(at);
+        const std::size_t para_bytes = s->doc.body[at.path.ix[0]]->para()->text.size();
+        (void)s->layout();
+        Rss opened = rss_now();
+        std::printf("\n%s, %s: paragraph of %zu bytes; RSS before %.1f MiB, opened %.1f MiB (trimmed %.1f)\n", name,
+                    step_each ? "an undo step per character" : "one typing run", para_bytes, start.held_mib,
+                    opened.held_mib, opened.trimmed_mib);
+        std::printf("%6s %12s %12s %14s\n", "typed", "RSS MiB", "trimmed MiB", "ms/char (100)");
+        const std::string sentence = "the quick brown fox jumps over the lazy dog ";
+        std::vector<Rss> marks;
+        double typing_ms = 0;
+        for (int hundred = 0; hundred < hundreds; ++hundred) {
+            double ms = 0;
+            for (int i = 0; i < 100; ++i) {
+                const std::string ch(1, sentence[std::size_t(hundred * 100 + i) % sentence.size()]);
+                auto t0 = Clock::now();
+                auto r = s->run("text.insert", Json{{"text", ch}});
+                auto laid = s->layout();
+                if (laid && s->services.layout.caret_on)
+                    benchmark::DoNotOptimize(s->services.layout.caret_on(*laid, s->selection.focus, s->caret_page));
+                ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                if (!r) {
+                    state.SkipWithError(("text.insert failed: " + r.error().message()).c_str());
+                    return;
+                }
+                if (step_each) {
+                    (void)s->run("caret.left", Json::object());
+                    (void)s->run("caret.right", Json::object());
+                }
+            }
+            typing_ms += ms;
+            marks.push_back(rss_now());
+            std::printf("%6d %12.1f %12.1f %14.2f\n", (hundred + 1) * 100, marks.back().held_mib,
+                        marks.back().trimmed_mib, ms / 100);
+        }
+        std::fflush(stdout);
+        const double typed = hundreds * 100.0;
+        state.counters["para_kib"] = double(para_bytes) / 1024.0;
+        state.counters["growth_kib_per_char"] = (marks.back().trimmed_mib - opened.trimmed_mib) * 1024.0 / typed;
+        state.counters["held_growth_kib_per_char"] = (marks.back().held_mib - opened.held_mib) * 1024.0 / typed;
+        // Over the characters after the 500th: flat once the history holds its 500 steps.
+        if (hundreds > 5)
+            state.counters["late_growth_kib_per_char"] =
+                (marks.back().trimmed_mib - marks[4].trimmed_mib) * 1024.0 / (typed - 500.0);
+        state.counters["ms_per_char"] = typing_ms / typed;
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+
+void TypeIntoBug65649(benchmark::State& state) { type_1000(state, "bug65649.docx", bug65649); }
+BENCHMARK(TypeIntoBug65649)->Args({0, 1000})->Args({1, 1000})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void TypeIntoParagraphOf100k(benchmark::State& state) {
+    type_1000(state, "a paragraph of 100,000 characters", [] { return one_paragraph(100'000); });
+}
+BENCHMARK(TypeIntoParagraphOf100k)->Args({0, 1000})->Args({1, 1000})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void TypeIntoParagraphOf5M(benchmark::State& state) {
+    type_1000(state, "a paragraph of 5,000,000 characters", [] { return one_paragraph(5'000'000); });
+}
+BENCHMARK(TypeIntoParagraphOf5M)
+    ->Args({0, 100})
+    ->Args({1, 100})
+    ->Args({0, 1000})
+    ->Args({1, 1000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
