@@ -16,6 +16,7 @@
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "interface/app.hpp"
+#include "interface/dialog_fields.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
@@ -145,12 +146,7 @@ std::string cut_tables_list(const engine::Session& s) {
 // The dialog's buttons from the right edge leftwards: the first is drawn rightmost. Gives the
 // index of the one pressed, or -1.
 int buttons_right(std::initializer_list<std::string> labels) {
-    const ImGuiStyle& style = ImGui::GetStyle();
-    float width = 0;
-    for (const auto& l : labels)
-        width += ImGui::CalcTextSize(l.c_str()).x + style.FramePadding.x * 2 + style.ItemSpacing.x;
-    ImGui::SetCursorPosX(
-        std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width + style.ItemSpacing.x));
+    dialog_fields::align_buttons_right(std::span<const std::string>(labels.begin(), labels.size()));
     int pressed = -1, i = static_cast<int>(labels.size()) - 1;
     bool first = true;
     for (auto it = std::rbegin(labels); it != std::rend(labels); ++it, --i) {
