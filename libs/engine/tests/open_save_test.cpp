@@ -135,6 +135,13 @@ TEST_F(OpenSave, ATableCutOnOpeningIsNotSavedOverItsFileUnasked) {
     EXPECT_FALSE(s.run("file.saveAs", json{{"path", original}}));
     EXPECT_EQ(quirewell::testing::file_bytes(original), bytes);
 
+    // Renamed, the file is guarded under its new name.
+    ASSERT_TRUE(s.run("file.open", json{{"path", original}}));
+    ASSERT_TRUE(s.run("file.rename", json{{"name", "renamed"}}));
+    EXPECT_FALSE(s.run("file.save", json::object()));
+    EXPECT_EQ(quirewell::testing::file_bytes(at("renamed.docx")), bytes);
+    ASSERT_TRUE(s.run("file.rename", json{{"name", "wide"}}));
+
     // Asked for, the save goes through; after it the file holds what the document holds.
     ASSERT_TRUE(s.run("file.saveAs", json{{"path", original}, {"force", true}}));
     ASSERT_TRUE(s.run("file.save", json::object()));
