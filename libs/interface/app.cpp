@@ -146,7 +146,7 @@ double ZuvaApp::now_ms() {
 
 bool ZuvaApp::modal_open() const {
     return save_prompt || customize || colors_dialog || about_tab || recipient_filter || track_form || language_form ||
-           recipient_list || encrypt_form || discard_form || file_browser;
+           recipient_list || encrypt_form || discard_form || file_browser || notice || loss_form;
 }
 
 void ZuvaApp::close_dialogs() {
@@ -162,6 +162,8 @@ void ZuvaApp::close_dialogs() {
     recipient_list.reset();
     encrypt_form.reset();
     discard_form.reset();
+    notice.reset();
+    loss_form.reset();
 }
 
 bool ZuvaApp::document_open() const { return !closed_document || *closed_document != session->document_generation; }
@@ -334,7 +336,14 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         if (host) host->request_repaint();
         return Json{{"pending", "saveChanges"}};
     }
+    // A status message tells of the last thing the user did: their next command takes it away
+    // (and may leave its own). A script's requests, which come through `execute`, leave it.
+    if (!id.starts_with("ui.")) status_message.reset();
+    if ((id == "file.save" || id == "file.saveAs") && confirm::ask_before_losing(*this, params))
+        return Json{{"pending", "saveLoss"}};
     auto result = execute(id, params);
+    if (id == "file.open" && params.is_object() && params.contains("path") && params["path"].is_string())
+        confirm::after_open(*this, params["path"].get<std::string>(), result);
     if (result && id == "file.accessibility") session->view.accessibilityPane = true;
     if (result && id == "view.outline") ui.navTab = "headings";
     return result;
@@ -369,6 +378,8 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         if (asked.first == file_dialogs::Asked::Waiting) return Json{{"pending", "saveAs"}};
         return std::move(asked.second);
     }
+    if (confirm::ask_before_losing(*this, Json::object(), prompt->command, prompt->args, prompt->generation))
+        return Json{{"pending", "saveLoss"}};
     auto saved = execute("file.save", Json::object());
     if (!saved) return std::unexpected(save_failed(saved.error().message(), std::move(*prompt)));
     const bool stored = (saved->is_object() && saved->value("saved", Json(false)) == Json(true)) ||
@@ -401,7 +412,11 @@ std::string ZuvaApp::save_failed(const std::string& error, SavePrompt prompt) {
 
 std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& command, const Json& args) {
     // Run as the user's own; closing the window ends the program once the document is closed.
-    Json r = QW_TRY(execute(command, args));
+    auto ran = execute(command, args);
+    if (command == "file.open" && args.is_object() && args.contains("path") && args["path"].is_string())
+        confirm::after_open(*this, args["path"].get<std::string>(), ran);
+    if (!ran) return std::unexpected(std::move(ran.error()));
+    Json r = std::move(*ran);
     if (quit_after_prompt && command == "file.close") quit_requested = true;
     quit_after_prompt = false;
     if (host) host->request_repaint();
@@ -626,6 +641,8 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         return Json::object();
     }
     if (id == "ui.recoveryDiscard") return confirm::recovery_discard(*this, args);
+    if (id == "ui.notice") return confirm::notice_answer(*this, args);
+    if (id == "ui.saveLoss") return confirm::loss_answer(*this, args);
     if (id == "ui.discord") {
         canvas.open_url = std::string(kSupportPage);
         if (host) host->request_repaint();
@@ -827,12 +844,8 @@ void ZuvaApp::take_dropped_files() {
         arrivals::Command c = arrivals::dropped_file(path);
         auto r = run(c.id, c.args);
         if (r && c.id == "file.open") ui.backstage = false;  // the opened document shows
-        if (!r) {
-            QW_LOG_WARN("quirewell::apple_events", "{}: {}", path, r.error().message());
-            if (c.id == "file.open")
-                status(i18n::fmt(i18n::t("Couldn't open {path}: {error}"),
-                                 {{"path", path}, {"error", r.error().message()}}));
-        }
+        // A document that could not be opened is told of in a notice (ZuvaApp::run).
+        if (!r) QW_LOG_WARN("quirewell::apple_events", "{}: {}", path, r.error().message());
     }
 }
 
@@ -1167,6 +1180,11 @@ Json ZuvaApp::inspect() const {
         out["dialog"] = {{"name", "discardRecovery"},
                          {"dialog", "discardRecovery"},
                          {"form", Json::parse(discard_form->to_json().dump())}};
+    if (notice)
+        out["dialog"] = {{"name", "notice"}, {"dialog", "notice"}, {"form", Json::parse(notice->to_json().dump())}};
+    if (loss_form)
+        out["dialog"] = {
+            {"name", "saveLoss"}, {"dialog", "saveLoss"}, {"form", Json::parse(loss_form->to_json().dump())}};
     if (track_form)
         out["dialog"] = {{"name", "trackChangesOptions"},
                          {"dialog", "trackOptions"},

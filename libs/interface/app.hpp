@@ -62,6 +62,8 @@ struct LanguageForm;
 namespace confirm {
 struct EncryptForm;
 struct DiscardForm;
+struct NoticeForm;
+struct LossForm;
 }  // namespace confirm
 
 // Platform hooks of the interface itself, handed in by the desktop host; an empty hook means the
@@ -204,6 +206,8 @@ public:
     std::unique_ptr<dialogs::RecipientList> recipient_list;       // the Recipient List dialog while open
     std::unique_ptr<confirm::EncryptForm> encrypt_form;           // Encrypt with Password while open
     std::unique_ptr<confirm::DiscardForm> discard_form;           // the recovery-copy discard question while open
+    std::unique_ptr<confirm::NoticeForm> notice;                  // a message about a file until it is dismissed
+    std::unique_ptr<confirm::LossForm> loss_form;                 // the question before a save that loses columns
     std::optional<std::string> read_aloud_announced;              // the read-aloud error last shown in the status line
     std::optional<ScreenRect> read_aloud_rect;                    // the read-aloud player as last drawn
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in

@@ -22,6 +22,7 @@
 #include "interface/confirm_dialogs.hpp"
 #include "interface/credits.hpp"
 #include "interface/customize_dialogs.hpp"
+#include "interface/dialog_fields.hpp"
 #include "interface/fonts.hpp"
 #include "interface/host.hpp"
 #include "interface/i18n.hpp"
@@ -431,12 +432,7 @@ void save_changes_prompt(ZuvaApp& app, const theme::Tokens& t) {
     // Right to left: Cancel rightmost, then Don't Save, then the primary Save.
     const std::string labels[3] = {i18n::t("Save"), i18n::t("Don't Save"), i18n::t("Cancel")};
     const char* answers[3] = {"save", "dontSave", "cancel"};
-    const ImGuiStyle& style = ImGui::GetStyle();
-    float width = 0;
-    for (const auto& l : labels)
-        width += ImGui::CalcTextSize(l.c_str()).x + style.FramePadding.x * 2 + style.ItemSpacing.x;
-    ImGui::SetCursorPosX(
-        std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width + style.ItemSpacing.x));
+    dialog_fields::align_buttons_right(labels);
     const char* answer = nullptr;
     for (int i = 0; i < 3; ++i) {
         if (i) ImGui::SameLine();

@@ -46,6 +46,15 @@ void section_heading(std::string_view title) {
     fonts::pop();
 }
 
+void align_buttons_right(std::span<const std::string> labels) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float width = 0;
+    for (const std::string& l : labels)
+        width += ImGui::CalcTextSize(l.c_str()).x + style.FramePadding.x * 2 + style.ItemSpacing.x;
+    ImGui::SetCursorPosX(
+        std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width + style.ItemSpacing.x));
+}
+
 ColorFieldLook color_field_look(std::string_view text, std::optional<colors::Rgb> fixed,
                                 std::string_view default_label) {
     if (auto rgb = colors::Rgb::parse(text)) return {rgb, std::string(text)};

@@ -1,7 +1,8 @@
 #pragma once
-// Pieces the dialogs share: a section heading and a colour field (swatch and a drop-down of
-// colours whose first entry goes back to the field's default).
+// Pieces the dialogs share: a section heading, a row of buttons at the right edge, and a colour
+// field (swatch and a drop-down of colours whose first entry goes back to the field's default).
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@ namespace dialog_fields {
 
 // 4 points of space, then the translated title in the semibold face at 12.5 points.
 void section_heading(std::string_view title);
+
+// Moves the cursor so that buttons with these labels, drawn next in one row, end at the right
+// edge of the window's content.
+void align_buttons_right(std::span<const std::string> labels);
 
 // What a colour field shows for its text: the colour it names (or the fixed colour), and the
 // caption of its button (the text itself when it names a colour, else the translated default).

@@ -109,4 +109,38 @@ inline std::string build_zip(const std::vector<ZipItem>& items) {
     return out;
 }
 
+// The smallest word-processing package: a main part whose body holds `body` (XML with the
+// main namespace's "w:" prefix).
+inline std::string package_with_body(std::string_view body) {
+    const std::string document =
+        R"(<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+        "<w:body>" +
+        std::string(body) + "</w:body></w:document>";
+    return build_zip({
+        {"[Content_Types].xml",
+         R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+         R"(<Override PartName="/word/document.xml" )"
+         R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
+        {"_rels/.rels",
+         R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" )"
+         R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+         R"(Target="word/document.xml"/></Relationships>)"},
+        {"word/document.xml", document},
+    });
+}
+
+// A package of a paragraph "Before" and a table of one row of `columns` cells "c1", "c2", … with
+// as many grid columns: wider than 63, a table the model cannot hold whole.
+inline std::string wide_table_package(int columns) {
+    std::string row, grid;
+    for (int i = 1; i <= columns; ++i) {
+        grid += "<w:gridCol w:w=\"200\"/>";
+        row += "<w:tc><w:p><w:r><w:t>c" + std::to_string(i) + "</w:t></w:r></w:p></w:tc>";
+    }
+    return package_with_body("<w:p><w:r><w:t>Before</w:t></w:r></w:p><w:tbl><w:tblGrid>" + grid + "</w:tblGrid><w:tr>" +
+                             row + "</w:tr></w:tbl><w:p/>");
+}
+
 }  // namespace quirewell::testing

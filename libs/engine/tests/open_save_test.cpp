@@ -105,33 +105,9 @@ TEST_F(OpenSave, SavingADocumentOpenedThroughALinkReplacesTheFileItLeadsTo) {
     }
 }
 
-// A package whose one table has `columns` cells in its row and as many grid columns.
-std::string wide_table_package(int columns) {
-    std::string row, grid;
-    for (int i = 1; i <= columns; ++i) {
-        grid += "<w:gridCol w:w=\"200\"/>";
-        row += "<w:tc><w:p><w:r><w:t>c" + std::to_string(i) + "</w:t></w:r></w:p></w:tc>";
-    }
-    const std::string document =
-        R"(<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
-        "<w:body><w:p><w:r><w:t>Before</w:t></w:r></w:p><w:tbl><w:tblGrid>" +
-        grid + "</w:tblGrid><w:tr>" + row + "</w:tr></w:tbl><w:p/></w:body></w:document>";
-    return quirewell::testing::build_zip({
-        {"[Content_Types].xml",
-         R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-         R"(<Override PartName="/word/document.xml" )"
-         R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
-        {"_rels/.rels",
-         R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)"},
-        {"word/document.xml", document},
-    });
-}
-
 TEST_F(OpenSave, ATableCutOnOpeningIsNotSavedOverItsFileUnasked) {
     const std::string original = at("wide.docx"), copy = at("copy.docx"), link = at("link.docx");
-    const std::string bytes = wide_table_package(70);
+    const std::string bytes = quirewell::testing::wide_table_package(70);
     std::ofstream(original, std::ios::binary) << bytes;
     fs::create_symlink(original, link);
 
@@ -159,6 +135,13 @@ TEST_F(OpenSave, ATableCutOnOpeningIsNotSavedOverItsFileUnasked) {
     EXPECT_FALSE(s.run("file.saveAs", json{{"path", original}}));
     EXPECT_EQ(quirewell::testing::file_bytes(original), bytes);
 
+    // Renamed, the file is guarded under its new name.
+    ASSERT_TRUE(s.run("file.open", json{{"path", original}}));
+    ASSERT_TRUE(s.run("file.rename", json{{"name", "renamed"}}));
+    EXPECT_FALSE(s.run("file.save", json::object()));
+    EXPECT_EQ(quirewell::testing::file_bytes(at("renamed.docx")), bytes);
+    ASSERT_TRUE(s.run("file.rename", json{{"name", "wide"}}));
+
     // Asked for, the save goes through; after it the file holds what the document holds.
     ASSERT_TRUE(s.run("file.saveAs", json{{"path", original}, {"force", true}}));
     ASSERT_TRUE(s.run("file.save", json::object()));
@@ -173,7 +156,7 @@ TEST_F(OpenSave, ATableCutOnOpeningIsNotSavedOverItsFileUnasked) {
     ASSERT_TRUE(s.run("file.open", json{{"path", original}}));
     EXPECT_FALSE(s.run("file.save", json::object()));
     // A table at the limit loses nothing and warns of nothing.
-    std::ofstream(original, std::ios::binary) << wide_table_package(63);
+    std::ofstream(original, std::ios::binary) << quirewell::testing::wide_table_package(63);
     auto fits = s.run("file.open", json{{"path", original}});
     ASSERT_TRUE(fits);
     EXPECT_FALSE(fits->contains("warnings"));

@@ -1,11 +1,13 @@
 // Encrypt with Password (file.encrypt without a password), the question before a recovery copy
-// is discarded (ui.recoveryDiscard) and the Support button's web page (ui.discord), without a
-// window.
+// is discarded (ui.recoveryDiscard), the notices of files that could not be opened or were opened
+// in part (ui.notice), the question before a save loses columns (ui.saveLoss) and the Support
+// button's web page (ui.discord), without a window.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +20,8 @@
 #include "interface/app.hpp"
 #include "interface/confirm_dialogs.hpp"
 #include "testing/files.hpp"
+#include "testing/testdata.hpp"
+#include "testing/zip_builder.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -190,6 +194,119 @@ TEST(RecoveryDiscard, AsksThenDiscardsOrKeepsTheCopy) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(s.app.session->recovery->documents.empty()) << "the copy is gone";
+}
+
+fs::path fixture(const char* relative) { return fs::path(quirewell::testing::testdata_dir()) / relative; }
+
+void put(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
+    quirewell::testing::TempFolder folder("qw_notice_");
+    const std::string damaged = "This file is damaged, or it is not a document Velmarrow Dore can open.";
+    const std::string whole = quirewell::testing::file_bytes(fixture("docx/equation.docx"));
+    put(folder / "cut.docx", whole.substr(0, whole.size() / 2));
+    put(folder / "notes.docx", "Shopping list: eggs, milk\n");
+    fs::copy_file(fixture("odt/mergedCells.odt"), folder / "merged.odt");
+    fs::copy_file(fixture("rtf/testRTFTableCellSeparation.rtf"), folder / "cells.rtf");
+    fs::copy_file(fixture("cfb/equation.doc"), folder / "equation.doc");
+    fs::create_directory(folder / "folder.docx");
+    struct Case {
+        const char* name;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"cut.docx", damaged},
+        {"notes.docx", damaged},
+        {"merged.odt", "Velmarrow Dore can't open OpenDocument text documents yet."},
+        {"cells.rtf", "Velmarrow Dore can't open RTF documents yet."},
+        {"equation.doc", "Velmarrow Dore can't open legacy binary Dore documents yet."},
+        {"missing.docx", "The file isn't there. It may have been moved, renamed or deleted."},
+        {"folder.docx", "This is a folder, not a file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell s;
+        const std::string path = (folder / c.name).string();
+        auto r = s.app.run("file.open", Json{{"path", path}});
+        ASSERT_FALSE(r);
+        EXPECT_TRUE(s.app.modal_open());
+        EXPECT_EQ(s.app.inspect()["dialog"],
+                  (Json{{"name", "notice"},
+                        {"dialog", "notice"},
+                        {"form",
+                         {{"title", std::string("Couldn't open ") + c.name}, {"message", c.reason}, {"path", path}}}}));
+        EXPECT_EQ(s.app.inspect()["status"], nullptr) << "the library's text stays out of the status line";
+        EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "words") << "the document stays";
+        EXPECT_EQ(s.run_error("ui.notice", Json{{"answer", "yes"}}), "`answer` must be ok");
+        EXPECT_EQ(*s.app.run("ui.notice", Json{{"answer", "ok"}}), (Json{{"dismissed", true}}));
+        EXPECT_FALSE(s.app.modal_open());
+        EXPECT_EQ(s.run_error("ui.notice", Json::object()), "no notice is shown");
+    }
+    // A password the document asks for is said plainly too.
+    EXPECT_EQ(confirm::open_failure_reason("a.docx: this document is protected with a password"),
+              "This document is protected with a password. Open it again and enter the password.");
+    EXPECT_EQ(confirm::open_failure_reason("a.docx: Permission denied (os error 13)"),
+              "You don't have permission to open this file.");
+}
+
+TEST(FileNotice, AStatusMessageGoesWithTheNextCommand) {
+    Shell s;
+    s.app.status("Exported copy.pdf");
+    EXPECT_EQ(s.app.inspect()["status"], "Exported copy.pdf");
+    EXPECT_TRUE(s.app.run("ui.tab", Json{{"tab", "Insert"}}));  // looking around is no action
+    EXPECT_TRUE(s.app.execute("file.info", Json::object()));    // nor is a script's question
+    EXPECT_EQ(s.app.inspect()["status"], "Exported copy.pdf");
+    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "typed"}}));
+    EXPECT_EQ(s.app.inspect()["status"], nullptr);
+    // A failing command leaves its own reason.
+    EXPECT_FALSE(s.app.run("document.setText", Json{{"text", 5}}));
+    EXPECT_NE(s.app.inspect()["status"], nullptr);
+}
+
+TEST(FileNotice, AWideTableIsNamedOnOpeningAndASaveOverItsFileAsksFirst) {
+    quirewell::testing::TempFolder folder("qw_loss_");
+    const std::string path = (folder / "wide.docx").string();
+    const std::string bytes = quirewell::testing::wide_table_package(70);
+    put(path, bytes);
+    Shell s;
+    ASSERT_TRUE(s.app.run("file.open", Json{{"path", path}}));
+    const Json dialog = s.app.inspect()["dialog"];
+    EXPECT_EQ(dialog["name"], "notice");
+    EXPECT_EQ(dialog["form"]["title"], "Part of wide.docx couldn't be read");
+    EXPECT_EQ(
+        dialog["form"]["message"],
+        "Table 1 (\u201cc1\u201d) has 70 columns. Velmarrow Dore keeps at most 63 columns in a table, "
+        "so only its first 63 are shown.\n\nSaving over wide.docx would lose the other columns for good. To keep them, save your "
+        "changes under another name (Save As).");
+    ASSERT_TRUE(s.app.run("ui.notice", Json::object()));
+
+    // Save asks; Cancel leaves the file as it was.
+    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "edited"}}));
+    EXPECT_EQ(*s.app.run("file.save", Json::object()), (Json{{"pending", "saveLoss"}}));
+    const Json asked = s.app.inspect()["dialog"];
+    EXPECT_EQ(asked["name"], "saveLoss");
+    EXPECT_EQ(asked["form"]["name"], "wide.docx");
+    EXPECT_EQ(asked["form"]["then"], nullptr);
+    EXPECT_EQ(s.run_error("ui.saveLoss", Json{{"answer", "maybe"}}), "`answer` must be save, saveAs or cancel");
+    EXPECT_EQ(*s.app.run("ui.saveLoss", Json{{"answer", "cancel"}}), (Json{{"saved", false}}));
+    EXPECT_EQ(quirewell::testing::file_bytes(path), bytes);
+    EXPECT_TRUE(s.app.session->dirty);
+
+    // Closing with unsaved changes and choosing Save asks too; Save Anyway saves, then closes.
+    EXPECT_EQ(*s.app.run("file.close", Json::object()), (Json{{"pending", "saveChanges"}}));
+    EXPECT_EQ(*s.app.run("ui.saveChanges", Json{{"answer", "save"}}), (Json{{"pending", "saveLoss"}}));
+    EXPECT_EQ(s.app.inspect()["dialog"]["form"]["then"], "file.close");
+    auto closed = s.app.run("ui.saveLoss", Json{{"answer", "save"}});
+    ASSERT_TRUE(closed) << closed.error().message();
+    EXPECT_EQ((*closed)["done"], true);
+    EXPECT_FALSE(s.app.document_open());
+    EXPECT_NE(quirewell::testing::file_bytes(path), bytes);
+
+    // Once saved over, the file holds what the document holds: later saves do not ask.
+    ASSERT_TRUE(s.app.run("file.open", Json{{"path", path}}));
+    EXPECT_FALSE(s.app.notice);
+    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "again"}}));
+    EXPECT_EQ((*s.app.run("file.save", Json::object()))["saved"], true);
 }
 
 TEST(SupportButton, AsksTheNextFrameToOpenTheIssueListOnce) {

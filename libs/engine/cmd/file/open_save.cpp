@@ -265,6 +265,8 @@ CmdResult rename(Session& s, const Json& args) {
     fs::path to = from.parent_path() / next;
     if (to != from) {
         QW_TRY(io::rename_file(from, to));
+        // The file whose tables were cut goes by its new name now.
+        if (s.open_losses && s.open_losses->path == *s.path) s.open_losses->path = to.string();
         s.path = to.string();
     }
     return Json{{"name", name}, {"path", base::utf8::sanitize(*s.path)}};

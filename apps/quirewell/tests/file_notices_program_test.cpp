@@ -1,0 +1,116 @@
+// Files given to the real program that it cannot open, or can open only in part: the window
+// tells the user in a message they dismiss, and a save over a file whose wide tables were cut
+// asks first. Driven through the control channel under a display; QW_KEEP_SHOTS keeps the
+// pictures for a look.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "program_driver.hpp"
+#include "testing/files.hpp"
+#include "testing/testdata.hpp"
+#include "testing/zip_builder.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+fs::path notice_fixture(const char* relative) { return fs::path(testdata_dir()) / relative; }
+
+Json notice_state(Program& p) { return p.call("ui.inspect")["result"]; }
+
+TEST(FileNoticesProgram, AFileThatCannotBeOpenedIsToldOfInAMessage) {
+    REQUIRE_DISPLAY();
+    TempFolder folder("qw_notices_");
+    Shots shots("notices");
+    const std::string damaged = "This file is damaged, or it is not a document Velmarrow Dore can open.";
+    const std::string whole = file_bytes(notice_fixture("docx/equation.docx"));
+    std::ofstream(folder / "Report.docx", std::ios::binary) << whole.substr(0, whole.size() / 2);
+    std::ofstream(folder / "notes.docx") << "Shopping list: eggs, milk\n";
+    fs::copy_file(notice_fixture("odt/mergedCells.odt"), folder / "merged.odt");
+    fs::copy_file(notice_fixture("rtf/testRTFTableCellSeparation.rtf"), folder / "cells.rtf");
+    fs::copy_file(notice_fixture("cfb/equation.doc"), folder / "equation.doc");
+    struct Case {
+        const char* name;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"Report.docx", damaged},
+        {"notes.docx", damaged},
+        {"merged.odt", "Velmarrow Dore can't open OpenDocument text documents yet."},
+        {"cells.rtf", "Velmarrow Dore can't open RTF documents yet."},
+        {"equation.doc", "Velmarrow Dore can't open legacy binary Dore documents yet."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder / c.name).string();
+        Program p({}, {path});
+        ASSERT_TRUE(p.started());
+        frames(p);
+        EXPECT_TRUE(shots.take(p, c.name));
+        const Json state = notice_state(p);
+        EXPECT_EQ(state["dialog"],
+                  (Json{{"name", "notice"},
+                        {"dialog", "notice"},
+                        {"form",
+                         {{"title", std::string("Couldn't open ") + c.name}, {"message", c.reason}, {"path", path}}}}));
+        EXPECT_EQ(state["status"], nullptr);
+        // Enter dismisses it; the window then takes typing as before.
+        ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+        frames(p);
+        EXPECT_EQ(notice_state(p)["dialog"], nullptr);
+        ASSERT_EQ(p.call("ui.text", {{"text", "typed"}})["ok"], true);
+        frames(p);
+        const Json after = notice_state(p);
+        EXPECT_EQ(after["status"], nullptr);
+        EXPECT_EQ(p.call("document.text")["result"]["text"], "typed");
+    }
+}
+
+TEST(FileNoticesProgram, AWideTableIsNamedAndSavingOverItsFileAsksFirst) {
+    REQUIRE_DISPLAY();
+    TempFolder folder("qw_wide_");
+    Shots shots("wide-table");
+    const fs::path file = folder / "wide.docx";
+    const std::string bytes = wide_table_package(70);
+    std::ofstream(file, std::ios::binary) << bytes;
+    Program p({}, {file.string()});
+    ASSERT_TRUE(p.started());
+    frames(p);
+    EXPECT_TRUE(shots.take(p, "opened"));
+    Json dialog = notice_state(p)["dialog"];
+    EXPECT_EQ(dialog["name"], "notice");
+    EXPECT_EQ(dialog["form"]["title"], "Part of wide.docx couldn't be read");
+    EXPECT_NE(dialog["form"]["message"].get<std::string>().find("Table 1 (\u201cc1\u201d) has 70 columns"),
+              std::string::npos)
+        << dialog.dump();
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(notice_state(p)["dialog"], nullptr);
+
+    // Ctrl+S asks before writing over the file; Escape leaves it as it was.
+    ASSERT_EQ(p.call("document.setText", {{"text", "edited"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "S"}, {"ctrl", true}})["ok"], true);
+    frames(p, 3);
+    EXPECT_TRUE(shots.take(p, "save-asked"));
+    dialog = notice_state(p)["dialog"];
+    EXPECT_EQ(dialog["name"], "saveLoss") << dialog.dump();
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(notice_state(p)["dialog"], nullptr);
+    EXPECT_EQ(file_bytes(file), bytes);
+
+    // A script is refused unless it says so.
+    const Json refused = p.call("file.save");
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_NE(refused["error"].get<std::string>().find("pass {\"force\": true}"), std::string::npos) << refused.dump();
+    EXPECT_EQ(file_bytes(file), bytes);
+    EXPECT_EQ(p.call("file.save", {{"force", true}})["ok"], true);
+    EXPECT_NE(file_bytes(file), bytes);
+}
+
+}  // namespace
