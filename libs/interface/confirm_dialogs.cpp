@@ -172,8 +172,10 @@ void notice_dialog(ZuvaApp& app) {
     ImGui::PopTextWrapPos();
     ImGui::Separator();
     const bool ok = buttons_right({i18n::t("OK")}) == 0;
-    const bool keyed = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
-                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)) || escape_pressed();
+    // Not the key that opened the file (Enter in a file browser drawn earlier in this frame).
+    const bool keyed = !ImGui::IsWindowAppearing() &&
+                       (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)) || escape_pressed());
     if (ok || keyed) {
         (void)app.run("ui.notice", Json{{"answer", "ok"}});
         ImGui::CloseCurrentPopup();
@@ -192,7 +194,7 @@ void loss_dialog(ZuvaApp& app) {
     // No default: losing columns takes a click on Save Anyway; Escape cancels.
     const char* answers[3] = {"cancel", "saveAs", "save"};
     int pressed = buttons_right({i18n::t("Cancel"), i18n::t("Save As…"), i18n::t("Save Anyway")});
-    if (pressed < 0 && escape_pressed()) pressed = 0;
+    if (pressed < 0 && !ImGui::IsWindowAppearing() && escape_pressed()) pressed = 0;
     if (pressed >= 0) {
         auto r = app.run("ui.saveLoss", Json{{"answer", answers[pressed]}});
         if (!r) app.status(r.error().message());

@@ -22,6 +22,7 @@
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/zip_builder.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -247,6 +248,29 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
               "This document is protected with a password. Open it again and enter the password.");
     EXPECT_EQ(confirm::open_failure_reason("a.docx: Permission denied (os error 13)"),
               "You don't have permission to open this file.");
+}
+
+// The key that opened the file (Enter in a file browser drawn before the notice in the same
+// frame) does not dismiss the notice; Enter pressed afterwards does.
+TEST(FileNotice, EnterDismissesItOnlyOnceItIsShown) {
+    ToolkitContext toolkit;
+    Shell s;
+    auto frame = [&](bool enter) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = enter;
+        ImGui::NewFrame();
+        confirm::show(s.app);
+        ImGui::Render();
+    };
+    s.app.notice = std::make_unique<confirm::NoticeForm>(
+        confirm::NoticeForm{"Couldn't open notes.docx", "This file is damaged.", "/tmp/notes.docx"});
+    frame(true);
+    EXPECT_TRUE(s.app.notice) << "the opening key is not taken";
+    frame(false);
+    EXPECT_TRUE(s.app.notice);
+    frame(true);
+    EXPECT_FALSE(s.app.notice);
 }
 
 TEST(FileNotice, AStatusMessageGoesWithTheNextCommand) {
