@@ -549,7 +549,9 @@ TEST_F(Find, ReplacedTextKeepsTheFormattingOfItsFirstCharacter) {
                 ASSERT_TRUE(p);
                 for (const auto& span : c.spans) ASSERT_TRUE((*p)->format(span.from, span.to, span.apply));
                 s.doc.settings.trackChanges = tracked;
-                if (std::string_view(command) == "edit.replace") ASSERT_TRUE(s.run("edit.find", c.query));
+                if (std::string_view(command) == "edit.replace") {
+                    ASSERT_TRUE(s.run("edit.find", c.query));
+                }
                 ASSERT_TRUE(s.run(command, c.query));
                 const auto& para = *s.doc.para(doc::StoryRef::Body(), doc::Path::top(0));
                 // Tracked, the deleted text stays after the new one; only the new text is looked at.

@@ -157,7 +157,9 @@ TEST(Protection, TrackedChangesStayTrackedUntilTheProtectionIsLifted) {
             EXPECT_EQ(text_settled(s.doc), original);
         }
         EXPECT_TRUE(s.doc.settings.trackChanges);
-        if (std::string_view(c.id) == "review.trackChanges" && r) EXPECT_EQ(*r, json({{"value", true}}));
+        if (std::string_view(c.id) == "review.trackChanges" && r) {
+            EXPECT_EQ(*r, json({{"value", true}}));
+        }
     }
 }
 
