@@ -6,7 +6,7 @@
 
 #include "cli.hpp"
 #include "interface/forward.hpp"
-#include "interface/window_geometry.hpp"
+#include "interface/chrome/window_geometry.hpp"
 
 namespace quirewell::host {
 

@@ -4,7 +4,7 @@
 
 #include "base/ascii.hpp"
 #include "fonts/user.hpp"
-#include "interface/i18n.hpp"
+#include "interface/chrome/i18n.hpp"
 
 namespace quirewell::interface::arrivals {
 

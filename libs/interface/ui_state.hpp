@@ -18,9 +18,9 @@
 #include "base/shared.hpp"
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
-#include "interface/appearance.hpp"
+#include "interface/chrome/appearance.hpp"
 #include "interface/error.hpp"
-#include "interface/window_geometry.hpp"
+#include "interface/chrome/window_geometry.hpp"
 
 namespace quirewell::interface {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "interface/file_dialogs.hpp"
+#include "interface/file_view/file_dialogs.hpp"
 
 namespace quirewell::host::file_dialogs {
 

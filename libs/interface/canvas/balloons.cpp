@@ -19,11 +19,11 @@
 #include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
-#include "interface/fonts.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/host.hpp"
-#include "interface/i18n.hpp"
-#include "interface/style_panes.hpp"
-#include "interface/theme.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/panes/style_panes.hpp"
+#include "interface/chrome/theme.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::canvas {

@@ -18,10 +18,10 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
-#include "interface/fonts.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/host.hpp"
-#include "interface/i18n.hpp"
-#include "interface/theme.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
 

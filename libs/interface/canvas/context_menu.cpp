@@ -21,10 +21,10 @@
 #include "interface/canvas/objects.hpp"
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_resize.hpp"
-#include "interface/fonts.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/host.hpp"
-#include "interface/i18n.hpp"
-#include "interface/widgets.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
 

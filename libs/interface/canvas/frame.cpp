@@ -9,8 +9,8 @@
 
 #include "base/numeric.hpp"
 #include "interface/canvas/canvas.hpp"
-#include "interface/fonts.hpp"
-#include "interface/theme.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/theme.hpp"
 
 namespace quirewell::interface::frame {
 

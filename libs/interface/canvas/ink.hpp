@@ -11,7 +11,7 @@
 #include "doc/props/color.hpp"
 #include "interface/canvas/frame.hpp"
 #include "interface/forward.hpp"
-#include "interface/theme.hpp"
+#include "interface/chrome/theme.hpp"
 #include "layout/forward.hpp"
 
 namespace quirewell::interface::ink {

@@ -19,7 +19,7 @@
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/object_grabs.hpp"
 #include "interface/input.hpp"
-#include "interface/theme.hpp"
+#include "interface/chrome/theme.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::objects {

@@ -15,8 +15,8 @@
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/table_ruler.hpp"
-#include "interface/i18n.hpp"
-#include "interface/theme.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::canvas::rulers {

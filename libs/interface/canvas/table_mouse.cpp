@@ -13,7 +13,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/table_resize.hpp"
-#include "interface/theme.hpp"
+#include "interface/chrome/theme.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::table_mouse {

@@ -11,9 +11,9 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/host.hpp"
-#include "interface/i18n.hpp"
-#include "interface/icons.hpp"
-#include "interface/theme.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/chrome/theme.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::table_pen {

@@ -11,7 +11,7 @@
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
-#include "interface/theme.hpp"
+#include "interface/chrome/theme.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::table_resize {

@@ -11,8 +11,8 @@
 #include "geom/units.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/table_resize.hpp"
-#include "interface/i18n.hpp"
-#include "interface/theme.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::table_ruler {

@@ -2,7 +2,7 @@
 // when the text differs, dropped when the box is left alone.
 #include <gtest/gtest.h>
 
-#include "interface/alt_text_pane.hpp"
+#include "interface/panes/alt_text_pane.hpp"
 
 namespace quirewell::interface {
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "interface/app.hpp"
-#include "interface/backstage.hpp"
+#include "interface/file_view/backstage.hpp"
 
 namespace quirewell::interface {
 namespace {

@@ -1,4 +1,4 @@
-#include "interface/border_preview.hpp"
+#include "interface/previews/border_preview.hpp"
 
 #include <cmath>
 #include <limits>

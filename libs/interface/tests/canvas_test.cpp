@@ -19,7 +19,7 @@
 #include "interface/canvas/keys.hpp"
 #include "interface/canvas/read_mode.hpp"
 #include "interface/canvas/rulers.hpp"
-#include "interface/page_images.hpp"
+#include "interface/canvas/page_images.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"

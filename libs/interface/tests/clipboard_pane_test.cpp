@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/clipboard_pane.hpp"
+#include "interface/panes/clipboard_pane.hpp"
 
 namespace quirewell::interface {
 namespace {

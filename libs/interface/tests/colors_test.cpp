@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
-#include "interface/color_grid.hpp"
-#include "interface/colors.hpp"
+#include "interface/widgets/color_grid.hpp"
+#include "interface/widgets/colors.hpp"
 
 namespace quirewell::interface {
 namespace {

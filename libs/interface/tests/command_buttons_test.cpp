@@ -17,12 +17,12 @@
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/ribbon.hpp"
 #include "interface/app.hpp"
-#include "interface/command_buttons.hpp"
-#include "interface/customize_dialogs.hpp"
-#include "interface/fonts.hpp"
-#include "interface/memory.hpp"
-#include "interface/theme.hpp"
-#include "interface/widgets.hpp"
+#include "interface/widgets/command_buttons.hpp"
+#include "interface/dialogs/customize_dialogs.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/widgets/memory.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {

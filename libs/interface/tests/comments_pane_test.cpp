@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/model/document.hpp"
-#include "interface/comments_pane.hpp"
+#include "interface/panes/comments_pane.hpp"
 
 namespace quirewell::interface {
 namespace {

@@ -18,7 +18,7 @@
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "interface/app.hpp"
-#include "interface/confirm_dialogs.hpp"
+#include "interface/dialogs/confirm_dialogs.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/zip_builder.hpp"

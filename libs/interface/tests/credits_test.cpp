@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "interface/credits.hpp"
+#include "interface/dialogs/credits.hpp"
 
 namespace quirewell::interface {
 namespace {

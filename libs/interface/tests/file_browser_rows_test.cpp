@@ -9,7 +9,7 @@
 
 #include <imgui.h>
 
-#include "interface/file_browser.hpp"
+#include "interface/file_view/file_browser.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {

@@ -14,7 +14,7 @@
 #include "engine/print/print.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/file_browser.hpp"
+#include "interface/file_view/file_browser.hpp"
 #include "testing/files.hpp"
 
 namespace quirewell::interface {

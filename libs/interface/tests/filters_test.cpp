@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "interface/scroll.hpp"
-#include "interface/text_filters.hpp"
+#include "interface/widgets/scroll.hpp"
+#include "interface/widgets/text_filters.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -65,7 +65,7 @@ TEST(Scroll, UnsmoothedAmount) {
 
 #include <cmath>
 
-#include "interface/icons.hpp"
+#include "interface/chrome/icons.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -97,8 +97,8 @@ TEST(Icons, FallbackInitialAndLibraryLayout) {
 }  // namespace
 }  // namespace quirewell::interface
 
-#include "interface/backstage_filters.hpp"
-#include "interface/i18n.hpp"
+#include "interface/file_view/backstage_filters.hpp"
+#include "interface/chrome/i18n.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -125,7 +125,7 @@ TEST(TemplateFilter, MatchesKeyAndTitles) {
 #include <nlohmann/json.hpp>
 
 #include "engine/session.hpp"
-#include "interface/recipient_filter.hpp"
+#include "interface/dialogs/recipient_filter.hpp"
 
 namespace quirewell::interface {
 namespace {

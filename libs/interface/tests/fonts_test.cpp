@@ -4,8 +4,8 @@
 
 #include <imgui.h>
 
-#include "interface/fonts.hpp"
-#include "interface/i18n.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
 
 namespace quirewell::interface {
 namespace {

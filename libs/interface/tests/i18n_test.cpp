@@ -7,8 +7,8 @@
 #include "engine/command.hpp"
 #include "engine/recovery/messages.hpp"
 #include "engine/session.hpp"
-#include "interface/i18n.hpp"
-#include "interface/theme.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 
 namespace quirewell::interface {
 namespace {

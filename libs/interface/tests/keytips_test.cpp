@@ -15,10 +15,10 @@
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/command_buttons.hpp"
-#include "interface/fonts.hpp"
-#include "interface/keytips.hpp"
-#include "interface/memory.hpp"
+#include "interface/widgets/command_buttons.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/ribbon/keytips.hpp"
+#include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {

@@ -5,7 +5,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
-#include "interface/nav_pane.hpp"
+#include "interface/panes/nav_pane.hpp"
 
 namespace quirewell::interface {
 namespace {

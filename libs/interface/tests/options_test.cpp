@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "interface/options_window.hpp"
+#include "interface/file_view/options_window.hpp"
 #include "proof/dictionaries.hpp"
 
 namespace quirewell::interface {

@@ -12,8 +12,8 @@
 #include "engine/print/print.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/print_page.hpp"
-#include "interface/printing.hpp"
+#include "interface/file_view/print_page.hpp"
+#include "interface/file_view/printing.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface {

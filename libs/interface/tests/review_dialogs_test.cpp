@@ -6,11 +6,11 @@
 
 #include "engine/cmd/review/tracking.hpp"
 #include "engine/speech/read_aloud.hpp"
-#include "interface/i18n.hpp"
-#include "interface/language_dialog.hpp"
-#include "interface/read_aloud_player.hpp"
-#include "interface/recipient_list.hpp"
-#include "interface/track_options.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/language_dialog.hpp"
+#include "interface/panes/read_aloud_player.hpp"
+#include "interface/dialogs/recipient_list.hpp"
+#include "interface/dialogs/track_options.hpp"
 
 namespace quirewell::interface {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "engine/command.hpp"
 #include "engine/session.hpp"
-#include "interface/icons.hpp"
-#include "interface/ribbon.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/ribbon/ribbon.hpp"
 
 namespace quirewell::interface {
 namespace {

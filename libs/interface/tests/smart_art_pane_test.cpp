@@ -8,7 +8,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
-#include "interface/smart_art_pane.hpp"
+#include "interface/panes/smart_art_pane.hpp"
 
 namespace quirewell::interface {
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "doc/model/document.hpp"
-#include "interface/i18n.hpp"
-#include "interface/style_panes.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/panes/style_panes.hpp"
 
 namespace quirewell::interface {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "interface/theme.hpp"
+#include "interface/chrome/theme.hpp"
 
 namespace quirewell::interface {
 namespace {

@@ -3,7 +3,7 @@
 // settings file, the default font atlas built and each toolkit key mapped to its own index + 1.
 #include <imgui.h>
 
-#include "interface/fonts.hpp"
+#include "interface/chrome/fonts.hpp"
 
 namespace quirewell::interface {
 

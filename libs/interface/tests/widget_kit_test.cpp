@@ -15,11 +15,11 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/combo.hpp"
-#include "interface/font_previews.hpp"
-#include "interface/fonts.hpp"
+#include "interface/widgets/combo.hpp"
+#include "interface/previews/font_previews.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/host.hpp"
-#include "interface/widgets.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "interface/window_geometry.hpp"
+#include "interface/chrome/window_geometry.hpp"
 
 namespace quirewell::interface {
 namespace {

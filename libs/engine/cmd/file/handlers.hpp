@@ -13,6 +13,9 @@
 namespace quirewell::doc {
 class Document;
 }
+namespace quirewell::docx::read {
+struct CutTable;
+}
 
 namespace quirewell::engine::cmd::file {
 

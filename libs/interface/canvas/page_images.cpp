@@ -1,0 +1,380 @@
+#include "interface/canvas/page_images.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "interface/host.hpp"
+#include "layout/display/page.hpp"
+#include "render/render.hpp"
+
+namespace quirewell::interface {
+
+namespace {
+
+double clock_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Whether both hold the very same value (the records need not be complete here).
+template <class T>
+bool same_value(const base::Shared<T>& a, const base::Shared<T>& b) {
+    return base::Shared<T>::ptr_eq(a, b);
+}
+
+bool same_items(const std::vector<layout::Placed>& a, const std::vector<layout::Placed>& b);
+
+bool same_item(const layout::Placed& pa, const layout::Placed& pb) {
+    namespace p = layout::placed;
+    if (pa.v.index() != pb.v.index()) return false;
+    if (auto a = pa.get<p::Lines>()) {
+        auto b = pb.get<p::Lines>();
+        return same_value(a->para, b->para) && a->l0 == b->l0 && a->l1 == b->l1 && a->x == b->x && a->y == b->y &&
+               a->turn == b->turn && a->under == b->under;
+    }
+    if (auto a = pa.get<p::Fill>()) {
+        auto b = pb.get<p::Fill>();
+        return a->rect == b->rect && a->color == b->color;
+    }
+    if (auto a = pa.get<p::Rule>()) {
+        auto b = pb.get<p::Rule>();
+        return a->x0 == b->x0 && a->y0 == b->y0 && a->x1 == b->x1 && a->y1 == b->y1 && a->border == b->border;
+    }
+    if (auto a = pa.get<p::Image>()) {
+        auto b = pb.get<p::Image>();
+        return a->rect == b->rect && a->media == b->media && a->crop == b->crop && a->spin == b->spin;
+    }
+    if (auto a = pa.get<p::Shape>()) {
+        auto b = pb.get<p::Shape>();
+        const bool same_freeform = a->freeform.has_value() == b->freeform.has_value() &&
+                                   (!a->freeform || same_value(*a->freeform, *b->freeform));
+        const bool same_look =
+            a->look_.has_value() == b->look_.has_value() && (!a->look_ || same_value(*a->look_, *b->look_));
+        return a->rect == b->rect && a->kind == b->kind && a->fill == b->fill && a->stroke == b->stroke &&
+               a->stroke_width == b->stroke_width && same_freeform && same_look && a->spin == b->spin;
+    }
+    if (auto a = pa.get<p::Graphic>()) {
+        auto b = pb.get<p::Graphic>();
+        return same_value(a->graphic, b->graphic) && a->rect == b->rect && a->spin == b->spin;
+    }
+    if (auto a = pa.get<p::Clip>()) {
+        auto b = pb.get<p::Clip>();
+        return a->rect == b->rect && a->spin == b->spin && same_items(a->items, b->items);
+    }
+    return true;  // table cells and object frames draw nothing
+}
+
+bool same_items(const std::vector<layout::Placed>& a, const std::vector<layout::Placed>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!same_item(a[i], b[i])) return false;
+    return true;
+}
+
+namespace display = layout::display;
+
+// The page points from top to bottom a command paints on, or none when that is not known.
+struct Extent {
+    float top = INFINITY, bottom = -INFINITY;
+    void add(float y0, float y1) {
+        top = std::min(top, y0);
+        bottom = std::max(bottom, y1);
+    }
+};
+
+bool extent_of(const display::Draw& d, Extent& e) {
+    // Text reaches above and below its baseline by less than its size (accents, descenders,
+    // emphasis marks and underlines included); lines and pictures by their own extent.
+    auto text = [&](float y, float size) {
+        const float s = std::isfinite(size) ? std::fabs(size) : 0;
+        e.add(y - 1.5f * s, y + 0.8f * s);
+    };
+    if (auto g = std::get_if<display::Glyphs>(&d)) {
+        for (const auto& p : g->glyphs) text(p.y, g->size);
+        return true;
+    }
+    if (auto f = std::get_if<display::Fill>(&d)) {
+        e.add(std::min(f->rect.y, f->rect.y + f->rect.h), std::max(f->rect.y, f->rect.y + f->rect.h));
+        return true;
+    }
+    if (auto l = std::get_if<display::Line>(&d)) {
+        const float w = 2 * std::fabs(l->width) + 2;  // double and wavy lines reach beyond the width
+        e.add(std::min(l->y0, l->y1) - w, std::max(l->y0, l->y1) + w);
+        return true;
+    }
+    if (auto m = std::get_if<display::Mark>(&d)) {
+        text(m->y, m->size);
+        return true;
+    }
+    if (auto m = std::get_if<display::MarkText>(&d)) {
+        text(m->y, m->size);
+        return true;
+    }
+    if (auto i = std::get_if<display::Image>(&d)) {
+        e.add(std::min(i->rect.y, i->rect.y + i->rect.h), std::max(i->rect.y, i->rect.y + i->rect.h));
+        return true;
+    }
+    if (auto p = std::get_if<display::Polyline>(&d)) {
+        for (const auto& pt : p->points) e.add(pt.y - std::fabs(p->width), pt.y + std::fabs(p->width));
+        return true;
+    }
+    return false;  // shapes with effects, paths, graphics, groups and text effects
+}
+
+}  // namespace
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> changed_rows(const display::DrawList& before,
+                                                                    const display::DrawList& after, double scale,
+                                                                    std::uint32_t height) {
+    // Commands are painted in order: what both lists share at their start and at their end is
+    // painted the same, and the commands between, of either list, cover every changed pixel.
+    const std::size_t n = before.size(), m = after.size();
+    std::size_t head = 0;
+    while (head < n && head < m && before[head] == after[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < n - head && tail < m - head && before[n - 1 - tail] == after[m - 1 - tail]) ++tail;
+    Extent e;
+    for (std::size_t i = head; i < n - tail; ++i)
+        if (!extent_of(before[i], e)) return std::nullopt;
+    for (std::size_t i = head; i < m - tail; ++i)
+        if (!extent_of(after[i], e)) return std::nullopt;
+    if (!(e.top <= e.bottom)) return std::make_pair(0u, 0u);
+    if (!std::isfinite(e.top) || !std::isfinite(e.bottom) || !(scale > 0) || !std::isfinite(scale)) return std::nullopt;
+    // Anti-aliased edges reach into the next pixel: two rows more on each side.
+    const double top = std::floor(e.top * scale) - 2, bottom = std::ceil(e.bottom * scale) + 2;
+    const double h = height;
+    const auto first = static_cast<std::uint32_t>(std::clamp(top, 0.0, h));
+    const auto last = static_cast<std::uint32_t>(std::clamp(bottom, 0.0, h));
+    return std::make_pair(first, std::max(first, last));
+}
+
+render::RenderOptions render_options(const PageView& view) {
+    // Pages look on screen as they print and export: small text is not thickened, which made
+    // body text on the pages look bold beside the same page as a picture or in PDF.
+    render::RenderOptions options;
+    options.display = view.display;
+    options.dark = view.dark;
+    return options;
+}
+
+bool same_look(const layout::Page& a, const layout::Page& b) {
+    return a.w == b.w && a.h == b.h && same_items(a.items, b.items) && same_items(a.header_items, b.header_items) &&
+           same_items(a.footer_items, b.footer_items);
+}
+
+PageImages::PageImages(Host* host) : host(host), worker([this] { work(); }) {}
+
+PageImages::~PageImages() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    worker.join();
+    for (auto& [page, image] : images) forget(image);
+}
+
+void PageImages::forget(Image& image) {
+    if (host && image.texture) host->destroy_texture(image.texture);
+    image.texture = 0;
+}
+
+std::size_t PageImages::bytes() const {
+    std::size_t n = 0;
+    for (const auto& [page, image] : images) n += image.bytes;
+    return n;
+}
+
+void PageImages::show(const doc::Document& doc, std::shared_ptr<const layout::DocLayout> layout, double scale,
+                      const PageView& view) {
+    if (layout == layout_ && scale == scale_ && view == view_) return;
+    layout_ = std::move(layout);
+    scale_ = scale;
+    view_ = view;
+    asked.clear();
+    // Images of pages that look the same stay current; the others are drawn until replaced.
+    const std::size_t pages = layout_ ? layout_->pages.size() : 0;
+    for (auto it = images.begin(); it != images.end();) {
+        Image& image = it->second;
+        if (it->first >= pages) {
+            forget(image);
+            it = images.erase(it);
+            continue;
+        }
+        image.current = image.current && image.scale == scale && image.view == view &&
+                        same_look(image.page, layout_->pages[it->first]);
+        if (image.current) image.page = layout_->pages[it->first];  // share the new layout's items
+        ++it;
+    }
+    auto copy = std::make_shared<const doc::Document>(doc);  // shares its blocks
+    std::lock_guard lock(mutex);
+    ++generation;
+    doc_ = std::move(copy);
+    job_layout = layout_;
+    job_scale = scale;
+    job_view = view;
+    jobs.clear();
+    done.clear();
+}
+
+std::uint64_t PageImages::texture(std::size_t index) {
+    auto it = images.find(index);
+    const bool current = it != images.end() && it->second.current;
+    if (!current) shown_at.try_emplace(index, clock_ms());
+    ask(index);
+    return it == images.end() ? 0 : it->second.texture;
+}
+
+std::pair<float, float> PageImages::extent(std::size_t index) const {
+    auto it = images.find(index);
+    if (it == images.end() || !it->second.width || !it->second.height) return {1.0f, 1.0f};
+    const Image& image = it->second;
+    auto part = [&](double points, std::uint32_t pixels) {
+        const double f = points * image.scale / double(pixels);
+        return std::isfinite(f) && f > 0 ? static_cast<float>(std::min(f, 1.0)) : 1.0f;
+    };
+    return {part(image.page.w, image.width), part(std::min(double(image.page.h), 1e6), image.height)};
+}
+
+void PageImages::ask(std::size_t index) {
+    auto it = images.find(index);
+    const bool current = it != images.end() && it->second.current;
+    if (!current && layout_ && index < layout_->pages.size() && asked.insert(index).second) {
+        Job job{0, index, nullptr};
+        // Only the content changed: the worker may draw again just the rows that differ.
+        if (it != images.end() && it->second.texture && it->second.scale == scale_ && it->second.view == view_) {
+            job.before = it->second.draws;
+            job.width = it->second.width;
+            job.height = it->second.height;
+        }
+        {
+            std::lock_guard lock(mutex);
+            job.generation = generation;
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+    }
+}
+
+bool PageImages::current(std::size_t index) const {
+    auto it = images.find(index);
+    return it != images.end() && it->second.current;
+}
+
+std::uint64_t PageImages::drawn() const {
+    std::lock_guard lock(mutex);
+    return drawn_;
+}
+
+std::uint64_t PageImages::patched() const {
+    std::lock_guard lock(mutex);
+    return patched_;
+}
+
+void PageImages::upload_ready() {
+    std::deque<Done> ready;
+    std::uint64_t now;
+    {
+        std::lock_guard lock(mutex);
+        ready.swap(done);
+        now = generation;
+        // Requests the worker has not begun are asked again by this frame's pages, if still shown.
+        for (const Job& job : jobs) asked.erase(job.index);
+        jobs.clear();
+    }
+    for (auto& d : ready) {
+        if (d.generation != now || !host || !layout_ || d.index >= layout_->pages.size()) continue;
+        if (d.top) {
+            // Rows drawn again: written into the image the worker compared them with. An image
+            // that has changed since (or a write that fails) is asked for again in full.
+            auto it = images.find(d.index);
+            Image* image = it == images.end() ? nullptr : &it->second;
+            const bool fits = image && image->texture && image->draws == d.before && image->width == d.width &&
+                              image->scale == scale_ && image->view == view_;
+            if (!fits ||
+                (d.height > 0 && !host->update_texture(image->texture, 0, *d.top, d.width, d.height, d.rgba.data()))) {
+                if (image) image->draws.reset();
+                asked.erase(d.index);
+                continue;
+            }
+            image->page = layout_->pages[d.index];
+            image->draws = std::move(d.draws);
+            image->current = true;
+        } else {
+            const std::uint64_t tex = host->create_texture(d.width, d.height, d.rgba.data());
+            if (!tex) continue;
+            Image& image = images[d.index];
+            forget(image);
+            image = Image{tex,     d.rgba.size(), layout_->pages[d.index], scale_, view_, true, std::move(d.draws),
+                          d.width, d.height};
+        }
+        if (auto at = shown_at.find(d.index); at != shown_at.end()) {
+            waits.push_back(static_cast<float>(clock_ms() - at->second));
+            ++waited_;
+            if (waits.size() > 64) waits.pop_front();
+            shown_at.erase(at);
+        }
+    }
+}
+
+PageImages::Done PageImages::draw(const doc::Document& doc, const layout::Page& page, double scale,
+                                  const PageView& view, const Job& job) {
+    const render::RenderOptions options = render_options(view);
+    auto draws = std::make_shared<const display::DrawList>(display::page_display(doc, page, options.display));
+    const std::uint32_t width = render::clamp_side(page.w * scale);
+    const std::uint32_t height = render::clamp_side(std::min(double(page.h), 1e6) * scale);
+    const unsigned workers = render::worker_count(std::thread::hardware_concurrency());
+    if (job.before && job.width == width && job.height == height)
+        if (auto rows = changed_rows(*job.before, *draws, scale, height);
+            rows && rows->second - rows->first <= height / 2) {
+            const std::uint32_t band = rows->second - rows->first;
+            render::PixelBytes rgba;
+            if (band > 0) {
+                auto r = render::render_list(
+                    doc, *draws, width, band,
+                    render::Affine::translate(0, -double(rows->first)) * render::Affine::scale(scale, scale), options,
+                    workers, page.w, page.h, page.markup_w);
+                rgba = std::move(r.data);
+            }
+            return Done{job.generation,  job.index,        width,       band,
+                        std::move(rgba), std::move(draws), rows->first, job.before};
+        }
+    auto r = render::render_list(doc, *draws, width, height, render::Affine::scale(scale, scale), options, workers,
+                                 page.w, page.h, page.markup_w);
+    return Done{job.generation,    job.index,        r.width,      r.height,
+                std::move(r.data), std::move(draws), std::nullopt, nullptr};
+}
+
+void PageImages::work() {
+    for (;;) {
+        Job job;
+        std::shared_ptr<const doc::Document> doc;
+        std::shared_ptr<const layout::DocLayout> layout;
+        double scale;
+        PageView view;
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [&] { return stopping || !jobs.empty(); });
+            if (stopping) return;
+            job = jobs.front();
+            jobs.pop_front();
+            doc = doc_;
+            layout = job_layout;
+            scale = job_scale;
+            view = job_view;
+        }
+        if (!doc || !layout || job.index >= layout->pages.size()) continue;
+        Done d = draw(*doc, layout->pages[job.index], scale, view, job);
+        {
+            std::lock_guard lock(mutex);
+            ++drawn_;
+            if (d.top) ++patched_;
+            if (job.generation != generation) continue;
+            done.push_back(std::move(d));
+        }
+        if (host) host->request_repaint(0);
+    }
+}
+
+}  // namespace quirewell::interface

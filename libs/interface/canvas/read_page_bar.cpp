@@ -1,0 +1,51 @@
+#include "interface/canvas/read_page_bar.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+
+namespace quirewell::interface::chrome {
+
+bool can_go_back(const ReadScroll& scroll) { return scroll.offset > 0.5f; }
+bool can_go_on(const ReadScroll& scroll) { return scroll.max_offset - scroll.offset > 0.5f; }
+
+std::optional<std::size_t> step_target(const ReadScroll& scroll, float page_width, float scale, bool forward) {
+    const float step = page_width * scale + 18;
+    if (!std::isnormal(step) || step <= 0) return std::nullopt;
+    const std::size_t start =
+        scroll.target ? *scroll.target : static_cast<std::size_t>(std::max(0.0f, std::round(scroll.offset / step)));
+    const std::size_t last = scroll.pages ? scroll.pages - 1 : 0;
+    const std::size_t next = forward ? start + 1 : (start ? start - 1 : 0);
+    return std::min(next, last);
+}
+
+std::string page_counter(std::size_t current, std::size_t count) {
+    return std::to_string(std::min(current, std::max<std::size_t>(count, 1))) + " / " + std::to_string(count);
+}
+
+void read_page_bar(ZuvaApp& app, ReadScroll& scroll, float page_width, float scale, std::size_t current,
+                   std::size_t count) {
+    auto step_button = [&](const char* label, const char* id, const char* tip, bool enabled, bool forward) {
+        ImGui::BeginDisabled(!enabled);
+        const bool clicked = ImGui::Button((std::string(label) + id).c_str());
+        ImGui::EndDisabled();
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
+        if (clicked && enabled)
+            if (auto target = step_target(scroll, page_width, scale, forward)) scroll.target = target;
+    };
+    step_button("\u2039", "##readPrev", "Previous Page", can_go_back(scroll), false);
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(page_counter(current, count).c_str());
+    ImGui::SameLine();
+    step_button("\u203A", "##readNext", "Next Page", can_go_on(scroll), true);
+    ImGui::SameLine();
+    if (ImGui::Button(i18n::t("Edit Document").c_str())) (void)app.run("view.printLayout", nlohmann::json::object());
+}
+
+}  // namespace quirewell::interface::chrome

@@ -1,0 +1,359 @@
+#include "interface/chrome/i18n.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <expected>
+#include <mutex>
+#include <unordered_map>
+
+#include "base/ascii.hpp"
+#include "base/log.hpp"
+#include "base/utf8.hpp"
+#include "interface/error.hpp"
+
+namespace quirewell::interface::i18n {
+
+namespace {
+
+constexpr std::array<LangInfo, 20> kLanguages = {{
+    {"en", "English", std::nullopt, false},
+    {"zh-hans", "简体中文", std::nullopt, true},
+    {"zh-hant", "繁體中文", std::nullopt, true},
+    {"ja", "日本語", std::nullopt, false},
+    {"uk", "Українська", std::nullopt, false},
+    {"es", "Español", std::nullopt, false},
+    {"pt-br", "Português (Brasil)", "pt-BR", false},
+    {"sr", "Српски", std::nullopt, false},
+    {"sr-latn", "Srpski (latinica)", std::nullopt, false},
+    {"pl", "Polski", "pl-PL", false},
+    {"cs", "Čeština", std::nullopt, false},
+    {"et", "Eesti", std::nullopt, false},
+    {"de", "Deutsch", std::nullopt, false},
+    {"ru", "Русский", std::nullopt, false},
+    {"tr", "Türkçe", "tr-TR", false},
+    {"it", "Italiano", "it-IT", false},
+    {"hu", "Magyar", std::nullopt, false},
+    {"fr", "Français", std::nullopt, false},
+    {"bg", "Български", std::nullopt, false},
+    {"vi", "Tiếng Việt", std::nullopt, false},
+}};
+
+struct Parsed {
+    std::unordered_map<std::string, std::string> plain;
+    std::unordered_map<std::string, std::string> preview;
+};
+
+std::array<std::once_flag, 20> g_once;
+std::array<Parsed, 20> g_parsed;
+
+size_t index_of(const LangInfo& lang) { return static_cast<size_t>(&lang - kLanguages.data()); }
+
+const Parsed& parsed(const LangInfo& lang) {
+    size_t i = index_of(lang);
+    std::call_once(g_once[i], [&] {
+        ParsedCatalog c = parse_catalog(catalog_text(lang.code));
+        for (const auto& p : c.problems)
+            QW_LOG_WARN("quirewell_ui::i18n", "{} interface catalog: {}; that entry shows in English", lang.code, p);
+        for (auto& [s, t] : c.plain) g_parsed[i].plain.emplace(std::move(s), std::move(t));
+        for (auto& [s, t] : c.preview) g_parsed[i].preview.emplace(std::move(s), std::move(t));
+    });
+    return g_parsed[i];
+}
+
+thread_local const LangInfo* t_current = &kLanguages[0];
+
+std::string quoted(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+bool ends_with_ellipsis(std::string_view s) { return s.ends_with("\u2026"); }
+
+}  // namespace
+
+std::span<const LangInfo> languages() { return kLanguages; }
+const LangInfo& english() { return kLanguages[0]; }
+
+const LangInfo* from_code(std::string_view code) {
+    if (code.empty()) return nullptr;
+    std::string c = base::ascii_lower(code);
+    for (const auto& l : kLanguages)
+        if (l.code == c) return &l;
+    return nullptr;
+}
+
+const LangInfo* lang_from_tag(std::string_view tag) {
+    size_t cut = tag.find_first_of("@.");
+    if (cut != std::string_view::npos) tag = tag.substr(0, cut);
+    std::string t = base::ascii_lower(tag);
+    std::replace(t.begin(), t.end(), '_', '-');
+    std::vector<std::string> subtags;
+    size_t start = 0;
+    while (start <= t.size()) {
+        size_t dash = t.find('-', start);
+        if (dash == std::string::npos) dash = t.size();
+        if (dash > start) subtags.push_back(t.substr(start, dash - start));
+        start = dash + 1;
+    }
+    if (subtags.empty()) return nullptr;
+    std::vector<std::string> candidates;
+    for (size_t n = subtags.size(); n >= 1; --n) {
+        std::string c;
+        for (size_t i = 0; i < n; ++i) c += (i ? "-" : "") + subtags[i];
+        candidates.push_back(c);
+    }
+    if (subtags[0] == "zh" &&
+        std::none_of(subtags.begin(), subtags.end(), [](const std::string& s) { return s == "hans" || s == "hant"; })) {
+        bool traditional = std::any_of(subtags.begin(), subtags.end(),
+                                       [](const std::string& s) { return s == "tw" || s == "hk" || s == "mo"; });
+        candidates.insert(candidates.end() - 1, traditional ? "zh-hant" : "zh-hans");
+    }
+    if (candidates.front() == "c" || candidates.front() == "posix") return &kLanguages[0];
+    for (const auto& c : candidates)
+        if (const LangInfo* l = from_code(c)) return l;
+    return nullptr;
+}
+
+const LangInfo& system_lang() {
+    static const LangInfo* detected = [] {
+        auto usable = [](const char* v) { return v && *v && base::utf8::valid(v); };
+        if (const char* v = std::getenv("QUIREWELL_LANGUAGE"); usable(v))
+            if (const LangInfo* l = lang_from_tag(v)) return l;
+        if (const char* v = std::getenv("LANGUAGE"); usable(v)) {
+            std::string_view list(v);
+            size_t count = 0;
+            while (!list.empty() && count < 16) {
+                size_t colon = list.find(':');
+                std::string_view entry = list.substr(0, colon);
+                if (!entry.empty()) {
+                    ++count;
+                    if (const LangInfo* l = lang_from_tag(entry)) return l;
+                }
+                if (colon == std::string_view::npos) break;
+                list.remove_prefix(colon + 1);
+            }
+        }
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* v = std::getenv(name);
+            if (!usable(v)) continue;
+            const LangInfo* l = lang_from_tag(v);
+            return l ? l : &kLanguages[0];
+        }
+        return &kLanguages[0];
+    }();
+    return *detected;
+}
+
+std::optional<std::string> normalize_pref(std::string_view value) {
+    if (base::ascii_lower(value) == "auto") return std::string("auto");
+    if (const LangInfo* l = from_code(value)) return std::string(l->code);
+    return std::nullopt;
+}
+
+const LangInfo& effective(std::string_view setting) {
+    const LangInfo* l = from_code(setting);
+    return l ? *l : system_lang();
+}
+
+const LangInfo& current() { return *t_current; }
+void set_current(const LangInfo& lang) { t_current = &lang; }
+
+const std::string& t(const std::string& text) {
+    if (t_current == &kLanguages[0]) return text;
+    const Parsed& p = parsed(*t_current);
+    auto it = p.plain.find(text);
+    return it == p.plain.end() ? text : it->second;
+}
+
+std::string t(std::string_view text) {
+    std::string s(text);
+    return t(s);
+}
+
+std::string t_pieces(std::string_view text) {
+    if (t_current == &kLanguages[0]) return std::string(text);
+    const Parsed& p = parsed(*t_current);
+    if (auto it = p.plain.find(std::string(text)); it != p.plain.end()) return it->second;
+    std::string out;
+    for (size_t at = 0; at <= text.size();) {
+        size_t sep = text.find(": ", at);
+        if (sep == std::string_view::npos) sep = text.size();
+        if (at > 0) out += ": ";
+        out += t(text.substr(at, sep - at));
+        at = sep + 2;
+    }
+    return out;
+}
+
+std::optional<std::string_view> lookup(const LangInfo& lang, std::string_view source, std::string_view context) {
+    const Parsed& p = parsed(lang);
+    std::string key(source);
+    if (!context.empty())
+        if (auto it = p.preview.find(key); it != p.preview.end()) return it->second;
+    if (auto it = p.plain.find(key); it != p.plain.end()) return it->second;
+    return std::nullopt;
+}
+
+std::string fmt(std::string_view templ, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+    std::string out;
+    while (true) {
+        size_t open = templ.find('{');
+        if (open == std::string_view::npos) {
+            out += templ;
+            return out;
+        }
+        size_t close = templ.find('}', open + 1);
+        if (close == std::string_view::npos) {
+            out += templ;
+            return out;
+        }
+        out += templ.substr(0, open);
+        std::string_view name = templ.substr(open + 1, close - open - 1);
+        auto it = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
+        if (it != values.end())
+            out += it->second;
+        else
+            out += templ.substr(open, close - open + 1);
+        templ.remove_prefix(close + 1);
+    }
+}
+
+std::string location(std::string_view path) {
+    static constexpr std::string_view kSep = " \u203A ";
+    std::string out;
+    while (true) {
+        size_t at = path.find(kSep);
+        out += t(path.substr(0, at));
+        if (at == std::string_view::npos) return out;
+        out += kSep;
+        path.remove_prefix(at + kSep.size());
+    }
+}
+
+std::string prefixed(std::string_view prefix, std::string_view action) {
+    if (action.empty()) return t(prefix);
+    std::string key = std::string(prefix) + " {action}";
+    return fmt(t(key), {{"action", t(action)}});
+}
+
+std::string builtin_style_name(std::string_view name) {
+    std::string own(name);
+    if (const std::string& translated = t(own); translated != own) return translated;
+    for (std::string_view stem : {"Heading", "TOC", "Index"}) {
+        if (name.size() <= stem.size() + 1 || name.substr(0, stem.size()) != stem || name[stem.size()] != ' ') continue;
+        const std::string_view digits = name.substr(stem.size() + 1);
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        return fmt(t(std::string(stem) + " {n}"), {{"n", digits}});
+    }
+    return own;
+}
+
+std::vector<std::string> placeholders(std::string_view text) {
+    std::vector<std::string> names;
+    size_t at = 0;
+    while (true) {
+        size_t open = text.find('{', at);
+        if (open == std::string_view::npos) break;
+        size_t close = text.find('}', open + 1);
+        if (close == std::string_view::npos) break;
+        names.emplace_back(text.substr(open + 1, close - open - 1));
+        at = close + 1;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+// A catalogue field with its escapes (\\, \n, \t) resolved.
+std::expected<std::string, UiError> unescape(std::string_view field) {
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        char c = field[i];
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (i + 1 >= field.size()) return std::unexpected("trailing backslash; use \\\\ for a literal backslash");
+        char n = field[++i];
+        if (n == '\\')
+            out += '\\';
+        else if (n == 'n')
+            out += '\n';
+        else if (n == 't')
+            out += '\t';
+        else
+            return std::unexpected(std::string("unknown escape \\") + n + "; use \\n, \\t or \\\\");
+    }
+    return out;
+}
+
+}  // namespace
+
+ParsedCatalog parse_catalog(std::string_view text) {
+    ParsedCatalog out;
+    std::vector<std::pair<std::string, std::string>> seen;
+    size_t line_no = 0;
+    while (!text.empty()) {
+        size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        ++line_no;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find_first_not_of(" \t\r\f\v") == std::string_view::npos || line.front() == '#') continue;
+        auto problem = [&](std::string what) {
+            out.problems.push_back("line " + std::to_string(line_no) + ": " + what);
+        };
+        std::vector<std::string_view> fields;
+        size_t start = 0;
+        while (true) {
+            size_t tab = line.find('\t', start);
+            fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+            if (tab == std::string_view::npos) break;
+            start = tab + 1;
+        }
+        if (fields.size() != 3) {
+            problem("expected `context<TAB>source<TAB>translation`");
+            continue;
+        }
+        auto context = unescape(fields[0]);
+        auto source = context ? unescape(fields[1]) : std::unexpected(context.error());
+        auto translation = source ? unescape(fields[2]) : std::unexpected(source.error());
+        if (!translation) {
+            problem(translation.error().message());
+            continue;
+        }
+        if (source->empty() || translation->empty()) {
+            problem("source and translation must be nonempty");
+            continue;
+        }
+        if (!context->empty() && *context != "preview") {
+            problem("unknown context " + quoted(*context) +
+                    "; use one of [\"preview\"] or leave the first column empty");
+            continue;
+        }
+        if (placeholders(*source) != placeholders(*translation)) {
+            problem("placeholders differ from the English source");
+            continue;
+        }
+        if (ends_with_ellipsis(*source) != ends_with_ellipsis(*translation)) {
+            problem("trailing ellipsis differs from the English source");
+            continue;
+        }
+        std::pair<std::string, std::string> key{*context, *source};
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+            problem("duplicate key " + quoted(*context) + " / " + quoted(*source));
+            continue;
+        }
+        seen.push_back(key);
+        (context->empty() ? out.plain : out.preview).emplace_back(std::move(*source), std::move(*translation));
+    }
+    return out;
+}
+
+}  // namespace quirewell::interface::i18n

@@ -1,0 +1,43 @@
+#pragma once
+// The built-in interface icons, drawn with lines on a grid of 20 units in an ink and an accent
+// colour. An unknown name draws a boxed initial.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "interface/forward.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface::icons {
+
+void paint(ImDrawList* dl, std::string_view name, float x, float y, float size, theme::Rgba ink, theme::Rgba accent);
+bool known(std::string_view name);
+// Every name with a drawing, in alphabetical order.
+std::span<const std::string_view> names();
+// The icon of a command: the drawing named like the command's action ("format.bold" → "bold")
+// or one the command is known by; empty when none fits.
+std::string_view command_icon(std::string_view command_id);
+// The character the fallback box shows: the name's first character, a to z as capitals.
+std::string fallback_initial(std::string_view name);
+
+// A library icon (the icons users insert into documents) mapped onto a rectangle: the 24-unit
+// box centred in it at min(w, h) / 24 points a unit (w / 24 when h is not a number).
+struct LibraryPiece {
+    std::vector<std::pair<float, float>> points;
+    bool closed = false;
+    bool fill = false;
+};
+struct LibraryDrawing {
+    float scale = 0;
+    std::vector<LibraryPiece> pieces;
+};
+// None for an id that is not in the library (exact and case-sensitive) or an icon without pieces.
+std::optional<LibraryDrawing> library_layout(std::string_view id, float x, float y, float w, float h);
+// Draws a library icon in one colour: filled pieces, closed outlines and open lines with round
+// ends, strokes two units wide.
+void library(ImDrawList* dl, std::string_view id, float x, float y, float w, float h, theme::Rgba colour);
+
+}  // namespace quirewell::interface::icons

@@ -1,0 +1,322 @@
+// The status bar: each frame it reads the session and the canvas and draws its items; clicks run
+// commands through the interface's command entry and their results are not shown here.
+#include "interface/chrome/status_bar.hpp"
+#include "engine/settings/prefs.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <optional>
+#include <tuple>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "base/log.hpp"
+#include "base/panic.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "engine/services.hpp"
+#include "engine/session.hpp"
+#include "engine/session/view_mode.hpp"
+#include "engine/session/view_state.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/chrome/language_names.hpp"
+#include "interface/ribbon/ribbon.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/widgets/widgets.hpp"
+#include "layout/page/records.hpp"
+#include "proof/dictionaries.hpp"
+
+namespace quirewell::interface::chrome {
+
+using engine::Json;
+
+namespace {
+
+constexpr float kPointScale = 4.0f / 3.0f;  // canvas pixels per point at 100 %
+constexpr float kItemHeight = 16.5f;
+
+ImU32 col(theme::Rgba c) { return c.packed(); }
+
+// The selection is exactly one inline object in the body or in a header or footer.
+bool one_object_selected(const engine::Session& session) {
+    auto [start, end] = session.selection.ordered();
+    if (start.story != end.story || start.path != end.path || end.off != start.off + 3) return false;
+    const auto* para = session.doc.para(start.story, start.path);
+    if (!para || !para->object_at(start.off)) return false;
+    if (start.story.is_body()) return true;
+    auto part = session.doc.parts.find(start.story.id);
+    return part != session.doc.parts.end() &&
+           (part->second.kind == doc::PartKind::header || part->second.kind == doc::PartKind::footer);
+}
+
+// The missing dictionary of a tag, looked up again only when the tag or the dictionaries change.
+std::optional<std::string> missing_dictionary_cached(const std::optional<std::string>& tag) {
+    static std::optional<std::tuple<std::optional<std::string>, uint64_t, std::optional<std::string>>> last;
+    const uint64_t generation = proof::DICTIONARY_GENERATION.load();
+    if (!last || std::get<0>(*last) != tag || std::get<1>(*last) != generation)
+        last.emplace(tag, generation, proof::missing_dictionary(tag));
+    return std::get<2>(*last);
+}
+
+}  // namespace
+
+std::size_t shown_page(engine::Session& session) {
+    auto laid = session.layout();
+    const std::size_t count = laid ? laid->pages.size() : 0;
+    const std::size_t last = count ? count - 1 : 0;
+    if (session.selects_whole_story()) return std::min(session.caret_page, last) + 1;
+    if (!laid || !session.services.layout.caret_page) return 1;
+    auto page = session.services.layout.caret_page(*laid, session.selection.focus, session.caret_page);
+    return page ? *page + 1 : 1;
+}
+
+WordCountCache::WordCountCache(std::function<void()> counted, Counter counter)
+    : counted_(std::move(counted)), counter_(std::move(counter)) {
+    if (!counter_)
+        counter_ = [](const doc::Document& doc, bool include_notes) -> uint64_t {
+            return doc.zuva_count(include_notes);
+        };
+}
+
+WordCountCache::~WordCountCache() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+uint64_t WordCountCache::total(const doc::Document& doc, uint64_t key, bool include_notes) {
+    {
+        std::lock_guard lock(mutex_);
+        if (key_ && *key_ == key) newest_ = key;  // a count still running for another key is dropped
+        if (key_ && newest_ == key) return count_;
+    }
+    if (!key_) {  // nothing to show yet: count now
+        const uint64_t count = counter_(doc, include_notes);
+        std::lock_guard lock(mutex_);
+        key_ = newest_ = key;
+        count_ = count;
+        return count_;
+    }
+    auto copy = std::make_shared<const doc::Document>(doc);  // shares its blocks
+    std::lock_guard lock(mutex_);
+    newest_ = key;
+    waiting_ = Request{key, include_notes, std::move(copy)};
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    wake_.notify_one();
+    return count_;
+}
+
+void WordCountCache::wait_idle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return !busy_ && !waiting_; });
+}
+
+void WordCountCache::work() {
+    logging::set_thread_name("word count");
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || waiting_; });
+        if (stopping_) return;
+        Request request = std::move(*waiting_);
+        waiting_.reset();
+        busy_ = true;
+        lock.unlock();
+        std::optional<uint64_t> count;
+        try {
+            count = counter_(*request.doc, request.include_notes);
+        } catch (const std::exception& e) {
+            base::report_panic({}, std::string("word count: ") + e.what());
+        }
+        request.doc.reset();
+        lock.lock();
+        const bool fresh = count && request.key == newest_;
+        if (fresh) {
+            key_ = request.key;
+            count_ = *count;
+        }
+        // The frame request goes out before the worker counts as idle: whoever waits for it
+        // finds the new total and its frame asked for.
+        if (fresh && counted_) {
+            lock.unlock();
+            counted_();
+            lock.lock();
+        }
+        busy_ = false;
+        if (!waiting_) idle_.notify_all();
+    }
+}
+
+std::string words_text(const engine::Session& session, WordCountCache& cache) {
+    const bool include = session.prefs.countNotes;
+    const uint64_t total_count = cache.total(session.doc, session.edit_generation * 2 + (include ? 1 : 0), include);
+    const std::string total = std::to_string(total_count);
+    if (session.selection.is_caret() || one_object_selected(session))
+        return i18n::fmt(i18n::t("{words} words"), {{"words", total}});
+    const std::string selected = std::to_string(doc::count_words(session.selected_text()));
+    return i18n::fmt(i18n::t("{selected} of {words} words"), {{"selected", selected}, {"words", total}});
+}
+
+bool editing_header_footer(const engine::Session& session) {
+    const doc::StoryRef story = session.selection.focus.story;
+    if (story.is_body()) return false;
+    auto part = session.doc.parts.find(story.id);
+    return part == session.doc.parts.end() || part->second.kind != doc::PartKind::textBox;
+}
+
+int zoom_percent(float zoom) { return static_cast<int>(std::lround(zoom * 100.0f)); }
+int read_zoom_in(int pct) { return std::min(pct + 10, 150); }
+int read_zoom_out(int pct) { return std::max(pct - 10, 75); }
+bool message_shows(double now_ms, double set_ms) { return now_ms - set_ms < kMessageShownMs; }
+
+void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float top = height - kStatusBarHeight;
+    dl->AddRectFilled(ImVec2(0, top), ImVec2(width, height), col(t.status_bar));
+    dl->AddLine(ImVec2(0, top + 0.5f), ImVec2(width, top + 0.5f), col(t.border));
+    if (!app.document_open()) return;
+    engine::Session& session = *app.session;
+    const float cy = top + kStatusBarHeight * 0.5f;
+    fonts::push(fonts::Family::proportional, 11.0f);
+
+    // Left group, left to right.
+    float x = 12;
+    auto item = [&](const std::string& text, const char* id, const std::string& tip) {
+        ImVec2 s = ImGui::CalcTextSize(text.c_str());
+        bool clicked = widgets::hit(id, ImVec2(x, cy - kItemHeight * 0.5f), ImVec2(s.x + 1, kItemHeight), tip);
+        dl->AddText(ImVec2(x, cy - s.y * 0.5f), col(t.text_muted), text.c_str());
+        x += s.x + 1 + 14;
+        return clicked;
+    };
+    std::size_t page_count = 0;
+    if (auto laid = session.layout()) page_count = laid->pages.size();
+    const std::string pages =
+        i18n::fmt(i18n::t("Page {page} of {pages}"),
+                  {{"page", std::to_string(shown_page(session))}, {"pages", std::to_string(page_count)}});
+    const std::string goto_tip = i18n::t("Go To") + " (" + widgets::shortcut_text("Mod+Alt+G") + ")";
+    if (item(pages, "##page", goto_tip)) (void)app.run("ui.dialog", Json{{"name", "goto"}});
+    if (item(words_text(session, app.word_count), "##words", {}))
+        (void)app.run("ui.dialog", Json{{"name", "zuvaCount"}});
+    if (editing_header_footer(session)) (void)item(i18n::t("Editing header/footer"), "##story", {});
+    {
+        const auto tag = languages::caret_lang_tag(session);
+        const std::string language = i18n::t(languages::language_name(tag));
+        const float left = x;
+        bool clicked = false;
+        if (auto missing = missing_dictionary_cached(tag))
+            clicked = item(i18n::fmt(i18n::t("{language} (no dictionary)"), {{"language", language}}), "##language",
+                           i18n::fmt(i18n::t("No spelling dictionary for {language} is installed, so it isn't "
+                                             "checked. Velmarrow Dore looks for the Hunspell dictionary {name} in "
+                                             "the QUIREWELL_DICTIONARIES folder and in the usual system locations."),
+                                     {{"language", language}, {"name", *missing}}));
+        else
+            clicked = item(language, "##language", i18n::t("Language"));
+        // The proofing-language menu opens under the item (upwards where the window ends).
+        if (clicked) {
+            ImGui::OpenPopup("##languageMenu");
+            ImGui::SetNextWindowPos(ImVec2(left, top), ImGuiCond_Always, ImVec2(0, 1));
+        }
+        ImGui::SetNextWindowSizeConstraints(ImVec2(200, 0), ImVec2(FLT_MAX, FLT_MAX));
+        fonts::pop();
+        if (ImGui::BeginPopup("##languageMenu")) {
+            ribbon::language_menu(app);
+            ImGui::EndPopup();
+        }
+        fonts::push(fonts::Family::proportional, 11.0f);
+    }
+    if (session.doc.settings.trackChanges) (void)item(i18n::t("Track Changes: On"), "##tracking", {});
+    if (session.prefs.overtype && item(i18n::t("Overtype"), "##overtype", i18n::t("Click to switch back to inserting")))
+        (void)app.run("text.overtype", Json{{"value", false}});
+    if (app.status_message && message_shows(ZuvaApp::now_ms(), app.status_time_ms)) {
+        ImVec2 s = ImGui::CalcTextSize(app.status_message->c_str());
+        dl->AddText(ImVec2(x, cy - s.y * 0.5f), col(t.accent_strong), app.status_message->c_str());
+    }
+
+    // Right group, from the right edge leftwards.
+    const bool read = session.view.readMode;
+    const float zoom = read ? session.view.readTextSize : app.canvas.last_scale / kPointScale;
+    const int pct = zoom_percent(zoom);
+    float rx = width - 12;
+    const std::string ptext = std::to_string(pct) + "%";
+    const ImVec2 ps = ImGui::CalcTextSize(ptext.c_str());
+    rx -= ps.x + 1;
+    if (widgets::hit("##zoompct", ImVec2(rx, cy - kItemHeight * 0.5f), ImVec2(ps.x + 1, kItemHeight), {}) && !read)
+        (void)app.run("ui.dialog", Json{{"name", "zoom"}});
+    dl->AddText(ImVec2(rx, cy - ps.y * 0.5f), col(t.text_muted), ptext.c_str());
+    auto small_icon = [&](const char* icon, const char* id, const char* tip, bool selected, float w, float h) {
+        rx -= 4 + w;
+        const ImVec2 p(rx, cy - h * 0.5f);
+        const bool clicked = widgets::hit(id, p, ImVec2(w, h), i18n::t(tip));
+        if (selected)
+            dl->AddRectFilled(p, ImVec2(p.x + w, p.y + h), col(t.accent_soft), 3.0f);
+        else if (ImGui::IsItemHovered())
+            dl->AddRectFilled(p, ImVec2(p.x + w, p.y + h), col(t.hover), 3.0f);
+        const float side = std::min(w, h) - 6;
+        icons::paint(dl, icon, p.x + (w - side) * 0.5f, p.y + 3, side, t.icon, t.accent);
+        return clicked;
+    };
+    if (small_icon("plus", "##zoomin", "Zoom In", false, 22, 22)) {
+        if (read)
+            (void)app.run("view.readTextSize", Json{{"value", read_zoom_in(pct)}});
+        else
+            (void)app.run("view.zoomIn", Json::object());
+    }
+    {
+        // The zoom slider: logarithmic over 10 %–500 %, linear over the read-mode sizes.
+        rx -= 4 + 110;
+        const float lo = read ? 0.75f : 0.1f, hi = read ? 1.5f : 5.0f;
+        auto to_unit = [&](float z) {
+            z = std::clamp(z, lo, hi);
+            return read ? (z - lo) / (hi - lo) : std::log(z / lo) / std::log(hi / lo);
+        };
+        auto from_unit = [&](float f) { return read ? lo + f * (hi - lo) : lo * std::pow(hi / lo, f); };
+        dl->AddLine(ImVec2(rx, cy), ImVec2(rx + 110, cy), col(t.border_strong), 2.0f);
+        dl->AddCircleFilled(ImVec2(rx + 110 * to_unit(zoom), cy), 5.0f, col(t.text_muted));
+        ImGui::SetCursorScreenPos(ImVec2(rx, cy - 8));
+        ImGui::InvisibleButton("##zoomslider", ImVec2(110, 16));
+        if (ImGui::IsItemActive()) {
+            const float f = std::clamp((ImGui::GetIO().MousePos.x - rx) / 110.0f, 0.0f, 1.0f);
+            const int v = zoom_percent(from_unit(f));
+            if (v != pct) (void)app.run(read ? "view.readTextSize" : "view.zoom", Json{{"value", v}});
+        }
+    }
+    if (small_icon("minus", "##zoomout", "Zoom Out", false, 22, 22)) {
+        if (read)
+            (void)app.run("view.readTextSize", Json{{"value", read_zoom_out(pct)}});
+        else
+            (void)app.run("view.zoomOut", Json::object());
+    }
+    rx -= 10;
+    const auto mode = session.view.mode;
+    if (small_icon("webLayout", "##web", "Web Layout", mode == engine::ViewMode::web, 22, 20))
+        (void)app.run("view.webLayout", Json::object());
+    if (small_icon("printLayout", "##print", "Print Layout", mode == engine::ViewMode::print && !read, 22, 20))
+        (void)app.run("view.printLayout", Json::object());
+    if (small_icon("readMode", "##read", "Read Mode", read, 22, 20)) (void)app.run("view.readMode", Json::object());
+    fonts::pop();
+
+    // Focus: its label measured in the 11.5-point face, the box at least 56 points wide.
+    rx -= 8;
+    const std::string focus = i18n::t("Focus");
+    fonts::push(fonts::Family::proportional, 11.5f);
+    const float fw = std::max(ImGui::CalcTextSize(focus.c_str()).x + 26, 56.0f);
+    fonts::pop();
+    rx -= fw;
+    const ImVec2 fp(rx, cy - 10);
+    const bool focus_clicked = widgets::hit("##focus", fp, ImVec2(fw, 20), {});
+    if (ImGui::IsItemHovered()) dl->AddRectFilled(fp, ImVec2(fp.x + fw, fp.y + 20), col(t.hover), 3.0f);
+    icons::paint(dl, "focus", fp.x + 2, fp.y + 2, 16.0f, t.icon, t.accent);
+    fonts::push(fonts::Family::proportional, 11.0f);
+    dl->AddText(ImVec2(fp.x + 22, cy - 8.25f), col(t.text_muted), focus.c_str());
+    fonts::pop();
+    if (focus_clicked) (void)app.run("view.focus", Json::object());
+}
+
+}  // namespace quirewell::interface::chrome

@@ -1,0 +1,167 @@
+#include "interface/chrome/theme.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include "base/ascii.hpp"
+
+namespace quirewell::interface::theme {
+
+namespace {
+
+constexpr Rgba rgb(uint32_t hex) {
+    return {static_cast<uint8_t>(hex >> 16), static_cast<uint8_t>(hex >> 8), static_cast<uint8_t>(hex), 255};
+}
+constexpr Rgba pre(uint32_t hex, uint8_t alpha) {
+    return {static_cast<uint8_t>(hex >> 16), static_cast<uint8_t>(hex >> 8), static_cast<uint8_t>(hex), alpha};
+}
+
+constexpr std::array<std::string_view, kTokenCount> kNames = {
+    "title_bar",     "panel",         "chrome",        "workspace", "faint",        "border",      "border_strong",
+    "text",          "text_muted",    "text_disabled", "icon",      "hover",        "pressed",     "accent_soft",
+    "accent",        "accent_strong", "on_accent",     "field",     "field_border", "group_label", "ruler",
+    "ruler_margin",  "ruler_tick",    "status_bar",    "selection", "highlight",    "shadow",      "handle",
+    "handle_shadow", "magenta",       "crop_handle",   "overlay",   "window",       "blue",        "red",
+    "green",         "orange"};
+
+// Every text colour of a set is readable on the fills it is drawn on (a contrast of at least
+// 4.5:1): the light ruler's ticks and numbers and the light green are a shade darker for it.
+const Tokens kLight{rgb(0xF0F0F0),       rgb(0xF9F9F9),       rgb(0xF0F0F0), rgb(0xE6E6E6),       rgb(0xFAFAFA),
+                    rgb(0xE1E1E1),       rgb(0xC8C8C8),       rgb(0x242424), rgb(0x616161),       rgb(0xA8A8A8),
+                    rgb(0x424242),       rgb(0xE6E6E6),       rgb(0xD6D6D6), rgb(0xDDE3F8),       rgb(0x3B5BDB),
+                    rgb(0x2B47B5),       rgb(0xFFFFFF),       rgb(0xFFFFFF), rgb(0x8A8A8A),       rgb(0x707070),
+                    rgb(0xFFFFFF),       rgb(0xD4D4D4),       rgb(0x5A5A5A), rgb(0xF0F0F0),       pre(0x111A3E, 0x48),
+                    pre(0x907E22, 0x90), pre(0x000000, 0x22), rgb(0xFFFFFF), pre(0x000000, 0x28), rgb(0xC0288C),
+                    rgb(0x000000),       pre(0x2A2A2A, 0xE0), rgb(0xFFFFFF), rgb(0x2F6FD0),       rgb(0xD13B3B),
+                    rgb(0x2B8451),       rgb(0xE07B1F),       false};
+const Tokens kDark{rgb(0x1F1F1F),       rgb(0x292929),       rgb(0x1F1F1F), rgb(0x141414),       rgb(0x262626),
+                   rgb(0x3A3A3A),       rgb(0x555555),       rgb(0xEEEEEE), rgb(0xC8C8C8),       rgb(0x6A6A6A),
+                   rgb(0xDDDDDD),       rgb(0x3D3D3D),       rgb(0x4A4A4A), rgb(0x2E3A66),       rgb(0x7A93F0),
+                   rgb(0x9CB0F5),       rgb(0x11162E),       rgb(0x1E1E1E), rgb(0x7A7A7A),       rgb(0xA0A0A0),
+                   rgb(0x454545),       rgb(0x2E2E2E),       rgb(0xB4B4B4), rgb(0x1F1F1F),       pre(0x293150, 0x55),
+                   pre(0x584A00, 0x70), pre(0x000000, 0x60), rgb(0xF2F2F2), pre(0x000000, 0x5A), rgb(0xE04CB0),
+                   rgb(0x000000),       pre(0x2A2A2A, 0xE0), rgb(0x2B2B2B), rgb(0x6C9BEA),       rgb(0xEE6A6A),
+                   rgb(0x5BC08A),       rgb(0xF0A050),       true};
+
+bool g_dark = false;
+
+ImVec4 vec(Rgba c) {
+    ImU32 p = c.packed();
+    return ImGui::ColorConvertU32ToFloat4(p);
+}
+
+}  // namespace
+
+Rgba Rgba::dimmed(float factor) const {
+    auto ch = [&](uint8_t v) {
+        float x = std::round(static_cast<float>(v) * factor);
+        return static_cast<uint8_t>(std::clamp(x, 0.0f, 255.0f));
+    };
+    return {ch(r), ch(g), ch(b), ch(a)};
+}
+
+uint32_t Rgba::packed() const {
+    auto un = [&](uint8_t v) -> uint32_t {
+        if (a == 0) return 0;
+        return static_cast<uint32_t>(std::min(255, (v * 255 + a / 2) / a));
+    };
+    return un(r) | (un(g) << 8) | (un(b) << 16) | (static_cast<uint32_t>(a) << 24);
+}
+
+const Tokens& Tokens::light() { return kLight; }
+const Tokens& Tokens::dark_set() { return kDark; }
+const Tokens& Tokens::get() { return g_dark ? kDark : kLight; }
+
+std::string_view token_name(std::size_t index) { return index < kNames.size() ? kNames[index] : std::string_view{}; }
+
+Rgba token(const Tokens& t, std::size_t index) {
+    const Rgba* first = &t.title_bar;
+    return index < kTokenCount ? first[index] : Rgba{};
+}
+
+std::optional<Appearance> appearance_from_code(std::string_view text) {
+    std::string t = base::ascii_lower(base::trim_c_space(text));
+    if (t == "light") return Appearance::light;
+    if (t == "dark") return Appearance::dark;
+    if (t == "system") return Appearance::system;
+    return std::nullopt;
+}
+
+std::optional<Animations> animations_from_code(std::string_view text) {
+    std::string t = base::ascii_lower(base::trim_c_space(text));
+    if (t == "system") return Animations::system;
+    if (t == "on") return Animations::on;
+    if (t == "off") return Animations::off;
+    return std::nullopt;
+}
+
+Appearance resolve(Appearance setting, std::optional<bool> desktop_dark) {
+    if (setting != Appearance::system) return setting;
+    if (desktop_dark) return *desktop_dark ? Appearance::dark : Appearance::light;
+    return Appearance::system;
+}
+
+bool applied_dark() { return g_dark; }
+
+void apply(Appearance appearance) {
+    g_dark = appearance == Appearance::dark;
+    const Tokens& t = Tokens::get();
+    ImGuiStyle style;
+    if (t.dark)
+        ImGui::StyleColorsDark(&style);
+    else
+        ImGui::StyleColorsLight(&style);
+    ImVec4* c = style.Colors;
+    c[ImGuiCol_WindowBg] = vec(t.panel);
+    c[ImGuiCol_ChildBg] = vec(t.panel);
+    c[ImGuiCol_PopupBg] = vec(t.window);
+    c[ImGuiCol_Border] = vec(t.border_strong);
+    c[ImGuiCol_Separator] = vec(t.border);
+    c[ImGuiCol_Text] = vec(t.text);
+    c[ImGuiCol_TextDisabled] = vec(t.text_disabled);
+    c[ImGuiCol_FrameBg] = vec(t.field);
+    c[ImGuiCol_FrameBgHovered] = vec(t.hover);
+    c[ImGuiCol_FrameBgActive] = vec(t.pressed);
+    c[ImGuiCol_Button] = vec(t.field);
+    c[ImGuiCol_ButtonHovered] = vec(t.hover);
+    c[ImGuiCol_ButtonActive] = vec(t.pressed);
+    c[ImGuiCol_Header] = vec(t.accent_soft);
+    c[ImGuiCol_HeaderHovered] = vec(t.hover);
+    c[ImGuiCol_HeaderActive] = vec(t.pressed);
+    c[ImGuiCol_ScrollbarBg] = vec(t.field);
+    c[ImGuiCol_TextSelectedBg] = vec(t.selection);
+    c[ImGuiCol_NavHighlight] = vec(t.accent);
+    c[ImGuiCol_CheckMark] = vec(t.accent);
+    c[ImGuiCol_TitleBg] = vec(t.title_bar);
+    c[ImGuiCol_TitleBgActive] = vec(t.title_bar);
+    c[ImGuiCol_MenuBarBg] = vec(t.title_bar);
+    c[ImGuiCol_ModalWindowDimBg] = vec(t.shadow);
+    style.WindowRounding = 8.0f;
+    style.PopupRounding = 6.0f;
+    style.FrameRounding = 4.0f;
+    style.WindowBorderSize = 1.0f;
+    style.FrameBorderSize = 1.0f;
+    style.ItemSpacing = ImVec2(6, 4);
+    style.FramePadding = ImVec2(8, 3);
+    style.WindowPadding = ImVec2(6, 6);
+    style.AntiAliasedFill = true;
+    ImGuiStyle& current = ImGui::GetStyle();
+    float scale = current.MouseCursorScale;  // keep what the host set
+    current = style;
+    current.MouseCursorScale = scale;
+}
+
+namespace {
+float g_animation_time = 1.0f / 12;
+}
+
+void apply_animations(bool on) {
+    // Smooth scrolling of the canvas reads the animation state from the interface; the controls'
+    // hover and press animations take their time from here.
+    g_animation_time = on ? 1.0f / 12 : 0.0f;
+}
+
+float animation_time() { return g_animation_time; }
+
+}  // namespace quirewell::interface::theme

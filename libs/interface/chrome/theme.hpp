@@ -1,0 +1,61 @@
+#pragma once
+// The interface's colour tokens in a light and a dark set, and the appearance in force.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "interface/chrome/appearance.hpp"
+
+namespace quirewell::interface::theme {
+
+// A colour with premultiplied alpha.
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+    // The colour with its channels multiplied by `factor`, rounded and clamped.
+    Rgba dimmed(float factor) const;
+    // Straight (not premultiplied) colour packed as the toolkit's 32-bit ABGR value.
+    uint32_t packed() const;
+};
+
+struct Tokens {
+    Rgba title_bar, panel, chrome, workspace, faint, border, border_strong, text, text_muted, text_disabled, icon,
+        hover, pressed, accent_soft, accent, accent_strong, on_accent, field, field_border, group_label, ruler,
+        ruler_margin, ruler_tick, status_bar, selection, highlight, shadow, handle, handle_shadow, magenta, crop_handle,
+        overlay, window, blue, red, green, orange;
+    bool dark = false;
+
+    static const Tokens& light();
+    static const Tokens& dark_set();
+    // The set in force for the interface's current appearance.
+    static const Tokens& get();
+};
+
+// The File view's navigation column and its labels, the same in both sets: the dark set's pale
+// accent under white labels could hardly be read.
+inline constexpr Rgba kNavigationFill{0x3B, 0x5B, 0xDB, 255};
+inline constexpr Rgba kNavigationText{0xFF, 0xFF, 0xFF, 255};
+
+// The token names in record order, and the record's colour by index (for inspection and tests).
+inline constexpr std::size_t kTokenCount = 37;
+std::string_view token_name(std::size_t index);
+Rgba token(const Tokens& t, std::size_t index);
+
+std::optional<Appearance> appearance_from_code(std::string_view text);
+std::optional<Animations> animations_from_code(std::string_view text);
+
+// The appearance to apply: light or dark as set; for "system" the watcher's last answer, else
+// "system" itself (which shows the light set).
+Appearance resolve(Appearance setting, std::optional<bool> desktop_dark);
+
+// Makes the toolkit draw with the token set of `appearance` (in the interface's toolkit context).
+void apply(Appearance appearance);
+// Switches the interface's animations on or off.
+void apply_animations(bool on);
+// How long a control's hover or press animation runs: 1/12 s, or 0 with animations off.
+float animation_time();
+// Whether the set applied last is the dark one.
+bool applied_dark();
+
+}  // namespace quirewell::interface::theme

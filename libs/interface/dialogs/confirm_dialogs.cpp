@@ -1,0 +1,429 @@
+#include "interface/dialogs/confirm_dialogs.hpp"
+
+#include <string.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "base/log.hpp"
+#include "engine/cmd/file/handlers.hpp"
+#include "engine/recovery/service.hpp"
+#include "engine/session.hpp"
+#include "engine/session/password.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/host.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface::confirm {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Hints and error lines under the fields, a size below the dialog's own text (points).
+constexpr float kSmallText = 11.5f;
+
+std::string_view text_of(const std::array<char, EncryptForm::kBuffer>& buffer) {
+    return std::string_view(buffer.data(), ::strnlen(buffer.data(), buffer.size()));
+}
+
+void wipe(std::array<char, EncryptForm::kBuffer>& buffer) { ::explicit_bzero(buffer.data(), buffer.size()); }
+
+// The dialog window: centred, sized to its content, without the toolkit's title bar; the
+// title is drawn as the first line. False when the window is not shown in this frame.
+bool begin(const char* id, const std::string& title) {
+    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.4f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(360, 0), ImVec2(560, 10000));
+    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar))
+        return false;
+    ImGui::TextUnformatted(title.c_str());
+    ImGui::Separator();
+    return true;
+}
+
+void error_text(const std::string& message, bool small) {
+    if (message.empty()) return;
+    const theme::Tokens& t = theme::Tokens::get();
+    if (small) fonts::push(fonts::Family::proportional, kSmallText);
+    ImGui::PushStyleColor(ImGuiCol_Text, t.red.packed());
+    ImGui::TextWrapped("%s", message.c_str());
+    ImGui::PopStyleColor();
+    if (small) fonts::pop();
+}
+
+bool escape_pressed() { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)); }
+
+void encrypt_dialog(ZuvaApp& app) {
+    const char* id = "##encryptPassword";
+    if (!begin(id, i18n::t("Encrypt with Password"))) return;
+    EncryptForm& form = *app.encrypt_form;
+    ImGui::TextWrapped("%s", i18n::t("Anyone who opens the document will need this password.").c_str());
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(10, 6));
+    bool enter = false;
+    if (ImGui::BeginTable("encrypt_password", 2, ImGuiTableFlags_SizingFixedFit)) {
+        ImGui::TableNextColumn();
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(i18n::t("Password:").c_str());
+        ImGui::TableNextColumn();
+        if (text_of(form.password).empty() && text_of(form.confirmation).empty() && !ImGui::IsAnyItemActive())
+            ImGui::SetKeyboardFocusHere();
+        ImGui::SetNextItemWidth(220);
+        enter |= ImGui::InputText("##encrypt_password", form.password.data(), form.password.size(),
+                                  ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
+        ImGui::TableNextColumn();
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(i18n::t("Confirm password:").c_str());
+        ImGui::TableNextColumn();
+        ImGui::SetNextItemWidth(220);
+        enter |= ImGui::InputText("##encrypt_confirm", form.confirmation.data(), form.confirmation.size(),
+                                  ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    fonts::push(fonts::Family::proportional, kSmallText);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 340);
+    ImGui::TextWrapped("%s", i18n::t("Keep the password somewhere safe: without it nobody, Velmarrow Dore included, "
+                                     "can open the document. Leave both boxes empty to remove the password.")
+                                 .c_str());
+    ImGui::PopTextWrapPos();
+    fonts::pop();
+    ImGui::PopStyleColor();
+    error_text(form.message, true);
+    ImGui::Separator();
+    const bool ok = ImGui::Button(i18n::t("OK").c_str()) || enter;
+    ImGui::SameLine();
+    const bool cancel = ImGui::Button(i18n::t("Cancel").c_str()) || escape_pressed();
+    bool close = cancel;
+    if (!close && ok) close = confirm_encrypt(app, form);
+    if (close) {
+        app.encrypt_form.reset();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+constexpr const char* kTarget = "quirewell_ui::files";
+
+// The name a file goes by in a message: its last component, or the whole text when it has none.
+std::string file_name(const std::string& path) {
+    std::string name = std::filesystem::path(path).filename().string();
+    return name.empty() ? path : name;
+}
+
+// A table as the user would point at it: "Table 2 (“Revenue”)", "A table (“Notes”)".
+std::string table_name(const docx::read::CutTable& cut) {
+    std::string name = cut.ordinal ? i18n::fmt(i18n::t("Table {number}"), {{"number", std::to_string(cut.ordinal)}})
+                                   : i18n::t("A table");
+    if (!cut.text.empty())
+        name = i18n::fmt(i18n::t("{table} (\u201c{text}\u201d)"), {{"table", name}, {"text", cut.text}});
+    return name;
+}
+
+std::string cut_tables_list(const engine::Session& s) {
+    std::string out;
+    for (const auto& cut : s.open_losses->losses.tables) {
+        if (!out.empty()) out += "\n";
+        out += i18n::fmt(i18n::t("{table} has {columns} columns. Velmarrow Dore keeps at most 63 columns in a table, "
+                                 "so only its first 63 are shown."),
+                         {{"table", table_name(cut)}, {"columns", std::to_string(cut.columns)}});
+    }
+    return out;
+}
+
+// The dialog's buttons from the right edge leftwards: the first is drawn rightmost. Gives the
+// index of the one pressed, or -1.
+int buttons_right(std::initializer_list<std::string> labels) {
+    dialog_fields::align_buttons_right(std::span<const std::string>(labels.begin(), labels.size()));
+    int pressed = -1, i = static_cast<int>(labels.size()) - 1;
+    bool first = true;
+    for (auto it = std::rbegin(labels); it != std::rend(labels); ++it, --i) {
+        if (!first) ImGui::SameLine();
+        first = false;
+        if (ImGui::Button(it->c_str())) pressed = i;
+    }
+    return pressed;
+}
+
+void notice_dialog(ZuvaApp& app) {
+    const char* id = "##fileNotice";
+    const NoticeForm form = *app.notice;
+    if (!begin(id, form.title)) return;
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 520);
+    ImGui::TextWrapped("%s", form.message.c_str());
+    ImGui::Dummy(ImVec2(0, 2));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    fonts::push(fonts::Family::proportional, kSmallText);
+    ImGui::TextWrapped("%s", form.path.c_str());
+    fonts::pop();
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    ImGui::Separator();
+    const bool ok = buttons_right({i18n::t("OK")}) == 0;
+    // Not the key that opened the file (Enter in a file browser drawn earlier in this frame).
+    const bool keyed = !ImGui::IsWindowAppearing() &&
+                       (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)) || escape_pressed());
+    if (ok || keyed) {
+        (void)app.run("ui.notice", Json{{"answer", "ok"}});
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+void loss_dialog(ZuvaApp& app) {
+    const char* id = "##saveLoss";
+    const std::string message = app.loss_form->message;
+    if (!begin(id, i18n::fmt(i18n::t("Save over {name}?"), {{"name", app.loss_form->name}}))) return;
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 520);
+    ImGui::TextWrapped("%s", message.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0, 4));
+    // No default: losing columns takes a click on Save Anyway; Escape cancels.
+    const char* answers[3] = {"cancel", "saveAs", "save"};
+    int pressed = buttons_right({i18n::t("Cancel"), i18n::t("Save As…"), i18n::t("Save Anyway")});
+    if (pressed < 0 && !ImGui::IsWindowAppearing() && escape_pressed()) pressed = 0;
+    if (pressed >= 0) {
+        auto r = app.run("ui.saveLoss", Json{{"answer", answers[pressed]}});
+        if (!r) app.status(r.error().message());
+        if (!app.loss_form) ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+void discard_dialog(ZuvaApp& app) {
+    const char* id = "##discardRecovery";
+    if (!begin(id, i18n::t("Discard recovery copy"))) return;
+    const std::string name = app.discard_form->name;
+    ImGui::TextWrapped("%s", i18n::fmt(i18n::t("Discard the recovery copy of {name}?"), {{"name", name}}).c_str());
+    ImGui::TextWrapped("%s", i18n::t("This cannot be undone. Your original file stays unchanged.").c_str());
+    ImGui::Dummy(ImVec2(0, 4));
+    // Two plain buttons and no default: Enter only presses the button that has the focus.
+    const char* answer = nullptr;
+    if (ImGui::Button(i18n::t("Cancel").c_str())) answer = "cancel";
+    ImGui::SameLine();
+    if (ImGui::Button(i18n::t("Discard").c_str())) answer = "discard";
+    if (escape_pressed()) answer = "cancel";
+    if (answer) {
+        auto r = app.run("ui.recoveryDiscard", Json{{"answer", answer}});
+        if (!r) app.status(r.error().message());
+        if (!app.discard_form) ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+}  // namespace
+
+EncryptForm::~EncryptForm() {
+    wipe(password);
+    wipe(confirmation);
+}
+
+nlohmann::ordered_json EncryptForm::to_json() const {
+    nlohmann::ordered_json o;
+    o["message"] = message;
+    return o;
+}
+
+nlohmann::ordered_json DiscardForm::to_json() const {
+    nlohmann::ordered_json o;
+    o["id"] = id;
+    o["name"] = name;
+    return o;
+}
+
+nlohmann::ordered_json NoticeForm::to_json() const {
+    nlohmann::ordered_json o;
+    o["title"] = title;
+    o["message"] = message;
+    o["path"] = path;
+    return o;
+}
+
+nlohmann::ordered_json LossForm::to_json() const {
+    nlohmann::ordered_json o;
+    o["name"] = name;
+    o["message"] = message;
+    o["then"] = then.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(then);
+    return o;
+}
+
+std::string open_failure_reason(std::string_view error) {
+    auto has = [&](std::string_view piece) { return error.find(piece) != std::string_view::npos; };
+    // A format without a reader yet: the failure names it in parentheses.
+    if (const std::size_t end = error.rfind(" can't be opened yet)"); end != std::string_view::npos) {
+        const std::size_t open = error.rfind('(', end);
+        if (open != std::string_view::npos)
+            return i18n::fmt(i18n::t("Velmarrow Dore can't open {format} yet."),
+                             {{"format", i18n::t(error.substr(open + 1, end - open - 1))}});
+    }
+    if (has("this document is protected with a password"))
+        return i18n::t("This document is protected with a password. Open it again and enter the password.");
+    if (has("the password is incorrect")) return i18n::t("The password is incorrect.");
+    if (has("file is larger than 2 GB"))
+        return i18n::t("The file is larger than 2 GB, more than Velmarrow Dore can open.");
+    if (has("(os error 2)") || has("(os error 20)"))
+        return i18n::t("The file isn't there. It may have been moved, renamed or deleted.");
+    if (has("(os error 13)") || has("(os error 1)")) return i18n::t("You don't have permission to open this file.");
+    if (has("(os error 21)")) return i18n::t("This is a folder, not a file.");
+    if (has("automation path rejected") || has("automation filesystem access"))
+        return i18n::t("Scripts may not open files in this folder.");
+    if (has("(os error ")) return i18n::t("The file couldn't be read from the disk.");
+    return i18n::t("This file is damaged, or it is not a document Velmarrow Dore can open.");
+}
+
+void after_open(ZuvaApp& app, const std::string& path, const std::expected<Json, UiError>& result) {
+    const std::string name = file_name(path);
+    if (!result) {
+        QW_LOG_WARN(kTarget, "couldn't open {}: {}", path, result.error().message());
+        app.close_dialogs();
+        app.notice =
+            std::make_unique<NoticeForm>(NoticeForm{i18n::fmt(i18n::t("Couldn't open {name}"), {{"name", name}}),
+                                                    open_failure_reason(result.error().message()), path});
+        // The notice says it; the status line keeps nothing of the failure.
+        app.status_message.reset();
+        return;
+    }
+    const engine::Session& s = *app.session;
+    if (!s.open_losses) return;
+    for (const auto& cut : s.open_losses->losses.tables)
+        QW_LOG_WARN(kTarget, "{}: {}", path, engine::cmd::file::cut_table_text(cut));
+    app.close_dialogs();
+    app.notice = std::make_unique<NoticeForm>(NoticeForm{
+        i18n::fmt(i18n::t("Part of {name} couldn't be read"), {{"name", name}}),
+        cut_tables_list(s) + "\n\n" +
+            i18n::fmt(i18n::t("Saving over {name} would lose the other columns for good. To keep them, save your "
+                              "changes under another name (Save As)."),
+                      {{"name", name}}),
+        path});
+}
+
+bool ask_before_losing(ZuvaApp& app, const Json& args, const std::string& then, const engine::JsonBox& then_args,
+                       uint64_t generation) {
+    const Json& a = args.is_object() ? args : Json::object();
+    if (a.contains("force") && a["force"] == Json(true)) return false;
+    if (!engine::cmd::file::save_loses(*app.session, a)) return false;
+    const std::string name = file_name(app.session->open_losses->path);
+    const bool quitting = app.quit_after_prompt;  // a Save Changes prompt of a closing window goes on after it
+    app.close_dialogs();
+    app.quit_after_prompt = quitting;
+    app.loss_form = std::make_unique<LossForm>(
+        LossForm{name,
+                 cut_tables_list(*app.session) + "\n\n" +
+                     i18n::fmt(i18n::t("The other columns are still in {name}. Saving over it loses them for good."),
+                               {{"name", name}}),
+                 engine::JsonBox(a), then, then_args, generation});
+    if (app.host) app.host->request_repaint();
+    return true;
+}
+
+std::expected<Json, UiError> notice_answer(ZuvaApp& app, const Json& args) {
+    const Json* answer = args.is_object() && args.contains("answer") ? &args["answer"] : nullptr;
+    if (!app.notice) return std::unexpected(std::string("no notice is shown"));
+    if (answer && *answer != Json("ok")) return std::unexpected(std::string("`answer` must be ok"));
+    app.notice.reset();
+    app.status_message.reset();
+    if (app.host) app.host->request_repaint();
+    return Json{{"dismissed", true}};
+}
+
+std::expected<Json, UiError> loss_answer(ZuvaApp& app, const Json& args) {
+    const Json* answer = args.is_object() && args.contains("answer") ? &args["answer"] : nullptr;
+    if (!app.loss_form) return std::unexpected(std::string("no save question is open"));
+    const std::string choice = answer && answer->is_string() ? answer->get<std::string>() : std::string();
+    if (choice != "save" && choice != "saveAs" && choice != "cancel")
+        return std::unexpected(std::string("`answer` must be save, saveAs or cancel"));
+    std::unique_ptr<LossForm> form = std::move(app.loss_form);
+    if (choice == "cancel") {
+        app.quit_after_prompt = false;
+        return Json{{"saved", false}};
+    }
+    if (choice == "saveAs") {
+        app.quit_after_prompt = false;
+        return app.run("file.saveAs", Json::object());
+    }
+    Json save_args = form->args.get().is_object() ? form->args.get() : Json::object();
+    save_args["force"] = true;
+    auto saved = app.execute("file.save", save_args);
+    if (!saved || form->then.empty()) return saved;
+    if (app.session->dirty || app.session->document_generation != form->generation) {
+        app.quit_after_prompt = false;
+        return Json{{"done", false}};
+    }
+    return app.run_after_prompt(form->then, form->then_args.get());
+}
+
+void open_encrypt(ZuvaApp& app) {
+    app.close_dialogs();
+    app.encrypt_form = std::make_unique<EncryptForm>();
+}
+
+bool confirm_encrypt(ZuvaApp& app, EncryptForm& form) {
+    const std::string_view password = text_of(form.password), confirmation = text_of(form.confirmation);
+    if (password != confirmation) {
+        form.message = i18n::t("The passwords don't match.");
+        wipe(form.confirmation);
+        return false;
+    }
+    const bool removing = password.empty();
+    Json args = Json::object();
+    args["password"] = removing ? Json(nullptr) : Json(std::string(password));
+    auto r = app.execute("file.encrypt", args);
+    if (!removing) engine::wipe_string(args["password"].get_ref<std::string&>());
+    if (!r) {
+        form.message = r.error().message();
+        return false;
+    }
+    app.status(removing ? i18n::t("The password is removed. Save the document to keep the change.")
+                        : i18n::t("The document will be saved with a password. Save it to protect it."));
+    return true;
+}
+
+std::expected<Json, UiError> recovery_discard(ZuvaApp& app, const Json& args) {
+    const Json* answer = args.is_object() && args.contains("answer") ? &args["answer"] : nullptr;
+    if (answer && !answer->is_null()) {
+        if (!app.discard_form) return std::unexpected(std::string("no recovery discard is pending"));
+        const std::string choice = answer->is_string() ? answer->get<std::string>() : std::string();
+        if (choice == "cancel") {
+            app.discard_form.reset();
+            return Json{{"discarded", false}};
+        }
+        if (choice != "discard") return std::unexpected(std::string("`answer` must be discard or cancel"));
+        auto r = app.execute("file.recover", Json{{"discard", app.discard_form->id}});
+        if (r) app.discard_form.reset();
+        return r;
+    }
+    const Json* id = args.is_object() && args.contains("id") ? &args["id"] : nullptr;
+    if (!id || !id->is_string()) return std::unexpected(std::string("`id` is required"));
+    const engine::recovery::Recovery* service = app.session->recovery.get();
+    const std::string& wanted = id->get_ref<const std::string&>();
+    if (service)
+        for (const auto& entry : service->documents)
+            if (entry.id == wanted) {
+                app.close_dialogs();
+                app.discard_form = std::make_unique<DiscardForm>(DiscardForm{entry.id, entry.name});
+                return Json{{"pending", "discardRecovery"}};
+            }
+    return std::unexpected(std::string("no such recovery copy"));
+}
+
+void show(ZuvaApp& app) {
+    if (app.encrypt_form) encrypt_dialog(app);
+    if (app.discard_form) discard_dialog(app);
+    if (app.notice) notice_dialog(app);
+    if (app.loss_form) loss_dialog(app);
+}
+
+}  // namespace quirewell::interface::confirm

@@ -1,0 +1,329 @@
+// The credits lists, their orders and the two tabs that show them.
+#include "interface/dialogs/credits.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <imgui.h>
+
+#include "doc/text/unicode.hpp"
+#include "interface/app.hpp"
+#include "interface/host.hpp"
+#include "interface/chrome/i18n.hpp"
+
+namespace quirewell::interface::credits {
+
+namespace {
+
+// No contributor or tool data is built into this copy; the views say so.
+constexpr std::span<const Contributor> kContributors{};
+constexpr std::span<const ModelCredit> kModels{};
+constexpr uint64_t kTotalCommits = 0;
+constexpr uint64_t kToolCommits = 0;
+
+struct Column {
+    std::string_view header, long_name;
+};
+constexpr Column kColumnNames[kColumns] = {
+    {"Name", "Name (A\u2013Z)"},     {"PRs", "Merged PRs"},
+    {"Commits", "Commits"},          {"+LOC", "Lines added"},
+    {"\u2212LOC", "Lines deleted"},  {"\u0394LOC", "Line delta"},
+    {"+Bin", "Binary assets added"}, {"\u2212Bin", "Binary assets removed"},
+    {"First", "First commit"},       {"Last", "Last commit"},
+};
+
+constexpr std::string_view kMinus = "\u2212";
+constexpr std::string_view kNone = "\u2014";
+
+__int128 delta(const Contributor& c) { return static_cast<__int128>(c.added) - static_cast<__int128>(c.deleted); }
+
+std::weak_ordering bytes(std::string_view a, std::string_view b) {
+    const int r = a.compare(b);
+    return r < 0 ? std::weak_ordering::less : r > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+}
+
+// Empty times sort after every time.
+std::weak_ordering times(std::string_view a, std::string_view b) {
+    if (a.empty() != b.empty()) return a.empty() ? std::weak_ordering::greater : std::weak_ordering::less;
+    return bytes(a, b);
+}
+
+std::string name_key(const Contributor& c, NameStyle style) {
+    std::string name = shown_name(c, style);
+    name.erase(0, name.find_first_not_of('@') == std::string::npos ? name.size() : name.find_first_not_of('@'));
+    return doc::unicode::to_lower(name);
+}
+
+std::string date_of(std::string_view time) {
+    return time.empty() ? std::string(kNone) : std::string(time.substr(0, 10));
+}
+
+std::string profile(const Contributor& c) { return "https://github.com/" + std::string(c.user); }
+
+void name_link(ZuvaApp& app, const Contributor& c, NameStyle style) {
+    const std::string name = shown_name(c, style);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+    ImGui::PushID(c.user.data(), c.user.data() + c.user.size());
+    if (ImGui::Selectable(name.c_str(), false, 0, ImGui::CalcTextSize(name.c_str())) && app.host)
+        app.host->open_url(profile(c));
+    ImGui::PopID();
+    ImGui::PopStyleColor();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", c.summary().c_str());
+}
+
+void table(ZuvaApp& app, View& view, const std::vector<const Contributor*>& order) {
+    if (!ImGui::BeginTable("credits_table", kColumns, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) return;
+    for (int col = 0; col < kColumns; ++col) {
+        ImGui::TableNextColumn();
+        std::string label = i18n::t(header(col));
+        if (col == view.column) label += view.ascending ? " \u25B2" : " \u25BC";
+        ImGui::PushID(col);
+        if (ImGui::SmallButton(label.c_str())) {
+            if (col == view.column)
+                view.ascending = !view.ascending;
+            else {
+                view.column = static_cast<uint8_t>(col);
+                view.ascending = ascending_first(col);
+            }
+        }
+        ImGui::PopID();
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t(long_name(col)).c_str());
+    }
+    for (const Contributor* c : order) {
+        ImGui::TableNextColumn();
+        name_link(app, *c, view.names);
+        for (const std::string& cell :
+             {group(c->prs), group(c->commits), group(c->added), group(c->deleted), signed_(delta(*c)),
+              group(c->assets_added), group(c->assets_removed), date_of(c->first), date_of(c->last)}) {
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(cell.c_str());
+        }
+    }
+    ImGui::EndTable();
+}
+
+}  // namespace
+
+std::span<const Contributor> contributors() { return kContributors; }
+std::span<const ModelCredit> models() { return kModels; }
+uint64_t total_commits() { return kTotalCommits; }
+uint64_t tool_commits() { return kToolCommits; }
+
+std::string_view header(int column) { return kColumnNames[std::clamp(column, 0, kColumns - 1)].header; }
+std::string_view long_name(int column) { return kColumnNames[std::clamp(column, 0, kColumns - 1)].long_name; }
+bool ascending_first(int column) { return column == 0 || column == 8 || column == 9; }
+
+std::string group(uint64_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string signed_(__int128 n) {
+    const unsigned __int128 magnitude = n < 0 ? static_cast<unsigned __int128>(-(n + 1)) + 1 : n;
+    const uint64_t shown = magnitude > std::numeric_limits<uint64_t>::max() ? std::numeric_limits<uint64_t>::max()
+                                                                            : static_cast<uint64_t>(magnitude);
+    return (n < 0 ? std::string(kMinus) : std::string("+")) + group(shown);
+}
+
+std::string shown_name(const Contributor& c, NameStyle style) {
+    if (style == NameStyle::display && c.display_name) return std::string(*c.display_name);
+    if (style == NameStyle::real && c.real_name) return std::string(*c.real_name);
+    return "@" + std::string(c.user);
+}
+
+std::string Contributor::summary() const {
+    std::string out = "@" + std::string(user) + ": " + std::to_string(prs) + " PRs, " + std::to_string(commits) +
+                      " commits, +" + group(added) + " / " + std::string(kMinus) + group(deleted) + " lines (\u0394 " +
+                      signed_(delta(*this)) + "), +" + std::to_string(assets_added) + " / " + std::string(kMinus) +
+                      std::to_string(assets_removed) + " binary assets, ";
+    out += first.empty() ? kNone : first;
+    out += " \u2013 ";
+    out += last.empty() ? kNone : last;
+    return out;
+}
+
+std::weak_ordering compare(const Contributor& a, const Contributor& b, NameStyle style, int column) {
+    switch (column) {
+    case 1:
+        return a.prs <=> b.prs;
+    case 2:
+        return a.commits <=> b.commits;
+    case 3:
+        return a.added <=> b.added;
+    case 4:
+        return a.deleted <=> b.deleted;
+    case 5:
+        return delta(a) <=> delta(b);
+    case 6:
+        return a.assets_added <=> b.assets_added;
+    case 7:
+        return a.assets_removed <=> b.assets_removed;
+    case 8:
+        return times(a.first, b.first);
+    case 9:
+        return times(a.last, b.last);
+    default:
+        return bytes(name_key(a, style), name_key(b, style));
+    }
+}
+
+std::vector<const Contributor*> sorted(std::span<const Contributor> list, int column, NameStyle style, bool ascending) {
+    std::vector<const Contributor*> out;
+    for (const Contributor& c : list) out.push_back(&c);
+    std::stable_sort(out.begin(), out.end(), [&](const Contributor* a, const Contributor* b) {
+        const auto primary = ascending ? compare(*a, *b, style, column) : compare(*b, *a, style, column);
+        if (primary != 0) return primary < 0;
+        const auto by_name = compare(*a, *b, style, 0);
+        if (by_name != 0) return by_name < 0;
+        return a->user < b->user;
+    });
+    return out;
+}
+
+std::string share(uint64_t commits, uint64_t tool, uint64_t total) {
+    const double all = static_cast<double>(std::max(tool, total));
+    const double pct = all > 0 ? static_cast<double>(commits) * 100.0 / all : 0.0;
+    return std::to_string(static_cast<long long>(std::llround(pct))) + "%";
+}
+
+void contributors_ui(ZuvaApp& app) {
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID id = ImGui::GetID("credits_view");
+    // The view lives in the toolkit's memory as one packed integer.
+    const int packed = storage->GetInt(id, 1 | (8 << 24));
+    View view{(packed & 1) != 0, static_cast<Layout>((packed >> 8) & 0xFF),
+              static_cast<NameStyle>((packed >> 16) & 0xFF), static_cast<uint8_t>((packed >> 24) & 0xFF)};
+
+    ImGui::TextUnformatted(i18n::t("Show").c_str());
+    const char* styles[] = {"Username", "Display name", "Real name"};
+    for (int i = 0; i < 3; ++i) {
+        ImGui::SameLine();
+        if (ImGui::Selectable(i18n::t(styles[i]).c_str(), static_cast<int>(view.names) == i, 0,
+                              ImGui::CalcTextSize(i18n::t(styles[i]).c_str())))
+            view.names = static_cast<NameStyle>(i);
+    }
+    ImGui::SameLine();
+    ImGui::TextDisabled("|");
+    ImGui::SameLine();
+    ImGui::TextUnformatted(i18n::t("Sort").c_str());
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(170);
+    if (ImGui::BeginCombo("##credits_sort", i18n::t(long_name(view.column)).c_str())) {
+        for (int col = 0; col < kColumns; ++col)
+            if (ImGui::Selectable(i18n::t(long_name(col)).c_str(), col == view.column)) {
+                view.column = static_cast<uint8_t>(col);
+                view.ascending = ascending_first(col);
+            }
+        ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    if (ImGui::SmallButton(view.ascending ? "\u25B2" : "\u25BC")) view.ascending = !view.ascending;
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Reverse the order").c_str());
+    ImGui::SameLine();
+    ImGui::TextDisabled("|");
+    const char* layouts[] = {"Grab bag", "Table"};
+    for (int i = 0; i < 2; ++i) {
+        ImGui::SameLine();
+        if (ImGui::Selectable(i18n::t(layouts[i]).c_str(), static_cast<int>(view.layout) == i, 0,
+                              ImGui::CalcTextSize(i18n::t(layouts[i]).c_str())))
+            view.layout = static_cast<Layout>(i);
+    }
+
+    const auto list = contributors();
+    ImGui::TextDisabled("%s",
+                        i18n::fmt(i18n::t("{contributors} contributors \u00B7 {commits} commits"),
+                                  {{"contributors", std::to_string(list.size())}, {"commits", group(total_commits())}})
+                            .c_str());
+    ImGui::Separator();
+    if (ImGui::BeginChild("credits_scroll", ImVec2(0, 0))) {
+        const auto order = sorted(list, view.column, view.names, view.ascending);
+        if (order.empty())
+            ImGui::TextUnformatted(i18n::t("No contributor data was built into this copy.").c_str());
+        else if (view.layout == Layout::table)
+            table(app, view, order);
+        else
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                if (i) {
+                    ImGui::SameLine();
+                    ImGui::TextDisabled("\u00B7");
+                    ImGui::SameLine();
+                }
+                name_link(app, *order[i], view.names);
+            }
+    }
+    ImGui::EndChild();
+    storage->SetInt(id, (view.ascending ? 1 : 0) | (static_cast<int>(view.layout) << 8) |
+                            (static_cast<int>(view.names) << 16) | (static_cast<int>(view.column) << 24));
+}
+
+void models_ui() {
+    if (!ImGui::BeginChild("credits_models_scroll", ImVec2(0, 0))) {
+        ImGui::EndChild();
+        return;
+    }
+    if (ImGui::BeginTable("credits_models", 6, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
+        for (const char* h : {"Company", "Model", "Version", "Commits", "% of all commits", "Lines +/\u2212"}) {
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(i18n::t(h).c_str());
+        }
+        for (const ModelCredit& m : models()) {
+            for (const std::string& cell : {std::string(m.company), std::string(m.model), std::string(m.version),
+                                            group(m.commits), share(m.commits, tool_commits(), total_commits()),
+                                            "+" + group(m.added) + " / " + std::string(kMinus) + group(m.removed)}) {
+                ImGui::TableNextColumn();
+                ImGui::TextUnformatted(cell.c_str());
+            }
+        }
+        ImGui::EndTable();
+    }
+    ImGui::EndChild();
+}
+
+}  // namespace quirewell::interface::credits
+
+namespace quirewell::interface::credits {
+
+void about_dialog(ZuvaApp& app) {
+    const char* id = "##about";
+    if (!app.about_tab) return;
+    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.45f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(640, 420), ImGuiCond_Always);
+    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize)) return;
+    const char* tabs[] = {"About", "Contributors", "Models"};
+    for (int i = 0; i < 3; ++i) {
+        if (i) ImGui::SameLine();
+        if (ImGui::Selectable(i18n::t(tabs[i]).c_str(), *app.about_tab == i, 0,
+                              ImGui::CalcTextSize(i18n::t(tabs[i]).c_str())))
+            app.about_tab = static_cast<uint8_t>(i);
+    }
+    ImGui::Separator();
+    const float footer = ImGui::GetFrameHeightWithSpacing() + 4;
+    if (ImGui::BeginChild("about_body", ImVec2(0, -footer))) {
+        if (*app.about_tab == 1)
+            contributors_ui(app);
+        else if (*app.about_tab == 2)
+            models_ui();
+        else
+            ImGui::TextUnformatted("Velmarrow Dore");
+    }
+    ImGui::EndChild();
+    const std::string close = i18n::t("Close");
+    ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(close.c_str()).x -
+                         ImGui::GetStyle().FramePadding.x * 2);
+    if (ImGui::Button(close.c_str()) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
+        app.about_tab.reset();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+}  // namespace quirewell::interface::credits

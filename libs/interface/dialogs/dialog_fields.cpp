@@ -1,0 +1,106 @@
+#include "interface/dialogs/dialog_fields.hpp"
+
+#include <imgui.h>
+
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface::dialog_fields {
+
+namespace {
+
+// The stripes of a default colour, left to right.
+constexpr colors::Rgb kStripes[] = {{0xB0, 0x1E, 0x8F}, {0x1E, 0x6E, 0xB0}, {0x2E, 0x8B, 0x3E}};
+
+ImU32 packed(colors::Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
+
+// The colours of the field's drop-down: the default first, then the palette.
+bool colors_body(ZuvaApp& app, std::string& text, std::string_view default_label,
+                 const std::vector<colors::Rgb>& theme_colors, colors::FieldId field) {
+    if (ImGui::MenuItem(i18n::t(default_label).c_str())) {
+        text.clear();
+        return true;
+    }
+    ImGui::Separator();
+    const colors::PaletteResult r = colors::palette(theme_colors, app.ui.recentColors);
+    if (r.kind == colors::Pick::colour) {
+        text = r.text;
+        colors::push_recent(app.ui.recentColors, r.text);
+        return true;
+    }
+    if (r.kind == colors::Pick::more) {
+        app.colors_dialog = std::make_unique<colors::ColorsDialog>(field, colors::Rgb::parse(text));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void section_heading(std::string_view title) {
+    ImGui::Dummy(ImVec2(0, 4));
+    fonts::push(fonts::Family::semibold, 12.5f);
+    ImGui::TextUnformatted(i18n::t(title).c_str());
+    fonts::pop();
+}
+
+void align_buttons_right(std::span<const std::string> labels) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float width = 0;
+    for (const std::string& l : labels)
+        width += ImGui::CalcTextSize(l.c_str()).x + style.FramePadding.x * 2 + style.ItemSpacing.x;
+    ImGui::SetCursorPosX(
+        std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width + style.ItemSpacing.x));
+}
+
+ColorFieldLook color_field_look(std::string_view text, std::optional<colors::Rgb> fixed,
+                                std::string_view default_label) {
+    if (auto rgb = colors::Rgb::parse(text)) return {rgb, std::string(text)};
+    return {fixed, i18n::t(default_label)};
+}
+
+bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fixed, std::string_view default_label,
+                 const std::vector<colors::Rgb>& theme_colors, bool in_menu) {
+    const theme::Tokens& t = theme::Tokens::get();
+    ImGui::PushID("colorField");
+    const colors::FieldId field = ImGui::GetID("");
+    if (auto done = app.color_field_results.find(field); done != app.color_field_results.end()) {
+        text = done->second;
+        app.color_field_results.erase(done);
+    }
+    const ColorFieldLook look = color_field_look(text, fixed, default_label);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float y = p.y + (ImGui::GetFrameHeight() - 16) * 0.5f;
+    const ImVec2 a(p.x, y), b(p.x + 16, y + 16);
+    if (look.swatch)
+        dl->AddRectFilled(a, b, packed(*look.swatch), 2.0f);
+    else
+        for (int i = 0; i < 3; ++i)
+            dl->AddRectFilled(ImVec2(a.x + 16.0f * static_cast<float>(i) / 3, a.y),
+                              ImVec2(a.x + 16.0f * static_cast<float>(i + 1) / 3, b.y), packed(kStripes[i]));
+    dl->AddRect(a, b, t.border_strong.packed(), 2.0f, 0, 1.0f);
+    ImGui::Dummy(ImVec2(16, ImGui::GetFrameHeight()));
+    ImGui::SameLine();
+    bool shown = false;
+    if (in_menu) {
+        if (ImGui::BeginMenu(look.caption.c_str())) {
+            shown = true;
+            colors_body(app, text, default_label, theme_colors, field);
+            ImGui::EndMenu();
+        }
+    } else {
+        if (ImGui::Button((look.caption + " \u25BC").c_str())) ImGui::OpenPopup("##colors");
+        if (ImGui::BeginPopup("##colors")) {
+            shown = true;
+            if (colors_body(app, text, default_label, theme_colors, field)) ImGui::CloseCurrentPopup();
+            ImGui::EndPopup();
+        }
+    }
+    ImGui::PopID();
+    return shown;
+}
+
+}  // namespace quirewell::interface::dialog_fields

@@ -1,0 +1,40 @@
+#pragma once
+// Pieces the dialogs share: a section heading, a row of buttons at the right edge, and a colour
+// field (swatch and a drop-down of colours whose first entry goes back to the field's default).
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interface/widgets/colors.hpp"
+#include "interface/forward.hpp"
+
+namespace quirewell::interface {
+
+namespace dialog_fields {
+
+// 4 points of space, then the translated title in the semibold face at 12.5 points.
+void section_heading(std::string_view title);
+
+// Moves the cursor so that buttons with these labels, drawn next in one row, end at the right
+// edge of the window's content.
+void align_buttons_right(std::span<const std::string> labels);
+
+// What a colour field shows for its text: the colour it names (or the fixed colour), and the
+// caption of its button (the text itself when it names a colour, else the translated default).
+struct ColorFieldLook {
+    std::optional<colors::Rgb> swatch;  // none: the three stripes of the default
+    std::string caption;
+};
+ColorFieldLook color_field_look(std::string_view text, std::optional<colors::Rgb> fixed,
+                                std::string_view default_label);
+
+// A colour field in a row: takes a colour the colour dialog finished for it, draws the 16-point
+// swatch and a drop-down (a sub-menu inside menus). `text` holds six hex digits or anything
+// else for the default. True when its colours were shown in this frame.
+bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fixed, std::string_view default_label,
+                 const std::vector<colors::Rgb>& theme_colors, bool in_menu);
+
+}  // namespace dialog_fields
+}  // namespace quirewell::interface

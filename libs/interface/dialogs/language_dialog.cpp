@@ -1,0 +1,122 @@
+#include "interface/dialogs/language_dialog.hpp"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "base/ascii.hpp"
+#include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface::dialogs_layout {
+
+namespace {
+
+using Json = nlohmann::json;
+
+}  // namespace
+
+LanguageForm LanguageForm::read(const engine::Session& session) {
+    const doc::props::CharProps typing = session.typing_props_at();
+    LanguageForm f;
+    f.lang = typing.lang                          ? *typing.lang
+             : session.doc.styles.defaultChr.lang ? *session.doc.styles.defaultChr.lang
+                                                  : std::string("en-US");
+    f.noProof = typing.noProof.value_or(false);
+    f.detect = session.prefs.detectLanguage;
+    return f;
+}
+
+Json LanguageForm::params() const { return Json{{"lang", lang}, {"noProof", noProof}, {"detect", detect}}; }
+
+nlohmann::ordered_json LanguageForm::to_json() const {
+    nlohmann::ordered_json o;
+    o["lang"] = lang;
+    o["noProof"] = noProof;
+    o["detect"] = detect;
+    return o;
+}
+
+std::span<const languages::LanguageRow> proof_languages() { return languages::named_languages(); }
+
+std::string language_name(std::string_view tag) {
+    for (const auto& [t, name] : languages::named_languages())
+        if (base::ascii_iequal(t, tag)) return i18n::t(name);
+    return std::string(tag);
+}
+
+std::vector<std::pair<std::string, std::string>> choices(std::string_view current) {
+    std::vector<std::pair<std::string, std::string>> out;
+    bool known = false;
+    for (const auto& [t, name] : languages::named_languages()) {
+        out.emplace_back(t, i18n::t(name));
+        known |= base::ascii_iequal(t, current);
+    }
+    if (!known) out.emplace_back(current, current);
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return base::ascii_lower(a.second) < base::ascii_lower(b.second);
+    });
+    return out;
+}
+
+void open(ZuvaApp& app) { app.language_form = std::make_unique<LanguageForm>(LanguageForm::read(*app.session)); }
+
+void language_dialog(ZuvaApp& app) {
+    const char* id = "##languageDialog";
+    if (!app.language_form) return;
+    LanguageForm& form = *app.language_form;
+    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.45f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
+    ImGui::TextUnformatted(i18n::t("Language").c_str());
+    ImGui::Separator();
+    ImGui::TextUnformatted(i18n::t("Mark selected text as:").c_str());
+    const theme::Tokens& t = theme::Tokens::get();
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(t.field.packed()));
+    ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(t.field_border.packed()));
+    if (ImGui::BeginChild("language_list", ImVec2(300, 220), true)) {
+        for (const auto& [tag, name] : choices(form.lang)) {
+            ImGui::PushID(tag.c_str());
+            if (ImGui::Selectable(name.c_str(), base::ascii_iequal(tag, form.lang))) form.lang = tag;
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleColor(2);
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::Checkbox(i18n::t("Do not check spelling or grammar").c_str(), &form.noProof);
+    ImGui::Checkbox(i18n::t("Detect language automatically").c_str(), &form.detect);
+    ImGui::Dummy(ImVec2(0, 4));
+    if (ImGui::Button(i18n::t("Set As Default").c_str())) {
+        const auto r =
+            app.run("review.language", Json{{"lang", form.lang}, {"default", true}, {"detect", form.detect}});
+        app.status(r ? i18n::fmt(i18n::t("{language} is now the document's default language."),
+                                 {{"language", language_name(form.lang)}})
+                     : r.error().message());
+    }
+    ImGui::Separator();
+    const bool ok = ImGui::Button(i18n::t("OK").c_str());
+    ImGui::SameLine();
+    const bool cancel = ImGui::Button(i18n::t("Cancel").c_str()) ||
+                        (ImGui::IsWindowFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)));
+    bool close = cancel;
+    if (ok) {
+        const auto r = app.run("review.language", form.params());
+        if (r)
+            close = true;
+        else
+            app.status(r.error().message());
+    }
+    if (close) {
+        app.language_form.reset();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+}  // namespace quirewell::interface::dialogs_layout

@@ -1,0 +1,45 @@
+#pragma once
+// The Language dialog: marks the selected text with a proofing language or as not to be
+// proofed, sets the automatic detection preference, and can make the language the document's
+// default; everything goes through `review.language`.
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/forward.hpp"
+#include "interface/forward.hpp"
+#include "interface/chrome/language_names.hpp"
+
+namespace quirewell::interface {
+
+namespace dialogs_layout {
+
+struct LanguageForm {
+    std::string lang;
+    bool noProof = false;
+    bool detect = true;
+
+    // From the typing properties at the caret, then the document's defaults, then "en-US".
+    static LanguageForm read(const engine::Session& session);
+    nlohmann::json params() const;
+    nlohmann::ordered_json to_json() const;
+};
+
+// The languages offered: tag and English name.
+std::span<const languages::LanguageRow> proof_languages();
+// The translated name of a tag in the table (ASCII case aside), else the tag itself.
+std::string language_name(std::string_view tag);
+// The rows the dialog lists, (tag, shown name), sorted by the lower-cased shown name; a tag not
+// in the table is listed under its own text.
+std::vector<std::pair<std::string, std::string>> choices(std::string_view current);
+
+void open(ZuvaApp& app);
+// The open dialog, each frame.
+void language_dialog(ZuvaApp& app);
+
+}  // namespace dialogs_layout
+}  // namespace quirewell::interface

@@ -1,0 +1,208 @@
+#include "interface/dialogs/recipient_filter.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "base/white_space.hpp"
+#include "engine/cmd/mailings/merge_tables.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/file_view/backstage_filters.hpp"
+#include "interface/chrome/i18n.hpp"
+
+namespace quirewell::interface::dialogs {
+
+namespace {
+
+using Json = nlohmann::json;
+namespace mailings = engine::cmd::mailings;
+
+// The comparisons' labels, in the order of their words.
+constexpr const char* kOpLabels[] = {"Equal to",           "Not equal to",          "Less than", "Greater than",
+                                     "Less than or equal", "Greater than or equal", "Is blank",  "Is not blank",
+                                     "Contains",           "Does not contain"};
+static_assert(std::size(kOpLabels) == mailings::kFilterOpCodes.size());
+
+std::string text_member(const Json& o, const char* name) {
+    const auto it = o.find(name);
+    return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool takes_no_value(uint8_t op) {
+    return op == static_cast<uint8_t>(mailings::FilterOp::blank) ||
+           op == static_cast<uint8_t>(mailings::FilterOp::notBlank);
+}
+
+// A combo box of two choices; true when the second is chosen.
+void two_way(const char* id, int index, float width, bool& second, const char* first_label, const char* second_label) {
+    ImGui::PushID(index);
+    ImGui::SetNextItemWidth(width);
+    const std::string a = i18n::t(first_label), b = i18n::t(second_label);
+    if (ImGui::BeginCombo(id, second ? b.c_str() : a.c_str())) {
+        if (ImGui::Selectable(a.c_str(), !second)) second = false;
+        if (ImGui::Selectable(b.c_str(), second)) second = true;
+        ImGui::EndCombo();
+    }
+    ImGui::PopID();
+}
+
+}  // namespace
+
+RecipientFilter RecipientFilter::from_session(const engine::MergeState& merge) {
+    RecipientFilter out;
+    for (std::size_t i = 0; i < merge.sort.size() && i < out.sort.size(); ++i) {
+        const Json& key = merge.sort[i].get();
+        if (!key.is_object()) continue;
+        const auto descending = key.find("descending");
+        out.sort[i] = {text_member(key, "field"),
+                       descending != key.end() && descending->is_boolean() && descending->get<bool>()};
+    }
+    for (const engine::JsonBox& box : merge.rules) {
+        const Json& rule = box.get();
+        if (!rule.is_object()) continue;
+        const auto op = mailings::parse_filter_op(text_member(rule, "op")).value_or(mailings::FilterOp::equal);
+        out.rules.push_back({text_member(rule, "field"), static_cast<uint8_t>(op), text_member(rule, "value"),
+                             text_member(rule, "join") == "or"});
+    }
+    out.open = !merge.rules.empty() || !merge.sort.empty();
+    return out;
+}
+
+Json RecipientFilter::params() const {
+    Json rules_out = Json::array(), sort_out = Json::array();
+    for (const FilterRow& r : rules)
+        if (!r.field.empty())
+            rules_out.push_back({{"field", r.field},
+                                 {"op", mailings::kFilterOpCodes[std::min<std::size_t>(r.op, 9)]},
+                                 {"value", r.value},
+                                 {"join", r.or_ ? "or" : "and"}});
+    for (const auto& [field, descending] : sort)
+        if (!field.empty()) sort_out.push_back({{"field", field}, {"descending", descending}});
+    return Json{{"rules", std::move(rules_out)}, {"sort", std::move(sort_out)}};
+}
+
+bool RecipientFilter::any() const {
+    return std::any_of(rules.begin(), rules.end(), [](const FilterRow& r) { return !r.field.empty(); }) ||
+           std::any_of(sort.begin(), sort.end(), [](const auto& s) { return !s.first.empty(); });
+}
+
+Json RecipientFilter::to_json() const {
+    Json rows = Json::array();
+    for (const FilterRow& r : rules)
+        rows.push_back({{"field", r.field},
+                        {"op", mailings::kFilterOpCodes[std::min<std::size_t>(r.op, 9)]},
+                        {"value", r.value},
+                        {"or", r.or_}});
+    Json slots = Json::array();
+    for (const auto& [field, descending] : sort) slots.push_back(Json::array({field, descending}));
+    return Json{{"open", open}, {"rules", std::move(rows)}, {"sort", std::move(slots)}};
+}
+
+std::vector<std::string> offered_fields(const std::vector<std::string>& fields) {
+    std::vector<std::string> out;
+    for (const std::string& f : fields) {
+        const std::string_view t = base::trim_white_space(f);
+        if (!t.empty()) out.emplace_back(t);
+    }
+    return out;
+}
+
+void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(3, 2));
+    std::optional<std::size_t> remove;
+    if (ImGui::BeginTable("recipient_filter", 5, ImGuiTableFlags_SizingFixedFit)) {
+        ImGui::TableNextRow();
+        ImGui::TableSetColumnIndex(1);
+        ImGui::TextDisabled("%s", i18n::t("Field").c_str());
+        ImGui::TableSetColumnIndex(2);
+        ImGui::TextDisabled("%s", i18n::t("Comparison").c_str());
+        ImGui::TableSetColumnIndex(3);
+        ImGui::TextDisabled("%s", i18n::t("Compare to").c_str());
+        for (std::size_t i = 0; i < form.rules.size(); ++i) {
+            FilterRow& row = form.rules[i];
+            const int index = static_cast<int>(i);
+            ImGui::TableNextRow();
+            ImGui::TableSetColumnIndex(0);
+            if (i > 0) two_way("##rf_join", index, 60, row.or_, "And", "Or");
+            ImGui::TableSetColumnIndex(1);
+            dialogs_merge::field_combo("rf_field", i, row.field, false, fields);
+            ImGui::TableSetColumnIndex(2);
+            ImGui::PushID(index);
+            ImGui::SetNextItemWidth(150);
+            if (ImGui::BeginCombo("##rf_op", i18n::t(kOpLabels[std::min<std::size_t>(row.op, 9)]).c_str())) {
+                for (uint8_t op = 0; op < std::size(kOpLabels); ++op)
+                    if (ImGui::Selectable(i18n::t(kOpLabels[op]).c_str(), row.op == op)) row.op = op;
+                ImGui::EndCombo();
+            }
+            ImGui::TableSetColumnIndex(3);
+            ImGui::BeginDisabled(takes_no_value(row.op));  // the typed value is kept
+            ImGui::SetNextItemWidth(130);
+            char buffer[256] = {};
+            row.value.copy(buffer, sizeof buffer - 1);
+            if (ImGui::InputText("##rf_value", buffer, sizeof buffer)) row.value = buffer;
+            ImGui::EndDisabled();
+            ImGui::TableSetColumnIndex(4);
+            if (ImGui::Button("\u00D7")) remove = i;
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Remove condition").c_str());
+            ImGui::PopID();
+        }
+        ImGui::EndTable();
+    }
+    if (remove && *remove < form.rules.size())
+        form.rules.erase(form.rules.begin() + static_cast<std::ptrdiff_t>(*remove));
+    if (ImGui::Button(i18n::t("Add Condition").c_str()) && form.rules.size() < RecipientFilter::kMaxConditions)
+        form.rules.push_back({fields.empty() ? std::string() : fields.front(), 0, {}, false});
+    ImGui::SameLine();
+    if (ImGui::Button(i18n::t("Clear All").c_str())) {
+        form.rules.clear();
+        form.sort.fill({});
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+    if (ImGui::BeginTable("recipient_sort", 3, ImGuiTableFlags_SizingFixedFit)) {
+        for (std::size_t slot = 0; slot < form.sort.size(); ++slot) {
+            auto& [field, descending] = form.sort[slot];
+            ImGui::TableNextRow();
+            ImGui::TableSetColumnIndex(0);
+            ImGui::TextUnformatted(i18n::t(slot == 0 ? "Sort by" : "Then by").c_str());
+            ImGui::TableSetColumnIndex(1);
+            dialogs_merge::field_combo("rs_field", slot, field, true, fields);
+            ImGui::TableSetColumnIndex(2);
+            ImGui::BeginDisabled(field.empty());  // the direction is kept
+            two_way("##rs_dir", static_cast<int>(slot), 110, descending, "Ascending", "Descending");
+            ImGui::EndDisabled();
+        }
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+}
+
+void filter_dialog(ZuvaApp& app) {
+    const char* id = "##filterAndSort";
+    if (!app.recipient_filter) return;
+    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.45f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
+    ImGui::TextUnformatted(i18n::t("Filter and Sort").c_str());
+    ImGui::Separator();
+    // Rebuilt every frame, so names added to the list are offered at once.
+    filter_panel(*app.recipient_filter, offered_fields(app.session->merge.fields));
+    ImGui::Separator();
+    const bool ok = ImGui::Button(i18n::t("OK").c_str());
+    ImGui::SameLine();
+    const bool cancel =
+        ImGui::Button(i18n::t("Cancel").c_str()) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+    if (ok || cancel) {
+        const RecipientFilter form = std::move(*app.recipient_filter);
+        app.recipient_filter.reset();
+        ImGui::CloseCurrentPopup();
+        if (ok && form.any()) (void)app.run("mailings.filterRecipients", form.params());
+    }
+    ImGui::EndPopup();
+}
+
+}  // namespace quirewell::interface::dialogs

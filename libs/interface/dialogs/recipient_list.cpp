@@ -1,0 +1,255 @@
+#include "interface/dialogs/recipient_list.hpp"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "base/ascii.hpp"
+#include "base/white_space.hpp"
+#include "engine/cmd/mailings/recipients.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface::dialogs {
+
+namespace {
+
+using Json = nlohmann::json;
+namespace mailings = engine::cmd::mailings;
+
+constexpr float kNumberWidth = 34, kCellWidth = 120, kRowHeight = 24;
+
+// A single-line field bound to a text, `width` points wide.
+void text_cell(const char* id, std::string& text, float width, const char* hint = nullptr) {
+    char buffer[512] = {};
+    text.copy(buffer, sizeof buffer - 1);
+    ImGui::SetNextItemWidth(width);
+    const bool edited =
+        hint ? ImGui::InputTextWithHint(id, hint, buffer, sizeof buffer) : ImGui::InputText(id, buffer, sizeof buffer);
+    if (edited) text = buffer;
+}
+
+bool remove_button(const char* tooltip, bool enabled, float& width) {
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::Button("\u00D7", ImVec2(18, 18));
+    ImGui::EndDisabled();
+    width = std::max(18.0f, ImGui::GetItemRectSize().x);
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", i18n::t(tooltip).c_str());
+    return clicked && enabled;
+}
+
+struct Requests {
+    std::optional<std::size_t> field, row;
+};
+
+void table(RecipientList& form, const std::optional<std::vector<std::optional<std::size_t>>>& numbers, Requests& req) {
+    float remove_width = 18;
+    const bool can_remove_field = form.fields.size() >= 2;
+    ImGui::Dummy(ImVec2(kNumberWidth, 20));
+    for (std::size_t f = 0; f < form.fields.size(); ++f) {
+        ImGui::SameLine();
+        ImGui::PushID(static_cast<int>(f));
+        text_cell("##field", form.fields[f], kCellWidth, i18n::t("Field name").c_str());
+        ImGui::SameLine(0, 2);
+        if (remove_button("Remove field", can_remove_field, remove_width)) req.field = f;
+        ImGui::PopID();
+    }
+    ImGui::Separator();
+    const float line = kRowHeight + ImGui::GetStyle().ItemSpacing.y;
+    const float height = std::max(line, std::min(260.0f, line * static_cast<float>(form.rows.size()) + 4));
+    const float width = kNumberWidth +
+                        static_cast<float>(form.fields.size()) * (kCellWidth + 22 + ImGui::GetStyle().ItemSpacing.x) +
+                        30;
+    if (ImGui::BeginChild("recipients_v", ImVec2(width, height), false)) {
+        ImGuiListClipper clipper;
+        clipper.Begin(static_cast<int>(form.rows.size()), line);
+        while (clipper.Step())
+            for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
+                auto& row = form.rows[static_cast<std::size_t>(r)];
+                ImGui::PushID(r);
+                std::string number = std::to_string(r + 1);
+                if (numbers) {
+                    const auto& n = (*numbers)[static_cast<std::size_t>(r)];
+                    number = n ? std::to_string(*n) : "\u2013";
+                }
+                ImGui::AlignTextToFramePadding();
+                ImGui::TextDisabled("%s", number.c_str());
+                ImGui::SameLine(kNumberWidth + ImGui::GetStyle().ItemSpacing.x);
+                for (std::size_t c = 0; c < row.size(); ++c) {
+                    if (c > 0) ImGui::SameLine();
+                    ImGui::PushID(static_cast<int>(c));
+                    text_cell("##cell", row[c], kCellWidth);
+                    ImGui::SameLine(0, 2);
+                    ImGui::Dummy(ImVec2(remove_width, 18));
+                    ImGui::PopID();
+                }
+                ImGui::SameLine();
+                float unused = 0;
+                if (remove_button("Remove recipient", true, unused)) req.row = static_cast<std::size_t>(r);
+                ImGui::PopID();
+            }
+    }
+    ImGui::EndChild();
+}
+
+}  // namespace
+
+RecipientList RecipientList::open(const ZuvaApp& app, bool new_list) {
+    RecipientList f;
+    const engine::MergeState& merge = app.session->merge;
+    if (!new_list && !merge.fields.empty()) {
+        f.fields = merge.fields;
+        f.rows = merge.all;
+        for (auto& row : f.rows) row.resize(f.fields.size());
+        f.filter = RecipientFilter::from_session(merge);
+        return f;
+    }
+    f.fields = {"First Name", "Last Name", "Address", "City", "Postal Code"};
+    f.rows = {std::vector<std::string>(f.fields.size())};
+    return f;
+}
+
+void RecipientList::add_field() {
+    fields.emplace_back();
+    for (auto& row : rows) row.emplace_back();
+}
+
+void RecipientList::add_row() { rows.emplace_back(fields.size()); }
+
+void RecipientList::remove_field(std::size_t index) {
+    if (fields.size() < 2 || index >= fields.size()) return;
+    fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(index));
+    for (auto& row : rows)
+        if (row.size() > index) row.erase(row.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void RecipientList::remove_row(std::size_t index) {
+    if (index < rows.size()) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+nlohmann::ordered_json RecipientList::to_json() const {
+    nlohmann::ordered_json o;
+    o["fields"] = fields;
+    o["rows"] = rows;
+    o["message"] = message;
+    o["filter"] = nlohmann::ordered_json::parse(filter.to_json().dump());
+    return o;
+}
+
+std::expected<Json, UiError> recipient_table(const std::vector<std::string>& fields,
+                                             const std::vector<std::vector<std::string>>& rows) {
+    if (fields.empty()) return std::unexpected(std::string("Add at least one field."));
+    std::vector<std::string> names;
+    for (const std::string& f : fields) {
+        std::string name(base::trim_white_space(f));
+        if (name.empty()) return std::unexpected(std::string("Every field needs a name."));
+        if (std::any_of(names.begin(), names.end(), [&](const std::string& n) { return base::ascii_iequal(n, name); }))
+            return std::unexpected(std::string("Field names must be different."));
+        names.push_back(std::move(name));
+    }
+    Json kept = Json::array();
+    for (const auto& row : rows)
+        if (std::any_of(row.begin(), row.end(),
+                        [](const std::string& c) { return !base::trim_white_space(c).empty(); }))
+            kept.push_back(row);
+    if (kept.empty()) return std::unexpected(std::string("Type at least one recipient."));
+    return Json{{"fields", names}, {"rows", std::move(kept)}};
+}
+
+std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const RecipientList& form) {
+    if (!form.filter.any()) return std::nullopt;
+    std::vector<mailings::FilterRule> rules;
+    for (const FilterRow& r : form.filter.rules)
+        if (!r.field.empty())
+            rules.push_back({r.field, static_cast<mailings::FilterOp>(std::min<uint8_t>(r.op, 9)), r.value, r.or_});
+    std::vector<mailings::SortKey> sort;
+    for (const auto& [field, descending] : form.filter.sort)
+        if (!field.empty()) sort.push_back({field, descending});
+    std::vector<std::optional<std::size_t>> out(form.rows.size());
+    const auto selected = mailings::select_records(form.fields, form.rows, rules, sort);
+    for (std::size_t k = 0; k < selected.size(); ++k)
+        if (selected[k] < out.size()) out[selected[k]] = k + 1;
+    return out;
+}
+
+void recipient_list_dialog(ZuvaApp& app) {
+    const char* id = "##recipientList";
+    if (!app.recipient_list) return;
+    RecipientList& form = *app.recipient_list;
+    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.45f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
+    bool finished = false;
+    ImGui::TextUnformatted(i18n::t("Recipient List").c_str());
+    ImGui::Separator();
+    const auto numbers = merge_numbers(form);
+    ImGui::TextUnformatted(i18n::t("Type the recipients, or load them from a file.").c_str());
+    if (ImGui::Button(i18n::t("Use an Existing List\u2026").c_str())) {
+        (void)app.run("ui.openRecipientList", Json::object());
+        finished = true;
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float table_width = kNumberWidth + static_cast<float>(form.fields.size()) * (kCellWidth + 20 + spacing) + 40;
+    const float line = kRowHeight + ImGui::GetStyle().ItemSpacing.y;
+    const float rows_height = std::max(line, std::min(260.0f, line * static_cast<float>(form.rows.size()) + 4));
+    const float table_height = 20 + 3 * ImGui::GetStyle().ItemSpacing.y + rows_height + ImGui::GetStyle().ScrollbarSize;
+    Requests req;
+    if (ImGui::BeginChild("recipients_h", ImVec2(std::min(720.0f, table_width), table_height), false,
+                          ImGuiWindowFlags_HorizontalScrollbar)) {
+        ImGui::BeginGroup();
+        table(form, numbers, req);
+        ImGui::EndGroup();
+    }
+    ImGui::EndChild();
+    if (req.field) form.remove_field(*req.field);
+    if (req.row) form.remove_row(*req.row);
+    if (ImGui::Button(i18n::t("New Entry").c_str())) form.add_row();
+    ImGui::SameLine();
+    if (ImGui::Button(i18n::t("Add Field").c_str())) form.add_field();
+    ImGui::Dummy(ImVec2(0, 4));
+    if (ImGui::Button(i18n::t("Filter and Sort").c_str())) form.filter.open = !form.filter.open;
+    if (form.filter.open) filter_panel(form.filter, offered_fields(form.fields));
+    if (numbers) {
+        const auto count = std::count_if(numbers->begin(), numbers->end(), [](const auto& n) { return n.has_value(); });
+        ImGui::TextUnformatted(
+            i18n::fmt(i18n::t("{count} of {total} recipients will be merged."),
+                      {{"count", std::to_string(count)}, {"total", std::to_string(form.rows.size())}})
+                .c_str());
+    }
+    if (!form.message.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(theme::Tokens::get().red.packed()));
+        ImGui::TextUnformatted(form.message.c_str());
+        ImGui::PopStyleColor();
+    }
+    ImGui::Separator();
+    const bool ok = ImGui::Button(i18n::t("OK").c_str());
+    ImGui::SameLine();
+    const bool cancel = ImGui::Button(i18n::t("Cancel").c_str()) ||
+                        (ImGui::IsWindowFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)));
+    if (ok) {
+        if (auto table_args = recipient_table(form.fields, form.rows); !table_args) {
+            form.message = i18n::t(table_args.error().message());
+        } else if (auto loaded = app.run("mailings.recipients", *table_args); !loaded) {
+            form.message = loaded.error().message();
+        } else if (form.filter.any()) {
+            if (auto filtered = app.run("mailings.filterRecipients", form.filter.params()); !filtered)
+                form.message = filtered.error().message();
+            else
+                finished = true;
+        } else {
+            finished = true;
+        }
+    }
+    if (finished || cancel) {
+        app.recipient_list.reset();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+}  // namespace quirewell::interface::dialogs

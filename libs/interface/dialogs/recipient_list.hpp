@@ -1,0 +1,50 @@
+#pragma once
+// The Recipient List dialog: a table of named fields and recipient rows that the user types or
+// edits, the Filter and Sort panel, and how many recipients the merge will use. OK loads the
+// table as the session's recipient list and then applies the filter and sort.
+#include <cstddef>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/error.hpp"
+#include "interface/forward.hpp"
+#include "interface/dialogs/recipient_filter.hpp"
+
+namespace quirewell::interface {
+
+namespace dialogs {
+
+struct RecipientList {
+    std::vector<std::string> fields;
+    std::vector<std::vector<std::string>> rows;  // each exactly as long as `fields`
+    std::string message;                         // the problem shown above the buttons
+    RecipientFilter filter;
+
+    // The session's list ("recipientList" with a list loaded), else five default fields and
+    // one empty row.
+    static RecipientList open(const ZuvaApp& app, bool new_list);
+    void add_field();
+    void add_row();
+    // Removes a field (never the last one) with its cell of every row.
+    void remove_field(std::size_t index);
+    void remove_row(std::size_t index);
+    nlohmann::ordered_json to_json() const;
+};
+
+// The table checked and made into the arguments of `mailings.recipients`: {"fields", "rows"}
+// (names trimmed, blank rows left out), or the English message of what is wrong.
+std::expected<nlohmann::json, UiError> recipient_table(const std::vector<std::string>& fields,
+                                                       const std::vector<std::vector<std::string>>& rows);
+// Each row's 1-based place in the merge under the form's filter and sort (none for a row left
+// out); none at all when the form has no condition or sort field.
+std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const RecipientList& form);
+
+// The open dialog, each frame.
+void recipient_list_dialog(ZuvaApp& app);
+
+}  // namespace dialogs
+}  // namespace quirewell::interface

@@ -1,0 +1,224 @@
+#include "interface/dialogs/track_options.hpp"
+
+#include <imgui.h>
+
+#include "doc/props/color.hpp"
+#include "engine/cmd/review/tracking.hpp"
+#include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/chrome/i18n.hpp"
+
+namespace quirewell::interface::dialogs_lists {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr Option kInsertMarks[] = {{"underline", "Underline"},
+                                   {"doubleUnderline", "Double Underline"},
+                                   {"bold", "Bold"},
+                                   {"italic", "Italic"},
+                                   {"strikethrough", "Strikethrough"},
+                                   {"colorOnly", "Color only"},
+                                   {"none", "None"}};
+constexpr Option kDeleteMarks[] = {{"strikethrough", "Strikethrough"},
+                                   {"doubleStrikethrough", "Double Strikethrough"},
+                                   {"hidden", "Hidden"},
+                                   {"caret", "^"},
+                                   {"hash", "#"},
+                                   {"underline", "Underline"},
+                                   {"colorOnly", "Color only"}};
+constexpr Option kChangedLines[] = {
+    {"outside", "Outside border"}, {"left", "Left border"}, {"right", "Right border"}, {"none", "None"}};
+
+bool flag(const Json& o, const char* name) {
+    const auto it = o.find(name);
+    return it == o.end() || !it->is_boolean() || it->get<bool>();
+}
+
+std::string text(const Json& o, const char* name) {
+    const auto it = o.find(name);
+    return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string color(const Json& o, const char* name) {
+    const auto rgb = doc::props::Rgb::parse(text(o, name));
+    return rgb ? rgb->hex() : std::string();
+}
+
+// A combo box 150 points wide over (value, caption) options bound to a text value.
+void choice(const char* id, std::string& value, std::span<const Option> options) {
+    ImGui::SetNextItemWidth(150);
+    const std::string_view shown = caption_of(value, options);
+    const std::string preview = shown.empty() ? std::string() : i18n::t(shown);
+    if (ImGui::BeginCombo(id, preview.c_str())) {
+        for (const Option& o : options)
+            if (ImGui::Selectable(i18n::t(o.second).c_str(), value == o.first)) value = o.first;
+        ImGui::EndCombo();
+    }
+}
+
+void radio(const char* label, std::string& value, std::string_view option) {
+    if (ImGui::RadioButton(i18n::t(label).c_str(), value == option)) value = option;
+}
+
+void check(const char* label, bool& value) { ImGui::Checkbox(i18n::t(label).c_str(), &value); }
+
+}  // namespace
+
+TrackForm TrackForm::read(const Json& o) {
+    TrackForm f;
+    if (!o.is_object()) return f;
+    f.comments = flag(o, "comments");
+    f.ink = flag(o, "ink");
+    f.insertionsDeletions = flag(o, "insertionsDeletions");
+    f.formatting = flag(o, "formatting");
+    f.balloons = text(o, "balloons");
+    f.commentDisplay = text(o, "commentDisplay");
+    f.insertMark = text(o, "insertMark");
+    f.insertColor = color(o, "insertColor");
+    f.deleteMark = text(o, "deleteMark");
+    f.deleteColor = color(o, "deleteColor");
+    f.changedLines = text(o, "changedLines");
+    f.changedLinesColor = color(o, "changedLinesColor");
+    f.trackFormatting = flag(o, "trackFormatting");
+    return f;
+}
+
+Json TrackForm::params() const {
+    return Json{{"comments", comments},
+                {"ink", ink},
+                {"insertionsDeletions", insertionsDeletions},
+                {"formatting", formatting},
+                {"balloons", balloons},
+                {"commentDisplay", commentDisplay},
+                {"insertMark", insertMark},
+                {"insertColor", insertColor.empty() ? "byAuthor" : insertColor},
+                {"deleteMark", deleteMark},
+                {"deleteColor", deleteColor.empty() ? "byAuthor" : deleteColor},
+                {"changedLines", changedLines},
+                {"changedLinesColor", changedLinesColor.empty() ? "auto" : changedLinesColor},
+                {"trackFormatting", trackFormatting}};
+}
+
+nlohmann::ordered_json TrackForm::to_json() const {
+    nlohmann::ordered_json o;
+    o["comments"] = comments;
+    o["ink"] = ink;
+    o["insertionsDeletions"] = insertionsDeletions;
+    o["formatting"] = formatting;
+    o["balloons"] = balloons;
+    o["commentDisplay"] = commentDisplay;
+    o["insertMark"] = insertMark;
+    o["insertColor"] = insertColor;
+    o["deleteMark"] = deleteMark;
+    o["deleteColor"] = deleteColor;
+    o["changedLines"] = changedLines;
+    o["changedLinesColor"] = changedLinesColor;
+    o["trackFormatting"] = trackFormatting;
+    return o;
+}
+
+std::string_view caption_of(std::string_view value, std::span<const Option> options) {
+    for (const Option& o : options)
+        if (o.first == value) return o.second;
+    return {};
+}
+
+void open(ZuvaApp& app) {
+    app.track_form =
+        std::make_unique<TrackForm>(TrackForm::read(engine::cmd::review::tracking_json(app.session->prefs.markup)));
+}
+
+void track_options(ZuvaApp& app) {
+    const char* id = "##trackChangesOptions";
+    if (!app.track_form) return;
+    TrackForm& form = *app.track_form;
+    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.45f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
+    ImGui::TextUnformatted(i18n::t("Track Changes Options").c_str());
+    ImGui::Separator();
+    const std::vector<doc::props::Rgb> theme_colors = app.session->doc.settings.themeColors;
+
+    dialog_fields::section_heading("Show");
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(8, 2));
+    if (ImGui::BeginTable("tco_show", 2, ImGuiTableFlags_SizingFixedFit)) {
+        ImGui::TableNextRow();
+        ImGui::TableSetColumnIndex(0);
+        check("Comments", form.comments);
+        ImGui::TableSetColumnIndex(1);
+        check("Ink", form.ink);
+        ImGui::TableNextRow();
+        ImGui::TableSetColumnIndex(0);
+        check("Insertions and Deletions", form.insertionsDeletions);
+        ImGui::TableSetColumnIndex(1);
+        check("Formatting", form.formatting);
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+
+    dialog_fields::section_heading("Balloons");
+    radio("Show revisions in balloons", form.balloons, "revisions");
+    radio("Show all revisions inline", form.balloons, "inline");
+    radio("Show only comments and formatting in balloons", form.balloons, "commentsAndFormatting");
+
+    dialog_fields::section_heading("Comments");
+    radio("In the margin", form.commentDisplay, "margin");
+    radio("Only for the selected text", form.commentDisplay, "selected");
+
+    dialog_fields::section_heading("Advanced");
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
+    if (ImGui::BeginTable("tco_advanced", 3, ImGuiTableFlags_SizingFixedFit)) {
+        struct Row {
+            const char* label;
+            const char* id;
+            std::string& mark;
+            std::span<const Option> options;
+            std::string& colour;
+            const char* automatic;
+        };
+        const Row rows[] = {
+            {"Insertions:", "##tco_ins", form.insertMark, kInsertMarks, form.insertColor, "By author"},
+            {"Deletions:", "##tco_del", form.deleteMark, kDeleteMarks, form.deleteColor, "By author"},
+            {"Changed lines:", "##tco_bar", form.changedLines, kChangedLines, form.changedLinesColor, "Automatic"},
+        };
+        for (const Row& r : rows) {
+            ImGui::PushID(r.id);
+            ImGui::TableNextRow();
+            ImGui::TableSetColumnIndex(0);
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(i18n::t(r.label).c_str());
+            ImGui::TableSetColumnIndex(1);
+            choice(r.id, r.mark, r.options);
+            ImGui::TableSetColumnIndex(2);
+            dialog_fields::color_field(app, r.colour, std::nullopt, r.automatic, theme_colors, false);
+            ImGui::PopID();
+        }
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+    ImGui::Dummy(ImVec2(0, 4));
+    check("Track formatting", form.trackFormatting);
+
+    ImGui::Separator();
+    const bool ok = ImGui::Button(i18n::t("OK").c_str());
+    ImGui::SameLine();
+    // Escape in an open colour menu closes only the menu.
+    const bool cancel = ImGui::Button(i18n::t("Cancel").c_str()) ||
+                        (ImGui::IsWindowFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)));
+    if (ok || cancel) {
+        const Json params = form.params();
+        app.track_form.reset();
+        ImGui::CloseCurrentPopup();
+        if (ok)
+            if (auto r = app.run("review.trackingOptions", params); !r) app.status(r.error().message());
+    }
+    ImGui::EndPopup();
+}
+
+}  // namespace quirewell::interface::dialogs_lists

@@ -1,0 +1,214 @@
+#include "interface/file_view/backstage.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "base/utf8.hpp"
+#include "engine/cmd/clock.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/file_view/backstage_new.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/file_view/options_window.hpp"
+#include "interface/file_view/print_page.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface::backstage {
+
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr float kNavWidth = 200;
+constexpr float kEntryHeight = 38;
+constexpr float kFooterRowHeight = 32;
+constexpr float kBackRowHeight = 40;
+constexpr std::string_view kPages[] = {"home",   "new",   "open",   "info",   "recover",
+                                       "saveAs", "print", "export", "options"};
+
+constexpr ImU32 kBlack = IM_COL32(0, 0, 0, 255);
+
+// One row of the navigation column; true when clicked.
+bool nav_row(const char* id, std::string_view label, float y, float height, bool current, bool enabled) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 p(0, y);
+    ImGui::SetCursorScreenPos(p);
+    const std::string text = i18n::t(label);
+    if (!enabled) ImGui::BeginDisabled();
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(kNavWidth, height));
+    const bool hovered = enabled && ImGui::IsItemHovered();
+    if (!enabled) ImGui::EndDisabled();
+    const ImVec2 q(kNavWidth, y + height);
+    if (current)
+        dl->AddRectFilled(p, q, IM_COL32(255, 255, 255, 46));
+    else if (hovered)
+        dl->AddRectFilled(p, q, IM_COL32(255, 255, 255, 26));
+    fonts::push(current ? fonts::Family::semibold : fonts::Family::medium, 14.0f);
+    const float th = ImGui::GetFontSize();
+    dl->AddText(ImVec2(22, y + (height - th) * 0.5f),
+                enabled ? theme::kNavigationText.packed() : IM_COL32(255, 255, 255, 110), text.c_str());
+    fonts::pop();
+    return clicked && enabled;
+}
+
+void navigation(ZuvaApp& app, float height, ImU32 fill) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(kNavWidth, height), fill);
+    const bool open = app.document_open();
+    // No title bar of our own on this platform: the back control is a row at the top.
+    float y = 12;
+    ImGui::SetCursorScreenPos(ImVec2(0, y));
+    const bool back = ImGui::InvisibleButton("backstage_back", ImVec2(kNavWidth, kBackRowHeight));
+    if (ImGui::IsItemHovered()) dl->AddRectFilled(ImVec2(0, y), ImVec2(kNavWidth, y + kBackRowHeight), 0x1AFFFFFF);
+    icons::paint(dl, "chevronLeft", 26 - 9, y + kBackRowHeight * 0.5f - 9, 18, theme::kNavigationText,
+                 theme::kNavigationText);
+    y += kBackRowHeight + 6;
+    std::optional<std::string_view> clicked;
+    for (const NavEntry& entry : kNavigation) {
+        const std::string id = "backstage_nav_" + std::string(entry.id);
+        if (nav_row(id.c_str(), entry.label, y, kEntryHeight, app.ui.backstagePage == entry.id,
+                    entry_enabled(entry.id, open)))
+            clicked = entry.id;
+        y += kEntryHeight;
+    }
+    const float about_y = height - 12 - kFooterRowHeight;
+    if (nav_row("backstage_support", "Support", about_y - kFooterRowHeight, kFooterRowHeight, false, true))
+        (void)app.run("ui.discord", Json::object());
+    if (nav_row("backstage_about", "About", about_y, kFooterRowHeight, false, true))
+        (void)app.run("ui.dialog", Json{{"name", "about"}});
+    if (clicked) activate(app, *clicked);
+    const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !app.pending_dialog &&
+                        !app.file_browser && !app.modal_open();
+    if (back || escape) close(app);
+}
+
+void page(ZuvaApp& app, std::string_view id, float width, float height) {
+    if (id == "new") {
+        heading("New");
+        new_page(app);
+    } else if (id == "open") {
+        open_page(app);
+    } else if (id == "info") {
+        info_page(app);
+    } else if (id == "print" || id == "export") {
+        export_page(app);
+    } else if (id == "saveAs") {
+        save_as_page(app);
+    } else if (id == "recover") {
+        recovery_page(app);
+    } else if (id == "options") {
+        const ImVec2 min = ImGui::GetCursorScreenPos();
+        options_window::show(app, theme::Tokens::get(), min, ImVec2(min.x + width, min.y + height));
+    } else {
+        home_page(app);
+    }
+}
+
+}  // namespace
+
+bool works_without_document(std::string_view id) {
+    return id == "home" || id == "new" || id == "open" || id == "options";
+}
+
+bool entry_enabled(std::string_view id, bool document_open) { return document_open || works_without_document(id); }
+
+std::string_view page_to_draw(std::string_view stored) {
+    for (std::string_view p : kPages)
+        if (p == stored) return p;
+    return "home";
+}
+
+void guard_page(UiState& ui, bool document_open) {
+    if (!document_open && !works_without_document(ui.backstagePage)) ui.backstagePage = "home";
+}
+
+void close(ZuvaApp& app) {
+    app.ui.backstage = false;
+    app.options_open = false;
+    app.canvas.focus_request = true;
+}
+
+void activate(ZuvaApp& app, std::string_view id) {
+    if (!entry_enabled(id, app.document_open())) return;
+    if (id == "close") {
+        (void)app.run("file.close", Json::object());
+    } else if (id == "save") {
+        // A document without a file asks where to go first (no download service on the desktop).
+        if (!app.session->path) {
+            app.ui.backstagePage = "saveAs";
+            return;
+        }
+        auto r = app.run("file.save", Json::object());
+        const bool stored =
+            r && r->is_object() && (r->value("saved", Json(false)) == Json(true) || r->contains("downloaded"));
+        if (stored)
+            close(app);
+        else
+            app.ui.backstagePage = "saveAs";
+    } else {
+        app.ui.backstagePage = std::string(id);
+    }
+    app.options_open = app.ui.backstage && app.ui.backstagePage == "options";
+}
+
+void heading(const char* text) {
+    fonts::push(fonts::Family::semibold, 26.0f);
+    ImGui::TextUnformatted(i18n::t(text).c_str());
+    fonts::pop();
+    ImGui::Dummy(ImVec2(0, 16 - ImGui::GetStyle().ItemSpacing.y));
+}
+
+void show(ZuvaApp& app) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImGuiIO& io = ImGui::GetIO();
+    const float width = io.DisplaySize.x, height = io.DisplaySize.y;
+    guard_page(app.ui, app.document_open());
+    const std::string_view id = page_to_draw(app.ui.backstagePage);
+    const bool recover = id == "recover";
+    navigation(app, height, recover ? kBlack : theme::kNavigationFill.packed());
+    // The page area: 40 points inside left and right, 30 above and below.
+    ImGui::SetCursorScreenPos(ImVec2(kNavWidth, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(40, 30));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, recover ? kBlack : t.panel.packed());
+    ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysUseWindowPadding;
+    if (id == "print") flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+    ImGui::BeginChild("backstage_page", ImVec2(std::max(1.0f, width - kNavWidth), height), false, flags);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    page(app, id, avail.x, avail.y);
+    ImGui::EndChild();
+    if (id != "print") print_page::release(app);
+}
+
+// ---- Home, Open and Save As ----
+
+std::string_view greeting(std::string_view iso_time) {
+    int hour = 9;
+    if (iso_time.size() >= 13) {
+        int h = 0;
+        const char* first = iso_time.data() + 11;
+        auto [end, ec] = std::from_chars(first, first + 2, h);
+        if (ec == std::errc() && end == first + 2) hour = h;
+    }
+    if (hour < 12) return "Good morning";
+    if (hour < 18) return "Good afternoon";
+    return "Good evening";
+}
+
+std::string recent_name(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    return base::utf8::sanitize(name.empty() ? path : name);
+}
+
+std::size_t recent_rows(std::size_t listed, uint64_t count) {
+    return static_cast<std::size_t>(std::min<uint64_t>({listed, count, 50}));
+}
+
+}  // namespace quirewell::interface::backstage

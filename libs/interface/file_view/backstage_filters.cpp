@@ -1,0 +1,44 @@
+#include "interface/file_view/backstage_filters.hpp"
+
+#include <imgui.h>
+
+#include "doc/text/unicode.hpp"
+#include "interface/chrome/i18n.hpp"
+
+namespace quirewell::interface {
+
+namespace backstage {
+
+std::vector<TemplateEntry> matching_templates(std::string_view query, const std::vector<TemplateEntry>& entries) {
+    std::vector<TemplateEntry> out;
+    for (const auto& entry : entries) {
+        const auto& [title, key] = entry;
+        const bool match = query.empty() || key.find(query) != std::string::npos ||
+                           doc::unicode::to_lower(title).find(query) != std::string::npos ||
+                           doc::unicode::to_lower(i18n::t(title)).find(query) != std::string::npos;
+        if (match) out.push_back(entry);
+    }
+    return out;
+}
+
+}  // namespace backstage
+
+namespace dialogs_merge {
+
+void field_combo(const char* id, std::size_t row, std::string& chosen, bool allow_none,
+                 const std::vector<std::string>& fields) {
+    const std::string none = i18n::t("(none)");
+    const std::string combo_id = "##" + std::string(id) + std::to_string(row);
+    ImGui::SetNextItemWidth(130);
+    if (!ImGui::BeginCombo(combo_id.c_str(), chosen.empty() ? none.c_str() : chosen.c_str())) return;
+    if (allow_none && ImGui::Selectable(none.c_str(), chosen.empty())) chosen.clear();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Selectable(fields[i].c_str(), fields[i] == chosen)) chosen = fields[i];
+        ImGui::PopID();
+    }
+    ImGui::EndCombo();
+}
+
+}  // namespace dialogs_merge
+}  // namespace quirewell::interface

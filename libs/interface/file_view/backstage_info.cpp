@@ -1,0 +1,240 @@
+// The File view pages about the open document: Info (properties, password, statistics and
+// location), Recover (the crash-recovery copies), Print (the Print Markup switch above the print
+// page) and Export (the export buttons).
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/recovery/service.hpp"
+#include "engine/session.hpp"
+#include "engine/session/password.hpp"
+#include "engine/settings/prefs.hpp"
+#include "interface/app.hpp"
+#include "interface/file_view/backstage.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/file_view/print_page.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/widgets/widgets.hpp"
+
+namespace quirewell::interface::backstage {
+
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr const char* kPropertyMembers[] = {"title", "subject", "author", "keywords", "category"};
+
+void section(const char* text) {
+    fonts::push(fonts::Family::semibold, 15.0f);
+    ImGui::TextUnformatted(i18n::t(text).c_str());
+    fonts::pop();
+}
+
+std::array<std::string, 5> property_texts(const doc::CoreProps& core) {
+    return {core.title, core.subject, core.creator, core.keywords, core.category};
+}
+
+}  // namespace
+
+void commit_properties(ZuvaApp& app, const std::array<std::string, 5>& texts, std::optional<std::size_t> changed,
+                       std::optional<std::size_t> focused) {
+    engine::Session& session = *app.session;
+    auto focused_label = [&]() -> std::optional<std::string> {
+        if (!focused || *focused >= kPropertyLabels.size()) return std::nullopt;
+        return std::string(kPropertyLabels[*focused]);
+    };
+    if (changed && *changed < kPropertyLabels.size()) {
+        const std::string label(kPropertyLabels[*changed]);
+        if (app.info_last_property == label && app.info_edit_generation == session.edit_generation)
+            session.join_previous = true;
+        Json args = Json::object();
+        for (std::size_t i = 0; i < texts.size(); ++i) args[kPropertyMembers[i]] = texts[i];
+        if (app.run("file.properties", args)) {
+            app.info_last_property = label;
+            app.info_edit_generation = session.edit_generation;
+        } else {
+            session.join_previous = false;  // refused before the session took it
+            app.info_last_property.reset();
+        }
+    }
+    if (app.info_last_property != focused_label()) app.info_last_property.reset();
+}
+
+std::string statistic_line(std::string_view label, const Json& info, const char* member) {
+    std::string line = i18n::t(label) + ": ";
+    if (info.is_object())
+        if (auto it = info.find(member); it != info.end()) line += it->dump();
+    return line;
+}
+
+std::string location_line(const Json& info) {
+    const Json* path = nullptr;
+    if (info.is_object())
+        if (auto it = info.find("path"); it != info.end() && it->is_string()) path = &*it;
+    return i18n::fmt(i18n::t("Location: {path}"),
+                     {{"path", path ? path->get_ref<const std::string&>() : i18n::t("Not saved yet")}});
+}
+
+RecoveryView recovery_view(const ZuvaApp& app) {
+    RecoveryView view;
+    const engine::recovery::Recovery* service = app.session->recovery.get();
+    const bool running = service && service->alive;
+    const bool loaded = running && service->enabled;
+    if (app.session->password)
+        view.notes.push_back(i18n::t("Recovery is disabled while this document has a password."));
+    if (running && service->error) view.notes.push_back(*service->error);
+    if (!loaded) view.notes.push_back(i18n::t("Local recovery is unavailable or still loading."));
+    if (running) view.entries = service->documents;
+    if (loaded && view.entries.empty()) view.notes.push_back(i18n::t("No recovery copies."));
+    view.busy = running && service->busy;
+    view.can_refresh = loaded && !view.busy;
+    return view;
+}
+
+void info_page(ZuvaApp& app) {
+    const theme::Tokens& t = theme::Tokens::get();
+    heading("Info");
+    auto answered = app.session->run("file.info", Json::object());
+    const Json info = answered ? std::move(*answered) : Json(nullptr);
+    if (ImGui::BeginTable("backstage_info_columns", 2, ImGuiTableFlags_SizingStretchSame)) {
+        ImGui::TableNextColumn();
+        section("Properties");
+        // Something else changed the document while a field was being typed into (an undo, a
+        // script): the field lets go, so that it shows the properties as they now are instead
+        // of writing its own text back over them.
+        if (app.info_last_property && app.info_edit_generation != app.session->edit_generation) {
+            ImGui::ClearActiveID();
+            app.info_last_property.reset();
+        }
+        std::array<std::string, 5> texts = property_texts(app.session->doc.core);
+        std::optional<std::size_t> changed, focused;
+        ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6, 3));
+        if (ImGui::BeginTable("props", 2, ImGuiTableFlags_SizingFixedFit)) {
+            ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed);
+            ImGui::TableSetupColumn("field", ImGuiTableColumnFlags_WidthStretch);
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                ImGui::TableNextColumn();
+                ImGui::AlignTextToFramePadding();
+                ImGui::TextUnformatted(i18n::t(kPropertyLabels[i]).c_str());
+                ImGui::TableNextColumn();
+                ImGui::SetNextItemWidth(-1);
+                const std::string id = "##info-prop" + std::string(kPropertyLabels[i]);
+                if (widgets::line_field(id.c_str(), texts[i])) changed = i;
+                if (ImGui::IsItemActive()) focused = i;
+            }
+            ImGui::EndTable();
+        }
+        ImGui::PopStyleVar();
+        commit_properties(app, texts, changed, focused);
+        ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
+        section("Protect Document");
+        const bool encrypted = info.is_object() && info.value("encrypted", Json(false)) == Json(true);
+        if (encrypted) {
+            ImGui::TextWrapped("%s", i18n::t("A password is required to open this document.").c_str());
+            if (ImGui::Button((i18n::t("Change Password\u2026") + "##info_change_password").c_str()))
+                (void)app.run("file.encrypt", Json::object());
+            ImGui::SameLine();
+            if (ImGui::Button((i18n::t("Remove Password") + "##info_remove_password").c_str()))
+                (void)app.run("file.encrypt", Json{{"password", nullptr}});
+        } else {
+            ImGui::TextWrapped(
+                "%s", i18n::t("Anyone can open this document. Encrypt it with a password to keep it private.").c_str());
+            if (ImGui::Button((i18n::t("Encrypt with Password\u2026") + "##info_encrypt").c_str()))
+                (void)app.run("file.encrypt", Json::object());
+        }
+        ImGui::TableNextColumn();
+        section("Statistics");
+        static constexpr std::pair<const char*, const char*> kLines[] = {{"Pages", "pages"},
+                                                                         {"Words", "words"},
+                                                                         {"Paragraphs", "paragraphs"},
+                                                                         {"Sections", "sections"},
+                                                                         {"Comments", "comments"}};
+        for (const auto& [label, member] : kLines) ImGui::TextUnformatted(statistic_line(label, info, member).c_str());
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()));
+        ImGui::TextWrapped("%s", location_line(info).c_str());
+        ImGui::PopStyleColor();
+        ImGui::EndTable();
+    }
+}
+
+void recovery_page(ZuvaApp& app) {
+    // White on black: text, and buttons of translucent white.
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
+    ImGui::PushStyleColor(ImGuiCol_TextDisabled, IM_COL32(255, 255, 255, 110));
+    ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(255, 255, 255, 38));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(255, 255, 255, 64));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(255, 255, 255, 90));
+    ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(255, 255, 255, 110));
+    heading("Recover documents");
+    ImGui::TextWrapped("%s", i18n::t("Restore opens an unsaved copy. Your original file stays unchanged.").c_str());
+    ImGui::Dummy(ImVec2(0, 20 - ImGui::GetStyle().ItemSpacing.y));
+    const RecoveryView view = recovery_view(app);
+    for (const std::string& note : view.notes) ImGui::TextWrapped("%s", note.c_str());
+    if (!view.entries.empty() && ImGui::BeginTable("recovery_documents", 3, ImGuiTableFlags_SizingStretchProp)) {
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(24, 16));
+        ImGui::TableNextColumn();
+        fonts::push(fonts::Family::semibold, 13.0f);
+        ImGui::TextUnformatted(i18n::t("Document").c_str());
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(i18n::t("Recovery copy").c_str());
+        fonts::pop();
+        ImGui::TableNextColumn();
+        std::optional<Json> restore, discard;
+        for (const auto& entry : view.entries) {
+            ImGui::PushID(entry.id.c_str());
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(entry.name.c_str());
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(entry.savedAt.c_str());
+            ImGui::TableNextColumn();
+            if (view.busy) ImGui::BeginDisabled();
+            if (ImGui::Button(i18n::t("Restore").c_str())) restore = Json{{"restore", entry.id}};
+            ImGui::SameLine();
+            if (ImGui::Button(i18n::t("Discard\u2026").c_str())) discard = Json{{"id", entry.id}};
+            if (view.busy) ImGui::EndDisabled();
+            ImGui::PopID();
+        }
+        ImGui::PopStyleVar();
+        ImGui::EndTable();
+        if (restore) (void)app.run("file.recover", *restore);
+        if (discard) (void)app.run("ui.recoveryDiscard", *discard);
+    }
+    ImGui::Dummy(ImVec2(0, 20 - ImGui::GetStyle().ItemSpacing.y));
+    if (ImGui::Button((i18n::t("Continue without restoring") + "##recovery_continue").c_str())) {
+        (void)app.run("ui.backstage", Json{{"value", false}});
+        app.canvas.focus_request = true;
+    }
+    ImGui::SameLine();
+    if (!view.can_refresh) ImGui::BeginDisabled();
+    if (ImGui::Button((i18n::t("Refresh") + "##recovery_refresh").c_str()))
+        (void)app.run("file.recover", Json{{"refresh", true}});
+    if (!view.can_refresh) ImGui::EndDisabled();
+    ImGui::PopStyleColor(6);
+}
+
+void export_page(ZuvaApp& app) {
+    if (app.ui.backstagePage == "print") {
+        heading("Print");
+        bool markup = app.session->prefs.printMarkup;
+        if (ImGui::Checkbox((i18n::t("Print Markup") + "##print_markup").c_str(), &markup))
+            (void)app.run("file.printMarkup", Json{{"value", markup}});
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("%s", i18n::t("Comments beside each page and tracked changes in PDFs, prints and images; "
+                                            "a comment list at the end of web pages, Markdown and text.")
+                                        .c_str());
+        ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
+        print_page::show(app);
+        return;
+    }
+    heading("Export");
+    ImGui::TextWrapped(
+        "%s",
+        i18n::t("Save a copy in another format. Printing goes through a PDF you can print from any viewer.").c_str());
+    ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
+    print_page::export_formats(app);
+}
+
+}  // namespace quirewell::interface::backstage

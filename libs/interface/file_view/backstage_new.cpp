@@ -1,0 +1,223 @@
+#include "interface/file_view/backstage_new.hpp"
+
+#include <imgui.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "doc/text/unicode.hpp"
+#include "engine/cmd/clock.hpp"
+#include "engine/services.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/file_view/backstage.hpp"
+#include "interface/file_view/backstage_filters.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/host.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "layout/page/records.hpp"
+#include "render/render.hpp"
+
+namespace quirewell::interface::backstage {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr float kTileWidth = 150, kTileHeight = 194, kLabelHeight = 22;
+
+const std::vector<TemplateEntry>& templates() {
+    static const std::vector<TemplateEntry> list{{"Blank document", "blank"},
+                                                 {"Studio handbook (sample)", "sample"},
+                                                 {"Letter", "letter"},
+                                                 {"R\u00E9sum\u00E9", "resume"},
+                                                 {"Report", "report"}};
+    return list;
+}
+
+struct Preview {
+    uint64_t texture = 0;
+    float w = 0, h = 0;  // points
+};
+
+// The first page of a template's document, 150 points wide: made once per template and scale in
+// a scratch session, kept as a texture for the rest of the run.
+const Preview& preview(ZuvaApp& app, const std::string& id, float ppp) {
+    static std::map<std::tuple<Host*, std::string, float>, Preview> made;
+    auto [it, fresh] = made.try_emplace({app.host, id, ppp});
+    if (!fresh || !app.host) return it->second;
+    engine::Session scratch(doc::Document{}, app.session->services);
+    if (!scratch.run("file.new", Json{{"template", id}})) return it->second;
+    const auto laid = scratch.layout();
+    if (!laid || laid->pages.empty() || laid->pages[0].w <= 0) return it->second;
+    const layout::Page& page = laid->pages[0];
+    const double scale = kTileWidth * ppp / page.w;
+    render::RenderOptions options;
+    options.darken = true;  // shown on screen
+    const auto image = render::render_page(scratch.doc, page, scale, options);
+    if (image.width == 0 || image.height == 0) return it->second;
+    it->second = {app.host->create_texture(image.width, image.height, image.data.data()), kTileWidth,
+                  static_cast<float>(page.h * kTileWidth / page.w)};
+    return it->second;
+}
+
+// One template: its first page in a frame (accent and two points wide under the pointer) with
+// its translated title below; true when clicked.
+bool template_tile(ZuvaApp& app, const theme::Tokens& t, const TemplateEntry& entry) {
+    ImGui::PushID(entry.second.c_str());
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float label_h = kLabelHeight;
+    const bool clicked = ImGui::InvisibleButton("##tile", ImVec2(kTileWidth, kTileHeight + label_h));
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 box_max(at.x + kTileWidth, at.y + kTileHeight);
+    dl->AddRectFilled(at, box_max, IM_COL32(255, 255, 255, 255));
+    const Preview& p = preview(app, entry.second, ImGui::GetIO().DisplayFramebufferScale.x);
+    if (p.texture) {
+        const float h = std::min(p.h, kTileHeight);
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(p.texture)), at,
+                     ImVec2(at.x + kTileWidth, at.y + h), ImVec2(0, 0), ImVec2(1, h / p.h));
+    }
+    if (hovered)
+        dl->AddRect(at, box_max, t.accent.packed(), 0, 0, 2.0f);
+    else
+        dl->AddRect(at, box_max, t.border_strong.packed(), 0, 0, 1.0f);
+    const std::string label = i18n::t(entry.first);
+    fonts::push(fonts::Family::proportional, 13.0f);
+    const float tw = ImGui::CalcTextSize(label.c_str()).x;
+    dl->PushClipRect(ImVec2(at.x, box_max.y), ImVec2(box_max.x, box_max.y + label_h), true);
+    dl->AddText(ImVec2(at.x + std::max(0.0f, (kTileWidth - tw) * 0.5f), box_max.y + 5), t.text.packed(), label.c_str());
+    dl->PopClipRect();
+    fonts::pop();
+    ImGui::PopID();
+    return clicked;
+}
+
+}  // namespace
+
+void new_page(ZuvaApp& app) {
+    const theme::Tokens& t = theme::Tokens::get();
+    // The search text outlasts page changes, not the run.
+    static std::string search;
+    char buffer[256] = {};
+    search.copy(buffer, sizeof buffer - 1);
+    ImGui::SetNextItemWidth(360);
+    if (ImGui::InputTextWithHint("##backstage_template_search", i18n::t("Search for templates").c_str(), buffer,
+                                 sizeof buffer))
+        search = buffer;
+    ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
+    const std::string query = doc::unicode::to_lower(std::string(base::trim_white_space(search)));
+    const auto shown = matching_templates(query, templates());
+    if (shown.empty()) {
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()), "%s",
+                           i18n::t("No templates match your search.").c_str());
+        return;
+    }
+    tile_row(app, shown, 18);
+}
+
+void tile_row(ZuvaApp& app, const std::vector<TemplateEntry>& shown, float gap_down) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const float left = ImGui::GetCursorScreenPos().x;
+    const float right = left + ImGui::GetContentRegionAvail().x;
+    float x = left;
+    float y = ImGui::GetCursorScreenPos().y;
+    for (const TemplateEntry& entry : shown) {
+        if (x > left && x + kTileWidth > right) {
+            x = left;
+            y += kTileHeight + kLabelHeight + gap_down;
+        }
+        ImGui::SetCursorScreenPos(ImVec2(x, y));
+        if (template_tile(app, t, entry)) {
+            (void)app.run("file.new", Json{{"template", entry.second}});
+            close(app);
+        }
+        x += kTileWidth + 18;
+    }
+}
+
+void home_page(ZuvaApp& app) {
+    heading(std::string(greeting(engine::cmd::now_iso())).c_str());
+    const auto& all = templates();
+    tile_row(app, std::vector<TemplateEntry>(all.begin(), all.begin() + 4), 0);
+    ImGui::Dummy(ImVec2(0, 8 - ImGui::GetStyle().ItemSpacing.y));
+    const theme::Tokens& t = theme::Tokens::get();
+    fonts::push(fonts::Family::medium, 13.5f);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(t.accent.packed()));
+    ImGui::TextUnformatted(i18n::t("More templates \u2192").c_str());
+    ImGui::PopStyleColor();
+    fonts::pop();
+    if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (ImGui::IsItemClicked()) app.ui.backstagePage = "new";
+    ImGui::Dummy(ImVec2(0, 24 - ImGui::GetStyle().ItemSpacing.y));
+    open_list(app);
+}
+
+void open_page(ZuvaApp& app) {
+    heading("Open");
+    fonts::push(fonts::Family::medium, 14.0f);
+    const bool browse = ImGui::Button((i18n::t("Browse\u2026") + "##backstage_open_browse").c_str());
+    fonts::pop();
+    if (browse) (void)app.run("ui.openFileDialog", Json::object());
+    ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
+    open_list(app);
+}
+
+void save_as_page(ZuvaApp& app) {
+    heading("Save As");
+    fonts::push(fonts::Family::medium, 14.0f);
+    const bool browse = ImGui::Button((i18n::t("Browse\u2026") + "##backstage_save_browse").c_str());
+    fonts::pop();
+    if (browse) (void)app.save_as_dialog();
+}
+
+void open_list(ZuvaApp& app) {
+    const theme::Tokens& t = theme::Tokens::get();
+    fonts::push(fonts::Family::semibold, 16.0f);
+    ImGui::TextUnformatted(i18n::t("Recent").c_str());
+    fonts::pop();
+    ImGui::Dummy(ImVec2(0, 6 - ImGui::GetStyle().ItemSpacing.y));
+    const std::vector<std::string>& recent = app.ui.recent;
+    if (recent.empty()) {
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()), "%s",
+                           i18n::t("Documents you open will show up here.").c_str());
+        return;
+    }
+    const std::size_t rows = recent_rows(recent.size(), app.ui.recentCount);
+    std::optional<std::string> picked;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::string& path = recent[i];
+        ImGui::PushID(static_cast<int>(i));
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        const float w = std::min(700.0f, std::max(1.0f, ImGui::GetContentRegionAvail().x));
+        if (ImGui::InvisibleButton("##recent", ImVec2(w, 40))) picked = path;
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        if (ImGui::IsItemHovered()) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 40), t.hover.packed(), 4);
+        icons::paint(dl, "printLayout", p.x + 18 - 11, p.y + 20 - 11, 22, t.icon, t.accent);
+        fonts::push(fonts::Family::medium, 13.0f);
+        const std::string name = recent_name(path);
+        dl->AddText(ImVec2(p.x + 40, p.y + 13 - ImGui::GetFontSize() * 0.5f), t.text.packed(), name.c_str());
+        fonts::pop();
+        fonts::push(fonts::Family::proportional, 11.0f);
+        const std::string shown = base::utf8::sanitize(path);
+        dl->AddText(ImVec2(p.x + 40, p.y + 29 - ImGui::GetFontSize() * 0.5f), t.text_muted.packed(), shown.c_str());
+        fonts::pop();
+        ImGui::PopID();
+    }
+    ImGui::PopStyleVar();
+    if (picked) {
+        (void)app.run("file.open", Json{{"path", *picked}});
+        close(app);
+    }
+}
+
+}  // namespace quirewell::interface::backstage

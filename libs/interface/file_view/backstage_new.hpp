@@ -1,0 +1,20 @@
+#pragma once
+// The File view's template tiles: the New page (every template, filtered by a search field) and
+// the row of tiles on the Home page. A tile shows the template's first page and its title.
+#include <vector>
+
+#include "interface/file_view/backstage_filters.hpp"
+#include "interface/forward.hpp"
+
+namespace quirewell::interface {
+
+namespace backstage {
+
+// The New page below its heading. A tile click starts a document from its template and closes
+// the File view.
+void new_page(ZuvaApp& app);
+// The tiles of `shown` in a row that wraps, 18 points apart across and `gap_down` down.
+void tile_row(ZuvaApp& app, const std::vector<TemplateEntry>& shown, float gap_down);
+
+}  // namespace backstage
+}  // namespace quirewell::interface

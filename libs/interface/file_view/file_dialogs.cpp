@@ -1,0 +1,260 @@
+// Asking for files: the system's dialog through the host's hook, the built-in browser when there
+// is none, and what runs once a path is picked.
+#include "interface/file_view/file_dialogs.hpp"
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "base/ascii.hpp"
+#include "base/log.hpp"
+#include "base/utf8.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/file_view/file_browser.hpp"
+#include "interface/host.hpp"
+#include "interface/chrome/i18n.hpp"
+
+namespace quirewell::interface {
+
+namespace file_dialogs {
+
+std::string debug_form(const FileDialogRequest& request) {
+    if (const auto* open = std::get_if<Open>(&request))
+        return "Open { purpose: " + nlohmann::json(open->purpose).dump() + " }";
+    return "Save { name: " + nlohmann::json(std::get<Save>(request).name).dump() + " }";
+}
+
+std::vector<Filter> open_filters(const std::string& purpose) {
+    const Filter all{"All files", {"*"}};
+    if (purpose == "font") return {{"Fonts", {"ttf", "otf", "ttc", "otc", "woff", "woff2"}}};
+    if (purpose == "recipients") return {{"Recipient lists", {"csv", "tsv", "txt", "xlsx", "xlsm", "xls", "ods"}}, all};
+    if (purpose == "picture") return {{"Pictures", {"png", "jpg", "jpeg", "gif", "webp", "bmp", "wmf", "emf"}}};
+    return {{"Documents",
+             {"docx", "docm", "dotx", "dotm", "doc", "dot", "odt", "rtf", "txt", "md", "html", "htm", "tex", "json",
+              "xml"}},
+            {"Dore document", {"docx"}},
+            all};
+}
+
+std::optional<std::string> name_extension(const std::string& file_name) {
+    if (file_name == "..") return std::nullopt;
+    const auto dot = file_name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return std::nullopt;
+    return file_name.substr(dot + 1);
+}
+
+}  // namespace file_dialogs
+
+namespace {
+
+constexpr const char* kTarget = "quirewell_ui::file_dialogs";
+using engine::Json;
+using namespace file_dialogs;
+
+Json cancelled() { return Json{{"cancelled", true}}; }
+
+bool saved_in(const ZuvaApp::PickResult& r) {
+    return r && r->is_object() && (r->value("saved", Json(false)) == Json(true) || r->contains("downloaded"));
+}
+
+}  // namespace
+
+std::pair<Asked, ZuvaApp::PickResult> ZuvaApp::ask_file(FileDialogRequest request, AfterPick after) {
+    if (pending_dialog || file_browser) {
+        QW_LOG_DEBUG(kTarget, "file dialog already open; ignoring {}", debug_form(request));
+        status(i18n::t("A file dialog is already open."));
+        return {Asked::AlreadyOpen, Json(nullptr)};
+    }
+    if (platform_hooks.file_dialog) {
+        auto reply = platform_hooks.file_dialog(request);
+        pending_dialog = PendingDialog{std::move(request), std::move(reply), std::move(after)};
+        if (auto done = poll_file_dialog()) return {Asked::Done, std::move(*done)};
+        return {Asked::Waiting, Json(nullptr)};
+    }
+    // No way to ask on this platform: the pick is settled at once, without a path.
+    return {Asked::Done, finish_pick(std::move(after), std::nullopt)};
+}
+
+std::optional<ZuvaApp::PickResult> ZuvaApp::poll_file_dialog() {
+    if (!pending_dialog) return std::nullopt;
+    std::optional<Answer> answer = pending_dialog->reply ? pending_dialog->reply->try_recv() : std::nullopt;
+    if (!answer && pending_dialog->reply && !pending_dialog->reply->is_closed()) return std::nullopt;
+    PendingDialog pending = std::move(*pending_dialog);
+    pending_dialog.reset();
+    if (!answer) return finish_pick(std::move(pending.after), std::nullopt);
+    if (const auto* failure = std::get_if<Failure>(&*answer)) {
+        QW_LOG_WARN(kTarget, "no system file dialog ({}); showing the built-in file browser", failure->text);
+        show_file_browser(std::move(pending.request), std::move(pending.after), true);
+        return std::nullopt;
+    }
+    return finish_pick(std::move(pending.after), std::get<std::optional<std::string>>(std::move(*answer)));
+}
+
+ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::string> path) {
+    auto exported = [&](PickResult r) {
+        if (r) status(i18n::fmt(i18n::t("Exported {path}"), {{"path", *path}}));
+        return r;
+    };
+    if (std::holds_alternative<after::TemplateFile>(after)) {
+        if (path && path->empty()) path.reset();
+        picked_template = path;
+        return Json{{"picked", path ? Json(*path) : Json(nullptr)}};
+    }
+    if (auto* save = std::get_if<after::SaveDocument>(&after)) {
+        PickResult r = Json(nullptr);
+        bool done = false;
+        if (path) {
+            r = run("file.save", Json{{"path", *path}});
+            done = saved_in(r);
+            if (done) {
+                ui.backstage = false;
+                canvas_focus_request = true;
+            }
+        }
+        if (path && !r && !std::holds_alternative<after_save::ThenRun>(save->then)) {
+            // The document stays as it was; say why it was not saved where asked.
+            QW_LOG_WARN(kTarget, "save as {} failed: {}", *path, r.error().message());
+            status(i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
+                             {{"name", prompt_name()}, {"error", r.error().message()}}));
+        }
+        if (std::holds_alternative<after_save::Nothing>(save->then)) return Json{{"saved", done}};
+        if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) {
+            if (done) session->autosave = true;
+            return Json{{"saved", done}};
+        }
+        auto& then = std::get<after_save::ThenRun>(save->then);
+        if (path && !r)
+            return std::unexpected(save_failed(
+                r.error().message(), SavePrompt{prompt_name(), then.command, then.args, "", then.generation}));
+        if (done && !safely_saved(done)) return Json{{"done", false}};
+        if (done && session->document_generation == then.generation)
+            return run_after_prompt(then.command, then.args.get());
+        quit_after_prompt = false;
+        return Json{{"done", false}};
+    }
+    if (!path) {
+        if (std::holds_alternative<after::InsertPicture>(after)) change_picture.reset();
+        return cancelled();
+    }
+    const std::string& p = *path;
+    return std::visit(
+        [&](auto& a) -> PickResult {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, after::OpenDocument>) {
+                auto r = run("file.open", Json{{"path", p}});
+                ui.backstage = false;
+                if (!r)
+                    status(i18n::fmt(i18n::t("Couldn't open {path}: {error}"),
+                                     {{"path", p}, {"error", r.error().message()}}));
+                return r;
+            } else if constexpr (std::is_same_v<A, after::InsertPicture>) {
+                return insert_or_change_picture(Json{{"path", p}});
+            } else if constexpr (std::is_same_v<A, after::Export>) {
+                if (a.format == "png") return exported(run("file.exportPng", Json{{"path", p}}));
+                if (a.format == "wordml2003")
+                    return exported(run("file.saveAs", Json{{"path", p}, {"format", "wordml2003"}}));
+                return exported(run("file.saveAs", Json{{"path", p}}));
+            } else if constexpr (std::is_same_v<A, after::PrintPdf>) {
+                Json params = a.params.get().is_object() ? a.params.get() : Json::object();
+                params["path"] = p;
+                return exported(run("file.printPdf", params));
+            } else if constexpr (std::is_same_v<A, after::LoadRecipients>) {
+                auto r = run("mailings.recipients", Json{{"path", p}});
+                if (r) {
+                    const Json* records = r->is_object() && r->contains("records") ? &(*r)["records"] : nullptr;
+                    const uint64_t count = records && records->is_number_unsigned() ? records->get<uint64_t>() : 0;
+                    status(i18n::fmt(i18n::t("Recipients: {count}"), {{"count", std::to_string(count)}}));
+                }
+                return r;
+            } else if constexpr (std::is_same_v<A, after::AddFont>) {
+                return run("font.add", Json{{"path", p}});
+            } else {
+                // A file to compare with goes to the review dialog's form; no such form is open.
+                return Json{{"picked", true}};
+            }
+        },
+        after);
+}
+
+void ZuvaApp::open_dialog() { (void)ask_file(Open{"document"}, after::OpenDocument{}); }
+
+void ZuvaApp::pick_picture() { (void)ask_file(Open{"picture"}, after::InsertPicture{}); }
+
+Asked ZuvaApp::save_as_dialog() {
+    return ask_file(Save{default_save_name()}, after::SaveDocument{after_save::Nothing{}}).first;
+}
+
+void ZuvaApp::export_dialog(const std::string& format) {
+    const std::string ext = format == "wordml2003" ? "xml" : format;
+    (void)ask_file(Save{title_stem() + "." + ext}, after::Export{format});
+}
+
+void ZuvaApp::print_pdf_dialog(const engine::Json& params) {
+    (void)ask_file(Save{title_stem() + ".pdf"}, after::PrintPdf{params});
+}
+
+std::string ZuvaApp::default_save_name() const {
+    if (session->path) {
+        const std::string name = base::utf8::sanitize(std::filesystem::path(*session->path).filename().native());
+        if (auto ext = name_extension(name)) {
+            const std::string lower = base::ascii_lower(*ext);
+            if (lower == "docx" || lower == "docm" || lower == "dotx" || lower == "dotm")
+                return title_stem() + "." + *ext;
+        }
+    }
+    return title_stem() + ".docx";
+}
+
+void ZuvaApp::browse_builtin(const std::string& purpose) {
+    if (pending_dialog) {
+        PendingDialog pending = std::move(*pending_dialog);
+        pending_dialog.reset();
+        (void)finish_pick(std::move(pending.after), std::nullopt);
+    }
+    if (file_browser) return;
+    if (purpose == "save")
+        show_file_browser(Save{default_save_name()}, after::SaveDocument{after_save::Nothing{}}, false);
+    else if (purpose == "recipients")
+        show_file_browser(Open{"recipients"}, after::LoadRecipients{}, false);
+    else if (purpose == "picture")
+        show_file_browser(Open{"picture"}, after::InsertPicture{}, false);
+    else
+        show_file_browser(Open{"document"}, after::OpenDocument{}, false);
+}
+
+void ZuvaApp::show_file_browser(FileDialogRequest request, AfterPick after, bool fallback) {
+    namespace fs = std::filesystem;
+    auto is_folder = [](const fs::path& p) {
+        std::error_code ec;
+        return fs::is_directory(p, ec);
+    };
+    fs::path start;
+    if (browser_folder && is_folder(*browser_folder)) {
+        start = *browser_folder;
+    } else if (fs::path parent = session->path ? fs::path(*session->path).parent_path() : fs::path();
+               !parent.empty() && is_folder(parent)) {
+        start = parent;
+    } else if (auto home = file_browser::home()) {
+        start = *home;
+    } else {
+        std::error_code ec;
+        start = fs::current_path(ec);
+        if (ec || start.empty()) start = "/";
+    }
+    auto b = std::make_unique<file_browser::FileBrowser>();
+    if (const auto* save = std::get_if<Save>(&request)) {
+        b->file_name = save->name;
+        b->filters = file_browser::save_filters(save->name);
+    } else {
+        b->filters = open_filters(std::get<Open>(request).purpose);
+    }
+    b->request = std::move(request);
+    b->after = std::move(after);
+    b->fallback = fallback;
+    b->navigate(start);
+    file_browser = std::move(b);
+    if (host) host->request_repaint();
+}
+
+}  // namespace quirewell::interface

@@ -1,0 +1,548 @@
+#include "interface/file_view/options_window.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "base/ascii.hpp"
+#include "engine/session.hpp"
+#include "engine/session/view_mode.hpp"
+#include "engine/session/view_state.hpp"
+#include "engine/settings/prefs.hpp"
+#include "interface/app.hpp"
+#include "interface/file_view/backstage.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/language_names.hpp"
+#include "proof/dictionaries.hpp"
+
+namespace quirewell::interface::options_window {
+
+namespace {
+
+using engine::Json;
+
+struct Pane {
+    const char* id;
+    const char* label;
+};
+constexpr Pane kPanes[] = {{"general", "General"},   {"display", "Display"},   {"proofing", "Proofing"},
+                           {"save", "Save"},         {"language", "Language"}, {"accessibility", "Accessibility"},
+                           {"advanced", "Advanced"}, {"agents", "Agents"}};
+
+void section(const char* title) {
+    ImGui::Dummy(ImVec2(0, 6));
+    fonts::push(fonts::Family::semibold, 15.0f);
+    ImGui::TextUnformatted(i18n::t(title).c_str());
+    fonts::pop();
+    ImGui::Dummy(ImVec2(0, 2));
+}
+
+void gap() { ImGui::Dummy(ImVec2(0, 8)); }
+
+void note(const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::PopStyleColor();
+}
+void note(const char* text) { note(i18n::t(text)); }
+
+// Runs a command; its refusal goes to the status line.
+void run_or_report(ZuvaApp& app, std::string_view id, Json args) {
+    if (auto r = app.run(id, args); !r) app.status(r.error().message());
+}
+
+// A preference switch bound to one member of the `file.options` arguments.
+void flag(ZuvaApp& app, const char* label, const char* key, bool value) {
+    bool v = value;
+    if (ImGui::Checkbox((i18n::t(label) + "##" + key).c_str(), &v)) run_or_report(app, "file.options", Json{{key, v}});
+}
+
+// A check box that runs `command` with {"value": new state}; a refusal is ignored.
+void command_box(ZuvaApp& app, const char* label, const char* command, bool value, const char* tip = nullptr) {
+    bool v = value;
+    bool changed = ImGui::Checkbox(i18n::t(label).c_str(), &v);
+    if (tip && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
+    if (changed) (void)app.run(command, Json{{"value", v}});
+}
+
+// A labelled combo box 220 points wide; returns whether it is open.
+bool combo(const char* label, const char* id, const std::string& preview, float width = 220) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t(label).c_str());
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(width);
+    return ImGui::BeginCombo((std::string("##") + id).c_str(), preview.c_str());
+}
+
+std::string_view theme_label(Appearance a) {
+    switch (a) {
+    case Appearance::dark:
+        return "Dark";
+    case Appearance::system:
+        return "Use system setting";
+    default:
+        return "Light";
+    }
+}
+
+void general(ZuvaApp& app) {
+    section("Interface");
+    if (combo("Interface theme:", "interface_theme", i18n::t(theme_label(app.ui.theme)))) {
+        for (Appearance a : {Appearance::system, Appearance::light, Appearance::dark})
+            if (ImGui::Selectable(i18n::t(theme_label(a)).c_str(), app.ui.theme == a))
+                (void)app.run("ui.theme", Json{{"value", appearance_code(a)}});
+        ImGui::EndCombo();
+    }
+    const int native = static_cast<int>(std::clamp(std::round(app.native_scale * 100.0), 0.0, 65535.0));
+    const std::string auto_label = i18n::fmt(i18n::t("Auto ({percent}%)"), {{"percent", std::to_string(native)}});
+    const std::string size_text = app.ui.uiScale.percent ? std::to_string(*app.ui.uiScale.percent) + "%" : auto_label;
+    if (combo("Interface size:", "interface_size", size_text)) {
+        if (ImGui::Selectable(auto_label.c_str(), !app.ui.uiScale.percent))
+            (void)app.run("ui.interfaceSize", Json{{"value", "auto"}});
+        for (int p : {75, 80, 85, 90, 95, 100, 125, 150, 175, 200, 250, 300})
+            if (ImGui::Selectable((std::to_string(p) + "%").c_str(), app.ui.uiScale.percent == std::optional<int>(p)))
+                (void)app.run("ui.interfaceSize", Json{{"percent", p}});
+        ImGui::EndCombo();
+    }
+    note(
+        "Makes the ribbon, menus and dialogs larger or smaller. Auto follows your system's display scaling; 100% is "
+        "one screen pixel per point. Document zoom is separate.");
+    ImGui::Checkbox(i18n::t("Show the mini toolbar when text is selected").c_str(), &app.ui.miniToolbar);
+    command_box(app, "Dark page (white text on black)", "view.darkMode", app.session->view.darkMode,
+                "Show documents with their colours inverted, like View \u203A Switch Modes. Saving, printing and PDFs "
+                "are unchanged.");
+    ImGui::Checkbox(i18n::t("Show the community button in the title bar").c_str(), &app.ui.showDiscord);
+    note(
+        "To open Dore documents with Velmarrow Dore by default: choose Velmarrow Dore under Open With in your file "
+        "manager's Properties of a document, then set it as the default.");
+    gap();
+    section("Start-up");
+    command_box(app, "Show the Start screen when Velmarrow Dore starts", "ui.startScreen", app.ui.startScreen,
+                "On: Velmarrow Dore opens on File \u203A Home, with a blank document, the templates and your recent "
+                "documents. Off: it opens a blank document.");
+    gap();
+    section("Personalize");
+    if (ImGui::BeginTable("options_user", 2, ImGuiTableFlags_SizingFixedFit)) {
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(i18n::t("User name:").c_str());
+        ImGui::TableNextColumn();
+        char name[256];
+        std::snprintf(name, sizeof name, "%s", app.session->author.c_str());
+        ImGui::SetNextItemWidth(260);
+        if (ImGui::InputText("##user_name", name, sizeof name)) app.session->author = name;
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(i18n::t("Initials:").c_str());
+        ImGui::TableNextColumn();
+        char initials[40];
+        std::snprintf(initials, sizeof initials, "%s", app.session->initials.c_str());
+        ImGui::SetNextItemWidth(80);
+        std::string hint = app.session->user_initials();
+        if (ImGui::InputTextWithHint("##initials", hint.c_str(), initials, sizeof initials,
+                                     ImGuiInputTextFlags_CallbackEdit, [](ImGuiInputTextCallbackData* d) {
+                                         // At most nine characters.
+                                         int chars = 0;
+                                         for (int i = 0; i < d->BufTextLen; ++i)
+                                             if ((static_cast<unsigned char>(d->Buf[i]) & 0xC0) != 0x80 &&
+                                                 ++chars > 9) {
+                                                 d->DeleteChars(i, d->BufTextLen - i);
+                                                 break;
+                                             }
+                                         return 0;
+                                     }))
+            run_or_report(app, "file.options", Json{{"initials", std::string(initials)}});
+        ImGui::EndTable();
+    }
+    note("New comments and tracked changes are recorded under this name and these initials.");
+}
+
+void display(ZuvaApp& app) {
+    section("Formatting marks");
+    note("These marks show even when Show/Hide \u00B6 is off.");
+    const auto& marks = app.session->prefs.marks;
+    const std::pair<const char*, std::pair<const char*, bool>> boxes[] = {
+        {"Tab characters", {"tabs", marks.tabs}},
+        {"Spaces", {"spaces", marks.spaces}},
+        {"Paragraph marks", {"paragraphs", marks.paragraphs}},
+        {"Hidden text", {"hidden", marks.hidden}}};
+    for (const auto& [label, member] : boxes) {
+        bool v = member.second;
+        if (ImGui::Checkbox(i18n::t(label).c_str(), &v))
+            run_or_report(app, "file.options", Json{{"marks", Json{{member.first, v}}}});
+    }
+    command_box(app, "Show all formatting marks", "view.marks", app.session->view.marks);
+    gap();
+    section("Page display");
+    command_box(app, "Show rulers", "view.ruler", app.session->view.ruler);
+    static constexpr std::pair<const char*, engine::NumeralMode> kNumerals[] = {
+        {"Arabic", engine::NumeralMode::arabic},
+        {"Hindi", engine::NumeralMode::hindi},
+        {"Context", engine::NumeralMode::context},
+        {"System", engine::NumeralMode::system}};
+    const auto current = app.session->view.numeral;
+    const char* current_label = "Arabic";
+    for (const auto& [label, mode] : kNumerals)
+        if (mode == current) current_label = label;
+    if (combo("Numerals:", "numerals", i18n::t(current_label))) {
+        for (const auto& [label, mode] : kNumerals)
+            if (ImGui::Selectable(i18n::t(label).c_str(), mode == current) && mode != current)
+                (void)app.run("view.numeral", Json{{"value", std::string(engine::numeral_mode_name(mode))}});
+        ImGui::EndCombo();
+    }
+    gap();
+    section("Printing");
+    ImGui::Checkbox(i18n::t("Print the page color").c_str(), &app.ui.printBackgrounds);
+    ImGui::Checkbox(i18n::t("Update fields before printing").c_str(), &app.ui.updateFieldsBeforePrint);
+}
+
+void proofing(ZuvaApp& app) {
+    const engine::Prefs prefs = app.session->prefs;
+    section("Spelling");
+    flag(app, "Ignore words in capitals", "ignoreUppercase", prefs.ignoreUppercase);
+    flag(app, "Ignore words with numbers", "ignoreNumbers", prefs.ignoreNumbers);
+    flag(app, "Ignore web and file addresses", "ignoreInternet", prefs.ignoreInternet);
+    gap();
+    section("As you type");
+    const bool checking = app.session->view.proofing;
+    flag(app, "Check spelling as you type", "checkSpelling", checking);
+    ImGui::BeginDisabled(!checking);
+    flag(app, "Mark grammar errors as you type", "markGrammar", prefs.markGrammar);
+    ImGui::EndDisabled();
+    gap();
+    section("Custom dictionary");
+    const std::vector<std::string> words = proof::user_dictionary();
+    if (words.empty()) note("No words yet. Add to Dictionary on a misspelled word puts it here.");
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, 180));
+    if (ImGui::BeginChild("options_dictionary",
+                          ImVec2(0, std::min(180.0f, 24.0f * static_cast<float>(words.size()) + 2)))) {
+        for (const auto& w : words) {
+            ImGui::PushID(w.c_str());
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(w.c_str());
+            ImGui::SameLine(220);
+            if (ImGui::SmallButton(i18n::t("Remove").c_str()))
+                run_or_report(app, "file.options", Json{{"removeWords", Json::array({w})}});
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndChild();
+    static char word[260];
+    ImGui::SetNextItemWidth(220);
+    // At most 64 characters: the characters an edit brings beyond them (those before the cursor)
+    // are dropped again.
+    auto at_most_64 = [](ImGuiInputTextCallbackData* data) {
+        auto lead = [&](int at) { return (static_cast<unsigned char>(data->Buf[at]) & 0xC0) != 0x80; };
+        int chars = 0;
+        for (int k = 0; k < data->BufTextLen; ++k) chars += lead(k) ? 1 : 0;
+        int start = std::min(data->CursorPos, data->BufTextLen);
+        const int end = start;
+        for (int excess = chars - 64; excess > 0 && start > 0;)
+            if (lead(--start)) --excess;
+        if (chars > 64) data->DeleteChars(start, end - start);
+        return 0;
+    };
+    bool entered =
+        ImGui::InputTextWithHint("##options_dictionary_new", i18n::t("New word").c_str(), word, 65 * 4,
+                                 ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit, at_most_64);
+    const std::string candidate(base::trim_ascii_space(word));
+    const bool valid = !candidate.empty() && candidate.find_first_of(" \t\r\n") == std::string::npos;
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!valid);
+    bool add = ImGui::Button(i18n::t("Add").c_str());
+    ImGui::EndDisabled();
+    if ((add || entered) && valid)
+        if (app.run("file.options", Json{{"addWords", Json::array({candidate})}})) word[0] = 0;
+    gap();
+    section("Dictionaries");
+    static char folder[1024];
+    static bool folder_started = false;
+    const std::string current = prefs.dictionariesFolder.value_or("");
+    if (!folder_started) {
+        std::snprintf(folder, sizeof folder, "%s", current.c_str());
+        folder_started = true;
+    }
+    ImGui::TextUnformatted(i18n::t("Dictionaries folder:").c_str());
+    ImGui::SetNextItemWidth(320);
+    bool apply_enter =
+        ImGui::InputTextWithHint("##options_dictionaries_folder", i18n::t("Not set: the system's usual places").c_str(),
+                                 folder, sizeof folder, ImGuiInputTextFlags_EnterReturnsTrue);
+    const std::string draft(base::trim_ascii_space(folder));
+    ImGui::SameLine();
+    ImGui::BeginDisabled(draft == current);
+    bool apply = ImGui::Button(i18n::t("Apply").c_str());
+    ImGui::EndDisabled();
+    if ((apply || apply_enter) && draft != current) {
+        auto r = app.run("file.options", Json{{"dictionariesFolder", draft.empty() ? "auto" : draft}});
+        if (r)
+            std::snprintf(folder, sizeof folder, "%s", app.session->prefs.dictionariesFolder.value_or("").c_str());
+        else
+            app.status(r.error().message());
+    }
+    ImGui::SameLine();
+    ImGui::BeginDisabled(current.empty());
+    if (ImGui::Button(i18n::t("Clear").c_str()) && app.run("file.options", Json{{"dictionariesFolder", "auto"}}))
+        folder[0] = 0;
+    ImGui::EndDisabled();
+    note("Hunspell .aff and .dic files here (pl_PL, pt_BR, it_IT, hr_HR, tr_TR) are used before the system's.");
+    for (const auto& [language, file] : found_dictionaries().lines)
+        ImGui::TextUnformatted(
+            (file ? i18n::fmt(i18n::t("{language}: {file}"), {{"language", i18n::t(language)}, {"file", *file}})
+                  : i18n::fmt(i18n::t("{language}: no dictionary found"), {{"language", i18n::t(language)}}))
+                .c_str());
+}
+
+void save(ZuvaApp& app) {
+    section("Save documents");
+    ImGui::Checkbox(i18n::t("AutoSave documents you have saved in Velmarrow Dore").c_str(), &app.session->autosave);
+    note("AutoSave writes your changes to the file a moment after you stop typing.");
+    gap();
+    section("Privacy for this document");
+    const auto& settings = app.session->doc.settings;
+    bool name = settings.removePersonalInfo, dates = settings.removeDateTime;
+    if (ImGui::Checkbox(i18n::t("Remove my name from comments, changes and file properties when saving").c_str(),
+                        &name))
+        run_or_report(app, "file.privacyOptions", Json{{"removePersonalInfo", name}});
+    if (ImGui::Checkbox(i18n::t("Leave out the date and time of comments and tracked changes when saving").c_str(),
+                        &dates))
+        run_or_report(app, "file.privacyOptions", Json{{"removeDateTime", dates}});
+    note("The document you are editing keeps the names and dates; only the saved file leaves them out.");
+}
+
+void language(ZuvaApp& app) {
+    section("Interface language");
+    const auto& system = i18n::system_lang();
+    const std::string auto_label = i18n::fmt(i18n::t("Automatic ({language})"), {{"language", system.name}});
+    std::string current = auto_label;
+    if (app.ui.language != "auto") {
+        const auto* l = i18n::from_code(app.ui.language);
+        current = std::string(l ? l->name : system.name);
+    }
+    if (combo("Interface language:", "interface_language", current)) {
+        if (ImGui::Selectable(auto_label.c_str(), app.ui.language == "auto"))
+            (void)app.run("ui.language", Json{{"value", "auto"}});
+        for (const auto& l : i18n::languages())
+            if (ImGui::Selectable((std::string(l.name) + "##" + std::string(l.code)).c_str(),
+                                  app.ui.language == l.code))
+                (void)app.run("ui.language", Json{{"value", l.code}});
+        ImGui::EndCombo();
+    }
+    note("Automatic follows your system's language. Menus and commands change; your documents don't.");
+    gap();
+    section("Proofing language");
+    note("Spelling and grammar are checked in English (United States).");
+}
+
+std::string_view animations_label(Animations a) {
+    switch (a) {
+    case Animations::on:
+        return "On";
+    case Animations::off:
+        return "Off";
+    default:
+        return "Use system setting";
+    }
+}
+
+void accessibility(ZuvaApp& app) {
+    section("Visual effects");
+    if (combo("Animation effects:", "animation_effects", i18n::t(animations_label(app.ui.animations)))) {
+        for (Animations a : {Animations::system, Animations::on, Animations::off})
+            if (ImGui::Selectable(i18n::t(animations_label(a)).c_str(), app.ui.animations == a))
+                (void)app.run("ui.animations", Json{{"value", animations_code(a)}});
+        ImGui::EndCombo();
+    }
+    note("Smooth scrolling and zooming, and menus and buttons that fade in. Off shows every change at once.");
+    if (app.ui.animations == Animations::system) {
+        if (!app.system_animations)
+            note("Your system doesn't report an animation setting, so animation effects stay on.");
+        else if (*app.system_animations)
+            note("Your system has animation effects turned on.");
+        else
+            note("Your system has animation effects turned off.");
+    }
+    gap();
+    section("Read Aloud");
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Speed").c_str());
+    ImGui::SameLine();
+    float rate = app.ui.readAloudRate;
+    ImGui::SetNextItemWidth(220);
+    if (ImGui::SliderFloat("##speed", &rate, 0.5f, 3.0f, "%.2f\u00D7")) {
+        rate = std::clamp(std::round(rate / 0.05f) * 0.05f, 0.5f, 3.0f);
+        app.ui.readAloudRate = rate;
+        (void)app.run("readAloud.speed", Json{{"value", rate}});
+    }
+    bool skip = app.ui.readAloudSkipCitations;
+    if (ImGui::Checkbox(i18n::t("Skip citations & bibliography").c_str(), &skip)) {
+        app.ui.readAloudSkipCitations = skip;
+        (void)app.run("readAloud.skipCitations", Json{{"value", skip}});
+    }
+}
+
+void advanced(ZuvaApp& app) {
+    const engine::Prefs prefs = app.session->prefs;
+    section("Editing");
+    flag(app, "Typing replaces selected text", "typingReplacesSelection", prefs.typingReplacesSelection);
+    flag(app, "Use the Insert key to switch overtype on and off", "insertKeyOvertype", prefs.insertKeyOvertype);
+    flag(app, "Overtype (typing replaces the characters after the caret)", "overtype", prefs.overtype);
+    command_box(app, "Show alignment guides when moving pictures and shapes", "ui.alignmentGuides",
+                app.ui.alignmentGuides,
+                "Moved objects snap to the page's edges and centre, the margins and other objects. Hold Alt to move "
+                "freely.");
+    gap();
+    section("Display");
+    if (ImGui::BeginTable("options_display", 2, ImGuiTableFlags_SizingFixedFit)) {
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(i18n::t("Recent documents to show:").c_str());
+        ImGui::TableNextColumn();
+        int recent = static_cast<int>(std::min<uint64_t>(app.ui.recentCount, 50));
+        ImGui::SetNextItemWidth(80);
+        if (ImGui::DragInt("##recent", &recent, 0.2f, 0, 50))
+            app.ui.recentCount = static_cast<uint64_t>(std::clamp(recent, 0, 50));
+        static constexpr const char* kUnitLabels[] = {"Inches", "Centimeters", "Millimeters", "Points", "Picas"};
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(i18n::t("Measurement units:").c_str());
+        ImGui::TableNextColumn();
+        const auto units = prefs.measurementUnits;
+        std::string unit_text =
+            units ? i18n::t(kUnitLabels[units->value])
+                  : i18n::t("Automatic") + " (" + i18n::t(kUnitLabels[app.session->units().value]) + ")";
+        ImGui::SetNextItemWidth(200);
+        if (ImGui::BeginCombo("##options_units", unit_text.c_str())) {
+            if (ImGui::Selectable(i18n::t("Automatic").c_str(), !units))
+                run_or_report(app, "file.options", Json{{"units", "auto"}});
+            for (size_t i = 0; i < geom::Unit::keywords.size(); ++i)
+                if (ImGui::Selectable(i18n::t(kUnitLabels[i]).c_str(), units && units->value == i))
+                    run_or_report(app, "file.options", Json{{"units", std::string(geom::Unit::keywords[i])}});
+            ImGui::EndCombo();
+        }
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(i18n::t("Region:").c_str());
+        ImGui::TableNextColumn();
+        const auto& start = app.session->default_region;
+        std::string start_tag = start.language + (start.territory.empty() ? "" : "-" + start.territory);
+        std::string auto_region = i18n::fmt(i18n::t("Automatic ({region})"), {{"region", start_tag}});
+        ImGui::SetNextItemWidth(200);
+        if (ImGui::BeginCombo("##options_region", prefs.region ? prefs.region->c_str() : auto_region.c_str())) {
+            if (ImGui::Selectable(auto_region.c_str(), !prefs.region))
+                run_or_report(app, "file.options", Json{{"region", "auto"}});
+            for (const char* tag : {"en-US", "en-CA", "en-GB", "en-AU", "en-IN", "es-MX", "es-ES", "pt-BR", "fr-FR",
+                                    "de-DE", "it-IT", "pl-PL", "ru-RU", "ja-JP", "zh-CN", "ko-KR"})
+                if (ImGui::Selectable(tag, prefs.region == std::optional<std::string>(tag)))
+                    run_or_report(app, "file.options", Json{{"region", tag}});
+            ImGui::EndCombo();
+        }
+        ImGui::EndTable();
+    }
+    command_box(app, "Show KeyTips (Alt or F10)", "ui.keytips", app.ui.keytipsEnabled);
+    gap();
+    section("Animation");
+    command_box(app, "Animate the caret (it glides and fades)", "ui.caretAnimation", app.ui.caretAnimation,
+                "On: the caret glides to its new place when you type or use the arrow keys, and its blink fades. Off: "
+                "it jumps and blinks on and off.");
+    gap();
+    section("Customize");
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Keyboard shortcuts:").c_str());
+    ImGui::SameLine();
+    if (ImGui::Button((i18n::t("Customize\u2026") + "##keys").c_str()))
+        (void)app.run("tools.customizeKeyboard", Json::object());
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Ribbon and Quick Access Toolbar:").c_str());
+    ImGui::SameLine();
+    if (ImGui::Button((i18n::t("Customize\u2026") + "##ribbon").c_str()))
+        (void)app.run("tools.customizeRibbon", Json::object());
+}
+
+void agents(ZuvaApp&) {
+    section("Agents");
+    ImGui::TextWrapped("%s",
+                       i18n::t("Every command is available to scripts and AI agents: run `quirewell-cli mcp` for an "
+                               "MCP server, or start the app with `--control <port>` for the JSON control "
+                               "channel.")
+                           .c_str());
+}
+
+}  // namespace
+
+std::string_view pane_label(std::string_view key) {
+    for (const auto& p : kPanes)
+        if (key == p.id) return p.label;
+    return "General";
+}
+
+const FoundDictionaries& found_dictionaries() {
+    static std::optional<FoundDictionaries> found;
+    const uint64_t generation = proof::DICTIONARY_GENERATION.load();
+    if (!found || found->generation != generation) {
+        found = FoundDictionaries{generation, {}};
+        for (const auto& [lang, path] : proof::installed_dictionaries())
+            found->lines.emplace_back(std::string(languages::proofing_language_name(static_cast<uint8_t>(lang))),
+                                      path ? std::optional<std::string>(path->string()) : std::nullopt);
+    }
+    return *found;
+}
+
+void show(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2& max) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    backstage::heading("Options");
+    std::string current = "general";
+    for (const auto& p : kPanes)
+        if (app.ui.optionsPane == p.id) current = p.id;
+    const float top = ImGui::GetCursorScreenPos().y;
+    float y = top;
+    for (const auto& pane : kPanes) {
+        ImVec2 p(min.x, y);
+        const bool selected = current == pane.id;
+        ImGui::SetCursorScreenPos(p);
+        if (ImGui::InvisibleButton(pane.id, ImVec2(170, 30)) && !selected) app.ui.optionsPane = pane.id;
+        if (selected)
+            dl->AddRectFilled(p, ImVec2(p.x + 170, p.y + 30), t.accent_soft.packed(), 4);
+        else if (ImGui::IsItemHovered())
+            dl->AddRectFilled(p, ImVec2(p.x + 170, p.y + 30), t.hover.packed(), 4);
+        fonts::push(selected ? fonts::Family::semibold : fonts::Family::proportional, 14.0f);
+        std::string label = i18n::t(pane.label);
+        dl->AddText(ImVec2(p.x + 12, p.y + 15 - ImGui::GetFontSize() * 0.5f), t.text.packed(), label.c_str());
+        fonts::pop();
+        y += 30;
+    }
+    const float divider_x = min.x + 170 + 12;
+    dl->AddRectFilled(ImVec2(divider_x, top), ImVec2(divider_x + 1, top + 420), t.border.packed());
+    const float body_x = divider_x + 1 + 20;
+    const float body_w = std::min(640.0f, max.x - body_x);
+    ImGui::SetCursorScreenPos(ImVec2(body_x, top));
+    ImGui::BeginChild("##pane", ImVec2(body_w, std::max(120.0f, max.y - top)), false);
+    ImGui::PushTextWrapPos(body_w - 8);
+    if (current == "display")
+        display(app);
+    else if (current == "proofing")
+        proofing(app);
+    else if (current == "save")
+        save(app);
+    else if (current == "language")
+        language(app);
+    else if (current == "accessibility")
+        accessibility(app);
+    else if (current == "advanced")
+        advanced(app);
+    else if (current == "agents")
+        agents(app);
+    else
+        general(app);
+    ImGui::PopTextWrapPos();
+    ImGui::EndChild();
+}
+
+}  // namespace quirewell::interface::options_window

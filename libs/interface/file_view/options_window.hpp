@@ -1,0 +1,31 @@
+#pragma once
+// The File view's Options page: the pane list on the left and the chosen pane's settings.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "interface/forward.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface {
+
+namespace options_window {
+
+// The English title of a pane key; "General" for any other text.
+std::string_view pane_label(std::string_view key);
+
+// One line per proofing language that uses a Hunspell dictionary: its name and the dictionary
+// file found, if any. The folders are searched again only when the proofing dictionaries change.
+struct FoundDictionaries {
+    uint64_t generation = 0;
+    std::vector<std::pair<std::string, std::optional<std::string>>> lines;
+};
+const FoundDictionaries& found_dictionaries();
+
+void show(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2& max);
+
+}  // namespace options_window
+}  // namespace quirewell::interface

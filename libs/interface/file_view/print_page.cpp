@@ -1,0 +1,337 @@
+#include "interface/file_view/print_page.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <span>
+
+#include "engine/print/print.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/host.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/canvas/page_images.hpp"
+#include "interface/file_view/printing.hpp"
+#include "interface/chrome/theme.hpp"
+#include "layout/page/records.hpp"
+#include "render/render.hpp"
+
+namespace quirewell::interface::print_page {
+
+using Json = nlohmann::json;
+
+namespace {
+
+using Options = std::span<const std::pair<const char*, const char*>>;
+
+constexpr std::pair<const char*, const char*> kRanges[] = {
+    {"all", "All pages"}, {"current", "Current page"}, {"selection", "Selected pages"}, {"custom", "Custom range"}};
+constexpr std::pair<const char*, const char*> kParities[] = {
+    {"all", "All pages in the range"}, {"odd", "Odd pages only"}, {"even", "Even pages only"}};
+constexpr std::pair<const char*, const char*> kExports[] = {
+    {"PDF document (*.pdf)", "pdf"},
+    {"Dore document (*.docx)", "docx"},
+    {"Dore XML Document (*.xml)", "xml"},
+    {"Dore 2003 XML Document (*.xml)", "wordml2003"},
+    {"OpenDocument Text (*.odt)", "odt"},
+    {"Rich Text Format (*.rtf)", "rtf"},
+    {"Web page (*.html)", "html"},
+    {"Markdown (*.md)", "md"},
+    {"LaTeX (*.tex)", "tex"},
+    {"Plain text (*.txt)", "txt"},
+    {"Page image (*.png)", "png"},
+};
+constexpr float kZoomUnit = 4.0f / 3.0f;     // screen points per page point at 100 %
+constexpr uint32_t kMaxTextureSide = 16384;  // what the OpenGL 3 back end takes
+
+ImU32 col(const theme::Rgba& c) { return c.packed(); }
+ImVec4 vec(const theme::Rgba& c) { return ImGui::ColorConvertU32ToFloat4(c.packed()); }
+
+// A combo box 260 points wide over (key, label) options; true when another key was picked.
+bool choice(const char* id, std::string& value, Options options) {
+    std::string shown;
+    for (const auto& [key, label] : options)
+        if (value == key) shown = i18n::t(label);
+    bool changed = false;
+    ImGui::SetNextItemWidth(260);
+    if (ImGui::BeginCombo(id, shown.c_str())) {
+        for (const auto& [key, label] : options) {
+            const bool selected = value == key;
+            if (ImGui::Selectable((i18n::t(label) + "##" + key).c_str(), selected) && !selected) {
+                value = key;
+                changed = true;
+            }
+        }
+        ImGui::EndCombo();
+    }
+    return changed;
+}
+
+bool big_button(const std::string& label, bool enabled) {
+    if (!enabled) ImGui::BeginDisabled();
+    fonts::push(fonts::Family::medium, 13.5f);
+    const bool clicked = ImGui::Button(label.c_str(), ImVec2(320, 34));
+    fonts::pop();
+    if (!enabled) ImGui::EndDisabled();
+    return clicked && enabled;
+}
+
+void heading(const char* text) {
+    fonts::push(fonts::Family::medium, 13.0f);
+    ImGui::TextUnformatted(i18n::t(text).c_str());
+    fonts::pop();
+}
+
+// A 26-point icon button; a disabled one never reports a click.
+bool icon_button(const char* icon, const char* caption, bool enabled, const theme::Tokens& t) {
+    const std::string label = i18n::t(caption);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    if (!enabled) ImGui::BeginDisabled();
+    const bool clicked = ImGui::InvisibleButton((std::string("##") + caption).c_str(), ImVec2(26, 26));
+    const bool hovered = enabled && ImGui::IsItemHovered();
+    if (!enabled) ImGui::EndDisabled();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (hovered) {
+        dl->AddRectFilled(p, ImVec2(p.x + 26, p.y + 26), col(t.hover), 3);
+        ImGui::SetTooltip("%s", label.c_str());
+    }
+    icons::paint(dl, icon, p.x + 4, p.y + 4, 18, enabled ? t.icon : t.text_disabled, t.accent);
+    return clicked && enabled;
+}
+
+void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t first, std::size_t last) {
+    const theme::Tokens& t = theme::Tokens::get();
+    PrintSettings& s = app.print_settings;
+    const printing::Services& services = app.platform_hooks.print;
+    const bool spooler = static_cast<bool>(services.submit);
+    const bool dialog = !spooler && static_cast<bool>(services.dialog);
+    const std::size_t count = laid.pages.size();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
+    if (spooler) {
+        if (services.discover) printing::show(app);
+        s.copies = app.print_panel.copies;
+    } else if (dialog) {
+        ImGui::TextWrapped("%s", i18n::t("Send the document straight to the system print dialog, or save a copy in "
+                                         "another format below.")
+                                     .c_str());
+        ImGui::PushStyleColor(ImGuiCol_Text, vec(t.text_muted));
+        ImGui::TextWrapped(
+            "%s", i18n::t("The printer, two-sided printing and pages per sheet are chosen in that dialog.").c_str());
+        ImGui::PopStyleColor();
+    } else {
+        ImGui::TextWrapped("%s", i18n::t("Save a copy in another format. Printing goes through a PDF you can print "
+                                         "from any viewer.")
+                                     .c_str());
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+    if ((spooler || dialog) && big_button(i18n::t("Print") + "##print_button", printing::can_submit(app)))
+        (void)app.run("ui.print", s.params());
+    if (big_button(i18n::t("Save these pages as PDF…") + "##print_pdf", true)) app.print_pdf_dialog(s.params());
+    ImGui::Dummy(ImVec2(0, 6));
+    if (spooler) {
+        if (s.copies >= 2) {
+            const bool busy = app.print_panel.job != nullptr;
+            if (busy) ImGui::BeginDisabled();
+            ImGui::Checkbox(i18n::t("Collate copies").c_str(), &s.collate);
+            if (busy) ImGui::EndDisabled();
+        }
+    } else {
+        heading("Copies");
+        const bool several = s.copies >= 2;
+        const uint32_t lo = 1, hi = 999;
+        ImGui::SetNextItemWidth(90);
+        ImGui::DragScalar("##print_copies", ImGuiDataType_U32, &s.copies, 0.2f, &lo, &hi, "%u",
+                          ImGuiSliderFlags_AlwaysClamp);
+        s.copies = std::clamp(s.copies, lo, hi);
+        if (several) {
+            ImGui::SameLine();
+            ImGui::Checkbox(i18n::t("Collate copies").c_str(), &s.collate);
+        }
+    }
+    heading("Pages");
+    if (choice("##print_range", s.range, kRanges))
+        s.preview_page = s.range == "all" ? 0 : std::min(first, count ? count - 1 : 0);
+    if (s.range == "custom") {
+        ImGui::SetNextItemWidth(260);
+        if (s.pages.size() > engine::print::kMaxRangeChars) s.pages.resize(engine::print::kMaxRangeChars);
+        char buffer[engine::print::kMaxRangeChars + 1] = {};
+        s.pages.copy(buffer, s.pages.size());
+        if (ImGui::InputTextWithHint("##print_pages", i18n::t("Pages like 1-3, 5").c_str(), buffer, sizeof buffer))
+            s.pages = buffer;
+    }
+    choice("##print_parity", s.parity, kParities);
+    auto plan = engine::print::plan(s.params(), count, first, last);
+    if (plan) {
+        ImGui::PushStyleColor(ImGuiCol_Text, vec(t.text_muted));
+        ImGui::TextUnformatted(i18n::fmt(i18n::t("{count} of {total} pages will print"),
+                                         {{"count", std::to_string(plan->chosen)}, {"total", std::to_string(count)}})
+                                   .c_str());
+    } else {
+        ImGui::PushStyleColor(ImGuiCol_Text, vec(t.red));
+        ImGui::TextWrapped("%s", plan.error().message().c_str());
+    }
+    ImGui::PopStyleColor();
+    ImGui::Dummy(ImVec2(0, 0));
+    ImGui::Separator();
+    if (spooler || dialog) ImGui::TextUnformatted(i18n::t("Or save a copy in another format:").c_str());
+    export_formats(app);
+    ImGui::PopStyleVar();
+}
+
+void preview_texture(ZuvaApp& app, const layout::DocLayout& laid, const PreviewKey& key, float page_w, float page_h,
+                     float shown_w) {
+    PageCache& cache = app.print_cache;
+    if (cache.texture && cache.texture_key == key) return;
+    if (cache.texture && app.host) app.host->destroy_texture(cache.texture);
+    cache.texture = 0;
+    cache.texture_key = key;
+    if (key.page >= laid.pages.size() || !app.host) return;
+    const PreviewImage image = preview_image(page_w, page_h, shown_w, app.pixels_per_point(), kMaxTextureSide);
+    const render::Affine view = render::Affine::scale(image.scale, image.scale);
+    render::Rendered r = render::render_region(app.session->doc, laid.pages[key.page], image.width, image.height, view,
+                                               render_options(PageView{}));
+    if (r.data.size() != std::size_t(r.width) * r.height * 4) return;
+    cache.texture = app.host->create_texture(r.width, r.height, r.data.data());
+}
+
+void preview(ZuvaApp& app, const layout::DocLayout& laid, std::size_t count) {
+    const theme::Tokens& t = theme::Tokens::get();
+    PrintSettings& s = app.print_settings;
+    const bool valid = s.preview_page < count;
+    const float page_w = valid ? std::max(1.0f, laid.pages[s.preview_page].w) : 612.0f;
+    const float page_h = valid ? std::max(1.0f, laid.pages[s.preview_page].h) : 792.0f;
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const float space_w = std::max(120.0f, avail.x);
+    const float space_h = std::max(120.0f, avail.y - 34);
+    const float scale = preview_scale(s.zoom, space_w, space_h, page_w, page_h);
+    const std::string label =
+        i18n::fmt(i18n::t("Page {page} of {pages}"),
+                  {{"page", std::to_string(s.preview_page + 1)}, {"pages", std::to_string(count)}});
+    const float shown_w = page_w * scale, shown_h = page_h * scale;
+
+    ImGui::BeginChild("print_preview", ImVec2(space_w, space_h), false, ImGuiWindowFlags_HorizontalScrollbar);
+    const ImVec2 inner = ImGui::GetContentRegionAvail();
+    const ImVec2 size(std::max(shown_w + 20, inner.x), std::max(shown_h + 20, inner.y));
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton("print_preview_page", size);
+    const ImVec2 p0(origin.x + (size.x - shown_w) * 0.5f, origin.y + (size.y - shown_h) * 0.5f);
+    const ImVec2 p1(p0.x + shown_w, p0.y + shown_h);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(ImVec2(p0.x + 2, p0.y + 3), ImVec2(p1.x + 2, p1.y + 3), col(t.shadow));
+    dl->AddRectFilled(p0, p1, IM_COL32(255, 255, 255, 255));
+    dl->AddRect(p0, p1, col(t.border));
+    const PreviewKey key{app.session->edit_generation, s.preview_page, static_cast<uint32_t>(shown_w),
+                         static_cast<uint32_t>(app.pixels_per_point() * 100)};
+    preview_texture(app, laid, key, page_w, page_h, shown_w);
+    if (app.print_cache.texture)
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(app.print_cache.texture)), p0, p1);
+    ImGui::EndChild();
+
+    // The navigation row.
+    if (icon_button("chevronLeft", "Previous Page", s.preview_page > 0, t)) --s.preview_page;
+    ImGui::SameLine();
+    fonts::push(fonts::Family::proportional, 13.0f);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(label.c_str());
+    fonts::pop();
+    ImGui::SameLine();
+    if (icon_button("chevronRight", "Next Page", s.preview_page + 1 < count, t)) ++s.preview_page;
+    const float z = scale / kZoomUnit;
+    const std::string percent = std::to_string(static_cast<int>(std::lround(z * 100))) + "%";
+    ImGui::SameLine();
+    const float left = ImGui::GetContentRegionAvail().x;
+    const float slider_w = std::min(110.0f, left - 26 - 2 * 40 - 12 - 3 * 26 - 60);
+    const float group_w = 3 * 26 + ImGui::CalcTextSize(percent.c_str()).x + (slider_w >= 40 ? slider_w : 0) + 40;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, left - group_w));
+    if (icon_button("minus", "Zoom Out", z > 0.1f, t)) s.zoom = stepped_zoom(z, -1);
+    if (slider_w >= 40) {
+        ImGui::SameLine();
+        float v = z;
+        ImGui::SetNextItemWidth(slider_w);
+        if (ImGui::SliderFloat("##print_zoom", &v, 0.1f, 5.0f, "")) s.zoom = std::clamp(v, 0.1f, 5.0f);
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Zoom").c_str());
+    }
+    ImGui::SameLine();
+    if (icon_button("plus", "Zoom In", z < 5, t)) s.zoom = stepped_zoom(z, 1);
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(percent.c_str());
+    ImGui::SameLine();
+    if (icon_button("onePage", "One Page", true, t)) s.zoom.reset();
+}
+
+}  // namespace
+
+Json PrintSettings::params() const {
+    Json p = Json::object();
+    p["collate"] = collate;
+    p["copies"] = copies;
+    if (range == "custom") p["pages"] = pages;
+    p["parity"] = parity;
+    p["range"] = range;
+    return p;
+}
+
+PreviewImage preview_image(float page_width, float page_height, float shown_width, float density,
+                           uint32_t max_texture) {
+    page_width = std::max(1.0f, page_width);
+    page_height = std::min(1'000'000.0f, std::max(1.0f, page_height));
+    double s = std::max(1.0, double(density) * shown_width / page_width);
+    s = std::clamp(s, 0.05, 4.0);
+    s = std::min(s, double(max_texture) / std::max(1.0f, std::max(page_width, page_height)));
+    if (!std::isnormal(s) || s <= 0) s = 1;
+    auto side = [](double v) { return static_cast<uint32_t>(std::clamp(std::ceil(v), 1.0, 16000.0)); };
+    return {s, side(page_width * s), side(page_height * s)};
+}
+
+float preview_scale(std::optional<float> zoom, float space_width, float space_height, float page_width,
+                    float page_height) {
+    if (zoom) return *zoom * kZoomUnit;
+    return std::max(0.01f, std::min((space_width - 20) / page_width, (space_height - 20) / page_height));
+}
+
+float stepped_zoom(float z, int direction) {
+    const float rounded = std::round(z * 10) / 10;
+    return std::clamp(rounded + 0.1f * direction, 0.1f, 5.0f);
+}
+
+void export_formats(ZuvaApp& app) {
+    for (const auto& [label, format] : kExports) {
+        if (big_button(i18n::t(label) + "##export_" + format, true)) app.export_dialog(format);
+        ImGui::Dummy(ImVec2(0, 4 - ImGui::GetStyle().ItemSpacing.y));
+    }
+}
+
+void show(ZuvaApp& app) {
+    engine::Session& session = *app.session;
+    PageCache& cache = app.print_cache;
+    if (!cache.layout || cache.layout_generation != session.edit_generation) {
+        cache.layout = session.export_layout_with(false);
+        cache.layout_generation = session.edit_generation;
+    }
+    static const layout::DocLayout kNone{};
+    const layout::DocLayout& laid = cache.layout ? *cache.layout : kNone;
+    const std::size_t count = laid.pages.size();
+    auto [first, last] = count ? session.current_pages(laid) : std::pair<std::size_t, std::size_t>{0, 0};
+    PrintSettings& s = app.print_settings;
+    s.preview_page = std::min(s.preview_page, count ? count - 1 : 0);
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    ImGui::BeginChild("print_settings", ImVec2(380, avail.y), false);
+    settings_column(app, laid, first, last);
+    ImGui::EndChild();
+    ImGui::SameLine(0, 24);
+    ImGui::BeginGroup();
+    preview(app, laid, count);
+    ImGui::EndGroup();
+}
+
+void release(ZuvaApp& app) {
+    if (app.print_cache.texture && app.host) app.host->destroy_texture(app.print_cache.texture);
+    app.print_cache = PageCache{};
+}
+
+}  // namespace quirewell::interface::print_page

@@ -1,0 +1,285 @@
+#include "interface/file_view/printing.hpp"
+
+#include <imgui.h>
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "base/log.hpp"
+#include "engine/services.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/host.hpp"
+#include "interface/chrome/i18n.hpp"
+
+namespace quirewell::interface::printing {
+
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr const char* kTarget = "quirewell_ui::printing";
+constexpr const char* kNotReady = "Select an available printer in File > Print before submitting.";
+constexpr const char* kCopiesRange = "copies must be an integer from 1 to 999";
+constexpr const char* kNotObject = "print settings must be an object";
+
+bool native(const ZuvaApp& app) { return static_cast<bool>(app.platform_hooks.print.submit); }
+
+panel::Repaint repaint_of(ZuvaApp& app) {
+    Host* host = app.host;
+    return [host](uint32_t ms) {
+        if (host) host->request_repaint(ms);
+    };
+}
+
+// A whole number from 1 to 999 written as an integer.
+std::optional<uint32_t> copies_value(const Json& v) {
+    if (!v.is_number_integer()) return std::nullopt;
+    const int64_t n = v.get<int64_t>();
+    if (n < 1 || n > 999) return std::nullopt;
+    return static_cast<uint32_t>(n);
+}
+
+const char* duplex_name(const std::optional<panel::Duplex>& d) {
+    if (!d) return "printerDefault";
+    switch (*d) {
+    case panel::Duplex::Off:
+        return "off";
+    case panel::Duplex::LongEdge:
+        return "longEdge";
+    case panel::Duplex::ShortEdge:
+        return "shortEdge";
+    }
+    return "printerDefault";
+}
+
+std::string detail(const std::optional<panel::Status>& s) {
+    if (!s) return {};
+    if (auto* ok = std::get_if<panel::status::Submitted>(&*s)) return ok->receipt;
+    if (auto* bad = std::get_if<panel::status::Failed>(&*s)) return bad->error;
+    return {};
+}
+
+// The page colour and page picture, taken out of the document while the PDF is written and put
+// back afterwards whatever happened.
+class BackgroundsLeftOut {
+public:
+    BackgroundsLeftOut(doc::Document& document, bool leave_out) : document_(document), active_(leave_out) {
+        if (!active_) return;
+        color_ = std::move(document_.settings.pageColor);
+        picture_ = std::move(document_.settings.pagePicture);
+        document_.settings.pageColor.reset();
+        document_.settings.pagePicture.reset();
+    }
+    ~BackgroundsLeftOut() {
+        if (!active_) return;
+        document_.settings.pageColor = std::move(color_);
+        document_.settings.pagePicture = std::move(picture_);
+    }
+    BackgroundsLeftOut(const BackgroundsLeftOut&) = delete;
+    BackgroundsLeftOut& operator=(const BackgroundsLeftOut&) = delete;
+
+private:
+    doc::Document& document_;
+    bool active_;
+    decltype(doc::Settings::pageColor) color_;
+    decltype(doc::Settings::pagePicture) picture_;
+};
+
+}  // namespace
+
+std::string feedback(const panel::Status& status) {
+    using namespace panel::status;
+    return std::visit(
+        [](const auto& s) -> std::string {
+            using S = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<S, FindingPrinters>) return i18n::t("Finding printers…");
+            if constexpr (std::is_same_v<S, NoPrinters>)
+                return i18n::t("No printers found. Configure a system printer or export a PDF.");
+            if constexpr (std::is_same_v<S, DiscoveryFailed>) return i18n::t("Printer discovery failed.");
+            if constexpr (std::is_same_v<S, Submitting>) return i18n::t("Submitting print job…");
+            if constexpr (std::is_same_v<S, Submitted>) {
+                if (s.receipt.find_first_not_of(" \t\r\n\f\v") == std::string::npos)
+                    return i18n::t("Print job submitted.");
+                return i18n::fmt(i18n::t("Print job submitted: {receipt}"), {{"receipt", s.receipt}});
+            }
+            if constexpr (std::is_same_v<S, Failed>)
+                return i18n::fmt(i18n::t("Print failed: {error}"), {{"error", s.error}});
+            return i18n::t("Print failed: the printing worker stopped.");
+        },
+        status);
+}
+
+const char* status_name(const std::optional<panel::Status>& status) {
+    if (!status) return "idle";
+    static constexpr const char* kNames[] = {"findingPrinters", "noPrinters", "discoveryFailed", "submitting",
+                                             "submitted",       "failed",     "workerStopped"};
+    return kNames[status->index()];
+}
+
+void show(ZuvaApp& app) {
+    const panel::Labels labels{i18n::t("Printer"),   i18n::t("Select a printer"),     i18n::t("Refresh printers"),
+                               i18n::t("Copies"),    i18n::t("Printer default"),      i18n::t("Two-sided printing"),
+                               i18n::t("One-sided"), i18n::t("Two-sided: long edge"), i18n::t("Two-sided: short edge"),
+                               i18n::t("Grayscale")};
+    app.print_panel.show("quirewell_print_settings", app.platform_hooks.print.discover, labels, repaint_of(app));
+    if (app.print_panel.status) ImGui::TextWrapped("%s", feedback(*app.print_panel.status).c_str());
+}
+
+bool can_submit(const ZuvaApp& app) {
+    if (native(app)) return app.print_panel.ready();
+    return static_cast<bool>(app.platform_hooks.print.dialog);
+}
+
+std::expected<Json, UiError> submit(ZuvaApp& app, const Json& params) {
+    const Services& services = app.platform_hooks.print;
+    const bool is_native = native(app);
+    if (!is_native && !services.dialog)
+        return std::unexpected(
+            std::string("printing to the system print dialog isn't available here; export a PDF instead"));
+    if (is_native && !app.print_panel.ready()) return std::unexpected(std::string(kNotReady));
+    panel::Settings job = app.print_panel.settings();
+    bool collate = app.print_settings.collate;
+    if (params.is_object())
+        if (auto it = params.find("collate"); it != params.end()) {
+            if (!it->is_boolean()) return std::unexpected(std::string("collate must be a boolean"));
+            collate = it->get<bool>();
+        }
+    Json p = params;
+    if (is_native) {
+        if (!p.is_object()) return std::unexpected(std::string(kNotObject));
+        if (auto it = p.find("copies"); it != p.end()) {
+            auto copies = copies_value(*it);
+            if (!copies) return std::unexpected(std::string(kCopiesRange));
+            job.copies = *copies;
+        }
+        // The spooler makes the copies; the PDF holds each page once.
+        p["copies"] = 1;
+    }
+    engine::Session& session = *app.session;
+    if (app.ui.updateFieldsBeforePrint)
+        if (auto r = session.run("references.updateFields", Json::object()); !r)
+            QW_LOG_WARN(kTarget, "updating fields before printing: {}", r.error().message());
+
+    auto fail = [&](std::string message) -> std::expected<Json, UiError> {
+        QW_LOG_ERROR(kTarget, "print failed: {}", message);
+        app.status(i18n::fmt(i18n::t("Print failed: {error}"), {{"error", message}}));
+        return std::unexpected(std::move(message));
+    };
+    std::expected<std::pair<std::string, engine::PrintPlan>, engine::CmdError> written;
+    {
+        BackgroundsLeftOut left_out(session.doc, !app.ui.printBackgrounds);
+        written = session.print_pdf(p);
+    }
+    if (!written) return fail(written.error().message());
+    auto& [pdf, plan] = *written;
+    const std::size_t bytes = pdf.size();
+    if (is_native) {
+        const std::size_t pages = plan.chosen;
+        if (job.copies != 0 && pages > kJobPageLimit / job.copies)
+            return fail("the selected pages and copies exceed the print-job page limit");
+        auto channel = services.submit(std::move(pdf), job, collate);
+        if (!channel) {
+            channel = std::make_shared<panel::JobChannel>();
+            channel->close();
+        }
+        app.print_panel.job = std::move(channel);
+        app.print_panel.status = panel::status::Submitting{};
+        app.print_reported.reset();
+        app.status(i18n::t("Submitting print job…"));
+    } else {
+        if (auto shown = services.dialog(std::move(pdf)); !shown) return fail(shown.error().message());
+        app.status(i18n::t("Opening print dialog…"));
+    }
+    return Json{{"bytes", bytes}, {"pending", is_native}, {"printing", true}};
+}
+
+std::expected<Json, UiError> settings(ZuvaApp& app, const Json& p) {
+    panel::State& state = app.print_panel;
+    if (!p.is_object()) return std::unexpected(std::string(kNotObject));
+    for (const auto& [name, value] : p.items())
+        if (name != "printer" && name != "copies" && name != "duplex" && name != "grayscale" && name != "refresh")
+            return std::unexpected(
+                std::string("unknown print setting; use printer, copies, duplex, grayscale or refresh"));
+    if (state.job && !p.empty())
+        return std::unexpected(std::string("wait for the active print submission before changing settings"));
+    panel::Settings work = state.settings();
+    if (auto it = p.find("printer"); it != p.end()) {
+        const bool listed =
+            it->is_string() && std::any_of(state.printers.begin(), state.printers.end(),
+                                           [&](const auto& pr) { return pr.name == it->template get<std::string>(); });
+        if (!listed) return std::unexpected(std::string("printer must be a name from the discovered list"));
+        work.printer = it->get<std::string>();
+    }
+    if (auto it = p.find("copies"); it != p.end()) {
+        auto copies = copies_value(*it);
+        if (!copies) return std::unexpected(std::string(kCopiesRange));
+        work.copies = *copies;
+    }
+    if (auto it = p.find("duplex"); it != p.end()) {
+        const std::string d = it->is_string() ? it->get<std::string>() : std::string();
+        if (it->is_null() || d == "printerDefault")
+            work.duplex.reset();
+        else if (d == "off")
+            work.duplex = panel::Duplex::Off;
+        else if (d == "longEdge")
+            work.duplex = panel::Duplex::LongEdge;
+        else if (d == "shortEdge")
+            work.duplex = panel::Duplex::ShortEdge;
+        else
+            return std::unexpected(std::string("duplex must be printerDefault, off, longEdge or shortEdge"));
+    }
+    if (auto it = p.find("grayscale"); it != p.end()) {
+        if (!it->is_boolean()) return std::unexpected(std::string("grayscale must be a boolean"));
+        work.grayscale = it->get<bool>();
+    }
+    if (auto it = p.find("refresh"); it != p.end()) {
+        if (!it->is_boolean()) return std::unexpected(std::string("refresh must be a boolean"));
+        if (it->get<bool>()) {
+            if (!app.platform_hooks.print.discover)
+                return std::unexpected(std::string("native printer discovery is unavailable here"));
+            if (!state.refresh(app.platform_hooks.print.discover))
+                return std::unexpected(std::string("printer discovery or submission is already active"));
+        }
+    }
+    state.printer = work.printer;
+    state.copies = work.copies;
+    state.duplex = work.duplex;
+    state.grayscale = work.grayscale;
+    Json printers = Json::array();
+    for (const auto& pr : state.printers) printers.push_back(Json{{"default", pr.is_default}, {"name", pr.name}});
+    return Json{{"busy", state.job != nullptr},
+                {"copies", state.copies},
+                {"detail", detail(state.status)},
+                {"discovering", state.discovery != nullptr},
+                {"duplex", duplex_name(state.duplex)},
+                {"grayscale", state.grayscale},
+                {"printer", state.printer},
+                {"printers", std::move(printers)},
+                {"ready", state.ready()},
+                {"status", status_name(state.status)}};
+}
+
+Json commands(const ZuvaApp& app) {
+    const bool enabled = can_submit(app);
+    const char* submit_params =
+        "range?: all|current|selection|custom; pages?: string (1-3,5); parity?: all|odd|even; copies?: integer "
+        "1..999; collate?: bool. Native uses the selected printer, duplex and grayscale from ui.printSettings; "
+        "omitted copies/collation use current settings. Browser printing opens its dialog. Submits only when "
+        "explicitly executed.";
+    auto entry = [](const char* id, const char* label, const char* params, bool on) {
+        return Json{{"enabled", on},    {"id", id},           {"label", label}, {"location", "File › Print"},
+                    {"params", params}, {"shortcut", nullptr}};
+    };
+    return Json::array(
+        {entry("ui.printSettings", "Print settings",
+               "printer?: discovered name; copies?: integer 1..999; duplex?: "
+               "printerDefault|off|longEdge|shortEdge|null; grayscale?: bool; refresh?: bool. Empty params inspect "
+               "printer/copies/duplex/grayscale, printers, busy/discovering/ready and status/detail. Updates are "
+               "atomic; refresh discovers only on native hosts. Never submits or opens a dialog.",
+               true),
+         entry("ui.printSubmit", "Submit print job", submit_params, enabled),
+         entry("ui.print", "Print (alias of ui.printSubmit)", submit_params, enabled)});
+}
+
+}  // namespace quirewell::interface::printing

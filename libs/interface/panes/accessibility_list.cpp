@@ -1,0 +1,54 @@
+#include "interface/panes/accessibility_list.hpp"
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+
+namespace quirewell::interface::accessibility_list {
+
+namespace {
+
+struct Kind {
+    std::string_view key, heading;
+};
+constexpr Kind kKinds[] = {{"error", "Errors ({n})"}, {"warning", "Warnings ({n})"}, {"tip", "Tips ({n})"}};
+
+}  // namespace
+
+std::vector<Group> groups(const nlohmann::json& issues) {
+    std::vector<Group> out;
+    if (!issues.is_array()) return out;
+    for (const Kind& kind : kKinds) {
+        Group g{kind.key, {}, {}};
+        for (std::size_t i = 0; i < issues.size(); ++i) {
+            const nlohmann::json& issue = issues[i];
+            if (issue.is_object() && issue.contains("kind") && issue["kind"] == kind.key) g.issues.push_back(i);
+        }
+        if (g.issues.empty()) continue;
+        g.heading = i18n::fmt(i18n::t(kind.heading), {{"n", std::to_string(g.issues.size())}});
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+void show(const nlohmann::json& issues, const std::function<void(const nlohmann::json&)>& row) {
+    for (const Group& g : groups(issues)) {
+        ImGui::PushID("a11y");
+        ImGui::PushID(g.kind.data(), g.kind.data() + g.kind.size());
+        fonts::push(fonts::Family::semibold, 13.0f);
+        const bool open = ImGui::CollapsingHeader((g.heading + "###group").c_str(), ImGuiTreeNodeFlags_DefaultOpen);
+        fonts::pop();
+        if (open)
+            for (std::size_t i = 0; i < g.issues.size(); ++i) {
+                ImGui::PushID(static_cast<int>(i));
+                row(issues[g.issues[i]]);
+                ImGui::PopID();
+            }
+        ImGui::PopID();
+        ImGui::PopID();
+    }
+}
+
+}  // namespace quirewell::interface::accessibility_list

@@ -1,0 +1,143 @@
+#include "interface/panes/alt_text_pane.hpp"
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
+#include "engine/cmd/alt_text.hpp"
+#include "engine/cmd/objects/selected.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/panes/panes.hpp"
+#include "interface/widgets/widgets.hpp"
+
+namespace quirewell::interface::a11y_pane {
+
+using engine::Json;
+
+namespace {
+
+namespace obj = doc::para::obj;
+
+// A position written out, so that a draft belongs to one object.
+std::string where_of(const doc::Pos& pos) {
+    std::string out = pos.story.is_body() ? "body" : "part" + std::to_string(pos.story.id);
+    for (const auto i : pos.path.ix) out += "/" + std::to_string(i);
+    return out + "@" + std::to_string(pos.off);
+}
+
+// The description and the decorative flag of the kinds that carry alternative text.
+std::pair<std::string, bool> description_of(const doc::para::InlineObject& o) {
+    const doc::para::Float* f = o.float_();
+    if (!f) return {std::string(), false};
+    if (const auto* p = o.as<obj::Image>()) return {p->alt, f->alt.decorative};
+    if (const auto* g = o.as<obj::Graphic>()) return {g->alt, f->alt.decorative};
+    return {f->alt.text, f->alt.decorative};
+}
+
+void dimmed(const char* text) {
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextDisabled("%s", i18n::t(text).c_str());
+    ImGui::PopTextWrapPos();
+}
+
+}  // namespace
+
+std::optional<std::string> settle_draft(std::optional<std::string>& draft, const DraftEvents& e,
+                                        const std::string& current) {
+    if (e.changed) draft = e.text;
+    if (e.let_go) {
+        const std::string text = draft.value_or(e.text);
+        draft.reset();
+        if (text != current) return text;
+        return std::nullopt;
+    }
+    if (!e.has_focus) draft.reset();
+    return std::nullopt;
+}
+
+std::optional<std::string> draft_box(ZuvaApp& app, const char* key, const std::string& where,
+                                     const std::string& current, bool multi_line, bool enabled) {
+    panes::Memory& mem = panes::memory(app);
+    const std::string id = std::string(key) + ":" + where;
+    const auto found = mem.drafts.find(id);
+    std::optional<std::string> draft;
+    if (found != mem.drafts.end()) draft = found->second;
+    DraftEvents e;
+    e.text = draft.value_or(current);
+    ImGui::PushID(key);
+    ImGui::PushID(where.c_str());
+    ImGui::BeginDisabled(!enabled);
+    const float width = ImGui::GetContentRegionAvail().x;
+    if (multi_line)
+        e.changed = widgets::text_area("##box", e.text, width,
+                                       ImGui::GetTextLineHeight() * 5 + ImGui::GetStyle().FramePadding.y * 2);
+    else {
+        ImGui::SetNextItemWidth(width);
+        e.changed = widgets::line_field("##box", e.text);
+    }
+    ImGui::EndDisabled();
+    e.let_go = ImGui::IsItemDeactivated();
+    e.has_focus = ImGui::IsItemActive();
+    mem.drawn["alt_text_pane"]["boxes"][key] = {
+        {"rect", panes::item_rect()}, {"current", current}, {"enabled", enabled}};
+    ImGui::PopID();
+    ImGui::PopID();
+    auto committed = settle_draft(draft, e, current);
+    if (draft)
+        mem.drafts[id] = *draft;
+    else
+        mem.drafts.erase(id);
+    return committed;
+}
+
+void alt_text(ZuvaApp& app, const theme::Tokens& t) {
+    if (!panes::body_start(app, t, "Alt Text", "view.altTextPane")) return;
+    panes::Memory& mem = panes::memory(app);
+    mem.drawn["alt_text_pane"] = Json{{"form", nullptr}, {"boxes", Json::object()}};
+    const engine::Session& s = *app.session;
+    const auto selected = engine::cmd::objects::selected_all(s, 1);
+    if (!selected.empty()) {
+        mem.drawn["alt_text_pane"]["form"] = "object";
+        const auto& [pos, object] = selected[0];
+        const auto [description, decorative] = description_of(object);
+        dimmed("Describe what this object shows, for people who can't see it.");
+        ImGui::Dummy(ImVec2(0, 4));
+        const std::string where = where_of(pos);
+        if (auto text = draft_box(app, "alt_obj", where, description, true, !decorative)) {
+            // Only while the same object is still the first one selected.
+            const auto now = engine::cmd::objects::selected_all(*app.session, 1);
+            if (!now.empty() && now[0].first == pos) (void)app.run("object.altText", Json{{"text", *text}});
+        }
+        ImGui::Dummy(ImVec2(0, 6));
+        bool flag = decorative;
+        if (ImGui::Checkbox(i18n::t("Mark as decorative").c_str(), &flag))
+            (void)app.run("object.altText", Json{{"decorative", flag}});
+        mem.drawn["alt_text_pane"]["decorative"] = panes::item_rect();
+        dimmed("Decorative objects only add visual interest: screen readers skip them.");
+        return;
+    }
+    if (const auto table_path = engine::cmd::table::focus_table(s)) {
+        const doc::table::Table* table = s.doc.table(s.selection.focus.story, *table_path);
+        mem.drawn["alt_text_pane"]["form"] = "table";
+        const std::string where = where_of(doc::Pos{s.selection.focus.story, *table_path, 0});
+        const std::string title = table->props.caption.value_or(std::string());
+        const std::string description = table->props.description.value_or(std::string());
+        dimmed("Describe what this table shows, for people who can't see it.");
+        ImGui::Dummy(ImVec2(0, 4));
+        ImGui::TextUnformatted(i18n::t("Title:").c_str());
+        if (auto text = draft_box(app, "alt_table_title", where, title, false))
+            (void)app.run("table.altText", Json{{"title", *text}});
+        ImGui::Dummy(ImVec2(0, 4));
+        ImGui::TextUnformatted(i18n::t("Description:").c_str());
+        if (auto text = draft_box(app, "alt_table_text", where, description, true))
+            (void)app.run("table.altText", Json{{"text", *text}});
+        return;
+    }
+    dimmed("Select a picture, shape, chart or table to describe it.");
+}
+
+}  // namespace quirewell::interface::a11y_pane

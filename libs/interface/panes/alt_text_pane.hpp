@@ -1,0 +1,37 @@
+#pragma once
+// The Alt Text pane: describes the selected picture, shape, chart or group (or marks it
+// decorative), else gives the table around the caret a title and a description. What is typed
+// stays a draft while its box has the keyboard and is applied as one command when it lets go.
+#include <optional>
+#include <string>
+
+#include "interface/forward.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface {
+
+namespace a11y_pane {
+
+// What a draft box does with one frame's events: the box shows the draft while there is one,
+// else the current text.
+struct DraftEvents {
+    bool changed = false;    // the text changed in this frame (then `text` holds it)
+    bool let_go = false;     // the box lost the keyboard in this frame
+    bool has_focus = false;  // the box holds the keyboard
+    std::string text;
+};
+// Keeps or drops the draft for one frame and gives the text to commit, if any: the draft is kept
+// while typing, dropped when the box lets go (committing it when it differs from `current`)
+// and dropped when the box neither has nor just lost the keyboard.
+std::optional<std::string> settle_draft(std::optional<std::string>& draft, const DraftEvents& e,
+                                        const std::string& current);
+
+// A text box over `current` with its draft kept under (key, where); gives the text to commit.
+std::optional<std::string> draft_box(ZuvaApp& app, const char* key, const std::string& where,
+                                     const std::string& current, bool multi_line, bool enabled = true);
+
+// The pane's body below the frame.
+void alt_text(ZuvaApp& app, const theme::Tokens& t);
+
+}  // namespace a11y_pane
+}  // namespace quirewell::interface

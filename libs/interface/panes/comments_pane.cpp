@@ -1,0 +1,222 @@
+#include "interface/panes/comments_pane.hpp"
+
+#include <algorithm>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "base/white_space.hpp"
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/widgets/command_buttons.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/panes/panes.hpp"
+#include "interface/widgets/widgets.hpp"
+
+namespace quirewell::interface {
+
+using engine::Json;
+
+namespace panes {
+
+namespace {
+
+// A multi-line box over `text`, one line high when empty and growing with its lines, with a
+// dimmed hint while it is empty and not being typed into. Gives whether the text changed and
+// whether the box let go of the keyboard in this frame.
+std::pair<bool, bool> text_box(const char* id, std::string& text, const char* hint, std::optional<float> font_size,
+                               bool focus) {
+    const float width = std::max(40.0f, ImGui::GetContentRegionAvail().x);
+    if (font_size) fonts::push(fonts::Family::proportional, *font_size);
+    const float wrap = width - 2 * ImGui::GetStyle().FramePadding.x;
+    const float lines_h = ImGui::CalcTextSize(text.empty() ? " " : text.c_str(), nullptr, false, wrap).y;
+    const float height = lines_h + 2 * ImGui::GetStyle().FramePadding.y + 2;
+    if (focus) ImGui::SetKeyboardFocusHere();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const bool changed = widgets::text_area(id, text, width, height, ImGuiInputTextFlags_None);
+    const bool let_go = ImGui::IsItemDeactivated();
+    if (text.empty() && !ImGui::IsItemActive()) {
+        const ImVec2 pad = ImGui::GetStyle().FramePadding;
+        ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y),
+                                            ImGui::GetColorU32(ImGuiCol_TextDisabled), i18n::t(hint).c_str());
+    }
+    if (font_size) fonts::pop();
+    return {changed, let_go};
+}
+
+}  // namespace
+
+std::string date_stamp(std::string_view date) {
+    std::string out;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < date.size() && chars < 16; ++chars) {
+        std::size_t n = 1;
+        while (i + n < date.size() && (static_cast<unsigned char>(date[i + n]) & 0xC0) == 0x80) ++n;
+        if (date[i] == 'T')
+            out += ' ';
+        else
+            out.append(date.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+uint32_t reply_target(const doc::Document& doc, uint32_t id) {
+    const auto comment = doc.comments.find(id);
+    if (comment == doc.comments.end() || !comment->second.parent) return id;
+    return doc.comments.count(*comment->second.parent) ? *comment->second.parent : id;
+}
+
+std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_t id) {
+    const auto comment = doc.comments.find(id);
+    if (comment == doc.comments.end()) return std::nullopt;
+    return doc.story_text(doc::StoryRef::Part(comment->second.part), false);
+}
+
+void comment_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, bool focus) {
+    const std::optional<std::string> stored = stored_comment_text(app.session->doc, id);
+    if (!stored) return;
+    auto& drafts = app.canvas.comment_drafts;
+    const auto draft = drafts.find(id);
+    std::string text = draft != drafts.end() ? draft->second : *stored;
+    ImGui::PushID(static_cast<int>(id));
+    const auto [changed, let_go] = text_box("##comment_edit", text, "Add a comment", font_size, focus);
+    ImGui::PopID();
+    if (changed) drafts[id] = text;
+    if (let_go) commit_comment(app, id);
+}
+
+bool reply_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, bool focus) {
+    if (!app.session->doc.comments.count(id)) return false;
+    Memory& mem = memory(app);
+    const auto draft = mem.reply_drafts.find(id);
+    std::string text = draft != mem.reply_drafts.end() ? draft->second : std::string();
+    ImGui::PushID(static_cast<int>(id));
+    const auto [changed, let_go] = text_box("##comment_reply", text, "Write a reply", font_size, focus);
+    ImGui::PopID();
+    if (changed) mem.reply_drafts[id] = text;
+    if (let_go) commit_reply(app, id);
+    return let_go;
+}
+
+void commit_comment(ZuvaApp& app, uint32_t id) {
+    auto& drafts = app.canvas.comment_drafts;
+    const auto draft = drafts.find(id);
+    if (draft == drafts.end()) return;
+    const std::string text = std::move(draft->second);
+    drafts.erase(draft);
+    const std::optional<std::string> stored = stored_comment_text(app.session->doc, id);
+    if (!stored || text == *stored) return;
+    (void)app.run("review.editComment", Json{{"id", id}, {"text", text}});
+}
+
+void commit_reply(ZuvaApp& app, uint32_t id) {
+    Memory& mem = memory(app);
+    const auto draft = mem.reply_drafts.find(id);
+    if (draft == mem.reply_drafts.end()) return;
+    const std::string text = std::move(draft->second);
+    mem.reply_drafts.erase(draft);
+    if (base::trim_white_space(text).empty()) return;
+    (void)app.run("review.reply", Json{{"id", reply_target(app.session->doc, id)},
+                                       {"text", std::string(base::trim_white_space_end(text))}});
+}
+
+}  // namespace panes
+
+namespace comments_pane {
+
+namespace {
+
+uint32_t entry_id(const Json& e) {
+    const auto id = e.find("id");
+    if (id == e.end() || !id->is_number_unsigned()) return 0;
+    return static_cast<uint32_t>(std::min<uint64_t>(id->get<uint64_t>(), UINT32_MAX));
+}
+
+std::string entry_text(const Json& e, const char* name) {
+    const auto it = e.find(name);
+    return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The width of a small button with that (English) label.
+float button_width(const char* label) {
+    return ImGui::CalcTextSize(i18n::t(label).c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
+}
+
+// One comment's card; what it drew goes into `drawn`.
+void card(ZuvaApp& app, const theme::Tokens& t, const Json& e, Json& drawn) {
+    const uint32_t id = entry_id(e);
+    const bool resolved = e.value("resolved", Json(false)) == Json(true);
+    panes::Memory& mem = panes::memory(app);
+    ImGui::PushID(static_cast<int>(id));
+    Json card_drawn{{"id", id}};
+    const Json rect = panes::framed_box(t, 6.0f, [&] {
+        fonts::push(fonts::Family::semibold, 12.0f);
+        ImGui::TextUnformatted(entry_text(e, "author").c_str());
+        fonts::pop();
+        ImGui::SameLine();
+        ImGui::TextDisabled("%s", panes::date_stamp(entry_text(e, "date")).c_str());
+        if (resolved) {
+            ImGui::SameLine();
+            ImGui::PushStyleColor(ImGuiCol_Text, t.green.packed());
+            ImGui::TextUnformatted(i18n::t("Resolved").c_str());
+            ImGui::PopStyleColor();
+        }
+        panes::comment_editor(app, id, std::nullopt, false);
+        card_drawn["text"] = panes::item_rect();
+
+        const auto anchor = e.find("anchor");
+        if (ImGui::SmallButton(i18n::t("Go to").c_str()) && anchor != e.end() && !anchor->is_null())
+            (void)app.run("caret.set", Json{{"pos", *anchor}});
+        card_drawn["goTo"] = panes::item_rect();
+        panes::same_line_if_fits(button_width("Reply"));
+        if (ImGui::SmallButton(i18n::t("Reply").c_str())) {
+            mem.reply_open.insert(id);
+            mem.reply_focus.insert(id);
+        }
+        card_drawn["reply"] = panes::item_rect();
+        panes::same_line_if_fits(button_width(resolved ? "Reopen" : "Resolve"));
+        if (ImGui::SmallButton(i18n::t(resolved ? "Reopen" : "Resolve").c_str()))
+            (void)app.run("review.resolveComment", Json{{"id", id}});
+        card_drawn["resolve"] = panes::item_rect();
+        panes::same_line_if_fits(button_width("Delete"));
+        if (ImGui::SmallButton(i18n::t("Delete").c_str())) (void)app.run("review.deleteComment", Json{{"id", id}});
+        card_drawn["delete"] = panes::item_rect();
+
+        if (mem.reply_open.count(id)) {
+            const bool focus = mem.reply_focus.erase(id) > 0;
+            if (panes::reply_editor(app, id, std::nullopt, focus)) mem.reply_open.erase(id);
+            card_drawn["replyBox"] = panes::item_rect();
+        }
+    });
+    ImGui::Dummy(ImVec2(0, 6));
+    card_drawn["rect"] = rect;
+    drawn["cards"].push_back(std::move(card_drawn));
+    ImGui::PopID();
+}
+
+}  // namespace
+
+void body(ZuvaApp& app, const theme::Tokens& t) {
+    if (!panes::body_start(app, t, "Comments", "view.commentsPane")) return;
+    Json drawn{{"cards", Json::array()}};
+    const std::string label = i18n::t("New Comment");
+    if (widgets::icon_text_button_with("newComment", label, fonts::Family::proportional, 12.5f, false).clicked)
+        (void)app.run("review.newComment", Json{{"text", ""}});
+    drawn["newComment"] = panes::item_rect();
+    ImGui::Separator();
+
+    Json list = Json::array();
+    if (auto r = app.session->run("review.comments", Json::object()); r && r->is_array()) list = std::move(*r);
+    if (ImGui::BeginChild("comments_list", ImVec2(0, 0), false)) {
+        for (const Json& e : list)
+            if (e.is_object()) card(app, t, e, drawn);
+    }
+    ImGui::EndChild();
+    panes::memory(app).drawn["comments_pane"] = std::move(drawn);
+}
+
+}  // namespace comments_pane
+}  // namespace quirewell::interface

@@ -1,0 +1,46 @@
+#pragma once
+// The Comments pane: every comment of the document as a card, with its text editable in place,
+// a reply box, and buttons to go to the comment, resolve or reopen it and delete it. Drafts of a
+// comment's text are the ones the comment balloons on the pages use too, so a draft begun in
+// one place shows in the other. The pane changes the document only through review commands.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "doc/forward.hpp"
+#include "interface/forward.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface {
+
+namespace panes {
+
+// How a comment's date shows on its card: the first 16 characters with each "T" a space, so a
+// timestamp reads as its day, a space, and the hours and minutes.
+std::string date_stamp(std::string_view date);
+// The comment a reply to `id` attaches to: the comment it answers when that still exists, else
+// `id` itself (one level up, never further).
+uint32_t reply_target(const doc::Document& doc, uint32_t id);
+// The comment's stored text, one line per paragraph; none when there is no such comment.
+std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_t id);
+
+// The text box of one comment (nothing when it does not exist): shows the draft or the stored
+// text, keeps every change as the draft and commits it when the box lets go of the keyboard.
+void comment_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, bool focus);
+// The reply box of one comment; true in the frame in which it let go of the keyboard (the reply
+// was then committed).
+bool reply_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, bool focus);
+// Sends a pending draft of the comment's text, unless it equals the stored text.
+void commit_comment(ZuvaApp& app, uint32_t id);
+// Sends a pending reply draft that holds more than white space, without its trailing white space.
+void commit_reply(ZuvaApp& app, uint32_t id);
+
+}  // namespace panes
+
+namespace comments_pane {
+// The pane's body.
+void body(ZuvaApp& app, const theme::Tokens& t);
+}  // namespace comments_pane
+
+}  // namespace quirewell::interface

@@ -1,0 +1,240 @@
+#include "interface/panes/nav_pane.hpp"
+
+#include <algorithm>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
+#include "engine/cmd/position_json.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/panes/panes.hpp"
+#include "interface/widgets/widgets.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::interface::nav_pane {
+
+using engine::Json;
+
+namespace {
+
+constexpr std::size_t kMaxResults = 500;
+
+Json pos_json(const doc::Pos& p) { return engine::cmd::pos_json(p); }
+
+void headings_body(ZuvaApp& app, Json& drawn) {
+    const engine::Session& s = *app.session;
+    const std::vector<Heading> list = headings(s.doc);
+    const std::optional<std::size_t> current = current_heading(list, s.selection.focus.path);
+    drawn["headings"] = Json::array();
+    if (list.empty()) {
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextDisabled(
+            "%s", i18n::t("Create an interactive outline of your document.\n\nIt's a great way to keep track of where "
+                          "you are or quickly move your content around.\n\nTo get started, go to the Home tab and "
+                          "apply Heading styles to the headings in your document.")
+                      .c_str());
+        ImGui::PopTextWrapPos();
+        return;
+    }
+    std::optional<std::size_t> chosen;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        const float indent = static_cast<float>(list[i].level) * 14.0f;
+        if (indent > 0) ImGui::Dummy(ImVec2(indent, 0)), ImGui::SameLine(0, 0);
+        fonts::push(list[i].level == 0 ? fonts::Family::semibold : fonts::Family::proportional, 12.5f);
+        if (ImGui::Selectable(list[i].text.c_str(), current == i)) chosen = i;
+        fonts::pop();
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", list[i].text.c_str());
+        drawn["headings"].push_back({{"rect", panes::item_rect()}, {"current", current == i}, {"text", list[i].text}});
+        ImGui::PopID();
+    }
+    if (chosen) {
+        const doc::Pos at{doc::StoryRef::Body(), list[*chosen].path, 0};
+        (void)app.run("caret.set", Json{{"pos", pos_json(at)}});
+        app.canvas_focus_request = true;
+    }
+}
+
+void pages_body(ZuvaApp& app, Json& drawn) {
+    drawn["pages"] = Json::array();
+    const auto laid = app.session->layout();
+    if (!laid) return;
+    std::optional<std::size_t> chosen;
+    for (std::size_t i = 0; i < laid->pages.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        const std::string label = i18n::fmt(i18n::t("Page {page}"), {{"page", std::to_string(laid->pages[i].number)}});
+        if (ImGui::Selectable(label.c_str(), app.session->caret_page == i)) chosen = i;
+        drawn["pages"].push_back(panes::item_rect());
+        ImGui::PopID();
+    }
+    if (chosen) (void)app.run("edit.goto", Json{{"page", *chosen + 1}});
+}
+
+void results_body(ZuvaApp& app, const theme::Tokens& t, Json& drawn) {
+    const auto matches = app.session->find.matches;  // a copy: a click changes the session
+    ImGui::TextDisabled("%s", (std::to_string(matches.size()) + " results").c_str());
+    drawn["results"] = Json::array();
+    std::optional<std::size_t> chosen;
+    const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
+    for (std::size_t i = 0; i < matches.size() && i < kMaxResults; ++i) {
+        const auto& [start, end] = matches[i];
+        const doc::para::Paragraph* para = app.session->doc.para(start.story, start.path);
+        if (!para) continue;
+        const Snippet sn = snippet(para->text, start.off, end.off);
+        ImGui::PushID(static_cast<int>(i));
+        // Three pieces wrapped at the pane's width; the match on the find highlight.
+        const float width = std::max(20.0f, ImGui::GetContentRegionAvail().x);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        fonts::push(fonts::Family::proportional, 12.0f);
+        const float line = ImGui::GetTextLineHeight();
+        float x = 0, y = 0;
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        auto piece = [&](const std::string& s, bool match) {
+            if (match) fonts::push(fonts::Family::semibold, 12.0f);
+            const char* p = s.c_str();
+            const char* stop = p + s.size();
+            while (p < stop) {
+                const char* next = ImGui::GetFont()->CalcWordWrapPositionA(1.0f, p, stop, width - x);
+                if (next == p && x > 0) {  // nothing fits on what is left of the line
+                    x = 0, y += line;
+                    continue;
+                }
+                if (next == p)
+                    next = p + std::max<std::size_t>(base::utf8::decode(std::string_view(p, stop - p), 0).len, 1);
+                const float w = ImGui::CalcTextSize(p, next).x;
+                const ImVec2 o(at.x + x, at.y + y);
+                if (match) dl->AddRectFilled(o, ImVec2(o.x + w, o.y + line), t.highlight.packed());
+                dl->AddText(o, text, p, next);
+                x += w;
+                p = next;
+                if (p < stop) x = 0, y += line;
+            }
+            if (match) fonts::pop();
+        };
+        piece(sn.before, false);
+        piece(sn.match, true);
+        piece(sn.after, false);
+        fonts::pop();
+        ImGui::SetCursorScreenPos(at);
+        if (ImGui::InvisibleButton("##result", ImVec2(width, y + line))) chosen = i;
+        drawn["results"].push_back(panes::item_rect());
+        ImGui::Separator();
+        ImGui::PopID();
+    }
+    if (chosen)
+        (void)app.run("select.range",
+                      Json{{"anchor", pos_json(matches.start(*chosen))}, {"focus", pos_json(matches.end(*chosen))}});
+}
+
+}  // namespace
+
+std::vector<Heading> headings(const doc::Document& d) {
+    std::vector<Heading> out;
+    for (const doc::Path& path : d.para_paths(doc::StoryRef::Body())) {
+        const doc::para::Paragraph* p = d.para(doc::StoryRef::Body(), path);
+        if (!p) continue;
+        const auto resolved = d.styles.resolve_para_in(p->props);
+        if (!resolved.outlineLevel) continue;
+        if (resolved.style.size() >= 3 && resolved.style.starts_with("TOC")) continue;
+        std::string text(base::trim_white_space(p->plain_text()));
+        if (text.empty()) continue;
+        out.push_back({path, *resolved.outlineLevel, std::move(text)});
+    }
+    return out;
+}
+
+std::optional<std::size_t> current_heading(const std::vector<Heading>& list, const doc::Path& caret) {
+    std::optional<std::size_t> current;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].path.ix <= caret.ix) current = i;
+    return current;
+}
+
+bool usable_query(std::string_view selected) {
+    return !selected.empty() && selected.find_first_of("\r\n") == std::string_view::npos &&
+           base::utf8::count_chars(selected) < 256;
+}
+
+Snippet snippet(std::string_view text, std::uint64_t start, std::uint64_t end) {
+    const std::size_t n = text.size();
+    auto down = [&](std::size_t at) {
+        while (at > 0 && at < n && !base::utf8::is_boundary(text, at)) --at;
+        return at;
+    };
+    auto piece = [&](std::uint64_t a, std::uint64_t b) {
+        if (a > b || b > n || !base::utf8::is_boundary(text, a) || !base::utf8::is_boundary(text, b))
+            return std::string();
+        return std::string(text.substr(a, b - a));
+    };
+    Snippet s;
+    s.before = piece(start > n ? start : down(start >= 30 ? start - 30 : 0), start);
+    s.match = piece(start, end);
+    s.after = piece(end, end > n ? end : down(std::min<std::uint64_t>(end + 40, n)));
+    return s;
+}
+
+void body(ZuvaApp& app, const theme::Tokens& t) {
+    if (!panes::body_start(app, t, "Navigation", "view.navigationPane")) return;
+    panes::Memory& mem = panes::memory(app);
+    Json drawn = Json::object();
+    std::string& query = mem.nav_query;  // kept while the program runs
+
+    const bool focus = mem.nav_search_focus;
+    mem.nav_search_focus = false;
+    bool changed = false;
+    if (focus) {
+        // A one-line selection becomes the query and is searched at once.
+        std::string selected = app.session->selected_text();
+        if (usable_query(selected)) {
+            query = std::move(selected);
+            changed = true;
+        }
+    }
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
+    if (focus) ImGui::SetKeyboardFocusHere();
+    const std::string hint = i18n::t("Search document");
+    changed |= widgets::line_field("##nav_query", query, ImGuiInputTextFlags_AutoSelectAll, hint.c_str());
+    drawn["search"] = panes::item_rect();
+    drawn["query"] = query;
+    if (changed) {
+        if (!query.empty())
+            (void)app.session->run("edit.find", Json{{"text", query}});
+        else
+            app.session->find.matches.clear();
+    }
+
+    ImGui::Dummy(ImVec2(0, 4));
+    std::string& tab = app.ui.navTab;
+    static constexpr std::pair<const char*, const char*> kTabs[] = {
+        {"headings", "Headings"}, {"pages", "Pages"}, {"results", "Results"}};
+    drawn["tabs"] = Json::object();
+    for (std::size_t i = 0; i < std::size(kTabs); ++i) {
+        if (i > 0) ImGui::SameLine();
+        const std::string label = i18n::t(kTabs[i].second);
+        const ImVec2 size = ImGui::CalcTextSize(label.c_str());
+        if (ImGui::Selectable(label.c_str(), tab == kTabs[i].first, 0, size)) tab = kTabs[i].first;
+        drawn["tabs"][kTabs[i].first] = panes::item_rect();
+    }
+    drawn["tab"] = tab;
+    ImGui::Separator();
+    if (ImGui::BeginChild("nav_body", ImVec2(0, 0), false)) {
+        if (tab == "results")
+            results_body(app, t, drawn);
+        else if (tab == "pages")
+            pages_body(app, drawn);
+        else
+            headings_body(app, drawn);
+    }
+    ImGui::EndChild();
+    mem.drawn["nav_pane"] = std::move(drawn);
+}
+
+}  // namespace quirewell::interface::nav_pane

@@ -1,0 +1,44 @@
+#pragma once
+// The Navigation pane: a search box that runs the document search as it is typed, and three
+// tabs: the document's headings (a click goes there), its pages and the search's matches.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doc/forward.hpp"
+#include "doc/model/position.hpp"
+#include "interface/forward.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface {
+
+namespace nav_pane {
+
+struct Heading {
+    doc::Path path;
+    std::uint8_t level = 0;
+    std::string text;
+};
+
+// The headings of the main text in document order, table cells included: paragraphs whose
+// resolved properties carry an outline level, with text, and not table-of-contents entries.
+std::vector<Heading> headings(const doc::Document& d);
+// The last heading at or before the caret's paragraph, if any.
+std::optional<std::size_t> current_heading(const std::vector<Heading>& list, const doc::Path& caret);
+// Whether a selected text may become the query: not empty, one line, under 256 characters.
+bool usable_query(std::string_view selected);
+
+// A match with some text around it: up to 30 bytes before and 40 after, on character boundaries.
+struct Snippet {
+    std::string before, match, after;
+};
+Snippet snippet(std::string_view text, std::uint64_t start, std::uint64_t end);
+
+// The pane's body below the frame.
+void body(ZuvaApp& app, const theme::Tokens& t);
+
+}  // namespace nav_pane
+}  // namespace quirewell::interface

@@ -1,0 +1,41 @@
+#include "interface/panes/pane_controls.hpp"
+
+#include <string>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface::pane_controls {
+
+bool clear_button(const char* id, bool enabled, const theme::Tokens& t, std::string_view tooltip) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(22, 20));
+    const bool hovered = ImGui::IsItemHovered();
+    if (enabled && hovered) dl->AddRectFilled(p, ImVec2(p.x + 22, p.y + 20), t.hover.packed(), 3.0f);
+    icons::paint(dl, "clear", p.x + 3, p.y + 2, 16.0f, enabled ? t.icon : t.text_disabled,
+                 enabled ? t.accent : t.text_disabled);
+    if (hovered) ImGui::SetTooltip("%s", i18n::t(tooltip).c_str());
+    return clicked && enabled;
+}
+
+std::string_view style_kind_text(bool character_style) { return character_style ? "a" : "\u00B6"; }
+
+void style_kind_mark(bool character_style) {
+    const std::string_view text = style_kind_text(character_style);
+    ImGui::TextDisabled("%.*s", static_cast<int>(text.size()), text.data());
+}
+
+void clipboard_delete_button(ZuvaApp& app, std::size_t index) {
+    ImGui::PushID(static_cast<int>(index));
+    if (ImGui::SmallButton(i18n::t("Delete").c_str()))
+        (void)app.run("edit.deleteClipboardItem", nlohmann::json{{"index", index}});
+    ImGui::PopID();
+}
+
+}  // namespace quirewell::interface::pane_controls

@@ -1,0 +1,307 @@
+#include "interface/panes/panes.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include <imgui.h>
+
+#include "engine/cmd/review/accessibility.hpp"
+#include "engine/json_util.hpp"
+#include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
+#include "interface/panes/accessibility_list.hpp"
+#include "interface/panes/alt_text_pane.hpp"
+#include "interface/app.hpp"
+#include "interface/panes/clipboard_pane.hpp"
+#include "interface/widgets/command_buttons.hpp"
+#include "interface/panes/comments_pane.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/panes/nav_pane.hpp"
+#include "interface/panes/smart_art_pane.hpp"
+#include "interface/panes/style_panes.hpp"
+
+namespace quirewell::interface {
+
+using engine::Json;
+
+namespace {
+
+ImU32 col(theme::Rgba c) { return c.packed(); }
+
+enum class Side { left, right };
+
+struct PaneRow {
+    const char* id;
+    Side side;
+    float width;
+    std::function<bool(const ZuvaApp&)> shown;
+    std::function<void(ZuvaApp&, const theme::Tokens&)> body;
+};
+
+void smart_art_body(ZuvaApp& app, const theme::Tokens& t) {
+    if (panes::body_start(app, t, "Text Pane", "smartArt.textPane")) dialogs_smart_art::text_pane(app, t);
+}
+
+// The panes that exist, in placement order: a pane shown earlier on a side lies further out.
+const std::vector<PaneRow>& pane_rows() {
+    static const std::vector<PaneRow> rows = {
+        {"smart_art_pane", Side::left, 250.0f,
+         [](const ZuvaApp& app) {
+             return app.session->view.smartArtPane && dialogs_smart_art::has_one_diagram(*app.session);
+         },
+         smart_art_body},
+        {"nav_pane", Side::left, 260.0f, [](const ZuvaApp& app) { return app.session->view.navPane; }, nav_pane::body},
+        {"clipboard_pane", Side::left, 250.0f, [](const ZuvaApp& app) { return app.session->view.clipboardPane; },
+         clipboard_pane::body},
+        {"styles_pane", Side::right, 250.0f, [](const ZuvaApp& app) { return app.session->view.stylesPane; },
+         styles_pane::body},
+        {"style_inspector", Side::right, 240.0f, [](const ZuvaApp& app) { return app.session->view.styleInspector; },
+         styles_pane::inspector},
+        {"accessibility_pane", Side::right, 280.0f,
+         [](const ZuvaApp& app) { return app.session->view.accessibilityPane; }, a11y_pane::accessibility},
+        {"alt_text_pane", Side::right, 260.0f, [](const ZuvaApp& app) { return app.session->view.altTextPane; },
+         a11y_pane::alt_text},
+        {"comments_pane", Side::right, 290.0f, [](const ZuvaApp& app) { return app.session->view.commentsPane; },
+         comments_pane::body},
+    };
+    return rows;
+}
+
+// The column's width, kept in the toolkit's memory under the pane's id.
+float& remembered_width(const char* id, float initial) {
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    return *storage->GetFloatRef(ImGui::GetID(id), initial);
+}
+
+void column(ZuvaApp& app, const theme::Tokens& t, const PaneRow& row, ScreenRect rect) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.w, rect.y + rect.h), col(t.faint));
+    ImGui::SetCursorScreenPos(ImVec2(rect.x, rect.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
+    if (ImGui::BeginChild(row.id, ImVec2(rect.w, rect.h), false, ImGuiWindowFlags_AlwaysUseWindowPadding))
+        row.body(app, t);
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    dl->AddRect(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.w, rect.y + rect.h), col(t.border));
+    const float edge = row.side == Side::left ? rect.x + rect.w - 0.5f : rect.x + 0.5f;
+    dl->AddLine(ImVec2(edge, rect.y), ImVec2(edge, rect.y + rect.h), col(t.border));
+}
+
+// The drag strip on a column's inner edge; gives the width after this frame's drag.
+float resize_strip(const PaneRow& row, ScreenRect rect, float width) {
+    const float x = row.side == Side::left ? rect.x + rect.w - 3 : rect.x - 3;
+    ImGui::SetCursorScreenPos(ImVec2(x, rect.y));
+    ImGui::PushID(row.id);
+    ImGui::InvisibleButton("##resize", ImVec2(6, std::max(1.0f, rect.h)));
+    if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+    if (ImGui::IsItemActive()) {
+        const float dx = ImGui::GetIO().MouseDelta.x;
+        width += row.side == Side::left ? dx : -dx;
+    }
+    ImGui::PopID();
+    return std::max(panes::kMinWidth, width);
+}
+
+}  // namespace
+
+namespace panes {
+
+Memory& memory(ZuvaApp& app) {
+    if (!app.pane_memory) app.pane_memory = std::make_unique<Memory>();
+    return *app.pane_memory;
+}
+
+ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
+    Memory& mem = memory(app);
+    mem.placed.clear();
+    if (app.session->view.focusMode) return area;  // the pages alone
+    for (const PaneRow& row : pane_rows()) {
+        if (!row.shown(app)) continue;
+        float& width = remembered_width(row.id, row.width);
+        const float w = std::min(width, std::max(0.0f, area.w));
+        if (w <= 0) break;
+        ScreenRect rect{row.side == Side::left ? area.x : area.x + area.w - w, area.y, w, area.h};
+        column(app, t, row, rect);
+        width = resize_strip(row, rect, width);
+        if (row.side == Side::left) area.x += w;
+        area.w -= w;
+        mem.placed.push_back({row.id, rect});
+    }
+    return area;
+}
+
+bool header(const char* title) {
+    const float size = 22.0f;
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const float right = start.x + ImGui::GetContentRegionAvail().x;
+    fonts::push(fonts::Family::semibold, 15.0f);
+    const float text_h = ImGui::GetTextLineHeight();
+    ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + std::max(0.0f, (size - text_h) * 0.5f)));
+    ImGui::TextUnformatted(i18n::t(title).c_str());
+    fonts::pop();
+    const ImVec2 at(right - size, start.y);
+    ImGui::SetCursorScreenPos(at);
+    const bool clicked = widgets::icon_button("close", i18n::t("Close")).clicked;
+    ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + size));
+    ImGui::Dummy(ImVec2(0, 0));
+    return clicked;
+}
+
+bool body_start(ZuvaApp& app, const theme::Tokens& /*t*/, const char* title, const char* close_command) {
+    const bool close = header(title);
+    ImGui::Dummy(ImVec2(0, 4));
+    if (close) (void)app.run(close_command, Json{{"value", false}});
+    return !close;
+}
+
+Json framed_box(const theme::Tokens& t, float rounding, const std::function<void()>& content) {
+    // The frame is drawn behind the content once its height is known.
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->ChannelsSplit(2);
+    dl->ChannelsSetCurrent(1);
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    const float width = std::max(40.0f, ImGui::GetContentRegionAvail().x);
+    ImGui::SetCursorScreenPos(ImVec2(top.x + 8, top.y + 8));
+    ImGui::BeginGroup();
+    ImGui::PushItemWidth(width - 16);
+    ImGui::PushTextWrapPos(local_x(top.x + width - 8));
+    ImGui::Dummy(ImVec2(width - 16, 0));
+    content();
+    ImGui::PopTextWrapPos();
+    ImGui::PopItemWidth();
+    ImGui::EndGroup();
+    const float bottom = ImGui::GetItemRectMax().y + 8;
+    dl->ChannelsSetCurrent(0);
+    dl->AddRectFilled(top, ImVec2(top.x + width, bottom), col(t.field), rounding);
+    dl->AddRect(top, ImVec2(top.x + width, bottom), col(t.border), rounding);
+    dl->ChannelsMerge();
+    ImGui::SetCursorScreenPos(ImVec2(top.x, bottom));
+    ImGui::Dummy(ImVec2(width, 0));
+    return Json::array({top.x, top.y, width, bottom - top.y});
+}
+
+float local_x(float screen_x) { return screen_x - ImGui::GetWindowPos().x + ImGui::GetScrollX(); }
+
+void same_line_if_fits(float width) {
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + spacing + width <= right) ImGui::SameLine();
+}
+
+Json item_rect() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    return Json::array({engine::f32_value(min.x), engine::f32_value(min.y), engine::f32_value(max.x - min.x),
+                        engine::f32_value(max.y - min.y)});
+}
+
+Json placed_json(const ZuvaApp& app) {
+    Json out = Json::array();
+    if (!app.pane_memory) return out;
+    for (const Placed& p : app.pane_memory->placed) {
+        Json entry{{"id", p.id},
+                   {"rect", Json::array({engine::f32_value(p.rect.x), engine::f32_value(p.rect.y),
+                                         engine::f32_value(p.rect.w), engine::f32_value(p.rect.h)})}};
+        if (const auto d = app.pane_memory->drawn.find(p.id); d != app.pane_memory->drawn.end() && d->is_object())
+            entry.update(*d);
+        out.push_back(std::move(entry));
+    }
+    out.push_back({{"id", "checks"}, {"count", app.pane_memory->checks}});
+    return out;
+}
+
+}  // namespace panes
+
+namespace a11y_pane {
+
+const Json& issues(ZuvaApp& app) {
+    panes::Memory& mem = panes::memory(app);
+    const std::pair<uint64_t, uint64_t> now{app.session->document_generation, app.session->edit_generation};
+    if (mem.checked_for != now) {
+        mem.findings = Json(engine::cmd::accessibility::check(app.session->doc));
+        mem.checked_for = now;
+        ++mem.checks;
+    }
+    return mem.findings;
+}
+
+namespace {
+
+// One finding: its text as a button, the advice dimmed and the fix's button. Sets `chosen`
+// (and `with_action`) when clicked.
+void issue_row(const theme::Tokens& t, const Json& finding, const Json*& chosen, bool& with_action) {
+    const auto issue = finding.find("issue");
+    const std::string text = issue != finding.end() && issue->is_string() ? issue->get<std::string>() : std::string();
+    fonts::push(fonts::Family::proportional, 12.5f);
+    const float avail = std::max(20.0f, ImGui::GetContentRegionAvail().x);
+    const ImVec2 pad(6, 4);
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, avail - 2 * pad.x);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 box(avail, size.y + 2 * pad.y);
+    if (ImGui::InvisibleButton("##issue", box)) {
+        chosen = &finding;
+        with_action = false;
+    }
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const theme::Rgba back = ImGui::IsItemActive() ? t.pressed : ImGui::IsItemHovered() ? t.hover : t.field;
+    dl->AddRectFilled(at, ImVec2(at.x + box.x, at.y + box.y), col(back), 3.0f);
+    dl->AddRect(at, ImVec2(at.x + box.x, at.y + box.y), col(t.border), 3.0f);
+    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(at.x + pad.x, at.y + pad.y), col(t.text), text.c_str(),
+                nullptr, avail - 2 * pad.x);
+    fonts::pop();
+    const auto fix = finding.find("fix");
+    if (fix != finding.end() && fix->is_string()) {
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(t.text_muted)));
+        ImGui::TextUnformatted(fix->get_ref<const std::string&>().c_str());
+        ImGui::PopStyleColor();
+        ImGui::PopTextWrapPos();
+    }
+    const auto action = finding.find("action");
+    if (action != finding.end() && action->is_object() && action->contains("label") && (*action)["label"].is_string()) {
+        if (ImGui::SmallButton(i18n::t((*action)["label"].get<std::string>()).c_str())) {
+            chosen = &finding;
+            with_action = true;
+        }
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+}
+
+}  // namespace
+
+void accessibility(ZuvaApp& app, const theme::Tokens& t) {
+    if (!panes::body_start(app, t, "Accessibility", "view.accessibilityPane")) return;
+    const Json findings = issues(app);  // a copy: the commands below may refresh the cache
+    if (findings.empty()) {
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextDisabled("%s", i18n::t("No accessibility issues found.").c_str());
+        ImGui::PopTextWrapPos();
+        return;
+    }
+    const Json* chosen = nullptr;
+    bool with_action = false;
+    if (ImGui::BeginChild("a11y_issues", ImVec2(0, 0), false))
+        accessibility_list::show(findings, [&](const Json& f) { issue_row(t, f, chosen, with_action); });
+    ImGui::EndChild();
+    if (!chosen) return;
+    const Json finding = *chosen;
+    const auto select = finding.find("select");
+    const auto pos = finding.find("pos");
+    if (select != finding.end() && select->is_object())
+        (void)app.run("select.range", *select);
+    else if (pos != finding.end() && pos->is_object())
+        (void)app.run("caret.set", Json{{"pos", *pos}});
+    app.canvas_focus_request = true;
+    if (!with_action) return;
+    const Json& action = finding["action"];
+    const auto command = action.find("command");
+    if (command == action.end() || !command->is_string()) return;
+    const auto params = action.find("params");
+    (void)app.run(command->get<std::string>(), params != action.end() ? *params : Json::object());
+}
+
+}  // namespace a11y_pane
+}  // namespace quirewell::interface

@@ -1,0 +1,96 @@
+#pragma once
+// The side panes: docked columns beside the document canvas, each with a header and a close
+// button, resizable at their inner edge. The accessibility checker's pane lists the checker's
+// findings grouped by severity; the SmartArt text pane edits the selected diagram's items.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/canvas/state.hpp"
+#include "interface/forward.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface {
+
+namespace panes {
+
+inline constexpr float kMinWidth = 96.0f;
+
+// One docked column as last drawn: its toolkit id and its rectangle.
+struct Placed {
+    std::string id;
+    ScreenRect rect;
+};
+
+// What the panes keep between frames beyond the toolkit's own memory.
+struct Memory {
+    // The checker's findings and the (document, edit) counters they were made for.
+    std::optional<std::pair<uint64_t, uint64_t>> checked_for;
+    nlohmann::json findings = nlohmann::json::array();
+    uint64_t checks = 0;  // how many times the checker ran (for inspection)
+    std::vector<Placed> placed;
+    // The SmartArt text pane: the item whose field last had the keyboard focus, and the item whose
+    // edit was last sent (typing in one item makes one undo step).
+    std::optional<std::size_t> smart_art_selected;
+    std::optional<std::size_t> smart_art_edited;
+    // The toolkit id of the pane's field that held the keyboard at the end of the last frame (0
+    // for none), and the document's edit counter then.
+    unsigned smart_art_typing = 0;
+    uint64_t smart_art_generation = 0;
+    // The Alt Text pane's drafts: what is typed into a box while it has the keyboard, by box id.
+    std::map<std::string, std::string> drafts;
+    // The Navigation pane's search text (kept while the program runs), and the request to put the
+    // keyboard into its search box (set when a command answers {"focus": "navSearch"}).
+    std::string nav_query;
+    bool nav_search_focus = false;
+    // The Comments pane: reply drafts by comment id, the comments whose reply box is open, and
+    // the one-shot requests to put the keyboard into a reply box.
+    std::map<uint32_t, std::string> reply_drafts;
+    std::set<uint32_t> reply_open, reply_focus;
+    // What each pane body drew last (rows, buttons, cards), by pane id, for inspection.
+    nlohmann::json drawn = nlohmann::json::object();
+};
+
+// The panes' memory kept in the root object, made on first use.
+Memory& memory(ZuvaApp& app);
+
+// Draws every open pane docked inside `area` (left panes from the left edge inwards, right
+// panes from the right edge inwards) and gives what is left for the canvas.
+ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area);
+// A pane's header row: the translated title and a close button; true when it was clicked.
+bool header(const char* title);
+// How every pane body starts: the header and 4 points of space. When the close button was
+// clicked, runs `close_command` with {"value": false} and gives false: the body draws nothing
+// more in this frame.
+bool body_start(ZuvaApp& app, const theme::Tokens& t, const char* title, const char* close_command);
+// A box as wide as the space left, with 8 points of inner margin on every side, filled with the
+// card token and outlined in the separator token, around what `content` draws (its items get the
+// inner width and wrap at the inner edge). Gives the box's rectangle as [x, y, w, h].
+nlohmann::json framed_box(const theme::Tokens& t, float rounding, const std::function<void()>& content);
+// A screen x as the toolkit's window-local x (text wrap positions are window-local).
+float local_x(float screen_x);
+// Keeps the next button of a row on the same line when `width` still fits beside the last item,
+// else lets it start a new line.
+void same_line_if_fits(float width);
+// The rectangle of the toolkit's last item as [x, y, w, h], for what a pane records.
+nlohmann::json item_rect();
+// The panes as last drawn, for inspection: [{"id", "rect": [x, y, w, h]}] with the members the
+// pane body recorded in `Memory::drawn`.
+nlohmann::json placed_json(const ZuvaApp& app);
+
+}  // namespace panes
+
+namespace a11y_pane {
+// The checker's findings for the document as it is now, run again only after a change.
+const nlohmann::json& issues(ZuvaApp& app);
+// The accessibility pane's body.
+void accessibility(ZuvaApp& app, const theme::Tokens& t);
+}  // namespace a11y_pane
+
+}  // namespace quirewell::interface

@@ -1,0 +1,205 @@
+#include "interface/panes/read_aloud_player.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include <imgui.h>
+
+#include "base/white_space.hpp"
+#include "engine/session.hpp"
+#include "engine/speech/read_aloud.hpp"
+#include "interface/app.hpp"
+#include "interface/host.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+
+namespace quirewell::interface::read_aloud {
+
+namespace {
+
+using engine::speech::PlayState;
+using Json = nlohmann::json;
+
+ImU32 col(theme::Rgba c) { return c.packed(); }
+
+char g_typed[32];  // the speed being typed into the slider's field (one player at a time)
+
+// A transport button: an icon with a tooltip; true when clicked while enabled.
+bool button(const theme::Tokens& t, const char* icon, const std::string& tooltip, bool enabled) {
+    const float size = 26.0f;
+    ImGui::PushID(icon);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::InvisibleButton("##media", ImVec2(size, size));
+    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    ImGui::EndDisabled();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (enabled && hovered)
+        dl->AddRectFilled(at, ImVec2(at.x + size, at.y + size), col(ImGui::IsItemActive() ? t.pressed : t.hover), 4.0f);
+    const theme::Rgba ink = enabled ? t.icon : t.text_disabled;
+    icons::paint(dl, icon, at.x + 4, at.y + 4, size - 8, ink, ink);
+    if (hovered) ImGui::SetTooltip("%s", tooltip.c_str());
+    ImGui::PopID();
+    return clicked && enabled;
+}
+
+void leave(Command& slot, const char* id, Json args) { slot = std::make_pair(std::string(id), std::move(args)); }
+
+void transport_row(const theme::Tokens& t, Command& slot, PlayState state, std::size_t index, std::size_t count) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, ImGui::GetStyle().ItemSpacing.y));
+    const bool playing = state == PlayState::playing;
+    if (button(t, "mediaPrev", i18n::t("Previous sentence"), count > 0 && index > 0))
+        leave(slot, "readAloud.previous", Json::object());
+    ImGui::SameLine();
+    if (button(t, playing ? "mediaPause" : "mediaPlay", i18n::t(playing ? "Pause" : "Play"), true))
+        leave(slot, "readAloud.playPause", Json::object());
+    ImGui::SameLine();
+    if (button(t, "mediaNext", i18n::t("Next sentence"), index + 1 < count))
+        leave(slot, "readAloud.next", Json::object());
+    ImGui::SameLine();
+    if (button(t, "mediaStop", i18n::t("Stop"), true)) leave(slot, "readAloud.stop", Json::object());
+    ImGui::SameLine();
+    ImGui::Dummy(ImVec2(4, 0));
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(t.text_muted)));
+    ImGui::TextUnformatted(status_text(state, index, count).c_str());
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+}
+
+// The slider over the speed; a double click or Ctrl+click types a value, read by `parse_speed`.
+void speed_row(Command& slot, float controller_rate) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Speed").c_str());
+    ImGui::SameLine();
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID memory = ImGui::GetID("read-aloud-rate");
+    const ImGuiID typing = ImGui::GetID("read-aloud-rate-typing");
+    float* dragged = storage->GetFloatRef(memory, NAN);
+    ImGui::SetNextItemWidth(110);
+    if (storage->GetBool(typing)) {
+        if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+        const bool entered =
+            ImGui::InputText("##rate_text", g_typed, sizeof g_typed, ImGuiInputTextFlags_EnterReturnsTrue);
+        if (entered) {
+            if (const auto v = parse_speed(g_typed)) leave(slot, "readAloud.speed", Json{{"value", *v}});
+            storage->SetBool(typing, false);
+        } else if (ImGui::IsItemDeactivated()) {
+            storage->SetBool(typing, false);
+        }
+    } else {
+        float value = std::isnan(*dragged) ? controller_rate : *dragged;
+        char format[16];
+        std::snprintf(format, sizeof format, "%%.2f\u00D7");
+        const bool changed = ImGui::SliderFloat("##rate", &value, 0.5f, 3.0f, format, ImGuiSliderFlags_NoInput);
+        value = std::round(value / 0.05f) * 0.05f;
+        const bool active = ImGui::IsItemActive();
+        const bool released = ImGui::IsItemDeactivatedAfterEdit();
+        if (ImGui::IsItemHovered() &&
+            (ImGui::IsMouseDoubleClicked(0) || (ImGui::GetIO().KeyCtrl && ImGui::IsItemClicked()))) {
+            storage->SetBool(typing, true);
+            std::snprintf(g_typed, sizeof g_typed, "%.2f", static_cast<double>(value));
+        }
+        if (active) {
+            *dragged = value;
+        } else {
+            const float sent = std::isnan(*dragged) ? value : *dragged;
+            *dragged = NAN;
+            if (released || changed)
+                leave(slot, "readAloud.speed", std::isfinite(sent) ? Json{{"value", sent}} : Json{{"value", nullptr}});
+        }
+    }
+    ImGui::SameLine();
+    if (ImGui::SmallButton("1\u00D7")) leave(slot, "readAloud.speed", Json{{"value", 1.0}});
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Normal speed").c_str());
+}
+
+void body(ZuvaApp& app, const theme::Tokens& t, Command& slot) {
+    const engine::speech::ReadAloud& ra = *app.session->read_aloud;
+    const auto [index, count] = ra.progress();
+    const PlayState state = ra.state();
+    ImGui::Dummy(ImVec2(236, 0));
+    transport_row(t, slot, state, index, count);
+    ImGui::Dummy(ImVec2(0, 6));
+    speed_row(slot, ra.rate());
+    bool skip = ra.skip_citations;
+    if (ImGui::Checkbox(i18n::t("Skip citations & bibliography").c_str(), &skip))
+        leave(slot, "readAloud.skipCitations", Json{{"value", skip}});
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", i18n::t("Don't read Zotero, Mendeley or EndNote citations and bibliographies").c_str());
+    const auto error = ra.error();
+    if (app.read_aloud_announced && error == app.read_aloud_announced) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(t.red)));
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 236);
+        ImGui::TextUnformatted(error->c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::PopStyleColor();
+    }
+}
+
+}  // namespace
+
+std::optional<float> parse_speed(std::string_view text) {
+    text = base::trim_white_space(text);
+    constexpr std::string_view kTimes = "\u00D7";
+    while (true) {
+        if (text.ends_with(kTimes))
+            text.remove_suffix(kTimes.size());
+        else if (text.ends_with('x'))
+            text.remove_suffix(1);
+        else
+            break;
+    }
+    text = base::trim_white_space(text);
+    if (text.empty()) return std::nullopt;
+    float v = 0;
+    if (text.front() == '+') text.remove_prefix(1);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::string status_text(PlayState state, std::size_t index, std::size_t count) {
+    if (state == PlayState::playing)
+        return i18n::t("Sentence") + " " + std::to_string(std::min(index + 1, count)) + " / " + std::to_string(count);
+    if (state == PlayState::paused) return i18n::t("Paused");
+    return i18n::t(index < count || count == 0 ? "Stopped" : "Finished");
+}
+
+void poll(ZuvaApp& app) {
+    if (!app.session->read_aloud) return;
+    const engine::speech::ReadAloud& ra = *app.session->read_aloud;
+    const auto error = ra.error();
+    if (error && error != app.read_aloud_announced) {
+        app.status(*error);
+        app.read_aloud_announced = error;
+    }
+    if (ra.state() == PlayState::playing && app.host) app.host->request_repaint(250);
+}
+
+void show(ZuvaApp& app) {
+    if (!app.session->read_aloud || !app.session->read_aloud->open) return;
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 40, io.DisplaySize.y - 60), ImGuiCond_FirstUseEver, ImVec2(1, 1));
+    bool open = true;
+    Command slot;
+    const std::string title = i18n::t("Read Aloud") + "###read-aloud-player";
+    if (ImGui::Begin(
+            title.c_str(), &open,
+            ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+        body(app, t, slot);
+        const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        app.read_aloud_rect = {pos.x, pos.y, size.x, size.y};
+    }
+    ImGui::End();
+    if (!open) slot = std::make_pair(std::string("readAloud.stop"), Json::object());
+    if (!slot) return;
+    if (auto r = app.run(slot->first, slot->second); !r) app.status(r.error().message());
+    app.ui.readAloudRate = app.session->read_aloud->rate();
+    app.ui.readAloudSkipCitations = app.session->read_aloud->skip_citations;
+}
+
+}  // namespace quirewell::interface::read_aloud

@@ -1,0 +1,207 @@
+#include "interface/panes/smart_art_pane.hpp"
+
+#include <algorithm>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "doc/drawing/graphic.hpp"
+#include "engine/cmd/objects/selected.hpp"
+#include "engine/cmd/smart_art/smart_art.hpp"
+#include "engine/json_util.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/panes/panes.hpp"
+#include "interface/widgets/widgets.hpp"
+
+namespace quirewell::interface::dialogs_smart_art {
+
+using doc::smart_art::SmartArtSpec;
+using engine::Json;
+
+namespace {
+
+Json item_json(const doc::smart_art::SmartArtItem& item, std::string_view text) {
+    return Json{{"text", text}, {"level", item.level}};
+}
+
+Json index_json(const std::optional<std::size_t>& i) { return i ? Json(*i) : Json(nullptr); }
+
+// One item row: indent, bullet, and the item's text field. Records what the row did.
+void item_row(ZuvaApp& app, const theme::Tokens& t, panes::Memory& mem, const Items& items, std::size_t i,
+              bool focus_here, bool& edited, ImGuiID& typing, std::optional<std::size_t>& enter_in, Json& rows) {
+    const float indent = static_cast<float>(items[i].level) * 16.0f;
+    ImGui::PushID("smart_art_item");
+    ImGui::PushID(static_cast<int>(i));
+    if (indent > 0) ImGui::Indent(indent);
+    ImGui::AlignTextToFramePadding();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()));
+    ImGui::TextUnformatted("\xE2\x80\xA2");
+    ImGui::PopStyleColor();
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1);
+    if (focus_here) ImGui::SetKeyboardFocusHere();
+    std::string text = items[i].text;
+    const bool changed = widgets::line_field("##item", text);
+    rows.push_back(panes::item_rect());
+    if (ImGui::IsItemActivated() || ImGui::IsItemActive()) mem.smart_art_selected = i;
+    if (changed) {
+        edited = true;
+        if (mem.smart_art_edited == i) app.session->join_previous = true;
+        if (app.run("smartArt.items", items_with(items, i, text)))
+            mem.smart_art_edited = i;
+        else
+            app.session->join_previous = false;  // refused before the session took it
+    }
+    if (ImGui::IsItemActive()) typing = ImGui::GetItemID();
+    if (ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+                                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter))))
+        enter_in = i;
+    if (indent > 0) ImGui::Unindent(indent);
+    ImGui::PopID();
+    ImGui::PopID();
+}
+
+}  // namespace
+
+Json items_with(const Items& items, std::size_t index, std::string_view text) {
+    Json list = Json::array();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        list.push_back(item_json(items[i], i == index ? text : std::string_view(items[i].text)));
+    return Json{{"items", std::move(list)}};
+}
+
+Json items_without(const Items& items, std::size_t index) {
+    Json list = Json::array();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (i != index) list.push_back(item_json(items[i], items[i].text));
+    return Json{{"items", std::move(list)}};
+}
+
+std::size_t added_at(const Items& items, std::size_t after) {
+    if (after >= items.size()) return items.size();
+    std::size_t k = after + 1;
+    while (k < items.size() && items[k].level > items[after].level) ++k;
+    return k;
+}
+
+std::optional<std::size_t> selected_after_removal(std::size_t removed) {
+    if (removed == 0) return std::nullopt;
+    return removed - 1;
+}
+
+Json target_args(std::optional<std::size_t> selected, std::size_t count, const char* member) {
+    if (selected && *selected < count) return Json{{member, *selected}};
+    return Json::object();
+}
+
+bool has_one_diagram(const engine::Session& s) {
+    if (!engine::cmd::smart_art::selected_smart_art(s)) return false;
+    std::size_t diagrams = 0;
+    for (const auto& [pos, object] : engine::cmd::objects::selected_all(s)) {
+        const auto* g = object.as<doc::para::obj::Graphic>();
+        if (g && g->graphic->smartArt && ++diagrams > 1) return false;
+    }
+    return diagrams == 1;
+}
+
+void text_pane(ZuvaApp& app, const theme::Tokens& t) {
+    const auto art = engine::cmd::smart_art::selected_smart_art(*app.session);
+    if (!art) return;
+    panes::Memory& mem = panes::memory(app);
+    const Items& items = (*art)->items;  // kept alive by `art` while commands replace the drawing
+    const std::size_t n = items.size();
+
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()));
+    ImGui::TextUnformatted(i18n::t("One line per item. Enter adds an item.").c_str());
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0, 2));
+
+    // Something else changed the document while an item was being typed into (an undo, a
+    // script): the field lets go, so that it shows the item as it now is instead of writing its
+    // own text back over it, and the next edit starts a new undo step.
+    if (mem.smart_art_typing != 0 && ImGui::GetActiveID() == mem.smart_art_typing &&
+        mem.smart_art_generation != app.session->edit_generation) {
+        ImGui::ClearActiveID();
+        mem.smart_art_edited.reset();
+    }
+
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID focus_id = ImGui::GetID("smart_art_focus");
+    const int pending = storage->GetInt(focus_id, -1);
+    storage->SetInt(focus_id, -1);
+
+    bool edited = false;
+    ImGuiID typing = 0;
+    std::optional<std::size_t> enter_in;
+    Json rows = Json::array();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    // The four buttons share one row at their own widths when they fit, else two rows of two.
+    static constexpr const char* kButtons[] = {"Add", "Promote", "Demote", "Remove"};
+    const float avail = ImGui::GetContentRegionAvail().x;
+    float natural = 3 * style.ItemSpacing.x;
+    for (const char* label : kButtons)
+        natural += ImGui::CalcTextSize(i18n::t(label).c_str()).x + 2 * style.FramePadding.x;
+    const bool one_row = natural <= avail;
+    const float half = std::max(1.0f, (avail - style.ItemSpacing.x) / 2);
+    const float button_rows = (one_row ? 1.0f : 2.0f) * ImGui::GetFrameHeightWithSpacing() + style.ItemSpacing.y + 1;
+    if (ImGui::BeginChild("smart_art_items", ImVec2(0, -button_rows), false))
+        for (std::size_t i = 0; i < n; ++i)
+            item_row(app, t, mem, items, i, pending == static_cast<int>(i), edited, typing, enter_in, rows);
+    ImGui::EndChild();
+
+    if (enter_in && n < SmartArtSpec::kMaxItems) {
+        mem.smart_art_edited.reset();
+        if (app.run("smartArt.addShape", Json{{"after", *enter_in}})) {
+            const std::size_t k = added_at(items, *enter_in);
+            mem.smart_art_selected = k;
+            storage->SetInt(focus_id, static_cast<int>(k));
+        }
+    }
+
+    ImGui::Separator();
+    const std::optional<std::size_t> selected = mem.smart_art_selected;
+    const bool valid = selected && *selected < n;
+    Json buttons = Json::object();
+    auto button = [&](const char* label, bool enabled) {
+        ImGui::BeginDisabled(!enabled);
+        const bool clicked = ImGui::Button(i18n::t(label).c_str(), ImVec2(one_row ? 0.0f : half, 0));
+        ImGui::EndDisabled();
+        buttons[label] = {{"rect", panes::item_rect()}, {"enabled", enabled}};
+        return clicked;
+    };
+    if (button("Add", n < SmartArtSpec::kMaxItems)) {
+        mem.smart_art_edited.reset();
+        (void)app.run("smartArt.addShape", target_args(selected, n, "after"));
+    }
+    ImGui::SameLine();
+    if (button("Promote", true)) {
+        mem.smart_art_edited.reset();
+        (void)app.run("smartArt.promote", target_args(selected, n, "index"));
+    }
+    if (one_row) ImGui::SameLine();
+    if (button("Demote", true)) {
+        mem.smart_art_edited.reset();
+        (void)app.run("smartArt.demote", target_args(selected, n, "index"));
+    }
+    ImGui::SameLine();
+    if (button("Remove", valid && n > 1)) {
+        mem.smart_art_edited.reset();
+        if (app.run("smartArt.items", items_without(items, *selected)))
+            mem.smart_art_selected = selected_after_removal(*selected);
+    }
+
+    // A frame without an edit while nothing holds the keyboard ends the undo step.
+    if (!edited && !ImGui::IsAnyItemActive()) mem.smart_art_edited.reset();
+    mem.smart_art_typing = typing;
+    mem.smart_art_generation = app.session->edit_generation;
+    mem.drawn["smart_art_pane"] = Json{{"rows", std::move(rows)},
+                                       {"buttons", std::move(buttons)},
+                                       {"selected", index_json(mem.smart_art_selected)},
+                                       {"edited", index_json(mem.smart_art_edited)}};
+}
+
+}  // namespace quirewell::interface::dialogs_smart_art

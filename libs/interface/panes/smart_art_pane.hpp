@@ -1,0 +1,41 @@
+#pragma once
+// The SmartArt text pane: the selected diagram's items as an outline edited one line per item.
+// Every change goes through the SmartArt commands; the pane never changes the document itself.
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/drawing/smart_art.hpp"
+#include "engine/forward.hpp"
+#include "interface/forward.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface {
+
+namespace dialogs_smart_art {
+
+using Items = std::vector<doc::smart_art::SmartArtItem>;
+
+// The `smartArt.items` arguments with item `index`'s text replaced.
+nlohmann::json items_with(const Items& items, std::size_t index, std::string_view text);
+// The `smartArt.items` arguments without item `index`.
+nlohmann::json items_without(const Items& items, std::size_t index);
+// Where the item that Enter adds after item `after` lands: after `after`'s deeper items.
+std::size_t added_at(const Items& items, std::size_t after);
+// The item selected once item `removed` is gone: the one before it, none for the first.
+std::optional<std::size_t> selected_after_removal(std::size_t removed);
+// The arguments of a button acting on the selected item: {member: index} when the selection is
+// below `count`, else {}.
+nlohmann::json target_args(std::optional<std::size_t> selected, std::size_t count, const char* member);
+// Whether the pane has a diagram to show: the first selected object is a SmartArt diagram and
+// no other selected object is one.
+bool has_one_diagram(const engine::Session& s);
+
+// The pane's body below its header: the hint, the item rows and the button row.
+void text_pane(ZuvaApp& app, const theme::Tokens& t);
+
+}  // namespace dialogs_smart_art
+}  // namespace quirewell::interface

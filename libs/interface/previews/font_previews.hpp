@@ -1,0 +1,51 @@
+#pragma once
+// Font family names drawn in their own typefaces, for the font-name boxes' lists. Each name is
+// rasterised once in its family's face into a small texture, on demand and a few per frame, and
+// kept in a bounded cache; a face that lacks one of the name's characters (or a family with no
+// face) shows the name in the interface font instead, and so does a name still waiting its turn.
+//
+//   widgets::RowPainter rows = font_previews::painter(app.host);
+//   widgets::combo_impl("mini_font", font, 187, names, &rows, true);
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "interface/widgets/combo.hpp"
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::font_previews {
+
+// The most names kept rasterised, and the most rasterised in one frame.
+inline constexpr std::size_t kCacheLimit = 256;
+inline constexpr std::size_t kPerFrame = 4;
+
+// One name's picture: white text whose alpha is the coverage, `w` × `h` points at the
+// rasterised scale; no texture when the name is shown in the interface font.
+struct Preview {
+    uint64_t texture = 0;
+    float w = 0, h = 0;
+};
+
+// Whether every character of the name other than white space has a glyph in the family's face;
+// false when the family has no face.
+bool face_draws(std::string_view family, std::string_view name);
+
+// The picture of `family`'s name at `size` points, `width` points at most, rasterised at
+// `scale` pixels per point; none while it waits (the host is asked for another frame) and
+// none when it is shown in the interface font. Interface thread.
+const Preview* preview(Host* host, const std::string& family, float size, float width, float scale);
+
+// How many names are cached and how many have a texture (for tests).
+struct Counts {
+    std::size_t cached = 0, textures = 0;
+};
+Counts counts();
+// Drops every cached name without freeing textures (their context is gone; tests).
+void forget();
+
+// The row painter of the font-name boxes: a clickable row, the hover colour under the pointer,
+// the family's name in its own face (or the interface font).
+widgets::RowPainter painter(Host* host);
+
+}  // namespace quirewell::interface::font_previews

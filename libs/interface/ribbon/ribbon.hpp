@@ -1,0 +1,74 @@
+#pragma once
+// The ribbon bar under the title bar: the tab row and the body of the chosen tab, or the reading
+// toolbar in Read Mode. The tab list comes from the user's ribbon layout; a built-in tab's
+// groups come from the places the command registry gives its commands ("Home › Font").
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/forward.hpp"
+#include "engine/settings/ribbon.hpp"
+#include "interface/forward.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface {
+
+namespace ribbon {
+
+inline constexpr float kTabStripHeight = 30;
+inline constexpr float kBodyHeight = 94;
+inline constexpr float kReadingToolbarHeight = 46;
+inline constexpr float kCueWidth = 18;
+inline constexpr float kCueStep = 160;
+
+struct TabItem {
+    std::string name;
+    bool custom = false;
+    friend bool operator==(const TabItem&, const TabItem&) = default;
+};
+
+// "File", then every shown entry of the layout in its order, then the contextual tabs that apply
+// ("Outlining" right after "File", the others at the end unless already listed).
+std::vector<TabItem> tab_list(const std::vector<engine::TabEntry>& entries, const std::vector<std::string>& contextual);
+// The tab to show: `current` when listed, else "Home" when listed, else the first tab after
+// "File", else "Home".
+std::string chosen_tab(const std::vector<TabItem>& list, const std::string& current);
+// A tab header's width in the row (its label's width, 18 and the 2 of spacing), and whether it
+// stays when the row is too narrow: "File", the current tab and the built-in contextual tabs.
+struct TabWidth {
+    float width = 0;
+    bool stays = false;
+    friend bool operator==(const TabWidth&, const TabWidth&) = default;
+};
+// The tabs' widths for their shown labels, measured in the tab font by `measure`.
+std::vector<TabWidth> tab_widths(const std::vector<TabItem>& list, const std::vector<std::string>& labels,
+                                 const std::string& current, const std::function<float(const std::string&)>& measure);
+// Which tabs a row of `available` width hides: from the last to the first, every tab that need
+// not stay, until the rest and the overflow button (26) fit.
+std::vector<bool> hidden_tabs(const std::vector<TabWidth>& widths, float available);
+// A large button's label in two lines: from 11 characters on, broken at the space nearest to the
+// middle (the earlier of two as near), the second line without leading white space.
+std::string two_lines(std::string_view label);
+// The body's scroll offset after a click on an edge cue (direction -1 left, +1 right).
+float cue_offset(float offset, float content, float view, int direction);
+
+// One group of a built-in tab: its commands, and its sub-groups as drop-down lists.
+struct Group {
+    std::string name;
+    std::vector<const engine::CommandSpec*> commands;
+    std::vector<std::pair<std::string, std::vector<const engine::CommandSpec*>>> menus;
+    std::string_view launcher;  // the command of its dialog launcher, when it has one
+};
+// The groups of a built-in tab in the standard order (the others after them in the registry's).
+std::vector<Group> builtin_groups(const engine::Registry& registry, std::string_view tab);
+
+// Draws the bar from `top` across `width`; returns the height it took.
+float show(ZuvaApp& app, const theme::Tokens& t, float top, float width);
+
+// Fills an open menu with the proofing languages (the selection's one ticked), "Do Not Check
+// Spelling or Grammar", "Set Proofing Language…" and "Language Preferences…".
+void language_menu(ZuvaApp& app);
+
+}  // namespace ribbon
+}  // namespace quirewell::interface

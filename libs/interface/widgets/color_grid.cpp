@@ -1,0 +1,88 @@
+#include "interface/widgets/color_grid.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface::widgets {
+
+using doc::props::Rgb;
+
+namespace {
+
+uint8_t shift(uint8_t v, float factor) {
+    float out = factor > 0 ? v + (255.0f - v) * factor : v * (1.0f + factor);
+    return static_cast<uint8_t>(std::clamp(std::trunc(out), 0.0f, 255.0f));
+}
+
+constexpr uint32_t kStandard[] = {0xC00000, 0xFF0000, 0xFFC000, 0xFFFF00, 0x92D050,
+                                  0x00B050, 0x00B0F0, 0x0070C0, 0x002060, 0x7030A0};
+
+void muted_label(const char* key) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextUnformatted(i18n::t(key).c_str());
+    ImGui::PopStyleColor();
+}
+
+}  // namespace
+
+bool swatch(const char* id, Rgb rgb) {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(15, 15));
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(p, ImVec2(p.x + 15, p.y + 15), IM_COL32(rgb.r, rgb.g, rgb.b, 255));
+    const theme::Tokens& t = theme::Tokens::get();
+    dl->AddRect(p, ImVec2(p.x + 15, p.y + 15), (ImGui::IsItemHovered() ? t.accent : t.border).packed(), 0, 0,
+                ImGui::IsItemHovered() ? 1.5f : 1.0f);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", rgb.hex().c_str());
+    return clicked;
+}
+
+std::vector<std::vector<Rgb>> theme_grid(const std::vector<Rgb>& theme_colors) {
+    static constexpr std::size_t kOrder[] = {1, 0, 3, 2, 4, 5, 6, 7, 8, 9};
+    static constexpr float kFactors[] = {0.8f, 0.6f, 0.4f, -0.25f, -0.5f};
+    std::vector<std::vector<Rgb>> columns;
+    for (std::size_t i : kOrder) {
+        if (i >= theme_colors.size()) continue;
+        const Rgb base = theme_colors[i];
+        std::vector<Rgb> column{base};
+        for (float f : kFactors) column.push_back(Rgb{shift(base.r, f), shift(base.g, f), shift(base.b, f)});
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+std::optional<std::string> color_grid(const std::vector<Rgb>& theme_colors) {
+    std::optional<std::string> picked;
+    muted_label("Theme Colors");
+    const auto columns = theme_grid(theme_colors);
+    for (std::size_t row = 0; row < 6; ++row) {
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, row == 0 ? 6.0f : 0.0f));
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (c > 0) ImGui::SameLine();
+            ImGui::PushID(static_cast<int>(row * 16 + c));
+            if (swatch("##theme", columns[c][row])) picked = columns[c][row].hex();
+            ImGui::PopID();
+        }
+        if (columns.empty()) ImGui::Dummy(ImVec2(0, 0));
+        ImGui::PopStyleVar();
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+    muted_label("Standard Colors");
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 3));
+    for (std::size_t i = 0; i < std::size(kStandard); ++i) {
+        if (i > 0) ImGui::SameLine();
+        ImGui::PushID(static_cast<int>(100 + i));
+        Rgb rgb = Rgb::from_u32(kStandard[i]);
+        if (swatch("##standard", rgb)) picked = rgb.hex();
+        ImGui::PopID();
+    }
+    ImGui::PopStyleVar();
+    return picked;
+}
+
+}  // namespace quirewell::interface::widgets

@@ -1,0 +1,263 @@
+#include "interface/widgets/colors.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "base/ascii.hpp"
+#include "base/white_space.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/widgets/color_grid.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface::colors {
+
+using engine::Json;
+
+namespace {
+
+std::optional<uint8_t> decimal_byte(std::string_view piece) {
+    if (piece.starts_with('+')) piece.remove_prefix(1);
+    if (piece.empty() || piece.size() > 3) return std::nullopt;
+    unsigned v = 0;
+    for (char c : piece) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (v > 255) return std::nullopt;
+    return static_cast<uint8_t>(v);
+}
+
+uint8_t channel(float v) {
+    float x = std::round(v * 255.0f);
+    if (!std::isfinite(x)) return 0;
+    return static_cast<uint8_t>(std::clamp(x, 0.0f, 255.0f));
+}
+
+}  // namespace
+
+std::optional<Rgb> parse(std::string_view text) {
+    const std::string_view trimmed = base::trim_white_space(text);
+    std::string_view s = trimmed;
+    while (s.starts_with('#')) s.remove_prefix(1);
+    if (s.starts_with("0x") || s.starts_with("0X")) s.remove_prefix(2);
+    if (s.size() == 3) {
+        const int r = base::hex_digit(s[0]), g = base::hex_digit(s[1]), b = base::hex_digit(s[2]);
+        if (r >= 0 && g >= 0 && b >= 0)
+            return Rgb{static_cast<uint8_t>(r * 17), static_cast<uint8_t>(g * 17), static_cast<uint8_t>(b * 17)};
+    }
+    if (s.size() == 6)
+        if (auto rgb = Rgb::parse(s)) return rgb;
+    std::string lower = base::ascii_lower(trimmed);
+    std::string_view rest = lower;
+    if (rest.starts_with("rgb")) {
+        rest = base::trim_white_space(rest.substr(3));
+        while (rest.starts_with('(')) rest.remove_prefix(1);
+        while (rest.ends_with(')')) rest.remove_suffix(1);
+    }
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= rest.size(); ++i) {
+        const bool cut = i == rest.size() || rest[i] == ',' || rest[i] == ' ' || rest[i] == '\t' || rest[i] == '\n' ||
+                         rest[i] == '\r' || rest[i] == '\f' || rest[i] == '\v';
+        if (!cut) continue;
+        if (i > start) pieces.push_back(rest.substr(start, i - start));
+        start = i + 1;
+    }
+    if (pieces.size() != 3) return std::nullopt;
+    auto r = decimal_byte(pieces[0]), g = decimal_byte(pieces[1]), b = decimal_byte(pieces[2]);
+    if (!r || !g || !b) return std::nullopt;
+    return Rgb{*r, *g, *b};
+}
+
+Rgb from_hsl(float hue, float sat, float lum) {
+    if (!std::isfinite(hue)) hue = 0;
+    hue = std::fmod(hue, 360.0f);
+    if (hue < 0) hue += 360.0f;
+    const float h = hue / 60.0f;
+    sat = std::isfinite(sat) ? std::clamp(sat, 0.0f, 1.0f) : 0.0f;
+    lum = std::isfinite(lum) ? std::clamp(lum, 0.0f, 1.0f) : 0.0f;
+    const float c = sat * (1.0f - std::fabs(2.0f * lum - 1.0f));
+    const float x = c * (1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f));
+    const float m = lum - c / 2.0f;
+    float r = 0, g = 0, b = 0;
+    switch (static_cast<int>(h)) {
+    case 0:
+        r = c, g = x;
+        break;
+    case 1:
+        r = x, g = c;
+        break;
+    case 2:
+        g = c, b = x;
+        break;
+    case 3:
+        g = x, b = c;
+        break;
+    case 4:
+        r = x, b = c;
+        break;
+    default:
+        r = c, b = x;
+        break;
+    }
+    return Rgb{channel(r + m), channel(g + m), channel(b + m)};
+}
+
+Hsl to_hsl(Rgb rgb, float previous_hue) {
+    const float r = rgb.r / 255.0f, g = rgb.g / 255.0f, b = rgb.b / 255.0f;
+    const float max = std::max({r, g, b}), min = std::min({r, g, b});
+    Hsl out;
+    out.lum = (max + min) / 2.0f;
+    float hue = 0;
+    const float d = max - min;
+    if (d > 1.1920929e-7f) {
+        out.sat = out.lum > 0.5f ? d / (2.0f - max - min) : d / (max + min);
+        float sector;
+        if (max == r)
+            sector = (g - b) / d + (g < b ? 6.0f : 0.0f);
+        else if (max == g)
+            sector = (b - r) / d + 2.0f;
+        else
+            sector = (r - g) / d + 4.0f;
+        hue = std::fmod(sector * 60.0f, 360.0f);
+        if (hue < 0) hue += 360.0f;
+    }
+    out.sat = std::clamp(out.sat, 0.0f, 1.0f);
+    out.lum = std::min(out.lum, 1.0f);
+    out.hue = (out.sat > 0 && out.lum > 0 && out.lum < 1) ? hue : previous_hue;
+    return out;
+}
+
+void push_recent(std::vector<std::string>& list, std::string_view text) {
+    auto rgb = parse(text);
+    if (!rgb) return;
+    std::erase_if(list, [&](const std::string& e) { return parse(e) == rgb; });
+    list.insert(list.begin(), rgb->hex());
+    if (list.size() > 10) list.resize(10);
+}
+
+std::vector<Rgb> recent(const std::vector<std::string>& list) {
+    std::vector<Rgb> out;
+    for (const auto& e : list) {
+        auto rgb = parse(e);
+        if (!rgb || std::find(out.begin(), out.end(), *rgb) != out.end()) continue;
+        out.push_back(*rgb);
+        if (out.size() == 10) break;
+    }
+    return out;
+}
+
+// ---- targets ----
+
+Target Target::cmd(std::string id) { return Target{std::move(id), Json{{"color", nullptr}}, "/color", 0}; }
+
+Target Target::at(std::string id, Json params, std::string pointer) {
+    return Target{std::move(id), std::move(params), std::move(pointer), 0};
+}
+
+std::pair<std::string, Json> Target::command(std::string_view text) const {
+    Json filled = params.get();
+    const Json::json_pointer where(pointer);
+    if (!pointer.empty() && filled.contains(where))
+        filled[where] = std::string(text);
+    else if (filled.is_object())
+        filled["color"] = std::string(text);
+    return {id, std::move(filled)};
+}
+
+std::optional<Target> target_for(std::string_view id) {
+    static constexpr std::string_view kPlain[] = {"draw.lassoColor", "design.pageColor", "picture.iconColor",
+                                                  "shape.outline", "shape.fill"};
+    if (id == "format.color" || id == "para.shading" || id == "table.shading") {
+        Target t = Target::cmd(std::string(id));
+        t.remember = id == "format.color" ? 1 : 2;
+        return t;
+    }
+    for (std::string_view plain : kPlain)
+        if (id == plain) return Target::cmd(std::string(id));
+    if (id == "shape.effects") {
+        // Shapes keep no glow yet: the glow starts at 8 points.
+        return Target::at("shape.effects", Json{{"glow", {{"color", nullptr}, {"size", 8}}}}, "/glow/color");
+    }
+    return std::nullopt;
+}
+
+void apply(ZuvaApp& app, const Target& target, std::string_view text) {
+    if (target.remember == 1) app.remembered_font_color = std::string(text);
+    if (target.remember == 2) app.remembered_shading = std::string(text);
+    auto [id, args] = target.command(text);
+    (void)app.run(id, args);
+}
+
+// ---- the drop-down ----
+
+PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::vector<std::string>& recent_list) {
+    const theme::Tokens& t = theme::Tokens::get();
+    PaletteResult out;
+    if (auto picked = widgets::color_grid(theme_colors)) out = {Pick::colour, *picked};
+    const auto shown = recent(recent_list);
+    if (!shown.empty()) {
+        ImGui::Dummy(ImVec2(0, 4));
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        ImGui::TextUnformatted(i18n::t("Recent Colors").c_str());
+        ImGui::PopStyleColor();
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 0));
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (i > 0) ImGui::SameLine();
+            ImGui::PushID(static_cast<int>(i));
+            if (widgets::swatch("##recent", shown[i])) out = {Pick::colour, shown[i].hex()};
+            ImGui::PopID();
+        }
+        ImGui::PopStyleVar();
+    }
+    ImGui::Dummy(ImVec2(0, 2));
+    ImGui::Separator();
+    // "More Colors…" with a small colour wheel.
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const bool more = ImGui::InvisibleButton("##moreColors", ImVec2(180, 22));
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (ImGui::IsItemHovered()) dl->AddRectFilled(p, ImVec2(p.x + 180, p.y + 22), t.hover.packed(), 2);
+    const ImVec2 c(p.x + 10, p.y + 11);
+    constexpr float kPi = 3.14159265f;
+    for (int i = 0; i < 12; ++i) {
+        const float a0 = static_cast<float>(i) * 30.0f * kPi / 180.0f, a1 = a0 + 30.0f * kPi / 180.0f;
+        Rgb rgb = from_hsl(static_cast<float>(i) * 30.0f, 1.0f, 0.5f);
+        dl->PathLineTo(c);
+        dl->PathArcTo(c, 6.5f, a0, a1, 6);
+        dl->PathFillConvex(IM_COL32(rgb.r, rgb.g, rgb.b, 255));
+    }
+    dl->AddCircle(c, 6.5f, t.border_strong.packed(), 24, 0.5f);
+    const std::string label = i18n::t("More Colors\u2026");
+    dl->AddText(ImVec2(p.x + 22, p.y + 11 - ImGui::GetFontSize() * 0.5f), t.text.packed(), label.c_str());
+    if (more) out = {Pick::more, {}};
+    return out;
+}
+
+bool menu(ZuvaApp& app, const std::vector<Rgb>& theme_colors, const Target& target) {
+    PaletteResult r = palette(theme_colors, app.ui.recentColors);
+    if (r.kind == Pick::colour) {
+        apply(app, target, r.text);
+        return true;
+    }
+    if (r.kind == Pick::more) {
+        std::optional<Rgb> current = target.id == "format.color" ? selection_color(app) : std::nullopt;
+        app.colors_dialog = std::make_unique<ColorsDialog>(target, current);
+        return true;
+    }
+    return false;
+}
+
+std::optional<Rgb> selection_color(ZuvaApp& app) {
+    auto state = app.session->run("format.state", Json::object());
+    if (!state || !state->is_object()) return std::nullopt;
+    auto it = state->find("color");
+    if (it == state->end() || !it->is_string()) return std::nullopt;
+    return parse(it->get<std::string>());
+}
+
+}  // namespace quirewell::interface::colors

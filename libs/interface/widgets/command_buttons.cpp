@@ -1,0 +1,298 @@
+#include "interface/widgets/command_buttons.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "interface/app.hpp"
+#include "interface/dialogs/customize_dialogs.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/ribbon/keytips.hpp"
+#include "interface/widgets/memory.hpp"
+#include "interface/widgets/widgets.hpp"
+
+namespace quirewell::interface::widgets {
+
+namespace {
+
+using engine::Json;
+
+constexpr float kLabelSize = 11.5f;
+bool g_animating = false;
+
+// A toolkit colour (straight alpha) as a premultiplied token colour.
+theme::Rgba rgba(const ImVec4& c) {
+    auto ch = [](float v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 255.0f), 0L, 255L)); };
+    return {ch(c.x * c.w), ch(c.y * c.w), ch(c.z * c.w), ch(c.w)};
+}
+
+float text_width(const std::string& text, fonts::Family family, float size) {
+    fonts::push(family, size);
+    const float w = ImGui::CalcTextSize(text.c_str()).x;
+    fonts::pop();
+    return w;
+}
+
+// Takes a w × h area at the cursor as one clickable control.
+Response reserve(const char* id, float w, float h) {
+    Response r;
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    r.clicked = ImGui::InvisibleButton(id, ImVec2(w, h));
+    r.id = ImGui::GetItemID();
+    r.hovered = ImGui::IsItemHovered();
+    r.pressed = ImGui::IsItemActive();
+    r.secondary = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+    r.rect = ScreenRect{p.x, p.y, w, h};
+    return r;
+}
+
+// Runs a button's command after a click: refusals show in the status bar, and after a document
+// command typing goes back to the pages.
+void run_clicked(ZuvaApp& app, std::string_view id, const Json& args) {
+    auto r = app.run(id, args);
+    if (!r) app.status(r.error().message());
+    if (!id.starts_with("ui.")) app.canvas.focus_request = true;
+}
+
+void context_menu(ZuvaApp& app, const Response& r, std::string_view id) {
+    if (r.secondary) ImGui::OpenPopup("##command_menu");
+    command_menu(app, "##command_menu", id);
+}
+
+std::string one_line(std::string_view label) {
+    std::string s(label);
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return s;
+}
+
+}  // namespace
+
+theme::Rgba mix(theme::Rgba a, theme::Rgba b, float t) {
+    auto ch = [t](uint8_t x, uint8_t y) {
+        const float v = static_cast<float>(x) * (1 - t) + static_cast<float>(y) * t + 0.5f;
+        return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+    };
+    return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
+}
+
+float animate(unsigned id, bool on, float seconds, bool ease) {
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    float* linear = storage->GetFloatRef(id, on ? 1.0f : 0.0f);
+    // One step a frame, however often the value is asked for in it.
+    int* frame = storage->GetIntRef(ImHashStr("frame", 0, id), -1);
+    const float target = on ? 1.0f : 0.0f;
+    if (*frame != ImGui::GetFrameCount() && *linear != target) {
+        const float step = seconds > 0 ? ImGui::GetIO().DeltaTime / seconds : 1.0f;
+        *linear = on ? std::min(1.0f, *linear + step) : std::max(0.0f, *linear - step);
+        if (*linear != target) g_animating = true;
+    }
+    *frame = ImGui::GetFrameCount();
+    if (!ease) return *linear;
+    const float rest = 1 - *linear;
+    return 1 - rest * rest * rest;
+}
+
+bool take_animating() { return std::exchange(g_animating, false); }
+
+DrawnState drawn_state(const Response& r, bool standard) {
+    const float time = theme::animation_time();
+    const float h = animate(ImHashStr("hover", 0, r.id), r.hovered || r.pressed, time, true);
+    const float p = animate(ImHashStr("press", 0, r.id), r.pressed, std::min(time, 0.06f), false);
+    DrawnState s;
+    if (!standard) {
+        const theme::Tokens& t = theme::Tokens::get();
+        s.fill = mix(mix(theme::Rgba{0, 0, 0, 0}, t.hover, h), t.pressed, p);
+        s.text = t.text;
+        return s;
+    }
+    const ImGuiStyle& style = ImGui::GetStyle();
+    auto mixed = [&](ImGuiCol inactive, ImGuiCol hovered, ImGuiCol active) {
+        return mix(mix(rgba(style.Colors[inactive]), rgba(style.Colors[hovered]), h), rgba(style.Colors[active]), p);
+    };
+    s.fill = mixed(ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive);
+    s.stroke = rgba(style.Colors[ImGuiCol_Border]);
+    s.stroke_width = style.FrameBorderSize;
+    s.text = rgba(style.Colors[ImGuiCol_Text]);
+    return s;
+}
+
+void label_line(ImDrawList* dl, const std::string& text, fonts::Family family, float size, theme::Rgba colour,
+                bool arrow, float centre, float top) {
+    fonts::push(family, size);
+    const ImVec2 ts = ImGui::CalcTextSize(text.c_str());
+    const float x = centre - (ts.x + (arrow ? 13.0f : 0.0f)) * 0.5f;
+    if (!text.empty()) dl->AddText(ImVec2(x, top), colour.packed(), text.c_str());
+    fonts::pop();
+    if (arrow) icons::paint(dl, "dropdown", x + ts.x + 8 - 5, top + ts.y * 0.5f - 5, 10, colour, colour);
+}
+
+float big_width(const std::string& label) {
+    float widest = 0;
+    std::string_view rest = label;
+    while (true) {
+        const std::size_t cut = rest.find('\n');
+        widest =
+            std::max(widest, text_width(std::string(rest.substr(0, cut)), fonts::Family::proportional, kLabelSize));
+        if (cut == std::string_view::npos) break;
+        rest.remove_prefix(cut + 1);
+    }
+    return std::max(widest + 12, 44.0f);
+}
+
+Response big_button(ZuvaApp& app, std::string_view icon, std::string_view label, std::string_view id, Json args,
+                    bool opens_menu, bool checked) {
+    const std::string shown = i18n::t(label);
+    const theme::Tokens& t = theme::Tokens::get();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float w = big_width(shown);
+    ImGui::PushID(std::string(id).c_str());
+    const Response r = reserve(std::string(label).c_str(), w, 66);
+    keytip_badge(r.rect, id, one_line(label));
+    const bool enabled = !disabled_reason(app, id);
+    bg(dl, ImVec2(r.rect.x, r.rect.y), ImVec2(r.rect.x + w, r.rect.y + 66), r.hovered, r.pressed, checked, t);
+    const float cx = r.rect.x + w * 0.5f;
+    icons::paint(dl, icon, cx - 16, r.rect.y + 18 - 16, 32, enabled ? t.icon : t.text_disabled,
+                 enabled ? t.accent : t.text_disabled);
+    std::vector<std::string> lines;
+    for (std::string_view rest = shown;;) {
+        const std::size_t cut = rest.find('\n');
+        lines.emplace_back(rest.substr(0, cut));
+        if (cut == std::string_view::npos) break;
+        rest.remove_prefix(cut + 1);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        label_line(dl, lines[i], fonts::Family::proportional, kLabelSize, enabled ? t.text : t.text_disabled,
+                   opens_menu && i + 1 == lines.size(), cx, r.rect.y + 36 + 13 * static_cast<float>(i));
+    tooltip(app, r.hovered, one_line(shown), id);
+    context_menu(app, r, id);
+    if (r.clicked && !opens_menu && enabled) run_clicked(app, id, args);
+    ImGui::PopID();
+    return r;
+}
+
+float small_width(const std::optional<std::string>& label) {
+    return label ? 24 + text_width(*label, fonts::Family::proportional, kLabelSize) + 6 : 24.0f;
+}
+
+Response small(ZuvaApp& app, std::string_view icon, std::optional<std::string_view> label, std::string_view name,
+               std::string_view id, Json args, bool checked) {
+    const std::optional<std::string> shown = label ? std::optional<std::string>(i18n::t(*label)) : std::nullopt;
+    const std::string title = i18n::t(name);
+    const theme::Tokens& t = theme::Tokens::get();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float w = small_width(shown);
+    ImGui::PushID(std::string(id).c_str());
+    const Response r = reserve(std::string(name).c_str(), w, 22);
+    keytip_badge(r.rect, id, name);
+    const bool enabled = !disabled_reason(app, id);
+    bg(dl, ImVec2(r.rect.x, r.rect.y), ImVec2(r.rect.x + w, r.rect.y + 22), r.hovered, r.pressed, checked, t);
+    const float cy = r.rect.y + 11;
+    // A command without a drawing of its own keeps the icon's room empty.
+    if (!icon.empty())
+        icons::paint(dl, icon, r.rect.x + 12 - 8.5f, cy - 8.5f, 17, enabled ? t.icon : t.text_disabled,
+                     enabled ? t.accent : t.text_disabled);
+    if (shown) {
+        fonts::push(fonts::Family::proportional, kLabelSize);
+        const ImVec2 ts = ImGui::CalcTextSize(shown->c_str());
+        dl->AddText(ImVec2(r.rect.x + 24, cy - ts.y * 0.5f), (enabled ? t.text : t.text_disabled).packed(),
+                    shown->c_str());
+        fonts::pop();
+    }
+    tooltip(app, r.hovered, title, id);
+    context_menu(app, r, id);
+    if (r.clicked && enabled) run_clicked(app, id, args);
+    ImGui::PopID();
+    return r;
+}
+
+Response icon_button(std::string_view icon, const std::string& hover) {
+    const theme::Tokens& t = theme::Tokens::get();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    ImGui::PushID(std::string(icon).c_str());
+    const Response r = reserve("##icon_button", 22, 22);
+    ImGui::PopID();
+    const DrawnState look = drawn_state(r, false);
+    const ImVec2 min(r.rect.x, r.rect.y), max(r.rect.x + 22, r.rect.y + 22);
+    if (look.fill.a) dl->AddRectFilled(min, max, look.fill.packed(), 4);
+    icons::paint(dl, icon, min.x + 4, min.y + 4, 14, t.icon, t.accent);
+    if (r.hovered && !hover.empty()) ImGui::SetTooltip("%s", hover.c_str());
+    return r;
+}
+
+float icon_text_width_with(const std::string& text, fonts::Family family, float size, bool arrow) {
+    const ImVec2 pad = ImGui::GetStyle().FramePadding;
+    return pad.x + 16 + 4 + text_width(text, family, size) + (arrow ? 14.0f : 0.0f) + pad.x;
+}
+
+Response icon_text_button_with(std::string_view icon, const std::string& text, fonts::Family family, float size,
+                               bool arrow) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 pad = style.FramePadding;
+    fonts::push(family, size);
+    const ImVec2 ts = ImGui::CalcTextSize(text.c_str());
+    const float w = pad.x + 16 + 4 + ts.x + (arrow ? 14.0f : 0.0f) + pad.x;
+    const float h = std::max(ts.y, 16.0f) + 2 * pad.y;
+    ImGui::PushID(std::string(icon).c_str());
+    const Response r = reserve(text.c_str(), w, h);
+    ImGui::PopID();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const DrawnState look = drawn_state(r, true);
+    const ImVec2 min(r.rect.x - look.expansion, r.rect.y - look.expansion);
+    const ImVec2 max(r.rect.x + w + look.expansion, r.rect.y + h + look.expansion);
+    dl->AddRectFilled(min, max, look.fill.packed(), style.FrameRounding);
+    if (look.stroke_width > 0)
+        dl->AddRect(ImVec2(min.x + look.stroke_width * 0.5f, min.y + look.stroke_width * 0.5f),
+                    ImVec2(max.x - look.stroke_width * 0.5f, max.y - look.stroke_width * 0.5f), look.stroke.packed(),
+                    style.FrameRounding, 0, look.stroke_width);
+    const float cy = r.rect.y + h * 0.5f;
+    icons::paint(dl, icon, r.rect.x + pad.x, cy - 8, 16, t.icon, t.accent);
+    const float tx = r.rect.x + pad.x + 20;
+    dl->AddText(ImVec2(tx, cy - ts.y * 0.5f), look.text.packed(), text.c_str());
+    fonts::pop();
+    if (arrow) icons::paint(dl, "dropdown", tx + ts.x + 9 - 5, cy - 5, 10, look.text, look.text);
+    return r;
+}
+
+void keytip_badge(const ScreenRect& rect, std::string_view id, std::string_view label) {
+    const auto* phase = memory::get<keytips::Phase>(memory::id(keytips::kPhaseKey));
+    if (!phase || *phase != keytips::Phase::controls) return;
+    const auto* tab_kept = memory::get<std::string>(memory::id(keytips::kTabKey));
+    const std::string tab = tab_kept ? *tab_kept : std::string();
+    const std::span<const keytips::Control> rows = keytips::controls(tab);
+    auto find = [&](auto&& matches) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (matches(rows[i])) return i;
+        return std::nullopt;
+    };
+    std::optional<std::size_t> index;
+    if (id != "ui.dialog") index = find([&](const keytips::Control& c) { return c.id() == id; });
+    if (!index) index = find([&](const keytips::Control& c) { return c.label == label; });
+    if (!index) index = find([&](const keytips::Control& c) { return label.starts_with(c.label); });
+    if (!index) return;
+    const auto* letters = memory::get<std::vector<std::string>>(memory::id(keytips::kLettersKey, tab));
+    if (!letters || *index >= letters->size()) return;
+    auto* rects = memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey));
+    if (!rects) {
+        memory::set(memory::id(keytips::kRectsKey), std::vector<keytips::Badge>{});
+        rects = memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey));
+    }
+    rects->push_back({rect, (*letters)[*index]});
+}
+
+void customize_menu_items(ZuvaApp& app) {
+    if (ImGui::MenuItem(i18n::t("Customize the Ribbon\u2026").c_str())) {
+        dialogs_ribbon::open(app, 0);
+        ImGui::CloseCurrentPopup();
+    }
+    if (ImGui::MenuItem(i18n::t("Customize Quick Access Toolbar\u2026").c_str())) {
+        dialogs_ribbon::open(app, 1);
+        ImGui::CloseCurrentPopup();
+    }
+}
+
+}  // namespace quirewell::interface::widgets

@@ -1,0 +1,218 @@
+#include "interface/widgets/widgets.hpp"
+
+#include <algorithm>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/command.hpp"
+#include "engine/session.hpp"
+#include "engine/settings/keymap.hpp"
+#include "engine/settings/ribbon.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/canvas.hpp"
+#include "interface/canvas/crop.hpp"
+#include "interface/widgets/command_buttons.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+
+namespace quirewell::interface::widgets {
+
+namespace {
+int grow(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        auto* text = static_cast<std::string*>(data->UserData);
+        text->resize(static_cast<std::size_t>(data->BufTextLen));
+        data->Buf = text->data();
+    }
+    return 0;
+}
+}  // namespace
+
+bool line_field(const char* id, std::string& text, int flags, const char* hint) {
+    return ImGui::InputTextWithHint(id, hint ? hint : "", text.data(), text.capacity() + 1,
+                                    flags | ImGuiInputTextFlags_CallbackResize, grow, &text);
+}
+
+bool text_area(const char* id, std::string& text, float width, float height, int flags) {
+    return ImGui::InputTextMultiline(id, text.data(), text.capacity() + 1, ImVec2(width, height),
+                                     flags | ImGuiInputTextFlags_CallbackResize, grow, &text);
+}
+
+using engine::Json;
+
+bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip) {
+    ImGui::SetCursorScreenPos(pos);
+    bool clicked = ImGui::InvisibleButton(id, size);
+    if (!tooltip.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip.c_str());
+    return clicked;
+}
+
+std::string fit_text(const std::string& text, float width) {
+    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
+    std::string t = text;
+    while (!t.empty()) {
+        size_t cut = t.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;
+        t.resize(cut);
+        if (ImGui::CalcTextSize((t + "\u2026").c_str()).x <= width) break;
+    }
+    return t + "\u2026";
+}
+
+std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id) {
+    const auto* record = app.session->registry->get(id);
+    if (!app.document_open() && !id.starts_with("ui.") && id != "file.new" && id != "file.open")
+        return i18n::t("No document is open.");
+    if (record && record->enabled)
+        if (auto reason = record->enabled(*app.session)) return std::string(*reason);
+    if (id == "ui.crop" && !crop::can_toggle(app)) return i18n::t("select a picture first");
+    return std::nullopt;
+}
+
+std::string shortcut_text(std::string_view chords) {
+    std::string out;
+    size_t i = 0;
+    while (i < chords.size()) {
+        auto word_end = chords.find_first_of("+ /", i);
+        if (word_end == std::string_view::npos) word_end = chords.size();
+        std::string_view word = chords.substr(i, word_end - i);
+        if (word == "Mod")
+            out += "Ctrl";
+        else if (word == "Ctrl")
+            out += "Super";
+        else if (word == "Option")
+            out += "Alt";
+        else
+            out += word;
+        if (word_end < chords.size()) out += chords[word_end];
+        i = word_end + 1;
+        if (word_end == chords.size()) break;
+    }
+    return out;
+}
+
+TooltipText tooltip_text(const ZuvaApp& app, const std::string& title, std::string_view id) {
+    const engine::CommandSpec* command = app.session->registry->get(id);
+    // The first chord that leads to the command now: a default one still its, else the user's.
+    const std::vector<std::string> chords = app.session->keymap.keys_for(*app.session->registry, id);
+    TooltipText out;
+    out.title = chords.empty() ? title : title + " (" + shortcut_text(chords.front()) + ")";
+    if (command) out.place = i18n::location(command->location);
+    out.unavailable = command && command->enabled && command->enabled(*app.session);
+    return out;
+}
+
+void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::string_view id) {
+    if (!hovered) return;
+    const TooltipText text = tooltip_text(app, title, id);
+    ImGui::BeginTooltip();
+    ImGui::Dummy(ImVec2(260, 0));
+    fonts::push(fonts::Family::semibold, 12);
+    ImGui::TextUnformatted(text.title.c_str());
+    fonts::pop();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    if (text.place) ImGui::TextUnformatted(text.place->c_str());
+    if (text.unavailable) ImGui::TextUnformatted(i18n::t("Not available right now").c_str());
+    ImGui::PopStyleColor();
+    ImGui::EndTooltip();
+}
+
+std::string_view button_command(std::string_view id) { return id == "picture.crop" ? "ui.crop" : id; }
+
+void run_reporting(ZuvaApp& app, std::string_view id) {
+    auto r = app.run(id, Json::object());
+    if (!r) app.status(r.error().message());
+    // After a document command, typing goes back to the pages.
+    if (!id.starts_with("ui.")) app.canvas.focus_request = true;
+}
+
+void bg(ImDrawList* dl, const ImVec2& min, const ImVec2& max, bool hovered, bool held, bool checked,
+        const theme::Tokens& t) {
+    const ImU32 outline = canvas::scaled_color(t.accent, 0.5f);
+    auto outlined = [&] {
+        dl->AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), outline, 4, 0, 1);
+    };
+    if (held) {
+        dl->AddRectFilled(min, max, t.pressed.packed(), 4);
+        if (checked) outlined();
+    } else if (checked) {
+        dl->AddRectFilled(min, max, t.accent_soft.packed(), 4);
+        outlined();
+    } else if (hovered) {
+        dl->AddRectFilled(min, max, t.hover.packed(), 4);
+    }
+}
+
+void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::string_view id, const Json& args,
+           bool checked, std::optional<theme::Rgba> bar, const std::function<void(ZuvaApp&)>& menu) {
+    const std::string title = i18n::t(label);
+    const theme::Tokens& t = theme::Tokens::get();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    ImGui::PushID(std::string(id).c_str());
+    ImGui::PushID(label.c_str());
+    const ImVec2 m = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::InvisibleButton("##main", ImVec2(24, 22));
+    const bool main_hovered = ImGui::IsItemHovered(), main_held = ImGui::IsItemActive();
+    const bool right = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+    ImGui::SameLine();
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    const ImGuiID menu_seen = ImGui::GetID("##menu_seen");
+    const bool arrow_clicked = ImGui::InvisibleButton("##arrow", ImVec2(11, 22));
+    const bool arrow_hovered = ImGui::IsItemHovered(), arrow_held = ImGui::IsItemActive();
+
+    bg(dl, m, ImVec2(m.x + 24, m.y + 22), main_hovered, main_held, checked, t);
+    if (arrow_held)
+        dl->AddRectFilled(a, ImVec2(a.x + 11, a.y + 22), t.pressed.packed(), 4);
+    else if (arrow_hovered)
+        dl->AddRectFilled(a, ImVec2(a.x + 11, a.y + 22), t.hover.packed(), 4);
+    icons::paint(dl, icon, m.x + 12 - 8.5f, m.y + 11 - 8.5f, 17, t.icon, t.accent);
+    if (bar) dl->AddRectFilled(ImVec2(m.x + 4, m.y + 22 - 5), ImVec2(m.x + 24 - 4, m.y + 22 - 2), bar->packed());
+    icons::paint(dl, "dropdown", a.x + 0.5f, a.y + 6, 10, t.icon, t.accent);
+
+    tooltip(app, main_hovered && !arrow_hovered, title, id);
+    if (right) ImGui::OpenPopup("##command_menu");
+    command_menu(app, "##command_menu", id);
+    if (clicked) {
+        (void)app.run(id, args);
+        if (!id.starts_with("ui.")) app.canvas.focus_request = true;
+    }
+    // The arrow opens the menu and closes it again: a click that closed it opens nothing.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    if (arrow_clicked && !storage->GetBool(menu_seen, false)) ImGui::OpenPopup("##menu");
+    ImGui::SetNextWindowPos(ImVec2(a.x, a.y + 22));
+    bool open = false;
+    if (ImGui::BeginPopup("##menu")) {
+        open = true;
+        menu(app);
+        ImGui::EndPopup();
+    }
+    storage->SetBool(menu_seen, open);
+    ImGui::PopID();
+    ImGui::PopID();
+}
+
+void customize_menu(ZuvaApp& app, const char* popup_id) {
+    if (!ImGui::BeginPopup(popup_id)) return;
+    customize_menu_items(app);
+    ImGui::EndPopup();
+}
+
+void command_menu(ZuvaApp& app, const char* popup_id, std::string_view id) {
+    if (!ImGui::BeginPopup(popup_id)) return;
+    const bool registered = app.session->registry->get(id) != nullptr;
+    const auto qat = app.session->ribbon.effective_qat();
+    const bool on = std::find(qat.begin(), qat.end(), id) != qat.end();
+    if (on || registered) {
+        if (ImGui::MenuItem(i18n::t(on ? "Remove from Quick Access Toolbar" : "Add to Quick Access Toolbar").c_str())) {
+            auto r = app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
+            if (!r) app.status(r.error().message());
+        }
+    }
+    if (registered) ImGui::Separator();
+    customize_menu_items(app);
+    ImGui::EndPopup();
+}
+
+}  // namespace quirewell::interface::widgets

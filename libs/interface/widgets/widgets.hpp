@@ -1,0 +1,78 @@
+#pragma once
+// Small widgets shared by the chrome: hit areas, icon buttons, command buttons' texts and the
+// customisation menus.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/forward.hpp"
+#include "interface/forward.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface {
+
+namespace widgets {
+
+// An invisible click target with a tooltip (none when empty); true when clicked.
+bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip);
+// A one-line text field editing `text` in place, whatever its length; true when it changed.
+bool line_field(const char* id, std::string& text, int flags = 0, const char* hint = nullptr);
+// The same with several lines, `width` × `height` (0 takes the toolkit's default).
+bool text_area(const char* id, std::string& text, float width, float height, int flags = 0);
+// A text cut with a trailing ellipsis to `width` in the current font.
+std::string fit_text(const std::string& text, float width);
+
+// Why a command cannot run now (no document open, or its enabled test's reason); none when it can.
+std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id);
+// A command's shortcut as shown: "Mod" becomes "Ctrl", the platform's "Ctrl" becomes "Super".
+std::string shortcut_text(std::string_view chords);
+// Runs a command with no arguments; a refusal shows in the status bar. After a command that is
+// not the interface's own the pages take the keyboard back.
+void run_reporting(ZuvaApp& app, std::string_view id);
+// The hover tooltip of a command control, shown while `hovered`: the title with the first chord
+// that runs the command (semibold), where the command lives in the ribbon and, when its enabled
+// test refuses it now, "Not available right now". Ids the registry does not hold show only their
+// title.
+void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::string_view id);
+// The tooltip's lines: the title with the chord in parentheses (when the command has one), the
+// translated ribbon place of a registered command (even an empty one), and whether its enabled
+// test refuses it now (only registered commands are asked).
+struct TooltipText {
+    std::string title;
+    std::optional<std::string> place;
+    bool unavailable = false;
+};
+TooltipText tooltip_text(const ZuvaApp& app, const std::string& title, std::string_view id);
+// The command a ribbon button of `id` runs: Crop switches cropping on the page on and off (the
+// crop command itself, run without its settings, would remove the picture's crop).
+std::string_view button_command(std::string_view id);
+
+// The themed background of a control from `min` to `max` for its state (corner radius 4): the
+// pressed fill while held (with the accent outline when checked), the checked fill with the
+// accent outline, the hover fill, or nothing.
+void bg(ImDrawList* dl, const ImVec2& min, const ImVec2& max, bool hovered, bool held, bool checked,
+        const theme::Tokens& t);
+
+// A two-part command button: a 24 × 22 main part with `icon` (and under it a colour bar when
+// `bar` is given) that runs `id` with `args` and then gives the keyboard back to the pages (for
+// ids outside "ui."), and an 11 × 22 arrow part whose clicks open and close the menu `menu`
+// draws. `label` (translated here) is its tooltip; a right click on the main part opens the
+// command's Quick Access Toolbar menu.
+void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::string_view id,
+           const nlohmann::json& args, bool checked, std::optional<theme::Rgba> bar,
+           const std::function<void(ZuvaApp&)>& menu);
+
+// The popup `popup_id` (opened by the caller) with "Customize the Ribbon…" and "Customize Quick
+// Access Toolbar…".
+void customize_menu(ZuvaApp& app, const char* popup_id);
+// The popup `popup_id` (opened by the caller) of a command button: "Remove from Quick Access
+// Toolbar" for a command on the toolbar, else "Add to Quick Access Toolbar" for a registered
+// command (an interface id gets neither), then a separator for a registered command, then the
+// two customisation items.
+void command_menu(ZuvaApp& app, const char* popup_id, std::string_view id);
+
+}  // namespace widgets
+}  // namespace quirewell::interface
