@@ -145,12 +145,13 @@ double ZuvaApp::now_ms() {
 }
 
 bool ZuvaApp::modal_open() const {
-    return save_prompt || customize || colors_dialog || about_tab || recipient_filter || track_form || language_form ||
+    return dialog || save_prompt || customize || colors_dialog || about_tab || recipient_filter || track_form || language_form ||
            recipient_list || encrypt_form || discard_form || file_browser || notice || loss_form;
 }
 
 void ZuvaApp::close_dialogs() {
     options_open = false;
+    dialog.reset();
     customize.reset();
     colors_dialog.reset();
     about_tab.reset();
@@ -266,21 +267,6 @@ void ZuvaApp::apply_prefs(UiState s) {
 namespace {
 
 // The dialog a command opens instead of running when it comes without the settings it needs.
-std::optional<std::string> dialog_for(std::string_view id, const Json& args) {
-    const bool empty = !args.is_object() || args.empty();
-    if (id == "review.trackingOptions" && empty) return "trackChangesOptions";
-    if (id == "review.language" && empty) return "language";
-    // A null password is one (it removes the password); only a missing one asks.
-    if (id == "file.encrypt" && !(args.is_object() && args.contains("password"))) return "encryptPassword";
-    const auto lacks = [&](const char* name) {
-        return !args.is_object() || !args.contains(name) || args[name].is_null();
-    };
-    if (id == "mailings.recipients" && lacks("csv") && lacks("path") && lacks("data") && lacks("rows"))
-        return "recipientList";
-    if (id == "mailings.editRecipients" && lacks("rows")) return "recipientList";
-    return std::nullopt;
-}
-
 // Opens a dialog of the dialog modules by name; false for a name they do not know.
 bool open_dialog_named(ZuvaApp& app, std::string_view name) {
     if (name == "trackChangesOptions")
@@ -325,8 +311,8 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
             }
         }
     }
-    if (const auto dialog = dialog_for(id, params); dialog && !widgets::disabled_reason(*this, id)) {
-        open_dialog_named(*this, *dialog);
+    if (const auto dialog = dialogs::dialog_for(id, params); dialog && !widgets::disabled_reason(*this, id)) {
+        if (!open_dialog_named(*this, *dialog)) (void)dialogs::open_named(*this, *dialog, Json::object());
         return Json{{"pending", *dialog}};
     }
     if (session->dirty && document_open() && asks_about_unsaved(id, params)) {
@@ -685,7 +671,9 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             if (host) host->request_repaint();
             return Json{{"dialog", "about"}};
         }
-        return std::unexpected("unknown dialog " + quoted_value(name ? Json(*name) : Json(nullptr)));
+        // Every other kind by its name; a name that opens nothing closes the open dialog.
+        const auto open = dialogs::open_named(*this, name.value_or(""), args);
+        return Json{{"dialog", open ? Json(*open) : Json(nullptr)}};
     }
     if (id == "ui.openRecipientList") {
         (void)ask_file(file_dialogs::Open{"recipients"}, file_dialogs::after::LoadRecipients{});
@@ -769,6 +757,9 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
             ui.backstage = true;
             ui.backstagePage = "print";
             options_open = false;
+        } else if (open && open != "customizeRibbon" && open != "customizeKeyboard") {
+            // The other names are dialogs; a name that is not one opens nothing.
+            if (auto d = dialogs::Dialog::open(*this, *open, request)) dialog = std::move(d);
         } else if (open == "customizeRibbon" || open == "customizeKeyboard") {
             if (open == "customizeRibbon") {
                 dialogs_ribbon::open(*this, text(last_args, "page") == "qat" ? 1 : 0);
@@ -1194,6 +1185,7 @@ Json ZuvaApp::inspect() const {
         out["dialog"] = {
             {"name", "about"}, {"dialog", "about"}, {"form", {{"tab", kTabs[std::min<int>(*about_tab, 2)]}}}};
     }
+    if (dialog) out["dialog"] = dialog->to_json();
     if (colors_dialog) {
         const colors::ColorsDialog& d = *colors_dialog;
         const auto* target = std::get_if<colors::Target>(&d.target);

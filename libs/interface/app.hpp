@@ -22,6 +22,7 @@
 #include "engine/json_util.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/control.hpp"
+#include "interface/dialogs/dialog.hpp"
 #include "interface/error.hpp"
 #include "interface/file_view/file_dialogs.hpp"
 #include "interface/forward.hpp"
@@ -169,6 +170,7 @@ public:
     std::shared_ptr<const engine::file_access::AutomationRoots> input_roots;
     canvas::CanvasState canvas;  // the document canvas between frames
     bool options_open = false;
+    std::optional<dialogs::Dialog> dialog;  // the open dialog; none when no dialog is open
     std::optional<SavePrompt> save_prompt;
     std::optional<std::string> user_saved_path;  // the file the user saved to in this run
     double last_autosave_ms = 0;

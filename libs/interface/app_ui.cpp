@@ -14,6 +14,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
+#include "interface/dialogs/dialog.hpp"
 #include "interface/file_view/backstage.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/keys.hpp"
@@ -515,6 +516,7 @@ void ZuvaApp::ui_frame() {
     ImGui::End();
     if (save_prompt) save_changes_prompt(*this, t);
     customize::show(*this);
+    dialogs::show(*this);
     file_browser_frame();
     colors::show(*this);
     read_aloud::show(*this);

@@ -1,0 +1,18 @@
+#pragma once
+// Every dialog form, for the framework's own files that visit them all.
+#include "interface/dialogs/customize_dialogs.hpp"
+#include "interface/dialogs/families.hpp"
+#include "interface/dialogs/find.hpp"
+#include "interface/dialogs/font.hpp"
+#include "interface/dialogs/link.hpp"
+#include "interface/dialogs/mail_merge.hpp"
+#include "interface/dialogs/page_setup.hpp"
+#include "interface/dialogs/paragraph.hpp"
+#include "interface/dialogs/phonetic.hpp"
+#include "interface/dialogs/picker_dialogs.hpp"
+#include "interface/dialogs/prompts.hpp"
+#include "interface/dialogs/small_dialogs.hpp"
+#include "interface/dialogs/styles.hpp"
+#include "interface/dialogs/table_style.hpp"
+#include "interface/dialogs/tables.hpp"
+#include "interface/dialogs/track_options.hpp"

@@ -1,0 +1,73 @@
+#pragma once
+// What every dialog of the framework gives it: the opening context its opener reads, and the
+// pieces every arm draws with (the bottom button rows and the placeholder body of a dialog whose
+// own body is not built yet).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/dialogs/dialog.hpp"
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs {
+
+using Json = nlohmann::json;
+
+// What an opener reads besides the application: the name it was asked for, the caller's
+// parameters (an object, possibly empty) and the selection's formatting state (the result of
+// `format.state`, null when it failed).
+struct OpenContext {
+    std::string_view name;
+    const Json& params;
+    const Json& state;
+};
+
+// Points per unit of the interface's current measurement unit (inches 72, centimeters 28.346457,
+// millimeters 2.8346457, points 1, picas 12).
+double unit_factor(const ZuvaApp& app);
+
+// Leaves 8 points, then the bottom row laid out right to left: "Cancel" (a click, or Escape while
+// the colour dialog is closed) and the primary button with `confirm` (already translated; a
+// click, or Enter while the colour dialog is closed). Gives (confirmed, cancelled).
+std::pair<bool, bool> buttons(ZuvaApp& app, const std::string& confirm);
+// Leaves 8 points, then "Close" at the right edge; true when it was clicked or Escape pressed.
+bool close_button();
+// A row laid out from the right edge of the content leftwards: the first item placed is the
+// rightmost, each further one goes to the left of the previous one. The toolkit lays rows out
+// left to right only, so each item is measured first and the cursor put where it must start.
+class RightToLeft {
+public:
+    RightToLeft();
+    ~RightToLeft();  // moves the cursor below the row
+    RightToLeft(const RightToLeft&) = delete;
+    RightToLeft& operator=(const RightToLeft&) = delete;
+    bool button(const std::string& label);   // a plain button
+    bool primary(const std::string& label);  // the accent-styled confirm button
+    // Puts the cursor where an item `width` points wide must start; the caller draws it.
+    void place(float width);
+
+private:
+    float right_ = 0, top_ = 0, bottom_ = 0;
+};
+// The form's failure line in the error colour, when not empty.
+void message_line(const std::string& message);
+// A plain or primary (accent) button; true when clicked with the primary pointer button or
+// activated from the keyboard.
+bool plain_button(const std::string& label);
+bool primary_button(const std::string& label);
+// Whether the key was pressed in this frame, looking at the frame's raw events.
+bool enter_pressed();
+bool escape_pressed();
+
+// The body of a dialog whose own body comes later: names the dialog and offers Close only.
+bool later_body(std::string_view english_title);
+
+// Whether a character is East Asian (Hangul Jamo, CJK, Hangul syllables, compatibility forms,
+// full-width forms, supplementary ideographs); the text form: any character of it is.
+bool east_asian_char(char32_t c);
+bool east_asian_text(std::string_view utf8);
+
+}  // namespace quirewell::interface::dialogs

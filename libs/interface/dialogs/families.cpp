@@ -1,0 +1,115 @@
+// The family dialogs and the boxed forms drawn by other modules: their openers, their forms'
+// JSON, and the dialogs already drawn here (Track Changes Options, Language, the two
+// customisation dialogs).
+#include "interface/dialogs/families.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/customize_dialogs.hpp"
+#include "interface/dialogs/track_options.hpp"
+
+namespace quirewell::interface::dialogs {
+
+namespace {
+
+template <std::size_t N>
+bool one_of(std::string_view name, const std::array<std::string_view, N>& names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+Json pending_json(const PendingForm&) { return Json{{"form", Json::object()}}; }
+
+}  // namespace
+
+Json json(const TabsForm& f) { return pending_json(f); }
+Json json(const BordersForm& f) { return pending_json(f); }
+Json json(const ListForm& f) { return pending_json(f); }
+Json json(const ControlForm& f) { return pending_json(f); }
+Json json(const NoteForm& f) { return pending_json(f); }
+Json json(const TemplatesForm& f) { return pending_json(f); }
+Json json(const OrganizerForm& f) { return pending_json(f); }
+Json json(const InsertDialog& f) { return Json{{"form", f.form}}; }
+Json json(const RefsDialog& f) { return Json{{"refs", f.refs}}; }
+Json json(const ReviewDialog& f) { return Json{{"form", f.form}}; }
+Json json(const LayoutDialog& f) {
+    Json out = f.language ? Json::parse(f.language->to_json().dump()) : Json::object();
+    out["form"] = f.form;
+    return out;
+}
+Json json(const dialogs_lists::TrackForm& f) { return Json{{"form", Json::parse(f.to_json().dump())}}; }
+Json json(const dialogs_keyboard::KeyboardForm& f) { return Json{{"form", f.to_json()}}; }
+Json json(const dialogs_ribbon::RibbonForm& f) { return Json{{"form", f.to_json()}}; }
+
+std::optional<Dialog> open_insert_family(ZuvaApp&, const OpenContext& c) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kNames{{
+        {"columns", "columns"},
+        {"symbol", "symbol"},
+        {"specialCharacters", "symbol"},
+        {"field", "field"},
+        {"insertSmartArt", "smartArt"},
+        {"insertChart", "chartType"},
+        {"changeChartType", "chartType"},
+        {"chartData", "chartData"},
+    }};
+    for (const auto& [name, form] : kNames)
+        if (c.name == name) return Dialog(InsertDialog{std::string(form), name == "changeChartType"});
+    return std::nullopt;
+}
+
+std::optional<Dialog> open_refs_family(ZuvaApp&, const OpenContext& c) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kNames{{
+        {"caption", "caption"},
+        {"crossReference", "crossRef"},
+        {"index", "index"},
+        {"markEntry", "markEntry"},
+        {"sourceManager", "sources"},
+        {"createSource", "source"},
+    }};
+    for (const auto& [name, form] : kNames)
+        if (c.name == name) return Dialog(RefsDialog{std::string(form), false});
+    return std::nullopt;
+}
+
+std::optional<Dialog> open_layout_family(ZuvaApp& app, const OpenContext& c) {
+    static constexpr std::array<std::string_view, 6> kNames{"lineNumbers", "hyphenation", "manualHyphenation",
+                                                            "language",    "envelopes",   "labels"};
+    if (!one_of(c.name, kNames)) return std::nullopt;
+    LayoutDialog d{std::string(c.name), std::nullopt};
+    if (c.name == "language") d.language = dialogs_layout::LanguageForm::read(*app.session);
+    return Dialog(std::move(d));
+}
+
+std::optional<Dialog> open_review_family(ZuvaApp&, const OpenContext& c) {
+    if (c.name == "compare" || c.name == "combine") return Dialog(ReviewDialog{"compare", c.name == "combine"});
+    if (c.name == "autoCorrect") return Dialog(ReviewDialog{"autoCorrect", false});
+    return std::nullopt;  // restrictEditing shows its pane, which is not built yet
+}
+
+std::optional<Dialog> open_tabs(ZuvaApp&, const OpenContext& c) { return Dialog(TabsForm{{std::string(c.name)}}); }
+std::optional<Dialog> open_borders(ZuvaApp&, const OpenContext& c) {
+    return Dialog(BordersForm{{std::string(c.name)}, c.name == "pageBorders" ? 1 : c.name == "shading" ? 2 : 0});
+}
+std::optional<Dialog> open_define_list(ZuvaApp&, const OpenContext& c) { return Dialog(ListForm{{std::string(c.name)}}); }
+std::optional<Dialog> open_control(ZuvaApp&, const OpenContext& c) { return Dialog(ControlForm{{std::string(c.name)}}); }
+std::optional<Dialog> open_note_options(ZuvaApp&, const OpenContext& c) {
+    return Dialog(NoteForm{{std::string(c.name)}});
+}
+std::optional<Dialog> open_templates(ZuvaApp&, const OpenContext& c) {
+    return Dialog(TemplatesForm{{std::string(c.name)}});
+}
+std::optional<Dialog> open_organizer(ZuvaApp&, const OpenContext& c) {
+    return Dialog(OrganizerForm{{std::string(c.name)}});
+}
+
+std::optional<Dialog> open_track_options(ZuvaApp&, const OpenContext&) { return std::nullopt; }
+std::optional<Dialog> open_customize(ZuvaApp&, const OpenContext&) { return std::nullopt; }
+
+bool draw(ZuvaApp&, LayoutDialog& f) { return later_body(f.form); }
+bool draw(ZuvaApp&, dialogs_lists::TrackForm&) { return later_body("Track Changes Options"); }
+bool draw(ZuvaApp&, dialogs_keyboard::KeyboardForm&) { return later_body("Customize Keyboard"); }
+bool draw(ZuvaApp&, dialogs_ribbon::RibbonForm&) { return later_body("Customize Ribbon"); }
+
+}  // namespace quirewell::interface::dialogs

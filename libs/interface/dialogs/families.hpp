@@ -1,0 +1,99 @@
+#pragma once
+// The dialogs of the families whose bodies are drawn by their own modules (insert, references,
+// review, layout) and the boxed forms of dialogs drawn elsewhere (tabs, borders, lists, content
+// controls, notes, templates). Until a dialog's own body is built, its form holds the name it
+// was opened by and its window names the dialog and offers Close.
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/language_dialog.hpp"
+
+namespace quirewell::interface {
+namespace dialogs_lists {
+struct TrackForm;
+}
+namespace dialogs_keyboard {
+struct KeyboardForm;
+}
+namespace dialogs_ribbon {
+struct RibbonForm;
+}
+}  // namespace quirewell::interface
+
+namespace quirewell::interface::dialogs {
+
+// A boxed form whose dialog body is not built yet: the name it was opened by.
+struct PendingForm {
+    std::string name;
+};
+struct TabsForm : PendingForm {};
+struct BordersForm : PendingForm {
+    int page = 0;  // 0 borders, 1 page border, 2 shading
+};
+struct ListForm : PendingForm {};
+struct ControlForm : PendingForm {};
+struct NoteForm : PendingForm {};
+struct TemplatesForm : PendingForm {};
+struct OrganizerForm : PendingForm {};
+
+// Families: the inner form's tag and the one flag that changes the kind name.
+struct InsertDialog {
+    std::string form;     // columns, symbol, field, smartArt, chartType, chartData
+    bool change = false;  // the chart-type form edits an existing chart
+};
+struct RefsDialog {
+    std::string refs;   // caption, captionNumbering, newLabel, crossRef, index, markEntry, toc,
+                        // tocOptions, tocStyles, sources, source
+    bool edit = false;  // the source form edits an existing source
+};
+struct ReviewDialog {
+    std::string form;      // compare, autoCorrect
+    bool combine = false;  // the compare form combines
+};
+struct LayoutDialog {
+    std::string form;  // lineNumbers, hyphenation, manualHyphenation, language, envelopes, labels
+    std::optional<dialogs_layout::LanguageForm> language;
+};
+
+// The family openers, asked in this order before the other dialogs.
+std::optional<Dialog> open_insert_family(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_layout_family(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c);
+// The boxed forms drawn by other modules.
+std::optional<Dialog> open_tabs(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_borders(ZuvaApp& app, const OpenContext& c);  // borders, pageBorders, shading
+std::optional<Dialog> open_define_list(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_customize(ZuvaApp& app, const OpenContext& c);  // customizeKeyboard/Ribbon/QuickAccess
+std::optional<Dialog> open_control(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_note_options(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_templates(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_organizer(ZuvaApp& app, const OpenContext& c);
+
+}  // namespace quirewell::interface::dialogs
+
+namespace quirewell::interface::dialogs {
+Json json(const TabsForm& f);
+Json json(const BordersForm& f);
+Json json(const ListForm& f);
+Json json(const ControlForm& f);
+Json json(const NoteForm& f);
+Json json(const TemplatesForm& f);
+Json json(const OrganizerForm& f);
+Json json(const InsertDialog& f);
+Json json(const RefsDialog& f);
+Json json(const ReviewDialog& f);
+Json json(const LayoutDialog& f);
+Json json(const dialogs_lists::TrackForm& f);
+Json json(const dialogs_keyboard::KeyboardForm& f);
+Json json(const dialogs_ribbon::RibbonForm& f);
+// A dialog whose form has no `draw` of its own is drawn as a stand-in that names it.
+bool draw(ZuvaApp& app, LayoutDialog& f);
+bool draw(ZuvaApp& app, dialogs_lists::TrackForm& f);
+bool draw(ZuvaApp& app, dialogs_keyboard::KeyboardForm& f);
+bool draw(ZuvaApp& app, dialogs_ribbon::RibbonForm& f);
+}  // namespace quirewell::interface::dialogs

@@ -1,0 +1,212 @@
+// The dialog window around the open dialog, the bottom button rows every dialog ends with, and
+// the dispatch from a dialog's kind to the body that draws it.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include <imgui.h>
+
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/host.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/dialogs/all_forms.hpp"
+#include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/widgets/memory.hpp"
+
+namespace quirewell::interface::dialogs {
+
+namespace {
+
+constexpr float kMinWidth = 340;
+
+// The window last placed and how many frames it was drawn (stops at 2).
+struct Placement {
+    ImGuiID window = 0;
+    uint8_t frames = 0;
+};
+
+ImGuiID placement_key() { return memory::id("dialog_top"); }
+
+ImGuiID window_id(const std::string& english_title) {
+    ImGuiID id = memory::id("dialog", english_title);
+    return id == 0 ? 1 : id;
+}
+
+bool anchored(ImGuiID id) {
+    const auto* p = memory::get<Placement>(placement_key());
+    return !(p && p->window == id && p->frames >= 2);
+}
+
+void count_frame(ImGuiID id) {
+    const auto* p = memory::get<Placement>(placement_key());
+    const uint8_t frames = p && p->window == id ? p->frames : 0;
+    if (frames < 2) memory::set(placement_key(), Placement{id, static_cast<uint8_t>(frames + 1)});
+}
+
+bool pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
+
+bool clicked_now() {
+    // A primary click, or the keyboard's activation of the focused button.
+    return ImGui::IsItemClicked(ImGuiMouseButton_Left) || (ImGui::IsItemActivated() && !ImGui::IsMouseDown(0));
+}
+
+float button_width(const std::string& label) {
+    return ImGui::CalcTextSize(label.c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2;
+}
+
+}  // namespace
+
+double unit_factor(const ZuvaApp& app) { return app.session->units().points_per_unit(); }
+
+bool enter_pressed() { return pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter); }
+bool escape_pressed() { return pressed(ImGuiKey_Escape); }
+
+bool plain_button(const std::string& label) {
+    const bool b = ImGui::Button(label.c_str());
+    return b;
+}
+
+bool primary_button(const std::string& label) {
+    const theme::Tokens& t = theme::Tokens::get();
+    ImGui::PushStyleColor(ImGuiCol_Button, t.accent.packed());
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, t.accent_strong.packed());
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, t.accent_strong.packed());
+    ImGui::PushStyleColor(ImGuiCol_Text, t.on_accent.packed());
+    const bool b = ImGui::Button(label.c_str());
+    ImGui::PopStyleColor(4);
+    return b;
+}
+
+RightToLeft::RightToLeft() {
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
+    right_ = cursor.x + std::max(ImGui::GetContentRegionAvail().x, 0.0f);
+    top_ = cursor.y;
+    bottom_ = cursor.y + ImGui::GetFrameHeight();
+}
+
+RightToLeft::~RightToLeft() {
+    ImGui::SetCursorScreenPos(ImVec2(right_, top_));
+    ImGui::Dummy(ImVec2(0, bottom_ - top_));
+}
+
+void RightToLeft::place(float width) {
+    right_ -= width;
+    ImGui::SetCursorScreenPos(ImVec2(right_, top_));
+    right_ -= ImGui::GetStyle().ItemSpacing.x;
+}
+
+bool RightToLeft::button(const std::string& label) {
+    place(button_width(label));
+    return plain_button(label);
+}
+
+bool RightToLeft::primary(const std::string& label) {
+    place(button_width(label));
+    return primary_button(label);
+}
+
+std::pair<bool, bool> buttons(ZuvaApp& app, const std::string& confirm) {
+    ImGui::Dummy(ImVec2(0, 8));
+    const bool colors_open = app.colors_dialog != nullptr;
+    RightToLeft row;
+    bool cancel = row.button(i18n::t("Cancel"));
+    if (!cancel && !colors_open && escape_pressed()) cancel = true;
+    bool ok = row.primary(confirm);
+    if (!ok && !colors_open && enter_pressed()) ok = true;
+    return {ok, cancel};
+}
+
+bool close_button() {
+    ImGui::Dummy(ImVec2(0, 8));
+    bool close = escape_pressed();
+    RightToLeft row;
+    if (row.primary(i18n::t("Close"))) close = true;
+    return close;
+}
+
+void message_line(const std::string& message) {
+    if (message.empty()) return;
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().red.packed());
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(ImGui::GetContentRegionAvail().x, kMinWidth));
+    ImGui::TextWrapped("%s", message.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+}
+
+bool later_body(std::string_view english_title) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kMinWidth);
+    ImGui::TextWrapped("%s", i18n::fmt("The {name} dialog is not built yet.", {{"name", i18n::t(english_title)}}).c_str());
+    ImGui::PopTextWrapPos();
+    return close_button();
+}
+
+bool east_asian_char(char32_t c) {
+    static constexpr std::pair<char32_t, char32_t> kRanges[] = {
+        {0x1100, 0x11FF}, {0x2E80, 0x9FFF}, {0xA960, 0xA97F}, {0xAC00, 0xD7FF},
+        {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFFEF}, {0x20000, 0x3FFFF},
+    };
+    for (const auto& [from, to] : kRanges)
+        if (c >= from && c <= to) return true;
+    return false;
+}
+
+bool east_asian_text(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const int n = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 1;
+        char32_t c = n == 1 ? b : b & (0x7F >> n);
+        for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        if (east_asian_char(c)) return true;
+        i += static_cast<std::size_t>(n);
+    }
+    return false;
+}
+
+bool body(ZuvaApp& app, Dialog& dialog) {
+    return std::visit(
+        [&](auto& box) {
+            if constexpr (requires { draw(app, *box); })
+                return draw(app, *box);
+            else
+                return later_body(dialog.title());
+        },
+        dialog.forms());
+}
+
+void show(ZuvaApp& app) {
+    std::optional<Dialog> dialog = std::exchange(app.dialog, std::nullopt);
+    if (!dialog) {
+        memory::remove(placement_key());
+        return;
+    }
+    const std::string english = dialog->title();
+    const ImGuiID id = window_id(english);
+    const std::string title = i18n::t(english) + "###dialog" + std::to_string(id);
+    const bool anchor = anchored(id);
+    if (anchor) {
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f - 40), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    }
+    if (anchor) ImGui::SetNextWindowFocus();
+    bool open = true;
+    bool close = false;
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
+                             ImGuiWindowFlags_NoSavedSettings | (anchor ? ImGuiWindowFlags_NoMove : 0);
+    if (ImGui::Begin(title.c_str(), &open, flags)) {
+        ImGui::Dummy(ImVec2(kMinWidth, 0));
+        close = body(app, *dialog);
+        count_frame(id);
+    }
+    ImGui::End();
+    if (close || !open) {
+        app.canvas_focus_request = true;
+        if (app.host) app.host->request_repaint();
+        return;  // a dialog the body opened while closing this one stays
+    }
+    app.dialog = std::move(dialog);
+}
+
+}  // namespace quirewell::interface::dialogs

@@ -1,0 +1,78 @@
+#pragma once
+// The mail-merge dialogs: the recipient list with its filter, the sheet choice, merge fields, field codes, rules and the two checks.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/recipient_filter.hpp"
+namespace quirewell::interface::dialogs {
+
+struct RecipientListForm {
+    std::vector<std::string> fields;
+    std::vector<std::vector<std::string>> rows;
+    std::string message;
+    RecipientFilter filter;
+};
+struct SelectTableForm {
+    std::vector<std::string> sheets;
+    std::size_t selected = 0;
+    bool headers = true;
+    std::string message;
+    Json pending;  // the recipient-list request waiting for the choice (not serialised)
+};
+struct MergeFieldForm {
+    std::vector<std::string> fields;
+    std::string field;
+};
+struct FieldCodeForm {
+    std::string code;
+    bool edit = false;
+    std::string message;
+};
+struct FindRecipientForm {
+    std::string text, message;
+};
+struct MergeRuleForm {
+    std::string rule = "IF";  // IF or SKIPIF
+    std::vector<std::string> fields;
+    std::string field, value, then, els;
+};
+struct MatchFieldsForm {
+    std::vector<std::string> fields;
+    Json address;
+};
+struct CheckErrorsForm {
+    std::vector<std::string> unknown;
+    std::size_t records = 0;
+};
+Json json(const RecipientListForm& f);
+Json json(const SelectTableForm& f);
+Json json(const MergeFieldForm& f);
+Json json(const FieldCodeForm& f);
+Json json(const FindRecipientForm& f);
+Json json(const MergeRuleForm& f);
+Json json(const MatchFieldsForm& f);
+Json json(const CheckErrorsForm& f);
+bool draw(ZuvaApp& app, RecipientListForm& f);
+bool draw(ZuvaApp& app, SelectTableForm& f);
+bool draw(ZuvaApp& app, MergeFieldForm& f);
+bool draw(ZuvaApp& app, FieldCodeForm& f);
+bool draw(ZuvaApp& app, FindRecipientForm& f);
+bool draw(ZuvaApp& app, MergeRuleForm& f);
+bool draw(ZuvaApp& app, MatchFieldsForm& f);
+bool draw(ZuvaApp& app, CheckErrorsForm& f);
+std::optional<Dialog> open_recipient_list(ZuvaApp& app, const OpenContext& c);  // also newRecipientList
+std::optional<Dialog> open_merge_field(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_field_code(ZuvaApp& app, const OpenContext& c);  // fieldCode, editFieldCode
+std::optional<Dialog> open_find_recipient(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_merge_rule(ZuvaApp& app, const OpenContext& c);  // ruleIf, ruleSkipIf
+std::optional<Dialog> open_merge_check(ZuvaApp& app, const OpenContext& c);  // matchFields, checkErrors
+std::optional<Dialog> merge_report(std::string_view command_id, const Json& result);
+
+}  // namespace quirewell::interface::dialogs

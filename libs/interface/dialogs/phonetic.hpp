@@ -1,0 +1,33 @@
+#pragma once
+// The Phonetic Guide and Enclose Characters dialogs.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/dialogs/arm.hpp"
+
+namespace quirewell::interface::dialogs {
+
+struct PhoneticForm {
+    std::string base, ruby, align;
+    float size = 0, offset = 0;
+    bool existing = false;
+};
+struct EncloseForm {
+    std::string style = "shrink";  // shrink or enlarge (none removes the enclosure)
+    std::string text;
+    std::string shape = "circle";  // circle, square, triangle, diamond
+};
+Json json(const PhoneticForm& f);
+Json json(const EncloseForm& f);
+bool draw(ZuvaApp& app, PhoneticForm& f);
+bool draw(ZuvaApp& app, EncloseForm& f);
+std::optional<Dialog> open_phonetic(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_enclose(ZuvaApp& app, const OpenContext& c);
+
+}  // namespace quirewell::interface::dialogs
