@@ -505,7 +505,8 @@ TEST(Program, ColourDialogOpensOverTheWindow) {
     Json after = p.call("ui.inspect")["result"];
     EXPECT_EQ(after["dialog"], nullptr);
     EXPECT_EQ(after["ui"]["recentColors"], Json::array({"000000"}));
-    EXPECT_EQ(p.call("ui.dialog", {{"name", "palette"}})["error"], "unknown dialog \"palette\"");
+    // A name that is no dialog opens nothing and says so.
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "palette"}})["result"], (Json{{"dialog", nullptr}}));
 }
 
 TEST(Program, AboutDialogShowsTheCredits) {
@@ -522,7 +523,7 @@ TEST(Program, AboutDialogShowsTheCredits) {
     drawn();
     drawn();
     EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"], nullptr);
-    EXPECT_EQ(p.call("ui.dialog", {{"name", "nothing"}})["error"], "unknown dialog \"nothing\"");
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "nothing"}})["result"], (Json{{"dialog", nullptr}}));
 }
 
 TEST(Program, FilterAndSortDialogAndTheNewPage) {

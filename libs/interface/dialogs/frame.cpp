@@ -48,10 +48,6 @@ void count_frame(ImGuiID id) {
 
 bool pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
 
-bool clicked_now() {
-    // A primary click, or the keyboard's activation of the focused button.
-    return ImGui::IsItemClicked(ImGuiMouseButton_Left) || (ImGui::IsItemActivated() && !ImGui::IsMouseDown(0));
-}
 
 float button_width(const std::string& label) {
     return ImGui::CalcTextSize(label.c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2;
