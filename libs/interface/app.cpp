@@ -1202,6 +1202,7 @@ Json ZuvaApp::inspect() const {
     float w = host ? host->window_width() : 0, h = host ? host->window_height() : 0;
     out["window"] = Json::array({engine::f32_value(w), engine::f32_value(h)});
     out["canvasRect"] = canvas.canvas_rect ? rect_json(*canvas.canvas_rect) : Json(nullptr);
+    out["dialogRect"] = dialog && dialog_rect ? rect_json(*dialog_rect) : Json(nullptr);
     out["panes"] = panes::placed_json(*this);
     {
         static constexpr const char* kPhases[] = {"off", "tabs", "controls"};

@@ -171,6 +171,7 @@ public:
     canvas::CanvasState canvas;  // the document canvas between frames
     bool options_open = false;
     std::optional<dialogs::Dialog> dialog;  // the open dialog; none when no dialog is open
+    std::optional<ScreenRect> dialog_rect;  // the open dialog's window as last drawn
     std::optional<SavePrompt> save_prompt;
     std::optional<std::string> user_saved_path;  // the file the user saved to in this run
     double last_autosave_ms = 0;

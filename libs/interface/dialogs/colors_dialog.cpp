@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/app.hpp"
-#include "interface/widgets/colors.hpp"
 #include "interface/chrome/fonts.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/host.hpp"
+#include "interface/widgets/colors.hpp"
 
 namespace quirewell::interface::colors {
 

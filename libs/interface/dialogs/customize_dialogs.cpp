@@ -14,9 +14,9 @@
 #include "interface/app.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/chrome/fonts.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {

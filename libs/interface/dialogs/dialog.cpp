@@ -78,9 +78,12 @@ struct Inner {
     const char* title;
 };
 constexpr Inner kInsert[] = {
-    {"columns", "columns", "Columns"},          {"symbol", "symbol", "Symbol"},
-    {"field", "field", "Field"},                {"smartArt", "insertSmartArt", "Insert SmartArt"},
-    {"chartType", "insertChart", "Insert Chart"}, {"chartData", "chartData", "Edit Data"},
+    {"columns", "columns", "Columns"},
+    {"symbol", "symbol", "Symbol"},
+    {"field", "field", "Field"},
+    {"smartArt", "insertSmartArt", "Insert SmartArt"},
+    {"chartType", "insertChart", "Insert Chart"},
+    {"chartData", "chartData", "Edit Data"},
 };
 constexpr Inner kRefs[] = {
     {"caption", "caption", "Caption"},
@@ -95,7 +98,8 @@ constexpr Inner kRefs[] = {
     {"sources", "sourceManager", "Source Manager"},
     {"source", "createSource", "Create Source"},
 };
-constexpr Inner kReview[] = {{"compare", "compare", "Compare Documents"}, {"autoCorrect", "autoCorrect", "AutoCorrect"}};
+constexpr Inner kReview[] = {{"compare", "compare", "Compare Documents"},
+                             {"autoCorrect", "autoCorrect", "AutoCorrect"}};
 constexpr Inner kLayout[] = {
     {"lineNumbers", "lineNumbers", "Line Numbers"},
     {"hyphenation", "hyphenation", "Hyphenation"},

@@ -182,17 +182,17 @@ using Forms = std::variant<Box<RenameForm>, Box<FontForm>, Box<ParagraphForm>, B
                            Box<DiscardForm>, Box<SaveChangesForm>, Box<RecipientListForm>, Box<SelectTableForm>,
                            Box<MergeFieldForm>, Box<FieldCodeForm>, Box<FindRecipientForm>, Box<MergeRuleForm>,
                            Box<MatchFieldsForm>, Box<CheckErrorsForm>, Box<TablePropertiesForm>, Box<PasswordForm>,
-                           Box<EncryptForm>, Box<ListForm>, Box<dialogs_lists::TrackForm>, Box<ReviewDialog>, Box<dialogs_keyboard::KeyboardForm>,
-                           Box<dialogs_ribbon::RibbonForm>, Box<ControlForm>, Box<EncloseForm>, Box<NoteForm>, Box<TemplatesForm>,
-                           Box<OrganizerForm>, Box<LayoutDialog>>;
+                           Box<EncryptForm>, Box<ListForm>, Box<dialogs_lists::TrackForm>, Box<ReviewDialog>,
+                           Box<dialogs_keyboard::KeyboardForm>, Box<dialogs_ribbon::RibbonForm>, Box<ControlForm>,
+                           Box<EncloseForm>, Box<NoteForm>, Box<TemplatesForm>, Box<OrganizerForm>, Box<LayoutDialog>>;
 static_assert(std::variant_size_v<Forms> == kKinds);
 
 class Dialog {
 public:
     // Made from any one form: Dialog(FontForm{...}). Defined where the forms are complete.
     template <class T>
-        requires(!std::is_same_v<std::remove_cvref_t<T>, Dialog>)
-    explicit Dialog(T form) : forms_(Box<std::remove_cvref_t<T>>(std::move(form))) {}
+    requires(!std::is_same_v<std::remove_cvref_t<T>, Dialog>) explicit Dialog(T form)
+        : forms_(Box<std::remove_cvref_t<T>>(std::move(form))) {}
     Dialog(const Dialog&);
     Dialog(Dialog&&) noexcept;
     Dialog& operator=(const Dialog&);

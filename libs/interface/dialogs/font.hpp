@@ -18,8 +18,8 @@ struct FontForm {
     std::string font_ea, font_ea_was;  // the East Asian family
     bool asian = false;                // the East Asian row is offered
     std::string size;                  // points as typed; empty when the selection has none
-    bool bold = false, italic = false, underline = false, strike = false, sup = false, sub = false,
-         small_caps = false, caps = false, hidden = false;
+    bool bold = false, italic = false, underline = false, strike = false, sup = false, sub = false, small_caps = false,
+         caps = false, hidden = false;
     std::string color;
     float spacing = 0;
     Json opened;  // the property object the form gave when it opened (not serialised)

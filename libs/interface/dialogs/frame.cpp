@@ -8,12 +8,12 @@
 
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/all_forms.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/host.hpp"
 #include "interface/widgets/memory.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -47,7 +47,6 @@ void count_frame(ImGuiID id) {
 }
 
 bool pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
-
 
 float button_width(const std::string& label) {
     return ImGui::CalcTextSize(label.c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2;
@@ -134,7 +133,8 @@ void message_line(const std::string& message) {
 
 bool later_body(std::string_view english_title) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kMinWidth);
-    ImGui::TextWrapped("%s", i18n::fmt("The {name} dialog is not built yet.", {{"name", i18n::t(english_title)}}).c_str());
+    ImGui::TextWrapped("%s",
+                       i18n::fmt("The {name} dialog is not built yet.", {{"name", i18n::t(english_title)}}).c_str());
     ImGui::PopTextWrapPos();
     return close_button();
 }
@@ -176,6 +176,7 @@ void show(ZuvaApp& app) {
     std::optional<Dialog> dialog = std::exchange(app.dialog, std::nullopt);
     if (!dialog) {
         memory::remove(placement_key());
+        app.dialog_rect.reset();
         return;
     }
     const std::string english = dialog->title();
@@ -195,6 +196,8 @@ void show(ZuvaApp& app) {
         ImGui::Dummy(ImVec2(kMinWidth, 0));
         close = body(app, *dialog);
         count_frame(id);
+        const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        app.dialog_rect = ScreenRect{pos.x, pos.y, size.x, size.y};
     }
     ImGui::End();
     if (close || !open) {

@@ -16,8 +16,8 @@ namespace quirewell::interface::dialogs {
 struct LinkForm {
     std::string url = "https://";
     std::string text;
-    bool place = false;            // the link points to a place in this document
-    std::optional<Json> targets;   // the places of the document, once fetched
+    bool place = false;                                // the link points to a place in this document
+    std::optional<Json> targets;                       // the places of the document, once fetched
     std::optional<std::pair<Json, std::string>> pick;  // the chosen place and its label
 };
 struct BookmarkForm {

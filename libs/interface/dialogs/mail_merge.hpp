@@ -71,7 +71,7 @@ std::optional<Dialog> open_recipient_list(ZuvaApp& app, const OpenContext& c);  
 std::optional<Dialog> open_merge_field(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_field_code(ZuvaApp& app, const OpenContext& c);  // fieldCode, editFieldCode
 std::optional<Dialog> open_find_recipient(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_merge_rule(ZuvaApp& app, const OpenContext& c);  // ruleIf, ruleSkipIf
+std::optional<Dialog> open_merge_rule(ZuvaApp& app, const OpenContext& c);   // ruleIf, ruleSkipIf
 std::optional<Dialog> open_merge_check(ZuvaApp& app, const OpenContext& c);  // matchFields, checkErrors
 std::optional<Dialog> merge_report(std::string_view command_id, const Json& result);
 

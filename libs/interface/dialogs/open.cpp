@@ -8,9 +8,9 @@
 
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/host.hpp"
 #include "interface/dialogs/all_forms.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/host.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -182,14 +182,20 @@ std::optional<std::string> dialog_for(std::string_view command_id, const nlohman
         if (b.id != command_id) continue;
         bool opens = false;
         switch (b.when) {
-            case When::always: opens = true; break;
-            case When::empty: opens = !args.is_object() || args.empty(); break;
-            case When::no: opens = !args.is_object() || !args.contains(b.members[0]); break;
-            case When::lacks:
-                opens = true;
-                for (std::string_view m : b.members)
-                    if (!m.empty() && !lacking(args, m)) opens = false;
-                break;
+        case When::always:
+            opens = true;
+            break;
+        case When::empty:
+            opens = !args.is_object() || args.empty();
+            break;
+        case When::no:
+            opens = !args.is_object() || !args.contains(b.members[0]);
+            break;
+        case When::lacks:
+            opens = true;
+            for (std::string_view m : b.members)
+                if (!m.empty() && !lacking(args, m)) opens = false;
+            break;
         }
         if (!opens) return std::nullopt;
         if (command_id == "mailings.rules") {

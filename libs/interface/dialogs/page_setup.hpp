@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "interface/dialogs/arm.hpp"
 #include "doc/props/section_props.hpp"
+#include "interface/dialogs/arm.hpp"
 namespace quirewell::interface::dialogs {
 
 struct PageSetupForm {

@@ -10,8 +10,8 @@
 #include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/file_view/backstage_filters.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/file_view/backstage_filters.hpp"
 
 namespace quirewell::interface::dialogs {
 

@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/recipient_filter.hpp"
 #include "interface/error.hpp"
 #include "interface/forward.hpp"
-#include "interface/dialogs/recipient_filter.hpp"
 
 namespace quirewell::interface {
 

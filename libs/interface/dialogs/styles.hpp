@@ -24,8 +24,8 @@ struct ModifyStyleForm {
     bool bold = false, italic = false;
     std::string color;
     float before = 0, after = 0;
-    bool from_manage = false;                  // not serialised
-    std::optional<Box<Dialog>> back;           // the dialog to reopen when this one closes (not serialised)
+    bool from_manage = false;         // not serialised
+    std::optional<Box<Dialog>> back;  // the dialog to reopen when this one closes (not serialised)
 };
 struct ManageStylesForm {
     bool alphabetical = false;

@@ -7,8 +7,8 @@
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
-#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
 
 namespace quirewell::interface::dialogs_lists {
 

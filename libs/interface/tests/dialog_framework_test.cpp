@@ -1,0 +1,130 @@
+// The dialog framework without a window: which commands open which dialog, the kind names and
+// titles that depend on a form's state, the form JSON's tag, copying dialogs, opening by name
+// (exact, case-sensitive, none closes the open one) and the East Asian character test.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/all_forms.hpp"
+#include "interface/dialogs/dialog.hpp"
+
+namespace quirewell::interface::dialogs {
+namespace {
+
+using nlohmann::json;
+
+TEST(DialogFor, CommandsWithoutWhatTheirDialogAsksForOpenIt) {
+    struct Case {
+        const char* id;
+        json args;
+        std::optional<std::string> dialog;
+    };
+    const Case cases[] = {
+        {"para.tabs", json::object(), "tabs"},
+        {"para.tabs", json{{"anything", 1}}, std::nullopt},
+        {"para.tabs", json(nullptr), "tabs"},
+        {"insert.field", json{{"instr", nullptr}}, "field"},       // a null member is lacking
+        {"list.define", json{{"levels", nullptr}}, std::nullopt},  // ... but present for "no"
+        {"list.define", json::object(), "defineList"},
+        {"file.encrypt", json{{"password", nullptr}}, std::nullopt},
+        {"file.encrypt", json::object(), "encryptPassword"},
+        {"insert.chart", json{{"type", "bar"}}, std::nullopt},
+        {"insert.chart", json{{"other", 1}}, "insertChart"},
+        {"chart.editData", json{{"series", json::array()}}, std::nullopt},
+        {"mailings.recipients", json{{"rows", json::array()}}, std::nullopt},
+        {"mailings.recipients", json::object(), "recipientList"},
+        {"mailings.rules", json::object(), "ruleIf"},
+        {"mailings.rules", json{{"rule", "skipif"}}, "ruleSkipIf"},
+        {"mailings.rules", json{{"rule", "IF"}}, "ruleIf"},
+        {"mailings.rules", json{{"rule", "NEXT"}}, std::nullopt},
+        {"mailings.rules", json{{"rule", 3}}, "ruleIf"},
+        {"mailings.rules", json{{"field", "City"}}, std::nullopt},
+        {"tools.templates", json{{"path", "x.dotx"}}, "templates"},
+        {"review.zuvaCount", json::object(), "zuvaCount"},
+        {"table.properties", json::object(), "tableProperties"},
+        {"format.bold", json::object(), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dialog_for(c.id, c.args), c.dialog) << c.id << " " << c.args.dump();
+}
+
+TEST(DialogNames, FormsThatChooseTheirNameAndTitle) {
+    FindForm find;
+    find.tab = FindTab::goTo;
+    Dialog d(find);
+    EXPECT_EQ(d.name(), "goto");
+    EXPECT_EQ(d.title(), "Find and Replace");
+    EXPECT_EQ(d.to_json()["dialog"], "find");
+
+    TableStyleForm style;
+    EXPECT_EQ(Dialog(style).name(), "newTableStyle");
+    style.id = "Grid1";
+    EXPECT_EQ(Dialog(style).name(), "modifyTableStyle");
+    EXPECT_EQ(Dialog(style).title(), "Modify Table Style");
+
+    MergeRuleForm rule;
+    rule.rule = "SKIPIF";
+    EXPECT_EQ(Dialog(rule).name(), "ruleSkipIf");
+    rule.rule = "skipif";  // only the exact text names the skip rule
+    EXPECT_EQ(Dialog(rule).name(), "ruleIf");
+
+    FieldCodeForm field;
+    field.edit = true;
+    EXPECT_EQ(Dialog(field).name(), "editFieldCode");
+    EXPECT_EQ(Dialog(field).title(), "Edit Field Code");
+
+    Dialog chart(InsertDialog{"chartType", true});
+    EXPECT_EQ(chart.name(), "changeChartType");
+    EXPECT_EQ(chart.to_json(), (json{{"dialog", "insert"}, {"form", "chartType"}}));
+    EXPECT_EQ(Dialog(RefsDialog{"source", true}).name(), "editSource");
+    EXPECT_EQ(Dialog(RefsDialog{"crossRef", false}).name(), "crossReference");
+    EXPECT_EQ(Dialog(ReviewDialog{"compare", true}).title(), "Combine Documents");
+    EXPECT_EQ(Dialog(LayoutDialog{"hyphenation", std::nullopt}).name(), "hyphenation");
+}
+
+TEST(DialogCopies, ACopyIsDeepAndTheOriginalKeepsItsForm) {
+    Dialog a(ZoomForm{150});
+    Dialog b = a;
+    b.get<ZoomForm>()->percent = 50;
+    EXPECT_EQ(a.get<ZoomForm>()->percent, 150);
+    EXPECT_EQ(b.kind(), Kind::zoom);
+    EXPECT_EQ(a.get<FontForm>(), nullptr);
+    Dialog c(WatermarkForm{});
+    c = std::move(b);
+    EXPECT_EQ(c.get<ZoomForm>()->percent, 50);
+}
+
+TEST(DialogOpen, NamesAreExactAndANameThatOpensNothingClosesTheOpenDialog) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    for (const char* name : {"Goto", "FIND", "", "abc", "aVeryLongNameThatIsNoDialog", "palette"})
+        EXPECT_FALSE(Dialog::open(app, name, json::object())) << name;
+    ASSERT_EQ(open_named(app, "zoom", json::object()), std::optional<std::string>("zoom"));
+    ASSERT_TRUE(app.dialog);
+    EXPECT_TRUE(app.modal_open());
+    EXPECT_EQ(app.inspect()["dialog"]["dialog"], "zoom");
+    EXPECT_EQ(open_named(app, "nothing", json::object()), std::nullopt);
+    EXPECT_FALSE(app.dialog);
+    EXPECT_EQ(app.inspect()["dialog"], nullptr);
+    // A command without what its dialog asks for opens the dialog and says it waits.
+    EXPECT_EQ(*app.run("review.zuvaCount", json::object()), (json{{"pending", "zuvaCount"}}));
+    EXPECT_EQ(app.dialog->name(), "zuvaCount");
+    EXPECT_EQ(*app.run("ui.closeDialog", json::object()), json::object());
+    EXPECT_FALSE(app.dialog);
+}
+
+TEST(EastAsian, CharactersAndTexts) {
+    EXPECT_FALSE(east_asian_text("abc"));
+    EXPECT_FALSE(east_asian_text(""));
+    EXPECT_TRUE(east_asian_text("abc\u3042"));
+    EXPECT_TRUE(east_asian_char(0xFF21));
+    EXPECT_FALSE(east_asian_char(0xFFF0));
+    EXPECT_FALSE(east_asian_char(0x1F600));
+    EXPECT_TRUE(east_asian_char(0x20000));
+    EXPECT_FALSE(east_asian_char(0x40000));
+    EXPECT_TRUE(east_asian_text("\xF0\xA0\x80\x80"));   // U+20000
+    EXPECT_FALSE(east_asian_text("\xF0\x9F\x98\x80"));  // U+1F600
+}
+
+}  // namespace
+}  // namespace quirewell::interface::dialogs
