@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli.hpp"
-#include "interface/forward.hpp"
 #include "interface/chrome/window_geometry.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::host {
 

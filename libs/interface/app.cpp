@@ -34,26 +34,26 @@
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/ink.hpp"
 #include "interface/canvas/object_grabs.hpp"
+#include "interface/canvas/page_images.hpp"
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
-#include "interface/widgets/colors.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
-#include "interface/file_view/file_browser.hpp"
-#include "interface/host.hpp"
-#include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/language_dialog.hpp"
-#include "interface/canvas/page_images.hpp"
-#include "interface/panes/panes.hpp"
-#include "interface/paste_picture.hpp"
-#include "interface/png.hpp"
-#include "interface/panes/read_aloud_player.hpp"
 #include "interface/dialogs/recipient_filter.hpp"
 #include "interface/dialogs/recipient_list.hpp"
-#include "interface/script_paths.hpp"
-#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/track_options.hpp"
+#include "interface/file_view/file_browser.hpp"
+#include "interface/host.hpp"
+#include "interface/panes/panes.hpp"
+#include "interface/panes/read_aloud_player.hpp"
+#include "interface/paste_picture.hpp"
+#include "interface/png.hpp"
+#include "interface/script_paths.hpp"
+#include "interface/widgets/colors.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 #include "proof/dictionaries.hpp"
@@ -145,8 +145,8 @@ double ZuvaApp::now_ms() {
 }
 
 bool ZuvaApp::modal_open() const {
-    return dialog || save_prompt || customize || colors_dialog || about_tab || recipient_filter || track_form || language_form ||
-           recipient_list || encrypt_form || discard_form || file_browser || notice || loss_form;
+    return dialog || save_prompt || customize || colors_dialog || about_tab || recipient_filter || track_form ||
+           language_form || recipient_list || encrypt_form || discard_form || file_browser || notice || loss_form;
 }
 
 void ZuvaApp::close_dialogs() {

@@ -19,8 +19,8 @@
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
 #include "interface/chrome/appearance.hpp"
-#include "interface/error.hpp"
 #include "interface/chrome/window_geometry.hpp"
+#include "interface/error.hpp"
 
 namespace quirewell::interface {
 

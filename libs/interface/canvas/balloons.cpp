@@ -20,10 +20,10 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/chrome/fonts.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/panes/style_panes.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/host.hpp"
+#include "interface/panes/style_panes.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::canvas {

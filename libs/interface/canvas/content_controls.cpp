@@ -19,9 +19,9 @@
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/host.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
 

@@ -13,10 +13,10 @@
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
-#include "interface/widgets/command_buttons.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/host.hpp"
+#include "interface/widgets/command_buttons.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::ink {

@@ -10,8 +10,8 @@
 #include "doc/drawing/freeform.hpp"
 #include "doc/props/color.hpp"
 #include "interface/canvas/frame.hpp"
-#include "interface/forward.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/forward.hpp"
 #include "layout/forward.hpp"
 
 namespace quirewell::interface::ink {

@@ -16,12 +16,12 @@
 #include "engine/session/view_state.hpp"
 #include "fonts/fontdb.hpp"
 #include "interface/app.hpp"
-#include "interface/widgets/colors.hpp"
-#include "interface/widgets/combo.hpp"
-#include "interface/previews/font_previews.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/previews/font_previews.hpp"
+#include "interface/widgets/colors.hpp"
+#include "interface/widgets/combo.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::mini_toolbar {

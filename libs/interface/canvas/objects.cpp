@@ -18,8 +18,8 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/object_grabs.hpp"
-#include "interface/input.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/input.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::objects {

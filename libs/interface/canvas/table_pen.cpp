@@ -10,10 +10,10 @@
 #include "engine/cmd/table/pointer.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/host.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::table_pen {

@@ -11,13 +11,13 @@
 #include "engine/cmd/clock.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/file_view/backstage_new.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/file_view/backstage_new.hpp"
 #include "interface/file_view/options_window.hpp"
 #include "interface/file_view/print_page.hpp"
-#include "interface/chrome/theme.hpp"
 
 namespace quirewell::interface::backstage {
 

@@ -12,11 +12,11 @@
 #include "engine/session/password.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
-#include "interface/file_view/backstage.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/file_view/print_page.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/file_view/backstage.hpp"
+#include "interface/file_view/print_page.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::backstage {

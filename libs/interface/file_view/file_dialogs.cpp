@@ -11,9 +11,9 @@
 #include "base/utf8.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/host.hpp"
-#include "interface/chrome/i18n.hpp"
 
 namespace quirewell::interface {
 

@@ -12,10 +12,10 @@
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
-#include "interface/file_view/backstage.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/language_names.hpp"
+#include "interface/file_view/backstage.hpp"
 #include "proof/dictionaries.hpp"
 
 namespace quirewell::interface::options_window {

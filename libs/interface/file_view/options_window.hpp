@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "interface/forward.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
 

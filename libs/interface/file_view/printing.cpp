@@ -9,8 +9,8 @@
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/host.hpp"
 
 namespace quirewell::interface::printing {
 

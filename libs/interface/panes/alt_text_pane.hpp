@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "interface/forward.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
 

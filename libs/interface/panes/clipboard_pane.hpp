@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "interface/forward.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
 

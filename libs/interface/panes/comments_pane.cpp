@@ -9,10 +9,10 @@
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/widgets/command_buttons.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "doc/forward.hpp"
-#include "interface/forward.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
 

@@ -10,8 +10,8 @@
 
 #include "doc/forward.hpp"
 #include "doc/model/position.hpp"
-#include "interface/forward.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
 

@@ -9,18 +9,18 @@
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/panes/accessibility_list.hpp"
-#include "interface/panes/alt_text_pane.hpp"
 #include "interface/app.hpp"
-#include "interface/panes/clipboard_pane.hpp"
-#include "interface/widgets/command_buttons.hpp"
-#include "interface/panes/comments_pane.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/panes/accessibility_list.hpp"
+#include "interface/panes/alt_text_pane.hpp"
+#include "interface/panes/clipboard_pane.hpp"
+#include "interface/panes/comments_pane.hpp"
 #include "interface/panes/nav_pane.hpp"
 #include "interface/panes/smart_art_pane.hpp"
 #include "interface/panes/style_panes.hpp"
+#include "interface/widgets/command_buttons.hpp"
 
 namespace quirewell::interface {
 

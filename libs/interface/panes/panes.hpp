@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/canvas/state.hpp"
-#include "interface/forward.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
 

@@ -10,9 +10,9 @@
 #include "engine/session.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "interface/app.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/host.hpp"
 
 namespace quirewell::interface::read_aloud {
 

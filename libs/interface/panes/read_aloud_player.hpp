@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "interface/forward.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::engine::speech {
 class ReadAloud;

@@ -10,8 +10,8 @@
 
 #include "doc/drawing/smart_art.hpp"
 #include "engine/forward.hpp"
-#include "interface/forward.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
 

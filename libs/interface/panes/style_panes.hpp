@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/forward.hpp"
-#include "interface/forward.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
 

@@ -13,8 +13,8 @@
 #include "base/white_space.hpp"
 #include "fonts/fontdb.hpp"
 #include "interface/chrome/fonts.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/host.hpp"
 #include "render/text.hpp"
 
 namespace quirewell::interface::font_previews {

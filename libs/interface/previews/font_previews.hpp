@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "interface/widgets/combo.hpp"
 #include "interface/forward.hpp"
+#include "interface/widgets/combo.hpp"
 
 namespace quirewell::interface::font_previews {
 

@@ -11,13 +11,13 @@
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
-#include "interface/widgets/colors.hpp"
-#include "interface/widgets/command_buttons.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
-#include "interface/ribbon/keytips.hpp"
 #include "interface/chrome/language_names.hpp"
+#include "interface/ribbon/keytips.hpp"
+#include "interface/widgets/colors.hpp"
+#include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {

@@ -9,8 +9,8 @@
 
 #include "engine/forward.hpp"
 #include "engine/settings/ribbon.hpp"
-#include "interface/forward.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
 

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/command.hpp"
-#include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/customize_dialogs.hpp"
 
 namespace quirewell::interface {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "interface/panes/accessibility_list.hpp"
-#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/panes/accessibility_list.hpp"
 
 namespace quirewell::interface {
 namespace {

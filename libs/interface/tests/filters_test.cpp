@@ -97,8 +97,8 @@ TEST(Icons, FallbackInitialAndLibraryLayout) {
 }  // namespace
 }  // namespace quirewell::interface
 
-#include "interface/file_view/backstage_filters.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/file_view/backstage_filters.hpp"
 
 namespace quirewell::interface {
 namespace {

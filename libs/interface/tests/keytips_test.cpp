@@ -15,9 +15,9 @@
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/widgets/command_buttons.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/ribbon/keytips.hpp"
+#include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 

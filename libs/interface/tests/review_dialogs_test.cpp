@@ -8,9 +8,9 @@
 #include "engine/speech/read_aloud.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/language_dialog.hpp"
-#include "interface/panes/read_aloud_player.hpp"
 #include "interface/dialogs/recipient_list.hpp"
 #include "interface/dialogs/track_options.hpp"
+#include "interface/panes/read_aloud_player.hpp"
 
 namespace quirewell::interface {
 namespace {

@@ -15,10 +15,10 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/widgets/combo.hpp"
-#include "interface/previews/font_previews.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/host.hpp"
+#include "interface/previews/font_previews.hpp"
+#include "interface/widgets/combo.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "toolkit_context.hpp"
 

@@ -10,9 +10,9 @@
 #include "base/white_space.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/widgets/color_grid.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/widgets/color_grid.hpp"
 
 namespace quirewell::interface::colors {
 

@@ -10,11 +10,11 @@
 
 #include "base/white_space.hpp"
 #include "doc/text/unicode.hpp"
-#include "interface/widgets/command_buttons.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::widgets {

@@ -8,9 +8,9 @@
 #include <imgui_internal.h>
 
 #include "interface/app.hpp"
-#include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"

@@ -12,8 +12,8 @@
 
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/fonts.hpp"
-#include "interface/forward.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
 

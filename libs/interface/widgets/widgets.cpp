@@ -12,10 +12,10 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/crop.hpp"
-#include "interface/widgets/command_buttons.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/widgets/command_buttons.hpp"
 
 namespace quirewell::interface::widgets {
 
