@@ -1,6 +1,14 @@
 #include "host.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
+// Built with the address sanitizer: GCC says so with a macro, clang through __has_feature.
+#if defined(QW_ADDRESS_SANITIZER)
+#define QW_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QW_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(QW_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 #include <dlfcn.h>
@@ -304,7 +312,7 @@ std::vector<uint8_t> read_back(int width, int height) {
 // The X11 pasteboard, when the display has one; its content goes to the clipboard manager at quit.
 std::unique_ptr<platform::X11Pasteboard> g_pasteboard;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QW_ADDRESS_SANITIZER)
 // The leak check at exit scans the libraries' own data for what their allocations hang from; a
 // library the window system unloads at quit (the OpenGL driver) would take those roots with it
 // and leave its allocations reported as leaks of an unknown module. Every library loaded now
@@ -710,7 +718,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     if (control) control->stop();
     desktop_theme.stop();
     g_pasteboard.reset();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QW_ADDRESS_SANITIZER)
     keep_libraries_loaded();
 #endif
     ImGui_ImplOpenGL3_Shutdown();
@@ -725,7 +733,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // A system file dialog still waiting for the user holds the process-wide objects that
     // static destructors would take from under it: the process then ends here.
     if (dialogs->waiting()) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QW_ADDRESS_SANITIZER)
         if (__lsan_do_recoverable_leak_check() != 0) _exit(23);
 #endif
         _exit(0);

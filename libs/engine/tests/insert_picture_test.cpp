@@ -68,7 +68,7 @@ TEST_F(InsertPicture, SizesFollowTheWidthAndTheText) {
         EXPECT_FLOAT_EQ(image()->h, c.h);
         EXPECT_EQ(image()->alt, "a chart");
         EXPECT_FALSE(image()->float_.is_floating());
-        EXPECT_EQ(image()->media, r["media"]);
+        EXPECT_EQ(image()->media, r["media"].get<std::string>());
         EXPECT_EQ(para().text,
                   "a\xEF\xBF\xBC"
                   "b");
