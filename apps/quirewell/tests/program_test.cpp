@@ -858,6 +858,10 @@ TEST(Program, OwnFileBrowserStandsInForTheSystemDialog) {
     EXPECT_EQ(p.call("ui.inspect")["result"]["fileBrowser"]["saving"], false) << "the open browser stays";
     Json shot = p.call("ui.screenshot", {{"path", (fs::temp_directory_path() / "qw-file-browser.png").string()}});
     EXPECT_EQ(shot["ok"], true);
+    // Escape cancels it as its Cancel button does.
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    EXPECT_TRUE(
+        quirewell::testing::until([&] { return quirewell::testing::inspect_after_frame(p)["fileBrowser"].is_null(); }));
 }
 
 }  // namespace

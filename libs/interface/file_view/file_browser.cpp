@@ -272,7 +272,8 @@ std::optional<Outcome> show(FileBrowser& b) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1.0f);
     const std::string shown = b.filter < b.filters.size() ? i18n::t(b.filters[b.filter].label) : std::string();
-    if (ImGui::BeginCombo("##type", shown.c_str())) {
+    const bool type_list_open = ImGui::BeginCombo("##type", shown.c_str());
+    if (type_list_open) {
         for (std::size_t i = 0; i < b.filters.size(); ++i)
             if (ImGui::Selectable(i18n::t(b.filters[i].label).c_str(), i == b.filter) && i != b.filter) {
                 b.filter = i;
@@ -287,6 +288,9 @@ std::optional<Outcome> show(FileBrowser& b) {
         if (auto picked = b.accept()) outcome = Outcome{*picked};
     ImGui::SameLine();
     if (ImGui::Button(i18n::t("Cancel").c_str())) outcome = Outcome{std::nullopt};
+    // Escape cancels as the button does, unless it closes the file-type list.
+    if (!outcome && !type_list_open && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+        outcome = Outcome{std::nullopt};
     return outcome;
 }
 
