@@ -234,10 +234,7 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     if (session.doc.settings.trackChanges) (void)item(i18n::t("Track Changes: On"), "##tracking", {});
     if (session.prefs.overtype && item(i18n::t("Overtype"), "##overtype", i18n::t("Click to switch back to inserting")))
         (void)app.run("text.overtype", Json{{"value", false}});
-    if (app.status_message && message_shows(ZuvaApp::now_ms(), app.status_time_ms)) {
-        ImVec2 s = ImGui::CalcTextSize(app.status_message->c_str());
-        dl->AddText(ImVec2(x, cy - s.y * 0.5f), col(t.accent_strong), app.status_message->c_str());
-    }
+    const float message_left = x;  // the status message goes between the two groups, drawn last
 
     // Right group, from the right edge leftwards.
     const bool read = session.view.readMode;
@@ -317,6 +314,23 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     dl->AddText(ImVec2(fp.x + 22, cy - 8.25f), col(t.text_muted), focus.c_str());
     fonts::pop();
     if (focus_clicked) (void)app.run("view.focus", Json::object());
+
+    // The status message in the room the two groups leave, shortened with an ellipsis when it
+    // does not fit; the whole text shows as the tooltip of the shortened one.
+    if (app.status_message && message_shows(ZuvaApp::now_ms(), app.status_time_ms)) {
+        const float room = rx - 12 - message_left;
+        if (room > 24) {
+            fonts::push(fonts::Family::proportional, 11.0f);
+            const std::string& full = *app.status_message;
+            const std::string shown = widgets::fit_text(full, room);
+            const ImVec2 s = ImGui::CalcTextSize(shown.c_str());
+            dl->AddText(ImVec2(message_left, cy - s.y * 0.5f), col(t.accent_strong), shown.c_str());
+            if (shown != full)
+                (void)widgets::hit("##statusMessage", ImVec2(message_left, cy - kItemHeight * 0.5f),
+                                   ImVec2(s.x + 1, kItemHeight), full);
+            fonts::pop();
+        }
+    }
 }
 
 }  // namespace quirewell::interface::chrome

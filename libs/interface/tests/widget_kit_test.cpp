@@ -302,3 +302,31 @@ TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
 
 }  // namespace
 }  // namespace quirewell::interface
+
+namespace quirewell::interface {
+namespace {
+
+TEST(FitText, KeepsTheLongestStartThatFitsWithItsEllipsis) {
+    ToolkitContext context;
+    ImGui::NewFrame();
+    const std::string short_text = "Saved";
+    EXPECT_EQ(widgets::fit_text(short_text, 500), short_text);
+    // A long message, with characters of several bytes, cut to a width.
+    std::string long_text;
+    for (int i = 0; i < 2000; ++i) long_text += i % 7 == 0 ? "\u00E9 " : "word ";
+    for (float width : {40.0f, 123.0f, 300.0f}) {
+        const std::string fitted = widgets::fit_text(long_text, width);
+        ASSERT_TRUE(fitted.ends_with("\u2026"));
+        const std::string start = fitted.substr(0, fitted.size() - 3);
+        EXPECT_TRUE(long_text.starts_with(start)) << width;
+        EXPECT_LE(ImGui::CalcTextSize(fitted.c_str()).x, width);
+        // One more character would not fit.
+        std::size_t next = start.size() + 1;
+        while (next < long_text.size() && (static_cast<unsigned char>(long_text[next]) & 0xC0) == 0x80) ++next;
+        EXPECT_GT(ImGui::CalcTextSize((long_text.substr(0, next) + "\u2026").c_str()).x, width) << width;
+    }
+    ImGui::EndFrame();
+}
+
+}  // namespace
+}  // namespace quirewell::interface

@@ -51,14 +51,22 @@ bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::strin
 
 std::string fit_text(const std::string& text, float width) {
     if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
-    std::string t = text;
-    while (!t.empty()) {
-        size_t cut = t.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;
-        t.resize(cut);
-        if (ImGui::CalcTextSize((t + "\u2026").c_str()).x <= width) break;
+    // The longest start of the text, cut between characters, that fits with the ellipsis: the
+    // width grows with the length, so the cut is searched by halves.
+    auto boundary = [&](std::size_t n) {
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+        return n;
+    };
+    auto fits = [&](std::size_t n) { return ImGui::CalcTextSize((text.substr(0, n) + "\u2026").c_str()).x <= width; };
+    std::size_t lo = 0, hi = text.size();  // fits(lo) or lo == 0; !fits(hi)
+    while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (fits(boundary(mid)))
+            lo = mid;
+        else
+            hi = mid;
     }
-    return t + "\u2026";
+    return text.substr(0, boundary(lo)) + "\u2026";
 }
 
 std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id) {
