@@ -33,8 +33,6 @@
 #include "interface/file_view/options_window.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/panes/read_aloud_player.hpp"
-#include "interface/dialogs/recipient_filter.hpp"
-#include "interface/dialogs/recipient_list.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/script_paths.hpp"
 #include "interface/widgets/scroll.hpp"
@@ -521,10 +519,8 @@ void ZuvaApp::ui_frame() {
     colors::show(*this);
     read_aloud::show(*this);
     credits::about_dialog(*this);
-    dialogs::filter_dialog(*this);
     dialogs_lists::track_options(*this);
     dialogs_layout::language_dialog(*this);
-    dialogs::recipient_list_dialog(*this);
     confirm::show(*this);
     // A web page a command asked for (the Support button) opens once, in the system browser.
     if (auto url = std::exchange(canvas.open_url, std::nullopt); url && host) host->open_url(*url);
