@@ -174,6 +174,7 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             auto& [field, descending] = form.sort[slot];
             ImGui::TableNextRow();
             ImGui::TableSetColumnIndex(0);
+            ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(i18n::t(slot == 0 ? "Sort by" : "Then by").c_str());
             ImGui::TableSetColumnIndex(1);
             dialogs_merge::field_combo("rs_field", slot, field, true, fields);

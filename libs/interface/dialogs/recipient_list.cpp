@@ -40,6 +40,11 @@ bool remove_button(const char* tooltip, bool enabled, float& width) {
     return clicked && enabled;
 }
 
+// The number column, each field's cell and "×", and the row's "×", with the spacing between.
+float table_width(std::size_t fields, float s) {
+    return s + kNumberWidth + static_cast<float>(fields) * (2 * s + 138) + 18 + 2 * s;
+}
+
 struct Requests {
     std::optional<std::size_t> field, row;
 };
@@ -70,6 +75,9 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
             for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
                 auto& row = form.rows[static_cast<std::size_t>(r)];
                 ImGui::PushID(r);
+                // Every row is 24 points high, its fields centred in it, as the clipper counts.
+                const float top = ImGui::GetCursorPosY();
+                ImGui::SetCursorPosY(top + std::max(0.0f, (kRowHeight - ImGui::GetFrameHeight()) * 0.5f));
                 std::string number = std::to_string(r + 1);
                 bool left_out = false;
                 if (numbers) {
@@ -98,6 +106,7 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
                 ImGui::SameLine();
                 float unused = 0;
                 if (remove_button("Remove recipient", true, unused)) req.row = static_cast<std::size_t>(r);
+                ImGui::SetCursorPosY(top + line);
                 ImGui::PopID();
             }
     }
@@ -169,10 +178,7 @@ std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const Recip
     return out;
 }
 
-float recipient_list_width(std::size_t fields, float s) {
-    const float width = s + kNumberWidth + static_cast<float>(fields) * (2 * s + 138) + 18 + 2 * s;
-    return std::clamp(width, 340.0f, 720.0f);
-}
+float recipient_list_width(std::size_t fields, float s) { return std::clamp(table_width(fields, s), 340.0f, 720.0f); }
 
 std::expected<Json, UiError> load_recipients(ZuvaApp& app, const Json& args) {
     auto loaded = app.run("mailings.recipients", args);
@@ -203,7 +209,9 @@ bool draw(ZuvaApp& app, RecipientListForm& form) {
     ImGui::Dummy(ImVec2(0, 6));
     const float line = kRowHeight + style.ItemSpacing.y;
     const float rows_height = std::max(line, std::min(260.0f, line * static_cast<float>(form.rows.size()) + 4));
-    const float table_height = 20 + 3 * style.ItemSpacing.y + rows_height + style.ScrollbarSize;
+    // Room for the sideways scroll bar only when the table is wider than the dialog.
+    const bool wide = width < table_width(form.fields.size(), style.ItemSpacing.x);
+    const float table_height = 20 + 3 * style.ItemSpacing.y + rows_height + (wide ? style.ScrollbarSize : 0);
     Requests req;
     if (ImGui::BeginChild("recipients_h", ImVec2(width, table_height), false, ImGuiWindowFlags_HorizontalScrollbar)) {
         ImGui::BeginGroup();
