@@ -355,8 +355,7 @@ bool draw(ZuvaApp& app, CheckErrorsForm& f) {
     if (!f.unknown.empty()) {
         ImGui::TextUnformatted(i18n::t("These merge fields aren't in the recipient list:").c_str());
         const float line = ImGui::GetTextLineHeightWithSpacing();
-        const float height =
-            std::min(200.0f, line * static_cast<float>(f.unknown.size()) + 2 * ImGui::GetStyle().WindowPadding.y);
+        const float height = std::min(200.0f, line * static_cast<float>(f.unknown.size()));
         if (ImGui::BeginChild("check_errors", ImVec2(0, height), false)) {
             ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().red.packed());
             for (const std::string& name : f.unknown) ImGui::TextUnformatted(("\u2022 " + name).c_str());
