@@ -145,8 +145,8 @@ double ZuvaApp::now_ms() {
 }
 
 bool ZuvaApp::modal_open() const {
-    return dialog || save_prompt || customize || colors_dialog || about_tab || recipient_filter || track_form ||
-           language_form || recipient_list || encrypt_form || discard_form || file_browser || notice || loss_form;
+    return dialog || save_prompt || customize || colors_dialog || about_tab || track_form || language_form ||
+           encrypt_form || discard_form || file_browser || notice || loss_form;
 }
 
 void ZuvaApp::close_dialogs() {
@@ -157,10 +157,8 @@ void ZuvaApp::close_dialogs() {
     about_tab.reset();
     save_prompt.reset();
     quit_after_prompt = false;
-    recipient_filter.reset();
     track_form.reset();
     language_form.reset();
-    recipient_list.reset();
     encrypt_form.reset();
     discard_form.reset();
     notice.reset();
@@ -275,9 +273,6 @@ bool open_dialog_named(ZuvaApp& app, std::string_view name) {
         confirm::open_encrypt(app);
     else if (name == "language")
         dialogs_layout::open(app);
-    else if (name == "recipientList" || name == "newRecipientList")
-        app.recipient_list =
-            std::make_unique<dialogs::RecipientList>(dialogs::RecipientList::open(app, name == "newRecipientList"));
     else
         return false;
     if (app.host) app.host->request_repaint();
@@ -328,6 +323,12 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     if ((id == "file.save" || id == "file.saveAs") && confirm::ask_before_losing(*this, params))
         return Json{{"pending", "saveLoss"}};
     auto result = execute(id, params);
+    // A merge check's answer is shown in its report dialog.
+    if (result)
+        if (auto report = dialogs::Dialog::report(id, *result)) {
+            dialog = std::move(report);
+            if (host) host->request_repaint();
+        }
     if (id == "file.open" && params.is_object() && params.contains("path") && params["path"].is_string())
         confirm::after_open(*this, params["path"].get<std::string>(), result);
     if (result && id == "file.accessibility") session->view.accessibilityPane = true;
@@ -657,12 +658,6 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             if (text(args, "tab") == "custom") colors_dialog->tab = 1;
             if (host) host->request_repaint();
             return Json{{"dialog", "colors"}};
-        }
-        if (name == "filterRecipients") {
-            recipient_filter =
-                std::make_unique<dialogs::RecipientFilter>(dialogs::RecipientFilter::from_session(session->merge));
-            if (host) host->request_repaint();
-            return Json{{"dialog", "filterRecipients"}};
         }
         if (name && open_dialog_named(*this, *name)) return Json{{"dialog", *name}};
         if (name == "about") {
@@ -1153,13 +1148,6 @@ Json ZuvaApp::inspect() const {
                          {"dialog", ribbon ? "customizeRibbon" : "customizeKeyboard"},
                          {"form", ribbon ? customize->ribbon.to_json() : customize->keyboard.to_json()}};
     }
-    if (recipient_filter)
-        out["dialog"] = {
-            {"name", "filterRecipients"}, {"dialog", "filterRecipients"}, {"form", recipient_filter->to_json()}};
-    if (recipient_list)
-        out["dialog"] = {{"name", "recipientList"},
-                         {"dialog", "recipientList"},
-                         {"form", Json::parse(recipient_list->to_json().dump())}};
     if (language_form)
         out["dialog"] = {
             {"name", "language"}, {"dialog", "layout"}, {"form", Json::parse(language_form->to_json().dump())}};

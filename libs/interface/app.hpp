@@ -44,10 +44,6 @@ namespace colors {
 struct ColorsDialog;
 }
 struct CustomizeDialog;
-namespace dialogs {
-struct RecipientFilter;
-struct RecipientList;
-}  // namespace dialogs
 namespace file_browser {
 struct FileBrowser;
 }
@@ -201,12 +197,10 @@ public:
     bool canvas_focus_request = false;
     std::unique_ptr<CustomizeDialog> customize;                   // Customize Ribbon or Customize Keyboard, when open
     std::optional<std::string> change_picture;                    // the media a pending Change Picture replaces
-    std::unique_ptr<dialogs::RecipientFilter> recipient_filter;   // the Filter and Sort dialog while open
     std::optional<uint8_t> about_tab;                             // the About dialog's tab while it is open
     std::unique_ptr<panes::Memory> pane_memory;                   // the side panes between frames
     std::unique_ptr<dialogs_lists::TrackForm> track_form;         // the Track Changes Options dialog while open
     std::unique_ptr<dialogs_layout::LanguageForm> language_form;  // the Language dialog while open
-    std::unique_ptr<dialogs::RecipientList> recipient_list;       // the Recipient List dialog while open
     std::unique_ptr<confirm::EncryptForm> encrypt_form;           // Encrypt with Password while open
     std::unique_ptr<confirm::DiscardForm> discard_form;           // the recovery-copy discard question while open
     std::unique_ptr<confirm::NoticeForm> notice;                  // a message about a file until it is dismissed

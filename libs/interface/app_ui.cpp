@@ -521,10 +521,8 @@ void ZuvaApp::ui_frame() {
     colors::show(*this);
     read_aloud::show(*this);
     credits::about_dialog(*this);
-    dialogs::filter_dialog(*this);
     dialogs_lists::track_options(*this);
     dialogs_layout::language_dialog(*this);
-    dialogs::recipient_list_dialog(*this);
     confirm::show(*this);
     // A web page a command asked for (the Support button) opens once, in the system browser.
     if (auto url = std::exchange(canvas.open_url, std::nullopt); url && host) host->open_url(*url);

@@ -531,12 +531,12 @@ TEST(Program, FilterAndSortDialogAndTheNewPage) {
     Program p;
     ASSERT_TRUE(p.started());
     auto drawn = [&] { ASSERT_EQ(p.call("ui.screenshot")["ok"], true); };
-    EXPECT_EQ(p.call("ui.dialog", {{"name", "filterRecipients"}})["result"], (Json{{"dialog", "filterRecipients"}}));
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "recipientList"}})["result"], (Json{{"dialog", "recipientList"}}));
     drawn();
     Json dialog = p.call("ui.inspect")["result"]["dialog"];
-    EXPECT_EQ(dialog["dialog"], "filterRecipients");
-    EXPECT_EQ(dialog["form"], Json::parse(R"({"open": false, "rules": [],
-                                              "sort": [["", false], ["", false], ["", false]]})"));
+    EXPECT_EQ(dialog["dialog"], "recipientList");
+    EXPECT_EQ(dialog["filter"], Json::parse(R"({"open": false, "rules": [],
+                                                "sort": [["", false], ["", false], ["", false]]})"));
     p.call("ui.key", {{"key", "Escape"}});
     drawn();
     drawn();

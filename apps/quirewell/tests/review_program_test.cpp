@@ -190,7 +190,7 @@ TEST(ReviewProgram, RecipientListDialogLoadsTheTypedTable) {
     Shots shots("review-recipients");
     ASSERT_EQ(p.call("ui.dialog", {{"name", "newRecipientList"}})["ok"], true);
     frames(p);
-    Json form = inspect(p)["dialog"]["form"];
+    Json form = inspect(p)["dialog"];
     EXPECT_EQ(form["fields"], Json::array({"First Name", "Last Name", "Address", "City", "Postal Code"}));
     EXPECT_EQ(form["rows"], Json::array({Json::array({"", "", "", "", ""})}));
     ASSERT_TRUE(shots.take(p, "new"));
@@ -202,7 +202,7 @@ TEST(ReviewProgram, RecipientListDialogLoadsTheTypedTable) {
     ASSERT_EQ(run(p, "mailings.filterRecipients", {{"rules", {{{"field", "City"}, {"value", "Paris"}}}}})["ok"], true);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "recipientList"}})["ok"], true);
     frames(p);
-    form = inspect(p)["dialog"]["form"];
+    form = inspect(p)["dialog"];
     EXPECT_EQ(form["fields"], Json::array({"Name", "City"}));
     EXPECT_EQ(form["rows"].size(), 3u);
     EXPECT_EQ(form["filter"]["open"], true);

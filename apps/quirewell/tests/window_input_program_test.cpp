@@ -24,7 +24,9 @@ std::string document_text(Program& p) { return p.call("document.text")["result"]
 std::string shown_dialog(Program& p) {
     const Json ui = p.call("ui.inspect")["result"];
     if (ui["fileBrowser"].is_object()) return "fileBrowser";
-    return ui["dialog"].is_object() ? ui["dialog"]["name"].get<std::string>() : std::string();
+    if (!ui["dialog"].is_object()) return std::string();
+    const Json& d = ui["dialog"];
+    return d.contains("name") ? d["name"].get<std::string>() : d.value("dialog", std::string());
 }
 
 struct DialogCase {
@@ -46,7 +48,7 @@ TEST(WindowInputProgram, ModalDialogsTakeEveryKeyClickAndWheelTurn) {
         {"Language", "ui.dialog", {{"name", "language"}}, "language"},
         {"Track Changes Options", "ui.dialog", {{"name", "trackChangesOptions"}}, "trackChangesOptions"},
         {"Encrypt with Password", "ui.dialog", {{"name", "encryptPassword"}}, "encryptPassword"},
-        {"Filter and Sort", "ui.dialog", {{"name", "filterRecipients"}}, "filterRecipients"},
+        {"the recipient list with its Filter and Sort", "ui.dialog", {{"name", "recipientList"}}, "recipientList"},
         {"a new recipient list", "ui.dialog", {{"name", "newRecipientList"}}, "recipientList"},
         {"Customize Keyboard", "tools.customizeKeyboard", Json::object(), "customizeKeyboard"},
         {"the unsaved-changes prompt", nullptr, Json::object(), "saveChanges"},

@@ -1,32 +1,375 @@
-// Stand-ins until the dialogs are drawn: each opens with its defaults and names itself.
+// The mail-merge dialogs besides the recipient list: the sheet choice, the merge field and field
+// code dialogs, the merge rules, the recipient search and the two reports of the merge checks.
 #include "interface/dialogs/mail_merge.hpp"
 
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "base/white_space.hpp"
+#include "engine/cmd/fields/fields.hpp"
+#include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 
 namespace quirewell::interface::dialogs {
 
-Json json(const RecipientListForm&) { return Json::object(); }
-Json json(const SelectTableForm&) { return Json::object(); }
-Json json(const MergeFieldForm&) { return Json::object(); }
-Json json(const FieldCodeForm&) { return Json::object(); }
-Json json(const FindRecipientForm&) { return Json::object(); }
-Json json(const MergeRuleForm&) { return Json::object(); }
-Json json(const MatchFieldsForm&) { return Json::object(); }
-Json json(const CheckErrorsForm&) { return Json::object(); }
-bool draw(ZuvaApp&, RecipientListForm&) { return later_body("RecipientListForm"); }
-bool draw(ZuvaApp&, SelectTableForm&) { return later_body("SelectTableForm"); }
-bool draw(ZuvaApp&, MergeFieldForm&) { return later_body("MergeFieldForm"); }
-bool draw(ZuvaApp&, FieldCodeForm&) { return later_body("FieldCodeForm"); }
-bool draw(ZuvaApp&, FindRecipientForm&) { return later_body("FindRecipientForm"); }
-bool draw(ZuvaApp&, MergeRuleForm&) { return later_body("MergeRuleForm"); }
-bool draw(ZuvaApp&, MatchFieldsForm&) { return later_body("MatchFieldsForm"); }
-bool draw(ZuvaApp&, CheckErrorsForm&) { return later_body("CheckErrorsForm"); }
-std::optional<Dialog> open_recipient_list(ZuvaApp&, const OpenContext&) { return Dialog(RecipientListForm{}); }
-std::optional<Dialog> open_merge_field(ZuvaApp&, const OpenContext&) { return Dialog(MergeFieldForm{}); }
-std::optional<Dialog> open_field_code(ZuvaApp&, const OpenContext&) { return Dialog(FieldCodeForm{}); }
+namespace {
+
+// A single-line field bound to a text; `width` points wide, the toolkit's default for 0.
+bool text_field(const char* id, std::string& text, float width = 0) {
+    char buffer[1024] = {};
+    text.copy(buffer, sizeof buffer - 1);
+    if (width > 0) ImGui::SetNextItemWidth(width);
+    const bool edited = ImGui::InputText(id, buffer, sizeof buffer);
+    if (edited) text = buffer;
+    return edited;
+}
+
+// A sentence in the dimmed style, wrapped at the dialog's width.
+void dim_text(const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(ImGui::GetContentRegionAvail().x, 340.0f));
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+}
+
+// The label of a grid row, in the first column, lined up with the control beside it.
+void row_label(const char* english) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t(english).c_str());
+    ImGui::TableSetColumnIndex(1);
+}
+
+// A grid of label and control with the dialogs' spacing between its cells (10 by 6 points).
+bool begin_grid(const char* id) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
+    const bool open = ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit);
+    if (!open) ImGui::PopStyleVar();
+    return open;
+}
+
+void end_grid() {
+    ImGui::EndTable();
+    ImGui::PopStyleVar();
+}
+
+std::vector<std::string> strings_of(const Json& result, const char* member) {
+    std::vector<std::string> out;
+    if (!result.is_object()) return out;
+    const auto it = result.find(member);
+    if (it == result.end() || !it->is_array()) return out;
+    for (const Json& item : *it)
+        if (item.is_string()) out.push_back(item.get<std::string>());
+    return out;
+}
+
+std::string trimmed(std::string_view text) { return std::string(base::trim_white_space(text)); }
+
+const std::vector<std::string>& merge_fields(const ZuvaApp& app) { return app.session->merge.fields; }
+
+// The address parts Match Fields shows, in order: the key looked up in the answer, the label.
+constexpr std::pair<const char*, const char*> kAddressParts[] = {
+    {"title", "Courtesy Title"}, {"firstName", "First Name"}, {"lastName", "Last Name"},
+    {"company", "Company"},      {"address", "Address"},      {"city", "City"},
+    {"state", "State"},          {"postal", "Postal Code"},   {"country", "Country"},
+};
+
+}  // namespace
+
+// ---- forms as scripts read them ----
+
+Json json(const SelectTableForm& f) {
+    return Json{{"sheets", f.sheets}, {"selected", f.selected}, {"headers", f.headers}, {"message", f.message}};
+}
+Json json(const MergeFieldForm& f) { return Json{{"fields", f.fields}, {"field", f.field}}; }
+Json json(const FieldCodeForm& f) { return Json{{"code", f.code}, {"edit", f.edit}, {"message", f.message}}; }
+Json json(const FindRecipientForm& f) { return Json{{"text", f.text}, {"message", f.message}}; }
+Json json(const MergeRuleForm& f) {
+    return Json{{"rule", f.rule},   {"fields", f.fields}, {"field", f.field},
+                {"value", f.value}, {"then", f.then},     {"els", f.els}};
+}
+Json json(const MatchFieldsForm& f) { return Json{{"fields", f.fields}, {"address", f.address}}; }
+Json json(const CheckErrorsForm& f) { return Json{{"unknown", f.unknown}, {"records", f.records}}; }
+
+// ---- opening ----
+
+std::optional<Dialog> open_recipient_list(ZuvaApp& app, const OpenContext& c) {
+    return Dialog(RecipientListForm::open(app, c.name == "newRecipientList"));
+}
+
+std::optional<Dialog> open_merge_field(ZuvaApp& app, const OpenContext&) {
+    MergeFieldForm f;
+    f.fields = merge_fields(app);
+    if (!f.fields.empty()) f.field = f.fields.front();
+    return Dialog(std::move(f));
+}
+
+std::optional<Dialog> open_field_code(ZuvaApp& app, const OpenContext& c) {
+    FieldCodeForm f;
+    if (c.name == "editFieldCode") {
+        const auto selected = engine::cmd::fields::selected(*app.session);
+        if (selected.empty()) return std::nullopt;
+        f.code = selected.front().instr;
+        f.edit = true;
+    }
+    return Dialog(std::move(f));
+}
+
 std::optional<Dialog> open_find_recipient(ZuvaApp&, const OpenContext&) { return Dialog(FindRecipientForm{}); }
-std::optional<Dialog> open_merge_rule(ZuvaApp&, const OpenContext&) { return Dialog(MergeRuleForm{}); }
-std::optional<Dialog> open_merge_check(ZuvaApp&, const OpenContext&) { return std::nullopt; }
-std::optional<Dialog> merge_report(std::string_view, const Json&) { return std::nullopt; }
+
+std::optional<Dialog> open_merge_rule(ZuvaApp& app, const OpenContext& c) {
+    MergeRuleForm f;
+    f.rule = c.name == "ruleSkipIf" ? "SKIPIF" : "IF";
+    f.fields = merge_fields(app);
+    if (!f.fields.empty()) f.field = f.fields.front();
+    return Dialog(std::move(f));
+}
+
+std::optional<Dialog> open_merge_check(ZuvaApp& app, const OpenContext& c) {
+    const std::string id = c.name == "matchFields" ? "mailings.matchFields" : "mailings.checkErrors";
+    auto result = app.session->run(id, Json::object());
+    return merge_report(id, result ? *result : Json());
+}
+
+std::optional<Dialog> merge_report(std::string_view command_id, const Json& result) {
+    if (command_id == "mailings.matchFields") {
+        MatchFieldsForm f;
+        f.fields = strings_of(result, "fields");
+        if (result.is_object())
+            if (const auto it = result.find("address"); it != result.end()) f.address = *it;
+        return Dialog(std::move(f));
+    }
+    if (command_id == "mailings.checkErrors") {
+        CheckErrorsForm f;
+        f.unknown = strings_of(result, "unknownFields");
+        if (result.is_object())
+            if (const auto it = result.find("records");
+                it != result.end() && it->is_number_integer() && (it->is_number_unsigned() || it->get<int64_t>() >= 0))
+                f.records = it->get<std::size_t>();
+        return Dialog(std::move(f));
+    }
+    return std::nullopt;
+}
+
+// ---- applying ----
+
+std::optional<Json> rule_params(const MergeRuleForm& f) {
+    const std::string field = trimmed(f.field);
+    if (field.empty()) return std::nullopt;
+    if (f.rule == "SKIPIF") return Json{{"rule", "SKIPIF"}, {"field", field}, {"value", f.value}};
+    return Json{{"rule", "IF"}, {"field", field}, {"value", f.value}, {"then", f.then}, {"else", f.els}};
+}
+
+std::optional<std::pair<std::string, Json>> field_code_command(const FieldCodeForm& f) {
+    const std::string code = trimmed(f.code);
+    if (code.empty()) return std::nullopt;
+    if (f.edit) return std::pair<std::string, Json>{"fields.setCode", Json{{"code", code}}};
+    return std::pair<std::string, Json>{"insert.field", Json{{"instr", code}}};
+}
+
+// ---- drawing ----
+
+bool draw(ZuvaApp& app, SelectTableForm& f) {
+    ImGui::TextUnformatted(i18n::t("Choose the sheet that holds the recipients.").c_str());
+    ImGui::Dummy(ImVec2(0, 4));
+    bool accept = false;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float line = ImGui::GetTextLineHeight() + style.ItemSpacing.y;
+    const float height = std::min(
+        220.0f, line * static_cast<float>(std::max<std::size_t>(f.sheets.size(), 1)) + 12 + style.ItemSpacing.y);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
+    if (ImGui::BeginChild("select_table", ImVec2(300 + 12, height), true)) {
+        for (std::size_t i = 0; i < f.sheets.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::Selectable(f.sheets[i].c_str(), f.selected == i, ImGuiSelectableFlags_AllowDoubleClick,
+                                  ImVec2(300, 0))) {
+                f.selected = i;
+                if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) accept = true;
+            }
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
+    ImGui::Checkbox(i18n::t("First row of data contains column headers").c_str(), &f.headers);
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (cancel) return true;
+    if (!ok && !accept) return false;
+    Json args = f.pending;
+    if (args.is_object()) {
+        args["sheet"] = f.selected + 1;
+        args["headers"] = f.headers;
+    }
+    auto loaded = load_recipients(app, args);
+    if (!loaded) {
+        f.message = loaded.error().message();
+        return false;
+    }
+    return true;
+}
+
+bool draw(ZuvaApp& app, MergeFieldForm& f) {
+    if (!f.fields.empty()) {
+        ImGui::TextUnformatted(i18n::t("Fields:").c_str());
+        const float line = ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y;
+        const float height =
+            std::min(220.0f, line * static_cast<float>(f.fields.size()) + 2 * ImGui::GetStyle().WindowPadding.y);
+        if (ImGui::BeginChild("merge_fields", ImVec2(340, height), true)) {
+            for (std::size_t i = 0; i < f.fields.size(); ++i) {
+                ImGui::PushID(static_cast<int>(i));
+                if (ImGui::Selectable(f.fields[i].c_str(), f.fields[i] == f.field)) f.field = f.fields[i];
+                ImGui::PopID();
+            }
+        }
+        ImGui::EndChild();
+    } else {
+        dim_text(i18n::t("Select recipients first to choose from their fields."));
+    }
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Field:").c_str());
+    ImGui::SameLine();
+    text_field("##merge_field", f.field, 240);
+    const auto [ok, cancel] = buttons(app, i18n::t("Insert"));
+    if (cancel) return true;
+    const std::string field = trimmed(f.field);
+    if (!ok || field.empty()) return false;
+    // The dialog closes whatever the command answers; a refusal shows in the status line.
+    if (auto inserted = app.run("mailings.insertField", Json{{"field", field}}); !inserted)
+        app.status(inserted.error().message());
+    return true;
+}
+
+bool draw(ZuvaApp& app, FieldCodeForm& f) {
+    ImGui::TextUnformatted(i18n::t("Field codes:").c_str());
+    if (f.code.empty() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+    text_field("##field_code", f.code, 320);
+    dim_text("PAGE \u00B7 NUMPAGES \u00B7 DATE \\@ \"MMMM d, yyyy\" \u00B7 AUTHOR \u00B7 TITLE \u00B7 SEQ Figure");
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (cancel) return true;
+    if (!ok) return false;
+    const auto command = field_code_command(f);
+    if (!command) return false;
+    if (auto done = app.run(command->first, command->second); !done) {
+        f.message = done.error().message();
+        return false;
+    }
+    return true;
+}
+
+bool draw(ZuvaApp& app, FindRecipientForm& f) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Find:").c_str());
+    ImGui::SameLine();
+    text_field("##find_recipient", f.text);
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("Find"));
+    if (cancel) return true;
+    const std::string text = trimmed(f.text);
+    if (!ok || text.empty()) return false;
+    if (auto found = app.run("mailings.findRecipient", Json{{"text", text}}); !found) {
+        f.message = found.error().message();
+        return false;
+    }
+    return true;
+}
+
+bool draw(ZuvaApp& app, MergeRuleForm& f) {
+    const bool skip = f.rule == "SKIPIF";
+    ImGui::TextUnformatted(i18n::t(skip ? "Leave a recipient out of the merge when a field has this value."
+                                        : "Insert one text or another, depending on a field's value.")
+                               .c_str());
+    ImGui::Dummy(ImVec2(0, 4));
+    if (begin_grid("merge_rule")) {
+        row_label("Field:");
+        if (f.fields.empty()) {
+            text_field("##merge_rule_field", f.field, 200);
+        } else {
+            ImGui::SetNextItemWidth(200);
+            if (ImGui::BeginCombo("##merge_rule_field", f.field.c_str())) {
+                for (std::size_t i = 0; i < f.fields.size(); ++i) {
+                    ImGui::PushID(static_cast<int>(i));
+                    if (ImGui::Selectable(f.fields[i].c_str(), f.fields[i] == f.field)) f.field = f.fields[i];
+                    ImGui::PopID();
+                }
+                ImGui::EndCombo();
+            }
+        }
+        row_label("Equals:");
+        text_field("##merge_rule_value", f.value, 200);
+        if (!skip) {
+            row_label("Then insert:");
+            text_field("##merge_rule_then", f.then, 200);
+            row_label("Otherwise insert:");
+            text_field("##merge_rule_else", f.els, 200);
+        }
+        end_grid();
+    }
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (cancel) return true;
+    if (!ok) return false;
+    const auto params = rule_params(f);
+    if (!params) return false;
+    // The dialog closes whatever the command answers; a refusal shows in the status line.
+    if (auto added = app.run("mailings.rules", *params); !added) app.status(added.error().message());
+    return true;
+}
+
+bool draw(ZuvaApp& app, MatchFieldsForm& f) {
+    if (f.fields.empty()) {
+        dim_text(i18n::t("Select recipients first to match their fields."));
+    } else {
+        ImGui::TextUnformatted(
+            i18n::t("The recipient-list field that fills each part of an address block and greeting line.").c_str());
+        ImGui::Dummy(ImVec2(0, 4));
+        ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(12, 3));
+        if (ImGui::BeginTable("match_fields", 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_RowBg)) {
+            for (const auto& [key, label] : kAddressParts) {
+                ImGui::TableNextRow();
+                ImGui::TableSetColumnIndex(0);
+                ImGui::TextUnformatted(i18n::t(label).c_str());
+                ImGui::TableSetColumnIndex(1);
+                const Json* value = nullptr;
+                if (f.address.is_object())
+                    if (const auto it = f.address.find(key); it != f.address.end()) value = &*it;
+                if (value && value->is_string())
+                    ImGui::TextUnformatted(value->get_ref<const std::string&>().c_str());
+                else
+                    ImGui::TextDisabled("%s", i18n::t("(not matched)").c_str());
+            }
+            ImGui::EndTable();
+        }
+        ImGui::PopStyleVar();
+    }
+    const auto [ok, cancel] = buttons(app, i18n::t("Close"));
+    return ok || cancel;
+}
+
+bool draw(ZuvaApp& app, CheckErrorsForm& f) {
+    if (!f.unknown.empty()) {
+        ImGui::TextUnformatted(i18n::t("These merge fields aren't in the recipient list:").c_str());
+        const float line = ImGui::GetTextLineHeightWithSpacing();
+        const float height = std::min(200.0f, line * static_cast<float>(f.unknown.size()));
+        if (ImGui::BeginChild("check_errors", ImVec2(0, height), false)) {
+            ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().red.packed());
+            for (const std::string& name : f.unknown) ImGui::TextUnformatted(("\u2022 " + name).c_str());
+            ImGui::PopStyleColor();
+        }
+        ImGui::EndChild();
+    } else {
+        ImGui::TextUnformatted(i18n::t("No errors found: every merge field is in the recipient list.").c_str());
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::TextDisabled("%s",
+                        i18n::fmt(i18n::t("Recipients: {count}"), {{"count", std::to_string(f.records)}}).c_str());
+    const auto [ok, cancel] = buttons(app, i18n::t("Close"));
+    return ok || cancel;
+}
 
 }  // namespace quirewell::interface::dialogs

@@ -1,24 +1,21 @@
 #pragma once
-// The mail-merge dialogs: the recipient list with its filter, the sheet choice, merge fields, field codes, rules and the two checks.
+// The mail-merge dialogs: the recipient list with its filter, the sheet choice, merge fields,
+// field codes, rules and the two checks.
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "interface/dialogs/arm.hpp"
-#include "interface/dialogs/recipient_filter.hpp"
+#include "interface/dialogs/recipient_list.hpp"
+
 namespace quirewell::interface::dialogs {
 
-struct RecipientListForm {
-    std::vector<std::string> fields;
-    std::vector<std::vector<std::string>> rows;
-    std::string message;
-    RecipientFilter filter;
-};
 struct SelectTableForm {
     std::vector<std::string> sheets;
     std::size_t selected = 0;
@@ -39,13 +36,13 @@ struct FindRecipientForm {
     std::string text, message;
 };
 struct MergeRuleForm {
-    std::string rule = "IF";  // IF or SKIPIF
+    std::string rule = "IF";  // SKIPIF, or IF (any other text counts as IF)
     std::vector<std::string> fields;
     std::string field, value, then, els;
 };
 struct MatchFieldsForm {
     std::vector<std::string> fields;
-    Json address;
+    Json address;  // address part key -> field name; null when the check gave none
 };
 struct CheckErrorsForm {
     std::vector<std::string> unknown;
@@ -73,6 +70,16 @@ std::optional<Dialog> open_field_code(ZuvaApp& app, const OpenContext& c);  // f
 std::optional<Dialog> open_find_recipient(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_merge_rule(ZuvaApp& app, const OpenContext& c);   // ruleIf, ruleSkipIf
 std::optional<Dialog> open_merge_check(ZuvaApp& app, const OpenContext& c);  // matchFields, checkErrors
+// The Match Fields or Check for Errors dialog from the result of `mailings.matchFields` or
+// `mailings.checkErrors` (null when it failed); none for any other command.
 std::optional<Dialog> merge_report(std::string_view command_id, const Json& result);
+
+// The arguments of `mailings.rules`: {"rule": "SKIPIF", "field", "value"} for Skip Record If,
+// else {"rule": "IF", "field", "value", "then", "else"}; the field trimmed, the texts as typed.
+// None while the trimmed field is empty.
+std::optional<Json> rule_params(const MergeRuleForm& f);
+// The command and arguments OK sends for a field code ("fields.setCode" {"code"} when editing,
+// else "insert.field" {"instr"}, the code trimmed); none for a blank code.
+std::optional<std::pair<std::string, Json>> field_code_command(const FieldCodeForm& f);
 
 }  // namespace quirewell::interface::dialogs

@@ -71,17 +71,20 @@ RecipientFilter RecipientFilter::from_session(const engine::MergeState& merge) {
     return out;
 }
 
-Json RecipientFilter::params() const {
-    Json rules_out = Json::array(), sort_out = Json::array();
+std::pair<std::vector<mailings::FilterRule>, std::vector<mailings::SortKey>> RecipientFilter::engine() const {
+    std::vector<mailings::FilterRule> out_rules;
     for (const FilterRow& r : rules)
         if (!r.field.empty())
-            rules_out.push_back({{"field", r.field},
-                                 {"op", mailings::kFilterOpCodes[std::min<std::size_t>(r.op, 9)]},
-                                 {"value", r.value},
-                                 {"join", r.or_ ? "or" : "and"}});
+            out_rules.push_back({r.field, static_cast<mailings::FilterOp>(std::min<uint8_t>(r.op, 9)), r.value, r.or_});
+    std::vector<mailings::SortKey> keys;
     for (const auto& [field, descending] : sort)
-        if (!field.empty()) sort_out.push_back({{"field", field}, {"descending", descending}});
-    return Json{{"rules", std::move(rules_out)}, {"sort", std::move(sort_out)}};
+        if (!field.empty()) keys.push_back({field, descending});
+    return {std::move(out_rules), std::move(keys)};
+}
+
+Json RecipientFilter::params() const {
+    const auto [out_rules, keys] = engine();
+    return Json{{"rules", mailings::rules_json(out_rules)}, {"sort", mailings::sort_json(keys)}};
 }
 
 bool RecipientFilter::any() const {
@@ -110,6 +113,16 @@ std::vector<std::string> offered_fields(const std::vector<std::string>& fields) 
     return out;
 }
 
+void add_condition(RecipientFilter& form, const std::vector<std::string>& fields) {
+    if (form.rules.size() >= RecipientFilter::kMaxConditions) return;
+    form.rules.push_back({fields.empty() ? std::string() : fields.front(), 0, {}, false});
+}
+
+void clear_filter(RecipientFilter& form) {
+    form.rules.clear();
+    form.sort.fill({});
+}
+
 void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(3, 2));
     std::optional<std::size_t> remove;
@@ -128,7 +141,7 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             ImGui::TableSetColumnIndex(0);
             if (i > 0) two_way("##rf_join", index, 60, row.or_, "And", "Or");
             ImGui::TableSetColumnIndex(1);
-            dialogs_merge::field_combo("rf_field", i, row.field, false, fields);
+            dialogs_merge::field_combo("rf_field", i, row.field, true, fields);
             ImGui::TableSetColumnIndex(2);
             ImGui::PushID(index);
             ImGui::SetNextItemWidth(150);
@@ -153,19 +166,16 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
     }
     if (remove && *remove < form.rules.size())
         form.rules.erase(form.rules.begin() + static_cast<std::ptrdiff_t>(*remove));
-    if (ImGui::Button(i18n::t("Add Condition").c_str()) && form.rules.size() < RecipientFilter::kMaxConditions)
-        form.rules.push_back({fields.empty() ? std::string() : fields.front(), 0, {}, false});
+    if (ImGui::Button(i18n::t("Add Condition").c_str())) add_condition(form, fields);
     ImGui::SameLine();
-    if (ImGui::Button(i18n::t("Clear All").c_str())) {
-        form.rules.clear();
-        form.sort.fill({});
-    }
+    if (ImGui::Button(i18n::t("Clear All").c_str())) clear_filter(form);
     ImGui::Dummy(ImVec2(0, 4));
     if (ImGui::BeginTable("recipient_sort", 3, ImGuiTableFlags_SizingFixedFit)) {
         for (std::size_t slot = 0; slot < form.sort.size(); ++slot) {
             auto& [field, descending] = form.sort[slot];
             ImGui::TableNextRow();
             ImGui::TableSetColumnIndex(0);
+            ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(i18n::t(slot == 0 ? "Sort by" : "Then by").c_str());
             ImGui::TableSetColumnIndex(1);
             dialogs_merge::field_combo("rs_field", slot, field, true, fields);
@@ -177,32 +187,6 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
         ImGui::EndTable();
     }
     ImGui::PopStyleVar();
-}
-
-void filter_dialog(ZuvaApp& app) {
-    const char* id = "##filterAndSort";
-    if (!app.recipient_filter) return;
-    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
-    const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.45f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
-    ImGui::TextUnformatted(i18n::t("Filter and Sort").c_str());
-    ImGui::Separator();
-    // Rebuilt every frame, so names added to the list are offered at once.
-    filter_panel(*app.recipient_filter, offered_fields(app.session->merge.fields));
-    ImGui::Separator();
-    const bool ok = ImGui::Button(i18n::t("OK").c_str());
-    ImGui::SameLine();
-    const bool cancel =
-        ImGui::Button(i18n::t("Cancel").c_str()) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
-    if (ok || cancel) {
-        const RecipientFilter form = std::move(*app.recipient_filter);
-        app.recipient_filter.reset();
-        ImGui::CloseCurrentPopup();
-        if (ok && form.any()) (void)app.run("mailings.filterRecipients", form.params());
-    }
-    ImGui::EndPopup();
 }
 
 }  // namespace quirewell::interface::dialogs

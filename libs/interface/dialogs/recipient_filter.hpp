@@ -1,7 +1,8 @@
 #pragma once
 // The mail merge's Filter and Sort form: filter conditions (field, comparison, value) joined by
 // And or Or, and three sort slots with a direction each. The form is read from the session's
-// merge state when the dialog opens and sent as the arguments of `mailings.filterRecipients`.
+// merge state when the Recipient List opens, drawn inside it while its `open` flag is set, and
+// sent as the arguments of `mailings.filterRecipients` after the list is loaded.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/forward.hpp"
 #include "interface/forward.hpp"
 
@@ -32,6 +34,9 @@ struct RecipientFilter {
     std::array<std::pair<std::string, bool>, 3> sort{};  // field (empty: unused) and descending
 
     static RecipientFilter from_session(const engine::MergeState& merge);
+    // The conditions and slots that name a field, as the engine's rules and keys, in order.
+    std::pair<std::vector<engine::cmd::mailings::FilterRule>, std::vector<engine::cmd::mailings::SortKey>> engine()
+        const;
     // {"rules": [...], "sort": [...]}: the conditions and slots that name a field, in order.
     nlohmann::json params() const;
     // Whether any condition or slot names a field (only then is the filter sent).
@@ -43,8 +48,10 @@ struct RecipientFilter {
 std::vector<std::string> offered_fields(const std::vector<std::string>& fields);
 // Draws the condition and sort grids over the form; fields are the names offered.
 void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields);
-// The Filter and Sort dialog while it is open: OK sends the filter, Cancel drops it.
-void filter_dialog(ZuvaApp& app);
+// "Add Condition": a condition on the first name offered (none when none is), below 64 only.
+void add_condition(RecipientFilter& form, const std::vector<std::string>& fields);
+// "Clear All": no condition and three empty ascending slots; the panel stays as it is.
+void clear_filter(RecipientFilter& form);
 
 }  // namespace dialogs
 }  // namespace quirewell::interface

@@ -10,7 +10,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/chrome/theme.hpp"
+#include "interface/dialogs/mail_merge.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -40,11 +40,17 @@ bool remove_button(const char* tooltip, bool enabled, float& width) {
     return clicked && enabled;
 }
 
+// The number column, each field's cell and "×", and the row's "×", with the spacing between.
+float table_width(std::size_t fields, float s) {
+    return s + kNumberWidth + static_cast<float>(fields) * (2 * s + 138) + 18 + 2 * s;
+}
+
 struct Requests {
     std::optional<std::size_t> field, row;
 };
 
-void table(RecipientList& form, const std::optional<std::vector<std::optional<std::size_t>>>& numbers, Requests& req) {
+void table(RecipientListForm& form, const std::optional<std::vector<std::optional<std::size_t>>>& numbers,
+           Requests& req) {
     float remove_width = 18;
     const bool can_remove_field = form.fields.size() >= 2;
     ImGui::Dummy(ImVec2(kNumberWidth, 20));
@@ -69,13 +75,25 @@ void table(RecipientList& form, const std::optional<std::vector<std::optional<st
             for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
                 auto& row = form.rows[static_cast<std::size_t>(r)];
                 ImGui::PushID(r);
+                // Every row is 24 points high, its fields centred in it, as the clipper counts.
+                const float top = ImGui::GetCursorPosY();
+                ImGui::SetCursorPosY(top + std::max(0.0f, (kRowHeight - ImGui::GetFrameHeight()) * 0.5f));
                 std::string number = std::to_string(r + 1);
+                bool left_out = false;
                 if (numbers) {
                     const auto& n = (*numbers)[static_cast<std::size_t>(r)];
                     number = n ? std::to_string(*n) : "\u2013";
+                    left_out = !n;
                 }
                 ImGui::AlignTextToFramePadding();
                 ImGui::TextDisabled("%s", number.c_str());
+                if (left_out) {
+                    // A row the filter leaves out: its dash struck through.
+                    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+                    const float y = (a.y + b.y) * 0.5f;
+                    ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x - 2, y), ImVec2(b.x + 2, y),
+                                                        ImGui::GetColorU32(ImGuiCol_TextDisabled));
+                }
                 ImGui::SameLine(kNumberWidth + ImGui::GetStyle().ItemSpacing.x);
                 for (std::size_t c = 0; c < row.size(); ++c) {
                     if (c > 0) ImGui::SameLine();
@@ -88,6 +106,7 @@ void table(RecipientList& form, const std::optional<std::vector<std::optional<st
                 ImGui::SameLine();
                 float unused = 0;
                 if (remove_button("Remove recipient", true, unused)) req.row = static_cast<std::size_t>(r);
+                ImGui::SetCursorPosY(top + line);
                 ImGui::PopID();
             }
     }
@@ -96,8 +115,8 @@ void table(RecipientList& form, const std::optional<std::vector<std::optional<st
 
 }  // namespace
 
-RecipientList RecipientList::open(const ZuvaApp& app, bool new_list) {
-    RecipientList f;
+RecipientListForm RecipientListForm::open(const ZuvaApp& app, bool new_list) {
+    RecipientListForm f;
     const engine::MergeState& merge = app.session->merge;
     if (!new_list && !merge.fields.empty()) {
         f.fields = merge.fields;
@@ -111,31 +130,22 @@ RecipientList RecipientList::open(const ZuvaApp& app, bool new_list) {
     return f;
 }
 
-void RecipientList::add_field() {
+void RecipientListForm::add_field() {
     fields.emplace_back();
     for (auto& row : rows) row.emplace_back();
 }
 
-void RecipientList::add_row() { rows.emplace_back(fields.size()); }
+void RecipientListForm::add_row() { rows.emplace_back(fields.size()); }
 
-void RecipientList::remove_field(std::size_t index) {
+void RecipientListForm::remove_field(std::size_t index) {
     if (fields.size() < 2 || index >= fields.size()) return;
     fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(index));
     for (auto& row : rows)
         if (row.size() > index) row.erase(row.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void RecipientList::remove_row(std::size_t index) {
+void RecipientListForm::remove_row(std::size_t index) {
     if (index < rows.size()) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
-}
-
-nlohmann::ordered_json RecipientList::to_json() const {
-    nlohmann::ordered_json o;
-    o["fields"] = fields;
-    o["rows"] = rows;
-    o["message"] = message;
-    o["filter"] = nlohmann::ordered_json::parse(filter.to_json().dump());
-    return o;
 }
 
 std::expected<Json, UiError> recipient_table(const std::vector<std::string>& fields,
@@ -158,15 +168,9 @@ std::expected<Json, UiError> recipient_table(const std::vector<std::string>& fie
     return Json{{"fields", names}, {"rows", std::move(kept)}};
 }
 
-std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const RecipientList& form) {
+std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const RecipientListForm& form) {
     if (!form.filter.any()) return std::nullopt;
-    std::vector<mailings::FilterRule> rules;
-    for (const FilterRow& r : form.filter.rules)
-        if (!r.field.empty())
-            rules.push_back({r.field, static_cast<mailings::FilterOp>(std::min<uint8_t>(r.op, 9)), r.value, r.or_});
-    std::vector<mailings::SortKey> sort;
-    for (const auto& [field, descending] : form.filter.sort)
-        if (!field.empty()) sort.push_back({field, descending});
+    const auto [rules, sort] = form.filter.engine();
     std::vector<std::optional<std::size_t>> out(form.rows.size());
     const auto selected = mailings::select_records(form.fields, form.rows, rules, sort);
     for (std::size_t k = 0; k < selected.size(); ++k)
@@ -174,33 +178,42 @@ std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const Recip
     return out;
 }
 
-void recipient_list_dialog(ZuvaApp& app) {
-    const char* id = "##recipientList";
-    if (!app.recipient_list) return;
-    RecipientList& form = *app.recipient_list;
-    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
-    const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.45f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
-    bool finished = false;
-    ImGui::TextUnformatted(i18n::t("Recipient List").c_str());
-    ImGui::Separator();
+float recipient_list_width(std::size_t fields, float s) { return std::clamp(table_width(fields, s), 340.0f, 720.0f); }
+
+std::expected<Json, UiError> load_recipients(ZuvaApp& app, const Json& args) {
+    auto loaded = app.run("mailings.recipients", args);
+    if (loaded && loaded->is_object() && loaded->value("chooseSheet", false) == true) {
+        SelectTableForm form;
+        if (const auto it = loaded->find("sheets"); it != loaded->end() && it->is_array())
+            for (const Json& sheet : *it)
+                if (sheet.is_string()) form.sheets.push_back(sheet.get<std::string>());
+        form.pending = args;
+        app.dialog = Dialog(std::move(form));
+    }
+    return loaded;
+}
+
+Json json(const RecipientListForm& f) {
+    return Json{{"fields", f.fields}, {"rows", f.rows}, {"message", f.message}, {"filter", f.filter.to_json()}};
+}
+
+bool draw(ZuvaApp& app, RecipientListForm& form) {
     const auto numbers = merge_numbers(form);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float width = recipient_list_width(form.fields.size(), style.ItemSpacing.x);
     ImGui::TextUnformatted(i18n::t("Type the recipients, or load them from a file.").c_str());
-    if (ImGui::Button(i18n::t("Use an Existing List\u2026").c_str())) {
+    if (plain_button(i18n::t("Use an Existing List\u2026"))) {
         (void)app.run("ui.openRecipientList", Json::object());
-        finished = true;
+        return true;
     }
     ImGui::Dummy(ImVec2(0, 6));
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float table_width = kNumberWidth + static_cast<float>(form.fields.size()) * (kCellWidth + 20 + spacing) + 40;
-    const float line = kRowHeight + ImGui::GetStyle().ItemSpacing.y;
+    const float line = kRowHeight + style.ItemSpacing.y;
     const float rows_height = std::max(line, std::min(260.0f, line * static_cast<float>(form.rows.size()) + 4));
-    const float table_height = 20 + 3 * ImGui::GetStyle().ItemSpacing.y + rows_height + ImGui::GetStyle().ScrollbarSize;
+    // Room for the sideways scroll bar only when the table is wider than the dialog.
+    const bool wide = width < table_width(form.fields.size(), style.ItemSpacing.x);
+    const float table_height = 20 + 3 * style.ItemSpacing.y + rows_height + (wide ? style.ScrollbarSize : 0);
     Requests req;
-    if (ImGui::BeginChild("recipients_h", ImVec2(std::min(720.0f, table_width), table_height), false,
-                          ImGuiWindowFlags_HorizontalScrollbar)) {
+    if (ImGui::BeginChild("recipients_h", ImVec2(width, table_height), false, ImGuiWindowFlags_HorizontalScrollbar)) {
         ImGui::BeginGroup();
         table(form, numbers, req);
         ImGui::EndGroup();
@@ -208,11 +221,14 @@ void recipient_list_dialog(ZuvaApp& app) {
     ImGui::EndChild();
     if (req.field) form.remove_field(*req.field);
     if (req.row) form.remove_row(*req.row);
-    if (ImGui::Button(i18n::t("New Entry").c_str())) form.add_row();
+    if (plain_button(i18n::t("New Entry"))) form.add_row();
     ImGui::SameLine();
-    if (ImGui::Button(i18n::t("Add Field").c_str())) form.add_field();
+    if (plain_button(i18n::t("Add Field"))) form.add_field();
     ImGui::Dummy(ImVec2(0, 4));
-    if (ImGui::Button(i18n::t("Filter and Sort").c_str())) form.filter.open = !form.filter.open;
+    const bool was_open = form.filter.open;
+    if (was_open) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetColorU32(ImGuiCol_ButtonActive));
+    if (plain_button(i18n::t("Filter and Sort"))) form.filter.open = !form.filter.open;
+    if (was_open) ImGui::PopStyleColor();
     if (form.filter.open) filter_panel(form.filter, offered_fields(form.fields));
     if (numbers) {
         const auto count = std::count_if(numbers->begin(), numbers->end(), [](const auto& n) { return n.has_value(); });
@@ -221,35 +237,26 @@ void recipient_list_dialog(ZuvaApp& app) {
                       {{"count", std::to_string(count)}, {"total", std::to_string(form.rows.size())}})
                 .c_str());
     }
-    if (!form.message.empty()) {
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(theme::Tokens::get().red.packed()));
-        ImGui::TextUnformatted(form.message.c_str());
-        ImGui::PopStyleColor();
+    message_line(form.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (cancel) return true;
+    if (!ok) return false;
+    auto table_args = recipient_table(form.fields, form.rows);
+    if (!table_args) {
+        form.message = i18n::t(table_args.error().message());
+        return false;
     }
-    ImGui::Separator();
-    const bool ok = ImGui::Button(i18n::t("OK").c_str());
-    ImGui::SameLine();
-    const bool cancel = ImGui::Button(i18n::t("Cancel").c_str()) ||
-                        (ImGui::IsWindowFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)));
-    if (ok) {
-        if (auto table_args = recipient_table(form.fields, form.rows); !table_args) {
-            form.message = i18n::t(table_args.error().message());
-        } else if (auto loaded = app.run("mailings.recipients", *table_args); !loaded) {
-            form.message = loaded.error().message();
-        } else if (form.filter.any()) {
-            if (auto filtered = app.run("mailings.filterRecipients", form.filter.params()); !filtered)
-                form.message = filtered.error().message();
-            else
-                finished = true;
-        } else {
-            finished = true;
+    if (auto loaded = load_recipients(app, *table_args); !loaded) {
+        form.message = loaded.error().message();
+        return false;
+    }
+    if (form.filter.any()) {
+        if (auto filtered = app.run("mailings.filterRecipients", form.filter.params()); !filtered) {
+            form.message = filtered.error().message();
+            return false;
         }
     }
-    if (finished || cancel) {
-        app.recipient_list.reset();
-        ImGui::CloseCurrentPopup();
-    }
-    ImGui::EndPopup();
+    return true;
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -18,22 +18,22 @@ namespace quirewell::interface {
 
 namespace dialogs {
 
-struct RecipientList {
+struct RecipientListForm {
     std::vector<std::string> fields;
-    std::vector<std::vector<std::string>> rows;  // each exactly as long as `fields`
+    std::vector<std::vector<std::string>> rows;  // each as long as `fields` after every edit here
     std::string message;                         // the problem shown above the buttons
     RecipientFilter filter;
 
     // The session's list ("recipientList" with a list loaded), else five default fields and
     // one empty row.
-    static RecipientList open(const ZuvaApp& app, bool new_list);
+    static RecipientListForm open(const ZuvaApp& app, bool new_list);
     void add_field();
     void add_row();
     // Removes a field (never the last one) with its cell of every row.
     void remove_field(std::size_t index);
     void remove_row(std::size_t index);
-    nlohmann::ordered_json to_json() const;
 };
+using RecipientList = RecipientListForm;
 
 // The table checked and made into the arguments of `mailings.recipients`: {"fields", "rows"}
 // (names trimmed, blank rows left out), or the English message of what is wrong.
@@ -41,10 +41,15 @@ std::expected<nlohmann::json, UiError> recipient_table(const std::vector<std::st
                                                        const std::vector<std::vector<std::string>>& rows);
 // Each row's 1-based place in the merge under the form's filter and sort (none for a row left
 // out); none at all when the form has no condition or sort field.
-std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const RecipientList& form);
+std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const RecipientListForm& form);
+// The width of the dialog's content for a number of fields and the horizontal item spacing:
+// the table's width, at least 340 and at most 720 points.
+float recipient_list_width(std::size_t fields, float spacing);
 
-// The open dialog, each frame.
-void recipient_list_dialog(ZuvaApp& app);
+// Runs `mailings.recipients` with the arguments as the user's command. When the workbook asks
+// which sheet holds the recipients, the Select Table dialog takes the open dialog's place with
+// these arguments waiting; the answer is given back either way.
+std::expected<nlohmann::json, UiError> load_recipients(ZuvaApp& app, const nlohmann::json& args);
 
 }  // namespace dialogs
 }  // namespace quirewell::interface

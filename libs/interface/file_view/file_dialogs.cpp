@@ -12,6 +12,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/recipient_list.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/host.hpp"
 
@@ -160,8 +161,9 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
                 params["path"] = p;
                 return exported(run("file.printPdf", params));
             } else if constexpr (std::is_same_v<A, after::LoadRecipients>) {
-                auto r = run("mailings.recipients", Json{{"path", p}});
-                if (r) {
+                // A workbook of several sheets asks which one in the Select Table dialog.
+                auto r = dialogs::load_recipients(*this, Json{{"path", p}});
+                if (r && r->is_object() && r->contains("records")) {
                     const Json* records = r->is_object() && r->contains("records") ? &(*r)["records"] : nullptr;
                     const uint64_t count = records && records->is_number_unsigned() ? records->get<uint64_t>() : 0;
                     status(i18n::fmt(i18n::t("Recipients: {count}"), {{"count", std::to_string(count)}}));

@@ -1,0 +1,186 @@
+// The real program under a display: the mail-merge dialogs opened from the Mailings tab's key
+// tips and by name, edited with the keyboard, confirmed and cancelled, and their screenshots.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+constexpr const char* kList = "Name,City,Amount\nAnn,Paris,30\nBob,Lyon,5\nCy,Paris,20";
+
+Json dialog(Program& p) { return inspect_after_frame(p)["dialog"]; }
+
+void key(Program& p, const std::string& name) {
+    ASSERT_EQ(p.call("ui.key", {{"key", name}})["ok"], true);
+    frames(p, 3);
+}
+
+void type(Program& p, const std::string& text) {
+    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+    frames(p, 3);
+}
+
+// Runs a Mailings control through its key tip (Alt, M, the control's code), as a user would:
+// the command goes through the interface's command entry.
+void mailings_key(Program& p, const std::string& code) {
+    key(p, "alt");
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "tabs"; }));
+    key(p, "M");
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "controls"; }));
+    key(p, code);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "off"; }));
+}
+
+TEST(MailMergeDialogsProgram, RecipientListEditsTheFilterAndLoadsTheList) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("mail-merge-list");
+    ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
+    ASSERT_EQ(run(p, "mailings.filterRecipients",
+                  {{"rules", {{{"field", "City"}, {"op", "equal"}, {"value", "Paris"}}}},
+                   {"sort", {{{"field", "Amount"}, {"descending", true}}}}})["ok"],
+              true);
+    frames(p);
+
+    // Edit Recipient List (Alt, M, D) shows the list with its filter panel open.
+    mailings_key(p, "D");
+    Json d = dialog(p);
+    ASSERT_EQ(d["dialog"], "recipientList") << d.dump();
+    EXPECT_EQ(d["fields"], Json::array({"Name", "City", "Amount"}));
+    EXPECT_EQ(d["rows"].size(), 3u);
+    EXPECT_EQ(d["filter"], Json::parse(R"({"open": true,
+        "rules": [{"field": "City", "op": "equal", "value": "Paris", "or": false}],
+        "sort": [["Amount", true], ["", false], ["", false]]})"));
+    ASSERT_TRUE(shots.take(p, "filtered"));
+
+    // Tab reaches the condition's value; typing replaces it; Enter loads the list and the filter.
+    key(p, "Tab");
+    type(p, "Lyon");
+    EXPECT_EQ(dialog(p)["filter"]["rules"][0]["value"], "Lyon");
+    key(p, "Enter");
+    EXPECT_TRUE(until([&] { return dialog(p).is_null(); }));
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "recipientList"}})["result"], (Json{{"dialog", "recipientList"}}));
+    d = dialog(p);
+    EXPECT_EQ(d["rows"].size(), 3u) << "the list was loaded again as the table showed it";
+    EXPECT_EQ(d["filter"]["rules"][0]["value"], "Lyon") << "and the edited filter went to the session";
+    EXPECT_EQ(d["filter"]["sort"][0], Json::array({"Amount", true}));
+
+    // Cancel sends nothing: the session keeps its filter.
+    key(p, "Tab");
+    type(p, "Nice");
+    key(p, "Escape");
+    EXPECT_TRUE(dialog(p).is_null());
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "recipientList"}})["ok"], true);
+    EXPECT_EQ(dialog(p)["filter"]["rules"][0]["value"], "Lyon");
+    key(p, "Escape");
+
+    // A new list with nothing typed is refused and stays open.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "newRecipientList"}})["result"], (Json{{"dialog", "recipientList"}}));
+    frames(p);
+    key(p, "Enter");
+    d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["message"], "Type at least one recipient.");
+    EXPECT_EQ(d["fields"][0], "First Name");
+    ASSERT_TRUE(shots.take(p, "refused"));
+}
+
+TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("mail-merge-fields");
+    ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
+    frames(p);
+
+    // Insert Merge Field lists the recipients' fields; inserting closes it and the refusal of a
+    // command not built yet is left in the status line.
+    mailings_key(p, "I");
+    Json d = dialog(p);
+    EXPECT_EQ(d, Json::parse(R"({"dialog": "insertMergeField", "fields": ["Name", "City", "Amount"],
+                                 "field": "Name"})"));
+    ASSERT_TRUE(shots.take(p, "insert-merge-field"));
+    key(p, "Enter");
+    Json ui = inspect_after_frame(p);
+    EXPECT_TRUE(ui["dialog"].is_null());
+    EXPECT_EQ(ui["status"].get<std::string>().rfind("not available", 0), 0u) << ui["status"];
+
+    // The rule dialog: Tab walks Equals and Then insert.
+    mailings_key(p, "R");
+    key(p, "Tab");
+    type(p, "Paris");
+    key(p, "Tab");
+    type(p, "Bonjour");
+    d = dialog(p);
+    EXPECT_EQ(d, Json::parse(R"({"dialog": "mergeRule", "rule": "IF", "fields": ["Name", "City", "Amount"],
+                                 "field": "Name", "value": "Paris", "then": "Bonjour", "els": ""})"));
+    ASSERT_TRUE(shots.take(p, "rule-if"));
+    key(p, "Enter");
+    EXPECT_TRUE(dialog(p).is_null()) << "the rule dialog closes whatever the command answers";
+
+    // Skip Record If shows no Then and Otherwise rows.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "ruleSkipIf"}})["result"], (Json{{"dialog", "ruleSkipIf"}}));
+    EXPECT_EQ(dialog(p)["rule"], "SKIPIF");
+    ASSERT_TRUE(shots.take(p, "rule-skip-if"));
+    key(p, "Escape");
+
+    // Find Recipient keeps the refusal on screen with the typed text.
+    mailings_key(p, "F");
+    key(p, "Tab");
+    type(p, "Ann");
+    key(p, "Enter");
+    d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["text"], "Ann");
+    EXPECT_EQ(d["message"].get<std::string>().rfind("not available", 0), 0u) << d.dump();
+    key(p, "Escape");
+
+    // The Field dialog's code box takes the typing at once; a refused code stays on screen.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "fieldCode"}})["result"], (Json{{"dialog", "fieldCode"}}));
+    frames(p);
+    type(p, "NUMPAGES");
+    key(p, "Enter");
+    d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["code"], "NUMPAGES");
+    EXPECT_EQ(d["edit"], false);
+    EXPECT_EQ(d["message"].get<std::string>().rfind("not available", 0), 0u) << d.dump();
+    ASSERT_TRUE(shots.take(p, "field-code"));
+    key(p, "Escape");
+    EXPECT_TRUE(dialog(p).is_null());
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "editFieldCode"}})["result"], (Json{{"dialog", nullptr}}))
+        << "no field at the caret";
+}
+
+TEST(MailMergeDialogsProgram, TheChecksShowTheirReports) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("mail-merge-checks");
+    frames(p);
+    // The checks are not built: their reports open from a failed check, empty.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "checkErrors"}})["result"], (Json{{"dialog", "checkErrors"}}));
+    EXPECT_EQ(dialog(p), Json::parse(R"({"dialog": "checkErrors", "unknown": [], "records": 0})"));
+    ASSERT_TRUE(shots.take(p, "check-errors"));
+    key(p, "Enter");
+    EXPECT_TRUE(dialog(p).is_null()) << "Close closes";
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "matchFields"}})["result"], (Json{{"dialog", "matchFields"}}));
+    EXPECT_EQ(dialog(p), Json::parse(R"({"dialog": "matchFields", "fields": [], "address": null})"));
+    ASSERT_TRUE(shots.take(p, "match-fields"));
+    key(p, "Escape");
+    EXPECT_TRUE(dialog(p).is_null());
+    // Check for Errors from the ribbon runs the command; its refusal opens no report.
+    mailings_key(p, "K");
+    const Json ui = inspect_after_frame(p);
+    EXPECT_TRUE(ui["dialog"].is_null());
+    EXPECT_EQ(ui["status"].get<std::string>().rfind("not available", 0), 0u) << ui["status"];
+}
+
+}  // namespace

@@ -1,0 +1,463 @@
+// The mail-merge dialogs without a window: what each opens with and shows to scripts, the reports
+// built from the merge checks, the arguments OK sends, and the commands that open them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/cmd/records.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/mail_merge.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+namespace dialogs = interface::dialogs;
+
+// The commands the dialogs send, recorded instead of run: each answers what `merge_replies` holds for
+// it (an empty object by default), or fails with the text `merge_failures` holds.
+constexpr std::array<const char*, 9> kMergeRecorded = {
+    "mailings.recipients", "mailings.filterRecipients", "mailings.insertField",
+    "mailings.rules",      "mailings.findRecipient",    "insert.field",
+    "fields.setCode",      "mailings.checkErrors",      "mailings.matchFields",
+};
+std::vector<std::pair<std::string, Json>> merge_sent;
+std::map<std::string, Json> merge_replies;
+std::map<std::string, std::string> merge_failures;
+
+template <std::size_t I>
+engine::CmdResult recorded(engine::Session&, const Json& args) {
+    const std::string id = kMergeRecorded[I];
+    merge_sent.emplace_back(id, args);
+    if (const auto f = merge_failures.find(id); f != merge_failures.end())
+        return std::unexpected(engine::CmdError::plain(f->second));
+    const auto r = merge_replies.find(id);
+    return r != merge_replies.end() ? r->second : Json::object();
+}
+
+template <std::size_t... I>
+void add_recorders(std::vector<engine::CommandSpec>& records, std::index_sequence<I...>) {
+    (records.push_back({kMergeRecorded[I], "Recorded", "Mailings", "", "{}", engine::always, recorded<I>, false}), ...);
+}
+
+engine::Registry recording_registry() {
+    std::vector<engine::CommandSpec> records = engine::cmd::all_records();
+    add_recorders(records, std::make_index_sequence<kMergeRecorded.size()>());
+    return engine::Registry(std::move(records));
+}
+
+// The interface over a document; `recording` puts the recorders in place of the real commands.
+struct MergeShell {
+    explicit MergeShell(bool recording = false)
+        : app(recording ? std::make_unique<engine::Session>(doc::Document::from_text("Dear"), recording_registry())
+                        : std::make_unique<engine::Session>(doc::Document::from_text("Dear")),
+              PlatformHooks{}, nullptr) {
+        merge_sent.clear();
+        merge_replies.clear();
+        merge_failures.clear();
+    }
+    // The dialog a name opens, as scripts read it; null for none.
+    Json open(std::string_view name) {
+        return dialogs::open_named(app, name, Json::object()) ? app.dialog->to_json() : Json();
+    }
+    // One frame of the open dialog, with Enter held (a key pressed in this frame) or not.
+    void frame(bool enter) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = enter;
+        ImGui::NewFrame();
+        dialogs::show(app);
+        ImGui::Render();
+    }
+    // Draws the dialog once, then presses Enter on it.
+    void confirm() {
+        frame(false);
+        frame(true);
+        frame(false);
+    }
+    void load(const char* csv) { ASSERT_TRUE(app.run("mailings.recipients", Json{{"csv", csv}})); }
+    std::string name() const { return app.dialog ? std::string(app.dialog->name()) : std::string(); }
+    ZuvaApp app;
+};
+
+TEST(MailMergeDialogs, TheRecipientListOpensWithTheSessionsListOrANewOne) {
+    MergeShell s;
+    const Json fresh = Json::parse(R"({"dialog": "recipientList",
+        "fields": ["First Name", "Last Name", "Address", "City", "Postal Code"],
+        "rows": [["", "", "", "", ""]], "message": "",
+        "filter": {"open": false, "rules": [], "sort": [["", false], ["", false], ["", false]]}})");
+    EXPECT_EQ(s.open("recipientList"), fresh) << "no list loaded: a new one";
+    s.load("Name,City\nAnn,Paris\nBob,Lyon");
+    ASSERT_TRUE(s.app.run("mailings.filterRecipients",
+                          Json{{"rules", {{{"field", "City"}, {"op", "contains"}, {"value", "ar"}, {"join", "and"}}}},
+                               {"sort", {{{"field", "Name"}, {"descending", true}}}}}));
+    EXPECT_EQ(s.open("recipientList"), Json::parse(R"({"dialog": "recipientList",
+        "fields": ["Name", "City"], "rows": [["Ann", "Paris"], ["Bob", "Lyon"]], "message": "",
+        "filter": {"open": true, "rules": [{"field": "City", "op": "contains", "value": "ar", "or": false}],
+                   "sort": [["Name", true], ["", false], ["", false]]}})"));
+    EXPECT_EQ(s.name(), "recipientList");
+    EXPECT_EQ(s.open("newRecipientList"), fresh) << "a new list whatever the session holds";
+    EXPECT_EQ(s.name(), "recipientList");
+}
+
+TEST(MailMergeDialogs, TheOtherKindsOpenWithTheirPrefill) {
+    MergeShell s;
+    struct Case {
+        const char* name;
+        const char* kind;  // the kind name the open dialog answers to
+        const char* json;
+    };
+    const Case empty[] = {
+        {"insertMergeField", "insertMergeField", R"({"dialog": "insertMergeField", "fields": [], "field": ""})"},
+        {"ruleIf", "ruleIf",
+         R"({"dialog": "mergeRule", "rule": "IF", "fields": [], "field": "", "value": "", "then": "", "els": ""})"},
+        {"fieldCode", "fieldCode", R"({"dialog": "fieldCode", "code": "", "edit": false, "message": ""})"},
+        {"findRecipient", "findRecipient", R"({"dialog": "findRecipient", "text": "", "message": ""})"},
+        // The checks are not available yet: their reports are built from null.
+        {"matchFields", "matchFields", R"({"dialog": "matchFields", "fields": [], "address": null})"},
+        {"checkErrors", "checkErrors", R"({"dialog": "checkErrors", "unknown": [], "records": 0})"},
+    };
+    for (const Case& c : empty) {
+        EXPECT_EQ(s.open(c.name), Json::parse(c.json)) << c.name;
+        EXPECT_EQ(s.name(), c.kind);
+    }
+    EXPECT_EQ(s.open("editFieldCode"), Json()) << "no field at the caret: nothing opens";
+    EXPECT_FALSE(s.app.dialog);
+
+    s.load("Title,Name\nDr,Ann");
+    EXPECT_EQ(s.open("insertMergeField"),
+              Json::parse(R"({"dialog": "insertMergeField", "fields": ["Title", "Name"], "field": "Title"})"));
+    const Json skip = s.open("ruleSkipIf");
+    EXPECT_EQ(skip["rule"], "SKIPIF");
+    EXPECT_EQ(skip["fields"], Json::array({"Title", "Name"}));
+    EXPECT_EQ(skip["field"], "Title");
+    EXPECT_EQ(s.name(), "ruleSkipIf");
+    EXPECT_EQ(s.app.dialog->title(), "Skip Record If");
+}
+
+TEST(MailMergeDialogs, EditFieldCodeShowsTheCodeOfTheFieldAtTheCaret) {
+    MergeShell s;
+    auto para = s.app.session->doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(para);
+    ASSERT_TRUE((*para)->insert_object(4, doc::para::obj::Field{"AUTHOR \\* Upper", "", false, false, "", true}, {}));
+    s.app.session->selection = engine::Selection::caret(doc::Pos::body(0, 5));
+    EXPECT_EQ(s.open("editFieldCode"),
+              Json::parse(R"({"dialog": "fieldCode", "code": "AUTHOR \\* Upper", "edit": true, "message": ""})"));
+    EXPECT_EQ(s.name(), "editFieldCode");
+    EXPECT_EQ(s.app.dialog->title(), "Edit Field Code");
+}
+
+TEST(MailMergeDialogs, ReportsAreBuiltFromTheChecksResults) {
+    struct Case {
+        const char* id;
+        const char* result;
+        const char* json;  // null: no dialog
+    };
+    const Case cases[] = {
+        {"mailings.checkErrors", R"({"unknownFields": ["Title", 3], "records": -1})",
+         R"({"dialog": "checkErrors", "unknown": ["Title"], "records": 0})"},
+        {"mailings.checkErrors", R"({"unknownFields": [], "records": 12})",
+         R"({"dialog": "checkErrors", "unknown": [], "records": 12})"},
+        {"mailings.checkErrors", R"({"unknownFields": "Title", "records": 2.5})",
+         R"({"dialog": "checkErrors", "unknown": [], "records": 0})"},
+        {"mailings.checkErrors", "null", R"({"dialog": "checkErrors", "unknown": [], "records": 0})"},
+        {"mailings.matchFields", R"({"fields": ["Name", null, "City"], "address": {"city": "City", "title": 4}})",
+         R"({"dialog": "matchFields", "fields": ["Name", "City"], "address": {"city": "City", "title": 4}})"},
+        {"mailings.matchFields", R"({"fields": ["Name"]})",
+         R"({"dialog": "matchFields", "fields": ["Name"], "address": null})"},
+        {"mailings.matchFields", "[1, 2]", R"({"dialog": "matchFields", "fields": [], "address": null})"},
+        {"mailings.preview", R"({"unknownFields": ["Title"]})", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto d = dialogs::Dialog::report(c.id, Json::parse(c.result));
+        if (!c.json) {
+            EXPECT_FALSE(d) << c.id;
+            continue;
+        }
+        ASSERT_TRUE(d) << c.id;
+        EXPECT_EQ(d->to_json(), Json::parse(c.json)) << c.id << " " << c.result;
+    }
+}
+
+TEST(MailMergeDialogs, RuleAndFieldCodeArguments) {
+    dialogs::MergeRuleForm rule;
+    rule.field = "  ";
+    EXPECT_FALSE(dialogs::rule_params(rule)) << "a blank field sends nothing";
+    rule.field = " City ";
+    rule.value = " Paris ";
+    rule.then = "Bonjour";
+    rule.els = "Hello ";
+    EXPECT_EQ(*dialogs::rule_params(rule), Json::parse(R"({"rule": "IF", "field": "City", "value": " Paris ",
+                                                          "then": "Bonjour", "else": "Hello "})"));
+    rule.rule = "SKIPIF";
+    EXPECT_EQ(*dialogs::rule_params(rule), Json::parse(R"({"rule": "SKIPIF", "field": "City", "value": " Paris "})"))
+        << "Skip Record If sends no then and no else";
+    rule.rule = "skipif";
+    EXPECT_EQ((*dialogs::rule_params(rule))["rule"], "IF") << "only SKIPIF itself skips";
+
+    dialogs::FieldCodeForm code;
+    code.code = " \t";
+    EXPECT_FALSE(dialogs::field_code_command(code));
+    code.code = "  PAGE \\* roman ";
+    EXPECT_EQ(*dialogs::field_code_command(code),
+              (std::pair<std::string, Json>{"insert.field", Json{{"instr", "PAGE \\* roman"}}}));
+    code.edit = true;
+    EXPECT_EQ(*dialogs::field_code_command(code),
+              (std::pair<std::string, Json>{"fields.setCode", Json{{"code", "PAGE \\* roman"}}}));
+}
+
+TEST(MailMergeDialogs, FilterPanelButtons) {
+    dialogs::RecipientFilter f;
+    dialogs::add_condition(f, {});
+    ASSERT_EQ(f.rules.size(), 1u);
+    EXPECT_EQ(f.rules[0].field, "") << "no field offered: a condition without a field";
+    EXPECT_EQ(f.params(), Json::parse(R"({"rules": [], "sort": []})"));
+    const std::vector<std::string> offered = dialogs::offered_fields({"  ", " City ", "Name"});
+    dialogs::add_condition(f, offered);
+    EXPECT_EQ(f.rules[1].field, "City");
+    EXPECT_EQ(f.rules[1].op, 0);
+    while (f.rules.size() < dialogs::RecipientFilter::kMaxConditions) dialogs::add_condition(f, offered);
+    dialogs::add_condition(f, offered);
+    EXPECT_EQ(f.rules.size(), 64u) << "the 65th condition is not added";
+    f.open = true;
+    f.sort[1] = {"Name", true};
+    dialogs::clear_filter(f);
+    EXPECT_TRUE(f.rules.empty());
+    EXPECT_EQ(f.sort[1], (std::pair<std::string, bool>{}));
+    EXPECT_TRUE(f.open) << "Clear All leaves the panel shown";
+}
+
+TEST(MailMergeDialogs, RecipientListWidthFollowsTheFields) {
+    EXPECT_FLOAT_EQ(dialogs::recipient_list_width(1, 8), 340);  // 230 raised
+    EXPECT_FLOAT_EQ(dialogs::recipient_list_width(3, 8), 8 + 34 + 3 * 154 + 18 + 16);
+    EXPECT_FLOAT_EQ(dialogs::recipient_list_width(20, 8), 720);
+}
+
+// OK on the Recipient List: the table is checked first, then loaded, then filtered when the
+// filter names a field; a failure keeps the dialog open with what was typed.
+TEST(MailMergeDialogs, RecipientListOkChecksLoadsAndFilters) {
+    ToolkitContext toolkit;
+    MergeShell s(true);
+    s.open("newRecipientList");
+    auto* form = s.app.dialog->get<dialogs::RecipientListForm>();
+    s.confirm();
+    ASSERT_TRUE(s.app.dialog) << "nothing typed: the dialog stays";
+    form = s.app.dialog->get<dialogs::RecipientListForm>();
+    EXPECT_EQ(form->message, "Type at least one recipient.");
+    form->fields[1] = " first name";
+    form->rows[0][0] = "Ann";
+    s.confirm();
+    form = s.app.dialog->get<dialogs::RecipientListForm>();
+    EXPECT_EQ(form->message, "Field names must be different.");
+    EXPECT_EQ(form->rows[0][0], "Ann");
+    EXPECT_TRUE(merge_sent.empty()) << "a refused table never reaches the engine";
+
+    form->fields = {"Name", "City"};
+    form->rows = {{"Ann", "Paris"}, {" ", ""}, {"Bob", "Lyon"}};
+    form->filter.rules.push_back({"City", 8, "ar", false});
+    form->filter.rules.push_back({"", 0, "x", true});
+    form->filter.sort[2] = {"Name", true};
+    merge_failures["mailings.filterRecipients"] = "the filter failed";
+    s.confirm();
+    ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.dialog->get<dialogs::RecipientListForm>()->message, "the filter failed");
+    ASSERT_EQ(merge_sent.size(), 2u);
+    EXPECT_EQ(merge_sent[0],
+              (std::pair<std::string, Json>{
+                  "mailings.recipients",
+                  Json::parse(R"({"fields": ["Name", "City"], "rows": [["Ann", "Paris"], ["Bob", "Lyon"]]})")}));
+    EXPECT_EQ(merge_sent[1], (std::pair<std::string, Json>{"mailings.filterRecipients", Json::parse(R"({
+        "rules": [{"field": "City", "op": "contains", "value": "ar", "join": "and"}],
+        "sort": [{"field": "Name", "descending": true}]})")}));
+
+    merge_failures.clear();
+    merge_sent.clear();
+    s.confirm();
+    EXPECT_FALSE(s.app.dialog) << "loaded and filtered: closed";
+    EXPECT_EQ(merge_sent.size(), 2u);
+
+    // Without a field in the filter only the list is loaded.
+    s.open("newRecipientList");
+    s.app.dialog->get<dialogs::RecipientListForm>()->rows[0][2] = "1 Main St";
+    s.app.dialog->get<dialogs::RecipientListForm>()->filter.rules.push_back({"", 0, "x", false});
+    merge_sent.clear();
+    s.confirm();
+    EXPECT_FALSE(s.app.dialog);
+    ASSERT_EQ(merge_sent.size(), 1u);
+    EXPECT_EQ(merge_sent[0].first, "mailings.recipients");
+}
+
+// A workbook of several sheets asks for the sheet; the choice loads it with the sheet's number.
+TEST(MailMergeDialogs, SelectTableLoadsTheChosenSheet) {
+    ToolkitContext toolkit;
+    MergeShell s(true);
+    merge_replies["mailings.recipients"] = Json{{"sheets", {"Staff", 7, "Clients", "Old"}}, {"chooseSheet", true}};
+    const auto asked = dialogs::load_recipients(s.app, Json{{"path", "/tmp/people.xlsx"}});
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.dialog->to_json(), Json::parse(R"({"dialog": "selectTable",
+        "sheets": ["Staff", "Clients", "Old"], "selected": 0, "headers": true, "message": ""})"));
+    s.app.dialog->get<dialogs::SelectTableForm>()->selected = 2;
+    s.app.dialog->get<dialogs::SelectTableForm>()->headers = false;
+    merge_failures["mailings.recipients"] = "that sheet is empty";
+    s.confirm();
+    ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.dialog->get<dialogs::SelectTableForm>()->message, "that sheet is empty");
+    EXPECT_EQ(merge_sent.back().second, Json::parse(R"({"path": "/tmp/people.xlsx", "sheet": 3, "headers": false})"));
+    merge_failures.clear();
+    merge_replies["mailings.recipients"] = Json{{"fields", {"Name"}}, {"records", 4}};
+    s.confirm();
+    EXPECT_FALSE(s.app.dialog);
+}
+
+// Each small dialog's confirm button: the arguments it sends and whether it stays open.
+TEST(MailMergeDialogs, ConfirmingSendsTheTrimmedArguments) {
+    ToolkitContext toolkit;
+    struct Case {
+        const char* name;
+        void (*fill)(dialogs::Dialog&);
+        const char* fails;  // the recorded command fails with this text; null: it succeeds
+        const char* command;
+        const char* args;
+        const char* message;  // the dialog stays open showing it; null: it closes
+    };
+    const Case cases[] = {
+        {"insertMergeField", [](dialogs::Dialog& d) { d.get<dialogs::MergeFieldForm>()->field = " Last Name "; },
+         nullptr, "mailings.insertField", R"({"field": "Last Name"})", nullptr},
+        {"insertMergeField", [](dialogs::Dialog& d) { d.get<dialogs::MergeFieldForm>()->field = "City"; }, "no merge",
+         "mailings.insertField", R"({"field": "City"})", nullptr},
+        {"ruleIf",
+         [](dialogs::Dialog& d) {
+             auto* f = d.get<dialogs::MergeRuleForm>();
+             f->field = "City ";
+             f->value = "Paris";
+             f->then = "Bonjour";
+         },
+         "no rules", "mailings.rules", R"({"rule": "IF", "field": "City", "value": "Paris", "then": "Bonjour",
+                                           "else": ""})",
+         nullptr},
+        {"ruleSkipIf",
+         [](dialogs::Dialog& d) {
+             auto* f = d.get<dialogs::MergeRuleForm>();
+             f->field = "Paid";
+             f->value = "no";
+             f->then = "left from an If rule";
+         },
+         nullptr, "mailings.rules", R"({"rule": "SKIPIF", "field": "Paid", "value": "no"})", nullptr},
+        {"fieldCode", [](dialogs::Dialog& d) { d.get<dialogs::FieldCodeForm>()->code = " NUMPAGES "; }, nullptr,
+         "insert.field", R"({"instr": "NUMPAGES"})", nullptr},
+        {"fieldCode", [](dialogs::Dialog& d) { d.get<dialogs::FieldCodeForm>()->code = "BOGUS"; }, "unknown field",
+         "insert.field", R"({"instr": "BOGUS"})", "unknown field"},
+        {"findRecipient", [](dialogs::Dialog& d) { d.get<dialogs::FindRecipientForm>()->text = "  Ann "; },
+         "no recipient matches", "mailings.findRecipient", R"({"text": "Ann"})", "no recipient matches"},
+        {"findRecipient", [](dialogs::Dialog& d) { d.get<dialogs::FindRecipientForm>()->text = "Bob"; }, nullptr,
+         "mailings.findRecipient", R"({"text": "Bob"})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.args);
+        MergeShell s(true);
+        s.open(c.name);
+        ASSERT_TRUE(s.app.dialog);
+        c.fill(*s.app.dialog);
+        if (c.fails) merge_failures[c.command] = c.fails;
+        s.confirm();
+        ASSERT_EQ(merge_sent.size(), 1u);
+        EXPECT_EQ(merge_sent[0], (std::pair<std::string, Json>{c.command, Json::parse(c.args)}));
+        if (c.message) {
+            ASSERT_TRUE(s.app.dialog) << "a refusal keeps the dialog open";
+            EXPECT_EQ(s.app.dialog->to_json()["message"], c.message);
+        } else {
+            EXPECT_FALSE(s.app.dialog);
+            // The dialogs that close whatever the answer leave a refusal in the status line.
+            if (c.fails) {
+                EXPECT_EQ(s.app.inspect()["status"], c.fails);
+            }
+        }
+    }
+    // Blank fields and texts send nothing and keep the dialog.
+    for (const char* name : {"insertMergeField", "ruleIf", "fieldCode", "findRecipient"}) {
+        MergeShell s(true);
+        s.open(name);
+        if (auto* f = s.app.dialog->get<dialogs::FindRecipientForm>()) f->text = " \t ";
+        if (auto* f = s.app.dialog->get<dialogs::MergeRuleForm>()) f->field = "   ";
+        s.confirm();
+        EXPECT_TRUE(merge_sent.empty()) << name;
+        EXPECT_EQ(s.name(), name);
+    }
+}
+
+TEST(MailMergeDialogs, TheReportsCloseWithEitherButton) {
+    ToolkitContext toolkit;
+    MergeShell s(true);
+    merge_replies["mailings.checkErrors"] = Json{{"unknownFields", {"Title", "Nickname"}}, {"records", 3}};
+    EXPECT_EQ(s.open("checkErrors"),
+              Json::parse(R"({"dialog": "checkErrors", "unknown": ["Title", "Nickname"], "records": 3})"));
+    s.confirm();
+    EXPECT_FALSE(s.app.dialog);
+    EXPECT_EQ(merge_sent.size(), 1u) << "opening asked once; closing runs nothing";
+}
+
+// The command entry: a merge check that succeeds shows its report in place of the open dialog,
+// and the dialog-backed commands without their arguments open their dialogs.
+TEST(MailMergeDialogs, TheCommandEntryOpensTheDialogs) {
+    {
+        MergeShell s(true);
+        s.open("findRecipient");
+        merge_replies["mailings.matchFields"] = Json{{"fields", {"Name"}}, {"address", {{"firstName", "Name"}}}};
+        ASSERT_TRUE(s.app.run("mailings.matchFields", Json::object()));
+        EXPECT_EQ(s.app.dialog->to_json(), Json::parse(R"({"dialog": "matchFields", "fields": ["Name"],
+                                                          "address": {"firstName": "Name"}})"));
+        merge_replies["mailings.checkErrors"] = Json{{"unknownFields", Json::array()}, {"records", 1}};
+        ASSERT_TRUE(s.app.run("mailings.checkErrors", Json::object()));
+        EXPECT_EQ(s.name(), "checkErrors");
+        merge_failures["mailings.matchFields"] = "no list";
+        EXPECT_FALSE(s.app.run("mailings.matchFields", Json::object()));
+        EXPECT_EQ(s.name(), "checkErrors") << "a failed check leaves the open dialog";
+        ASSERT_TRUE(s.app.run("mailings.insertField", Json{{"field", "Name"}}));
+        EXPECT_EQ(s.name(), "checkErrors") << "other commands show no report";
+    }
+    MergeShell s;
+    s.load("Name,City\nAnn,Paris");
+    struct Case {
+        const char* id;
+        const char* args;
+        const char* pending;
+    };
+    const Case cases[] = {
+        {"mailings.recipients", "{}", "recipientList"},
+        {"mailings.editRecipients", "{}", "recipientList"},
+        {"mailings.insertField", "{}", "insertMergeField"},
+        {"mailings.findRecipient", "{}", "findRecipient"},
+        {"mailings.rules", "{}", "ruleIf"},
+        {"mailings.rules", R"({"rule": "SKIPIF"})", "ruleSkipIf"},
+    };
+    for (const Case& c : cases) {
+        s.app.dialog.reset();
+        const auto r = s.app.run(c.id, Json::parse(c.args));
+        ASSERT_TRUE(r) << c.id;
+        EXPECT_EQ(*r, (Json{{"pending", c.pending}})) << c.id;
+        EXPECT_EQ(s.name(), c.pending) << c.id;
+    }
+    EXPECT_EQ(s.app.dialog->to_json()["fields"], Json::array({"Name", "City"}));
+    // Edit Field Code with no field at the caret answers pending and opens nothing.
+    const auto r = s.app.run("fields.setCode", Json::object());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, (Json{{"pending", "editFieldCode"}}));
+    EXPECT_FALSE(s.app.dialog);
+}
+
+}  // namespace
+}  // namespace quirewell::interface
