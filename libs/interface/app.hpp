@@ -43,7 +43,6 @@ namespace quirewell::interface {
 namespace colors {
 struct ColorsDialog;
 }
-struct CustomizeDialog;
 namespace dialogs {
 struct RecipientFilter;
 struct RecipientList;
@@ -53,12 +52,6 @@ struct FileBrowser;
 }
 namespace panes {
 struct Memory;
-}
-namespace dialogs_lists {
-struct TrackForm;
-}
-namespace dialogs_layout {
-struct LanguageForm;
 }
 namespace confirm {
 struct EncryptForm;
@@ -198,13 +191,10 @@ public:
     bool colors_dialog_open = false;
     std::map<uint32_t, std::string> color_field_results;
     bool canvas_focus_request = false;
-    std::unique_ptr<CustomizeDialog> customize;                   // Customize Ribbon or Customize Keyboard, when open
     std::optional<std::string> change_picture;                    // the media a pending Change Picture replaces
     std::unique_ptr<dialogs::RecipientFilter> recipient_filter;   // the Filter and Sort dialog while open
     std::optional<uint8_t> about_tab;                             // the About dialog's tab while it is open
     std::unique_ptr<panes::Memory> pane_memory;                   // the side panes between frames
-    std::unique_ptr<dialogs_lists::TrackForm> track_form;         // the Track Changes Options dialog while open
-    std::unique_ptr<dialogs_layout::LanguageForm> language_form;  // the Language dialog while open
     std::unique_ptr<dialogs::RecipientList> recipient_list;       // the Recipient List dialog while open
     std::unique_ptr<confirm::EncryptForm> encrypt_form;           // Encrypt with Password while open
     std::unique_ptr<confirm::DiscardForm> discard_form;           // the recovery-copy discard question while open
