@@ -1292,7 +1292,9 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     ImGui::SetCursorScreenPos(amin);
     ImGui::InvisibleButton("##pages", ImVec2(std::max(area.w, 1.0f), std::max(area.h, 1.0f)));
     ImGui::SetItemAllowOverlap();  // the balloons over the pages take their own clicks
-    const bool hovered = ImGui::IsItemHovered();
+    // A dialog window floats over the pages without blocking them: while one is open the pointer
+    // does not reach the document.
+    const bool hovered = ImGui::IsItemHovered() && !app.modal_open();
     c.viewport_rect = area;
 
     // The pages.
