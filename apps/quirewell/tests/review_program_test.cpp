@@ -175,7 +175,9 @@ TEST(ReviewProgram, LanguageDialogMarksTheSelection) {
     ASSERT_EQ(p.call("ui.dialog", {{"name", "language"}})["result"], (Json{{"dialog", "language"}}));
     frames(p);
     Json dialog = inspect(p)["dialog"];
-    EXPECT_EQ(dialog, (Json{{"dialog", "layout"}, {"form", "language"}, {"lang", "en-US"}, {"noProof", false}, {"detect", true}}));
+    EXPECT_EQ(
+        dialog,
+        (Json{{"dialog", "layout"}, {"form", "language"}, {"lang", "en-US"}, {"noProof", false}, {"detect", true}}));
     ASSERT_TRUE(shots.take(p, "dialog"));
     p.call("ui.key", {{"key", "Escape"}});
     frames(p);

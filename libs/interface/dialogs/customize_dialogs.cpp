@@ -14,10 +14,10 @@
 #include "interface/app.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/chrome/fonts.hpp"
-#include "interface/dialogs/arm.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
+#include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {
@@ -186,7 +186,8 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
         form.selected = rows.empty() ? TreeItem{} : rows.front().item;
     TreeItem& sel = form.selected;
     const auto tabs = app.session->ribbon.effective_tabs();
-    const bool custom_tab = std::any_of(tabs.begin(), tabs.end(), [&](const auto& t) { return t.custom && t.name == sel.tab; });
+    const bool custom_tab =
+        std::any_of(tabs.begin(), tabs.end(), [&](const auto& t) { return t.custom && t.name == sel.tab; });
     const bool in_group = sel.group.has_value();
 
     // The middle column.
@@ -602,8 +603,10 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
     const engine::RibbonLayout& layout = app.session->ribbon;
     if (button("Reset\u2026", form.page == 0 ? !layout.tabs.empty() : layout.qat.has_value())) form.confirmReset = true;
     ImGui::SameLine();
+    // Escape closes as Close does, except while the rename field holds the keyboard.
+    const bool escape = !form.renaming && dialogs::escape_pressed();
     dialogs::RightToLeft row;
-    return row.primary(i18n::t("Close"));
+    return row.primary(i18n::t("Close")) || escape;
 }
 
 }  // namespace dialogs_ribbon

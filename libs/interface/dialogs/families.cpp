@@ -92,8 +92,12 @@ std::optional<Dialog> open_tabs(ZuvaApp&, const OpenContext& c) { return Dialog(
 std::optional<Dialog> open_borders(ZuvaApp&, const OpenContext& c) {
     return Dialog(BordersForm{{std::string(c.name)}, c.name == "pageBorders" ? 1 : c.name == "shading" ? 2 : 0});
 }
-std::optional<Dialog> open_define_list(ZuvaApp&, const OpenContext& c) { return Dialog(ListForm{{std::string(c.name)}}); }
-std::optional<Dialog> open_control(ZuvaApp&, const OpenContext& c) { return Dialog(ControlForm{{std::string(c.name)}}); }
+std::optional<Dialog> open_define_list(ZuvaApp&, const OpenContext& c) {
+    return Dialog(ListForm{{std::string(c.name)}});
+}
+std::optional<Dialog> open_control(ZuvaApp&, const OpenContext& c) {
+    return Dialog(ControlForm{{std::string(c.name)}});
+}
 std::optional<Dialog> open_note_options(ZuvaApp&, const OpenContext& c) {
     return Dialog(NoteForm{{std::string(c.name)}});
 }

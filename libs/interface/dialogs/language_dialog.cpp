@@ -9,8 +9,8 @@
 #include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/dialogs/arm.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
 
 namespace quirewell::interface::dialogs_layout {
 

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/forward.hpp"
-#include "interface/forward.hpp"
 #include "interface/chrome/language_names.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface {
 

@@ -7,9 +7,9 @@
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
-#include "interface/chrome/i18n.hpp"
 
 namespace quirewell::interface::dialogs_lists {
 

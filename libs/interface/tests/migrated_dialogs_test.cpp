@@ -68,8 +68,9 @@ TEST(MovedDialogs, TrackOptionsFormIsBoxed) {
 
 TEST(MovedDialogs, LanguageFormSitsBesideTheFamilyTag) {
     Shell s;
-    EXPECT_EQ(s.opened("language"),
-              (json{{"dialog", "layout"}, {"form", "language"}, {"lang", "en-US"}, {"noProof", false}, {"detect", true}}));
+    EXPECT_EQ(
+        s.opened("language"),
+        (json{{"dialog", "layout"}, {"form", "language"}, {"lang", "en-US"}, {"noProof", false}, {"detect", true}}));
 }
 
 TEST(MovedDialogs, RibbonFormOnEitherPage) {
