@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "frame_waits.hpp"
 #include "window_shots.hpp"
 
 namespace moved_dialogs {
@@ -42,8 +43,11 @@ TEST(MigratedDialogsProgram, TrackChangesOptionsEditsAndAppliesItsForm) {
     Shots shots("moved-track");
     ASSERT_EQ(run(p, "review.trackingOptions", {{"insertColor", "#c00000"}})["ok"], true);
     bind(p, "review.trackingOptions", "Mod+Alt+F9");
+    frames(p, 3);
     // The command without settings opens the dialog on the current options.
     key(p, kModAltF9);
+    ASSERT_TRUE(until([&] { return dialog_of(p).is_object(); }));
+    frames(p);
     Json d = dialog_of(p);
     ASSERT_EQ(d["dialog"], "trackOptions") << d.dump();
     EXPECT_EQ(d["form"]["insertColor"], "C00000");
@@ -85,7 +89,10 @@ TEST(MigratedDialogsProgram, LanguageMarksTheSelectionOnOkOnly) {
     ASSERT_EQ(run(p, "document.setText", {{"text", "Bonjour"}})["ok"], true);
     ASSERT_EQ(run(p, "select.all")["ok"], true);
     bind(p, "review.language", "Mod+Alt+F9");
+    frames(p, 3);
     key(p, kModAltF9);
+    ASSERT_TRUE(until([&] { return dialog_of(p).is_object(); }));
+    frames(p);
     Json d = dialog_of(p);
     EXPECT_EQ(
         d, (Json{{"dialog", "layout"}, {"form", "language"}, {"lang", "en-US"}, {"noProof", false}, {"detect", true}}));
@@ -164,7 +171,7 @@ TEST(MigratedDialogsProgram, CustomizeKeyboardAssignsTheCapturedChord) {
     ASSERT_EQ(d["dialog"], "customizeKeyboard") << d.dump();
     const std::string command = d["form"]["command"];
     key(p, kModAltF9);
-    EXPECT_EQ(dialog_of(p)["form"]["pressed"], "Mod+Alt+F9");
+    EXPECT_TRUE(until([&] { return dialog_of(p)["form"]["pressed"] == "Mod+Alt+F9"; })) << dialog_of(p).dump();
     ASSERT_TRUE(shots.take(p, "pressed"));
     click(p, 504, 618);  // Assign
     d = dialog_of(p)["form"];
