@@ -2,6 +2,8 @@
 // opens them, their kind names and the JSON scripts read.
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
 #include <memory>
 #include <string>
 
@@ -9,12 +11,14 @@
 
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/track_options.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -124,6 +128,67 @@ TEST(MovedDialogs, CommandsWithoutArgumentsOpenThem) {
         s.app.close_dialogs();
         EXPECT_FALSE(s.app.dialog);
     }
+}
+
+// Frames of the dialog window without a display: Enter confirms, Escape cancels.
+struct Frames {
+    ToolkitContext toolkit;
+    void operator()(ZuvaApp& app, ImGuiKey key = ImGuiKey_COUNT) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        for (ImGuiKey k : {ImGuiKey_Enter, ImGuiKey_Escape}) io.KeysDown[io.KeyMap[k]] = k == key;
+        ImGui::NewFrame();
+        dialogs::show(app);
+        ImGui::Render();
+    }
+};
+
+TEST(MovedDialogs, TrackOptionsOkSendsTheEditedFormAndEscapeDropsIt) {
+    Frames frame;
+    Shell s;
+    (void)s.opened("trackChangesOptions");
+    frame(s.app);
+    s.app.dialog->get<dialogs_lists::TrackForm>()->ink = false;
+    frame(s.app, ImGuiKey_Escape);
+    EXPECT_FALSE(s.app.dialog);
+    EXPECT_TRUE(s.app.session->prefs.markup.ink) << "Escape applies nothing";
+
+    (void)s.opened("trackChangesOptions");
+    frame(s.app);
+    s.app.dialog->get<dialogs_lists::TrackForm>()->ink = false;
+    frame(s.app, ImGuiKey_Enter);
+    EXPECT_FALSE(s.app.dialog);
+    EXPECT_FALSE(s.app.session->prefs.markup.ink) << "Enter confirms";
+}
+
+TEST(MovedDialogs, TheCustomisationDialogsStayUntilClosed) {
+    Frames frame;
+    for (const char* name : {"customizeRibbon", "customizeQuickAccess", "customizeKeyboard"}) {
+        SCOPED_TRACE(name);
+        Shell s;
+        (void)s.opened(name);
+        frame(s.app);
+        frame(s.app, ImGuiKey_Enter);
+        EXPECT_TRUE(s.app.dialog) << "there is nothing to confirm";
+    }
+    Shell s;
+    (void)s.opened("customizeRibbon");
+    frame(s.app);
+    frame(s.app, ImGuiKey_Escape);
+    EXPECT_FALSE(s.app.dialog);
+}
+
+TEST(MovedDialogs, RibbonChangesKeepTheirRefusalAsTheMessage) {
+    Shell s;
+    dialogs_ribbon::RibbonForm form = dialogs_ribbon::read(s.app, 0);
+    EXPECT_FALSE(dialogs_ribbon::change(s.app, form, json{{"hide", "Nowhere"}}));
+    EXPECT_NE(form.message.find("Nowhere"), std::string::npos) << form.message;
+    const auto r = dialogs_ribbon::change(s.app, form, json{{"newTab", {{"after", "Home"}}}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["tab"], "New Tab");
+    EXPECT_EQ(form.message, "");
+    EXPECT_EQ(dialogs_ribbon::label_of(s.app, "no.such"), "no.such");
+    EXPECT_EQ(dialogs_ribbon::read(s.app, 0).selected.tab, s.app.session->ribbon.effective_tabs().front().name);
 }
 
 }  // namespace
