@@ -144,6 +144,17 @@ TEST(MigratedDialogsProgram, CustomizeRibbonChangesTheLayoutAtOnce) {
     EXPECT_EQ(d["selected"], (Json{{"tab", "New Tab"}, {"group", "New Group"}, {"command", nullptr}})) << d.dump();
     EXPECT_EQ(d["message"], "");
     ASSERT_TRUE(shots.take(p, "new-tab"));
+    // Rename… takes the group's name into the field; Enter renames the group and keeps it selected.
+    click(p, 1003, 578);
+    EXPECT_EQ(dialog_of(p)["form"]["renaming"], "New Group");
+    ASSERT_EQ(p.call("ui.text", {{"text", "Mine"}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(dialog_of(p)["form"]["renaming"], "Mine");
+    ASSERT_TRUE(shots.take(p, "renaming"));
+    key(p, {{"key", "Return"}});
+    d = dialog_of(p)["form"];
+    EXPECT_EQ(d["renaming"], nullptr) << d.dump();
+    EXPECT_EQ(d["selected"], (Json{{"tab", "New Tab"}, {"group", "Mine"}, {"command", nullptr}}));
     // The toolbar page selects its first command.
     click(p, 417, 222);
     d = dialog_of(p)["form"];

@@ -233,7 +233,8 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
     }
     ImGui::SameLine();
     const bool can_rename = !sel.command && (in_group || custom_tab);
-    if (button("Rename\u2026", can_rename)) form.renaming = in_group ? *sel.group : sel.tab;
+    const bool rename_started = button("Rename\u2026", can_rename);
+    if (rename_started) form.renaming = in_group ? *sel.group : sel.tab;
     if (form.renaming) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Name:").c_str());
@@ -241,7 +242,10 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
         ImGui::SetNextItemWidth(140);
         char buf[256] = {};
         form.renaming->copy(buf, sizeof buf - 1);
-        const bool entered = ImGui::InputText("##rb_rename", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue);
+        // The field takes the keyboard when the rename starts, its text selected.
+        if (rename_started) ImGui::SetKeyboardFocusHere();
+        const bool entered = ImGui::InputText("##rb_rename", buf, sizeof buf,
+                                              ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
         *form.renaming = buf;
         ImGui::SameLine();
         const bool ok = button("OK", true) || entered;
