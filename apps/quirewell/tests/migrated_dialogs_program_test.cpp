@@ -27,14 +27,18 @@ void key(Program& p, Json keys) {
     frames(p);
 }
 
-// Binds a chord to a command, so that pressing it runs the command with no arguments, as a
-// button does.
-void bind(Program& p, const std::string& command, const std::string& chord) {
-    const Json r = run(p, "tools.customizeKeyboard", {{"assign", {{"command", command}, {"key", chord}}}});
-    ASSERT_EQ(r["ok"], true) << r.dump();
-}
-
 const Json kModAltF9 = {{"key", "F9"}, {"cmd", true}, {"alt", true}};
+
+// Runs a command with no arguments, as a button does: binds Mod+Alt+F9 to it and presses the
+// chord; then waits for the dialog it opens.
+void run_by_shortcut(Program& p, const std::string& command) {
+    const Json r = run(p, "tools.customizeKeyboard", {{"assign", {{"command", command}, {"key", "Mod+Alt+F9"}}}});
+    ASSERT_EQ(r["ok"], true) << r.dump();
+    frames(p, 3);
+    key(p, kModAltF9);
+    ASSERT_TRUE(until([&] { return dialog_of(p).is_object(); }));
+    frames(p);
+}
 
 TEST(MigratedDialogsProgram, TrackChangesOptionsEditsAndAppliesItsForm) {
     REQUIRE_DISPLAY();
@@ -42,12 +46,8 @@ TEST(MigratedDialogsProgram, TrackChangesOptionsEditsAndAppliesItsForm) {
     ASSERT_TRUE(p.started());
     Shots shots("moved-track");
     ASSERT_EQ(run(p, "review.trackingOptions", {{"insertColor", "#c00000"}})["ok"], true);
-    bind(p, "review.trackingOptions", "Mod+Alt+F9");
-    frames(p, 3);
     // The command without settings opens the dialog on the current options.
-    key(p, kModAltF9);
-    ASSERT_TRUE(until([&] { return dialog_of(p).is_object(); }));
-    frames(p);
+    run_by_shortcut(p, "review.trackingOptions");
     Json d = dialog_of(p);
     ASSERT_EQ(d["dialog"], "trackOptions") << d.dump();
     EXPECT_EQ(d["form"]["insertColor"], "C00000");
@@ -88,11 +88,7 @@ TEST(MigratedDialogsProgram, LanguageMarksTheSelectionOnOkOnly) {
     Shots shots("moved-language");
     ASSERT_EQ(run(p, "document.setText", {{"text", "Bonjour"}})["ok"], true);
     ASSERT_EQ(run(p, "select.all")["ok"], true);
-    bind(p, "review.language", "Mod+Alt+F9");
-    frames(p, 3);
-    key(p, kModAltF9);
-    ASSERT_TRUE(until([&] { return dialog_of(p).is_object(); }));
-    frames(p);
+    run_by_shortcut(p, "review.language");
     Json d = dialog_of(p);
     EXPECT_EQ(
         d, (Json{{"dialog", "layout"}, {"form", "language"}, {"lang", "en-US"}, {"noProof", false}, {"detect", true}}));
