@@ -161,6 +161,24 @@ TEST(MovedDialogs, TrackOptionsOkSendsTheEditedFormAndEscapeDropsIt) {
     EXPECT_FALSE(s.app.session->prefs.markup.ink) << "Enter confirms";
 }
 
+TEST(MovedDialogs, ARefusedLanguageStaysOpenWithTheChoiceAndSaysWhy) {
+    Frames frame;
+    Shell s;
+    (void)s.opened("language");
+    frame(s.app);
+    s.app.dialog->get<dialogs::LayoutDialog>()->language->lang = "no tag";
+    frame(s.app, ImGuiKey_Enter);
+    ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.dialog->to_json()["lang"], "no tag");
+    ASSERT_TRUE(s.app.status_message);
+    EXPECT_NE(s.app.status_message->find("language tag"), std::string::npos) << *s.app.status_message;
+    // A language it knows closes the dialog.
+    s.app.dialog->get<dialogs::LayoutDialog>()->language->lang = "pl-PL";
+    frame(s.app);
+    frame(s.app, ImGuiKey_Enter);
+    EXPECT_FALSE(s.app.dialog);
+}
+
 TEST(MovedDialogs, TheCustomisationDialogsStayUntilClosed) {
     Frames frame;
     for (const char* name : {"customizeRibbon", "customizeQuickAccess", "customizeKeyboard"}) {
