@@ -145,20 +145,17 @@ double ZuvaApp::now_ms() {
 }
 
 bool ZuvaApp::modal_open() const {
-    return dialog || save_prompt || customize || colors_dialog || about_tab || track_form || language_form ||
-           encrypt_form || discard_form || file_browser || notice || loss_form;
+    return dialog || save_prompt || colors_dialog || about_tab || encrypt_form || discard_form || file_browser ||
+           notice || loss_form;
 }
 
 void ZuvaApp::close_dialogs() {
     options_open = false;
     dialog.reset();
-    customize.reset();
     colors_dialog.reset();
     about_tab.reset();
     save_prompt.reset();
     quit_after_prompt = false;
-    track_form.reset();
-    language_form.reset();
     encrypt_form.reset();
     discard_form.reset();
     notice.reset();
@@ -267,12 +264,8 @@ namespace {
 // The dialog a command opens instead of running when it comes without the settings it needs.
 // Opens a dialog of the dialog modules by name; false for a name they do not know.
 bool open_dialog_named(ZuvaApp& app, std::string_view name) {
-    if (name == "trackChangesOptions")
-        dialogs_lists::open(app);
-    else if (name == "encryptPassword")
+    if (name == "encryptPassword")
         confirm::open_encrypt(app);
-    else if (name == "language")
-        dialogs_layout::open(app);
     else
         return false;
     if (app.host) app.host->request_repaint();
@@ -752,17 +745,12 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
             ui.backstage = true;
             ui.backstagePage = "print";
             options_open = false;
-        } else if (open && open != "customizeRibbon" && open != "customizeKeyboard") {
-            // The other names are dialogs; a name that is not one opens nothing.
+        } else if (open) {
+            // The other names are dialogs; a name that is not one opens nothing. The ribbon
+            // customisation opens on the toolbar page when the command asked for it.
+            const auto page = text(last_args, "page");
+            if (open == "customizeRibbon" && (page == "qat" || page == "quickAccess")) open = "customizeQuickAccess";
             if (auto d = dialogs::Dialog::open(*this, *open, request)) dialog = std::move(d);
-        } else if (open == "customizeRibbon" || open == "customizeKeyboard") {
-            if (open == "customizeRibbon") {
-                dialogs_ribbon::open(*this, text(last_args, "page") == "qat" ? 1 : 0);
-            } else {
-                customize = std::make_unique<CustomizeDialog>();
-                customize->kind = CustomizeDialog::Kind::keyboard;
-                customize->keyboard = dialogs_keyboard::KeyboardForm::read(*this);
-            }
         }
     }
 }
@@ -1142,15 +1130,6 @@ Json ZuvaApp::inspect() const {
             {"name", "saveChanges"},
             {"dialog", "saveChanges"},
             {"form", {{"name", save_prompt->name}, {"then", save_prompt->command}, {"message", save_prompt->message}}}};
-    if (customize) {
-        const bool ribbon = customize->kind == CustomizeDialog::Kind::ribbon;
-        out["dialog"] = {{"name", ribbon ? "customizeRibbon" : "customizeKeyboard"},
-                         {"dialog", ribbon ? "customizeRibbon" : "customizeKeyboard"},
-                         {"form", ribbon ? customize->ribbon.to_json() : customize->keyboard.to_json()}};
-    }
-    if (language_form)
-        out["dialog"] = {
-            {"name", "language"}, {"dialog", "layout"}, {"form", Json::parse(language_form->to_json().dump())}};
     if (encrypt_form)
         out["dialog"] = {{"name", "encryptPassword"},
                          {"dialog", "encryptPassword"},
@@ -1164,10 +1143,6 @@ Json ZuvaApp::inspect() const {
     if (loss_form)
         out["dialog"] = {
             {"name", "saveLoss"}, {"dialog", "saveLoss"}, {"form", Json::parse(loss_form->to_json().dump())}};
-    if (track_form)
-        out["dialog"] = {{"name", "trackChangesOptions"},
-                         {"dialog", "trackOptions"},
-                         {"form", Json::parse(track_form->to_json().dump())}};
     if (about_tab) {
         static constexpr const char* kTabs[] = {"about", "contributors", "models"};
         out["dialog"] = {

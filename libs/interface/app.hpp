@@ -43,18 +43,11 @@ namespace quirewell::interface {
 namespace colors {
 struct ColorsDialog;
 }
-struct CustomizeDialog;
 namespace file_browser {
 struct FileBrowser;
 }
 namespace panes {
 struct Memory;
-}
-namespace dialogs_lists {
-struct TrackForm;
-}
-namespace dialogs_layout {
-struct LanguageForm;
 }
 namespace confirm {
 struct EncryptForm;
@@ -195,18 +188,15 @@ public:
     bool colors_dialog_open = false;
     std::map<uint32_t, std::string> color_field_results;
     bool canvas_focus_request = false;
-    std::unique_ptr<CustomizeDialog> customize;                   // Customize Ribbon or Customize Keyboard, when open
-    std::optional<std::string> change_picture;                    // the media a pending Change Picture replaces
-    std::optional<uint8_t> about_tab;                             // the About dialog's tab while it is open
-    std::unique_ptr<panes::Memory> pane_memory;                   // the side panes between frames
-    std::unique_ptr<dialogs_lists::TrackForm> track_form;         // the Track Changes Options dialog while open
-    std::unique_ptr<dialogs_layout::LanguageForm> language_form;  // the Language dialog while open
-    std::unique_ptr<confirm::EncryptForm> encrypt_form;           // Encrypt with Password while open
-    std::unique_ptr<confirm::DiscardForm> discard_form;           // the recovery-copy discard question while open
-    std::unique_ptr<confirm::NoticeForm> notice;                  // a message about a file until it is dismissed
-    std::unique_ptr<confirm::LossForm> loss_form;                 // the question before a save that loses columns
-    std::optional<std::string> read_aloud_announced;              // the read-aloud error last shown in the status line
-    std::optional<ScreenRect> read_aloud_rect;                    // the read-aloud player as last drawn
+    std::optional<std::string> change_picture;           // the media a pending Change Picture replaces
+    std::optional<uint8_t> about_tab;                    // the About dialog's tab while it is open
+    std::unique_ptr<panes::Memory> pane_memory;          // the side panes between frames
+    std::unique_ptr<confirm::EncryptForm> encrypt_form;  // Encrypt with Password while open
+    std::unique_ptr<confirm::DiscardForm> discard_form;  // the recovery-copy discard question while open
+    std::unique_ptr<confirm::NoticeForm> notice;         // a message about a file until it is dismissed
+    std::unique_ptr<confirm::LossForm> loss_form;        // the question before a save that loses columns
+    std::optional<std::string> read_aloud_announced;     // the read-aloud error last shown in the status line
+    std::optional<ScreenRect> read_aloud_rect;           // the read-aloud player as last drawn
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
     // browser; the folder the last browser showed; the template file picked for the templates dialog.
     std::optional<file_dialogs::PendingDialog> pending_dialog;

@@ -515,14 +515,11 @@ void ZuvaApp::ui_frame() {
     }
     ImGui::End();
     if (save_prompt) save_changes_prompt(*this, t);
-    customize::show(*this);
     dialogs::show(*this);
     file_browser_frame();
     colors::show(*this);
     read_aloud::show(*this);
     credits::about_dialog(*this);
-    dialogs_lists::track_options(*this);
-    dialogs_layout::language_dialog(*this);
     confirm::show(*this);
     // A web page a command asked for (the Support button) opens once, in the system browser.
     if (auto url = std::exchange(canvas.open_url, std::nullopt); url && host) host->open_url(*url);

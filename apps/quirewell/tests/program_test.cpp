@@ -428,7 +428,7 @@ TEST(Program, OptionsAndRibbonCommandsReachTheWindow) {
     p.call("tools.customizeRibbon", {{"page", "qat"}});
     Json customize = p.call("ui.inspect")["result"]["dialog"];
     EXPECT_EQ(customize["dialog"], "customizeRibbon");
-    EXPECT_EQ(customize["form"]["page"], "qat");
+    EXPECT_EQ(customize["form"]["page"], "quickAccess");
     drawn();
     p.call("tools.customizeKeyboard");
     drawn();

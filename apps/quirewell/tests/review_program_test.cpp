@@ -118,7 +118,7 @@ TEST(ReviewProgram, TrackChangesOptionsDialogAppliesTheForm) {
               (Json{{"dialog", "trackChangesOptions"}}));
     frames(p);
     Json dialog = inspect(p)["dialog"];
-    ASSERT_EQ(dialog["name"], "trackChangesOptions");
+    ASSERT_EQ(dialog["dialog"], "trackOptions");
     EXPECT_EQ(dialog["form"]["insertColor"], "C00000");
     EXPECT_EQ(dialog["form"]["deleteColor"], "");
     EXPECT_EQ(dialog["form"]["changedLines"], "left");
@@ -132,7 +132,7 @@ TEST(ReviewProgram, TrackChangesOptionsDialogAppliesTheForm) {
     // OK (Enter on the focused OK button is not used: the button is clicked) sends the form.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "trackChangesOptions"}})["ok"], true);
     frames(p);
-    EXPECT_EQ(inspect(p)["dialog"]["name"], "trackChangesOptions");
+    EXPECT_EQ(inspect(p)["dialog"]["dialog"], "trackOptions");
 }
 
 TEST(ReviewProgram, ReadAloudPlayerFollowsAndDrivesReading) {
@@ -175,8 +175,9 @@ TEST(ReviewProgram, LanguageDialogMarksTheSelection) {
     ASSERT_EQ(p.call("ui.dialog", {{"name", "language"}})["result"], (Json{{"dialog", "language"}}));
     frames(p);
     Json dialog = inspect(p)["dialog"];
-    ASSERT_EQ(dialog["name"], "language");
-    EXPECT_EQ(dialog["form"], (Json{{"lang", "en-US"}, {"noProof", false}, {"detect", true}}));
+    EXPECT_EQ(
+        dialog,
+        (Json{{"dialog", "layout"}, {"form", "language"}, {"lang", "en-US"}, {"noProof", false}, {"detect", true}}));
     ASSERT_TRUE(shots.take(p, "dialog"));
     p.call("ui.key", {{"key", "Escape"}});
     frames(p);

@@ -24,9 +24,12 @@ std::string document_text(Program& p) { return p.call("document.text")["result"]
 std::string shown_dialog(Program& p) {
     const Json ui = p.call("ui.inspect")["result"];
     if (ui["fileBrowser"].is_object()) return "fileBrowser";
-    if (!ui["dialog"].is_object()) return std::string();
     const Json& d = ui["dialog"];
-    return d.contains("name") ? d["name"].get<std::string>() : d.value("dialog", std::string());
+    if (!d.is_object()) return std::string();
+    if (d.contains("name") && d["name"].is_string()) return d["name"].get<std::string>();
+    // A dialog of the one dialog slot names its kind by its tag, a family by its form.
+    if (d.contains("form") && d["form"].is_string()) return d["form"].get<std::string>();
+    return d.value("dialog", std::string());
 }
 
 struct DialogCase {
@@ -46,7 +49,7 @@ TEST(WindowInputProgram, ModalDialogsTakeEveryKeyClickAndWheelTurn) {
         {"the colour dialog", "ui.dialog", {{"name", "colors"}}, "colors"},
         {"About", "ui.dialog", {{"name", "about"}}, "about"},
         {"Language", "ui.dialog", {{"name", "language"}}, "language"},
-        {"Track Changes Options", "ui.dialog", {{"name", "trackChangesOptions"}}, "trackChangesOptions"},
+        {"Track Changes Options", "ui.dialog", {{"name", "trackChangesOptions"}}, "trackOptions"},
         {"Encrypt with Password", "ui.dialog", {{"name", "encryptPassword"}}, "encryptPassword"},
         {"the recipient list with its Filter and Sort", "ui.dialog", {{"name", "recipientList"}}, "recipientList"},
         {"a new recipient list", "ui.dialog", {{"name", "newRecipientList"}}, "recipientList"},

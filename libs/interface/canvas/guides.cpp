@@ -37,6 +37,7 @@ std::vector<Guide> candidates(const std::vector<frame::Box>& others, const frame
 Snap snap(const std::vector<Guide>& cands, const frame::Box& moving, float threshold) {
     Snap out;
     if (!std::isfinite(threshold) || threshold < 0) return out;
+    // The vertical guides first, then the horizontal ones; an axis that did not snap touches nothing.
     for (bool vertical : {true, false}) {
         const auto edges = marks(moving, vertical);
         std::optional<float> best;
@@ -47,15 +48,15 @@ Snap snap(const std::vector<Guide>& cands, const frame::Box& moving, float thres
                 if (std::fabs(d) <= threshold && (!best || std::fabs(d) < std::fabs(*best))) best = d;
             }
         }
-        (vertical ? out.dx : out.dy) = best.value_or(0.0f);
-    }
-    const frame::Box moved{moving.x + out.dx, moving.y + out.dy, moving.w, moving.h};
-    for (const Guide& g : cands) {
-        const auto edges = marks(moved, g.vertical);
-        const bool touches =
-            std::any_of(edges.begin(), edges.end(), [&](float e) { return std::fabs(g.pos - e) <= 0.01f; });
-        if (touches && std::find(out.touching.begin(), out.touching.end(), g) == out.touching.end())
-            out.touching.push_back(g);
+        if (!best) continue;
+        (vertical ? out.dx : out.dy) = *best;
+        for (const Guide& g : cands) {
+            if (g.vertical != vertical || !std::isfinite(g.pos)) continue;
+            const bool touches =
+                std::any_of(edges.begin(), edges.end(), [&](float e) { return std::fabs(e + *best - g.pos) <= 0.01f; });
+            if (touches && std::find(out.touching.begin(), out.touching.end(), g) == out.touching.end())
+                out.touching.push_back(g);
+        }
     }
     return out;
 }

@@ -16,6 +16,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -59,31 +60,46 @@ std::vector<dialogs_keyboard::Entry> category_entries(const engine::Registry& re
     return out;
 }
 
-// The chooser of both dialogs: categories beside the commands of the chosen one.
-void chooser(ZuvaApp& app, std::string& category, std::string& command, const char* categories_id,
-             const char* commands_id, float height) {
+// The chooser of both dialogs: categories beside the commands of the chosen one. Picking a
+// category chooses its first command. True when the chosen command changed.
+struct ChooserLook {
+    const char* categories_id;
+    const char* commands_id;
+    float categories_width, commands_width, height;
+};
+
+bool chooser(ZuvaApp& app, std::string& category, std::string& command, const ChooserLook& look) {
     const engine::Registry& registry = *app.session->registry;
+    bool changed = false;
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Categories:").c_str());
-    if (auto c = dialogs_keyboard::list(categories_id, category_entries(registry), 150, height, category)) {
+    if (auto c = dialogs_keyboard::list(look.categories_id, category_entries(registry), look.categories_width,
+                                        look.height, category)) {
         category = *c;
         auto cmds = dialogs_keyboard::commands(registry, category);
         command = cmds.empty() ? std::string() : cmds.front().first;
+        changed = true;
     }
     ImGui::EndGroup();
     ImGui::SameLine();
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Commands:").c_str());
-    if (auto c =
-            dialogs_keyboard::list(commands_id, dialogs_keyboard::commands(registry, category), 220, height, command))
+    if (auto c = dialogs_keyboard::list(look.commands_id, dialogs_keyboard::commands(registry, category),
+                                        look.commands_width, look.height, command)) {
         command = *c;
+        changed = true;
+    }
     ImGui::EndGroup();
+    return changed;
 }
 
-// Up and Down about the middle of lists `height` high.
+// Half the list height less 10 points, on the 1/32-point grid: where the middle buttons start.
+float middle_gap(float height) { return std::round((height / 2 - 10) * 32) / 32; }
+
+// Up and Down about the middle of lists `height` high; -1, 1 or 0.
 int move_buttons(float height, bool enabled) {
     ImGui::BeginGroup();
-    ImGui::Dummy(ImVec2(0, std::round((height / 2 - 10) * 32) / 32));
+    ImGui::Dummy(ImVec2(0, middle_gap(height)));
     int by = 0;
     if (button("Up", enabled, 56)) by = -1;
     if (button("Down", enabled, 56)) by = 1;
@@ -91,134 +107,191 @@ int move_buttons(float height, bool enabled) {
     return by;
 }
 
-std::string title_of(const ZuvaApp& app, std::string_view id) {
-    const auto* record = app.session->registry->get(id);
-    return record ? i18n::t(std::string(record->title)) : std::string(id);
+// The dimmed line under the chooser: where the chosen command sits, and its id.
+void location_line(ZuvaApp& app, std::string_view command) {
+    if (const auto* record = app.session->registry->get(command)) {
+        ImGui::Dummy(ImVec2(0, 4));
+        ImGui::TextDisabled("%s", (i18n::location(record->location) + " \u00B7 " + std::string(command)).c_str());
+    }
 }
 
-// The ribbon tree: tabs with their shown switch, the user's groups and their commands.
-void tree_rows(ZuvaApp& app, dialogs_ribbon::RibbonForm& form) {
+// The first tab of the layout (or of the built-in tabs), no group, no command.
+dialogs_ribbon::TreeItem first_tab(const ZuvaApp& app) {
+    const auto tabs = app.session->ribbon.effective_tabs();
+    return {tabs.empty() ? std::string() : tabs.front().name, std::nullopt, std::nullopt};
+}
+
+// One drawn row of the ribbon tree.
+struct Row {
+    dialogs_ribbon::TreeItem item;
+    std::string label;
+    std::optional<bool> shown;  // a tab's check box; none for groups and commands
+    int depth = 0;
+};
+
+std::vector<Row> tree_rows(const ZuvaApp& app) {
+    std::vector<Row> rows;
+    const std::string custom = i18n::t("(Custom)");
     for (const engine::TabEntry& tab : app.session->ribbon.effective_tabs()) {
-        ImGui::PushID(tab.name.c_str());
-        bool shown = !tab.hidden;
-        if (ImGui::Checkbox("##shown", &shown))
-            dialogs_ribbon::change(app, form, Json{{shown ? "show" : "hide", tab.name}});
-        ImGui::SameLine();
-        dialogs_ribbon::TreeItem row{tab.name, std::nullopt, std::nullopt};
-        const std::string label = tab.custom ? tab.name : i18n::t(tab.name);
-        if (ImGui::Selectable(label.c_str(), form.selected == row)) form.selected = row;
+        rows.push_back({{tab.name, std::nullopt, std::nullopt},
+                        tab.custom ? tab.name + " " + custom : i18n::t(tab.name),
+                        !tab.hidden,
+                        0});
         for (const engine::CustomGroup& g : tab.groups) {
-            ImGui::PushID(g.name.c_str());
-            dialogs_ribbon::TreeItem grow{tab.name, g.name, std::nullopt};
-            ImGui::Indent(24);
-            if (ImGui::Selectable(g.name.c_str(), form.selected == grow)) form.selected = grow;
-            ImGui::Indent(16);
-            for (const std::string& c : g.commands) {
-                dialogs_ribbon::TreeItem crow{tab.name, g.name, c};
-                ImGui::PushID(c.c_str());
-                if (ImGui::Selectable(title_of(app, c).c_str(), form.selected == crow)) form.selected = crow;
-                ImGui::PopID();
-            }
-            ImGui::Unindent(40);
-            ImGui::PopID();
+            rows.push_back({{tab.name, g.name, std::nullopt}, g.name + " " + custom, std::nullopt, 1});
+            for (const std::string& c : g.commands)
+                rows.push_back({{tab.name, g.name, c}, dialogs_ribbon::label_of(app, c), std::nullopt, 2});
         }
+    }
+    return rows;
+}
+
+// The tree: a tab's check box shows or hides it at once; a click on a label selects the row.
+void tree(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, const std::vector<Row>& rows, float height) {
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 2));
+    ImGui::BeginChild("rb_tree", ImVec2(250 + 4, height + 4), true);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, ImGui::GetStyle().ItemSpacing.y));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        ImGui::PushID(static_cast<int>(i));
+        if (row.depth > 0) ImGui::Indent(row.depth == 1 ? 24.0f : 40.0f);
+        if (row.shown) {
+            bool shown = *row.shown;
+            if (ImGui::Checkbox("##shown", &shown))
+                dialogs_ribbon::change(app, form, Json{{shown ? "show" : "hide", row.item.tab}});
+            ImGui::SameLine();
+        }
+        if (ImGui::Selectable(row.label.c_str(), form.selected == row.item)) {
+            form.selected = row.item;
+            form.renaming.reset();
+        }
+        if (row.depth > 0) ImGui::Unindent(row.depth == 1 ? 24.0f : 40.0f);
         ImGui::PopID();
     }
+    ImGui::PopStyleVar();
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
 }
 
-void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form) {
-    constexpr float h = 300;
-    heading("Choose a command");
-    chooser(app, form.category, form.command, "rb_categories", "rb_commands", h);
-    ImGui::SameLine();
+std::optional<std::string> text_member(const std::optional<Json>& result, const char* name) {
+    if (!result || !result->is_object()) return std::nullopt;
+    const auto it = result->find(name);
+    return it != result->end() && it->is_string() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
+}
+
+void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
+    using dialogs_ribbon::TreeItem;
+    const std::vector<Row> rows = tree_rows(app);
+    if (std::none_of(rows.begin(), rows.end(), [&](const Row& r) { return r.item == form.selected; }))
+        form.selected = rows.empty() ? TreeItem{} : rows.front().item;
+    TreeItem& sel = form.selected;
+    const auto tabs = app.session->ribbon.effective_tabs();
+    const bool custom_tab =
+        std::any_of(tabs.begin(), tabs.end(), [&](const auto& t) { return t.custom && t.name == sel.tab; });
+    const bool in_group = sel.group.has_value();
+
+    // The middle column.
     ImGui::BeginGroup();
-    ImGui::Dummy(ImVec2(0, h / 2 - 10));
-    const auto& sel = form.selected;
-    if (form.page == 0) {
-        const bool in_group = sel && sel->group;
-        if (button("Add >>", in_group && !form.command.empty(), 90))
-            dialogs_ribbon::change(
-                app, form, Json{{"add", {{"tab", sel->tab}, {"group", *sel->group}, {"command", form.command}}}});
-        if (button("<< Remove", sel.has_value(), 90)) {
-            if (dialogs_ribbon::change(app, form, Json{{"remove", dialogs_ribbon::address(*sel)}}))
-                form.selected.reset();
-        }
-    } else {
-        if (button("Add >>", !form.command.empty(), 90)) {
-            if (dialogs_ribbon::change(app, form, Json{{"qatAdd", form.command}})) form.toolbar_selected = form.command;
-        }
-        if (button("<< Remove", !form.toolbar_selected.empty(), 90)) {
-            dialogs_ribbon::change(app, form, Json{{"qatRemove", form.toolbar_selected}});
-            form.toolbar_selected.clear();
+    ImGui::Dummy(ImVec2(0, middle_gap(height)));
+    const bool can_add = in_group && !form.command.empty();
+    if (button("Add >>", can_add, 96)) {
+        Json add = Json{{"tab", sel.tab}, {"group", *sel.group}, {"command", form.command}};
+        if (sel.command) add["after"] = *sel.command;
+        if (dialogs_ribbon::change(app, form, Json{{"add", add}})) sel = TreeItem{sel.tab, sel.group, form.command};
+    }
+    if (!can_add && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", i18n::t("Pick a custom group (New Group makes one)").c_str());
+    if (button("<< Remove", in_group || custom_tab, 96)) {
+        if (dialogs_ribbon::change(app, form, Json{{"remove", dialogs_ribbon::address(sel)}})) {
+            if (sel.command)
+                sel.command.reset();
+            else
+                sel.group.reset();
         }
     }
     ImGui::EndGroup();
-    ImGui::SameLine();
+    ImGui::SameLine(0, 4);
+
+    // The right column: the tree with its move buttons, then the rows of buttons under it.
     ImGui::BeginGroup();
-    ImGui::TextUnformatted(i18n::t(form.page == 0 ? "Ribbon tabs" : "Quick Access Toolbar").c_str());
-    ImGui::BeginChild("rb_tree", ImVec2(260, h + 4), true);
-    if (form.page == 0) {
-        tree_rows(app, form);
-    } else {
-        for (const std::string& id : app.session->ribbon.effective_qat()) {
-            ImGui::PushID(id.c_str());
-            if (ImGui::Selectable(title_of(app, id).c_str(), form.toolbar_selected == id)) form.toolbar_selected = id;
-            ImGui::PopID();
-        }
-    }
-    ImGui::EndChild();
-    ImGui::EndGroup();
+    heading("Ribbon tabs");
+    tree(app, form, rows, height);
     ImGui::SameLine();
-    const int by = move_buttons(h, form.page == 0 ? sel.has_value() : !form.toolbar_selected.empty());
-    if (by != 0) {
-        if (form.page == 0) {
-            Json move = dialogs_ribbon::address(*sel);
-            move["by"] = by;
-            dialogs_ribbon::change(app, form, Json{{"move", move}});
-        } else {
-            dialogs_ribbon::change(app, form, Json{{"qatMove", {{"command", form.toolbar_selected}, {"by", by}}}});
+    if (const int by = move_buttons(height, true)) {
+        Json move = dialogs_ribbon::address(sel);
+        move["by"] = by;
+        dialogs_ribbon::change(app, form, Json{{"move", move}});
+    }
+    if (button("New Tab", true)) {
+        const auto r = dialogs_ribbon::change(app, form, Json{{"newTab", {{"after", sel.tab}}}});
+        if (auto tab = text_member(r, "tab")) sel = TreeItem{*tab, std::string("New Group"), std::nullopt};
+    }
+    ImGui::SameLine();
+    if (button("New Group", true)) {
+        const auto r = dialogs_ribbon::change(app, form, Json{{"newGroup", {{"tab", sel.tab}}}});
+        if (auto group = text_member(r, "group")) sel = TreeItem{sel.tab, *group, std::nullopt};
+    }
+    ImGui::SameLine();
+    const bool can_rename = !sel.command && (in_group || custom_tab);
+    const bool rename_started = button("Rename\u2026", can_rename);
+    if (rename_started) form.renaming = in_group ? *sel.group : sel.tab;
+    if (form.renaming) {
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(i18n::t("Name:").c_str());
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(140);
+        char buf[256] = {};
+        form.renaming->copy(buf, sizeof buf - 1);
+        // The field takes the keyboard when the rename starts, its text selected.
+        if (rename_started) ImGui::SetKeyboardFocusHere();
+        const bool entered = ImGui::InputText("##rb_rename", buf, sizeof buf,
+                                              ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        *form.renaming = buf;
+        ImGui::SameLine();
+        const bool ok = button("OK", true) || entered;
+        ImGui::SameLine();
+        const bool cancel = button("Cancel", true);
+        if (ok) {
+            Json rename = dialogs_ribbon::address(sel);
+            rename["to"] = *std::exchange(form.renaming, std::nullopt);
+            const auto r = dialogs_ribbon::change(app, form, Json{{"rename", rename}});
+            if (auto name = text_member(r, "name")) {
+                if (in_group)
+                    sel.group = *name;
+                else
+                    sel.tab = *name;
+            }
+        } else if (cancel) {
+            form.renaming.reset();
         }
     }
-    ImGui::Dummy(ImVec2(0, 6));
-    if (form.page == 0) {
-        if (button("New Tab", true)) {
-            Json args = Json::object();
-            if (sel) args["after"] = sel->tab;
-            auto r = app.session->run("tools.customizeRibbon", Json{{"newTab", args}});
-            if (r && r->contains("tab"))
-                form.selected = dialogs_ribbon::TreeItem{(*r)["tab"], std::nullopt, std::nullopt};
-            form.message = r ? "" : r.error().message();
-        }
-        ImGui::SameLine();
-        if (button("New Group", sel.has_value())) {
-            auto r = app.session->run("tools.customizeRibbon", Json{{"newGroup", {{"tab", sel->tab}}}});
-            if (r && r->contains("group"))
-                form.selected = dialogs_ribbon::TreeItem{sel->tab, (*r)["group"].get<std::string>(), std::nullopt};
-            form.message = r ? "" : r.error().message();
-        }
-        ImGui::SameLine();
+    ImGui::EndGroup();
+}
+
+void qat_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
+    const std::vector<std::string> qat = app.session->ribbon.effective_qat();
+    const auto on_toolbar = [&](std::string_view id) { return std::find(qat.begin(), qat.end(), id) != qat.end(); };
+    if (!on_toolbar(form.qatSelected)) form.qatSelected = qat.empty() ? std::string() : qat.front();
+    const bool chosen = !form.qatSelected.empty();
+
+    ImGui::BeginGroup();
+    ImGui::Dummy(ImVec2(0, middle_gap(height)));
+    if (button("Add >>", !form.command.empty() && !on_toolbar(form.command), 96)) {
+        if (dialogs_ribbon::change(app, form, Json{{"qatAdd", form.command}})) form.qatSelected = form.command;
     }
-    if (!form.confirmReset) {
-        if (button("Reset\u2026", true)) form.confirmReset = true;
-    } else {
-        ImGui::TextUnformatted(
-            i18n::t(form.page == 0 ? "Restore the built-in tabs?" : "Restore the built-in Quick Access Toolbar?")
-                .c_str());
-        ImGui::SameLine();
-        if (button("Yes", true)) {
-            dialogs_ribbon::change(app, form, Json{{"reset", form.page == 0 ? "ribbon" : "qat"}});
-            form.selected.reset();
-            form.toolbar_selected.clear();
-            form.confirmReset = false;
-        }
-        ImGui::SameLine();
-        if (button("No", true)) form.confirmReset = false;
-    }
-    if (!form.message.empty()) {
-        ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().red.packed());
-        ImGui::TextWrapped("%s", form.message.c_str());
-        ImGui::PopStyleColor();
-    }
+    if (button("<< Remove", chosen, 96)) dialogs_ribbon::change(app, form, Json{{"qatRemove", form.qatSelected}});
+    ImGui::EndGroup();
+    ImGui::SameLine(0, 4);
+
+    ImGui::BeginGroup();
+    heading("Quick Access Toolbar");
+    std::vector<dialogs_keyboard::Entry> entries;
+    for (const std::string& id : qat) entries.emplace_back(id, dialogs_ribbon::label_of(app, id));
+    if (auto id = dialogs_keyboard::list("rb_qat", entries, 250, height, form.qatSelected)) form.qatSelected = *id;
+    ImGui::SameLine();
+    if (const int by = move_buttons(height, chosen))
+        dialogs_ribbon::change(app, form, Json{{"qatMove", {{"command", form.qatSelected}, {"by", by}}}});
+    ImGui::EndGroup();
 }
 
 // The chord field: takes the keyboard when clicked or when nothing else holds it, and while it
@@ -256,12 +329,12 @@ bool capture(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     return escape;
 }
 
-// Draws the keyboard page; true when Escape was pressed in the chord field.
+// Draws the keyboard dialog; true when Close was clicked or Escape pressed in the chord field.
 bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
-    constexpr float h = 220;
     const engine::Registry& registry = *app.session->registry;
     heading("Choose a command");
-    chooser(app, form.category, form.command, "kb_categories", "kb_commands", h);
+    if (chooser(app, form.category, form.command, ChooserLook{"kb_categories", "kb_commands", 170, 300, 170}))
+        form.current.clear();
     heading("Choose a shortcut");
     std::vector<dialogs_keyboard::Entry> keys;
     if (!form.command.empty())
@@ -271,14 +344,14 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
         form.current = keys.empty() ? std::string() : keys.front().first;
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Keys for this command:").c_str());
-    if (auto k = dialogs_keyboard::list("kb_current", keys, 220, 80, form.current)) form.current = *k;
+    if (auto k = dialogs_keyboard::list("kb_current", keys, 170, 70, form.current)) form.current = *k;
     ImGui::EndGroup();
     ImGui::SameLine();
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("New shortcut:").c_str());
     const bool escape = capture(app, form);
+    ImGui::Dummy(ImVec2(0, 4));
     if (!form.pressed.empty()) {
-        ImGui::Dummy(ImVec2(0, 4));
         const auto* record = app.session->keymap.resolve(registry, form.pressed);
         ImGui::TextUnformatted(
             record ? i18n::fmt(i18n::t("Now used by {command}"), {{"command", i18n::t(std::string(record->title))}})
@@ -286,11 +359,8 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
                    : i18n::t("Not used by any command").c_str());
     }
     ImGui::EndGroup();
-    if (const auto* record = registry.get(form.command)) {
-        ImGui::Dummy(ImVec2(0, 4));
-        ImGui::TextDisabled("%s", (i18n::location(record->location) + " \u00B7 " + form.command).c_str());
-    }
-    ImGui::Dummy(ImVec2(0, 6));
+    location_line(app, form.command);
+    ImGui::Dummy(ImVec2(0, 8));
     if (form.confirmReset) {
         ImGui::TextUnformatted(i18n::t("Remove every custom shortcut and restore the built-in keys?").c_str());
         if (button("Yes", true)) {
@@ -323,7 +393,13 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     }
     ImGui::SameLine();
     if (button("Reset All\u2026", !app.session->keymap.empty())) form.confirmReset = true;
-    return escape;
+    ImGui::SameLine();
+    bool close = false;
+    {
+        dialogs::RightToLeft row;
+        close = row.primary(i18n::t("Close"));
+    }
+    return close || escape;
 }
 
 }  // namespace
@@ -436,17 +512,17 @@ Json KeyboardForm::to_json() const {
 namespace dialogs_ribbon {
 
 void open(ZuvaApp& app, int page) {
-    app.customize = std::make_unique<CustomizeDialog>();
-    app.customize->kind = CustomizeDialog::Kind::ribbon;
-    app.customize->ribbon = read(app, page);
-    if (app.host) app.host->request_repaint();
+    (void)dialogs::open_named(app, page == 1 ? "customizeQuickAccess" : "customizeRibbon", Json::object());
 }
 
 RibbonForm read(const ZuvaApp& app, int page) {
     RibbonForm form;
     form.page = page;
-    const auto cmds = dialogs_keyboard::commands(*app.session->registry, "");
+    const auto cats = dialogs_keyboard::categories(*app.session->registry);
+    form.category = cats.empty() ? std::string() : cats.front();
+    const auto cmds = dialogs_keyboard::commands(*app.session->registry, form.category);
     form.command = cmds.empty() ? std::string() : cmds.front().first;
+    form.selected = first_tab(app);
     return form;
 }
 
@@ -457,69 +533,93 @@ Json address(const TreeItem& item) {
     return out;
 }
 
-bool change(ZuvaApp& app, RibbonForm& form, const Json& params) {
+std::optional<Json> change(ZuvaApp& app, RibbonForm& form, const Json& params) {
     auto r = app.session->run("tools.customizeRibbon", params);
     form.message = r ? std::string() : r.error().message();
-    return r.has_value();
+    if (!r) return std::nullopt;
+    return std::move(*r);
 }
 
-Json RibbonForm::to_json() const {
-    return Json{{"page", page == 0 ? "ribbon" : "qat"},
-                {"category", category},
-                {"command", command},
-                {"selected", selected ? address(*selected) : Json(nullptr)},
-                {"toolbarSelected", toolbar_selected},
-                {"message", message},
-                {"confirmReset", confirmReset}};
+std::string label_of(const ZuvaApp& app, std::string_view id) {
+    const auto* record = app.session->registry->get(id);
+    return record ? i18n::t(std::string(record->title)) : std::string(id);
+}
+
+nlohmann::ordered_json RibbonForm::to_json() const {
+    nlohmann::ordered_json o;
+    o["page"] = page == 1 ? "quickAccess" : "ribbon";
+    o["category"] = category;
+    o["command"] = command;
+    o["selected"] = {{"tab", selected.tab},
+                     {"group", selected.group ? Json(*selected.group) : Json(nullptr)},
+                     {"command", selected.command ? Json(*selected.command) : Json(nullptr)}};
+    o["qatSelected"] = qatSelected;
+    o["renaming"] = renaming ? Json(*renaming) : Json(nullptr);
+    o["confirmReset"] = confirmReset;
+    o["message"] = message;
+    return o;
+}
+
+bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
+    constexpr float kHeight = 300;
+    // The two pages.
+    for (int page : {0, 1}) {
+        if (page == 1) ImGui::SameLine();
+        const std::string label = i18n::t(page == 0 ? "Ribbon" : "Quick Access Toolbar");
+        if (ImGui::Selectable(label.c_str(), form.page == page, 0, ImGui::CalcTextSize(label.c_str())) &&
+            form.page != page) {
+            form.page = page;
+            form.renaming.reset();
+            form.confirmReset = false;
+            form.message.clear();
+        }
+    }
+    ImGui::Separator();
+    ImGui::BeginGroup();
+    heading("Choose a command");
+    chooser(app, form.category, form.command, ChooserLook{"rb_categories", "rb_commands", 150, 230, kHeight});
+    ImGui::EndGroup();
+    ImGui::SameLine(0, 4);
+    if (form.page == 1)
+        qat_page(app, form, kHeight);
+    else
+        ribbon_page(app, form, kHeight);
+    location_line(app, form.command);
+    if (!form.message.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().red.packed());
+        ImGui::TextWrapped("%s", form.message.c_str());
+        ImGui::PopStyleColor();
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+    if (form.confirmReset) {
+        ImGui::TextUnformatted(i18n::t(form.page == 0 ? "Remove every custom tab and group and show all tabs again?"
+                                                      : "Put the default commands back on the Quick Access Toolbar?")
+                                   .c_str());
+        if (button("Yes", true)) {
+            dialogs_ribbon::change(app, form, Json{{"reset", form.page == 0 ? "ribbon" : "qat"}});
+            form.selected = first_tab(app);
+            form.confirmReset = false;
+        }
+        ImGui::SameLine();
+        if (button("No", true)) form.confirmReset = false;
+        return false;
+    }
+    const engine::RibbonLayout& layout = app.session->ribbon;
+    if (button("Reset\u2026", form.page == 0 ? !layout.tabs.empty() : layout.qat.has_value())) form.confirmReset = true;
+    ImGui::SameLine();
+    // Escape closes as Close does, except while the rename field holds the keyboard.
+    const bool escape = !form.renaming && dialogs::escape_pressed();
+    dialogs::RightToLeft row;
+    return row.primary(i18n::t("Close")) || escape;
 }
 
 }  // namespace dialogs_ribbon
 
-// ---- the window ----
+// ---- the keyboard dialog ----
 
-namespace customize {
+namespace dialogs_keyboard {
 
-void show(ZuvaApp& app) {
-    if (!app.customize) return;
-    const char* id = "quirewell.customizeDialog";
-    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
-    ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
-    CustomizeDialog& d = *app.customize;
-    bool escape = false;
-    fonts::push(fonts::Family::semibold, 15.0f);
-    ImGui::TextUnformatted(
-        i18n::t(d.kind == CustomizeDialog::Kind::ribbon ? "Customize Ribbon" : "Customize Keyboard").c_str());
-    fonts::pop();
-    if (d.kind == CustomizeDialog::Kind::ribbon) {
-        if (ImGui::Selectable(i18n::t("Ribbon").c_str(), d.ribbon.page == 0, 0,
-                              ImGui::CalcTextSize(i18n::t("Ribbon").c_str())))
-            d.ribbon.page = 0;
-        ImGui::SameLine();
-        if (ImGui::Selectable(i18n::t("Quick Access Toolbar").c_str(), d.ribbon.page == 1, 0,
-                              ImGui::CalcTextSize(i18n::t("Quick Access Toolbar").c_str())))
-            d.ribbon.page = 1;
-        ImGui::Separator();
-        ribbon_page(app, d.ribbon);
-    } else {
-        escape = keyboard_page(app, d.keyboard);
-    }
-    ImGui::Dummy(ImVec2(0, 6));
-    const std::string close = i18n::t("Close");
-    ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(close.c_str()).x -
-                         ImGui::GetStyle().FramePadding.x * 2);
-    bool done = ImGui::Button(close.c_str()) || escape;
-    if (!done && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::IsAnyItemActive() &&
-        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-        done = true;
-    if (done) {
-        ImGui::CloseCurrentPopup();
-        app.customize.reset();
-    }
-    ImGui::EndPopup();
-}
+bool customize_keyboard(ZuvaApp& app, KeyboardForm& form) { return keyboard_page(app, form); }
 
-}  // namespace customize
+}  // namespace dialogs_keyboard
 }  // namespace quirewell::interface

@@ -1,7 +1,7 @@
 #pragma once
 // The Customize Ribbon and Customize Keyboard dialogs: their forms, the command chooser they
-// share and the modal window that shows whichever is open. Every change goes through the
-// commands tools.customizeRibbon and tools.customizeKeyboard.
+// share and their bodies inside the dialog window. Every change goes through the commands
+// tools.customizeRibbon and tools.customizeKeyboard at once; the dialogs have Close only.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +48,9 @@ struct KeyboardForm {
     nlohmann::json to_json() const;
 };
 
+// The dialog's body, each frame; true when Close was clicked or Escape pressed in the chord field.
+bool customize_keyboard(ZuvaApp& app, KeyboardForm& form);
+
 }  // namespace dialogs_keyboard
 
 namespace dialogs_ribbon {
@@ -64,35 +67,31 @@ struct RibbonForm {
     int page = 0;  // 0: the ribbon, 1: the Quick Access Toolbar
     std::string category;
     std::string command;
-    std::optional<TreeItem> selected;
-    std::string toolbar_selected;
-    std::string message;
+    TreeItem selected;
+    std::string qatSelected;
+    std::optional<std::string> renaming;  // the name being typed while a rename is in progress
     bool confirmReset = false;
+    std::string message;
 
-    nlohmann::json to_json() const;
+    // "page" is "ribbon" or "quickAccess"; the members in this order.
+    nlohmann::ordered_json to_json() const;
 };
 
+// The form on `page` (0 the ribbon, 1 the Quick Access Toolbar): the chooser's first category
+// and its first command, the layout's first tab selected.
 RibbonForm read(const ZuvaApp& app, int page);
-// Opens the dialog on `page` (0 the ribbon, 1 the Quick Access Toolbar) with its form read from
-// the session's ribbon layout, in place of a customisation dialog that was open.
+// Opens the dialog on `page` in place of whatever dialog was open.
 void open(ZuvaApp& app, int page);
 // {"tab"} plus "group" and "command" when the row has them.
 nlohmann::json address(const TreeItem& item);
-// Runs tools.customizeRibbon; a refusal's text becomes the form's message, a success clears it.
-bool change(ZuvaApp& app, RibbonForm& form, const nlohmann::json& params);
+// Runs tools.customizeRibbon; a refusal's text becomes the form's message, a success clears it
+// and gives the command's result.
+std::optional<nlohmann::json> change(ZuvaApp& app, RibbonForm& form, const nlohmann::json& params);
+// The translated title of a registered command, else the id itself.
+std::string label_of(const ZuvaApp& app, std::string_view id);
+// The dialog's body, each frame; true when Close was clicked.
+bool customize_ribbon(ZuvaApp& app, RibbonForm& form);
 
 }  // namespace dialogs_ribbon
-
-// The open customisation dialog, one of the two.
-struct CustomizeDialog {
-    enum class Kind { ribbon, keyboard } kind = Kind::ribbon;
-    dialogs_ribbon::RibbonForm ribbon;
-    dialogs_keyboard::KeyboardForm keyboard;
-};
-
-namespace customize {
-// Draws the open customisation dialog; Close or Escape ends it.
-void show(ZuvaApp& app);
-}  // namespace customize
 
 }  // namespace quirewell::interface

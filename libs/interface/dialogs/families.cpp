@@ -41,7 +41,7 @@ Json json(const LayoutDialog& f) {
 }
 Json json(const dialogs_lists::TrackForm& f) { return Json{{"form", Json::parse(f.to_json().dump())}}; }
 Json json(const dialogs_keyboard::KeyboardForm& f) { return Json{{"form", f.to_json()}}; }
-Json json(const dialogs_ribbon::RibbonForm& f) { return Json{{"form", f.to_json()}}; }
+Json json(const dialogs_ribbon::RibbonForm& f) { return Json{{"form", Json::parse(f.to_json().dump())}}; }
 
 std::optional<Dialog> open_insert_family(ZuvaApp&, const OpenContext& c) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kNames{{
@@ -108,12 +108,20 @@ std::optional<Dialog> open_organizer(ZuvaApp&, const OpenContext& c) {
     return Dialog(OrganizerForm{{std::string(c.name)}});
 }
 
-std::optional<Dialog> open_track_options(ZuvaApp&, const OpenContext&) { return std::nullopt; }
-std::optional<Dialog> open_customize(ZuvaApp&, const OpenContext&) { return std::nullopt; }
+std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext&) {
+    return Dialog(dialogs_lists::TrackForm::read(*app.session));
+}
+std::optional<Dialog> open_customize(ZuvaApp& app, const OpenContext& c) {
+    if (c.name == "customizeKeyboard") return Dialog(dialogs_keyboard::KeyboardForm::read(app));
+    return Dialog(dialogs_ribbon::read(app, c.name == "customizeQuickAccess" ? 1 : 0));
+}
 
-bool draw(ZuvaApp&, LayoutDialog& f) { return later_body(f.form); }
-bool draw(ZuvaApp&, dialogs_lists::TrackForm&) { return later_body("Track Changes Options"); }
-bool draw(ZuvaApp&, dialogs_keyboard::KeyboardForm&) { return later_body("Customize Keyboard"); }
-bool draw(ZuvaApp&, dialogs_ribbon::RibbonForm&) { return later_body("Customize Ribbon"); }
+bool draw(ZuvaApp& app, LayoutDialog& f) {
+    if (f.language) return dialogs_layout::language_ui(app, *f.language);
+    return later_body(f.form);
+}
+bool draw(ZuvaApp& app, dialogs_lists::TrackForm& f) { return dialogs_lists::track_options(app, f); }
+bool draw(ZuvaApp& app, dialogs_keyboard::KeyboardForm& f) { return dialogs_keyboard::customize_keyboard(app, f); }
+bool draw(ZuvaApp& app, dialogs_ribbon::RibbonForm& f) { return dialogs_ribbon::customize_ribbon(app, f); }
 
 }  // namespace quirewell::interface::dialogs

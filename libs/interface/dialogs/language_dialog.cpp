@@ -10,6 +10,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
 
 namespace quirewell::interface::dialogs_layout {
 
@@ -62,19 +63,7 @@ std::vector<std::pair<std::string, std::string>> choices(std::string_view curren
     return out;
 }
 
-void open(ZuvaApp& app) { app.language_form = std::make_unique<LanguageForm>(LanguageForm::read(*app.session)); }
-
-void language_dialog(ZuvaApp& app) {
-    const char* id = "##languageDialog";
-    if (!app.language_form) return;
-    LanguageForm& form = *app.language_form;
-    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
-    const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.45f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
-    ImGui::TextUnformatted(i18n::t("Language").c_str());
-    ImGui::Separator();
+bool language_ui(ZuvaApp& app, LanguageForm& form) {
     ImGui::TextUnformatted(i18n::t("Mark selected text as:").c_str());
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(t.field.packed()));
@@ -92,31 +81,21 @@ void language_dialog(ZuvaApp& app) {
     ImGui::Checkbox(i18n::t("Do not check spelling or grammar").c_str(), &form.noProof);
     ImGui::Checkbox(i18n::t("Detect language automatically").c_str(), &form.detect);
     ImGui::Dummy(ImVec2(0, 4));
-    if (ImGui::Button(i18n::t("Set As Default").c_str())) {
+    if (dialogs::plain_button(i18n::t("Set As Default"))) {
         const auto r =
             app.run("review.language", Json{{"lang", form.lang}, {"default", true}, {"detect", form.detect}});
         app.status(r ? i18n::fmt(i18n::t("{language} is now the document's default language."),
                                  {{"language", language_name(form.lang)}})
                      : r.error().message());
     }
-    ImGui::Separator();
-    const bool ok = ImGui::Button(i18n::t("OK").c_str());
-    ImGui::SameLine();
-    const bool cancel = ImGui::Button(i18n::t("Cancel").c_str()) ||
-                        (ImGui::IsWindowFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)));
-    bool close = cancel;
+    const auto [ok, cancel] = dialogs::buttons(app, i18n::t("OK"));
     if (ok) {
         const auto r = app.run("review.language", form.params());
-        if (r)
-            close = true;
-        else
-            app.status(r.error().message());
+        if (r) return true;
+        app.status(r.error().message());
+        return false;
     }
-    if (close) {
-        app.language_form.reset();
-        ImGui::CloseCurrentPopup();
-    }
-    ImGui::EndPopup();
+    return cancel;
 }
 
 }  // namespace quirewell::interface::dialogs_layout

@@ -37,9 +37,10 @@ std::string language_name(std::string_view tag);
 // in the table is listed under its own text.
 std::vector<std::pair<std::string, std::string>> choices(std::string_view current);
 
-void open(ZuvaApp& app);
-// The open dialog, each frame.
-void language_dialog(ZuvaApp& app);
+// The dialog's body, each frame: the language list, the two check boxes, "Set As Default" (runs
+// at once and stays open) and OK/Cancel. OK closes when `review.language` succeeds; a refusal
+// goes to the status line and keeps the user's choice. True when the dialog is to close.
+bool language_ui(ZuvaApp& app, LanguageForm& form);
 
 }  // namespace dialogs_layout
 }  // namespace quirewell::interface

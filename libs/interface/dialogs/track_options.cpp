@@ -8,6 +8,7 @@
 #include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 
 namespace quirewell::interface::dialogs_lists {
@@ -127,22 +128,11 @@ std::string_view caption_of(std::string_view value, std::span<const Option> opti
     return {};
 }
 
-void open(ZuvaApp& app) {
-    app.track_form =
-        std::make_unique<TrackForm>(TrackForm::read(engine::cmd::review::tracking_json(app.session->prefs.markup)));
+TrackForm TrackForm::read(const engine::Session& session) {
+    return read(engine::cmd::review::tracking_json(session.prefs.markup));
 }
 
-void track_options(ZuvaApp& app) {
-    const char* id = "##trackChangesOptions";
-    if (!app.track_form) return;
-    TrackForm& form = *app.track_form;
-    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
-    const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.45f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
-    ImGui::TextUnformatted(i18n::t("Track Changes Options").c_str());
-    ImGui::Separator();
+bool track_options(ZuvaApp& app, TrackForm& form) {
     const std::vector<doc::props::Rgb> theme_colors = app.session->doc.settings.themeColors;
 
     dialog_fields::section_heading("Show");
@@ -172,6 +162,7 @@ void track_options(ZuvaApp& app) {
     radio("Only for the selected text", form.commentDisplay, "selected");
 
     dialog_fields::section_heading("Advanced");
+    // Cells padded by half the gaps: 10 points between columns, 6 between rows.
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
     if (ImGui::BeginTable("tco_advanced", 3, ImGuiTableFlags_SizingFixedFit)) {
         struct Row {
@@ -180,12 +171,14 @@ void track_options(ZuvaApp& app) {
             std::string& mark;
             std::span<const Option> options;
             std::string& colour;
+            std::optional<colors::Rgb> automatic_swatch;
             const char* automatic;
         };
         const Row rows[] = {
-            {"Insertions:", "##tco_ins", form.insertMark, kInsertMarks, form.insertColor, "By author"},
-            {"Deletions:", "##tco_del", form.deleteMark, kDeleteMarks, form.deleteColor, "By author"},
-            {"Changed lines:", "##tco_bar", form.changedLines, kChangedLines, form.changedLinesColor, "Automatic"},
+            {"Insertions:", "##tco_ins", form.insertMark, kInsertMarks, form.insertColor, std::nullopt, "By author"},
+            {"Deletions:", "##tco_del", form.deleteMark, kDeleteMarks, form.deleteColor, std::nullopt, "By author"},
+            {"Changed lines:", "##tco_bar", form.changedLines, kChangedLines, form.changedLinesColor,
+             colors::Rgb{0x50, 0x50, 0x50}, "Automatic"},
         };
         for (const Row& r : rows) {
             ImGui::PushID(r.id);
@@ -196,7 +189,7 @@ void track_options(ZuvaApp& app) {
             ImGui::TableSetColumnIndex(1);
             choice(r.id, r.mark, r.options);
             ImGui::TableSetColumnIndex(2);
-            dialog_fields::color_field(app, r.colour, std::nullopt, r.automatic, theme_colors, false);
+            dialog_fields::color_field(app, r.colour, r.automatic_swatch, r.automatic, theme_colors, false);
             ImGui::PopID();
         }
         ImGui::EndTable();
@@ -205,20 +198,12 @@ void track_options(ZuvaApp& app) {
     ImGui::Dummy(ImVec2(0, 4));
     check("Track formatting", form.trackFormatting);
 
-    ImGui::Separator();
-    const bool ok = ImGui::Button(i18n::t("OK").c_str());
-    ImGui::SameLine();
-    // Escape in an open colour menu closes only the menu.
-    const bool cancel = ImGui::Button(i18n::t("Cancel").c_str()) ||
-                        (ImGui::IsWindowFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)));
-    if (ok || cancel) {
-        const Json params = form.params();
-        app.track_form.reset();
-        ImGui::CloseCurrentPopup();
-        if (ok)
-            if (auto r = app.run("review.trackingOptions", params); !r) app.status(r.error().message());
+    const auto [ok, cancel] = dialogs::buttons(app, i18n::t("OK"));
+    if (ok) {
+        if (auto r = app.run("review.trackingOptions", form.params()); !r) app.status(r.error().message());
+        return true;
     }
-    ImGui::EndPopup();
+    return cancel;
 }
 
 }  // namespace quirewell::interface::dialogs_lists

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/forward.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface {
@@ -29,6 +30,8 @@ struct TrackForm {
     // The form from a description of the markup options (as `review.trackingOptions` gives
     // it): missing or mistyped booleans read as true, texts as empty, non-colours as empty.
     static TrackForm read(const nlohmann::json& options);
+    // The form on the session's current markup options.
+    static TrackForm read(const engine::Session& session);
     // The thirteen arguments of `review.trackingOptions`.
     nlohmann::json params() const;
     // The form as scripts see it, fields in order.
@@ -40,10 +43,10 @@ using Option = std::pair<std::string_view, std::string_view>;  // value, English
 // The caption `choice` shows for a value: the first option with that value, else empty.
 std::string_view caption_of(std::string_view value, std::span<const Option> options);
 
-// Opens the dialog on the session's current options.
-void open(ZuvaApp& app);
-// The open dialog, each frame: draws and edits the form; OK applies it, Cancel drops it.
-void track_options(ZuvaApp& app);
+// The dialog's body, each frame: draws and edits the form. OK sends it to
+// `review.trackingOptions` and closes whatever the outcome (a refusal goes to the status line);
+// Cancel or Escape closes without sending. True when the dialog is to close.
+bool track_options(ZuvaApp& app, TrackForm& form);
 
 }  // namespace dialogs_lists
 }  // namespace quirewell::interface

@@ -230,7 +230,7 @@ TEST_F(CommandMenu, ACommandOnTheDefaultToolbarOffersToRemoveIt) {
     run();
     choose_first();
     EXPECT_FALSE(on_toolbar("file.save"));
-    EXPECT_FALSE(app.customize) << "the first item was Remove, not a customisation";
+    EXPECT_FALSE(app.dialog) << "the first item was Remove, not a customisation";
     run();
     choose_first();
     EXPECT_TRUE(on_toolbar("file.save")) << "off the toolbar it offers to add it";
@@ -240,11 +240,12 @@ TEST_F(CommandMenu, AnInterfaceIdShowsOnlyTheCustomisationItems) {
     body = [&] { return widgets::small(app, "theme", std::nullopt, "Theme", "ui.theme", Json::object(), false); };
     run();
     choose_first();
-    ASSERT_TRUE(app.customize) << "the first item opened the customisation dialog";
-    EXPECT_EQ(app.customize->kind, CustomizeDialog::Kind::ribbon);
-    EXPECT_EQ(app.customize->ribbon.page, 0);
+    ASSERT_TRUE(app.dialog) << "the first item opened the customisation dialog";
+    ASSERT_TRUE(app.dialog->get<dialogs_ribbon::RibbonForm>());
+    EXPECT_EQ(app.dialog->get<dialogs_ribbon::RibbonForm>()->page, 0);
     dialogs_ribbon::open(app, 1);
-    EXPECT_EQ(app.customize->ribbon.page, 1) << "the Quick Access Toolbar page replaces it";
+    ASSERT_TRUE(app.dialog->get<dialogs_ribbon::RibbonForm>());
+    EXPECT_EQ(app.dialog->get<dialogs_ribbon::RibbonForm>()->page, 1) << "the Quick Access Toolbar page replaces it";
 }
 
 }  // namespace

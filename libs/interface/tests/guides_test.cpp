@@ -43,6 +43,8 @@ TEST(AlignmentGuides, SnapTakesTheNearestWithinTheThreshold) {
          {{103, true}, {50, false}}},
         {"a negative threshold snaps nothing", {99, 0, 10, 10}, -1, 0, 0, {}},
         {"a tie keeps the earlier edge", {101.5f, 0, 0, 10}, 6, -1.5f, 0, {{100, true}}},
+        {"with a threshold of 0 a box near a guide neither snaps nor touches it", {100.005f, 0, 10, 10}, 0, 0, 0, {}},
+        {"a box exactly on a guide touches it at a threshold of 0", {100, 0, 10, 10}, 0, 0, 0, {{100, true}}},
     };
     for (const Case& c : cases) {
         const Snap s = snap(cands, c.box, c.threshold);
@@ -50,6 +52,15 @@ TEST(AlignmentGuides, SnapTakesTheNearestWithinTheThreshold) {
         EXPECT_FLOAT_EQ(s.dy, c.dy) << c.what;
         EXPECT_EQ(s.touching, c.touching) << c.what;
     }
+}
+
+TEST(AlignmentGuides, TouchedVerticalGuidesComeBeforeHorizontalOnes) {
+    // Whatever the order of the list, the touched list holds the x guides first, each position once.
+    const std::vector<Guide> cands = {{300, false}, {100, true}, {300, false}, {100, true}, {140, true}};
+    const Snap s = snap(cands, {98, 297, 40, 20}, 6);
+    EXPECT_FLOAT_EQ(s.dx, 2);
+    EXPECT_FLOAT_EQ(s.dy, 3);
+    EXPECT_EQ(s.touching, (std::vector<Guide>{{100, true}, {140, true}, {300, false}}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/session/view_state.hpp"
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
@@ -172,6 +173,35 @@ TEST(UiStateFile, WrittenFormOfTheSettings) {
         << "a pen's width is its 32-bit value";
     EXPECT_NE(text.find("\"width\": 2.5\n"), std::string::npos);
     EXPECT_NE(text.back(), '\n');
+}
+
+}  // namespace
+}  // namespace quirewell::interface
+
+namespace quirewell::interface {
+namespace {
+
+// The view and the editing preferences as JSON values: every member always written, a float
+// that is not a number as null, names of the editing members matched exactly.
+TEST(ViewAndPrefsValues, MembersAndOddValues) {
+    engine::ViewState view;
+    view.zoom = std::numeric_limits<float>::quiet_NaN();
+    const Json v = Json::parse(view.to_json().dump());
+    EXPECT_EQ(v.size(), 32u);
+    EXPECT_TRUE(v["zoom"].is_null());
+    EXPECT_EQ(v.begin().key(), "accessibilityPane");
+    EXPECT_EQ((--v.end()).key(), "zoom");
+
+    engine::Prefs prefs;
+    OrderedJson p = prefs.to_json();
+    EXPECT_EQ(p.size(), 16u);
+    EXPECT_TRUE(p["measurementUnits"].is_null());
+    prefs.measurementUnits = geom::Unit::centimeters;
+    EXPECT_EQ(prefs.to_json()["measurementUnits"], "centimeters");
+
+    const UiState s = options::lenient(Json{{"editing", {{"Overtype", true}, {"foo", 1}, {"countNotes", false}}}});
+    EXPECT_FALSE(s.editing->overtype);
+    EXPECT_FALSE(s.editing->countNotes);
 }
 
 }  // namespace

@@ -1,0 +1,213 @@
+// Track Changes Options, Language and the customisation dialogs in the one dialog slot: what
+// opens them, their kind names and the JSON scripts read.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
+#include "engine/settings/ribbon.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/customize_dialogs.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/families.hpp"
+#include "interface/dialogs/track_options.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using nlohmann::json;
+
+struct Shell {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+
+    json opened(const std::string& name) {
+        const auto kind = dialogs::open_named(app, name, json::object());
+        EXPECT_TRUE(kind) << name;
+        return app.dialog ? app.dialog->to_json() : json();
+    }
+};
+
+TEST(MovedDialogs, KindNamesAndTags) {
+    struct Case {
+        const char* name;
+        const char* kind_name;  // what the slot answers
+        const char* tag;
+    };
+    const Case cases[] = {
+        {"trackChangesOptions", "trackChangesOptions", "trackOptions"},
+        {"language", "language", "layout"},
+        {"customizeKeyboard", "customizeKeyboard", "customizeKeyboard"},
+        {"customizeRibbon", "customizeRibbon", "customizeRibbon"},
+        {"customizeQuickAccess", "customizeRibbon", "customizeRibbon"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell s;
+        EXPECT_EQ(dialogs::open_named(s.app, c.name, json::object()), std::optional<std::string>(c.kind_name));
+        ASSERT_TRUE(s.app.dialog);
+        EXPECT_EQ(s.app.dialog->to_json()["dialog"], c.tag);
+        EXPECT_TRUE(s.app.modal_open());
+    }
+}
+
+TEST(MovedDialogs, TrackOptionsFormIsBoxed) {
+    Shell s;
+    ASSERT_TRUE(s.app.session->run("review.trackingOptions", json{{"insertColor", "#c00000"}, {"ink", false}}));
+    const json d = s.opened("trackChangesOptions");
+    ASSERT_EQ(d.size(), 2u) << d.dump();
+    const json& form = d["form"];
+    EXPECT_EQ(form.size(), 13u) << form.dump();
+    EXPECT_EQ(form["insertColor"], "C00000");
+    EXPECT_EQ(form["ink"], false);
+    EXPECT_EQ(form["deleteColor"], "");
+}
+
+TEST(MovedDialogs, LanguageFormSitsBesideTheFamilyTag) {
+    Shell s;
+    EXPECT_EQ(
+        s.opened("language"),
+        (json{{"dialog", "layout"}, {"form", "language"}, {"lang", "en-US"}, {"noProof", false}, {"detect", true}}));
+}
+
+TEST(MovedDialogs, RibbonFormOnEitherPage) {
+    Shell s;
+    const json ribbon = s.opened("customizeRibbon")["form"];
+    const std::string first_tab = s.app.session->ribbon.effective_tabs().front().name;
+    EXPECT_EQ(ribbon["page"], "ribbon");
+    EXPECT_EQ(ribbon["selected"], (json{{"tab", first_tab}, {"group", nullptr}, {"command", nullptr}}));
+    EXPECT_EQ(ribbon["qatSelected"], "");
+    EXPECT_EQ(ribbon["renaming"], nullptr);
+    EXPECT_EQ(ribbon["confirmReset"], false);
+    EXPECT_EQ(ribbon["message"], "");
+    EXPECT_FALSE(ribbon["category"].get<std::string>().empty());
+    EXPECT_FALSE(ribbon["command"].get<std::string>().empty());
+    EXPECT_EQ(ribbon.size(), 8u) << ribbon.dump();
+    EXPECT_FALSE(ribbon.contains("toolbarSelected"));
+
+    const json qat = s.opened("customizeQuickAccess")["form"];
+    EXPECT_EQ(qat["page"], "quickAccess");
+    // The menu items open it in place of the open dialog.
+    dialogs_ribbon::open(s.app, 0);
+    ASSERT_TRUE(s.app.dialog && s.app.dialog->get<dialogs_ribbon::RibbonForm>());
+    EXPECT_EQ(s.app.dialog->get<dialogs_ribbon::RibbonForm>()->page, 0);
+}
+
+TEST(MovedDialogs, CommandsWithoutArgumentsOpenThem) {
+    struct Case {
+        const char* command;
+        json args;
+        const char* tag;
+        int page;  // the ribbon form's page, or -1
+    };
+    const Case cases[] = {
+        {"review.trackingOptions", json::object(), "trackOptions", -1},
+        {"review.language", json::object(), "layout", -1},
+        {"tools.customizeKeyboard", json::object(), "customizeKeyboard", -1},
+        {"tools.customizeRibbon", json::object(), "customizeRibbon", 0},
+        {"tools.customizeRibbon", json{{"page", "qat"}}, "customizeRibbon", 1},
+        {"tools.customizeRibbon", json{{"page", "quickAccess"}}, "customizeRibbon", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
+        Shell s;
+        ASSERT_TRUE(s.app.run(c.command, c.args));
+        ASSERT_TRUE(s.app.dialog);
+        EXPECT_EQ(s.app.dialog->to_json()["dialog"], c.tag);
+        if (c.page >= 0) {
+            ASSERT_TRUE(s.app.dialog->get<dialogs_ribbon::RibbonForm>());
+            EXPECT_EQ(s.app.dialog->get<dialogs_ribbon::RibbonForm>()->page, c.page);
+        }
+        s.app.close_dialogs();
+        EXPECT_FALSE(s.app.dialog);
+    }
+}
+
+// Frames of the dialog window without a display: Enter confirms, Escape cancels.
+struct Frames {
+    ToolkitContext toolkit;
+    void operator()(ZuvaApp& app, ImGuiKey key = ImGuiKey_COUNT) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        for (ImGuiKey k : {ImGuiKey_Enter, ImGuiKey_Escape}) io.KeysDown[io.KeyMap[k]] = k == key;
+        ImGui::NewFrame();
+        dialogs::show(app);
+        ImGui::Render();
+    }
+};
+
+TEST(MovedDialogs, TrackOptionsOkSendsTheEditedFormAndEscapeDropsIt) {
+    Frames frame;
+    Shell s;
+    (void)s.opened("trackChangesOptions");
+    frame(s.app);
+    s.app.dialog->get<dialogs_lists::TrackForm>()->ink = false;
+    frame(s.app, ImGuiKey_Escape);
+    EXPECT_FALSE(s.app.dialog);
+    EXPECT_TRUE(s.app.session->prefs.markup.ink) << "Escape applies nothing";
+
+    (void)s.opened("trackChangesOptions");
+    frame(s.app);
+    s.app.dialog->get<dialogs_lists::TrackForm>()->ink = false;
+    frame(s.app, ImGuiKey_Enter);
+    EXPECT_FALSE(s.app.dialog);
+    EXPECT_FALSE(s.app.session->prefs.markup.ink) << "Enter confirms";
+}
+
+TEST(MovedDialogs, ARefusedLanguageStaysOpenWithTheChoiceAndSaysWhy) {
+    Frames frame;
+    Shell s;
+    (void)s.opened("language");
+    frame(s.app);
+    s.app.dialog->get<dialogs::LayoutDialog>()->language->lang = "no tag";
+    frame(s.app, ImGuiKey_Enter);
+    ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.dialog->to_json()["lang"], "no tag");
+    ASSERT_TRUE(s.app.status_message);
+    EXPECT_NE(s.app.status_message->find("language tag"), std::string::npos) << *s.app.status_message;
+    // A language it knows closes the dialog.
+    s.app.dialog->get<dialogs::LayoutDialog>()->language->lang = "pl-PL";
+    frame(s.app);
+    frame(s.app, ImGuiKey_Enter);
+    EXPECT_FALSE(s.app.dialog);
+}
+
+TEST(MovedDialogs, TheCustomisationDialogsStayUntilClosed) {
+    Frames frame;
+    for (const char* name : {"customizeRibbon", "customizeQuickAccess", "customizeKeyboard"}) {
+        SCOPED_TRACE(name);
+        Shell s;
+        (void)s.opened(name);
+        frame(s.app);
+        frame(s.app, ImGuiKey_Enter);
+        EXPECT_TRUE(s.app.dialog) << "there is nothing to confirm";
+    }
+    Shell s;
+    (void)s.opened("customizeRibbon");
+    frame(s.app);
+    frame(s.app, ImGuiKey_Escape);
+    EXPECT_FALSE(s.app.dialog);
+}
+
+TEST(MovedDialogs, RibbonChangesKeepTheirRefusalAsTheMessage) {
+    Shell s;
+    dialogs_ribbon::RibbonForm form = dialogs_ribbon::read(s.app, 0);
+    EXPECT_FALSE(dialogs_ribbon::change(s.app, form, json{{"hide", "Nowhere"}}));
+    EXPECT_NE(form.message.find("Nowhere"), std::string::npos) << form.message;
+    const auto r = dialogs_ribbon::change(s.app, form, json{{"newTab", {{"after", "Home"}}}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["tab"], "New Tab");
+    EXPECT_EQ(form.message, "");
+    EXPECT_EQ(dialogs_ribbon::label_of(s.app, "no.such"), "no.such");
+    EXPECT_EQ(dialogs_ribbon::read(s.app, 0).selected.tab, s.app.session->ribbon.effective_tabs().front().name);
+}
+
+}  // namespace
+}  // namespace quirewell::interface
