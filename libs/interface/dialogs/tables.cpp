@@ -1,15 +1,288 @@
-// Stand-ins until the dialogs are drawn: each opens with its defaults and names itself.
+// The Insert Table dialog (a table size, then insert.table) and the Table Properties dialog (the
+// table, row, grid column and cell at the caret; OK sends only what the user changed).
 #include "interface/dialogs/tables.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <imgui.h>
+
+#include "doc/model/document.hpp"
+#include "doc/model/table.hpp"
+#include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/number_fields.hpp"
+#include "interface/dialogs/page_setup.hpp"
 
 namespace quirewell::interface::dialogs {
 
-Json json(const InsertTableForm&) { return Json::object(); }
-Json json(const TablePropertiesForm&) { return Json::object(); }
-bool draw(ZuvaApp&, InsertTableForm&) { return later_body("InsertTableForm"); }
-bool draw(ZuvaApp&, TablePropertiesForm&) { return later_body("TablePropertiesForm"); }
+namespace {
+
+namespace props = doc::props;
+
+// A 32-bit value as a JSON number (widened), or null when it is not finite.
+Json number(float v) { return std::isfinite(v) ? Json(static_cast<double>(v)) : Json(nullptr); }
+
+// Two lengths in the unit differ by more than a ten-thousandth; a difference that is not a
+// number is no change.
+bool differs(float a, float b) { return std::fabs(a - b) > 0.0001f; }
+
+float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+const char* align_name(const std::optional<props::Align>& a) {
+    if (a == props::Align::center) return "center";
+    if (a == props::Align::right) return "right";
+    return "left";
+}
+
+const char* valign_name(props::VAlign v) {
+    switch (v) {
+    case props::VAlign::center:
+        return "center";
+    case props::VAlign::bottom:
+        return "bottom";
+    case props::VAlign::top:
+        break;
+    }
+    return "top";
+}
+
+// Lengths of the Table Properties fields: 0.01 of the unit per point of drag, ranges in the unit.
+constexpr float kDrag = 0.01f;
+
+}  // namespace
+
+std::optional<TableForm> TableForm::read(const ZuvaApp& app, float factor) {
+    const engine::Session& s = *app.session;
+    const doc::Pos& at = s.selection.focus;
+    const std::vector<uint32_t>& ix = at.path.ix;
+    if (ix.size() < 4) return std::nullopt;
+    const doc::Path table_path(std::vector<uint32_t>(ix.begin(), ix.end() - 3));
+    const uint32_t row = ix[ix.size() - 3], cell = ix[ix.size() - 2];
+    const doc::table::Table* table = s.doc.table(at.story, table_path);
+    if (!table) return std::nullopt;
+    const bool row_in = row < table->rows.size();
+    const props::RowProps rp = row_in ? table->rows[row].props : props::RowProps{};
+    const bool cell_in = row_in && cell < table->rows[row].cells.size();
+    const props::CellProps cp = cell_in ? table->rows[row].cells[cell].props : props::CellProps{};
+
+    const doc::section::SectionProps sect = caret_section(s);
+    const float text_width = std::max(sect.pageW - sect.marginLeft - sect.marginRight - sect.gutter, 18.0f);
+    const props::TableProps& tp = table->props;
+    const bool pct = tp.widthPct && *tp.widthPct > 0;
+    const bool abs = tp.width && *tp.width > 0;
+
+    TableForm f;
+    float width = pct ? text_width * std::min(*tp.widthPct, 100.0f) / 100.0f : abs ? *tp.width : text_width;
+    f.widthOn = pct || abs;
+    f.align = align_name(tp.align);
+    float indent = tp.indent.value_or(0);
+    f.rtl = tp.bidiVisual;
+    float row_height = rp.height.value_or(18);
+    f.rowHeightOn = rp.height && rp.heightRule != props::HeightRule::auto_;
+    f.rowExact = rp.heightRule == props::HeightRule::exact;
+    f.allowBreak = !rp.cantSplit;
+    f.headerRow = rp.header;
+    std::size_t column = 0;
+    if (row_in)
+        for (uint32_t i = 0; i < cell && i < table->rows[row].cells.size(); ++i)
+            column += std::min<uint32_t>(table->rows[row].cells[i].props.columns(), 63);
+    float column_width = column < table->grid.size() ? table->grid[column] : 72.0f;
+    f.cellWidthOn = cp.width.has_value();
+    float cell_width = cp.width.value_or(72);
+    f.valign = valign_name(cp.valign);
+
+    f.width = finite_or_zero(width) / factor;
+    f.indent = finite_or_zero(indent) / factor;
+    f.rowHeight = finite_or_zero(row_height) / factor;
+    f.columnWidth = finite_or_zero(column_width) / factor;
+    f.cellWidth = finite_or_zero(cell_width) / factor;
+    return f;
+}
+
+Json TableForm::changes(const TableForm& form, const TableForm& initial, float factor) {
+    Json out = Json::object();
+    auto points = [factor](float v) { return number(v * factor); };
+    if (form.widthOn != initial.widthOn || (form.widthOn && differs(form.width, initial.width)))
+        out["width"] = form.widthOn ? points(form.width) : Json(nullptr);
+    if (form.align != initial.align) out["align"] = form.align;
+    if (differs(form.indent, initial.indent)) out["indent"] = points(form.indent);
+    if (form.rtl != initial.rtl) out["rtl"] = form.rtl;
+    if (form.rowHeightOn != initial.rowHeightOn ||
+        (form.rowHeightOn && (differs(form.rowHeight, initial.rowHeight) || form.rowExact != initial.rowExact))) {
+        out["rowHeight"] = form.rowHeightOn ? points(form.rowHeight) : Json(nullptr);
+        out["rowHeightRule"] = form.rowExact ? "exact" : "atLeast";
+    }
+    if (form.allowBreak != initial.allowBreak) out["allowBreak"] = form.allowBreak;
+    if (form.headerRow != initial.headerRow) out["headerRow"] = form.headerRow;
+    if (differs(form.columnWidth, initial.columnWidth)) out["columnWidth"] = points(form.columnWidth);
+    if (form.cellWidthOn != initial.cellWidthOn || (form.cellWidthOn && differs(form.cellWidth, initial.cellWidth)))
+        out["cellWidth"] = form.cellWidthOn ? points(form.cellWidth) : Json(nullptr);
+    if (form.valign != initial.valign) out["valign"] = form.valign;
+    return out;
+}
+
+Json json(const TableForm& f) {
+    return Json{{"widthOn", f.widthOn},
+                {"width", number(f.width)},
+                {"align", f.align},
+                {"indent", number(f.indent)},
+                {"rtl", f.rtl},
+                {"rowHeightOn", f.rowHeightOn},
+                {"rowHeight", number(f.rowHeight)},
+                {"rowExact", f.rowExact},
+                {"allowBreak", f.allowBreak},
+                {"headerRow", f.headerRow},
+                {"columnWidth", number(f.columnWidth)},
+                {"cellWidthOn", f.cellWidthOn},
+                {"cellWidth", number(f.cellWidth)},
+                {"valign", f.valign}};
+}
+
+Json json(const InsertTableForm& f) { return Json{{"rows", f.rows}, {"cols", f.cols}, {"message", f.message}}; }
+
+Json json(const TablePropertiesForm& f) { return Json{{"form", json(f.form)}, {"message", f.message}}; }
+
 std::optional<Dialog> open_insert_table(ZuvaApp&, const OpenContext&) { return Dialog(InsertTableForm{}); }
-std::optional<Dialog> open_table_properties(ZuvaApp&, const OpenContext&) { return std::nullopt; }
+
+std::optional<Dialog> open_table_properties(ZuvaApp& app, const OpenContext&) {
+    auto form = TableForm::read(app, static_cast<float>(unit_factor(app)));
+    if (!form) return std::nullopt;
+    return Dialog(TablePropertiesForm{*form, *form, {}});
+}
+
+bool apply(ZuvaApp& app, InsertTableForm& f) {
+    auto r = app.run("insert.table", Json{{"rows", f.rows}, {"cols", f.cols}});
+    if (r) return true;
+    f.message = r.error().message();
+    return false;
+}
+
+bool apply(ZuvaApp& app, TablePropertiesForm& f) {
+    const Json args = TableForm::changes(f.form, f.opened, static_cast<float>(unit_factor(app)));
+    if (args.empty()) return true;
+    auto r = app.run("table.properties", args);
+    if (r) return true;
+    f.message = r.error().message();
+    return false;
+}
+
+bool draw(ZuvaApp& app, InsertTableForm& f) {
+    {
+        FieldGrid grid("it", 2);
+        grid.label("Number of columns:");
+        grid.cell();
+        count_field("##it_cols", f.cols, 1, 63);
+        grid.label("Number of rows:");
+        grid.cell();
+        count_field("##it_rows", f.rows, 1, 1000);
+    }
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (cancel) return true;
+    return ok && apply(app, f);
+}
+
+bool draw(ZuvaApp& app, TablePropertiesForm& d) {
+    TableForm& f = d.form;
+    const geom::Unit unit = app.session->units();
+
+    dialog_fields::section_heading("Table");
+    ImGui::PushID("tp_table");
+    {
+        FieldGrid grid("tp_table", 2);
+        grid.cell();
+        check("Preferred width:", f.widthOn);
+        grid.cell();
+        ImGui::BeginDisabled(!f.widthOn);
+        length_field("##width", f.width, unit, kDrag, 0.1f, 22);
+        ImGui::EndDisabled();
+
+        grid.label("Alignment:");
+        grid.cell();
+        static constexpr std::pair<const char*, const char*> kAligns[] = {
+            {"Left", "left"}, {"Center", "center"}, {"Right", "right"}};
+        for (std::size_t i = 0; i < std::size(kAligns); ++i) {
+            if (i > 0) ImGui::SameLine();
+            if (radio(kAligns[i].first, f.align == kAligns[i].second)) f.align = kAligns[i].second;
+        }
+
+        grid.label("Indent from left:");
+        grid.cell();
+        ImGui::BeginDisabled(f.align != "left");
+        length_field("##indent", f.indent, unit, kDrag, -11, 22);
+        ImGui::EndDisabled();
+
+        grid.label("Table direction:");
+        grid.cell();
+        if (radio("Left-to-right", !f.rtl)) f.rtl = false;
+        ImGui::SameLine();
+        if (radio("Right-to-left", f.rtl)) f.rtl = true;
+    }
+    ImGui::PopID();
+
+    dialog_fields::section_heading("Row");
+    ImGui::PushID("tp_row");
+    {
+        FieldGrid grid("tp_row", 2);
+        grid.cell();
+        check("Specify height:", f.rowHeightOn);
+        grid.cell();
+        ImGui::BeginDisabled(!f.rowHeightOn);
+        length_field("##height", f.rowHeight, unit, kDrag, 0.02f, 22);
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(110);
+        const std::string shown = i18n::t(f.rowExact ? "Exactly" : "At least");
+        if (ImGui::BeginCombo("##tp_rule", shown.c_str())) {
+            if (ImGui::Selectable(i18n::t("At least").c_str(), !f.rowExact)) f.rowExact = false;
+            if (ImGui::Selectable(i18n::t("Exactly").c_str(), f.rowExact)) f.rowExact = true;
+            ImGui::EndCombo();
+        }
+        ImGui::EndDisabled();
+    }
+    check("Allow row to break across pages", f.allowBreak);
+    check("Repeat as header row on each page", f.headerRow);
+    ImGui::PopID();
+
+    dialog_fields::section_heading("Column");
+    ImGui::PushID("tp_col");
+    {
+        FieldGrid grid("tp_col", 2);
+        grid.label("Preferred width:");
+        grid.cell();
+        length_field("##width", f.columnWidth, unit, kDrag, 0.1f, 22);
+    }
+    ImGui::PopID();
+
+    dialog_fields::section_heading("Cell");
+    ImGui::PushID("tp_cell");
+    {
+        FieldGrid grid("tp_cell", 2);
+        grid.cell();
+        check("Preferred width:", f.cellWidthOn);
+        grid.cell();
+        ImGui::BeginDisabled(!f.cellWidthOn);
+        length_field("##width", f.cellWidth, unit, kDrag, 0.1f, 22);
+        ImGui::EndDisabled();
+
+        grid.label("Vertical alignment:");
+        grid.cell();
+        static constexpr std::pair<const char*, const char*> kVAligns[] = {
+            {"Top", "top"}, {"Center", "center"}, {"Bottom", "bottom"}};
+        for (std::size_t i = 0; i < std::size(kVAligns); ++i) {
+            if (i > 0) ImGui::SameLine();
+            if (radio(kVAligns[i].first, f.valign == kVAligns[i].second)) f.valign = kVAligns[i].second;
+        }
+    }
+    ImGui::PopID();
+
+    message_line(d.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (cancel) return true;
+    return ok && apply(app, d);
+}
 
 }  // namespace quirewell::interface::dialogs

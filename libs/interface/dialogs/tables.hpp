@@ -1,11 +1,8 @@
 #pragma once
 // The Insert Table and Table Properties dialogs.
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +12,7 @@ namespace quirewell::interface::dialogs {
 
 struct InsertTableForm {
     uint32_t rows = 2, cols = 5;
+    std::string message;  // the refusal of the last OK; empty when none
 };
 // The table at the caret as the Table Properties dialog edits it; lengths in the unit.
 struct TableForm {
@@ -32,16 +30,30 @@ struct TableForm {
     float cellWidth = 0;
     std::string valign = "top";
     friend bool operator==(const TableForm&, const TableForm&) = default;
+
+    // The table, row, grid column and cell of the caret, lengths divided by `factor` (points
+    // per unit); nothing when the caret is not in a table cell.
+    static std::optional<TableForm> read(const ZuvaApp& app, float factor);
+    // The `table.properties` arguments for what differs between the edited form and the one
+    // taken at opening, lengths multiplied by `factor`; an empty object when nothing differs.
+    static Json changes(const TableForm& form, const TableForm& initial, float factor);
 };
 struct TablePropertiesForm {
     TableForm form;
-    TableForm opened;  // not serialised
+    TableForm opened;     // not serialised
+    std::string message;  // the refusal of the last OK; empty when none
 };
+Json json(const TableForm& f);
 Json json(const InsertTableForm& f);
 Json json(const TablePropertiesForm& f);
 bool draw(ZuvaApp& app, InsertTableForm& f);
 bool draw(ZuvaApp& app, TablePropertiesForm& f);
 std::optional<Dialog> open_insert_table(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_table_properties(ZuvaApp& app, const OpenContext& c);
+
+// What OK of each dialog does with its form: runs the command (Table Properties only when
+// something changed); true when the dialog closes, otherwise the refusal is in `message`.
+bool apply(ZuvaApp& app, InsertTableForm& f);
+bool apply(ZuvaApp& app, TablePropertiesForm& f);
 
 }  // namespace quirewell::interface::dialogs
