@@ -124,6 +124,13 @@ TEST(TablePageDialogsProgram, PageSetupChecksTheMarginsAndRunsNothingWhenRefused
     EXPECT_EQ(d["valign"], "top");
     ASSERT_TRUE(shots.take(p, "opened"));
 
+    // A typed value that is not a finite number is refused: the margin stays.
+    type_in_next_field(p, "1e39");
+    EXPECT_NEAR(dialog_of(p)["top"].get<double>(), 2.54, 1e-5);
+    key(p, "Escape");
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "pageSetup"}})["ok"], true);
+    frames(p);
+
     // A top margin that leaves less than half an inch of the page: the message, no command.
     type_in_next_field(p, "26");
     EXPECT_NEAR(dialog_of(p)["top"].get<double>(), 26, 1e-5);

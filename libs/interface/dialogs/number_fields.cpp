@@ -35,9 +35,13 @@ bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi) {
     return value != before;
 }
 
-FieldGrid::FieldGrid(const char* id, int columns) {
+FieldGrid::FieldGrid(const char* id, int columns, float label_width) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
     open_ = ImGui::BeginTable(id, columns, ImGuiTableFlags_SizingFixedFit);
+    if (open_ && label_width > 0) {
+        ImGui::TableSetupColumn("##labels", ImGuiTableColumnFlags_WidthFixed, label_width);
+        for (int c = 1; c < columns; ++c) ImGui::TableSetupColumn(nullptr);
+    }
 }
 
 FieldGrid::~FieldGrid() {

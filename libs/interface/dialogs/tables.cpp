@@ -189,11 +189,18 @@ bool draw(ZuvaApp& app, InsertTableForm& f) {
 bool draw(ZuvaApp& app, TablePropertiesForm& d) {
     TableForm& f = d.form;
     const geom::Unit unit = app.session->units();
+    // The four grids share the width of their label column.
+    const float box = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
+    float labels = 0;
+    for (const char* l : {"Alignment:", "Indent from left:", "Table direction:", "Vertical alignment:"})
+        labels = std::max(labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
+    for (const char* l : {"Preferred width:", "Specify height:"})
+        labels = std::max(labels, box + ImGui::CalcTextSize(i18n::t(l).c_str()).x);
 
     dialog_fields::section_heading("Table");
     ImGui::PushID("tp_table");
     {
-        FieldGrid grid("tp_table", 2);
+        FieldGrid grid("tp_table", 2, labels);
         grid.cell();
         check("Preferred width:", f.widthOn);
         grid.cell();
@@ -227,7 +234,7 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
     dialog_fields::section_heading("Row");
     ImGui::PushID("tp_row");
     {
-        FieldGrid grid("tp_row", 2);
+        FieldGrid grid("tp_row", 2, labels);
         grid.cell();
         check("Specify height:", f.rowHeightOn);
         grid.cell();
@@ -250,7 +257,7 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
     dialog_fields::section_heading("Column");
     ImGui::PushID("tp_col");
     {
-        FieldGrid grid("tp_col", 2);
+        FieldGrid grid("tp_col", 2, labels);
         grid.label("Preferred width:");
         grid.cell();
         length_field("##width", f.columnWidth, unit, kDrag, 0.1f, 22);
@@ -260,7 +267,7 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
     dialog_fields::section_heading("Cell");
     ImGui::PushID("tp_cell");
     {
-        FieldGrid grid("tp_cell", 2);
+        FieldGrid grid("tp_cell", 2, labels);
         grid.cell();
         check("Preferred width:", f.cellWidthOn);
         grid.cell();
