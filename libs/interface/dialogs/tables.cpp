@@ -55,15 +55,26 @@ constexpr float kDrag = 0.01f;
 
 }  // namespace
 
+std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, const doc::Path& path) {
+    const std::vector<uint32_t>& ix = path.ix;
+    if (ix.size() < 4) return std::nullopt;
+    const doc::table::Table* table = d.table(story, doc::Path(std::vector<uint32_t>(ix.begin(), ix.end() - 3)));
+    if (!table) return std::nullopt;
+    return TableAt{table, ix[ix.size() - 3], ix[ix.size() - 2]};
+}
+
+std::optional<props::TableLook> current_table_look(const doc::Document& d, doc::StoryRef story, const doc::Path& path) {
+    const auto at = table_at(d, story, path);
+    if (!at) return std::nullopt;
+    return at->table->props.look;
+}
+
 std::optional<TableForm> TableForm::read(const ZuvaApp& app, float factor) {
     const engine::Session& s = *app.session;
-    const doc::Pos& at = s.selection.focus;
-    const std::vector<uint32_t>& ix = at.path.ix;
-    if (ix.size() < 4) return std::nullopt;
-    const doc::Path table_path(std::vector<uint32_t>(ix.begin(), ix.end() - 3));
-    const uint32_t row = ix[ix.size() - 3], cell = ix[ix.size() - 2];
-    const doc::table::Table* table = s.doc.table(at.story, table_path);
-    if (!table) return std::nullopt;
+    const auto at = table_at(s.doc, s.selection.focus.story, s.selection.focus.path);
+    if (!at) return std::nullopt;
+    const doc::table::Table* table = at->table;
+    const uint32_t row = at->row, cell = at->cell;
     const bool row_in = row < table->rows.size();
     const props::RowProps rp = row_in ? table->rows[row].props : props::RowProps{};
     const bool cell_in = row_in && cell < table->rows[row].cells.size();

@@ -6,9 +6,30 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/position.hpp"
+#include "doc/props/table_props.hpp"
 #include "interface/dialogs/arm.hpp"
 
+namespace quirewell::doc {
+class Document;
+namespace table {
+struct Table;
+}
+}  // namespace quirewell::doc
+
 namespace quirewell::interface::dialogs {
+
+// The innermost table that holds the block at a path (block index, then (row, cell, block)
+// triples), with the row and cell indices of that block in it.
+struct TableAt {
+    const doc::table::Table* table = nullptr;
+    uint32_t row = 0, cell = 0;
+};
+// Nothing when the path is not inside a table cell or names no table.
+std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, const doc::Path& path);
+// The look flags of that table, for previews of the table around the caret.
+std::optional<doc::props::TableLook> current_table_look(const doc::Document& d, doc::StoryRef story,
+                                                        const doc::Path& path);
 
 struct InsertTableForm {
     uint32_t rows = 2, cols = 5;
