@@ -39,8 +39,11 @@ FieldGrid::FieldGrid(const char* id, int columns, float label_width) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
     open_ = ImGui::BeginTable(id, columns, ImGuiTableFlags_SizingFixedFit);
     if (open_ && label_width > 0) {
-        ImGui::TableSetupColumn("##labels", ImGuiTableColumnFlags_WidthFixed, label_width);
-        for (int c = 1; c < columns; ++c) ImGui::TableSetupColumn(nullptr);
+        for (int c = 0; c < columns; ++c)
+            if (c % 2 == 0)
+                ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, label_width);
+            else
+                ImGui::TableSetupColumn(nullptr);
     }
 }
 

@@ -25,8 +25,8 @@ bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi);
 // drawn between `begin` and `end` with `cell` moving to the next cell (wrapping to a new row).
 class FieldGrid {
 public:
-    // `label_width` > 0 fixes the width of the first column, so that grids drawn one under the
-    // other line their fields up.
+    // `label_width` > 0 fixes the width of the label columns (the first, third, ...), so that
+    // grids drawn one under the other line their fields up.
     FieldGrid(const char* id, int columns, float label_width = 0);
     ~FieldGrid();
     FieldGrid(const FieldGrid&) = delete;

@@ -189,10 +189,14 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
     const geom::Unit unit = app.session->units();
     const float u = unit.points_per_unit();
     const float drag = 3.6f / u;
+    // The margin and paper grids share the width of their label columns.
+    float labels = 0;
+    for (const char* l : {"Top:", "Bottom:", "Left:", "Right:", "Inside:", "Outside:", "Width:", "Height:"})
+        labels = std::max(labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
 
     dialog_fields::section_heading("Margins");
     {
-        FieldGrid grid("ps", 4);
+        FieldGrid grid("ps", 4, labels);
         grid.label("Top:");
         grid.cell();
         length_field("##ps_top", f.top, unit, drag, 1, 0);
@@ -235,7 +239,7 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
         ImGui::EndCombo();
     }
     {
-        FieldGrid grid("ps_paper", 4);
+        FieldGrid grid("ps_paper", 4, labels);
         grid.label("Width:");
         grid.cell();
         bool changed = length_field("##ps_width", f.paper[0], unit, drag, 7.2f / u, 1584 / u);

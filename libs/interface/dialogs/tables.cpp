@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include <imgui.h>
@@ -52,6 +53,32 @@ const char* valign_name(props::VAlign v) {
 
 // Lengths of the Table Properties fields: 0.01 of the unit per point of drag, ranges in the unit.
 constexpr float kDrag = 0.01f;
+
+using Choice = std::pair<const char*, const char*>;  // (English label, value)
+
+// A check box in the label column and, beside it, a length field over `value` that takes input
+// only while the box is ticked.
+void switched_length(FieldGrid& grid, const char* label, bool& on, float& value, geom::Unit unit, float lo) {
+    grid.cell();
+    check(label, on);
+    grid.cell();
+    ImGui::BeginDisabled(!on);
+    length_field("##width", value, unit, kDrag, lo, 22);
+    ImGui::EndDisabled();
+}
+
+// A label and a row of radio buttons setting `value`.
+void choices(FieldGrid& grid, const char* label, std::string& value, std::span<const Choice> options) {
+    grid.label(label);
+    grid.cell();
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        if (radio(options[i].first, value == options[i].second)) value = options[i].second;
+    }
+}
+
+constexpr Choice kAligns[] = {{"Left", "left"}, {"Center", "center"}, {"Right", "right"}};
+constexpr Choice kVAligns[] = {{"Top", "top"}, {"Center", "center"}, {"Bottom", "bottom"}};
 
 }  // namespace
 
@@ -212,21 +239,8 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
     ImGui::PushID("tp_table");
     {
         FieldGrid grid("tp_table", 2, labels);
-        grid.cell();
-        check("Preferred width:", f.widthOn);
-        grid.cell();
-        ImGui::BeginDisabled(!f.widthOn);
-        length_field("##width", f.width, unit, kDrag, 0.1f, 22);
-        ImGui::EndDisabled();
-
-        grid.label("Alignment:");
-        grid.cell();
-        static constexpr std::pair<const char*, const char*> kAligns[] = {
-            {"Left", "left"}, {"Center", "center"}, {"Right", "right"}};
-        for (std::size_t i = 0; i < std::size(kAligns); ++i) {
-            if (i > 0) ImGui::SameLine();
-            if (radio(kAligns[i].first, f.align == kAligns[i].second)) f.align = kAligns[i].second;
-        }
+        switched_length(grid, "Preferred width:", f.widthOn, f.width, unit, 0.1f);
+        choices(grid, "Alignment:", f.align, kAligns);
 
         grid.label("Indent from left:");
         grid.cell();
@@ -279,21 +293,8 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
     ImGui::PushID("tp_cell");
     {
         FieldGrid grid("tp_cell", 2, labels);
-        grid.cell();
-        check("Preferred width:", f.cellWidthOn);
-        grid.cell();
-        ImGui::BeginDisabled(!f.cellWidthOn);
-        length_field("##width", f.cellWidth, unit, kDrag, 0.1f, 22);
-        ImGui::EndDisabled();
-
-        grid.label("Vertical alignment:");
-        grid.cell();
-        static constexpr std::pair<const char*, const char*> kVAligns[] = {
-            {"Top", "top"}, {"Center", "center"}, {"Bottom", "bottom"}};
-        for (std::size_t i = 0; i < std::size(kVAligns); ++i) {
-            if (i > 0) ImGui::SameLine();
-            if (radio(kVAligns[i].first, f.valign == kVAligns[i].second)) f.valign = kVAligns[i].second;
-        }
+        switched_length(grid, "Preferred width:", f.cellWidthOn, f.cellWidth, unit, 0.1f);
+        choices(grid, "Vertical alignment:", f.valign, kVAligns);
     }
     ImGui::PopID();
 
