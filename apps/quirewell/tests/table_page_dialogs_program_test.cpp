@@ -91,6 +91,19 @@ TEST(TablePageDialogsProgram, TablePropertiesOpensInATableAndSendsTheChangedInde
     // The first field that takes the keyboard is the indent (the table has no preferred width).
     ASSERT_EQ(p.call("ui.dialog", {{"name", "tableProperties"}})["ok"], true);
     frames(p);
+    // Typed values stop at the ends of their ranges, in centimetres: the indent at -11, the
+    // column width (the next field that takes input, the row height being off) at 22.
+    type_in_next_field(p, "-50");
+    d = dialog_of(p);
+    EXPECT_NEAR(d["form"]["indent"].get<double>(), -11.0, 1e-6) << d.dump();
+    type_in_next_field(p, "30");
+    EXPECT_NEAR(dialog_of(p)["form"]["columnWidth"].get<double>(), 22.0, 1e-6);
+    key(p, "Escape");
+    EXPECT_EQ(dialog_of(p), nullptr);
+
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "tableProperties"}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(dialog_of(p)["form"], opened) << "Cancel applied nothing";
     type_in_next_field(p, "1");
     d = dialog_of(p);
     EXPECT_NEAR(d["form"]["indent"].get<double>(), 1.0, 1e-6) << d.dump();

@@ -392,6 +392,25 @@ TEST(PageSetupDialog, OpensWithTheCaretSectionInTheUnit) {
     EXPECT_EQ(dlg->to_json()["grid"][1], 42);
 }
 
+TEST(PageSetupDialog, ReadsTheSectionThatHoldsTheCaret) {
+    doc::Document d = doc::Document::from_text("first\nsecond");
+    doc::section::SectionProps a4;
+    a4.pageW = 595.28f;
+    a4.pageH = 841.89f;
+    a4.landscape = true;
+    d.body[0].make_mut().para()->section = doc::section::SectionProps(a4);
+    Shell sh(std::move(d));
+    sh.unit(geom::Unit::points);
+    sh.caret({0});
+    Json j = sh.open("pageSetup")->to_json();
+    EXPECT_NEAR(j["paper"][0].get<double>(), 595.28, 1e-3);
+    EXPECT_EQ(j["landscape"], true);
+    sh.caret({1});
+    j = sh.open("pageSetup")->to_json();
+    EXPECT_EQ(j["paper"], (Json{612.0, 792.0}));
+    EXPECT_EQ(j["landscape"], false);
+}
+
 // ---- Page Setup: the paper box ----
 
 TEST(PageSetupDialog, PaperBoxNamesStandardSizesInEitherOrientation) {
