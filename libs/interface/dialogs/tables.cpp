@@ -14,9 +14,11 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/page_setup.hpp"
+#include "interface/widgets/memory.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -206,6 +208,49 @@ bool apply(ZuvaApp& app, TablePropertiesForm& f) {
     if (r) return true;
     f.message = r.error().message();
     return false;
+}
+
+std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> covered) {
+    if (!covered || covered->first == 0) return i18n::t("Insert Table");
+    return i18n::fmt(i18n::t("{cols}\u00D7{rows} Table"),
+                     {{"cols", std::to_string(covered->second)}, {"rows", std::to_string(covered->first)}});
+}
+
+void table_grid_picker(ZuvaApp& app) {
+    using Size = std::pair<uint32_t, uint32_t>;  // rows, columns
+    const ImGuiID key = memory::id("table_picker_hover");
+    const Size* was = memory::get<Size>(key);
+    const Size covered = was ? *was : Size{0, 0};
+    ImGui::TextUnformatted(table_picker_caption(covered).c_str());
+
+    const theme::Tokens& t = theme::Tokens::get();
+    std::optional<Size> hover, pick;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
+    ImGui::PushID("tgp");
+    for (uint32_t r = 1; r <= 8; ++r)
+        for (uint32_t c = 1; c <= 10; ++c) {
+            ImGui::PushID(static_cast<int>(r * 16 + c));
+            if (c > 1) ImGui::SameLine();
+            if (ImGui::InvisibleButton("##cell", ImVec2(16, 16))) pick = Size{r, c};
+            if (ImGui::IsItemHovered()) hover = Size{r, c};
+            const bool lit = r <= covered.first && c <= covered.second;
+            const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+            auto color = [](const theme::Rgba& c) { return ImGui::GetColorU32(c.packed()); };
+            dl->AddRectFilled(a, b, color(lit ? t.accent_soft : t.window), 1);
+            dl->AddRect(a, b, color(lit ? t.accent : t.border_strong), 1, 0, 1);
+            ImGui::PopID();
+        }
+    ImGui::PopID();
+    ImGui::PopStyleVar();
+    if (hover)
+        memory::set(key, *hover);
+    else
+        memory::remove(key);
+    if (pick) {
+        (void)app.run("insert.table", Json{{"rows", pick->first}, {"cols", pick->second}});
+        ImGui::CloseCurrentPopup();
+    }
 }
 
 bool draw(ZuvaApp& app, InsertTableForm& f) {

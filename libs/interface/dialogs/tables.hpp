@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -71,6 +72,13 @@ bool draw(ZuvaApp& app, InsertTableForm& f);
 bool draw(ZuvaApp& app, TablePropertiesForm& f);
 std::optional<Dialog> open_insert_table(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_table_properties(ZuvaApp& app, const OpenContext& c);
+
+// The block of 8 × 10 cells of the ribbon's Table menu: the caption names the size under the
+// pointer in the previous frame ("Insert Table" when none), those cells are highlighted, and a
+// click runs insert.table with that size and closes the enclosing menu.
+void table_grid_picker(ZuvaApp& app);
+// The picker's caption for the (rows, columns) under the pointer, or none.
+std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> covered);
 
 // What OK of each dialog does with its form: runs the command (Table Properties only when
 // something changed); true when the dialog closes, otherwise the refusal is in `message`.

@@ -22,6 +22,8 @@
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/page_setup.hpp"
 #include "interface/dialogs/tables.hpp"
+#include "interface/widgets/memory.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -111,6 +113,54 @@ TEST(InsertTableDialog, ARefusalStaysInTheDialog) {
     EXPECT_EQ(f.message, "not available: the insert, reference and page-setup commands are not built yet");
     EXPECT_EQ(f.rows, 3u);
     EXPECT_EQ(f.cols, 4u);
+}
+
+// ---- the Table menu's grid picker ----
+
+TEST(TableGridPicker, HoverLightsTheBlockFromTheNextFrameAndAClickInsertsThatSize) {
+    Shell sh;
+    ToolkitContext toolkit;
+    using Size = std::pair<uint32_t, uint32_t>;
+    ImVec2 last;  // the top-left corner of the bottom-right cell
+    auto frame = [&](ImVec2 mouse, bool down) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 300));
+        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
+        dialogs::table_grid_picker(*sh.app);
+        last = ImGui::GetItemRectMin();
+        ImGui::End();
+        ImGui::Render();
+    };
+    const ImGuiID key = memory::id("table_picker_hover");
+    frame(ImVec2(-100, -100), false);
+    EXPECT_EQ(memory::get<Size>(key), nullptr);
+    // The cell of row r, column c, 16 points square with 2 between cells.
+    auto cell = [&](int r, int c) { return ImVec2(last.x - (10 - c) * 18 + 8, last.y - (8 - r) * 18 + 8); };
+    frame(cell(3, 4), false);
+    ASSERT_NE(memory::get<Size>(key), nullptr);
+    EXPECT_EQ(*memory::get<Size>(key), (Size{3, 4}));
+    frame(cell(8, 10), false);
+    EXPECT_EQ(*memory::get<Size>(key), (Size{8, 10}));
+    frame(ImVec2(390, 290), false);
+    EXPECT_EQ(memory::get<Size>(key), nullptr) << "leaving the block forgets the hover";
+
+    frame(cell(3, 4), false);
+    frame(cell(3, 4), true);
+    frame(cell(3, 4), false);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0], (std::pair<std::string, Json>{"insert.table", Json{{"rows", 3}, {"cols", 4}}}));
+    memory::forget();
+}
+
+TEST(TableGridPicker, CaptionNamesColumnsThenRows) {
+    EXPECT_EQ(dialogs::table_picker_caption(std::nullopt), "Insert Table");
+    EXPECT_EQ(dialogs::table_picker_caption(std::pair<uint32_t, uint32_t>{0, 0}), "Insert Table");
+    EXPECT_EQ(dialogs::table_picker_caption(std::pair<uint32_t, uint32_t>{3, 5}), "5\u00D73 Table");
 }
 
 // ---- Table Properties: reading ----
