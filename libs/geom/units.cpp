@@ -46,12 +46,6 @@ constexpr std::pair<std::string_view, float> unit_words[] = {
     {"px", points_per_pixel},
 };
 
-struct StandardPaper {
-    std::string_view name;
-    float w;
-    float h;
-};
-
 constexpr StandardPaper paper_sizes[] = {
     {"Letter", 612, 792},     {"Legal", 612, 1008},     {"Executive", 522, 756},       {"A3", 841.89f, 1190.55f},
     {"A4", 595.28f, 841.89f}, {"A5", 419.53f, 595.28f}, {"B4 (JIS)", 728.5f, 1031.8f}, {"B5 (JIS)", 515.9f, 728.5f},
@@ -149,6 +143,8 @@ std::optional<float> parse_measure(std::string_view text, Unit default_unit) {
     if (!std::isfinite(pt)) return std::nullopt;
     return pt;
 }
+
+std::span<const StandardPaper> standard_papers() { return paper_sizes; }
 
 std::optional<std::string_view> paper_name(float w, float h) {
     auto near = [](float a, float b) { return std::fabs(a - b) < 0.5f; };

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,15 @@ inline constexpr float points_per_pixel = 0.75f;
 // A typed length ("2,5 cm", "1in", "12") in points; a bare number is in `default_unit`.
 // Nothing when the text is not a length.
 std::optional<float> parse_measure(std::string_view text, Unit default_unit);
+
+// A standard paper size, portrait, in points.
+struct StandardPaper {
+    std::string_view name;
+    float w;
+    float h;
+};
+// The standard paper sizes in the order paper pickers list them.
+std::span<const StandardPaper> standard_papers();
 
 // The name of the standard paper size of w × h points (either orientation, each side within
 // 0.5 pt), or nothing.

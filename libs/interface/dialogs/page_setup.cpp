@@ -1,12 +1,298 @@
-// Stand-ins until the dialogs are drawn: each opens with its defaults and names itself.
+// The Page Setup dialog. OK turns the form into page-layout commands (size, orientation and
+// margins in an order that keeps every step's page valid, then the grid, direction and vertical
+// alignment that changed) and runs them as one undo step, all or none.
 #include "interface/dialogs/page_setup.hpp"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "doc/keywords.hpp"
+#include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
+#include "engine/session.hpp"
+#include "geom/units.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/number_fields.hpp"
 
 namespace quirewell::interface::dialogs {
 
-Json json(const PageSetupForm&) { return Json::object(); }
-bool draw(ZuvaApp&, PageSetupForm&) { return later_body("PageSetupForm"); }
-std::optional<Dialog> open_page_setup(ZuvaApp&, const OpenContext&) { return Dialog(PageSetupForm{}); }
+namespace {
+
+namespace section = doc::section;
+
+constexpr const char* kGridTypes[] = {"none", "lines", "linesAndChars", "snapToChars"};
+constexpr const char* kGridLabels[] = {"No grid", "Lines only", "Lines and characters", "Text snaps to characters"};
+constexpr std::pair<section::PageVAlign, const char*> kVAligns[] = {{section::PageVAlign::top, "Top"},
+                                                                    {section::PageVAlign::center, "Center"},
+                                                                    {section::PageVAlign::justify, "Justified"},
+                                                                    {section::PageVAlign::bottom, "Bottom"}};
+constexpr const char* kCustomSize = "Custom size";
+
+Json number(float v) { return std::isfinite(v) ? Json(static_cast<double>(v)) : Json(nullptr); }
+
+const char* grid_type_name(uint32_t type) { return type < std::size(kGridTypes) ? kGridTypes[type] : "none"; }
+
+std::string_view valign_name(section::PageVAlign v) { return doc::keyword(v); }
+
+Json margins_args(float top, float bottom, float left, float right) {
+    return Json{{"top", number(top)}, {"bottom", number(bottom)}, {"left", number(left)}, {"right", number(right)}};
+}
+
+// The sides of a paper ordered by an orientation: (width, height).
+std::pair<float, float> oriented(float a, float b, bool landscape) {
+    const float lo = std::min(a, b), hi = std::max(a, b);
+    return landscape ? std::pair{hi, lo} : std::pair{lo, hi};
+}
+
+}  // namespace
+
+section::SectionProps caret_section(const engine::Session& s) {
+    const doc::Pos& at = s.selection.focus;
+    if (!at.story.is_body() || at.path.empty()) return section::SectionProps{};
+    const auto sections = s.doc.sections();
+    const std::size_t i = s.doc.section_index_of(at.path.ix.front());
+    return i < sections.size() ? *sections[i].second : section::SectionProps{};
+}
+
+std::optional<Dialog> open_page_setup(ZuvaApp& app, const OpenContext&) {
+    const engine::Session& s = *app.session;
+    const float u = static_cast<float>(unit_factor(app));
+    const section::SectionProps sect = caret_section(s);
+    PageSetupForm f;
+    f.paper = {sect.pageW / u, sect.pageH / u};
+    f.paper_was = f.paper;
+    f.top = sect.marginTop / u;
+    f.bottom = sect.marginBottom / u;
+    f.left = sect.marginLeft / u;
+    f.right = sect.marginRight / u;
+    const float normal_size = s.doc.styles.resolve_char_in("Normal", nullptr, {}).size;
+    f.grid = {sect.docGrid ? static_cast<uint32_t>(sect.docGrid->type) : 0u,
+              std::min(sect.grid_lines_per_page(), 1000u), std::min(sect.grid_chars_per_line(normal_size), 1000u)};
+    f.grid_was = f.grid;
+    f.landscape = sect.landscape;
+    f.rtl = sect.rtl;
+    f.valign = sect.valign;
+    f.mirror = s.doc.settings.mirrorMargins;
+    return Dialog(std::move(f));
+}
+
+Json json(const PageSetupForm& f) {
+    return Json{{"top", number(f.top)},
+                {"bottom", number(f.bottom)},
+                {"left", number(f.left)},
+                {"right", number(f.right)},
+                {"landscape", f.landscape},
+                {"mirror", f.mirror},
+                {"grid", f.grid},
+                {"grid_was", f.grid_was},
+                {"rtl", f.rtl},
+                {"paper", Json::array({number(f.paper[0]), number(f.paper[1])})},
+                {"paper_was", Json::array({number(f.paper_was[0]), number(f.paper_was[1])})},
+                {"paper_custom", f.paper_custom},
+                {"message", f.message},
+                {"valign", valign_name(f.valign)}};
+}
+
+std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaApp& app,
+                                                                     const std::array<float, 4>& paper, bool landscape,
+                                                                     const std::array<float, 4>& margins) {
+    const float u = static_cast<float>(unit_factor(app));
+    const section::SectionProps s = caret_section(*app.session);
+    const float g = s.gutter;
+    const float W = paper[0] * u, H = paper[1] * u, W0 = paper[2] * u, H0 = paper[3] * u;
+    const float T = margins[0] * u, B = margins[1] * u, L = margins[2] * u, R = margins[3] * u;
+    if (W - 36 < L + R + g) return std::unexpected(kMarginsDontFit);
+    if (H - 36 < T + B) return std::unexpected(kMarginsDontFit);
+
+    const bool size_changed =
+        std::fabs(std::min(W, H) - std::min(W0, H0)) >= 0.01f || std::fabs(std::max(W, H) - std::max(W0, H0)) >= 0.01f;
+    const std::pair<std::string, Json> size{"layout.size", Json{{"width", number(W)}, {"height", number(H)}}};
+    const std::pair<std::string, Json> orientation{"layout.orientation",
+                                                   Json{{"value", landscape ? "landscape" : "portrait"}}};
+    const std::pair<std::string, Json> margin_step{"layout.margins", margins_args(T, B, L, R)};
+    if (!size_changed) return LayoutCommands{orientation, margin_step};
+
+    // The present margins on the new paper, turned as the section is now.
+    const auto [w_now, h_now] = oriented(W, H, s.landscape);
+    if (s.marginLeft + s.marginRight + g <= w_now - 36 && s.marginTop + s.marginBottom <= h_now - 36)
+        return LayoutCommands{size, orientation, margin_step};
+    // The new margins on the present paper, turned as the form asks.
+    const auto [w_was, h_was] = oriented(s.pageW, s.pageH, landscape);
+    if (L + R + g <= w_was - 36 && T + B <= h_was - 36) return LayoutCommands{orientation, margin_step, size};
+    return LayoutCommands{orientation, {"layout.margins", margins_args(0, 0, 0, 0)}, size, margin_step};
+}
+
+std::optional<std::string> apply_page_setup(ZuvaApp& app, const PageSetupForm& f, LayoutCommands commands) {
+    for (auto it = commands.rbegin(); it != commands.rend(); ++it)
+        if (it->first == "layout.margins") {
+            it->second["mirror"] = f.mirror;
+            break;
+        }
+    if (f.grid != f.grid_was) {
+        Json grid{{"type", grid_type_name(f.grid[0])}};
+        if (f.grid[1] != f.grid_was[1]) grid["linesPerPage"] = f.grid[1];
+        if (f.grid[2] != f.grid_was[2]) grid["charsPerLine"] = f.grid[2];
+        commands.emplace_back("layout.documentGrid", std::move(grid));
+    }
+    if (caret_section(*app.session).rtl != f.rtl) commands.emplace_back("layout.sectionRtl", Json{{"value", f.rtl}});
+    if (caret_section(*app.session).valign != f.valign)
+        commands.emplace_back("layout.verticalAlign", Json{{"value", valign_name(f.valign)}});
+
+    const engine::EditSnapshot snapshot = app.session->edit_snapshot();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (i > 0) app.session->join_previous = true;
+        auto r = app.run(commands[i].first, commands[i].second);
+        if (!r) {
+            app.session->restore(snapshot);
+            return r.error().message();
+        }
+    }
+    return std::nullopt;
+}
+
+bool apply(ZuvaApp& app, PageSetupForm& f) {
+    auto commands = page_layout_commands(app, {f.paper[0], f.paper[1], f.paper_was[0], f.paper_was[1]}, f.landscape,
+                                         {f.top, f.bottom, f.left, f.right});
+    if (!commands) {
+        f.message = i18n::t(commands.error());
+        return false;
+    }
+    if (auto failed = apply_page_setup(app, f, std::move(*commands))) {
+        f.message = std::move(*failed);
+        return false;
+    }
+    return true;
+}
+
+std::string paper_caption(const PageSetupForm& f, float factor) {
+    const auto name = geom::paper_name(f.paper[0] * factor, f.paper[1] * factor);
+    return i18n::t(f.paper_custom || !name ? std::string_view(kCustomSize) : *name);
+}
+
+void pick_paper(PageSetupForm& f, float width_pt, float height_pt, float factor) {
+    const auto [w, h] = oriented(width_pt / factor, height_pt / factor, f.landscape);
+    f.paper = {w, h};
+    f.paper_custom = false;
+}
+
+void turn_paper(PageSetupForm& f) {
+    const auto [w, h] = oriented(f.paper[0], f.paper[1], f.landscape);
+    if (std::isfinite(w) && std::isfinite(h)) f.paper = {w, h};
+}
+
+bool draw(ZuvaApp& app, PageSetupForm& f) {
+    const geom::Unit unit = app.session->units();
+    const float u = unit.points_per_unit();
+    const float drag = 3.6f / u;
+    // The margin and paper grids share the width of their label columns.
+    float labels = 0;
+    for (const char* l : {"Top:", "Bottom:", "Left:", "Right:", "Inside:", "Outside:", "Width:", "Height:"})
+        labels = std::max(labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
+
+    dialog_fields::section_heading("Margins");
+    {
+        FieldGrid grid("ps", 4, labels);
+        grid.label("Top:");
+        grid.cell();
+        length_field("##ps_top", f.top, unit, drag, 1, 0);
+        grid.label("Bottom:");
+        grid.cell();
+        length_field("##ps_bottom", f.bottom, unit, drag, 1, 0);
+        grid.label(f.mirror ? "Inside:" : "Left:");
+        grid.cell();
+        length_field("##ps_left", f.left, unit, drag, 1, 0);
+        grid.label(f.mirror ? "Outside:" : "Right:");
+        grid.cell();
+        length_field("##ps_right", f.right, unit, drag, 1, 0);
+    }
+
+    dialog_fields::section_heading("Orientation");
+    if (radio("Portrait", !f.landscape)) f.landscape = false;
+    ImGui::SameLine();
+    if (radio("Landscape", f.landscape)) f.landscape = true;
+
+    dialog_fields::section_heading("Pages");
+    check("Mirror margins", f.mirror);
+    turn_paper(f);
+
+    dialog_fields::section_heading("Paper");
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Paper size:").c_str());
+    ImGui::SameLine();
+    const std::string shown = paper_caption(f, u);
+    ImGui::SetNextItemWidth(180);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, 400));
+    if (ImGui::BeginCombo("##ps_paper_size", shown.c_str())) {
+        bool any = false;
+        for (const geom::StandardPaper& p : geom::standard_papers()) {
+            const std::string name = i18n::t(p.name);
+            const bool selected = name == shown && !f.paper_custom;
+            any = any || selected;
+            if (ImGui::Selectable(name.c_str(), selected)) pick_paper(f, p.w, p.h, u);
+        }
+        if (ImGui::Selectable(i18n::t(kCustomSize).c_str(), !any)) f.paper_custom = true;
+        ImGui::EndCombo();
+    }
+    {
+        FieldGrid grid("ps_paper", 4, labels);
+        grid.label("Width:");
+        grid.cell();
+        bool changed = length_field("##ps_width", f.paper[0], unit, drag, 7.2f / u, 1584 / u);
+        grid.label("Height:");
+        grid.cell();
+        changed = length_field("##ps_height", f.paper[1], unit, drag, 7.2f / u, 1584 / u) || changed;
+        if (changed && f.paper[0] != f.paper[1]) f.landscape = f.paper[0] > f.paper[1];
+    }
+
+    dialog_fields::section_heading("Document Grid");
+    for (uint32_t t = 0; t < std::size(kGridLabels); ++t) {
+        if (t > 0) ImGui::SameLine();
+        if (radio(kGridLabels[t], f.grid[0] == t)) f.grid[0] = t;
+    }
+    {
+        FieldGrid grid("ps_grid", 4);
+        ImGui::BeginDisabled(f.grid[0] != 2 && f.grid[0] != 3);
+        grid.label("Characters per line:");
+        grid.cell();
+        count_field("##ps_chars", f.grid[2], 1, 1000);
+        ImGui::EndDisabled();
+        ImGui::BeginDisabled(f.grid[0] == 0);
+        grid.label("Lines per page:");
+        grid.cell();
+        count_field("##ps_lines", f.grid[1], 1, 1000);
+        ImGui::EndDisabled();
+    }
+
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Section direction:").c_str());
+    ImGui::SameLine();
+    if (radio("Left-to-right", !f.rtl)) f.rtl = false;
+    ImGui::SameLine();
+    if (radio("Right-to-left", f.rtl)) f.rtl = true;
+
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Vertical alignment:").c_str());
+    ImGui::SameLine();
+    const char* current = "Top";
+    for (const auto& [v, label] : kVAligns)
+        if (v == f.valign) current = label;
+    ImGui::SetNextItemWidth(180);
+    if (ImGui::BeginCombo("##ps_valign", i18n::t(current).c_str())) {
+        for (const auto& [v, label] : kVAligns)
+            if (ImGui::Selectable(i18n::t(label).c_str(), v == f.valign)) f.valign = v;
+        ImGui::EndCombo();
+    }
+
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (cancel) return true;
+    return ok && apply(app, f);
+}
 
 }  // namespace quirewell::interface::dialogs

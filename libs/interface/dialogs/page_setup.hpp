@@ -2,15 +2,22 @@
 // The Page Setup dialog: margins, orientation, paper, layout and document grid of the caret section.
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <optional>
-#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "doc/props/section_props.hpp"
 #include "interface/dialogs/arm.hpp"
+
+namespace quirewell::engine {
+class Session;
+}
+
 namespace quirewell::interface::dialogs {
 
 struct PageSetupForm {
@@ -26,5 +33,40 @@ struct PageSetupForm {
 Json json(const PageSetupForm& f);
 bool draw(ZuvaApp& app, PageSetupForm& f);
 std::optional<Dialog> open_page_setup(ZuvaApp& app, const OpenContext& c);
+
+// The properties of the section that holds the caret's block; default ones when the caret is
+// in no body block.
+doc::section::SectionProps caret_section(const engine::Session& s);
+
+// Commands in the order they run: (command id, arguments).
+using LayoutCommands = std::vector<std::pair<std::string, Json>>;
+
+// The error text when the margins leave less than half an inch of the page.
+inline constexpr std::string_view kMarginsDontFit =
+    "The margins don't fit on a page this size; make the margins smaller first.";
+
+// The size, orientation and margin commands for the paper (width, height, width and height as
+// opened) and margins (top, bottom, left, right), all in the unit, ordered so that no step
+// leaves the caret section with margins that do not fit its page; `kMarginsDontFit` when the
+// margins do not fit the paper.
+std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaApp& app,
+                                                                     const std::array<float, 4>& paper, bool landscape,
+                                                                     const std::array<float, 4>& margins);
+
+// Adds mirror margins, the document grid, the section direction and the vertical alignment
+// where the form changed them, then runs the whole list as one undo step; at the first failure
+// the session is put back as it was and that failure's text is given.
+std::optional<std::string> apply_page_setup(ZuvaApp& app, const PageSetupForm& f, LayoutCommands commands);
+
+// OK: true when the page setup was applied and the dialog closes; otherwise `message` says why.
+bool apply(ZuvaApp& app, PageSetupForm& f);
+
+// What the paper-size box shows: the translated name of the standard size the paper (in the
+// unit) matches, or "Custom size" when it matches none or the user chose a custom size.
+std::string paper_caption(const PageSetupForm& f, float factor);
+// Picking a standard paper: its size in the unit, the longer side first when landscape.
+void pick_paper(PageSetupForm& f, float width_pt, float height_pt, float factor);
+// Turns the paper to the form's orientation (the frame after an orientation click).
+void turn_paper(PageSetupForm& f);
 
 }  // namespace quirewell::interface::dialogs

@@ -1,15 +1,352 @@
-// Stand-ins until the dialogs are drawn: each opens with its defaults and names itself.
+// The Insert Table dialog (a table size, then insert.table) and the Table Properties dialog (the
+// table, row, grid column and cell at the caret; OK sends only what the user changed).
 #include "interface/dialogs/tables.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include <imgui.h>
+
+#include "doc/model/document.hpp"
+#include "doc/model/table.hpp"
+#include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/number_fields.hpp"
+#include "interface/dialogs/page_setup.hpp"
+#include "interface/widgets/memory.hpp"
 
 namespace quirewell::interface::dialogs {
 
-Json json(const InsertTableForm&) { return Json::object(); }
-Json json(const TablePropertiesForm&) { return Json::object(); }
-bool draw(ZuvaApp&, InsertTableForm&) { return later_body("InsertTableForm"); }
-bool draw(ZuvaApp&, TablePropertiesForm&) { return later_body("TablePropertiesForm"); }
+namespace {
+
+namespace props = doc::props;
+
+// A 32-bit value as a JSON number (widened), or null when it is not finite.
+Json number(float v) { return std::isfinite(v) ? Json(static_cast<double>(v)) : Json(nullptr); }
+
+// Two lengths in the unit differ by more than a ten-thousandth; a difference that is not a
+// number is no change.
+bool differs(float a, float b) { return std::fabs(a - b) > 0.0001f; }
+
+float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+const char* align_name(const std::optional<props::Align>& a) {
+    if (a == props::Align::center) return "center";
+    if (a == props::Align::right) return "right";
+    return "left";
+}
+
+const char* valign_name(props::VAlign v) {
+    switch (v) {
+    case props::VAlign::center:
+        return "center";
+    case props::VAlign::bottom:
+        return "bottom";
+    case props::VAlign::top:
+        break;
+    }
+    return "top";
+}
+
+// Lengths of the Table Properties fields: 0.01 of the unit per point of drag, ranges in the unit.
+constexpr float kDrag = 0.01f;
+
+using Choice = std::pair<const char*, const char*>;  // (English label, value)
+
+// A check box in the label column and, beside it, a length field over `value` that takes input
+// only while the box is ticked.
+void switched_length(FieldGrid& grid, const char* label, bool& on, float& value, geom::Unit unit, float lo) {
+    grid.cell();
+    check(label, on);
+    grid.cell();
+    ImGui::BeginDisabled(!on);
+    length_field("##width", value, unit, kDrag, lo, 22);
+    ImGui::EndDisabled();
+}
+
+// A label and a row of radio buttons setting `value`.
+void choices(FieldGrid& grid, const char* label, std::string& value, std::span<const Choice> options) {
+    grid.label(label);
+    grid.cell();
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        if (radio(options[i].first, value == options[i].second)) value = options[i].second;
+    }
+}
+
+constexpr Choice kAligns[] = {{"Left", "left"}, {"Center", "center"}, {"Right", "right"}};
+constexpr Choice kVAligns[] = {{"Top", "top"}, {"Center", "center"}, {"Bottom", "bottom"}};
+
+}  // namespace
+
+std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, const doc::Path& path) {
+    const std::vector<uint32_t>& ix = path.ix;
+    if (ix.size() < 4) return std::nullopt;
+    const doc::table::Table* table = d.table(story, doc::Path(std::vector<uint32_t>(ix.begin(), ix.end() - 3)));
+    if (!table) return std::nullopt;
+    return TableAt{table, ix[ix.size() - 3], ix[ix.size() - 2]};
+}
+
+std::optional<props::TableLook> current_table_look(const doc::Document& d, doc::StoryRef story, const doc::Path& path) {
+    const auto at = table_at(d, story, path);
+    if (!at) return std::nullopt;
+    return at->table->props.look;
+}
+
+std::optional<TableForm> TableForm::read(const ZuvaApp& app, float factor) {
+    const engine::Session& s = *app.session;
+    const auto at = table_at(s.doc, s.selection.focus.story, s.selection.focus.path);
+    if (!at) return std::nullopt;
+    const doc::table::Table* table = at->table;
+    const uint32_t row = at->row, cell = at->cell;
+    const bool row_in = row < table->rows.size();
+    const props::RowProps rp = row_in ? table->rows[row].props : props::RowProps{};
+    const bool cell_in = row_in && cell < table->rows[row].cells.size();
+    const props::CellProps cp = cell_in ? table->rows[row].cells[cell].props : props::CellProps{};
+
+    const doc::section::SectionProps sect = caret_section(s);
+    const float text_width = std::max(sect.pageW - sect.marginLeft - sect.marginRight - sect.gutter, 18.0f);
+    const props::TableProps& tp = table->props;
+    const bool pct = tp.widthPct && *tp.widthPct > 0;
+    const bool abs = tp.width && *tp.width > 0;
+
+    TableForm f;
+    float width = pct ? text_width * std::min(*tp.widthPct, 100.0f) / 100.0f : abs ? *tp.width : text_width;
+    f.widthOn = pct || abs;
+    f.align = align_name(tp.align);
+    float indent = tp.indent.value_or(0);
+    f.rtl = tp.bidiVisual;
+    float row_height = rp.height.value_or(18);
+    f.rowHeightOn = rp.height && rp.heightRule != props::HeightRule::auto_;
+    f.rowExact = rp.heightRule == props::HeightRule::exact;
+    f.allowBreak = !rp.cantSplit;
+    f.headerRow = rp.header;
+    std::size_t column = 0;
+    if (row_in)
+        for (uint32_t i = 0; i < cell && i < table->rows[row].cells.size(); ++i)
+            column += std::min<uint32_t>(table->rows[row].cells[i].props.columns(), 63);
+    float column_width = column < table->grid.size() ? table->grid[column] : 72.0f;
+    f.cellWidthOn = cp.width.has_value();
+    float cell_width = cp.width.value_or(72);
+    f.valign = valign_name(cp.valign);
+
+    f.width = finite_or_zero(width) / factor;
+    f.indent = finite_or_zero(indent) / factor;
+    f.rowHeight = finite_or_zero(row_height) / factor;
+    f.columnWidth = finite_or_zero(column_width) / factor;
+    f.cellWidth = finite_or_zero(cell_width) / factor;
+    return f;
+}
+
+Json TableForm::changes(const TableForm& form, const TableForm& initial, float factor) {
+    Json out = Json::object();
+    auto points = [factor](float v) { return number(v * factor); };
+    if (form.widthOn != initial.widthOn || (form.widthOn && differs(form.width, initial.width)))
+        out["width"] = form.widthOn ? points(form.width) : Json(nullptr);
+    if (form.align != initial.align) out["align"] = form.align;
+    if (differs(form.indent, initial.indent)) out["indent"] = points(form.indent);
+    if (form.rtl != initial.rtl) out["rtl"] = form.rtl;
+    if (form.rowHeightOn != initial.rowHeightOn ||
+        (form.rowHeightOn && (differs(form.rowHeight, initial.rowHeight) || form.rowExact != initial.rowExact))) {
+        out["rowHeight"] = form.rowHeightOn ? points(form.rowHeight) : Json(nullptr);
+        out["rowHeightRule"] = form.rowExact ? "exact" : "atLeast";
+    }
+    if (form.allowBreak != initial.allowBreak) out["allowBreak"] = form.allowBreak;
+    if (form.headerRow != initial.headerRow) out["headerRow"] = form.headerRow;
+    if (differs(form.columnWidth, initial.columnWidth)) out["columnWidth"] = points(form.columnWidth);
+    if (form.cellWidthOn != initial.cellWidthOn || (form.cellWidthOn && differs(form.cellWidth, initial.cellWidth)))
+        out["cellWidth"] = form.cellWidthOn ? points(form.cellWidth) : Json(nullptr);
+    if (form.valign != initial.valign) out["valign"] = form.valign;
+    return out;
+}
+
+Json json(const TableForm& f) {
+    return Json{{"widthOn", f.widthOn},
+                {"width", number(f.width)},
+                {"align", f.align},
+                {"indent", number(f.indent)},
+                {"rtl", f.rtl},
+                {"rowHeightOn", f.rowHeightOn},
+                {"rowHeight", number(f.rowHeight)},
+                {"rowExact", f.rowExact},
+                {"allowBreak", f.allowBreak},
+                {"headerRow", f.headerRow},
+                {"columnWidth", number(f.columnWidth)},
+                {"cellWidthOn", f.cellWidthOn},
+                {"cellWidth", number(f.cellWidth)},
+                {"valign", f.valign}};
+}
+
+Json json(const InsertTableForm& f) { return Json{{"rows", f.rows}, {"cols", f.cols}, {"message", f.message}}; }
+
+Json json(const TablePropertiesForm& f) { return Json{{"form", json(f.form)}, {"message", f.message}}; }
+
 std::optional<Dialog> open_insert_table(ZuvaApp&, const OpenContext&) { return Dialog(InsertTableForm{}); }
-std::optional<Dialog> open_table_properties(ZuvaApp&, const OpenContext&) { return std::nullopt; }
+
+std::optional<Dialog> open_table_properties(ZuvaApp& app, const OpenContext&) {
+    auto form = TableForm::read(app, static_cast<float>(unit_factor(app)));
+    if (!form) return std::nullopt;
+    return Dialog(TablePropertiesForm{*form, *form, {}});
+}
+
+bool apply(ZuvaApp& app, InsertTableForm& f) {
+    auto r = app.run("insert.table", Json{{"rows", f.rows}, {"cols", f.cols}});
+    if (r) return true;
+    f.message = r.error().message();
+    return false;
+}
+
+bool apply(ZuvaApp& app, TablePropertiesForm& f) {
+    const Json args = TableForm::changes(f.form, f.opened, static_cast<float>(unit_factor(app)));
+    if (args.empty()) return true;
+    auto r = app.run("table.properties", args);
+    if (r) return true;
+    f.message = r.error().message();
+    return false;
+}
+
+std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> covered) {
+    if (!covered || covered->first == 0) return i18n::t("Insert Table");
+    return i18n::fmt(i18n::t("{cols}\u00D7{rows} Table"),
+                     {{"cols", std::to_string(covered->second)}, {"rows", std::to_string(covered->first)}});
+}
+
+void table_grid_picker(ZuvaApp& app) {
+    using Size = std::pair<uint32_t, uint32_t>;  // rows, columns
+    const ImGuiID key = memory::id("table_picker_hover");
+    const Size* was = memory::get<Size>(key);
+    const Size covered = was ? *was : Size{0, 0};
+    ImGui::TextUnformatted(table_picker_caption(covered).c_str());
+
+    const theme::Tokens& t = theme::Tokens::get();
+    std::optional<Size> hover, pick;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
+    ImGui::PushID("tgp");
+    for (uint32_t r = 1; r <= 8; ++r)
+        for (uint32_t c = 1; c <= 10; ++c) {
+            ImGui::PushID(static_cast<int>(r * 16 + c));
+            if (c > 1) ImGui::SameLine();
+            if (ImGui::InvisibleButton("##cell", ImVec2(16, 16))) pick = Size{r, c};
+            if (ImGui::IsItemHovered()) hover = Size{r, c};
+            const bool lit = r <= covered.first && c <= covered.second;
+            const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+            auto color = [](const theme::Rgba& c) { return ImGui::GetColorU32(c.packed()); };
+            dl->AddRectFilled(a, b, color(lit ? t.accent_soft : t.window), 1);
+            dl->AddRect(a, b, color(lit ? t.accent : t.border_strong), 1, 0, 1);
+            ImGui::PopID();
+        }
+    ImGui::PopID();
+    ImGui::PopStyleVar();
+    if (hover)
+        memory::set(key, *hover);
+    else
+        memory::remove(key);
+    if (pick) {
+        (void)app.run("insert.table", Json{{"rows", pick->first}, {"cols", pick->second}});
+        ImGui::CloseCurrentPopup();
+    }
+}
+
+bool draw(ZuvaApp& app, InsertTableForm& f) {
+    {
+        FieldGrid grid("it", 2);
+        grid.label("Number of columns:");
+        grid.cell();
+        count_field("##it_cols", f.cols, 1, 63);
+        grid.label("Number of rows:");
+        grid.cell();
+        count_field("##it_rows", f.rows, 1, 1000);
+    }
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (cancel) return true;
+    return ok && apply(app, f);
+}
+
+bool draw(ZuvaApp& app, TablePropertiesForm& d) {
+    TableForm& f = d.form;
+    const geom::Unit unit = app.session->units();
+    // The four grids share the width of their label column.
+    const float box = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
+    float labels = 0;
+    for (const char* l : {"Alignment:", "Indent from left:", "Table direction:", "Vertical alignment:"})
+        labels = std::max(labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
+    for (const char* l : {"Preferred width:", "Specify height:"})
+        labels = std::max(labels, box + ImGui::CalcTextSize(i18n::t(l).c_str()).x);
+
+    dialog_fields::section_heading("Table");
+    ImGui::PushID("tp_table");
+    {
+        FieldGrid grid("tp_table", 2, labels);
+        switched_length(grid, "Preferred width:", f.widthOn, f.width, unit, 0.1f);
+        choices(grid, "Alignment:", f.align, kAligns);
+
+        grid.label("Indent from left:");
+        grid.cell();
+        ImGui::BeginDisabled(f.align != "left");
+        length_field("##indent", f.indent, unit, kDrag, -11, 22);
+        ImGui::EndDisabled();
+
+        grid.label("Table direction:");
+        grid.cell();
+        if (radio("Left-to-right", !f.rtl)) f.rtl = false;
+        ImGui::SameLine();
+        if (radio("Right-to-left", f.rtl)) f.rtl = true;
+    }
+    ImGui::PopID();
+
+    dialog_fields::section_heading("Row");
+    ImGui::PushID("tp_row");
+    {
+        FieldGrid grid("tp_row", 2, labels);
+        grid.cell();
+        check("Specify height:", f.rowHeightOn);
+        grid.cell();
+        ImGui::BeginDisabled(!f.rowHeightOn);
+        length_field("##height", f.rowHeight, unit, kDrag, 0.02f, 22);
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(110);
+        const std::string shown = i18n::t(f.rowExact ? "Exactly" : "At least");
+        if (ImGui::BeginCombo("##tp_rule", shown.c_str())) {
+            if (ImGui::Selectable(i18n::t("At least").c_str(), !f.rowExact)) f.rowExact = false;
+            if (ImGui::Selectable(i18n::t("Exactly").c_str(), f.rowExact)) f.rowExact = true;
+            ImGui::EndCombo();
+        }
+        ImGui::EndDisabled();
+    }
+    check("Allow row to break across pages", f.allowBreak);
+    check("Repeat as header row on each page", f.headerRow);
+    ImGui::PopID();
+
+    dialog_fields::section_heading("Column");
+    ImGui::PushID("tp_col");
+    {
+        FieldGrid grid("tp_col", 2, labels);
+        grid.label("Preferred width:");
+        grid.cell();
+        length_field("##width", f.columnWidth, unit, kDrag, 0.1f, 22);
+    }
+    ImGui::PopID();
+
+    dialog_fields::section_heading("Cell");
+    ImGui::PushID("tp_cell");
+    {
+        FieldGrid grid("tp_cell", 2, labels);
+        switched_length(grid, "Preferred width:", f.cellWidthOn, f.cellWidth, unit, 0.1f);
+        choices(grid, "Vertical alignment:", f.valign, kVAligns);
+    }
+    ImGui::PopID();
+
+    message_line(d.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (cancel) return true;
+    return ok && apply(app, d);
+}
 
 }  // namespace quirewell::interface::dialogs

@@ -1,20 +1,40 @@
 #pragma once
 // The Insert Table and Table Properties dialogs.
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/position.hpp"
+#include "doc/props/table_props.hpp"
 #include "interface/dialogs/arm.hpp"
+
+namespace quirewell::doc {
+class Document;
+namespace table {
+struct Table;
+}
+}  // namespace quirewell::doc
 
 namespace quirewell::interface::dialogs {
 
+// The innermost table that holds the block at a path (block index, then (row, cell, block)
+// triples), with the row and cell indices of that block in it.
+struct TableAt {
+    const doc::table::Table* table = nullptr;
+    uint32_t row = 0, cell = 0;
+};
+// Nothing when the path is not inside a table cell or names no table.
+std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, const doc::Path& path);
+// The look flags of that table, for previews of the table around the caret.
+std::optional<doc::props::TableLook> current_table_look(const doc::Document& d, doc::StoryRef story,
+                                                        const doc::Path& path);
+
 struct InsertTableForm {
     uint32_t rows = 2, cols = 5;
+    std::string message;  // the refusal of the last OK; empty when none
 };
 // The table at the caret as the Table Properties dialog edits it; lengths in the unit.
 struct TableForm {
@@ -32,16 +52,37 @@ struct TableForm {
     float cellWidth = 0;
     std::string valign = "top";
     friend bool operator==(const TableForm&, const TableForm&) = default;
+
+    // The table, row, grid column and cell of the caret, lengths divided by `factor` (points
+    // per unit); nothing when the caret is not in a table cell.
+    static std::optional<TableForm> read(const ZuvaApp& app, float factor);
+    // The `table.properties` arguments for what differs between the edited form and the one
+    // taken at opening, lengths multiplied by `factor`; an empty object when nothing differs.
+    static Json changes(const TableForm& form, const TableForm& initial, float factor);
 };
 struct TablePropertiesForm {
     TableForm form;
-    TableForm opened;  // not serialised
+    TableForm opened;     // not serialised
+    std::string message;  // the refusal of the last OK; empty when none
 };
+Json json(const TableForm& f);
 Json json(const InsertTableForm& f);
 Json json(const TablePropertiesForm& f);
 bool draw(ZuvaApp& app, InsertTableForm& f);
 bool draw(ZuvaApp& app, TablePropertiesForm& f);
 std::optional<Dialog> open_insert_table(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_table_properties(ZuvaApp& app, const OpenContext& c);
+
+// The block of 8 × 10 cells of the ribbon's Table menu: the caption names the size under the
+// pointer in the previous frame ("Insert Table" when none), those cells are highlighted, and a
+// click runs insert.table with that size and closes the enclosing menu.
+void table_grid_picker(ZuvaApp& app);
+// The picker's caption for the (rows, columns) under the pointer, or none.
+std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> covered);
+
+// What OK of each dialog does with its form: runs the command (Table Properties only when
+// something changed); true when the dialog closes, otherwise the refusal is in `message`.
+bool apply(ZuvaApp& app, InsertTableForm& f);
+bool apply(ZuvaApp& app, TablePropertiesForm& f);
 
 }  // namespace quirewell::interface::dialogs

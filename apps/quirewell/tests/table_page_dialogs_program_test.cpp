@@ -1,0 +1,174 @@
+// The real program under a display: the Insert Table, Table Properties and Page Setup dialogs
+// opened by name, edited from the keyboard, confirmed and cancelled, and checked in screenshots.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "testing/testdata.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+Json dialog_of(Program& p) {
+    frames(p);
+    return p.call("ui.inspect")["result"]["dialog"];
+}
+
+// Tabs to the next field of the dialog and types over its value.
+void type_in_next_field(Program& p, const std::string& text) {
+    ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}})["ok"], true);
+    frames(p);
+    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+    frames(p);
+}
+
+void key(Program& p, const char* name) {
+    ASSERT_EQ(p.call("ui.key", {{"key", name}})["ok"], true);
+    frames(p);
+}
+
+constexpr const char* kPageCommandsWait =
+    "not available: the insert, reference and page-setup commands are not built yet";
+
+TEST(TablePageDialogsProgram, InsertTableHoldsItsSizeAndShowsTheRefusal) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("insert-table");
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "insertTable"}})["result"], (Json{{"dialog", "insertTable"}}));
+    EXPECT_EQ(dialog_of(p), (Json{{"dialog", "insertTable"}, {"rows", 2}, {"cols", 5}, {"message", ""}}));
+    ASSERT_TRUE(shots.take(p, "opened"));
+
+    // The columns stop at 63 and the rows at 1000; a typed non-number leaves the value.
+    type_in_next_field(p, "100");
+    EXPECT_EQ(dialog_of(p)["cols"], 63);
+    type_in_next_field(p, "5000");
+    EXPECT_EQ(dialog_of(p)["rows"], 1000);
+    type_in_next_field(p, "0");
+    EXPECT_EQ(dialog_of(p)["cols"], 1);
+
+    // OK sends insert.table; while the command waits its refusal shows and the dialog stays.
+    key(p, "Enter");
+    Json d = dialog_of(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["message"], kPageCommandsWait);
+    EXPECT_EQ(d["cols"], 1);
+    EXPECT_EQ(d["rows"], 1000);
+    ASSERT_TRUE(shots.take(p, "refused"));
+    key(p, "Escape");
+    EXPECT_EQ(dialog_of(p), nullptr);
+}
+
+TEST(TablePageDialogsProgram, TablePropertiesOpensInATableAndSendsTheChangedIndent) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", "table-properties");
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    Shots shots("table-properties-shots");
+    ASSERT_EQ(run(p, "file.options", {{"units", "centimeters"}})["ok"], true);
+    // The second block is a paragraph between the tables: no dialog.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "tableProperties"}})["result"], (Json{{"dialog", nullptr}}));
+    EXPECT_EQ(dialog_of(p), nullptr);
+
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0, 1, 2, 0}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "tableProperties"}})["result"], (Json{{"dialog", "tableProperties"}}));
+    Json d = dialog_of(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["message"], "");
+    const Json opened = d["form"];
+    ASSERT_EQ(opened.size(), 14u) << opened.dump();
+    EXPECT_EQ(opened["align"], "left");
+    ASSERT_TRUE(shots.take(p, "opened"));
+
+    // OK without edits sends nothing and closes.
+    key(p, "Enter");
+    EXPECT_EQ(dialog_of(p), nullptr);
+
+    // The first field that takes the keyboard is the indent (the table has no preferred width).
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "tableProperties"}})["ok"], true);
+    frames(p);
+    // Typed values stop at the ends of their ranges, in centimetres: the indent at -11, the
+    // column width (the next field that takes input, the row height being off) at 22.
+    type_in_next_field(p, "-50");
+    d = dialog_of(p);
+    EXPECT_NEAR(d["form"]["indent"].get<double>(), -11.0, 1e-6) << d.dump();
+    type_in_next_field(p, "30");
+    EXPECT_NEAR(dialog_of(p)["form"]["columnWidth"].get<double>(), 22.0, 1e-6);
+    key(p, "Escape");
+    EXPECT_EQ(dialog_of(p), nullptr);
+
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "tableProperties"}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(dialog_of(p)["form"], opened) << "Cancel applied nothing";
+    type_in_next_field(p, "1");
+    d = dialog_of(p);
+    EXPECT_NEAR(d["form"]["indent"].get<double>(), 1.0, 1e-6) << d.dump();
+    key(p, "Enter");
+    d = dialog_of(p);
+    ASSERT_TRUE(d.is_object()) << "a refused change keeps the dialog open";
+    EXPECT_EQ(d["message"], "not available: the table, chart and SmartArt commands are not built yet");
+    EXPECT_NEAR(d["form"]["indent"].get<double>(), 1.0, 1e-6);
+    ASSERT_TRUE(shots.take(p, "refused"));
+    key(p, "Escape");
+    EXPECT_EQ(dialog_of(p), nullptr);
+}
+
+TEST(TablePageDialogsProgram, PageSetupChecksTheMarginsAndRunsNothingWhenRefused) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("page-setup");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "One\nTwo"}})["ok"], true);
+    ASSERT_EQ(run(p, "file.options", {{"units", "centimeters"}})["ok"], true);
+    const Json before = run(p, "document.inspect")["result"]["sections"];
+    ASSERT_TRUE(before.is_array());
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "pageSetup"}})["result"], (Json{{"dialog", "pageSetup"}}));
+    Json d = dialog_of(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_NEAR(d["top"].get<double>(), 2.54, 1e-5);
+    EXPECT_NEAR(d["paper"][0].get<double>(), 21.59, 1e-4);
+    EXPECT_NEAR(d["paper"][1].get<double>(), 27.94, 1e-4);
+    EXPECT_EQ(d["paper"], d["paper_was"]);
+    EXPECT_EQ(d["landscape"], false);
+    EXPECT_EQ(d["valign"], "top");
+    ASSERT_TRUE(shots.take(p, "opened"));
+
+    // A typed value that is not a finite number is refused: the margin stays.
+    type_in_next_field(p, "1e39");
+    EXPECT_NEAR(dialog_of(p)["top"].get<double>(), 2.54, 1e-5);
+    key(p, "Escape");
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "pageSetup"}})["ok"], true);
+    frames(p);
+
+    // A top margin that leaves less than half an inch of the page: the message, no command.
+    type_in_next_field(p, "26");
+    EXPECT_NEAR(dialog_of(p)["top"].get<double>(), 26, 1e-5);
+    key(p, "Enter");
+    d = dialog_of(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["message"], "The margins don't fit on a page this size; make the margins smaller first.");
+    ASSERT_TRUE(shots.take(p, "margins"));
+
+    // Cancel drops the edit; opened again, a top margin that fits: the commands run, the first
+    // one is refused while it waits, and the session is as it was.
+    key(p, "Escape");
+    EXPECT_EQ(dialog_of(p), nullptr);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "pageSetup"}})["ok"], true);
+    EXPECT_NEAR(dialog_of(p)["top"].get<double>(), 2.54, 1e-5);
+    type_in_next_field(p, "3");
+    EXPECT_NEAR(dialog_of(p)["top"].get<double>(), 3, 1e-5);
+    key(p, "Enter");
+    d = dialog_of(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["message"], kPageCommandsWait);
+    ASSERT_TRUE(shots.take(p, "refused"));
+    key(p, "Escape");
+    EXPECT_EQ(dialog_of(p), nullptr);
+    EXPECT_EQ(run(p, "document.inspect")["result"]["sections"], before);
+}
+
+}  // namespace

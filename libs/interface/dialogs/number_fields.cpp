@@ -1,0 +1,69 @@
+#include "interface/dialogs/number_fields.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "interface/chrome/i18n.hpp"
+
+namespace quirewell::interface::dialogs {
+
+float settle_length(float typed, float before, float lo, float hi) {
+    if (!std::isfinite(typed)) return before;
+    return lo <= hi ? std::clamp(typed, lo, hi) : typed;
+}
+
+bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi) {
+    const std::string format = "%.2f" + std::string(unit.suffix());
+    const float before = value;
+    ImGui::SetNextItemWidth(110);
+    // The toolkit's own clamping is left off: it would also hold a value nobody edited.
+    const bool edited = ImGui::DragFloat(id, &value, speed, 0, 0, format.c_str());
+    if (!edited) return false;
+    value = settle_length(value, before, lo, hi);
+    return value != before;
+}
+
+bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi) {
+    const uint32_t before = value;
+    ImGui::SetNextItemWidth(110);
+    const bool edited =
+        ImGui::DragScalar(id, ImGuiDataType_U32, &value, 0.2f, &lo, &hi, "%u", ImGuiSliderFlags_AlwaysClamp);
+    if (!edited) return false;
+    value = std::clamp(value, lo, hi);
+    return value != before;
+}
+
+FieldGrid::FieldGrid(const char* id, int columns, float label_width) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
+    open_ = ImGui::BeginTable(id, columns, ImGuiTableFlags_SizingFixedFit);
+    if (open_ && label_width > 0) {
+        for (int c = 0; c < columns; ++c)
+            if (c % 2 == 0)
+                ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, label_width);
+            else
+                ImGui::TableSetupColumn(nullptr);
+    }
+}
+
+FieldGrid::~FieldGrid() {
+    if (open_) ImGui::EndTable();
+    ImGui::PopStyleVar();
+}
+
+void FieldGrid::cell() {
+    if (open_) ImGui::TableNextColumn();
+}
+
+void FieldGrid::label(std::string_view english) {
+    cell();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t(english).c_str());
+}
+
+bool radio(std::string_view english, bool selected) { return ImGui::RadioButton(i18n::t(english).c_str(), selected); }
+
+bool check(std::string_view english, bool& value) { return ImGui::Checkbox(i18n::t(english).c_str(), &value); }
+
+}  // namespace quirewell::interface::dialogs

@@ -1,0 +1,48 @@
+#pragma once
+// The number fields of the measuring dialogs (tables, page setup): a length in the interface's
+// unit shown with the unit's suffix, a whole-number field, and the two-column grids they sit in.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "geom/units.hpp"
+
+namespace quirewell::interface::dialogs {
+
+// What a field keeps of an edit: a value that is not a finite number is refused (the value
+// before the edit stays), any other one is held to [lo, hi]; lo > hi means no range.
+float settle_length(float typed, float before, float lo, float hi);
+
+// A length field over `value` (in the unit) with at most two decimals and the unit's suffix;
+// `speed` is the change per point of pointer movement, in the unit. The range applies to what
+// the user types or drags; a value that is already outside it is shown as it is. True when the
+// value changed in this frame.
+bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi);
+// A whole-number field over `value`, held to [lo, hi].
+bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi);
+
+// A grid of `columns` columns with 10 points between columns and 6 between rows; the rows are
+// drawn between `begin` and `end` with `cell` moving to the next cell (wrapping to a new row).
+class FieldGrid {
+public:
+    // `label_width` > 0 fixes the width of the label columns (the first, third, ...), so that
+    // grids drawn one under the other line their fields up.
+    FieldGrid(const char* id, int columns, float label_width = 0);
+    ~FieldGrid();
+    FieldGrid(const FieldGrid&) = delete;
+    FieldGrid& operator=(const FieldGrid&) = delete;
+    bool open() const { return open_; }
+    void cell();
+    // A translated label in the next cell, aligned with the controls beside it.
+    void label(std::string_view english);
+
+private:
+    bool open_ = false;
+};
+
+// A radio button with a translated label, shown selected when `selected`; true when clicked.
+bool radio(std::string_view english, bool selected);
+// A check box with a translated label over `value`.
+bool check(std::string_view english, bool& value);
+
+}  // namespace quirewell::interface::dialogs

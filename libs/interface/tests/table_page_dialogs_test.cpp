@@ -1,0 +1,661 @@
+// The Insert Table, Table Properties and Page Setup dialogs without a window: what they open
+// with, what their JSON shows, which command arguments OK builds, and the page setup applied as
+// one undo step that is put back whole when a command fails.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/table.hpp"
+#include "engine/cmd/records.hpp"
+#include "engine/cmd_error.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/number_fields.hpp"
+#include "interface/dialogs/page_setup.hpp"
+#include "interface/dialogs/tables.hpp"
+#include "interface/widgets/memory.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+using dialogs::LayoutCommands;
+using dialogs::PageSetupForm;
+using dialogs::TableForm;
+
+// ---- stand-ins for the commands the dialogs run: they log their arguments, change the
+// document a little (so that each makes an undo step) and refuse when told to ----
+
+std::vector<std::pair<std::string, Json>> g_sent;
+std::string g_refuse;  // the id of the command that fails
+
+constexpr const char* kStandIns[] = {"layout.size",         "layout.orientation", "layout.margins",
+                                     "layout.documentGrid", "layout.sectionRtl",  "layout.verticalAlign",
+                                     "insert.table",        "table.properties"};
+
+template <std::size_t N>
+engine::CmdResult stand_in(engine::Session& s, const Json& args) {
+    g_sent.emplace_back(kStandIns[N], args);
+    if (g_refuse == kStandIns[N]) return std::unexpected(engine::CmdError::plain("the stand-in refused"));
+    s.doc.lastSection.header += 1;
+    return Json::object();
+}
+
+template <std::size_t... N>
+std::vector<engine::CommandSpec> stand_in_records(std::index_sequence<N...>) {
+    return {engine::CommandSpec{kStandIns[N], kStandIns[N], "", "", "", engine::always, &stand_in<N>, true}...};
+}
+
+// A document of a paragraph, a 2 × 3 table over grid widths 100, 120 and 140, and a paragraph.
+doc::Document table_document() {
+    doc::Document d = doc::Document::from_text("before\nafter");
+    doc::table::Table t(2, 3, 360);
+    t.grid = {100, 120, 140};
+    EXPECT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(t))));
+    return d;
+}
+
+struct Shell {
+    std::unique_ptr<ZuvaApp> app;
+    explicit Shell(doc::Document d = doc::Document::from_text("words"), bool stand_ins = true) {
+        std::vector<engine::CommandSpec> records = engine::cmd::all_records();
+        if (stand_ins) {
+            auto more = stand_in_records(std::make_index_sequence<std::size(kStandIns)>());
+            records.insert(records.end(), more.begin(), more.end());
+        }
+        app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d), engine::Registry(records)),
+                                        PlatformHooks{}, nullptr);
+        g_sent.clear();
+        g_refuse.clear();
+    }
+    engine::Session& s() { return *app->session; }
+    void caret(std::vector<uint32_t> path) {
+        s().selection = engine::Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path(std::move(path)), 0});
+    }
+    void unit(geom::Unit u) { s().prefs.measurementUnits = u; }
+    doc::table::Table& table() { return *s().doc.body[1].make_mut().table(); }
+    std::optional<dialogs::Dialog> open(std::string_view name) {
+        return dialogs::Dialog::open(*app, name, Json::object());
+    }
+};
+
+// ---- Insert Table ----
+
+TEST(InsertTableDialog, OpensWithTwoRowsAndFiveColumnsAndSendsThem) {
+    Shell sh;
+    auto d = sh.open("insertTable");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->name(), "insertTable");
+    EXPECT_EQ(d->to_json(), (Json{{"dialog", "insertTable"}, {"rows", 2}, {"cols", 5}, {"message", ""}}));
+    auto* f = d->get<dialogs::InsertTableForm>();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(dialogs::apply(*sh.app, *f));
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].first, "insert.table");
+    EXPECT_EQ(g_sent[0].second, (Json{{"rows", 2}, {"cols", 5}}));
+    EXPECT_TRUE(g_sent[0].second["rows"].is_number_integer());
+}
+
+TEST(InsertTableDialog, ARefusalStaysInTheDialog) {
+    Shell sh(doc::Document::from_text("words"), false);
+    dialogs::InsertTableForm f{3, 4, {}};
+    EXPECT_FALSE(dialogs::apply(*sh.app, f));
+    EXPECT_EQ(f.message, "not available: the insert, reference and page-setup commands are not built yet");
+    EXPECT_EQ(f.rows, 3u);
+    EXPECT_EQ(f.cols, 4u);
+}
+
+// ---- the Table menu's grid picker ----
+
+TEST(TableGridPicker, HoverLightsTheBlockFromTheNextFrameAndAClickInsertsThatSize) {
+    Shell sh;
+    ToolkitContext toolkit;
+    using Size = std::pair<uint32_t, uint32_t>;
+    ImVec2 last;  // the top-left corner of the bottom-right cell
+    auto frame = [&](ImVec2 mouse, bool down) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 300));
+        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
+        dialogs::table_grid_picker(*sh.app);
+        last = ImGui::GetItemRectMin();
+        ImGui::End();
+        ImGui::Render();
+    };
+    const ImGuiID key = memory::id("table_picker_hover");
+    frame(ImVec2(-100, -100), false);
+    EXPECT_EQ(memory::get<Size>(key), nullptr);
+    // The cell of row r, column c, 16 points square with 2 between cells.
+    auto cell = [&](int r, int c) { return ImVec2(last.x - (10 - c) * 18 + 8, last.y - (8 - r) * 18 + 8); };
+    frame(cell(3, 4), false);
+    ASSERT_NE(memory::get<Size>(key), nullptr);
+    EXPECT_EQ(*memory::get<Size>(key), (Size{3, 4}));
+    frame(cell(8, 10), false);
+    EXPECT_EQ(*memory::get<Size>(key), (Size{8, 10}));
+    frame(ImVec2(390, 290), false);
+    EXPECT_EQ(memory::get<Size>(key), nullptr) << "leaving the block forgets the hover";
+
+    frame(cell(3, 4), false);
+    frame(cell(3, 4), true);
+    frame(cell(3, 4), false);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0], (std::pair<std::string, Json>{"insert.table", Json{{"rows", 3}, {"cols", 4}}}));
+    memory::forget();
+}
+
+TEST(TableGridPicker, CaptionNamesColumnsThenRows) {
+    EXPECT_EQ(dialogs::table_picker_caption(std::nullopt), "Insert Table");
+    EXPECT_EQ(dialogs::table_picker_caption(std::pair<uint32_t, uint32_t>{0, 0}), "Insert Table");
+    EXPECT_EQ(dialogs::table_picker_caption(std::pair<uint32_t, uint32_t>{3, 5}), "5\u00D73 Table");
+}
+
+// ---- Table Properties: reading ----
+
+TEST(TablePropertiesDialog, OpensOnlyWithTheCaretInATableCell) {
+    Shell sh(table_document(), false);
+    sh.caret({0});
+    EXPECT_FALSE(sh.open("tableProperties"));
+    // The command without settings asks for the dialog; outside a table it is not available.
+    EXPECT_FALSE(sh.app->run("table.properties", Json::object()));
+    EXPECT_FALSE(sh.app->dialog);
+
+    sh.caret({1, 0, 1, 0});
+    auto d = sh.open("tableProperties");
+    ASSERT_TRUE(d);
+    const Json j = d->to_json();
+    EXPECT_EQ(j["dialog"], "tableProperties");
+    EXPECT_EQ(j["message"], "");
+    ASSERT_TRUE(j["form"].is_object());
+    EXPECT_EQ(j["form"].size(), 14u);
+    EXPECT_EQ(*sh.app->run("table.properties", Json::object()), (Json{{"pending", "tableProperties"}}));
+    ASSERT_TRUE(sh.app->dialog);
+    EXPECT_EQ(sh.app->dialog->name(), "tableProperties");
+}
+
+TEST(TablePropertiesDialog, ReadsTheTableRowColumnAndCellInTheUnit) {
+    Shell sh(table_document());
+    sh.unit(geom::Unit::points);
+    sh.caret({1, 1, 2, 0});
+    // The third cell of a row whose first two span 2 and 0 columns starts at grid column 3.
+    doc::table::Table& t = sh.table();
+    t.grid = {100, 120, 140, 160, 180};
+    t.rows[1].cells[0].props.span = 2;
+    t.rows[1].cells[1].props.span = 0;
+    t.rows[1].props.height = 30;
+    t.rows[1].props.heightRule = doc::props::HeightRule::auto_;
+    t.rows[1].props.cantSplit = true;
+    t.rows[1].props.header = true;
+    t.rows[1].cells[2].props.valign = doc::props::VAlign::bottom;
+    t.props.align = doc::props::Align::justify;
+    t.props.indent = 9;
+    t.props.bidiVisual = true;
+    t.rows[1].cells[2].props.width.reset();
+    auto f = TableForm::read(*sh.app, 1);
+    ASSERT_TRUE(f);
+    EXPECT_FLOAT_EQ(f->columnWidth, 160);
+    EXPECT_FALSE(f->rowHeightOn) << "a height with the rule auto is not specified";
+    EXPECT_FLOAT_EQ(f->rowHeight, 30);
+    EXPECT_FALSE(f->allowBreak);
+    EXPECT_TRUE(f->headerRow);
+    EXPECT_EQ(f->valign, "bottom");
+    EXPECT_EQ(f->align, "left") << "justified tables show as left";
+    EXPECT_FLOAT_EQ(f->indent, 9);
+    EXPECT_TRUE(f->rtl);
+    EXPECT_FALSE(f->cellWidthOn);
+    EXPECT_FLOAT_EQ(f->cellWidth, 72);
+
+    // A row without a height shows 18 points; a grid shorter than the column gives 72 points.
+    t.rows[1].props.height.reset();
+    t.grid = {100};
+    f = TableForm::read(*sh.app, 1);
+    EXPECT_FLOAT_EQ(f->rowHeight, 18);
+    EXPECT_FLOAT_EQ(f->columnWidth, 72);
+}
+
+TEST(TablePropertiesDialog, TableWidthFromPercentageAbsoluteWidthOrTextWidth) {
+    struct Case {
+        const char* what;
+        std::optional<float> pct, width;
+        float margins;  // left and right
+        geom::Unit unit;
+        bool on;
+        float shown;
+    };
+    const Case cases[] = {
+        {"percentage wins, capped at 100", 150.0f, 300.0f, 72, geom::Unit::points, true, 468},
+        {"a zero percentage counts for nothing", 0.0f, std::nullopt, 72, geom::Unit::points, false, 468},
+        {"half the text width in inches", 50.0f, std::nullopt, 72, geom::Unit::inches, true, 3.25f},
+        {"absolute width", std::nullopt, 300.0f, 72, geom::Unit::points, true, 300},
+        {"margins leaving less than 18 points", std::nullopt, std::nullopt, 300, geom::Unit::points, false, 18},
+    };
+    for (const Case& c : cases) {
+        Shell sh(table_document());
+        sh.unit(c.unit);
+        sh.caret({1, 0, 0, 0});
+        sh.table().props.widthPct = c.pct;
+        sh.table().props.width = c.width;
+        sh.s().doc.lastSection.marginLeft = sh.s().doc.lastSection.marginRight = c.margins;
+        auto d = sh.open("tableProperties");
+        ASSERT_TRUE(d) << c.what;
+        const Json form = d->to_json()["form"];
+        EXPECT_EQ(form["widthOn"], c.on) << c.what;
+        EXPECT_NEAR(form["width"].get<double>(), c.shown, 1e-4) << c.what;
+    }
+}
+
+TEST(TablePropertiesDialog, ReadsTheInnermostOfNestedTables) {
+    doc::Document d = table_document();
+    doc::table::Table inner(1, 2, 100);
+    inner.grid = {33, 67};
+    inner.rows[0].cells[1].props.width = 50;
+    auto* outer = d.body[1].make_mut().table();
+    outer->rows[0].cells[0].blocks = doc::Blocks{};
+    ASSERT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, doc::Block(std::move(inner))));
+    Shell sh(std::move(d));
+    sh.unit(geom::Unit::points);
+    sh.caret({1, 0, 0, 0, 0, 1, 0});
+    auto f = TableForm::read(*sh.app, 1);
+    ASSERT_TRUE(f);
+    EXPECT_FLOAT_EQ(f->columnWidth, 67);
+    // The look of the table around the caret is the inner table's too.
+    sh.table().rows[0].cells[0].blocks[0].make_mut().table()->props.look.bandedColumns = true;
+    const auto look = dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), sh.s().selection.focus.path);
+    ASSERT_TRUE(look);
+    EXPECT_TRUE(look->bandedColumns);
+    EXPECT_FALSE(sh.s().doc.body[1]->table()->props.look.bandedColumns);
+    EXPECT_FALSE(dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), doc::Path{1, 0, 0}));
+    EXPECT_FALSE(dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), doc::Path{0, 0, 0, 0}));
+    EXPECT_TRUE(f->cellWidthOn);
+    EXPECT_FLOAT_EQ(f->cellWidth, 50);
+}
+
+// ---- Table Properties: what OK sends ----
+
+TEST(TablePropertiesDialog, ChangesHoldOnlyWhatTheUserChanged) {
+    TableForm base;
+    base.widthOn = true;
+    base.width = 5;
+    base.rowHeightOn = true;
+    base.rowHeight = 1;
+    base.cellWidth = 2;
+    struct Case {
+        const char* what;
+        void (*edit)(TableForm&);
+        float factor;
+        Json expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](TableForm&) {}, 72, Json::object()},
+        {"preferred width off", [](TableForm& f) { f.widthOn = false; }, 72, Json{{"width", nullptr}}},
+        {"width edited", [](TableForm& f) { f.width = 6; }, 72, Json{{"width", 432.0}}},
+        {"exact only", [](TableForm& f) { f.rowExact = true; }, 72,
+         Json{{"rowHeight", 72.0}, {"rowHeightRule", "exact"}}},
+        {"height off", [](TableForm& f) { f.rowHeightOn = false; }, 72,
+         Json{{"rowHeight", nullptr}, {"rowHeightRule", "atLeast"}}},
+        {"a change below a ten-thousandth", [](TableForm& f) { f.indent = 0.00005f; }, 72, Json::object()},
+        {"indent in centimeters", [](TableForm& f) { f.indent = 1; }, 28.346457f, Json{{"indent", 28.34645652770996}}},
+        {"cell width switched on", [](TableForm& f) { f.cellWidthOn = true; }, 28.346457f,
+         Json{{"cellWidth", static_cast<double>(2 * 28.346457f)}}},
+        {"a cell width edited while off", [](TableForm& f) { f.cellWidth = 3; }, 72, Json::object()},
+        {"flags and texts",
+         [](TableForm& f) {
+             f.align = "center";
+             f.rtl = true;
+             f.allowBreak = false;
+             f.headerRow = true;
+             f.valign = "bottom";
+             f.columnWidth = 1;
+         },
+         1,
+         Json{{"align", "center"},
+              {"rtl", true},
+              {"allowBreak", false},
+              {"headerRow", true},
+              {"valign", "bottom"},
+              {"columnWidth", 1.0}}},
+        {"a length too large for a float", [](TableForm& f) { f.width = 3e38f; }, 72, Json{{"width", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        TableForm f = base;
+        c.edit(f);
+        EXPECT_EQ(TableForm::changes(f, base, c.factor), c.expected) << c.what;
+    }
+    // With the height switched off before and after, switching "exact" sends nothing.
+    TableForm off = base;
+    off.rowHeightOn = false;
+    TableForm exact = off;
+    exact.rowExact = true;
+    EXPECT_EQ(TableForm::changes(exact, off, 72), Json::object());
+    // A length that is not a number never counts as changed.
+    TableForm nan = base;
+    nan.indent = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(TableForm::changes(nan, base, 72), Json::object());
+}
+
+TEST(TablePropertiesDialog, OkRunsTheCommandOnceOnlyWhenSomethingChanged) {
+    Shell sh(table_document());
+    sh.unit(geom::Unit::centimeters);
+    sh.caret({1, 0, 0, 0});
+    auto d = sh.open("tableProperties");
+    ASSERT_TRUE(d);
+    auto* f = d->get<dialogs::TablePropertiesForm>();
+    EXPECT_TRUE(dialogs::apply(*sh.app, *f));
+    EXPECT_TRUE(g_sent.empty()) << "an unchanged form runs nothing";
+    f->form.cellWidthOn = true;
+    f->form.cellWidth = 2.54f;
+    EXPECT_TRUE(dialogs::apply(*sh.app, *f));
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].first, "table.properties");
+    EXPECT_NEAR(g_sent[0].second["cellWidth"].get<double>(), 72, 1e-4);
+    EXPECT_EQ(g_sent[0].second.size(), 1u);
+
+    // A refusal keeps the dialog open with the edits and shows the command's text.
+    g_refuse = "table.properties";
+    EXPECT_FALSE(dialogs::apply(*sh.app, *f));
+    EXPECT_EQ(f->message, "the stand-in refused");
+    EXPECT_TRUE(f->form.cellWidthOn);
+}
+
+TEST(TablePropertiesDialog, TheWaitingCommandsRefusalShows) {
+    Shell sh(table_document(), false);
+    sh.caret({1, 0, 0, 0});
+    auto d = sh.open("tableProperties");
+    ASSERT_TRUE(d);
+    auto* f = d->get<dialogs::TablePropertiesForm>();
+    f->form.headerRow = true;
+    EXPECT_FALSE(dialogs::apply(*sh.app, *f));
+    EXPECT_EQ(f->message, "not available: the table, chart and SmartArt commands are not built yet");
+}
+
+// ---- number fields ----
+
+TEST(NumberFields, AnEditIsHeldToTheRangeAndANonNumberIsRefused) {
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_FLOAT_EQ(dialogs::settle_length(30, 5, 0.1f, 22), 22);
+    EXPECT_FLOAT_EQ(dialogs::settle_length(-3, 5, 0.1f, 22), 0.1f);
+    EXPECT_FLOAT_EQ(dialogs::settle_length(7, 5, 0.1f, 22), 7);
+    EXPECT_FLOAT_EQ(dialogs::settle_length(inf, 5, 0.1f, 22), 5);
+    EXPECT_FLOAT_EQ(dialogs::settle_length(std::numeric_limits<float>::quiet_NaN(), 5, 1, 0), 5);
+    EXPECT_FLOAT_EQ(dialogs::settle_length(-inf, 5, 1, 0), 5);
+    EXPECT_FLOAT_EQ(dialogs::settle_length(-400, 5, 1, 0), -400) << "no range";
+}
+
+// ---- Page Setup: opening ----
+
+TEST(PageSetupDialog, OpensWithTheCaretSectionInTheUnit) {
+    doc::Document d = doc::Document::from_text("one\ntwo");
+    d.lastSection.pageW = 595.28f;
+    d.lastSection.pageH = 841.89f;
+    d.lastSection.marginTop = 72;
+    d.lastSection.marginLeft = 56.692913f;
+    d.lastSection.rtl = true;
+    d.lastSection.valign = doc::section::PageVAlign::justify;
+    d.lastSection.docGrid = doc::section::DocGrid{doc::section::DocGridType::linesAndChars, 18, -40000};
+    d.settings.mirrorMargins = true;
+    Shell sh(std::move(d));
+    sh.unit(geom::Unit::centimeters);
+    sh.caret({1});
+    auto dlg = sh.open("pageSetup");
+    ASSERT_TRUE(dlg);
+    const Json j = dlg->to_json();
+    EXPECT_EQ(j["dialog"], "pageSetup");
+    EXPECT_NEAR(j["top"].get<double>(), 2.54, 1e-5);
+    EXPECT_NEAR(j["left"].get<double>(), 2.0, 1e-5);
+    EXPECT_NEAR(j["paper"][0].get<double>(), 21.0, 1e-3);
+    EXPECT_NEAR(j["paper"][1].get<double>(), 29.7, 1e-3);
+    EXPECT_EQ(j["paper"], j["paper_was"]);
+    EXPECT_EQ(j["mirror"], true);
+    EXPECT_EQ(j["rtl"], true);
+    EXPECT_EQ(j["valign"], "justify");
+    EXPECT_EQ(j["paper_custom"], false);
+    EXPECT_EQ(j["message"], "");
+    ASSERT_TRUE(j["grid"].is_array());
+    EXPECT_EQ(j["grid"][0], 2);
+    EXPECT_EQ(j["grid"], j["grid_was"]);
+    for (const char* member : {"top", "bottom", "left", "right", "landscape", "mirror", "grid", "grid_was", "rtl",
+                               "paper", "paper_was", "paper_custom", "message", "valign"})
+        EXPECT_TRUE(j.contains(member)) << member;
+
+    // A grid that would allow more than 1000 characters per line or lines per page shows 1000.
+    doc::section::SectionProps& sect = sh.s().doc.lastSection;
+    sect.pageW = sect.pageH = 1584;
+    sect.marginLeft = sect.marginRight = sect.marginTop = sect.marginBottom = 36;
+    sect.docGrid = doc::section::DocGrid{doc::section::DocGridType::snapToChars, 1, -100000};
+    dlg = sh.open("pageSetup");
+    EXPECT_EQ(dlg->to_json()["grid"], (Json{3, 1000, 1000}));
+    sect.docGrid = doc::section::DocGrid{doc::section::DocGridType::lines, 36, 0};
+    dlg = sh.open("pageSetup");
+    EXPECT_EQ(dlg->to_json()["grid"][1], 42);
+}
+
+TEST(PageSetupDialog, ReadsTheSectionThatHoldsTheCaret) {
+    doc::Document d = doc::Document::from_text("first\nsecond");
+    doc::section::SectionProps a4;
+    a4.pageW = 595.28f;
+    a4.pageH = 841.89f;
+    a4.landscape = true;
+    d.body[0].make_mut().para()->section = doc::section::SectionProps(a4);
+    Shell sh(std::move(d));
+    sh.unit(geom::Unit::points);
+    sh.caret({0});
+    Json j = sh.open("pageSetup")->to_json();
+    EXPECT_NEAR(j["paper"][0].get<double>(), 595.28, 1e-3);
+    EXPECT_EQ(j["landscape"], true);
+    sh.caret({1});
+    j = sh.open("pageSetup")->to_json();
+    EXPECT_EQ(j["paper"], (Json{612.0, 792.0}));
+    EXPECT_EQ(j["landscape"], false);
+}
+
+// ---- Page Setup: the paper box ----
+
+TEST(PageSetupDialog, PaperBoxNamesStandardSizesInEitherOrientation) {
+    struct Case {
+        float w, h;
+        bool custom;
+        const char* shown;
+    };
+    const Case cases[] = {{595.5f, 842, false, "A4"},
+                          {600, 800, false, "Custom size"},
+                          {841.89f, 595.28f, false, "A4"},
+                          {792, 612, false, "Letter"},
+                          {612, 792, true, "Custom size"}};
+    for (const Case& c : cases) {
+        PageSetupForm f;
+        f.paper = {c.w, c.h};
+        f.paper_custom = c.custom;
+        EXPECT_EQ(dialogs::paper_caption(f, 1), c.shown) << c.w << " x " << c.h;
+        // The same paper in centimetres names the same size.
+        f.paper = {c.w / 28.346457f, c.h / 28.346457f};
+        EXPECT_EQ(dialogs::paper_caption(f, 28.346457f), c.shown);
+    }
+}
+
+TEST(PageSetupDialog, PickingAPaperFollowsTheOrientation) {
+    PageSetupForm f;
+    f.landscape = true;
+    f.paper_custom = true;
+    dialogs::pick_paper(f, 612, 792, 28.346457f);
+    EXPECT_NEAR(f.paper[0], 27.94, 1e-3);
+    EXPECT_NEAR(f.paper[1], 21.59, 1e-3);
+    EXPECT_FALSE(f.paper_custom);
+    f.landscape = false;
+    dialogs::pick_paper(f, 595.28f, 841.89f, 72);
+    EXPECT_NEAR(f.paper[0], 8.27, 1e-2);
+    EXPECT_NEAR(f.paper[1], 11.69, 1e-2);
+    // An orientation click turns the paper at once.
+    f.paper = {8.5f, 11};
+    f.landscape = true;
+    dialogs::turn_paper(f);
+    EXPECT_EQ(f.paper, (std::array<float, 2>{11, 8.5f}));
+}
+
+// ---- Page Setup: the command list ----
+
+TEST(PageSetupDialog, LayoutCommandsKeepEveryStepsPageValid) {
+    Shell sh;
+    sh.unit(geom::Unit::inches);
+    sh.caret({0});
+    auto margins = [](double t, double b, double l, double r) {
+        return Json{{"top", t}, {"bottom", b}, {"left", l}, {"right", r}};
+    };
+    auto ids = [](const LayoutCommands& c) {
+        std::vector<std::string> out;
+        for (const auto& [id, args] : c) out.push_back(id);
+        return out;
+    };
+
+    // Unchanged Letter: orientation and margins only; turning it alone is no change of size.
+    auto c = dialogs::page_layout_commands(*sh.app, {8.5f, 11, 8.5f, 11}, false, {1, 1, 1, 1});
+    ASSERT_TRUE(c);
+    EXPECT_EQ(*c, (LayoutCommands{{"layout.orientation", Json{{"value", "portrait"}}},
+                                  {"layout.margins", margins(72, 72, 72, 72)}}));
+    c = dialogs::page_layout_commands(*sh.app, {11, 8.5f, 8.5f, 11}, true, {1, 1, 1, 1});
+    EXPECT_EQ(ids(*c), (std::vector<std::string>{"layout.orientation", "layout.margins"}));
+    EXPECT_EQ((*c)[0].second, (Json{{"value", "landscape"}}));
+
+    // A larger paper that the present margins fit: the size first.
+    c = dialogs::page_layout_commands(*sh.app, {8.5f, 14, 8.5f, 11}, false, {1, 1, 1, 1});
+    EXPECT_EQ(ids(*c), (std::vector<std::string>{"layout.size", "layout.orientation", "layout.margins"}));
+    EXPECT_EQ((*c)[0].second, (Json{{"width", 612.0}, {"height", 1008.0}}));
+
+    // Margins that leave less than half an inch, across or down.
+    for (std::array<float, 4> m : {std::array<float, 4>{1, 1, 4.1f, 4.1f}, std::array<float, 4>{5.5f, 5.25f, 1, 1}}) {
+        c = dialogs::page_layout_commands(*sh.app, {8.5f, 11, 8.5f, 11}, false, m);
+        ASSERT_FALSE(c);
+        EXPECT_EQ(c.error(), "The margins don't fit on a page this size; make the margins smaller first.");
+    }
+    EXPECT_TRUE(dialogs::page_layout_commands(*sh.app, {8.5f, 11, 8.5f, 11}, false, {1, 1, 4, 4}))
+        << "exactly half an inch between the margins fits";
+    // The gutter counts across.
+    sh.s().doc.lastSection.gutter = 36;
+    EXPECT_FALSE(dialogs::page_layout_commands(*sh.app, {8.5f, 11, 8.5f, 11}, false, {1, 1, 3.8f, 3.8f}));
+    EXPECT_TRUE(dialogs::page_layout_commands(*sh.app, {8.5f, 11, 8.5f, 11}, false, {1, 1, 3.3f, 3.3f}));
+    sh.s().doc.lastSection.gutter = 0;
+
+    // A4 with top and bottom margins of 5.4 inches, to Letter with side margins of 3.9 inches:
+    // neither the old margins fit the new paper nor the new margins the old paper.
+    sh.s().doc.lastSection.pageW = 595.28f;
+    sh.s().doc.lastSection.pageH = 841.89f;
+    sh.s().doc.lastSection.marginTop = sh.s().doc.lastSection.marginBottom = 5.4f * 72;
+    c = dialogs::page_layout_commands(*sh.app, {8.5f, 11, 595.28f / 72, 841.89f / 72}, false, {0.5f, 0.5f, 3.9f, 3.9f});
+    ASSERT_TRUE(c);
+    EXPECT_EQ(ids(*c),
+              (std::vector<std::string>{"layout.orientation", "layout.margins", "layout.size", "layout.margins"}));
+    EXPECT_EQ((*c)[1].second, margins(0, 0, 0, 0));
+    EXPECT_NEAR((*c)[3].second["left"].get<double>(), 280.8, 1e-3);
+
+    // New margins that fit the present paper but not the present margins on the new one.
+    sh.s().doc.lastSection.marginTop = sh.s().doc.lastSection.marginBottom = 72;
+    sh.s().doc.lastSection.marginLeft = sh.s().doc.lastSection.marginRight = 200;
+    c = dialogs::page_layout_commands(*sh.app, {5.5f, 8.5f, 595.28f / 72, 841.89f / 72}, false, {1, 1, 1, 1});
+    EXPECT_EQ(ids(*c), (std::vector<std::string>{"layout.orientation", "layout.margins", "layout.size"}));
+}
+
+// ---- Page Setup: applying ----
+
+struct PageSetupApply : ::testing::Test {
+    Shell sh;
+    std::unique_ptr<PageSetupForm> form;
+    void SetUp() override {
+        sh.unit(geom::Unit::centimeters);
+        sh.caret({0});
+        auto d = sh.open("pageSetup");
+        ASSERT_TRUE(d);
+        form = std::make_unique<PageSetupForm>(*d->get<PageSetupForm>());
+    }
+    std::vector<std::string> ids() const {
+        std::vector<std::string> out;
+        for (const auto& [id, args] : g_sent) out.push_back(id);
+        return out;
+    }
+};
+
+TEST_F(PageSetupApply, OkWithoutChangesSendsOrientationAndMarginsAsOneUndoStep) {
+    const std::size_t steps = sh.s().undo_stack.size();
+    EXPECT_TRUE(dialogs::apply(*sh.app, *form));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"layout.orientation", "layout.margins"}));
+    EXPECT_EQ(g_sent[0].second, (Json{{"value", "portrait"}}));
+    const Json& m = g_sent[1].second;
+    EXPECT_EQ(m["mirror"], false);
+    EXPECT_NEAR(m["top"].get<double>(), 72, 1e-3) << "centimetres go back to points";
+    EXPECT_EQ(sh.s().undo_stack.size(), steps + 1);
+    EXPECT_EQ(sh.s().doc.lastSection.header, 38) << "both commands ran";
+}
+
+TEST_F(PageSetupApply, ChangedGridDirectionAndAlignmentFollowTheMargins) {
+    form->mirror = true;
+    form->grid = {form->grid_was[0], 40, form->grid_was[2]};
+    form->rtl = true;
+    form->valign = doc::section::PageVAlign::justify;
+    EXPECT_TRUE(dialogs::apply(*sh.app, *form));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"layout.orientation", "layout.margins", "layout.documentGrid",
+                                               "layout.sectionRtl", "layout.verticalAlign"}));
+    EXPECT_EQ(g_sent[1].second["mirror"], true);
+    EXPECT_EQ(g_sent[2].second, (Json{{"type", "none"}, {"linesPerPage", 40}}));
+    EXPECT_EQ(g_sent[3].second, (Json{{"value", true}}));
+    EXPECT_EQ(g_sent[4].second, (Json{{"value", "justify"}}));
+
+    // Only the type changed: "type" alone; a type past the list is sent as "none".
+    g_sent.clear();
+    PageSetupForm f = *form;
+    f.grid_was = f.grid;
+    f.grid[0] = 3;
+    f.rtl = f.valign == doc::section::PageVAlign::top;
+    EXPECT_FALSE(dialogs::apply_page_setup(*sh.app, f, {}));
+    EXPECT_EQ(g_sent.front(), (std::pair<std::string, Json>{"layout.documentGrid", Json{{"type", "snapToChars"}}}));
+    g_sent.clear();
+    f.grid[0] = 7;
+    EXPECT_FALSE(dialogs::apply_page_setup(*sh.app, f, {}));
+    EXPECT_EQ(g_sent.front().second, (Json{{"type", "none"}}));
+}
+
+TEST_F(PageSetupApply, AFailurePartWayPutsTheSessionBack) {
+    sh.s().run("text.insert", Json{{"text", "x"}});
+    const doc::Document before = sh.s().doc;
+    const std::size_t steps = sh.s().undo_stack.size();
+    form->valign = doc::section::PageVAlign::bottom;
+    g_refuse = "layout.margins";
+    EXPECT_FALSE(dialogs::apply(*sh.app, *form));
+    EXPECT_EQ(form->message, "the stand-in refused");
+    EXPECT_EQ(ids(), (std::vector<std::string>{"layout.orientation", "layout.margins"})) << "the third never ran";
+    EXPECT_TRUE(sh.s().doc == before) << "the first command's change is gone";
+    EXPECT_EQ(sh.s().undo_stack.size(), steps);
+    EXPECT_FALSE(sh.s().join_previous);
+}
+
+TEST_F(PageSetupApply, MarginsThatDontFitRunNothing) {
+    form->left = form->right = 10.5f;  // 21 cm across a 21.59 cm page
+    EXPECT_FALSE(dialogs::apply(*sh.app, *form));
+    EXPECT_EQ(form->message, "The margins don't fit on a page this size; make the margins smaller first.");
+    EXPECT_TRUE(g_sent.empty());
+}
+
+TEST(PageSetupDialog, TheWaitingLayoutCommandsRefusalShows) {
+    Shell sh(doc::Document::from_text("words"), false);
+    sh.caret({0});
+    auto d = sh.open("pageSetup");
+    ASSERT_TRUE(d);
+    auto* f = d->get<PageSetupForm>();
+    const doc::Document before = sh.s().doc;
+    EXPECT_FALSE(dialogs::apply(*sh.app, *f));
+    EXPECT_EQ(f->message, "not available: the insert, reference and page-setup commands are not built yet");
+    EXPECT_TRUE(sh.s().doc == before);
+}
+
+}  // namespace
+}  // namespace quirewell::interface
