@@ -294,18 +294,15 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushStyleColor(ImGuiCol_Border, t.border.packed());
     ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 4);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    // Inside the 1-point outline, a scroll area of 232 × 150 points whose rows keep off its sides.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(5, 5));
     if (ImGui::BeginChild("bookmark_list", ImVec2(232 + 2, 150 + 2), true)) {
-        ImGui::SetCursorPos(ImVec2(1, 1));
-        ImGui::BeginGroup();
         for (std::size_t i = 0; i < names.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(names[i].empty() ? "##empty" : names[i].c_str(), names[i] == f.name, 0,
-                                  ImVec2(232, 0)))
+            if (ImGui::Selectable(names[i].empty() ? "##empty" : names[i].c_str(), names[i] == f.name))
                 f.name = names[i];
             ImGui::PopID();
         }
-        ImGui::EndGroup();
     }
     ImGui::EndChild();
     ImGui::PopStyleVar(2);
