@@ -60,6 +60,16 @@ void click(Program& p, const Json& at, int count = 1) {
     p.call("ui.click", args);
 }
 
+// The open dialog shows the refusal of a command not built yet; Escape then closes it.
+void refused_then_escape(Program& p, Shots& shots, const std::string& shot) {
+    const Json d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_TRUE(d["message"].get<std::string>().starts_with("not available: ")) << d.dump();
+    ASSERT_TRUE(shots.take(p, shot));
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+}
+
 // Where the controls are, in points from the dialog window's top-left corner (the layout's rows
 // are one frame high and the window's padding 8 points).
 constexpr int PLACE_X = 267, LINK_ROW_Y = 21, TOP_X = 70, TOP_Y = 112, CANCEL_X = 375, CANCEL_Y = 315;
@@ -100,17 +110,9 @@ TEST(LinkDialogsProgram, InsertHyperlinkSendsTheAddressAndShowsTheRefusal) {
     // Enter is OK: the insertion is refused while the insert commands are not built, and the
     // dialog stays with the refusal and what was typed.
     key(p, "Enter");
-    d = dialog(p);
-    ASSERT_TRUE(d.is_object());
-    EXPECT_TRUE(d["message"].get<std::string>().starts_with("not available: ")) << d.dump();
-    EXPECT_EQ(d["url"], "https://example.org/r?q=\"x\"&y=1");
-    auto pic = shots.take(p, "refused");
-    ASSERT_TRUE(pic);
-    EXPECT_EQ(body_text(p), "See the report");
-
-    // Escape closes it without anything else.
-    key(p, "Escape");
-    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(dialog(p)["url"], "https://example.org/r?q=\"x\"&y=1");
+    // Escape then closes it without anything else.
+    refused_then_escape(p, shots, "refused");
     EXPECT_EQ(body_text(p), "See the report");
 
     // A place in this document: the places cannot be fetched yet, so the list holds the top of
@@ -137,17 +139,10 @@ TEST(LinkDialogsProgram, InsertHyperlinkSendsTheAddressAndShowsTheRefusal) {
     EXPECT_EQ(dialog(p), nullptr);
 }
 
-// Chapter holds apple in the first paragraph; Bravo marks the second, _Later the third.
 fs::path bookmarked_file(const fs::path& dir) {
-    const std::string body =
-        R"(<w:p><w:bookmarkStart w:id="0" w:name="Chapter"/><w:r><w:t>One </w:t></w:r>)"
-        R"(<w:bookmarkStart w:id="1" w:name="apple"/><w:r><w:t>Two</w:t></w:r><w:bookmarkEnd w:id="1"/>)"
-        R"(<w:r><w:t> Three</w:t></w:r><w:bookmarkEnd w:id="0"/></w:p>)"
-        R"(<w:p><w:bookmarkStart w:id="2" w:name="Bravo"/><w:r><w:t>Four</w:t></w:r><w:bookmarkEnd w:id="2"/></w:p>)"
-        R"(<w:p><w:bookmarkStart w:id="3" w:name="_Later"/><w:r><w:t>Five</w:t></w:r><w:bookmarkEnd w:id="3"/></w:p>)";
     fs::create_directories(dir);
     const fs::path file = dir / "bookmarks.docx";
-    std::ofstream(file, std::ios::binary) << package_with_body(body);
+    std::ofstream(file, std::ios::binary) << bookmarks_package();
     return file;
 }
 
@@ -193,13 +188,8 @@ TEST(LinkDialogsProgram, BookmarkListsGoesToAndShowsARefusedAdd) {
     key(p, "A", {{"ctrl", true}});
     type(p, "  Summary  ");
     key(p, "Enter");
-    d = dialog(p);
-    ASSERT_TRUE(d.is_object());
-    EXPECT_EQ(d["name"], "  Summary  ");
-    EXPECT_TRUE(d["message"].get<std::string>().starts_with("not available: ")) << d.dump();
-    ASSERT_TRUE(shots.take(p, "refused"));
-    key(p, "Escape");
-    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(dialog(p)["name"], "  Summary  ");
+    refused_then_escape(p, shots, "refused");
 }
 
 TEST(LinkDialogsProgram, SearchCommandsRunsTheChosenCommand) {
@@ -293,12 +283,7 @@ TEST(LinkDialogsProgram, IconsFiltersSelectsAndShowsTheRefusedInsertion) {
     ASSERT_TRUE(shots.take(p, "selected"));
     // A double click confirms: insert.icon is refused while the insert commands are not built.
     click(p, box.at(CELL1_X, CELL1_Y), 2);
-    d = dialog(p);
-    ASSERT_TRUE(d.is_object());
-    EXPECT_TRUE(d["message"].get<std::string>().starts_with("not available: ")) << d.dump();
-    ASSERT_TRUE(shots.take(p, "refused"));
-    key(p, "Escape");
-    EXPECT_EQ(dialog(p), nullptr);
+    refused_then_escape(p, shots, "refused");
 }
 
 TEST(LinkDialogsProgram, PasteSpecialPastesTheChosenForm) {

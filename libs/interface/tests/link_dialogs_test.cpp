@@ -46,15 +46,8 @@ engine::Registry recording_registry() {
     return engine::Registry(std::move(records));
 }
 
-// Chapter holds apple; Bravo follows in the next paragraph, then the hidden _Later.
 doc::Document bookmarked() {
-    const std::string body =
-        R"(<w:p><w:bookmarkStart w:id="0" w:name="Chapter"/><w:r><w:t>One</w:t></w:r>)"
-        R"(<w:bookmarkStart w:id="1" w:name="apple"/><w:r><w:t>Two</w:t></w:r><w:bookmarkEnd w:id="1"/>)"
-        R"(<w:r><w:t>Three</w:t></w:r><w:bookmarkEnd w:id="0"/></w:p>)"
-        R"(<w:p><w:bookmarkStart w:id="2" w:name="Bravo"/><w:r><w:t>Four</w:t></w:r><w:bookmarkEnd w:id="2"/>)"
-        R"(<w:bookmarkStart w:id="3" w:name="_Later"/><w:r><w:t>Five</w:t></w:r><w:bookmarkEnd w:id="3"/></w:p>)";
-    auto d = docx::read::read(testing::package_with_body(body));
+    auto d = docx::read::read(testing::bookmarks_package());
     EXPECT_TRUE(d) << d.error().message();
     return d ? std::move(*d) : doc::Document::from_text("");
 }
