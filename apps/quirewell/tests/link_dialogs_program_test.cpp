@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "frame_waits.hpp"
 #include "testing/zip_builder.hpp"
 #include "window_shots.hpp"
 
@@ -201,7 +202,13 @@ TEST(LinkDialogsProgram, SearchCommandsRunsTheChosenCommand) {
     frames(p);
     // The title bar's search (key tip Q) opens it.
     key(p, "alt");
-    ASSERT_TRUE(until([&] { return inspect(p)["keytips"]["phase"] == "tabs"; }));
+    Json search;  // where the title bar's search box is: its key tip's rectangle
+    ASSERT_TRUE(until([&] {
+        const Json k = inspect_after_frame(p)["keytips"];
+        for (const Json& b : k["badges"])
+            if (b["code"] == "Q") search = b["rect"];
+        return search.is_array();
+    }));
     key(p, "Q");
     Json d = dialog(p);
     EXPECT_EQ(d, (Json{{"dialog", "commands"}, {"query", ""}, {"message", ""}}));
@@ -244,6 +251,11 @@ TEST(LinkDialogsProgram, SearchCommandsRunsTheChosenCommand) {
     EXPECT_EQ(ui["view"]["navPane"], true);
     EXPECT_EQ(ui["ui"]["navTab"], "results");
     EXPECT_EQ(run(p, "document.selection")["result"]["text"], "Some words") << "the first match is selected";
+
+    // A click on the title bar's search box opens it too.
+    click(p, {{"x", search[0].get<float>() + search[2].get<float>() / 2},
+              {"y", search[1].get<float>() + search[3].get<float>() / 2}});
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "commands"}, {"query", ""}, {"message", ""}}));
 }
 
 TEST(LinkDialogsProgram, IconsFiltersSelectsAndShowsTheRefusedInsertion) {

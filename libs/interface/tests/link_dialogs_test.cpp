@@ -501,6 +501,20 @@ TEST(PasteSpecialDialog, KeepsOnlyTheContentStringsAndOffersWhatTheSessionCanPas
               (Json{{"dialog", "pasteSpecial"}, {"formats", Json::array()}, {"choice", 0}, {"error", ""}}));
 }
 
+TEST(PasteSpecialDialog, ThePasteCommandsRequestOpensItWithTheContent) {
+    Shell s;
+    const auto r = s.app.run("edit.pasteSpecial", Json{{"text", "from the board"}, {"rtf", ""}});
+    ASSERT_TRUE(r) << r.error().message();
+    ASSERT_TRUE(s.app.dialog);
+    const PasteSpecialForm* f = s.app.dialog->get<PasteSpecialForm>();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->data, (Json{{"rtf", ""}, {"text", "from the board"}}));
+    EXPECT_EQ(f->formats, (std::vector<std::string>{"text"}));
+    EXPECT_EQ(s.app.dialog->to_json(),
+              (Json{{"dialog", "pasteSpecial"}, {"formats", {"text"}}, {"choice", 0}, {"error", ""}}))
+        << "the content is not shown to scripts";
+}
+
 TEST(PasteSpecialDialog, TheReasonBecomesASentence) {
     const std::pair<std::string, std::string> cases[] = {
         {"", "The clipboard is empty."},
