@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "clipboard_turn.hpp"
 #include "frame_waits.hpp"
 #include "testing/zip_builder.hpp"
 #include "window_shots.hpp"
@@ -303,6 +304,7 @@ TEST(LinkDialogsProgram, PasteSpecialPastesTheChosenForm) {
     Program p;
     ASSERT_TRUE(p.started());
     Shots shots("paste-dialog");
+    ClipboardTurn turn;  // the copy stays on the display's clipboard until it is pasted
     ASSERT_EQ(run(p, "document.setText", {{"text", "Copied words\n"}})["ok"], true);
     ASSERT_EQ(run(p, "select.text", {{"text", "Copied words"}})["ok"], true);
     ASSERT_EQ(run(p, "format.bold")["ok"], true);
