@@ -328,6 +328,16 @@ TEST(CommandSearch, EveryWordMustOccurInAnyOrder) {
     for (const auto& [query, matches] : cases) EXPECT_EQ(command_matches(query, table), matches) << query;
 }
 
+TEST(CommandSearch, TranslatedTitlesAndPlacesMatchInTheInterfaceLanguage) {
+    Shell s;
+    const engine::CommandSpec& table = command(s.app, "insert.table");
+    EXPECT_FALSE(command_matches("TABELLE einf\xC3\x9Cgen", table));
+    i18n::set_current(*i18n::from_code("de"));
+    EXPECT_TRUE(command_matches("TABELLE einf\xC3\x9Cgen", table)) << "Tabelle, Einfügen › Tabellen";
+    EXPECT_TRUE(command_matches("tabellen insert", table)) << "the languages mix";
+    i18n::set_current(i18n::english());
+}
+
 TEST(CommandSearch, TurkishCapitalsMatchTheirTurkishSmallLetters) {
     Shell s;
     const engine::CommandSpec& insert = command(s.app, "insert.table");
