@@ -131,6 +131,18 @@ inline std::string package_with_body(std::string_view body) {
     });
 }
 
+// A package with bookmarks: "Chapter" around the first paragraph "One Two Three" and "apple"
+// around its "Two", "Bravo" around the second paragraph "Four" and the hidden "_Later" around
+// the third, "Five".
+inline std::string bookmarks_package() {
+    return package_with_body(
+        R"(<w:p><w:bookmarkStart w:id="0" w:name="Chapter"/><w:r><w:t xml:space="preserve">One </w:t></w:r>)"
+        R"(<w:bookmarkStart w:id="1" w:name="apple"/><w:r><w:t>Two</w:t></w:r><w:bookmarkEnd w:id="1"/>)"
+        R"(<w:r><w:t xml:space="preserve"> Three</w:t></w:r><w:bookmarkEnd w:id="0"/></w:p>)"
+        R"(<w:p><w:bookmarkStart w:id="2" w:name="Bravo"/><w:r><w:t>Four</w:t></w:r><w:bookmarkEnd w:id="2"/></w:p>)"
+        R"(<w:p><w:bookmarkStart w:id="3" w:name="_Later"/><w:r><w:t>Five</w:t></w:r><w:bookmarkEnd w:id="3"/></w:p>)");
+}
+
 // A package of a paragraph "Before" and a table of one row of `columns` cells "c1", "c2", … with
 // as many grid columns: wider than 63, a table the model cannot hold whole.
 inline std::string wide_table_package(int columns) {

@@ -10,6 +10,7 @@
 #include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "engine/text/unicode.hpp"
 #include "interface/error.hpp"
 
 namespace quirewell::interface::i18n {
@@ -233,6 +234,29 @@ std::string location(std::string_view path) {
         out += kSep;
         path.remove_prefix(at + kSep.size());
     }
+}
+
+std::string lowercase(std::string_view text) {
+    if (current().code != "tr") return engine::unicode::to_lower(text);
+    // Turkish: the capital I loses its dot and the dotted capital keeps it.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto d = base::utf8::decode(text, i);
+        const std::string_view one = text.substr(i, d.len);
+        if (d.cp == 'I')
+            out += "\u0131";
+        else if (d.cp == 0x130)
+            out += 'i';
+        else if (d.cp >= 'A' && d.cp <= 'Z')
+            out += static_cast<char>(d.cp - 'A' + 'a');
+        else if (d.cp >= 0xC0)
+            out += engine::unicode::to_lower(one);
+        else
+            out += one;
+        i += d.len;
+    }
+    return out;
 }
 
 std::string prefixed(std::string_view prefix, std::string_view action) {

@@ -50,6 +50,9 @@ std::string t_pieces(std::string_view text);
 std::string fmt(std::string_view templ, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 // A " › " path with each step translated.
 std::string location(std::string_view path);
+// The text in lower case by the rules of the language in force: in Turkish the capital I becomes
+// the dotless small letter and the dotted capital the small i; elsewhere the full Unicode mapping.
+std::string lowercase(std::string_view text);
 // "Undo {action}" style labels.
 std::string prefixed(std::string_view prefix, std::string_view action);
 // How a built-in style's name reads: its own translation when the catalogue has one, else the

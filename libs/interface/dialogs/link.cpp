@@ -1,16 +1,347 @@
-// Stand-ins until the dialogs are drawn: each opens with its defaults and names itself.
+// The Insert Hyperlink dialog (address or place in this document) and the Bookmark dialog.
 #include "interface/dialogs/link.hpp"
 
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "doc/model/document.hpp"
+#include "engine/cmd/insert/bookmarks.hpp"
+#include "engine/session.hpp"
+#include "engine/text/unicode.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
-Json json(const LinkForm&) { return Json::object(); }
-Json json(const BookmarkForm&) { return Json::object(); }
-bool draw(ZuvaApp&, LinkForm&) { return later_body("LinkForm"); }
-bool draw(ZuvaApp&, BookmarkForm&) { return later_body("BookmarkForm"); }
-std::optional<Dialog> open_link(ZuvaApp&, const OpenContext&) { return Dialog(LinkForm{}); }
-std::optional<Dialog> open_bookmark(ZuvaApp&, const OpenContext&) { return Dialog(BookmarkForm{}); }
-std::string bookmark_at_caret(const ZuvaApp&) { return {}; }
+namespace link_parts {
+namespace {
+
+// Label column, then control column: 10 points between the columns and 6 between the rows.
+bool begin_grid(const char* id) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
+    if (ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit)) return true;
+    ImGui::PopStyleVar();
+    return false;
+}
+void end_grid() {
+    ImGui::EndTable();
+    ImGui::PopStyleVar();
+}
+void grid_label(const std::string& label) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(label.c_str());
+    ImGui::TableNextColumn();
+}
+
+// A section label of the place list: the interface's semibold face at 12.5 points.
+void section_label(const char* english) {
+    fonts::push(fonts::Family::semibold, 12.5f);
+    ImGui::TextUnformatted(i18n::t(english).c_str());
+    fonts::pop();
+}
+
+// Whether the pick's target holds `member` with the value `value`.
+bool picked(const LinkForm& f, const char* member, const Json& value) {
+    if (!f.pick || !f.pick->first.is_object()) return false;
+    const auto it = f.pick->first.find(member);
+    return it != f.pick->first.end() && *it == value;
+}
+
+// One selectable row of the place list at `indent` points; true when clicked.
+bool place_row(const std::string& label, bool selected, float indent, std::size_t n) {
+    ImGui::PushID(static_cast<int>(n));
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent);
+    const bool clicked = ImGui::Selectable(label.empty() ? "##empty" : label.c_str(), selected);
+    ImGui::PopID();
+    return clicked;
+}
+
+// The list of places: the top of the document, the headings indented by level, the bookmarks.
+void place_list(LinkForm& f) {
+    std::size_t row = 0;
+    const std::string top = i18n::t("Top of the Document");
+    if (place_row(top, picked(f, "top", Json(true)), 0, row++)) choose_place(f, Json{{"top", true}}, top);
+    if (!f.targets || !f.targets->is_object()) return;
+    const Json& t = *f.targets;
+    if (const auto h = t.find("headings"); h != t.end() && h->is_array() && !h->empty()) {
+        section_label("Headings");
+        for (const Json& heading : *h) {
+            const Json block = heading.is_object() ? heading.value("block", Json()) : Json();
+            const Json level = heading.is_object() ? heading.value("level", Json()) : Json();
+            const std::string text = heading.is_object() && heading.contains("text") && heading["text"].is_string()
+                                         ? heading["text"].get<std::string>()
+                                         : std::string();
+            if (place_row(text, picked(f, "heading", block), heading_indent(level), row++))
+                choose_place(f, Json{{"heading", block}}, text);
+        }
+    }
+    if (const auto b = t.find("bookmarks"); b != t.end() && b->is_array() && !b->empty()) {
+        section_label("Bookmarks");
+        for (const Json& name : *b) {
+            if (!name.is_string()) continue;
+            const std::string n = name.get<std::string>();
+            if (place_row(n, picked(f, "bookmark", name), 8, row++)) choose_place(f, Json{{"bookmark", n}}, n);
+        }
+    }
+}
+
+std::string trimmed(const std::string& s) { return std::string(base::trim_white_space(s)); }
+
+// A button of the bookmark dialog's column, at least 90 points wide.
+bool column_button(const std::string& label, bool enabled) {
+    ImGui::BeginDisabled(!enabled);
+    const float width = std::max(90.0f, ImGui::CalcTextSize(label.c_str()).x + ImGui::GetStyle().FramePadding.x * 2);
+    const bool clicked = ImGui::Button(label.c_str(), ImVec2(width, 0));
+    ImGui::EndDisabled();
+    return clicked && enabled;
+}
+
+}  // namespace
+}  // namespace link_parts
+
+// ---- Insert Hyperlink ----
+
+Json json(const LinkForm& f) {
+    Json out = Json::object();
+    out["url"] = f.url;
+    out["text"] = f.text;
+    out["place"] = f.place;
+    out["targets"] = f.targets ? *f.targets : Json();
+    out["pick"] = f.pick ? Json::array({f.pick->first, f.pick->second}) : Json();
+    out["message"] = f.message;
+    return out;
+}
+
+std::optional<Dialog> open_link(ZuvaApp& app, const OpenContext&) {
+    LinkForm f;
+    f.text = app.session->selected_text();
+    return Dialog(std::move(f));
+}
+
+float heading_indent(const Json& level) {
+    int64_t n = 1;
+    if (level.is_number_unsigned())
+        n = static_cast<int64_t>(std::min<uint64_t>(level.get<uint64_t>(), 100));
+    else if (level.is_number_integer() && level.get<int64_t>() >= 0)
+        n = level.get<int64_t>();
+    return 8.0f + 14.0f * static_cast<float>(std::clamp<int64_t>(n - 1, 0, 8));
+}
+
+void fetch_targets(ZuvaApp& app, LinkForm& f) {
+    if (f.targets) return;
+    if (auto r = app.run("link.targets", Json::object())) f.targets = std::move(*r);
+}
+
+void choose_place(LinkForm& f, Json target, std::string label) {
+    if (f.text.empty() || (f.pick && f.text == f.pick->second)) f.text = label;
+    f.pick = std::pair<Json, std::string>(std::move(target), std::move(label));
+}
+
+std::optional<Json> link_args(const LinkForm& f) {
+    if (!f.place) return Json{{"url", f.url}, {"text", f.text}};
+    if (!f.pick) return std::nullopt;
+    Json args = f.pick->first.is_object() ? f.pick->first : Json::object();
+    if (!f.text.empty()) args["text"] = f.text;
+    return args;
+}
+
+bool apply_link(ZuvaApp& app, LinkForm& f) {
+    const auto args = link_args(f);
+    if (!args) return false;
+    auto r = app.run("insert.link", *args);
+    if (r) return true;
+    f.message = r.error().message();
+    return false;
+}
+
+bool draw(ZuvaApp& app, LinkForm& f) {
+    using namespace link_parts;
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Link to:").c_str());
+    for (bool place : {false, true}) {
+        ImGui::SameLine();
+        const std::string label = i18n::t(place ? "Place in This Document" : "Existing File or Web Page");
+        const ImVec2 size(ImGui::CalcTextSize(label.c_str()).x, ImGui::GetFrameHeight());
+        if (ImGui::Selectable(label.c_str(), f.place == place, 0, size)) {
+            f.place = place;
+            if (place) fetch_targets(app, f);
+        }
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+    if (begin_grid("lnk")) {
+        grid_label(i18n::t("Text to display:"));
+        ImGui::SetNextItemWidth(300);
+        widgets::line_field("##link_text", f.text);
+        if (!f.place) {
+            grid_label(i18n::t("Address:"));
+            ImGui::SetNextItemWidth(300);
+            widgets::line_field("##link_url", f.url);
+        }
+        end_grid();
+    }
+    if (f.place) {
+        ImGui::Dummy(ImVec2(0, 4));
+        ImGui::TextUnformatted(i18n::t("Select a place in this document:").c_str());
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
+        // As high as the list, within 160 to 220 points.
+        std::size_t rows = 1;
+        if (f.targets && f.targets->is_object())
+            for (const char* member : {"headings", "bookmarks"})
+                if (const auto it = f.targets->find(member); it != f.targets->end() && it->is_array() && !it->empty())
+                    rows += it->size() + 1;
+        const float content = static_cast<float>(rows) * ImGui::GetTextLineHeightWithSpacing() + 12;
+        if (ImGui::BeginChild("link_places", ImVec2(0, std::clamp(content, 160.0f, 220.0f)), true)) place_list(f);
+        ImGui::EndChild();
+        ImGui::PopStyleVar();
+    }
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (cancel) return true;
+    return ok && apply_link(app, f);
+}
+
+// ---- Bookmark ----
+
+Json json(const BookmarkForm& f) {
+    return Json{{"name", f.name},
+                {"by_location", f.by_location},
+                {"hidden", f.hidden},
+                {"deleted", f.deleted},
+                {"message", f.message}};
+}
+
+std::optional<Dialog> open_bookmark(ZuvaApp& app, const OpenContext&) {
+    BookmarkForm f;
+    f.name = bookmark_at_caret(app);
+    return Dialog(std::move(f));
+}
+
+bool bookmark_name_ok(std::string_view name) {
+    if (name.empty() || name.size() > 40 || (name[0] >= '0' && name[0] <= '9')) return false;
+    for (std::size_t i = 0; i < name.size();) {
+        const auto d = base::utf8::decode(name, i);
+        if (base::is_white_space(d.cp)) return false;
+        i += d.len;
+    }
+    return true;
+}
+
+std::vector<std::string> bookmark_names(const doc::Document& d, bool by_location, bool hidden) {
+    std::vector<std::string> names;
+    for (auto& [name, at] : d.bookmarks(d.body))
+        if (hidden || !name.starts_with('_')) names.push_back(name);
+    if (!by_location) {
+        std::vector<std::pair<std::string, std::string>> keyed;
+        keyed.reserve(names.size());
+        for (std::string& n : names) keyed.emplace_back(engine::unicode::to_lower(n), std::move(n));
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        names.clear();
+        for (auto& [key, n] : keyed) names.push_back(std::move(n));
+    }
+    return names;
+}
+
+std::string bookmark_at_caret(const ZuvaApp& app) {
+    const doc::Document& d = app.session->doc;
+    const doc::Pos& caret = app.session->selection.focus;
+    const auto marks = d.bookmarks(d.body);
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
+        const auto& [name, start] = *it;
+        if (name.starts_with('_') || start > caret) continue;
+        const auto range = engine::cmd::insert::bookmark_range(d, name);
+        if (range && range->second >= caret) return name;
+    }
+    return {};
+}
+
+bool apply_bookmark(ZuvaApp& app, BookmarkForm& f, BookmarkAction action) {
+    const std::string name = link_parts::trimmed(f.name);
+    const char* id = action == BookmarkAction::add      ? "insert.bookmark"
+                     : action == BookmarkAction::remove ? "insert.deleteBookmark"
+                                                        : "edit.goto";
+    auto r = app.run(id, Json{{action == BookmarkAction::go_to ? "bookmark" : "name", name}});
+    if (!r) {
+        f.message = r.error().message();
+        return false;
+    }
+    f.message.clear();
+    if (action == BookmarkAction::remove) {
+        f.name.clear();
+        f.deleted = true;
+    }
+    return action == BookmarkAction::add;
+}
+
+bool draw(ZuvaApp& app, BookmarkForm& f) {
+    using namespace link_parts;
+    const std::vector<std::string> names = bookmark_names(app.session->doc, f.by_location, f.hidden);
+    const std::string name = trimmed(f.name);
+    const bool valid = bookmark_name_ok(name);
+    const bool listed = std::find(names.begin(), names.end(), name) != names.end();
+
+    ImGui::BeginGroup();
+    ImGui::TextUnformatted(i18n::t("Bookmark name:").c_str());
+    ImGui::SetNextItemWidth(240);
+    widgets::line_field("##bookmark_name", f.name);
+    const theme::Tokens& t = theme::Tokens::get();
+    ImGui::PushStyleColor(ImGuiCol_Border, t.border.packed());
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 4);
+    // Inside the 1-point outline, a scroll area of 232 × 150 points whose rows keep off its sides.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(5, 5));
+    if (ImGui::BeginChild("bookmark_list", ImVec2(232 + 2, 150 + 2), true)) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::Selectable(names[i].empty() ? "##empty" : names[i].c_str(), names[i] == f.name))
+                f.name = names[i];
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+    ImGui::EndGroup();
+    ImGui::SameLine(0, 10);
+    ImGui::BeginGroup();
+    ImGui::Dummy(ImVec2(0, 18));
+    const bool add = column_button(i18n::t("Add"), valid);
+    const bool remove = column_button(i18n::t("Delete"), listed);
+    const bool go_to = column_button(i18n::t("Go To"), listed);
+    ImGui::EndGroup();
+
+    ImGui::Dummy(ImVec2(0, 6));
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Sort by:").c_str());
+    ImGui::SameLine();
+    ImGui::BeginGroup();
+    if (ImGui::RadioButton(i18n::t("Name").c_str(), !f.by_location)) f.by_location = false;
+    if (ImGui::RadioButton(i18n::t("Location").c_str(), f.by_location)) f.by_location = true;
+    ImGui::EndGroup();
+    ImGui::Checkbox(i18n::t("Hidden bookmarks").c_str(), &f.hidden);
+
+    bool close = false;
+    if (add || (valid && enter_pressed()))
+        close = apply_bookmark(app, f, BookmarkAction::add);
+    else if (remove)
+        apply_bookmark(app, f, BookmarkAction::remove);
+    else if (go_to)
+        apply_bookmark(app, f, BookmarkAction::go_to);
+
+    message_line(f.message);
+    ImGui::Dummy(ImVec2(0, 8));
+    bool cancel = escape_pressed();
+    {
+        RightToLeft row;
+        if (row.button(i18n::t(f.deleted ? "Close" : "Cancel"))) cancel = true;
+    }
+    return close || cancel;
+}
 
 }  // namespace quirewell::interface::dialogs

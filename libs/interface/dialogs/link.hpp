@@ -1,14 +1,19 @@
 #pragma once
 // The Insert Hyperlink and Bookmark dialogs.
-#include <array>
-#include <cstdint>
+//
+// Insert Hyperlink links the selection to an address or to a place in this document (its top,
+// a heading or a bookmark). The address is the user's text: the dialog hands it to `insert.link`
+// as it was typed and never opens or runs it. Bookmark lists the document's bookmarks, adds one
+// at the selection, deletes one or moves the caret to one.
 #include <optional>
-#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "doc/forward.hpp"
 #include "interface/dialogs/arm.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -19,18 +24,53 @@ struct LinkForm {
     bool place = false;                                // the link points to a place in this document
     std::optional<Json> targets;                       // the places of the document, once fetched
     std::optional<std::pair<Json, std::string>> pick;  // the chosen place and its label
+    std::string message;                               // why the last insertion failed; empty when none
 };
 struct BookmarkForm {
     std::string name;
     bool by_location = false, hidden = false, deleted = false;
+    std::string message;  // why the last command failed; empty when none
 };
 Json json(const LinkForm& f);
 Json json(const BookmarkForm& f);
 bool draw(ZuvaApp& app, LinkForm& f);
 bool draw(ZuvaApp& app, BookmarkForm& f);
-// The name of the bookmark at the caret; empty when none.
-std::string bookmark_at_caret(const ZuvaApp& app);
 std::optional<Dialog> open_link(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_bookmark(ZuvaApp& app, const OpenContext& c);
+
+// ---- Insert Hyperlink ----
+
+// The left indent of a heading's row in the place list: 8 points, and 14 more for each level
+// below the first, up to level 9 (`level` is the heading's JSON member: a missing value, or one
+// that is not a non-negative integer, counts as level 1).
+float heading_indent(const Json& level);
+// Runs `link.targets` once: while `targets` is absent; a failure leaves it absent.
+void fetch_targets(ZuvaApp& app, LinkForm& f);
+// Makes `target` (with its label) the pick. The text to display follows the pick while it is
+// empty or still the label of the former pick; a text the user typed stays.
+void choose_place(LinkForm& f, Json target, std::string label);
+// The arguments of `insert.link` for OK: the address and the text as typed, or the picked place
+// with the text when it is not empty; none while a place is asked for and none is picked.
+std::optional<Json> link_args(const LinkForm& f);
+// OK: runs `insert.link`; true when the dialog closes. A refusal goes into `message` and the
+// dialog stays with what the user typed.
+bool apply_link(ZuvaApp& app, LinkForm& f);
+
+// ---- Bookmark ----
+
+// Whether a (trimmed) name can name a new bookmark: not empty, no white space, at most 40
+// bytes and not beginning with a digit.
+bool bookmark_name_ok(std::string_view name);
+// The names the dialog lists: the body's bookmarks in reading order, without the hidden ones
+// (a name beginning with "_") unless `hidden`, and unless `by_location` sorted by their lower
+// case (names equal in it keep their document order).
+std::vector<std::string> bookmark_names(const doc::Document& d, bool by_location, bool hidden);
+// The name of the bookmark at the caret: of the bookmarks not hidden whose range holds the
+// caret (its end included), the one that starts last; empty when none.
+std::string bookmark_at_caret(const ZuvaApp& app);
+enum class BookmarkAction { add, remove, go_to };
+// Runs the action's command for the trimmed name; true when the dialog closes (a bookmark was
+// added). A refusal goes into `message`; a deletion empties the name and sets `deleted`.
+bool apply_bookmark(ZuvaApp& app, BookmarkForm& f, BookmarkAction action);
 
 }  // namespace quirewell::interface::dialogs

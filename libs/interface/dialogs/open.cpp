@@ -167,6 +167,7 @@ constexpr Backed kBacked[] = {
     {"mailings.insertField", "insertMergeField", When::lacks, {"field"}},
     {"mailings.findRecipient", "findRecipient", When::lacks, {"text"}},
     {"mailings.rules", "ruleIf", When::lacks, {"field"}},
+    {"tools.search", "commands", When::lacks, {"query"}},
 };
 
 bool lacking(const nlohmann::json& args, std::string_view member) {

@@ -1,19 +1,387 @@
-// Stand-ins until the dialogs are drawn: each opens with its defaults and names itself.
+// Search Commands (every command of the registry by words, or a search of the document), Icons
+// (the built-in line icons by words and category) and Paste Special (the clipboard's content in
+// a chosen form).
 #include "interface/dialogs/picker_dialogs.hpp"
 
+#include <algorithm>
+#include <array>
+
+#include <imgui.h>
+
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "engine/cmd/edit/clipboard.hpp"
+#include "engine/command.hpp"
+#include "engine/session.hpp"
+#include "engine/text/unicode.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/panes/panes.hpp"
+#include "interface/system_clipboard.hpp"
+#include "interface/widgets/widgets.hpp"
+#include "render/icon_lib/icon_lib.hpp"
 
 namespace quirewell::interface::dialogs {
 
-Json json(const CommandsForm&) { return Json::object(); }
-Json json(const IconsForm&) { return Json::object(); }
-Json json(const PasteSpecialForm&) { return Json::object(); }
-bool draw(ZuvaApp&, CommandsForm&) { return later_body("CommandsForm"); }
-bool draw(ZuvaApp&, IconsForm&) { return later_body("IconsForm"); }
-bool draw(ZuvaApp&, PasteSpecialForm&) { return later_body("PasteSpecialForm"); }
+namespace picker_parts {
+namespace {
+
+constexpr std::size_t kListed = 14;
+constexpr float kCommandWidth = 380;
+constexpr float kIconsWidth = 560;
+constexpr std::string_view kSuggested[] = {"review.spelling", "review.zuvaCount", "file.print"};
+
+// A heading in the interface's semibold face at 12.5 points.
+void heading(const char* english) {
+    fonts::push(fonts::Family::semibold, 12.5f);
+    ImGui::TextUnformatted(i18n::t(english).c_str());
+    fonts::pop();
+}
+
+// Puts the keyboard into the next field unless something else is being used.
+void keep_focus() {
+    if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+}
+
+// The words of a query, split at white space.
+std::vector<std::string_view> words(std::string_view query) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0, i = 0;
+    while (i < query.size()) {
+        const auto d = base::utf8::decode(query, i);
+        if (base::is_white_space(d.cp)) {
+            if (i > start) out.push_back(query.substr(start, i - start));
+            start = i + d.len;
+        }
+        i += d.len;
+    }
+    if (query.size() > start) out.push_back(query.substr(start));
+    return out;
+}
+
+// A command's button: its title and ribbon place, and at the right its shortcut dimmed.
+bool command_button(const engine::CommandSpec& c, std::size_t n) {
+    const std::string label = i18n::t(c.title) + "   \u2014   " + i18n::location(c.location);
+    const std::string keys = c.shortcut.empty() ? std::string() : widgets::shortcut_text(c.shortcut);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float need = ImGui::CalcTextSize(label.c_str()).x +
+                       (keys.empty() ? 0 : 24 + ImGui::CalcTextSize(keys.c_str()).x) + style.FramePadding.x * 2;
+    ImGui::PushID(static_cast<int>(n));
+    const bool clicked = ImGui::Button("##command", ImVec2(std::max(kCommandWidth, need), 0));
+    ImGui::PopID();
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const float y = min.y + style.FramePadding.y;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const theme::Tokens& t = theme::Tokens::get();
+    dl->AddText(ImVec2(min.x + style.FramePadding.x, y), t.text.packed(), label.c_str());
+    if (!keys.empty())
+        dl->AddText(ImVec2(max.x - style.FramePadding.x - ImGui::CalcTextSize(keys.c_str()).x, y),
+                    t.text_muted.packed(), keys.c_str());
+    return clicked;
+}
+
+// Hands the text to the Navigation pane's search and shows its results.
+void find_in_document(ZuvaApp& app, const std::string& text) {
+    panes::memory(app).nav_query = text;
+    app.ui.navTab = "results";
+    (void)app.run("view.navigationPane", Json{{"value", true}});
+    (void)app.run("edit.find", Json{{"text", text}});
+}
+
+struct PasteText {
+    std::string_view key, label, explanation;
+};
+constexpr PasteText kPasteTexts[] = {
+    {"formatted", "Formatted Text", "Keeps the fonts and formatting of the copied text."},
+    {"rtf", "Rich Text Format (RTF)", "Reads the clipboard's rich text and keeps its formatting."},
+    {"html", "HTML Format", "Reads the clipboard's web content and keeps its formatting."},
+    {"picture", "Picture", "Pastes the clipboard's picture."},
+    {"text", "Unformatted Text", "Drops all formatting and pastes plain text."},
+};
+constexpr std::string_view kPlainExplanation = "Drops all formatting and pastes plain text.";
+
+const PasteText* paste_text(std::string_view key) {
+    for (const PasteText& p : kPasteTexts)
+        if (p.key == key) return &p;
+    return nullptr;
+}
+
+}  // namespace
+}  // namespace picker_parts
+
+// ---- Search Commands ----
+
+Json json(const CommandsForm& f) { return Json{{"query", f.query}, {"message", f.message}}; }
+
 std::optional<Dialog> open_commands(ZuvaApp&, const OpenContext&) { return Dialog(CommandsForm{}); }
+
+bool command_matches(std::string_view query, const engine::CommandSpec& c) {
+    const std::vector<std::string_view> ws = picker_parts::words(query);
+    if (ws.empty()) return false;
+    using engine::unicode::to_lower;
+    const std::string title = i18n::t(c.title), place = i18n::location(c.location);
+    const std::string text = to_lower(c.title) + ' ' + to_lower(c.location) + ' ' + to_lower(c.id) + ' ' +
+                             i18n::lowercase(title) + ' ' + i18n::lowercase(place);
+    return std::all_of(ws.begin(), ws.end(), [&](std::string_view w) {
+        return text.find(to_lower(w)) != std::string::npos || text.find(i18n::lowercase(w)) != std::string::npos;
+    });
+}
+
+std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& registry, std::string_view query) {
+    std::vector<const engine::CommandSpec*> out;
+    if (base::is_blank(query)) {
+        for (std::string_view id : picker_parts::kSuggested)
+            if (const auto* c = registry.get(id)) out.push_back(c);
+        return out;
+    }
+    for (const engine::CommandSpec& c : registry.records()) {
+        if (out.size() == picker_parts::kListed) break;
+        if (command_matches(query, c)) out.push_back(&c);
+    }
+    return out;
+}
+
+void swallow_opening_text(ZuvaApp& app, CommandsForm& f) {
+    for (auto it = app.frame_events.begin(); f.opened && it != app.frame_events.end();) {
+        if (it->kind == InputEvent::Kind::key && it->pressed && !it->mods.alt) {
+            f.opened = false;
+            break;
+        }
+        if (it->kind != InputEvent::Kind::text) {
+            ++it;
+            continue;
+        }
+        // Its characters are the first the toolkit holds for this frame.
+        std::size_t chars = 0;
+        for (std::size_t i = 0; i < it->text.size(); i += base::utf8::decode(it->text, i).len) ++chars;
+        ImVector<ImWchar>& queue = ImGui::GetIO().InputQueueCharacters;
+        const int n = static_cast<int>(std::min<std::size_t>(chars, static_cast<std::size_t>(queue.Size)));
+        if (n > 0) queue.erase(queue.begin(), queue.begin() + n);
+        app.frame_events.erase(it);
+        f.opened = false;
+    }
+}
+
+bool run_listed(ZuvaApp& app, CommandsForm& f, std::string_view id) {
+    auto r = app.run(id, Json::object());
+    if (r) return true;
+    f.message = r.error().message();
+    return false;
+}
+
+bool draw(ZuvaApp& app, CommandsForm& f) {
+    using namespace picker_parts;
+    swallow_opening_text(app, f);
+    const std::string hint = i18n::t("Type a command, e.g. ") + "\"insert table\"";
+    ImGui::SetNextItemWidth(kCommandWidth);
+    keep_focus();
+    widgets::line_field("##command_query", f.query, 0, hint.c_str());
+    const std::string query(base::trim_white_space(f.query));
+    const auto listed = listed_commands(*app.session->registry, query);
+    if (query.empty()) heading("Suggested");
+    const bool enter = enter_pressed();
+    const engine::CommandSpec* chosen = enter && !listed.empty() ? listed.front() : nullptr;
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (command_button(*listed[i], i) && !chosen) chosen = listed[i];
+    bool find = false;
+    if (!query.empty()) {
+        ImGui::Separator();
+        const std::string label = i18n::fmt(i18n::t("Find \u201C{text}\u201D in the document"), {{"text", query}});
+        find = ImGui::Button(label.c_str(), ImVec2(kCommandWidth, 0)) || (enter && listed.empty());
+    }
+    message_line(f.message);
+    if (chosen) return run_listed(app, f, chosen->id);
+    if (find) {
+        find_in_document(app, query);
+        return true;
+    }
+    return escape_pressed();
+}
+
+// ---- Icons ----
+
+Json json(const IconsForm& f) {
+    return Json{{"query", f.query}, {"category", f.category}, {"selected", f.selected}, {"message", f.message}};
+}
+
 std::optional<Dialog> open_icons(ZuvaApp&, const OpenContext&) { return Dialog(IconsForm{}); }
-std::optional<Dialog> open_paste_special(ZuvaApp&, const OpenContext&) { return Dialog(PasteSpecialForm{}); }
-std::optional<Dialog> paste_special(ZuvaApp&, const Json&) { return Dialog(PasteSpecialForm{}); }
+
+std::optional<uint8_t> icon_category(std::string_view name) {
+    const std::string_view n = base::trim_white_space(name);
+    const auto& names = render::icon_lib::kCategoryNames;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].size() == n.size() && std::equal(n.begin(), n.end(), names[i].begin(), [](char a, char b) {
+                auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+                return low(a) == low(b);
+            }))
+            return static_cast<uint8_t>(i);
+    return std::nullopt;
+}
+
+bool insert_icon(ZuvaApp& app, IconsForm& f) {
+    if (f.selected.empty()) return false;
+    auto r = app.run("insert.icon", Json{{"id", f.selected}});
+    if (r) return true;
+    f.message = r.error().message();
+    return false;
+}
+
+bool draw(ZuvaApp& app, IconsForm& f) {
+    using namespace picker_parts;
+    namespace lib = render::icon_lib;
+    const theme::Tokens& t = theme::Tokens::get();
+    ImGui::SetNextItemWidth(kIconsWidth);
+    keep_focus();
+    widgets::line_field("##icon_query", f.query, 0, i18n::t("Search icons").c_str());
+
+    // The category chips, wrapping at the body's width.
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
+    const float left = ImGui::GetCursorPosX();
+    float x = left;
+    for (std::size_t i = 0; i <= lib::kCategoryNames.size(); ++i) {
+        const std::string english = i == 0 ? std::string("All") : std::string(lib::kCategoryNames[i - 1]);
+        const std::string label = i18n::t(english);
+        const ImVec2 size(ImGui::CalcTextSize(label.c_str()).x + 16, ImGui::GetFrameHeight());
+        if (i > 0) {
+            if (x + size.x <= left + kIconsWidth)
+                ImGui::SameLine();
+            else
+                x = left;
+        }
+        ImGui::PushID(static_cast<int>(i));
+        const bool on = i == 0 ? f.category.empty() : f.category == english;
+        ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
+        if (ImGui::Selectable(label.c_str(), on, 0, size)) f.category = i == 0 ? std::string() : english;
+        ImGui::PopStyleVar();
+        ImGui::PopID();
+        x += size.x + 4;
+    }
+    ImGui::PopStyleVar();
+
+    ImGui::Dummy(ImVec2(0, 4));
+    const std::optional<uint8_t> category = icon_category(f.category);
+    const auto found = lib::search(
+        f.query, category ? std::optional<lib::Category>(static_cast<lib::Category>(*category)) : std::nullopt);
+    bool accept = false;
+    if (ImGui::BeginChild("icon_grid", ImVec2(kIconsWidth, 300), false)) {
+        if (found.empty()) {
+            ImGui::PushStyleColor(ImGuiCol_Text, t.text_muted.packed());
+            ImGui::TextUnformatted(i18n::t("No icons match your search.").c_str());
+            ImGui::PopStyleColor();
+        }
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 6));
+        const float width = ImGui::GetContentRegionAvail().x;
+        const int per_row = std::max(1, static_cast<int>((width + 6) / (56 + 6)));
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const lib::Icon& icon = *found[i];
+            if (i % static_cast<std::size_t>(per_row) != 0) ImGui::SameLine();
+            const std::string id(icon.id);
+            ImGui::PushID(id.c_str());
+            const bool clicked = ImGui::InvisibleButton("##icon", ImVec2(56, 56));
+            const bool hovered = ImGui::IsItemHovered();
+            const bool twice = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+            ImGui::PopID();
+            const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+            if (icon.id == f.selected) {
+                dl->AddRectFilled(min, max, t.accent_soft.packed(), 4);
+                dl->AddRect(min, max, t.accent.packed(), 4, 0, 1.5f);
+            } else if (hovered) {
+                dl->AddRectFilled(min, max, t.hover.packed(), 4);
+                dl->AddRect(min, max, t.border.packed(), 4);
+            } else {
+                dl->AddRect(min, max, t.border.packed(), 4);
+            }
+            icons::library(dl, icon.id, min.x + 12, min.y + 12, 32, 32, t.icon);
+            if (hovered) ImGui::SetTooltip("%s", i18n::t(icon.label).c_str());
+            if (clicked || twice) f.selected = id;
+            if (twice) accept = true;
+        }
+        ImGui::PopStyleVar();
+    }
+    ImGui::EndChild();
+
+    ImGui::Dummy(ImVec2(0, 4));
+    const lib::Icon* chosen = lib::find(base::trim_white_space(f.selected));
+    ImGui::TextUnformatted(chosen ? i18n::t(chosen->label).c_str() : "");
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("Insert"));
+    if (cancel) return true;
+    return (ok || accept) && insert_icon(app, f);
+}
+
+// ---- Paste Special ----
+
+Json json(const PasteSpecialForm& f) { return Json{{"formats", f.formats}, {"choice", f.choice}, {"error", f.error}}; }
+
+std::optional<Dialog> paste_special(ZuvaApp& app, const Json& data) {
+    namespace paste = engine::cmd::paste;
+    PasteSpecialForm f;
+    if (data.is_object())
+        for (const char* key : {"text", "html", "rtf", "picture"})
+            if (const auto it = data.find(key); it != data.end() && it->is_string()) f.data[key] = *it;
+    static constexpr const char* kKeys[] = {"formatted", "rtf", "html", "picture", "text"};
+    for (paste::Format format : paste::available(*app.session, data))
+        f.formats.emplace_back(kKeys[static_cast<std::size_t>(format)]);
+    if (f.formats.empty()) f.message = system_clipboard::nothing_to_paste(app.platform_hooks.pasteboard);
+    return Dialog(std::move(f));
+}
+
+std::optional<Dialog> open_paste_special(ZuvaApp& app, const OpenContext& c) { return paste_special(app, c.params); }
+
+std::string paste_label(std::string_view key) {
+    const auto* p = picker_parts::paste_text(key);
+    return i18n::t(p ? p->label : key);
+}
+
+std::string paste_explanation(std::string_view key) {
+    const auto* p = picker_parts::paste_text(key);
+    return i18n::t(p ? p->explanation : picker_parts::kPlainExplanation);
+}
+
+std::string paste_reason(std::string_view reason) {
+    if (reason.empty() || reason == "the clipboard is empty") return i18n::t("The clipboard is empty.");
+    const std::size_t first = base::utf8::decode(reason, 0).len;
+    return engine::unicode::to_upper(reason.substr(0, first)) + std::string(reason.substr(first)) + ".";
+}
+
+bool apply_paste(ZuvaApp& app, PasteSpecialForm& f) {
+    if (f.choice >= f.formats.size()) return true;
+    Json args = f.data;
+    args["as"] = f.formats[f.choice];
+    auto r = app.run("edit.pasteSpecial", args);
+    if (r) return true;
+    f.error = r.error().message();
+    return false;
+}
+
+bool draw(ZuvaApp& app, PasteSpecialForm& f) {
+    using namespace picker_parts;
+    const theme::Tokens& t = theme::Tokens::get();
+    heading("Paste as:");
+    if (f.formats.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, t.text_muted.packed());
+        ImGui::TextUnformatted(paste_reason(f.message).c_str());
+        ImGui::PopStyleColor();
+    }
+    for (std::size_t i = 0; i < f.formats.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::RadioButton(paste_label(f.formats[i]).c_str(), f.choice == i)) f.choice = i;
+        ImGui::PopID();
+    }
+    if (f.choice < f.formats.size()) {
+        ImGui::Dummy(ImVec2(0, 6));
+        heading("Result");
+        ImGui::TextUnformatted(paste_explanation(f.formats[f.choice]).c_str());
+    }
+    message_line(f.error);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (cancel) return true;
+    return ok && apply_paste(app, f);
+}
 
 }  // namespace quirewell::interface::dialogs

@@ -1,30 +1,32 @@
 #pragma once
 // Dialogs that pick one thing from a list: Search Commands, Icons and Paste Special.
-#include <array>
-#include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/forward.hpp"
 #include "interface/dialogs/arm.hpp"
 
 namespace quirewell::interface::dialogs {
 
 struct CommandsForm {
     std::string query;
-    bool opened = true;  // set when the dialog opens, read once by its panel (not serialised)
+    bool opened = true;   // set when the dialog opens, read once by its panel (not serialised)
+    std::string message;  // why the chosen command failed; empty when none
 };
 struct IconsForm {
     std::string query, category, selected;
+    std::string message;  // why the insertion failed; empty when none
 };
 struct PasteSpecialForm {
     std::vector<std::string> formats;  // the offered paste forms
-    std::string message;               // not serialised
+    std::string message;               // why nothing can be pasted (not serialised)
     Json data = Json::object();        // the content to paste (not serialised)
     std::size_t choice = 0;
+    std::string error;  // why the paste failed; empty when none
 };
 Json json(const CommandsForm& f);
 Json json(const IconsForm& f);
@@ -37,5 +39,42 @@ std::optional<Dialog> paste_special(ZuvaApp& app, const Json& data);
 std::optional<Dialog> open_commands(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_icons(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_paste_special(ZuvaApp& app, const OpenContext& c);
+
+// ---- Search Commands ----
+
+// Whether every word of the query (split at white space) occurs in the command's title, ribbon
+// place or id, in English or in the interface language, ignoring letter case; a blank query
+// matches nothing.
+bool command_matches(std::string_view query, const engine::CommandSpec& command);
+// What the dialog lists: the matching commands in registry order, or while the query is blank
+// the suggested ones the registry holds; at most 14.
+std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& registry, std::string_view query);
+// Until the first key press without Alt, or the first typed text, after the dialog opened: the
+// text of this frame that the opening key typed is taken out of the frame.
+void swallow_opening_text(ZuvaApp& app, CommandsForm& f);
+// Runs a listed command with no arguments; true when the dialog closes. A refusal goes into
+// `message`.
+bool run_listed(ZuvaApp& app, CommandsForm& f, std::string_view id);
+
+// ---- Icons ----
+
+// The category a (trimmed) name chooses, ASCII letters compared without case; none for all.
+std::optional<uint8_t> icon_category(std::string_view name);
+// Inserts the selected icon (its id as stored); true when the dialog closes. Nothing happens
+// while no icon is selected; a refusal goes into `message`.
+bool insert_icon(ZuvaApp& app, IconsForm& f);
+
+// ---- Paste Special ----
+
+// The label and the explanation of a paste form by its key; another key shows itself
+// (translated) and the plain text explanation.
+std::string paste_label(std::string_view key);
+std::string paste_explanation(std::string_view key);
+// The line shown when nothing can be pasted: the clipboard's reason as a sentence, or "The
+// clipboard is empty." for an empty clipboard.
+std::string paste_reason(std::string_view reason);
+// OK: pastes the kept content in the chosen form; true when the dialog closes (also when no
+// form is offered). A refusal goes into `error`.
+bool apply_paste(ZuvaApp& app, PasteSpecialForm& f);
 
 }  // namespace quirewell::interface::dialogs

@@ -1,0 +1,342 @@
+// The real program under a display: Insert Hyperlink, Bookmark, Search Commands, Icons and
+// Paste Special opened through the control channel, filled with scripted keys, text and clicks,
+// confirmed or dismissed, and checked in the document and in screenshots.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "clipboard_turn.hpp"
+#include "frame_waits.hpp"
+#include "testing/zip_builder.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+Json inspect(Program& p) { return p.call("ui.inspect")["result"]; }
+Json dialog(Program& p) {
+    frames(p);
+    return inspect(p)["dialog"];
+}
+void key(Program& p, const char* name, Json mods = Json::object()) {
+    mods["key"] = name;
+    p.call("ui.key", mods);
+}
+void type(Program& p, const std::string& text) { p.call("ui.text", {{"text", text}}); }
+std::string body_text(Program& p) { return run(p, "document.text")["result"]["text"].get<std::string>(); }
+
+// The dialog window in a screenshot: it is centred on the window's middle, 40 points above it,
+// when it opens. Along that row, its sides are where the window's 1-point border (in the light
+// theme, C8C8C8) meets its F9F9F9 background, walking in from the screen's edges; up the column
+// just inside its left side, the first border line is the one under the title bar.
+struct Box {
+    int x = 0, y = 0, w = 0;
+    // A point `dx` points right of the window's left side and `dy` below the line under its title
+    // bar, as a click's arguments.
+    Json at(int dx, int dy) const { return Json{{"x", x + dx}, {"y", y + dy}}; }
+};
+constexpr uint32_t kBorder = 0xC8C8C8, kInside = 0xF9F9F9;
+Box window_box(const Picture& pic) {
+    const int cy = pic.height / 2 - 40;
+    int l = 0, r = pic.width - 1, t = cy;
+    while (l < pic.width - 2 && !(pic.at(l, cy) == kBorder && pic.at(l + 1, cy) == kInside)) ++l;
+    while (r > 1 && !(pic.at(r, cy) == kBorder && pic.at(r - 1, cy) == kInside)) --r;
+    while (t > 0 && pic.at(l + 1, t) != kBorder) --t;
+    return {l, t, r - l + 1};
+}
+Box open_box(Program& p, Shots& shots, const std::string& name) {
+    const auto pic = shots.take(p, name);
+    EXPECT_TRUE(pic);
+    return pic ? window_box(*pic) : Box{};
+}
+void click(Program& p, const Json& at, int count = 1) {
+    Json args = at;
+    args["count"] = count;
+    p.call("ui.click", args);
+}
+
+// The open dialog shows the refusal of a command not built yet; Escape then closes it.
+void refused_then_escape(Program& p, Shots& shots, const std::string& shot) {
+    const Json d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_TRUE(d["message"].get<std::string>().starts_with("not available: ")) << d.dump();
+    ASSERT_TRUE(shots.take(p, shot));
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+}
+
+// Where the controls are, in points from the dialog window's top-left corner (the layout's rows
+// are one frame high and the window's padding 8 points).
+constexpr int PLACE_X = 267, LINK_ROW_Y = 21, TOP_X = 70, TOP_Y = 112, CANCEL_X = 375, CANCEL_Y = 315;
+constexpr int COLUMN_X = 300, GOTO_Y = 89, LIST_X = 23, LIST_ROW2_Y = 76, LOCATION_X = 66, LOCATION_Y = 250,
+              HIDDEN_X = 15, HIDDEN_Y = 273;
+constexpr int CHIP1_X = 21, CHIP2_X = 67, CHIP_Y = 52, CELL1_X = 34, CELL1_Y = 124;
+constexpr int RADIO_X = 16, RADIO_Y = 37, RADIO_STEP = 23;
+
+TEST(LinkDialogsProgram, InsertHyperlinkSendsTheAddressAndShowsTheRefusal) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("link-dialog");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "See the report"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.all")["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "link"}})["result"], (Json{{"dialog", "link"}}));
+    Json d = dialog(p);
+    EXPECT_EQ(d, (Json{{"dialog", "link"},
+                       {"url", "https://"},
+                       {"text", "See the report"},
+                       {"place", false},
+                       {"targets", nullptr},
+                       {"pick", nullptr},
+                       {"message", ""}}));
+    ASSERT_TRUE(shots.take(p, "opened"));
+
+    // Tab goes into "Text to display:", a second Tab into "Address:" (its text selected).
+    key(p, "Tab");
+    key(p, "A", {{"ctrl", true}});
+    type(p, "the report");
+    key(p, "Tab");
+    frames(p);
+    type(p, "https://example.org/r?q=\"x\"&y=1");
+    d = dialog(p);
+    EXPECT_EQ(d["text"], "the report");
+    EXPECT_EQ(d["url"], "https://example.org/r?q=\"x\"&y=1");
+
+    // Enter is OK: the insertion is refused while the insert commands are not built, and the
+    // dialog stays with the refusal and what was typed.
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p)["url"], "https://example.org/r?q=\"x\"&y=1");
+    // Escape then closes it without anything else.
+    refused_then_escape(p, shots, "refused");
+    EXPECT_EQ(body_text(p), "See the report");
+
+    // A place in this document: the places cannot be fetched yet, so the list holds the top of
+    // the document; picking it and OK send it.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "link"}})["ok"], true);
+    Box box = open_box(p, shots, "web");
+    click(p, box.at(PLACE_X, LINK_ROW_Y));
+    d = dialog(p);
+    EXPECT_EQ(d["place"], true) << d.dump();
+    EXPECT_EQ(d["targets"], nullptr);
+    ASSERT_TRUE(shots.take(p, "place"));
+    click(p, box.at(TOP_X, TOP_Y));
+    d = dialog(p);
+    EXPECT_EQ(d["pick"], (Json::array({{{"top", true}}, "Top of the Document"})));
+    EXPECT_EQ(d["text"], "See the report") << "the selected text stays";
+    ASSERT_TRUE(shots.take(p, "picked"));
+    key(p, "Enter");
+    d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_TRUE(d["message"].get<std::string>().starts_with("not available: "));
+    ASSERT_TRUE(shots.take(p, "place-refused"));
+    // Cancel closes.
+    click(p, box.at(CANCEL_X, CANCEL_Y));
+    EXPECT_EQ(dialog(p), nullptr);
+}
+
+fs::path bookmarked_file(const fs::path& dir) {
+    fs::create_directories(dir);
+    const fs::path file = dir / "bookmarks.docx";
+    std::ofstream(file, std::ios::binary) << bookmarks_package();
+    return file;
+}
+
+TEST(LinkDialogsProgram, BookmarkListsGoesToAndShowsARefusedAdd) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("bookmark-dialog");
+    const fs::path file = bookmarked_file(shots.dir / "doc");
+    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
+    // The caret in "Two": inside Chapter and apple, the inner one is proposed.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 12}}}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "bookmark"}})["result"], (Json{{"dialog", "bookmark"}}));
+    Json d = dialog(p);
+    EXPECT_EQ(d, (Json{{"dialog", "bookmark"},
+                       {"name", "apple"},
+                       {"by_location", false},
+                       {"hidden", false},
+                       {"deleted", false},
+                       {"message", ""}}));
+    Box box = open_box(p, shots, "opened");
+
+    // Go To selects the bookmark's text and the dialog stays.
+    click(p, box.at(COLUMN_X, GOTO_Y));
+    d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["message"], "");
+    EXPECT_EQ(run(p, "document.selection")["result"]["text"], "Two");
+
+    // A click in the list picks a name: sorted by lower case, Bravo is the second row.
+    click(p, box.at(LIST_X, LIST_ROW2_Y));
+    EXPECT_EQ(dialog(p)["name"], "Bravo");
+    // Location sorting and hidden names.
+    click(p, box.at(LOCATION_X, LOCATION_Y));
+    click(p, box.at(HIDDEN_X, HIDDEN_Y));
+    d = dialog(p);
+    EXPECT_EQ(d["by_location"], true);
+    EXPECT_EQ(d["hidden"], true);
+    ASSERT_TRUE(shots.take(p, "by-location"));
+
+    // A typed name and Enter: adding is refused while the insert commands are not built.
+    key(p, "Tab");
+    key(p, "A", {{"ctrl", true}});
+    type(p, "  Summary  ");
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p)["name"], "  Summary  ");
+    refused_then_escape(p, shots, "refused");
+}
+
+TEST(LinkDialogsProgram, SearchCommandsRunsTheChosenCommand) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("commands-dialog");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    frames(p);
+    // The title bar's search (key tip Q) opens it.
+    key(p, "alt");
+    Json search;  // where the title bar's search box is: its key tip's rectangle
+    ASSERT_TRUE(until([&] {
+        const Json k = inspect_after_frame(p)["keytips"];
+        for (const Json& b : k["badges"])
+            if (b["code"] == "Q") search = b["rect"];
+        return search.is_array();
+    }));
+    key(p, "Q");
+    Json d = dialog(p);
+    EXPECT_EQ(d, (Json{{"dialog", "commands"}, {"query", ""}, {"message", ""}}));
+    ASSERT_TRUE(shots.take(p, "suggested"));
+
+    // The first text after it opened (the opening key's) is dropped; later typing is kept.
+    type(p, "q");
+    frames(p);
+    type(p, "select all");
+    d = dialog(p);
+    EXPECT_EQ(d["query"], "select all");
+    ASSERT_TRUE(shots.take(p, "matches"));
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(run(p, "document.selection")["result"]["text"], "Some words") << "select.all ran";
+
+    // Nothing matches: Enter searches the document in the Navigation pane.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "commands"}})["ok"], true);
+    frames(p);
+    key(p, "W");
+    type(p, "words");
+    d = dialog(p);
+    EXPECT_EQ(d["query"], "words") << "a key press first: its text is kept";
+    type(p, " qqzz");
+    frames(p);
+    ASSERT_TRUE(shots.take(p, "no-match"));
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(inspect(p)["view"]["navPane"], false) << "Escape searches nothing";
+
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "commands"}})["ok"], true);
+    frames(p);
+    key(p, "S");
+    type(p, "Some words");
+    frames(p);
+    ASSERT_EQ(dialog(p)["query"], "Some words");
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p), nullptr);
+    const Json ui = inspect(p);
+    EXPECT_EQ(ui["view"]["navPane"], true);
+    EXPECT_EQ(ui["ui"]["navTab"], "results");
+    EXPECT_EQ(run(p, "document.selection")["result"]["text"], "Some words") << "the first match is selected";
+
+    // A click on the title bar's search box opens it too.
+    click(p, {{"x", search[0].get<float>() + search[2].get<float>() / 2},
+              {"y", search[1].get<float>() + search[3].get<float>() / 2}});
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "commands"}, {"query", ""}, {"message", ""}}));
+}
+
+TEST(LinkDialogsProgram, IconsFiltersSelectsAndShowsTheRefusedInsertion) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("icons-dialog");
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "icons"}})["result"], (Json{{"dialog", "icons"}}));
+    Json d = dialog(p);
+    EXPECT_EQ(d, (Json{{"dialog", "icons"}, {"query", ""}, {"category", ""}, {"selected", ""}, {"message", ""}}));
+    Box box = open_box(p, shots, "all");
+
+    // Enter with nothing selected inserts nothing and keeps the dialog.
+    key(p, "Enter");
+    d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["message"], "");
+
+    // A chip, then "All" again.
+    click(p, box.at(CHIP2_X, CHIP_Y));
+    EXPECT_EQ(dialog(p)["category"], "Arrows");
+    ASSERT_TRUE(shots.take(p, "arrows"));
+    click(p, box.at(CHIP1_X, CHIP_Y));
+    EXPECT_EQ(dialog(p)["category"], "");
+
+    // Words that match nothing, then one icon's words; a click selects it.
+    type(p, "zzqq");
+    frames(p);
+    ASSERT_TRUE(shots.take(p, "nothing"));
+    key(p, "A", {{"ctrl", true}});
+    type(p, "mail");
+    frames(p);
+    click(p, box.at(CELL1_X, CELL1_Y));
+    d = dialog(p);
+    EXPECT_EQ(d["query"], "mail");
+    EXPECT_FALSE(d["selected"].get<std::string>().empty()) << d.dump();
+    ASSERT_TRUE(shots.take(p, "selected"));
+    // A double click confirms: insert.icon is refused while the insert commands are not built.
+    click(p, box.at(CELL1_X, CELL1_Y), 2);
+    refused_then_escape(p, shots, "refused");
+}
+
+TEST(LinkDialogsProgram, PasteSpecialPastesTheChosenForm) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("paste-dialog");
+    ClipboardTurn turn;  // the copy stays on the display's clipboard until it is pasted
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Copied words\n"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.text", {{"text", "Copied words"}})["ok"], true);
+    ASSERT_EQ(run(p, "format.bold")["ok"], true);
+    ASSERT_EQ(run(p, "edit.copy")["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
+
+    // The command without a form asks the interface, which opens the dialog by name.
+    ASSERT_EQ(run(p, "edit.pasteSpecial")["ok"], true);
+    Json d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["dialog"], "pasteSpecial");
+    EXPECT_EQ(d["choice"], 0);
+    ASSERT_FALSE(d["formats"].empty()) << d.dump();
+    EXPECT_EQ(d["formats"].back(), "text");
+    Box box = open_box(p, shots, "opened");
+    // Escape pastes nothing.
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(body_text(p), "Copied words\n");
+
+    // Unformatted Text (the last radio button), then OK.
+    ASSERT_EQ(run(p, "edit.pasteSpecial")["ok"], true);
+    frames(p);
+    const int last = static_cast<int>(d["formats"].size()) - 1;
+    click(p, box.at(RADIO_X, RADIO_Y + RADIO_STEP * last));
+    d = dialog(p);
+    EXPECT_EQ(d["choice"], last);
+    ASSERT_TRUE(shots.take(p, "unformatted"));
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(body_text(p), "Copied words\nCopied words");
+    EXPECT_EQ(run(p, "document.selection")["result"]["format"]["bold"], false) << "pasted without formatting";
+}
+
+}  // namespace

@@ -1,0 +1,567 @@
+// Insert Hyperlink, Bookmark, Search Commands, Icons and Paste Special without a window: what
+// they open with, what they send and how they take a refusal. Commands whose family answers
+// "not available" are replaced in the registry by handlers that keep the arguments they get.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <nlohmann/json.hpp>
+
+#include "docx/read/read.hpp"
+#include "engine/cmd/insert/bookmarks.hpp"
+#include "engine/cmd/records.hpp"
+#include "engine/command.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/link.hpp"
+#include "interface/dialogs/picker_dialogs.hpp"
+#include "testing/zip_builder.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface::dialogs {
+namespace {
+
+// What the stand-in handlers were sent, and whether they succeed.
+std::vector<std::pair<std::string, Json>> g_sent;
+bool g_succeed = true;
+
+constexpr const char* kStandIns[] = {"insert.link", "link.targets", "insert.bookmark", "insert.deleteBookmark",
+                                     "insert.icon"};
+template <int K>
+engine::CmdResult stand_in(engine::Session&, const Json& args) {
+    g_sent.emplace_back(kStandIns[K], args);
+    if (!g_succeed) return std::unexpected(engine::CmdError::plain("refused by the test"));
+    if (std::string_view(kStandIns[K]) == "link.targets")
+        return Json{{"headings", {{{"block", 3}, {"level", 2}, {"text", "Methods"}}}}, {"bookmarks", {"Intro"}}};
+    return Json::object();
+}
+
+engine::Registry recording_registry() {
+    std::vector<engine::CommandSpec> records = engine::cmd::all_records();
+    const engine::Handler handlers[] = {stand_in<0>, stand_in<1>, stand_in<2>, stand_in<3>, stand_in<4>};
+    for (int k = 0; k < 5; ++k)
+        records.push_back(
+            engine::CommandSpec{kStandIns[k], "Stand-in", "Insert", "", "{}", engine::always, handlers[k], k != 1});
+    return engine::Registry(std::move(records));
+}
+
+doc::Document bookmarked() {
+    auto d = docx::read::read(testing::bookmarks_package());
+    EXPECT_TRUE(d) << d.error().message();
+    return d ? std::move(*d) : doc::Document::from_text("");
+}
+
+struct Shell {
+    explicit Shell(doc::Document d = doc::Document::from_text("words"), bool recording = true)
+        : app(recording ? std::make_unique<engine::Session>(std::move(d), recording_registry())
+                        : std::make_unique<engine::Session>(std::move(d)),
+              PlatformHooks{}, nullptr) {
+        g_sent.clear();
+        g_succeed = true;
+    }
+    ZuvaApp app;
+};
+
+template <class Form>
+Form& opened(Shell& s, const char* name) {
+    EXPECT_EQ(open_named(s.app, name, Json::object()), std::optional<std::string>(name));
+    Form* f = s.app.dialog ? s.app.dialog->get<Form>() : nullptr;
+    if (!f) throw std::runtime_error(std::string("no form for ") + name);
+    return *f;
+}
+
+// ---- Insert Hyperlink ----
+
+TEST(LinkDialog, OpensWithTheSecureSchemeAndTheSelectedText) {
+    Shell s(doc::Document::from_text("see the report"));
+    ASSERT_TRUE(s.app.run("select.all", Json::object()));
+    opened<LinkForm>(s, "link");
+    EXPECT_EQ(s.app.dialog->to_json(), (Json{{"dialog", "link"},
+                                             {"url", "https://"},
+                                             {"text", "see the report"},
+                                             {"place", false},
+                                             {"targets", nullptr},
+                                             {"pick", nullptr},
+                                             {"message", ""}}));
+}
+
+TEST(LinkDialog, HeadingRowsAreIndentedByLevelUpToTheNinth) {
+    const std::pair<Json, float> cases[] = {
+        {Json(1), 8},  {Json(2), 22}, {Json(9), 120}, {Json(12), 120}, {Json(0), 8},
+        {Json(-3), 8}, {Json(), 8},   {Json("2"), 8}, {Json(2.5), 8},  {Json::parse("18446744073709551615"), 120},
+    };
+    for (const auto& [level, indent] : cases) EXPECT_EQ(heading_indent(level), indent) << level.dump();
+}
+
+TEST(LinkDialog, TheTextToDisplayFollowsPicksUntilTheUserTypesOne) {
+    LinkForm f;
+    choose_place(f, Json{{"heading", 3}}, "Methods");
+    EXPECT_EQ(f.text, "Methods");
+    choose_place(f, Json{{"heading", 7}}, "Results");
+    EXPECT_EQ(f.text, "Results") << "a text taken from a pick follows the next pick";
+    ASSERT_TRUE(f.pick);
+    EXPECT_EQ(f.pick->first, (Json{{"heading", 7}}));
+
+    f.text = "see results";
+    choose_place(f, Json{{"bookmark", "Intro"}}, "Intro");
+    EXPECT_EQ(f.text, "see results") << "a typed text stays";
+    EXPECT_EQ(f.pick->second, "Intro");
+
+    LinkForm typed;
+    typed.text = "here";
+    choose_place(typed, Json{{"top", true}}, "Top of the Document");
+    EXPECT_EQ(typed.text, "here");
+}
+
+TEST(LinkDialog, OkSendsTheAddressOrThePickedPlace) {
+    struct Case {
+        const char* what;
+        LinkForm form;
+        std::optional<Json> args;
+    };
+    LinkForm address;
+    address.url = "https://example.org/a b?c=\"d\"";
+    address.text = "example";
+    LinkForm empty_address;
+    empty_address.url.clear();
+    LinkForm nothing_picked;
+    nothing_picked.place = true;
+    LinkForm heading;
+    heading.place = true;
+    heading.pick = std::pair<Json, std::string>(Json{{"heading", {{"story", "body"}, {"path", {4}}}}}, "Methods");
+    LinkForm untitled = heading;
+    untitled.text.clear();
+    heading.text = "Methods";
+    const Case cases[] = {
+        {"the address as typed", address, Json{{"url", "https://example.org/a b?c=\"d\""}, {"text", "example"}}},
+        {"an empty address", empty_address, Json{{"url", ""}, {"text", ""}}},
+        {"no place picked", nothing_picked, std::nullopt},
+        {"a heading with its text", heading,
+         Json{{"heading", {{"story", "body"}, {"path", {4}}}}, {"text", "Methods"}}},
+        {"a place without text", untitled, Json{{"heading", {{"story", "body"}, {"path", {4}}}}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(link_args(c.form), c.args) << c.what;
+}
+
+TEST(LinkDialog, ARefusalStaysInTheDialogWithTheUsersInput) {
+    Shell s(doc::Document::from_text("words"), false);
+    LinkForm& f = opened<LinkForm>(s, "link");
+    f.url = "https://example.org";
+    f.text = "example";
+    EXPECT_FALSE(apply_link(s.app, f));
+    EXPECT_TRUE(f.message.starts_with("not available: ")) << f.message;
+    EXPECT_EQ(f.url, "https://example.org");
+    EXPECT_EQ(s.app.dialog->to_json()["message"], f.message);
+
+    Shell ok;
+    LinkForm& g = opened<LinkForm>(ok, "link");
+    g.text = "example";
+    EXPECT_TRUE(apply_link(ok.app, g));
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0], (std::pair<std::string, Json>("insert.link", Json{{"url", "https://"}, {"text", "example"}})));
+
+    // Nothing picked: nothing is sent and the dialog stays.
+    g.place = true;
+    EXPECT_FALSE(apply_link(ok.app, g));
+    EXPECT_EQ(g_sent.size(), 1u);
+}
+
+TEST(LinkDialog, ThePlacesAreFetchedOnceAndAgainAfterAFailure) {
+    Shell s;
+    LinkForm f;
+    g_succeed = false;
+    fetch_targets(s.app, f);
+    EXPECT_FALSE(f.targets);
+    g_succeed = true;
+    fetch_targets(s.app, f);
+    ASSERT_TRUE(f.targets);
+    EXPECT_EQ((*f.targets)["bookmarks"], Json::array({"Intro"}));
+    fetch_targets(s.app, f);
+    EXPECT_EQ(g_sent.size(), 2u) << "fetched places are kept";
+    for (const auto& [id, args] : g_sent) EXPECT_EQ(args, Json::object()) << id;
+}
+
+// ---- Bookmark ----
+
+TEST(BookmarkDialog, NamesThatCanBeAdded) {
+    const std::pair<std::string, bool> cases[] = {
+        {"Intro", true},
+        {"_hidden", true},
+        {"a1", true},
+        {"Ünïcode", true},
+        {"", false},
+        {"two words", false},
+        {"1st", false},
+        {"tab\there", false},
+        {std::string(40, 'x'), true},
+        {std::string(41, 'x'), false},
+        {"\xC3\xA9" + std::string(39, 'x'), false},
+    };
+    for (const auto& [name, ok] : cases) EXPECT_EQ(bookmark_name_ok(name), ok) << name;
+}
+
+TEST(BookmarkDialog, ListsByLowerCaseOrLocationAndHidesUnderscoreNames) {
+    const doc::Document d = bookmarked();
+    using V = std::vector<std::string>;
+    EXPECT_EQ(bookmark_names(d, false, false), (V{"apple", "Bravo", "Chapter"}));
+    EXPECT_EQ(bookmark_names(d, true, false), (V{"Chapter", "apple", "Bravo"}));
+    EXPECT_EQ(bookmark_names(d, true, true), (V{"Chapter", "apple", "Bravo", "_Later"}));
+    EXPECT_EQ(bookmark_names(d, false, true), (V{"_Later", "apple", "Bravo", "Chapter"}));
+    EXPECT_TRUE(bookmark_names(doc::Document::from_text("none"), false, false).empty());
+}
+
+TEST(BookmarkDialog, OpensWithTheInnermostBookmarkAroundTheCaret) {
+    Shell s(bookmarked());
+    const doc::Document& d = s.app.session->doc;
+    auto at = [&](const char* name, bool end) {
+        const auto range = engine::cmd::insert::bookmark_range(d, name);
+        EXPECT_TRUE(range) << name;
+        s.app.session->selection = engine::Selection::caret(end ? range->second : range->first);
+        return bookmark_at_caret(s.app);
+    };
+    EXPECT_EQ(at("apple", false), "apple") << "inside Chapter and apple";
+    EXPECT_EQ(at("apple", true), "apple") << "the end counts as inside";
+    EXPECT_EQ(at("Bravo", true), "Bravo");
+    EXPECT_EQ(at("_Later", false), "") << "a hidden bookmark is never proposed";
+    at("Chapter", true);
+    EXPECT_EQ(opened<BookmarkForm>(s, "bookmark").name, "Chapter");
+    EXPECT_EQ(s.app.dialog->to_json(), (Json{{"dialog", "bookmark"},
+                                             {"name", "Chapter"},
+                                             {"by_location", false},
+                                             {"hidden", false},
+                                             {"deleted", false},
+                                             {"message", ""}}));
+}
+
+TEST(BookmarkDialog, AddDeleteAndGoToSendTheTrimmedName) {
+    Shell s(bookmarked());
+    BookmarkForm f;
+    f.name = "  Intro  ";
+    EXPECT_TRUE(apply_bookmark(s.app, f, BookmarkAction::add)) << "adding closes";
+    f.name = " apple ";
+    EXPECT_FALSE(apply_bookmark(s.app, f, BookmarkAction::remove));
+    EXPECT_EQ(f.name, "");
+    EXPECT_TRUE(f.deleted);
+    ASSERT_EQ(g_sent.size(), 2u);
+    EXPECT_EQ(g_sent[0], (std::pair<std::string, Json>("insert.bookmark", Json{{"name", "Intro"}})));
+    EXPECT_EQ(g_sent[1], (std::pair<std::string, Json>("insert.deleteBookmark", Json{{"name", "apple"}})));
+
+    // A refused deletion keeps the name and the button's caption.
+    BookmarkForm refused;
+    refused.name = "Bravo";
+    g_succeed = false;
+    EXPECT_FALSE(apply_bookmark(s.app, refused, BookmarkAction::remove));
+    EXPECT_EQ(refused.name, "Bravo");
+    EXPECT_FALSE(refused.deleted);
+    EXPECT_EQ(refused.message, "refused by the test");
+
+    // Go To is the engine's own: it selects the bookmark and the dialog stays.
+    refused.name = " Bravo";
+    EXPECT_FALSE(apply_bookmark(s.app, refused, BookmarkAction::go_to));
+    EXPECT_EQ(refused.message, "");
+    const auto range = engine::cmd::insert::bookmark_range(s.app.session->doc, "Bravo");
+    EXPECT_EQ(s.app.session->selection.ordered(), *range);
+    refused.name = "nowhere";
+    EXPECT_FALSE(apply_bookmark(s.app, refused, BookmarkAction::go_to));
+    EXPECT_FALSE(refused.message.empty());
+}
+
+// ---- frames ----
+
+struct Frames {
+    ToolkitContext toolkit;
+    void frame(Shell& s, bool enter = false, bool escape = false, std::string_view typed = {}) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = enter;
+        io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = escape;
+        if (!typed.empty()) io.AddInputCharactersUTF8(std::string(typed).c_str());
+        ImGui::NewFrame();
+        show(s.app);
+        ImGui::Render();
+    }
+};
+
+TEST(BookmarkDialog, EnterAddsOnlyAValidName) {
+    Frames frames;
+    Shell s(bookmarked());
+    opened<BookmarkForm>(s, "bookmark").name = "two words";
+    frames.frame(s);
+    frames.frame(s, true);
+    EXPECT_TRUE(s.app.dialog) << "Enter does nothing for an invalid name";
+    EXPECT_TRUE(g_sent.empty());
+    frames.frame(s);
+    s.app.dialog->get<BookmarkForm>()->name = "  Intro  ";
+    frames.frame(s, true);
+    EXPECT_FALSE(s.app.dialog);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].second, (Json{{"name", "Intro"}}));
+}
+
+TEST(BookmarkDialog, EscapeClosesAfterADeletion) {
+    Frames frames;
+    Shell s(bookmarked());
+    opened<BookmarkForm>(s, "bookmark").deleted = true;
+    frames.frame(s);
+    frames.frame(s, false, true);
+    EXPECT_FALSE(s.app.dialog);
+    EXPECT_TRUE(g_sent.empty());
+}
+
+// ---- Search Commands ----
+
+const engine::CommandSpec& command(const ZuvaApp& app, std::string_view id) {
+    const auto* c = app.session->registry->get(id);
+    if (!c) throw std::runtime_error(std::string(id));
+    return *c;
+}
+
+TEST(CommandSearch, EveryWordMustOccurInAnyOrder) {
+    Shell s;
+    const engine::CommandSpec& table = command(s.app, "insert.table");  // "Table", "Insert › Tables"
+    const std::pair<const char*, bool> cases[] = {
+        {"insert table", true}, {"TABLE insert", true},  {"  tab  ins ", true},
+        {"insert.table", true}, {"insert chart", false}, {"", false},
+        {"   ", false},         {"tables tables", true},
+    };
+    for (const auto& [query, matches] : cases) EXPECT_EQ(command_matches(query, table), matches) << query;
+}
+
+TEST(CommandSearch, TranslatedTitlesAndPlacesMatchInTheInterfaceLanguage) {
+    Shell s;
+    const engine::CommandSpec& table = command(s.app, "insert.table");
+    EXPECT_FALSE(command_matches("TABELLE einf\xC3\x9Cgen", table));
+    i18n::set_current(*i18n::from_code("de"));
+    EXPECT_TRUE(command_matches("TABELLE einf\xC3\x9Cgen", table)) << "Tabelle, Einfügen › Tabellen";
+    EXPECT_TRUE(command_matches("tabellen insert", table)) << "the languages mix";
+    i18n::set_current(i18n::english());
+}
+
+TEST(CommandSearch, TurkishCapitalsMatchTheirTurkishSmallLetters) {
+    Shell s;
+    const engine::CommandSpec& insert = command(s.app, "insert.table");
+    EXPECT_FALSE(command_matches("\xC4\xB0NSERT", insert)) << "English: a dotted capital I is not i";
+    i18n::set_current(*i18n::from_code("tr"));
+    EXPECT_EQ(i18n::lowercase("\xC4\xB0I"), "i\xC4\xB1");
+    // The English title still matches: "İNSERT" lowered the Turkish way is "insert".
+    EXPECT_TRUE(command_matches("\xC4\xB0NSERT", insert));
+    i18n::set_current(i18n::english());
+}
+
+TEST(CommandSearch, ListsSuggestionsForABlankQueryAndAtMostFourteenMatches) {
+    Shell s;
+    auto ids = [&](std::string_view query) {
+        std::vector<std::string_view> out;
+        for (const auto* c : listed_commands(*s.app.session->registry, query)) out.push_back(c->id);
+        return out;
+    };
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(ids(""), (V{"review.spelling", "review.zuvaCount", "file.print"}));
+    EXPECT_EQ(ids("  "), ids(""));
+    EXPECT_EQ(ids("insert").size(), 14u);
+    const V tables = ids("table properties");
+    EXPECT_NE(std::find(tables.begin(), tables.end(), "table.properties"), tables.end());
+    EXPECT_TRUE(ids("zzzz nothing").empty());
+
+    std::vector<engine::CommandSpec> few = {command(s.app, "file.print"), command(s.app, "review.spelling")};
+    const engine::Registry small(few);
+    const auto listed = listed_commands(small, "");
+    ASSERT_EQ(listed.size(), 2u) << "a suggestion the registry lacks is left out";
+    EXPECT_EQ(listed[0]->id, "review.spelling");
+}
+
+TEST(CommandSearch, TheOpeningKeysTextIsDroppedButALaterKeysIsKept) {
+    struct Case {
+        const char* what;
+        std::vector<InputEvent> events;
+        const char* queued;  // the characters the toolkit holds
+        const char* left;    // what stays of them
+        bool still_armed;
+    };
+    auto key = [](bool alt) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::key;
+        e.pressed = true;
+        e.key = 20;
+        e.mods.alt = alt;
+        return e;
+    };
+    auto text = [](const char* t) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::text;
+        e.text = t;
+        return e;
+    };
+    const Case cases[] = {
+        {"the opening chord's text alone", {text("q")}, "q", "", false},
+        {"a chord with Alt, then its text", {key(true), text("\xC3\xA9")}, "\xC3\xA9", "", false},
+        {"a plain key press first", {key(false), text("q")}, "q", "q", false},
+        {"no input yet", {}, "", "", true},
+        {"two texts: only the first goes", {text("ab"), text("c")}, "abc", "c", false},
+    };
+    Frames frames;
+    for (const Case& c : cases) {
+        Shell s;
+        CommandsForm f;
+        ImGui::NewFrame();
+        ImGuiIO& io = ImGui::GetIO();
+        io.InputQueueCharacters.resize(0);
+        io.AddInputCharactersUTF8(c.queued);
+        s.app.frame_events.assign(c.events.begin(), c.events.end());
+        swallow_opening_text(s.app, f);
+        std::string left;
+        for (ImWchar w : io.InputQueueCharacters) {
+            char buf[8];
+            ImTextCharToUtf8(buf, w);
+            left += buf;
+        }
+        EXPECT_EQ(left, c.left) << c.what;
+        EXPECT_EQ(f.opened, c.still_armed) << c.what;
+        ImGui::Render();
+    }
+}
+
+TEST(CommandSearch, EnterRunsTheFirstListedCommandAndARefusalStays) {
+    Shell s(doc::Document::from_text("words"));
+    {
+        Frames frames;
+        opened<CommandsForm>(s, "commands").query = "select all";
+        frames.frame(s);
+        frames.frame(s, true);
+        EXPECT_FALSE(s.app.dialog);
+        EXPECT_FALSE(s.app.session->selection.is_caret()) << "select.all ran";
+    }
+    Frames frames;
+    opened<CommandsForm>(s, "commands").query = "insert link";
+    g_succeed = false;
+    frames.frame(s);
+    frames.frame(s, true);
+    ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.dialog->to_json()["message"], "refused by the test");
+    EXPECT_EQ(s.app.dialog->to_json()["query"], "insert link");
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0], (std::pair<std::string, Json>("insert.link", Json::object())));
+}
+
+TEST(CommandSearch, EnterWithNothingListedSearchesTheDocument) {
+    Frames frames;
+    Shell s(doc::Document::from_text("one qwzx two qwzx"));
+    opened<CommandsForm>(s, "commands").query = "  qwzx ";
+    frames.frame(s);
+    frames.frame(s, true);
+    EXPECT_FALSE(s.app.dialog);
+    EXPECT_EQ(s.app.ui.navTab, "results");
+    EXPECT_TRUE(s.app.session->view.navPane);
+    EXPECT_EQ(s.app.session->find.matches.size(), 2u);
+}
+
+TEST(CommandSearch, TheTitleBarsSearchOpensIt) {
+    Shell s;
+    EXPECT_EQ(*s.app.run("tools.search", Json::object()), (Json{{"pending", "commands"}}));
+    EXPECT_EQ(s.app.dialog->to_json(), (Json{{"dialog", "commands"}, {"query", ""}, {"message", ""}}));
+}
+
+// ---- Icons ----
+
+TEST(IconsDialog, CategoriesCompareWithoutLetterCase) {
+    EXPECT_EQ(icon_category(""), std::nullopt);
+    EXPECT_EQ(icon_category("Arrows"), std::optional<uint8_t>(0));
+    EXPECT_EQ(icon_category(" weather "), std::optional<uint8_t>(5));
+    EXPECT_EQ(icon_category("TRANSPORT"), std::optional<uint8_t>(9));
+    EXPECT_EQ(icon_category("Arrow"), std::nullopt);
+}
+
+TEST(IconsDialog, InsertSendsTheStoredIdAndNothingWithoutOne) {
+    Shell s;
+    IconsForm& f = opened<IconsForm>(s, "icons");
+    EXPECT_EQ(s.app.dialog->to_json(),
+              (Json{{"dialog", "icons"}, {"query", ""}, {"category", ""}, {"selected", ""}, {"message", ""}}));
+    EXPECT_FALSE(insert_icon(s.app, f));
+    EXPECT_TRUE(g_sent.empty());
+    f.selected = "mail ";
+    g_succeed = false;
+    EXPECT_FALSE(insert_icon(s.app, f));
+    EXPECT_EQ(f.message, "refused by the test");
+    g_succeed = true;
+    EXPECT_TRUE(insert_icon(s.app, f));
+    ASSERT_EQ(g_sent.size(), 2u);
+    EXPECT_EQ(g_sent[1], (std::pair<std::string, Json>("insert.icon", Json{{"id", "mail "}})));
+}
+
+// ---- Paste Special ----
+
+TEST(PasteSpecialDialog, KeepsOnlyTheContentStringsAndOffersWhatTheSessionCanPaste) {
+    Shell s;
+    auto form = [&](const Json& data) { return *paste_special(s.app, data)->get<PasteSpecialForm>(); };
+    PasteSpecialForm f = form(Json{{"text", "plain"}, {"html", 5}, {"name", "pasteSpecial"}, {"formats", {"x"}}});
+    EXPECT_EQ(f.data, (Json{{"text", "plain"}}));
+    EXPECT_EQ(f.formats, (std::vector<std::string>{"text"}));
+    EXPECT_EQ(f.choice, 0u);
+    EXPECT_EQ(f.message, "");
+
+    f = form(Json{{"html", "<p>a</p>"}, {"text", "a"}});
+    EXPECT_EQ(f.formats, (std::vector<std::string>{"html", "text"}));
+
+    f = form(Json("not an object"));
+    EXPECT_EQ(f.data, Json::object());
+    EXPECT_TRUE(f.formats.empty());
+    EXPECT_EQ(f.message, "the clipboard is empty");
+    EXPECT_EQ(Dialog(f).to_json(),
+              (Json{{"dialog", "pasteSpecial"}, {"formats", Json::array()}, {"choice", 0}, {"error", ""}}));
+}
+
+TEST(PasteSpecialDialog, ThePasteCommandsRequestOpensItWithTheContent) {
+    Shell s;
+    const auto r = s.app.run("edit.pasteSpecial", Json{{"text", "from the board"}, {"rtf", ""}});
+    ASSERT_TRUE(r) << r.error().message();
+    ASSERT_TRUE(s.app.dialog);
+    const PasteSpecialForm* f = s.app.dialog->get<PasteSpecialForm>();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->data, (Json{{"rtf", ""}, {"text", "from the board"}}));
+    EXPECT_EQ(f->formats, (std::vector<std::string>{"text"}));
+    EXPECT_EQ(s.app.dialog->to_json(),
+              (Json{{"dialog", "pasteSpecial"}, {"formats", {"text"}}, {"choice", 0}, {"error", ""}}))
+        << "the content is not shown to scripts";
+}
+
+TEST(PasteSpecialDialog, TheReasonBecomesASentence) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "The clipboard is empty."},
+        {"the clipboard is empty", "The clipboard is empty."},
+        {"nothing on the clipboard can be pasted here (it holds text/x-moz-url)",
+         "Nothing on the clipboard can be pasted here (it holds text/x-moz-url)."},
+        {"\xC3\x9F"
+         "ad.",
+         "SSad.."},
+        {"3 items", "3 items."},
+    };
+    for (const auto& [reason, shown] : cases) EXPECT_EQ(paste_reason(reason), shown) << reason;
+    EXPECT_EQ(paste_label("rtf"), "Rich Text Format (RTF)");
+    EXPECT_EQ(paste_label("svg"), "svg");
+    EXPECT_EQ(paste_explanation("svg"), "Drops all formatting and pastes plain text.");
+}
+
+TEST(PasteSpecialDialog, OkPastesTheChosenFormAndWithoutFormsJustCloses) {
+    Shell s(doc::Document::from_text("end"));
+    ASSERT_TRUE(s.app.run("select.all", Json::object()));
+    PasteSpecialForm f =
+        *paste_special(s.app, Json{{"text", "one\ntwo"}, {"html", "<b>bold</b>"}})->get<PasteSpecialForm>();
+    ASSERT_EQ(f.formats, (std::vector<std::string>{"html", "text"}));
+    f.choice = 1;
+    EXPECT_TRUE(apply_paste(s.app, f));
+    EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "one\ntwo");
+
+    PasteSpecialForm none;
+    none.data = Json{{"text", "x"}};
+    EXPECT_TRUE(apply_paste(s.app, none));
+    EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "one\ntwo") << "nothing pasted";
+
+    f.formats = {"rtf"};
+    f.choice = 0;
+    EXPECT_FALSE(apply_paste(s.app, f));
+    EXPECT_FALSE(f.error.empty());
+}
+
+}  // namespace
+}  // namespace quirewell::interface::dialogs
