@@ -24,6 +24,7 @@
 #include "engine/cmd_error.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/prefs.hpp"
@@ -34,26 +35,27 @@
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/ink.hpp"
 #include "interface/canvas/object_grabs.hpp"
+#include "interface/canvas/page_images.hpp"
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
-#include "interface/widgets/colors.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
-#include "interface/file_view/file_browser.hpp"
-#include "interface/host.hpp"
-#include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/language_dialog.hpp"
-#include "interface/canvas/page_images.hpp"
-#include "interface/panes/panes.hpp"
-#include "interface/paste_picture.hpp"
-#include "interface/png.hpp"
-#include "interface/panes/read_aloud_player.hpp"
+#include "interface/dialogs/prompts.hpp"
 #include "interface/dialogs/recipient_filter.hpp"
 #include "interface/dialogs/recipient_list.hpp"
-#include "interface/script_paths.hpp"
-#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/track_options.hpp"
+#include "interface/file_view/file_browser.hpp"
+#include "interface/host.hpp"
+#include "interface/panes/panes.hpp"
+#include "interface/panes/read_aloud_player.hpp"
+#include "interface/paste_picture.hpp"
+#include "interface/png.hpp"
+#include "interface/script_paths.hpp"
+#include "interface/widgets/colors.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 #include "proof/dictionaries.hpp"
@@ -145,8 +147,8 @@ double ZuvaApp::now_ms() {
 }
 
 bool ZuvaApp::modal_open() const {
-    return dialog || save_prompt || customize || colors_dialog || about_tab || recipient_filter || track_form || language_form ||
-           recipient_list || encrypt_form || discard_form || file_browser || notice || loss_form;
+    return dialog || customize || colors_dialog || about_tab || recipient_filter || track_form || language_form ||
+           recipient_list || file_browser || notice || loss_form;
 }
 
 void ZuvaApp::close_dialogs() {
@@ -155,14 +157,11 @@ void ZuvaApp::close_dialogs() {
     customize.reset();
     colors_dialog.reset();
     about_tab.reset();
-    save_prompt.reset();
     quit_after_prompt = false;
     recipient_filter.reset();
     track_form.reset();
     language_form.reset();
     recipient_list.reset();
-    encrypt_form.reset();
-    discard_form.reset();
     notice.reset();
     loss_form.reset();
 }
@@ -271,8 +270,6 @@ namespace {
 bool open_dialog_named(ZuvaApp& app, std::string_view name) {
     if (name == "trackChangesOptions")
         dialogs_lists::open(app);
-    else if (name == "encryptPassword")
-        confirm::open_encrypt(app);
     else if (name == "language")
         dialogs_layout::open(app);
     else if (name == "recipientList" || name == "newRecipientList")
@@ -317,9 +314,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     }
     if (session->dirty && document_open() && asks_about_unsaved(id, params)) {
         options_open = false;
-        save_prompt =
-            SavePrompt{prompt_name(), std::string(id), engine::JsonBox(params), "", session->document_generation};
-        if (host) host->request_repaint();
+        dialogs::ask_save_changes(*this, id, params);
         return Json{{"pending", "saveChanges"}};
     }
     // A status message tells of the last thing the user did: their next command takes it away
@@ -328,6 +323,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     if ((id == "file.save" || id == "file.saveAs") && confirm::ask_before_losing(*this, params))
         return Json{{"pending", "saveLoss"}};
     auto result = execute(id, params);
+    if (id == "file.open" && dialogs::ask_password(*this, params, result)) return Json{{"pending", "password"}};
     if (id == "file.open" && params.is_object() && params.contains("path") && params["path"].is_string())
         confirm::after_open(*this, params["path"].get<std::string>(), result);
     if (result && id == "file.accessibility") session->view.accessibilityPane = true;
@@ -344,8 +340,7 @@ std::string ZuvaApp::prompt_name() const {
 }
 
 std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choice) {
-    std::optional<SavePrompt> prompt = std::move(save_prompt);
-    save_prompt.reset();
+    std::optional<dialogs::SaveChangesForm> prompt = dialogs::take_save_changes(*this);
     if (!prompt) return std::unexpected(std::string("no Save Changes prompt is open"));
     if (prompt->generation != session->document_generation)
         return std::unexpected(std::string("the document the prompt asked about has been replaced"));
@@ -353,28 +348,29 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         quit_after_prompt = false;
         return Json{{"done", false}};
     }
-    if (choice == "dontSave") return run_after_prompt(prompt->command, prompt->args.get());
+    if (choice == "dontSave") return run_after_prompt(prompt->then, prompt->args);
     if (!session->path) {
         // A document never saved asks where to go first; the command waits for that save.
-        const std::string command = prompt->command;
         file_dialogs::AfterPick after = file_dialogs::after::SaveDocument{
-            file_dialogs::after_save::ThenRun{command, prompt->args, prompt->generation}};
+            file_dialogs::after_save::ThenRun{prompt->then, engine::JsonBox(prompt->args), prompt->generation}};
         auto asked = ask_file(file_dialogs::Save{default_save_name()}, std::move(after));
         if (asked.first == file_dialogs::Asked::AlreadyOpen) return Json{{"done", false}};
         if (asked.first == file_dialogs::Asked::Waiting) return Json{{"pending", "saveAs"}};
         return std::move(asked.second);
     }
-    if (confirm::ask_before_losing(*this, Json::object(), prompt->command, prompt->args, prompt->generation))
+    if (confirm::ask_before_losing(*this, Json::object(), prompt->then, engine::JsonBox(prompt->args),
+                                   prompt->generation))
         return Json{{"pending", "saveLoss"}};
     auto saved = execute("file.save", Json::object());
-    if (!saved) return std::unexpected(save_failed(saved.error().message(), std::move(*prompt)));
+    if (!saved)
+        return std::unexpected(save_failed(saved.error().message(), prompt->then, prompt->args, prompt->generation));
     const bool stored = (saved->is_object() && saved->value("saved", Json(false)) == Json(true)) ||
                         (saved->is_object() && saved->contains("downloaded"));
     if (!safely_saved(stored)) {
         quit_after_prompt = false;
         return Json{{"done", false}};
     }
-    return run_after_prompt(prompt->command, prompt->args.get());
+    return run_after_prompt(prompt->then, prompt->args);
 }
 
 bool ZuvaApp::safely_saved(bool saved) {
@@ -385,20 +381,23 @@ bool ZuvaApp::safely_saved(bool saved) {
     return saved && !session->dirty;
 }
 
-std::string ZuvaApp::save_failed(const std::string& error, SavePrompt prompt) {
+std::string ZuvaApp::save_failed(const std::string& error, const std::string& command, const Json& args,
+                                 uint64_t generation) {
     std::string message = i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
                                     {{"name", prompt_name()}, {"error", error}});
     QW_LOG_ERROR(kTarget, "save from the Save Changes prompt failed: {}", error);
     status(message);
-    prompt.name = prompt_name();
-    prompt.message = message;
-    save_prompt = std::move(prompt);
+    if (generation == session->document_generation) dialogs::ask_save_changes(*this, command, args, message);
     return message;
 }
 
 std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& command, const Json& args) {
     // Run as the user's own; closing the window ends the program once the document is closed.
     auto ran = execute(command, args);
+    if (command == "file.open" && dialogs::ask_password(*this, args, ran)) {
+        quit_after_prompt = false;
+        return Json{{"done", true}, {"result", {{"pending", "password"}}}};
+    }
     if (command == "file.open" && args.is_object() && args.contains("path") && args["path"].is_string())
         confirm::after_open(*this, args["path"].get<std::string>(), ran);
     if (!ran) return std::unexpected(std::move(ran.error()));
@@ -450,7 +449,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         canvas.table_pen_mode = canvas::TablePen::none;
         canvas.table_pen_stroke.reset();
         closed_document.reset();
-        save_prompt.reset();  // the prompt asked about the document that is gone
+        if (dialogs::save_changes_prompt(*this)) dialog.reset();  // it asked about the document that is gone
         user_saved_path.reset();
     }
     if (r && (id == "file.save" || id == "file.saveAs") && r->is_object() &&
@@ -626,7 +625,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         close_dialogs();
         return Json::object();
     }
-    if (id == "ui.recoveryDiscard") return confirm::recovery_discard(*this, args);
+    if (id == "ui.recoveryDiscard") return dialogs::recovery_discard(*this, args);
     if (id == "ui.notice") return confirm::notice_answer(*this, args);
     if (id == "ui.saveLoss") return confirm::loss_answer(*this, args);
     if (id == "ui.discord") {
@@ -1134,6 +1133,9 @@ void ZuvaApp::handle_request(ControlRequest request) {
     if (id == "file.close" && session->dirty && document_open() && !force_given(args))
         return fail(std::string(kUnsaved));
     auto r = execute(id, args);
+    // The strings that carried a password go once the command has run.
+    engine::wipe_passwords(args);
+    engine::wipe_passwords(request.params.get());
     reply(r ? control::ok(std::move(*r)) : control::err(r.error().message()));
 }
 
@@ -1142,11 +1144,6 @@ Json ZuvaApp::inspect() const {
     out["ui"] = sorted(prefs().serialize());
     out["view"] = sorted(session->view.to_json());
     out["dialog"] = options_open ? Json{{"name", "options"}, {"pane", ui.optionsPane}} : Json(nullptr);
-    if (save_prompt)
-        out["dialog"] = {
-            {"name", "saveChanges"},
-            {"dialog", "saveChanges"},
-            {"form", {{"name", save_prompt->name}, {"then", save_prompt->command}, {"message", save_prompt->message}}}};
     if (customize) {
         const bool ribbon = customize->kind == CustomizeDialog::Kind::ribbon;
         out["dialog"] = {{"name", ribbon ? "customizeRibbon" : "customizeKeyboard"},
@@ -1163,14 +1160,6 @@ Json ZuvaApp::inspect() const {
     if (language_form)
         out["dialog"] = {
             {"name", "language"}, {"dialog", "layout"}, {"form", Json::parse(language_form->to_json().dump())}};
-    if (encrypt_form)
-        out["dialog"] = {{"name", "encryptPassword"},
-                         {"dialog", "encryptPassword"},
-                         {"form", Json::parse(encrypt_form->to_json().dump())}};
-    if (discard_form)
-        out["dialog"] = {{"name", "discardRecovery"},
-                         {"dialog", "discardRecovery"},
-                         {"form", Json::parse(discard_form->to_json().dump())}};
     if (notice)
         out["dialog"] = {{"name", "notice"}, {"dialog", "notice"}, {"form", Json::parse(notice->to_json().dump())}};
     if (loss_form)

@@ -21,16 +21,16 @@
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
 #include "interface/canvas/state.hpp"
+#include "interface/chrome/status_bar.hpp"
 #include "interface/control.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/error.hpp"
 #include "interface/file_view/file_dialogs.hpp"
+#include "interface/file_view/print_page.hpp"
+#include "interface/file_view/printing.hpp"
 #include "interface/forward.hpp"
 #include "interface/input.hpp"
 #include "interface/ribbon/keytips.hpp"
-#include "interface/file_view/print_page.hpp"
-#include "interface/file_view/printing.hpp"
-#include "interface/chrome/status_bar.hpp"
 #include "interface/system_clipboard.hpp"
 #include "interface/ui_state.hpp"
 
@@ -61,8 +61,6 @@ namespace dialogs_layout {
 struct LanguageForm;
 }
 namespace confirm {
-struct EncryptForm;
-struct DiscardForm;
 struct NoticeForm;
 struct LossForm;
 }  // namespace confirm
@@ -90,15 +88,6 @@ struct ScreenshotDue {
     uint64_t id = 0;
     double due_ms = 0;
     uint32_t frames = 0;
-};
-
-// The prompt about unsaved changes: the command that waits for the answer.
-struct SavePrompt {
-    std::string name;     // the document's name asked about
-    std::string command;  // the waiting command and its argument
-    engine::JsonBox args;
-    std::string message;  // why a save from the prompt failed; empty at first
-    uint64_t generation = 0;
 };
 
 class ZuvaApp {
@@ -170,8 +159,9 @@ public:
     std::shared_ptr<const engine::file_access::AutomationRoots> input_roots;
     canvas::CanvasState canvas;  // the document canvas between frames
     bool options_open = false;
-    std::optional<dialogs::Dialog> dialog;  // the open dialog; none when no dialog is open
-    std::optional<SavePrompt> save_prompt;
+    // The open dialog (the unsaved-changes prompt, the password of a file to open and the
+    // recovery-copy discard question among them); none when no dialog is open.
+    std::optional<dialogs::Dialog> dialog;
     std::optional<std::string> user_saved_path;  // the file the user saved to in this run
     double last_autosave_ms = 0;
     double last_command_ms = 0;
@@ -206,8 +196,6 @@ public:
     std::unique_ptr<dialogs_lists::TrackForm> track_form;         // the Track Changes Options dialog while open
     std::unique_ptr<dialogs_layout::LanguageForm> language_form;  // the Language dialog while open
     std::unique_ptr<dialogs::RecipientList> recipient_list;       // the Recipient List dialog while open
-    std::unique_ptr<confirm::EncryptForm> encrypt_form;           // Encrypt with Password while open
-    std::unique_ptr<confirm::DiscardForm> discard_form;           // the recovery-copy discard question while open
     std::unique_ptr<confirm::NoticeForm> notice;                  // a message about a file until it is dismissed
     std::unique_ptr<confirm::LossForm> loss_form;                 // the question before a save that loses columns
     std::optional<std::string> read_aloud_announced;              // the read-aloud error last shown in the status line
@@ -257,9 +245,11 @@ public:
     // The answer to the unsaved-changes prompt: "save", "dontSave" or "cancel".
     std::expected<engine::Json, UiError> answer_save_changes(std::string_view choice);
     // After a save from the prompt: whether it kept everything (else the status line says why);
-    // the prompt reopened with why a save failed (its message); the command that waited.
+    // the prompt reopened, for the same document only, with why a save failed (its message); the
+    // command that waited.
     bool safely_saved(bool saved);
-    std::string save_failed(const std::string& error, SavePrompt prompt);
+    std::string save_failed(const std::string& error, const std::string& command, const engine::Json& args,
+                            uint64_t generation);
     std::expected<engine::Json, UiError> run_after_prompt(const std::string& command, const engine::Json& args);
 
     // ---- file dialogs ----

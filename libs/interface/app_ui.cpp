@@ -14,33 +14,32 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
-#include "interface/dialogs/dialog.hpp"
-#include "interface/file_view/backstage.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/keys.hpp"
-#include "interface/widgets/colors.hpp"
-#include "interface/widgets/command_buttons.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/chrome/status_bar.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/credits.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
-#include "interface/dialogs/dialog_fields.hpp"
-#include "interface/chrome/fonts.hpp"
-#include "interface/host.hpp"
-#include "interface/chrome/i18n.hpp"
-#include "interface/chrome/icons.hpp"
-#include "interface/ribbon/keytips.hpp"
+#include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/language_dialog.hpp"
-#include "interface/file_view/options_window.hpp"
-#include "interface/panes/panes.hpp"
-#include "interface/panes/read_aloud_player.hpp"
 #include "interface/dialogs/recipient_filter.hpp"
 #include "interface/dialogs/recipient_list.hpp"
+#include "interface/dialogs/track_options.hpp"
+#include "interface/file_view/backstage.hpp"
+#include "interface/file_view/options_window.hpp"
+#include "interface/host.hpp"
+#include "interface/panes/panes.hpp"
+#include "interface/panes/read_aloud_player.hpp"
+#include "interface/ribbon/keytips.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/script_paths.hpp"
+#include "interface/widgets/colors.hpp"
+#include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/scroll.hpp"
-#include "interface/chrome/status_bar.hpp"
-#include "interface/chrome/theme.hpp"
-#include "interface/dialogs/track_options.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 
@@ -407,55 +406,6 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     }
 }
 
-// The unsaved-changes prompt over the window: the question, the failure of a save from it, and
-// Save, Don't Save and Cancel (Escape cancels, Enter saves).
-void save_changes_prompt(ZuvaApp& app, const theme::Tokens& t) {
-    const char* id = "##saveChanges";
-    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
-    ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.4f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(380, 0), ImVec2(560, 10000));
-    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
-    const SavePrompt prompt = *app.save_prompt;
-    fonts::push(fonts::Family::semibold, 15.0f);
-    ImGui::TextWrapped("%s",
-                       i18n::fmt(i18n::t("Do you want to save changes to {name}?"), {{"name", prompt.name}}).c_str());
-    fonts::pop();
-    ImGui::TextWrapped("%s", i18n::t("Your changes will be lost if you don't save them.").c_str());
-    if (!prompt.message.empty()) {
-        ImGui::Dummy(ImVec2(0, 4));
-        ImGui::PushStyleColor(ImGuiCol_Text, t.red.packed());
-        ImGui::TextWrapped("%s", prompt.message.c_str());
-        ImGui::PopStyleColor();
-    }
-    ImGui::Dummy(ImVec2(0, 8));
-    // Right to left: Cancel rightmost, then Don't Save, then the primary Save.
-    const std::string labels[3] = {i18n::t("Save"), i18n::t("Don't Save"), i18n::t("Cancel")};
-    const char* answers[3] = {"save", "dontSave", "cancel"};
-    dialog_fields::align_buttons_right(labels);
-    const char* answer = nullptr;
-    for (int i = 0; i < 3; ++i) {
-        if (i) ImGui::SameLine();
-        if (i == 0) {
-            ImGui::PushStyleColor(ImGuiCol_Button, t.accent.packed());
-            ImGui::PushStyleColor(ImGuiCol_ButtonHovered, t.accent_strong.packed());
-            ImGui::PushStyleColor(ImGuiCol_Text, t.on_accent.packed());
-        }
-        if (ImGui::Button(labels[i].c_str())) answer = answers[i];
-        if (i == 0) ImGui::PopStyleColor(3);
-    }
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-        answer = "cancel";
-    else if (!answer && !ImGui::IsAnyItemFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)))
-        answer = "save";
-    if (answer) {
-        ImGui::CloseCurrentPopup();
-        (void)app.run("ui.saveChanges", Json{{"answer", answer}});
-    }
-    ImGui::EndPopup();
-}
-
 }  // namespace
 
 void ZuvaApp::ui_frame() {
@@ -514,7 +464,6 @@ void ZuvaApp::ui_frame() {
         }
     }
     ImGui::End();
-    if (save_prompt) save_changes_prompt(*this, t);
     customize::show(*this);
     dialogs::show(*this);
     file_browser_frame();
