@@ -24,7 +24,10 @@ std::string document_text(Program& p) { return p.call("document.text")["result"]
 std::string shown_dialog(Program& p) {
     const Json ui = p.call("ui.inspect")["result"];
     if (ui["fileBrowser"].is_object()) return "fileBrowser";
-    return ui["dialog"].is_object() ? ui["dialog"]["name"].get<std::string>() : std::string();
+    const Json& d = ui["dialog"];
+    if (!d.is_object()) return std::string();
+    // The dialogs of the dialog slot carry their kind as "dialog"; the others name themselves.
+    return d.contains("form") && d["name"].is_string() ? d["name"].get<std::string>() : d["dialog"].get<std::string>();
 }
 
 struct DialogCase {

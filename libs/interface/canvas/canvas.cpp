@@ -26,17 +26,17 @@
 #include "interface/canvas/keys.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
 #include "interface/canvas/objects.hpp"
+#include "interface/canvas/page_images.hpp"
 #include "interface/canvas/read_mode.hpp"
+#include "interface/canvas/read_page_bar.hpp"
 #include "interface/canvas/rulers.hpp"
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/chrome/fonts.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/canvas/page_images.hpp"
-#include "interface/canvas/read_page_bar.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/host.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/page/records.hpp"
@@ -1292,7 +1292,8 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     ImGui::SetCursorScreenPos(amin);
     ImGui::InvisibleButton("##pages", ImVec2(std::max(area.w, 1.0f), std::max(area.h, 1.0f)));
     ImGui::SetItemAllowOverlap();  // the balloons over the pages take their own clicks
-    const bool hovered = ImGui::IsItemHovered();
+    // A dialog over the window keeps the pointer: the dialog slot's window is not a modal pop-up.
+    const bool hovered = ImGui::IsItemHovered() && !app.modal_open();
     c.viewport_rect = area;
 
     // The pages.
