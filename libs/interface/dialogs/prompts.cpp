@@ -306,17 +306,19 @@ bool draw(ZuvaApp& app, SaveChangesForm& f) {
         message_line(f.message);
     }
     ImGui::Dummy(ImVec2(0, 8));
+    // A button holds the keyboard focus only where the toolkit's keyboard navigation is on; then
+    // Enter presses that button, and otherwise it saves.
+    const bool navigating = (ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard) != 0;
     bool cancel = false, dont_save = false, save = false, focused = false;
     {
         RightToLeft row;
         cancel = row.button(i18n::t("Cancel"));
-        focused |= ImGui::IsItemFocused();
+        focused |= navigating && ImGui::IsItemFocused();
         dont_save = row.button(i18n::t("Don't Save"));
-        focused |= ImGui::IsItemFocused();
+        focused |= navigating && ImGui::IsItemFocused();
         save = row.primary(i18n::t("Save"));
-        focused |= ImGui::IsItemFocused();
-        // Keyboard navigation between buttons, where the toolkit offers it, starts on Save.
-        if (!focused) ImGui::SetItemDefaultFocus();
+        focused |= navigating && ImGui::IsItemFocused();
+        if (navigating && !focused) ImGui::SetItemDefaultFocus();
     }
     const auto clicked = first_clicked({{cancel, "cancel"}, {dont_save, "dontSave"}, {save, "save"}});
     const auto answer = save_changes_choice(escape_pressed(), clicked, enter_pressed(), focused);
