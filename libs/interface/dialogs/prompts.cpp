@@ -198,6 +198,8 @@ bool apply_password(ZuvaApp& app, PasswordForm& f) {
         return true;
     }
     if (contains(r.error().message(), "the password is incorrect")) {
+        // The dialog says it in the user's words; the status line keeps nothing of the library's.
+        if (app.status_message == r.error().message()) app.status_message.reset();
         f.message = i18n::t("That password isn't right. Check it (passwords are case-sensitive) and try again.");
         f.password.clear();
     } else {
@@ -210,6 +212,7 @@ bool apply_encrypt(ZuvaApp& app, EncryptForm& f) {
     if (f.password.view() != f.confirmation.view()) {
         f.message = i18n::t("The passwords don't match.");
         f.confirmation.clear();
+        f.retype = true;
         return false;
     }
     const bool removing = f.password.empty();
@@ -373,7 +376,7 @@ bool draw(ZuvaApp& app, EncryptForm& f) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Confirm password:").c_str());
         ImGui::TableNextColumn();
-        secret_field("##encrypt_confirm", f.confirmation, false, f.fields.ids[1]);
+        secret_field("##encrypt_confirm", f.confirmation, std::exchange(f.retype, false), f.fields.ids[1]);
         ImGui::EndTable();
     }
     ImGui::PopStyleVar();

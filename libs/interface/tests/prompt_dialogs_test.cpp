@@ -88,6 +88,7 @@ TEST(PasswordDialog, OpeningAProtectedFileAsksAndTheRightPasswordOpensIt) {
     EXPECT_FALSE(dialogs::apply_password(s.app, *form));
     EXPECT_EQ(form->message, "That password isn't right. Check it (passwords are case-sensitive) and try again.");
     EXPECT_TRUE(form->password.empty());
+    EXPECT_EQ(s.app.status_message, std::nullopt) << "the library's text stays out of the status line";
     EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "words");
     EXPECT_EQ(s.app.inspect().dump().find("Tulip7"), std::string::npos);
     // The right one opens it and leaves the File view.
