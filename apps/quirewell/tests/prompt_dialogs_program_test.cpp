@@ -46,6 +46,17 @@ void key(Program& p, const std::string& name, bool ctrl = false) {
     frames(p);
 }
 
+// A file saved by a program of its own, with a password when one is given.
+void make_file(const fs::path& file, const std::string& text, const std::string& password = {}) {
+    Program maker;
+    ASSERT_TRUE(maker.started());
+    ASSERT_EQ(maker.call("document.setText", {{"text", text}})["ok"], true);
+    if (!password.empty()) {
+        ASSERT_EQ(maker.call("file.encrypt", {{"password", password}})["ok"], true);
+    }
+    ASSERT_EQ(maker.call("file.saveAs", {{"path", file.string()}})["ok"], true);
+}
+
 TEST(PromptDialogsProgram, RenameDocumentRenamesWhatIsTyped) {
     REQUIRE_DISPLAY();
     Shots shots("rename-dialog");
@@ -82,12 +93,7 @@ TEST(PromptDialogsProgram, TheUnsavedChangesPromptAnswersKeysAndScripts) {
     Shots shots("save-prompt");
     TempFolder folder("qw_prompt_program_");
     const fs::path file = folder.path() / "Minutes.docx";
-    {
-        Program maker;
-        ASSERT_TRUE(maker.started());
-        ASSERT_EQ(maker.call("document.setText", {{"text", "First draft"}})["ok"], true);
-        ASSERT_EQ(maker.call("file.saveAs", {{"path", file.string()}})["ok"], true);
-    }
+    ASSERT_NO_FATAL_FAILURE(make_file(file, "First draft"));
     // A file opened, not saved, in this run: AutoSave leaves it to the prompt.
     Program p({}, {file.string()});
     ASSERT_TRUE(p.started());
@@ -157,13 +163,7 @@ TEST(PromptDialogsProgram, AProtectedFileAsksForItsPassword) {
     Shots shots("password-dialog");
     TempFolder folder("qw_protected_");
     const fs::path file = folder.path() / "Budget.docx";
-    {
-        Program maker;
-        ASSERT_TRUE(maker.started());
-        ASSERT_EQ(maker.call("document.setText", {{"text", "Numbers"}})["ok"], true);
-        ASSERT_EQ(maker.call("file.encrypt", {{"password", "saffron9"}})["ok"], true);
-        ASSERT_EQ(maker.call("file.saveAs", {{"path", file.string()}})["ok"], true);
-    }
+    ASSERT_NO_FATAL_FAILURE(make_file(file, "Numbers", "saffron9"));
     Program p(kVerbose, {file.string()});
     ASSERT_TRUE(p.started());
     ASSERT_TRUE(until([&] { return dialog(p).is_object(); }));
