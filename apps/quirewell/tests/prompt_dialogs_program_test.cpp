@@ -1,6 +1,6 @@
 // The shell's questions in the real program, driven through the control channel under a
 // display: Rename Document, the unsaved-changes prompt, Encrypt with Password and the Password
-// dialog of a protected file. Typed passwords reach neither the inspection nor the log file,
+// dialog of a protected file, and the question before a recovery copy is discarded. Typed passwords reach neither the inspection nor the log file,
 // which the program writes at its most verbose here. QW_KEEP_SHOTS keeps the pictures.
 #include <filesystem>
 #include <fstream>
@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "docjson/snapshot.hpp"
+#include "engine/recovery/store.hpp"
 #include "frame_waits.hpp"
 #include "program_driver.hpp"
 #include "testing/files.hpp"
@@ -187,6 +189,48 @@ TEST(PromptDialogsProgram, AProtectedFileAsksForItsPassword) {
     EXPECT_EQ(p.call("file.info")["result"]["encrypted"], true);
     kept_secret(p, "saffron9");
     kept_secret(p, "affron");
+}
+
+// The question before a recovery copy another run left is discarded: Enter alone does nothing,
+// Escape keeps the copy, and the answer "discard" deletes it.
+TEST(PromptDialogsProgram, DiscardingARecoveryCopyAsksFirst) {
+    REQUIRE_DISPLAY();
+    Shots shots("discard-dialog");
+    Program p;
+    ASSERT_TRUE(p.started());
+    const std::string id = "00112233445566778899aabbccddeeff";
+    {
+        const fs::path root = p.profile() / "recovery";
+        fs::create_directories(root);
+        quirewell::engine::recovery::desktop::Store store(root);
+        quirewell::docjson::Snapshot snap;
+        snap.version = 1;
+        snap.info = {id, "Notes.docx", "2026-03-04T05:06:07Z"};
+        snap.document = quirewell::doc::Document::from_text("left by a crash");
+        ASSERT_TRUE(store.write_snapshot(snap));
+    }
+    auto listed = [&] {
+        const Json st = p.call("file.recover")["result"];
+        return st["busy"] == false ? st["documents"].size() : std::size_t(99);
+    };
+    ASSERT_TRUE(until([&] { return p.call("file.recover")["result"]["enabled"] == true; }));
+    ASSERT_EQ(p.call("file.recover", {{"refresh", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return listed() == 1; }));
+    ASSERT_EQ(p.call("ui.recoveryDiscard", {{"id", id}})["result"], (Json{{"pending", "discardRecovery"}}));
+    frames(p);
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "discardRecovery"}, {"id", id}, {"name", "Notes.docx"}}));
+    EXPECT_TRUE(shots.take(p, "asked"));
+    key(p, "Return");
+    EXPECT_EQ(dialog(p)["dialog"], "discardRecovery") << "no button has the focus";
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(listed(), 1u) << "Cancel keeps the copy";
+
+    ASSERT_EQ(p.call("ui.recoveryDiscard", {{"id", id}})["ok"], true);
+    frames(p);
+    ASSERT_EQ(p.call("ui.recoveryDiscard", {{"answer", "discard"}})["ok"], true);
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_TRUE(until([&] { return listed() == 0; }));
 }
 
 }  // namespace
