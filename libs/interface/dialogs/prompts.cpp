@@ -90,27 +90,31 @@ void wrapped(const std::string& text) {
     ImGui::PopTextWrapPos();
 }
 
-// A one-line field on a text that takes at most `max_chars` characters.
-struct Limit {
-    std::size_t chars;
-    std::size_t max_chars;
-};
-
-int refuse_past_limit(ImGuiInputTextCallbackData* data) {
-    auto* limit = static_cast<Limit*>(data->UserData);
-    if (limit->chars >= limit->max_chars) return 1;
-    ++limit->chars;
+// A one-line field on a text of at most `max_chars` characters: a character typed at the limit
+// is refused, and what an edit (a paste) takes past it is cut off.
+int keep_to_limit(ImGuiInputTextCallbackData* data) {
+    const std::size_t max_chars = *static_cast<const std::size_t*>(data->UserData);
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) {
+        const ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetActiveID());
+        if (!state) return 0;
+        const int kept = state->CurLenW - std::abs(state->Stb.select_end - state->Stb.select_start);
+        return static_cast<std::size_t>(std::max(kept, 0)) >= max_chars ? 1 : 0;
+    }
+    const std::string_view text(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+    std::size_t bytes = 0;
+    for (std::size_t chars = 0; bytes < text.size() && chars < max_chars; ++chars)
+        bytes += std::max<std::size_t>(base::utf8::decode(text, bytes).len, 1);
+    if (bytes < text.size()) data->DeleteChars(static_cast<int>(bytes), data->BufTextLen - static_cast<int>(bytes));
     return 0;
 }
 
 bool limited_field(const char* id, std::string& text, std::size_t max_chars, float width) {
     std::array<char, RenameForm::kMaxChars * 4 + 1> buffer{};
-    const std::size_t n = std::min(text.size(), buffer.size() - 1);
-    std::copy_n(text.data(), n, buffer.data());
-    Limit limit{base::utf8::count_chars(std::string_view(buffer.data(), n)), max_chars};
+    std::copy_n(text.data(), std::min(text.size(), buffer.size() - 1), buffer.data());
     ImGui::SetNextItemWidth(width);
-    const bool changed = ImGui::InputText(id, buffer.data(), buffer.size(), ImGuiInputTextFlags_CallbackCharFilter,
-                                          refuse_past_limit, &limit);
+    const bool changed = ImGui::InputText(id, buffer.data(), buffer.size(),
+                                          ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackEdit,
+                                          keep_to_limit, &max_chars);
     if (changed) text.assign(buffer.data());
     return changed;
 }

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/prompts.hpp"
@@ -228,6 +229,26 @@ TEST(SecretFields, TheToolkitForgetsAPasswordWhenItsFieldLetsGo) {
     ASSERT_TRUE(f.s.form<dialogs::EncryptForm>());
     EXPECT_EQ(f.s.form<dialogs::EncryptForm>()->message, "The passwords don't match.");
     EXPECT_TRUE(toolkit_state_zero());
+}
+
+// The name field takes the focus at once, with the name selected so that typing replaces it,
+// and refuses a 201st character, also of a wider script.
+TEST(RenameDialog, TheNameFieldStopsAtTwoHundredCharacters) {
+    Frames f;
+    ASSERT_TRUE(f.s.app.run("ui.dialog", Json{{"name", "renameDocument"}}));
+    f.frame();
+    f.frame();
+    f.frame(std::string(199, 'x'));
+    f.frame();
+    auto* form = f.s.form<dialogs::RenameForm>();
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->focus);
+    EXPECT_EQ(form->name, std::string(199, 'x'));
+    ImGui::GetIO().AddInputCharactersUTF8("\u00e9\u00e9");
+    f.frame();
+    f.frame();
+    EXPECT_EQ(form->name, std::string(199, 'x') + "\u00e9");
+    EXPECT_EQ(base::utf8::count_chars(form->name), 200u);
 }
 
 // The unsaved-changes prompt's keys: Enter saves and then runs what waited, Escape cancels.
