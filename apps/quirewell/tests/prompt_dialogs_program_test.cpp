@@ -1,7 +1,8 @@
 // The shell's questions in the real program, driven through the control channel under a
-// display: Rename Document, the unsaved-changes prompt, Encrypt with Password and the Password
-// dialog of a protected file, and the question before a recovery copy is discarded. Typed passwords reach neither the inspection nor the log file,
-// which the program writes at its most verbose here. QW_KEEP_SHOTS keeps the pictures.
+// display: Rename Document, the unsaved-changes prompt, Encrypt with Password, the Password
+// dialog of a protected file and the question before a recovery copy is discarded. Typed
+// passwords reach neither the inspection nor the log file, which the program writes at its most
+// verbose here. QW_KEEP_SHOTS keeps the pictures.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
