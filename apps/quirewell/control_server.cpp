@@ -24,6 +24,7 @@
 #include "base/white_space.hpp"
 #include "control_key/control_key.hpp"
 #include "docjson/limits.hpp"
+#include "engine/session/password.hpp"
 
 namespace quirewell::control_server {
 
@@ -101,6 +102,8 @@ public:
             if (line.size() >= limit) return Result::line;
         }
     }
+    // Overwrites the bytes already handed out as lines with zeros: a request may carry a password.
+    void forget_taken() noexcept { ::explicit_bzero(buf_, pos_); }
     // Discards bytes up to and including the next line feed, at most `limit` bytes.
     void drain(size_t limit) {
         size_t discarded = 0;
@@ -330,6 +333,10 @@ void serve(int fd, const std::shared_ptr<Shared>& shared, Threads& threads, Thre
         }
         const bool written = write_reply(fd, reply);
         if (answer) interface::control::reply_written();
+        // A password the request carried stays in none of the copies of its text.
+        ::explicit_bzero(line.data(), line.size());
+        engine::wipe_string(text);
+        reader.forget_taken();
         if (!written) return;
         authorised_once = true;
     }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include <strings.h>
+#include <string.h>
 
 namespace quirewell::base {
 
@@ -23,6 +23,11 @@ public:
     ~Secret() { clear(); }
 
     void clear() { ::explicit_bzero(bytes_.data(), bytes_.size()); }
+    // Replaces the text; what does not fit (with the closing zero) is left out.
+    void assign(std::string_view text) {
+        clear();
+        for (std::size_t i = 0; i < text.size() && i + 1 < bytes_.size(); ++i) bytes_[i] = text[i];
+    }
     char* data() { return bytes_.data(); }
     const char* data() const { return bytes_.data(); }
     std::size_t capacity() const { return bytes_.size(); }

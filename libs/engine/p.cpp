@@ -63,19 +63,4 @@ std::expected<std::string_view, CmdError> req_str(const Json& args, std::string_
     return std::unexpected(CmdError::bad_params("`" + std::string(name) + "` (string) is required"));
 }
 
-Json without_passwords(const Json& value) {
-    if (value.is_object()) {
-        Json out = Json::object();
-        for (auto it = value.begin(); it != value.end(); ++it)
-            if (it.key() != "password") out[it.key()] = without_passwords(*it);
-        return out;
-    }
-    if (value.is_array()) {
-        Json out = Json::array();
-        for (const auto& e : value) out.push_back(without_passwords(e));
-        return out;
-    }
-    return value;
-}
-
 }  // namespace quirewell::engine::p

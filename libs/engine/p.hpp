@@ -29,8 +29,4 @@ std::expected<float, CmdError> req_f32(const Json& args, std::string_view name);
 // A JSON string, or BadParams "`name` (string) is required".
 std::expected<std::string_view, CmdError> req_str(const Json& args, std::string_view name);
 
-// A copy of arguments without any member named "password", at any depth: what macros and the
-// repeat command remember.
-Json without_passwords(const Json& value);
-
 }  // namespace quirewell::engine::p

@@ -24,6 +24,7 @@
 #include "engine/cmd_error.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/prefs.hpp"
@@ -43,6 +44,7 @@
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/dialogs/language_dialog.hpp"
+#include "interface/dialogs/prompts.hpp"
 #include "interface/dialogs/recipient_filter.hpp"
 #include "interface/dialogs/recipient_list.hpp"
 #include "interface/dialogs/track_options.hpp"
@@ -144,20 +146,14 @@ double ZuvaApp::now_ms() {
     return static_cast<double>(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
 }
 
-bool ZuvaApp::modal_open() const {
-    return dialog || save_prompt || colors_dialog || about_tab || encrypt_form || discard_form || file_browser ||
-           notice || loss_form;
-}
+bool ZuvaApp::modal_open() const { return dialog || colors_dialog || about_tab || file_browser || notice || loss_form; }
 
 void ZuvaApp::close_dialogs() {
     options_open = false;
     dialog.reset();
     colors_dialog.reset();
     about_tab.reset();
-    save_prompt.reset();
     quit_after_prompt = false;
-    encrypt_form.reset();
-    discard_form.reset();
     notice.reset();
     loss_form.reset();
 }
@@ -261,17 +257,6 @@ void ZuvaApp::apply_prefs(UiState s) {
 
 namespace {
 
-// The dialog a command opens instead of running when it comes without the settings it needs.
-// Opens a dialog of the dialog modules by name; false for a name they do not know.
-bool open_dialog_named(ZuvaApp& app, std::string_view name) {
-    if (name == "encryptPassword")
-        confirm::open_encrypt(app);
-    else
-        return false;
-    if (app.host) app.host->request_repaint();
-    return true;
-}
-
 // Whether the command would replace or close the document, so that unsaved changes are asked about.
 bool asks_about_unsaved(std::string_view id, const Json& args) {
     auto has = [&](const char* name) { return args.is_object() && args.contains(name); };
@@ -300,14 +285,12 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         }
     }
     if (const auto dialog = dialogs::dialog_for(id, params); dialog && !widgets::disabled_reason(*this, id)) {
-        if (!open_dialog_named(*this, *dialog)) (void)dialogs::open_named(*this, *dialog, Json::object());
+        (void)dialogs::open_named(*this, *dialog, Json::object());
         return Json{{"pending", *dialog}};
     }
     if (session->dirty && document_open() && asks_about_unsaved(id, params)) {
         options_open = false;
-        save_prompt =
-            SavePrompt{prompt_name(), std::string(id), engine::JsonBox(params), "", session->document_generation};
-        if (host) host->request_repaint();
+        dialogs::ask_save_changes(*this, id, params);
         return Json{{"pending", "saveChanges"}};
     }
     // A status message tells of the last thing the user did: their next command takes it away
@@ -322,6 +305,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
             dialog = std::move(report);
             if (host) host->request_repaint();
         }
+    if (id == "file.open" && dialogs::ask_password(*this, params, result)) return Json{{"pending", "password"}};
     if (id == "file.open" && params.is_object() && params.contains("path") && params["path"].is_string())
         confirm::after_open(*this, params["path"].get<std::string>(), result);
     if (result && id == "file.accessibility") session->view.accessibilityPane = true;
@@ -338,8 +322,7 @@ std::string ZuvaApp::prompt_name() const {
 }
 
 std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choice) {
-    std::optional<SavePrompt> prompt = std::move(save_prompt);
-    save_prompt.reset();
+    std::optional<dialogs::SaveChangesForm> prompt = dialogs::take_save_changes(*this);
     if (!prompt) return std::unexpected(std::string("no Save Changes prompt is open"));
     if (prompt->generation != session->document_generation)
         return std::unexpected(std::string("the document the prompt asked about has been replaced"));
@@ -347,28 +330,29 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         quit_after_prompt = false;
         return Json{{"done", false}};
     }
-    if (choice == "dontSave") return run_after_prompt(prompt->command, prompt->args.get());
+    if (choice == "dontSave") return run_after_prompt(prompt->then, prompt->args);
     if (!session->path) {
         // A document never saved asks where to go first; the command waits for that save.
-        const std::string command = prompt->command;
         file_dialogs::AfterPick after = file_dialogs::after::SaveDocument{
-            file_dialogs::after_save::ThenRun{command, prompt->args, prompt->generation}};
+            file_dialogs::after_save::ThenRun{prompt->then, engine::JsonBox(prompt->args), prompt->generation}};
         auto asked = ask_file(file_dialogs::Save{default_save_name()}, std::move(after));
         if (asked.first == file_dialogs::Asked::AlreadyOpen) return Json{{"done", false}};
         if (asked.first == file_dialogs::Asked::Waiting) return Json{{"pending", "saveAs"}};
         return std::move(asked.second);
     }
-    if (confirm::ask_before_losing(*this, Json::object(), prompt->command, prompt->args, prompt->generation))
+    if (confirm::ask_before_losing(*this, Json::object(), prompt->then, engine::JsonBox(prompt->args),
+                                   prompt->generation))
         return Json{{"pending", "saveLoss"}};
     auto saved = execute("file.save", Json::object());
-    if (!saved) return std::unexpected(save_failed(saved.error().message(), std::move(*prompt)));
+    if (!saved)
+        return std::unexpected(save_failed(saved.error().message(), prompt->then, prompt->args, prompt->generation));
     const bool stored = (saved->is_object() && saved->value("saved", Json(false)) == Json(true)) ||
                         (saved->is_object() && saved->contains("downloaded"));
     if (!safely_saved(stored)) {
         quit_after_prompt = false;
         return Json{{"done", false}};
     }
-    return run_after_prompt(prompt->command, prompt->args.get());
+    return run_after_prompt(prompt->then, prompt->args);
 }
 
 bool ZuvaApp::safely_saved(bool saved) {
@@ -379,20 +363,23 @@ bool ZuvaApp::safely_saved(bool saved) {
     return saved && !session->dirty;
 }
 
-std::string ZuvaApp::save_failed(const std::string& error, SavePrompt prompt) {
+std::string ZuvaApp::save_failed(const std::string& error, const std::string& command, const Json& args,
+                                 uint64_t generation) {
     std::string message = i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
                                     {{"name", prompt_name()}, {"error", error}});
     QW_LOG_ERROR(kTarget, "save from the Save Changes prompt failed: {}", error);
     status(message);
-    prompt.name = prompt_name();
-    prompt.message = message;
-    save_prompt = std::move(prompt);
+    if (generation == session->document_generation) dialogs::ask_save_changes(*this, command, args, message);
     return message;
 }
 
 std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& command, const Json& args) {
     // Run as the user's own; closing the window ends the program once the document is closed.
     auto ran = execute(command, args);
+    if (command == "file.open" && dialogs::ask_password(*this, args, ran)) {
+        quit_after_prompt = false;
+        return Json{{"done", true}, {"result", {{"pending", "password"}}}};
+    }
     if (command == "file.open" && args.is_object() && args.contains("path") && args["path"].is_string())
         confirm::after_open(*this, args["path"].get<std::string>(), ran);
     if (!ran) return std::unexpected(std::move(ran.error()));
@@ -444,7 +431,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         canvas.table_pen_mode = canvas::TablePen::none;
         canvas.table_pen_stroke.reset();
         closed_document.reset();
-        save_prompt.reset();  // the prompt asked about the document that is gone
+        if (dialogs::save_changes_prompt(*this)) dialog.reset();  // it asked about the document that is gone
         user_saved_path.reset();
     }
     if (r && (id == "file.save" || id == "file.saveAs") && r->is_object() &&
@@ -620,7 +607,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         close_dialogs();
         return Json::object();
     }
-    if (id == "ui.recoveryDiscard") return confirm::recovery_discard(*this, args);
+    if (id == "ui.recoveryDiscard") return dialogs::recovery_discard(*this, args);
     if (id == "ui.notice") return confirm::notice_answer(*this, args);
     if (id == "ui.saveLoss") return confirm::loss_answer(*this, args);
     if (id == "ui.discord") {
@@ -652,7 +639,6 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             if (host) host->request_repaint();
             return Json{{"dialog", "colors"}};
         }
-        if (name && open_dialog_named(*this, *name)) return Json{{"dialog", *name}};
         if (name == "about") {
             const auto tab = text(args, "tab");
             about_tab = tab == "contributors" ? 1 : tab == "models" ? 2 : 0;
@@ -1117,6 +1103,9 @@ void ZuvaApp::handle_request(ControlRequest request) {
     if (id == "file.close" && session->dirty && document_open() && !force_given(args))
         return fail(std::string(kUnsaved));
     auto r = execute(id, args);
+    // The strings that carried a password go once the command has run.
+    engine::wipe_passwords(args);
+    engine::wipe_passwords(request.params.get());
     reply(r ? control::ok(std::move(*r)) : control::err(r.error().message()));
 }
 
@@ -1125,19 +1114,6 @@ Json ZuvaApp::inspect() const {
     out["ui"] = sorted(prefs().serialize());
     out["view"] = sorted(session->view.to_json());
     out["dialog"] = options_open ? Json{{"name", "options"}, {"pane", ui.optionsPane}} : Json(nullptr);
-    if (save_prompt)
-        out["dialog"] = {
-            {"name", "saveChanges"},
-            {"dialog", "saveChanges"},
-            {"form", {{"name", save_prompt->name}, {"then", save_prompt->command}, {"message", save_prompt->message}}}};
-    if (encrypt_form)
-        out["dialog"] = {{"name", "encryptPassword"},
-                         {"dialog", "encryptPassword"},
-                         {"form", Json::parse(encrypt_form->to_json().dump())}};
-    if (discard_form)
-        out["dialog"] = {{"name", "discardRecovery"},
-                         {"dialog", "discardRecovery"},
-                         {"form", Json::parse(discard_form->to_json().dump())}};
     if (notice)
         out["dialog"] = {{"name", "notice"}, {"dialog", "notice"}, {"form", Json::parse(notice->to_json().dump())}};
     if (loss_form)

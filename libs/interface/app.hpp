@@ -50,8 +50,6 @@ namespace panes {
 struct Memory;
 }
 namespace confirm {
-struct EncryptForm;
-struct DiscardForm;
 struct NoticeForm;
 struct LossForm;
 }  // namespace confirm
@@ -79,15 +77,6 @@ struct ScreenshotDue {
     uint64_t id = 0;
     double due_ms = 0;
     uint32_t frames = 0;
-};
-
-// The prompt about unsaved changes: the command that waits for the answer.
-struct SavePrompt {
-    std::string name;     // the document's name asked about
-    std::string command;  // the waiting command and its argument
-    engine::JsonBox args;
-    std::string message;  // why a save from the prompt failed; empty at first
-    uint64_t generation = 0;
 };
 
 class ZuvaApp {
@@ -159,9 +148,10 @@ public:
     std::shared_ptr<const engine::file_access::AutomationRoots> input_roots;
     canvas::CanvasState canvas;  // the document canvas between frames
     bool options_open = false;
-    std::optional<dialogs::Dialog> dialog;  // the open dialog; none when no dialog is open
-    std::optional<ScreenRect> dialog_rect;  // the open dialog's window as last drawn
-    std::optional<SavePrompt> save_prompt;
+    // The open dialog (the unsaved-changes prompt, the password of a file to open and the
+    // recovery-copy discard question among them); none when no dialog is open.
+    std::optional<dialogs::Dialog> dialog;
+    std::optional<ScreenRect> dialog_rect;       // the open dialog's window as last drawn
     std::optional<std::string> user_saved_path;  // the file the user saved to in this run
     double last_autosave_ms = 0;
     double last_command_ms = 0;
@@ -188,15 +178,13 @@ public:
     bool colors_dialog_open = false;
     std::map<uint32_t, std::string> color_field_results;
     bool canvas_focus_request = false;
-    std::optional<std::string> change_picture;           // the media a pending Change Picture replaces
-    std::optional<uint8_t> about_tab;                    // the About dialog's tab while it is open
-    std::unique_ptr<panes::Memory> pane_memory;          // the side panes between frames
-    std::unique_ptr<confirm::EncryptForm> encrypt_form;  // Encrypt with Password while open
-    std::unique_ptr<confirm::DiscardForm> discard_form;  // the recovery-copy discard question while open
-    std::unique_ptr<confirm::NoticeForm> notice;         // a message about a file until it is dismissed
-    std::unique_ptr<confirm::LossForm> loss_form;        // the question before a save that loses columns
-    std::optional<std::string> read_aloud_announced;     // the read-aloud error last shown in the status line
-    std::optional<ScreenRect> read_aloud_rect;           // the read-aloud player as last drawn
+    std::optional<std::string> change_picture;        // the media a pending Change Picture replaces
+    std::optional<uint8_t> about_tab;                 // the About dialog's tab while it is open
+    std::unique_ptr<panes::Memory> pane_memory;       // the side panes between frames
+    std::unique_ptr<confirm::NoticeForm> notice;      // a message about a file until it is dismissed
+    std::unique_ptr<confirm::LossForm> loss_form;     // the question before a save that loses columns
+    std::optional<std::string> read_aloud_announced;  // the read-aloud error last shown in the status line
+    std::optional<ScreenRect> read_aloud_rect;        // the read-aloud player as last drawn
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
     // browser; the folder the last browser showed; the template file picked for the templates dialog.
     std::optional<file_dialogs::PendingDialog> pending_dialog;
@@ -242,9 +230,11 @@ public:
     // The answer to the unsaved-changes prompt: "save", "dontSave" or "cancel".
     std::expected<engine::Json, UiError> answer_save_changes(std::string_view choice);
     // After a save from the prompt: whether it kept everything (else the status line says why);
-    // the prompt reopened with why a save failed (its message); the command that waited.
+    // the prompt reopened, for the same document only, with why a save failed (its message); the
+    // command that waited.
     bool safely_saved(bool saved);
-    std::string save_failed(const std::string& error, SavePrompt prompt);
+    std::string save_failed(const std::string& error, const std::string& command, const engine::Json& args,
+                            uint64_t generation);
     std::expected<engine::Json, UiError> run_after_prompt(const std::string& command, const engine::Json& args);
 
     // ---- file dialogs ----

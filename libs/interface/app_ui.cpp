@@ -407,55 +407,6 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     }
 }
 
-// The unsaved-changes prompt over the window: the question, the failure of a save from it, and
-// Save, Don't Save and Cancel (Escape cancels, Enter saves).
-void save_changes_prompt(ZuvaApp& app, const theme::Tokens& t) {
-    const char* id = "##saveChanges";
-    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
-    ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.4f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(380, 0), ImVec2(560, 10000));
-    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
-    const SavePrompt prompt = *app.save_prompt;
-    fonts::push(fonts::Family::semibold, 15.0f);
-    ImGui::TextWrapped("%s",
-                       i18n::fmt(i18n::t("Do you want to save changes to {name}?"), {{"name", prompt.name}}).c_str());
-    fonts::pop();
-    ImGui::TextWrapped("%s", i18n::t("Your changes will be lost if you don't save them.").c_str());
-    if (!prompt.message.empty()) {
-        ImGui::Dummy(ImVec2(0, 4));
-        ImGui::PushStyleColor(ImGuiCol_Text, t.red.packed());
-        ImGui::TextWrapped("%s", prompt.message.c_str());
-        ImGui::PopStyleColor();
-    }
-    ImGui::Dummy(ImVec2(0, 8));
-    // Right to left: Cancel rightmost, then Don't Save, then the primary Save.
-    const std::string labels[3] = {i18n::t("Save"), i18n::t("Don't Save"), i18n::t("Cancel")};
-    const char* answers[3] = {"save", "dontSave", "cancel"};
-    dialog_fields::align_buttons_right(labels);
-    const char* answer = nullptr;
-    for (int i = 0; i < 3; ++i) {
-        if (i) ImGui::SameLine();
-        if (i == 0) {
-            ImGui::PushStyleColor(ImGuiCol_Button, t.accent.packed());
-            ImGui::PushStyleColor(ImGuiCol_ButtonHovered, t.accent_strong.packed());
-            ImGui::PushStyleColor(ImGuiCol_Text, t.on_accent.packed());
-        }
-        if (ImGui::Button(labels[i].c_str())) answer = answers[i];
-        if (i == 0) ImGui::PopStyleColor(3);
-    }
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-        answer = "cancel";
-    else if (!answer && !ImGui::IsAnyItemFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)))
-        answer = "save";
-    if (answer) {
-        ImGui::CloseCurrentPopup();
-        (void)app.run("ui.saveChanges", Json{{"answer", answer}});
-    }
-    ImGui::EndPopup();
-}
-
 }  // namespace
 
 void ZuvaApp::ui_frame() {
@@ -514,7 +465,6 @@ void ZuvaApp::ui_frame() {
         }
     }
     ImGui::End();
-    if (save_prompt) save_changes_prompt(*this, t);
     dialogs::show(*this);
     file_browser_frame();
     colors::show(*this);

@@ -154,8 +154,7 @@ TEST(FileViewProgram, EncryptWithPasswordTakesTheSamePasswordTwice) {
     ASSERT_EQ(p.call("document.setText", {{"text", "Plans for the launch"}})["ok"], true);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "encryptPassword"}})["result"], (Json{{"dialog", "encryptPassword"}}));
     v.frames();
-    EXPECT_EQ(dialog(),
-              (Json{{"name", "encryptPassword"}, {"dialog", "encryptPassword"}, {"form", {{"message", ""}}}}));
+    EXPECT_EQ(dialog(), (Json{{"dialog", "encryptPassword"}, {"message", ""}}));
     const fs::path shots = fs::temp_directory_path();
     p.call("ui.text", {{"text", "tulip7"}});
     v.frames();
@@ -167,7 +166,7 @@ TEST(FileViewProgram, EncryptWithPasswordTakesTheSamePasswordTwice) {
     EXPECT_EQ(p.call("ui.inspect")["result"].dump().find("tulip"), std::string::npos) << "typed passwords stay hidden";
     p.call("ui.key", {{"key", "Enter"}});
     v.frames();
-    EXPECT_EQ(dialog()["form"]["message"], "The passwords don't match.");
+    EXPECT_EQ(dialog()["message"], "The passwords don't match.");
     EXPECT_EQ(encrypted(), false);
     EXPECT_EQ(p.call("ui.screenshot", {{"path", (shots / "qw-encrypt-mismatch.png").string()}})["ok"], true);
     p.call("ui.key", {{"key", "Escape"}});

@@ -586,8 +586,8 @@ TEST(Program, ClosingWithUnsavedChangesAsksFirst) {
     ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
     EXPECT_TRUE(p.running());
     Json dialog = p.call("ui.inspect")["result"]["dialog"];
-    EXPECT_EQ(dialog["name"], "saveChanges");
-    EXPECT_EQ(dialog["form"], (Json{{"name", "Document1"}, {"then", "file.close"}, {"message", ""}}));
+    EXPECT_EQ(dialog,
+              (Json{{"dialog", "saveChanges"}, {"name", "Document1"}, {"then", "file.close"}, {"message", ""}}));
     EXPECT_EQ(p.call("ui.saveChanges", {{"answer", "cancel"}})["result"], (Json{{"done", false}}));
     EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"], nullptr);
     EXPECT_TRUE(p.running());

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 namespace quirewell::engine {
 
 void wipe_string(std::string& s) noexcept {
@@ -39,5 +41,43 @@ Password& Password::operator=(Password&& other) noexcept {
 }
 
 void Password::wipe() noexcept { wipe_string(text_); }
+
+namespace {
+
+bool secret_member(std::string_view name) { return name == "password"; }
+
+}  // namespace
+
+nlohmann::json without_passwords(const nlohmann::json& args) {
+    if (args.is_object()) {
+        nlohmann::json out = nlohmann::json::object();
+        for (auto it = args.begin(); it != args.end(); ++it)
+            if (!secret_member(it.key())) out[it.key()] = without_passwords(*it);
+        return out;
+    }
+    if (args.is_array()) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& e : args) out.push_back(without_passwords(e));
+        return out;
+    }
+    return args;
+}
+
+bool wipe_passwords(nlohmann::json& args) noexcept {
+    bool any = false;
+    if (args.is_object()) {
+        for (auto it = args.begin(); it != args.end(); ++it) {
+            if (secret_member(it.key()) && it->is_string()) {
+                wipe_string(it->get_ref<std::string&>());
+                any = true;
+            } else {
+                any |= wipe_passwords(*it);
+            }
+        }
+    } else if (args.is_array()) {
+        for (auto& e : args) any |= wipe_passwords(e);
+    }
+    return any;
+}
 
 }  // namespace quirewell::engine

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace quirewell::engine {
 
 class Password {
@@ -31,5 +33,16 @@ private:
 
 // Overwrites the whole buffer of a string (its capacity, not only its size) with zeros.
 void wipe_string(std::string& s) noexcept;
+
+// Command arguments that carry secrets. A member named "password", at any depth of the
+// arguments, is a secret: nothing that keeps or writes out arguments (macro recordings, the
+// repeat command, logs, traces of commands or requests) may hold it, and once the command that
+// took it has run, the strings that carried it are wiped.
+//
+// The copy of `args` to keep or write out: the same value without any secret member.
+nlohmann::json without_passwords(const nlohmann::json& args);
+// Overwrites the text of every secret member of `args` with zeros over its whole buffer and
+// leaves it empty; true when there was one.
+bool wipe_passwords(nlohmann::json& args) noexcept;
 
 }  // namespace quirewell::engine

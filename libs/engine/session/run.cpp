@@ -10,6 +10,7 @@
 #include "engine/cmd/protect/check.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
 
 namespace quirewell::engine {
 namespace {
@@ -74,10 +75,10 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     // 5. Macro recording; passwords are never remembered, at any depth of the arguments.
     const bool never_remembered = has(CmdFlag::history) || has(CmdFlag::macro);
     if (recording && !never_remembered && (changes || has(CmdFlag::recorded)))
-        recording->second.emplace_back(id, p::without_passwords(args));
+        recording->second.emplace_back(id, without_passwords(args));
 
     // 6. Repeat.
-    if (changes && !never_remembered) repeat = MacroStep{id, p::without_passwords(args)};
+    if (changes && !never_remembered) repeat = MacroStep{id, without_passwords(args)};
 
     // 7. Leaving an equation.
     if (math && has(CmdFlag::ends_equation)) {

@@ -169,6 +169,31 @@ TEST(Lifecycle, SetDocumentResetsTheSession) {
     EXPECT_EQ(s.citation_style, "APA");
 }
 
+// The strings that carried passwords in a command's arguments are zeroed in place at any depth,
+// over their whole buffers; every other member stays.
+TEST(Lifecycle, PasswordsInArgumentsAreWipedWhereTheyAre) {
+    json args = {{"password", std::string(40, 'p')},
+                 {"path", "/tmp/a.docx"},
+                 {"steps", {{{"password", std::string(30, 'q')}}, {{"other", "password"}}}},
+                 {"inner", {{"password", nullptr}, {"x", {{"password", 7}}}}}};
+    std::string& top = args["password"].get_ref<std::string&>();
+    std::string& deep = args["steps"][0]["password"].get_ref<std::string&>();
+    const char* top_data = top.data();
+    const char* deep_data = deep.data();
+    const std::size_t top_cap = top.capacity(), deep_cap = deep.capacity();
+    EXPECT_TRUE(wipe_passwords(args));
+    ASSERT_EQ(top.data(), top_data);
+    ASSERT_EQ(deep.data(), deep_data);
+    for (std::size_t i = 0; i < top_cap; ++i) ASSERT_EQ(top_data[i], '\0') << i;
+    for (std::size_t i = 0; i < deep_cap; ++i) ASSERT_EQ(deep_data[i], '\0') << i;
+    EXPECT_EQ(args, json::parse(R"({"password": "", "path": "/tmp/a.docx", "steps": [{"password": ""},
+        {"other": "password"}], "inner": {"password": null, "x": {"password": 7}}})"));
+    json none = {{"path", "/tmp/a.docx"}, {"list", {1, 2}}};
+    EXPECT_FALSE(wipe_passwords(none));
+    EXPECT_EQ(without_passwords(json::array({{{"password", "a"}, {"b", 1}}, "password"})),
+              json::parse(R"([{"b": 1}, "password"])"));
+}
+
 TEST(Lifecycle, PasswordsAreWipedOverTheirWholeBuffer) {
     std::string s(100, 'k');
     s.resize(10);

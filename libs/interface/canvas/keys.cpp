@@ -12,6 +12,7 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/ink.hpp"
 #include "interface/canvas/objects.hpp"
+#include "interface/dialogs/prompts.hpp"
 
 namespace quirewell::interface::keys {
 
@@ -249,7 +250,7 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
 bool leave_full_screen(ZuvaApp& app, int scancode, const Mods& mods, bool check_selection) {
     const engine::Session& s = *app.session;
     if (scancode != SDL_SCANCODE_ESCAPE || !no_mods(mods) || !s.view.fullScreen) return false;
-    if (app.save_prompt || app.options_open || app.ui.backstage) return false;
+    if (dialogs::save_changes_prompt(app) || app.options_open || app.ui.backstage) return false;
     if (check_selection && !s.selection.is_caret()) return false;
     (void)app.run("view.fullScreen", Json{{"value", false}});
     return true;

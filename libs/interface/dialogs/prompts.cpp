@@ -1,21 +1,396 @@
-// Stand-ins until the dialogs are drawn: each opens with its defaults and names itself.
+// Rename Document, the unsaved-changes prompt, the recovery-copy discard question, the password
+// of a protected file and Encrypt with Password.
 #include "interface/dialogs/prompts.hpp"
 
+#include <string.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "engine/recovery/service.hpp"
+#include "engine/session.hpp"
+#include "engine/session/password.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/dialogs/confirm_dialogs.hpp"
+#include "interface/host.hpp"
 
 namespace quirewell::interface::dialogs {
 
-Json json(const RenameForm&) { return Json::object(); }
-Json json(const SaveChangesForm&) { return Json::object(); }
-Json json(const DiscardForm&) { return Json::object(); }
-Json json(const PasswordForm&) { return Json::object(); }
-Json json(const EncryptForm&) { return Json::object(); }
-bool draw(ZuvaApp&, RenameForm&) { return later_body("RenameForm"); }
-bool draw(ZuvaApp&, SaveChangesForm&) { return later_body("SaveChangesForm"); }
-bool draw(ZuvaApp&, DiscardForm&) { return later_body("DiscardForm"); }
-bool draw(ZuvaApp&, PasswordForm&) { return later_body("PasswordForm"); }
-bool draw(ZuvaApp&, EncryptForm&) { return later_body("EncryptForm"); }
-std::optional<Dialog> open_rename(ZuvaApp&, const OpenContext&) { return Dialog(RenameForm{}); }
+namespace {
+
+// Hints and error lines under the fields, a size below the dialog's own text (points).
+constexpr float kSmallText = 11.5f;
+constexpr float kSecretWidth = 220;
+
+void zero(void* data, std::size_t bytes) {
+    if (data && bytes) ::explicit_bzero(data, bytes);
+}
+
+// Forgets what the toolkit keeps of a masked field's text once the field is not being edited:
+// its edit state (the text in both encodings, the text as it was when the field took the focus,
+// the undo record) goes to zeros, and so does the spare room of the typed-character queue. With
+// `closing`, a field still being edited lets go first.
+void forget_field(uint32_t id, bool closing) {
+    ImGuiContext* g = ImGui::GetCurrentContext();
+    if (!g || id == 0) return;
+    if (g->ActiveId == id) {
+        if (!closing) return;
+        ImGui::ClearActiveID();
+    }
+    ImVector<ImWchar>& queued = g->IO.InputQueueCharacters;
+    if (queued.Data && queued.Capacity > queued.Size)
+        zero(queued.Data + queued.Size, static_cast<std::size_t>(queued.Capacity - queued.Size) * sizeof(ImWchar));
+    ImGuiInputTextState& state = g->InputTextState;
+    if (state.ID != id) return;
+    zero(state.TextW.Data, static_cast<std::size_t>(state.TextW.Capacity) * sizeof(ImWchar));
+    zero(state.TextA.Data, static_cast<std::size_t>(state.TextA.Capacity));
+    zero(state.InitialTextA.Data, static_cast<std::size_t>(state.InitialTextA.Capacity));
+    zero(&state.Stb, sizeof state.Stb);
+    state.CurLenW = state.CurLenA = 0;
+    state.TextAIsValid = false;
+    state.ID = 0;
+}
+
+// A masked one-line field editing a secret in place. While `ask_focus` holds and no item is
+// being used, it asks for the keyboard focus, so that the user can type at once. What the
+// toolkit keeps of the text is wiped as soon as the field lets go of it.
+void secret_field(const char* id, base::Secret& secret, bool ask_focus, uint32_t& remembered) {
+    if (ask_focus && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(kSecretWidth);
+    ImGui::InputText(id, secret.data(), secret.capacity(),
+                     ImGuiInputTextFlags_Password | ImGuiInputTextFlags_NoUndoRedo);
+    remembered = ImGui::GetItemID();
+    forget_field(remembered, false);
+}
+
+void small_text(const std::string& text, bool error) {
+    if (text.empty()) return;
+    fonts::push(fonts::Family::proportional, kSmallText);
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          error ? theme::Tokens::get().red.packed() : ImGui::GetColorU32(ImGuiCol_TextDisabled));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 340);
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    fonts::pop();
+}
+
+void wrapped(const std::string& text) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 440);
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::PopTextWrapPos();
+}
+
+// A one-line field on a text of at most `max_chars` characters: a character typed at the limit
+// is refused, and what an edit (a paste) takes past it is cut off.
+int keep_to_limit(ImGuiInputTextCallbackData* data) {
+    const std::size_t max_chars = *static_cast<const std::size_t*>(data->UserData);
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) {
+        const ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetActiveID());
+        if (!state) return 0;
+        const int kept = state->CurLenW - std::abs(state->Stb.select_end - state->Stb.select_start);
+        return static_cast<std::size_t>(std::max(kept, 0)) >= max_chars ? 1 : 0;
+    }
+    const std::string_view text(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+    std::size_t bytes = 0;
+    for (std::size_t chars = 0; bytes < text.size() && chars < max_chars; ++chars)
+        bytes += std::max<std::size_t>(base::utf8::decode(text, bytes).len, 1);
+    if (bytes < text.size()) data->DeleteChars(static_cast<int>(bytes), data->BufTextLen - static_cast<int>(bytes));
+    return 0;
+}
+
+bool limited_field(const char* id, std::string& text, std::size_t max_chars, float width) {
+    std::array<char, RenameForm::kMaxChars * 4 + 1> buffer{};
+    std::copy_n(text.data(), std::min(text.size(), buffer.size() - 1), buffer.data());
+    ImGui::SetNextItemWidth(width);
+    const bool changed = ImGui::InputText(id, buffer.data(), buffer.size(),
+                                          ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackEdit,
+                                          keep_to_limit, &max_chars);
+    if (changed) text.assign(buffer.data());
+    return changed;
+}
+
+std::string file_name(const Json& args) {
+    const Json* path = args.is_object() && args.contains("path") ? &args["path"] : nullptr;
+    if (!path || !path->is_string()) return {};
+    const std::string& text = path->get_ref<const std::string&>();
+    const std::filesystem::path name = std::filesystem::path(text).filename();
+    if (name.empty() || name == "." || name == "..") return base::utf8::sanitize(text);
+    return base::utf8::sanitize(name.native());
+}
+
+bool contains(std::string_view text, std::string_view piece) { return text.find(piece) != std::string_view::npos; }
+
+}  // namespace
+
+SecretFields::~SecretFields() {
+    for (uint32_t id : ids) forget_field(id, true);
+}
+
+// ---- the forms as scripts see them ----
+
+Json json(const RenameForm& f) { return Json{{"name", f.name}, {"message", f.message}, {"focus", f.focus}}; }
+Json json(const SaveChangesForm& f) { return Json{{"name", f.name}, {"then", f.then}, {"message", f.message}}; }
+Json json(const DiscardForm& f) { return Json{{"id", f.id}, {"name", f.name}}; }
+Json json(const PasswordForm& f) { return Json{{"name", f.name}, {"message", f.message}}; }
+Json json(const EncryptForm& f) { return Json{{"message", f.message}}; }
+
+// ---- opening ----
+
+std::optional<Dialog> open_rename(ZuvaApp& app, const OpenContext&) {
+    return Dialog(RenameForm{app.title_stem(), "", true});
+}
+
 std::optional<Dialog> open_encrypt(ZuvaApp&, const OpenContext&) { return Dialog(EncryptForm{}); }
+
+void ask_save_changes(ZuvaApp& app, std::string_view command, const Json& args, std::string message) {
+    app.dialog = Dialog(SaveChangesForm{app.prompt_name(), std::string(command), std::move(message), args,
+                                        app.session->document_generation});
+    if (app.host) app.host->request_repaint();
+}
+
+const SaveChangesForm* save_changes_prompt(const ZuvaApp& app) {
+    return app.dialog ? app.dialog->get<SaveChangesForm>() : nullptr;
+}
+
+std::optional<SaveChangesForm> take_save_changes(ZuvaApp& app) {
+    std::optional<Dialog> open = std::exchange(app.dialog, std::nullopt);
+    SaveChangesForm* form = open ? open->get<SaveChangesForm>() : nullptr;
+    if (!form) return std::nullopt;
+    return std::move(*form);
+}
+
+bool ask_password(ZuvaApp& app, const Json& args, const std::expected<Json, UiError>& result) {
+    if (result || !contains(result.error().message(), "this document is protected with a password")) return false;
+    PasswordForm form;
+    form.name = file_name(args);
+    form.repeat = engine::without_passwords(args);
+    app.dialog = Dialog(std::move(form));
+    if (app.host) app.host->request_repaint();
+    return true;
+}
+
+// ---- applying ----
+
+bool apply_rename(ZuvaApp& app, RenameForm& f) {
+    if (base::trim_white_space(f.name) == app.title_stem()) return true;
+    auto r = app.run("file.rename", Json{{"name", f.name}});
+    if (r) return true;
+    f.message = r.error().message();
+    return false;
+}
+
+bool apply_password(ZuvaApp& app, PasswordForm& f) {
+    if (f.password.empty()) return false;
+    Json args = f.repeat;
+    if (args.is_object()) args["password"] = std::string(f.password.view());
+    auto r = app.execute("file.open", args);
+    engine::wipe_passwords(args);
+    if (r) {
+        app.ui.backstage = false;
+        const Json* path = f.repeat.is_object() && f.repeat.contains("path") ? &f.repeat["path"] : nullptr;
+        if (path && path->is_string()) confirm::after_open(app, path->get<std::string>(), r);
+        return true;
+    }
+    if (contains(r.error().message(), "the password is incorrect")) {
+        // The dialog says it in the user's words; the status line keeps nothing of the library's.
+        if (app.status_message == r.error().message()) app.status_message.reset();
+        f.message = i18n::t("That password isn't right. Check it (passwords are case-sensitive) and try again.");
+        f.password.clear();
+    } else {
+        f.message = r.error().message();
+    }
+    return false;
+}
+
+bool apply_encrypt(ZuvaApp& app, EncryptForm& f) {
+    if (f.password.view() != f.confirmation.view()) {
+        f.message = i18n::t("The passwords don't match.");
+        f.confirmation.clear();
+        f.retype = true;
+        return false;
+    }
+    const bool removing = f.password.empty();
+    Json args = Json::object();
+    args["password"] = removing ? Json(nullptr) : Json(std::string(f.password.view()));
+    auto r = app.execute("file.encrypt", args);
+    engine::wipe_passwords(args);
+    if (!r) {
+        f.message = r.error().message();
+        return false;
+    }
+    app.status(removing ? i18n::t("The password is removed. Save the document to keep the change.")
+                        : i18n::t("The document will be saved with a password. Save it to protect it."));
+    return true;
+}
+
+std::optional<std::string_view> first_clicked(std::initializer_list<std::pair<bool, std::string_view>> row) {
+    for (const auto& [clicked, answer] : row)
+        if (clicked) return answer;
+    return std::nullopt;
+}
+
+std::optional<std::string_view> save_changes_choice(bool escape, std::optional<std::string_view> clicked, bool enter,
+                                                    bool button_focused) {
+    if (escape) return "cancel";
+    if (clicked) return clicked;
+    if (enter && !button_focused) return "save";
+    return std::nullopt;
+}
+
+std::optional<std::string_view> discard_choice(bool cancel_clicked, bool escape, bool discard_clicked) {
+    if (cancel_clicked || escape) return "cancel";
+    if (discard_clicked) return "discard";
+    return std::nullopt;
+}
+
+std::expected<Json, UiError> recovery_discard(ZuvaApp& app, const Json& args) {
+    const Json* answer = args.is_object() && args.contains("answer") ? &args["answer"] : nullptr;
+    const engine::recovery::Recovery* service = app.session->recovery.get();
+    using Entry = decltype(engine::recovery::Recovery::documents)::value_type;
+    auto listed = [&](const std::string& id) -> const Entry* {
+        if (service)
+            for (const auto& entry : service->documents)
+                if (entry.id == id) return &entry;
+        return nullptr;
+    };
+    if (answer && !answer->is_null()) {
+        if (!app.dialog || !app.dialog->get<DiscardForm>())
+            return std::unexpected(std::string("no recovery discard is pending"));
+        const std::string choice = answer->is_string() ? answer->get<std::string>() : std::string();
+        if (choice != "discard" && choice != "cancel")
+            return std::unexpected(std::string("`answer` must be discard or cancel"));
+        Dialog pending = std::move(*app.dialog);
+        app.dialog.reset();
+        if (choice == "cancel") return Json{{"discarded", false}};
+        const std::string id = pending.get<DiscardForm>()->id;
+        if (!listed(id)) return std::unexpected(std::string("no such recovery copy"));
+        auto r = app.execute("file.recover", Json{{"discard", id}});
+        if (!r) app.dialog = std::move(pending);  // the question stays for another try
+        return r;
+    }
+    const Json* id = args.is_object() && args.contains("id") ? &args["id"] : nullptr;
+    if (!id || !id->is_string()) return std::unexpected(std::string("`id` is required"));
+    const auto* entry = listed(id->get<std::string>());
+    if (!entry) return std::unexpected(std::string("no such recovery copy"));
+    app.close_dialogs();
+    app.dialog = Dialog(DiscardForm{entry->id, entry->name});
+    if (app.host) app.host->request_repaint();
+    return Json{{"pending", "discardRecovery"}};
+}
+
+// ---- drawing ----
+
+bool draw(ZuvaApp& app, RenameForm& f) {
+    ImGui::TextUnformatted(i18n::t("Document name").c_str());
+    if (f.focus) {
+        ImGui::SetKeyboardFocusHere();
+        f.focus = false;
+    }
+    limited_field("##document_name", f.name, RenameForm::kMaxChars, 320);
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("Rename"));
+    if (cancel) return true;
+    return ok && apply_rename(app, f);
+}
+
+bool draw(ZuvaApp& app, SaveChangesForm& f) {
+    fonts::push(fonts::Family::semibold, 15.0f);
+    wrapped(i18n::fmt(i18n::t("Do you want to save changes to {name}?"), {{"name", f.name}}));
+    fonts::pop();
+    wrapped(i18n::t("Your changes will be lost if you don't save them."));
+    if (!f.message.empty()) {
+        ImGui::Dummy(ImVec2(0, 4));
+        message_line(f.message);
+    }
+    ImGui::Dummy(ImVec2(0, 8));
+    // A button holds the keyboard focus only where the toolkit's keyboard navigation is on; then
+    // Enter presses that button, and otherwise it saves.
+    const bool navigating = (ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard) != 0;
+    bool cancel = false, dont_save = false, save = false, focused = false;
+    {
+        RightToLeft row;
+        cancel = row.button(i18n::t("Cancel"));
+        focused |= navigating && ImGui::IsItemFocused();
+        dont_save = row.button(i18n::t("Don't Save"));
+        focused |= navigating && ImGui::IsItemFocused();
+        save = row.primary(i18n::t("Save"));
+        focused |= navigating && ImGui::IsItemFocused();
+        if (navigating && !focused) ImGui::SetItemDefaultFocus();
+    }
+    const auto clicked = first_clicked({{cancel, "cancel"}, {dont_save, "dontSave"}, {save, "save"}});
+    const auto answer = save_changes_choice(escape_pressed(), clicked, enter_pressed(), focused);
+    if (!answer) return false;
+    // The shell's handler takes the prompt from the slot and answers for its document.
+    app.dialog = Dialog(f);
+    (void)app.run("ui.saveChanges", Json{{"answer", *answer}});
+    return true;
+}
+
+bool draw(ZuvaApp& app, DiscardForm& f) {
+    wrapped(i18n::fmt(i18n::t("Discard the recovery copy of {name}?"), {{"name", f.name}}));
+    wrapped(i18n::t("This cannot be undone. Your original file stays unchanged."));
+    ImGui::Dummy(ImVec2(0, 8));
+    // Two plain buttons and no default: Enter only presses a button that has the keyboard focus.
+    const bool cancel = plain_button(i18n::t("Cancel"));
+    ImGui::SameLine();
+    const bool discard = plain_button(i18n::t("Discard"));
+    const auto answer = discard_choice(cancel, escape_pressed(), discard);
+    if (!answer) return false;
+    app.dialog = Dialog(f);
+    auto r = app.run("ui.recoveryDiscard", Json{{"answer", *answer}});
+    if (r) return true;
+    app.status(r.error().message());
+    return false;
+}
+
+bool draw(ZuvaApp& app, PasswordForm& f) {
+    wrapped(i18n::fmt(i18n::t("{name} is protected with a password."), {{"name", f.name}}));
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Password:").c_str());
+    ImGui::SameLine(0, 10);
+    secret_field("##password", f.password, f.password.empty(), f.fields.ids[0]);
+    small_text(f.message, true);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (!ok || f.password.empty()) return cancel;
+    return apply_password(app, f);
+}
+
+bool draw(ZuvaApp& app, EncryptForm& f) {
+    wrapped(i18n::t("Anyone who opens the document will need this password."));
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
+    if (ImGui::BeginTable("encrypt_password", 2, ImGuiTableFlags_SizingFixedFit)) {
+        ImGui::TableNextColumn();
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(i18n::t("Password:").c_str());
+        ImGui::TableNextColumn();
+        secret_field("##encrypt_password", f.password, f.password.empty() && f.confirmation.empty(), f.fields.ids[0]);
+        ImGui::TableNextColumn();
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(i18n::t("Confirm password:").c_str());
+        ImGui::TableNextColumn();
+        secret_field("##encrypt_confirm", f.confirmation, std::exchange(f.retype, false), f.fields.ids[1]);
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+    small_text(i18n::t("Keep the password somewhere safe: without it nobody, Velmarrow Dore included, can open the "
+                       "document. Leave both boxes empty to remove the password."),
+               false);
+    small_text(f.message, true);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (!ok) return cancel;
+    return apply_encrypt(app, f);
+}
 
 }  // namespace quirewell::interface::dialogs

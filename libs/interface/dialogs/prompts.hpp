@@ -1,21 +1,28 @@
 #pragma once
 // The shell's questions: Rename Document, the unsaved-changes prompt, discarding a recovery copy,
 // a file's password and Encrypt with Password. Typed passwords are secret texts: they never
-// reach a form's JSON or a log, and their storage is overwritten with zeros when the form goes.
+// reach a form's JSON or a log, and their storage, the toolkit's copies of what was typed
+// included, is overwritten with zeros when the field lets go of them and when the form goes.
 #include <cstdint>
+#include <expected>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "base/secret.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/error.hpp"
 
 namespace quirewell::interface::dialogs {
 
 struct RenameForm {
+    static constexpr std::size_t kMaxChars = 200;
     std::string name, message;
-    bool focus = true;
+    bool focus = true;  // the name field takes the keyboard focus when next drawn
 };
 struct SaveChangesForm {
     std::string name;         // the document asked about
@@ -27,14 +34,26 @@ struct SaveChangesForm {
 struct DiscardForm {
     std::string id, name;
 };
+// The toolkit's id of each masked field a form drew, so that what the toolkit keeps of the text
+// is wiped when the form goes (not serialised, not copied).
+struct SecretFields {
+    SecretFields() = default;
+    SecretFields(const SecretFields&) {}
+    SecretFields& operator=(const SecretFields&) { return *this; }
+    ~SecretFields();
+    uint32_t ids[2]{};
+};
 struct PasswordForm {
     std::string name, message;
     base::Secret password;  // not serialised
-    Json repeat;            // the request to repeat once the password is known (not serialised)
+    Json repeat;            // the file.open to repeat with the password, without one (not serialised)
+    SecretFields fields;
 };
 struct EncryptForm {
     std::string message;
     base::Secret password, confirmation;  // not serialised
+    bool retype = false;                  // the emptied confirmation takes the focus (not serialised)
+    SecretFields fields;
 };
 Json json(const RenameForm& f);
 Json json(const SaveChangesForm& f);
@@ -48,5 +67,43 @@ bool draw(ZuvaApp& app, PasswordForm& f);
 bool draw(ZuvaApp& app, EncryptForm& f);
 std::optional<Dialog> open_rename(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_encrypt(ZuvaApp& app, const OpenContext& c);
+
+// What OK does in each dialog; true when the dialog is done. On failure the form's message says
+// why and the user's input stays (but for what the dialog empties).
+//
+// Rename: a name that is the document's own once trimmed runs nothing; another runs file.rename
+// with the name as typed.
+bool apply_rename(ZuvaApp& app, RenameForm& f);
+// Password: an empty password runs nothing (false, no message); else file.open is repeated with
+// it. A wrong password empties the field and says so in the user's words.
+bool apply_password(ZuvaApp& app, PasswordForm& f);
+// Encrypt: entries that differ say so and empty the confirmation, which then takes the keyboard
+// focus for the entry to be typed again; equal ones run file.encrypt
+// with the text, or with null when both are empty (the password is removed).
+bool apply_encrypt(ZuvaApp& app, EncryptForm& f);
+
+// The first button of a row clicked in this frame, by its answer; none when none was.
+std::optional<std::string_view> first_clicked(std::initializer_list<std::pair<bool, std::string_view>> row);
+// The Save Changes answer of a frame: "cancel" on Escape, else the clicked button's, else "save"
+// on Enter while no button has the keyboard focus.
+std::optional<std::string_view> save_changes_choice(bool escape, std::optional<std::string_view> clicked, bool enter,
+                                                    bool button_focused);
+// The Discard Recovery answer of a frame: Cancel clicked, else Escape, else Discard clicked.
+std::optional<std::string_view> discard_choice(bool cancel_clicked, bool escape, bool discard_clicked);
+
+// Opens the unsaved-changes prompt for a command that would replace or close the document.
+void ask_save_changes(ZuvaApp& app, std::string_view command, const Json& args, std::string message = {});
+// The open unsaved-changes prompt, if that is the open dialog.
+const SaveChangesForm* save_changes_prompt(const ZuvaApp& app);
+// Takes the unsaved-changes prompt out of the dialog slot, which is left empty whatever it held.
+std::optional<SaveChangesForm> take_save_changes(ZuvaApp& app);
+
+// After a file.open of the user's: a document that asks for a password opens the Password
+// dialog for it (true: the answer is {"pending": "password"}).
+bool ask_password(ZuvaApp& app, const Json& args, const std::expected<Json, UiError>& result);
+
+// ui.recoveryDiscard: with an `id` and no `answer` asks about that recovery copy; with an
+// `answer` ("discard" or "cancel") answers the open question.
+std::expected<Json, UiError> recovery_discard(ZuvaApp& app, const Json& args);
 
 }  // namespace quirewell::interface::dialogs

@@ -126,8 +126,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
         }
         auto& then = std::get<after_save::ThenRun>(save->then);
         if (path && !r)
-            return std::unexpected(save_failed(
-                r.error().message(), SavePrompt{prompt_name(), then.command, then.args, "", then.generation}));
+            return std::unexpected(save_failed(r.error().message(), then.command, then.args.get(), then.generation));
         if (done && !safely_saved(done)) return Json{{"done", false}};
         if (done && session->document_generation == then.generation)
             return run_after_prompt(then.command, then.args.get());

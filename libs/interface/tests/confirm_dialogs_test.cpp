@@ -1,5 +1,5 @@
 // Encrypt with Password (file.encrypt without a password), the question before a recovery copy
-// is discarded (ui.recoveryDiscard), the notices of files that could not be opened or were opened
+// is discarded (ui.recoveryDiscard), both in the dialog slot, the notices of files that could not be opened or were opened
 // in part (ui.notice), the question before a save loses columns (ui.saveLoss) and the Support
 // button's web page (ui.discord), without a window.
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "engine/session/password.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
+#include "interface/dialogs/prompts.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/zip_builder.hpp"
@@ -36,32 +37,32 @@ struct Shell {
         auto r = app.run(id, args);
         return r ? "success: " + r->dump() : r.error().message();
     }
+    dialogs::EncryptForm* encrypt_form() { return app.dialog ? app.dialog->get<dialogs::EncryptForm>() : nullptr; }
+    dialogs::DiscardForm* discard_form() { return app.dialog ? app.dialog->get<dialogs::DiscardForm>() : nullptr; }
 };
 
-void type(std::array<char, confirm::EncryptForm::kBuffer>& field, std::string_view text) {
-    ASSERT_LT(text.size(), field.size());
-    std::memcpy(field.data(), text.data(), text.size());
-    field[text.size()] = '\0';
+void type(base::Secret& field, std::string_view text) {
+    ASSERT_LT(text.size(), field.capacity());
+    field.assign(text);
 }
 
 TEST(EncryptDialog, OpensWhenThePasswordIsMissing) {
     Shell s;
     EXPECT_EQ(*s.app.run("file.encrypt", Json::object()), (Json{{"pending", "encryptPassword"}}));
-    ASSERT_TRUE(s.app.encrypt_form);
+    ASSERT_TRUE(s.encrypt_form());
     EXPECT_TRUE(s.app.modal_open());
-    EXPECT_EQ(s.app.inspect()["dialog"],
-              (Json{{"name", "encryptPassword"}, {"dialog", "encryptPassword"}, {"form", {{"message", ""}}}}));
+    EXPECT_EQ(s.app.inspect()["dialog"], (Json{{"dialog", "encryptPassword"}, {"message", ""}}));
     EXPECT_FALSE(s.app.session->password) << "opening the dialog changes nothing";
     EXPECT_EQ(*s.app.run("ui.closeDialog", Json::object()), Json::object());
-    EXPECT_FALSE(s.app.encrypt_form);
+    EXPECT_FALSE(s.encrypt_form());
 
     // Any other argument runs the command: a null password removes the password.
     EXPECT_EQ(*s.app.run("file.encrypt", Json{{"password", "secret"}}), (Json{{"encrypted", true}}));
     EXPECT_EQ(*s.app.run("file.encrypt", Json{{"password", nullptr}}), (Json{{"encrypted", false}}));
-    EXPECT_FALSE(s.app.encrypt_form);
+    EXPECT_FALSE(s.encrypt_form());
     EXPECT_EQ(*s.app.run("file.encrypt", Json{{"other", 1}}), (Json{{"pending", "encryptPassword"}}));
     EXPECT_EQ(*s.app.run("ui.dialog", Json{{"name", "encryptPassword"}}), (Json{{"dialog", "encryptPassword"}}));
-    EXPECT_TRUE(s.app.encrypt_form);
+    EXPECT_TRUE(s.encrypt_form());
 }
 
 TEST(EncryptDialog, OkComparesTheEntriesAndSetsOrRemovesThePassword) {
@@ -85,11 +86,11 @@ TEST(EncryptDialog, OkComparesTheEntriesAndSetsOrRemovesThePassword) {
     for (const Case& c : cases) {
         Shell s;
         s.app.run("file.encrypt", Json::object());
-        ASSERT_TRUE(s.app.encrypt_form) << c.what;
-        confirm::EncryptForm& form = *s.app.encrypt_form;
+        ASSERT_TRUE(s.encrypt_form()) << c.what;
+        dialogs::EncryptForm& form = *s.encrypt_form();
         type(form.password, c.password);
         type(form.confirmation, c.confirmation);
-        EXPECT_EQ(confirm::confirm_encrypt(s.app, form), c.done) << c.what;
+        EXPECT_EQ(dialogs::apply_encrypt(s.app, form), c.done) << c.what;
         EXPECT_EQ(s.app.session->password ? std::optional<std::string>(s.app.session->password->view()) : std::nullopt,
                   c.session_password)
             << c.what;
@@ -97,9 +98,9 @@ TEST(EncryptDialog, OkComparesTheEntriesAndSetsOrRemovesThePassword) {
             EXPECT_EQ(s.app.status_message, std::optional<std::string>(c.message)) << c.what;
         } else {
             EXPECT_EQ(form.message, c.message) << c.what;
-            EXPECT_EQ(form.password.data(), c.password) << c.what << ": the password stays";
+            EXPECT_EQ(form.password.view(), c.password) << c.what << ": the password stays";
             if (c.password != c.confirmation) {
-                EXPECT_STREQ(form.confirmation.data(), "") << c.what;
+                EXPECT_EQ(form.confirmation.view(), "") << c.what;
             }
         }
     }
@@ -109,13 +110,13 @@ TEST(EncryptDialog, ThePasswordRemovesAnEarlierOneAndNeverReachesTheInspection) 
     Shell s;
     ASSERT_TRUE(s.app.run("file.encrypt", Json{{"password", "earlier"}}));
     s.app.run("file.encrypt", Json::object());
-    ASSERT_TRUE(s.app.encrypt_form);
-    type(s.app.encrypt_form->password, "typed secret");
-    type(s.app.encrypt_form->confirmation, "typed secret");
+    ASSERT_TRUE(s.encrypt_form());
+    type(s.encrypt_form()->password, "typed secret");
+    type(s.encrypt_form()->confirmation, "typed secret");
     EXPECT_EQ(s.app.inspect().dump().find("typed secret"), std::string::npos);
-    type(s.app.encrypt_form->password, "");
-    type(s.app.encrypt_form->confirmation, "");
-    EXPECT_TRUE(confirm::confirm_encrypt(s.app, *s.app.encrypt_form));
+    type(s.encrypt_form()->password, "");
+    type(s.encrypt_form()->confirmation, "");
+    EXPECT_TRUE(dialogs::apply_encrypt(s.app, *s.encrypt_form()));
     EXPECT_FALSE(s.app.session->password) << "empty entries remove the password";
 }
 
@@ -157,7 +158,7 @@ TEST(RecoveryDiscard, FailuresChangeNothing) {
         {Json{{"answer", "cancel"}, {"id", kId}}, "no recovery discard is pending"},
     };
     for (const Case& c : cases) EXPECT_EQ(s.run_error("ui.recoveryDiscard", c.args), c.error) << c.args.dump();
-    EXPECT_FALSE(s.app.discard_form);
+    EXPECT_FALSE(s.discard_form());
 }
 
 TEST(RecoveryDiscard, AsksThenDiscardsOrKeepsTheCopy) {
@@ -167,29 +168,28 @@ TEST(RecoveryDiscard, AsksThenDiscardsOrKeepsTheCopy) {
     EXPECT_EQ(s.run_error("ui.recoveryDiscard", Json{{"id", "ffff"}}), "no such recovery copy");
 
     EXPECT_EQ(*s.app.run("ui.recoveryDiscard", Json{{"id", kId}}), (Json{{"pending", "discardRecovery"}}));
-    ASSERT_TRUE(s.app.discard_form);
+    ASSERT_TRUE(s.discard_form());
     EXPECT_TRUE(s.app.modal_open());
-    EXPECT_EQ(s.app.inspect()["dialog"], (Json{{"name", "discardRecovery"},
-                                               {"dialog", "discardRecovery"},
-                                               {"form", {{"id", kId}, {"name", "Left behind.docx"}}}}));
+    EXPECT_EQ(s.app.inspect()["dialog"],
+              (Json{{"dialog", "discardRecovery"}, {"id", kId}, {"name", "Left behind.docx"}}));
     EXPECT_EQ(s.run_error("ui.recoveryDiscard", Json{{"answer", "Discard"}}), "`answer` must be discard or cancel");
-    EXPECT_TRUE(s.app.discard_form) << "a bad answer leaves the question open";
+    EXPECT_TRUE(s.discard_form()) << "a bad answer leaves the question open";
     EXPECT_EQ(*s.app.run("ui.recoveryDiscard", Json{{"answer", "cancel"}}), (Json{{"discarded", false}}));
-    EXPECT_FALSE(s.app.discard_form);
+    EXPECT_FALSE(s.discard_form());
     EXPECT_EQ(s.app.session->recovery->documents.size(), 1u) << "cancel keeps the copy";
 
     // Another dialog opened since: the answer is not taken for it.
     s.app.run("ui.recoveryDiscard", Json{{"id", kId}});
     s.app.run("file.encrypt", Json::object());
-    EXPECT_FALSE(s.app.discard_form) << "the new dialog replaced the question";
+    EXPECT_FALSE(s.discard_form()) << "the new dialog replaced the question";
     EXPECT_EQ(s.run_error("ui.recoveryDiscard", Json{{"answer", "discard"}}), "no recovery discard is pending");
-    EXPECT_TRUE(s.app.encrypt_form) << "and the other dialog stays open";
+    EXPECT_TRUE(s.encrypt_form()) << "and the other dialog stays open";
 
     s.app.run("ui.recoveryDiscard", Json{{"id", kId}});
     auto discarded = s.app.run("ui.recoveryDiscard", Json{{"answer", "discard"}});
     ASSERT_TRUE(discarded) << discarded.error().message();
     EXPECT_TRUE(discarded->contains("documents")) << "the reply is file.recover's: " << discarded->dump();
-    EXPECT_FALSE(s.app.discard_form);
+    EXPECT_FALSE(s.discard_form());
     for (int i = 0; i < 500 && s.app.session->recovery->busy; ++i) {
         s.app.session->recovery_tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -14,6 +14,7 @@
 #include "engine/print/print.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/dialogs/prompts.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "testing/files.hpp"
 
@@ -160,8 +161,8 @@ TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {
     EXPECT_TRUE(
         failed->error().message().starts_with("Couldn't save Document1, so it is still open and nothing was lost: "))
         << failed->error().message();
-    ASSERT_TRUE(s.app.save_prompt);
-    EXPECT_EQ(s.app.save_prompt->command, "file.close");
+    ASSERT_TRUE(dialogs::save_changes_prompt(s.app));
+    EXPECT_EQ(dialogs::save_changes_prompt(s.app)->then, "file.close");
 }
 
 // Save as PDF from the print page: the print settings travel with the request, and the

@@ -4,6 +4,7 @@
 
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/dialogs/prompts.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -20,16 +21,17 @@ struct Shell {
         auto r = app.run("ui.saveChanges", Json{{"answer", choice}});
         return r ? *r : Json(r.error().message());
     }
+    const dialogs::SaveChangesForm* prompt() const { return dialogs::save_changes_prompt(app); }
 };
 
 TEST(SavePrompt, CommandsThatWouldLoseChangesAskFirst) {
     Shell s;
     EXPECT_EQ(*s.app.run("file.close", Json::object()), (Json{{"pending", "saveChanges"}}));
-    ASSERT_TRUE(s.app.save_prompt);
-    EXPECT_EQ(s.app.inspect()["dialog"]["form"],
-              (Json{{"name", "Document1"}, {"then", "file.close"}, {"message", ""}}));
+    ASSERT_TRUE(s.prompt());
+    EXPECT_EQ(s.app.inspect()["dialog"],
+              (Json{{"dialog", "saveChanges"}, {"name", "Document1"}, {"then", "file.close"}, {"message", ""}}));
     EXPECT_EQ(s.answer("cancel"), (Json{{"done", false}}));
-    EXPECT_FALSE(s.app.save_prompt);
+    EXPECT_FALSE(s.prompt());
     EXPECT_TRUE(s.app.session->dirty) << "cancel runs nothing";
     EXPECT_EQ(s.answer("cancel"), "no Save Changes prompt is open");
 
@@ -38,8 +40,8 @@ TEST(SavePrompt, CommandsThatWouldLoseChangesAskFirst) {
     EXPECT_EQ(*s.app.run("file.open", Json{{"path", nullptr}}), (Json{{"pending", "saveChanges"}}));
     EXPECT_EQ(s.app.run("ui.saveChanges", Json{{"answer", "Save"}}).error(),
               "`answer` must be save, dontSave or cancel");
-    EXPECT_TRUE(s.app.save_prompt) << "a bad answer leaves the prompt open";
-    s.app.save_prompt.reset();
+    EXPECT_TRUE(s.prompt()) << "a bad answer leaves the prompt open";
+    s.app.dialog.reset();
 
     // Don't Save runs the waiting command.
     EXPECT_EQ(*s.app.run("file.new", Json::object()), (Json{{"pending", "saveChanges"}}));
@@ -60,8 +62,8 @@ TEST(SavePrompt, AFailedSaveKeepsTheDocumentAndAsksAgain) {
     EXPECT_TRUE(failed.get<std::string>().starts_with(
         "Couldn't save Document1.docx, so it is still open and nothing was lost: "))
         << failed;
-    ASSERT_TRUE(s.app.save_prompt);
-    EXPECT_EQ(s.app.save_prompt->message, failed.get<std::string>());
+    ASSERT_TRUE(s.prompt());
+    EXPECT_EQ(s.prompt()->message, failed.get<std::string>());
     EXPECT_TRUE(s.app.session->dirty);
     EXPECT_TRUE(s.app.document_open());
     EXPECT_EQ(s.answer("dontSave")["done"], true);
@@ -71,8 +73,8 @@ TEST(SavePrompt, AFailedSaveKeepsTheDocumentAndAsksAgain) {
 TEST(SavePrompt, ClosingTheWindowAsksThenQuits) {
     Shell s;
     EXPECT_FALSE(s.app.close_requested());
-    ASSERT_TRUE(s.app.save_prompt);
-    EXPECT_EQ(s.app.save_prompt->command, "file.close");
+    ASSERT_TRUE(s.prompt());
+    EXPECT_EQ(s.prompt()->then, "file.close");
     EXPECT_EQ(s.answer("cancel")["done"], false);
     EXPECT_FALSE(s.app.quit_requested);
     EXPECT_FALSE(s.app.close_requested());

@@ -1,0 +1,237 @@
+// The shell's questions in the real program, driven through the control channel under a
+// display: Rename Document, the unsaved-changes prompt, Encrypt with Password, the Password
+// dialog of a protected file and the question before a recovery copy is discarded. Typed
+// passwords reach neither the inspection nor the log file, which the program writes at its most
+// verbose here. QW_KEEP_SHOTS keeps the pictures.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "docjson/snapshot.hpp"
+#include "engine/recovery/store.hpp"
+#include "frame_waits.hpp"
+#include "program_driver.hpp"
+#include "testing/files.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+const std::vector<std::string> kVerbose = {"QUIREWELL_LOG=trace"};
+
+Json dialog(Program& p) { return p.call("ui.inspect")["result"]["dialog"]; }
+
+std::string log_text(Program& p) {
+    std::ifstream in(p.profile() / "logs" / "quirewell.log");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Neither the inspection nor the log file holds the text.
+void kept_secret(Program& p, const std::string& secret) {
+    EXPECT_EQ(p.call("ui.inspect")["result"].dump().find(secret), std::string::npos) << "in the inspection";
+    EXPECT_EQ(log_text(p).find(secret), std::string::npos) << "in the log file";
+}
+
+void type_text(Program& p, const std::string& text) {
+    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+    frames(p);
+}
+
+void key(Program& p, const std::string& name, bool ctrl = false) {
+    Json params = {{"key", name}};
+    if (ctrl) params["ctrl"] = true;
+    ASSERT_EQ(p.call("ui.key", params)["ok"], true);
+    frames(p);
+}
+
+// A file saved by a program of its own, with a password when one is given.
+void make_file(const fs::path& file, const std::string& text, const std::string& password = {}) {
+    Program maker;
+    ASSERT_TRUE(maker.started());
+    ASSERT_EQ(maker.call("document.setText", {{"text", text}})["ok"], true);
+    if (!password.empty()) {
+        ASSERT_EQ(maker.call("file.encrypt", {{"password", password}})["ok"], true);
+    }
+    ASSERT_EQ(maker.call("file.saveAs", {{"path", file.string()}})["ok"], true);
+}
+
+TEST(PromptDialogsProgram, RenameDocumentRenamesWhatIsTyped) {
+    REQUIRE_DISPLAY();
+    Shots shots("rename-dialog");
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "renameDocument"}})["result"], (Json{{"dialog", "renameDocument"}}));
+    frames(p);
+    EXPECT_EQ(dialog(p),
+              (Json{{"dialog", "renameDocument"}, {"focus", false}, {"message", ""}, {"name", "Document1"}}));
+    key(p, "A", true);  // the name field has the focus: select its text and type over it
+    type_text(p, "Quarterly plan");
+    EXPECT_EQ(dialog(p)["name"], "Quarterly plan");
+    EXPECT_TRUE(shots.take(p, "typed"));
+    key(p, "Return");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["title"], "Quarterly plan");
+
+    // A name the command refuses stays in the dialog with the reason.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "renameDocument"}})["ok"], true);
+    frames(p);
+    type_text(p, "/");
+    key(p, "Return");
+    const Json refused = dialog(p);
+    EXPECT_EQ(refused["name"], "Quarterly plan/");
+    EXPECT_NE(refused["message"].get<std::string>().find("valid document name"), std::string::npos) << refused;
+    EXPECT_TRUE(shots.take(p, "refused"));
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["title"], "Quarterly plan");
+}
+
+TEST(PromptDialogsProgram, TheUnsavedChangesPromptAnswersKeysAndScripts) {
+    REQUIRE_DISPLAY();
+    Shots shots("save-prompt");
+    TempFolder folder("qw_prompt_program_");
+    const fs::path file = folder.path() / "Minutes.docx";
+    ASSERT_NO_FATAL_FAILURE(make_file(file, "First draft"));
+    // A file opened, not saved, in this run: AutoSave leaves it to the prompt.
+    Program p({}, {file.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(until([&] { return p.call("document.text")["result"]["text"] == "First draft"; }));
+    ASSERT_EQ(p.call("document.setText", {{"text", "Second draft"}})["ok"], true);
+    auto ask = [&] {
+        ASSERT_EQ(::kill(p.pid(), SIGTERM), 0);  // the desktop asks the window to close
+        ASSERT_TRUE(until([&] {
+            const Json d = dialog(p);
+            return d.is_object() && d["dialog"] == "saveChanges";
+        })) << dialog(p);
+        frames(p);
+    };
+    ask();
+    EXPECT_EQ(dialog(p),
+              (Json{{"dialog", "saveChanges"}, {"message", ""}, {"name", "Minutes.docx"}, {"then", "file.close"}}));
+    EXPECT_TRUE(shots.take(p, "asked"));
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_TRUE(p.running()) << "Cancel keeps the window";
+
+    // A script answers a prompt the user's action opened.
+    ask();
+    EXPECT_EQ(p.call("ui.saveChanges", {{"answer", "cancel"}})["result"], (Json{{"done", false}}));
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(p.call("ui.saveChanges", {{"answer", "save"}})["error"], "no Save Changes prompt is open");
+
+    // Enter saves, then the window closes.
+    ask();
+    ASSERT_EQ(p.call("ui.key", {{"key", "Return"}})["ok"], true);
+    EXPECT_EQ(p.wait_exit(10s), std::optional<int>(0));
+    EXPECT_NE(file_bytes(file).size(), 0u);
+    Program again({}, {file.string()});
+    ASSERT_TRUE(again.started());
+    EXPECT_TRUE(until([&] { return again.call("document.text")["result"]["text"] == "Second draft"; }));
+}
+
+TEST(PromptDialogsProgram, EncryptWithPasswordTakesMatchingEntriesOnly) {
+    REQUIRE_DISPLAY();
+    Shots shots("encrypt-dialog");
+    Program p(kVerbose);
+    ASSERT_TRUE(p.started());
+    auto encrypted = [&] { return p.call("file.info")["result"]["encrypted"]; };
+    ASSERT_EQ(p.call("document.setText", {{"text", "Salaries"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "encryptPassword"}})["ok"], true);
+    frames(p);
+    type_text(p, "marigold5");
+    key(p, "Tab");
+    type_text(p, "marigold6");
+    EXPECT_TRUE(shots.take(p, "typed"));
+    key(p, "Return");
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "encryptPassword"}, {"message", "The passwords don't match."}}));
+    EXPECT_EQ(encrypted(), false);
+    EXPECT_TRUE(shots.take(p, "mismatch"));
+    // Only the confirmation was emptied, and it has the focus: typing it again is enough.
+    type_text(p, "marigold5");
+    key(p, "Return");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(encrypted(), true);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["status"],
+              "The document will be saved with a password. Save it to protect it.");
+    kept_secret(p, "marigold");
+}
+
+TEST(PromptDialogsProgram, AProtectedFileAsksForItsPassword) {
+    REQUIRE_DISPLAY();
+    Shots shots("password-dialog");
+    TempFolder folder("qw_protected_");
+    const fs::path file = folder.path() / "Budget.docx";
+    ASSERT_NO_FATAL_FAILURE(make_file(file, "Numbers", "saffron9"));
+    Program p(kVerbose, {file.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(until([&] { return dialog(p).is_object(); }));
+    frames(p);
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "password"}, {"message", ""}, {"name", "Budget.docx"}}));
+    EXPECT_TRUE(shots.take(p, "asked"));
+    // OK without a password does nothing.
+    key(p, "Return");
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "password"}, {"message", ""}, {"name", "Budget.docx"}}));
+    // A wrong password says so and leaves the field empty, with the focus in it.
+    type_text(p, "Saffron9");
+    key(p, "Return");
+    EXPECT_EQ(dialog(p)["message"],
+              "That password isn't right. Check it (passwords are case-sensitive) and try again.");
+    EXPECT_TRUE(shots.take(p, "wrong"));
+    kept_secret(p, "Saffron9");
+    type_text(p, "saffron9");
+    key(p, "Return");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(p.call("document.text")["result"]["text"], "Numbers");
+    EXPECT_EQ(p.call("file.info")["result"]["encrypted"], true);
+    kept_secret(p, "saffron9");
+    kept_secret(p, "affron");
+}
+
+// The question before a recovery copy another run left is discarded: Enter alone does nothing,
+// Escape keeps the copy, and the answer "discard" deletes it.
+TEST(PromptDialogsProgram, DiscardingARecoveryCopyAsksFirst) {
+    REQUIRE_DISPLAY();
+    Shots shots("discard-dialog");
+    Program p;
+    ASSERT_TRUE(p.started());
+    const std::string id = "00112233445566778899aabbccddeeff";
+    {
+        const fs::path root = p.profile() / "recovery";
+        fs::create_directories(root);
+        quirewell::engine::recovery::desktop::Store store(root);
+        quirewell::docjson::Snapshot snap;
+        snap.version = 1;
+        snap.info = {id, "Notes.docx", "2026-03-04T05:06:07Z"};
+        snap.document = quirewell::doc::Document::from_text("left by a crash");
+        ASSERT_TRUE(store.write_snapshot(snap));
+    }
+    auto listed = [&] {
+        const Json st = p.call("file.recover")["result"];
+        return st["busy"] == false ? st["documents"].size() : std::size_t(99);
+    };
+    ASSERT_TRUE(until([&] { return p.call("file.recover")["result"]["enabled"] == true; }));
+    ASSERT_EQ(p.call("file.recover", {{"refresh", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return listed() == 1; }));
+    ASSERT_EQ(p.call("ui.recoveryDiscard", {{"id", id}})["result"], (Json{{"pending", "discardRecovery"}}));
+    frames(p);
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "discardRecovery"}, {"id", id}, {"name", "Notes.docx"}}));
+    EXPECT_TRUE(shots.take(p, "asked"));
+    key(p, "Return");
+    EXPECT_EQ(dialog(p)["dialog"], "discardRecovery") << "no button has the focus";
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(listed(), 1u) << "Cancel keeps the copy";
+
+    ASSERT_EQ(p.call("ui.recoveryDiscard", {{"id", id}})["ok"], true);
+    frames(p);
+    ASSERT_EQ(p.call("ui.recoveryDiscard", {{"answer", "discard"}})["ok"], true);
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_TRUE(until([&] { return listed() == 0; }));
+}
+
+}  // namespace
