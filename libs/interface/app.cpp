@@ -145,7 +145,7 @@ double ZuvaApp::now_ms() {
 }
 
 bool ZuvaApp::modal_open() const {
-    return dialog || save_prompt || customize || colors_dialog || about_tab || recipient_filter || track_form || language_form ||
+    return dialog || save_prompt || customize || colors_dialog || recipient_filter || track_form || language_form ||
            recipient_list || encrypt_form || discard_form || file_browser || notice || loss_form;
 }
 
@@ -154,7 +154,6 @@ void ZuvaApp::close_dialogs() {
     dialog.reset();
     customize.reset();
     colors_dialog.reset();
-    about_tab.reset();
     save_prompt.reset();
     quit_after_prompt = false;
     recipient_filter.reset();
@@ -665,12 +664,6 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             return Json{{"dialog", "filterRecipients"}};
         }
         if (name && open_dialog_named(*this, *name)) return Json{{"dialog", *name}};
-        if (name == "about") {
-            const auto tab = text(args, "tab");
-            about_tab = tab == "contributors" ? 1 : tab == "models" ? 2 : 0;
-            if (host) host->request_repaint();
-            return Json{{"dialog", "about"}};
-        }
         // Every other kind by its name; a name that opens nothing closes the open dialog.
         const auto open = dialogs::open_named(*this, name.value_or(""), args);
         return Json{{"dialog", open ? Json(*open) : Json(nullptr)}};
@@ -1180,11 +1173,6 @@ Json ZuvaApp::inspect() const {
         out["dialog"] = {{"name", "trackChangesOptions"},
                          {"dialog", "trackOptions"},
                          {"form", Json::parse(track_form->to_json().dump())}};
-    if (about_tab) {
-        static constexpr const char* kTabs[] = {"about", "contributors", "models"};
-        out["dialog"] = {
-            {"name", "about"}, {"dialog", "about"}, {"form", {{"tab", kTabs[std::min<int>(*about_tab, 2)]}}}};
-    }
     if (dialog) out["dialog"] = dialog->to_json();
     if (colors_dialog) {
         const colors::ColorsDialog& d = *colors_dialog;

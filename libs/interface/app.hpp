@@ -201,7 +201,6 @@ public:
     std::unique_ptr<CustomizeDialog> customize;                   // Customize Ribbon or Customize Keyboard, when open
     std::optional<std::string> change_picture;                    // the media a pending Change Picture replaces
     std::unique_ptr<dialogs::RecipientFilter> recipient_filter;   // the Filter and Sort dialog while open
-    std::optional<uint8_t> about_tab;                             // the About dialog's tab while it is open
     std::unique_ptr<panes::Memory> pane_memory;                   // the side panes between frames
     std::unique_ptr<dialogs_lists::TrackForm> track_form;         // the Track Changes Options dialog while open
     std::unique_ptr<dialogs_layout::LanguageForm> language_form;  // the Language dialog while open

@@ -21,7 +21,6 @@
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
-#include "interface/dialogs/credits.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -520,7 +519,6 @@ void ZuvaApp::ui_frame() {
     file_browser_frame();
     colors::show(*this);
     read_aloud::show(*this);
-    credits::about_dialog(*this);
     dialogs::filter_dialog(*this);
     dialogs_lists::track_options(*this);
     dialogs_layout::language_dialog(*this);

@@ -9,8 +9,8 @@
 
 #include "doc/text/unicode.hpp"
 #include "interface/app.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/host.hpp"
 
 namespace quirewell::interface::credits {
 
@@ -283,47 +283,6 @@ void models_ui() {
         ImGui::EndTable();
     }
     ImGui::EndChild();
-}
-
-}  // namespace quirewell::interface::credits
-
-namespace quirewell::interface::credits {
-
-void about_dialog(ZuvaApp& app) {
-    const char* id = "##about";
-    if (!app.about_tab) return;
-    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
-    const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.45f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(640, 420), ImGuiCond_Always);
-    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize)) return;
-    const char* tabs[] = {"About", "Contributors", "Models"};
-    for (int i = 0; i < 3; ++i) {
-        if (i) ImGui::SameLine();
-        if (ImGui::Selectable(i18n::t(tabs[i]).c_str(), *app.about_tab == i, 0,
-                              ImGui::CalcTextSize(i18n::t(tabs[i]).c_str())))
-            app.about_tab = static_cast<uint8_t>(i);
-    }
-    ImGui::Separator();
-    const float footer = ImGui::GetFrameHeightWithSpacing() + 4;
-    if (ImGui::BeginChild("about_body", ImVec2(0, -footer))) {
-        if (*app.about_tab == 1)
-            contributors_ui(app);
-        else if (*app.about_tab == 2)
-            models_ui();
-        else
-            ImGui::TextUnformatted("Velmarrow Dore");
-    }
-    ImGui::EndChild();
-    const std::string close = i18n::t("Close");
-    ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(close.c_str()).x -
-                         ImGui::GetStyle().FramePadding.x * 2);
-    if (ImGui::Button(close.c_str()) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
-        app.about_tab.reset();
-        ImGui::CloseCurrentPopup();
-    }
-    ImGui::EndPopup();
 }
 
 }  // namespace quirewell::interface::credits
