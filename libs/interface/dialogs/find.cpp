@@ -414,8 +414,9 @@ GoToRequest goto_request(GoToWhat what, const std::string& target) {
 std::string find_next_message(const Json& result) {
     uint64_t index = 0;
     if (result.is_object())
-        if (const auto it = result.find("index"); it != result.end() && it->is_number_integer() && *it >= 0)
-            index = it->get<uint64_t>();
+        if (const auto it = result.find("index"); it != result.end())
+            if (it->is_number_unsigned() || (it->is_number_integer() && it->get<int64_t>() >= 0))
+                index = it->get<uint64_t>();
     const std::string shown =
         index == std::numeric_limits<uint64_t>::max() ? "18446744073709551616" : std::to_string(index + 1);
     return "Match " + shown + " of " + member_text(result, "count");

@@ -5,12 +5,12 @@
 
 #include <imgui.h>
 
-#include "engine/json_util.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/credits.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::string_view kVersion = "0.7.3";
 constexpr float kAboutWidth = 660;
-constexpr float kAboutHeight = 380;
+constexpr float kAboutHeight = 340;
 
 struct AboutLink {
     const char* label;
@@ -56,7 +56,7 @@ void about_page(ZuvaApp& app) {
     ImGui::Dummy(ImVec2(0, 6));
     for (const AboutLink& link : kAboutLinks) {
         const std::string label = i18n::t(link.label);
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+        ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().accent.packed());
         if (ImGui::Selectable(label.c_str(), false, 0, ImGui::CalcTextSize(label.c_str()))) {
             app.canvas.open_url = std::string(link.url);
             if (app.host) app.host->request_repaint();
@@ -99,7 +99,8 @@ uint8_t about_tab(std::string_view name, const Json& params) {
     const auto it = params.is_object() ? params.find("tab") : params.end();
     if (it == params.end()) return 0;
     if (it->is_string()) return *it == "contributors" ? 1 : *it == "models" ? 2 : 0;
-    if (it->is_number_unsigned() && *it <= 255) return it->get<uint8_t>();
+    if (it->is_number_integer() && it->get<int64_t>() >= 0 && it->get<int64_t>() <= 255)
+        return static_cast<uint8_t>(it->get<int64_t>());
     return 0;
 }
 
@@ -109,7 +110,10 @@ void set_build_id(std::string_view id) {
 std::optional<std::string> build_id() { return build_slot(); }
 
 Json json(const CountForm& f) { return Json{{"stats", f.stats}}; }
-Json json(const ZoomForm& f) { return Json{{"percent", engine::f32_value(f.percent)}}; }
+// The percentage widened exactly, as every 32-bit number of a form is.
+Json json(const ZoomForm& f) {
+    return Json{{"percent", std::isfinite(f.percent) ? Json(static_cast<double>(f.percent)) : Json(nullptr)}};
+}
 Json json(const WatermarkForm& f) { return Json{{"text", f.text}, {"diagonal", f.diagonal}}; }
 Json json(const AboutForm& f) { return Json{{"tab", f.tab}}; }
 
@@ -165,7 +169,7 @@ bool draw(ZuvaApp& app, ZoomForm& f) {
         return true;
     }
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
-    if (ok) (void)app.run("view.zoom", Json{{"value", engine::f32_value(f.percent)}});
+    if (ok) (void)app.run("view.zoom", Json{{"value", static_cast<double>(f.percent)}});
     return ok || cancel;
 }
 
