@@ -86,6 +86,41 @@ TEST(FindDialogsProgram, FindNextWithEnterThenReplaceAllFromCtrlH) {
     ASSERT_TRUE(shots.take(p, "options"));
 }
 
+TEST(FindDialogsProgram, SearchOptionsSpecialMenuHighlightAndPageStrip) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("find-dialogs-options");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "alpha beta alpha gamma alpha"}})["ok"], true);
+    p.call("ui.dialog", {{"name", "find"}});
+    frames(p);
+    type(p, "alpha");
+    click(p, 600, 436);  // Search Options
+    EXPECT_EQ(dialog(p)["extra"]["more"], true);
+    ASSERT_TRUE(shots.take(p, "options"));
+    click(p, 599, 528);  // Reading Highlight, on
+    EXPECT_EQ(dialog(p)["message"], "3 items highlighted");
+    click(p, 599, 528);  // and off
+    EXPECT_EQ(dialog(p)["message"], "");
+    click(p, 724, 502);  // Special
+    ASSERT_TRUE(shots.take(p, "special"));
+    click(p, 775, 514);  // Paragraph Mark
+    EXPECT_EQ(dialog(p)["query"], "alpha^p");
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p)["message"], "no matches");
+    click(p, 558, 368);  // Find, the page shown: the message stays
+    EXPECT_EQ(dialog(p)["message"], "no matches");
+    click(p, 601, 368);  // Replace: another page empties it
+    Json d = dialog(p);
+    EXPECT_EQ(d["tab"], "replace");
+    EXPECT_EQ(d["message"], "");
+    EXPECT_EQ(d["query"], "alpha^p");
+    click(p, 647, 368);  // Go To
+    EXPECT_EQ(dialog(p)["tab"], "goTo");
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+}
+
 TEST(FindDialogsProgram, GoToPageReadsThePageRule) {
     REQUIRE_DISPLAY();
     Program p;
@@ -119,6 +154,15 @@ TEST(FindDialogsProgram, GoToPageReadsThePageRule) {
     for (int i = 0; i < 3; ++i) key(p, "Backspace");
     type(p, "\u22122");
     key(p, "Enter");
+    EXPECT_EQ(page_of_caret(), 0);
+    // Bookmark: the switch empties the target; with no bookmark to pick, Enter does nothing.
+    click(p, 569, 439);
+    d = dialog(p);
+    EXPECT_EQ(d["goto_what"], "bookmark");
+    EXPECT_EQ(d["goto_target"], "");
+    ASSERT_TRUE(shots.take(p, "bookmark"));
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p)["message"], "");
     EXPECT_EQ(page_of_caret(), 0);
     key(p, "Escape");
     EXPECT_EQ(dialog(p), nullptr);

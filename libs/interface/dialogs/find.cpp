@@ -7,7 +7,6 @@
 #include <limits>
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "doc/model/document.hpp"
 #include "engine/json_util.hpp"
@@ -199,9 +198,10 @@ bool goto_body(ZuvaApp& app, FindForm& f) {
     if (f.goto_what == GoToWhat::page) {
         ImGui::TextUnformatted(i18n::t("Enter page number:").c_str());
         ImGui::SetNextItemWidth(220);
-        // The field keeps the keyboard while the page is shown; asked for again only when it
-        // lost it, so that the typed text is not selected anew in every frame.
-        if (ImGui::GetActiveID() != ImGui::GetID("##goto_target")) ImGui::SetKeyboardFocusHere();
+        // The field keeps the keyboard while the page is shown; asked for again only while no
+        // control is held, so that the typed text is not selected anew in every frame and a
+        // press on a button of the page is not taken away from it.
+        if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
         widgets::line_field("##goto_target", f.goto_target);
         dimmed(i18n::t("Type +2 or -1 to move from the page you are on."));
     } else {
