@@ -63,8 +63,14 @@ TEST(FindDialogsProgram, FindNextWithEnterThenReplaceAllFromCtrlH) {
     type(p, "omega");
     EXPECT_EQ(dialog(p)["replace"], "omega");
     ASSERT_TRUE(shots.take(p, "replace"));
-    click(p, 589, 503);  // Replace All
-    EXPECT_EQ(dialog(p)["message"], "All done. We made 3 replacements.");
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p)["message"], "Match 3 of 3");
+    // Replace changes the selected match and leaves the message as it was.
+    click(p, 664, 520);  // Replace, one line lower under the message
+    EXPECT_EQ(text_of(p), "alpha beta alpha gamma omega");
+    EXPECT_EQ(dialog(p)["message"], "Match 3 of 3");
+    click(p, 589, 520);  // Replace All
+    EXPECT_EQ(dialog(p)["message"], "All done. We made 2 replacements.");
     EXPECT_EQ(text_of(p), "omega beta omega gamma omega");
     // A search that finds nothing says so and keeps the dialog open with what was typed.
     key(p, "Enter");
