@@ -33,7 +33,6 @@
 
 #include "base/file_write.hpp"
 #include "base/log.hpp"
-#include "cli.hpp"
 #include "control_server.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
@@ -49,7 +48,6 @@
 #include "interface/host.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/window_geometry.hpp"
-#include "interface/dialogs/small_dialogs.hpp"
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
 #include "platform/file_dialogs.hpp"
@@ -551,8 +549,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     };
     auto app_owner = std::make_unique<interface::ZuvaApp>(std::move(session), std::move(hooks), &host);
     interface::ZuvaApp& app = *app_owner;
-    // A build made outside a repository records no identifier; About then says so.
-    if (app::build_id() != "00000000") interface::dialogs::set_build_id(app::build_id());
     if (stored) app.apply_prefs(*stored);
     app.native_scale = platform::desktop_scale();
     app.ui.window = geometry;

@@ -24,7 +24,9 @@ std::string document_text(Program& p) { return p.call("document.text")["result"]
 std::string shown_dialog(Program& p) {
     const Json ui = p.call("ui.inspect")["result"];
     if (ui["fileBrowser"].is_object()) return "fileBrowser";
-    return ui["dialog"].is_object() ? ui["dialog"]["name"].get<std::string>() : std::string();
+    // The framework's dialogs carry their tag under "dialog"; the others also their "name".
+    if (!ui["dialog"].is_object()) return std::string();
+    return ui["dialog"].value("name", ui["dialog"].value("dialog", std::string()));
 }
 
 struct DialogCase {
@@ -43,6 +45,7 @@ TEST(WindowInputProgram, ModalDialogsTakeEveryKeyClickAndWheelTurn) {
         {"the built-in Save As browser", "ui.fileBrowser", {{"purpose", "save"}}, "fileBrowser"},
         {"the colour dialog", "ui.dialog", {{"name", "colors"}}, "colors"},
         {"About", "ui.dialog", {{"name", "about"}}, "about"},
+        {"Find and Replace", "ui.dialog", {{"name", "replace"}}, "find"},
         {"Language", "ui.dialog", {{"name", "language"}}, "language"},
         {"Track Changes Options", "ui.dialog", {{"name", "trackChangesOptions"}}, "trackChangesOptions"},
         {"Encrypt with Password", "ui.dialog", {{"name", "encryptPassword"}}, "encryptPassword"},

@@ -1292,7 +1292,8 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     ImGui::SetCursorScreenPos(amin);
     ImGui::InvisibleButton("##pages", ImVec2(std::max(area.w, 1.0f), std::max(area.h, 1.0f)));
     ImGui::SetItemAllowOverlap();  // the balloons over the pages take their own clicks
-    const bool hovered = ImGui::IsItemHovered();
+    // An open dialog is modal: the pages beside it take no press, drag or hover.
+    const bool hovered = ImGui::IsItemHovered() && !app.dialog;
     c.viewport_rect = area;
 
     // The pages.
