@@ -21,6 +21,7 @@
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
+#include "interface/dialogs/credits.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/chrome/fonts.hpp"
