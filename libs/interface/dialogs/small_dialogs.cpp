@@ -155,7 +155,7 @@ bool draw(ZuvaApp& app, ZoomForm& f) {
             f.percent = static_cast<float>(preset);
     }
     ImGui::SetNextItemWidth(220);
-    ImGui::SliderFloat("##zoom_percent", &f.percent, 10, 500, "%.0f%%");
+    ImGui::SliderFloat("##zoom_percent", &f.percent, 10, 500, "%.0f%%", ImGuiSliderFlags_AlwaysClamp);
     if (!std::isfinite(f.percent)) f.percent = 100;
     static constexpr std::pair<const char*, const char*> kFits[] = {
         {"Page width", "pageWidth"}, {"Whole page", "onePage"}, {"Many pages", "multiplePages"}};
