@@ -204,6 +204,13 @@ TEST(FindDialogsProgram, CountZoomAndWatermark) {
     frames(p);
     EXPECT_EQ(dialog(p), (Json{{"dialog", "zoom"}, {"percent", 100.0}}));
     ASSERT_TRUE(shots.take(p, "zoom"));
+    // A number typed into the slider stays in its range.
+    p.call("ui.click", {{"x", 659}, {"y", 414}, {"ctrl", true}});
+    frames(p);
+    key(p, "A", {{"ctrl", true}});
+    type(p, "900");
+    click(p, 840, 437);  // beside the fit buttons, which ends the typing
+    EXPECT_EQ(dialog(p)["percent"], 500.0);
     click(p, 682, 390);  // 75%
     EXPECT_EQ(dialog(p)["percent"], 75.0);
     key(p, "Enter");
