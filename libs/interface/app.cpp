@@ -146,13 +146,12 @@ double ZuvaApp::now_ms() {
     return static_cast<double>(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
 }
 
-bool ZuvaApp::modal_open() const { return dialog || colors_dialog || about_tab || file_browser || notice || loss_form; }
+bool ZuvaApp::modal_open() const { return dialog || colors_dialog || file_browser || notice || loss_form; }
 
 void ZuvaApp::close_dialogs() {
     options_open = false;
     dialog.reset();
     colors_dialog.reset();
-    about_tab.reset();
     quit_after_prompt = false;
     notice.reset();
     loss_form.reset();
@@ -639,12 +638,6 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             if (host) host->request_repaint();
             return Json{{"dialog", "colors"}};
         }
-        if (name == "about") {
-            const auto tab = text(args, "tab");
-            about_tab = tab == "contributors" ? 1 : tab == "models" ? 2 : 0;
-            if (host) host->request_repaint();
-            return Json{{"dialog", "about"}};
-        }
         // Every other kind by its name; a name that opens nothing closes the open dialog.
         const auto open = dialogs::open_named(*this, name.value_or(""), args);
         return Json{{"dialog", open ? Json(*open) : Json(nullptr)}};
@@ -1119,11 +1112,6 @@ Json ZuvaApp::inspect() const {
     if (loss_form)
         out["dialog"] = {
             {"name", "saveLoss"}, {"dialog", "saveLoss"}, {"form", Json::parse(loss_form->to_json().dump())}};
-    if (about_tab) {
-        static constexpr const char* kTabs[] = {"about", "contributors", "models"};
-        out["dialog"] = {
-            {"name", "about"}, {"dialog", "about"}, {"form", {{"tab", kTabs[std::min<int>(*about_tab, 2)]}}}};
-    }
     if (dialog) out["dialog"] = dialog->to_json();
     if (colors_dialog) {
         const colors::ColorsDialog& d = *colors_dialog;

@@ -179,7 +179,6 @@ public:
     std::map<uint32_t, std::string> color_field_results;
     bool canvas_focus_request = false;
     std::optional<std::string> change_picture;        // the media a pending Change Picture replaces
-    std::optional<uint8_t> about_tab;                 // the About dialog's tab while it is open
     std::unique_ptr<panes::Memory> pane_memory;       // the side panes between frames
     std::unique_ptr<confirm::NoticeForm> notice;      // a message about a file until it is dismissed
     std::unique_ptr<confirm::LossForm> loss_form;     // the question before a save that loses columns

@@ -469,7 +469,6 @@ void ZuvaApp::ui_frame() {
     file_browser_frame();
     colors::show(*this);
     read_aloud::show(*this);
-    credits::about_dialog(*this);
     confirm::show(*this);
     // A web page a command asked for (the Support button) opens once, in the system browser.
     if (auto url = std::exchange(canvas.open_url, std::nullopt); url && host) host->open_url(*url);

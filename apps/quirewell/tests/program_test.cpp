@@ -516,9 +516,7 @@ TEST(Program, AboutDialogShowsTheCredits) {
     auto drawn = [&] { ASSERT_EQ(p.call("ui.screenshot")["ok"], true); };
     EXPECT_EQ(p.call("ui.dialog", {{"name", "about"}, {"tab", "contributors"}})["result"], (Json{{"dialog", "about"}}));
     drawn();
-    Json dialog = p.call("ui.inspect")["result"]["dialog"];
-    EXPECT_EQ(dialog["dialog"], "about");
-    EXPECT_EQ(dialog["form"]["tab"], "contributors");
+    EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"], (Json{{"dialog", "about"}, {"tab", 1}}));
     p.call("ui.key", {{"key", "Escape"}});
     drawn();
     drawn();

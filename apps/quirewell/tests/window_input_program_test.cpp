@@ -48,6 +48,7 @@ TEST(WindowInputProgram, ModalDialogsTakeEveryKeyClickAndWheelTurn) {
         {"the built-in Save As browser", "ui.fileBrowser", {{"purpose", "save"}}, "fileBrowser"},
         {"the colour dialog", "ui.dialog", {{"name", "colors"}}, "colors"},
         {"About", "ui.dialog", {{"name", "about"}}, "about"},
+        {"Find and Replace", "ui.dialog", {{"name", "replace"}}, "find"},
         {"Language", "ui.dialog", {{"name", "language"}}, "language"},
         {"Track Changes Options", "ui.dialog", {{"name", "trackChangesOptions"}}, "trackOptions"},
         {"Encrypt with Password", "ui.dialog", {{"name", "encryptPassword"}}, "encryptPassword"},

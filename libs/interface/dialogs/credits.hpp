@@ -75,8 +75,5 @@ std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commit
 // The tabs' bodies, drawn inside the About dialog (names link to the contributors' profiles).
 void contributors_ui(ZuvaApp& app);
 void models_ui();
-// The About dialog: the program's name, then the Contributors and Models tabs; closes with Close
-// or Escape.
-void about_dialog(ZuvaApp& app);
 
 }  // namespace quirewell::interface::credits

@@ -1,12 +1,462 @@
-// Stand-ins until the dialogs are drawn: each opens with its defaults and names itself.
+// The Find and Replace dialog: the page strip, the Find and Replace pages with their options and
+// the Special menu, the command row with the messages its commands leave, and the Go To page.
 #include "interface/dialogs/find.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include <imgui.h>
+
+#include "doc/model/document.hpp"
+#include "engine/json_util.hpp"
+#include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
-Json json(const FindForm&) { return Json::object(); }
-bool draw(ZuvaApp&, FindForm&) { return later_body("FindForm"); }
-std::optional<Dialog> open_find(ZuvaApp&, const OpenContext&) { return Dialog(FindForm{}); }
+namespace {
+
+constexpr const char* kTabNames[] = {"find", "replace", "goTo"};
+
+bool flag(const Json& q, const char* name) {
+    const auto it = q.find(name);
+    return it != q.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::string text_of(const Json& q, const char* name) {
+    const auto it = q.find(name);
+    return it != q.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The member written as JSON text; "null" when the result has no such member.
+std::string member_text(const Json& result, const char* name) {
+    if (!result.is_object()) return "null";
+    const auto it = result.find(name);
+    return it == result.end() ? std::string("null") : it->dump();
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string trimmed(std::string_view s) {
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+bool all_digits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A signed decimal number: an optional "-" and at least one digit, nothing else.
+std::optional<int64_t> signed_number(std::string_view s) {
+    const std::string_view digits = !s.empty() && s.front() == '-' ? s.substr(1) : s;
+    if (!all_digits(digits)) return std::nullopt;
+    int64_t n = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return n;
+}
+
+constexpr SpecialEntry kFindPlain[] = {
+    {"Paragraph Mark", "^p"},
+    {"Tab Character", "^t"},
+    {"Any Character", "^?"},
+    {"Any Digit", "^#"},
+    {"Any Letter", "^$"},
+    {"Caret Character", "^^"},
+    {"Section Character", "^%"},
+    {"Paragraph Character", "^v"},
+    {"Column Break", "^n"},
+    {"Em Dash", "^+"},
+    {"En Dash", "^="},
+    {"Graphic", "^g"},
+    {"Manual Line Break", "^l"},
+    {"Manual Page Break", "^m"},
+    {"Nonbreaking Hyphen", "^~"},
+    {"Nonbreaking Space", "^s"},
+    {"Optional Hyphen", "^-"},
+    {"Section Break", "^b"},
+    {"White Space", "^w"},
+};
+constexpr SpecialEntry kFindWildcards[] = {
+    {"Any Character", "?"},
+    {"Character in Range", "[-]"},
+    {"Beginning of Dore", "<"},
+    {"End of Dore", ">"},
+    {"Expression", "()"},
+    {"Not", "[!]"},
+    {"Num Occurrences", "{,}"},
+    {"Previous 1 or More", "@"},
+    {"0 or More Characters", "*"},
+    {"Paragraph Mark", "^13"},
+    {"Tab Character", "^t"},
+    {"Caret Character", "^^"},
+    {"Section Character", "^%"},
+    {"Paragraph Character", "^v"},
+    {"Column Break", "^n"},
+    {"Em Dash", "^+"},
+    {"En Dash", "^="},
+    {"Graphic", "^g"},
+    {"Manual Line Break", "^l"},
+    {"Manual Page Break", "^m"},
+    {"Nonbreaking Hyphen", "^~"},
+    {"Nonbreaking Space", "^s"},
+    {"Optional Hyphen", "^-"},
+};
+// With wildcards the replacement list begins with the found expression.
+constexpr SpecialEntry kReplaceWith[] = {
+    {"Find What Expression", "\\1"},
+    {"Paragraph Mark", "^p"},
+    {"Tab Character", "^t"},
+    {"Caret Character", "^^"},
+    {"Section Character", "^%"},
+    {"Paragraph Character", "^v"},
+    {"Clipboard Contents", "^c"},
+    {"Column Break", "^n"},
+    {"Em Dash", "^+"},
+    {"En Dash", "^="},
+    {"Find What Text", "^&"},
+    {"Manual Line Break", "^l"},
+    {"Manual Page Break", "^m"},
+    {"Nonbreaking Hyphen", "^~"},
+    {"Nonbreaking Space", "^s"},
+    {"Optional Hyphen", "^-"},
+};
+
+// The width of the label column: the widest of the labels, so that both pages line up.
+float label_column(std::initializer_list<const char*> labels) {
+    float w = 0;
+    for (const char* l : labels) w = std::max(w, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
+    return w + 10;
+}
+
+void label(const char* english, float column) {
+    const float x = ImGui::GetCursorPosX();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t(english).c_str());
+    ImGui::SameLine(x + column);
+}
+
+// A page or choice button of a strip: selectable, as wide as its label.
+bool strip_button(const std::string& shown, const char* id, bool selected) {
+    const std::string label = shown + "##" + id;
+    return ImGui::Selectable(label.c_str(), selected, 0, ImGui::CalcTextSize(shown.c_str()));
+}
+
+void dimmed(const std::string& text) {
+    if (text.empty()) return;
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(ImGui::GetContentRegionAvail().x, 340.0f));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+}
+
+void check(const char* english, bool& value, bool disabled) {
+    if (disabled) ImGui::BeginDisabled();
+    ImGui::Checkbox(i18n::t(english).c_str(), &value);
+    if (disabled) ImGui::EndDisabled();
+}
+
+// The Special menu button; a pick is appended to the field the menu writes into.
+void special_menu(FindForm& f) {
+    const std::string label = i18n::t("Special") + " \u25BE";
+    if (plain_button(label)) ImGui::OpenPopup("find_special");
+    if (!ImGui::BeginPopup("find_special")) return;
+    for (const SpecialEntry& e : special_entries(f.extra)) {
+        const std::string item = i18n::t(e.name) + "   " + std::string(e.code);
+        if (ImGui::Selectable(item.c_str())) {
+            (f.extra.toReplace ? f.replace : f.query) += e.code;
+            ImGui::CloseCurrentPopup();
+        }
+    }
+    ImGui::EndPopup();
+}
+
+// The Go To page below the strip; true when the dialog must close.
+bool goto_body(ZuvaApp& app, FindForm& f) {
+    std::vector<std::string> marks;
+    if (f.goto_what == GoToWhat::bookmark) marks = goto_bookmarks(app.session->doc);
+    const float top = ImGui::GetCursorPosY();
+    ImGui::BeginGroup();
+    ImGui::TextUnformatted(i18n::t("Go to what:").c_str());
+    const std::pair<const char*, GoToWhat> kinds[] = {{"Page", GoToWhat::page}, {"Bookmark", GoToWhat::bookmark}};
+    for (const auto& [english, what] : kinds) {
+        if (strip_button(i18n::t(english), english, f.goto_what == what) && f.goto_what != what) {
+            f.goto_what = what;
+            f.goto_target.clear();
+            f.message.clear();
+        }
+    }
+    ImGui::EndGroup();
+    ImGui::SameLine(0, 16);
+    ImGui::SetCursorPosY(top);
+    ImGui::BeginGroup();
+    if (f.goto_what == GoToWhat::page) {
+        ImGui::TextUnformatted(i18n::t("Enter page number:").c_str());
+        ImGui::SetNextItemWidth(220);
+        // The field keeps the keyboard while the page is shown; asked for again only while no
+        // control is held, so that the typed text is not selected anew in every frame and a
+        // press on a button of the page is not taken away from it.
+        if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+        widgets::line_field("##goto_target", f.goto_target);
+        dimmed(i18n::t("Type +2 or -1 to move from the page you are on."));
+    } else {
+        ImGui::TextUnformatted(i18n::t("Enter bookmark name:").c_str());
+        ImGui::SetNextItemWidth(220);
+        if (ImGui::BeginCombo("##goto_bookmark", f.goto_target.c_str())) {
+            for (std::size_t i = 0; i < marks.size(); ++i) {
+                ImGui::PushID(static_cast<int>(i));
+                if (ImGui::Selectable(marks[i].empty() ? " " : marks[i].c_str(), marks[i] == f.goto_target))
+                    f.goto_target = marks[i];
+                ImGui::PopID();
+            }
+            ImGui::EndCombo();
+        }
+        if (marks.empty()) dimmed(i18n::t("This document has no bookmarks."));
+    }
+    ImGui::EndGroup();
+    dimmed(f.message);
+    const bool enter = enter_pressed();
+    ImGui::Dummy(ImVec2(0, 8));
+    std::optional<Json> pending;
+    bool go = enter;
+    if (f.goto_what == GoToWhat::page && trimmed(f.goto_target).empty()) {
+        if (plain_button(i18n::t("Previous"))) {
+            pending = Json{{"pageBy", -1}};
+            go = false;
+        }
+        ImGui::SameLine();
+        go |= plain_button(i18n::t("Next"));
+    } else {
+        go |= plain_button(i18n::t("Go To"));
+    }
+    ImGui::SameLine();
+    const bool close = plain_button(i18n::t("Close")) || escape_pressed();
+    if (go && !pending) {
+        GoToRequest r = goto_request(f.goto_what, f.goto_target);
+        if (r.hint) f.message = i18n::t("Type a page number, or +2 / -1.");
+        pending = std::move(r.args);
+    }
+    if (pending && !close) {
+        const auto r = app.run("edit.goto", *pending);
+        if (r)
+            f.message.clear();
+        else
+            f.message = r.error().message();
+    }
+    return close;
+}
+
+// The Find and Replace pages below the strip; true when the dialog must close.
+bool find_body(ZuvaApp& app, FindForm& f) {
+    const bool replacing = f.tab == FindTab::replace;
+    const float column = label_column({"Find what:", "Replace with:"});
+    label("Find what:", column);
+    ImGui::SetNextItemWidth(240);
+    widgets::line_field("##find_what", f.query);
+    if (ImGui::IsItemActivated()) f.extra.toReplace = false;
+    if (f.focus) {
+        f.focus = false;
+        ImGui::SetKeyboardFocusHere(-1);
+    }
+    if (replacing) {
+        label("Replace with:", column);
+        ImGui::SetNextItemWidth(228);
+        widgets::line_field("##replace_with", f.replace);
+        if (ImGui::IsItemActivated()) f.extra.toReplace = true;
+    } else {
+        f.extra.toReplace = false;
+    }
+    check("Match case", f.match_case, f.extra.wildcards);
+    ImGui::SameLine();
+    check("Whole words", f.whole_zuva, f.extra.wildcards);
+    ImGui::SameLine();
+    check("Use wildcards", f.extra.wildcards, false);
+    const std::string toggle = std::string(f.extra.more ? "\u25BE" : "\u25B8") + " " + i18n::t("Search Options");
+    if (strip_button(toggle, "search_options", f.extra.more)) f.extra.more = !f.extra.more;
+    if (f.extra.more) {
+        check("Match prefix", f.extra.prefix, f.extra.wildcards);
+        ImGui::SameLine();
+        check("Match suffix", f.extra.suffix, f.extra.wildcards);
+        check("Ignore punctuation characters", f.extra.ignorePunct, f.extra.wildcards);
+        ImGui::SameLine();
+        check("Ignore white-space characters", f.extra.ignoreSpace, f.extra.wildcards);
+        check("Regular expressions", f.regex, false);
+        ImGui::SameLine();
+        special_menu(f);
+    }
+    const Json args = search_args(f);
+    const bool highlighting = app.session->find.highlight_all;
+    ImGui::Dummy(ImVec2(0, 2));
+    if (strip_button(i18n::t("Reading Highlight"), "reading_highlight", highlighting)) {
+        Json with = args;
+        with["highlight"] = !highlighting;
+        const auto r = app.run("edit.advancedFind", with);
+        f.message = !r ? r.error().message() : highlighting ? std::string() : highlight_message(*r);
+    }
+    dimmed(f.message);
+    ImGui::Dummy(ImVec2(0, 8));
+    if (replacing) {
+        if (plain_button(i18n::t("Replace All"))) {
+            const auto r = app.run("edit.replaceAll", args);
+            f.message = r ? replace_all_message(*r) : r.error().message();
+        }
+        ImGui::SameLine();
+        if (plain_button(i18n::t("Replace"))) (void)app.run("edit.replace", args);
+        ImGui::SameLine();
+    }
+    const bool next = plain_button(i18n::t("Find Next"));
+    ImGui::SameLine();
+    const bool close = plain_button(i18n::t("Close")) || escape_pressed();
+    if ((next || enter_pressed()) && !close) {
+        const auto r = app.run("edit.findNext", args);
+        f.message = r ? find_next_message(*r) : r.error().message();
+    }
+    return close;
+}
+
+}  // namespace
+
+Json json(const FindForm& f) {
+    return Json{{"query", f.query},
+                {"replace", f.replace},
+                {"match_case", f.match_case},
+                {"whole_zuva", f.whole_zuva},
+                {"regex", f.regex},
+                {"extra",
+                 {{"wildcards", f.extra.wildcards},
+                  {"prefix", f.extra.prefix},
+                  {"suffix", f.extra.suffix},
+                  {"ignorePunct", f.extra.ignorePunct},
+                  {"ignoreSpace", f.extra.ignoreSpace},
+                  {"more", f.extra.more},
+                  {"toReplace", f.extra.toReplace}}},
+                {"tab", kTabNames[static_cast<int>(f.tab)]},
+                {"goto_what", f.goto_what == GoToWhat::page ? "page" : "bookmark"},
+                {"goto_target", f.goto_target},
+                {"message", f.message},
+                {"focus", f.focus}};
+}
+
+FindForm find_form(const engine::Session& session, FindTab tab) {
+    const Json& q = session.find.query.get();
+    const Json remembered = q.is_object() ? q : Json::object();
+    FindForm f;
+    std::string selected = session.selection.is_caret() ? std::string() : session.selected_text();
+    f.query = selected.empty() ? text_of(remembered, "text") : std::move(selected);
+    f.replace = text_of(remembered, "with");
+    f.match_case = flag(remembered, "matchCase");
+    f.whole_zuva = flag(remembered, "wholeZuva");
+    f.regex = flag(remembered, "regex");
+    f.extra.wildcards = flag(remembered, "wildcards");
+    f.extra.prefix = flag(remembered, "matchPrefix");
+    f.extra.suffix = flag(remembered, "matchSuffix");
+    f.extra.ignorePunct = flag(remembered, "ignorePunct");
+    f.extra.ignoreSpace = flag(remembered, "ignoreSpace");
+    f.extra.more = f.extra.wildcards || f.extra.prefix || f.extra.suffix || f.extra.ignorePunct || f.extra.ignoreSpace;
+    f.tab = tab;
+    return f;
+}
+
+std::optional<Dialog> open_find(ZuvaApp& app, const OpenContext& c) {
+    const FindTab tab = c.name == "replace" ? FindTab::replace : c.name == "goto" ? FindTab::goTo : FindTab::find;
+    return Dialog(find_form(*app.session, tab));
+}
+
+Json search_args(const FindForm& f) {
+    return Json{{"text", f.query},
+                {"with", f.replace},
+                {"matchCase", f.match_case},
+                {"wholeZuva", f.whole_zuva},
+                {"regex", f.regex},
+                {"wildcards", f.extra.wildcards},
+                {"matchPrefix", f.extra.prefix},
+                {"matchSuffix", f.extra.suffix},
+                {"ignorePunct", f.extra.ignorePunct},
+                {"ignoreSpace", f.extra.ignoreSpace}};
+}
+
+std::optional<Json> page_target(std::string_view typed) {
+    std::string t = trimmed(typed);
+    for (std::size_t at; (at = t.find("\u2212")) != std::string::npos;) t.replace(at, 3, "-");
+    if (t.empty()) return Json{{"pageBy", 1}};
+    if (t.front() == '-') {
+        const auto n = signed_number(t);
+        return n ? std::optional<Json>(Json{{"pageBy", *n}}) : std::nullopt;
+    }
+    if (t.front() == '+') {
+        std::string_view rest = std::string_view(t).substr(1);
+        if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+        const auto n = signed_number(rest);
+        return n && *n >= 0 ? std::optional<Json>(Json{{"pageBy", *n}}) : std::nullopt;
+    }
+    if (!all_digits(t)) return std::nullopt;
+    uint64_t n = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (ec != std::errc() || end != t.data() + t.size() || n == 0) return std::nullopt;
+    return Json{{"page", n}};
+}
+
+GoToRequest goto_request(GoToWhat what, const std::string& target) {
+    if (what == GoToWhat::bookmark) {
+        if (target.empty()) return {};
+        return {Json{{"bookmark", target}}, false};
+    }
+    auto args = page_target(target);
+    const bool hint = !args;
+    return {std::move(args), hint};
+}
+
+std::string find_next_message(const Json& result) {
+    uint64_t index = 0;
+    if (result.is_object())
+        if (const auto it = result.find("index"); it != result.end())
+            if (it->is_number_unsigned() || (it->is_number_integer() && it->get<int64_t>() >= 0))
+                index = it->get<uint64_t>();
+    const std::string shown =
+        index == std::numeric_limits<uint64_t>::max() ? "18446744073709551616" : std::to_string(index + 1);
+    return "Match " + shown + " of " + member_text(result, "count");
+}
+
+std::string replace_all_message(const Json& result) {
+    return "All done. We made " + member_text(result, "replaced") + " replacements.";
+}
+
+std::string highlight_message(const Json& result) {
+    return i18n::fmt(i18n::t("{count} items highlighted"), {{"count", member_text(result, "count")}});
+}
+
+std::span<const SpecialEntry> special_entries(const FindExtra& extra) {
+    using List = std::span<const SpecialEntry>;
+    if (extra.toReplace) return extra.wildcards ? List(kReplaceWith) : List(kReplaceWith).subspan(1);
+    return extra.wildcards ? List(kFindWildcards) : List(kFindPlain);
+}
+
+std::vector<std::string> goto_bookmarks(const doc::Document& document) {
+    std::vector<std::string> out;
+    for (const auto& [name, pos] : document.bookmarks(document.body))
+        if (!name.starts_with('_')) out.push_back(name);
+    return out;
+}
+
+bool draw(ZuvaApp& app, FindForm& f) {
+    static constexpr std::pair<const char*, FindTab> kTabs[] = {
+        {"Find", FindTab::find}, {"Replace", FindTab::replace}, {"Go To", FindTab::goTo}};
+    bool first = true;
+    for (const auto& [english, tab] : kTabs) {
+        if (!first) ImGui::SameLine();
+        first = false;
+        if (strip_button(i18n::t(english), kTabNames[static_cast<int>(tab)], f.tab == tab) && f.tab != tab) {
+            f.tab = tab;
+            f.message.clear();
+        }
+    }
+    ImGui::Separator();
+    return f.tab == FindTab::goTo ? goto_body(app, f) : find_body(app, f);
+}
 
 }  // namespace quirewell::interface::dialogs

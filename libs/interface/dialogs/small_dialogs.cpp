@@ -1,21 +1,212 @@
-// Stand-ins until the dialogs are drawn: each opens with its defaults and names itself.
+// Word count, Zoom, Custom Watermark and About: small dialogs that each show or set one thing.
 #include "interface/dialogs/small_dialogs.hpp"
 
+#include <cmath>
+
+#include <imgui.h>
+
+#include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/dialogs/credits.hpp"
+#include "interface/host.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
-Json json(const CountForm&) { return Json::object(); }
-Json json(const ZoomForm&) { return Json::object(); }
-Json json(const WatermarkForm&) { return Json::object(); }
-Json json(const AboutForm&) { return Json::object(); }
-bool draw(ZuvaApp&, CountForm&) { return later_body("CountForm"); }
-bool draw(ZuvaApp&, ZoomForm&) { return later_body("ZoomForm"); }
-bool draw(ZuvaApp&, WatermarkForm&) { return later_body("WatermarkForm"); }
-bool draw(ZuvaApp&, AboutForm&) { return later_body("AboutForm"); }
-std::optional<Dialog> open_count(ZuvaApp&, const OpenContext&) { return Dialog(CountForm{}); }
-std::optional<Dialog> open_zoom(ZuvaApp&, const OpenContext&) { return Dialog(ZoomForm{}); }
+namespace {
+
+constexpr std::string_view kVersion = "0.7.3";
+constexpr float kAboutWidth = 660;
+constexpr float kAboutHeight = 340;
+
+struct AboutLink {
+    const char* label;
+    const char* url;
+};
+constexpr AboutLink kAboutLinks[] = {
+    {"Velmarrow Dore on the web", "https://github.com/velmarrow/quirewell"},
+    {"Report a problem or ask for help", "https://github.com/velmarrow/quirewell/issues"},
+    {"Source code", "https://github.com/velmarrow/quirewell.git"},
+};
+
+std::optional<std::string>& build_slot() {
+    static std::optional<std::string> id;
+    return id;
+}
+
+bool radio(const std::string& label, bool chosen) { return ImGui::RadioButton(label.c_str(), chosen); }
+
+void about_page(ZuvaApp& app) {
+    fonts::push(fonts::Family::semibold, 22);
+    ImGui::TextUnformatted(i18n::t("Velmarrow Dore").c_str());
+    fonts::pop();
+    const auto build = build_id();
+    ImGui::TextUnformatted(i18n::fmt(i18n::t("Version {version} ({build})"),
+                                     {{"version", kVersion}, {"build", build ? *build : i18n::t("development build")}})
+                               .c_str());
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kAboutWidth - 16);
+    ImGui::TextWrapped("%s", i18n::t("Velmarrow Dore is a word processor for writing, laying out and reviewing "
+                                     "documents, with pages drawn as they print.")
+                                 .c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0, 6));
+    for (const AboutLink& link : kAboutLinks) {
+        const std::string label = i18n::t(link.label);
+        ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().accent.packed());
+        if (ImGui::Selectable(label.c_str(), false, 0, ImGui::CalcTextSize(label.c_str()))) {
+            app.canvas.open_url = std::string(link.url);
+            if (app.host) app.host->request_repaint();
+        }
+        ImGui::PopStyleColor();
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", link.url);
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+    fonts::push(fonts::Family::proportional, 11);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kAboutWidth - 16);
+    ImGui::TextWrapped("%s", i18n::t("Copyright \u00A9 the Velmarrow Dore contributors. This program comes with "
+                                     "no warranty; you may use, share and change it under the terms of its licence.")
+                                 .c_str());
+    ImGui::PopTextWrapPos();
+    fonts::pop();
+}
+
+}  // namespace
+
+std::string count_value(const Json& stats, std::string_view member) {
+    if (!stats.is_object()) return {};
+    const auto it = stats.find(member);
+    return it == stats.end() ? std::string() : it->dump();
+}
+
+bool counts_text_boxes(const Json& stats) {
+    if (!stats.is_object()) return true;
+    const auto it = stats.find("includeTextBoxes");
+    return it == stats.end() || !it->is_boolean() || it->get<bool>();
+}
+
+float zoom_percent(float factor) {
+    const double v = std::round(static_cast<double>(factor) * 100.0);
+    return std::isfinite(v) ? static_cast<float>(v) : 100.0f;
+}
+
+uint8_t about_tab(std::string_view name, const Json& params) {
+    if (name == "contributors") return 1;
+    if (name == "models") return 2;
+    const auto it = params.is_object() ? params.find("tab") : params.end();
+    if (it == params.end()) return 0;
+    if (it->is_string()) return *it == "contributors" ? 1 : *it == "models" ? 2 : 0;
+    if (it->is_number_integer() && it->get<int64_t>() >= 0 && it->get<int64_t>() <= 255)
+        return static_cast<uint8_t>(it->get<int64_t>());
+    return 0;
+}
+
+void set_build_id(std::string_view id) {
+    build_slot() = id.empty() ? std::nullopt : std::optional<std::string>(std::string(id));
+}
+std::optional<std::string> build_id() { return build_slot(); }
+
+Json json(const CountForm& f) { return Json{{"stats", f.stats}}; }
+// The percentage widened exactly, as every 32-bit number of a form is.
+Json json(const ZoomForm& f) {
+    return Json{{"percent", std::isfinite(f.percent) ? Json(static_cast<double>(f.percent)) : Json(nullptr)}};
+}
+Json json(const WatermarkForm& f) { return Json{{"text", f.text}, {"diagonal", f.diagonal}}; }
+Json json(const AboutForm& f) { return Json{{"tab", f.tab}}; }
+
+std::optional<Dialog> open_count(ZuvaApp& app, const OpenContext&) {
+    auto r = app.session->run("review.zuvaCount", Json::object());
+    return Dialog(CountForm{r ? std::move(*r) : Json()});
+}
+std::optional<Dialog> open_zoom(ZuvaApp& app, const OpenContext&) {
+    return Dialog(ZoomForm{zoom_percent(app.session->view.zoom)});
+}
 std::optional<Dialog> open_watermark(ZuvaApp&, const OpenContext&) { return Dialog(WatermarkForm{}); }
-std::optional<Dialog> open_about(ZuvaApp&, const OpenContext&) { return Dialog(AboutForm{}); }
+std::optional<Dialog> open_about(ZuvaApp&, const OpenContext& c) {
+    return Dialog(AboutForm{about_tab(c.name, c.params)});
+}
+
+bool draw(ZuvaApp& app, CountForm& f) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(15, 3));
+    if (ImGui::BeginTable("wc", 2, ImGuiTableFlags_SizingFixedFit)) {
+        for (const CountRow& row : kCountRows) {
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(i18n::t(row.caption).c_str());
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(count_value(f.stats, row.member).c_str());
+        }
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+    bool boxes = counts_text_boxes(f.stats);
+    if (ImGui::Checkbox(i18n::t("Count words in text boxes and notes").c_str(), &boxes))
+        if (auto r = app.run("review.zuvaCount", Json{{"includeTextBoxes", boxes}})) f.stats = std::move(*r);
+    const auto [ok, cancel] = buttons(app, i18n::t("Close"));
+    return ok || cancel;
+}
+
+bool draw(ZuvaApp& app, ZoomForm& f) {
+    for (const int preset : {200, 100, 75}) {
+        if (preset != 200) ImGui::SameLine();
+        if (radio(std::to_string(preset) + "%", f.percent == static_cast<float>(preset)))
+            f.percent = static_cast<float>(preset);
+    }
+    ImGui::SetNextItemWidth(220);
+    ImGui::SliderFloat("##zoom_percent", &f.percent, 10, 500, "%.0f%%", ImGuiSliderFlags_AlwaysClamp);
+    if (!std::isfinite(f.percent)) f.percent = 100;
+    static constexpr std::pair<const char*, const char*> kFits[] = {
+        {"Page width", "pageWidth"}, {"Whole page", "onePage"}, {"Many pages", "multiplePages"}};
+    const char* fit = nullptr;
+    for (const auto& [english, mode] : kFits) {
+        if (english != kFits[0].first) ImGui::SameLine();
+        if (plain_button(i18n::t(english))) fit = mode;
+    }
+    if (fit) {
+        (void)app.run("view.zoom", Json{{"value", fit}});
+        return true;
+    }
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (ok) (void)app.run("view.zoom", Json{{"value", static_cast<double>(f.percent)}});
+    return ok || cancel;
+}
+
+bool draw(ZuvaApp& app, WatermarkForm& f) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Text:").c_str());
+    ImGui::SameLine(0, 10);
+    widgets::line_field("##watermark_text", f.text);
+    if (radio(i18n::t("Diagonal"), f.diagonal)) f.diagonal = true;
+    ImGui::SameLine();
+    if (radio(i18n::t("Horizontal"), !f.diagonal)) f.diagonal = false;
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (ok) (void)app.run("design.watermark", Json{{"text", f.text}, {"diagonal", f.diagonal}});
+    return ok || cancel;
+}
+
+bool draw(ZuvaApp& app, AboutForm& f) {
+    ImGui::Dummy(ImVec2(kAboutWidth, 0));
+    static constexpr const char* kPages[] = {"About", "Contributors", "Models"};
+    for (uint8_t i = 0; i < 3; ++i) {
+        if (i) ImGui::SameLine();
+        const std::string label = i18n::t(kPages[i]);
+        const std::string id = label + "##about_page" + std::to_string(i);
+        if (ImGui::Selectable(id.c_str(), f.tab == i, 0, ImGui::CalcTextSize(label.c_str()))) f.tab = i;
+    }
+    ImGui::Separator();
+    if (ImGui::BeginChild("about_body", ImVec2(kAboutWidth, kAboutHeight))) {
+        if (f.tab == 1)
+            credits::contributors_ui(app);
+        else if (f.tab == 2)
+            credits::models_ui();
+        else
+            about_page(app);
+    }
+    ImGui::EndChild();
+    const auto [ok, cancel] = buttons(app, i18n::t("Close"));
+    return ok || cancel;
+}
 
 }  // namespace quirewell::interface::dialogs

@@ -1,11 +1,9 @@
 #pragma once
 // Small dialogs: word count, zoom, custom watermark and About.
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +22,7 @@ struct WatermarkForm {
     bool diagonal = true;
 };
 struct AboutForm {
-    uint8_t tab = 0;  // 0 About, 1 Contributors, 2 Models
+    uint8_t tab = 0;  // 0 About, 1 Contributors, 2 Models; another value shows the About page
 };
 Json json(const CountForm& f);
 Json json(const ZoomForm& f);
@@ -38,5 +36,33 @@ std::optional<Dialog> open_count(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_zoom(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_watermark(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_about(ZuvaApp& app, const OpenContext& c);
+
+// The word count's rows: (member of the statistics, English caption).
+struct CountRow {
+    std::string_view member, caption;
+};
+inline constexpr CountRow kCountRows[] = {
+    {"pages", "Pages"},
+    {"words", "Words"},
+    {"characters", "Characters (no spaces)"},
+    {"charactersWithSpaces", "Characters (with spaces)"},
+    {"paragraphs", "Paragraphs"},
+    {"lines", "Lines"},
+};
+// A row's value as shown: the member as compact JSON text, empty when missing.
+std::string count_value(const Json& stats, std::string_view member);
+// Whether the counts include text boxes and notes: true unless the statistics say false.
+bool counts_text_boxes(const Json& stats);
+
+// The zoom a view's factor opens with, in per cent: rounded, halves away from zero.
+float zoom_percent(float factor);
+
+// The About page of a name or the caller's "tab" ("about", "contributors", "models" or the
+// page's number); the name decides when it is "contributors" or "models".
+uint8_t about_tab(std::string_view name, const Json& params);
+
+// The build the About page names: an 8-digit hexadecimal code, or none in a development build.
+void set_build_id(std::string_view id);
+std::optional<std::string> build_id();
 
 }  // namespace quirewell::interface::dialogs
