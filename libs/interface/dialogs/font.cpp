@@ -30,6 +30,9 @@ namespace quirewell::interface::dialogs {
 
 namespace {
 
+// The sizes the formatting commands take, in points.
+constexpr double kMinSize = 1, kMaxSize = 1638;
+
 const Json* member(const Json& o, const char* name) {
     if (!o.is_object()) return nullptr;
     const auto it = o.find(name);
@@ -246,6 +249,12 @@ std::optional<Json> font_changes(const FontForm& f) {
     return changed;
 }
 
+std::optional<std::string> font_refusal(const FontForm& f) {
+    const auto size = read_number(f.size);
+    if (!size || (std::isfinite(*size) && *size >= kMinSize && *size <= kMaxSize)) return std::nullopt;
+    return i18n::t("Type a size from 1 to 1638 points.");
+}
+
 FontPreview font_preview(const FontForm& f) {
     FontPreview p;
     const std::string_view size = base::trim_white_space(f.size);
@@ -347,6 +356,10 @@ bool draw(ZuvaApp& app, FontForm& f) {
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
+    if (auto refused = font_refusal(f)) {
+        f.message = std::move(*refused);
+        return false;
+    }
     const std::optional<Json> changes = font_changes(f);
     if (!changes) return true;
     if (auto r = app.run("format.set", Json{{"props", *changes}}); !r) {

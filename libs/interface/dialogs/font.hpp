@@ -36,6 +36,9 @@ Json font_props(const FontForm& f);
 // into the stored names (the Latin family also standing for complex scripts); none when nothing
 // changed.
 std::optional<Json> font_changes(const FontForm& f);
+// Why OK cannot send the form (translated): a size that reads as a number but is not a finite
+// one, or lies outside 1 to 1638 points; none when it can.
+std::optional<std::string> font_refusal(const FontForm& f);
 std::optional<Dialog> open_font(ZuvaApp& app, const OpenContext& c);
 
 // The shortest decimal text that reads back as the number ("11", "10.5"); a number that is a
