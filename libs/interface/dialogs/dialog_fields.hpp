@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "interface/widgets/colors.hpp"
 #include "interface/forward.hpp"
+#include "interface/widgets/colors.hpp"
 
 namespace quirewell::interface {
 

@@ -95,30 +95,40 @@ const FamilyLists& family_lists() {
 
 void check(const char* english, bool& value) { ImGui::Checkbox(i18n::t(english).c_str(), &value); }
 
-// The sample line in the preview's size, colour and emphasis. The interface has no italic face:
-// the glyphs of an italic sample are slanted where they were drawn.
-void preview_line(const FontForm& f, const FontPreview& p) {
+// The sample in the preview's size, colour and emphasis, centred in a box tall enough for the
+// largest size so that the dialog keeps its height while the size is typed. The interface has
+// no italic face: the glyphs of an italic sample are slanted where they were drawn.
+void preview_box(const FontForm& f, const FontPreview& p) {
+    constexpr float kHeight = 96;
     const theme::Tokens& t = theme::Tokens::get();
-    const ImU32 colour = p.color ? IM_COL32((*p.color >> 16) & 0xFF, (*p.color >> 8) & 0xFF, *p.color & 0xFF, 255)
-                                 : t.text.packed();
-    fonts::push(f.bold ? fonts::Family::semibold : fonts::Family::proportional, p.size);
-    const float wrap = std::min(ImGui::GetContentRegionAvail().x, 400.0f);
-    const ImVec2 size = ImGui::CalcTextSize(p.text.c_str(), nullptr, false, wrap);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImU32 colour =
+        p.color ? IM_COL32((*p.color >> 16) & 0xFF, (*p.color >> 8) & 0xFF, *p.color & 0xFF, 255) : t.text.packed();
+    const float wrap = std::min(std::max(ImGui::GetContentRegionAvail().x, 200.0f), 400.0f);
+    const ImVec2 box = ImGui::GetCursorScreenPos();
+    const ImVec2 box_end(box.x + wrap, box.y + kHeight);
+    ImGui::Dummy(ImVec2(wrap, kHeight));
     ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(box, box_end, t.field.packed(), 2.0f);
+    dl->AddRect(box, box_end, t.border.packed(), 2.0f);
+    dl->PushClipRect(box, box_end, true);
+    fonts::push(f.bold ? fonts::Family::semibold : fonts::Family::proportional, p.size);
+    const float inner = wrap - 12;
+    const ImVec2 size = ImGui::CalcTextSize(p.text.c_str(), nullptr, false, inner);
+    const ImVec2 at(box.x + std::max(6.0f, (wrap - size.x) * 0.5f), box.y + (kHeight - size.y) * 0.5f);
     const int first = dl->VtxBuffer.Size;
-    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, colour, p.text.c_str(), nullptr, wrap);
+    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, colour, p.text.c_str(), nullptr, inner);
     if (f.italic) {
         const float base = at.y + size.y;
-        for (int i = first; i < dl->VtxBuffer.Size; ++i) dl->VtxBuffer[i].pos.x += (base - dl->VtxBuffer[i].pos.y) * 0.2f;
+        for (int i = first; i < dl->VtxBuffer.Size; ++i)
+            dl->VtxBuffer[i].pos.x += (base - dl->VtxBuffer[i].pos.y) * 0.2f;
     }
     const float line = ImGui::GetTextLineHeight();
     if (f.underline)
         dl->AddLine(ImVec2(at.x, at.y + line * 0.9f), ImVec2(at.x + size.x, at.y + line * 0.9f), colour, 1.0f);
     if (f.strike)
         dl->AddLine(ImVec2(at.x, at.y + line * 0.55f), ImVec2(at.x + size.x, at.y + line * 0.55f), colour, 1.0f);
-    ImGui::Dummy(size);
     fonts::pop();
+    dl->PopClipRect();
 }
 
 }  // namespace
@@ -173,11 +183,11 @@ std::string shortest_number(double v) {
 std::string font_shown(std::string_view stored) {
     if (stored.empty()) return {};
     for (const auto& [family, local] : quirewell::fonts::FontDb::global().localized_names(i18n::current().code)) {
-        const bool same = family.size() == stored.size() &&
-                          std::equal(family.begin(), family.end(), stored.begin(), [](char a, char b) {
-                              return std::tolower(static_cast<unsigned char>(a)) ==
-                                     std::tolower(static_cast<unsigned char>(b));
-                          });
+        const bool same =
+            family.size() == stored.size() &&
+            std::equal(family.begin(), family.end(), stored.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            });
         if (same) return local;
     }
     return std::string(stored);
@@ -289,8 +299,7 @@ std::optional<Dialog> open_font(ZuvaApp& app, const OpenContext& c) {
     f.caps = flag_member(st, "caps");
     f.hidden = flag_member(st, "hidden");
     f.color = text_member(st, "color");
-    if (const Json* spacing = member(st, "spacing"); spacing && spacing->is_number())
-        f.spacing = spacing->get<float>();
+    if (const Json* spacing = member(st, "spacing"); spacing && spacing->is_number()) f.spacing = spacing->get<float>();
     f.asian = lang_is_east_asian() || !f.font_ea.empty() || east_asian_text(text_to_look_at(*app.session));
     f.opened = font_props(f);
     return Dialog(std::move(f));
@@ -338,9 +347,10 @@ bool draw(ZuvaApp& app, FontForm& f) {
             const char* label;
             bool& value;
         };
-        const Effect boxes[] = {{"Bold", f.bold},           {"Italic", f.italic},        {"Underline", f.underline},
-                             {"Strikethrough", f.strike}, {"Superscript", f.sup},      {"Subscript", f.sub},
-                             {"Small caps", f.small_caps}, {"All caps", f.caps},       {"Hidden", f.hidden}};
+        const Effect boxes[] = {
+            {"Bold", f.bold},       {"Italic", f.italic}, {"Underline", f.underline},   {"Strikethrough", f.strike},
+            {"Superscript", f.sup}, {"Subscript", f.sub}, {"Small caps", f.small_caps}, {"All caps", f.caps},
+            {"Hidden", f.hidden}};
         for (const Effect& b : boxes) {
             fields::cell();
             check(b.label, b.value);
@@ -350,7 +360,7 @@ bool draw(ZuvaApp& app, FontForm& f) {
 
     ImGui::Separator();
     dialog_fields::section_heading("Preview");
-    preview_line(f, preview);
+    preview_box(f, preview);
 
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));

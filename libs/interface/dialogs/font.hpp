@@ -21,8 +21,8 @@ struct FontForm {
     std::string font_ea, font_ea_was;  // the East Asian family
     bool asian = false;                // the East Asian row is offered
     std::string size;                  // points as typed; empty when the selection has none
-    bool bold = false, italic = false, underline = false, strike = false, sup = false, sub = false,
-         small_caps = false, caps = false, hidden = false;
+    bool bold = false, italic = false, underline = false, strike = false, sup = false, sub = false, small_caps = false,
+         caps = false, hidden = false;
     std::string color;  // "RRGGBB", "auto" or empty (mixed)
     float spacing = 0;
     std::string message;  // the last refusal of the formatting command
@@ -50,9 +50,9 @@ std::string font_stored(std::string_view shown);
 
 // The size, colour and look the preview sample is drawn with.
 struct FontPreview {
-    float size = 12;                    // points, 6 to 72
-    std::optional<uint32_t> color;      // 0xRRGGBB; none: the theme's text colour
-    std::string text;                   // the sample, in capitals with All caps
+    float size = 12;                // points, 6 to 72
+    std::optional<uint32_t> color;  // 0xRRGGBB; none: the theme's text colour
+    std::string text;               // the sample, in capitals with All caps
 };
 FontPreview font_preview(const FontForm& f);
 

@@ -35,11 +35,16 @@ float points(float in_unit, double factor) { return static_cast<float>(static_ca
 
 const char* align_word(doc::props::Align a) {
     switch (a) {
-        case doc::props::Align::center: return "center";
-        case doc::props::Align::right: return "right";
-        case doc::props::Align::justify: return "justify";
-        case doc::props::Align::distribute: return "distribute";
-        case doc::props::Align::left: break;
+    case doc::props::Align::center:
+        return "center";
+    case doc::props::Align::right:
+        return "right";
+    case doc::props::Align::justify:
+        return "justify";
+    case doc::props::Align::distribute:
+        return "distribute";
+    case doc::props::Align::left:
+        break;
     }
     return "left";
 }
@@ -112,21 +117,21 @@ void para_number(const ZuvaApp& app, const char* id, float& value, NumberKind ki
     const bool is_mixed = mixed.contains(std::string(key));
     bool changed = false;
     switch (kind) {
-        case NumberKind::length: {
-            const double factor = unit_factor(app);
-            const std::string format = is_mixed ? std::string() : "%.2f" + std::string(app.session->units().suffix());
-            const auto limit = static_cast<float>(kMaxLength / factor);
-            changed = fields::number(id, value, static_cast<float>(3.6 / factor), -limit, limit, format.c_str(), 110);
-            break;
-        }
-        case NumberKind::spacing: {
-            const std::string format = is_mixed ? std::string() : "%.1f " + i18n::t("pt");
-            changed = fields::number(id, value, 1, 0, kMaxLength, format.c_str(), 110);
-            break;
-        }
-        case NumberKind::multiple:
-            changed = fields::number(id, value, 0.05f, 0.5f, 5, is_mixed ? "" : "%.2f", 110);
-            break;
+    case NumberKind::length: {
+        const double factor = unit_factor(app);
+        const std::string format = is_mixed ? std::string() : "%.2f" + std::string(app.session->units().suffix());
+        const auto limit = static_cast<float>(kMaxLength / factor);
+        changed = fields::number(id, value, static_cast<float>(3.6 / factor), -limit, limit, format.c_str(), 110);
+        break;
+    }
+    case NumberKind::spacing: {
+        const std::string format = is_mixed ? std::string() : "%.1f " + i18n::t("pt");
+        changed = fields::number(id, value, 1, 0, kMaxLength, format.c_str(), 110);
+        break;
+    }
+    case NumberKind::multiple:
+        changed = fields::number(id, value, 0.05f, 0.5f, 5, is_mixed ? "" : "%.2f", 110);
+        break;
     }
     if (changed || ImGui::IsItemDeactivatedAfterEdit()) mixed.erase(std::string(key));
 }
@@ -344,9 +349,15 @@ bool draw(ZuvaApp& app, ParagraphForm& f) {
     page_button("Asian Typography", 2, f.tab);
     ImGui::Separator();
     switch (f.tab) {
-        case 1: breaks_page(f); break;
-        case 2: asian_page(f); break;
-        default: indents_page(app, f); break;
+    case 1:
+        breaks_page(f);
+        break;
+    case 2:
+        asian_page(f);
+        break;
+    default:
+        indents_page(app, f);
+        break;
     }
     ImGui::Dummy(ImVec2(0, 6));
     const bool tabs = plain_button(i18n::t("Tabs\u2026"));

@@ -15,7 +15,7 @@ namespace quirewell::interface::dialogs {
 
 struct ParagraphForm {
     bool rtl = false;
-    std::string align = "left";  // left, center, right, justify, distribute
+    std::string align = "left";            // left, center, right, justify, distribute
     float left = 0, right = 0, first = 0;  // in the unit
     float before = 0, after = 0;           // points
     float line = 1;                        // multiple of single spacing
@@ -25,7 +25,7 @@ struct ParagraphForm {
     std::array<bool, 4> opts{};
     std::set<std::string> mixed;  // properties whose values differ across the paragraphs
     std::string message;          // the last refusal of the formatting command
-    Json common;  // the property object common to the paragraphs when it opened (not serialised)
+    Json common;                  // the property object common to the paragraphs when it opened (not serialised)
 };
 Json json(const ParagraphForm& f);
 bool draw(ZuvaApp& app, ParagraphForm& f);

@@ -34,7 +34,8 @@ constexpr Choice kRubyAligns[] = {{"center", "Center"},
                                   {"left", "Left"},
                                   {"right", "Right"},
                                   {"rightVertical", "Right (vertical)"}};
-constexpr Choice kShapes[] = {{"circle", "Circle"}, {"square", "Square"}, {"triangle", "Triangle"}, {"diamond", "Diamond"}};
+constexpr Choice kShapes[] = {
+    {"circle", "Circle"}, {"square", "Square"}, {"triangle", "Triangle"}, {"diamond", "Diamond"}};
 constexpr Choice kStyles[] = {{"none", "None"}, {"shrink", "Shrink text"}, {"enlarge", "Enlarge symbol"}};
 
 const char* shape_word(doc::eq::EncloseShape s) { return kShapes[static_cast<std::size_t>(s)].first; }
@@ -100,7 +101,10 @@ Json json(const EncloseForm& f) {
 
 Json phonetic_args(const PhoneticForm& f, bool remove) {
     if (remove) return Json{{"ruby", nullptr}};
-    return Json{{"ruby", f.ruby}, {"align", f.align}, {"size", fields::json_number(f.size)}, {"offset", fields::json_number(f.offset)}};
+    return Json{{"ruby", f.ruby},
+                {"align", f.align},
+                {"size", fields::json_number(f.size)},
+                {"offset", fields::json_number(f.offset)}};
 }
 
 Json enclose_args(const EncloseForm& f) {

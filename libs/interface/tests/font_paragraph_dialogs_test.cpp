@@ -197,8 +197,8 @@ TEST(FontDialog, PreviewClampsTheSizeAndFollowsTheColour) {
         const char* size;
         float shown;
     };
-    for (const Case& c : {Case{"200", 72}, Case{"2", 6}, Case{"abc", 12}, Case{"", 12}, Case{" 9 ", 9},
-                          Case{"nan", 12}}) {
+    for (const Case& c :
+         {Case{"200", 72}, Case{"2", 6}, Case{"abc", 12}, Case{"", 12}, Case{" 9 ", 9}, Case{"nan", 12}}) {
         f.size = c.size;
         EXPECT_EQ(dialogs::font_preview(f).size, c.shown) << c.size;
     }
@@ -285,7 +285,8 @@ TEST(ParagraphDialog, RightToLeftParagraphShowsItsSidesAsOnThePage) {
     ltr.rtl = false;
     const auto sent = dialogs::paragraph_changes(*app, ltr);
     ASSERT_TRUE(sent);
-    EXPECT_EQ(*sent, (json{{"props", {{"bidi", false}}}, {"onPage", {{"align", "right"}, {"left", 0.0}, {"right", 36.0}}}}));
+    EXPECT_EQ(*sent,
+              (json{{"props", {{"bidi", false}}}, {"onPage", {{"align", "right"}, {"left", 0.0}, {"right", 36.0}}}}));
     run(*app, "para.set", *sent);
     const auto after = opened<dialogs::ParagraphForm>(*app, "paragraph");
     EXPECT_FALSE(after.rtl);
@@ -320,7 +321,8 @@ TEST(ParagraphDialog, MixedSpacingIsSentOnlyOnceTyped) {
     dialogs::ParagraphForm f = opened<dialogs::ParagraphForm>(*app, "paragraph");
     EXPECT_EQ(f.mixed, (std::set<std::string>{"spaceBefore"}));
     f.after = 3;  // an unrelated edit does not release the mixed value
-    EXPECT_EQ(dialogs::paragraph_changes(*app, f), (json{{"props", {{"spaceAfter", 3.0}}}, {"onPage", json::object()}}));
+    EXPECT_EQ(dialogs::paragraph_changes(*app, f),
+              (json{{"props", {{"spaceAfter", 3.0}}}, {"onPage", json::object()}}));
     f.before = 6;
     f.mixed.erase("spaceBefore");
     const auto sent = dialogs::paragraph_changes(*app, f);
@@ -375,8 +377,8 @@ TEST(EncloseDialog, OpensOnTheTargetAndItsEnclosure) {
     select(*app, at(0, 0), at(0, 1));
     auto d = Dialog::open(*app, "enclose", json::object());
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->to_json(), (json{{"dialog", "enclose"}, {"style", "shrink"}, {"text", "A"}, {"shape", "circle"},
-                                  {"message", ""}}));
+    EXPECT_EQ(d->to_json(),
+              (json{{"dialog", "enclose"}, {"style", "shrink"}, {"text", "A"}, {"shape", "circle"}, {"message", ""}}));
     dialogs::EncloseForm f = *d->get<dialogs::EncloseForm>();
     f.style = "enlarge";
     f.shape = "square";

@@ -1,0 +1,172 @@
+// The real program under a display: the Font, Paragraph, Phonetic Guide and Enclose Characters
+// dialogs opened by name and from the keyboard, edited with scripted keys and clicks, confirmed
+// or cancelled, and the document checked through the engine's commands.
+#include <algorithm>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "window_shots.hpp"
+
+namespace font_paragraph_program {
+
+using namespace quirewell::testing;
+
+Json inspect(Program& p) { return p.call("ui.inspect")["result"]; }
+Json dialog(Program& p) { return inspect(p)["dialog"]; }
+Json state(Program& p) { return run(p, "format.state")["result"]; }
+
+void key(Program& p, const std::string& name, bool ctrl = false) {
+    Json args{{"key", name}};
+    if (ctrl) args["ctrl"] = true;
+    ASSERT_EQ(p.call("ui.key", args)["ok"], true);
+    frames(p);
+}
+
+void type(Program& p, const std::string& text) {
+    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+    frames(p);
+}
+
+void click(Program& p, int x, int y) {
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+    frames(p);
+}
+
+Json open(Program& p, const std::string& name) {
+    const Json r = p.call("ui.dialog", {{"name", name}});
+    frames(p, 3);
+    return r["result"];
+}
+
+Json pos(int block, int off) { return Json{{"story", "body"}, {"path", {block}}, {"off", off}}; }
+
+void select(Program& p, int block, int from, int to) {
+    ASSERT_EQ(run(p, "select.range", {{"anchor", pos(block, from)}, {"focus", pos(block, to)}})["ok"], true);
+}
+
+Json resolved(Program& p, int block) { return run(p, "document.paragraph", {{"path", {block}}})["result"]["resolved"]; }
+
+// The dialog's OK button, the accent-coloured box lowest in the middle of the window; its
+// centre. The dialog's controls are found from there.
+struct Point {
+    int x = 0, y = 0;
+};
+std::optional<Point> ok_button(const Picture& pic) {
+    constexpr uint32_t kAccent = 0x3B5BDB;
+    int bottom = -1, left = 0, right = 0;
+    for (int y = 200; y < pic.height - 60; ++y)
+        for (int x = 400; x < pic.width - 400; ++x)
+            if (pic.at(x, y) == kAccent) bottom = y;
+    if (bottom < 0) return std::nullopt;
+    for (int x = 400; x < pic.width - 400; ++x)
+        if (pic.at(x, bottom) == kAccent) {
+            left = x;
+            break;
+        }
+    right = left;
+    while (right + 1 < pic.width && pic.at(right + 1, bottom) == kAccent) ++right;
+    int top = bottom;
+    const int cx = (left + right) / 2;
+    while (top > 0 && pic.at(cx, top - 1) == kAccent) --top;
+    return Point{cx, (top + bottom) / 2};
+}
+
+// Where the OK button is now, from a screenshot.
+Point ok_now(Program& p, Shots& shots, const std::string& name) {
+    auto pic = shots.take(p, name);
+    EXPECT_TRUE(pic);
+    auto ok = pic ? ok_button(*pic) : std::nullopt;
+    EXPECT_TRUE(ok) << name;
+    return ok.value_or(Point{});
+}
+
+TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("fontpara-font");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Hello world"}})["ok"], true);
+    select(p, 0, 0, 5);
+    const Json before = state(p);
+
+    // Ctrl+D opens the dialog on the selection's formatting.
+    key(p, "D", true);
+    Json d = dialog(p);
+    ASSERT_EQ(d["dialog"], "font") << d.dump();
+    EXPECT_EQ(d["size"], "12");
+    EXPECT_EQ(d["bold"], false);
+    EXPECT_EQ(d["color"], "auto");
+    EXPECT_EQ(d["font"], before["font"]);
+    // Escape closes it and nothing changes.
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(state(p), before);
+
+    // The size typed (the second field in tab order, after the font box) and Bold clicked, then
+    // Enter: both reach the document in one step.
+    key(p, "D", true);
+    const Point ok = ok_now(p, shots, "opened");
+    key(p, "Tab");
+    key(p, "Tab");
+    type(p, "14");
+    click(p, ok.x - 228, ok.y - 266);  // "Bold"
+    d = dialog(p);
+    EXPECT_EQ(d["size"], "14") << d.dump();
+    EXPECT_EQ(d["bold"], true) << d.dump();
+    ASSERT_TRUE(shots.take(p, "edited"));
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p), nullptr);
+    Json after = state(p);
+    EXPECT_EQ(after["size"], 14.0);
+    EXPECT_EQ(after["bold"], true);
+    EXPECT_EQ(after["italic"], false);
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    EXPECT_EQ(state(p), before) << "one undo step takes both back";
+    ASSERT_EQ(run(p, "edit.redo")["ok"], true);
+
+    // Reopened, it shows the new state; OK without a change sends nothing (nothing to undo).
+    key(p, "D", true);
+    d = dialog(p);
+    EXPECT_EQ(d["size"], "14");
+    EXPECT_EQ(d["bold"], true);
+    click(p, ok.x, ok.y);
+    EXPECT_EQ(dialog(p), nullptr);
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    EXPECT_EQ(state(p), before) << "the last step was still the dialog's first OK";
+
+    // A size that is no finite number is refused in the dialog, which stays open as typed.
+    key(p, "D", true);
+    key(p, "Tab");
+    key(p, "Tab");
+    type(p, "inf");
+    key(p, "Enter");
+    d = dialog(p);
+    ASSERT_EQ(d["dialog"], "font");
+    EXPECT_EQ(d["size"], "inf");
+    EXPECT_EQ(d["message"], "Type a size from 1 to 1638 points.");
+    ASSERT_TRUE(shots.take(p, "refused"));
+    // Cancel closes it without a command.
+    const Point again = ok_now(p, shots, "refused-again");
+    click(p, again.x + 50, again.y);
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(state(p), before);
+}
+
+TEST(FontParagraphDialogsProgram, DialogsOpenForScreenshots) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("fontpara-look");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Hello world\nSecond paragraph"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.all")["ok"], true);
+    for (const char* name : {"font", "paragraph", "asianTypography", "phonetic", "enclose"}) {
+        EXPECT_EQ(open(p, name)["dialog"], name == std::string("asianTypography") ? "paragraph" : name);
+        ASSERT_TRUE(shots.take(p, name));
+    }
+}
+
+}  // namespace font_paragraph_program
