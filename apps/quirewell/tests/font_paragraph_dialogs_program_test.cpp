@@ -156,6 +156,84 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     EXPECT_EQ(state(p), before);
 }
 
+TEST(FontParagraphDialogsProgram, ParagraphDialogKeepsMixedValuesAndAppliesWhatWasTyped) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("fontpara-paragraph");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "one\ntwo\nthree"}})["ok"], true);
+    select(p, 1, 0, 0);
+    ASSERT_EQ(run(p, "para.set", {{"props", {{"align", "center"}}}})["ok"], true);
+    select(p, 2, 0, 0);
+    ASSERT_EQ(run(p, "para.set", {{"props", {{"align", "right"}}}})["ok"], true);
+    ASSERT_EQ(run(p, "select.all")["ok"], true);
+
+    // Over three paragraphs that differ only in alignment, only the alignment is mixed.
+    EXPECT_EQ(open(p, "paragraph")["dialog"], "paragraph");
+    Json d = dialog(p);
+    ASSERT_EQ(d["dialog"], "paragraph") << d.dump();
+    EXPECT_EQ(d["mixed"], Json::array({"align"}));
+    EXPECT_EQ(d["tab"], 0);
+    ASSERT_TRUE(shots.take(p, "mixed"));
+    // The fourth field in tab order is Before; 6 typed there and Enter reach every paragraph,
+    // and each keeps its own alignment.
+    for (int i = 0; i < 4; ++i) key(p, "Tab");
+    type(p, "6");
+    d = dialog(p);
+    EXPECT_EQ(d["before"], 6.0) << d.dump();
+    EXPECT_EQ(d["mixed"], Json::array({"align"}));
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p), nullptr);
+    const char* aligns[] = {"left", "center", "right"};
+    for (int i = 0; i < 3; ++i) {
+        const Json r = resolved(p, i);
+        EXPECT_EQ(r["spaceBefore"], 6.0) << i << " " << r.dump();
+        EXPECT_EQ(r["align"], aligns[i]) << i;
+    }
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(resolved(p, i)["spaceBefore"], 6.0) << "one undo step for all three";
+
+    // A right-to-left paragraph whose stored alignment is left shows "right", and its start
+    // indent as the right one. Clicking Left-to-right and OK keeps its look on the page.
+    select(p, 0, 0, 0);
+    ASSERT_EQ(run(p, "para.set", {{"props", {{"bidi", true}, {"indentLeft", 36}}}})["ok"], true);
+    open(p, "paragraph");
+    d = dialog(p);
+    EXPECT_EQ(d["rtl"], true);
+    EXPECT_EQ(d["align"], "right");
+    EXPECT_EQ(d["right"], 0.5) << "36 points in inches";
+    EXPECT_EQ(d["left"], 0.0);
+    Point ok = ok_now(p, shots, "rtl");
+    click(p, ok.x - 142, ok.y - 297);  // "Left-to-right"
+    EXPECT_EQ(dialog(p)["rtl"], false) << dialog(p).dump();
+    click(p, ok.x, ok.y);
+    EXPECT_EQ(dialog(p), nullptr);
+    const Json r = resolved(p, 0);
+    EXPECT_EQ(r["bidi"], false) << r.dump();
+    EXPECT_EQ(r["align"], "right");
+    EXPECT_EQ(r["indentRight"], 36.0);
+    EXPECT_EQ(r["indentLeft"], 0.0);
+
+    // "asianTypography" opens the same dialog on its third page; the page buttons switch pages;
+    // Escape closes without a command.
+    const Json before = resolved(p, 0);
+    EXPECT_EQ(open(p, "asianTypography")["dialog"], "paragraph");
+    EXPECT_EQ(dialog(p)["tab"], 2);
+    ok = ok_now(p, shots, "asian");
+    click(p, ok.x - 255, ok.y - 258);  // "Indents and Spacing"
+    EXPECT_EQ(dialog(p)["tab"], 0);
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(resolved(p, 0), before);
+
+    // "Tabs…" with nothing changed runs no command and puts the Tabs dialog in its place.
+    open(p, "paragraph");
+    ok = ok_now(p, shots, "tabs");
+    click(p, ok.x - 293, ok.y - 35);  // "Tabs…"
+    EXPECT_EQ(dialog(p)["dialog"], "tabs");
+    EXPECT_EQ(resolved(p, 0), before);
+}
+
 TEST(FontParagraphDialogsProgram, DialogsOpenForScreenshots) {
     REQUIRE_DISPLAY();
     Program p;
