@@ -75,8 +75,10 @@ std::optional<Point> ok_button(const Picture& pic) {
     return Point{cx, (top + bottom) / 2};
 }
 
-// Where the OK button is now, from a screenshot.
+// Where the OK button is now, from a screenshot taken with the pointer away from it.
 Point ok_now(Program& p, Shots& shots, const std::string& name) {
+    EXPECT_EQ(p.call("ui.move", {{"x", 5}, {"y", 400}})["ok"], true);
+    frames(p);
     auto pic = shots.take(p, name);
     EXPECT_TRUE(pic);
     auto ok = pic ? ok_button(*pic) : std::nullopt;
@@ -232,6 +234,77 @@ TEST(FontParagraphDialogsProgram, ParagraphDialogKeepsMixedValuesAndAppliesWhatW
     click(p, ok.x - 293, ok.y - 35);  // "Tabs…"
     EXPECT_EQ(dialog(p)["dialog"], "tabs");
     EXPECT_EQ(resolved(p, 0), before);
+}
+
+TEST(FontParagraphDialogsProgram, PhoneticGuideAndEncloseCharactersApplyThroughTheirCommands) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("fontpara-east-asian");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "\u6f22\u5b57 A"}})["ok"], true);
+    select(p, 0, 0, 6);
+
+    // The guide typed into the first field goes over the selected base text on Enter.
+    EXPECT_EQ(open(p, "phonetic")["dialog"], "phonetic");
+    Json d = dialog(p);
+    EXPECT_EQ(d["base"], "\u6f22\u5b57") << d.dump();
+    EXPECT_EQ(d["existing"], false);
+    EXPECT_EQ(d["align"], "center");
+    key(p, "Tab");
+    type(p, "\u304b\u3093\u3058");
+    EXPECT_EQ(dialog(p)["ruby"], "\u304b\u3093\u3058");
+    ASSERT_TRUE(shots.take(p, "phonetic"));
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p), nullptr);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", pos(0, 0)}})["ok"], true);
+    const Json guide = run(p, "format.phonetic")["result"];
+    EXPECT_EQ(guide["existing"], true) << guide.dump();
+    EXPECT_EQ(guide["ruby"], "\u304b\u3093\u3058");
+    // Reopened on the guide, the dialog offers Remove, which takes the guide away.
+    key(p, "Escape");
+    open(p, "phonetic");
+    d = dialog(p);
+    EXPECT_EQ(d["existing"], true) << d.dump();
+    EXPECT_EQ(d["ruby"], "\u304b\u3093\u3058");
+    Point ok = ok_now(p, shots, "phonetic-existing");
+    click(p, ok.x - 253, ok.y - 35);  // "Remove"
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(run(p, "format.phonetic")["result"]["existing"], false);
+    key(p, "Escape");
+
+    // Enclose Characters opens on the character at the selection; a shape clicked and OK
+    // encloses it, and reopening shows the enclosure.
+    ASSERT_EQ(run(p, "document.setText", {{"text", "A text"}})["ok"], true);
+    select(p, 0, 0, 1);
+    EXPECT_EQ(open(p, "enclose")["dialog"], "enclose");
+    d = dialog(p);
+    EXPECT_EQ(d["text"], "A") << d.dump();
+    EXPECT_EQ(d["style"], "shrink");
+    EXPECT_EQ(d["shape"], "circle");
+    ok = ok_now(p, shots, "enclose");
+    click(p, ok.x - 119, ok.y - 82);  // "Triangle"
+    EXPECT_EQ(dialog(p)["shape"], "triangle") << dialog(p).dump();
+    ASSERT_TRUE(shots.take(p, "enclose-triangle"));
+    click(p, ok.x, ok.y);
+    EXPECT_EQ(dialog(p), nullptr);
+    auto objects = [&] { return run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"]["objects"]; };
+    Json placed = objects();
+    ASSERT_EQ(placed.size(), 1u) << placed.dump();
+    EXPECT_EQ(placed[0]["instr"], "eq \\o\\ac(\u25b3,A)") << "the character in a triangle";
+    select(p, 0, 0, 0);
+    open(p, "enclose");
+    d = dialog(p);
+    EXPECT_EQ(d["shape"], "triangle") << d.dump();
+    EXPECT_EQ(d["text"], "A");
+    // Style None, then Enter: the enclosure is removed and the plain character is back.
+    ok = ok_now(p, shots, "enclose-again");
+    click(p, ok.x - 250, ok.y - 162);  // "None"
+    ASSERT_TRUE(shots.take(p, "enclose-none"));
+    EXPECT_EQ(dialog(p)["style"], "none") << ok.x << "," << ok.y;
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_TRUE(objects().empty()) << objects().dump();
+    EXPECT_EQ(run(p, "document.text")["result"]["text"], "A text");
 }
 
 TEST(FontParagraphDialogsProgram, DialogsOpenForScreenshots) {

@@ -20,6 +20,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
+#include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -165,7 +166,13 @@ std::optional<Dialog> open_enclose(ZuvaApp& app, const OpenContext&) {
     return Dialog(std::move(f));
 }
 
+// East Asian base, guide and enclosed text needs the interface's East Asian faces.
+void want_glyphs(ZuvaApp& app, std::string_view text) {
+    if (fonts::want(text) && app.host) app.host->request_repaint();
+}
+
 bool draw(ZuvaApp& app, PhoneticForm& f) {
+    want_glyphs(app, f.base + f.ruby);
     if (fields::begin_grid("phonetic")) {
         fields::label("Base text:");
         fields::cell();
@@ -212,6 +219,7 @@ bool draw(ZuvaApp& app, PhoneticForm& f) {
 }
 
 bool draw(ZuvaApp& app, EncloseForm& f) {
+    want_glyphs(app, f.text);
     dialog_fields::section_heading("Style");
     for (std::size_t i = 0; i < std::size(kStyles); ++i) {
         if (i > 0) ImGui::SameLine();

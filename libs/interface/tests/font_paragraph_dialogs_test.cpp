@@ -11,10 +11,13 @@
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/paragraph.hpp"
 #include "interface/dialogs/phonetic.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -399,6 +402,18 @@ TEST(EncloseDialog, OpensOnTheTargetAndItsEnclosure) {
     EXPECT_EQ(empty.text, "");
     EXPECT_EQ(empty.style, "shrink");
     EXPECT_EQ(empty.shape, "circle");
+}
+
+// The guide and enclose dialogs ask for the characters they show, so that East Asian text is
+// drawn with the East Asian faces rather than as question marks.
+TEST(InterfaceFonts, WantedCharactersJoinTheNextAtlas) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    EXPECT_FALSE(fonts::want("abc")) << "already in the atlas";
+    EXPECT_TRUE(fonts::want("a\u6f22\u5b57"));
+    EXPECT_TRUE(fonts::ensure(i18n::english(), "")) << "the atlas is built again with them";
+    EXPECT_FALSE(fonts::want("\u6f22\u5b57"));
+    EXPECT_FALSE(fonts::ensure(i18n::english(), ""));
 }
 
 TEST(EncloseDialog, PreviewSizesFollowStyleAndShape) {
