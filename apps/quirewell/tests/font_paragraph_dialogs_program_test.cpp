@@ -55,8 +55,7 @@ Json resolved(Program& p, int block) { return run(p, "document.paragraph", {{"pa
 struct Point {
     int x = 0, y = 0;
 };
-std::optional<Point> ok_button(const Picture& pic) {
-    constexpr uint32_t kAccent = 0x3B5BDB;
+std::optional<Point> ok_button(const Picture& pic, uint32_t kAccent = 0x3B5BDB) {
     int bottom = -1, left = 0, right = 0;
     for (int y = 200; y < pic.height - 60; ++y)
         for (int x = 400; x < pic.width - 400; ++x)
@@ -307,16 +306,41 @@ TEST(FontParagraphDialogsProgram, PhoneticGuideAndEncloseCharactersApplyThroughT
     EXPECT_EQ(run(p, "document.text")["result"]["text"], "A text");
 }
 
-TEST(FontParagraphDialogsProgram, DialogsOpenForScreenshots) {
+// Each dialog in the light and the dark theme: it opens with its OK button, keeps to the middle
+// of the window, and its body is drawn (ink in the window's own colour above the buttons).
+TEST(FontParagraphDialogsProgram, EachDialogIsDrawnInBothThemes) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
     Shots shots("fontpara-look");
-    ASSERT_EQ(run(p, "document.setText", {{"text", "Hello world\nSecond paragraph"}})["ok"], true);
-    ASSERT_EQ(run(p, "select.all")["ok"], true);
-    for (const char* name : {"font", "paragraph", "asianTypography", "phonetic", "enclose"}) {
-        EXPECT_EQ(open(p, name)["dialog"], name == std::string("asianTypography") ? "paragraph" : name);
-        ASSERT_TRUE(shots.take(p, name));
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Hello \u6f22\u5b57\nSecond paragraph"}})["ok"], true);
+    select(p, 0, 6, 12);
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        for (const std::string name : {"font", "paragraph", "asianTypography", "phonetic", "enclose"}) {
+            EXPECT_EQ(open(p, name)["dialog"], name == "asianTypography" ? "paragraph" : name);
+            EXPECT_EQ(p.call("ui.move", {{"x", 5}, {"y", 400}})["ok"], true);
+            frames(p);
+            auto pic = shots.take(p, std::string(theme) + "-" + name);
+            ASSERT_TRUE(pic);
+            const auto ok = ok_button(*pic, theme == std::string("dark") ? 0x7A93F0 : 0x3B5BDB);
+            ASSERT_TRUE(ok) << theme << " " << name;
+            EXPECT_NEAR(ok->x, pic->width / 2 + 100, 100) << theme << " " << name;
+            // Text of the body: pixels far from the background just above the buttons' row.
+            const uint32_t back = pic->at(ok->x - 60, ok->y - 30);
+            auto far = [&](uint32_t c) {
+                auto ch = [](uint32_t v, int s) { return static_cast<int>((v >> s) & 0xFF); };
+                return std::abs(ch(c, 16) - ch(back, 16)) + std::abs(ch(c, 8) - ch(back, 8)) +
+                           std::abs(ch(c, 0) - ch(back, 0)) >
+                       300;
+            };
+            int ink = 0;
+            for (int y = ok->y - 200; y < ok->y - 40; ++y)
+                for (int x = ok->x - 300; x < ok->x; ++x) ink += far(pic->at(x, y));
+            EXPECT_GT(ink, 300) << theme << " " << name;
+            key(p, "Escape");
+            EXPECT_EQ(dialog(p), nullptr) << theme << " " << name;
+        }
     }
 }
 

@@ -99,6 +99,15 @@ TEST(FontDialog, EastAsianRowFollowsTheTextOrTheFont) {
     const auto f = opened<dialogs::FontForm>(*latin, "font");
     EXPECT_TRUE(f.asian) << "an East Asian font is set";
     EXPECT_EQ(f.font_ea, f.font_ea_was);
+
+    // A Japanese interface offers both font rows for Latin text too.
+    auto plain = app_with("abc");
+    select(*plain, at(0, 0), at(0, 3));
+    const i18n::LangInfo& was = i18n::current();
+    i18n::set_current(*i18n::from_code("ja"));
+    const bool japanese = opened<dialogs::FontForm>(*plain, "font").asian;
+    i18n::set_current(was);
+    EXPECT_TRUE(japanese);
 }
 
 TEST(FontDialog, OkSendsOnlyWhatChanged) {
