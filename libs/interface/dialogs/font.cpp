@@ -155,6 +155,13 @@ void label(std::string_view english) {
 
 void cell() { ImGui::TableNextColumn(); }
 
+bool run_command(ZuvaApp& app, std::string_view id, const Json& args, std::string& message) {
+    auto r = app.run(id, args);
+    if (r) return true;
+    message = r.error().message();
+    return false;
+}
+
 Json json_number(float v) { return std::isfinite(v) ? engine::f32_value(v) : Json(nullptr); }
 
 float kept(float value, float previous, float lo, float hi) {
@@ -372,11 +379,7 @@ bool draw(ZuvaApp& app, FontForm& f) {
     }
     const std::optional<Json> changes = font_changes(f);
     if (!changes) return true;
-    if (auto r = app.run("format.set", Json{{"props", *changes}}); !r) {
-        f.message = r.error().message();
-        return false;
-    }
-    return true;
+    return fields::run_command(app, "format.set", Json{{"props", *changes}}, f.message);
 }
 
 }  // namespace quirewell::interface::dialogs

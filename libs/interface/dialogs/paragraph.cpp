@@ -2,6 +2,7 @@
 // share as mixed and sends, as one `para.set`, only what the user changed.
 #include "interface/dialogs/paragraph.hpp"
 
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -136,6 +137,25 @@ void para_number(const ZuvaApp& app, const char* id, float& value, NumberKind ki
     if (changed || ImGui::IsItemDeactivatedAfterEdit()) mixed.erase(std::string(key));
 }
 
+// Three labelled number fields of properties in a grid of two pairs a row.
+struct NumberRow {
+    const char* label;
+    const char* id;
+    float& value;
+    NumberKind kind;
+    std::string_view key;
+};
+void number_grid(const ZuvaApp& app, const char* id, const std::array<NumberRow, 3>& rows,
+                 std::set<std::string>& mixed) {
+    if (!fields::begin_grid(id, 4)) return;
+    for (const NumberRow& r : rows) {
+        fields::label(r.label);
+        fields::cell();
+        para_number(app, r.id, r.value, r.kind, r.key, mixed);
+    }
+    fields::end_grid();
+}
+
 void page_button(const char* english, uint8_t page, uint8_t& tab) {
     const bool current = tab == page;
     if (current) ImGui::PushStyleColor(ImGuiCol_Button, theme::Tokens::get().accent_soft.packed());
@@ -182,33 +202,19 @@ void indents_page(const ZuvaApp& app, ParagraphForm& f) {
 
     dialog_fields::section_heading("Indentation");
     const bool mirror = f.opts[0];
-    if (fields::begin_grid("ind", 4)) {
-        fields::label(mirror ? "Inside:" : "Left:");
-        fields::cell();
-        para_number(app, "##ind_left", f.left, NumberKind::length, "left", f.mixed);
-        fields::label(mirror ? "Outside:" : "Right:");
-        fields::cell();
-        para_number(app, "##ind_right", f.right, NumberKind::length, "right", f.mixed);
-        fields::label("First line:");
-        fields::cell();
-        para_number(app, "##ind_first", f.first, NumberKind::length, "indentFirst", f.mixed);
-        fields::end_grid();
-    }
+    number_grid(app, "ind",
+                {{{mirror ? "Inside:" : "Left:", "##ind_left", f.left, NumberKind::length, "left"},
+                  {mirror ? "Outside:" : "Right:", "##ind_right", f.right, NumberKind::length, "right"},
+                  {"First line:", "##ind_first", f.first, NumberKind::length, "indentFirst"}}},
+                f.mixed);
     para_check(f.opts[0], "Mirror indents", kOptKeys[0], f.mixed);
 
     dialog_fields::section_heading("Spacing");
-    if (fields::begin_grid("sp", 4)) {
-        fields::label("Before:");
-        fields::cell();
-        para_number(app, "##sp_before", f.before, NumberKind::spacing, "spaceBefore", f.mixed);
-        fields::label("Line spacing:");
-        fields::cell();
-        para_number(app, "##sp_line", f.line, NumberKind::multiple, "lineSpacing", f.mixed);
-        fields::label("After:");
-        fields::cell();
-        para_number(app, "##sp_after", f.after, NumberKind::spacing, "spaceAfter", f.mixed);
-        fields::end_grid();
-    }
+    number_grid(app, "sp",
+                {{{"Before:", "##sp_before", f.before, NumberKind::spacing, "spaceBefore"},
+                  {"Line spacing:", "##sp_line", f.line, NumberKind::multiple, "lineSpacing"},
+                  {"After:", "##sp_after", f.after, NumberKind::spacing, "spaceAfter"}}},
+                f.mixed);
     para_check(f.opts[1], "Don't add space between paragraphs of the same style", kOptKeys[1], f.mixed);
 }
 
@@ -238,11 +244,7 @@ void asian_page(ParagraphForm& f) {
 bool apply(ZuvaApp& app, ParagraphForm& f) {
     const std::optional<Json> changes = paragraph_changes(app, f);
     if (!changes) return true;
-    if (auto r = app.run("para.set", *changes); !r) {
-        f.message = r.error().message();
-        return false;
-    }
-    return true;
+    return fields::run_command(app, "para.set", *changes, f.message);
 }
 
 }  // namespace

@@ -211,11 +211,7 @@ bool draw(ZuvaApp& app, PhoneticForm& f) {
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (!remove && cancel) return true;
     if (!remove && !ok) return false;
-    if (auto r = app.run("format.phonetic", phonetic_args(f, remove)); !r) {
-        f.message = r.error().message();
-        return false;
-    }
-    return true;
+    return fields::run_command(app, "format.phonetic", phonetic_args(f, remove), f.message);
 }
 
 bool draw(ZuvaApp& app, EncloseForm& f) {
@@ -249,11 +245,7 @@ bool draw(ZuvaApp& app, EncloseForm& f) {
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
-    if (auto r = app.run("format.enclose", enclose_args(f)); !r) {
-        f.message = r.error().message();
-        return false;
-    }
-    return true;
+    return fields::run_command(app, "format.enclose", enclose_args(f), f.message);
 }
 
 }  // namespace quirewell::interface::dialogs
