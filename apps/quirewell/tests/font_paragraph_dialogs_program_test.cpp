@@ -139,6 +139,21 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     ASSERT_EQ(run(p, "edit.undo")["ok"], true);
     EXPECT_EQ(state(p), before) << "the last step was still the dialog's first OK";
 
+    // An explicit colour turned back to Automatic through the colour field's menu.
+    ASSERT_EQ(run(p, "format.set", {{"props", {{"color", {{"Rgb", {192, 0, 0}}}}}}})["ok"], true);
+    key(p, "D", true);
+    EXPECT_EQ(dialog(p)["color"], "C00000");
+    const Point coloured = ok_now(p, shots, "coloured");
+    click(p, coloured.x - 117, coloured.y - 348);  // the colour field's button
+    ASSERT_TRUE(shots.take(p, "colour-menu"));
+    click(p, coloured.x - 81, coloured.y - 332);  // its first entry, "Automatic"
+    EXPECT_EQ(dialog(p)["color"], "auto") << dialog(p).dump();
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(state(p)["color"], "auto");
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+
     // A size that is no finite number is refused in the dialog, which stays open as typed.
     key(p, "D", true);
     key(p, "Tab");
