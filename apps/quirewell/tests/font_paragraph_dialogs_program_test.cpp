@@ -170,6 +170,21 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     click(p, again.x + 50, again.y);
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(state(p), before);
+
+    // The spacing field (third in tab order) keeps to -20 to 20 points and refuses what is no
+    // number.
+    key(p, "D", true);
+    for (int i = 0; i < 3; ++i) key(p, "Tab");
+    type(p, "50");
+    EXPECT_EQ(dialog(p)["spacing"], 20.0) << dialog(p).dump();
+    key(p, "Tab");
+    key(p, "Tab");
+    key(p, "Tab");
+    type(p, "nan");
+    EXPECT_EQ(dialog(p)["spacing"], 20.0) << dialog(p).dump();
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(state(p), before);
 }
 
 TEST(FontParagraphDialogsProgram, ParagraphDialogKeepsMixedValuesAndAppliesWhatWasTyped) {
