@@ -375,6 +375,9 @@ TEST(PhoneticDialog, OpensOnTheSelectedTextAndSendsTheGuide) {
     f.size = std::numeric_limits<float>::infinity();
     EXPECT_EQ(dialogs::phonetic_args(f, false)["size"], nullptr);
     f.size = 5;
+    f.align = "sideways";
+    EXPECT_EQ(dialogs::phonetic_args(f, false)["align"], "sideways") << "an unknown alignment is sent unchanged";
+    f.align = "right";
     EXPECT_EQ(dialogs::phonetic_args(f, true), (json{{"ruby", nullptr}})) << "Remove ignores the edits";
     run(*app, "format.phonetic", dialogs::phonetic_args(f, false));
     select(*app, at(0, 0), at(0, 0));
