@@ -366,7 +366,9 @@ bool draw(ZuvaApp& app, FontForm& f) {
     }
 
     ImGui::Separator();
-    dialog_fields::section_heading("Preview");
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text_muted.packed());
+    ImGui::TextUnformatted(i18n::t("Preview").c_str());
+    ImGui::PopStyleColor();
     preview_box(f, preview);
 
     message_line(f.message);
