@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
@@ -28,6 +29,7 @@ const i18n::LangInfo* g_lang = nullptr;
 ImFont* g_fonts[3] = {nullptr, nullptr, nullptr};
 std::vector<std::pair<ImFont*, float>> g_stack;
 std::vector<ImWchar> g_ranges;
+std::string g_wanted;  // characters asked for since the last `ensure`
 
 void add_text(std::set<ImWchar>& chars, std::string_view text, bool& added) {
     for (size_t i = 0; i < text.size();) {
@@ -202,8 +204,21 @@ void adopt(Prebuilt& built) {
     ImGui::GetIO().FontGlobalScale = 1.0f / built.scale;
 }
 
+bool want(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        auto [cp, n] = base::utf8::decode(text, i);
+        i += n;
+        if (cp < 0x20 || cp > 0xFFFF || g_chars.contains(static_cast<ImWchar>(cp))) continue;
+        if (g_wanted.size() < 4096) g_wanted.append(text);
+        return true;
+    }
+    return false;
+}
+
 bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
-    const bool added = gather(g_chars, g_lang, lang, extra);
+    std::string wanted = std::exchange(g_wanted, std::string());
+    wanted.append(extra);
+    const bool added = gather(g_chars, g_lang, lang, wanted);
     if (!added && g_fonts[0] && g_built_scale == g_pixels_per_point) return false;
     g_built_scale = g_pixels_per_point;
     ImGuiIO& io = ImGui::GetIO();
@@ -218,6 +233,7 @@ void forget() {
     for (auto& font : g_fonts) font = nullptr;
     g_stack.clear();
     g_chars.clear();
+    g_wanted.clear();
     g_ranges.clear();
     g_lang = nullptr;
     g_built_scale = 0.0f;

@@ -43,6 +43,10 @@ void adopt(Prebuilt& built);
 // Makes sure the atlas covers the language's texts and `extra`; true when it was rebuilt (the
 // renderer must upload the new atlas before the next frame).
 bool ensure(const i18n::LangInfo& lang, std::string_view extra);
+// Asks for the characters of `text` (East Asian ones with the East Asian faces) in the atlas the
+// next `ensure` builds; true when the atlas lacks some of them, so that the caller asks for
+// another frame.
+bool want(std::string_view text);
 // Lets go of the fonts of a toolkit context that is about to be destroyed: until the next
 // `ensure` or `adopt`, a push uses the context's current font.
 void forget();

@@ -17,10 +17,10 @@ constexpr colors::Rgb kStripes[] = {{0xB0, 0x1E, 0x8F}, {0x1E, 0x6E, 0xB0}, {0x2
 ImU32 packed(colors::Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
 // The colours of the field's drop-down: the default first, then the palette.
-bool colors_body(ZuvaApp& app, std::string& text, std::string_view default_label,
+bool colors_body(ZuvaApp& app, std::string& text, std::string_view default_label, std::string_view default_value,
                  const std::vector<colors::Rgb>& theme_colors, colors::FieldId field) {
     if (ImGui::MenuItem(i18n::t(default_label).c_str())) {
-        text.clear();
+        text = default_value;
         return true;
     }
     ImGui::Separator();
@@ -62,7 +62,7 @@ ColorFieldLook color_field_look(std::string_view text, std::optional<colors::Rgb
 }
 
 bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fixed, std::string_view default_label,
-                 const std::vector<colors::Rgb>& theme_colors, bool in_menu) {
+                 const std::vector<colors::Rgb>& theme_colors, bool in_menu, std::string_view default_value) {
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushID("colorField");
     const colors::FieldId field = ImGui::GetID("");
@@ -88,14 +88,14 @@ bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fix
     if (in_menu) {
         if (ImGui::BeginMenu(look.caption.c_str())) {
             shown = true;
-            colors_body(app, text, default_label, theme_colors, field);
+            colors_body(app, text, default_label, default_value, theme_colors, field);
             ImGui::EndMenu();
         }
     } else {
         if (ImGui::Button((look.caption + " \u25BC").c_str())) ImGui::OpenPopup("##colors");
         if (ImGui::BeginPopup("##colors")) {
             shown = true;
-            if (colors_body(app, text, default_label, theme_colors, field)) ImGui::CloseCurrentPopup();
+            if (colors_body(app, text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
             ImGui::EndPopup();
         }
     }

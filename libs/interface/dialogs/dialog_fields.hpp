@@ -32,9 +32,10 @@ ColorFieldLook color_field_look(std::string_view text, std::optional<colors::Rgb
 
 // A colour field in a row: takes a colour the colour dialog finished for it, draws the 16-point
 // swatch and a drop-down (a sub-menu inside menus). `text` holds six hex digits or anything
-// else for the default. True when its colours were shown in this frame.
+// else for the default; choosing the default stores `default_value`. True when its colours were
+// shown in this frame.
 bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fixed, std::string_view default_label,
-                 const std::vector<colors::Rgb>& theme_colors, bool in_menu);
+                 const std::vector<colors::Rgb>& theme_colors, bool in_menu, std::string_view default_value = {});
 
 }  // namespace dialog_fields
 }  // namespace quirewell::interface

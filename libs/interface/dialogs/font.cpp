@@ -1,13 +1,387 @@
-// Stand-ins until the dialogs are drawn: each opens with its defaults and names itself.
+// The Font dialog: opened from the selection's formatting state, it sends only the character
+// properties the user changed, as one `format.set`.
 #include "interface/dialogs/font.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include <imgui.h>
+
+#include "base/white_space.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/props/color.hpp"
+#include "engine/json_util.hpp"
+#include "engine/session.hpp"
+#include "fonts/fontdb.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/previews/font_previews.hpp"
+#include "interface/widgets/combo.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
-Json json(const FontForm&) { return Json::object(); }
-bool draw(ZuvaApp&, FontForm&) { return later_body("FontForm"); }
-std::optional<Dialog> open_font(ZuvaApp&, const OpenContext&) { return Dialog(FontForm{}); }
-Json font_props(const FontForm&) { return Json::object(); }
+namespace {
+
+// The sizes the formatting commands take, in points.
+constexpr double kMinSize = 1, kMaxSize = 1638;
+
+const Json* member(const Json& o, const char* name) {
+    if (!o.is_object()) return nullptr;
+    const auto it = o.find(name);
+    return it == o.end() ? nullptr : &*it;
+}
+
+std::string text_member(const Json& o, const char* name) {
+    const Json* v = member(o, name);
+    return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
+bool flag_member(const Json& o, const char* name) {
+    const Json* v = member(o, name);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+// The whole text read as a decimal number; none when any of it is not part of the number.
+std::optional<double> read_number(std::string_view text) {
+    text = base::trim_white_space(text);
+    if (text.empty()) return std::nullopt;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+bool lang_is_east_asian() {
+    const std::string_view code = i18n::current().code;
+    return code.starts_with("zh") || code.starts_with("ja") || code.starts_with("ko");
+}
+
+// The text the East Asian test looks at: the selection, else the caret's paragraph.
+std::string text_to_look_at(const engine::Session& s) {
+    std::string text = s.selected_text();
+    if (!text.empty()) return text;
+    if (const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path)) return p->plain_text();
+    return {};
+}
+
+// The family lists of the two font boxes, made again only when the fonts or the language change.
+struct FamilyLists {
+    uint64_t generation = ~uint64_t{0};
+    std::string language;
+    std::vector<std::string> all, east_asian;
+};
+
+const FamilyLists& family_lists() {
+    static FamilyLists lists;
+    quirewell::fonts::FontDb& db = quirewell::fonts::FontDb::global();
+    const uint64_t gen = db.generation() * 0x10000 + db.catalog_generation();
+    const std::string_view language = i18n::current().code;
+    if (lists.generation != gen || lists.language != language) {
+        lists.generation = gen;
+        lists.language = std::string(language);
+        lists.all = db.families_in(language);
+        lists.east_asian = db.east_asian_families();
+    }
+    return lists;
+}
+
+void check(const char* english, bool& value) { ImGui::Checkbox(i18n::t(english).c_str(), &value); }
+
+// The sample in the preview's size, colour and emphasis, centred in a box tall enough for the
+// largest size so that the dialog keeps its height while the size is typed. The interface has
+// no italic face: the glyphs of an italic sample are slanted where they were drawn.
+void preview_box(const FontForm& f, const FontPreview& p) {
+    constexpr float kHeight = 96;
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImU32 colour =
+        p.color ? IM_COL32((*p.color >> 16) & 0xFF, (*p.color >> 8) & 0xFF, *p.color & 0xFF, 255) : t.text.packed();
+    const float wrap = std::min(std::max(ImGui::GetContentRegionAvail().x, 200.0f), 400.0f);
+    const ImVec2 box = ImGui::GetCursorScreenPos();
+    const ImVec2 box_end(box.x + wrap, box.y + kHeight);
+    ImGui::Dummy(ImVec2(wrap, kHeight));
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(box, box_end, t.field.packed(), 2.0f);
+    dl->AddRect(box, box_end, t.border.packed(), 2.0f);
+    dl->PushClipRect(box, box_end, true);
+    fonts::push(f.bold ? fonts::Family::semibold : fonts::Family::proportional, p.size);
+    const float inner = wrap - 12;
+    const ImVec2 size = ImGui::CalcTextSize(p.text.c_str(), nullptr, false, inner);
+    const ImVec2 at(box.x + std::max(6.0f, (wrap - size.x) * 0.5f), box.y + (kHeight - size.y) * 0.5f);
+    const int first = dl->VtxBuffer.Size;
+    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, colour, p.text.c_str(), nullptr, inner);
+    if (f.italic) {
+        const float base = at.y + size.y;
+        for (int i = first; i < dl->VtxBuffer.Size; ++i)
+            dl->VtxBuffer[i].pos.x += (base - dl->VtxBuffer[i].pos.y) * 0.2f;
+    }
+    const float line = ImGui::GetTextLineHeight();
+    if (f.underline)
+        dl->AddLine(ImVec2(at.x, at.y + line * 0.9f), ImVec2(at.x + size.x, at.y + line * 0.9f), colour, 1.0f);
+    if (f.strike)
+        dl->AddLine(ImVec2(at.x, at.y + line * 0.55f), ImVec2(at.x + size.x, at.y + line * 0.55f), colour, 1.0f);
+    fonts::pop();
+    dl->PopClipRect();
+}
+
+}  // namespace
+
+namespace fields {
+
+bool begin_grid(const char* id, int columns) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
+    if (ImGui::BeginTable(id, columns, ImGuiTableFlags_SizingFixedFit)) return true;
+    ImGui::PopStyleVar();
+    return false;
+}
+
+void end_grid() {
+    ImGui::EndTable();
+    ImGui::PopStyleVar();
+}
+
+void label(std::string_view english) {
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t(english).c_str());
+}
+
+void cell() { ImGui::TableNextColumn(); }
+
+bool run_command(ZuvaApp& app, std::string_view id, const Json& args, std::string& message) {
+    auto r = app.run(id, args);
+    if (r) return true;
+    message = r.error().message();
+    return false;
+}
+
+Json json_number(float v) { return std::isfinite(v) ? engine::f32_value(v) : Json(nullptr); }
+
+float kept(float value, float previous, float lo, float hi) {
+    if (!std::isfinite(value)) return previous;
+    return std::clamp(value, lo, hi);
+}
+
+bool number(const char* id, float& value, float speed, float lo, float hi, const char* format, float width) {
+    const float before = value;
+    ImGui::SetNextItemWidth(width);
+    ImGui::DragFloat(id, &value, speed, lo, hi, format, ImGuiSliderFlags_AlwaysClamp);
+    value = kept(value, std::isfinite(before) ? before : std::clamp(0.0f, lo, hi), lo, hi);
+    return value != before;
+}
+
+}  // namespace fields
+
+std::string shortest_number(double v) {
+    char buf[64];
+    const float narrow = static_cast<float>(v);
+    const auto r = static_cast<double>(narrow) == v ? std::to_chars(buf, buf + sizeof buf, narrow)
+                                                    : std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string font_shown(std::string_view stored) {
+    if (stored.empty()) return {};
+    for (const auto& [family, local] : quirewell::fonts::FontDb::global().localized_names(i18n::current().code)) {
+        const bool same =
+            family.size() == stored.size() &&
+            std::equal(family.begin(), family.end(), stored.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            });
+        if (same) return local;
+    }
+    return std::string(stored);
+}
+
+std::string font_stored(std::string_view shown) {
+    return quirewell::fonts::FontDb::global().english_family(shown).value_or(std::string(shown));
+}
+
+Json json(const FontForm& f) {
+    return Json{{"font", f.font},
+                {"font_was", f.font_was},
+                {"font_ea", f.font_ea},
+                {"font_ea_was", f.font_ea_was},
+                {"asian", f.asian},
+                {"size", f.size},
+                {"bold", f.bold},
+                {"italic", f.italic},
+                {"underline", f.underline},
+                {"strike", f.strike},
+                {"sup", f.sup},
+                {"sub", f.sub},
+                {"small_caps", f.small_caps},
+                {"caps", f.caps},
+                {"hidden", f.hidden},
+                {"color", f.color},
+                {"spacing", fields::json_number(f.spacing)},
+                {"message", f.message}};
+}
+
+Json font_props(const FontForm& f) {
+    Json p = Json::object();
+    p["bold"] = f.bold;
+    p["italic"] = f.italic;
+    p["strike"] = f.strike;
+    p["underline"] = f.underline ? "single" : "none";
+    p["vertAlign"] = f.sup ? "superscript" : f.sub ? "subscript" : "baseline";
+    p["smallCaps"] = f.small_caps;
+    p["caps"] = f.caps;
+    p["hidden"] = f.hidden;
+    p["spacing"] = fields::json_number(f.spacing);
+    if (const auto font = base::trim_white_space(f.font); !font.empty()) p["font"] = std::string(font);
+    if (const auto ea = base::trim_white_space(f.font_ea); !ea.empty()) p["fontEa"] = std::string(ea);
+    if (const auto size = read_number(f.size)) p["size"] = std::isfinite(*size) ? Json(*size) : Json(nullptr);
+    if (const auto rgb = doc::props::Rgb::parse(f.color))
+        p["color"] = Json{{"Rgb", Json::array({rgb->r, rgb->g, rgb->b})}};
+    else if (f.color.size() == 4 && std::equal(f.color.begin(), f.color.end(), "auto", [](char a, char b) {
+                 return std::tolower(static_cast<unsigned char>(a)) == b;
+             }))
+        p["color"] = "Auto";
+    return p;
+}
+
+std::optional<Json> font_changes(const FontForm& f) {
+    Json changed = Json::object();
+    const Json props = font_props(f);
+    for (const auto& [key, value] : props.items()) {
+        const Json* was = member(f.opened, key.c_str());
+        if (!was || *was != value) changed[key] = value;
+    }
+    if (const Json* font = member(changed, "font"); font && font->is_string()) {
+        const std::string stored = font_stored(font->get<std::string>());
+        changed["font"] = stored;
+        changed["fontCs"] = stored;
+    }
+    if (const Json* ea = member(changed, "fontEa"); ea && ea->is_string())
+        changed["fontEa"] = font_stored(ea->get<std::string>());
+    if (changed.empty()) return std::nullopt;
+    return changed;
+}
+
+std::optional<std::string> font_refusal(const FontForm& f) {
+    const auto size = read_number(f.size);
+    if (!size || (std::isfinite(*size) && *size >= kMinSize && *size <= kMaxSize)) return std::nullopt;
+    return i18n::t("Type a size from 1 to 1638 points.");
+}
+
+FontPreview font_preview(const FontForm& f) {
+    FontPreview p;
+    const std::string_view size = base::trim_white_space(f.size);
+    float points = 12;
+    const auto [end, ec] = std::from_chars(size.data(), size.data() + size.size(), points);
+    if (size.empty() || ec != std::errc() || end != size.data() + size.size() || !std::isfinite(points)) points = 12;
+    p.size = std::clamp(points, 6.0f, 72.0f);
+    if (const auto rgb = doc::props::Rgb::parse(f.color))
+        p.color = static_cast<uint32_t>(rgb->r) << 16 | static_cast<uint32_t>(rgb->g) << 8 | rgb->b;
+    p.text = i18n::t("AaBbYyZz");
+    if (f.caps)
+        for (char& c : p.text)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return p;
+}
+
+std::optional<Dialog> open_font(ZuvaApp& app, const OpenContext& c) {
+    const Json& st = c.state;
+    FontForm f;
+    f.font = font_shown(text_member(st, "font"));
+    f.font_was = f.font;
+    f.font_ea = font_shown(text_member(st, "fontEastAsia"));
+    f.font_ea_was = f.font_ea;
+    if (const Json* size = member(st, "size"); size && size->is_number()) f.size = shortest_number(size->get<double>());
+    f.bold = flag_member(st, "bold");
+    f.italic = flag_member(st, "italic");
+    f.underline = flag_member(st, "underline");
+    f.strike = flag_member(st, "strike");
+    f.sup = flag_member(st, "superscript");
+    f.sub = flag_member(st, "subscript");
+    f.small_caps = flag_member(st, "smallCaps");
+    f.caps = flag_member(st, "caps");
+    f.hidden = flag_member(st, "hidden");
+    f.color = text_member(st, "color");
+    if (const Json* spacing = member(st, "spacing"); spacing && spacing->is_number()) f.spacing = spacing->get<float>();
+    f.asian = lang_is_east_asian() || !f.font_ea.empty() || east_asian_text(text_to_look_at(*app.session));
+    f.opened = font_props(f);
+    return Dialog(std::move(f));
+}
+
+bool draw(ZuvaApp& app, FontForm& f) {
+    const FontPreview preview = font_preview(f);
+    const FamilyLists& lists = family_lists();
+    const widgets::RowPainter rows = font_previews::painter(app.host);
+    auto font_box = [&](const char* id, std::string& value, const std::vector<std::string>& names) {
+        if (auto v = widgets::combo_impl(id, value, 220, names, &rows, true)) {
+            if (*v == widgets::kAddFontMarker)
+                (void)app.run("font.add", Json::object());
+            else
+                value = *v;
+        }
+    };
+    if (fields::begin_grid("fontdlg")) {
+        if (f.asian) {
+            fields::label("Asian text font:");
+            fields::cell();
+            font_box("fontdlg_asian", f.font_ea, lists.east_asian);
+        }
+        fields::label(f.asian ? "Latin text font:" : "Font:");
+        fields::cell();
+        font_box("fontdlg_font", f.font, lists.all);
+        fields::label("Size:");
+        fields::cell();
+        ImGui::SetNextItemWidth(80);
+        widgets::line_field("##fontdlg_size", f.size);
+        fields::label("Font color:");
+        fields::cell();
+        dialog_fields::color_field(app, f.color, std::nullopt, "Automatic", app.session->doc.settings.themeColors,
+                                   false, "auto");
+        fields::label("Spacing (pt):");
+        fields::cell();
+        fields::number("##fontdlg_spacing", f.spacing, 0.1f, -20, 20, "%.1f");
+        fields::end_grid();
+    }
+
+    ImGui::Separator();
+    dialog_fields::section_heading("Effects");
+    if (fields::begin_grid("fx")) {
+        struct Effect {
+            const char* label;
+            bool& value;
+        };
+        const Effect boxes[] = {
+            {"Bold", f.bold},       {"Italic", f.italic}, {"Underline", f.underline},   {"Strikethrough", f.strike},
+            {"Superscript", f.sup}, {"Subscript", f.sub}, {"Small caps", f.small_caps}, {"All caps", f.caps},
+            {"Hidden", f.hidden}};
+        for (const Effect& b : boxes) {
+            fields::cell();
+            check(b.label, b.value);
+        }
+        fields::end_grid();
+    }
+
+    ImGui::Separator();
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text_muted.packed());
+    ImGui::TextUnformatted(i18n::t("Preview").c_str());
+    ImGui::PopStyleColor();
+    preview_box(f, preview);
+
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (cancel) return true;
+    if (!ok) return false;
+    if (auto refused = font_refusal(f)) {
+        f.message = std::move(*refused);
+        return false;
+    }
+    const std::optional<Json> changes = font_changes(f);
+    if (!changes) return true;
+    return fields::run_command(app, "format.set", Json{{"props", *changes}}, f.message);
+}
 
 }  // namespace quirewell::interface::dialogs

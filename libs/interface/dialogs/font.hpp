@@ -1,10 +1,13 @@
 #pragma once
 // The Font dialog: family, East Asian family, size, effects, colour and spacing of the selection.
+// Also the pieces the character and paragraph dialogs share: their field grids and their number
+// fields, which keep a value inside its range and refuse one that is not a finite number.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,14 +23,61 @@ struct FontForm {
     std::string size;                  // points as typed; empty when the selection has none
     bool bold = false, italic = false, underline = false, strike = false, sup = false, sub = false, small_caps = false,
          caps = false, hidden = false;
-    std::string color;
+    std::string color;  // "RRGGBB", "auto" or empty (mixed)
     float spacing = 0;
-    Json opened;  // the property object the form gave when it opened (not serialised)
+    std::string message;  // the last refusal of the formatting command
+    Json opened;          // the property object the form gave when it opened (not serialised)
 };
 Json json(const FontForm& f);
 bool draw(ZuvaApp& app, FontForm& f);
 // The character properties the form stands for.
 Json font_props(const FontForm& f);
+// The properties OK sends: those that differ from the opening ones, family names turned back
+// into the stored names (the Latin family also standing for complex scripts); none when nothing
+// changed.
+std::optional<Json> font_changes(const FontForm& f);
+// Why OK cannot send the form (translated): a size that reads as a number but is not a finite
+// one, or lies outside 1 to 1638 points; none when it can.
+std::optional<std::string> font_refusal(const FontForm& f);
 std::optional<Dialog> open_font(ZuvaApp& app, const OpenContext& c);
+
+// The shortest decimal text that reads back as the number ("11", "10.5"); a number that is a
+// widened 32-bit value is written as the 32-bit value.
+std::string shortest_number(double v);
+// A family name as the font pickers show it in the interface language, and back.
+std::string font_shown(std::string_view stored);
+std::string font_stored(std::string_view shown);
+
+// The size, colour and look the preview sample is drawn with.
+struct FontPreview {
+    float size = 12;                // points, 6 to 72
+    std::optional<uint32_t> color;  // 0xRRGGBB; none: the theme's text colour
+    std::string text;               // the sample, in capitals with All caps
+};
+FontPreview font_preview(const FontForm& f);
+
+namespace fields {
+
+// A two-column grid of labelled fields: 10 points between the columns, 6 between the rows.
+// `begin` gives false when the grid is not shown; `end` only after a true `begin`.
+bool begin_grid(const char* id, int columns = 2);
+void end_grid();
+// The next cell, holding a translated label aligned with the controls beside it.
+void label(std::string_view english);
+// The next cell, for the control the caller draws.
+void cell();
+// A number field: dragging by `speed` per pixel or typing. A value outside [lo, hi] is taken
+// back into it; a typed value that is not a finite number is refused and the field keeps the
+// value it had. True when the value changed in this frame.
+bool number(const char* id, float& value, float speed, float lo, float hi, const char* format, float width = 120);
+// Runs the command that applies a dialog; true when it succeeded, else false with its failure
+// text in `message`, so that the dialog stays open with what the user typed.
+bool run_command(ZuvaApp& app, std::string_view id, const Json& args, std::string& message);
+// A 32-bit number widened for JSON; null when it is not finite.
+Json json_number(float v);
+// A value kept inside [lo, hi]; `previous` when it is not a finite number.
+float kept(float value, float previous, float lo, float hi);
+
+}  // namespace fields
 
 }  // namespace quirewell::interface::dialogs

@@ -1,13 +1,378 @@
-// Stand-ins until the dialogs are drawn: each opens with its defaults and names itself.
+// The Paragraph dialog: opened over the selected paragraphs, it marks the properties they do not
+// share as mixed and sends, as one `para.set`, only what the user changed.
 #include "interface/dialogs/paragraph.hpp"
 
+#include <array>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
+#include "doc/styles/style_sheet.hpp"
+#include "engine/cmd/target.hpp"
+#include "engine/json_util.hpp"
+#include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/font.hpp"
 
 namespace quirewell::interface::dialogs {
 
-Json json(const ParagraphForm&) { return Json::object(); }
-bool draw(ZuvaApp&, ParagraphForm&) { return later_body("ParagraphForm"); }
-std::optional<Dialog> open_paragraph(ZuvaApp&, const OpenContext&) { return Dialog(ParagraphForm{}); }
-Json para_fields(const ZuvaApp&, const ParagraphForm&) { return Json::object(); }
+namespace {
+
+// The longest indent and spacing the paragraph commands take, in points.
+constexpr float kMaxLength = 1584;
+
+// A length in the unit as points, worked in double precision so that a length typed in the unit
+// comes back as the points it names (2.54 cm is 72 points).
+float points(float in_unit, double factor) { return static_cast<float>(static_cast<double>(in_unit) * factor); }
+
+const char* align_word(doc::props::Align a) {
+    switch (a) {
+    case doc::props::Align::center:
+        return "center";
+    case doc::props::Align::right:
+        return "right";
+    case doc::props::Align::justify:
+        return "justify";
+    case doc::props::Align::distribute:
+        return "distribute";
+    case doc::props::Align::left:
+        break;
+    }
+    return "left";
+}
+
+// The form of one paragraph, as seen on the page: a right-to-left paragraph's start indent is its
+// right one, and its start alignment shows as right.
+ParagraphForm form_of(const doc::resolve::ResolvedPara& r, double factor) {
+    ParagraphForm f;
+    f.rtl = r.bidi;
+    f.align = align_word(r.align);
+    float left = r.indentLeft, right = r.indentRight;
+    if (r.bidi) {
+        std::swap(left, right);
+        if (f.align == "left")
+            f.align = "right";
+        else if (f.align == "right")
+            f.align = "left";
+    }
+    f.left = static_cast<float>(left / factor);
+    f.right = static_cast<float>(right / factor);
+    f.first = static_cast<float>(r.indentFirst / factor);
+    f.before = r.spaceBefore;
+    f.after = r.spaceAfter;
+    f.line = r.lineSpacing.rule == doc::props::LineSpacing::Rule::multiple ? r.lineSpacing.value : 1.0f;
+    f.keep_next = r.keepNext;
+    f.keep_lines = r.keepLines;
+    f.page_break = r.pageBreakBefore;
+    f.widow = r.widowControl;
+    f.asian = {r.kinsoku, r.zuvaWrap, r.overflowPunct, r.topLinePunct, r.autoSpaceDe, r.autoSpaceDn};
+    f.opts = {r.mirrorIndents, r.contextualSpacing, r.suppressLineNumbers, r.suppressHyphens};
+    return f;
+}
+
+constexpr std::string_view kAsianKeys[] = {"kinsoku",      "zuvaWrap",    "overflowPunct",
+                                           "topLinePunct", "autoSpaceDE", "autoSpaceDN"};
+constexpr std::string_view kOptKeys[] = {"mirrorIndents", "contextualSpacing", "suppressLineNumbers",
+                                         "suppressHyphens"};
+
+// A check box bound to a property: while the property is mixed it shows neither state, and a
+// click turns it on and makes it the user's.
+void para_check(bool& value, const char* english, std::string_view key, std::set<std::string>& mixed) {
+    const auto it = mixed.find(std::string(key));
+    if (it == mixed.end()) {
+        ImGui::Checkbox(i18n::t(english).c_str(), &value);
+        return;
+    }
+    bool shown = false;
+    ImGui::PushItemFlag(ImGuiItemFlags_MixedValue, true);
+    const bool clicked = ImGui::Checkbox(i18n::t(english).c_str(), &shown);
+    ImGui::PopItemFlag();
+    if (clicked) {
+        value = true;
+        mixed.erase(it);
+    }
+}
+
+// "Allow Latin text to wrap in the middle of a word" shows the inverse of word wrap.
+void inverse_check(bool& value, const char* english, std::string_view key, std::set<std::string>& mixed) {
+    bool inverse = !value;
+    para_check(inverse, english, key, mixed);
+    value = !inverse;
+}
+
+enum class NumberKind { length, spacing, multiple };
+
+// A number field of a property; blank while the property is mixed, and any change makes it the
+// user's.
+void para_number(const ZuvaApp& app, const char* id, float& value, NumberKind kind, std::string_view key,
+                 std::set<std::string>& mixed) {
+    const bool is_mixed = mixed.contains(std::string(key));
+    bool changed = false;
+    switch (kind) {
+    case NumberKind::length: {
+        const double factor = unit_factor(app);
+        const std::string format = is_mixed ? std::string() : "%.2f" + std::string(app.session->units().suffix());
+        const auto limit = static_cast<float>(kMaxLength / factor);
+        changed = fields::number(id, value, static_cast<float>(3.6 / factor), -limit, limit, format.c_str(), 110);
+        break;
+    }
+    case NumberKind::spacing: {
+        const std::string format = is_mixed ? std::string() : "%.1f " + i18n::t("pt");
+        changed = fields::number(id, value, 1, 0, kMaxLength, format.c_str(), 110);
+        break;
+    }
+    case NumberKind::multiple:
+        changed = fields::number(id, value, 0.05f, 0.5f, 5, is_mixed ? "" : "%.2f", 110);
+        break;
+    }
+    if (changed || ImGui::IsItemDeactivatedAfterEdit()) mixed.erase(std::string(key));
+}
+
+// Three labelled number fields of properties in a grid of two pairs a row.
+struct NumberRow {
+    const char* label;
+    const char* id;
+    float& value;
+    NumberKind kind;
+    std::string_view key;
+};
+void number_grid(const ZuvaApp& app, const char* id, const std::array<NumberRow, 3>& rows,
+                 std::set<std::string>& mixed) {
+    if (!fields::begin_grid(id, 4)) return;
+    for (const NumberRow& r : rows) {
+        fields::label(r.label);
+        fields::cell();
+        para_number(app, r.id, r.value, r.kind, r.key, mixed);
+    }
+    fields::end_grid();
+}
+
+void page_button(const char* english, uint8_t page, uint8_t& tab) {
+    const bool current = tab == page;
+    if (current) ImGui::PushStyleColor(ImGuiCol_Button, theme::Tokens::get().accent_soft.packed());
+    if (ImGui::Button(i18n::t(english).c_str())) tab = page;
+    if (current) ImGui::PopStyleColor();
+}
+
+void indents_page(const ZuvaApp& app, ParagraphForm& f) {
+    dialog_fields::section_heading("General");
+    if (fields::begin_grid("para_general")) {
+        fields::label("Direction:");
+        fields::cell();
+        const bool bidi_mixed = f.mixed.contains("bidi");
+        if (ImGui::RadioButton(i18n::t("Right-to-left").c_str(), !bidi_mixed && f.rtl)) {
+            f.rtl = true;
+            f.mixed.erase("bidi");
+        }
+        ImGui::SameLine();
+        if (ImGui::RadioButton(i18n::t("Left-to-right").c_str(), !bidi_mixed && !f.rtl)) {
+            f.rtl = false;
+            f.mixed.erase("bidi");
+        }
+        fields::label("Alignment:");
+        fields::cell();
+        static constexpr std::pair<const char*, const char*> kAligns[] = {
+            {"left", "Left"}, {"center", "Center"}, {"right", "Right"}, {"justify", "Justify"}};
+        std::string shown;
+        if (!f.mixed.contains("align")) {
+            shown = f.align;
+            for (const auto& [value, english] : kAligns)
+                if (f.align == value) shown = i18n::t(english);
+        }
+        ImGui::SetNextItemWidth(150);
+        if (ImGui::BeginCombo("##para_align", shown.c_str())) {
+            for (const auto& [value, english] : kAligns)
+                if (ImGui::Selectable(i18n::t(english).c_str(), !f.mixed.contains("align") && f.align == value)) {
+                    f.align = value;
+                    f.mixed.erase("align");
+                }
+            ImGui::EndCombo();
+        }
+        fields::end_grid();
+    }
+
+    dialog_fields::section_heading("Indentation");
+    const bool mirror = f.opts[0];
+    number_grid(app, "ind",
+                {{{mirror ? "Inside:" : "Left:", "##ind_left", f.left, NumberKind::length, "left"},
+                  {mirror ? "Outside:" : "Right:", "##ind_right", f.right, NumberKind::length, "right"},
+                  {"First line:", "##ind_first", f.first, NumberKind::length, "indentFirst"}}},
+                f.mixed);
+    para_check(f.opts[0], "Mirror indents", kOptKeys[0], f.mixed);
+
+    dialog_fields::section_heading("Spacing");
+    number_grid(app, "sp",
+                {{{"Before:", "##sp_before", f.before, NumberKind::spacing, "spaceBefore"},
+                  {"Line spacing:", "##sp_line", f.line, NumberKind::multiple, "lineSpacing"},
+                  {"After:", "##sp_after", f.after, NumberKind::spacing, "spaceAfter"}}},
+                f.mixed);
+    para_check(f.opts[1], "Don't add space between paragraphs of the same style", kOptKeys[1], f.mixed);
+}
+
+void breaks_page(ParagraphForm& f) {
+    dialog_fields::section_heading("Line and Page Breaks");
+    para_check(f.widow, "Widow/Orphan control", "widowControl", f.mixed);
+    para_check(f.keep_next, "Keep with next", "keepNext", f.mixed);
+    para_check(f.keep_lines, "Keep lines together", "keepLines", f.mixed);
+    para_check(f.page_break, "Page break before", "pageBreakBefore", f.mixed);
+    dialog_fields::section_heading("Formatting exceptions");
+    para_check(f.opts[2], "Suppress line numbers", kOptKeys[2], f.mixed);
+    para_check(f.opts[3], "Don't hyphenate", kOptKeys[3], f.mixed);
+}
+
+void asian_page(ParagraphForm& f) {
+    dialog_fields::section_heading("Line breaking");
+    para_check(f.asian[0], "Apply Asian line-breaking rules (kinsoku)", kAsianKeys[0], f.mixed);
+    inverse_check(f.asian[1], "Allow Latin text to wrap in the middle of a word", kAsianKeys[1], f.mixed);
+    para_check(f.asian[2], "Allow hanging punctuation", kAsianKeys[2], f.mixed);
+    dialog_fields::section_heading("Character Spacing");
+    para_check(f.asian[3], "Compress punctuation at the start of a line", kAsianKeys[3], f.mixed);
+    para_check(f.asian[4], "Add space between Asian and Latin text", kAsianKeys[4], f.mixed);
+    para_check(f.asian[5], "Add space between Asian text and numbers", kAsianKeys[5], f.mixed);
+}
+
+// Runs `para.set` with the changes; false (the refusal in the form's message) when it failed.
+bool apply(ZuvaApp& app, ParagraphForm& f) {
+    const std::optional<Json> changes = paragraph_changes(app, f);
+    if (!changes) return true;
+    return fields::run_command(app, "para.set", *changes, f.message);
+}
+
+}  // namespace
+
+Json json(const ParagraphForm& f) {
+    Json mixed = Json::array();
+    for (const std::string& m : f.mixed) mixed.push_back(m);
+    return Json{{"rtl", f.rtl},
+                {"align", f.align},
+                {"left", fields::json_number(f.left)},
+                {"right", fields::json_number(f.right)},
+                {"first", fields::json_number(f.first)},
+                {"before", fields::json_number(f.before)},
+                {"after", fields::json_number(f.after)},
+                {"line", fields::json_number(f.line)},
+                {"keep_next", f.keep_next},
+                {"keep_lines", f.keep_lines},
+                {"page_break", f.page_break},
+                {"widow", f.widow},
+                {"tab", f.tab},
+                {"asian", f.asian},
+                {"opts", f.opts},
+                {"mixed", std::move(mixed)},
+                {"message", f.message}};
+}
+
+Json para_fields(const ZuvaApp& app, const ParagraphForm& f) {
+    const double factor = unit_factor(app);
+    Json p = Json::object();
+    p["bidi"] = f.rtl;
+    p["align"] = f.align;
+    p["left"] = fields::json_number(points(f.left, factor));
+    p["right"] = fields::json_number(points(f.right, factor));
+    p["indentFirst"] = fields::json_number(points(f.first, factor));
+    p["spaceBefore"] = fields::json_number(f.before);
+    p["spaceAfter"] = fields::json_number(f.after);
+    p["lineSpacing"] = Json{{"rule", "multiple"}, {"value", fields::json_number(f.line)}};
+    p["keepNext"] = f.keep_next;
+    p["keepLines"] = f.keep_lines;
+    p["pageBreakBefore"] = f.page_break;
+    p["widowControl"] = f.widow;
+    for (std::size_t i = 0; i < f.opts.size(); ++i) p[std::string(kOptKeys[i])] = f.opts[i];
+    for (std::size_t i = 0; i < f.asian.size(); ++i) p[std::string(kAsianKeys[i])] = f.asian[i];
+    return p;
+}
+
+std::set<std::string> mixed_fields(const Json& first, const Json& common) {
+    std::set<std::string> mixed;
+    for (const auto& [key, value] : first.items())
+        if (!common.contains(key)) mixed.insert(key);
+    return mixed;
+}
+
+std::optional<Json> paragraph_changes(const ZuvaApp& app, const ParagraphForm& f) {
+    const Json fields = para_fields(app, f);
+    const auto bidi = f.common.find("bidi");
+    const bool direction_changed = !f.mixed.contains("bidi") && (bidi == f.common.end() || *bidi != fields["bidi"]);
+    Json props = Json::object(), on_page = Json::object();
+    for (const auto& [key, value] : fields.items()) {
+        if (f.mixed.contains(key)) continue;
+        const bool seen = key == "align" || key == "left" || key == "right";
+        const auto was = f.common.find(key);
+        if (was != f.common.end() && *was == value && !(seen && direction_changed)) continue;
+        (seen ? on_page : props)[key] = value;
+    }
+    if (props.empty() && on_page.empty()) return std::nullopt;
+    return Json{{"props", std::move(props)}, {"onPage", std::move(on_page)}};
+}
+
+std::optional<Dialog> open_paragraph(ZuvaApp& app, const OpenContext& c) {
+    const engine::Session& s = *app.session;
+    const doc::StoryRef story = s.selection.focus.story;
+    std::vector<const doc::para::Paragraph*> paras;
+    for (const doc::Path& path : engine::cmd::selected_paths(s))
+        if (const auto* p = s.doc.para(story, path)) paras.push_back(p);
+    if (paras.empty())
+        if (const auto* p = s.doc.para(story, s.selection.focus.path)) paras.push_back(p);
+    if (paras.empty()) return std::nullopt;
+    const double factor = unit_factor(app);
+    ParagraphForm f = form_of(s.doc.styles.resolve_para_in(paras.front()->props), factor);
+    const Json first = para_fields(app, f);
+    Json common = first;
+    for (std::size_t i = 1; i < paras.size() && !common.empty(); ++i) {
+        const Json other = para_fields(app, form_of(s.doc.styles.resolve_para_in(paras[i]->props), factor));
+        for (auto it = common.begin(); it != common.end();) {
+            const auto there = other.find(it.key());
+            if (there == other.end() || *there != it.value())
+                it = common.erase(it);
+            else
+                ++it;
+        }
+    }
+    f.mixed = mixed_fields(first, common);
+    f.common = std::move(common);
+    f.tab = c.name == "asianTypography" ? 2 : 0;
+    return Dialog(std::move(f));
+}
+
+bool draw(ZuvaApp& app, ParagraphForm& f) {
+    page_button("Indents and Spacing", 0, f.tab);
+    ImGui::SameLine();
+    page_button("Line and Page Breaks", 1, f.tab);
+    ImGui::SameLine();
+    page_button("Asian Typography", 2, f.tab);
+    ImGui::Separator();
+    switch (f.tab) {
+    case 1:
+        breaks_page(f);
+        break;
+    case 2:
+        asian_page(f);
+        break;
+    default:
+        indents_page(app, f);
+        break;
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+    const bool tabs = plain_button(i18n::t("Tabs\u2026"));
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (tabs) {
+        if (!apply(app, f)) return false;
+        open_named(app, "tabs", Json::object());
+        return true;
+    }
+    if (cancel) return true;
+    if (!ok) return false;
+    return apply(app, f);
+}
 
 }  // namespace quirewell::interface::dialogs

@@ -24,12 +24,19 @@ struct ParagraphForm {
     std::array<bool, 6> asian{};
     std::array<bool, 4> opts{};
     std::set<std::string> mixed;  // properties whose values differ across the paragraphs
+    std::string message;          // the last refusal of the formatting command
     Json common;                  // the property object common to the paragraphs when it opened (not serialised)
 };
 Json json(const ParagraphForm& f);
 bool draw(ZuvaApp& app, ParagraphForm& f);
 // The paragraph properties the form stands for (lengths in points).
 Json para_fields(const ZuvaApp& app, const ParagraphForm& f);
+// The arguments of `para.set` for what the user changed: {"props", "onPage"}, the alignment and
+// the side indents as seen on the page (sent again when the direction changed, so that the
+// paragraphs keep their look); none when nothing changed.
+std::optional<Json> paragraph_changes(const ZuvaApp& app, const ParagraphForm& f);
+// The names of the first paragraph's properties that the common object lacks, sorted.
+std::set<std::string> mixed_fields(const Json& first, const Json& common);
 std::optional<Dialog> open_paragraph(ZuvaApp& app, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

@@ -1,15 +1,251 @@
-// Stand-ins until the dialogs are drawn: each opens with its defaults and names itself.
+// The Phonetic Guide and Enclose Characters dialogs: each opens on what the selection already
+// carries and applies through its own command.
 #include "interface/dialogs/phonetic.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <imgui.h>
+
+#include "base/utf8.hpp"
+#include "doc/eq/eq_field.hpp"
+#include "engine/cmd/format/handlers.hpp"
+#include "engine/cmd/phonetic/phonetic.hpp"
+#include "engine/json_util.hpp"
+#include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/font.hpp"
+#include "interface/host.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
-Json json(const PhoneticForm&) { return Json::object(); }
-Json json(const EncloseForm&) { return Json::object(); }
-bool draw(ZuvaApp&, PhoneticForm&) { return later_body("PhoneticForm"); }
-bool draw(ZuvaApp&, EncloseForm&) { return later_body("EncloseForm"); }
-std::optional<Dialog> open_phonetic(ZuvaApp&, const OpenContext&) { return Dialog(PhoneticForm{}); }
-std::optional<Dialog> open_enclose(ZuvaApp&, const OpenContext&) { return Dialog(EncloseForm{}); }
+namespace {
+
+using Choice = std::pair<const char*, const char*>;  // value, English caption
+
+constexpr Choice kRubyAligns[] = {{"center", "Center"},
+                                  {"distributeLetter", "Distribute letters"},
+                                  {"distributeSpace", "Distribute spacing"},
+                                  {"left", "Left"},
+                                  {"right", "Right"},
+                                  {"rightVertical", "Right (vertical)"}};
+constexpr Choice kShapes[] = {
+    {"circle", "Circle"}, {"square", "Square"}, {"triangle", "Triangle"}, {"diamond", "Diamond"}};
+constexpr Choice kStyles[] = {{"none", "None"}, {"shrink", "Shrink text"}, {"enlarge", "Enlarge symbol"}};
+
+const char* shape_word(doc::eq::EncloseShape s) { return kShapes[static_cast<std::size_t>(s)].first; }
+
+// The preview box: the text inside the chosen shape, as the style sizes them.
+void enclose_preview(const EncloseForm& f) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    const ImVec2 b(a.x + 110, a.y + 64);
+    ImGui::Dummy(ImVec2(110, 64));
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(a, b, t.field.packed(), 2.0f);
+    dl->AddRect(a, b, t.border_strong.packed(), 2.0f, 0, 1.0f);
+    const float cx = (a.x + b.x) * 0.5f, cy = (a.y + b.y) * 0.5f;
+    const EncloseLook look = enclose_look(f.style, f.shape);
+    const ImU32 ink = t.text.packed();
+    const float r = look.r;
+    if (look.shape) {
+        if (f.shape == "square") {
+            dl->AddRect(ImVec2(cx - r, cy - r), ImVec2(cx + r, cy + r), ink, 0, 0, 1.5f);
+        } else if (f.shape == "diamond") {
+            const ImVec2 pts[] = {{cx, cy - r}, {cx + r, cy}, {cx, cy + r}, {cx - r, cy}};
+            dl->AddPolyline(pts, 4, ink, ImDrawFlags_Closed, 1.5f);
+        } else if (f.shape == "triangle") {
+            const ImVec2 pts[] = {{cx, cy - r}, {cx + 1.1f * r, cy + r}, {cx - 1.1f * r, cy + r}};
+            dl->AddPolyline(pts, 3, ink, ImDrawFlags_Closed, 1.5f);
+        } else {
+            dl->AddCircle(ImVec2(cx, cy), r, ink, 48, 1.5f);
+        }
+    }
+    fonts::push(fonts::Family::proportional, look.text_size);
+    const ImVec2 size = ImGui::CalcTextSize(f.text.c_str());
+    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(cx - size.x * 0.5f, cy + look.dy - size.y * 0.5f), ink,
+                f.text.c_str());
+    fonts::pop();
+}
+
+// The enclose text holds two characters at most: what an edit adds past them is taken out again.
+int keep_two(ImGuiInputTextCallbackData* d) {
+    const std::string_view text(d->Buf, static_cast<std::size_t>(d->BufTextLen));
+    if (fits_characters(text, 2)) return 0;
+    std::size_t end = 0;
+    for (int i = 0; i < 2; ++i) end += base::utf8::decode(text, end).len;
+    d->DeleteChars(static_cast<int>(end), d->BufTextLen - static_cast<int>(end));
+    return 0;
+}
+
+}  // namespace
+
+Json json(const PhoneticForm& f) {
+    return Json{{"base", f.base},
+                {"ruby", f.ruby},
+                {"align", f.align},
+                {"size", fields::json_number(f.size)},
+                {"offset", fields::json_number(f.offset)},
+                {"existing", f.existing},
+                {"message", f.message}};
+}
+
+Json json(const EncloseForm& f) {
+    return Json{{"style", f.style}, {"text", f.text}, {"shape", f.shape}, {"message", f.message}};
+}
+
+Json phonetic_args(const PhoneticForm& f, bool remove) {
+    if (remove) return Json{{"ruby", nullptr}};
+    return Json{{"ruby", f.ruby},
+                {"align", f.align},
+                {"size", fields::json_number(f.size)},
+                {"offset", fields::json_number(f.offset)}};
+}
+
+Json enclose_args(const EncloseForm& f) {
+    if (f.style == "none") return Json{{"shape", nullptr}};
+    return Json{{"shape", f.shape}, {"style", f.style}, {"text", f.text}};
+}
+
+EncloseLook enclose_look(std::string_view style, std::string_view shape) {
+    EncloseLook look;
+    if (style == "none") {
+        look.shape = false;
+        look.r = 0;
+        look.text_size = 26;
+        return look;
+    }
+    if (style == "enlarge") {
+        look.r = 24;
+        look.text_size = 26;
+    } else if (shape == "diamond" || shape == "triangle") {
+        look.text_size *= 0.75f;
+    }
+    if (shape == "triangle") look.dy = 0.3f * look.r;
+    return look;
+}
+
+bool fits_characters(std::string_view text, std::size_t most) { return base::utf8::count_chars(text) <= most; }
+
+std::optional<Dialog> open_phonetic(ZuvaApp& app, const OpenContext&) {
+    const Json st = engine::cmd::phonetic::state(*app.session);
+    auto text = [&](const char* name) {
+        const auto it = st.find(name);
+        return it != st.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    auto number = [&](const char* name) {
+        const auto it = st.find(name);
+        return it != st.end() && it->is_number() ? it->get<float>() : 0.0f;
+    };
+    PhoneticForm f;
+    f.base = text("base");
+    f.ruby = text("ruby");
+    f.align = text("align");
+    f.size = number("size");
+    f.offset = number("offset");
+    const auto existing = st.find("existing");
+    f.existing = existing != st.end() && existing->is_boolean() && existing->get<bool>();
+    return Dialog(std::move(f));
+}
+
+std::optional<Dialog> open_enclose(ZuvaApp& app, const OpenContext&) {
+    EncloseForm f;
+    if (auto target = engine::cmd::format::enclose_target(*app.session)) {
+        f.text = target->text;
+        if (target->existing) {
+            f.style = target->existing->style == doc::eq::EncloseStyle::enlarge ? "enlarge" : "shrink";
+            f.shape = shape_word(target->existing->shape);
+        }
+    }
+    return Dialog(std::move(f));
+}
+
+// East Asian base, guide and enclosed text needs the interface's East Asian faces.
+void want_glyphs(ZuvaApp& app, std::string_view text) {
+    if (fonts::want(text) && app.host) app.host->request_repaint();
+}
+
+bool draw(ZuvaApp& app, PhoneticForm& f) {
+    want_glyphs(app, f.base + f.ruby);
+    if (fields::begin_grid("phonetic")) {
+        fields::label("Base text:");
+        fields::cell();
+        fonts::push(fonts::Family::semibold, ImGui::GetFontSize());
+        ImGui::TextUnformatted(f.base.c_str());
+        fonts::pop();
+        fields::label("Ruby text:");
+        fields::cell();
+        ImGui::SetNextItemWidth(220);
+        widgets::line_field("##phonetic_ruby", f.ruby);
+        fields::label("Alignment:");
+        fields::cell();
+        std::string shown = i18n::t(kRubyAligns[0].second);
+        for (const auto& [value, english] : kRubyAligns)
+            if (f.align == value) shown = i18n::t(english);
+        ImGui::SetNextItemWidth(220);
+        if (ImGui::BeginCombo("##phonetic_align", shown.c_str())) {
+            for (const auto& [value, english] : kRubyAligns)
+                if (ImGui::Selectable(i18n::t(english).c_str(), f.align == value)) f.align = value;
+            ImGui::EndCombo();
+        }
+        fields::label("Offset (pt):");
+        fields::cell();
+        fields::number("##phonetic_offset", f.offset, 0.5f, -100, 100, "%.1f");
+        fields::label("Size (pt):");
+        fields::cell();
+        fields::number("##phonetic_size", f.size, 0.5f, 1, 200, "%.1f");
+        fields::end_grid();
+    }
+    bool remove = false;
+    if (f.existing) {
+        ImGui::Dummy(ImVec2(0, 4));
+        remove = plain_button(i18n::t("Remove"));
+    }
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (!remove && cancel) return true;
+    if (!remove && !ok) return false;
+    return fields::run_command(app, "format.phonetic", phonetic_args(f, remove), f.message);
+}
+
+bool draw(ZuvaApp& app, EncloseForm& f) {
+    want_glyphs(app, f.text);
+    dialog_fields::section_heading("Style");
+    for (std::size_t i = 0; i < std::size(kStyles); ++i) {
+        if (i > 0) ImGui::SameLine();
+        if (ImGui::RadioButton(i18n::t(kStyles[i].second).c_str(), f.style == kStyles[i].first))
+            f.style = kStyles[i].first;
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+    ImGui::BeginGroup();
+    ImGui::TextUnformatted(i18n::t("Text:").c_str());
+    char typed[32] = {};
+    f.text.copy(typed, std::min(f.text.size(), sizeof typed - 1));
+    ImGui::SetNextItemWidth(110);
+    if (ImGui::InputText("##enclose_text", typed, sizeof typed, ImGuiInputTextFlags_CallbackEdit, keep_two))
+        f.text = typed;
+    ImGui::Dummy(ImVec2(0, 6));
+    enclose_preview(f);
+    ImGui::EndGroup();
+    ImGui::SameLine(0, 12);
+    ImGui::BeginGroup();
+    ImGui::TextUnformatted(i18n::t("Enclosure").c_str());
+    ImGui::BeginDisabled(f.style == "none");
+    for (const auto& [value, english] : kShapes)
+        if (ImGui::Selectable(i18n::t(english).c_str(), f.shape == value, 0, ImVec2(120, 0))) f.shape = value;
+    ImGui::EndDisabled();
+    ImGui::EndGroup();
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (cancel) return true;
+    if (!ok) return false;
+    return fields::run_command(app, "format.enclose", enclose_args(f), f.message);
+}
 
 }  // namespace quirewell::interface::dialogs

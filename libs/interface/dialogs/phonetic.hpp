@@ -17,11 +17,13 @@ struct PhoneticForm {
     std::string base, ruby, align;
     float size = 0, offset = 0;
     bool existing = false;
+    std::string message;  // the last refusal of the guide command
 };
 struct EncloseForm {
     std::string style = "shrink";  // shrink or enlarge (none removes the enclosure)
     std::string text;
     std::string shape = "circle";  // circle, square, triangle, diamond
+    std::string message;           // the last refusal of the enclose command
 };
 Json json(const PhoneticForm& f);
 Json json(const EncloseForm& f);
@@ -29,5 +31,20 @@ bool draw(ZuvaApp& app, PhoneticForm& f);
 bool draw(ZuvaApp& app, EncloseForm& f);
 std::optional<Dialog> open_phonetic(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_enclose(ZuvaApp& app, const OpenContext& c);
+
+// The arguments of `format.phonetic` that OK sends (`remove`: the Remove button's).
+Json phonetic_args(const PhoneticForm& f, bool remove);
+// The arguments of `format.enclose` that OK sends.
+Json enclose_args(const EncloseForm& f);
+
+// How the enclose preview draws a style and shape: whether the shape shows, its half size, the
+// text size (points) and how far below the centre the text sits.
+struct EncloseLook {
+    bool shape = true;
+    float r = 17, text_size = 20, dy = 0;
+};
+EncloseLook enclose_look(std::string_view style, std::string_view shape);
+// The text with no more than `most` characters; none when it has more.
+bool fits_characters(std::string_view text, std::size_t most);
 
 }  // namespace quirewell::interface::dialogs

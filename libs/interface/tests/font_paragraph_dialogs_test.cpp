@@ -1,0 +1,453 @@
+// The Font, Paragraph, Phonetic Guide and Enclose Characters dialogs without a window: how each
+// opens on the selection, what scripts read of it, and what OK sends to the document.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/font.hpp"
+#include "interface/dialogs/paragraph.hpp"
+#include "interface/dialogs/phonetic.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using dialogs::Dialog;
+using nlohmann::json;
+
+doc::Pos at(uint32_t block, std::size_t off) { return doc::Pos{doc::StoryRef::Body(), doc::Path::top(block), off}; }
+
+// An application over a document of these lines, lengths shown in points.
+std::unique_ptr<ZuvaApp> app_with(std::string_view text) {
+    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text(text)),
+                                         PlatformHooks{}, nullptr);
+    app->session->prefs.measurementUnits = geom::Unit::points;
+    return app;
+}
+
+void select(ZuvaApp& app, doc::Pos from, doc::Pos to) { app.session->selection = engine::Selection{from, to}; }
+
+json run(ZuvaApp& app, std::string_view id, const json& args) {
+    auto r = app.session->run(id, args);
+    EXPECT_TRUE(r) << id << " " << args.dump() << ": " << (r ? "" : r.error().message());
+    return r ? *r : json();
+}
+
+template <class Form>
+Form opened(ZuvaApp& app, std::string_view name) {
+    auto d = Dialog::open(app, name, json::object());
+    EXPECT_TRUE(d) << name;
+    const Form* f = d ? d->get<Form>() : nullptr;
+    EXPECT_TRUE(f) << name;
+    return f ? *f : Form{};
+}
+
+// ---- Font ----
+
+TEST(FontDialog, OpensOnTheSelectionsFormattingAndShowsItToScripts) {
+    auto app = app_with("Hello world");
+    select(*app, at(0, 0), at(0, 5));
+    run(*app, "format.set", {{"props", {{"size", 10.5}, {"bold", true}, {"color", {{"Rgb", {192, 0, 0}}}}}}});
+    auto d = Dialog::open(*app, "font", json::object());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->name(), "font");
+    const json j = d->to_json();
+    EXPECT_EQ(j["dialog"], "font");
+    EXPECT_EQ(j["size"], "10.5");
+    EXPECT_EQ(j["bold"], true);
+    EXPECT_EQ(j["italic"], false);
+    EXPECT_EQ(j["color"], "C00000");
+    EXPECT_EQ(j["asian"], false) << "English interface, Latin text, no East Asian font";
+    EXPECT_EQ(j["font"], j["font_was"]);
+    EXPECT_FALSE(j["font"].get<std::string>().empty());
+    EXPECT_FALSE(j.contains("opened")) << "the opening properties are not shown";
+
+    // Nothing changed: OK sends nothing.
+    EXPECT_EQ(dialogs::font_changes(*d->get<dialogs::FontForm>()), std::nullopt);
+}
+
+TEST(FontDialog, SizesAreWrittenAsTheShortestNumber) {
+    EXPECT_EQ(dialogs::shortest_number(11), "11");
+    EXPECT_EQ(dialogs::shortest_number(10.5), "10.5");
+    EXPECT_EQ(dialogs::shortest_number(static_cast<double>(10.3f)), "10.3") << "a widened 32-bit size";
+    EXPECT_EQ(dialogs::shortest_number(0.1), "0.1");
+}
+
+TEST(FontDialog, EastAsianRowFollowsTheTextOrTheFont) {
+    auto app = app_with("abc\u3042");
+    select(*app, at(0, 0), at(0, 3));
+    EXPECT_FALSE(opened<dialogs::FontForm>(*app, "font").asian) << "only Latin text selected";
+    select(*app, at(0, 0), at(0, 6));
+    EXPECT_TRUE(opened<dialogs::FontForm>(*app, "font").asian) << "the selection holds Hiragana";
+    // Without a selection the caret's paragraph is looked at.
+    select(*app, at(0, 1), at(0, 1));
+    EXPECT_TRUE(opened<dialogs::FontForm>(*app, "font").asian);
+
+    auto latin = app_with("abc");
+    select(*latin, at(0, 0), at(0, 3));
+    run(*latin, "format.set", {{"props", {{"fontEa", "Noto Sans CJK JP"}}}});
+    const auto f = opened<dialogs::FontForm>(*latin, "font");
+    EXPECT_TRUE(f.asian) << "an East Asian font is set";
+    EXPECT_EQ(f.font_ea, f.font_ea_was);
+
+    // A Japanese interface offers both font rows for Latin text too.
+    auto plain = app_with("abc");
+    select(*plain, at(0, 0), at(0, 3));
+    const i18n::LangInfo& was = i18n::current();
+    i18n::set_current(*i18n::from_code("ja"));
+    const bool japanese = opened<dialogs::FontForm>(*plain, "font").asian;
+    i18n::set_current(was);
+    EXPECT_TRUE(japanese);
+}
+
+TEST(FontDialog, OkSendsOnlyWhatChanged) {
+    auto app = app_with("Hello world");
+    select(*app, at(0, 0), at(0, 5));
+    run(*app, "format.set", {{"props", {{"color", {{"Rgb", {0, 0, 255}}}}}}});
+    const auto base = opened<dialogs::FontForm>(*app, "font");
+    struct Case {
+        const char* what;
+        void (*edit)(dialogs::FontForm&);
+        std::optional<json> sent;
+    };
+    const Case cases[] = {
+        {"bold checked", [](dialogs::FontForm& f) { f.bold = true; }, json{{"bold", true}}},
+        {"bold checked and unchecked", [](dialogs::FontForm& f) { f.bold = !f.bold, f.bold = !f.bold; }, std::nullopt},
+        {"both script boxes", [](dialogs::FontForm& f) { f.sup = f.sub = true; }, json{{"vertAlign", "superscript"}}},
+        {"underline", [](dialogs::FontForm& f) { f.underline = true; }, json{{"underline", "single"}}},
+        {"size with blanks", [](dialogs::FontForm& f) { f.size = " 14 "; }, json{{"size", 14.0}}},
+        {"size that is no number", [](dialogs::FontForm& f) { f.size = "abc"; }, std::nullopt},
+        {"size that is no finite number", [](dialogs::FontForm& f) { f.size = "inf"; }, json{{"size", nullptr}}},
+        {"lower-case colour", [](dialogs::FontForm& f) { f.color = "ff8000"; },
+         json{{"color", {{"Rgb", {255, 128, 0}}}}}},
+        {"automatic colour", [](dialogs::FontForm& f) { f.color = "AuTo"; }, json{{"color", "Auto"}}},
+        {"colour that is no colour", [](dialogs::FontForm& f) { f.color = "red"; }, std::nullopt},
+        {"spacing", [](dialogs::FontForm& f) { f.spacing = 1.5f; }, json{{"spacing", 1.5}}},
+        {"blank font", [](dialogs::FontForm& f) { f.font = "  "; }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        dialogs::FontForm f = base;
+        c.edit(f);
+        EXPECT_EQ(dialogs::font_changes(f), c.sent) << c.what;
+    }
+    // A picked family goes out for Latin and complex scripts alike.
+    dialogs::FontForm f = base;
+    f.font = " Liberation Serif ";
+    const auto sent = dialogs::font_changes(f);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ((*sent)["font"], "Liberation Serif");
+    EXPECT_EQ((*sent)["fontCs"], "Liberation Serif");
+}
+
+TEST(FontDialog, ChangesApplyAsOneUndoStep) {
+    auto app = app_with("Hello world");
+    select(*app, at(0, 0), at(0, 5));
+    dialogs::FontForm f = opened<dialogs::FontForm>(*app, "font");
+    const json size_before = run(*app, "format.state", json::object())["size"];
+    f.bold = true;
+    f.italic = true;
+    f.size = "14";
+    f.color = "00FF00";
+    f.sup = true;
+    f.caps = true;
+    const auto sent = dialogs::font_changes(f);
+    ASSERT_TRUE(sent);
+    run(*app, "format.set", {{"props", *sent}});
+    json st = run(*app, "format.state", json::object());
+    EXPECT_EQ(st["bold"], true);
+    EXPECT_EQ(st["italic"], true);
+    EXPECT_EQ(st["size"], 14.0);
+    EXPECT_EQ(st["color"], "00FF00");
+    EXPECT_EQ(st["superscript"], true);
+    EXPECT_EQ(st["caps"], true);
+    // Reopened, the dialog shows the new state and has nothing to send.
+    EXPECT_EQ(dialogs::font_changes(opened<dialogs::FontForm>(*app, "font")), std::nullopt);
+    run(*app, "edit.undo", json::object());
+    st = run(*app, "format.state", json::object());
+    EXPECT_EQ(st["bold"], false);
+    EXPECT_EQ(st["size"], size_before);
+    EXPECT_EQ(st["superscript"], false);
+}
+
+TEST(FontDialog, SizesThatAreNoFiniteNumberOrOutOfRangeAreRefused) {
+    dialogs::FontForm f;
+    for (const char* refused : {"inf", "-inf", "nan", "0.5", "1639", "-3"}) {
+        f.size = refused;
+        EXPECT_EQ(dialogs::font_refusal(f), "Type a size from 1 to 1638 points.") << refused;
+    }
+    for (const char* sent : {"", "abc", "1", " 10.5 ", "200", "1638"}) {
+        f.size = sent;
+        EXPECT_EQ(dialogs::font_refusal(f), std::nullopt) << sent;
+    }
+}
+
+TEST(FontDialog, MixedBoldShowsUncheckedAndIsNotSent) {
+    auto app = app_with("Hello world");
+    select(*app, at(0, 0), at(0, 5));
+    run(*app, "format.set", {{"props", {{"bold", true}}}});
+    select(*app, at(0, 0), at(0, 11));
+    dialogs::FontForm f = opened<dialogs::FontForm>(*app, "font");
+    EXPECT_FALSE(f.bold);
+    EXPECT_EQ(dialogs::font_changes(f), std::nullopt);
+    f.bold = true;
+    EXPECT_EQ(dialogs::font_changes(f), (json{{"bold", true}}));
+}
+
+TEST(FontDialog, PreviewClampsTheSizeAndFollowsTheColour) {
+    dialogs::FontForm f;
+    struct Case {
+        const char* size;
+        float shown;
+    };
+    for (const Case& c :
+         {Case{"200", 72}, Case{"2", 6}, Case{"abc", 12}, Case{"", 12}, Case{" 9 ", 9}, Case{"nan", 12}}) {
+        f.size = c.size;
+        EXPECT_EQ(dialogs::font_preview(f).size, c.shown) << c.size;
+    }
+    f.color = "auto";
+    EXPECT_EQ(dialogs::font_preview(f).color, std::nullopt);
+    f.color = "#ff8000 ";
+    EXPECT_EQ(dialogs::font_preview(f).color, 0xFF8000u);
+    f.caps = true;
+    EXPECT_EQ(dialogs::font_preview(f).text, "AABBYYZZ");
+}
+
+TEST(DialogNumberFields, KeepTheRangeAndRefuseWhatIsNoNumber) {
+    using dialogs::fields::kept;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(kept(1600, 12, 0, 1584), 1584) << "space before";
+    EXPECT_EQ(kept(150, 0, -100, 100), 100) << "guide offset";
+    EXPECT_EQ(kept(0, 5, 1, 200), 1) << "guide size";
+    EXPECT_EQ(kept(nan, 12, 0, 1584), 12);
+    EXPECT_EQ(kept(inf, -3, -20, 20), -3);
+    EXPECT_EQ(kept(-inf, 2, -20, 20), 2);
+}
+
+// ---- Paragraph ----
+
+TEST(ParagraphDialog, ParagraphsDifferingInAlignmentAreMixedInAlignmentOnly) {
+    auto app = app_with("one\ntwo\nthree");
+    select(*app, at(1, 0), at(1, 0));
+    run(*app, "para.set", {{"props", {{"align", "center"}}}});
+    select(*app, at(2, 0), at(2, 0));
+    run(*app, "para.set", {{"props", {{"align", "right"}}}});
+    select(*app, at(0, 0), at(2, 2));
+    auto d = Dialog::open(*app, "paragraph", json::object());
+    ASSERT_TRUE(d);
+    const json j = d->to_json();
+    EXPECT_EQ(j["dialog"], "paragraph");
+    EXPECT_EQ(j["mixed"], json::array({"align"}));
+    EXPECT_EQ(j["align"], "left") << "the first paragraph's value";
+    EXPECT_EQ(j["tab"], 0);
+    const auto& f = *d->get<dialogs::ParagraphForm>();
+    EXPECT_EQ(dialogs::paragraph_changes(*app, f), std::nullopt) << "a mixed value is never written back";
+
+    // Picking an alignment makes it the user's, and it goes to every paragraph.
+    dialogs::ParagraphForm picked = f;
+    picked.align = "justify";
+    picked.mixed.erase("align");
+    const auto sent = dialogs::paragraph_changes(*app, picked);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(*sent, (json{{"props", json::object()}, {"onPage", {{"align", "justify"}}}}));
+    run(*app, "para.set", *sent);
+    const auto again = opened<dialogs::ParagraphForm>(*app, "paragraph");
+    EXPECT_TRUE(again.mixed.empty());
+    EXPECT_EQ(again.align, "justify");
+}
+
+TEST(ParagraphDialog, MixedSetHoldsWhatTheParagraphsDoNotShare) {
+    EXPECT_EQ(dialogs::mixed_fields(json{{"align", "left"}, {"left", 0}, {"bidi", false}},
+                                    json{{"align", "left"}, {"bidi", false}}),
+              (std::set<std::string>{"left"}));
+    EXPECT_TRUE(dialogs::mixed_fields(json{{"align", "left"}}, json{{"align", "left"}}).empty());
+
+    auto app = app_with("one\ntwo\nthree");
+    for (uint32_t i = 0; i < 3; ++i) {
+        select(*app, at(i, 0), at(i, 0));
+        run(*app, "para.set", {{"props", {{"indentLeft", 10.0 * i}}}});
+    }
+    select(*app, at(0, 0), at(2, 1));
+    const auto f = opened<dialogs::ParagraphForm>(*app, "paragraph");
+    EXPECT_EQ(f.mixed, (std::set<std::string>{"left"}));
+}
+
+TEST(ParagraphDialog, RightToLeftParagraphShowsItsSidesAsOnThePage) {
+    auto app = app_with("one");
+    run(*app, "para.set", {{"props", {{"bidi", true}, {"align", "left"}, {"indentLeft", 36}, {"indentRight", 0}}}});
+    const auto f = opened<dialogs::ParagraphForm>(*app, "paragraph");
+    EXPECT_TRUE(f.rtl);
+    EXPECT_EQ(f.align, "right");
+    EXPECT_EQ(f.right, 36) << "its start indent";
+    EXPECT_EQ(f.left, 0);
+    EXPECT_EQ(dialogs::paragraph_changes(*app, f), std::nullopt);
+
+    // Turning it left to right sends the direction and, untouched, the sides as seen on the
+    // page, so the paragraph keeps its look.
+    dialogs::ParagraphForm ltr = f;
+    ltr.rtl = false;
+    const auto sent = dialogs::paragraph_changes(*app, ltr);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(*sent,
+              (json{{"props", {{"bidi", false}}}, {"onPage", {{"align", "right"}, {"left", 0.0}, {"right", 36.0}}}}));
+    run(*app, "para.set", *sent);
+    const auto after = opened<dialogs::ParagraphForm>(*app, "paragraph");
+    EXPECT_FALSE(after.rtl);
+    EXPECT_EQ(after.align, "right");
+    EXPECT_EQ(after.right, 36);
+}
+
+TEST(ParagraphDialog, LengthsAreShownInTheUnitAndSentInPoints) {
+    auto app = app_with("one");
+    app->session->prefs.measurementUnits = geom::Unit::centimeters;
+    run(*app, "para.set", {{"props", {{"indentLeft", 36}, {"lineSpacing", {{"rule", "exactly"}, {"value", 14}}}}}});
+    dialogs::ParagraphForm f = opened<dialogs::ParagraphForm>(*app, "paragraph");
+    EXPECT_NEAR(f.left, 1.27f, 1e-5f);
+    EXPECT_EQ(f.line, 1) << "exact line spacing shows as single";
+    EXPECT_EQ(dialogs::paragraph_changes(*app, f), std::nullopt) << "exact spacing left alone is not sent";
+    f.left = 2.54f;
+    f.line = 1.5f;
+    const auto sent = dialogs::paragraph_changes(*app, f);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ((*sent)["onPage"]["left"], 72.0);
+    EXPECT_EQ((*sent)["props"]["lineSpacing"], (json{{"rule", "multiple"}, {"value", 1.5}}));
+    run(*app, "para.set", *sent);
+    app->session->prefs.measurementUnits = geom::Unit::points;
+    EXPECT_EQ(opened<dialogs::ParagraphForm>(*app, "paragraph").left, 72);
+}
+
+TEST(ParagraphDialog, MixedSpacingIsSentOnlyOnceTyped) {
+    auto app = app_with("one\ntwo");
+    select(*app, at(1, 0), at(1, 0));
+    run(*app, "para.set", {{"props", {{"spaceBefore", 12}}}});
+    select(*app, at(0, 0), at(1, 1));
+    dialogs::ParagraphForm f = opened<dialogs::ParagraphForm>(*app, "paragraph");
+    EXPECT_EQ(f.mixed, (std::set<std::string>{"spaceBefore"}));
+    f.after = 3;  // an unrelated edit does not release the mixed value
+    EXPECT_EQ(dialogs::paragraph_changes(*app, f),
+              (json{{"props", {{"spaceAfter", 3.0}}}, {"onPage", json::object()}}));
+    f.before = 6;
+    f.mixed.erase("spaceBefore");
+    const auto sent = dialogs::paragraph_changes(*app, f);
+    ASSERT_TRUE(sent);
+    run(*app, "para.set", *sent);
+    const auto after = opened<dialogs::ParagraphForm>(*app, "paragraph");
+    EXPECT_TRUE(after.mixed.empty());
+    EXPECT_EQ(after.before, 6);
+    EXPECT_EQ(after.after, 3);
+}
+
+TEST(ParagraphDialog, AsianTypographyOpensOnItsPageAndSendsTheFlags) {
+    auto app = app_with("one");
+    dialogs::ParagraphForm f = opened<dialogs::ParagraphForm>(*app, "asianTypography");
+    EXPECT_EQ(f.tab, 2);
+    EXPECT_TRUE(f.asian[1]) << "word wrap is on by default";
+    f.asian[1] = false;  // "Allow Latin text to wrap in the middle of a word" checked
+    f.opts[3] = true;
+    EXPECT_EQ(dialogs::paragraph_changes(*app, f),
+              (json{{"props", {{"zuvaWrap", false}, {"suppressHyphens", true}}}, {"onPage", json::object()}}));
+}
+
+// ---- Phonetic Guide and Enclose Characters ----
+
+TEST(PhoneticDialog, OpensOnTheSelectedTextAndSendsTheGuide) {
+    auto app = app_with("\u6f22\u5b57 text");
+    select(*app, at(0, 0), at(0, 6));
+    auto d = Dialog::open(*app, "phonetic", json::object());
+    ASSERT_TRUE(d);
+    const json j = d->to_json();
+    EXPECT_EQ(j["dialog"], "phonetic");
+    EXPECT_EQ(j["base"], "\u6f22\u5b57");
+    EXPECT_EQ(j["existing"], false);
+    EXPECT_EQ(j["align"], "center");
+    EXPECT_EQ(j["ruby"], "");
+    dialogs::PhoneticForm f = *d->get<dialogs::PhoneticForm>();
+    f.ruby = "\u304b\u3093\u3058";
+    f.size = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(dialogs::phonetic_args(f, false)["size"], nullptr);
+    f.size = 5;
+    f.align = "sideways";
+    EXPECT_EQ(dialogs::phonetic_args(f, false)["align"], "sideways") << "an unknown alignment is sent unchanged";
+    f.align = "right";
+    EXPECT_EQ(dialogs::phonetic_args(f, true), (json{{"ruby", nullptr}})) << "Remove ignores the edits";
+    run(*app, "format.phonetic", dialogs::phonetic_args(f, false));
+    select(*app, at(0, 0), at(0, 0));
+    const auto again = opened<dialogs::PhoneticForm>(*app, "phonetic");
+    EXPECT_TRUE(again.existing);
+    EXPECT_EQ(again.ruby, "\u304b\u3093\u3058");
+    EXPECT_EQ(again.size, 5);
+}
+
+TEST(EncloseDialog, OpensOnTheTargetAndItsEnclosure) {
+    auto app = app_with("A text");
+    select(*app, at(0, 0), at(0, 1));
+    auto d = Dialog::open(*app, "enclose", json::object());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->to_json(),
+              (json{{"dialog", "enclose"}, {"style", "shrink"}, {"text", "A"}, {"shape", "circle"}, {"message", ""}}));
+    dialogs::EncloseForm f = *d->get<dialogs::EncloseForm>();
+    f.style = "enlarge";
+    f.shape = "square";
+    EXPECT_EQ(dialogs::enclose_args(f), (json{{"shape", "square"}, {"style", "enlarge"}, {"text", "A"}}));
+    run(*app, "format.enclose", dialogs::enclose_args(f));
+    select(*app, at(0, 0), at(0, 0));
+    const auto again = opened<dialogs::EncloseForm>(*app, "enclose");
+    EXPECT_EQ(again.style, "enlarge");
+    EXPECT_EQ(again.shape, "square");
+    EXPECT_EQ(again.text, "A");
+    dialogs::EncloseForm none = again;
+    none.style = "none";
+    EXPECT_EQ(dialogs::enclose_args(none), (json{{"shape", nullptr}}));
+
+    // Nothing to enclose: the defaults and an empty text.
+    auto blank = app_with("");
+    const auto empty = opened<dialogs::EncloseForm>(*blank, "enclose");
+    EXPECT_EQ(empty.text, "");
+    EXPECT_EQ(empty.style, "shrink");
+    EXPECT_EQ(empty.shape, "circle");
+}
+
+// The guide and enclose dialogs ask for the characters they show, so that East Asian text is
+// drawn with the East Asian faces rather than as question marks.
+TEST(InterfaceFonts, WantedCharactersJoinTheNextAtlas) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    EXPECT_FALSE(fonts::want("abc")) << "already in the atlas";
+    EXPECT_TRUE(fonts::want("a\u6f22\u5b57"));
+    EXPECT_TRUE(fonts::ensure(i18n::english(), "")) << "the atlas is built again with them";
+    EXPECT_FALSE(fonts::want("\u6f22\u5b57"));
+    EXPECT_FALSE(fonts::ensure(i18n::english(), ""));
+}
+
+TEST(EncloseDialog, PreviewSizesFollowStyleAndShape) {
+    struct Case {
+        const char *style, *shape;
+        bool shape_drawn;
+        float r, text_size, dy;
+    };
+    for (const Case& c : {Case{"none", "triangle", false, 0, 26, 0}, Case{"shrink", "circle", true, 17, 20, 0},
+                          Case{"shrink", "triangle", true, 17, 15, 5.1f}, Case{"shrink", "diamond", true, 17, 15, 0},
+                          Case{"enlarge", "triangle", true, 24, 26, 7.2f}, Case{"enlarge", "square", true, 24, 26, 0},
+                          Case{"other", "other", true, 17, 20, 0}}) {
+        const dialogs::EncloseLook look = dialogs::enclose_look(c.style, c.shape);
+        EXPECT_EQ(look.shape, c.shape_drawn) << c.style << " " << c.shape;
+        EXPECT_EQ(look.r, c.r) << c.style << " " << c.shape;
+        EXPECT_EQ(look.text_size, c.text_size) << c.style << " " << c.shape;
+        EXPECT_NEAR(look.dy, c.dy, 1e-5f) << c.style << " " << c.shape;
+    }
+    EXPECT_TRUE(dialogs::fits_characters("\u5b57", 2));
+    EXPECT_TRUE(dialogs::fits_characters("ab", 2));
+    EXPECT_FALSE(dialogs::fits_characters("abc", 2));
+}
+
+}  // namespace
+}  // namespace quirewell::interface
