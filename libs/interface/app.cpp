@@ -38,6 +38,7 @@
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/file_view/file_browser.hpp"
@@ -1203,6 +1204,7 @@ Json ZuvaApp::inspect() const {
     out["window"] = Json::array({engine::f32_value(w), engine::f32_value(h)});
     out["canvasRect"] = canvas.canvas_rect ? rect_json(*canvas.canvas_rect) : Json(nullptr);
     out["panes"] = panes::placed_json(*this);
+    out["dialogItems"] = dialogs::drawn_items();
     {
         static constexpr const char* kPhases[] = {"off", "tabs", "controls"};
         Json badges = Json::array();

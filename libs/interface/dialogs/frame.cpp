@@ -46,6 +46,12 @@ void count_frame(ImGuiID id) {
     if (frames < 2) memory::set(placement_key(), Placement{id, static_cast<uint8_t>(frames + 1)});
 }
 
+// The controls the open dialog drew in the frame drawn last.
+nlohmann::json& items() {
+    static nlohmann::json drawn = nlohmann::json::object();
+    return drawn;
+}
+
 bool pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
 
 
@@ -132,6 +138,13 @@ void message_line(const std::string& message) {
     ImGui::PopStyleColor();
 }
 
+void mark_item(std::string_view key, bool enabled) {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    items()[std::string(key)] = {{"rect", {min.x, min.y, max.x - min.x, max.y - min.y}}, {"enabled", enabled}};
+}
+
+nlohmann::json drawn_items() { return items(); }
+
 bool later_body(std::string_view english_title) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kMinWidth);
     ImGui::TextWrapped("%s", i18n::fmt("The {name} dialog is not built yet.", {{"name", i18n::t(english_title)}}).c_str());
@@ -174,6 +187,7 @@ bool body(ZuvaApp& app, Dialog& dialog) {
 
 void show(ZuvaApp& app) {
     std::optional<Dialog> dialog = std::exchange(app.dialog, std::nullopt);
+    items() = nlohmann::json::object();
     if (!dialog) {
         memory::remove(placement_key());
         return;
