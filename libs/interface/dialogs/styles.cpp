@@ -110,6 +110,17 @@ void style_note(const std::string& text) {
     ImGui::PopStyleColor();
 }
 
+// The table style mark at the start of a list row: a square with a plus inside.
+void squared_plus(ImVec2 at, ImU32 colour) {
+    const float size = std::floor(ImGui::GetFontSize() * 0.7f);
+    const float x = std::floor(at.x) + 1.5f, y = std::floor(at.y + (ImGui::GetTextLineHeight() - size) * 0.5f) + 0.5f;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRect(ImVec2(x, y), ImVec2(x + size, y + size), colour, 0, 0, 1.0f);
+    const float mid = std::floor(size / 2);
+    dl->AddLine(ImVec2(x + mid, y + 2), ImVec2(x + mid, y + size - 2), colour, 1.0f);
+    dl->AddLine(ImVec2(x + 2, y + mid), ImVec2(x + size - 2, y + mid), colour, 1.0f);
+}
+
 // Opens Manage Styles in place of the dialog being drawn.
 void back_to_manage(ZuvaApp& app, std::string selected) {
     app.dialog = Dialog(ManageStylesForm{false, std::move(selected)});
@@ -360,15 +371,21 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Json& e = list[i];
             const std::string id = entry_text(e, "id");
-            const std::string label = std::string(type_mark(e)) + "  " + entry_text(e, "name");
+            const std::string_view mark = type_mark(e);
+            // The interface face has no squared plus: the table mark is drawn in its place.
+            const bool drawn_mark = mark == "\u229E";
+            const std::string label =
+                (drawn_mark ? std::string("   ") : std::string(mark)) + "  " + entry_text(e, "name");
             const bool hidden = entry_flag(e, "hidden", false);
             const bool is_selected = id == f.selected;
             ImGui::PushID(static_cast<int>(i));
             if (hidden) ImGui::PushStyleColor(ImGuiCol_Text, style.Colors[ImGuiCol_TextDisabled]);
+            const ImVec2 at = ImGui::GetCursorScreenPos();
             const bool clicked = ImGui::Selectable(label.c_str(), is_selected, ImGuiSelectableFlags_AllowDoubleClick,
                                                    ImVec2(kManageListWidth, 0));
+            if (drawn_mark) squared_plus(at, ImGui::GetColorU32(ImGuiCol_Text));
             if (hidden) ImGui::PopStyleColor();
-            mark_item("row." + id);
+            if (ImGui::IsItemVisible()) mark_item("row." + id);
             const std::string* shown = memory::get<std::string>(manage_shown_key());
             if (is_selected && (!shown || *shown != id)) {
                 ImGui::SetScrollHereY(0.5f);
@@ -383,6 +400,7 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
         }
     }
     ImGui::EndChild();
+    mark_item("list");
     ImGui::PopStyleVar(2);
     if (open_modify && modify_from_manage(app, *open_modify)) {
         memory::remove(manage_shown_key());
