@@ -261,6 +261,8 @@ std::optional<Dialog> open_modify_style(ZuvaApp& app, const OpenContext& c) {
 }
 
 std::optional<Dialog> open_manage_styles(ZuvaApp&, const OpenContext& c) {
+    // A fresh opening scrolls to its selection again, however the last one was closed.
+    memory::remove(manage_shown_key());
     return Dialog(ManageStylesForm{false, entry_text(c.state, "style")});
 }
 

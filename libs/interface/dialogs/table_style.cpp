@@ -91,6 +91,8 @@ Border single_preview_line() {
     return b;
 }
 
+}  // namespace
+
 // The style the preview draws: the merged style the form starts from (the style itself when
 // modifying, else its base, else an empty style) with the user's changes to the regions laid
 // over it, as the command would set them.
@@ -139,6 +141,8 @@ TableStyleProps preview_style(const doc::styles::StyleSheet& sheet, const TableS
     }
     return s;
 }
+
+namespace {
 
 // One cell of the sample table: its fill, its four sides and its character properties.
 struct CellLook {
@@ -265,6 +269,20 @@ Json table_region_json(const TableRegion& r) {
 }
 
 }  // namespace
+
+PreviewCell preview_cell(const TableStyleProps& style, const doc::props::TableLook& look, int row, int col) {
+    const CellLook cell = cell_look(style, look, row, col);
+    auto visible = [](const std::optional<Border>& b) {
+        return b && b->style != doc::props::BorderStyle::none && b->width > 0;
+    };
+    return {cell.fill ? cell.fill->hex() : std::string(),
+            cell.chr.bold.value_or(false),
+            cell.chr.color && cell.chr.color->rgb ? cell.chr.color->rgb->hex() : std::string(),
+            visible(cell.top),
+            visible(cell.left),
+            visible(cell.bottom),
+            visible(cell.right)};
+}
 
 Json json(const TableStyleForm& f) {
     Json regions = Json::array();

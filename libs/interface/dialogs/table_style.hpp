@@ -14,6 +14,9 @@ namespace quirewell::doc::styles {
 struct StyleSheet;
 struct TableStyleProps;
 }  // namespace quirewell::doc::styles
+namespace quirewell::doc::props {
+struct TableLook;
+}
 
 namespace quirewell::interface::dialogs {
 
@@ -54,6 +57,20 @@ std::optional<std::string> current_table_style(const ZuvaApp& app);
 // names no style (by id, or by name ignoring ASCII case); empty when all are taken.
 std::string new_table_style_name(const doc::styles::StyleSheet& sheet);
 std::optional<Dialog> open_table_style(ZuvaApp& app, const OpenContext& c);
+
+// The preview's sample table, five rows of five cells: the style it draws (the style itself when
+// modifying, else the base, with the user's changes to the regions laid over it as the command
+// sets them), and one cell's look under a table look (fill and text colour "RRGGBB" or empty).
+doc::styles::TableStyleProps preview_style(const doc::styles::StyleSheet& sheet, const TableStyleForm& f);
+struct PreviewCell {
+    std::string fill;
+    bool bold = false;
+    std::string color;
+    bool top = false, left = false, bottom = false, right = false;  // a visible line on that side
+    friend bool operator==(const PreviewCell&, const PreviewCell&) = default;
+};
+PreviewCell preview_cell(const doc::styles::TableStyleProps& style, const doc::props::TableLook& look, int row,
+                         int col);
 
 // What OK sends to `table.newStyle` or `table.modifyStyle`: the trimmed name, the base, each
 // region's members that differ from the form as opened, and the style when modifying.

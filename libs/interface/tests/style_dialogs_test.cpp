@@ -127,6 +127,66 @@ TEST(TableStyleDialog, SendsOnlyWhatChanged) {
     EXPECT_EQ(dialogs::table_style_args(f), (Json{{"name", "Spaced Name"}, {"basedOn", ""}, {"style", "Mine"}}));
 }
 
+// A banded style: header fill and bold, first column fill, total row colour, banded rows of two.
+doc::styles::TableStyleProps banded_style() {
+    doc::styles::TableStyleProps s;
+    auto& p = s.parts;
+    p.headerFill = Rgb{1, 1, 1};
+    doc::props::CharProps bold;
+    bold.bold = true;
+    p.headerChr = bold;
+    p.firstColFill = Rgb{2, 2, 2};
+    doc::props::CharProps red;
+    red.color = doc::props::TextColor{Rgb{255, 0, 0}};
+    p.totalChr = red;
+    p.lastColFill = Rgb{4, 4, 4};
+    p.bandFill = Rgb{3, 3, 3};
+    p.bandSize = 2;
+    return s;
+}
+
+TEST(TableStylePreview, RegionsLayInTheirOrder) {
+    const auto s = banded_style();
+    doc::props::TableLook look;  // header row, first column and banded rows
+    // The header row wins over the first column in the corner.
+    EXPECT_EQ(dialogs::preview_cell(s, look, 0, 0).fill, "010101");
+    EXPECT_TRUE(dialogs::preview_cell(s, look, 0, 0).bold);
+    // Bands of two rows after the header: rows 1 and 2 banded, 3 and 4 not.
+    const char* const band[] = {"", "030303", "030303", "", ""};
+    for (int r = 1; r < 5; ++r) EXPECT_EQ(dialogs::preview_cell(s, look, r, 2).fill, band[r]) << r;
+    EXPECT_EQ(dialogs::preview_cell(s, look, 1, 0).fill, "020202") << "the first column over the band";
+    // With the total row and last column on, the total row wins in its corner.
+    look.totalRow = look.lastColumn = true;
+    const auto corner = dialogs::preview_cell(s, look, 4, 4);
+    EXPECT_EQ(corner.color, "FF0000");
+    EXPECT_EQ(corner.fill, "040404");
+    auto odd = s;
+    odd.parts.bandSize = 0;  // counts as 1
+    look = {};
+    EXPECT_EQ(dialogs::preview_cell(odd, look, 2, 2).fill, "");
+    EXPECT_EQ(dialogs::preview_cell(odd, look, 3, 2).fill, "030303");
+}
+
+TEST(TableStylePreview, ShowsTheChangedRegions) {
+    StyleShell s;
+    TableStyleForm f;
+    f.based_on = "TableGrid";
+    f.regions = dialogs::table_regions(s.app, "TableGrid");
+    f.opened = f.regions;
+    const doc::props::TableLook look;
+    const auto grid = dialogs::preview_cell(dialogs::preview_style(s.app.session->doc.styles, f), look, 2, 2);
+    EXPECT_TRUE(grid.top && grid.left && grid.bottom && grid.right) << "the grid's inner lines";
+    f.regions[0].borders = false;
+    f.regions[1].fill = "00FF00";
+    f.regions[1].color = "0000FF";
+    const auto style = dialogs::preview_style(s.app.session->doc.styles, f);
+    const auto inner = dialogs::preview_cell(style, look, 2, 2);
+    EXPECT_FALSE(inner.top || inner.left || inner.bottom || inner.right);
+    const auto head = dialogs::preview_cell(style, look, 0, 3);
+    EXPECT_EQ(head.fill, "00FF00");
+    EXPECT_EQ(head.color, "0000FF");
+}
+
 TEST(ModifyStyleForm, BuiltFromTheResolvedStyle) {
     StyleShell s;
     Style custom;
