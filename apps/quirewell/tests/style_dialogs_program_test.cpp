@@ -203,11 +203,11 @@ TEST(StyleDialogsProgram, ManageStylesHandsOverAndComesBack) {
     ASSERT_TRUE(created.is_object());
     EXPECT_EQ(created["basedOn"], "Heading1");
     EXPECT_EQ(dialog(p)["selected"], created["id"]);
+    click(p, "hidden");  // hides the selected, new style
 
-    // Hiding and deleting a custom style; the selection moves to the first entry.
+    // Deleting a custom style; the selection moves to the first entry.
     reveal(p, custom);
     click(p, "row." + custom);
-    click(p, "hidden");
     click(p, "delete");
     EXPECT_EQ(style_named(p, "Custom One"), nullptr);
     const Json now = dialog(p);
@@ -221,7 +221,7 @@ TEST(StyleDialogsProgram, ManageStylesHandsOverAndComesBack) {
     EXPECT_TRUE(shots.take(p, "manage-styles-alphabetical"));
     key(p, "Escape");
     EXPECT_EQ(dialog(p), nullptr);
-    EXPECT_EQ(managed(p, created["id"])["hidden"], false);
+    EXPECT_EQ(managed(p, created["id"])["hidden"], true);
 }
 
 TEST(StyleDialogsProgram, TableStyleDialogsSendTheirRegions) {
@@ -271,6 +271,51 @@ TEST(StyleDialogsProgram, TableStyleDialogsSendTheirRegions) {
     EXPECT_TRUE(shots.take(p, "modify-table-style"));
     key(p, "Escape");
     EXPECT_EQ(dialog(p), nullptr);
+}
+
+// The Styles pane as last drawn (its buttons and rows), or null.
+Json styles_pane(Program& p) {
+    const Json panes = inspect(p)["panes"];
+    for (const Json& e : panes)
+        if (e.contains("newStyleButton")) return e;
+    return nullptr;
+}
+
+void click_at(Program& p, const Json& rect, const char* button = "left") {
+    ASSERT_TRUE(rect.is_array());
+    const float x = rect[0].get<float>() + rect[2].get<float>() / 2,
+                y = rect[1].get<float>() + rect[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"button", button}})["ok"], true);
+    frames(p, 3);
+}
+
+TEST(StyleDialogsProgram, StylesPaneOpensTheStyleDialogs) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "styles.pane")["ok"], true);
+    frames(p, 3);
+    Json pane = styles_pane(p);
+    ASSERT_TRUE(pane.is_object());
+    click_at(p, pane["newStyleButton"]);
+    EXPECT_EQ(dialog(p)["dialog"], "newStyle");
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    click_at(p, styles_pane(p)["manageButton"]);
+    EXPECT_EQ(dialog(p)["dialog"], "manageStyles");
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    // A row's menu: Modify… opens Modify Style for that style.
+    Json row = nullptr;
+    const Json rows = styles_pane(p)["rows"];
+    for (const Json& r : rows)
+        if (r["id"] == "Heading1") row = r;
+    ASSERT_TRUE(row.is_object());
+    click_at(p, row["rect"], "right");
+    click_at(p, styles_pane(p)["modifyItem"]);
+    const Json form = dialog(p);
+    EXPECT_EQ(form["dialog"], "modifyStyle");
+    EXPECT_EQ(form["id"], "Heading1");
 }
 
 }  // namespace
