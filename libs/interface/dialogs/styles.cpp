@@ -337,6 +337,7 @@ bool draw(ZuvaApp& app, ModifyStyleForm& f) {
 }
 
 bool draw(ZuvaApp& app, ManageStylesForm& f) {
+    const bool sorted_alphabetically = f.alphabetical;
     Json list = engine::cmd::para::manage_list(*app.session, f.alphabetical);
     if (!list.is_array()) list = Json::array();
     const Json* selected = nullptr;
@@ -404,6 +405,9 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
     ImGui::EndChild();
     mark_item("list");
     ImGui::PopStyleVar(2);
+    // The rows above were of the order read before this frame's choice: in the new order the
+    // selection is brought into view again.
+    if (f.alphabetical != sorted_alphabetically) memory::remove(manage_shown_key());
     if (open_modify && modify_from_manage(app, *open_modify)) {
         memory::remove(manage_shown_key());
         return true;
