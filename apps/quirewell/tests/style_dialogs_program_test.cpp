@@ -16,15 +16,21 @@ using namespace quirewell::testing;
 Json inspect(Program& p) { return p.call("ui.inspect")["result"]; }
 Json dialog(Program& p) { return inspect(p)["dialog"]; }
 
+// Clicks the middle of a rectangle ([x, y, w, h]) with a button ("left" or "right"), `count` times.
+void click_at(Program& p, const Json& rect, const char* button = "left", int count = 1) {
+    ASSERT_TRUE(rect.is_array());
+    const float x = rect[0].get<float>() + rect[2].get<float>() / 2,
+                y = rect[1].get<float>() + rect[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"button", button}, {"count", count}})["ok"], true);
+    frames(p, 3);
+}
+
 // Clicks the middle of a control the open dialog drew (`count` 2 double-clicks).
 void click(Program& p, const std::string& item, int count = 1) {
     frames(p);
     const Json items = inspect(p)["dialogItems"];
     ASSERT_TRUE(items.contains(item)) << item << " in " << items.dump();
-    const Json r = items[item]["rect"];
-    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
-    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"count", count}})["ok"], true);
-    frames(p);
+    click_at(p, items[item]["rect"], "left", count);
 }
 
 // Scrolls the Manage Styles list until the row of a style is in view (from the top down).
@@ -281,14 +287,6 @@ Json styles_pane(Program& p) {
     for (const Json& e : panes)
         if (e.contains("newStyleButton")) return e;
     return nullptr;
-}
-
-void click_at(Program& p, const Json& rect, const char* button = "left") {
-    ASSERT_TRUE(rect.is_array());
-    const float x = rect[0].get<float>() + rect[2].get<float>() / 2,
-                y = rect[1].get<float>() + rect[3].get<float>() / 2;
-    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"button", button}})["ok"], true);
-    frames(p, 3);
 }
 
 TEST(StyleDialogsProgram, StylesPaneOpensTheStyleDialogs) {
