@@ -38,7 +38,6 @@
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/widgets/colors.hpp"
-#include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/file_view/file_browser.hpp"
@@ -1187,6 +1186,7 @@ Json ZuvaApp::inspect() const {
             {"name", "about"}, {"dialog", "about"}, {"form", {{"tab", kTabs[std::min<int>(*about_tab, 2)]}}}};
     }
     if (dialog) out["dialog"] = dialog->to_json();
+    out["dialogItems"] = dialogs::drawn_items();
     if (colors_dialog) {
         const colors::ColorsDialog& d = *colors_dialog;
         const auto* target = std::get_if<colors::Target>(&d.target);
@@ -1204,7 +1204,6 @@ Json ZuvaApp::inspect() const {
     out["window"] = Json::array({engine::f32_value(w), engine::f32_value(h)});
     out["canvasRect"] = canvas.canvas_rect ? rect_json(*canvas.canvas_rect) : Json(nullptr);
     out["panes"] = panes::placed_json(*this);
-    out["dialogItems"] = dialogs::drawn_items();
     {
         static constexpr const char* kPhases[] = {"off", "tabs", "controls"};
         Json badges = Json::array();

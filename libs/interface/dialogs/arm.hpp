@@ -62,12 +62,9 @@ bool primary_button(const std::string& label);
 bool enter_pressed();
 bool escape_pressed();
 
-// Where the open dialog's controls were drawn, for scripts that click them: `mark_item` records
-// the rectangle of the item drawn last under `key` ([x, y, w, h] in window points, and whether it
-// was enabled); `drawn_items` gives the object of the last frame that drew a dialog (empty when
-// no dialog is open).
+// Records where the item drawn last is, under `key`, for scripts that click the open dialog's
+// controls ([x, y, w, h] in window points, and whether it was enabled; see `drawn_items`).
 void mark_item(std::string_view key, bool enabled = true);
-nlohmann::json drawn_items();
 
 // The body of a dialog whose own body comes later: names the dialog and offers Close only.
 bool later_body(std::string_view english_title);

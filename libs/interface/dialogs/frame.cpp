@@ -8,12 +8,12 @@
 
 #include "engine/session.hpp"
 #include "interface/app.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/all_forms.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/host.hpp"
 #include "interface/widgets/memory.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -29,6 +29,12 @@ struct Placement {
 };
 
 ImGuiID placement_key() { return memory::id("dialog_top"); }
+
+// The controls the open dialog drew in the frame drawn last.
+nlohmann::json& items() {
+    static nlohmann::json drawn = nlohmann::json::object();
+    return drawn;
+}
 
 ImGuiID window_id(const std::string& english_title) {
     ImGuiID id = memory::id("dialog", english_title);
@@ -46,14 +52,7 @@ void count_frame(ImGuiID id) {
     if (frames < 2) memory::set(placement_key(), Placement{id, static_cast<uint8_t>(frames + 1)});
 }
 
-// The controls the open dialog drew in the frame drawn last.
-nlohmann::json& items() {
-    static nlohmann::json drawn = nlohmann::json::object();
-    return drawn;
-}
-
 bool pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
-
 
 float button_width(const std::string& label) {
     return ImGui::CalcTextSize(label.c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2;
@@ -138,16 +137,10 @@ void message_line(const std::string& message) {
     ImGui::PopStyleColor();
 }
 
-void mark_item(std::string_view key, bool enabled) {
-    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    items()[std::string(key)] = {{"rect", {min.x, min.y, max.x - min.x, max.y - min.y}}, {"enabled", enabled}};
-}
-
-nlohmann::json drawn_items() { return items(); }
-
 bool later_body(std::string_view english_title) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kMinWidth);
-    ImGui::TextWrapped("%s", i18n::fmt("The {name} dialog is not built yet.", {{"name", i18n::t(english_title)}}).c_str());
+    ImGui::TextWrapped("%s",
+                       i18n::fmt("The {name} dialog is not built yet.", {{"name", i18n::t(english_title)}}).c_str());
     ImGui::PopTextWrapPos();
     return close_button();
 }
@@ -174,6 +167,13 @@ bool east_asian_text(std::string_view s) {
     return false;
 }
 
+void mark_item(std::string_view key, bool enabled) {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    items()[std::string(key)] = {{"rect", {min.x, min.y, max.x - min.x, max.y - min.y}}, {"enabled", enabled}};
+}
+
+nlohmann::json drawn_items() { return items(); }
+
 bool body(ZuvaApp& app, Dialog& dialog) {
     return std::visit(
         [&](auto& box) {
@@ -186,8 +186,8 @@ bool body(ZuvaApp& app, Dialog& dialog) {
 }
 
 void show(ZuvaApp& app) {
-    std::optional<Dialog> dialog = std::exchange(app.dialog, std::nullopt);
     items() = nlohmann::json::object();
+    std::optional<Dialog> dialog = std::exchange(app.dialog, std::nullopt);
     if (!dialog) {
         memory::remove(placement_key());
         return;
