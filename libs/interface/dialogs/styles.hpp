@@ -19,16 +19,18 @@ struct NewStyleForm {
     bool from_manage = false;         // opened from Manage Styles (not serialised)
     bool focus = true;                // the name field asks for the keyboard once (not serialised)
 };
+// The style's resolved font, size (points), effects, colour ("RRGGBB", or "auto" when its chain
+// sets none) and spacing (points).
 struct ModifyStyleForm {
+    std::string message;  // the last failure; empty when none
+    bool focus = true;    // the name field asks for the keyboard once (not serialised)
     std::string id, name, font;
-    float size = 0;  // points
+    float size = 0;
     bool bold = false, italic = false;
-    std::string color;                // "RRGGBB", or "auto" when the style chain sets no colour
-    float before = 0, after = 0;      // points
-    std::string message;              // the last failure; empty when none
+    std::string color;
+    float before = 0, after = 0;
     bool from_manage = false;         // not serialised
     std::optional<Box<Dialog>> back;  // the dialog to reopen when this one closes (not serialised)
-    bool focus = true;                // not serialised
 };
 struct ManageStylesForm {
     bool alphabetical = false;
