@@ -1113,6 +1113,7 @@ Json ZuvaApp::inspect() const {
         out["dialog"] = {
             {"name", "saveLoss"}, {"dialog", "saveLoss"}, {"form", Json::parse(loss_form->to_json().dump())}};
     if (dialog) out["dialog"] = dialog->to_json();
+    out["dialogItems"] = dialogs::drawn_items();
     if (colors_dialog) {
         const colors::ColorsDialog& d = *colors_dialog;
         const auto* target = std::get_if<colors::Target>(&d.target);

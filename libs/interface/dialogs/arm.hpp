@@ -62,6 +62,10 @@ bool primary_button(const std::string& label);
 bool enter_pressed();
 bool escape_pressed();
 
+// Records where the item drawn last is, under `key`, for scripts that click the open dialog's
+// controls ([x, y, w, h] in window points, and whether it was enabled; see `drawn_items`).
+void mark_item(std::string_view key, bool enabled = true);
+
 // The body of a dialog whose own body comes later: names the dialog and offers Close only.
 bool later_body(std::string_view english_title);
 

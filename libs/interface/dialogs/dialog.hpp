@@ -251,4 +251,8 @@ void show(ZuvaApp& app);
 // close at the end of this frame.
 bool body(ZuvaApp& app, Dialog& dialog);
 
+// The controls the open dialog's body marked in the frame drawn last, by key: {"rect": [x, y, w,
+// h], "enabled"}; an empty object when no dialog is open.
+nlohmann::json drawn_items();
+
 }  // namespace quirewell::interface::dialogs

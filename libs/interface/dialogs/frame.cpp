@@ -30,6 +30,12 @@ struct Placement {
 
 ImGuiID placement_key() { return memory::id("dialog_top"); }
 
+// The controls the open dialog drew in the frame drawn last.
+nlohmann::json& items() {
+    static nlohmann::json drawn = nlohmann::json::object();
+    return drawn;
+}
+
 ImGuiID window_id(const std::string& english_title) {
     ImGuiID id = memory::id("dialog", english_title);
     return id == 0 ? 1 : id;
@@ -161,6 +167,13 @@ bool east_asian_text(std::string_view s) {
     return false;
 }
 
+void mark_item(std::string_view key, bool enabled) {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    items()[std::string(key)] = {{"rect", {min.x, min.y, max.x - min.x, max.y - min.y}}, {"enabled", enabled}};
+}
+
+nlohmann::json drawn_items() { return items(); }
+
 bool body(ZuvaApp& app, Dialog& dialog) {
     return std::visit(
         [&](auto& box) {
@@ -173,6 +186,7 @@ bool body(ZuvaApp& app, Dialog& dialog) {
 }
 
 void show(ZuvaApp& app) {
+    items() = nlohmann::json::object();
     std::optional<Dialog> dialog = std::exchange(app.dialog, std::nullopt);
     if (!dialog) {
         memory::remove(placement_key());

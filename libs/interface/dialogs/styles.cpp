@@ -1,19 +1,489 @@
-// Stand-ins until the dialogs are drawn: each opens with its defaults and names itself.
+// Create New Style, Modify Style and Manage Styles. None of them changes the document itself: OK
+// and the list's buttons run the style commands, and the list is read from the document every
+// frame, so a deleted, renamed or hidden style shows at once.
 #include "interface/dialogs/styles.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include <imgui.h>
+
+#include "base/white_space.hpp"
+#include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
+#include "engine/cmd/para/para.hpp"
+#include "engine/json_util.hpp"
+#include "engine/session.hpp"
+#include "fonts/fontdb.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/previews/font_previews.hpp"
+#include "interface/widgets/combo.hpp"
+#include "interface/widgets/memory.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
-Json json(const NewStyleForm&) { return Json::object(); }
-Json json(const ModifyStyleForm&) { return Json::object(); }
-Json json(const ManageStylesForm&) { return Json::object(); }
-bool draw(ZuvaApp&, NewStyleForm&) { return later_body("NewStyleForm"); }
-bool draw(ZuvaApp&, ModifyStyleForm&) { return later_body("ModifyStyleForm"); }
-bool draw(ZuvaApp&, ManageStylesForm&) { return later_body("ManageStylesForm"); }
+namespace {
+
+using doc::styles::StyleKind;
+
+// The list's content width and greatest height, and the field widths of the two forms (points).
+constexpr float kManageListWidth = 380;
+constexpr float kManageListHeight = 200;
+constexpr float kStyleFieldWidth = 220;
+constexpr float kStyleNumberWidth = 90;
+
+std::string entry_text(const Json& j, std::string_view key) {
+    if (!j.is_object()) return {};
+    const auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool entry_flag(const Json& j, std::string_view key, bool absent) {
+    if (!j.is_object()) return absent;
+    const auto it = j.find(key);
+    return it != j.end() && it->is_boolean() ? it->get<bool>() : absent;
+}
+
+// One decimal, halves away from zero, in the shortest form: 11 "11", 10.25 "10.3".
+std::string one_decimal_text(double x) {
+    if (!std::isfinite(x)) return "0";
+    const double rounded = std::round(x * 10) / 10;
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, rounded == 0 ? 0.0 : rounded);
+    return std::string(buf, r.ptr);
+}
+
+ImGuiID manage_shown_key() { return memory::id("manage_styles_shown"); }
+
+// A two-column grid of label and control, 10 points between the columns and 6 between rows.
+bool begin_style_grid(const char* id) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
+    if (ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit)) return true;
+    ImGui::PopStyleVar();
+    return false;
+}
+void end_style_grid() {
+    ImGui::EndTable();
+    ImGui::PopStyleVar();
+}
+
+// A one-line text field of the form, the first one asking for the keyboard when the form opens.
+void style_text_row(const char* english, const char* id, std::string& text, bool* focus) {
+    grid_label(english);
+    if (focus && *focus) {
+        ImGui::SetKeyboardFocusHere();
+        *focus = false;
+    }
+    ImGui::SetNextItemWidth(kStyleFieldWidth);
+    widgets::line_field(id, text);
+    mark_item(id + 2);
+}
+
+// A number field clamped to its range; a value that is not finite keeps the one before.
+void style_number(const char* id, float& value, float speed, float low, float high, float width) {
+    const float before = value;
+    ImGui::SetNextItemWidth(width);
+    ImGui::DragFloat(id, &value, speed, low, high, "%g", ImGuiSliderFlags_AlwaysClamp);
+    if (!std::isfinite(value)) value = before;
+    value = std::clamp(value, low, high);
+    mark_item(id + 2);
+}
+
+// The font style_font_families the font box offers, read again when fonts are added or removed.
+const std::vector<std::string>& style_font_families() {
+    static std::optional<std::pair<uint64_t, std::vector<std::string>>> cache;
+    quirewell::fonts::FontDb& db = quirewell::fonts::FontDb::global();
+    const uint64_t generation = db.generation() * 0x10000 + db.catalog_generation();
+    if (!cache || cache->first != generation) cache = std::pair{generation, db.families()};
+    return cache->second;
+}
+
+// The weak (dimmed) text colour.
+void style_note(const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopStyleColor();
+}
+
+// The table style mark at the start of a list row: a square with a plus inside.
+void squared_plus(ImVec2 at, ImU32 colour) {
+    const float size = std::floor(ImGui::GetFontSize() * 0.7f);
+    const float x = std::floor(at.x) + 1.5f, y = std::floor(at.y + (ImGui::GetTextLineHeight() - size) * 0.5f) + 0.5f;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRect(ImVec2(x, y), ImVec2(x + size, y + size), colour, 0, 0, 1.0f);
+    const float mid = std::floor(size / 2);
+    dl->AddLine(ImVec2(x + mid, y + 2), ImVec2(x + mid, y + size - 2), colour, 1.0f);
+    dl->AddLine(ImVec2(x + 2, y + mid), ImVec2(x + size - 2, y + mid), colour, 1.0f);
+}
+
+// Opens Manage Styles in place of the dialog being drawn.
+void back_to_manage(ZuvaApp& app, std::string selected) {
+    app.dialog = Dialog(ManageStylesForm{false, std::move(selected)});
+}
+
+// Opens Modify Style for a style of the list with the way back to Manage Styles; false when the
+// style is gone.
+bool modify_from_manage(ZuvaApp& app, const std::string& id) {
+    std::optional<Dialog> d = modify_style(app, id);
+    if (!d) return false;
+    d->get<ModifyStyleForm>()->from_manage = true;
+    app.dialog = std::move(d);
+    return true;
+}
+
+}  // namespace
+
+void grid_label(const char* english) {
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t(english).c_str());
+    ImGui::TableNextColumn();
+}
+
+Json json(const NewStyleForm& f) { return Json{{"name", f.name}, {"based_on", f.based_on}, {"message", f.message}}; }
+
+Json json(const ModifyStyleForm& f) {
+    return Json{{"id", f.id},
+                {"name", f.name},
+                {"font", f.font},
+                {"size", engine::f32_value(f.size)},
+                {"bold", f.bold},
+                {"italic", f.italic},
+                {"color", f.color},
+                {"before", engine::f32_value(f.before)},
+                {"after", engine::f32_value(f.after)},
+                {"message", f.message}};
+}
+
+Json json(const ManageStylesForm& f) { return Json{{"alphabetical", f.alphabetical}, {"selected", f.selected}}; }
+
+Json create_args(const NewStyleForm& f) { return Json{{"name", f.name}, {"basedOn", f.based_on}}; }
+
+Json modify_args(const ModifyStyleForm& f) {
+    Json chr{{"font", f.font}, {"size", engine::f32_value(f.size)}, {"bold", f.bold}, {"italic", f.italic}};
+    if (const auto rgb = doc::props::Rgb::parse(f.color)) chr["color"] = Json{{"Rgb", {rgb->r, rgb->g, rgb->b}}};
+    return Json{{"style", f.id},
+                {"name", f.name},
+                {"chr", std::move(chr)},
+                {"para", {{"spaceBefore", engine::f32_value(f.before)}, {"spaceAfter", engine::f32_value(f.after)}}}};
+}
+
+std::optional<std::string> created_style_id(const Json& result) {
+    if (!result.is_object()) return std::nullopt;
+    const auto it = result.find("id");
+    if (it == result.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::string_view type_mark(const Json& entry) {
+    const std::string type = entry_text(entry, "type");
+    if (type == "table") return "\u229E";
+    if (type == "linked") return "\u00B6a";
+    if (type == "character") return "a";
+    return "\u00B6";
+}
+
+std::string describe_style(const Json& entry) {
+    std::vector<std::string> parts;
+    const std::string type = entry_text(entry, "type");
+    parts.push_back(i18n::t(type == "character" ? "Character style"
+                            : type == "linked"  ? "Linked style (paragraph and character)"
+                            : type == "table"   ? "Table style"
+                                                : "Paragraph style"));
+    if (entry_flag(entry, "builtIn", false)) parts.push_back(i18n::t("Built-in style"));
+    const Json format = entry.is_object() && entry.contains("format") ? entry["format"] : Json();
+    auto number = [&](const char* key) -> std::optional<std::string> {
+        if (!format.is_object() || !format.contains(key) || !format[key].is_number()) return std::nullopt;
+        return one_decimal_text(format[key].get<double>());
+    };
+    if (format.is_object() && format.contains("font") && format["font"].is_string())
+        parts.push_back(i18n::fmt(i18n::t("Font: {font}"), {{"font", format["font"].get<std::string>()}}));
+    if (auto size = number("size")) parts.push_back(i18n::fmt(i18n::t("{size} pt"), {{"size", *size}}));
+    if (entry_flag(format, "bold", false)) parts.push_back(i18n::t("Bold"));
+    if (entry_flag(format, "italic", false)) parts.push_back(i18n::t("Italic"));
+    if (format.is_object() && format.contains("color") && format["color"].is_string())
+        parts.push_back(i18n::fmt(i18n::t("Color: {color}"), {{"color", "#" + format["color"].get<std::string>()}}));
+    if (auto pt = number("spaceBefore")) parts.push_back(i18n::fmt(i18n::t("Space before: {pt} pt"), {{"pt", *pt}}));
+    if (auto pt = number("spaceAfter")) parts.push_back(i18n::fmt(i18n::t("Space after: {pt} pt"), {{"pt", *pt}}));
+    if (entry.is_object() && entry.contains("basedOn") && entry["basedOn"].is_string())
+        parts.push_back(i18n::fmt(i18n::t("Based on: {style}"), {{"style", entry["basedOn"].get<std::string>()}}));
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
+    return out;
+}
+
+std::optional<Dialog> modify_style(ZuvaApp& app, const std::string& id) {
+    const doc::styles::StyleSheet& sheet = app.session->doc.styles;
+    const doc::styles::Style* style = nullptr;
+    for (const auto& s : sheet.styles)
+        if (s.id == id) {
+            style = &s;
+            break;
+        }
+    if (!style) return std::nullopt;
+    // A paragraph style is resolved as a paragraph's style, a character style as a run's over
+    // the default paragraph style; table and numbering styles show the defaults.
+    doc::props::CharProps own_chr;
+    std::optional<std::string_view> para_style;
+    doc::props::ParaProps own_para;
+    if (style->kind == StyleKind::paragraph) {
+        para_style = style->id;
+        own_para.style = style->id;
+    } else if (style->kind == StyleKind::character) {
+        own_chr.style = style->id;
+    }
+    const doc::resolve::ResolvedChar chr = sheet.resolve_char_in(para_style, nullptr, own_chr);
+    const doc::resolve::ResolvedPara para = sheet.resolve_para_in(own_para);
+    ModifyStyleForm f;
+    f.id = id;
+    f.name = style->name;
+    f.font = chr.font;
+    f.size = chr.size;
+    f.bold = chr.bold;
+    f.italic = chr.italic;
+    f.color = chr.color.rgb ? chr.color.rgb->hex() : "auto";
+    f.before = para.spaceBefore;
+    f.after = para.spaceAfter;
+    return Dialog(std::move(f));
+}
+
 std::optional<Dialog> open_new_style(ZuvaApp&, const OpenContext&) { return Dialog(NewStyleForm{}); }
-std::optional<Dialog> open_modify_style(ZuvaApp&, const OpenContext&) { return std::nullopt; }
-std::optional<Dialog> open_manage_styles(ZuvaApp&, const OpenContext&) { return Dialog(ManageStylesForm{}); }
-std::optional<Dialog> modify_style(ZuvaApp&, const std::string&) { return Dialog(ModifyStyleForm{}); }
+
+std::optional<Dialog> open_modify_style(ZuvaApp& app, const OpenContext& c) {
+    const std::string id = entry_text(c.params, "style");
+    if (id.empty()) return std::nullopt;
+    return modify_style(app, id);
+}
+
+std::optional<Dialog> open_manage_styles(ZuvaApp&, const OpenContext& c) {
+    // A fresh opening scrolls to its selection again, however the last one was closed.
+    memory::remove(manage_shown_key());
+    return Dialog(ManageStylesForm{false, entry_text(c.state, "style")});
+}
+
+bool draw(ZuvaApp& app, NewStyleForm& f) {
+    if (begin_style_grid("ns")) {
+        style_text_row("Name:", "##name", f.name, &f.focus);
+        style_text_row("Style based on:", "##basedOn", f.based_on, nullptr);
+        end_style_grid();
+    }
+    style_note(i18n::t("The new style takes the formatting of the current paragraph."));
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (ok) {
+        auto r = app.run("styles.create", create_args(f));
+        if (!r) {
+            f.message = r.error().message();
+            return false;
+        }
+        if (f.from_manage) back_to_manage(app, created_style_id(*r).value_or(""));
+        return true;
+    }
+    if (cancel) {
+        if (f.from_manage) back_to_manage(app, "");
+        return true;
+    }
+    return false;
+}
+
+bool draw(ZuvaApp& app, ModifyStyleForm& f) {
+    if (begin_style_grid("ms")) {
+        style_text_row("Name:", "##name", f.name, &f.focus);
+        grid_label("Font:");
+        const widgets::RowPainter rows = font_previews::painter(app.host);
+        if (auto picked =
+                widgets::combo_impl("ms_font", f.font, kStyleFieldWidth, style_font_families(), &rows, true)) {
+            if (*picked == widgets::kAddFontMarker)
+                (void)app.run("font.add", Json::object());
+            else if (const auto name = base::trim_white_space(*picked); !name.empty())
+                f.font = std::string(name);
+        }
+        mark_item("font");
+        grid_label("Size:");
+        style_number("##size", f.size, 0.5f, 1, 1638, kStyleNumberWidth);
+        style_text_row("Color:", "##color", f.color, nullptr);
+        grid_label("Space before/after:");
+        style_number("##before", f.before, 1, 0, 1584, kStyleNumberWidth);
+        ImGui::SameLine();
+        style_number("##after", f.after, 1, 0, 1584, kStyleNumberWidth);
+        end_style_grid();
+    }
+    ImGui::Checkbox(i18n::t("Bold").c_str(), &f.bold);
+    mark_item("bold");
+    ImGui::SameLine();
+    ImGui::Checkbox(i18n::t("Italic").c_str(), &f.italic);
+    mark_item("italic");
+    message_line(f.message);
+    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    if (!ok && !cancel) return false;
+    if (ok) {
+        auto r = app.run("styles.modify", modify_args(f));
+        if (!r) {
+            f.message = r.error().message();
+            return false;
+        }
+    }
+    // Back where the user came from: Manage Styles with this style selected, or the dialog that
+    // opened this one.
+    std::optional<Box<Dialog>> back = std::move(f.back);
+    if (f.from_manage) back_to_manage(app, f.id);
+    if (back) app.dialog = std::move(**back);
+    return true;
+}
+
+bool draw(ZuvaApp& app, ManageStylesForm& f) {
+    const bool sorted_alphabetically = f.alphabetical;
+    Json list = engine::cmd::para::manage_list(*app.session, f.alphabetical);
+    if (!list.is_array()) list = Json::array();
+    const Json* selected = nullptr;
+    for (const Json& e : list)
+        if (entry_text(e, "id") == f.selected) selected = &e;
+    if (!selected) {
+        f.selected = list.empty() ? std::string() : entry_text(list[0], "id");
+        if (!list.empty() && !f.selected.empty()) selected = &list[0];
+    }
+
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Sort order:").c_str());
+    ImGui::SameLine();
+    const std::string recommended = i18n::t("As Recommended"), alphabetical = i18n::t("Alphabetical");
+    ImGui::SetNextItemWidth(ImGui::CalcTextSize(recommended.c_str()).x + ImGui::GetFrameHeight() * 2);
+    if (ImGui::BeginCombo("##manage_styles_sort", (f.alphabetical ? alphabetical : recommended).c_str())) {
+        if (ImGui::Selectable(recommended.c_str(), !f.alphabetical)) f.alphabetical = false;
+        mark_item("sort.recommended");
+        if (ImGui::Selectable(alphabetical.c_str(), f.alphabetical)) f.alphabetical = true;
+        mark_item("sort.alphabetical");
+        ImGui::EndCombo();
+    }
+    mark_item("sort");
+
+    // The list in a framed box: one selectable row per style, the selection scrolled into view
+    // once when it arrives from outside the list (opening, returning, after a deletion).
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float row = ImGui::GetTextLineHeight() + style.ItemSpacing.y;
+    const float height = std::min(kManageListHeight, static_cast<float>(list.size()) * row + 8 + style.ItemSpacing.y);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 4));
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1);
+    std::optional<std::string> open_modify;
+    if (ImGui::BeginChild("manage_styles_list", ImVec2(kManageListWidth + 8 + style.ScrollbarSize, height), true)) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json& e = list[i];
+            const std::string id = entry_text(e, "id");
+            const std::string_view mark = type_mark(e);
+            // The interface face has no squared plus: the table mark is drawn in its place.
+            const bool drawn_mark = mark == "\u229E";
+            const std::string label =
+                (drawn_mark ? std::string("   ") : std::string(mark)) + "  " + entry_text(e, "name");
+            const bool hidden = entry_flag(e, "hidden", false);
+            const bool is_selected = id == f.selected;
+            ImGui::PushID(static_cast<int>(i));
+            if (hidden) ImGui::PushStyleColor(ImGuiCol_Text, style.Colors[ImGuiCol_TextDisabled]);
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            const bool clicked = ImGui::Selectable(label.c_str(), is_selected, ImGuiSelectableFlags_AllowDoubleClick,
+                                                   ImVec2(kManageListWidth, 0));
+            if (drawn_mark) squared_plus(at, ImGui::GetColorU32(ImGuiCol_Text));
+            if (hidden) ImGui::PopStyleColor();
+            if (ImGui::IsItemVisible()) mark_item("row." + id);
+            const std::string* shown = memory::get<std::string>(manage_shown_key());
+            if (is_selected && (!shown || *shown != id)) {
+                ImGui::SetScrollHereY(0.5f);
+                memory::set(manage_shown_key(), id);
+            }
+            if (clicked) {
+                f.selected = id;
+                memory::set(manage_shown_key(), id);
+                if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) open_modify = id;
+            }
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndChild();
+    mark_item("list");
+    ImGui::PopStyleVar(2);
+    // The rows above were of the order read before this frame's choice: in the new order the
+    // selection is brought into view again.
+    if (f.alphabetical != sorted_alphabetically) memory::remove(manage_shown_key());
+    if (open_modify && modify_from_manage(app, *open_modify)) {
+        memory::remove(manage_shown_key());
+        return true;
+    }
+
+    if (selected) {
+        const Json entry = *selected;  // the list may be read again below
+        const std::string type = entry_text(entry, "type");
+        ImGui::Dummy(ImVec2(0, 6));
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kManageListWidth + 8);
+        ImGui::TextWrapped("%s", describe_style(entry).c_str());
+        ImGui::PopTextWrapPos();
+        mark_item("description");
+        ImGui::Dummy(ImVec2(0, 6));
+        if (type != "table") {
+            bool gallery = entry_flag(entry, "inGallery", false);
+            if (ImGui::Checkbox(i18n::t("Show in the Styles gallery").c_str(), &gallery))
+                (void)app.run("styles.setVisibility", Json{{"style", f.selected}, {"gallery", gallery}});
+            mark_item("gallery");
+        }
+        bool hidden = entry_flag(entry, "hidden", false);
+        if (ImGui::Checkbox(i18n::t("Hide from style lists").c_str(), &hidden))
+            (void)app.run("styles.setVisibility", Json{{"style", f.selected}, {"hidden", hidden}});
+        mark_item("hidden");
+        ImGui::Dummy(ImVec2(0, 4));
+
+        const bool can_modify = type != "table";
+        ImGui::BeginDisabled(!can_modify);
+        const bool modify = ImGui::Button(i18n::t("Modify\u2026").c_str());
+        ImGui::EndDisabled();
+        mark_item("modify", can_modify);
+        ImGui::SameLine();
+        const bool create = ImGui::Button(i18n::t("New Style\u2026").c_str());
+        mark_item("newStyle");
+        ImGui::SameLine();
+        const bool built_in = entry_flag(entry, "builtIn", true);
+        ImGui::BeginDisabled(built_in);
+        const bool remove = ImGui::Button(i18n::t("Delete").c_str());
+        ImGui::EndDisabled();
+        mark_item("delete", !built_in);
+        if (built_in && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            ImGui::SetTooltip("%s", i18n::t("Built-in styles can't be deleted.").c_str());
+
+        if (modify && modify_from_manage(app, f.selected)) {
+            memory::remove(manage_shown_key());
+            return true;
+        }
+        if (create) {
+            NewStyleForm form;
+            form.based_on = entry_text(entry, "name");
+            form.from_manage = true;
+            app.dialog = Dialog(std::move(form));
+            memory::remove(manage_shown_key());
+            return true;
+        }
+        if (remove) {
+            (void)app.run("styles.delete", Json{{"style", f.selected}});
+            f.selected.clear();
+        }
+    } else if (list.empty()) {
+        // An empty list still offers a new style, based on nothing.
+        if (ImGui::Button(i18n::t("New Style\u2026").c_str())) {
+            NewStyleForm form;
+            form.based_on.clear();
+            form.from_manage = true;
+            app.dialog = Dialog(std::move(form));
+            memory::remove(manage_shown_key());
+            return true;
+        }
+        mark_item("newStyle");
+    }
+    if (close_button()) {
+        memory::remove(manage_shown_key());
+        return true;
+    }
+    return false;
+}
 
 }  // namespace quirewell::interface::dialogs

@@ -1,11 +1,10 @@
 #pragma once
-// The style dialogs: Create New Style, Modify Style and Manage Styles.
-#include <array>
-#include <cstdint>
+// The style dialogs: Create New Style, Modify Style and Manage Styles. Manage Styles hands over to
+// the other two, and they bring the user back to it (with the created or changed style selected)
+// when they were opened from there.
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -15,10 +14,16 @@ namespace quirewell::interface::dialogs {
 
 struct NewStyleForm {
     std::string name = "Style1";
-    std::string based_on = "Normal";
-    bool from_manage = false;  // opened from Manage Styles (not serialised)
+    std::string based_on = "Normal";  // the base style's name
+    std::string message;              // the last failure; empty when none
+    bool from_manage = false;         // opened from Manage Styles (not serialised)
+    bool focus = true;                // the name field asks for the keyboard once (not serialised)
 };
+// The style's resolved font, size (points), effects, colour ("RRGGBB", or "auto" when its chain
+// sets none) and spacing (points).
 struct ModifyStyleForm {
+    std::string message;  // the last failure; empty when none
+    bool focus = true;    // the name field asks for the keyboard once (not serialised)
     std::string id, name, font;
     float size = 0;
     bool bold = false, italic = false;
@@ -42,5 +47,22 @@ std::optional<Dialog> modify_style(ZuvaApp& app, const std::string& id);
 std::optional<Dialog> open_new_style(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_modify_style(ZuvaApp& app, const OpenContext& c);  // params {"style": id}
 std::optional<Dialog> open_manage_styles(ZuvaApp& app, const OpenContext& c);
+
+// What OK sends: `styles.create` {"name", "basedOn"}, both always; `styles.modify` {"style",
+// "name", "chr", "para"} with the colour only when the text reads as one.
+Json create_args(const NewStyleForm& f);
+Json modify_args(const ModifyStyleForm& f);
+// The id of the style `styles.create` made: its result's text member "id", else none.
+std::optional<std::string> created_style_id(const Json& result);
+
+// In a two-column grid of the style dialogs: the translated label in the first column, then the
+// cursor in the second.
+void grid_label(const char* english);
+
+// One entry of the Manage Styles list: the mark before its name ("⊞" table, "¶a" linked, "a"
+// character, "¶" otherwise), and the line describing the selected style ("Paragraph style,
+// 10.3 pt, Bold, Color: #FF0000").
+std::string_view type_mark(const Json& entry);
+std::string describe_style(const Json& entry);
 
 }  // namespace quirewell::interface::dialogs

@@ -1,39 +1,79 @@
 #pragma once
 // The New and Modify Table Style dialogs: one table style, region by region.
 #include <array>
-#include <cstdint>
+#include <cstddef>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "interface/dialogs/arm.hpp"
 
+namespace quirewell::doc::styles {
+struct StyleSheet;
+struct TableStyleProps;
+}  // namespace quirewell::doc::styles
+namespace quirewell::doc::props {
+struct TableLook;
+}
+
 namespace quirewell::interface::dialogs {
 
 struct TableRegion {
     bool borders = false;
-    std::string fill;
+    std::string fill;  // "RRGGBB"; empty for no fill
     bool bold = false;
-    std::string color;
+    std::string color;  // "RRGGBB"; empty when none is set
     friend bool operator==(const TableRegion&, const TableRegion&) = default;
 };
+
+// The regions in their order, with what the dialog calls them and the member of the table-style
+// commands' arguments that carries each.
+inline constexpr std::size_t kTableRegions = 7;
+inline constexpr std::array<std::string_view, kTableRegions> kRegionLabels{
+    "Whole Table", "Header Row", "Total Row", "First Column", "Last Column", "Banded Rows", "Banded Columns"};
+inline constexpr std::array<std::string_view, kTableRegions> kRegionKeys{
+    "wholeTable", "headerRow", "lastRow", "firstColumn", "lastColumn", "bandedRows", "bandedColumns"};
+
 struct TableStyleForm {
     std::optional<std::string> id;  // the style modified; none for a new style
-    std::string name, based_on;
-    std::size_t region = 0;
-    std::array<TableRegion, 7> regions{};
-    std::array<TableRegion, 7> opened{};  // not serialised
+    std::string name, based_on;     // `based_on` is a style id
+    std::size_t region = 0;         // the region being edited
+    std::array<TableRegion, kTableRegions> regions{};
+    std::array<TableRegion, kTableRegions> opened{};  // as opened or last reloaded from the base (not serialised)
+    std::string message;                              // the last failure; empty when none
+    bool focus = true;                                // not serialised
 };
 Json json(const TableStyleForm& f);
 bool draw(ZuvaApp& app, TableStyleForm& f);
 // The seven region summaries of a table style (wholeTable, headerRow, lastRow, firstColumn,
-// lastColumn, bandedRows, bandedColumns); empty ones when the name is not a table style.
-std::array<TableRegion, 7> table_regions(const ZuvaApp& app, const std::string& style);
-// The style id of the table at the caret, or none.
+// lastColumn, bandedRows, bandedColumns); empty ones when the id is not a table style.
+std::array<TableRegion, kTableRegions> table_regions(const ZuvaApp& app, const std::string& style);
+std::array<TableRegion, kTableRegions> table_regions(const doc::styles::StyleSheet& sheet, const std::string& style);
+// The style id of the table at the caret (the innermost table around it), or none.
 std::optional<std::string> current_table_style(const ZuvaApp& app);
+// The name a new table style is offered: "Table Style N" for the first N from 1 to 999 that
+// names no style (by id, or by name ignoring ASCII case); empty when all are taken.
+std::string new_table_style_name(const doc::styles::StyleSheet& sheet);
 std::optional<Dialog> open_table_style(ZuvaApp& app, const OpenContext& c);
+
+// The preview's sample table, five rows of five cells: the style it draws (the style itself when
+// modifying, else the base, with the user's changes to the regions laid over it as the command
+// sets them), and one cell's look under a table look (fill and text colour "RRGGBB" or empty).
+doc::styles::TableStyleProps preview_style(const doc::styles::StyleSheet& sheet, const TableStyleForm& f);
+struct PreviewCell {
+    std::string fill;
+    bool bold = false;
+    std::string color;
+    bool top = false, left = false, bottom = false, right = false;  // a visible line on that side
+    friend bool operator==(const PreviewCell&, const PreviewCell&) = default;
+};
+PreviewCell preview_cell(const doc::styles::TableStyleProps& style, const doc::props::TableLook& look, int row,
+                         int col);
+
+// What OK sends to `table.newStyle` or `table.modifyStyle`: the trimmed name, the base, each
+// region's members that differ from the form as opened, and the style when modifying.
+Json table_style_args(const TableStyleForm& f);
 
 }  // namespace quirewell::interface::dialogs

@@ -346,11 +346,13 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
     };
     const std::string update = i18n::t("Update to Match"), clear = i18n::t("Clear");
     if (ImGui::Button(i18n::t("New Style…").c_str())) (void)app.run("ui.dialog", Json{{"name", "newStyle"}});
+    drawn["newStyleButton"] = panes::item_rect();
     panes::same_line_if_fits(button_width(update));
     if (ImGui::Button(update.c_str())) (void)app.run("styles.updateToMatch", Json::object());
     panes::same_line_if_fits(button_width(clear));
     if (ImGui::Button(clear.c_str())) (void)app.run("format.clear", Json::object());
     if (ImGui::Button(i18n::t("Manage Styles…").c_str())) (void)app.run("styles.manage", Json::object());
+    drawn["manageButton"] = panes::item_rect();
     const bool inspector_open = app.session->view.styleInspector;
     if (ImGui::Selectable(i18n::t("Style Inspector").c_str(), inspector_open, 0,
                           ImVec2(ImGui::CalcTextSize(i18n::t("Style Inspector").c_str()).x, 0)))
@@ -380,6 +382,7 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
                                                 t.text_disabled.packed(), marker);
             if (ImGui::BeginPopup("##style_menu")) {
                 if (ImGui::Selectable(i18n::t("Modify…").c_str())) chosen = Menu{e.id, 1};
+                drawn["modifyItem"] = panes::item_rect();
                 if (ImGui::Selectable(i18n::t("Update to Match Selection").c_str())) chosen = Menu{e.id, 2};
                 if (ImGui::Selectable(i18n::t("Delete").c_str())) chosen = Menu{e.id, 3};
                 ImGui::EndPopup();

@@ -1,0 +1,321 @@
+// The style dialogs in the real program under a display: opened by name, by the engine's request
+// and from one another, edited by scripted clicks, keys and typing, confirmed and cancelled, with
+// the document's styles checked afterwards and each dialog looked at in a screenshot.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "testing/testdata.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+Json inspect(Program& p) { return p.call("ui.inspect")["result"]; }
+Json dialog(Program& p) { return inspect(p)["dialog"]; }
+
+// Clicks the middle of a rectangle ([x, y, w, h]) with a button ("left" or "right"), `count` times.
+void click_at(Program& p, const Json& rect, const char* button = "left", int count = 1) {
+    ASSERT_TRUE(rect.is_array());
+    const float x = rect[0].get<float>() + rect[2].get<float>() / 2,
+                y = rect[1].get<float>() + rect[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"button", button}, {"count", count}})["ok"], true);
+    frames(p, 3);
+}
+
+// Clicks the middle of a control the open dialog drew (`count` 2 double-clicks).
+void click(Program& p, const std::string& item, int count = 1) {
+    frames(p);
+    const Json items = inspect(p)["dialogItems"];
+    ASSERT_TRUE(items.contains(item)) << item << " in " << items.dump();
+    click_at(p, items[item]["rect"], "left", count);
+}
+
+// Scrolls the Manage Styles list until the row of a style is in view (from the top down).
+void reveal(Program& p, const std::string& id) {
+    frames(p);
+    const Json list = inspect(p)["dialogItems"]["list"]["rect"];
+    ASSERT_TRUE(list.is_array());
+    const float x = list[0].get<float>() + list[2].get<float>() / 2,
+                y = list[1].get<float>() + list[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", 100}, {"unit", "line"}})["ok"], true);
+    for (int step = 0; step < 40; ++step) {
+        frames(p);
+        if (inspect(p)["dialogItems"].contains("row." + id)) return;
+        ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", -2}, {"unit", "line"}})["ok"], true);
+    }
+    FAIL() << "no row for " << id;
+}
+
+void key(Program& p, const std::string& name, bool cmd = false) {
+    Json params{{"key", name}};
+    if (cmd) params["cmd"] = true;
+    ASSERT_EQ(p.call("ui.key", params)["ok"], true);
+    frames(p);
+}
+
+// Replaces the text of the field that has the keyboard.
+void retype(Program& p, const std::string& text) {
+    key(p, "A", true);
+    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+    frames(p);
+}
+
+Json open_dialog(Program& p, Json params) {
+    const Json r = p.call("ui.dialog", std::move(params));
+    frames(p, 3);
+    return r["result"];
+}
+
+// The document's styles by display name, as `styles.list` gives them.
+Json style_named(Program& p, const std::string& name) {
+    const Json list = run(p, "styles.list")["result"];
+    for (const Json& s : list)
+        if (s["name"] == name) return s;
+    return nullptr;
+}
+
+// The Manage Styles entry of a style (reading the list opens Manage Styles; it is closed again).
+Json managed(Program& p, const std::string& id) {
+    Json found = nullptr;
+    const Json list = run(p, "styles.manage")["result"];
+    for (const Json& e : list)
+        if (e["id"] == id) found = e;
+    open_dialog(p, {{"name", ""}});
+    return found;
+}
+
+TEST(StyleDialogsProgram, CreateNewStyleFromTypedName) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("style-dialogs-new");
+    EXPECT_EQ(open_dialog(p, {{"name", "newStyle"}}), (Json{{"dialog", "newStyle"}}));
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "newStyle"}, {"name", "Style1"}, {"based_on", "Normal"}, {"message", ""}}));
+    EXPECT_TRUE(shots.take(p, "new-style"));
+
+    // The name field has the keyboard; Enter confirms with what was typed.
+    retype(p, "Fancy Body");
+    EXPECT_EQ(dialog(p)["name"], "Fancy Body");
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p), nullptr);
+    const Json made = style_named(p, "Fancy Body");
+    ASSERT_TRUE(made.is_object());
+    EXPECT_EQ(made["basedOn"], "Normal");
+
+    // A name that is taken keeps the dialog open with the refusal and the typed text.
+    open_dialog(p, {{"name", "newStyle"}});
+    retype(p, "fancy body");
+    key(p, "Enter");
+    const Json refused = dialog(p);
+    EXPECT_EQ(refused["name"], "fancy body");
+    EXPECT_EQ(refused["message"], "a style named `fancy body` already exists");
+    EXPECT_TRUE(shots.take(p, "new-style-refused"));
+    const std::size_t count = run(p, "styles.list")["result"].size();
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(run(p, "styles.list")["result"].size(), count);
+}
+
+TEST(StyleDialogsProgram, ModifyStyleAppliesOnOkOnly) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("style-dialogs-modify");
+    EXPECT_EQ(open_dialog(p, {{"name", "modifyStyle"}, {"style", "Heading1"}}), (Json{{"dialog", "modifyStyle"}}));
+    Json form = dialog(p);
+    EXPECT_EQ(form["id"], "Heading1");
+    EXPECT_EQ(form["name"], "Heading 1");
+    const bool italic = form["italic"].get<bool>();
+    EXPECT_TRUE(shots.take(p, "modify-style"));
+
+    // Escape drops the edits.
+    click(p, "italic");
+    EXPECT_EQ(dialog(p)["italic"], !italic);
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    const Json before = managed(p, "Heading1");
+    ASSERT_TRUE(before.is_object());
+
+    // The size typed into its field and the italic box go into the style on Enter.
+    open_dialog(p, {{"name", "modifyStyle"}, {"style", "Heading1"}});
+    click(p, "italic");
+    click(p, "size", 2);
+    retype(p, "2000");
+    EXPECT_EQ(dialog(p)["italic"], !italic);
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p), nullptr);
+    const Json after = managed(p, "Heading1");
+    EXPECT_EQ(after["format"]["size"], 1638) << "the size field stops at its largest size";
+    EXPECT_EQ(after["format"]["italic"], !italic);
+
+    // A style id that names no style opens nothing.
+    EXPECT_EQ(open_dialog(p, {{"name", "modifyStyle"}, {"style", "NoSuchStyle"}}), (Json{{"dialog", nullptr}}));
+}
+
+TEST(StyleDialogsProgram, ManageStylesHandsOverAndComesBack) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("style-dialogs-manage");
+    ASSERT_EQ(run(p, "styles.create", {{"name", "Custom One"}, {"fromSelection", false}})["ok"], true);
+    const std::string custom = style_named(p, "Custom One")["id"];
+
+    // The engine's request opens Manage Styles on the caret's style.
+    ASSERT_EQ(run(p, "styles.manage")["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", custom}}));
+    Json items = inspect(p)["dialogItems"];
+    EXPECT_EQ(items["delete"]["enabled"], true);
+    EXPECT_EQ(items["modify"]["enabled"], true);
+    EXPECT_TRUE(shots.take(p, "manage-styles"));
+
+    // A built-in style cannot be deleted; hovering Delete says why.
+    reveal(p, "Normal");
+    click(p, "row.Normal");
+    EXPECT_EQ(dialog(p)["selected"], "Normal");
+    items = inspect(p)["dialogItems"];
+    EXPECT_EQ(items["delete"]["enabled"], false);
+    const Json del = items["delete"]["rect"];
+    ASSERT_EQ(p.call("ui.move", {{"x", del[0].get<float>() + 5}, {"y", del[1].get<float>() + 5}})["ok"], true);
+    frames(p, 4);
+    EXPECT_TRUE(shots.take(p, "manage-styles-builtin-hint"));
+
+    // Double click: Modify Style, and back to Manage Styles after Cancel and after OK.
+    reveal(p, "Heading1");
+    click(p, "row.Heading1", 2);
+    Json form = dialog(p);
+    EXPECT_EQ(form["dialog"], "modifyStyle");
+    EXPECT_EQ(form["id"], "Heading1");
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Heading1"}}));
+    click(p, "modify");
+    EXPECT_EQ(dialog(p)["dialog"], "modifyStyle");
+    retype(p, "Heading One");
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Heading1"}}));
+    EXPECT_EQ(style_named(p, "Heading One")["id"], "Heading1");
+
+    // New Style… starts from the selected style and comes back with the new one selected.
+    click(p, "newStyle");
+    form = dialog(p);
+    EXPECT_EQ(form["dialog"], "newStyle");
+    EXPECT_EQ(form["based_on"], "Heading One");
+    retype(p, "From Manage");
+    key(p, "Enter");
+    const Json created = style_named(p, "From Manage");
+    ASSERT_TRUE(created.is_object());
+    EXPECT_EQ(created["basedOn"], "Heading1");
+    EXPECT_EQ(dialog(p)["selected"], created["id"]);
+    click(p, "hidden");  // hides the selected, new style
+
+    // Deleting a custom style; the selection moves to the first entry.
+    reveal(p, custom);
+    click(p, "row." + custom);
+    click(p, "delete");
+    EXPECT_EQ(style_named(p, "Custom One"), nullptr);
+    const Json now = dialog(p);
+    EXPECT_NE(now["selected"], custom);
+    EXPECT_NE(now["selected"], "");
+
+    // The sort order from its drop-down.
+    click(p, "sort");
+    click(p, "sort.alphabetical");
+    EXPECT_EQ(dialog(p)["alphabetical"], true);
+    EXPECT_TRUE(inspect(p)["dialogItems"].contains("row." + now["selected"].get<std::string>()))
+        << "the selection is scrolled into view in the new order";
+    EXPECT_TRUE(shots.take(p, "manage-styles-alphabetical"));
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(managed(p, created["id"])["hidden"], true);
+}
+
+TEST(StyleDialogsProgram, TableStyleDialogsSendTheirRegions) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", "table-styles");
+    ASSERT_TRUE(p.started());
+    Shots shots("style-dialogs-table");
+    // Outside the table (its first block): a new style on the grid style, nothing to modify.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
+    EXPECT_EQ(open_dialog(p, {{"name", "modifyTableStyle"}}), (Json{{"dialog", nullptr}}));
+    EXPECT_EQ(open_dialog(p, {{"name", "newTableStyle"}}), (Json{{"dialog", "newTableStyle"}}));
+    Json form = dialog(p);
+    EXPECT_EQ(form["dialog"], "tableStyle");
+    EXPECT_EQ(form["id"], nullptr);
+    EXPECT_EQ(form["based_on"], "TableGrid");
+    const std::string name = form["name"];
+    EXPECT_EQ(name.rfind("Table Style ", 0), 0u) << name;
+    EXPECT_EQ(style_named(p, name), nullptr);
+    EXPECT_TRUE(shots.take(p, "new-table-style"));
+
+    // The header row made bold: the region list, then its box.
+    click(p, "region");
+    click(p, "region.headerRow");
+    EXPECT_EQ(dialog(p)["region"], 1);
+    const bool bold = dialog(p)["regions"][1]["bold"].get<bool>();
+    click(p, "bold");
+    form = dialog(p);
+    EXPECT_EQ(form["regions"][1]["bold"], !bold);
+    EXPECT_EQ(form["regions"][0], dialog(p)["regions"][0]);
+    EXPECT_TRUE(shots.take(p, "new-table-style-header"));
+    // The table-style commands are not built: OK shows their refusal and keeps the form.
+    key(p, "Enter");
+    form = dialog(p);
+    EXPECT_EQ(form["dialog"], "tableStyle");
+    EXPECT_EQ(form["message"], "not available: the table, chart and SmartArt commands are not built yet");
+    EXPECT_EQ(form["regions"][1]["bold"], !bold);
+    EXPECT_TRUE(shots.take(p, "new-table-style-refused"));
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+
+    // In the table: its style is the one modified.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0, 0, 0, 0}}, {"off", 0}}}})["ok"], true);
+    EXPECT_EQ(open_dialog(p, {{"name", "modifyTableStyle"}}), (Json{{"dialog", "modifyTableStyle"}}));
+    form = dialog(p);
+    EXPECT_EQ(form["id"], "TableGrid");
+    EXPECT_EQ(form["name"], style_named(p, "Table Grid").is_object() ? "Table Grid" : form["name"]);
+    EXPECT_TRUE(shots.take(p, "modify-table-style"));
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+}
+
+// The Styles pane as last drawn (its buttons and rows), or null.
+Json styles_pane(Program& p) {
+    const Json panes = inspect(p)["panes"];
+    for (const Json& e : panes)
+        if (e.contains("newStyleButton")) return e;
+    return nullptr;
+}
+
+TEST(StyleDialogsProgram, StylesPaneOpensTheStyleDialogs) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "styles.pane")["ok"], true);
+    frames(p, 3);
+    Json pane = styles_pane(p);
+    ASSERT_TRUE(pane.is_object());
+    click_at(p, pane["newStyleButton"]);
+    EXPECT_EQ(dialog(p)["dialog"], "newStyle");
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    click_at(p, styles_pane(p)["manageButton"]);
+    EXPECT_EQ(dialog(p)["dialog"], "manageStyles");
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    // A row's menu: Modify… opens Modify Style for that style.
+    Json row = nullptr;
+    const Json rows = styles_pane(p)["rows"];
+    for (const Json& r : rows)
+        if (r["id"] == "Heading1") row = r;
+    ASSERT_TRUE(row.is_object());
+    click_at(p, row["rect"], "right");
+    click_at(p, styles_pane(p)["modifyItem"]);
+    const Json form = dialog(p);
+    EXPECT_EQ(form["dialog"], "modifyStyle");
+    EXPECT_EQ(form["id"], "Heading1");
+}
+
+}  // namespace

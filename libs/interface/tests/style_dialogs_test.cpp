@@ -1,0 +1,384 @@
+// The style dialogs without a window: what their openers fill in, what OK sends, and where each
+// dialog hands over when it closes (frames run in a toolkit context with scripted keys).
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "doc/styles/style_sheet.hpp"
+#include "engine/cmd/para/para.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/styles.hpp"
+#include "interface/dialogs/table_style.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using dialogs::Dialog;
+using dialogs::ManageStylesForm;
+using dialogs::ModifyStyleForm;
+using dialogs::NewStyleForm;
+using dialogs::TableRegion;
+using dialogs::TableStyleForm;
+using doc::props::Rgb;
+using doc::styles::Style;
+using doc::styles::StyleKind;
+using Json = nlohmann::json;
+
+struct StyleShell {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
+    StyleShell() { i18n::set_current(i18n::english()); }
+    void add(Style s) { app.session->doc.styles.upsert(std::move(s)); }
+    Style table_style(std::string id, std::string name) {
+        Style s;
+        s.id = std::move(id);
+        s.name = std::move(name);
+        s.kind = StyleKind::table;
+        return s;
+    }
+};
+
+TEST(TableStyleDialog, NewStyleNameSkipsTakenNamesAndIds) {
+    StyleShell s;
+    s.add(s.table_style("TableStyle1", "Table Style 1"));
+    s.add(s.table_style("Other", "table style 2"));  // a name in another case is taken too
+    EXPECT_EQ(dialogs::new_table_style_name(s.app.session->doc.styles), "Table Style 3");
+    s.add(s.table_style("Table Style 3", "By id only"));
+    EXPECT_EQ(dialogs::new_table_style_name(s.app.session->doc.styles), "Table Style 4");
+    doc::styles::StyleSheet full = doc::styles::StyleSheet::empty();
+    for (int n = 1; n <= 999; ++n)
+        full.upsert(s.table_style("T" + std::to_string(n), "Table Style " + std::to_string(n)));
+    EXPECT_EQ(dialogs::new_table_style_name(full), "");
+}
+
+TEST(TableStyleDialog, OpensNewOutsideTablesAndModifyOnlyInOne) {
+    StyleShell s;
+    s.add(s.table_style("TableStyle1", "Table Style 1"));
+    s.add(s.table_style("TableStyle2", "Table Style 2"));
+    const auto d = Dialog::open(s.app, "newTableStyle", Json::object());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->name(), "newTableStyle");
+    const Json j = d->to_json();
+    EXPECT_EQ(j["dialog"], "tableStyle");
+    EXPECT_EQ(j["id"], nullptr);
+    EXPECT_EQ(j["name"], "Table Style 3");
+    EXPECT_EQ(j["based_on"], "TableGrid");
+    EXPECT_EQ(j["region"], 0);
+    ASSERT_EQ(j["regions"].size(), 7u);
+    EXPECT_EQ(j["regions"][0], (Json{{"borders", true}, {"fill", ""}, {"bold", false}, {"color", ""}}))
+        << "the grid style draws its lines";
+    // The caret is in no table: there is nothing to modify.
+    EXPECT_FALSE(Dialog::open(s.app, "modifyTableStyle", Json::object()));
+    EXPECT_FALSE(dialogs::current_table_style(s.app));
+}
+
+TEST(TableStyleDialog, RegionSummaries) {
+    StyleShell s;
+    Style t = s.table_style("Fancy", "Fancy");
+    t.chr.bold = true;
+    auto& parts = t.table.get_or_insert();
+    parts.headerFill = Rgb{0, 112, 192};
+    doc::props::CharProps header;
+    header.bold = false;
+    header.color = doc::props::TextColor{Rgb{255, 0, 0}};
+    parts.headerChr = header;
+    doc::props::Borders hidden_top;
+    hidden_top.top = doc::props::Border{doc::props::BorderStyle::none, 4, {}, 0, {}, {}, false, false};
+    parts.totalBorders = hidden_top;
+    doc::props::Borders inner;
+    inner.inside_v = doc::props::Border{doc::props::BorderStyle::single, 0.5f, {}, 0, {}, {}, false, false};
+    parts.firstColBorders = inner;
+    s.add(std::move(t));
+    const auto r = dialogs::table_regions(s.app, "Fancy");
+    EXPECT_EQ(r[1], (TableRegion{false, "0070C0", false, "FF0000"})) << "the region's own bold wins";
+    EXPECT_FALSE(r[2].borders) << "a top line of style none is no border";
+    EXPECT_TRUE(r[2].bold) << "the style's bold where the region sets none";
+    EXPECT_TRUE(r[3].borders);
+    EXPECT_EQ(r[0], (TableRegion{false, "", true, ""}));
+    for (const TableRegion& none : dialogs::table_regions(s.app, "Normal")) EXPECT_EQ(none, TableRegion{});
+    for (const TableRegion& none : dialogs::table_regions(s.app, "Missing")) EXPECT_EQ(none, TableRegion{});
+}
+
+TEST(TableStyleDialog, SendsOnlyWhatChanged) {
+    TableStyleForm f;
+    f.name = "  Spaced Name ";
+    f.based_on = "TableGrid";
+    f.regions[1] = {true, "00FF00", false, ""};
+    f.opened = f.regions;
+    EXPECT_EQ(dialogs::table_style_args(f), (Json{{"name", "Spaced Name"}, {"basedOn", "TableGrid"}}));
+    // A fill changed and changed back sends nothing; a cleared fill sends null for that region.
+    f.regions[3].fill = "123456";
+    f.regions[3].fill = "";
+    f.regions[1].fill = "";
+    f.regions[1].bold = true;
+    f.regions[6].color = "C00000";
+    EXPECT_EQ(dialogs::table_style_args(f), (Json{{"name", "Spaced Name"},
+                                                  {"basedOn", "TableGrid"},
+                                                  {"headerRow", {{"fill", nullptr}, {"bold", true}}},
+                                                  {"bandedColumns", {{"color", "C00000"}}}}));
+    f.id = "Mine";
+    f.based_on = "";
+    f.regions = f.opened;
+    EXPECT_EQ(dialogs::table_style_args(f), (Json{{"name", "Spaced Name"}, {"basedOn", ""}, {"style", "Mine"}}));
+}
+
+// A banded style: header fill and bold, first column fill, total row colour, banded rows of two.
+doc::styles::TableStyleProps banded_style() {
+    doc::styles::TableStyleProps s;
+    auto& p = s.parts;
+    p.headerFill = Rgb{1, 1, 1};
+    doc::props::CharProps bold;
+    bold.bold = true;
+    p.headerChr = bold;
+    p.firstColFill = Rgb{2, 2, 2};
+    doc::props::CharProps red;
+    red.color = doc::props::TextColor{Rgb{255, 0, 0}};
+    p.totalChr = red;
+    p.lastColFill = Rgb{4, 4, 4};
+    p.bandFill = Rgb{3, 3, 3};
+    p.bandSize = 2;
+    return s;
+}
+
+TEST(TableStylePreview, RegionsLayInTheirOrder) {
+    const auto s = banded_style();
+    doc::props::TableLook look;  // header row, first column and banded rows
+    // The header row wins over the first column in the corner.
+    EXPECT_EQ(dialogs::preview_cell(s, look, 0, 0).fill, "010101");
+    EXPECT_TRUE(dialogs::preview_cell(s, look, 0, 0).bold);
+    // Bands of two rows after the header: rows 1 and 2 banded, 3 and 4 not.
+    const char* const band[] = {"", "030303", "030303", "", ""};
+    for (int r = 1; r < 5; ++r) EXPECT_EQ(dialogs::preview_cell(s, look, r, 2).fill, band[r]) << r;
+    EXPECT_EQ(dialogs::preview_cell(s, look, 1, 0).fill, "020202") << "the first column over the band";
+    // With the total row and last column on, the total row wins in its corner.
+    look.totalRow = look.lastColumn = true;
+    const auto corner = dialogs::preview_cell(s, look, 4, 4);
+    EXPECT_EQ(corner.color, "FF0000");
+    EXPECT_EQ(corner.fill, "040404");
+    auto odd = s;
+    odd.parts.bandSize = 0;  // counts as 1
+    look = {};
+    EXPECT_EQ(dialogs::preview_cell(odd, look, 2, 2).fill, "");
+    EXPECT_EQ(dialogs::preview_cell(odd, look, 3, 2).fill, "030303");
+}
+
+TEST(TableStylePreview, ShowsTheChangedRegions) {
+    StyleShell s;
+    TableStyleForm f;
+    f.based_on = "TableGrid";
+    f.regions = dialogs::table_regions(s.app, "TableGrid");
+    f.opened = f.regions;
+    const doc::props::TableLook look;
+    const auto grid = dialogs::preview_cell(dialogs::preview_style(s.app.session->doc.styles, f), look, 2, 2);
+    EXPECT_TRUE(grid.top && grid.left && grid.bottom && grid.right) << "the grid's inner lines";
+    f.regions[0].borders = false;
+    f.regions[1].fill = "00FF00";
+    f.regions[1].color = "0000FF";
+    const auto style = dialogs::preview_style(s.app.session->doc.styles, f);
+    const auto inner = dialogs::preview_cell(style, look, 2, 2);
+    EXPECT_FALSE(inner.top || inner.left || inner.bottom || inner.right);
+    const auto head = dialogs::preview_cell(style, look, 0, 3);
+    EXPECT_EQ(head.fill, "00FF00");
+    EXPECT_EQ(head.color, "0000FF");
+}
+
+TEST(ModifyStyleForm, BuiltFromTheResolvedStyle) {
+    StyleShell s;
+    Style custom;
+    custom.id = "Custom";
+    custom.name = "Custom Para";
+    custom.basedOn = "Normal";
+    custom.chr.color = doc::props::TextColor{Rgb{5, 10, 255}};
+    custom.chr.size = 15;
+    custom.para.spaceBefore = 7;
+    s.add(custom);
+    Style strong;
+    strong.id = "MyStrong";
+    strong.name = "My Strong";
+    strong.kind = StyleKind::character;
+    strong.chr.italic = true;
+    s.add(strong);
+
+    auto d = dialogs::modify_style(s.app, "Custom");
+    ASSERT_TRUE(d);
+    const Json j = d->to_json();
+    EXPECT_EQ(j["dialog"], "modifyStyle");
+    EXPECT_EQ(j["name"], "Custom Para");
+    EXPECT_EQ(j["color"], "050AFF");
+    EXPECT_EQ(j["size"], 15);
+    EXPECT_EQ(j["before"], 7);
+    EXPECT_FALSE(j.contains("back") || j.contains("from_manage"));
+
+    // A character style shows the default paragraph style under its own settings.
+    const auto normal = dialogs::modify_style(s.app, "Normal")->to_json();
+    const Json c = dialogs::modify_style(s.app, "MyStrong")->to_json();
+    EXPECT_EQ(c["italic"], true);
+    EXPECT_EQ(c["font"], normal["font"]);
+    EXPECT_EQ(c["size"], normal["size"]);
+    EXPECT_EQ(c["after"], normal["after"]);
+    EXPECT_EQ(normal["color"], "auto");
+
+    EXPECT_FALSE(dialogs::modify_style(s.app, "custom")) << "ids are compared exactly";
+    EXPECT_FALSE(Dialog::open(s.app, "modifyStyle", Json::object()));
+    const auto opened = Dialog::open(s.app, "modifyStyle", Json{{"style", "Custom"}});
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->to_json()["id"], "Custom");
+}
+
+TEST(ModifyStyleForm, ArgumentsCarryTheColourOnlyWhenItReads) {
+    ModifyStyleForm f;
+    f.id = "Heading1";
+    f.name = "Heading 1";
+    f.font = "Aptos Display";
+    f.size = 16;
+    f.bold = true;
+    f.before = 12;
+    f.after = 0.5f;
+    struct Case {
+        const char* color;
+        Json sent;
+    };
+    const Case cases[] = {{"FF0000", {{"Rgb", {255, 0, 0}}}}, {"auto", nullptr}, {"", nullptr}, {"FF00", nullptr}};
+    for (const Case& c : cases) {
+        f.color = c.color;
+        const Json a = dialogs::modify_args(f);
+        EXPECT_EQ(a["style"], "Heading1");
+        EXPECT_EQ(a["name"], "Heading 1");
+        EXPECT_EQ(a["para"], (Json{{"spaceBefore", 12}, {"spaceAfter", 0.5}}));
+        Json chr{{"font", "Aptos Display"}, {"size", 16}, {"bold", true}, {"italic", false}};
+        if (!c.sent.is_null()) chr["color"] = c.sent;
+        EXPECT_EQ(a["chr"], chr) << c.color;
+    }
+}
+
+TEST(NewStyleForm, ArgumentsAndTheCreatedId) {
+    NewStyleForm f;
+    f.based_on = "";
+    EXPECT_EQ(dialogs::create_args(f), (Json{{"name", "Style1"}, {"basedOn", ""}}));
+    EXPECT_EQ(dialogs::created_style_id(Json{{"id", "Style1"}}), "Style1");
+    for (const Json& none : {Json(nullptr), Json("Style1"), Json{{"id", 3}}, Json::object(), Json::array()})
+        EXPECT_FALSE(dialogs::created_style_id(none)) << none.dump();
+}
+
+TEST(ManageStyles, RowMarksAndDescriptions) {
+    i18n::set_current(i18n::english());
+    EXPECT_EQ(dialogs::type_mark(Json{{"type", "table"}}), "\u229E");
+    EXPECT_EQ(dialogs::type_mark(Json{{"type", "linked"}}), "\u00B6a");
+    EXPECT_EQ(dialogs::type_mark(Json{{"type", "character"}}), "a");
+    EXPECT_EQ(dialogs::type_mark(Json::object()), "\u00B6");
+    EXPECT_EQ(dialogs::describe_style(Json{{"type", "paragraph"},
+                                           {"builtIn", false},
+                                           {"format", {{"size", 10.25}, {"bold", true}, {"color", "FF0000"}}}}),
+              "Paragraph style, 10.3 pt, Bold, Color: #FF0000");
+    EXPECT_EQ(dialogs::describe_style(Json{{"type", "table"},
+                                           {"builtIn", true},
+                                           {"basedOn", "Normal Table"},
+                                           {"format", {{"font", "Aptos"}, {"spaceAfter", 11}, {"italic", true}}}}),
+              "Table style, Built-in style, Font: Aptos, Italic, Space after: 11 pt, Based on: Normal Table");
+    EXPECT_EQ(dialogs::describe_style(Json{{"basedOn", nullptr}, {"format", "none"}}), "Paragraph style");
+}
+
+// Frames of one dialog's body in a toolkit context. A key is pressed in a frame of its own after
+// one with no key down, so that each press counts.
+struct StyleFrames {
+    ToolkitContext toolkit;
+    template <class Form>
+    bool frame(ZuvaApp& app, Form& form, ImGuiKey key = ImGuiKey_COUNT) {
+        if (key != ImGuiKey_COUNT && one(app, form, ImGuiKey_COUNT)) return true;
+        return one(app, form, key);
+    }
+    template <class Form>
+    bool one(ZuvaApp& app, Form& form, ImGuiKey key) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        for (bool& down : io.KeysDown) down = false;
+        if (key != ImGuiKey_COUNT) io.KeysDown[io.KeyMap[key]] = true;
+        ImGui::NewFrame();
+        ImGui::Begin("dialog");
+        const bool close = dialogs::draw(app, form);
+        ImGui::End();
+        ImGui::EndFrame();
+        return close;
+    }
+};
+
+TEST(StyleDialogsHandOver, ModifyStyleGoesBackWhereItCameFrom) {
+    StyleShell s;
+    StyleFrames f;
+    // Cancel from Manage Styles: back to it with the style still selected, nothing changed.
+    auto d = dialogs::modify_style(s.app, "Heading1");
+    ModifyStyleForm form = *d->get<ModifyStyleForm>();
+    form.from_manage = true;
+    form.size = 30;
+    const Style before = *s.app.session->doc.styles.get("Heading1");
+    EXPECT_FALSE(f.frame(s.app, form));
+    EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Escape));
+    ASSERT_TRUE(s.app.dialog);
+    ASSERT_TRUE(s.app.dialog->get<ManageStylesForm>());
+    EXPECT_EQ(s.app.dialog->to_json(),
+              (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Heading1"}}));
+    EXPECT_EQ(*s.app.session->doc.styles.get("Heading1"), before);
+
+    // OK applies, and a dialog to return to wins over Manage Styles.
+    s.app.dialog.reset();
+    form.back = dialogs::Box<Dialog>(*Dialog::open(s.app, "newStyle", Json::object()));
+    EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Enter));
+    ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.dialog->name(), "newStyle");
+    EXPECT_EQ(s.app.session->doc.styles.get("Heading1")->chr.size, 30.0f);
+}
+
+TEST(StyleDialogsHandOver, NewStyleFailureStaysAndSuccessSelectsTheNewStyle) {
+    StyleShell s;
+    StyleFrames f;
+    NewStyleForm form;
+    form.name = "Heading 1";  // taken
+    form.from_manage = true;
+    form.focus = false;  // the test edits the form, not the field
+    EXPECT_FALSE(f.frame(s.app, form));
+    EXPECT_FALSE(f.frame(s.app, form, ImGuiKey_Enter));
+    EXPECT_EQ(form.message, "a style named `Heading 1` already exists");
+    EXPECT_FALSE(s.app.dialog);
+    form.name = "Fresh One";
+    EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Enter)) << form.message;
+    ASSERT_TRUE(s.app.dialog);
+    const Json back = s.app.dialog->to_json();
+    EXPECT_EQ(back["dialog"], "manageStyles");
+    const Style* made = s.app.session->doc.styles.find("Fresh One");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(back["selected"], made->id);
+    EXPECT_EQ(made->basedOn, "Normal");
+
+    // Cancel from Manage Styles goes back with nothing selected; opened elsewhere it just closes.
+    s.app.dialog.reset();
+    EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Escape));
+    ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.dialog->to_json()["selected"], "");
+    s.app.dialog.reset();
+    form.from_manage = false;
+    EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Escape));
+    EXPECT_FALSE(s.app.dialog);
+}
+
+TEST(StyleDialogsHandOver, ManageStylesKeepsTheSelectionOnAStyle) {
+    StyleShell s;
+    StyleFrames f;
+    ManageStylesForm form{false, "Gone"};
+    EXPECT_FALSE(f.frame(s.app, form));
+    const Json list = engine::cmd::para::manage_list(*s.app.session, false);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(form.selected, list[0]["id"]) << "a selection that is no style moves to the first entry";
+    EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Escape));
+    EXPECT_FALSE(s.app.dialog);
+    const auto opened = Dialog::open(s.app, "manageStyles", Json::object());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->to_json(), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Normal"}}));
+}
+
+}  // namespace
+}  // namespace quirewell::interface
