@@ -13,38 +13,36 @@
 namespace quirewell::interface::dialogs {
 namespace {
 
-using nlohmann::json;
-
 TEST(DialogFor, CommandsWithoutWhatTheirDialogAsksForOpenIt) {
     struct Case {
         const char* id;
-        json args;
+        Json args;
         std::optional<std::string> dialog;
     };
     const Case cases[] = {
-        {"para.tabs", json::object(), "tabs"},
-        {"para.tabs", json{{"anything", 1}}, std::nullopt},
-        {"para.tabs", json(nullptr), "tabs"},
-        {"insert.field", json{{"instr", nullptr}}, "field"},       // a null member is lacking
-        {"list.define", json{{"levels", nullptr}}, std::nullopt},  // ... but present for "no"
-        {"list.define", json::object(), "defineList"},
-        {"file.encrypt", json{{"password", nullptr}}, std::nullopt},
-        {"file.encrypt", json::object(), "encryptPassword"},
-        {"insert.chart", json{{"type", "bar"}}, std::nullopt},
-        {"insert.chart", json{{"other", 1}}, "insertChart"},
-        {"chart.editData", json{{"series", json::array()}}, std::nullopt},
-        {"mailings.recipients", json{{"rows", json::array()}}, std::nullopt},
-        {"mailings.recipients", json::object(), "recipientList"},
-        {"mailings.rules", json::object(), "ruleIf"},
-        {"mailings.rules", json{{"rule", "skipif"}}, "ruleSkipIf"},
-        {"mailings.rules", json{{"rule", "IF"}}, "ruleIf"},
-        {"mailings.rules", json{{"rule", "NEXT"}}, std::nullopt},
-        {"mailings.rules", json{{"rule", 3}}, "ruleIf"},
-        {"mailings.rules", json{{"field", "City"}}, std::nullopt},
-        {"tools.templates", json{{"path", "x.dotx"}}, "templates"},
-        {"review.zuvaCount", json::object(), "zuvaCount"},
-        {"table.properties", json::object(), "tableProperties"},
-        {"format.bold", json::object(), std::nullopt},
+        {"para.tabs", Json::object(), "tabs"},
+        {"para.tabs", Json{{"anything", 1}}, std::nullopt},
+        {"para.tabs", Json(nullptr), "tabs"},
+        {"insert.field", Json{{"instr", nullptr}}, "field"},       // a null member is lacking
+        {"list.define", Json{{"levels", nullptr}}, std::nullopt},  // ... but present for "no"
+        {"list.define", Json::object(), "defineList"},
+        {"file.encrypt", Json{{"password", nullptr}}, std::nullopt},
+        {"file.encrypt", Json::object(), "encryptPassword"},
+        {"insert.chart", Json{{"type", "bar"}}, std::nullopt},
+        {"insert.chart", Json{{"other", 1}}, "insertChart"},
+        {"chart.editData", Json{{"series", Json::array()}}, std::nullopt},
+        {"mailings.recipients", Json{{"rows", Json::array()}}, std::nullopt},
+        {"mailings.recipients", Json::object(), "recipientList"},
+        {"mailings.rules", Json::object(), "ruleIf"},
+        {"mailings.rules", Json{{"rule", "skipif"}}, "ruleSkipIf"},
+        {"mailings.rules", Json{{"rule", "IF"}}, "ruleIf"},
+        {"mailings.rules", Json{{"rule", "NEXT"}}, std::nullopt},
+        {"mailings.rules", Json{{"rule", 3}}, "ruleIf"},
+        {"mailings.rules", Json{{"field", "City"}}, std::nullopt},
+        {"tools.templates", Json{{"path", "x.dotx"}}, "templates"},
+        {"review.zuvaCount", Json::object(), "zuvaCount"},
+        {"table.properties", Json::object(), "tableProperties"},
+        {"format.bold", Json::object(), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(dialog_for(c.id, c.args), c.dialog) << c.id << " " << c.args.dump();
 }
@@ -76,7 +74,7 @@ TEST(DialogNames, FormsThatChooseTheirNameAndTitle) {
 
     Dialog chart(InsertDialog{"chartType", true});
     EXPECT_EQ(chart.name(), "changeChartType");
-    EXPECT_EQ(chart.to_json(), (json{{"dialog", "insert"}, {"form", "chartType"}}));
+    EXPECT_EQ(chart.to_json(), (Json{{"dialog", "insert"}, {"form", "chartType"}}));
     EXPECT_EQ(Dialog(RefsDialog{"source", true}).name(), "editSource");
     EXPECT_EQ(Dialog(RefsDialog{"crossRef", false}).name(), "crossReference");
     EXPECT_EQ(Dialog(ReviewDialog{"compare", true}).title(), "Combine Documents");
@@ -98,18 +96,18 @@ TEST(DialogCopies, ACopyIsDeepAndTheOriginalKeepsItsForm) {
 TEST(DialogOpen, NamesAreExactAndANameThatOpensNothingClosesTheOpenDialog) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
     for (const char* name : {"Goto", "FIND", "", "abc", "aVeryLongNameThatIsNoDialog", "palette"})
-        EXPECT_FALSE(Dialog::open(app, name, json::object())) << name;
-    ASSERT_EQ(open_named(app, "zoom", json::object()), std::optional<std::string>("zoom"));
+        EXPECT_FALSE(Dialog::open(app, name, Json::object())) << name;
+    ASSERT_EQ(open_named(app, "zoom", Json::object()), std::optional<std::string>("zoom"));
     ASSERT_TRUE(app.dialog);
     EXPECT_TRUE(app.modal_open());
     EXPECT_EQ(app.inspect()["dialog"]["dialog"], "zoom");
-    EXPECT_EQ(open_named(app, "nothing", json::object()), std::nullopt);
+    EXPECT_EQ(open_named(app, "nothing", Json::object()), std::nullopt);
     EXPECT_FALSE(app.dialog);
     EXPECT_EQ(app.inspect()["dialog"], nullptr);
     // A command without what its dialog asks for opens the dialog and says it waits.
-    EXPECT_EQ(*app.run("review.zuvaCount", json::object()), (json{{"pending", "zuvaCount"}}));
+    EXPECT_EQ(*app.run("review.zuvaCount", Json::object()), (Json{{"pending", "zuvaCount"}}));
     EXPECT_EQ(app.dialog->name(), "zuvaCount");
-    EXPECT_EQ(*app.run("ui.closeDialog", json::object()), json::object());
+    EXPECT_EQ(*app.run("ui.closeDialog", Json::object()), Json::object());
     EXPECT_FALSE(app.dialog);
 }
 

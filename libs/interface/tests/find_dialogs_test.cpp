@@ -205,7 +205,7 @@ TEST(ZoomDialog, OpensWithTheViewsZoom) {
     ASSERT_TRUE(s.app.run("view.zoom", Json{{"value", 150}}));
     EXPECT_EQ(s.open("zoom"), (Json{{"dialog", "zoom"}, {"percent", 150.0}}));
     // The percentage is a 32-bit number, widened exactly.
-    EXPECT_EQ(json(ZoomForm{0.1f})["percent"].get<double>(), 0.10000000149011612);
+    EXPECT_EQ(dialogs::json(ZoomForm{0.1f})["percent"].get<double>(), 0.10000000149011612);
 }
 
 TEST(WatermarkDialog, OpensWithConfidentialDiagonal) {
