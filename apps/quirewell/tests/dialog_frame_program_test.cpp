@@ -73,16 +73,17 @@ TEST(DialogFrameProgram, EveryNameOpensItsKind) {
     ASSERT_TRUE(p.started());
     struct Case {
         const char* name;
-        const char* tag;  // the form JSON's "dialog"
+        const char* tag;               // the form JSON's "dialog"
+        const char* opened = nullptr;  // the kind name of the dialog that opens, when not `name`
     };
     // Names whose dialog opens in a fresh document; the reply names the kind now open.
     const Case cases[] = {
         {"font", "font"},
         {"paragraph", "paragraph"},
-        {"asianTypography", "paragraph"},
+        {"asianTypography", "paragraph", "paragraph"},
         {"tabs", "tabs"},
         {"borders", "borders"},
-        {"pageBorders", "borders"},
+        {"pageBorders", "borders", "borders"},
         {"find", "find"},
         {"replace", "find"},
         {"goto", "find"},
@@ -105,7 +106,7 @@ TEST(DialogFrameProgram, EveryNameOpensItsKind) {
         {"icons", "icons"},
         {"about", "about"},
         {"recipientList", "recipientList"},
-        {"newRecipientList", "recipientList"},
+        {"newRecipientList", "recipientList", "recipientList"},
         {"insertMergeField", "insertMergeField"},
         {"fieldCode", "fieldCode"},
         {"findRecipient", "findRecipient"},
@@ -129,7 +130,7 @@ TEST(DialogFrameProgram, EveryNameOpensItsKind) {
     };
     for (const Case& c : cases) {
         const Json reply = p.call("ui.dialog", {{"name", c.name}});
-        EXPECT_EQ(reply["result"], (Json{{"dialog", c.name}})) << c.name << ": " << reply.dump();
+        EXPECT_EQ(reply["result"], (Json{{"dialog", c.opened ? c.opened : c.name}})) << c.name << ": " << reply.dump();
         frames(p, 1);
         const Json dialog = shown_now(p)["dialog"];
         EXPECT_EQ(dialog.value("dialog", Json()), c.tag) << c.name << ": " << dialog.dump();

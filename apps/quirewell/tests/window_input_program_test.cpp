@@ -26,10 +26,12 @@ std::string shown_dialog(Program& p) {
     if (ui["fileBrowser"].is_object()) return "fileBrowser";
     const Json& d = ui["dialog"];
     if (!d.is_object()) return std::string();
-    if (d.contains("name") && d["name"].is_string()) return d["name"].get<std::string>();
-    // A dialog of the one dialog slot names its kind by its tag, a family by its form.
-    if (d.contains("form") && d["form"].is_string()) return d["form"].get<std::string>();
-    return d.value("dialog", std::string());
+    // A dialog names its kind by its tag, a family's dialog by its form; the Options page by
+    // its name.
+    if (d.contains("dialog") && d["dialog"].is_string())
+        return d.contains("form") && d["form"].is_string() ? d["form"].get<std::string>()
+                                                           : d["dialog"].get<std::string>();
+    return d.value("name", std::string());
 }
 
 struct DialogCase {
