@@ -17,6 +17,13 @@ Json keytips(Program& p) { return inspect_after_frame(p)["keytips"]; }
 
 void key(Program& p, const std::string& name) { ASSERT_EQ(p.call("ui.key", {{"key", name}})["ok"], true); }
 
+// A few frames, then until the pages hold the keyboard: before that, in a slow start, a text field
+// may hold it and an Alt tap is the field's.
+void pages_hold_keys(Program& p) {
+    frames(p);
+    until([&] { return inspect_after_frame(p)["focused"] == true; });
+}
+
 // The key tips once `phase` shows (or after five seconds).
 Json keytips_at(Program& p, const std::string& phase) {
     Json k;
@@ -94,7 +101,7 @@ TEST(KeyTipsProgram, APairIsTypedOneLetterAtATime) {
     ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
     ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 2}}}})["ok"], true);
     ASSERT_EQ(p.call("ui.tab", {{"tab", "Home"}})["ok"], true);
-    frames(p);
+    pages_hold_keys(p);
     key(p, "F10");
     ASSERT_EQ(keytips_at(p, "tabs")["phase"], "tabs");
     key(p, "H");
@@ -135,7 +142,7 @@ TEST(KeyTipsProgram, EscapeBacksOutAndF10ShowsTheTabCodesToo) {
     Program p;
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Text"}})["ok"], true);
-    frames(p);
+    pages_hold_keys(p);
     key(p, "F10");
     ASSERT_EQ(keytips_at(p, "tabs")["phase"], "tabs");
     key(p, "N");
