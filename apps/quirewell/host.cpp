@@ -1,7 +1,7 @@
 #include "host.hpp"
 
 // Built with the address sanitizer: GCC says so with a macro, clang through __has_feature.
-#if defined(QW_ADDRESS_SANITIZER)
+#if defined(__SANITIZE_ADDRESS__)
 #define QW_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
