@@ -23,11 +23,10 @@
 #include <nlohmann/json.hpp>
 
 #include "clipboard_turn.hpp"
-#include "doc/model/document.hpp"
-#include "docjson/snapshot.hpp"
 #include "engine/recovery/store.hpp"
 #include "frame_waits.hpp"
 #include "program_driver.hpp"
+#include "recovery_copies.hpp"
 #include "screenshot.hpp"
 #include "testing/testdata.hpp"
 
@@ -715,15 +714,7 @@ TEST(Program, RecoveryListsRestoresAndCopies) {
     ASSERT_TRUE(p.started());
     const fs::path root = p.profile() / "recovery";
     const std::string id = "00112233445566778899aabbccddeeff";
-    {
-        fs::create_directories(root);
-        quirewell::engine::recovery::desktop::Store store(root);
-        quirewell::docjson::Snapshot snap;
-        snap.version = 1;
-        snap.info = {id, "Notes.docx", "2026-03-04T05:06:07Z"};
-        snap.document = quirewell::doc::Document::from_text("left by a crash");
-        ASSERT_TRUE(store.write_snapshot(snap));
-    }
+    ASSERT_TRUE(leave_recovery_copy(p.profile(), id));
     auto state = [&] { return p.call("file.recover")["result"]; };
     auto until = [&](auto&& done) {
         for (int i = 0; i < 300; ++i) {

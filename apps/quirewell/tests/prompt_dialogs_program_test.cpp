@@ -11,10 +11,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "docjson/snapshot.hpp"
-#include "engine/recovery/store.hpp"
 #include "frame_waits.hpp"
 #include "program_driver.hpp"
+#include "recovery_copies.hpp"
 #include "testing/files.hpp"
 #include "window_shots.hpp"
 
@@ -200,16 +199,7 @@ TEST(PromptDialogsProgram, DiscardingARecoveryCopyAsksFirst) {
     Program p;
     ASSERT_TRUE(p.started());
     const std::string id = "00112233445566778899aabbccddeeff";
-    {
-        const fs::path root = p.profile() / "recovery";
-        fs::create_directories(root);
-        quirewell::engine::recovery::desktop::Store store(root);
-        quirewell::docjson::Snapshot snap;
-        snap.version = 1;
-        snap.info = {id, "Notes.docx", "2026-03-04T05:06:07Z"};
-        snap.document = quirewell::doc::Document::from_text("left by a crash");
-        ASSERT_TRUE(store.write_snapshot(snap));
-    }
+    ASSERT_TRUE(leave_recovery_copy(p.profile(), id));
     auto listed = [&] {
         const Json st = p.call("file.recover")["result"];
         return st["busy"] == false ? st["documents"].size() : std::size_t(99);

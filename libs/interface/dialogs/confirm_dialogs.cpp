@@ -14,7 +14,6 @@
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/host.hpp"
 

@@ -65,10 +65,7 @@ double unit_factor(const ZuvaApp& app) { return app.session->units().points_per_
 bool enter_pressed() { return pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter); }
 bool escape_pressed() { return pressed(ImGuiKey_Escape); }
 
-bool plain_button(const std::string& label) {
-    const bool b = ImGui::Button(label.c_str());
-    return b;
-}
+bool plain_button(const std::string& label) { return ImGui::Button(label.c_str()); }
 
 bool primary_button(const std::string& label) {
     const theme::Tokens& t = theme::Tokens::get();
