@@ -135,18 +135,6 @@ void preview_box(const FontForm& f, const FontPreview& p) {
 
 namespace fields {
 
-bool begin_grid(const char* id, int columns) {
-    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
-    if (ImGui::BeginTable(id, columns, ImGuiTableFlags_SizingFixedFit)) return true;
-    ImGui::PopStyleVar();
-    return false;
-}
-
-void end_grid() {
-    ImGui::EndTable();
-    ImGui::PopStyleVar();
-}
-
 void label(std::string_view english) {
     ImGui::TableNextColumn();
     ImGui::AlignTextToFramePadding();
@@ -324,7 +312,7 @@ bool draw(ZuvaApp& app, FontForm& f) {
                 value = *v;
         }
     };
-    if (fields::begin_grid("fontdlg")) {
+    if (begin_grid("fontdlg")) {
         if (f.asian) {
             fields::label("Asian text font:");
             fields::cell();
@@ -344,12 +332,12 @@ bool draw(ZuvaApp& app, FontForm& f) {
         fields::label("Spacing (pt):");
         fields::cell();
         fields::number("##fontdlg_spacing", f.spacing, 0.1f, -20, 20, "%.1f");
-        fields::end_grid();
+        end_grid();
     }
 
     ImGui::Separator();
     dialog_fields::section_heading("Effects");
-    if (fields::begin_grid("fx")) {
+    if (begin_grid("fx")) {
         struct Effect {
             const char* label;
             bool& value;
@@ -362,7 +350,7 @@ bool draw(ZuvaApp& app, FontForm& f) {
             fields::cell();
             check(b.label, b.value);
         }
-        fields::end_grid();
+        end_grid();
     }
 
     ImGui::Separator();

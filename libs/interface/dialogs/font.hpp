@@ -58,10 +58,6 @@ FontPreview font_preview(const FontForm& f);
 
 namespace fields {
 
-// A two-column grid of labelled fields: 10 points between the columns, 6 between the rows.
-// `begin` gives false when the grid is not shown; `end` only after a true `begin`.
-bool begin_grid(const char* id, int columns = 2);
-void end_grid();
 // The next cell, holding a translated label aligned with the controls beside it.
 void label(std::string_view english);
 // The next cell, for the control the caller draws.

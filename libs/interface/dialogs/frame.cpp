@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "base/utf8.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -125,6 +126,18 @@ bool close_button() {
     return close;
 }
 
+bool begin_grid(const char* id, int columns) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
+    if (ImGui::BeginTable(id, columns, ImGuiTableFlags_SizingFixedFit)) return true;
+    ImGui::PopStyleVar();
+    return false;
+}
+
+void end_grid() {
+    ImGui::EndTable();
+    ImGui::PopStyleVar();
+}
+
 void message_line(const std::string& message) {
     if (message.empty()) return;
     ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().red.packed());
@@ -154,12 +167,9 @@ bool east_asian_char(char32_t c) {
 
 bool east_asian_text(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const int n = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 1;
-        char32_t c = n == 1 ? b : b & (0x7F >> n);
-        for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        if (east_asian_char(c)) return true;
-        i += static_cast<std::size_t>(n);
+        const base::utf8::Decoded d = base::utf8::decode(s, i);
+        if (east_asian_char(d.cp)) return true;
+        i += d.len;
     }
     return false;
 }

@@ -22,17 +22,6 @@ namespace quirewell::interface::dialogs {
 namespace link_parts {
 namespace {
 
-// Label column, then control column: 10 points between the columns and 6 between the rows.
-bool begin_grid(const char* id) {
-    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
-    if (ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit)) return true;
-    ImGui::PopStyleVar();
-    return false;
-}
-void end_grid() {
-    ImGui::EndTable();
-    ImGui::PopStyleVar();
-}
 void grid_label(const std::string& label) {
     ImGui::TableNextRow();
     ImGui::TableNextColumn();

@@ -45,19 +45,6 @@ void row_label(const char* english) {
     ImGui::TableSetColumnIndex(1);
 }
 
-// A grid of label and control with the dialogs' spacing between its cells (10 by 6 points).
-bool begin_grid(const char* id) {
-    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
-    const bool open = ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit);
-    if (!open) ImGui::PopStyleVar();
-    return open;
-}
-
-void end_grid() {
-    ImGui::EndTable();
-    ImGui::PopStyleVar();
-}
-
 std::vector<std::string> strings_of(const Json& result, const char* member) {
     std::vector<std::string> out;
     if (!result.is_object()) return out;

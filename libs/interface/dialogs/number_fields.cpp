@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/arm.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -36,8 +37,7 @@ bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi) {
 }
 
 FieldGrid::FieldGrid(const char* id, int columns, float label_width) {
-    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
-    open_ = ImGui::BeginTable(id, columns, ImGuiTableFlags_SizingFixedFit);
+    open_ = begin_grid(id, columns);
     if (open_ && label_width > 0) {
         for (int c = 0; c < columns; ++c)
             if (c % 2 == 0)
@@ -48,8 +48,7 @@ FieldGrid::FieldGrid(const char* id, int columns, float label_width) {
 }
 
 FieldGrid::~FieldGrid() {
-    if (open_) ImGui::EndTable();
-    ImGui::PopStyleVar();
+    if (open_) end_grid();
 }
 
 void FieldGrid::cell() {

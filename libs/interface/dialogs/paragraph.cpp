@@ -147,13 +147,13 @@ struct NumberRow {
 };
 void number_grid(const ZuvaApp& app, const char* id, const std::array<NumberRow, 3>& rows,
                  std::set<std::string>& mixed) {
-    if (!fields::begin_grid(id, 4)) return;
+    if (!begin_grid(id, 4)) return;
     for (const NumberRow& r : rows) {
         fields::label(r.label);
         fields::cell();
         para_number(app, r.id, r.value, r.kind, r.key, mixed);
     }
-    fields::end_grid();
+    end_grid();
 }
 
 void page_button(const char* english, uint8_t page, uint8_t& tab) {
@@ -165,7 +165,7 @@ void page_button(const char* english, uint8_t page, uint8_t& tab) {
 
 void indents_page(const ZuvaApp& app, ParagraphForm& f) {
     dialog_fields::section_heading("General");
-    if (fields::begin_grid("para_general")) {
+    if (begin_grid("para_general")) {
         fields::label("Direction:");
         fields::cell();
         const bool bidi_mixed = f.mixed.contains("bidi");
@@ -197,7 +197,7 @@ void indents_page(const ZuvaApp& app, ParagraphForm& f) {
                 }
             ImGui::EndCombo();
         }
-        fields::end_grid();
+        end_grid();
     }
 
     dialog_fields::section_heading("Indentation");

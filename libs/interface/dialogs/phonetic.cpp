@@ -173,7 +173,7 @@ void want_glyphs(ZuvaApp& app, std::string_view text) {
 
 bool draw(ZuvaApp& app, PhoneticForm& f) {
     want_glyphs(app, f.base + f.ruby);
-    if (fields::begin_grid("phonetic")) {
+    if (begin_grid("phonetic")) {
         fields::label("Base text:");
         fields::cell();
         fonts::push(fonts::Family::semibold, ImGui::GetFontSize());
@@ -200,7 +200,7 @@ bool draw(ZuvaApp& app, PhoneticForm& f) {
         fields::label("Size (pt):");
         fields::cell();
         fields::number("##phonetic_size", f.size, 0.5f, 1, 200, "%.1f");
-        fields::end_grid();
+        end_grid();
     }
     bool remove = false;
     if (f.existing) {

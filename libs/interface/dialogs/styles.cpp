@@ -60,18 +60,6 @@ std::string one_decimal_text(double x) {
 
 ImGuiID manage_shown_key() { return memory::id("manage_styles_shown"); }
 
-// A two-column grid of label and control, 10 points between the columns and 6 between rows.
-bool begin_style_grid(const char* id) {
-    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
-    if (ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit)) return true;
-    ImGui::PopStyleVar();
-    return false;
-}
-void end_style_grid() {
-    ImGui::EndTable();
-    ImGui::PopStyleVar();
-}
-
 // A one-line text field of the form, the first one asking for the keyboard when the form opens.
 void style_text_row(const char* english, const char* id, std::string& text, bool* focus) {
     grid_label(english);
@@ -267,10 +255,10 @@ std::optional<Dialog> open_manage_styles(ZuvaApp&, const OpenContext& c) {
 }
 
 bool draw(ZuvaApp& app, NewStyleForm& f) {
-    if (begin_style_grid("ns")) {
+    if (begin_grid("ns")) {
         style_text_row("Name:", "##name", f.name, &f.focus);
         style_text_row("Style based on:", "##basedOn", f.based_on, nullptr);
-        end_style_grid();
+        end_grid();
     }
     style_note(i18n::t("The new style takes the formatting of the current paragraph."));
     message_line(f.message);
@@ -292,7 +280,7 @@ bool draw(ZuvaApp& app, NewStyleForm& f) {
 }
 
 bool draw(ZuvaApp& app, ModifyStyleForm& f) {
-    if (begin_style_grid("ms")) {
+    if (begin_grid("ms")) {
         style_text_row("Name:", "##name", f.name, &f.focus);
         grid_label("Font:");
         const widgets::RowPainter rows = font_previews::painter(app.host);
@@ -311,7 +299,7 @@ bool draw(ZuvaApp& app, ModifyStyleForm& f) {
         style_number("##before", f.before, 1, 0, 1584, kStyleNumberWidth);
         ImGui::SameLine();
         style_number("##after", f.after, 1, 0, 1584, kStyleNumberWidth);
-        end_style_grid();
+        end_grid();
     }
     ImGui::Checkbox(i18n::t("Bold").c_str(), &f.bold);
     mark_item("bold");
