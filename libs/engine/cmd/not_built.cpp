@@ -26,6 +26,10 @@ CmdResult reviewing(Session&, const Json&) { return missing("review, proofing, p
 CmdResult equations(Session&, const Json&) {
     return missing("equation, mail-merge, content-control, template and read-aloud commands");
 }
+bool stands_in(Handler handler) {
+    return handler == tables || handler == inserting || handler == drawing || handler == reviewing ||
+           handler == equations;
+}
 
 }  // namespace quirewell::engine::cmd::not_built
 

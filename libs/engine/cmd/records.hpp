@@ -31,6 +31,8 @@ CmdResult inserting(Session&, const Json&);
 CmdResult drawing(Session&, const Json&);
 CmdResult reviewing(Session&, const Json&);
 CmdResult equations(Session&, const Json&);
+// Whether the handler is one of the above: the interface shows such a command disabled.
+bool stands_in(Handler handler);
 }  // namespace not_built
 
 using Reason = std::optional<std::string_view>;

@@ -13,6 +13,7 @@
 
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/ribbon.hpp"
@@ -278,6 +279,28 @@ TEST(CommandTooltips, TitleWithChordPlaceAndWhetherItCanRunNow) {
     ASSERT_TRUE(app.session->keymap.assign(*app.session->registry, "format.italic", "Mod+B"));
     EXPECT_EQ(widgets::tooltip_text(app, "Bold", "format.bold").title, "Bold");
     EXPECT_EQ(widgets::tooltip_text(app, "Italic", "format.italic").title, "Italic (Ctrl+I)") << "the first chord only";
+}
+
+TEST(CommandTooltips, ACommandWhoseModuleIsNotBuiltIsDisabledUnlessADialogStandsInFront) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    std::vector<engine::CommandSpec> records = app.session->registry->records();
+    auto add = [&](std::string_view id, engine::Handler handler) {
+        engine::CommandSpec r{};
+        r.id = id;
+        r.title = "T";
+        r.handler = handler;
+        records.push_back(r);
+    };
+    add("test.missing", engine::cmd::not_built::tables);
+    add("table.properties", engine::cmd::not_built::tables);  // its dialog opens on a click
+    add("test.built", [](engine::Session&, const Json&) -> engine::CmdResult { return Json(true); });
+    app.session->registry = engine::Registry(std::move(records));
+
+    EXPECT_EQ(widgets::disabled_reason(app, "test.missing"), "This command is not built yet.");
+    EXPECT_TRUE(widgets::tooltip_text(app, "T", "test.missing").unavailable);
+    EXPECT_EQ(widgets::tooltip_text(app, "T", "test.missing").why, "This command is not built yet.");
+    EXPECT_FALSE(widgets::disabled_reason(app, "table.properties"));
+    EXPECT_FALSE(widgets::disabled_reason(app, "test.built"));
 }
 
 }  // namespace
