@@ -125,7 +125,6 @@ QW_OPEN_TEST(objects, has_shape)
 QW_OPEN_TEST(objects, has_shape_or_canvas)
 QW_OPEN_TEST(objects, can_group)
 QW_OPEN_TEST(objects, has_group)
-QW_OPEN_TEST(chart, has_chart)
 QW_OPEN_TEST(canvas, has_canvas)
 
 #undef QW_OPEN_TEST

@@ -13,10 +13,9 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docjson/value.hpp"
+#include "engine/cmd/graphic_object.hpp"
 #include "engine/cmd/objects/item_lists.hpp"
-#include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/records.hpp"
-#include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -29,20 +28,12 @@ using doc::smart_art::SmartArtColors;
 using doc::smart_art::SmartArtItem;
 using doc::smart_art::SmartArtLayout;
 using doc::smart_art::SmartArtSpec;
-namespace obj = doc::para::obj;
 
 constexpr std::string_view kLayouts = "basicList|process|cycle|hierarchy|pyramid|radial|matrix|venn";
 constexpr std::string_view kColors = "accent1|accent2|accent3|accent4|accent5|accent6|colorful";
 constexpr float kDefaultWidth = 432, kDefaultHeight = 252;
 
 CmdError bad(std::string text) { return CmdError::bad_params(std::move(text)); }
-
-// The graphic object that is the first object of the selection, with its position.
-std::optional<std::pair<doc::Pos, obj::Graphic>> first_graphic(const Session& s) {
-    auto found = objects::selected_all(s, 1);
-    if (found.empty() || !found[0].second.is<obj::Graphic>()) return std::nullopt;
-    return std::make_pair(found[0].first, *found[0].second.as<obj::Graphic>());
-}
 
 // An item index member: none when missing or null; the integer part of a finite number that is
 // zero or more (the largest index beyond the unsigned range).
@@ -79,9 +70,9 @@ std::size_t subtree_end(const std::vector<SmartArtItem>& items, std::size_t k) {
 }
 
 // Applies a change to a copy of the selected diagram's description and draws it again at the
-// object's own size; the object keeps its placement, alternative text and character properties.
+// object's own size.
 CmdResult change(Session& s, const std::function<std::expected<void, CmdError>(SmartArtSpec&)>& edit) {
-    const auto found = first_graphic(s);
+    const auto found = graphic_object::first(s);
     if (!found) return std::unexpected(CmdError::not_available("select a SmartArt graphic first"));
     const auto& [at, current] = *found;
     if (!current.graphic->smartArt)
@@ -91,29 +82,20 @@ CmdResult change(Session& s, const std::function<std::expected<void, CmdError>(S
     doc::graphic::Graphic drawn =
         smart_art_graphic(std::move(diagram), s.doc.settings.themeColors, current.w, current.h);
     Json result{{"smartArt", docjson::to_value(**drawn.smartArt)}};
-    auto para = s.doc.para_mut(at.story, at.path);
-    if (!para) return std::unexpected(CmdError::plain(para.error().message()));
-    if (auto* o = (*para)->object_at_mut(static_cast<std::size_t>(at.off)); o && o->is<obj::Graphic>())
-        o->as<obj::Graphic>()->graphic = base::Shared<doc::graphic::Graphic>(std::move(drawn));
-    (*para)->touch();
+    QW_TRY(graphic_object::replace(s, at, std::move(drawn)));
     return result;
-}
-
-// A size member: a finite number (as a 32-bit float), else the default; 36 to 2,000 pt.
-float size_of(const Json& args, std::string_view name, float fallback) {
-    return std::clamp(p::f32(args, name).value_or(fallback), 36.0f, 2000.0f);
 }
 
 }  // namespace
 
 std::optional<base::Shared<SmartArtSpec>> selected_smart_art(const Session& s) {
-    const auto found = first_graphic(s);
+    const auto found = graphic_object::first(s);
     if (!found || !found->second.graphic->smartArt) return std::nullopt;
     return *found->second.graphic->smartArt;
 }
 
 Reason has_smart_art(const Session& s) {
-    const auto found = first_graphic(s);
+    const auto found = graphic_object::first(s);
     if (found && found->second.graphic->smartArt) return std::nullopt;
     if (found && found->second.graphic->kind == doc::graphic::GraphicKind::diagram)
         return "this SmartArt was made in another program: Velmarrow Dore shows it but can't edit it";
@@ -158,26 +140,17 @@ CmdResult insert(Session& s, const Json& args) {
         diagram.items = QW_TRY(items_of(*items));
     if (const auto colors = QW_TRY(colors_of(args))) diagram.colors = *colors;
 
-    float text_width = 468;
-    if (const auto sections = s.doc.sections(); !sections.empty()) {
-        const auto& sec = *sections.front().second;
-        text_width = std::max(sec.pageW - sec.marginLeft - sec.marginRight - sec.gutter, 36.0f);
-    }
-    const float w = std::min(size_of(args, "width", kDefaultWidth), text_width);
-    const float h = size_of(args, "height", kDefaultHeight);
-    doc::graphic::Graphic drawn = smart_art_graphic(std::move(diagram), s.doc.settings.themeColors, w, h);
-    Json result{{"smartArt", docjson::to_value(**drawn.smartArt)}, {"width", w}, {"height", h}};
+    return graphic_object::insert(s, args, kDefaultWidth, kDefaultHeight, "smartArt", [&](float w, float h) {
+        doc::graphic::Graphic drawn = smart_art_graphic(std::move(diagram), s.doc.settings.themeColors, w, h);
+        Json description = docjson::to_value(**drawn.smartArt);
+        return std::make_pair(std::move(drawn), std::move(description));
+    });
+}
 
-    const doc::props::CharProps props = s.typing_props_at();
-    const doc::Pos at = QW_TRY(delete_selection(s));
-    obj::Graphic object;
-    object.w = w;
-    object.h = h;
-    object.graphic = base::Shared<doc::graphic::Graphic>(std::move(drawn));
-    auto after = s.doc.insert_object(at, doc::para::InlineObject(std::move(object)), props);
-    if (!after) return std::unexpected(CmdError::plain(after.error().message()));
-    s.selection = Selection{at, *after};
-    return result;
+void redraw(doc::para::InlineObject& object, const std::vector<doc::props::Rgb>& theme) {
+    auto* g = object.as<doc::para::obj::Graphic>();
+    if (!g || !g->graphic->smartArt) return;
+    g->graphic = base::Shared<doc::graphic::Graphic>(smart_art_graphic(**g->graphic->smartArt, theme, g->w, g->h));
 }
 
 CmdResult items(Session& s, const Json& args) {

@@ -7,6 +7,7 @@
 #include "base/shared.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/smart_art.hpp"
+#include "doc/model/paragraph.hpp"
 #include "doc/props/color.hpp"
 #include "engine/command.hpp"
 
@@ -18,6 +19,10 @@ std::optional<base::Shared<doc::smart_art::SmartArtSpec>> selected_smart_art(con
 // A diagram graphic drawn from the sanitised description in a w × h box (pt).
 doc::graphic::Graphic smart_art_graphic(doc::smart_art::SmartArtSpec diagram, const std::vector<doc::props::Rgb>& theme,
                                         float w, float h);
+
+// Draws an editable diagram object again at its own size (after it was resized); any other object
+// stays as it is.
+void redraw(doc::para::InlineObject& object, const std::vector<doc::props::Rgb>& theme);
 
 // Argument readers: the "layout" member; the "variant" member, else "colors". None when absent.
 std::expected<std::optional<doc::smart_art::SmartArtLayout>, CmdError> layout_of(const Json& args);

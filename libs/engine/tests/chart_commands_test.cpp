@@ -1,0 +1,290 @@
+// Charts: inserting one from a sample or given data, the argument rules and their messages, the
+// edits of the selected chart, the enabled test, drawing again after a resize, and a chart made
+// here surviving a DOCX round trip with its description.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "command_fixture.hpp"
+#include "doc/drawing/chart.hpp"
+#include "doc/drawing/graphic.hpp"
+#include "doc/model/inline_object.hpp"
+#include "docx/read/read.hpp"
+#include "docx/write/write.hpp"
+#include "engine/cmd/chart/chart.hpp"
+#include "testing/tools.hpp"
+
+namespace quirewell::engine {
+namespace chart_command_tests {
+
+using nlohmann::json;
+namespace ch = doc::chart;
+
+const std::string kTypes = "column|columnStacked|bar|barStacked|line|area|pie|doughnut|scatter";
+const std::string kShape = R"({"categories": [string], "series": [{"name": string, "values": [number|null]}]})";
+
+class ChartCommands : public testing::CommandTest {
+protected:
+    // "ab" with a chart inserted between the letters and selected.
+    json inserted(const json& args = {{"type", "column"}}) {
+        load("ab");
+        caret(0, 1);
+        return run("insert.chart", args);
+    }
+    const ch::ChartSpec& spec() const { return **cmd::chart::selected_chart(s); }
+    const doc::para::obj::Graphic& object_at(uint64_t off) const {
+        return *para(0).object_at(off)->as<doc::para::obj::Graphic>();
+    }
+};
+
+TEST_F(ChartCommands, WithoutATypeOrDataInsertOpensTheTypePickerAndChangesNothing) {
+    for (const json& args : {json::object(), json{{"title", "Sales"}}, json{{"type", nullptr}}}) {
+        load("ab");
+        caret(0, 1);
+        const json r = run("insert.chart", args);
+        EXPECT_EQ(r["anchor"], r["focus"]) << args.dump();
+        ASSERT_FALSE(s.ui_requests.empty());
+        EXPECT_EQ(*s.ui_requests.back(), (json{{"open", "insertChart"}}));
+        EXPECT_EQ(para(0).text, "ab") << args.dump();
+    }
+}
+
+TEST_F(ChartCommands, InsertDrawsTheSampleOfTheTypeAtTheDefaultSizeAndSelectsIt) {
+    const json r = inserted({{"type", "  PIE "}});
+    EXPECT_EQ(r["width"].get<double>(), 425.19683837890625);
+    EXPECT_EQ(r["height"].get<double>(), 212.59841918945312);
+    EXPECT_EQ(r["chart"]["type"], "pie");
+    EXPECT_EQ(spec(), ch::ChartSpec::sample(ch::ChartType::pie));
+    EXPECT_EQ(spec().legend, ch::LegendPos::bottom);
+    EXPECT_EQ(s.selection.anchor.off, 1u);
+    EXPECT_EQ(s.selection.focus.off, 4u);
+    const auto& g = object_at(1);
+    EXPECT_EQ(g.graphic->kind, doc::graphic::GraphicKind::chart);
+    EXPECT_FALSE(g.graphic->items.empty()) << "drawn from its chart part";
+    EXPECT_FALSE(g.graphic->source);
+
+    // Sizes: clamped to 36–2,000 pt and then to the text width; a size that is no finite float
+    // or not a number takes the default.
+    load("ab");
+    float text_width = 468;
+    if (const auto sections = s.doc.sections(); !sections.empty()) {
+        const auto& sec = *sections.front().second;
+        text_width = sec.pageW - sec.marginLeft - sec.marginRight - sec.gutter;
+    }
+    const struct {
+        json width;
+        float expected;
+    } widths[] = {{5000, text_width}, {10, 36}, {1e300, 425.19684f}, {"300", 425.19684f}};
+    for (const auto& c : widths) {
+        load("ab");
+        const json got = run("insert.chart", {{"type", "line"}, {"width", c.width}});
+        EXPECT_EQ(got["width"].get<float>(), c.expected) << c.width.dump();
+    }
+}
+
+TEST_F(ChartCommands, GivenDataIsReadAsTheRulesSayAndSanitised) {
+    inserted({{"data", {{"series", {{{"name", 7}, {"values", {1, "2", nullptr, "abc", " +4.5e1 "}}}}}}}});
+    ASSERT_EQ(spec().series.size(), 1u);
+    EXPECT_EQ(spec().type, ch::ChartType::column) << "data without a type starts from the column sample";
+    EXPECT_EQ(spec().series[0].name, "7");
+    EXPECT_EQ(spec().series[0].values, (std::vector<std::optional<double>>{1, 2, std::nullopt, std::nullopt, 45}));
+    EXPECT_EQ(spec().categories, std::vector<std::string>(5, "")) << "filled up to the longest series";
+
+    inserted({{"type", "bar"},
+              {"data",
+               {{"categories", {true, std::string(300, 'x'), "a\tb"}},
+                {"series", {{{"name", "S"}, {"values", {1, 2, 3}}}}}}},
+              {"title", "  Sales  "},
+              {"legend", "left "},
+              {"dataLabels", true}});
+    EXPECT_EQ(spec().categories, (std::vector<std::string>{"true", std::string(255, 'x'), "a b"}));
+    EXPECT_EQ(spec().title, "Sales");
+    EXPECT_EQ(spec().legend, ch::LegendPos::left);
+    EXPECT_TRUE(spec().dataLabels);
+
+    inserted({{"type", "area"}, {"legend", "NONE"}});
+    EXPECT_FALSE(spec().legend);
+    inserted({{"type", "area"}, {"legend", false}});
+    EXPECT_EQ(spec().legend, ch::LegendPos::bottom) << "a legend that is no string keeps the sample's";
+
+    // Bounds: 255 series; 4,000 categories; series × categories at most 100,000.
+    json many = json::array();
+    for (int i = 0; i < 300; ++i) many.push_back({{"name", "s"}, {"values", {1}}});
+    inserted({{"data", {{"series", many}}}});
+    EXPECT_EQ(spec().series.size(), 255u);
+    json wide = json::array();
+    for (int i = 0; i < 5000; ++i) wide.push_back("c");
+    inserted({{"data", {{"categories", wide}, {"series", many}}}});
+    EXPECT_EQ(spec().categories.size(), 4000u);
+    EXPECT_EQ(spec().series.size(), 25u);
+}
+
+TEST_F(ChartCommands, ArgumentErrorsAreReportedInTheirOrderBeforeAnythingChanges) {
+    const struct {
+        const char* id;
+        json args;
+        std::string error;
+    } cases[] = {
+        {"insert.chart", {{"type", "radar"}}, "unknown chart type `radar`: " + kTypes},
+        {"insert.chart", {{"type", 3}}, "`type`: " + kTypes},
+        {"insert.chart", {{"data", json::object()}}, "`data.series` needs at least one series: " + kShape},
+        {"insert.chart", {{"data", nullptr}}, "`data.series` needs at least one series: " + kShape},
+        {"insert.chart", {{"data", {{"categories", "Q1"}, {"series", 1}}}}, "`categories`: an array of strings"},
+        {"insert.chart", {{"data", {{"series", "x"}}}}, "`series`: " + kShape},
+        {"insert.chart", {{"data", {{"series", {{{"values", 5}}}}}}}, "`values`: an array of numbers (null for none)"},
+        {"insert.chart", {{"type", "line"}, {"legend", " none"}}, "`legend`: right|left|top|bottom|none"},
+        {"insert.chart", {{"type", "x"}, {"legend", "y"}}, "unknown chart type `x`: " + kTypes},
+        {"chart.type", json::object(), "`type` is required: " + kTypes},
+        {"chart.editData", {{"data", {{"other", 1}}}}, "`data` is required: " + kShape},
+        {"chart.title", {{"text", 5}}, "`text`: a string, or null for no title"},
+        {"chart.legend", {{"pos", "middle"}}, "`pos`: right|left|top|bottom|none"},
+    };
+    for (const auto& c : cases) {
+        inserted();
+        const ch::ChartSpec before = spec();
+        const std::string text = para(0).text;
+        EXPECT_EQ(fails(c.id, c.args), "bad parameters: " + c.error) << c.id << " " << c.args.dump();
+        EXPECT_EQ(spec(), before);
+        EXPECT_EQ(para(0).text, text);
+    }
+}
+
+TEST_F(ChartCommands, EditsChangeOnlyTheirPartAndKeepTheObjectsSize) {
+    inserted({{"type", "column"}, {"width", 300}, {"height", 150}});
+    const auto* before = &*object_at(1).graphic;
+
+    json r = run("chart.type", {{"type", "Doughnut"}});
+    EXPECT_EQ(r["chart"]["type"], "doughnut");
+    EXPECT_EQ(spec().series, ch::ChartSpec::sample(ch::ChartType::column).series) << "the data stays";
+    EXPECT_EQ(object_at(1).w, 300);
+    EXPECT_EQ(object_at(1).h, 150);
+    EXPECT_NE(&*object_at(1).graphic, before) << "a new drawing in place of the old";
+
+    run("chart.editData", {{"data", {{"series", json::array()}}}});
+    EXPECT_TRUE(spec().series.empty());
+    EXPECT_EQ(spec().categories.size(), 4u) << "the categories not given stay";
+    run("chart.editData", {{"categories", {"A"}}, {"series", {{{"name", "N"}, {"values", {2}}}}}});
+    EXPECT_EQ(spec().categories, std::vector<std::string>{"A"});
+
+    // The title switches on as "Chart Title" and off; null and blank remove it.
+    run("chart.title");
+    EXPECT_EQ(spec().title, "Chart Title");
+    run("chart.title");
+    EXPECT_FALSE(spec().title);
+    run("chart.title", {{"text", "T"}});
+    EXPECT_EQ(spec().title, "T");
+    run("chart.title", {{"text", "   "}});
+    EXPECT_FALSE(spec().title);
+    run("chart.title", {{"text", "T"}});
+    run("chart.title", {{"text", nullptr}});
+    EXPECT_FALSE(spec().title);
+
+    // The legend: "pos", else "position"; switching gives a bottom legend or none.
+    run("chart.legend", {{"pos", 4}, {"position", "top"}});
+    EXPECT_EQ(spec().legend, ch::LegendPos::top);
+    run("chart.legend");
+    EXPECT_FALSE(spec().legend);
+    run("chart.legend");
+    EXPECT_EQ(spec().legend, ch::LegendPos::bottom);
+    run("chart.legend", {{"pos", "None"}});
+    EXPECT_FALSE(spec().legend);
+
+    // Data labels: "on", else "value"; anything else switches.
+    run("chart.dataLabels", {{"on", "yes"}});
+    EXPECT_TRUE(spec().dataLabels);
+    run("chart.dataLabels", {{"on", "yes"}, {"value", true}});
+    EXPECT_TRUE(spec().dataLabels);
+    run("chart.dataLabels", {{"on", false}});
+    EXPECT_FALSE(spec().dataLabels);
+
+    // Every edit is one undo step.
+    run("edit.undo");
+    EXPECT_TRUE(spec().dataLabels);
+}
+
+TEST_F(ChartCommands, TheEnabledTestNamesWhatIsSelected) {
+    load("plain");
+    EXPECT_EQ(fails("chart.title"), "not available: chart.title: select a chart first");
+    inserted();
+    // A chart read from another program's file without a description.
+    {
+        auto& g = *edit_para(0).object_at_mut(1)->as<doc::para::obj::Graphic>();
+        doc::graphic::Graphic drawn;
+        drawn.kind = doc::graphic::GraphicKind::chart;
+        g.graphic = base::Shared<doc::graphic::Graphic>(std::move(drawn));
+    }
+    EXPECT_EQ(fails("chart.legend"),
+              "not available: chart.legend: this chart was made in another program: Velmarrow Dore shows it but "
+              "can't edit it");
+    {
+        auto& g = *edit_para(0).object_at_mut(1)->as<doc::para::obj::Graphic>();
+        doc::graphic::Graphic drawn;
+        drawn.kind = doc::graphic::GraphicKind::diagram;
+        g.graphic = base::Shared<doc::graphic::Graphic>(std::move(drawn));
+    }
+    EXPECT_EQ(fails("chart.legend"), "not available: chart.legend: select a chart first");
+}
+
+TEST_F(ChartCommands, AResizedChartIsDrawnAgainForItsNewBox) {
+    inserted({{"type", "column"}, {"width", 300}, {"height", 150}});
+    auto& object = *edit_para(0).object_at_mut(1);
+    auto& g = *object.as<doc::para::obj::Graphic>();
+    g.w = 200;
+    g.h = 100;
+    cmd::chart::redraw(object, s.doc.settings.themeColors);
+    EXPECT_EQ(g.graphic->w, 200) << "the drawing follows the object";
+    EXPECT_EQ(g.graphic->h, 100);
+    EXPECT_FALSE(g.graphic->items.empty());
+    EXPECT_EQ(**g.graphic->chart, ch::ChartSpec::sample(ch::ChartType::column));
+
+    // A graphic without a chart description is left as it is.
+    doc::graphic::Graphic ink;
+    ink.kind = doc::graphic::GraphicKind::ink;
+    ink.w = 5;
+    g.graphic = base::Shared<doc::graphic::Graphic>(std::move(ink));
+    cmd::chart::redraw(object, s.doc.settings.themeColors);
+    EXPECT_EQ(g.graphic->w, 5);
+}
+
+TEST_F(ChartCommands, AChartMadeHereKeepsItsDescriptionThroughDocx) {
+    inserted({{"type", "line"},
+              {"data", {{"categories", {"a", "b"}}, {"series", {{{"name", "S"}, {"values", {1.5, nullptr}}}}}}},
+              {"title", "Trend"},
+              {"legend", "right"},
+              {"dataLabels", true}});
+    const ch::ChartSpec made = spec();
+    auto bytes = docx::write::write_as(s.doc, docx::Flavor::Document);
+    ASSERT_TRUE(bytes) << bytes.error().message();
+    auto back = docx::read::read(*bytes);
+    ASSERT_TRUE(back) << back.error().message();
+    const auto* g = back->para(doc::StoryRef::Body(), doc::Path::top(0))->object_at(1);
+    ASSERT_TRUE(g && g->as<doc::para::obj::Graphic>());
+    const auto& graphic = *g->as<doc::para::obj::Graphic>()->graphic;
+    ASSERT_TRUE(graphic.chart) << "editable after reopening";
+    EXPECT_EQ(**graphic.chart, made);
+
+    // Another reader finds the inline chart and its chart part, with the title and the series.
+    if (!quirewell::testing::tool_present(quirewell::testing::python_has("docx"), "python3-docx")) return;
+    const std::string path = quirewell::testing::temp_file(std::string_view(bytes->data(), bytes->size()), ".docx");
+    const std::string script =
+        "import docx,sys\n"
+        "d=docx.Document(sys.argv[1])\n"
+        "uri='http://schemas.openxmlformats.org/drawingml/2006/chart'\n"
+        "print(len([g for g in d.inline_shapes if g._inline.graphic.graphicData.uri==uri]))\n"
+        "for p in d.part.package.iter_parts():\n"
+        "    if p.content_type.endswith('drawingml.chart+xml'):\n"
+        "        x=p.blob.decode()\n"
+        "        print('Trend' in x, '<c:lineChart>' in x, '<c:v>S</c:v>' in x)\n";
+    const std::string script_path = quirewell::testing::temp_file(script, ".py");
+    const auto [status, out] = quirewell::testing::run("/usr/bin/python3 '" + script_path + "' '" + path + "'");
+    std::filesystem::remove(path);
+    std::filesystem::remove(script_path);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "1\nTrue True True\n");
+}
+
+}  // namespace chart_command_tests
+}  // namespace quirewell::engine
