@@ -28,8 +28,6 @@ using doc::chart::LegendPos;
 
 constexpr std::string_view kTypes = "column|columnStacked|bar|barStacked|line|area|pie|doughnut|scatter";
 constexpr std::string_view kLegends = "right|left|top|bottom|none";
-constexpr std::string_view kDataShape =
-    R"({"categories": [string], "series": [{"name": string, "values": [number|null]}]})";
 constexpr float kDefaultWidth = 425.19684f, kDefaultHeight = 212.59842f;  // 15 × 7.5 cm
 
 CmdError bad(std::string text) { return CmdError::bad_params(std::move(text)); }
@@ -48,12 +46,6 @@ std::expected<std::vector<std::string>, CmdError> category_list(const Json& list
         out.push_back(cell_text(v));
     }
     return out;
-}
-
-// A series list member: an array, else the shape of the data in the error.
-std::expected<std::vector<ChartSeries>, CmdError> series_of(const Json& list) {
-    if (!list.is_array()) return std::unexpected(bad("`series`: " + std::string(kDataShape)));
-    return series_list(list);
 }
 
 // Applies a change to a copy of the selected chart's description and draws it again at the
@@ -133,7 +125,7 @@ CmdResult insert(Session& s, const Json& args) {
         chart_def.series.clear();
         if (d.is_object()) {
             if (auto it = d.find("categories"); it != d.end()) chart_def.categories = QW_TRY(category_list(*it));
-            if (auto it = d.find("series"); it != d.end()) chart_def.series = QW_TRY(series_of(*it));
+            if (auto it = d.find("series"); it != d.end()) chart_def.series = QW_TRY(series_list(*it));
         }
         if (chart_def.series.empty())
             return std::unexpected(bad("`data.series` needs at least one series: " + std::string(kDataShape)));
@@ -168,7 +160,7 @@ CmdResult edit_data(Session& s, const Json& args) {
     std::optional<std::vector<std::string>> categories;
     std::optional<std::vector<ChartSeries>> series;
     if (auto it = d.find("categories"); it != d.end()) categories = QW_TRY(category_list(*it));
-    if (auto it = d.find("series"); it != d.end()) series = QW_TRY(series_of(*it));
+    if (auto it = d.find("series"); it != d.end()) series = QW_TRY(series_list(*it));
     return change(s, [&](ChartSpec& c) {
         if (categories) c.categories = std::move(*categories);
         if (series) c.series = std::move(*series);

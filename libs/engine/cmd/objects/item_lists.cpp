@@ -57,7 +57,7 @@ std::string chart::cell_text(const Json& value) {
 
 std::expected<std::vector<doc::chart::ChartSeries>, CmdError> chart::series_list(const Json& series) {
     std::vector<doc::chart::ChartSeries> out;
-    if (!series.is_array()) return out;
+    if (!series.is_array()) return std::unexpected(CmdError::bad_params("`series`: " + std::string(kDataShape)));
     for (const auto& el : series) {
         if (out.size() >= 255) break;
         doc::chart::ChartSeries s;

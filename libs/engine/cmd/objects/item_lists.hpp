@@ -21,6 +21,9 @@ namespace chart {
 std::optional<double> number(const Json& value);
 // null: empty; a string: its clean text; anything else: the clean text of its JSON.
 std::string cell_text(const Json& value);
+// The shape of a chart's data, named in the messages of its readers.
+inline constexpr std::string_view kDataShape =
+    R"({"categories": [string], "series": [{"name": string, "values": [number|null]}]})";
 // The first 255 series of a "series" array.
 std::expected<std::vector<doc::chart::ChartSeries>, CmdError> series_list(const Json& series);
 }  // namespace chart
