@@ -84,6 +84,39 @@ Reason objects::has_movable(const Session& s) {
     if (found->second.is<doc::para::obj::Graphic>()) return "charts and diagrams can't be moved or resized yet";
     return std::nullopt;
 }
+Reason objects::has_sizable(const Session& s) {
+    const auto found = first_selected(s);
+    const auto* g = found ? found->second.as<doc::para::obj::Graphic>() : nullptr;
+    if (g && (g->graphic->chart || g->graphic->smartArt)) return std::nullopt;
+    return has_movable(s);
+}
+Reason objects::has_picture(const Session& s) {
+    const auto found = first_selected(s);
+    if (!found || !found->second.is<doc::para::obj::Image>()) return "select a picture first";
+    return std::nullopt;
+}
+Reason objects::has_shape(const Session& s) {
+    const auto found = first_selected(s);
+    if (!found || !found->second.is<doc::para::obj::Shape>()) return "select a shape first";
+    return std::nullopt;
+}
+Reason objects::has_shape_or_canvas(const Session& s) {
+    const auto found = first_selected(s);
+    const auto* g = found ? found->second.as<doc::para::obj::Group>() : nullptr;
+    if (g && g->canvas) return std::nullopt;
+    return has_shape(s);
+}
+Reason objects::has_group(const Session& s) {
+    const auto found = first_selected(s);
+    const auto* g = found ? found->second.as<doc::para::obj::Group>() : nullptr;
+    if (g && g->canvas) return "a drawing canvas can't be ungrouped";
+    if (!g) return "select a group first";
+    return std::nullopt;
+}
+Reason objects::can_group(const Session& s) {
+    if (picked_objects(s).size() < 2) return "select two or more pictures or shapes first (Shift+click)";
+    return std::nullopt;
+}
 Reason objects::has_floating(const Session& s) {
     const auto found = first_selected(s);
     if (found && found->second.is<doc::para::obj::Graphic>())
@@ -119,12 +152,6 @@ Reason connectors::has_connector(const Session& s) {
 #define QW_OPEN_TEST(ns, name) \
     Reason ns::name(const Session&) { return std::nullopt; }
 
-QW_OPEN_TEST(objects, has_sizable)
-QW_OPEN_TEST(objects, has_picture)
-QW_OPEN_TEST(objects, has_shape)
-QW_OPEN_TEST(objects, has_shape_or_canvas)
-QW_OPEN_TEST(objects, can_group)
-QW_OPEN_TEST(objects, has_group)
 QW_OPEN_TEST(canvas, has_canvas)
 
 #undef QW_OPEN_TEST

@@ -61,7 +61,10 @@ TEST_F(AltText, ObjectDescriptionTitleAndDecorative) {
         {"object.altText", json::array(), "bad parameters: `text`, `title` or `decorative` is required"},
         {"picture.altText", {{"title", "t"}}, "bad parameters: `text` (string) is required"},
     };
+    select(0, 1, 0, 4);  // the picture: picture.altText addresses pictures only
     for (const auto& f : failures) EXPECT_EQ(fails(f.id, f.args), f.error) << f.args.dump();
+    select(0, 4, 0, 7);
+    EXPECT_EQ(fails("picture.altText", {{"text", "t"}}), "not available: picture.altText: select a picture first");
     caret(0, 1);  // a caret just before the picture addresses it
     run("object.altText", {{"text", "beside"}});
     EXPECT_EQ(object(1).as<obj::Image>()->alt, "beside");

@@ -58,6 +58,8 @@ CmdResult rotate(Session& s, const Json& args);
 CmdResult rotation(Session& s, const Json& args);
 // The selected picture's crop fractions and, in the same step, its display size.
 CmdResult crop(Session& s, const Json& args);
+// The selected object's display size: {"object"}.
+CmdResult size(Session& s, const Json& args);
 CmdResult add_object(Session& s, const Json& args);
 CmdResult select_objects(Session& s, const Json& args);
 

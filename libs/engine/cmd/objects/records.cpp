@@ -9,7 +9,7 @@ std::vector<CommandSpec> records() {
     return {
         {"picture.size", "Size", "Picture Format › Size", "",
          R"~({"width"?: pt, "height"?: pt, "lockAspect"?: bool, "scale"?: percent})~", objects::has_sizable,
-         not_built::drawing, true, CmdFlag::reroutes},
+         objects::size, true, CmdFlag::reroutes},
         {"picture.crop", "Crop", "Picture Format › Size", "",
          R"~({"left"?, "top"?, "right"?, "bottom"? (fractions of the source 0–0.45; a side left out is uncropped), "width"?: pt, "height"?: pt (the new display size, in the same undo step; a floating picture also moves by what a left/top crop trims, so the visible part stays put)})~",
          objects::has_picture, objects::crop, true, CmdFlag::reroutes},
