@@ -53,6 +53,7 @@ namespace d = ::quirewell::doc;
 QW_VALUE_FORM(d::para::Paragraph)
 QW_VALUE_FORM(d::para::InlineObject)
 QW_VALUE_FORM(d::para::Float)
+QW_VALUE_FORM(d::para::Wrap)
 QW_VALUE_FORM(d::para::AltText)
 QW_VALUE_FORM(d::para::ShapeExtra)
 QW_VALUE_FORM(d::props::CharProps)

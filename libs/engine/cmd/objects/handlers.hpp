@@ -61,6 +61,14 @@ CmdResult crop(Session& s, const Json& args);
 // The selected object's display size: {"object"}.
 CmdResult size(Session& s, const Json& args);
 CmdResult add_object(Session& s, const Json& args);
+// Wrapping, stacking and placement of the first selected object: {"object"}.
+CmdResult wrap(Session& s, const Json& args);
+CmdResult wrap_text(Session& s, const Json& args);
+CmdResult bring_forward(Session& s, const Json& args);
+CmdResult send_backward(Session& s, const Json& args);
+CmdResult move_with_text(Session& s, const Json& args);
+CmdResult position(Session& s, const Json& args);
+CmdResult align(Session& s, const Json& args);
 CmdResult select_objects(Session& s, const Json& args);
 
 // The text box a text-box command addresses: the selected text-box shape, else the box whose
