@@ -27,11 +27,6 @@ using doc::section::SectionProps;
 
 constexpr std::int32_t kCharSpaceLimit = 6488064;  // ±1584 pt in 1/4096 pt
 
-template <class F>
-void each_selected_section(Session& s, F change) {
-    for (std::size_t end : selected_section_ends(s)) change(s.doc.section_mut(end));
-}
-
 std::uint32_t count_in(std::uint64_t v, std::uint32_t hi) {
     return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(v, 1, hi));
 }
@@ -69,7 +64,7 @@ CmdResult line_numbers(Session& s, const Json& args) {
     std::optional<LineNumberRestart> restart;
     if (const auto value = p::str(args, "value")) {
         if (*value == "none") {
-            each_selected_section(s, [](SectionProps& sp) { sp.lineNumbers.reset(); });
+            each_selected(s, [](SectionProps& sp) { sp.lineNumbers.reset(); });
             return section_result(s);
         }
         if (*value == "continuous")
@@ -85,7 +80,7 @@ CmdResult line_numbers(Session& s, const Json& args) {
     const auto count_by = p::u64(args, "countBy");
     const auto distance = p::f32(args, "distance");
     const LineNumbering fresh{1, 1, 0, LineNumberRestart::continuous};
-    each_selected_section(s, [&](SectionProps& sp) {
+    each_selected(s, [&](SectionProps& sp) {
         if (!start && !count_by && !distance) {
             LineNumbering n = fresh;
             n.restart = restart.value_or(LineNumberRestart::continuous);
@@ -188,7 +183,7 @@ CmdResult text_direction(Session& s, const Json& args) {
     }
     if (objects::text_box_target(s))
         return objects::set_text_body(s, [&](doc::TextBody& body) { body.vert = text_vert(dir); });
-    each_selected_section(s, [&](SectionProps& sp) { sp.textDirection = dir; });
+    each_selected(s, [&](SectionProps& sp) { sp.textDirection = dir; });
     return section_result(s);
 }
 
@@ -228,7 +223,7 @@ CmdResult document_grid(Session& s, const Json& args) {
     }
     const float b = base_font_size(s);
     if (type || lines || chars || pitch || space) {
-        each_selected_section(s, [&](SectionProps& sp) {
+        each_selected(s, [&](SectionProps& sp) {
             DocGrid g = sp.docGrid.value_or(DocGrid{});
             if (type) g.type = *type;
             if (pitch)

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "doc/function_ref.hpp"
 #include "doc/model/position.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/props/section_props.hpp"
@@ -30,6 +31,8 @@ using Json = nlohmann::json;
 doc::section::SectionProps sect(const Session& s);
 // The end block of every section the selection touches, in body order.
 std::vector<std::size_t> selected_section_ends(const Session& s);
+// Applies the change to every section the selection touches.
+void each_selected(Session& s, doc::FunctionRef<void(doc::section::SectionProps&)> change);
 // The end block of every section of the document, in body order.
 std::vector<std::size_t> all_section_ends(const Session& s);
 // The caret's section in the document JSON form.

@@ -70,11 +70,6 @@ std::optional<std::size_t> section_at(const std::vector<std::size_t>& ends, std:
 
 std::size_t top_block(const doc::Pos& p) { return p.path.empty() ? 0 : p.path.ix.front(); }
 
-template <class F>
-void each_selected(Session& s, F change) {
-    for (std::size_t end : selected_section_ends(s)) change(s.doc.section_mut(end));
-}
-
 // A switch, or the opposite of the caret section's value.
 bool switch_or_toggle(const Json& args, bool now) { return p::bool_(args, "value").value_or(!now); }
 
@@ -104,6 +99,10 @@ std::vector<std::size_t> selected_section_ends(const Session& s) {
     const std::size_t j = section_at(ends, top_block(end)).value_or(i);
     if (j < i) return {};
     return {ends.begin() + static_cast<std::ptrdiff_t>(i), ends.begin() + static_cast<std::ptrdiff_t>(j) + 1};
+}
+
+void each_selected(Session& s, doc::FunctionRef<void(SectionProps&)> change) {
+    for (std::size_t end : selected_section_ends(s)) change(s.doc.section_mut(end));
 }
 
 Json section_result(const Session& s) { return docjson::to_value(sect(s)); }
