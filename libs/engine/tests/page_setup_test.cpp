@@ -578,6 +578,32 @@ TEST_F(ManualHyphenation, TheScanOffersWordsAtLineStartsInDocumentOrder) {
     EXPECT_GT(second["pos"]["off"].get<std::uint64_t>(), off);
 }
 
+TEST_F(ManualHyphenation, TheSuggestionIsTheLargestPointThatFitsTheRoomLeft) {
+    // First words of every length that leave "abcdefghij" at the start of the second line:
+    // the shortest leaves the most room on the first line, the longest the least.
+    const std::string word = "abcdefghij";
+    std::vector<std::size_t> starts;
+    for (std::size_t n = 20; n < 300; ++n) {
+        load(std::string(n, 'x') + " " + word + " and a few more words");
+        const auto* lines = s.layout()->pages.at(0).items.back().get<layout::placed::Lines>();
+        ASSERT_TRUE(lines);
+        if (lines->para->lines.size() > 1 && lines->para->lines[1].start == n + 1) starts.push_back(n);
+    }
+    ASSERT_GE(starts.size(), 2u);
+    std::vector<std::size_t> suggestions;
+    for (std::size_t n : {starts.front(), starts.back()}) {
+        load(std::string(n, 'x') + " " + word + " and a few more words");
+        const json r = next(doc::Pos::body(0, 0));
+        if (r.contains("suggest")) {
+            EXPECT_EQ(r["pos"]["off"], n + 1);
+            suggestions.push_back(r["suggest"].get<std::size_t>());
+        }
+    }
+    ASSERT_FALSE(suggestions.empty()) << "with the most room some point fits";
+    EXPECT_EQ(suggestions.front(), 8u) << "nearly the word's width to spare: its last point";
+    EXPECT_EQ(suggestions.size(), 1u) << "a first line filled to its end leaves no room for any point";
+}
+
 TEST_F(ManualHyphenation, ShortCapitalAndSoftHyphenatedWordsAreLeftOut) {
     struct Case {
         std::string word;
