@@ -806,6 +806,33 @@ TEST_F(BuiltDocument, OurLayoutGivesAPagePerNextPageSection) {
     EXPECT_EQ(s.layout()->pages.size(), 3u);
 }
 
+TEST_F(PageSetup, EachBreakGivesThePagesOfItsKind) {
+    const std::tuple<const char*, std::size_t, std::size_t> cases[] = {
+        // kind, pages, the section at the top of the last page
+        {"page", 2, 0}, {"nextPage", 2, 1}, {"oddPage", 3, 1}, {"evenPage", 2, 1}, {"continuous", 1, 0},
+    };
+    for (const auto& [kind, pages, last_section] : cases) {
+        load("one\ntwo");
+        caret(1);
+        run("layout.break", {{"kind", kind}});
+        auto laid = s.layout();
+        ASSERT_EQ(laid->pages.size(), pages) << kind;
+        EXPECT_EQ(laid->pages.back().section, last_section) << kind;
+    }
+    // A column break in two columns moves the next paragraph into the second column.
+    load("one\ntwo");
+    run("layout.columns", {{"count", 2}});
+    caret(1);
+    run("layout.break", {{"kind", "column"}});
+    auto laid = s.layout();
+    ASSERT_EQ(laid->pages.size(), 1u);
+    std::vector<float> xs;
+    for (const auto& item : laid->pages[0].items)
+        if (const auto* l = item.get<layout::placed::Lines>(); l && l->story.is_body()) xs.push_back(l->x);
+    ASSERT_GE(xs.size(), 2u);
+    EXPECT_GT(xs.back(), xs.front() + 200) << "the text after the break stands in the second column";
+}
+
 TEST_F(BuiltDocument, SavedAsDocxItReadsBackEqualAndAnotherReaderAgrees) {
     build();
     auto bytes = docx::write::write_as(s.doc, docx::Flavor::Document);
