@@ -117,7 +117,7 @@ TEST(TablePageDialogsProgram, TablePropertiesOpensInATableAndSendsTheChangedInde
     EXPECT_EQ(dialog_of(p), nullptr);
 }
 
-TEST(TablePageDialogsProgram, PageSetupChecksTheMarginsAndRunsNothingWhenRefused) {
+TEST(TablePageDialogsProgram, PageSetupChecksTheMarginsAndAppliesThemAsOneStep) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -153,8 +153,8 @@ TEST(TablePageDialogsProgram, PageSetupChecksTheMarginsAndRunsNothingWhenRefused
     EXPECT_EQ(d["message"], "The margins don't fit on a page this size; make the margins smaller first.");
     ASSERT_TRUE(shots.take(p, "margins"));
 
-    // Cancel drops the edit; opened again, a top margin that fits: the commands run, the first
-    // one is refused while it waits, and the session is as it was.
+    // Cancel drops the edit; opened again, a top margin that fits: the commands run as one
+    // step, the dialog closes, and one undo puts the section back.
     key(p, "Escape");
     EXPECT_EQ(dialog_of(p), nullptr);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "pageSetup"}})["ok"], true);
@@ -162,12 +162,13 @@ TEST(TablePageDialogsProgram, PageSetupChecksTheMarginsAndRunsNothingWhenRefused
     type_in_next_field(p, "3");
     EXPECT_NEAR(dialog_of(p)["top"].get<double>(), 3, 1e-5);
     key(p, "Enter");
-    d = dialog_of(p);
-    ASSERT_TRUE(d.is_object());
-    EXPECT_EQ(d["message"], kPageCommandsWait);
-    ASSERT_TRUE(shots.take(p, "refused"));
-    key(p, "Escape");
     EXPECT_EQ(dialog_of(p), nullptr);
+    const Json after = run(p, "document.inspect")["result"]["sections"];
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NEAR(after.back()["props"]["marginTop"].get<double>(), 3 / 2.54 * 72, 1e-3);
+    EXPECT_EQ(after.back()["props"]["marginBottom"], before.back()["props"]["marginBottom"]);
+    ASSERT_TRUE(shots.take(p, "applied"));
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
     EXPECT_EQ(run(p, "document.inspect")["result"]["sections"], before);
 }
 

@@ -645,16 +645,24 @@ TEST_F(PageSetupApply, MarginsThatDontFitRunNothing) {
     EXPECT_TRUE(g_sent.empty());
 }
 
-TEST(PageSetupDialog, TheWaitingLayoutCommandsRefusalShows) {
+TEST(PageSetupDialog, TheRealLayoutCommandsApplyTheFormAsOneStep) {
     Shell sh(doc::Document::from_text("words"), false);
+    sh.unit(geom::Unit::points);
     sh.caret({0});
     auto d = sh.open("pageSetup");
     ASSERT_TRUE(d);
     auto* f = d->get<PageSetupForm>();
     const doc::Document before = sh.s().doc;
-    EXPECT_FALSE(dialogs::apply(*sh.app, *f));
-    EXPECT_EQ(f->message, "not available: the insert, reference and page-setup commands are not built yet");
-    EXPECT_TRUE(sh.s().doc == before);
+    f->top = 100;
+    f->landscape = true;
+    EXPECT_TRUE(dialogs::apply(*sh.app, *f)) << f->message;
+    EXPECT_EQ(f->message, "");
+    const doc::section::SectionProps& sp = sh.s().doc.lastSection;
+    EXPECT_TRUE(sp.landscape);
+    EXPECT_EQ(std::pair(sp.pageW, sp.pageH), std::pair(792.0f, 612.0f));
+    EXPECT_EQ(sp.marginTop, 100);
+    ASSERT_TRUE(sh.s().run("edit.undo", Json::object()));
+    EXPECT_TRUE(sh.s().doc == before) << "one undo step";
 }
 
 }  // namespace
