@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
-#include "doc/model/document.hpp"
 #include "doc/props/section_props.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/objects/handlers.hpp"
+#include "engine/cmd/page/page.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "layout/hit/hit.hpp"
@@ -62,13 +62,8 @@ bool follows_text(Anchor a) {
 
 // The margin box of the caret's section: (room across, room down), each at least 18 pt.
 std::pair<float, float> margin_room(const Session& s) {
-    doc::section::SectionProps sect;
-    const doc::Pos& at = s.selection.focus;
-    const auto sections = s.doc.sections();
-    const std::size_t i = at.story.is_body() && !at.path.empty() ? s.doc.section_index_of(at.path.ix.front()) : 0;
-    if (i < sections.size()) sect = *sections[i].second;
-    return {std::max(sect.pageW - sect.marginLeft - sect.marginRight - sect.gutter, kLeastRoom),
-            std::max(sect.pageH - sect.marginTop - sect.marginBottom, kLeastRoom)};
+    const doc::section::SectionProps sect = page::sect(s);
+    return {page::text_width(sect), std::max(sect.pageH - sect.marginTop - sect.marginBottom, kLeastRoom)};
 }
 
 // The model size of the first selected object.
