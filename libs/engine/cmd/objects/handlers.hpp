@@ -69,6 +69,11 @@ CmdResult send_backward(Session& s, const Json& args);
 CmdResult move_with_text(Session& s, const Json& args);
 CmdResult position(Session& s, const Json& args);
 CmdResult align(Session& s, const Json& args);
+// The first selected shape's fill, outline and preset geometry (a canvas's background and
+// border): {"object"}.
+CmdResult shape_fill(Session& s, const Json& args);
+CmdResult shape_outline(Session& s, const Json& args);
+CmdResult change_shape(Session& s, const Json& args);
 CmdResult select_objects(Session& s, const Json& args);
 
 // The text box a text-box command addresses: the selected text-box shape, else the box whose
