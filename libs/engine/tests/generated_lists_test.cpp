@@ -300,5 +300,18 @@ TEST_F(GeneratedLists, AnIndexFieldIsLeftToTheIndexBuilder) {
     EXPECT_EQ(body(), (Lines{"|Idx{INDEX \\e}", "ListEntry|word, 1", "|word{XE \"word\"}"}));
 }
 
+TEST_F(GeneratedLists, ADocumentThatTracksEveryChangeRefusesTheListCommands) {
+    load("x");
+    add_sources();
+    s.doc.settings.protection = "trackedChanges";
+    const doc::Document before = s.doc;
+    for (const char* id :
+         {"references.bibliography", "references.tableOfFigures", "references.tableOfAuthorities", "references.index",
+          "references.updateFigures", "references.updateIndex", "references.citationStyle"})
+        EXPECT_EQ(fails(id),
+                  std::string("not available: ") + id + ": only tracked changes are allowed in this document");
+    EXPECT_TRUE(s.doc == before);
+}
+
 }  // namespace
 }  // namespace quirewell::engine

@@ -5,6 +5,8 @@
 
 namespace quirewell::engine::cmd::index {
 
+// Index lines are written as they are, never as tracked changes: a document whose protection
+// tracks every change refuses the commands that write them.
 std::vector<CommandSpec> records() {
     return {
         {"references.markEntry", "Mark Entry", "References › Index", "",
@@ -12,8 +14,9 @@ std::vector<CommandSpec> records() {
          always, mark_entry, true},
         {"references.index", "Insert Index", "References › Index", "",
          R"~({"type"?: "indented|runIn", "columns"?: 1-4, "rightAlign"?: bool, "tabLeader"?: "dot|hyphen|underscore|none", "headings"?: bool (letter headings)} (replaces an existing index's settings))~",
-         always, insert_index, true},
-        {"references.updateIndex", "Update Index", "References › Index", "", R"~({})~", always, update_index, true},
+         always, insert_index, true, CmdFlag::bypasses_tracking},
+        {"references.updateIndex", "Update Index", "References › Index", "", R"~({})~", always, update_index, true,
+         CmdFlag::bypasses_tracking},
     };
 }
 
