@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/layout_service.hpp"
@@ -19,32 +20,18 @@ using nlohmann::json;
 namespace obj = doc::para::obj;
 using Lines = std::vector<std::string>;
 
-class GeneratedLists : public ::testing::Test {
+class GeneratedLists : public testing::CommandTest {
 protected:
-    Session s{doc::Document::from_text(""), [] {
-                  Services svc;
-                  svc.layout = page_layout_service();
-                  return svc;
-              }()};
+    GeneratedLists() {
+        Services svc;
+        svc.layout = page_layout_service();
+        s.set_services(std::move(svc));
+    }
 
-    void load(std::string_view text) {
-        s.set_document(doc::Document::from_text(text));
-        s.selection = Selection::caret(doc::Pos::body(0, 0));
+    const doc::para::Paragraph& para(std::size_t block) const {
+        return CommandTest::para(static_cast<uint32_t>(block));
     }
-    void caret(uint32_t block, uint64_t off = 0) { s.selection = Selection::caret(doc::Pos::body(block, off)); }
-    json run(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        EXPECT_TRUE(r) << id << " " << args.dump() << ": " << (r ? "" : r.error().message());
-        return r ? *r : json();
-    }
-    std::string fails(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        return r ? std::string("(succeeded)") : r.error().message();
-    }
-    const doc::para::Paragraph& para(std::size_t block) const { return *s.doc.body[block]->para(); }
-    doc::para::Paragraph& edit(std::size_t block) {
-        return **s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(static_cast<uint32_t>(block)));
-    }
+    doc::para::Paragraph& edit(std::size_t block) { return edit_para(static_cast<uint32_t>(block)); }
     std::string style(std::size_t block) const { return para(block).props->style.value_or(""); }
     // Every paragraph as "style|text" with its fields' instructions.
     Lines body() const {

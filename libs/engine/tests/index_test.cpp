@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/value.hpp"
@@ -29,34 +30,17 @@ namespace {
 using nlohmann::json;
 namespace obj = doc::para::obj;
 
-Services laid_out_services() {
-    Services svc;
-    svc.layout = page_layout_service();
-    return svc;
-}
-
-class IndexTest : public ::testing::Test {
+class IndexTest : public testing::CommandTest {
 protected:
-    Session s{doc::Document::from_text(""), laid_out_services()};
+    IndexTest() {
+        Services svc;
+        svc.layout = page_layout_service();
+        s.set_services(std::move(svc));
+    }
 
-    void load(std::string_view text) {
-        s.set_document(doc::Document::from_text(text));
-        s.selection = Selection::caret(doc::Pos::body(0, 0));
-    }
-    void caret(uint32_t block, uint64_t off = 0) { s.selection = Selection::caret(doc::Pos::body(block, off)); }
-    json run(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        EXPECT_TRUE(r) << id << " " << args.dump() << ": " << (r ? "" : r.error().message());
-        return r ? *r : json();
-    }
-    std::string fails(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        return r ? std::string("(succeeded)") : r.error().message();
-    }
-    const doc::para::Paragraph& para(std::size_t block) const { return *s.doc.body[block]->para(); }
     // Puts an XE field with the instruction at the end of the paragraph.
     void entry(uint32_t block, std::string instr) {
-        doc::para::Paragraph& p = **s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
+        doc::para::Paragraph& p = edit_para(block);
         obj::Field f;
         f.instr = std::move(instr);
         ASSERT_TRUE(p.insert_object(p.text.size(), f, {}));
@@ -79,11 +63,14 @@ protected:
     }
     std::vector<std::string> lines() const { return lines(index_block()); }
     // The instructions of the simple fields of the paragraph.
-    std::vector<std::string> instrs(std::size_t block) const {
+    std::vector<std::string> instrs(uint32_t block) const {
         std::vector<std::string> out;
         for (const auto& o : para(block).objects)
             if (const auto* f = o.as<obj::Field>()) out.push_back(f->instr);
         return out;
+    }
+    const doc::para::Paragraph& para(std::size_t block) const {
+        return CommandTest::para(static_cast<uint32_t>(block));
     }
     // The number of the page showing the position in a layout of the document as it is now.
     std::uint32_t page_now(const doc::Pos& at) {
@@ -401,10 +388,7 @@ TEST_F(IndexTest, SavedIndexAndBibliographyReadBack) {
     EXPECT_EQ(summary(*back), summary(s.doc));
 
     if (!quirewell::testing::tool_present(quirewell::testing::python_has("docx"), "python3-docx")) return;
-    const auto dir = std::filesystem::temp_directory_path() / ("qw_index_rt_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto path = dir / "index.docx";
-    std::ofstream(path, std::ios::binary).write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+    const std::string path = quirewell::testing::temp_file(std::string_view(bytes->data(), bytes->size()), ".docx");
     const std::string script =
         "import docx,sys\n"
         "from docx.oxml.ns import qn\n"
@@ -415,17 +399,11 @@ TEST_F(IndexTest, SavedIndexAndBibliographyReadBack) {
         "print([p.text for p in d.paragraphs if p.style.name=='List Entry'])\n"
         "for part in d.part.package.iter_parts():\n"
         "    if str(part.partname).startswith('/customXml/item') and b'Smi20' in part.blob: print('sources', part.partname)\n";
-    const auto script_path = dir / "check.py";
-    std::ofstream(script_path) << script;
-    const std::string cmd = "/usr/bin/python3 '" + script_path.string() + "' '" + path.string() + "' 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[1024];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    std::filesystem::remove_all(dir);
+    const std::string script_path = quirewell::testing::temp_file(script, ".py");
+    const auto [status, out] = quirewell::testing::run("/usr/bin/python3 '" + script_path + "' '" + path + "'");
+    std::filesystem::remove(path);
+    std::filesystem::remove(script_path);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(out,
               "field CITATION Smi20\n"
               "field XE \"cat\"\n"

@@ -11,18 +11,12 @@
 #include "engine/cmd/citations/styles.hpp"
 #include "engine/cmd/citations/update.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/p.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::citations {
 
 namespace {
-
-std::optional<std::string> string_arg(const Json& args, const char* name) {
-    if (!args.is_object()) return std::nullopt;
-    auto it = args.find(name);
-    if (it == args.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
 
 std::string style_names() {
     std::string out = "[";
@@ -38,7 +32,7 @@ std::string style_names() {
 }  // namespace
 
 CmdResult citation_style(Session& s, const Json& args) {
-    const std::string asked = string_arg(args, "style").value_or("APA");
+    const std::string asked = std::string(p::str(args, "style").value_or("APA"));
     const CiteStyle* row = style_named(asked);
     if (!row) return std::unexpected(CmdError::bad_params("style must be one of " + style_names()));
     s.citation_style = std::string(row->display_name);
@@ -49,14 +43,13 @@ CmdResult citation_style(Session& s, const Json& args) {
 }
 
 CmdResult bibliography(Session& s, const Json& args) {
-    const std::string heading =
-        string_arg(args, "title").value_or(std::string(style_or_first(s.citation_style).bib_title));
+    const std::string heading = std::string(p::str(args, "title").value_or(style_or_first(s.citation_style).bib_title));
     QW_TRY(generated_list(s, "BIBLIOGRAPHY", heading));
     return sel_result(s);
 }
 
 CmdResult table_of_figures(Session& s, const Json& args) {
-    const std::string label = string_arg(args, "label").value_or("Figure");
+    const std::string label = std::string(p::str(args, "label").value_or("Figure"));
     QW_TRY(generated_list(s, "TOC \\c \"" + label + "\"", ""));
     return sel_result(s);
 }
@@ -67,8 +60,7 @@ CmdResult update_lists(Session& s, const Json&) {
 }
 
 CmdResult mark_citation(Session& s, const Json& args) {
-    const std::string entry =
-        string_arg(args, "entry").value_or(std::string(base::trim_white_space(s.selected_text())));
+    const std::string entry = std::string(p::str(args, "entry").value_or(base::trim_white_space(s.selected_text())));
     if (entry.empty()) return std::unexpected(CmdError::bad_params("select a citation or give `entry`"));
     std::string text = entry;
     std::erase(text, '"');

@@ -8,6 +8,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/collate.hpp"
+#include "engine/cmd/citations/body_objects.hpp"
 #include "engine/cmd/citations/format.hpp"
 #include "engine/cmd/citations/update.hpp"
 #include "engine/cmd/index/rebuild.hpp"
@@ -63,13 +64,6 @@ std::optional<std::string_view> between_quotes(std::string_view instr) {
     return rest.substr(0, rest.find('"'));
 }
 
-std::vector<doc::Path> body_paths(const doc::Document& d) {
-    std::vector<doc::Path> paths;
-    doc::Path prefix;
-    doc::walk(d.body, prefix, paths, 0);
-    return paths;
-}
-
 // The lines of a list and whether one of the places they show the page of lies after block
 // `i`, so that the lines change the pages they show.
 struct Lines {
@@ -92,7 +86,7 @@ Lines bibliography_lines(Session& s) {
 Lines figure_lines(Session& s, std::string_view instr, std::size_t i) {
     const std::string label(between_quotes(instr).value_or("Figure"));
     Lines out;
-    for (const doc::Path& path : body_paths(s.doc)) {
+    for (const doc::Path& path : s.doc.para_paths(doc::StoryRef::Body())) {
         const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), path);
         if (!p || !p->props->style || *p->props->style != "Caption") continue;
         std::string text = p->plain_text();
@@ -110,21 +104,16 @@ Lines authority_lines(Session& s, std::size_t i) {
     const auto lang = default_lang(s);
     std::map<std::pair<doc::collate::SortKey, std::string>, std::vector<std::uint32_t>> groups;
     Lines out;
-    for (const doc::Path& path : body_paths(s.doc)) {
-        const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), path);
-        if (!p || p->objects.empty()) continue;
-        for (std::size_t off : p->object_offsets()) {
-            const auto* o = p->object_at(off);
-            const auto* f = o ? o->as<obj::Field>() : nullptr;
-            if (!f || !base::trim_white_space_start(f->instr).starts_with("TA")) continue;
-            const std::string text(between_quotes(f->instr).value_or(std::string_view{}));
-            const doc::Pos at{doc::StoryRef::Body(), path, off};
-            out.after = out.after || beyond(at, i);
-            auto& pages = groups[{doc::collate::sort_key(text, lang), text}];
-            const std::uint32_t page = page_of(s, at);
-            if (std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
-        }
-    }
+    for_each_body_object(s.doc, [&](const doc::Pos& at, const doc::para::InlineObject& o) {
+        const auto* f = o.as<obj::Field>();
+        if (!f || !base::trim_white_space_start(f->instr).starts_with("TA")) return true;
+        const std::string text(between_quotes(f->instr).value_or(std::string_view{}));
+        out.after = out.after || beyond(at, i);
+        auto& pages = groups[{doc::collate::sort_key(text, lang), text}];
+        const std::uint32_t page = page_of(s, at);
+        if (std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
+        return true;
+    });
     for (const auto& [key, pages] : groups) out.lines.push_back({key.second + '\t' + page_list(pages), false});
     return out;
 }

@@ -15,6 +15,7 @@
 #include "engine/cmd/citations/update.hpp"
 #include "engine/cmd/languages.hpp"
 #include "engine/cmd/text_edit.hpp"
+#include "engine/p.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::citations {
@@ -86,9 +87,8 @@ CmdResult sources(Session& s, const Json& args) {
         doc::Source src = QW_TRY(read_source(*add));
         QW_TRY(add_source(s, std::move(src)));
     }
-    if (auto remove = args.find("remove"); remove != args.end() && remove->is_string()) {
-        const std::string& tag = remove->get_ref<const std::string&>();
-        std::erase_if(s.doc.sources, [&](const doc::Source& o) { return o.tag == tag; });
+    if (auto tag = p::str(args, "remove")) {
+        std::erase_if(s.doc.sources, [&](const doc::Source& o) { return o.tag == *tag; });
     }
     return source_list(s.doc);
 }
@@ -102,16 +102,15 @@ CmdResult citation(Session& s, const Json& args) {
         stored = QW_TRY(add_source(s, std::move(read)));
     }
     std::string tag;
-    if (auto t = args.find("tag"); t != args.end() && t->is_string())
-        tag = t->get<std::string>();
+    if (auto t = p::str(args, "tag"))
+        tag = *t;
     else if (stored)
         tag = *stored;
     else
         return give();
     const doc::Source* src = source_tagged(s.doc, tag);
     if (!src) return std::unexpected(CmdError::bad_params("no source `" + tag + "`"));
-    std::string pages;
-    if (auto p = args.find("pages"); p != args.end() && p->is_string()) pages = p->get<std::string>();
+    const std::string pages(p::str(args, "pages").value_or(""));
     const CiteStyle& style = style_or_first(s.citation_style);
     const auto order = bib_order(s.doc, style.order, default_lang(s));
     const std::uint64_t n = number_in(s.doc, order, tag);

@@ -1,6 +1,6 @@
 #include "engine/cmd/index/commands.hpp"
 
-#include <cmath>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -12,41 +12,26 @@
 #include "engine/cmd/index/rebuild.hpp"
 #include "engine/cmd/references/field_code.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/p.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::index {
 
 namespace {
 
-const Json* member(const Json& args, const char* name) {
-    if (!args.is_object()) return nullptr;
-    auto it = args.find(name);
-    return it == args.end() ? nullptr : &*it;
-}
-
 // The column count the "columns" member asks for: 1 unless it is a number from 2 on.
 std::uint32_t asked_columns(const Json& args) {
-    const Json* c = member(args, "columns");
-    if (!c || !c->is_number()) return 1;
-    if (c->is_number_unsigned()) return static_cast<std::uint32_t>(std::min<std::uint64_t>(c->get<std::uint64_t>(), 4));
-    if (c->is_number_integer()) {
-        const std::int64_t v = c->get<std::int64_t>();
-        return v < 0 ? 1 : static_cast<std::uint32_t>(std::min<std::int64_t>(v, 4));
-    }
-    const double v = c->get<double>();
-    if (!(v >= 0)) return 1;
-    return static_cast<std::uint32_t>(std::min(std::trunc(v), 4.0));
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(p::u64(args, "columns").value_or(1), 4));
 }
 
 std::optional<doc::props::TabLeader> asked_leader(const Json& args) {
-    const Json* l = member(args, "tabLeader");
-    if (!l || !l->is_string()) return std::nullopt;
-    const std::string& v = l->get_ref<const std::string&>();
+    const auto v = p::str(args, "tabLeader");
+    if (!v) return std::nullopt;
     using L = doc::props::TabLeader;
-    if (v == "none") return L::none;
-    if (v == "hyphen") return L::hyphen;
-    if (v == "underscore") return L::underscore;
-    if (v == "middleDot") return L::middleDot;
+    if (*v == "none") return L::none;
+    if (*v == "hyphen") return L::hyphen;
+    if (*v == "underscore") return L::underscore;
+    if (*v == "middleDot") return L::middleDot;
     return L::dot;
 }
 
@@ -54,12 +39,10 @@ std::optional<doc::props::TabLeader> asked_leader(const Json& args) {
 
 std::string index_instr(const Json& args) {
     std::string out = "INDEX";
-    const Json* h = member(args, "headings");
-    if (!h || !h->is_boolean() || h->get<bool>()) out += " \\h \"A\"";
+    if (p::bool_(args, "headings").value_or(true)) out += " \\h \"A\"";
     if (const std::uint32_t c = asked_columns(args); c >= 2) out += " \\c \"" + std::to_string(c) + "\"";
-    if (const Json* r = member(args, "rightAlign"); r && r->is_boolean() && r->get<bool>()) out += " \\e \"\t\"";
-    if (const Json* t = member(args, "type"); t && t->is_string() && t->get_ref<const std::string&>() == "runIn")
-        out += " \\r";
+    if (p::bool_(args, "rightAlign").value_or(false)) out += " \\e \"\t\"";
+    if (p::str(args, "type") == "runIn") out += " \\r";
     return out;
 }
 

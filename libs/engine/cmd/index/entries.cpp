@@ -6,6 +6,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/chars.hpp"
+#include "engine/p.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::index {
@@ -13,19 +14,6 @@ namespace quirewell::engine::cmd::index {
 namespace {
 
 namespace obj = doc::para::obj;
-
-std::optional<std::string> string_member(const Json& args, const char* name) {
-    if (!args.is_object()) return std::nullopt;
-    auto it = args.find(name);
-    if (it == args.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-bool true_member(const Json& args, const char* name) {
-    if (!args.is_object()) return false;
-    auto it = args.find(name);
-    return it != args.end() && it->is_boolean() && it->get<bool>();
-}
 
 // Whether the character just before `at` (or from `at` on) is a letter or number.
 bool alnum_before(std::string_view text, std::size_t at) {
@@ -88,28 +76,28 @@ std::string clean(std::string_view text) {
 }
 
 CmdResult mark_entry(Session& s, const Json& args) {
-    const std::string entry = clean(string_member(args, "entry").value_or(s.selected_text()));
+    const std::string entry = clean(std::string(p::str(args, "entry").value_or(s.selected_text())));
     if (entry.empty()) return std::unexpected(CmdError::bad_params("select a word or give `entry`"));
     std::string instr = "XE \"" + entry;
-    if (auto sub = string_member(args, "subentry")) {
+    if (auto sub = p::str(args, "subentry")) {
         const std::string cleaned = clean(*sub);
         if (!cleaned.empty()) instr += ":" + cleaned;
     }
     instr += '"';
     std::string see;
-    if (auto x = string_member(args, "crossReference")) see = clean(*x);
+    if (auto x = p::str(args, "crossReference")) see = clean(*x);
     if (!see.empty()) {
         instr += " \\t \"" + see + "\"";
-    } else if (auto mark = string_member(args, "bookmark"); mark && !base::is_blank(*mark)) {
+    } else if (auto mark = p::str(args, "bookmark"); mark && !base::is_blank(*mark)) {
         const auto marks = s.doc.bookmarks(s.doc.body);
         const bool known = std::any_of(marks.begin(), marks.end(), [&](const auto& m) { return m.first == *mark; });
-        if (!known) return std::unexpected(CmdError::bad_params("no bookmark `" + *mark + "`"));
+        if (!known) return std::unexpected(CmdError::bad_params("no bookmark `" + std::string(*mark) + "`"));
         instr += " \\r " + std::string(base::trim_white_space(*mark));
     }
-    if (true_member(args, "bold")) instr += " \\b";
-    if (true_member(args, "italic")) instr += " \\i";
+    if (p::bool_(args, "bold").value_or(false)) instr += " \\b";
+    if (p::bool_(args, "italic").value_or(false)) instr += " \\i";
 
-    if (!true_member(args, "all")) {
+    if (!p::bool_(args, "all").value_or(false)) {
         const doc::Pos at = s.selection.ordered().second;
         auto r = s.doc.insert_object(at, entry_object(instr), doc::props::CharProps{});
         if (!r) return std::unexpected(from_doc(r.error()));
@@ -117,7 +105,7 @@ CmdResult mark_entry(Session& s, const Json& args) {
     }
 
     std::string needle;
-    if (auto text = string_member(args, "text")) {
+    if (auto text = p::str(args, "text")) {
         if (text->empty()) return std::unexpected(CmdError::bad_params("nothing to look for"));
         needle = *text;
     } else {

@@ -9,6 +9,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/collate.hpp"
+#include "engine/cmd/citations/body_objects.hpp"
 #include "engine/cmd/citations/format.hpp"
 #include "engine/cmd/languages.hpp"
 #include "engine/cmd/references/citation_rules.hpp"
@@ -89,39 +90,32 @@ bool any_switch(const FieldCode& code, char32_t letter) {
 
 std::vector<Entry> collect(const doc::Document& d) {
     std::vector<Entry> out;
-    for (const doc::Path& path : d.para_paths(doc::StoryRef::Body())) {
-        const doc::para::Paragraph* p = d.para(doc::StoryRef::Body(), path);
-        if (!p || p->objects.empty()) continue;
-        for (std::size_t off : p->object_offsets()) {
-            const auto* o = p->object_at(off);
-            const auto* f = o ? o->as<obj::Field>() : nullptr;
-            if (!f) continue;
-            const FieldCode code = FieldCode::parse(f->instr);
-            if (code.name != "XE") continue;
-            Entry e;
-            e.at = doc::Pos{doc::StoryRef::Body(), path, off};
-            e.levels = entry_levels(code.args.empty() ? std::string_view{} : std::string_view(code.args.front()));
-            if (const auto* t = code.switch_(U't'); t && t->second) e.see = *t->second;
-            if (const auto* r = code.switch_(U'r'); r && r->second) e.bookmark = *r->second;
-            e.bold = any_switch(code, U'b');
-            e.italic = any_switch(code, U'i');
-            out.push_back(std::move(e));
-        }
-    }
+    citations::for_each_body_object(d, [&](const doc::Pos& at, const doc::para::InlineObject& o) {
+        const auto* f = o.as<obj::Field>();
+        if (!f) return true;
+        const FieldCode code = FieldCode::parse(f->instr);
+        if (code.name != "XE") return true;
+        Entry e;
+        e.at = at;
+        e.levels = entry_levels(code.args.empty() ? std::string_view{} : std::string_view(code.args.front()));
+        if (const auto* t = code.switch_(U't'); t && t->second) e.see = *t->second;
+        if (const auto* r = code.switch_(U'r'); r && r->second) e.bookmark = *r->second;
+        e.bold = any_switch(code, U'b');
+        e.italic = any_switch(code, U'i');
+        out.push_back(std::move(e));
+        return true;
+    });
     return out;
 }
 
 std::optional<doc::Pos> bookmark_end(const doc::Document& d, std::string_view name) {
-    for (const doc::Path& path : d.para_paths(doc::StoryRef::Body())) {
-        const doc::para::Paragraph* p = d.para(doc::StoryRef::Body(), path);
-        if (!p || p->objects.empty()) continue;
-        for (std::size_t off : p->object_offsets()) {
-            const auto* o = p->object_at(off);
-            const auto* b = o ? o->as<obj::BookmarkEnd>() : nullptr;
-            if (b && b->name == name) return doc::Pos{doc::StoryRef::Body(), path, off};
-        }
-    }
-    return std::nullopt;
+    std::optional<doc::Pos> found;
+    citations::for_each_body_object(d, [&](const doc::Pos& at, const doc::para::InlineObject& o) {
+        const auto* b = o.as<obj::BookmarkEnd>();
+        if (b && b->name == name) found = at;
+        return !found;
+    });
+    return found;
 }
 
 using Tree = std::map<std::vector<SortKey>, Node>;
