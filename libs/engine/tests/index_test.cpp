@@ -198,6 +198,23 @@ TEST_F(IndexTest, RunInLinesAndBlankLineHeadings) {
     EXPECT_EQ(lines(0), (std::vector<std::string>{"Alpha, 1", "", "Beta, 1", "", "Fish: Cod, 1; Eel; Eel, Smoked, 1"}));
 }
 
+TEST_F(IndexTest, EntriesSortInTheLanguageOfTheIndex) {
+    load("Idx\nchata\nhrad\ncena");
+    entry(1, "XE \"chata\"");
+    entry(2, "XE \"hrad\"");
+    entry(3, "XE \"cena\"");
+    entry(0, "INDEX \\h \"A\"");
+    run("references.updateIndex");
+    EXPECT_EQ(lines(0), (std::vector<std::string>{"C", "cena, 1", "chata, 1", "H", "hrad, 1"}))
+        << "no language: ch is c followed by h";
+    s.doc.styles.defaultChr.lang = "cs-CZ";
+    run("references.updateIndex");
+    EXPECT_EQ(lines(0), (std::vector<std::string>{"C", "cena, 1", "H", "hrad, 1", "Ch", "chata, 1"}))
+        << "Czech: ch is a letter of its own after h";
+    EXPECT_EQ(para(1).props->indentLeft, std::optional<float>(18.0f)) << "a heading is laid out like a main entry";
+    EXPECT_EQ(para(1).props->indentFirst, std::optional<float>(-18.0f));
+}
+
 TEST_F(IndexTest, ColumnsGetASectionOfTheirOwnAndGoAgainWithOneColumn) {
     load("Before\nword\nAfter");
     entry(1, "XE \"word\"");
