@@ -188,5 +188,18 @@ TEST_F(Citations, MarkCitationAndResearcher) {
     EXPECT_EQ(s.undo_stack.size(), steps);
 }
 
+TEST_F(Citations, AnOpenedDocumentBringsItsStyle) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\\IEEE_2006.XSL", "IEEE"}, {"gostname", "GOST (name sort)"}, {"Vancouver", "APA"}, {"", "APA"}};
+    for (const auto& [stored, want] : cases) {
+        doc::Document d = doc::Document::from_text("x");
+        d.settings.bibStyle = stored;
+        s.set_document(std::move(d));
+        EXPECT_EQ(s.citation_style, want) << stored;
+    }
+    s.set_document(doc::Document::from_text("x"));
+    EXPECT_EQ(s.citation_style, "APA");
+}
+
 }  // namespace
 }  // namespace quirewell::engine
