@@ -100,19 +100,6 @@ std::vector<CommandSpec> own_options() {
     };
 }
 
-std::vector<CommandSpec> own_index() {
-    return {
-        {"references.markEntry", "Mark Entry", "References › Index", "",
-         R"~({"entry"?: string (the selection), "subentry"?: string, "crossReference"?: "See …", "bookmark"?: page-range bookmark, "bold"?: bool, "italic"?: bool, "all"?: bool (Mark All: every paragraph's first match of "text" or the selection)})~",
-         always, not_built::inserting, true},
-        {"references.index", "Insert Index", "References › Index", "",
-         R"~({"type"?: "indented|runIn", "columns"?: 1-4, "rightAlign"?: bool, "tabLeader"?: "dot|hyphen|underscore|none", "headings"?: bool (letter headings)} (replaces an existing index's settings))~",
-         always, not_built::inserting, true},
-        {"references.updateIndex", "Update Index", "References › Index", "", R"~({})~", always, not_built::inserting,
-         true},
-    };
-}
-
 std::vector<CommandSpec> own_connect() {
     return {
         {"shape.connect", "Connect Shapes", "Shape Format › Insert Shapes", "",
@@ -163,7 +150,7 @@ std::vector<CommandSpec> all_records() {
     append(all, fields::records());
     append(all, mailings::records());
     append(all, citations::records());
-    append(all, own_index());
+    append(all, index::records());
     append(all, objects::records());
     append(all, smart_art::records());
     append(all, chart::records());

@@ -147,7 +147,11 @@ TEST(Registry, FlagsFollowTheCommandFamilies) {
             want = want | CmdFlag::untracked_format;
         if (r.id == "developer.properties") want = want | CmdFlag::control_locks;
         if (r.id == "review.accept" || r.id == "review.reject" || r.id == "review.acceptAll" ||
-            r.id == "review.rejectAll" || r.id == "para.moveUp" || r.id == "para.moveDown")
+            r.id == "review.rejectAll" || r.id == "para.moveUp" || r.id == "para.moveDown" ||
+            r.id == "references.citationStyle" || r.id == "references.bibliography" ||
+            r.id == "references.tableOfFigures" || r.id == "references.updateFigures" ||
+            r.id == "references.tableOfAuthorities" || r.id == "references.updateAuthorities" ||
+            r.id == "references.index" || r.id == "references.updateIndex")
             want = want | CmdFlag::bypasses_tracking;
         if (r.id == "review.trackChanges") want = want | CmdFlag::tracking_switch;
         want = want | column_route(r.id);

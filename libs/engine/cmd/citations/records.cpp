@@ -1,38 +1,43 @@
 // The command records of the `citations` module, in registry order.
 #include "engine/cmd/records.hpp"
+#include "engine/cmd/citations/commands.hpp"
 
 namespace quirewell::engine::cmd::citations {
+
+namespace {
+// Generated lists and refreshed citations are written as they are, never as tracked changes:
+// a document whose protection tracks every change refuses the commands that write them.
+constexpr CmdFlag kUntrackable = CmdFlag::bypasses_tracking;
+}  // namespace
 
 std::vector<CommandSpec> records() {
     return {
         {"references.sources", "Manage Sources", "References › Citations & Bibliography", "",
-         R"~({"add"?: Source, "remove"?: tag} → list)~", always, not_built::inserting, true},
+         R"~({"add"?: Source, "remove"?: tag} → list)~", always, sources, true},
         {"references.citation", "Insert Citation", "References › Citations & Bibliography", "",
-         R"~({"tag"?: string, "source"?: Source (added if new), "pages"?: string})~", always, not_built::inserting,
-         true},
+         R"~({"tag"?: string, "source"?: Source (added if new), "pages"?: string})~", always, citation, true},
         {"references.citationStyle", "Style", "References › Citations & Bibliography", "",
          R"~({"style": "APA|Chicago|GB/T 7714|GOST (name sort)|GOST (title sort)|Harvard (Anglia)|IEEE|ISO 690 (author-date)|ISO 690 (numerical)|MLA|SIST02|Turabian" (Dore's style names work too)})~",
-         always, not_built::inserting, true},
+         always, citation_style, true, kUntrackable},
         {"references.bibliography", "Bibliography", "References › Citations & Bibliography", "",
-         R"~({"title"?: string})~", always, not_built::inserting, true},
+         R"~({"title"?: string})~", always, bibliography, true, kUntrackable},
         {"references.tableOfFigures", "Insert Table of Figures", "References › Captions", "",
-         R"~({"label"?: "Figure|Table|Equation"})~", always, not_built::inserting, true},
-        {"references.updateFigures", "Update Table", "References › Captions", "", R"~({})~", always,
-         not_built::inserting, true},
+         R"~({"label"?: "Figure|Table|Equation"})~", always, table_of_figures, true, kUntrackable},
+        {"references.updateFigures", "Update Table", "References › Captions", "", R"~({})~", always, update_lists, true,
+         kUntrackable},
         {"references.markCitation", "Mark Citation", "References › Table of Authorities", "", R"~({"entry"?: string})~",
-         always, not_built::inserting, true},
+         always, mark_citation, true},
         {"references.tableOfAuthorities", "Insert Table of Authorities", "References › Table of Authorities", "",
-         R"~({})~", always, not_built::inserting, true},
+         R"~({})~", always, table_of_authorities, true, kUntrackable},
         {"references.updateAuthorities", "Update Table", "References › Table of Authorities", "", R"~({})~", always,
-         not_built::inserting, true},
+         update_lists, true, kUntrackable},
         {"insert.crossReference", "Cross-reference", "Insert › Links", "",
          R"~({"to": "heading|bookmark|figure|table|equation", "target": string (text / name / number), "show"?: "text|page|number|aboveBelow"} or {} to list targets)~",
          always, not_built::inserting, true},
         {"references.noteOptions", "Footnote and Endnote", "References › Footnotes", "",
          R"~({"kind"?: "footnote|endnote", "pos"?: "pageBottom|beneathText" (footnotes) | "sectEnd|docEnd" (endnotes), "numFmt"?: "decimal|lowerRoman|upperRoman|lowerLetter|upperLetter|…", "numStart"?: 1-32767, "numRestart"?: "continuous|eachSect|eachPage" (each page: footnotes only), "scope"?: "document|section", "footnoteFormat"?: …, "endnoteFormat"?: …} — no settings: the options in effect at the caret)~",
          always, not_built::inserting, true},
-        {"references.researcher", "Researcher", "References › Research", "", R"~({})~", always, not_built::inserting,
-         false},
+        {"references.researcher", "Researcher", "References › Research", "", R"~({})~", always, researcher, false},
     };
 }
 
