@@ -29,6 +29,14 @@ bool begins_with(const doc::Path& path, const doc::Path& prefix) {
 
 CmdError not_in_table_error() { return CmdError::not_available("the cursor isn't in a table"); }
 
+std::size_t clamped_span(const doc::table::Cell& cell) { return std::min<std::size_t>(cell.props.columns(), 63); }
+
+std::pair<std::size_t, std::size_t> cell_columns(const doc::table::Table& t, std::size_t row, std::size_t cell) {
+    if (row >= t.rows.size()) return {0, 1};
+    const auto& cells = t.rows[row].cells;
+    return {t.grid_col(row, cell), cell < cells.size() ? clamped_span(cells[cell]) : 1};
+}
+
 std::expected<void, CmdError> touch_cells(Session& s, const doc::Path& table) {
     return table_resize::touch(s, s.selection.focus.story, table);
 }

@@ -19,6 +19,7 @@
 
 namespace quirewell::doc::table {
 struct Cell;
+struct Table;
 }
 namespace quirewell::engine {
 class Session;
@@ -33,6 +34,12 @@ using TextSpan = std::pair<doc::Pos, doc::Pos>;
 
 // "the cursor isn't in a table", of the not-available kind.
 CmdError not_in_table_error();
+
+// The grid columns a cell covers: its stored span with 0 counted as 1 and at most 63.
+std::size_t clamped_span(const doc::table::Cell& cell);
+// A cell's first grid column and span; a missing row gives (0, 1), a cell past the row's end
+// the sum of the row's spans and 1.
+std::pair<std::size_t, std::size_t> cell_columns(const doc::table::Table& t, std::size_t row, std::size_t cell);
 
 // Renews the change stamp of every paragraph of the table at that path in the focus's story
 // (nested tables included), so that everything kept per paragraph is made again.
