@@ -119,7 +119,8 @@ CmdResult text_direction(Session& s, const Json& args) {
     TextDirection direction = TextDirection::down;
     if (const auto value = p::str(args, "value")) {
         const auto named = direction_named(*value);
-        if (!named) return std::unexpected(CmdError::bad_params("unknown text direction `" + std::string(*value) + "`"));
+        if (!named)
+            return std::unexpected(CmdError::bad_params("unknown text direction `" + std::string(*value) + "`"));
         direction = *named;
     } else {
         const doc::table::Table* t = s.doc.table(s.selection.focus.story, at->table);

@@ -27,9 +27,9 @@ using doc::props::Align;
 using doc::props::HeightRule;
 using doc::props::VAlign;
 
-constexpr std::array<std::string_view, 12> kSettings{"align",         "rtl",        "width",       "widthPct",
-                                                     "indent",        "rowHeight",  "rowHeightRule", "allowBreak",
-                                                     "headerRow",     "columnWidth", "cellWidth",   "valign"};
+constexpr std::array<std::string_view, 12> kSettings{"align",     "rtl",         "width",         "widthPct",
+                                                     "indent",    "rowHeight",   "rowHeightRule", "allowBreak",
+                                                     "headerRow", "columnWidth", "cellWidth",     "valign"};
 constexpr float kMaxIndent = 1584.0f;
 
 // A length member: absent; present as null (a clearing); or a finite number.
@@ -145,8 +145,9 @@ CmdResult properties(Session& s, const Json& args) {
         if (at->cell < t.rows[at->row].cells.size()) {
             auto& cp = t.rows[at->row].cells[at->cell].props;
             if (cell_width.given)
-                cp.width = cell_width.value ? std::optional(std::clamp(*cell_width.value, kMinColumnWidth, kMaxCellSize))
-                                            : std::nullopt;
+                cp.width = cell_width.value
+                               ? std::optional(std::clamp(*cell_width.value, kMinColumnWidth, kMaxCellSize))
+                               : std::nullopt;
             if (valign) cp.valign = *valign;
         }
     }

@@ -85,6 +85,21 @@ doc::table::Table sample_table(const Sample& sample, float width) {
     return t;
 }
 
+// With changes tracked, the sample's rows, text and paragraph marks are a tracked insertion.
+void mark_inserted(doc::table::Table& t, uint32_t revision) {
+    for (auto& row : t.rows) {
+        row.props.ins = revision;
+        for (auto& cell : row.cells)
+            for (auto& block : cell.blocks) {
+                if (!block->para()) continue;
+                doc::para::Paragraph* p = doc::unshare(block).para();
+                for (auto& run : p->runs) run.props.mut().ins = revision;
+                p->mark.mut().ins = revision;
+                p->touch();
+            }
+    }
+}
+
 }  // namespace
 
 CmdResult quick_table(Session& s, const Json& args) {
@@ -93,6 +108,15 @@ CmdResult quick_table(Session& s, const Json& args) {
     const doc::Pos caret = QW_TRY(delete_selection(s));
     auto second = s.doc.split_paragraph(caret);
     if (!second) return std::unexpected(from_doc(second.error()));
+    if (s.doc.settings.trackChanges) {
+        const uint32_t revision = new_revision(s, doc::RevisionKind::insert);
+        mark_inserted(t, revision);
+        // The paragraph break the table went in at is part of the insertion.
+        if (auto before = s.doc.para_mut(caret.story, caret.path)) {
+            (*before)->mark.mut().ins = revision;
+            (*before)->touch();
+        }
+    }
     const doc::Path at = second->path;
     if (auto put = s.doc.insert_block(second->story, at, std::move(t)); !put)
         return std::unexpected(from_doc(put.error()));

@@ -1,8 +1,8 @@
 // The command records of the `table` module, in registry order.
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/alt_text.hpp"
-#include "engine/cmd/table/cells.hpp"
 #include "engine/cmd/table/cell_format.hpp"
+#include "engine/cmd/table/cells.hpp"
 #include "engine/cmd/table/properties.hpp"
 #include "engine/cmd/table/quick.hpp"
 #include "engine/cmd/table/structure.hpp"
@@ -29,10 +29,10 @@ std::vector<CommandSpec> records() {
          delete_cells, true, CmdFlag::on_cells},
         {"table.merge", "Merge Cells", "Table Layout › Merge", "", R"~({})~", table::in_table, merge, true,
          CmdFlag::on_cells},
-        {"table.split", "Split Cells", "Table Layout › Merge", "", R"~({"columns"?: n})~", table::in_table,
-         split, true, CmdFlag::on_cells},
-        {"table.splitTable", "Split Table", "Table Layout › Merge", "", R"~({})~", table::in_table, split_table,
-         true, CmdFlag::on_cells},
+        {"table.split", "Split Cells", "Table Layout › Merge", "", R"~({"columns"?: n})~", table::in_table, split, true,
+         CmdFlag::on_cells},
+        {"table.splitTable", "Split Table", "Table Layout › Merge", "", R"~({})~", table::in_table, split_table, true,
+         CmdFlag::on_cells},
         {"table.style", "Table Styles", "Table Design › Table Styles", "", R"~({"style": string})~", table::in_table,
          not_built::tables, true, CmdFlag::on_cells},
         {"table.look", "Table Style Options", "Table Design › Table Style Options", "",
@@ -44,8 +44,7 @@ std::vector<CommandSpec> records() {
          R"~({"kind": "all|outside|inside|none|top|bottom|left|right", "width"?: pt, "color"?: "RRGGBB"})~",
          table::in_table, not_built::tables, true, CmdFlag::on_cells},
         {"table.cellAlign", "Alignment", "Table Layout › Alignment", "",
-         R"~({"value": "topLeft|topCenter|…|bottomRight"})~", table::in_table, cell_align, true,
-         CmdFlag::on_cells},
+         R"~({"value": "topLeft|topCenter|…|bottomRight"})~", table::in_table, cell_align, true, CmdFlag::on_cells},
         {"table.textDirection", "Text Direction", "Table Layout › Alignment", "",
          R"~({"value"?: "horizontal|down|up"} (default: the next direction after the caret cell's))~", table::in_table,
          text_direction, true, CmdFlag::on_cells},

@@ -20,7 +20,7 @@
 namespace quirewell::doc::table {
 struct Cell;
 struct Table;
-}
+}  // namespace quirewell::doc::table
 namespace quirewell::engine {
 class Session;
 }
