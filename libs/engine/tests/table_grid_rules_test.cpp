@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -60,6 +61,14 @@ TEST(TableGridRules, TablesWithoutColumnsOrEdgesHaveNoGeometry) {
     EXPECT_FALSE(tr::geometry(e, doc::StoryRef::Body(), doc::Path{1}, {box(0, 1, 100, 100)})) << "no left edge";
     EXPECT_FALSE(tr::geometry(e, doc::StoryRef::Body(), doc::Path{7}, {box(0, 0, 0, 100)}));
     EXPECT_TRUE(tr::geometry(e, doc::StoryRef::Body(), doc::Path{1}, {box(0, 0, 0, 100), box(0, 1, 100, 100)}));
+}
+
+TEST(TableGridRules, TheResizeHandleCountsMissingAndBrokenEdgesAsZero) {
+    tr::ResizeTarget g;
+    EXPECT_EQ(g.handle(), (std::array<float, 4>{1, 1, 6, 6}));
+    g.borders = {0, std::numeric_limits<float>::infinity()};
+    g.rows = {{0, 0, std::nanf(""), {0, 1}}};
+    EXPECT_EQ(g.handle(), (std::array<float, 4>{1, 1, 6, 6}));
 }
 
 TEST(TableGridRules, WidthsBetweenBordersAreNeverNegative) {

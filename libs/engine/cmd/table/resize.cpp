@@ -150,7 +150,8 @@ std::vector<float> ResizeTarget::widths() const {
 }
 
 std::array<float, 4> ResizeTarget::handle() const {
-    auto value = [](std::optional<float> v) { return !v ? 1.0f : std::isfinite(*v) ? *v + 1 : 0.0f; };
+    // A missing or non-finite edge counts as 0.
+    auto value = [](std::optional<float> v) { return v && std::isfinite(*v) ? *v + 1 : 1.0f; };
     const float x = value(borders.empty() ? std::nullopt : std::optional<float>(borders.back()));
     const float y = value(rows.empty() ? std::nullopt : std::optional<float>(rows.back().bottom));
     return {x, y, kHandleSize, kHandleSize};
