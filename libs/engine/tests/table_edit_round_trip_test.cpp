@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +22,7 @@
 #include "engine/cmd/table/cells.hpp"
 #include "engine/cmd/table/shared.hpp"
 #include "engine/session.hpp"
+#include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
 
@@ -34,15 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 doc::Document fixture(const char* name) {
-    auto d = docx::read::read(slurp(fs::path(quirewell::testing::testdata_dir()) / "docx" / name));
+    auto d =
+        docx::read::read(quirewell::testing::file_bytes(fs::path(quirewell::testing::testdata_dir()) / "docx" / name));
     EXPECT_TRUE(d) << name << ": " << (d ? "" : d.error().message());
     return d ? std::move(*d) : doc::Document{};
 }

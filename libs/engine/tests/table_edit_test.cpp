@@ -238,9 +238,12 @@ TEST_F(TableEdit, TrackedDeletionsMarkTheTextAndKeepTheStructure) {
     s.selection = Selection::caret(cell(1, 2, 1));
     run("table.deleteRow");
     ASSERT_EQ(tbl().rows.size(), 3u);
-    const auto& runs = s.doc.para(doc::StoryRef::Body(), doc::Path{1, 1, 0, 0})->runs;
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_TRUE(runs[0].props->del);
+    for (uint32_t c = 0; c < 3; ++c) {
+        const auto& runs = s.doc.para(doc::StoryRef::Body(), doc::Path{1, 1, c, 0})->runs;
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_TRUE(runs[0].props->del) << "cell " << c;
+    }
+    EXPECT_FALSE(s.doc.para(doc::StoryRef::Body(), doc::Path{1, 0, 2, 0})->runs[0].props->del);
     EXPECT_EQ(s.selection, Selection::caret(cell(1, 0)));
     const std::string again = "The table's text is already marked deleted; accept or reject the change first.";
     EXPECT_EQ(fails("table.deleteRow"), again);
