@@ -91,13 +91,15 @@ TEST(TablePageDialogsProgram, TablePropertiesOpensInATableAndSendsTheChangedInde
     // The first field that takes the keyboard is the indent (the table has no preferred width).
     ASSERT_EQ(p.call("ui.dialog", {{"name", "tableProperties"}})["ok"], true);
     frames(p);
-    // Typed values stop at the ends of their ranges, in centimetres: the indent at -11, the
-    // column width (the next field that takes input, the row height being off) at 22.
-    type_in_next_field(p, "-50");
+    // Typed values stop at the ends of the command's ranges in points, shown in centimetres: the
+    // indent at -1,584 pt; the column width (the next field that takes input, the row height
+    // being off) takes 30 cm, within its 6 to 1,584 pt.
+    const double cm = 72 / 2.54;
+    type_in_next_field(p, "-80");
     d = dialog_of(p);
-    EXPECT_NEAR(d["form"]["indent"].get<double>(), -11.0, 1e-6) << d.dump();
+    EXPECT_NEAR(d["form"]["indent"].get<double>(), -1584 / cm, 1e-3) << d.dump();
     type_in_next_field(p, "30");
-    EXPECT_NEAR(dialog_of(p)["form"]["columnWidth"].get<double>(), 22.0, 1e-6);
+    EXPECT_NEAR(dialog_of(p)["form"]["columnWidth"].get<double>(), 30.0, 1e-6);
     key(p, "Escape");
     EXPECT_EQ(dialog_of(p), nullptr);
 
@@ -107,12 +109,15 @@ TEST(TablePageDialogsProgram, TablePropertiesOpensInATableAndSendsTheChangedInde
     type_in_next_field(p, "1");
     d = dialog_of(p);
     EXPECT_NEAR(d["form"]["indent"].get<double>(), 1.0, 1e-6) << d.dump();
+    ASSERT_TRUE(shots.take(p, "indent"));
     key(p, "Enter");
+    EXPECT_EQ(dialog_of(p), nullptr) << "OK applied the change and closed";
+
+    // Opened again, the table has the new indent.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "tableProperties"}})["ok"], true);
     d = dialog_of(p);
-    ASSERT_TRUE(d.is_object()) << "a refused change keeps the dialog open";
-    EXPECT_EQ(d["message"], "not available: the table, chart and SmartArt commands are not built yet");
-    EXPECT_NEAR(d["form"]["indent"].get<double>(), 1.0, 1e-6);
-    ASSERT_TRUE(shots.take(p, "refused"));
+    ASSERT_TRUE(d.is_object());
+    EXPECT_NEAR(d["form"]["indent"].get<double>(), 1.0, 1e-4) << d.dump();
     key(p, "Escape");
     EXPECT_EQ(dialog_of(p), nullptr);
 }

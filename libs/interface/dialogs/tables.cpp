@@ -53,19 +53,27 @@ const char* valign_name(props::VAlign v) {
     return "top";
 }
 
-// Lengths of the Table Properties fields: 0.01 of the unit per point of drag, ranges in the unit.
+// Lengths of the Table Properties fields: 0.01 of the unit per point of drag. The ranges are
+// those the command keeps to, in points, shown in the unit of the fields.
 constexpr float kDrag = 0.01f;
+constexpr float kTableMaxLength = 1584;
+constexpr float kTableMinWidth = 6;
+constexpr float kTableMinRowHeight = 1;
+
+// A point length in the unit.
+float table_length(float points, geom::Unit unit) { return points / unit.points_per_unit(); }
 
 using Choice = std::pair<const char*, const char*>;  // (English label, value)
 
 // A check box in the label column and, beside it, a length field over `value` that takes input
 // only while the box is ticked.
-void switched_length(FieldGrid& grid, const char* label, bool& on, float& value, geom::Unit unit, float lo) {
+void switched_length(FieldGrid& grid, const char* label, bool& on, float& value, geom::Unit unit) {
     grid.cell();
     check(label, on);
     grid.cell();
     ImGui::BeginDisabled(!on);
-    length_field("##width", value, unit, kDrag, lo, 22);
+    length_field("##width", value, unit, kDrag, table_length(kTableMinWidth, unit),
+                 table_length(kTableMaxLength, unit));
     ImGui::EndDisabled();
 }
 
@@ -284,13 +292,14 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
     ImGui::PushID("tp_table");
     {
         FieldGrid grid("tp_table", 2, labels);
-        switched_length(grid, "Preferred width:", f.widthOn, f.width, unit, 0.1f);
+        switched_length(grid, "Preferred width:", f.widthOn, f.width, unit);
         choices(grid, "Alignment:", f.align, kAligns);
 
         grid.label("Indent from left:");
         grid.cell();
         ImGui::BeginDisabled(f.align != "left");
-        length_field("##indent", f.indent, unit, kDrag, -11, 22);
+        length_field("##indent", f.indent, unit, kDrag, table_length(-kTableMaxLength, unit),
+                     table_length(kTableMaxLength, unit));
         ImGui::EndDisabled();
 
         grid.label("Table direction:");
@@ -309,7 +318,8 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
         check("Specify height:", f.rowHeightOn);
         grid.cell();
         ImGui::BeginDisabled(!f.rowHeightOn);
-        length_field("##height", f.rowHeight, unit, kDrag, 0.02f, 22);
+        length_field("##height", f.rowHeight, unit, kDrag, table_length(kTableMinRowHeight, unit),
+                     table_length(kTableMaxLength, unit));
         ImGui::SameLine();
         ImGui::SetNextItemWidth(110);
         const std::string shown = i18n::t(f.rowExact ? "Exactly" : "At least");
@@ -330,7 +340,8 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
         FieldGrid grid("tp_col", 2, labels);
         grid.label("Preferred width:");
         grid.cell();
-        length_field("##width", f.columnWidth, unit, kDrag, 0.1f, 22);
+        length_field("##width", f.columnWidth, unit, kDrag, table_length(kTableMinWidth, unit),
+                     table_length(kTableMaxLength, unit));
     }
     ImGui::PopID();
 
@@ -338,7 +349,7 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
     ImGui::PushID("tp_cell");
     {
         FieldGrid grid("tp_cell", 2, labels);
-        switched_length(grid, "Preferred width:", f.cellWidthOn, f.cellWidth, unit, 0.1f);
+        switched_length(grid, "Preferred width:", f.cellWidthOn, f.cellWidth, unit);
         choices(grid, "Vertical alignment:", f.valign, kVAligns);
     }
     ImGui::PopID();

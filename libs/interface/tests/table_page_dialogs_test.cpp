@@ -370,15 +370,25 @@ TEST(TablePropertiesDialog, OkRunsTheCommandOnceOnlyWhenSomethingChanged) {
     EXPECT_TRUE(f->form.cellWidthOn);
 }
 
-TEST(TablePropertiesDialog, TheWaitingCommandsRefusalShows) {
+TEST(TablePropertiesDialog, OkAppliesTheChangesAndARefusalShows) {
     Shell sh(table_document(), false);
     sh.caret({1, 0, 0, 0});
     auto d = sh.open("tableProperties");
     ASSERT_TRUE(d);
     auto* f = d->get<dialogs::TablePropertiesForm>();
     f->form.headerRow = true;
+    EXPECT_TRUE(dialogs::apply(*sh.app, *f));
+    EXPECT_EQ(f->message, "");
+    EXPECT_TRUE(sh.s().doc.body[1]->table()->rows[0].props.header);
+
+    sh.s().doc.settings.protection = "readOnly";
+    d = sh.open("tableProperties");
+    ASSERT_TRUE(d);
+    f = d->get<dialogs::TablePropertiesForm>();
+    f->form.headerRow = false;
     EXPECT_FALSE(dialogs::apply(*sh.app, *f));
-    EXPECT_EQ(f->message, "not available: the table, chart and SmartArt commands are not built yet");
+    EXPECT_EQ(f->message, "not available: table.properties: the document is protected (read only)");
+    EXPECT_TRUE(sh.s().doc.body[1]->table()->rows[0].props.header);
 }
 
 // ---- number fields ----

@@ -280,7 +280,8 @@ std::optional<Target> target_at(const layout::DocLayout& laid, const doc::Docume
 
 std::optional<ResizeTarget> handle_table(const layout::DocLayout& laid, const doc::Document& d, doc::StoryRef story,
                                          std::size_t page, float x, float y, float reach) {
-    const float r = std::isnan(reach) ? 1.5f : std::clamp(reach, 0.5f, 24.0f) / 2;
+    // The area reaches the whole tolerance past the 10 pt from the corner to the handle.
+    const float r = clamp_reach(reach);
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
     std::optional<ResizeTarget> best;
     for (ResizeTarget& g : table_resize::tables_on(laid, d, page)) {

@@ -1,34 +1,38 @@
 // The command records of the `table` module, in registry order.
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/alt_text.hpp"
+#include "engine/cmd/table/cell_format.hpp"
 #include "engine/cmd/table/cells.hpp"
+#include "engine/cmd/table/properties.hpp"
+#include "engine/cmd/table/quick.hpp"
+#include "engine/cmd/table/structure.hpp"
 
 namespace quirewell::engine::cmd::table {
 
 std::vector<CommandSpec> records() {
     return {
         {"table.insertRowAbove", "Insert Above", "Table Layout › Rows & Columns", "", R"~({})~", table::in_table,
-         not_built::tables, true, CmdFlag::on_cells},
+         insert_row_above, true, CmdFlag::on_cells},
         {"table.insertRowBelow", "Insert Below", "Table Layout › Rows & Columns", "", R"~({})~", table::in_table,
-         not_built::tables, true, CmdFlag::on_cells},
+         insert_row_below, true, CmdFlag::on_cells},
         {"table.insertColumnLeft", "Insert Left", "Table Layout › Rows & Columns", "", R"~({})~", table::in_table,
-         not_built::tables, true, CmdFlag::on_cells},
+         insert_column_left, true, CmdFlag::on_cells},
         {"table.insertColumnRight", "Insert Right", "Table Layout › Rows & Columns", "", R"~({})~", table::in_table,
-         not_built::tables, true, CmdFlag::on_cells},
+         insert_column_right, true, CmdFlag::on_cells},
         {"table.deleteRow", "Delete Rows", "Table Layout › Rows & Columns › Delete", "", R"~({})~", table::in_table,
-         not_built::tables, true, CmdFlag::on_cells},
+         del_row, true, CmdFlag::on_cells},
         {"table.deleteColumn", "Delete Columns", "Table Layout › Rows & Columns › Delete", "", R"~({})~",
-         table::in_table, not_built::tables, true, CmdFlag::on_cells},
+         table::in_table, del_col, true, CmdFlag::on_cells},
         {"table.deleteTable", "Delete Table", "Table Layout › Rows & Columns › Delete", "", R"~({})~", table::in_table,
-         not_built::tables, true, CmdFlag::on_cells},
+         del_table, true, CmdFlag::on_cells},
         {"table.deleteCells", "Delete Cells", "Table Layout › Rows & Columns › Delete", "", R"~({})~", table::in_table,
-         not_built::tables, true, CmdFlag::on_cells},
-        {"table.merge", "Merge Cells", "Table Layout › Merge", "", R"~({})~", table::in_table, not_built::tables, true,
+         delete_cells, true, CmdFlag::on_cells},
+        {"table.merge", "Merge Cells", "Table Layout › Merge", "", R"~({})~", table::in_table, merge, true,
          CmdFlag::on_cells},
-        {"table.split", "Split Cells", "Table Layout › Merge", "", R"~({"columns"?: n})~", table::in_table,
-         not_built::tables, true, CmdFlag::on_cells},
-        {"table.splitTable", "Split Table", "Table Layout › Merge", "", R"~({})~", table::in_table, not_built::tables,
-         true, CmdFlag::on_cells},
+        {"table.split", "Split Cells", "Table Layout › Merge", "", R"~({"columns"?: n})~", table::in_table, split, true,
+         CmdFlag::on_cells},
+        {"table.splitTable", "Split Table", "Table Layout › Merge", "", R"~({})~", table::in_table, split_table, true,
+         CmdFlag::on_cells},
         {"table.style", "Table Styles", "Table Design › Table Styles", "", R"~({"style": string})~", table::in_table,
          not_built::tables, true, CmdFlag::on_cells},
         {"table.look", "Table Style Options", "Table Design › Table Style Options", "",
@@ -40,23 +44,22 @@ std::vector<CommandSpec> records() {
          R"~({"kind": "all|outside|inside|none|top|bottom|left|right", "width"?: pt, "color"?: "RRGGBB"})~",
          table::in_table, not_built::tables, true, CmdFlag::on_cells},
         {"table.cellAlign", "Alignment", "Table Layout › Alignment", "",
-         R"~({"value": "topLeft|topCenter|…|bottomRight"})~", table::in_table, not_built::tables, true,
-         CmdFlag::on_cells},
+         R"~({"value": "topLeft|topCenter|…|bottomRight"})~", table::in_table, cell_align, true, CmdFlag::on_cells},
         {"table.textDirection", "Text Direction", "Table Layout › Alignment", "",
          R"~({"value"?: "horizontal|down|up"} (default: the next direction after the caret cell's))~", table::in_table,
-         not_built::tables, true, CmdFlag::on_cells},
+         text_direction, true, CmdFlag::on_cells},
         {"table.autofit", "AutoFit", "Table Layout › Cell Size", "", R"~({"mode": "contents|window|fixed"})~",
          table::in_table, not_built::tables, true, CmdFlag::on_cells},
         {"table.distributeColumns", "Distribute Columns", "Table Layout › Cell Size", "", R"~({})~", table::in_table,
-         not_built::tables, true, CmdFlag::on_cells},
+         distribute_columns, true, CmdFlag::on_cells},
         {"table.distributeRows", "Distribute Rows", "Table Layout › Cell Size", "", R"~({})~", table::in_table,
-         not_built::tables, true, CmdFlag::on_cells},
+         distribute_rows, true, CmdFlag::on_cells},
         {"table.columnWidth", "Table Column Width", "Table Layout › Cell Size", "",
          R"~({"width": pt} (every column the selection covers, the caret cell's without one; the table's preferred width is cleared so the columns get exactly this))~",
-         table::in_table, not_built::tables, true, CmdFlag::on_cells},
+         table::in_table, set_column_widths, true, CmdFlag::on_cells},
         {"table.rowHeight", "Table Row Height", "Table Layout › Cell Size", "",
          R"~({"height": pt, "rule"?: "atLeast|exact"} (every row the selection covers, the caret's without one))~",
-         table::in_table, not_built::tables, true, CmdFlag::on_cells},
+         table::in_table, row_height, true, CmdFlag::on_cells},
         {"table.repeatHeader", "Repeat Header Rows", "Table Layout › Data", "", R"~({})~", table::in_table,
          not_built::tables, true, CmdFlag::on_cells},
         {"table.altText", "Alt Text", "Table Layout › Table › Properties", "",
@@ -81,11 +84,11 @@ std::vector<CommandSpec> records() {
          table::in_table, not_built::tables, true, CmdFlag::on_cells},
         {"table.properties", "Properties", "Table Layout › Table", "",
          R"~({"align"?: "left|center|right", "rtl"?: bool, "width"?: pt|null, "widthPct"?: percent, "indent"?: pt, "rowHeight"?: pt|null, "rowHeightRule"?: "atLeast|exact", "allowBreak"?: bool, "headerRow"?: bool, "columnWidth"?: pt, "cellWidth"?: pt|null, "valign"?: "top|center|bottom"} (row, column and cell settings apply to the caret's; without settings it returns the current ones))~",
-         table::in_table, not_built::tables, true, CmdFlag::on_cells},
+         table::in_table, properties, true, CmdFlag::on_cells},
         {"table.fromText", "Convert Text to Table", "Insert › Tables", "", R"~({"separator"?: "tab|comma"})~", always,
          not_built::tables, true, CmdFlag::on_cells},
         {"table.quick", "Quick Tables", "Insert › Tables", "", R"~({"kind"?: "calendar|tabular|matrix"})~", always,
-         not_built::tables, true, CmdFlag::on_cells},
+         quick_table, true, CmdFlag::on_cells},
     };
 }
 

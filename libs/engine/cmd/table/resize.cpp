@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <limits>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/table/sort_keys.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
@@ -45,11 +47,13 @@ float clamp_reach(float reach) { return std::isnan(reach) ? 3.0f : std::clamp(re
 float clamp_offset(float d) { return std::isfinite(d) ? std::clamp(d, -kMaxSize, kMaxSize) : 0.0f; }
 
 // The geometry of one table from its pieces on the page; none without a left or right edge.
-std::optional<ResizeTarget> geometry(const doc::table::Table& t, const std::vector<const CellBox*>& pieces) {
+std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::vector<const CellBox*>& pieces) {
+    if (pieces.empty()) return std::nullopt;
     ResizeTarget g;
     g.path = pieces.front()->table;
     g.story = pieces.front()->story;
     const std::size_t n = layout::table::grid_columns(t);
+    if (n == 0 || n > kMaxSpan) return std::nullopt;
     std::vector<std::optional<float>> slots(n + 1);
     for (const CellBox* c : pieces) {
         const std::size_t start = first_border(t, c->row, c->cell);
@@ -68,32 +72,35 @@ std::optional<ResizeTarget> geometry(const doc::table::Table& t, const std::vect
         }
     }
     if (!slots[0] || !slots[n]) return std::nullopt;
-    // Borders no piece shows lie between their drawn neighbours in proportion to the grid.
+    // Borders no piece shows lie between their neighbours in proportion to the grid, measured
+    // from the last drawn border as it stands after being kept from going back.
     const bool grid_weights = t.grid.size() == n;
     auto weight = [&](std::size_t col) {
         if (!grid_weights) return 1.0f;
         const float w = t.grid[col];
         return std::isfinite(w) && w > 0 ? w : 1.0f;
     };
-    std::size_t last = 0;
-    for (std::size_t i = 1; i <= n; ++i) {
-        if (slots[i]) {
-            last = i;
-            continue;
-        }
-        std::size_t right = i + 1;
-        while (!slots[right]) ++right;
-        float part = 0, whole = 0;
-        for (std::size_t k = last; k < right; ++k) {
-            whole += weight(k);
-            if (k < i) part += weight(k);
-        }
-        const float xl = *slots[last], xr = *slots[right];
-        slots[i] = whole > 0 ? xl + (xr - xl) * part / whole : xl;
-    }
     g.borders.reserve(n + 1);
-    for (std::size_t i = 0; i <= n; ++i)
-        g.borders.push_back(i == 0 ? *slots[0] : std::max(*slots[i], g.borders[i - 1]));
+    std::size_t anchor = 0;
+    float anchor_x = *slots[0];
+    for (std::size_t i = 0; i <= n; ++i) {
+        float v = 0;
+        if (slots[i]) {
+            v = *slots[i];
+        } else {
+            std::size_t right = i + 1;
+            while (!slots[right]) ++right;
+            float part = 0, whole = 0;
+            for (std::size_t k = anchor; k < right; ++k) {
+                whole += weight(k);
+                if (k < i) part += weight(k);
+            }
+            v = whole > 0 ? anchor_x + (*slots[right] - anchor_x) * part / whole : anchor_x;
+        }
+        if (i > 0) v = std::max(v, g.borders[i - 1]);
+        if (slots[i]) anchor = i, anchor_x = v;
+        g.borders.push_back(v);
+    }
     std::stable_sort(g.rows.begin(), g.rows.end(), [](const DrawnRow& a, const DrawnRow& b) { return a.row < b.row; });
     // Rows never overlap: a row whose cells all reach into the next row ends where it begins.
     for (std::size_t i = 0; i + 1 < g.rows.size(); ++i)
@@ -101,6 +108,12 @@ std::optional<ResizeTarget> geometry(const doc::table::Table& t, const std::vect
             g.rows[i].bottom = std::max(g.rows[i].top, g.rows[i + 1].top);
     g.ends_here = !g.rows.empty() && g.rows.back().row + 1 == t.rows.size();
     return g;
+}
+
+// A width between two borders: never negative, 0 where it is not a number.
+float gap(float from, float to) {
+    const float w = to - from;
+    return w > 0 ? w : 0.0f;
 }
 
 struct Edges {
@@ -132,12 +145,13 @@ std::vector<CellBox> cell_boxes(const layout::Page& page) {
 
 std::vector<float> ResizeTarget::widths() const {
     std::vector<float> out;
-    for (std::size_t i = 1; i < borders.size(); ++i) out.push_back(borders[i] - borders[i - 1]);
+    for (std::size_t i = 1; i < borders.size(); ++i) out.push_back(gap(borders[i - 1], borders[i]));
     return out;
 }
 
 std::array<float, 4> ResizeTarget::handle() const {
-    auto value = [](std::optional<float> v) { return !v ? 1.0f : std::isfinite(*v) ? *v + 1 : 0.0f; };
+    // A missing or non-finite edge counts as 0.
+    auto value = [](std::optional<float> v) { return v && std::isfinite(*v) ? *v + 1 : 1.0f; };
     const float x = value(borders.empty() ? std::nullopt : std::optional<float>(borders.back()));
     const float y = value(rows.empty() ? std::nullopt : std::optional<float>(rows.back().bottom));
     return {x, y, kHandleSize, kHandleSize};
@@ -158,8 +172,18 @@ std::vector<ResizeTarget> tables_on(const layout::DocLayout& laid, const doc::Do
     }
     for (const auto& [first, pieces] : groups)
         if (const doc::table::Table* t = d.table(first->story, first->table))
-            if (auto g = geometry(*t, pieces)) out.push_back(std::move(*g));
+            if (auto g = geometry_of(*t, pieces)) out.push_back(std::move(*g));
     return out;
+}
+
+std::optional<ResizeTarget> geometry(const doc::Document& d, doc::StoryRef story, const doc::Path& table,
+                                     const std::vector<CellBox>& boxes) {
+    const doc::table::Table* t = d.table(story, table);
+    if (!t) return std::nullopt;
+    std::vector<const CellBox*> pieces;
+    for (const CellBox& b : boxes)
+        if (b.story == story && b.table == table) pieces.push_back(&b);
+    return geometry_of(*t, pieces);
 }
 
 std::optional<ResizeTarget> resize_target(const layout::DocLayout& laid, const doc::Document& d, std::size_t page,
@@ -272,7 +296,7 @@ Plan ResizeTarget::plan(float dx, float dy, Share share) const {
                 }
                 if (missing) continue;
                 std::vector<float> segments;
-                for (std::size_t j = 1; j < xs.size(); ++j) segments.push_back(xs[j] - xs[j - 1]);
+                for (std::size_t j = 1; j < xs.size(); ++j) segments.push_back(gap(xs[j - 1], xs[j]));
                 const std::size_t col = static_cast<std::size_t>(k - row_borders.begin()) - 1;
                 std::vector<float> trial = segments;
                 const auto [done, applied] = share_out(trial, col, dx, share);
@@ -348,6 +372,55 @@ void sync_cell_widths(doc::table::Table& table) {
     }
 }
 
+std::expected<void, CmdError> regrid(doc::table::Table& table, const std::vector<float>& grid_lines,
+                                     const std::vector<std::pair<uint32_t, std::vector<float>>>& row_widths) {
+    constexpr float kMerge = 0.01f;
+    std::vector<std::vector<float>> rows = table::row_boundaries(table.rows, grid_lines, std::nullopt);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto own = std::find_if(row_widths.begin(), row_widths.end(), [&](const auto& e) {
+            return e.first == r && e.second.size() == table.rows[r].cells.size();
+        });
+        if (own == row_widths.end()) continue;
+        rows[r].assign(1, 0.0f);
+        float sum = 0;
+        for (float w : own->second) rows[r].push_back(sum += w);
+    }
+    std::vector<float> all;
+    for (const auto& b : rows) all.insert(all.end(), b.begin(), b.end());
+    std::sort(all.begin(), all.end(), [](float a, float b) { return std::strong_order(a, b) < 0; });
+    std::vector<float> lines;
+    for (float v : all)
+        if (lines.empty() || !(std::fabs(v - lines.back()) < kMerge)) lines.push_back(v);
+    if (lines.size() > kMaxSpan + 1)
+        return std::unexpected(
+            CmdError::plain("a table can't have more than " + std::to_string(kMaxSpan) + " columns"));
+    auto nearest = [&](float v) {
+        std::size_t best = 0;
+        if (lines.size() < 2) return best;
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            if (std::fabs(v - lines[i]) < std::fabs(v - lines[best])) best = i;
+        return best;
+    };
+    std::vector<std::vector<uint32_t>> spans(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t k = 1; k < rows[r].size(); ++k) {
+            const std::size_t a = nearest(rows[r][k - 1]), b = nearest(rows[r][k]);
+            const uint32_t span = b > a ? static_cast<uint32_t>(b - a) : 0;
+            if (span == 0)
+                return std::unexpected(CmdError::plain("the cells there are too narrow to move that border"));
+            spans[r].push_back(span);
+        }
+    table.grid.clear();
+    for (std::size_t i = 1; i < lines.size(); ++i) table.grid.push_back(lines[i] - lines[i - 1]);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < table.rows[r].cells.size() && c < spans[r].size(); ++c)
+            table.rows[r].cells[c].props.span = spans[r][c];
+    table.props.width.reset();
+    table.props.widthPct.reset();
+    sync_cell_widths(table);
+    return {};
+}
+
 void set_widths(doc::table::Table& table, const std::vector<float>& widths) {
     if (widths.size() != layout::table::grid_columns(table)) return;
     table.grid = widths;
@@ -410,6 +483,7 @@ CmdResult resize_drag(Session& s, const Json& args) {
     if (!table) return std::unexpected(from_doc(table.error()));
     doc::table::Table& t = **table;
     if (plan.grid_widths) set_widths(t, *plan.grid_widths);
+    if (!plan.row_widths.empty()) QW_TRY(regrid(t, target->borders, plan.row_widths));
     for (const auto& [row, h] : plan.heights) {
         if (row >= t.rows.size()) continue;
         auto& props = t.rows[row].props;

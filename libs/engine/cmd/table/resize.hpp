@@ -71,6 +71,10 @@ struct ResizeTarget {
     float planned_x(const Plan& plan, std::optional<uint32_t> row, uint32_t border) const;
 };
 
+// The border geometry of one table from a page's cell pieces (of kind Corner); none when the
+// table is gone, has no piece there, has no columns or more than 63, or shows no left or right edge.
+std::optional<ResizeTarget> geometry(const doc::Document& d, doc::StoryRef story, const doc::Path& table,
+                                     const std::vector<CellBox>& boxes);
 // The border geometry of every table with cells on the page's body, each of kind Corner.
 std::vector<ResizeTarget> tables_on(const layout::DocLayout& laid, const doc::Document& d, std::size_t page);
 // The column border, row border or corner handle a drag starting at (x, y) takes hold of.
@@ -86,6 +90,12 @@ std::pair<bool, float> share_out(std::vector<float>& widths, std::size_t i, floa
 // The table editing steps of a drag.
 // Replaces the grid when `widths` has one width per column; cell widths follow the grid.
 void set_widths(doc::table::Table& table, const std::vector<float>& widths);
+// Rebuilds the grid from the borders of every row: the grid lines `grid_lines` (page x, the first
+// the table's left edge) give each row's cell edges, a row of `row_widths` with one width per
+// cell takes those; edges closer than 0.01 pt are one line, each cell spans the lines between
+// its edges. Fails, leaving the table, with more than 63 columns or a cell narrowed to nothing.
+std::expected<void, CmdError> regrid(doc::table::Table& table, const std::vector<float>& grid_lines,
+                                     const std::vector<std::pair<uint32_t, std::vector<float>>>& row_widths);
 // Sets each cell's width from the grid columns it covers.
 void sync_cell_widths(doc::table::Table& table);
 // Moves the table's left edge by d pt (a centred or right-aligned table in the text stays put);

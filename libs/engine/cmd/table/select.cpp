@@ -8,22 +8,19 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/table/cells.hpp"
+#include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::table {
 namespace {
 
-constexpr uint64_t kMaxSpan = 63;
-
-uint64_t span_of(const doc::table::Cell& c) { return std::min<uint64_t>(c.props.columns(), kMaxSpan); }
-
 // The larger of the grid's column count and the widest row's sum of spans.
 uint64_t column_count(const doc::table::Table& t) {
     uint64_t n = t.grid.size();
     for (const auto& row : t.rows) {
         uint64_t sum = 0;
-        for (const auto& c : row.cells) sum += span_of(c);
+        for (const auto& c : row.cells) sum += clamped_span(c);
         n = std::max(n, sum);
     }
     return n;
@@ -33,19 +30,6 @@ uint64_t last_col(const doc::table::Table& t) {
     return n ? n - 1 : 0;
 }
 uint64_t last_row(const doc::table::Table& t) { return t.rows.empty() ? 0 : t.rows.size() - 1; }
-
-// A cell's first grid column and span; a missing row gives (0, 1), a cell past the row's end
-// the sum of the row's spans and 1.
-std::pair<uint64_t, uint64_t> cell_cols(const doc::table::Table& t, std::size_t row, std::size_t cell) {
-    if (row >= t.rows.size()) return {0, 1};
-    const auto& cells = t.rows[row].cells;
-    uint64_t first = 0;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-        if (c == cell) return {first, span_of(cells[c])};
-        first += span_of(cells[c]);
-    }
-    return {first, 1};
-}
 
 bool starts_with(const doc::Path& p, const std::vector<uint32_t>& prefix) {
     return p.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), p.ix.begin());
@@ -133,7 +117,7 @@ CmdResult select_cells(Session& s, const doc::Path& table_path, Pick pick) {
     case Pick::Kind::row:
         return select_range(s, story, table_path, pick.row, pick.row, 0, last_col(*t));
     case Pick::Kind::cell: {
-        const auto [first, span] = cell_cols(*t, pick.row, pick.cell);
+        const auto [first, span] = cell_columns(*t, pick.row, pick.cell);
         return select_range(s, story, table_path, pick.row, pick.row, first, first + span - 1);
     }
     }
@@ -175,7 +159,7 @@ bool select_cell_first(Session& s, const Selection& before, const doc::Pos& focu
     const uint32_t row = f.path.ix[i + 1], cell = f.path.ix[i + 2];
     const doc::table::Table* t = s.doc.table(focus.story, table_path);
     if (!t) return false;
-    const auto [first, span] = cell_cols(*t, row, cell);
+    const auto [first, span] = cell_columns(*t, row, cell);
     if (cells && cells->story == focus.story && cells->table == table_path && cells->first_row == row &&
         cells->last_row == row && cells->first_col == first && cells->last_col == first + span - 1)
         return false;
@@ -200,8 +184,8 @@ void extend_selection(Session& s, const doc::Pos& focus) {
                 if (ar == fr && ac == fc) continue;
                 const doc::Path table_path = prefix(F.path, i + 1);
                 if (const auto* t = s.doc.table(F.story, table_path)) {
-                    const auto [a_first, a_span] = cell_cols(*t, ar, ac);
-                    const auto [f_first, f_span] = cell_cols(*t, fr, fc);
+                    const auto [a_first, a_span] = cell_columns(*t, ar, ac);
+                    const auto [f_first, f_span] = cell_columns(*t, fr, fc);
                     (void)select_range(s, F.story, table_path, ar, fr, std::min(a_first, f_first),
                                        std::max(a_first + a_span, f_first + f_span) - 1);
                 }
@@ -244,7 +228,7 @@ std::optional<CmdResult> grow_select_all(Session& s) {
             if (range->first_row < t->rows.size()) {
                 const auto& cells = t->rows[range->first_row].cells;
                 for (std::size_t c = 0; c < cells.size(); ++c) {
-                    const auto [first, span] = cell_cols(*t, range->first_row, c);
+                    const auto [first, span] = cell_columns(*t, range->first_row, c);
                     if (first == range->first_col && first + span - 1 == range->last_col)
                         return select_cells(s, range->table, Pick{Pick::Kind::row, range->first_row, 0});
                 }
@@ -285,10 +269,10 @@ CmdResult select_column(Session& s, const Json&) {
     const doc::StoryRef story = s.selection.focus.story;
     const doc::table::Table* t = s.doc.table(story, c->table);
     if (!t) return not_in_table();
-    auto [first, span] = cell_cols(*t, c->row, c->cell);
+    auto [first, span] = cell_columns(*t, c->row, c->cell);
     uint64_t last = first + span - 1;
     for (const auto& [r, cell] : selected_cells(s)) {
-        const auto [f, n] = cell_cols(*t, r, cell);
+        const auto [f, n] = cell_columns(*t, r, cell);
         first = std::min(first, f);
         last = std::max(last, f + n - 1);
     }

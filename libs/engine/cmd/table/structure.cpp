@@ -1,0 +1,187 @@
+// Rows, columns and cells inserted, deleted, merged and split.
+#include "engine/cmd/table/structure.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "base/try.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "engine/cmd/table/cells.hpp"
+#include "engine/cmd/table/shared.hpp"
+#include "engine/cmd/target.hpp"
+#include "engine/p.hpp"
+#include "engine/session.hpp"
+
+namespace quirewell::engine::cmd::table {
+namespace {
+
+constexpr std::size_t kMaxGridColumns = 63;
+
+doc::Path extended(const doc::Path& table, std::initializer_list<uint32_t> tail) {
+    doc::Path p = table;
+    p.ix.insert(p.ix.end(), tail);
+    return p;
+}
+
+// The caret's table, row and cell, or the not-available error.
+std::expected<doc::PathCell, CmdError> caret_in_table(const Session& s) {
+    auto c = s.selection.focus.path.cell();
+    if (!c) return std::unexpected(not_in_table_error());
+    return *c;
+}
+
+std::expected<doc::table::Table*, CmdError> writable(Session& s, const doc::Path& table) {
+    auto t = s.doc.table_mut(s.selection.focus.story, table);
+    if (!t) return std::unexpected(from_doc(t.error()));
+    return *t;
+}
+
+// Removes the table at the path after the guard let it go; the caret goes where the table was.
+CmdResult remove_table(Session& s, const doc::Path& table) {
+    const doc::StoryRef story = s.selection.focus.story;
+    if (auto guarded = QW_TRY(guard_delete(s, text_spans(s, story, {table})))) return *guarded;
+    if (auto removed = s.doc.remove_block(story, table); !removed) return std::unexpected(from_doc(removed.error()));
+    s.selection = Selection::caret(s.doc.clamp(doc::Pos{story, table, 0}));
+    return sel_result(s);
+}
+
+}  // namespace
+
+CmdResult row(Session& s, bool below) {
+    const doc::PathCell c = QW_TRY(caret_in_table(s));
+    std::set<std::size_t> rows;
+    for (const auto& pair : selected_cells(s)) rows.insert(pair.first);
+    const std::size_t n = std::max<std::size_t>(rows.size(), 1);
+    doc::table::Table* t = QW_TRY(writable(s, c.table));
+    const std::size_t at = below ? c.row + std::size_t{1} : c.row;
+    for (std::size_t i = 0; i < n; ++i) t->insert_row(at, c.row);
+    return fix_caret(s, c.table, at, c.cell);
+}
+
+CmdResult col(Session& s, bool right) {
+    const doc::PathCell c = QW_TRY(caret_in_table(s));
+    doc::table::Table* t = QW_TRY(writable(s, c.table));
+    const auto [first, span] = cell_columns(*t, c.row, c.cell);
+    const std::size_t k = right ? first + span : first;
+    if (t->grid.size() < kMaxGridColumns) {
+        t->insert_col(k);
+        // The new column's width comes out of all the others, so the table keeps its width.
+        double total = 0;
+        for (float w : t->grid) total += w;
+        const double added = k < t->grid.size() ? t->grid[k] : 0.0;
+        if (total - added > 0) {
+            const double factor = (total - added) / total;
+            for (float& w : t->grid) w = static_cast<float>(w * factor);
+        }
+    }
+    return fix_caret(s, c.table, c.row, right ? c.cell + std::size_t{1} : c.cell);
+}
+
+CmdResult insert_row_above(Session& s, const Json&) { return row(s, false); }
+CmdResult insert_row_below(Session& s, const Json&) { return row(s, true); }
+CmdResult insert_column_left(Session& s, const Json&) { return col(s, false); }
+CmdResult insert_column_right(Session& s, const Json&) { return col(s, true); }
+
+CmdResult delete_cells(Session& s, const Json&) {
+    const doc::PathCell c = QW_TRY(caret_in_table(s));
+    const doc::StoryRef story = s.selection.focus.story;
+    const doc::table::Table* t = s.doc.table(story, c.table);
+    if (t && c.row < t->rows.size() && t->rows[c.row].cells.size() > 1 && c.cell < t->rows[c.row].cells.size()) {
+        const auto spans = text_spans(s, story, {extended(c.table, {c.row, c.cell})});
+        if (auto guarded = QW_TRY(guard_delete(s, spans))) return *guarded;
+        doc::table::Table* w = QW_TRY(writable(s, c.table));
+        if (c.row < w->rows.size() && c.cell < w->rows[c.row].cells.size()) {
+            auto& cells = w->rows[c.row].cells;
+            cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(c.cell));
+        }
+    }
+    return fix_caret(s, c.table, c.row, 0);
+}
+
+CmdResult del_table(Session& s, const Json&) {
+    const doc::PathCell c = QW_TRY(caret_in_table(s));
+    return remove_table(s, c.table);
+}
+
+CmdResult del_row(Session& s, const Json&) {
+    const doc::PathCell c = QW_TRY(caret_in_table(s));
+    const doc::StoryRef story = s.selection.focus.story;
+    std::set<uint32_t> rows;
+    for (const auto& pair : selected_cells(s)) rows.insert(static_cast<uint32_t>(pair.first));
+    if (rows.empty()) rows.insert(c.row);
+    const doc::table::Table* t = s.doc.table(story, c.table);
+    if (!t || rows.size() >= t->rows.size()) return remove_table(s, c.table);
+    if (auto guarded = QW_TRY(guard_delete(s, text_spans(s, story, row_paths(c.table, rows))))) return *guarded;
+    doc::table::Table* w = QW_TRY(writable(s, c.table));
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (*it < w->rows.size()) w->rows.erase(w->rows.begin() + *it);
+    return fix_caret(s, c.table, c.row, 0);
+}
+
+CmdResult del_col(Session& s, const Json&) {
+    const doc::PathCell c = QW_TRY(caret_in_table(s));
+    const doc::StoryRef story = s.selection.focus.story;
+    const auto pairs = selected_cells(s);
+    const doc::table::Table* t = s.doc.table(story, c.table);
+    if (!t) return std::unexpected(CmdError::plain("no table"));
+    const std::size_t grid = t->grid.size();
+    if (grid <= 1) return remove_table(s, c.table);
+    std::set<std::size_t> columns;
+    for (const auto& [r, cell] : pairs) {
+        const auto [first, span] = cell_columns(*t, r, cell);
+        for (std::size_t g = first; g < first + span && g < grid; ++g) columns.insert(g);
+    }
+    if (columns.empty()) columns.insert(cell_columns(*t, c.row, c.cell).first);
+    if (columns.size() >= grid) return remove_table(s, c.table);
+    // The cells whose every grid column goes; cells that only narrow keep their text.
+    std::vector<doc::Path> doomed;
+    for (std::size_t r = 0; r < t->rows.size(); ++r) {
+        std::size_t first = 0;
+        for (std::size_t i = 0; i < t->rows[r].cells.size(); ++i) {
+            const std::size_t span = clamped_span(t->rows[r].cells[i]);
+            bool all = first < grid;
+            for (std::size_t g = first; g < first + span && g < grid; ++g) all = all && columns.contains(g);
+            if (all) doomed.push_back(extended(c.table, {static_cast<uint32_t>(r), static_cast<uint32_t>(i)}));
+            first += span;
+        }
+    }
+    if (auto guarded = QW_TRY(guard_delete(s, text_spans(s, story, doomed)))) return *guarded;
+    doc::table::Table* w = QW_TRY(writable(s, c.table));
+    for (auto it = columns.rbegin(); it != columns.rend(); ++it) w->delete_col(*it);
+    if (w->rows.empty()) return remove_table(s, c.table);
+    return fix_caret(s, c.table, c.row, c.cell == 0 ? 0 : c.cell - 1);
+}
+
+CmdResult merge(Session& s, const Json&) {
+    const doc::PathCell c = QW_TRY(caret_in_table(s));
+    const auto pairs = selected_cells(s);
+    if (pairs.size() < 2) return std::unexpected(CmdError::plain("select two or more cells to merge"));
+    std::size_t r0 = pairs.front().first, r1 = r0, c0 = pairs.front().second, c1 = c0;
+    for (const auto& [r, cell] : pairs) {
+        r0 = std::min(r0, r), r1 = std::max(r1, r);
+        c0 = std::min(c0, cell), c1 = std::max(c1, cell);
+    }
+    doc::table::Table* t = QW_TRY(writable(s, c.table));
+    std::size_t g0 = 0, g1 = 0;
+    if (r0 < t->rows.size()) {
+        g0 = cell_columns(*t, r0, c0).first;
+        const auto [last_first, last_span] = cell_columns(*t, r0, c1);
+        g1 = last_first + last_span - 1;
+    }
+    t->merge(r0, r1, g0, g1);
+    return fix_caret(s, c.table, r0, c0);
+}
+
+CmdResult split(Session& s, const Json& args) {
+    std::size_t columns = 2;
+    if (const auto n = p::u64(args, "columns")) columns = static_cast<std::size_t>(std::clamp<uint64_t>(*n, 1, 63));
+    const doc::PathCell c = QW_TRY(caret_in_table(s));
+    doc::table::Table* t = QW_TRY(writable(s, c.table));
+    t->split_cell(c.row, c.cell, columns);
+    return fix_caret(s, c.table, c.row, c.cell);
+}
+
+}  // namespace quirewell::engine::cmd::table
