@@ -320,6 +320,10 @@ std::expected<bool, CmdError> review::resolve_cell(Session& s, StoryRef story, c
 CmdResult review::resolve_all(Session& s, bool accept) {
     std::vector<StoryRef> stories{StoryRef::Body()};
     for (const auto& [id, part] : s.doc.parts) stories.push_back(StoryRef::Part(id));
+    // Tracked rows and tables go first: a paragraph mark split around a rejected table can only
+    // join its halves once the table between them is gone.
+    for (const StoryRef& story : stories)
+        if (doc::Blocks* blocks = s.doc.story_blocks_mut(story)) fmt_revisions::resolve_containers(*blocks, accept, 0);
     for (const StoryRef& story : stories) {
         const auto paths = s.doc.para_paths(story);
         for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
@@ -329,8 +333,6 @@ CmdResult review::resolve_all(Session& s, bool accept) {
             QW_TRY(resolve_para(s, story, *it, 0, p->text.size(), true, true, accept));
         }
     }
-    for (const StoryRef& story : stories)
-        if (doc::Blocks* blocks = s.doc.story_blocks_mut(story)) fmt_revisions::resolve_containers(*blocks, accept, 0);
     fmt_revisions::resolve_section(s.doc.lastSection, accept);
     s.doc.revisions.clear();
     s.clamp_selection();
