@@ -324,7 +324,12 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         quit_after_prompt = false;
         return Json{{"done", false}};
     }
-    if (choice == "dontSave") return run_after_prompt(prompt->then, prompt->args);
+    if (choice == "dontSave") {
+        // The user chose to lose the changes: a command that would refuse over them may go on.
+        Json args = prompt->args;
+        if (args.is_object() && !prompt->then.starts_with("file.")) args["discard"] = true;
+        return run_after_prompt(prompt->then, args);
+    }
     if (!session->path) {
         // A document never saved asks where to go first; the command waits for that save.
         file_dialogs::AfterPick after = file_dialogs::after::SaveDocument{
