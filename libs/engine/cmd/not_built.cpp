@@ -9,7 +9,6 @@
 #include "engine/cmd/citations/styles.hpp"
 #include "engine/cmd/citations/update.hpp"
 #include "engine/cmd/records.hpp"
-#include "engine/cmd/references/update.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::not_built {
@@ -34,6 +33,5 @@ namespace quirewell::engine::cmd {
 std::optional<std::string> citations::find_style(std::string_view) { return std::nullopt; }
 std::expected<void, CmdError> citations::refresh_citations(Session&) { return {}; }
 std::expected<void, CmdError> citations::update_generated(Session&) { return {}; }
-std::expected<void, CmdError> references::update_fields(Session&) { return {}; }
 
 }  // namespace quirewell::engine::cmd
