@@ -200,15 +200,6 @@ void tc_entries(const doc::para::Paragraph& p, const doc::Path& path, const TocS
     }
 }
 
-// The page number shown for a position: that of the laid-out page holding it, else 1.
-std::uint32_t page_number(const Session& s, const layout::DocLayout* laid, const Pos& pos, std::size_t& hint) {
-    if (!laid || !s.services.layout.caret_page) return 1;
-    const std::optional<std::size_t> page = s.services.layout.caret_page(*laid, pos, hint);
-    if (!page || *page >= laid->pages.size()) return 1;
-    hint = *page;
-    return laid->pages[*page].number;
-}
-
 // The text width of the section holding the caret less half a point: where the right tab goes.
 float right_tab(const Session& s) {
     const Pos& focus = s.selection.focus;
@@ -225,6 +216,14 @@ void bump(Session& s) {
 }
 
 }  // namespace
+
+std::uint32_t laid_page_number(const Session& s, const layout::DocLayout* laid, const Pos& pos, std::size_t& hint) {
+    if (!laid || !s.services.layout.caret_page) return 1;
+    const std::optional<std::size_t> page = s.services.layout.caret_page(*laid, pos, hint);
+    if (!page || *page >= laid->pages.size()) return 1;
+    hint = *page;
+    return laid->pages[*page].number;
+}
 
 std::optional<LevelRange> level_range(std::string_view text) {
     const std::size_t dash = text.find('-');
@@ -423,7 +422,8 @@ std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader_val
             if (pass == 2 && block > start) block += static_cast<std::uint32_t>(entries.size());
             const bool shows = !(no_numbers && in_range(level, *no_numbers));
             std::string text = e.text;
-            if (shows) text += separator + std::to_string(page_number(s, laid.get(), Pos::body(block, e.offset), hint));
+            if (shows)
+                text += separator + std::to_string(laid_page_number(s, laid.get(), Pos::body(block, e.offset), hint));
             doc::props::CharProps props;
             props.link = links[m];
             doc::para::Paragraph p = doc::para::Paragraph::with_text(text, props);

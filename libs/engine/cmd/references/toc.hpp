@@ -20,6 +20,9 @@
 namespace quirewell::doc::para {
 struct InlineObject;
 }
+namespace quirewell::layout {
+struct DocLayout;
+}
 
 namespace quirewell::engine::cmd::references {
 
@@ -41,6 +44,10 @@ std::optional<std::pair<std::uint8_t, std::uint8_t>> level_range(std::string_vie
 std::optional<std::uint8_t> heading_style_level(const doc::props::ParaProps& props);
 // The tab leader of a name ("none", "dot", "hyphen", "underscore", "middleDot"; others dot).
 std::uint8_t leader(std::string_view name);
+
+// The number of the laid-out page holding the position, 1 when it is on none (or there is no
+// layout); `hint` is the page to look at first and becomes the page found.
+std::uint32_t laid_page_number(const Session& s, const layout::DocLayout* laid, const doc::Pos& pos, std::size_t& hint);
 
 // The instruction written for the arguments of `references.toc`.
 std::string toc_instr(const Json& args);

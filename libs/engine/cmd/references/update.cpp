@@ -183,13 +183,7 @@ std::expected<void, CmdError> update_fields(Session& s) {
         std::size_t hint = 0;
         for (const auto& [name, at] : s.doc.bookmarks(s.doc.body)) {
             if (pages->contains(name)) continue;
-            std::uint32_t number = 1;
-            if (laid && s.services.layout.caret_page)
-                if (auto page = s.services.layout.caret_page(*laid, at, hint); page && *page < laid->pages.size()) {
-                    number = laid->pages[*page].number;
-                    hint = *page;
-                }
-            pages->emplace(name, number);
+            pages->emplace(name, laid_page_number(s, laid.get(), at, hint));
         }
         return *pages;
     };
