@@ -49,8 +49,8 @@ TEST_F(Notes, AFootnoteIsAMarkInTheTextAndAStoryThatBeginsWithIt) {
     // An endnote with text and a mark cleaned of spaces and control characters, cut to ten.
     load("Hello world");
     select(0, 0, 0, 6);
-    const auto end_id = run("references.endnote", {{"text", "See"}, {"mark", "  \aABCDEFGHIJKLMNO  "}})["id"]
-                            .get<std::uint32_t>();
+    const auto end_id =
+        run("references.endnote", {{"text", "See"}, {"mark", "  \aABCDEFGHIJKLMNO  "}})["id"].get<std::uint32_t>();
     EXPECT_EQ(s.doc.parts.at(end_id).kind, doc::PartKind::endnote);
     EXPECT_EQ(note_para(end_id).text, "\uFFFC See");
     EXPECT_EQ(*note_para(end_id).props->style, "EndnoteText");
@@ -111,7 +111,8 @@ TEST_F(Notes, OptionsRefuseBadValuesAndChangeNothing) {
         {{{"kind", "endnote"}, {"pos", "pageBottom"}},
          "bad parameters: `pos` \"pageBottom\" doesn't apply here; use sectEnd or docEnd"},
         {{{"kind", "side"}}, "bad parameters: unknown `kind` \"side\"; use footnote or endnote"},
-        {{{"numRestart", "daily"}}, "bad parameters: unknown `numRestart` \"daily\"; use continuous, eachSect or eachPage"},
+        {{{"numRestart", "daily"}},
+         "bad parameters: unknown `numRestart` \"daily\"; use continuous, eachSect or eachPage"},
         {{{"numFmt", "Roman"}}, "bad parameters: unknown number format \"Roman\""},
         {{{"endnoteFormat", "x"}, {"numStart", 3}}, "bad parameters: unknown number format \"x\""},
         {{{"scope", "page"}, {"numStart", 3}}, "bad parameters: unknown `scope` \"page\"; use document or section"},

@@ -44,7 +44,7 @@ protected:
         s.set_document(doc::Document::from_text(text));
         for (std::uint32_t b = 0; b < s.doc.body.size(); ++b) {
             const std::string t = para(b).text;
-            const char* style = t.starts_with("Chapter") ? "Heading1"
+            const char* style = t.starts_with("Chapter")   ? "Heading1"
                                 : t.starts_with("Section") ? "Heading2"
                                 : t.starts_with("Part")    ? "Heading3"
                                                            : nullptr;
@@ -183,8 +183,7 @@ TEST_F(Toc, PlacementAtTheCaret) {
     };
     for (const Case& c : cases) {
         s.set_document(doc::Document::from_text(c.text));
-        (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(s.doc.body.size() - 1)))->props.mut().style =
-            "Heading1";
+        (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(s.doc.body.size() - 1)))->props.mut().style = "Heading1";
         s.selection = Selection::caret(doc::Pos::body(c.block, c.off));
         run("references.toc");
         const auto range = toc_range(s.doc.body);
@@ -250,8 +249,14 @@ TEST(TocRules, LevelRangesHeadingStylesAndLeaders) {
     for (const auto& [text, expected] : ranges) EXPECT_EQ(level_range(text), expected) << text;
 
     const std::pair<const char*, std::optional<std::uint8_t>> headings[] = {
-        {"Heading1", 1}, {"Heading 1", 1},       {"Heading9", 9},     {"Heading10", std::nullopt},
-        {"Heading0", std::nullopt}, {"heading1", std::nullopt}, {"Heading", std::nullopt}, {"HeadingX", std::nullopt},
+        {"Heading1", 1},
+        {"Heading 1", 1},
+        {"Heading9", 9},
+        {"Heading10", std::nullopt},
+        {"Heading0", std::nullopt},
+        {"heading1", std::nullopt},
+        {"Heading", std::nullopt},
+        {"HeadingX", std::nullopt},
     };
     for (const auto& [style, expected] : headings) {
         doc::props::ParaProps p;
@@ -271,7 +276,9 @@ protected:
 
 TEST_F(TocEntries, StyleListsOutlineLevelsAndTcFields) {
     s.set_document(doc::Document::from_text("Quote text\nOwn level\nBody level\n\f\fAfter break\n \t\f\nWith tc"));
-    auto set = [&](std::uint32_t b, auto change) { change(**s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(b))); };
+    auto set = [&](std::uint32_t b, auto change) {
+        change(**s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(b)));
+    };
     set(0, [](auto& p) { p.props.mut().style = "Quote"; });
     set(1, [](auto& p) { p.props.mut().outlineLevel = 4; });
     set(2, [](auto& p) {
