@@ -7,17 +7,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/fields.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/placed_objects.hpp"
+#include "doc/model/table.hpp"
+#include "doc/styles/numbering.hpp"
+#include "docx/read/read.hpp"
 #include "engine/cmd/references/field_code.hpp"
 #include "engine/cmd/references/toc.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "layout/page/records.hpp"
+#include "testing/files.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::engine::cmd::references {
 namespace {
@@ -203,6 +210,38 @@ TEST_F(Toc, PlacementAtTheCaret) {
     EXPECT_EQ(s.doc, before);
 }
 
+// A table of contents saved by another program as a complex field over its entries is turned
+// into our holder form on the first rebuild, and its headings' bookmarks are reused.
+TEST_F(Toc, AComplexFieldFromAFileBecomesTheHolder) {
+    const std::string bytes =
+        quirewell::testing::file_bytes(std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "toc.docx");
+    auto read = docx::read::read(bytes);
+    ASSERT_TRUE(read) << read.error().message();
+    s.set_document(std::move(*read));
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    ASSERT_FALSE(toc_range(s.doc.body)) << "the file holds the table as a complex field";
+    std::vector<std::string> headings;
+    for (std::uint32_t b = 0; b < s.doc.body.size(); ++b)
+        if (const auto* p = s.doc.para(doc::StoryRef::Body(), doc::Path::top(b)); p && p->props->style == "Heading1")
+            headings.emplace_back(base::trim_white_space(p->plain_text()));
+    ASSERT_FALSE(headings.empty());
+    const std::size_t marks = s.doc.bookmarks(s.doc.body).size();
+
+    run("references.updateToc");
+    const auto range = toc_range(s.doc.body);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(instr_at(static_cast<std::uint32_t>(range->first)), R"(TOC \o "1-3" \h \z \u)");
+    ASSERT_EQ(range->second - range->first, headings.size());
+    for (std::size_t m = 0; m < headings.size(); ++m) {
+        const doc::para::Paragraph& e = para(static_cast<std::uint32_t>(range->first + 1 + m));
+        EXPECT_EQ(*e.props->style, "TOC1");
+        EXPECT_EQ(e.text.substr(0, e.text.find('\t')), headings[m]);
+        EXPECT_TRUE(e.runs[0].props->link->starts_with("#_Toc467580")) << *e.runs[0].props->link;
+    }
+    EXPECT_EQ(s.doc.bookmarks(s.doc.body).size(), marks) << "the headings' bookmarks are reused";
+    EXPECT_EQ(s.doc.field_ranges(doc::StoryRef::Body()).size(), 0u) << "the old entries went with the complex field";
+}
+
 TEST(TocInstr, FromTheArguments) {
     const std::pair<json, const char*> cases[] = {
         {json::object(), R"(TOC \o "1-3" \h \z \u)"},
@@ -325,6 +364,46 @@ TEST_F(TocEntries, StyleListsOutlineLevelsAndTcFields) {
     EXPECT_EQ(entries(R"(TOC \f)").size(), 2u);
     EXPECT_EQ(entries(R"(TOC \f y)").size(), 1u);
     EXPECT_EQ(entries(R"(TOC \f x \l 3)").size(), 0u);
+}
+
+TEST_F(TocEntries, NumberedHeadingsTakeTheirLabelsAndCellsAdvanceTheCounters) {
+    s.set_document(doc::Document::from_text("One\nTwo\nThree\nBullet"));
+    doc::numbering::Level numbered;
+    numbered.text = "%1.";
+    doc::numbering::Level spaced = numbered;
+    spaced.suffix = doc::numbering::LevelSuffix::space;
+    doc::numbering::Level bullet;
+    bullet.format = doc::NumFormat::bullet;
+    bullet.text = "\u2022";
+    const std::uint32_t list = *s.doc.numbering.try_add_levels({numbered}, std::nullopt);
+    const std::uint32_t other = *s.doc.numbering.try_add_levels({spaced}, std::nullopt);
+    const std::uint32_t bullets = *s.doc.numbering.try_add_levels({bullet}, std::nullopt);
+    auto heading = [&](std::uint32_t b, std::uint32_t num) {
+        auto& p = **s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(b));
+        p.props.mut().style = "Heading1";
+        p.props.mut().numbering = doc::props::NumRef{num, 0};
+    };
+    heading(0, list);
+    heading(1, other);
+    heading(2, list);
+    heading(3, bullets);
+    // A numbered paragraph in a table between them takes number 2 of the list.
+    doc::table::Table t(1, 1, 100);
+    doc::para::Paragraph in_cell = doc::para::Paragraph::with_text("In a cell", {});
+    in_cell.props.mut().style = "Heading1";
+    in_cell.props.mut().numbering = doc::props::NumRef{list, 0};
+    t.rows[0].cells[0].blocks = doc::Blocks{doc::Block(std::move(in_cell))};
+    ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(2), doc::Block(std::move(t))));
+
+    std::vector<std::string> texts;
+    for (const TocEntry& e : entries(R"(TOC \o "1-3")")) texts.push_back(e.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1.\tOne", "1. Two", "3.\tThree", "Bullet"}));
+
+    // The headings a link can point to: levels from 1, the block of each heading.
+    const auto targets = headings(entries(R"(TOC \o "1-9" \u)"));
+    ASSERT_EQ(targets.size(), 4u);
+    EXPECT_EQ(targets[2].block, 3u);
+    EXPECT_EQ(targets[2].level, 1);
 }
 
 }  // namespace
