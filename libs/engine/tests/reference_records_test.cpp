@@ -55,5 +55,20 @@ TEST_F(ReferenceRecords, UpdateFieldShowsTheSelectedResults) {
     EXPECT_FALSE(f->code);
 }
 
+// With changes tracked, a new table of contents and a caption are tracked insertions: rejecting
+// every change gives the text back.
+TEST_F(ReferenceRecords, InsertionsAreTrackedWhenChangesAre) {
+    for (const char* id : {"references.toc", "references.caption"}) {
+        load("Chapter\nText after");
+        edit_para(0).props.mut().style = "Heading1";
+        s.doc.settings.trackChanges = true;
+        caret(1, 4);
+        run(id);
+        EXPECT_GT(s.doc.body.size(), 2u) << id;
+        run("review.rejectAll");
+        EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "Chapter\nText after") << id;
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::engine::testing

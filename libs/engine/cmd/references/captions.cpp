@@ -10,8 +10,10 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/references/numbers.hpp"
+#include "engine/cmd/references/toc.hpp"
 #include "engine/cmd/references/update.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::references {
@@ -92,11 +94,21 @@ CmdResult caption(Session& s, const Json& args) {
     }
     QW_TRY(append_field(p, std::move(seq)));
     if (!text.empty()) QW_TRY(doc_ok(p.insert_text(p.text.size(), ": " + text, {})));
-    const doc::Pos& focus = s.selection.focus;
-    const std::uint32_t top = focus.path.ix.empty() ? 0 : focus.path.ix[0];
+    const doc::StoryRef story = s.selection.focus.story;
+    const std::uint32_t top = s.selection.focus.path.ix.empty() ? 0 : s.selection.focus.path.ix[0];
     const doc::Path at = doc::Path::top(above ? top : top + 1);
-    QW_TRY(doc_ok(s.doc.insert_block(focus.story, at, doc::Block(std::move(p)))));
-    const doc::StoryRef story = focus.story;
+    track_insertion(s, p);
+    const doc::Blocks* blocks = s.doc.story_blocks(story);
+    if (s.doc.settings.trackChanges && !above && blocks && at.last() == blocks->size())
+        if (doc::para::Paragraph* last =
+                s.doc.para(story, doc::Path::top(top)) ? *s.doc.para_mut(story, doc::Path::top(top)) : nullptr) {
+            // After the last paragraph the new break is that paragraph's mark; the caption takes
+            // the old one.
+            p.mark.mut().ins = last->mark->ins;
+            last->mark.mut().ins = p.runs.empty() ? new_revision(s, doc::RevisionKind::insert) : p.runs[0].props->ins;
+            last->touch();
+        }
+    QW_TRY(doc_ok(s.doc.insert_block(story, at, doc::Block(std::move(p)))));
     QW_TRY(update_seq(s));
     const doc::para::Paragraph* made = s.doc.para(story, at);
     s.selection = Selection::caret(doc::Pos{story, at, made ? made->text.size() : 0});

@@ -225,6 +225,14 @@ std::uint32_t laid_page_number(const Session& s, const layout::DocLayout* laid, 
     return laid->pages[*page].number;
 }
 
+void track_insertion(Session& s, doc::para::Paragraph& p) {
+    if (!s.doc.settings.trackChanges) return;
+    const std::uint32_t rev = new_revision(s, doc::RevisionKind::insert);
+    for (auto& run : p.runs) run.props.mut().ins = rev;
+    p.mark.mut().ins = rev;
+    p.touch();
+}
+
 std::optional<LevelRange> level_range(std::string_view text) {
     const std::size_t dash = text.find('-');
     std::string_view low = text.substr(0, dash);
@@ -431,6 +439,7 @@ std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader_val
             p.mark = doc::props::CharProps{};
             if (shows && tab_separator)
                 p.props.mut().tabs = std::vector{doc::props::TabStop{tab_pos, doc::props::TabAlign::right, tab_leader}};
+            track_insertion(s, p);
             QW_TRY(doc_ok(s.doc.insert_block(doc::StoryRef::Body(),
                                              doc::Path::top(static_cast<std::uint32_t>(start + 1 + m)),
                                              doc::Block(std::move(p)))));
@@ -473,10 +482,18 @@ CmdResult insert_toc(Session& s, const Json& args) {
     std::uint32_t index = caret.path.last();
     const doc::para::Paragraph* here = s.doc.para(caret.story, caret.path);
     if (!here || !here->text.empty()) {
+        const auto old_mark = here ? here->mark->ins : std::nullopt;
         index = QW_TRY(doc_ok(s.doc.split_paragraph(caret))).path.last();
+        if (s.doc.settings.trackChanges) {
+            // The break is part of the insertion: the first half's mark is new.
+            const std::uint32_t rev = new_revision(s, doc::RevisionKind::insert);
+            QW_TRY(doc_ok(s.doc.para_mut(caret.story, caret.path)))->mark.mut().ins = rev;
+            QW_TRY(doc_ok(s.doc.para_mut(caret.story, caret.path.with_last(index))))->mark.mut().ins = old_mark;
+        }
     } else if (replaced) {
         QW_TRY(doc_ok(s.doc.remove_block(caret.story, caret.path)));
     }
+    track_insertion(s, holder);
     QW_TRY(doc_ok(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(index), doc::Block(std::move(holder)))));
     std::string leader_name = "dot";
     if (args.is_object())

@@ -19,7 +19,8 @@
 
 namespace quirewell::doc::para {
 struct InlineObject;
-}
+struct Paragraph;
+}  // namespace quirewell::doc::para
 namespace quirewell::layout {
 struct DocLayout;
 }
@@ -48,6 +49,10 @@ std::uint8_t leader(std::string_view name);
 // The number of the laid-out page holding the position, 1 when it is on none (or there is no
 // layout); `hint` is the page to look at first and becomes the page found.
 std::uint32_t laid_page_number(const Session& s, const layout::DocLayout* laid, const doc::Pos& pos, std::size_t& hint);
+
+// With change tracking on, records a paragraph about to be inserted as a tracked insertion:
+// its runs and its mark carry the author's insertion revision.
+void track_insertion(Session& s, doc::para::Paragraph& p);
 
 // The instruction written for the arguments of `references.toc`.
 std::string toc_instr(const Json& args);
