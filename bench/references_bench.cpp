@@ -78,4 +78,21 @@ void TocInsertColdCache300Pages(benchmark::State& state) {
 }
 BENCHMARK(TocInsertColdCache300Pages)->Unit(benchmark::kMillisecond);
 
+// For comparison: one layout of the same document with a cold cache, as the first pass of the
+// cold insertion does.
+void LayoutColdCache300Pages(benchmark::State& state) {
+    std::size_t pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = long_document();
+        state.ResumeTiming();
+        pages = s->layout()->pages.size();
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = double(pages);
+}
+BENCHMARK(LayoutColdCache300Pages)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -3,11 +3,8 @@
 // fields, and our reader gives the document back.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -87,10 +84,6 @@ TEST(ReferencesDocx, TableOfContentsNotesAndCaptionsSurviveSaving) {
     EXPECT_TRUE(again == s.doc);
 
     if (!quirewell::testing::tool_present(quirewell::testing::python_has("docx"), "python3-docx")) return;
-    const auto dir = std::filesystem::temp_directory_path() / ("qw_refs_docx_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto path = dir / "references.docx";
-    std::ofstream(path, std::ios::binary).write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
     const std::string script =
         "import docx,sys\n"
         "from docx.oxml.ns import qn\n"
@@ -110,17 +103,12 @@ TEST(ReferencesDocx, TableOfContentsNotesAndCaptionsSurviveSaving) {
         "        print(''.join(t.text for t in f.iter(qn('w:t'))).strip())\n"
         "refs=[r.get(qn('w:id')) for r in body.iter(qn('w:footnoteReference'))]\n"
         "print(len(refs))\n";
-    const auto script_path = dir / "check.py";
-    std::ofstream(script_path) << script;
-    const std::string cmd = "/usr/bin/python3 '" + script_path.string() + "' '" + path.string() + "' 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[1024];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    std::filesystem::remove_all(dir);
+    const std::string file = quirewell::testing::temp_file(std::string_view(bytes->data(), bytes->size()), ".docx");
+    const std::string checker = quirewell::testing::temp_file(script, ".py");
+    const auto [status, out] = quirewell::testing::run("/usr/bin/python3 '" + checker + "' '" + file + "'");
+    std::filesystem::remove(file);
+    std::filesystem::remove(checker);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(out,
               "['TOC \\\\o \"1-3\" \\\\h \\\\z \\\\u']\n"
               "['SEQ Figure \\\\* ARABIC \\\\s 1', 'STYLEREF 1 \\\\s']\n"

@@ -316,14 +316,26 @@ std::vector<TocEntry> toc_entries(const Session& s, const Switches& switches) {
     return out;
 }
 
-std::expected<std::string, CmdError> toc_bookmark(Session& s, std::uint32_t block, std::size_t offset) {
+namespace {
+
+// The number the next new `_Toc` bookmark of the body takes.
+std::uint64_t next_toc_number(const doc::Document& d) {
+    std::vector<std::string> names;
+    for (auto& [name, at] : d.bookmarks(d.body)) names.push_back(std::move(name));
+    return next_hidden_number(names, "_Toc");
+}
+
+// `toc_bookmark` with the next number known: a rebuild reads the body's bookmarks once, not
+// once per heading. `next` is read when a bookmark is made and then counts on.
+std::expected<std::string, CmdError> toc_bookmark_numbered(Session& s, std::uint32_t block, std::size_t offset,
+                                                           std::optional<std::uint64_t>& next) {
     const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
     if (!p) return fail("heading is gone");
     if (const auto* o = p->object_at(offset))
         if (const auto* b = o->as<obj::BookmarkStart>(); b && b->name.starts_with("_Toc")) return b->name;
-    std::vector<std::string> names;
-    for (auto& [name, at] : s.doc.bookmarks(s.doc.body)) names.push_back(std::move(name));
-    const std::string name = hidden_name("_Toc", next_hidden_number(names, "_Toc"));
+    if (!next) next = next_toc_number(s.doc);
+    const std::string name = hidden_name("_Toc", *next);
+    if (*next != UINT64_MAX) ++*next;
     doc::para::Paragraph* edit = QW_TRY(doc_ok(s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block))));
     const std::size_t old_len = edit->text.size();
     QW_TRY(doc_ok(edit->insert_object(old_len, obj::BookmarkEnd{name}, {})));
@@ -336,6 +348,13 @@ std::expected<std::string, CmdError> toc_bookmark(Session& s, std::uint32_t bloc
             end->off += 3;
     }
     return name;
+}
+
+}  // namespace
+
+std::expected<std::string, CmdError> toc_bookmark(Session& s, std::uint32_t block, std::size_t offset) {
+    std::optional<std::uint64_t> next;
+    return toc_bookmark_numbered(s, block, offset, next);
 }
 
 std::expected<void, CmdError> range_toc_to_field(Session& s) {
@@ -397,12 +416,13 @@ std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader_val
     const std::vector<TocEntry> entries = toc_entries(s, code.switches);
 
     std::vector<std::optional<std::string>> links(entries.size());
+    std::optional<std::uint64_t> next_number;
     if (code.has_switch(U'h'))
         for (std::size_t m = 0; m < entries.size(); ++m) {
             const std::uint32_t block = entries[m].path.last();
             const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
             const std::size_t ff = p ? leading_form_feeds(p->text) : 0;
-            links[m] = "#" + QW_TRY(toc_bookmark(s, block, ff));
+            links[m] = "#" + QW_TRY(toc_bookmark_numbered(s, block, ff, next_number));
         }
 
     std::optional<LevelRange> no_numbers;

@@ -112,21 +112,27 @@ std::optional<std::string> date_picture(std::string_view instr) {
     return std::string(picture);
 }
 
+namespace {
+
+// The text of the bookmark whose start mark is at `start`.
+std::optional<std::string> bookmark_text_from(const doc::Document& d, std::string_view name, const doc::Pos& start) {
+    const doc::para::Paragraph* p = d.para(start.story, start.path);
+    if (!p) return std::nullopt;
+    std::size_t end = p->text.size();
+    for (const auto& placed : doc::para::placed_objects(*p))
+        if (const auto* e = placed.object->as<obj::BookmarkEnd>(); e && e->name == name && placed.offset > start.off) {
+            end = placed.offset;
+            break;
+        }
+    const doc::Document part = d.copy_range(start, doc::Pos{start.story, start.path, end}).to_document();
+    return std::string(base::trim_white_space(part.story_text(doc::StoryRef::Body(), false)));
+}
+
+}  // namespace
+
 std::optional<std::string> bookmark_text(const doc::Document& d, std::string_view name) {
-    for (const auto& [bookmark, start] : d.bookmarks(d.body)) {
-        if (bookmark != name) continue;
-        const doc::para::Paragraph* p = d.para(start.story, start.path);
-        if (!p) return std::nullopt;
-        std::size_t end = p->text.size();
-        for (const auto& placed : doc::para::placed_objects(*p))
-            if (const auto* e = placed.object->as<obj::BookmarkEnd>();
-                e && e->name == name && placed.offset > start.off) {
-                end = placed.offset;
-                break;
-            }
-        const doc::Document part = d.copy_range(start, doc::Pos{start.story, start.path, end}).to_document();
-        return std::string(base::trim_white_space(part.story_text(doc::StoryRef::Body(), false)));
-    }
+    for (const auto& [bookmark, start] : d.bookmarks(d.body))
+        if (bookmark == name) return bookmark_text_from(d, name, start);
     return std::nullopt;
 }
 
@@ -175,6 +181,16 @@ std::expected<void, CmdError> update_seq(Session& s) {
 std::expected<void, CmdError> update_fields(Session& s) {
     QW_TRY(update_seq(s));
     ++s.edit_generation;  // the pages below are those of the numbers just written
+    // The first start mark of each bookmark name, read once for all REF fields.
+    std::optional<std::map<std::string, doc::Pos, std::less<>>> starts;
+    auto ref_text = [&](std::string_view name) -> std::optional<std::string> {
+        if (!starts) {
+            starts.emplace();
+            for (auto& [bookmark, at] : s.doc.bookmarks(s.doc.body)) starts->try_emplace(std::move(bookmark), at);
+        }
+        const auto it = starts->find(name);
+        return it == starts->end() ? std::nullopt : bookmark_text_from(s.doc, name, it->second);
+    };
     std::optional<std::map<std::string, std::uint32_t>> pages;
     auto bookmark_pages = [&]() -> const std::map<std::string, std::uint32_t>& {
         if (pages) return *pages;
@@ -198,7 +214,7 @@ std::expected<void, CmdError> update_fields(Session& s) {
             const std::string name = layout::field_name(f->instr);
             std::optional<std::string> result;
             if (name == "REF") {
-                result = bookmark_text(s.doc, second_word(f->instr));
+                result = ref_text(second_word(f->instr));
             } else if (name == "PAGEREF") {
                 const auto& known = bookmark_pages();
                 if (auto it = known.find(std::string(second_word(f->instr))); it != known.end())
