@@ -1,5 +1,6 @@
 #include "engine/cmd/references/update.hpp"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -191,20 +192,25 @@ std::expected<void, CmdError> update_fields(Session& s) {
         const auto it = starts->find(name);
         return it == starts->end() ? std::nullopt : bookmark_text_from(s.doc, name, it->second);
     };
-    std::optional<std::map<std::string, std::uint32_t>> pages;
-    auto bookmark_pages = [&]() -> const std::map<std::string, std::uint32_t>& {
-        if (pages) return *pages;
-        pages.emplace();
+    // The pages of the bookmarks, before any result below changes the text; the layout is
+    // taken only when some field asks for a page.
+    std::map<std::string, std::uint32_t> pages;
+    const std::vector<doc::Path> paths = s.doc.para_paths(doc::StoryRef::Body());
+    const bool asks_pages = std::any_of(paths.begin(), paths.end(), [&](const doc::Path& path) {
+        const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), path);
+        return p && std::any_of(p->objects.begin(), p->objects.end(), [](const doc::para::InlineObject& o) {
+                   const auto* f = o.as<obj::Field>();
+                   return f && !f->locked && layout::field_name(f->instr) == "PAGEREF";
+               });
+    });
+    if (asks_pages) {
         const auto laid = s.layout();
         std::size_t hint = 0;
-        for (const auto& [name, at] : s.doc.bookmarks(s.doc.body)) {
-            if (pages->contains(name)) continue;
-            pages->emplace(name, laid_page_number(s, laid.get(), at, hint));
-        }
-        return *pages;
-    };
+        for (const auto& [name, at] : s.doc.bookmarks(s.doc.body))
+            if (!pages.contains(name)) pages.emplace(name, laid_page_number(s, laid.get(), at, hint));
+    }
     std::optional<std::size_t> words;
-    for (const doc::Path& path : s.doc.para_paths(doc::StoryRef::Body())) {
+    for (const doc::Path& path : paths) {
         const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), path);
         if (!p) continue;
         Results results;
@@ -216,8 +222,7 @@ std::expected<void, CmdError> update_fields(Session& s) {
             if (name == "REF") {
                 result = ref_text(second_word(f->instr));
             } else if (name == "PAGEREF") {
-                const auto& known = bookmark_pages();
-                if (auto it = known.find(std::string(second_word(f->instr))); it != known.end())
+                if (auto it = pages.find(std::string(second_word(f->instr))); it != pages.end())
                     result = std::to_string(it->second);
             } else if (name == "DATE" || name == "TIME" || name == "SAVEDATE" || name == "PRINTDATE" ||
                        name == "CREATEDATE") {
