@@ -79,9 +79,7 @@ Json options_json(const doc::NoteOptions& o) {
                 {"numRestart", doc::keyword(o.restart)}};
 }
 
-std::size_t top_block(const doc::Pos& p) {
-    return p.story == doc::StoryRef::Body() && !p.path.ix.empty() ? p.path.ix[0] : 0;
-}
+std::size_t top_block(const doc::Pos& p) { return p.path.ix.empty() ? 0 : p.path.ix[0]; }
 
 }  // namespace
 
