@@ -175,6 +175,32 @@ TEST_F(Toc, ArgumentsReplaceTheTableInPlace) {
     EXPECT_FALSE(para(2).props->tabs);
 }
 
+TEST_F(Toc, PageBreaksBeforeAHeadingAndTablesWithoutEntriesOrNumbers) {
+    s.set_document(doc::Document::from_text("\n\f\fAfter break\nText"));
+    (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(1)))->props.mut().style = "Heading1";
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    run("references.toc");
+    // The bookmark and the page lookup come after the form feeds.
+    const auto* mark = para(3).object_at(2);
+    ASSERT_TRUE(mark && mark->is<obj::BookmarkStart>());
+    EXPECT_EQ(para(3).text.substr(0, 2), "\f\f");
+    EXPECT_EQ(para(1).text, "After break\t3") << "two page breaks: the heading is on page 3";
+
+    // \n without a value: no entry shows a number or has a tab stop.
+    (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->objects[0].as<obj::Field>()->instr =
+        R"(TOC \o "1-3" \n)";
+    run("references.updateToc");
+    EXPECT_EQ(para(1).text, "After break");
+    EXPECT_FALSE(para(1).props->tabs);
+    EXPECT_FALSE(para(1).runs[0].props->link) << "no \\h: no link";
+
+    // No entries: the holder alone.
+    s.set_document(doc::Document::from_text("Plain\nText"));
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    run("references.toc");
+    EXPECT_EQ(*toc_range(s.doc.body), std::make_pair(std::size_t{1}, std::size_t{1}));
+}
+
 TEST_F(Toc, PlacementAtTheCaret) {
     struct Case {
         const char* what;
