@@ -3,7 +3,6 @@
 // fields, and our reader gives the document back.
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
