@@ -7,7 +7,6 @@
 
 #include "doc/props/char_props.hpp"
 #include "engine/cmd/records.hpp"
-#include "engine/cmd/references/update.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::not_built {
@@ -30,9 +29,3 @@ bool stands_in(Handler handler) {
 }
 
 }  // namespace quirewell::engine::cmd::not_built
-
-namespace quirewell::engine::cmd {
-
-std::expected<void, CmdError> references::update_fields(Session&) { return {}; }
-
-}  // namespace quirewell::engine::cmd

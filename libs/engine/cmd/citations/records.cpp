@@ -1,6 +1,8 @@
 // The command records of the `citations` module, in registry order.
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/citations/commands.hpp"
+#include "engine/cmd/references/cross_ref.hpp"
+#include "engine/cmd/references/notes.hpp"
 
 namespace quirewell::engine::cmd::citations {
 
@@ -33,10 +35,10 @@ std::vector<CommandSpec> records() {
          update_lists, true, kUntrackable},
         {"insert.crossReference", "Cross-reference", "Insert › Links", "",
          R"~({"to": "heading|bookmark|figure|table|equation", "target": string (text / name / number), "show"?: "text|page|number|aboveBelow"} or {} to list targets)~",
-         always, not_built::inserting, true},
+         always, references::cross_ref, true},
         {"references.noteOptions", "Footnote and Endnote", "References › Footnotes", "",
          R"~({"kind"?: "footnote|endnote", "pos"?: "pageBottom|beneathText" (footnotes) | "sectEnd|docEnd" (endnotes), "numFmt"?: "decimal|lowerRoman|upperRoman|lowerLetter|upperLetter|…", "numStart"?: 1-32767, "numRestart"?: "continuous|eachSect|eachPage" (each page: footnotes only), "scope"?: "document|section", "footnoteFormat"?: …, "endnoteFormat"?: …} — no settings: the options in effect at the caret)~",
-         always, not_built::inserting, true},
+         always, references::note_options, true},
         {"references.researcher", "Researcher", "References › Research", "", R"~({})~", always, researcher, false},
     };
 }

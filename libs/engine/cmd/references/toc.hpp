@@ -1,24 +1,75 @@
 #pragma once
-// Finding the table of contents in the body: its holder paragraph (the first top-level
-// paragraph holding a simple TOC field without `\c`) and the entry paragraphs after it.
+// The table of contents: a holder paragraph (the first top-level paragraph holding a simple TOC
+// field without `\c`) followed by generated entry paragraphs, styled "TOC1" to "TOC9", that
+// every rebuild writes anew from the instruction, the headings and a fresh layout.
 #include <cstddef>
+#include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "doc/forward.hpp"
+#include "engine/cmd/references/headings.hpp"
+#include "engine/command.hpp"
 
 namespace quirewell::doc::para {
 struct InlineObject;
+struct Paragraph;
+}  // namespace quirewell::doc::para
+namespace quirewell::layout {
+struct DocLayout;
 }
 
 namespace quirewell::engine::cmd::references {
+
+using Switches = std::vector<std::pair<char32_t, std::optional<std::string>>>;
+
+// Keeps the leader the entries have now (for `regenerate_toc`).
+inline constexpr std::uint8_t kKeepLeader = 255;
 
 // The instruction of the first simple field object named TOC without a `c` switch.
 std::optional<std::string> toc_field(const std::vector<doc::para::InlineObject>& objects);
 
 // The block indexes of the holder and of the last entry paragraph (both included).
 std::optional<std::pair<std::size_t, std::size_t>> toc_range(const doc::Blocks& body);
+
+// "1-3" as (1, 3): each bound an optional "+" and digits below 256, 0 read as 1, above 9 as 9,
+// the smaller first; a text without "-" gives both bounds.
+std::optional<std::pair<std::uint8_t, std::uint8_t>> level_range(std::string_view text);
+// The level 1 to 9 of a style id "Heading" followed by a number ("Heading 2" too).
+std::optional<std::uint8_t> heading_style_level(const doc::props::ParaProps& props);
+// The tab leader of a name ("none", "dot", "hyphen", "underscore", "middleDot"; others dot).
+std::uint8_t leader(std::string_view name);
+
+// The number of the laid-out page holding the position, 1 when it is on none (or there is no
+// layout); `hint` is the page to look at first and becomes the page found.
+std::uint32_t laid_page_number(const Session& s, const layout::DocLayout* laid, const doc::Pos& pos, std::size_t& hint);
+
+// With change tracking on, records a paragraph about to be inserted as a tracked insertion:
+// its runs and its mark carry the author's insertion revision.
+void track_insertion(Session& s, doc::para::Paragraph& p);
+
+// The instruction written for the arguments of `references.toc`.
+std::string toc_instr(const Json& args);
+// The entries an instruction with these switches lists, in reading order.
+std::vector<TocEntry> toc_entries(const Session& s, const Switches& switches);
+// The name of the `_Toc` bookmark at the offset of the top-level paragraph, made when missing.
+std::expected<std::string, CmdError> toc_bookmark(Session& s, std::uint32_t block, std::size_t offset);
+// Turns a table of contents held as a complex field into the holder form.
+std::expected<void, CmdError> range_toc_to_field(Session& s);
+// Rebuilds the entries of the table of contents with the leader (`kKeepLeader`: the current one).
+std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader);
+
+// `references.toc`: inserts a table, replaces it ({...}) or rebuilds it ({}).
+CmdResult insert_toc(Session& s, const Json& args);
+// `references.updateToc`.
+CmdResult update_toc(Session& s, const Json& args);
+// `references.removeToc`.
+CmdResult remove_toc(Session& s, const Json& args);
 
 }  // namespace quirewell::engine::cmd::references

@@ -1,0 +1,262 @@
+#include "engine/cmd/references/update.hpp"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "base/try.hpp"
+#include "base/white_space.hpp"
+#include "doc/edit/fragment.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/cmd/citations/update.hpp"
+#include "engine/cmd/clock.hpp"
+#include "engine/cmd/fields/fields.hpp"
+#include "engine/cmd/insert/date_format.hpp"
+#include "engine/cmd/para/para.hpp"
+#include "engine/cmd/references/field_code.hpp"
+#include "engine/cmd/references/numbers.hpp"
+#include "engine/cmd/references/toc.hpp"
+#include "engine/cmd/target.hpp"
+#include "engine/services.hpp"
+#include "engine/session.hpp"
+#include "layout/fields.hpp"
+#include "layout/page/records.hpp"
+#include "layout/styleref.hpp"
+
+namespace quirewell::engine::cmd::references {
+
+namespace obj = doc::para::obj;
+
+namespace {
+
+using Results = std::vector<std::pair<std::size_t, std::string>>;
+
+std::uint32_t saturating_next(std::uint32_t v) { return v == UINT32_MAX ? v : v + 1; }
+
+// Writes the new results into the paragraph's fields and gives it a new change stamp.
+std::expected<void, CmdError> write_results(Session& s, const doc::Path& path, const Results& results) {
+    if (results.empty()) return {};
+    doc::para::Paragraph* p = QW_TRY(doc_ok(s.doc.para_mut(doc::StoryRef::Body(), path)));
+    for (const auto& [k, result] : results)
+        if (k < p->objects.size())
+            if (auto* f = p->objects[k].as<obj::Field>()) f->result = result;
+    p->rev = doc::para::draw_stamp();
+    return {};
+}
+
+// The numeric value of a switch, when it has one that reads as a number up to `max`.
+std::optional<std::uint64_t> switch_number(const FieldCode& code, char32_t letter, std::uint64_t max) {
+    const auto* sw = code.switch_(letter);
+    if (!sw || !sw->second) return std::nullopt;
+    return read_unsigned(*sw->second, max);
+}
+
+std::string_view second_word(std::string_view instr) {
+    std::size_t i = 0;
+    for (int word = 0; word < 2; ++word) {
+        while (i < instr.size() && base::is_white_space(static_cast<unsigned char>(instr[i]))) ++i;
+        const std::size_t start = i;
+        while (i < instr.size() && !base::is_white_space(static_cast<unsigned char>(instr[i]))) ++i;
+        if (word == 1) return instr.substr(start, i - start);
+    }
+    return {};
+}
+
+int read_clock_field(const std::string& iso, std::size_t at, std::size_t len, int fallback) {
+    if (iso.size() < at + len) return fallback;
+    const auto v = read_unsigned(std::string_view(iso).substr(at, len), 9999);
+    return v && iso[at] != '+' ? static_cast<int>(*v) : fallback;
+}
+
+}  // namespace
+
+std::string date_now(std::string_view picture) {
+    const std::string iso = now_iso();
+    const int year = read_clock_field(iso, 0, 4, 2026), month = read_clock_field(iso, 5, 2, 1),
+              day = read_clock_field(iso, 8, 2, 1), hour = read_clock_field(iso, 11, 2, 0),
+              minute = read_clock_field(iso, 14, 2, 0), second = read_clock_field(iso, 17, 2, 0);
+    const std::int64_t days = std::max<std::int64_t>(insert::days_from_civil(year, month, day), 0);
+    return insert::format_date_parts(picture, year, month, day, hour, minute, second, days);
+}
+
+std::string seq_format(std::string_view name) {
+    if (name == "roman" || name == "lowerRoman") return "roman";
+    if (name == "ROMAN" || name == "upperRoman") return "ROMAN";
+    if (name == "alphabetic" || name == "lowerLetter") return "alphabetic";
+    if (name == "ALPHABETIC" || name == "upperLetter") return "ALPHABETIC";
+    return "ARABIC";
+}
+
+std::optional<std::string> date_picture(std::string_view instr) {
+    const std::size_t at = instr.find("\\@");
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view rest = base::trim_start_if(instr.substr(at + 2), base::is_white_space);
+    std::string_view picture;
+    if (rest.starts_with('"')) {
+        rest.remove_prefix(1);
+        picture = rest.substr(0, rest.find('"'));
+    } else {
+        std::size_t n = 0;
+        while (n < rest.size()) {
+            const auto d = base::utf8::decode(rest, n);
+            if (base::is_white_space(d.cp)) break;
+            n += d.len;
+        }
+        picture = rest.substr(0, n);
+    }
+    if (picture.empty()) return std::nullopt;
+    return std::string(picture);
+}
+
+namespace {
+
+// The text of the bookmark whose start mark is at `start`.
+std::optional<std::string> bookmark_text_from(const doc::Document& d, std::string_view name, const doc::Pos& start) {
+    const doc::para::Paragraph* p = d.para(start.story, start.path);
+    if (!p) return std::nullopt;
+    std::size_t end = p->text.size();
+    for (const auto& placed : doc::para::placed_objects(*p))
+        if (const auto* e = placed.object->as<obj::BookmarkEnd>(); e && e->name == name && placed.offset > start.off) {
+            end = placed.offset;
+            break;
+        }
+    const doc::Document part = d.copy_range(start, doc::Pos{start.story, start.path, end}).to_document();
+    return std::string(base::trim_white_space(part.story_text(doc::StoryRef::Body(), false)));
+}
+
+}  // namespace
+
+std::optional<std::string> bookmark_text(const doc::Document& d, std::string_view name) {
+    for (const auto& [bookmark, start] : d.bookmarks(d.body))
+        if (bookmark == name) return bookmark_text_from(d, name, start);
+    return std::nullopt;
+}
+
+std::expected<void, CmdError> update_seq(Session& s) {
+    std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> sequences;  // identifier → (count, heading mark)
+    std::array<std::uint32_t, 9> headings{};
+    std::optional<layout::StyleIndex> index;
+    for (const doc::Path& path : s.doc.para_paths(doc::StoryRef::Body())) {
+        const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), path);
+        if (!p) continue;
+        if (auto level = heading_style_level(*p->props)) headings[*level - 1] = saturating_next(headings[*level - 1]);
+        Results results;
+        for (std::size_t k = 0; k < p->objects.size(); ++k) {
+            const auto* f = p->objects[k].as<obj::Field>();
+            if (!f || f->locked) continue;
+            const FieldCode code = FieldCode::parse(f->instr);
+            if (code.name == "STYLEREF") {
+                if (!index) index = layout::StyleIndex::build(s.doc);
+                if (auto it = index->by_path.find(path); it != index->by_path.end()) {
+                    std::string result =
+                        index->eval(f->instr, layout::StylePos{layout::StylePos::Kind::At, it->second, it->second});
+                    if (result != f->result) results.emplace_back(k, std::move(result));
+                }
+                continue;
+            }
+            if (code.name != "SEQ" || code.args.empty()) continue;
+            auto& [count, mark] = sequences[code.args[0]];
+            if (auto level = switch_number(code, U's', UINT64_MAX); level && *level >= 1 && *level <= 9)
+                if (mark != headings[*level - 1]) {
+                    count = 0;
+                    mark = headings[*level - 1];
+                }
+            if (auto restart = switch_number(code, U'r', UINT32_MAX))
+                count = static_cast<std::uint32_t>(*restart);
+            else if (!code.has_switch(U'c'))
+                count = saturating_next(count);
+            const doc::NumFormat format = layout::format_switch(f->instr).value_or(doc::NumFormat::decimal);
+            std::string result = code.has_switch(U'h') ? std::string() : format.format(count);
+            if (result != f->result) results.emplace_back(k, std::move(result));
+        }
+        QW_TRY(write_results(s, path, results));
+    }
+    return {};
+}
+
+std::expected<void, CmdError> update_fields(Session& s) {
+    QW_TRY(update_seq(s));
+    ++s.edit_generation;  // the pages below are those of the numbers just written
+    // The first start mark of each bookmark name, read once for all REF fields.
+    std::optional<std::map<std::string, doc::Pos, std::less<>>> starts;
+    auto ref_text = [&](std::string_view name) -> std::optional<std::string> {
+        if (!starts) {
+            starts.emplace();
+            for (auto& [bookmark, at] : s.doc.bookmarks(s.doc.body)) starts->try_emplace(std::move(bookmark), at);
+        }
+        const auto it = starts->find(name);
+        return it == starts->end() ? std::nullopt : bookmark_text_from(s.doc, name, it->second);
+    };
+    // The pages of the bookmarks, before any result below changes the text; the layout is
+    // taken only when some field asks for a page.
+    std::map<std::string, std::uint32_t> pages;
+    const std::vector<doc::Path> paths = s.doc.para_paths(doc::StoryRef::Body());
+    const bool asks_pages = std::any_of(paths.begin(), paths.end(), [&](const doc::Path& path) {
+        const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), path);
+        return p && std::any_of(p->objects.begin(), p->objects.end(), [](const doc::para::InlineObject& o) {
+                   const auto* f = o.as<obj::Field>();
+                   return f && !f->locked && layout::field_name(f->instr) == "PAGEREF";
+               });
+    });
+    if (asks_pages) {
+        const auto laid = s.layout();
+        std::size_t hint = 0;
+        for (const auto& [name, at] : s.doc.bookmarks(s.doc.body))
+            if (!pages.contains(name)) pages.emplace(name, laid_page_number(s, laid.get(), at, hint));
+    }
+    std::optional<std::size_t> words;
+    for (const doc::Path& path : paths) {
+        const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), path);
+        if (!p) continue;
+        Results results;
+        for (std::size_t k = 0; k < p->objects.size(); ++k) {
+            const auto* f = p->objects[k].as<obj::Field>();
+            if (!f || f->locked) continue;
+            const std::string name = layout::field_name(f->instr);
+            std::optional<std::string> result;
+            if (name == "REF") {
+                result = ref_text(second_word(f->instr));
+            } else if (name == "PAGEREF") {
+                if (auto it = pages.find(std::string(second_word(f->instr))); it != pages.end())
+                    result = std::to_string(it->second);
+            } else if (name == "DATE" || name == "TIME" || name == "SAVEDATE" || name == "PRINTDATE" ||
+                       name == "CREATEDATE") {
+                result = date_now(date_picture(f->instr).value_or(name == "TIME" ? "h:mm am/pm" : "M/d/yyyy"));
+            } else if (name == "TITLE") {
+                result = s.doc.core.title;
+            } else if (name == "AUTHOR") {
+                result = s.doc.core.creator;
+            } else if (name == "NUMWORDS") {
+                if (!words) words = s.doc.story_zuva_count(doc::StoryRef::Body());
+                result = std::to_string(*words);
+            }
+            if (result && *result != f->result) results.emplace_back(k, std::move(*result));
+        }
+        QW_TRY(write_results(s, path, results));
+    }
+    QW_TRY(citations::refresh_citations(s));
+    QW_TRY(citations::update_generated(s));
+    return regenerate_toc(s, kKeepLeader);
+}
+
+CmdResult add_text(Session& s, const Json& args) {
+    std::uint64_t level = 0;
+    if (args.is_object())
+        if (auto it = args.find("level"); it != args.end())
+            if (auto n = json_count(*it)) level = std::min<std::uint64_t>(*n, 9);
+    const auto outline = static_cast<std::uint8_t>(level == 0 ? 9 : level - 1);
+    return para::fmt(s, [&](doc::props::ParaProps& p) { p.outlineLevel = outline; });
+}
+
+CmdResult update_fields_command(Session& s, const Json&) {
+    QW_TRY(update_fields(s));
+    QW_TRY(fields::show_results(s));
+    return sel_result(s);
+}
+
+}  // namespace quirewell::engine::cmd::references

@@ -1,0 +1,168 @@
+// Footnotes and endnotes through Session::run: inserting a note, its custom mark, the note
+// options of the document and of sections, converting notes, stepping to the next reference
+// and listing the notes.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "command_fixture.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
+
+namespace quirewell::engine::testing {
+namespace {
+
+using nlohmann::json;
+namespace obj = doc::para::obj;
+
+class Notes : public CommandTest {
+protected:
+    const doc::para::Paragraph& note_para(std::uint32_t id) const {
+        return *s.doc.para(doc::StoryRef::Part(id), doc::Path::top(0));
+    }
+    const obj::NoteRef* ref_at(const doc::para::Paragraph& p, std::size_t off) const {
+        const auto* o = p.object_at(off);
+        return o ? o->as<obj::NoteRef>() : nullptr;
+    }
+};
+
+TEST_F(Notes, AFootnoteIsAMarkInTheTextAndAStoryThatBeginsWithIt) {
+    load("Hello world");
+    caret(0, 5);
+    const json r = run("references.footnote");
+    const auto id = r["id"].get<std::uint32_t>();
+    ASSERT_EQ(s.doc.parts.at(id).kind, doc::PartKind::footnote);
+    const doc::para::Paragraph& n = note_para(id);
+    EXPECT_EQ(*n.props->style, "FootnoteText");
+    EXPECT_EQ(n.text, "\uFFFC ");
+    const obj::NoteRef* in_note = ref_at(n, 0);
+    ASSERT_TRUE(in_note);
+    EXPECT_EQ(in_note->id, id);
+    EXPECT_EQ(in_note->custom, "");
+    EXPECT_EQ(n.props_at(0).style, "FootnoteReference");
+    const obj::NoteRef* in_text = ref_at(para(0), 5);
+    ASSERT_TRUE(in_text);
+    EXPECT_EQ(*in_text, *in_note);
+    EXPECT_EQ(para(0).props_at(8).style, "FootnoteReference");
+    EXPECT_EQ(s.selection.focus, (doc::Pos{doc::StoryRef::Part(id), doc::Path::top(0), n.text.size()}));
+
+    // An endnote with text and a mark cleaned of spaces and control characters, cut to ten.
+    load("Hello world");
+    select(0, 0, 0, 6);
+    const auto end_id =
+        run("references.endnote", {{"text", "See"}, {"mark", "  \aABCDEFGHIJKLMNO  "}})["id"].get<std::uint32_t>();
+    EXPECT_EQ(s.doc.parts.at(end_id).kind, doc::PartKind::endnote);
+    EXPECT_EQ(note_para(end_id).text, "\uFFFC See");
+    EXPECT_EQ(*note_para(end_id).props->style, "EndnoteText");
+    EXPECT_EQ(ref_at(note_para(end_id), 0)->custom, "ABCDEFGHIJ");
+    EXPECT_EQ(para(0).text, "\uFFFCworld") << "the selection goes first";
+    EXPECT_EQ(para(0).props_at(0).style, "EndnoteReference");
+
+    load("Text");
+    const auto blank = run("references.footnote", {{"mark", " \t "}})["id"].get<std::uint32_t>();
+    EXPECT_EQ(ref_at(note_para(blank), 0)->custom, "") << "only white space: numbered";
+}
+
+TEST_F(Notes, ConvertingStepsAndListing) {
+    load("One two three");
+    caret(0, 3);
+    const auto a = run("references.footnote", {{"text", "first"}})["id"].get<std::uint32_t>();
+    caret(0, 11);
+    const auto b = run("references.endnote", {{"text", "second"}})["id"].get<std::uint32_t>();
+
+    EXPECT_EQ(run("references.notes"),
+              json::parse(R"([{"id":)" + std::to_string(a) + R"(,"kind":"footnote","text":" first"},{"id":)" +
+                          std::to_string(b) + R"(,"kind":"endnote","text":" second"}])"));
+
+    // Next reference after the caret, wrapping from the last to the first.
+    caret(0, 0);
+    run("references.nextFootnote");
+    EXPECT_EQ(s.selection.focus, doc::Pos::body(0, 3));
+    run("references.nextFootnote");
+    EXPECT_EQ(s.selection.focus, doc::Pos::body(0, 11));
+    run("references.nextFootnote");
+    EXPECT_EQ(s.selection.focus, doc::Pos::body(0, 3));
+    s.selection = Selection::caret(doc::Pos{doc::StoryRef::Part(a), doc::Path::top(0), 0});
+    run("references.nextFootnote");
+    EXPECT_EQ(s.selection.focus, doc::Pos::body(0, 3)) << "from a note: the first reference";
+
+    EXPECT_EQ(fails("references.convertNotes"), "bad parameters: `to` (string) is required");
+    EXPECT_EQ(fails("references.convertNotes", {{"to", "Swap"}}),
+              "bad parameters: unknown `to` \"Swap\"; use endnote, footnote or swap");
+    EXPECT_EQ(run("references.convertNotes", {{"to", "swap"}}), json({{"converted", 2}}));
+    EXPECT_EQ(s.doc.parts.at(a).kind, doc::PartKind::endnote);
+    EXPECT_EQ(s.doc.parts.at(b).kind, doc::PartKind::footnote);
+    run("references.convertNotes", {{"to", "swap"}});
+    EXPECT_EQ(s.doc.parts.at(a).kind, doc::PartKind::footnote);
+    EXPECT_EQ(run("references.convertNotes", {{"to", "endnotes"}}), json({{"converted", 1}}));
+
+    load("No notes");
+    EXPECT_EQ(run("references.notes"), json::array());
+    run("references.nextFootnote");
+    EXPECT_EQ(s.selection.focus, doc::Pos::body(0, 0));
+}
+
+TEST_F(Notes, OptionsRefuseBadValuesAndChangeNothing) {
+    load("Text");
+    const doc::Document before = s.doc;
+    const std::pair<json, const char*> cases[] = {
+        {{{"kind", "endnote"}, {"numRestart", "eachPage"}}, "bad parameters: endnotes can't start again on each page"},
+        {{{"pos", "docEnd"}}, "bad parameters: `pos` \"docEnd\" doesn't apply here; use pageBottom or beneathText"},
+        {{{"kind", "endnote"}, {"pos", "pageBottom"}},
+         "bad parameters: `pos` \"pageBottom\" doesn't apply here; use sectEnd or docEnd"},
+        {{{"kind", "side"}}, "bad parameters: unknown `kind` \"side\"; use footnote or endnote"},
+        {{{"numRestart", "daily"}},
+         "bad parameters: unknown `numRestart` \"daily\"; use continuous, eachSect or eachPage"},
+        {{{"numFmt", "Roman"}}, "bad parameters: unknown number format \"Roman\""},
+        {{{"endnoteFormat", "x"}, {"numStart", 3}}, "bad parameters: unknown number format \"x\""},
+        {{{"scope", "page"}, {"numStart", 3}}, "bad parameters: unknown `scope` \"page\"; use document or section"},
+    };
+    for (const auto& [args, message] : cases) {
+        EXPECT_EQ(fails("references.noteOptions", args), message) << args.dump();
+        EXPECT_EQ(s.doc, before) << args.dump();
+    }
+}
+
+TEST_F(Notes, OptionsForTheDocumentAndForSections) {
+    // Two sections: the first ends with paragraph 0.
+    load("First\nSecond");
+    edit_para(0).section = doc::section::SectionProps{};
+    edit_para(0).section->footnotePr.numFmt = doc::NumFormat::upperLetter;
+
+    const json shown = run("references.noteOptions");
+    EXPECT_EQ(shown["footnote"],
+              json({{"pos", "pageBottom"}, {"numFmt", "upperLetter"}, {"numStart", 1}, {"numRestart", "continuous"}}));
+    EXPECT_EQ(shown["endnote"]["pos"], "docEnd");
+    EXPECT_EQ(shown["footnoteFormat"], "decimal");
+    EXPECT_EQ(shown["endnoteFormat"], "lowerRoman");
+
+    // numStart: rounded half away from zero and clamped; a string is ignored.
+    const std::pair<json, std::uint32_t> starts[] = {{0, 1}, {40000, 32767}, {2.5, 3}, {"7", 3}};
+    for (const auto& [value, expected] : starts) {
+        run("references.noteOptions", {{"numStart", value}});
+        EXPECT_EQ(s.doc.settings.footnotePr.numStart, expected) << value.dump();
+    }
+
+    // Document scope: the document format, and the sections' own formats go.
+    const json r = run("references.noteOptions", {{"kind", "footnote"}, {"numFmt", "lowerRoman"}});
+    EXPECT_EQ(s.doc.settings.footnoteFormat, doc::NumFormat::lowerRoman);
+    EXPECT_FALSE(para(0).section->footnotePr.numFmt);
+    EXPECT_EQ(r["footnote"]["numFmt"], "lowerRoman");
+    EXPECT_EQ(r["footnoteFormat"], "lowerRoman");
+
+    // Section scope: only the sections the selection touches.
+    caret(1, 0);
+    run("references.noteOptions",
+        {{"kind", "endnote"}, {"pos", "sectEnd"}, {"numRestart", "eachSect"}, {"scope", "section"}});
+    EXPECT_FALSE(para(0).section->endnotePr.pos);
+    EXPECT_EQ(s.doc.lastSection.endnotePr.pos, doc::section::NotePos::sectEnd);
+    EXPECT_EQ(s.doc.lastSection.endnotePr.numRestart, doc::section::NoteRestart::eachSect);
+    EXPECT_FALSE(s.doc.settings.endnotePr.pos);
+
+    // The two document formats win over a document-scope numFmt.
+    run("references.noteOptions", {{"numFmt", "upperRoman"}, {"footnoteFormat", "chicago"}});
+    EXPECT_EQ(s.doc.settings.footnoteFormat, doc::NumFormat::chicago);
+}
+
+}  // namespace
+}  // namespace quirewell::engine::testing
