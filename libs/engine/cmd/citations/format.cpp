@@ -1,4 +1,5 @@
 #include "engine/cmd/citations/format.hpp"
+#include "engine/cmd/references/toc.hpp"
 
 #include <algorithm>
 #include <unordered_set>
@@ -301,11 +302,9 @@ std::vector<std::size_t> bib_order(const doc::Document& d, BibOrder order, std::
 }
 
 std::uint32_t page_of(Session& s, const doc::Pos& at) {
-    auto laid = s.layout();
-    if (!laid || !s.services.layout.caret_on) return 1;
-    const auto box = s.services.layout.caret_on(*laid, at, 0);
-    if (!box || box->page >= laid->pages.size()) return 1;
-    return laid->pages[box->page].number;
+    std::size_t hint = 0;
+    const auto laid = s.layout();
+    return references::laid_page_number(s, laid.get(), at, hint);
 }
 
 }  // namespace quirewell::engine::cmd::citations

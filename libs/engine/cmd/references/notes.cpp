@@ -1,4 +1,5 @@
 #include "engine/cmd/references/notes.hpp"
+#include "engine/cmd/page/page.hpp"
 
 #include <cmath>
 
@@ -78,8 +79,6 @@ Json options_json(const doc::NoteOptions& o) {
                 {"numStart", o.start},
                 {"numRestart", doc::keyword(o.restart)}};
 }
-
-std::size_t top_block(const doc::Pos& p) { return p.path.ix.empty() ? 0 : p.path.ix[0]; }
 
 }  // namespace
 
@@ -168,16 +167,11 @@ CmdResult note_options(Session& s, const Json& args) {
             if (start) np.numStart = start;
             if (restart) np.numRestart = restart;
         };
-        const auto sections = s.doc.sections();
         if (section_scope) {
-            const auto [a, b] = s.selection.ordered();
-            const std::size_t first = s.doc.section_index_of(top_block(a));
-            const std::size_t last = s.doc.section_index_of(top_block(b));
-            for (std::size_t i = first; i <= last && i < sections.size(); ++i) {
-                doc::section::SectionProps& sect = s.doc.section_mut(sections[i].first);
-                set(endnotes ? sect.endnotePr : sect.footnotePr);
-            }
+            page::each_selected(
+                s, [&](doc::section::SectionProps& sect) { set(endnotes ? sect.endnotePr : sect.footnotePr); });
         } else {
+            const auto sections = s.doc.sections();
             doc::section::NoteProps& np = endnotes ? s.doc.settings.endnotePr : s.doc.settings.footnotePr;
             if (pos) np.pos = pos;
             if (start) np.numStart = start;
@@ -196,8 +190,7 @@ CmdResult note_options(Session& s, const Json& args) {
     if (foot_format) s.doc.settings.footnoteFormat = *foot_format;
     if (end_format) s.doc.settings.endnoteFormat = *end_format;
 
-    const auto sections = s.doc.sections();
-    const doc::section::SectionProps& here = *sections[s.doc.section_index_of(top_block(s.selection.focus))].second;
+    const doc::section::SectionProps here = page::sect(s);
     return Json{{"footnote", options_json(s.doc.note_options(here, false))},
                 {"endnote", options_json(s.doc.note_options(here, true))},
                 {"footnoteFormat", s.doc.settings.footnoteFormat.ooxml()},

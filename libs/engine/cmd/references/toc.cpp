@@ -1,4 +1,5 @@
 #include "engine/cmd/references/toc.hpp"
+#include "engine/cmd/page/page.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -201,14 +202,7 @@ void tc_entries(const doc::para::Paragraph& p, const doc::Path& path, const TocS
 }
 
 // The text width of the section holding the caret less half a point: where the right tab goes.
-float right_tab(const Session& s) {
-    const Pos& focus = s.selection.focus;
-    const std::size_t block = focus.path.ix.empty() ? 0 : focus.path.ix[0];
-    const auto sections = s.doc.sections();
-    const doc::section::SectionProps& sect = *sections[s.doc.section_index_of(block)].second;
-    const float width = sect.pageW - sect.marginLeft - sect.marginRight - sect.gutter;
-    return std::max(width, 18.0f) - 0.5f;
-}
+float right_tab(const Session& s) { return page::text_width(page::sect(s)) - 0.5f; }
 
 void bump(Session& s) {
     ++s.edit_generation;
