@@ -2,10 +2,13 @@
 // through the same commands.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "doc/drawing/effects.hpp"
 #include "doc/drawing/gradient.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "doc/model/document.hpp"
@@ -43,6 +46,10 @@ protected:
         return *s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->object_at(off);
     }
     const obj::Shape& shape(std::size_t off = 0) { return *at(off).as<obj::Shape>(); }
+    std::string fails_with(const char* id, const json& args) {
+        auto r = s.run(id, args);
+        return r ? std::string() : r.error().message();
+    }
     json run(const char* id, const json& args) {
         auto r = s.run(id, args);
         EXPECT_TRUE(r) << id << " " << args.dump() << ": " << (r ? "" : r.error().message());
@@ -141,6 +148,90 @@ TEST_F(ShapeLookCommands, ChangeShapeKeepsEverythingButTheGeometry) {
         ASSERT_FALSE(r);
         EXPECT_NE(r.error().message().find("invalid type"), std::string::npos) << r.error().message();
     }
+}
+
+TEST_F(ShapeLookCommands, EffectsChangeOnlyWhatIsNamedOnEveryShapeOfTheSelection) {
+    namespace fx = doc::effects;
+    auto effects = [&](std::size_t off) { return shape(off).look().effects; };
+    load();
+    json r = run("shape.effects", {{"shadow", "offsetTop"}});
+    EXPECT_EQ(r["shapes"], 2);
+    for (std::size_t off : {0u, 3u}) {
+        ASSERT_TRUE(effects(off).shadow);
+        EXPECT_EQ(effects(off).shadow->angle, 270);
+        EXPECT_EQ(effects(off).shadow->distance, 3);
+        EXPECT_EQ(shape(off).float_.effect, effects(off).extent()) << "the room the effects take";
+    }
+    run("shape.effects", {{"glow", 8}});
+    EXPECT_TRUE(effects(0).shadow) << "left out: kept";
+    ASSERT_TRUE(effects(0).glow);
+    EXPECT_EQ(effects(0).glow->size, 8);
+    EXPECT_EQ(effects(0).glow->color, Rgb::from_u32(0x156082));
+
+    const struct {
+        json args;
+        std::function<void(const fx::ShapeEffects&)> check;
+    } cases[] = {
+        {{{"shadow", {{"preset", "offsetLeft"}, {"distance", 500}, {"angle", -90}}}},
+         [](const fx::ShapeEffects& e) {
+             EXPECT_EQ(e.shadow->distance, 200);
+             EXPECT_EQ(e.shadow->angle, 270);
+         }},
+        {{{"shadow", {{"angle", 720}}}}, [](const fx::ShapeEffects& e) { EXPECT_EQ(e.shadow->angle, 0); }},
+        {{{"shadow", {{"transparency", "x"}}}},
+         [](const fx::ShapeEffects& e) { EXPECT_EQ(e.shadow->transparency, 60); }},
+        {{{"shadow", {{"preset", 5}}}}, [](const fx::ShapeEffects& e) { EXPECT_EQ(e.shadow, fx::Shadow{}); }},
+        {{{"shadow", "none"}}, [](const fx::ShapeEffects& e) { EXPECT_FALSE(e.shadow); }},
+        {{{"shadow", true}}, [](const fx::ShapeEffects& e) { EXPECT_EQ(e.shadow, fx::Shadow{}); }},
+        {{{"glow", 400}}, [](const fx::ShapeEffects& e) { EXPECT_EQ(e.glow->size, 150); }},
+        {{{"glow", 0}}, [](const fx::ShapeEffects& e) { EXPECT_FALSE(e.glow); }},
+        {{{"glow", {{"size", -2}}}}, [](const fx::ShapeEffects& e) { EXPECT_FALSE(e.glow); }},
+        {{{"glow", json::object()}}, [](const fx::ShapeEffects& e) { EXPECT_EQ(e.glow->size, 5); }},
+        {{{"softEdge", 250}}, [](const fx::ShapeEffects& e) { EXPECT_EQ(e.softEdge, 100); }},
+        {{{"softEdge", -5}}, [](const fx::ShapeEffects& e) { EXPECT_FALSE(e.softEdge); }},
+    };
+    for (const auto& c : cases) {
+        load();
+        run("shape.effects", c.args);
+        c.check(effects(0));
+    }
+
+    const struct {
+        json args;
+        const char* error;
+    } failures[] = {
+        {{{"shadow", "OffsetTop"}}, "bad parameters: unknown shadow preset `OffsetTop`"},
+        {{{"shadow", {{"preset", "none"}}}}, "bad parameters: unknown shadow preset `none`"},
+        {{{"shadow", 3}}, "bad parameters: `shadow`: a preset name, an object or null"},
+        {{{"glow", true}}, "bad parameters: `glow`: a size in points, an object or null"},
+        {{{"softEdge", "5"}}, "bad parameters: `softEdge`: a radius in points or null"},
+    };
+    for (const auto& f : failures) {
+        load();
+        auto r = s.run("shape.effects", f.args);
+        ASSERT_FALSE(r) << f.args.dump();
+        EXPECT_EQ(r.error().message(), f.error);
+        EXPECT_FALSE(effects(0).shadow) << "nothing changed";
+    }
+}
+
+TEST_F(ShapeLookCommands, EffectsSkipPicturesAndNeedAShape) {
+    s.set_document(doc::Document::from_text("Text\n"));
+    obj::Shape shape;
+    shape.w = shape.h = 20;
+    obj::Image picture;
+    picture.media = "image1.png";
+    picture.w = picture.h = 20;
+    auto* para = *s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(para->insert_object(0, shape, {}));
+    ASSERT_TRUE(para->insert_object(3, picture, {}));
+    ASSERT_TRUE(para->insert_object(6, shape, {}));
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 9)};
+    EXPECT_EQ(run("shape.effects", {{"softEdge", 4}})["shapes"], 2);
+    EXPECT_EQ(at(3).as<obj::Image>()->float_.effect, (std::array<float, 4>{})) << "the picture is left";
+
+    s.selection = Selection::caret(doc::Pos::body(0, 13));  // after the text: no object beside the caret
+    EXPECT_EQ(fails_with("shape.effects", {{"softEdge", 4}}), "not available: shape.effects: select a shape first");
 }
 
 }  // namespace shape_look_tests

@@ -74,6 +74,8 @@ CmdResult align(Session& s, const Json& args);
 CmdResult shape_fill(Session& s, const Json& args);
 CmdResult shape_outline(Session& s, const Json& args);
 CmdResult change_shape(Session& s, const Json& args);
+// Shadow, glow and soft edge of every selected and picked shape: {"effects", "shapes"}.
+CmdResult shape_effects(Session& s, const Json& args);
 CmdResult select_objects(Session& s, const Json& args);
 
 // The text box a text-box command addresses: the selected text-box shape, else the box whose

@@ -97,7 +97,7 @@ std::vector<CommandSpec> records() {
          objects::has_shape_or_canvas, objects::shape_outline, true, CmdFlag::reroutes},
         {"shape.effects", "Shape Effects", "Shape Format › Shape Styles", "",
          R"~({"shadow"?: preset|{"preset"?, "color"?: "RRGGBB", "transparency"?: %, "blur"?: pt, "distance"?: pt, "angle"?: deg}|null, "glow"?: pt|{"color"?: "RRGGBB", "size"?: pt, "transparency"?: %}|null, "softEdge"?: pt|null}  (shadow presets: offsetBottomRight, offsetBottom, offsetBottomLeft, offsetRight, offsetCenter, offsetLeft, offsetTopRight, offsetTop, offsetTopLeft; an omitted key is left as it is; applies to every shape in the selection))~",
-         objects::has_shape, not_built::drawing, true, CmdFlag::reroutes},
+         objects::has_shape, objects::shape_effects, true, CmdFlag::reroutes},
         {"shape.change", "Change Shape", "Shape Format › Insert Shapes", "", R"~({"kind": string})~",
          objects::has_shape, objects::change_shape, true, CmdFlag::reroutes},
         {"shape.textDirection", "Text Direction", "Shape Format › Text", "",
