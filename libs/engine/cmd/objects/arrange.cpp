@@ -68,15 +68,8 @@ std::pair<float, float> margin_room(const Session& s) {
 
 // The model size of the first selected object.
 std::pair<float, float> first_size(const Session& s) {
-    namespace obj = doc::para::obj;
     const auto found = selected_all(s, 1);
-    if (found.empty()) return {0, 0};
-    const auto& o = found.front().second;
-    if (const auto* i = o.as<obj::Image>()) return {i->w, i->h};
-    if (const auto* g = o.as<obj::Graphic>()) return {g->w, g->h};
-    if (const auto* sh = o.as<obj::Shape>()) return {sh->w, sh->h};
-    if (const auto* g = o.as<obj::Group>()) return {g->w, g->h};
-    return {0, 0};
+    return found.empty() ? std::pair<float, float>{0, 0} : object_size(found.front().second);
 }
 
 float across(std::string_view word, float room, float w) {

@@ -30,7 +30,21 @@ constexpr float kKeepVisible = 12;  // points of a moved object that stay on the
 
 float clamp_offset(float v) { return std::isfinite(v) ? std::clamp(v, -kOffsetLimit, kOffsetLimit) : 0.0f; }
 
-std::pair<float, float> size_of(const InlineObject& o) {
+// A bound applied only when it is a number.
+float at_least(float v, float lo) { return std::isfinite(lo) ? std::max(v, lo) : v; }
+float at_most(float v, float hi) { return std::isfinite(hi) ? std::min(v, hi) : v; }
+
+CmdError none_selected() { return CmdError::not_available("no picture or shape selected"); }
+
+Json reply_at(const Session& s, const doc::Pos& at) {
+    const doc::para::Paragraph* para = s.doc.para(at.story, at.path);
+    const InlineObject* o = para ? para->object_at(static_cast<std::size_t>(at.off)) : nullptr;
+    return Json{{"object", o ? docjson::to_value(*o) : Json(nullptr)}, {"pos", pos_json(at)}};
+}
+
+}  // namespace
+
+std::pair<float, float> object_size(const InlineObject& o) {
     if (const auto* i = o.as<obj::Image>()) return {i->w, i->h};
     if (const auto* g = o.as<obj::Graphic>()) return {g->w, g->h};
     if (const auto* s = o.as<obj::Shape>()) return {s->w, s->h};
@@ -38,7 +52,7 @@ std::pair<float, float> size_of(const InlineObject& o) {
     return {0, 0};
 }
 
-void set_size(InlineObject& o, float w, float h) {
+void set_object_size(InlineObject& o, float w, float h) {
     if (auto* i = o.as<obj::Image>()) i->w = w, i->h = h;
     if (auto* g = o.as<obj::Graphic>()) g->w = w, g->h = h;
     if (auto* s = o.as<obj::Shape>()) s->w = w, s->h = h;
@@ -60,20 +74,6 @@ bool movable_story(const doc::Document& d, doc::StoryRef story) {
     return it != d.parts.end() &&
            (it->second.kind == doc::PartKind::header || it->second.kind == doc::PartKind::footer);
 }
-
-// A bound applied only when it is a number.
-float at_least(float v, float lo) { return std::isfinite(lo) ? std::max(v, lo) : v; }
-float at_most(float v, float hi) { return std::isfinite(hi) ? std::min(v, hi) : v; }
-
-CmdError none_selected() { return CmdError::not_available("no picture or shape selected"); }
-
-Json reply_at(const Session& s, const doc::Pos& at) {
-    const doc::para::Paragraph* para = s.doc.para(at.story, at.path);
-    const InlineObject* o = para ? para->object_at(static_cast<std::size_t>(at.off)) : nullptr;
-    return Json{{"object", o ? docjson::to_value(*o) : Json(nullptr)}, {"pos", pos_json(at)}};
-}
-
-}  // namespace
 
 std::optional<doc::Path> anchor_paragraph(const doc::Document& d, const std::vector<layout::Page>& pages,
                                           std::size_t page, doc::StoryRef story, float x, float y) {
@@ -258,14 +258,14 @@ CmdResult bounds(Session& s, const Json& args) {
     if (x.has_value() != y.has_value()) return std::unexpected(CmdError::bad_params("`x` and `y` go together"));
     const auto& [at, object] = *found;
     const float least = is_text_box(object) ? 18.0f : 4.0f;
-    auto [cw, ch] = size_of(object);
+    auto [cw, ch] = object_size(object);
     auto fit = [&](std::optional<float> given, float current) {
         const float v = given.value_or(current);
         return std::isfinite(v) ? std::clamp(v, least, 4000.0f) : least;
     };
     const float w = fit(p::f32(args, "width"), cw);
     const float h = fit(p::f32(args, "height"), ch);
-    if (w != cw || h != ch) QW_TRY(edit_obj(s, at, [&](InlineObject& o) { set_size(o, w, h); }));
+    if (w != cw || h != ch) QW_TRY(edit_obj(s, at, [&](InlineObject& o) { set_object_size(o, w, h); }));
     doc::Pos now = at;
     if (x) {
         std::optional<std::size_t> page;

@@ -97,9 +97,7 @@ CmdResult shape_effects(Session& s, const Json& args) {
         glow = QW_TRY(glow_of(args));
         soft = QW_TRY(soft_edge_of(args));
     }
-    std::vector<doc::Pos> shapes;
-    for (const auto& [at, o] : selected_all(s, 10000))
-        if (o.is<obj::Shape>()) shapes.push_back(at);
+    std::vector<doc::Pos> shapes = shape_positions(selected_all(s, 10000));
     for (const doc::Pos& at : picked_objects(s))
         if (std::find(shapes.begin(), shapes.end(), at) == shapes.end() && holds_shape(s.doc, at)) shapes.push_back(at);
     if (shapes.empty()) return std::unexpected(CmdError::not_available("no shape selected"));

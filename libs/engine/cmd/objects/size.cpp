@@ -19,15 +19,6 @@ namespace {
 
 constexpr float kLeastSide = 1, kMostSide = 4000;
 
-std::pair<float, float> object_size(const doc::para::InlineObject& o) {
-    namespace obj = doc::para::obj;
-    if (const auto* i = o.as<obj::Image>()) return {i->w, i->h};
-    if (const auto* g = o.as<obj::Graphic>()) return {g->w, g->h};
-    if (const auto* s = o.as<obj::Shape>()) return {s->w, s->h};
-    if (const auto* g = o.as<obj::Group>()) return {g->w, g->h};
-    return {0, 0};
-}
-
 }  // namespace
 
 CmdResult size(Session& s, const Json& args) {
@@ -57,14 +48,7 @@ CmdResult size(Session& s, const Json& args) {
     const auto again = selected_all(s, 1);
     if (again.empty()) return std::unexpected(CmdError::not_available("no picture or shape selected"));
     const doc::para::InlineObject sized = QW_TRY(edit_obj(s, again.front().first, [&](doc::para::InlineObject& o) {
-        namespace obj = doc::para::obj;
-        if (auto* i = o.as<obj::Image>()) i->w = w, i->h = h;
-        if (auto* g = o.as<obj::Graphic>()) g->w = w, g->h = h;
-        if (auto* sh = o.as<obj::Shape>()) sh->w = w, sh->h = h;
-        if (auto* g = o.as<obj::Group>()) {
-            g->w = w, g->h = h;
-            if (g->canvas) g->ch_w = w, g->ch_h = h;  // a canvas's members keep their own sizes
-        }
+        set_object_size(o, w, h);
         chart::redraw(o, theme);
         smart_art::redraw(o, theme);
     }));
