@@ -17,6 +17,7 @@
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/command.hpp"
+#include "geom/geometry.hpp"
 #include "layout/forward.hpp"
 
 namespace quirewell::engine::cmd::objects {
@@ -85,6 +86,21 @@ CmdResult shape_outline(Session& s, const Json& args);
 CmdResult change_shape(Session& s, const Json& args);
 // Shadow, glow and soft edge of every selected and picked shape: {"effects", "shapes"}.
 CmdResult shape_effects(Session& s, const Json& args);
+
+// A member of a group as the group shows it: its frame on the page (unrotated) and its spin.
+struct ShownMember {
+    doc::para::InlineObject object;
+    geom::Rect rect;
+    geom::Spin spin;
+};
+// The members a group shows in the page frame `rect` (its first 1,000 that are not groups
+// themselves), placed and turned as the group shows them; empty for anything but a group.
+std::vector<ShownMember> shown_members(const doc::para::InlineObject& object, const geom::Rect& rect);
+// Groups the picked floating objects of one story and page: {"object", "pos"}.
+CmdResult group(Session& s, const Json& args);
+// Dissolves the selected group into free objects in its place, the first selected and the
+// others picked with it.
+CmdResult ungroup(Session& s, const Json& args);
 CmdResult select_objects(Session& s, const Json& args);
 
 // The text box a text-box command addresses: the selected text-box shape, else the box whose

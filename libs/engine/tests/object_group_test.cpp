@@ -1,0 +1,147 @@
+// Grouping floating objects into one group and dissolving it again: the group box covers the
+// members' turned bounds, members keep their look, and ungrouping puts each where it was shown.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/cmd/objects/handlers.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/session.hpp"
+#include "layout/hit/hit.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::engine {
+namespace object_group_tests {
+
+using nlohmann::json;
+namespace obj = doc::para::obj;
+using doc::para::Wrap;
+
+class ObjectGroup : public ::testing::Test {
+protected:
+    Session s{doc::Document::from_text(""), [] {
+                  Services svc;
+                  svc.layout = page_layout_service();
+                  return svc;
+              }()};
+
+    // Ten lines; two floating shapes in the first paragraph: 100 × 50 at (30, 40) and, turned a
+    // quarter, 80 × 20 at (200, 100) from the paragraph; the first selected, the second picked.
+    void load() {
+        std::string text;
+        for (int i = 0; i < 10; ++i) text += "Line " + std::to_string(i) + "\n";
+        s.set_document(doc::Document::from_text(text));
+        obj::Shape a;
+        a.w = 100, a.h = 50;
+        a.fill = doc::props::Rgb{255, 0, 0};
+        a.float_.wrap = Wrap::square;
+        a.float_.vRel = doc::para::Anchor::paragraph;
+        a.float_.x = 30, a.float_.y = 40;
+        a.float_.dist = 7;
+        a.float_.alt.text = "red";
+        obj::Shape b = a;
+        b.w = 80, b.h = 20;
+        b.fill = doc::props::Rgb{0, 0, 255};
+        b.float_.x = 200, b.float_.y = 100;
+        b.float_.rot = 90;
+        b.float_.alt.text = "blue";
+        auto* para = *s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        ASSERT_TRUE(para->insert_object(0, a, {}));
+        ASSERT_TRUE(para->insert_object(3, b, {}));
+        s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
+        run("select.addObject", {{"index", 1}});
+    }
+    json run(std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        EXPECT_TRUE(r) << id << " " << args.dump() << ": " << (r ? "" : r.error().message());
+        return r ? *r : json();
+    }
+    std::string fails(std::string_view id) {
+        auto r = s.run(id, json::object());
+        return r ? std::string("(succeeded)") : r.error().message();
+    }
+    // Every drawing object of the body with where it is shown.
+    std::vector<std::pair<doc::para::InlineObject, layout::hit::ObjectHit>> shown_all() {
+        std::vector<std::pair<doc::para::InlineObject, layout::hit::ObjectHit>> out;
+        const auto laid = s.layout();
+        for (const auto& [at, o] : cmd::objects::all_objects(s)) {
+            auto hit = layout::hit::object(*laid, at, 0);
+            EXPECT_TRUE(hit);
+            if (hit) out.emplace_back(o, *hit);
+        }
+        return out;
+    }
+};
+
+TEST_F(ObjectGroup, GroupingCoversTheTurnedBoundsAndUngroupingPutsEachBack) {
+    load();
+    const auto before = shown_all();
+    ASSERT_EQ(before.size(), 2u);
+
+    const json r = run("arrange.group");
+    ASSERT_TRUE(r["object"].is_object()) << r.dump();
+    const auto grouped = cmd::objects::all_objects(s);
+    ASSERT_EQ(grouped.size(), 1u);
+    const auto& g = *grouped[0].second.as<obj::Group>();
+    ASSERT_EQ(g.children.size(), 2u);
+    EXPECT_EQ(g.float_.wrap, Wrap::square);
+    EXPECT_EQ(g.float_.dist, 7) << "the first member's placement";
+    EXPECT_TRUE(g.float_.alt.text.empty()) << "but not its alternative text";
+    EXPECT_EQ(g.children[1].obj.float_()->rot, 90);
+    EXPECT_EQ(g.children[1].obj.float_()->alt.text, "blue");
+    EXPECT_EQ(g.children[1].obj.float_()->wrap, Wrap::inline_) << "members have no placement of their own";
+    // The turned member stands 20 wide and 80 tall: the box reaches to its turned bounds.
+    const auto& shown_b = before[1].second.rect;
+    const float cx = shown_b.x + shown_b.w / 2, cy = shown_b.y + shown_b.h / 2;
+    const float left = std::min(before[0].second.rect.x, cx - 10),
+                right = std::max(before[0].second.rect.x + 100, cx + 10);
+    const float top = std::min(before[0].second.rect.y, cy - 40),
+                bottom = std::max(before[0].second.rect.y + 50, cy + 40);
+    EXPECT_NEAR(g.w, right - left, 0.01);
+    EXPECT_NEAR(g.h, bottom - top, 0.01);
+    EXPECT_TRUE(s.picks.empty());
+    const auto group_shown = shown_all();
+    ASSERT_EQ(group_shown.size(), 1u);
+    EXPECT_NEAR(group_shown[0].second.rect.x, left, 0.05) << "the group stands where its members stood";
+    EXPECT_NEAR(group_shown[0].second.rect.y, top, 0.05);
+
+    run("arrange.ungroup");
+    const auto after = shown_all();
+    ASSERT_EQ(after.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(after[i].second.rect.x, before[i].second.rect.x, 0.05) << i;
+        EXPECT_NEAR(after[i].second.rect.y, before[i].second.rect.y, 0.05) << i;
+        EXPECT_NEAR(after[i].second.rect.w, before[i].second.rect.w, 0.01) << i;
+        EXPECT_EQ(after[i].first.float_()->rot, before[i].first.float_()->rot) << i;
+        EXPECT_EQ(after[i].first.float_()->alt.text, before[i].first.float_()->alt.text) << i;
+        EXPECT_EQ(after[i].first.float_()->wrap, Wrap::square) << i;
+    }
+    EXPECT_EQ(s.picks.size(), 1u) << "the other member stays picked";
+    run("edit.undo");
+    EXPECT_EQ(cmd::objects::all_objects(s).size(), 1u) << "one undo step brings the group back";
+}
+
+TEST_F(ObjectGroup, RefusalsSayWhatCannotBeGrouped) {
+    load();
+    s.picks.clear();
+    EXPECT_EQ(fails("arrange.group"),
+              "not available: arrange.group: select two or more pictures or shapes first (Shift+click)");
+    load();
+    {
+        auto& b = *(*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->object_at_mut(3)->as<obj::Shape>();
+        b.float_.wrap = Wrap::inline_;
+    }
+    EXPECT_EQ(fails("arrange.group"),
+              "not available: objects in line with text can't be grouped: choose a text wrapping for them first");
+    load();
+    EXPECT_EQ(fails("arrange.ungroup"), "not available: arrange.ungroup: select a group first");
+}
+
+}  // namespace object_group_tests
+}  // namespace quirewell::engine
