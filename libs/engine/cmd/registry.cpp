@@ -14,6 +14,7 @@
 #include "engine/cmd/phonetic/phonetic.hpp"
 #include "engine/cmd/style_pane/style_pane.hpp"
 #include "engine/cmd/table/resize.hpp"
+#include "engine/cmd/table/style_edit.hpp"
 #include "engine/cmd/table/table_style.hpp"
 
 namespace quirewell::engine::cmd {
@@ -71,10 +72,10 @@ std::vector<CommandSpec> own_table_extra() {
     return {
         {"table.newStyle", "New Table Style", "Table Design › Table Styles", "",
          R"~({"name": string, "basedOn"?: string, "wholeTable"?: Region, "headerRow"?: Region, "lastRow"?: Region (total row), "firstColumn"?: Region, "lastColumn"?: Region, "bandedRows"?: Region, "bandedColumns"?: Region, "bandSize"?: n (rows per band), "para"?: ParaProps, "apply"?: bool} where Region = {"borders"?: bool | null (true: single lines, false: none, null: inherit), "borderColor"?: "RRGGBB", "borderWidth"?: pt, "fill"?: "RRGGBB" | null, "bold"?: bool, "italic"?: bool, "color"?: "RRGGBB" | null, "size"?: pt, "font"?: string})~",
-         always, not_built::tables, true, CmdFlag::on_cells},
+         always, table_style::new_style, true, CmdFlag::on_cells},
         {"table.modifyStyle", "Modify Table Style", "Table Design › Table Styles", "",
          R"~({"style"?: string (default: the current table's), "name"?: string, "basedOn"?: string, "wholeTable"?: Region, "headerRow"?: Region, "lastRow"?: Region (total row), "firstColumn"?: Region, "lastColumn"?: Region, "bandedRows"?: Region, "bandedColumns"?: Region, "bandSize"?: n (rows per band), "para"?: ParaProps, "apply"?: bool} where Region = {"borders"?: bool | null (true: single lines, false: none, null: inherit), "borderColor"?: "RRGGBB", "borderWidth"?: pt, "fill"?: "RRGGBB" | null, "bold"?: bool, "italic"?: bool, "color"?: "RRGGBB" | null, "size"?: pt, "font"?: string})~",
-         always, not_built::tables, true, CmdFlag::on_cells},
+         always, table_style::modify_style, true, CmdFlag::on_cells},
         {"table.deleteStyle", "Delete Table Style", "Table Design › Table Styles", "",
          R"~({"style"?: string (default: the current table's)})~", always, table_style::delete_style, true,
          CmdFlag::on_cells},

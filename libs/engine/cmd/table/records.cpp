@@ -2,6 +2,8 @@
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/alt_text.hpp"
 #include "engine/cmd/table/cells.hpp"
+#include "engine/cmd/table/data.hpp"
+#include "engine/cmd/table/format.hpp"
 
 namespace quirewell::engine::cmd::table {
 
@@ -30,15 +32,15 @@ std::vector<CommandSpec> records() {
         {"table.splitTable", "Split Table", "Table Layout › Merge", "", R"~({})~", table::in_table, not_built::tables,
          true, CmdFlag::on_cells},
         {"table.style", "Table Styles", "Table Design › Table Styles", "", R"~({"style": string})~", table::in_table,
-         not_built::tables, true, CmdFlag::on_cells},
+         table::set_style, true, CmdFlag::on_cells},
         {"table.look", "Table Style Options", "Table Design › Table Style Options", "",
          R"~({"headerRow"?: bool, "totalRow"?: bool, "bandedRows"?: bool, "firstColumn"?: bool, "lastColumn"?: bool, "bandedColumns"?: bool})~",
-         table::in_table, not_built::tables, true, CmdFlag::on_cells},
+         table::in_table, table::set_look, true, CmdFlag::on_cells},
         {"table.shading", "Shading", "Table Design › Table Styles", "", R"~({"color": "RRGGBB" | null})~",
-         table::in_table, not_built::tables, true, CmdFlag::on_cells},
+         table::in_table, table::shading, true, CmdFlag::on_cells},
         {"table.borders", "Borders", "Table Design › Borders", "",
          R"~({"kind": "all|outside|inside|none|top|bottom|left|right", "width"?: pt, "color"?: "RRGGBB"})~",
-         table::in_table, not_built::tables, true, CmdFlag::on_cells},
+         table::in_table, table::borders, true, CmdFlag::on_cells},
         {"table.cellAlign", "Alignment", "Table Layout › Alignment", "",
          R"~({"value": "topLeft|topCenter|…|bottomRight"})~", table::in_table, not_built::tables, true,
          CmdFlag::on_cells},
@@ -46,7 +48,7 @@ std::vector<CommandSpec> records() {
          R"~({"value"?: "horizontal|down|up"} (default: the next direction after the caret cell's))~", table::in_table,
          not_built::tables, true, CmdFlag::on_cells},
         {"table.autofit", "AutoFit", "Table Layout › Cell Size", "", R"~({"mode": "contents|window|fixed"})~",
-         table::in_table, not_built::tables, true, CmdFlag::on_cells},
+         table::in_table, table::autofit, true, CmdFlag::on_cells},
         {"table.distributeColumns", "Distribute Columns", "Table Layout › Cell Size", "", R"~({})~", table::in_table,
          not_built::tables, true, CmdFlag::on_cells},
         {"table.distributeRows", "Distribute Rows", "Table Layout › Cell Size", "", R"~({})~", table::in_table,
@@ -58,16 +60,16 @@ std::vector<CommandSpec> records() {
          R"~({"height": pt, "rule"?: "atLeast|exact"} (every row the selection covers, the caret's without one))~",
          table::in_table, not_built::tables, true, CmdFlag::on_cells},
         {"table.repeatHeader", "Repeat Header Rows", "Table Layout › Data", "", R"~({})~", table::in_table,
-         not_built::tables, true, CmdFlag::on_cells},
+         table::repeat_header, true, CmdFlag::on_cells},
         {"table.altText", "Alt Text", "Table Layout › Table › Properties", "",
          R"~({"text"?: string, "title"?: string} (empty clears))~", table::in_table, table::alt_text, true,
          CmdFlag::on_cells},
         {"table.sort", "Sort", "Table Layout › Data", "", R"~({"column"?: n, "descending"?: bool, "header"?: bool})~",
-         table::in_table, not_built::tables, true, CmdFlag::on_cells},
+         table::in_table, table::sort_table, true, CmdFlag::on_cells},
         {"table.toText", "Convert to Text", "Table Layout › Data", "", R"~({"separator"?: "tab|comma|paragraph"})~",
-         table::in_table, not_built::tables, true, CmdFlag::on_cells},
+         table::in_table, table::to_text, true, CmdFlag::on_cells},
         {"table.formula", "Formula", "Table Layout › Data", "", R"~({"formula"?: "=SUM(ABOVE)"})~", table::in_table,
-         not_built::tables, true, CmdFlag::on_cells},
+         table::formula, true, CmdFlag::on_cells},
         {"table.selectTable", "Select Table", "Table Layout › Table › Select", "", R"~({})~", table::in_table,
          select_table_cmd, false, CmdFlag::on_cells},
         {"table.selectRow", "Select Row", "Table Layout › Table › Select", "", R"~({})~", table::in_table,
@@ -78,12 +80,12 @@ std::vector<CommandSpec> records() {
          select_cell_cmd, false, CmdFlag::on_cells},
         {"table.rtl", "Right-to-Left Table", "Table Layout › Table", "",
          R"~({"value"?: bool} (true: the first column stands at the right; without a value it toggles))~",
-         table::in_table, not_built::tables, true, CmdFlag::on_cells},
+         table::in_table, table::rtl, true, CmdFlag::on_cells},
         {"table.properties", "Properties", "Table Layout › Table", "",
          R"~({"align"?: "left|center|right", "rtl"?: bool, "width"?: pt|null, "widthPct"?: percent, "indent"?: pt, "rowHeight"?: pt|null, "rowHeightRule"?: "atLeast|exact", "allowBreak"?: bool, "headerRow"?: bool, "columnWidth"?: pt, "cellWidth"?: pt|null, "valign"?: "top|center|bottom"} (row, column and cell settings apply to the caret's; without settings it returns the current ones))~",
          table::in_table, not_built::tables, true, CmdFlag::on_cells},
         {"table.fromText", "Convert Text to Table", "Insert › Tables", "", R"~({"separator"?: "tab|comma"})~", always,
-         not_built::tables, true, CmdFlag::on_cells},
+         table::from_text, true, CmdFlag::on_cells},
         {"table.quick", "Quick Tables", "Insert › Tables", "", R"~({"kind"?: "calendar|tabular|matrix"})~", always,
          not_built::tables, true, CmdFlag::on_cells},
     };
