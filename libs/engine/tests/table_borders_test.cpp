@@ -12,8 +12,8 @@ namespace quirewell::engine::testing {
 namespace {
 
 using doc::props::Border;
-using doc::props::BorderStyle;
 using doc::props::Borders;
+using doc::props::BorderStyle;
 using doc::props::Rgb;
 using nlohmann::json;
 
@@ -74,12 +74,9 @@ TEST_F(TableBorders, WidthAndColourReadings) {
         std::optional<Rgb> color;
     };
     const Case cases[] = {
-        {{{"width", 10}}, 6.0f, std::nullopt},
-        {{{"width", 0.1}}, 0.25f, std::nullopt},
-        {{{"width", "3"}}, 0.5f, std::nullopt},
-        {{{"width", 1.5}, {"color", "#00A0ff"}}, 1.5f, Rgb{0, 0xA0, 0xFF}},
-        {{{"color", "00A0F"}}, 0.5f, std::nullopt},
-        {{{"color", 0xFF}}, 0.5f, std::nullopt},
+        {{{"width", 10}}, 6.0f, std::nullopt},      {{{"width", 0.1}}, 0.25f, std::nullopt},
+        {{{"width", "3"}}, 0.5f, std::nullopt},     {{{"width", 1.5}, {"color", "#00A0ff"}}, 1.5f, Rgb{0, 0xA0, 0xFF}},
+        {{{"color", "00A0F"}}, 0.5f, std::nullopt}, {{{"color", 0xFF}}, 0.5f, std::nullopt},
     };
     for (const auto& c : cases) {
         run("table.borders", c.args);
@@ -184,14 +181,13 @@ TEST(TableBordersDocx, RealTableBordersRoundTrip) {
     EXPECT_EQ(texts_of(*t), texts_of(*ours));
 
     QW_NEED_TOOL(quirewell::testing::python_has("docx"), "python3-docx");
-    const std::string out =
-        python_docx_says(s.doc,
-                         "ns='{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
-                         "b=d.tables[0]._tbl.tblPr.find(ns+'tblBorders')\n"
-                         "for side in ['top','left','bottom','right','insideH','insideV']:\n"
-                         "    e=b.find(ns+side)\n"
-                         "    print(side, e.get(ns+'val'), e.get(ns+'sz'), e.get(ns+'color'))\n"
-                         "print(d.tables[0].rows[3].cells[1].text)\n");
+    const std::string out = python_docx_says(s.doc,
+                                             "ns='{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
+                                             "b=d.tables[0]._tbl.tblPr.find(ns+'tblBorders')\n"
+                                             "for side in ['top','left','bottom','right','insideH','insideV']:\n"
+                                             "    e=b.find(ns+side)\n"
+                                             "    print(side, e.get(ns+'val'), e.get(ns+'sz'), e.get(ns+'color'))\n"
+                                             "print(d.tables[0].rows[3].cells[1].text)\n");
     EXPECT_EQ(out,
               "top single 12 1F4E79\nleft single 12 1F4E79\nbottom single 12 1F4E79\nright single 12 1F4E79\n"
               "insideH nil 0 auto\ninsideV nil 0 auto\n" +
