@@ -195,8 +195,8 @@ TEST(TableSortDocx, RussianCalendarSortsByDay) {
     QW_NEED_TOOL(quirewell::testing::python_has("docx"), "python3-docx");
     const std::string out = python_docx_says(s.doc,
                                              "seen=[]\n"
-                                             "for row in d.tables[0].rows:\n"
-                                             "    t=row.cells[0].text.strip()\n"
+                                             "for tr in d.tables[0]._tbl.tr_lst:\n"
+                                             "    t=docx.table._Cell(tr.tc_lst[0],None).text.strip()\n"
                                              "    if not seen or seen[-1]!=t: seen.append(t)\n"
                                              "print('|'.join(seen))\n");
     std::vector<std::string> seen;
