@@ -163,9 +163,7 @@ TEST_F(TableBorders, NarrowSectionsStillGiveRoom) {
 // Borders on a real table: saved, read back equal, and seen by python-docx.
 TEST(TableBordersDocx, RealTableBordersRoundTrip) {
     Session s{testdata_docx("bib-chernigovka_17459.docx")};
-    std::optional<uint32_t> at;
-    for (uint32_t i = 0; i < s.doc.body.size() && !at; ++i)
-        if (s.doc.body[i]->table()) at = i;
+    const auto at = first_table(s.doc);
     ASSERT_TRUE(at);
     s.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{*at, 3, 1, 0}, 0});
     ASSERT_TRUE(s.run("table.borders", {{"kind", "outside"}, {"width", 1.5}, {"color", "1F4E79"}}));

@@ -79,6 +79,13 @@ inline doc::Document testdata_docx(const std::string& name) {
     return read ? std::move(*read) : doc::Document{};
 }
 
+// The block index of the body's first table.
+inline std::optional<uint32_t> first_table(const doc::Document& d) {
+    for (uint32_t i = 0; i < d.body.size(); ++i)
+        if (d.body[i]->table()) return i;
+    return std::nullopt;
+}
+
 // The document written as DOCX and read back.
 inline doc::Document docx_round_trip(const doc::Document& d) {
     auto bytes = docx::write::write_as(d, docx::Flavor::Document);

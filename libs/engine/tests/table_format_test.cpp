@@ -132,10 +132,7 @@ TEST_F(TableFormat, EachCommandIsOneUndoStep) {
 // save: our reader and python-docx see them.
 TEST(TableFormatDocx, RealTablesKeepWhatWasSet) {
     Session s{testdata_docx("TestTableColumns.docx")};
-    // The first table of the body and the caret in its second row.
-    std::optional<uint32_t> at;
-    for (uint32_t i = 0; i < s.doc.body.size() && !at; ++i)
-        if (s.doc.body[i]->table()) at = i;
+    const auto at = first_table(s.doc);
     ASSERT_TRUE(at);
     s.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{*at, 1, 2, 0}, 0});
     for (auto [id, args] :

@@ -178,9 +178,7 @@ TEST(TableFormulaCompute, EmptyAndSingleValues) {
 // with its instruction and its shown result.
 TEST(TableFormulaDocx, FieldSurvivesTheSave) {
     Session s{testdata_docx("TestTableColumns.docx")};
-    std::optional<uint32_t> at;
-    for (uint32_t i = 0; i < s.doc.body.size() && !at; ++i)
-        if (s.doc.body[i]->table()) at = i;
+    const auto at = first_table(s.doc);
     ASSERT_TRUE(at);
     // Numbers in the first row, the formula under them.
     for (uint32_t c = 0; c < 3; ++c) {

@@ -152,9 +152,7 @@ TEST_F(TableRowSort, LanguagesOfTheCellsAndTheDocument) {
 // the month names in Russian alphabetical order; saved, read back and seen by python-docx.
 TEST(TableSortDocx, RussianCalendarSortsByDay) {
     Session s{testdata_docx("bib-chernigovka_17459.docx")};
-    std::optional<uint32_t> at;
-    for (uint32_t i = 0; i < s.doc.body.size() && !at; ++i)
-        if (s.doc.body[i]->table()) at = i;
+    const auto at = first_table(s.doc);
     ASSERT_TRUE(at);
     s.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{*at, 1, 0, 0}, 0});
     auto r = s.run("table.sort", {{"header", false}});
