@@ -124,7 +124,7 @@ TEST(TableStyleDialog, SendsOnlyWhatChanged) {
     f.id = "Mine";
     f.based_on = "";
     f.regions = f.opened;
-    EXPECT_EQ(dialogs::table_style_args(f), (Json{{"name", "Spaced Name"}, {"basedOn", ""}, {"style", "Mine"}}));
+    EXPECT_EQ(dialogs::table_style_args(f), (Json{{"name", "Spaced Name"}, {"style", "Mine"}}));
 }
 
 // A banded style: header fill and bold, first column fill, total row colour, banded rows of two.
