@@ -28,10 +28,10 @@ namespace {
 using doc::table::Cell;
 using doc::table::Row;
 
-constexpr std::size_t kMaxColumns = 63;
-constexpr std::size_t kMaxRows = 32'767;
+constexpr std::size_t kTextTableColumns = 63;
+constexpr std::size_t kTextTableRows = 32'767;
 
-std::optional<std::string_view> tag_of(const std::optional<std::string>& lang) {
+std::optional<std::string_view> data_tag_of(const std::optional<std::string>& lang) {
     if (lang) return std::string_view(*lang);
     return std::nullopt;
 }
@@ -53,14 +53,14 @@ std::expected<doc::PathCell, CmdError> data_caret_cell(const Session& s) {
     return *at;
 }
 
-std::string upper_ascii(std::string_view text) {
+std::string formula_upper(std::string_view text) {
     std::string out(text);
     for (char& ch : out)
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
     return out;
 }
 
-CmdError not_a_formula(std::string_view text) {
+CmdError formula_shape_error(std::string_view text) {
     return CmdError::bad_params(
         "`" + std::string(text) +
         "` isn't a formula: write a function of ABOVE, BELOW, LEFT or RIGHT, such as =SUM(ABOVE)");
@@ -109,13 +109,13 @@ CmdResult sort_table(Session& s, const Json& args) {
 
 std::expected<Formula, CmdError> read_formula(std::string_view text) {
     const std::string_view whole = base::trim_white_space(text);
-    if (whole.empty() || whole.front() != '=') return std::unexpected(not_a_formula(text));
+    if (whole.empty() || whole.front() != '=') return std::unexpected(formula_shape_error(text));
     const std::string_view rest = base::trim_white_space(whole.substr(1));
     const auto open = rest.find('(');
     const auto close = rest.rfind(')');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open ||
         !base::is_blank(rest.substr(close + 1)))
-        return std::unexpected(not_a_formula(text));
+        return std::unexpected(formula_shape_error(text));
 
     static constexpr std::array<std::pair<std::string_view, Formula::Fn>, 6> kFunctions{{
         {"SUM", Formula::Fn::sum},
@@ -143,7 +143,7 @@ std::expected<Formula, CmdError> read_formula(std::string_view text) {
     while (true) {
         const auto sep = inside.find_first_of(",;");
         const std::string_view word = base::trim_white_space(inside.substr(0, sep));
-        if (word.empty()) return std::unexpected(not_a_formula(text));
+        if (word.empty()) return std::unexpected(formula_shape_error(text));
         const auto dir =
             std::find_if(kDirections.begin(), kDirections.end(), [&](const auto& e) { return e.first == word; });
         if (dir == kDirections.end())
@@ -183,7 +183,7 @@ CmdResult formula(Session& s, const Json& args) {
     std::string text(p::str(args, "formula").value_or("=SUM(ABOVE)"));
     // An empty formula is the one the dialog proposes.
     if (base::is_blank(text)) text = "=SUM(ABOVE)";
-    const std::string upper = upper_ascii(text);
+    const std::string upper = formula_upper(text);
     const Formula f = QW_TRY(read_formula(upper));
     const doc::StoryRef story = s.selection.focus.story;
     const auto* t = s.doc.table(story, at.table);
@@ -219,7 +219,7 @@ CmdResult formula(Session& s, const Json& args) {
     for (const Cell* cell : sources) {
         auto lang = data_cell_lang(s.doc, *cell);
         if (!lang) lang = fallback;
-        const auto n = doc::locale_number::parse_number(base::trim_white_space(cell_text(*cell)), tag_of(lang));
+        const auto n = doc::locale_number::parse_number(base::trim_white_space(cell_text(*cell)), data_tag_of(lang));
         if (n && std::isfinite(*n)) values.push_back(*n);
     }
 
@@ -231,7 +231,7 @@ CmdResult formula(Session& s, const Json& args) {
         result_lang = data_cell_lang(s.doc, *cell);
     }
     if (!result_lang) result_lang = fallback;
-    const std::string shown = doc::locale_number::format_number(tag_of(result_lang), compute(f.fn, values));
+    const std::string shown = doc::locale_number::format_number(data_tag_of(result_lang), compute(f.fn, values));
 
     doc::para::obj::Field field;
     field.instr = upper;
@@ -289,8 +289,8 @@ CmdResult from_text(Session& s, const Json& args) {
         if (const auto* p = s.doc.para(story, start.path.with_last(i))) texts.push_back(p->plain_text());
     if (texts.size() < std::size_t{last} - first + 1) return fail("select only paragraphs to convert");
     const std::size_t columns = column_count(texts, sep);
-    if (columns > kMaxColumns) return fail("a table can have at most 63 columns");
-    if (texts.size() > kMaxRows) return fail("a table can have at most 32,767 rows");
+    if (columns > kTextTableColumns) return fail("a table can have at most 63 columns");
+    if (texts.size() > kTextTableRows) return fail("a table can have at most 32,767 rows");
 
     doc::table::Table table(texts.size(), columns, section_text_width(s));
     for (std::size_t r = 0; r < texts.size(); ++r) {

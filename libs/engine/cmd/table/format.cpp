@@ -28,27 +28,27 @@ using doc::props::BorderStyle;
 using doc::props::Rgb;
 
 // The table whose cell holds the focus: its story, path and the caret's row and cell.
-struct Working {
+struct FormatTarget {
     doc::StoryRef story;
     doc::Path path;
     std::size_t row = 0, cell = 0;
 };
 
-std::expected<Working, CmdError> working_table(const Session& s) {
+std::expected<FormatTarget, CmdError> format_target(const Session& s) {
     const auto at = s.selection.focus.path.cell();
     if (!at || s.selection.focus.path.size() < 4)
         return std::unexpected(CmdError::not_available("the cursor isn't in a table"));
-    return Working{s.selection.focus.story, at->table, at->row, at->cell};
+    return FormatTarget{s.selection.focus.story, at->table, at->row, at->cell};
 }
 
-std::expected<doc::table::Table*, CmdError> open(Session& s, const Working& w) {
+std::expected<doc::table::Table*, CmdError> format_open(Session& s, const FormatTarget& w) {
     auto t = s.doc.table_mut(w.story, w.path);
     if (!t) return std::unexpected(from_doc(t.error()));
     return *t;
 }
 
 // Renews the table's paragraphs and answers the selection.
-CmdResult done(Session& s, const Working& w) {
+CmdResult format_done(Session& s, const FormatTarget& w) {
     QW_TRY(table_resize::touch(s, w.story, w.path));
     return sel_result(s);
 }
@@ -69,15 +69,15 @@ CmdResult set_style(Session& s, const Json& args) {
     const std::string_view given = QW_TRY(p::req_str(args, "style"));
     const auto id = table_style::table_style_id(s, given);
     if (!id) return std::unexpected(CmdError::bad_params("no table style `" + std::string(given) + "`"));
-    const Working w = QW_TRY(working_table(s));
-    doc::table::Table* t = QW_TRY(open(s, w));
+    const FormatTarget w = QW_TRY(format_target(s));
+    doc::table::Table* t = QW_TRY(format_open(s, w));
     t->props.style = *id;
-    return done(s, w);
+    return format_done(s, w);
 }
 
 CmdResult set_look(Session& s, const Json& args) {
-    const Working w = QW_TRY(working_table(s));
-    doc::table::Table* t = QW_TRY(open(s, w));
+    const FormatTarget w = QW_TRY(format_target(s));
+    doc::table::Table* t = QW_TRY(format_open(s, w));
     auto& look = t->props.look;
     const std::pair<const char*, bool*> flags[] = {
         {"headerRow", &look.headerRow},     {"totalRow", &look.totalRow},     {"bandedRows", &look.bandedRows},
@@ -85,15 +85,15 @@ CmdResult set_look(Session& s, const Json& args) {
     };
     for (const auto& [name, flag] : flags)
         if (auto v = p::bool_(args, name)) *flag = *v;
-    return done(s, w);
+    return format_done(s, w);
 }
 
 CmdResult shading(Session& s, const Json& args) {
     std::optional<Rgb> colour;
     if (auto text = p::str(args, "color")) colour = Rgb::parse(*text);
-    const Working w = QW_TRY(working_table(s));
+    const FormatTarget w = QW_TRY(format_target(s));
     const auto cells = selected_cells(s);
-    doc::table::Table* t = QW_TRY(open(s, w));
+    doc::table::Table* t = QW_TRY(format_open(s, w));
     for (const auto& [r, c] : cells) {
         if (r >= t->rows.size() || c >= t->rows[r].cells.size()) continue;
         auto& props = t->rows[r].cells[c].props;
@@ -103,30 +103,30 @@ CmdResult shading(Session& s, const Json& args) {
         props.shadingPattern.reset();
         props.noShading = false;
     }
-    return done(s, w);
+    return format_done(s, w);
 }
 
 CmdResult repeat_header(Session& s, const Json& args) {
     const auto value = p::bool_(args, "value");
-    const Working w = QW_TRY(working_table(s));
-    doc::table::Table* t = QW_TRY(open(s, w));
+    const FormatTarget w = QW_TRY(format_target(s));
+    doc::table::Table* t = QW_TRY(format_open(s, w));
     if (w.row < t->rows.size()) {
         bool& header = t->rows[w.row].props.header;
         header = value.value_or(!header);
     }
-    return done(s, w);
+    return format_done(s, w);
 }
 
 CmdResult rtl(Session& s, const Json& args) {
     auto value = p::bool_(args, "value");
-    const Working w = QW_TRY(working_table(s));
+    const FormatTarget w = QW_TRY(format_target(s));
     if (!value) {
         const auto* current = s.doc.table(w.story, w.path);
         value = current ? !current->props.bidiVisual : true;
     }
-    doc::table::Table* t = QW_TRY(open(s, w));
+    doc::table::Table* t = QW_TRY(format_open(s, w));
     t->props.bidiVisual = *value;
-    return done(s, w);
+    return format_done(s, w);
 }
 
 CmdResult borders(Session& s, const Json& args) {
@@ -135,8 +135,8 @@ CmdResult borders(Session& s, const Json& args) {
     if (auto given = p::f32(args, "width")) width = std::clamp(*given, 0.25f, 6.0f);
     std::optional<Rgb> colour;
     if (auto text = p::str(args, "color")) colour = Rgb::parse(*text);
-    const Working w = QW_TRY(working_table(s));
-    doc::table::Table* t = QW_TRY(open(s, w));
+    const FormatTarget w = QW_TRY(format_target(s));
+    doc::table::Table* t = QW_TRY(format_open(s, w));
 
     const Border line{.style = BorderStyle::single, .width = width, .color = colour, .space = 0};
     const Border blank{.style = BorderStyle::none, .width = 0, .color = std::nullopt, .space = 0};
@@ -167,12 +167,12 @@ CmdResult borders(Session& s, const Json& args) {
     t->props.borders = sides;
     for (auto& row : t->rows)
         for (auto& cell : row.cells) cell.props.borders.reset();
-    return done(s, w);
+    return format_done(s, w);
 }
 
 CmdResult autofit(Session& s, const Json& args) {
     const std::string mode(p::str(args, "mode").value_or("window"));
-    const Working w = QW_TRY(working_table(s));
+    const FormatTarget w = QW_TRY(format_target(s));
     const float available = section_text_width(s);
     if (mode == "contents") {
         const auto* current = s.doc.table(w.story, w.path);
@@ -184,23 +184,23 @@ CmdResult autofit(Session& s, const Json& args) {
         const auto measures = layout::table::measure_table_columns(s.doc, *current);
         auto widths = layout::table::autofit_widths(measures, std::max(available - indent, 72.0f));
         for (float& width : widths) width = std::isnan(width) ? 6.0f : std::max(width, 6.0f);
-        doc::table::Table* t = QW_TRY(open(s, w));
+        doc::table::Table* t = QW_TRY(format_open(s, w));
         t->props.fixed = false;
         t->props.width.reset();
         t->props.widthPct.reset();
         t->grid = std::move(widths);
         table_resize::sync_cell_widths(*t);
     } else if (mode == "fixed") {
-        doc::table::Table* t = QW_TRY(open(s, w));
+        doc::table::Table* t = QW_TRY(format_open(s, w));
         t->props.fixed = true;
     } else {
-        doc::table::Table* t = QW_TRY(open(s, w));
+        doc::table::Table* t = QW_TRY(format_open(s, w));
         t->props.fixed = false;
         t->props.widthPct = 100.0f;
         if (!t->grid.empty()) std::fill(t->grid.begin(), t->grid.end(), available / static_cast<float>(t->grid.size()));
         table_resize::sync_cell_widths(*t);
     }
-    return done(s, w);
+    return format_done(s, w);
 }
 
 }  // namespace quirewell::engine::cmd::table

@@ -82,7 +82,8 @@ std::expected<void, CmdError> load_page(Session& s, PagePoint& pt) {
     return {};
 }
 
-// Puts the caret into a cell of the table (indices clamped) and lays its paragraphs out again.
+}  // namespace
+
 CmdResult finish(Session& s, doc::StoryRef story, const doc::Path& path, std::size_t row, std::size_t cell) {
     const Table* t = s.doc.table(story, path);
     if (!t) return sel_result(s);
@@ -95,6 +96,8 @@ CmdResult finish(Session& s, doc::StoryRef story, const doc::Path& path, std::si
     QW_TRY(table_resize::touch(s, story, path));
     return sel_result(s);
 }
+
+namespace {
 
 CmdError no_cell() { return CmdError::plain("the line doesn't cross a table cell"); }
 

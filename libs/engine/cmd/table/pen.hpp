@@ -24,6 +24,10 @@ using table_resize::CellBox;
 CmdResult draw(Session& s, const Json& args);
 CmdResult eraser(Session& s, const Json& args);
 
+// Ends every pen and eraser edit: the caret into the table's cell (indices clamped; where the
+// table is gone the selection stays) and the table's paragraphs laid out again.
+CmdResult finish(Session& s, doc::StoryRef story, const doc::Path& table, std::size_t row, std::size_t cell);
+
 // The innermost table with a cell box holding the point (edges included; the later of equally
 // deep ones): its story and path.
 std::optional<std::pair<doc::StoryRef, doc::Path>> table_at(const std::vector<CellBox>& boxes, float x, float y);
