@@ -143,6 +143,7 @@ TEST(TableConvertDocx, BothWaysThroughASave) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(texts_of(*t), (Grid{{"Fruit", "Count", "Colour"}, {"pears", "3", "green"}, {"plums", "5", "purple"}}));
     EXPECT_EQ(t->props.style, "TableGrid");
+    EXPECT_EQ(*t, *s.doc.table(doc::StoryRef::Body(), doc::Path::top(0))) << "the same table read back";
 
     if (quirewell::testing::tool_present(quirewell::testing::python_has("docx"), "python3-docx")) {
         const std::string out = python_docx_says(s.doc,

@@ -288,6 +288,7 @@ TEST_F(TablePen, EditsSurviveDocx) {
     EXPECT_EQ(t->rows.size(), 2u);
     EXPECT_EQ(t->rows[1].cells[0].props.vmerge, VMerge::continue_);
     EXPECT_EQ(t->rows[0].cells.size(), 4u);
+    EXPECT_EQ(*t, table()) << "the same table read back";
 
     QW_NEED_TOOL(quirewell::testing::python_has("docx"), "python3-docx");
     const std::string out = python_docx_says(s.doc,

@@ -189,6 +189,7 @@ TEST(TableSortDocx, RussianCalendarSortsByDay) {
     const auto* t = back.table(doc::StoryRef::Body(), doc::Path::top(*at));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(texts_of(*t), sorted);
+    EXPECT_EQ(*t, *s.doc.table(doc::StoryRef::Body(), doc::Path::top(*at))) << "the same table read back";
 
     QW_NEED_TOOL(quirewell::testing::python_has("docx"), "python3-docx");
     const std::string out = python_docx_says(s.doc,
