@@ -69,6 +69,10 @@ TEST_F(TablePen, ArgumentsAndStrokesThatDoNothing) {
               "across table cells");
     EXPECT_EQ(s.doc.body, before);
     EXPECT_EQ(fails("table.eraser", {{"page", 0}, {"x", "1"}, {"y", 1}}), "bad parameters: `x` (number) is required");
+    // A page given with a fraction is the page it truncates to.
+    const auto b = box(0, 0);
+    EXPECT_EQ(fails("table.eraser", {{"page", 0.7}, {"x", b.x + b.w}, {"y", b.y + b.h / 2}}), "(succeeded)");
+    EXPECT_EQ(spans(0), (std::vector<uint32_t>{2, 1}));
 }
 
 TEST_F(TablePen, RectanglesOutsideTablesBecomeTables) {
