@@ -64,6 +64,16 @@ TEST_F(TableConvert, TextToTableRefusals) {
     load(tabs(62));
     run("table.fromText");
     EXPECT_EQ(table(0).grid.size(), 63u);
+    // More paragraphs than a table has rows: refused, rather than leaving the last ones out.
+    std::string many;
+    for (int i = 0; i < 32'768; ++i) many += "r\n";
+    load(many);
+    select(0, 0, 32'767, 1);
+    EXPECT_EQ(fails("table.fromText"), "a table can have at most 32,767 rows");
+    EXPECT_EQ(s.doc.body.size(), 32'769u);
+    select(1, 0, 32'767, 1);
+    run("table.fromText");
+    EXPECT_EQ(table(1).rows.size(), 32'767u);
     // From body text into a table cell; over a table among paragraphs.
     load_table(Grid{{"c"}});
     s.selection = Selection{doc::Pos::body(0, 0), doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 1}};
