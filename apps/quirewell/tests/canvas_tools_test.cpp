@@ -175,6 +175,8 @@ TEST(CanvasTools, TablePenShowsItsStrokeAndEscapeEndsIt) {
     now = inspect_after_frame(p);
     EXPECT_EQ(now["tablePen"], "table.draw") << "the pen stays on after a stroke";
     EXPECT_EQ(copied(p), "") << "the stroke selected nothing";
+    // The stroke drew a one-cell table and put the caret into it.
+    EXPECT_EQ(p.call("table.look", {{"headerRow", true}})["ok"], true) << "the caret is in the new table";
 
     ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
     ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["tablePen"].is_null(); }));

@@ -260,15 +260,15 @@ TEST(StyleDialogsProgram, TableStyleDialogsSendTheirRegions) {
     EXPECT_EQ(form["regions"][1]["bold"], !bold);
     EXPECT_EQ(form["regions"][0], dialog(p)["regions"][0]);
     EXPECT_TRUE(shots.take(p, "new-table-style-header"));
-    // The table-style commands are not built: OK shows their refusal and keeps the form.
+    // OK creates the style on the grid style and closes the dialog; outside a table nothing
+    // takes it.
     key(p, "Enter");
-    form = dialog(p);
-    EXPECT_EQ(form["dialog"], "tableStyle");
-    EXPECT_EQ(form["message"], "not available: the table, chart and SmartArt commands are not built yet");
-    EXPECT_EQ(form["regions"][1]["bold"], !bold);
-    EXPECT_TRUE(shots.take(p, "new-table-style-refused"));
-    key(p, "Escape");
     EXPECT_EQ(dialog(p), nullptr);
+    const Json made = style_named(p, name);
+    ASSERT_TRUE(made.is_object()) << name;
+    EXPECT_EQ(made["kind"], "table") << made.dump();
+    EXPECT_EQ(made["basedOn"], "TableGrid") << made.dump();
+    EXPECT_TRUE(shots.take(p, "new-table-style-made"));
 
     // In the table: its style is the one modified.
     ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0, 0, 0, 0}}, {"off", 0}}}})["ok"], true);

@@ -149,7 +149,6 @@ TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {
         {"insert.equation",
          "not available: the equation, mail-merge, content-control, template and read-aloud commands are not built yet"},
         {"draw.convertInk", "not available: the picture, shape and ink commands are not built yet"},
-        {"table.fromText", "not available: the table, chart and SmartArt commands are not built yet"},
     };
     const doc::Document before = s.doc;
     for (const auto& c : cases) {

@@ -345,7 +345,9 @@ std::optional<Dialog> open_table_style(ZuvaApp& app, const OpenContext& c) {
 }
 
 Json table_style_args(const TableStyleForm& f) {
-    Json args{{"name", std::string(base::trim_white_space(f.name))}, {"basedOn", f.based_on}};
+    Json args{{"name", std::string(base::trim_white_space(f.name))}};
+    // A style without a base keeps none: an empty reference would name no table style.
+    if (!f.based_on.empty()) args["basedOn"] = f.based_on;
     for (std::size_t i = 0; i < kTableRegions; ++i) {
         const TableRegion &now = f.regions[i], &was = f.opened[i];
         Json changed = Json::object();

@@ -124,7 +124,25 @@ TEST(TableStyleDialog, SendsOnlyWhatChanged) {
     f.id = "Mine";
     f.based_on = "";
     f.regions = f.opened;
-    EXPECT_EQ(dialogs::table_style_args(f), (Json{{"name", "Spaced Name"}, {"basedOn", ""}, {"style", "Mine"}}));
+    EXPECT_EQ(dialogs::table_style_args(f), (Json{{"name", "Spaced Name"}, {"style", "Mine"}}));
+}
+
+// A table style without a base is modified from the dialog: its arguments name no base, so the
+// command keeps none instead of looking for a table style with an empty name.
+TEST(TableStyleDialog, ModifiesAStyleWithoutABase) {
+    StyleShell s;
+    s.add(s.table_style("Bare", "Bare"));
+    TableStyleForm f;
+    f.id = "Bare";
+    f.name = "Bare";
+    f.regions[1].bold = true;
+    auto r = s.app.session->run("table.modifyStyle", dialogs::table_style_args(f));
+    ASSERT_TRUE(r) << r.error().message();
+    const Style* bare = s.app.session->doc.styles.get("Bare");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(bare->basedOn);
+    ASSERT_TRUE(bare->table);
+    EXPECT_EQ(bare->table->headerChr->bold, true);
 }
 
 // A banded style: header fill and bold, first column fill, total row colour, banded rows of two.

@@ -1,0 +1,37 @@
+#pragma once
+// The table commands of the Data group: sorting rows, formulas over neighbouring cells, and
+// converting between paragraphs and tables.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/command.hpp"
+
+namespace quirewell::engine::cmd::table {
+
+// {"column"?: n, "descending"?: bool, "header"?: bool}: reorders the rows after a header row by
+// one cell of each, numbers before texts, texts by the collation of their language.
+CmdResult sort_table(Session& s, const Json& args);
+
+// What a formula computes, over the numbers of which cells.
+struct Formula {
+    enum class Fn { sum, average, count, max, min, product } fn = Fn::sum;
+    enum class Dir { above, below, left, right };
+    std::vector<Dir> dirs;  // each once, in the order written
+};
+// Reads an upper-cased formula: "=" then a function name (SUM, AVERAGE, COUNT, MAX, MIN,
+// PRODUCT), then one or more of ABOVE, BELOW, LEFT and RIGHT in parentheses, separated by
+// commas or semicolons. Fails with the bad-parameters kind for another function or direction.
+std::expected<Formula, CmdError> read_formula(std::string_view text);
+// The function over the numbers (0 without numbers, 1 for a product).
+double compute(Formula::Fn fn, const std::vector<double>& values);
+// {"formula"?: "=SUM(ABOVE)"}: inserts the result at the caret as a field: {"result"}.
+CmdResult formula(Session& s, const Json& args);
+
+// {"separator"?: "tab|comma|paragraph"}: the table becomes paragraphs of its cells' text.
+CmdResult to_text(Session& s, const Json& args);
+// {"separator"?: "tab|comma"}: the selected paragraphs become the rows of a new table.
+CmdResult from_text(Session& s, const Json& args);
+
+}  // namespace quirewell::engine::cmd::table
