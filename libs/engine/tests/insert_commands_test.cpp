@@ -10,8 +10,10 @@
 
 #include "command_fixture.hpp"
 #include "doc/drawing/shape_look.hpp"
+#include "doc/edit/fragment.hpp"
 #include "doc/model/table.hpp"
 #include "docx/write/write.hpp"
+#include "engine/cmd/edit/adopt.hpp"
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/io/io.hpp"
 #include "picture/picture.hpp"
@@ -483,6 +485,25 @@ TEST_F(InsertCommands, TextFromFileTakesItsPicturesListsAndStylesAlong) {
             EXPECT_FALSE(p->section->titlePage);
         }
     }
+    // Its notes and comments came along, and the text refers to them under their new ids.
+    std::size_t notes = 0, comments = 0;
+    for (const auto* p : all_paras(s.doc))
+        for (const auto& o : p->objects) {
+            if (const auto* n = o.as<obj::NoteRef>()) {
+                ++notes;
+                ASSERT_TRUE(s.doc.parts.contains(n->id));
+                EXPECT_EQ(s.doc.parts.at(n->id).kind,
+                          n->kind == doc::para::NoteKind::footnote ? doc::PartKind::footnote : doc::PartKind::endnote);
+                EXPECT_FALSE(s.doc.story_text(doc::StoryRef::Part(n->id), false).empty());
+            }
+            if (const auto* c = o.as<obj::CommentStart>()) {
+                ++comments;
+                ASSERT_TRUE(s.doc.comments.contains(c->id));
+                EXPECT_EQ(s.doc.parts.at(s.doc.comments.at(c->id).part).kind, doc::PartKind::comment);
+            }
+        }
+    EXPECT_EQ(notes, 2u);
+    EXPECT_EQ(comments, 1u);
     EXPECT_GE(named.size(), 2u);  // our PNG and at least the file's photograph
     EXPECT_GE(listed, 2u);
     EXPECT_GT(s.doc.numbering.nums.size(), own_nums);
@@ -493,6 +514,37 @@ TEST_F(InsertCommands, TextFromFileTakesItsPicturesListsAndStylesAlong) {
     ASSERT_TRUE(s.undo());
     EXPECT_EQ(s.doc.media.size(), 1u);
     EXPECT_EQ(s.doc.numbering.nums.size(), own_nums);
+}
+
+// A pasted text box's picture names the media it was stored under here, not a picture of this
+// document that happens to carry the foreign name.
+TEST_F(InsertCommands, PastedTextBoxesReferToTheAdoptedPictures) {
+    load("x");
+    s.doc.media.emplace("image1.png", doc::Bytes(std::vector<uint8_t>{1, 2, 3}));
+    doc::Document foreign;
+    foreign.media.emplace("image1.png", doc::Bytes(std::vector<uint8_t>{7, 7, 7}));
+    obj::Image image;
+    image.media = "image1.png";
+    image.w = image.h = 10;
+    doc::para::Paragraph inside;
+    ASSERT_TRUE(inside.insert_object(0, doc::para::InlineObject(image), {}));
+    doc::Blocks blocks;
+    blocks.emplace_back(doc::Block(std::move(inside)));
+    const uint32_t box = foreign.add_part(doc::PartKind::textBox, std::move(blocks));
+    obj::Shape frame;
+    frame.kind = doc::para::ShapeKind::textBox;
+    frame.story = box;
+    ASSERT_TRUE(foreign.insert_object(doc::Pos::body(0, 0), doc::para::InlineObject(frame), {}));
+
+    const doc::edit::Fragment f = cmd::paste::adopt(s, std::move(foreign));
+    ASSERT_EQ(f.parts.count(box), 1u);
+    const auto* p = f.parts.at(box).blocks[0]->para();
+    ASSERT_NE(p, nullptr);
+    const auto* adopted = p->objects[0].as<obj::Image>();
+    ASSERT_NE(adopted, nullptr);
+    EXPECT_NE(adopted->media, "image1.png");
+    ASSERT_TRUE(s.doc.media.contains(adopted->media));
+    EXPECT_EQ(*s.doc.media.at(adopted->media), doc::Bytes(std::vector<uint8_t>{7, 7, 7}));
 }
 
 // ---- a built document saved and read again ----

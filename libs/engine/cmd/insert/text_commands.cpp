@@ -69,7 +69,7 @@ CmdResult horizontal_line(Session& s, const Json&) {
 CmdResult text_from_file(Session& s, const Json& args) {
     const std::string_view path = QW_TRY(p::req_str(args, "path"));
     doc::Document opened = QW_TRY(io::open_path(std::string(path)));
-    QW_TRY(paste::insert(s, paste::adopt(s, std::move(opened))));
+    QW_TRY(paste::insert(s, paste::adopt(s, std::move(opened), paste::Carry::notes_and_comments)));
     return sel_result(s);
 }
 
