@@ -443,6 +443,40 @@ TEST_F(InsertCommands, BreaksDropCapsLinesAndLinks) {
     EXPECT_EQ(para().runs.back().props->style, "Strong");
 }
 
+// ---- tracked changes ----
+
+// While changes are tracked what the commands put in is a tracked insertion: rejecting every
+// change gives the text and objects back as they were.
+TEST_F(InsertCommands, TrackedInsertionsAreRejectedWhole) {
+    const char* ids[] = {"insert.picture", "insert.shape",     "insert.textBox",  "insert.icon",
+                         "insert.table",   "insert.coverPage", "insert.blankPage"};
+    for (const char* id : ids) {
+        SCOPED_TRACE(id);
+        load("alpha beta\ngamma");
+        s.doc.settings.trackChanges = true;
+        const doc::Document before = s.doc;
+        caret(1, 0);
+        json args = json::object();
+        if (std::string_view(id) == "insert.picture") args["data"] = picture_data("testPNG.png");
+        if (std::string_view(id) == "insert.icon") args["id"] = "sun";
+        run(id, args);
+        EXPECT_NE(s.doc.body, before.body);
+        run("review.rejectAll");
+        ASSERT_EQ(body_size(), 2u);
+        EXPECT_EQ(para(0).text, "alpha beta");
+        EXPECT_EQ(para(1).text, "gamma");
+        EXPECT_TRUE(para(1).objects.empty());
+    }
+    // Inside a paragraph a table would split it for good: refused while every change must be tracked.
+    load("alpha beta");
+    s.doc.settings.protection = "trackedChanges";
+    caret(0, 3);
+    EXPECT_EQ(fails("insert.table"),
+              "not available: only tracked changes are allowed in this document: put the "
+              "caret at the start of a paragraph");
+    EXPECT_EQ(body_size(), 1u);
+}
+
 // ---- text from a file ----
 
 TEST_F(InsertCommands, TextFromFileTakesItsPicturesListsAndStylesAlong) {

@@ -10,6 +10,7 @@
 #include "doc/edit/fragment.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/insert/date_format.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
@@ -82,9 +83,20 @@ std::vector<doc::Block> cover_paragraphs(const Session& s, const Json& args) {
 CmdResult cover_page(Session& s, const Json& args) {
     doc::edit::Fragment cover;
     cover.blocks = cover_paragraphs(s, args);
+    // The first paragraph's content moves to a paragraph of its own, which then follows the
+    // cover. Inserted as a paste is, so that tracked changes record it; the mark that ends the
+    // cover (made by the split) is a tracked insertion too.
     const doc::Pos start = s.doc.start_of(doc::StoryRef::Body());
     if (auto split = s.doc.split_paragraph(start); !split) return std::unexpected(from_doc(split.error()));
-    if (auto put = s.doc.insert_fragment(start, cover); !put) return std::unexpected(from_doc(put.error()));
+    s.selection = Selection::caret(start);
+    QW_TRY(paste::insert(s, std::move(cover)));
+    if (s.doc.settings.trackChanges) {
+        const doc::Pos end = s.selection.focus;
+        auto last = s.doc.para_mut(end.story, end.path);
+        if (!last) return std::unexpected(from_doc(last.error()));
+        (*last)->mark.mut().ins = new_revision(s, doc::RevisionKind::insert);
+        (*last)->touch();
+    }
     s.selection = Selection::caret(s.doc.start_of(doc::StoryRef::Body()));
     return sel_result(s);
 }

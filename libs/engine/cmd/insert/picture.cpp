@@ -12,6 +12,7 @@
 #include "doc/model/inline_object.hpp"
 #include "engine/cmd/canvas/members.hpp"
 #include "engine/cmd/insert/base64.hpp"
+#include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/io/io.hpp"
@@ -87,7 +88,7 @@ CmdResult place_picture(Session& s, std::vector<std::uint8_t> bytes, std::option
     image.alt = std::move(alt);
     if (auto member = QW_TRY(canvas::add_member(s, doc::para::InlineObject(image))))
         return Json{{"media", media}, {"canvasMember", *member}};
-    const doc::props::CharProps props = s.typing_props_at();
+    const doc::props::CharProps props = tracked(s, s.typing_props_at());
     const doc::Pos at = QW_TRY(delete_selection(s));
     auto after = s.doc.insert_object(at, doc::para::InlineObject(std::move(image)), props);
     if (!after) return std::unexpected(from_doc(after.error()));

@@ -13,6 +13,7 @@
 #include "docjson/value.hpp"
 #include "engine/cmd/canvas/members.hpp"
 #include "engine/cmd/insert/picture.hpp"
+#include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
@@ -43,7 +44,7 @@ bool is_connector(ShapeKind k) {
 // Puts a drawing object in place of the selection with the typing properties; gives the
 // positions before and after it.
 std::expected<std::pair<doc::Pos, doc::Pos>, CmdError> put_at_caret(Session& s, doc::para::InlineObject object) {
-    const doc::props::CharProps props = s.typing_props_at();
+    const doc::props::CharProps props = tracked(s, s.typing_props_at());
     const doc::Pos at = QW_TRY(delete_selection(s));
     auto after = s.doc.insert_object(at, std::move(object), props);
     if (!after) return std::unexpected(from_doc(after.error()));
@@ -64,8 +65,17 @@ CmdResult table(Session& s, const Json& args) {
     const doc::Pos at = QW_TRY(delete_selection(s));
     doc::Path path = at.path;
     if (at.off != 0) {
-        if (auto split = s.doc.split_paragraph(at); !split) return std::unexpected(from_doc(split.error()));
+        // Rejecting the changes can't join the halves again around a table, so a document
+        // that must track every change takes tables only at the start of a paragraph.
+        if (s.doc.settings.protection == "trackedChanges")
+            return std::unexpected(CmdError::not_available(
+                "only tracked changes are allowed in this document: put the caret at the start of a paragraph"));
+        QW_TRY(split_para_as(s, at, false));
         path = path.with_last(path.last() + 1);
+    }
+    if (s.doc.settings.trackChanges) {
+        const uint32_t rev = new_revision(s, doc::RevisionKind::insert);
+        for (auto& row : t.rows) row.props.ins = rev;
     }
     if (auto put = s.doc.insert_block(at.story, path, doc::Block(std::move(t))); !put)
         return std::unexpected(from_doc(put.error()));

@@ -11,6 +11,7 @@
 #include "engine/cmd/edit/adopt.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/format/apply.hpp"
+#include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
@@ -35,7 +36,8 @@ CmdResult page_break(Session& s, const Json&) {
 CmdResult blank_page(Session& s, const Json&) {
     QW_TRY(insert_text(s, kPageBreak, true));
     const doc::Pos next = QW_TRY(split_para_as(s, s.selection.focus, true));
-    if (auto put = s.doc.insert_text(next, kPageBreak, {}); !put) return std::unexpected(from_doc(put.error()));
+    if (auto put = s.doc.insert_text(next, kPageBreak, tracked(s, {})); !put)
+        return std::unexpected(from_doc(put.error()));
     s.selection = Selection::caret(next);
     return sel_result(s);
 }
