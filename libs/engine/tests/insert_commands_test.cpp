@@ -3,7 +3,6 @@
 // members, symbols, cover pages, breaks, drop caps, horizontal lines, link removal and the text
 // of another document taken over with its pictures and lists. One document built this way is
 // saved, read by python-docx and reopened by our reader.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -50,15 +49,7 @@ std::vector<const doc::para::Paragraph*> all_paras(const doc::Document& d) {
 std::string run_python(const std::string& script, const std::filesystem::path& file) {
     const auto script_path = file.parent_path() / "check.py";
     std::ofstream(script_path) << script;
-    const std::string cmd = "/usr/bin/python3 '" + script_path.string() + "' '" + file.string() + "' 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[1024];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
+    return quirewell::testing::run("/usr/bin/python3 '" + script_path.string() + "' '" + file.string() + "'").second;
 }
 
 class InsertCommands : public engine::testing::CommandTest {
