@@ -1,8 +1,8 @@
 #include "engine/cmd/canvas/members.hpp"
 
 #include <algorithm>
-#include <cmath>
 
+#include "base/numeric.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/objects/handlers.hpp"
@@ -18,8 +18,6 @@ constexpr std::size_t kMaxMembers = 1000;
 constexpr float kMinFrame = 9;
 constexpr float kMaxFrame = 4000;
 
-float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
-
 // The size members of a measurable member: picture, graphic, shape or group.
 std::optional<std::pair<float*, float*>> size_of(InlineObject& o) {
     if (auto* i = o.as<obj::Image>()) return std::pair{&i->w, &i->h};
@@ -29,17 +27,9 @@ std::optional<std::pair<float*, float*>> size_of(InlineObject& o) {
     return std::nullopt;
 }
 
-doc::para::Float* placement_of(InlineObject& o) {
-    if (auto* i = o.as<obj::Image>()) return &i->float_;
-    if (auto* g = o.as<obj::Graphic>()) return &g->float_;
-    if (auto* sh = o.as<obj::Shape>()) return &sh->float_;
-    if (auto* gr = o.as<obj::Group>()) return &gr->float_;
-    return nullptr;
-}
-
 void keep_frame_limits(obj::Group& canvas) {
-    canvas.w = std::clamp(finite_or_zero(canvas.w), kMinFrame, kMaxFrame);
-    canvas.h = std::clamp(finite_or_zero(canvas.h), kMinFrame, kMaxFrame);
+    canvas.w = std::clamp(base::finite_or_zero(canvas.w), kMinFrame, kMaxFrame);
+    canvas.h = std::clamp(base::finite_or_zero(canvas.h), kMinFrame, kMaxFrame);
     canvas.ch_w = canvas.w;
     canvas.ch_h = canvas.h;
 }
@@ -63,7 +53,7 @@ std::expected<std::optional<std::size_t>, CmdError> add_member(Session& s, Inlin
         nested->ch_w = nested->w;
         nested->ch_h = nested->h;
     }
-    *placement_of(object) = doc::para::Float{};
+    *object.float_() = doc::para::Float{};
 
     const doc::Pos at = selected->first;
     auto para = s.doc.para_mut(at.story, at.path);

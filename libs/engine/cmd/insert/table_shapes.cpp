@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
+#include "doc/drawing/connector.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -35,10 +36,6 @@ std::size_t count_arg(const Json& args, std::string_view name, std::size_t fallb
     const auto v = p::u64(args, name);
     if (!v) return fallback;
     return static_cast<std::size_t>(std::clamp<std::uint64_t>(*v, 1, most));
-}
-
-bool is_connector(ShapeKind k) {
-    return k == ShapeKind::straightConnector || k == ShapeKind::elbowConnector || k == ShapeKind::curvedConnector;
 }
 
 // Puts a drawing object in place of the selection with the typing properties; gives the
@@ -92,7 +89,7 @@ CmdResult shape(Session& s, const Json& args) {
         if (!read) return std::unexpected(CmdError::bad_params(read.error().text()));
         kind = *read;
     }
-    const bool connector = is_connector(kind);
+    const bool connector = doc::connector::is_connector(kind);
     const bool line = kind == ShapeKind::line;
     obj::Shape sh;
     sh.kind = kind;
