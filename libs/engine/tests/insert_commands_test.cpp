@@ -541,6 +541,31 @@ TEST_F(InsertCommands, TextFromFileTakesItsPicturesListsAndStylesAlong) {
     EXPECT_EQ(s.doc.numbering.nums.size(), own_nums);
 }
 
+// Updating fields never reads a file that a field names: INCLUDETEXT and INCLUDEPICTURE keep
+// the results they have, whatever the update answers.
+TEST_F(InsertCommands, FieldUpdateLeavesIncludedFilesUnread) {
+    quirewell::testing::TempFolder dir;
+    std::ofstream(dir / "secret.txt") << "SECRET WORDS";
+    const std::string png = quirewell::testing::file_bytes(testdata("pictures", "testPNG.png"));
+    std::ofstream(dir / "p.png", std::ios::binary).write(png.data(), static_cast<std::streamsize>(png.size()));
+    load("text");
+    obj::Field text;
+    text.instr = "INCLUDETEXT \"" + (dir / "secret.txt").string() + "\"";
+    text.result = "kept text";
+    obj::Field image;
+    image.instr = "INCLUDEPICTURE \"" + (dir / "p.png").string() + "\"";
+    image.result = "kept picture";
+    ASSERT_TRUE(s.doc.insert_object(doc::Pos::body(0, 4), doc::para::InlineObject(image), {}));
+    ASSERT_TRUE(s.doc.insert_object(doc::Pos::body(0, 4), doc::para::InlineObject(text), {}));
+    select(0, 0, 0, para().text.size());
+    (void)s.run("references.updateFields", json::object());
+    ASSERT_EQ(para().objects.size(), 2u);
+    EXPECT_EQ(para().objects[0].as<obj::Field>()->result, "kept text");
+    EXPECT_EQ(para().objects[1].as<obj::Field>()->result, "kept picture");
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), true).find("SECRET"), std::string::npos);
+    EXPECT_TRUE(s.doc.media.empty());
+}
+
 // A pasted text box's picture names the media it was stored under here, not a picture of this
 // document that happens to carry the foreign name.
 TEST_F(InsertCommands, PastedTextBoxesReferToTheAdoptedPictures) {
