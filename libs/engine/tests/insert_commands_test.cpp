@@ -458,14 +458,16 @@ TEST_F(InsertCommands, TrackedInsertionsAreRejectedWhole) {
         EXPECT_EQ(para(1).text, "gamma");
         EXPECT_TRUE(para(1).objects.empty());
     }
-    // Inside a paragraph a table would split it for good: refused while every change must be tracked.
+    // A table inside a paragraph splits it; rejecting the changes joins the halves again.
     load("alpha beta");
     s.doc.settings.protection = "trackedChanges";
     caret(0, 3);
-    EXPECT_EQ(fails("insert.table"),
-              "not available: only tracked changes are allowed in this document: put the "
-              "caret at the start of a paragraph");
-    EXPECT_EQ(body_size(), 1u);
+    run("insert.table");
+    EXPECT_EQ(body_size(), 3u);
+    s.doc.settings.protection.reset();
+    run("review.rejectAll");
+    ASSERT_EQ(body_size(), 1u);
+    EXPECT_EQ(para().text, "alpha beta");
 }
 
 // ---- text from a file ----

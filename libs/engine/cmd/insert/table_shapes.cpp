@@ -62,11 +62,6 @@ CmdResult table(Session& s, const Json& args) {
     const doc::Pos at = QW_TRY(delete_selection(s));
     doc::Path path = at.path;
     if (at.off != 0) {
-        // Rejecting the changes can't join the halves again around a table, so a document
-        // that must track every change takes tables only at the start of a paragraph.
-        if (s.doc.settings.protection == "trackedChanges")
-            return std::unexpected(CmdError::not_available(
-                "only tracked changes are allowed in this document: put the caret at the start of a paragraph"));
         QW_TRY(split_para_as(s, at, false));
         path = path.with_last(path.last() + 1);
     }
