@@ -259,7 +259,7 @@ TEST(LinkDialogsProgram, SearchCommandsRunsTheChosenCommand) {
     EXPECT_EQ(dialog(p), (Json{{"dialog", "commands"}, {"query", ""}, {"message", ""}}));
 }
 
-TEST(LinkDialogsProgram, IconsFiltersSelectsAndShowsTheRefusedInsertion) {
+TEST(LinkDialogsProgram, IconsFiltersSelectsAndInsertsTheIcon) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -294,9 +294,13 @@ TEST(LinkDialogsProgram, IconsFiltersSelectsAndShowsTheRefusedInsertion) {
     EXPECT_EQ(d["query"], "mail");
     EXPECT_FALSE(d["selected"].get<std::string>().empty()) << d.dump();
     ASSERT_TRUE(shots.take(p, "selected"));
-    // A double click confirms: insert.icon is refused while the insert commands are not built.
+    // A double click confirms: the dialog closes and the icon stands in the text as a picture.
     click(p, box.at(CELL1_X, CELL1_Y), 2);
-    refused_then_escape(p, shots, "refused");
+    EXPECT_EQ(dialog(p), nullptr);
+    const Json blocks = run(p, "document.inspect")["result"]["blocks"];
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks[0]["objects"].size(), 1u) << blocks[0].dump();
+    ASSERT_TRUE(shots.take(p, "inserted"));
 }
 
 TEST(LinkDialogsProgram, PasteSpecialPastesTheChosenForm) {

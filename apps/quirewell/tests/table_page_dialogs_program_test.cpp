@@ -34,7 +34,7 @@ void key(Program& p, const char* name) {
 constexpr const char* kPageCommandsWait =
     "not available: the insert, reference and page-setup commands are not built yet";
 
-TEST(TablePageDialogsProgram, InsertTableHoldsItsSizeAndShowsTheRefusal) {
+TEST(TablePageDialogsProgram, InsertTableHoldsItsSizeAndInsertsTheTable) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -50,17 +50,20 @@ TEST(TablePageDialogsProgram, InsertTableHoldsItsSizeAndShowsTheRefusal) {
     EXPECT_EQ(dialog_of(p)["rows"], 1000);
     type_in_next_field(p, "0");
     EXPECT_EQ(dialog_of(p)["cols"], 1);
+    type_in_next_field(p, "3");
+    type_in_next_field(p, "4");
+    EXPECT_EQ(dialog_of(p)["rows"], 3);
+    EXPECT_EQ(dialog_of(p)["cols"], 4);
 
-    // OK sends insert.table; while the command waits its refusal shows and the dialog stays.
+    // OK sends insert.table: the dialog closes and the table stands at the caret.
     key(p, "Enter");
-    Json d = dialog_of(p);
-    ASSERT_TRUE(d.is_object());
-    EXPECT_EQ(d["message"], kPageCommandsWait);
-    EXPECT_EQ(d["cols"], 1);
-    EXPECT_EQ(d["rows"], 1000);
-    ASSERT_TRUE(shots.take(p, "refused"));
-    key(p, "Escape");
     EXPECT_EQ(dialog_of(p), nullptr);
+    const Json blocks = run(p, "document.inspect")["result"]["blocks"];
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks[0]["type"], "table");
+    EXPECT_EQ(blocks[0]["rows"], 3);
+    EXPECT_EQ(blocks[0]["cols"], 4);
+    ASSERT_TRUE(shots.take(p, "inserted"));
 }
 
 TEST(TablePageDialogsProgram, TablePropertiesOpensInATableAndSendsTheChangedIndent) {

@@ -8,6 +8,7 @@
 
 #include "doc/model/block.hpp"
 #include "engine/cmd/file/handlers.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
 
@@ -143,8 +144,16 @@ TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {
         const char* id;
         const char* text;
     };
+    // Of the insert, reference and page-setup commands, the first whose handler still waits.
+    std::string waiting = "insert.table";
+    const Registry registry = cmd::registry();
+    for (const auto& r : registry.records())
+        if (r.handler == cmd::not_built::inserting) {
+            waiting = r.id;
+            break;
+        }
     const Case cases[] = {
-        {"insert.table", "not available: the insert, reference and page-setup commands are not built yet"},
+        {waiting.c_str(), "not available: the insert, reference and page-setup commands are not built yet"},
         {"tools.macros", "not available: the review, proofing, protection and tool commands are not built yet"},
         {"insert.equation",
          "not available: the equation, mail-merge, content-control, template and read-aloud commands are not built yet"},

@@ -107,12 +107,24 @@ TEST(InsertTableDialog, OpensWithTwoRowsAndFiveColumnsAndSendsThem) {
 }
 
 TEST(InsertTableDialog, ARefusalStaysInTheDialog) {
-    Shell sh(doc::Document::from_text("words"), false);
+    Shell sh;
+    g_refuse = "insert.table";
     dialogs::InsertTableForm f{3, 4, {}};
     EXPECT_FALSE(dialogs::apply(*sh.app, f));
-    EXPECT_EQ(f.message, "not available: the insert, reference and page-setup commands are not built yet");
+    EXPECT_EQ(f.message, "the stand-in refused");
     EXPECT_EQ(f.rows, 3u);
     EXPECT_EQ(f.cols, 4u);
+}
+
+TEST(InsertTableDialog, TheCommandPutsTheTableAtTheCaret) {
+    Shell sh(doc::Document::from_text("words"), false);
+    sh.caret({0});
+    dialogs::InsertTableForm f{3, 4, {}};
+    EXPECT_TRUE(dialogs::apply(*sh.app, f));
+    const auto* t = sh.s().doc.table(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rows.size(), 3u);
+    EXPECT_EQ(t->grid.size(), 4u);
 }
 
 // ---- the Table menu's grid picker ----

@@ -86,7 +86,7 @@ void each_para(doc::Block& block, std::size_t depth, const ParaVisitor& visit) {
                 for (auto& shared : cell.blocks) each_para(doc::unshare(shared), depth + 1, visit);
 }
 
-doc::edit::Fragment adopt(Session& s, doc::Document foreign) {
+doc::edit::Fragment adopt(Session& s, doc::Document foreign, Carry carry) {
     doc::Document& d = s.doc;
 
     // 1. Media, in name order (identical bytes reuse the destination's entry).
@@ -142,9 +142,21 @@ doc::edit::Fragment adopt(Session& s, doc::Document foreign) {
     // 7. Pictures in line with the text are fitted to the narrowest text width.
     const float limit = io::picture_width_limit(d);
 
-    // 8. Four passes.
-    visit_blocks(f.blocks, [&](doc::para::Paragraph& p) { io::fit_inline_pictures(p, limit); });
-    visit_blocks(f.blocks, [&](doc::para::Paragraph& p) {
+    // 8. The parts that come along: text boxes under their ids (the insertion renumbers them);
+    // with `carry`, footnotes, endnotes and comments too, added here under new ids.
+    std::map<uint32_t, doc::Part> boxes;
+    std::map<uint32_t, uint32_t> part_ids, comments;
+    for (auto& [id, part] : foreign.parts)
+        if (part.kind == doc::PartKind::textBox) boxes.emplace(id, std::move(part));
+    std::vector<std::pair<uint32_t, doc::Part>> carried;
+    if (carry == Carry::notes_and_comments)
+        for (auto& [id, part] : foreign.parts)
+            if (part.kind == doc::PartKind::footnote || part.kind == doc::PartKind::endnote ||
+                part.kind == doc::PartKind::comment)
+                carried.emplace_back(id, std::move(part));
+
+    // 9. Four passes over the body and the parts that come along.
+    auto references = [&](doc::para::Paragraph& p) {
         if (auto& n = p.props.mut().numbering; n && n->num != 0) {
             auto it = nums.find(n->num);
             n->num = it == nums.end() ? 0 : it->second;
@@ -153,16 +165,62 @@ doc::edit::Fragment adopt(Session& s, doc::Document foreign) {
         revs.chars(p.mark.mut());
         revs.record(p.props.mut().fmtChange);
         revs.record(p.props.mut().numChange);
-        for (auto& o : p.objects)
-            if (auto* img = o.as<doc::para::obj::Image>())
+        for (auto& o : p.objects) {
+            if (auto* img = o.as<doc::para::obj::Image>()) {
                 if (auto it = media.find(img->media); it != media.end()) img->media = it->second;
-    });
+            } else if (auto* note = o.as<doc::para::obj::NoteRef>()) {
+                if (auto it = part_ids.find(note->id); it != part_ids.end()) note->id = it->second;
+            } else if (auto* start = o.as<doc::para::obj::CommentStart>()) {
+                if (auto it = comments.find(start->id); it != comments.end()) start->id = it->second;
+            } else if (auto* end = o.as<doc::para::obj::CommentEnd>()) {
+                if (auto it = comments.find(end->id); it != comments.end()) end->id = it->second;
+            }
+        }
+    };
+    auto adapt_part = [&](doc::Part& part) {
+        for (auto& shared : part.blocks) {
+            doc::Block& b = doc::unshare(shared);
+            each_para(b, 0, references);
+            remap_table_changes(b, 0, revs);
+        }
+    };
+    for (auto& [id, part] : carried) {
+        auto added = d.try_add_part(part.kind, {});
+        if (!added) break;
+        part_ids.emplace(id, *added);
+    }
+    if (!part_ids.empty()) {
+        uint64_t next = 0;
+        for (const auto& [id, c] : d.comments) next = std::max<uint64_t>(next, uint64_t(id) + 1);
+        for (const auto& [id, c] : foreign.comments)
+            if (part_ids.contains(c.part))
+                comments.emplace(id, static_cast<uint32_t>(std::min<uint64_t>(next++, kMaxId)));
+        for (auto& [id, c] : foreign.comments) {
+            auto to = comments.find(id);
+            if (to == comments.end()) continue;
+            c.part = part_ids.at(c.part);
+            if (c.parent) {
+                auto parent = comments.find(*c.parent);
+                c.parent = parent == comments.end() ? std::nullopt : std::optional(parent->second);
+            }
+            d.comments.insert_or_assign(to->second, std::move(c));
+        }
+    }
+    for (auto& [id, part] : carried) {
+        auto to = part_ids.find(id);
+        if (to == part_ids.end()) continue;
+        adapt_part(part);
+        d.parts.at(to->second).blocks = std::move(part.blocks);
+    }
+    for (auto& [id, part] : boxes) adapt_part(part);
+
+    visit_blocks(f.blocks, [&](doc::para::Paragraph& p) { io::fit_inline_pictures(p, limit); });
+    visit_blocks(f.blocks, references);
     for (doc::Block& b : f.blocks) remap_table_changes(b, 0, revs);
     visit_blocks(f.blocks, unlink_sections);
 
-    // 9. Text boxes come along under their ids; headers, footers, notes and comments do not.
-    for (auto& [id, part] : foreign.parts)
-        if (part.kind == doc::PartKind::textBox) f.parts.emplace(id, std::move(part));
+    // 10. Headers and footers stay behind, and without `carry` notes and comments too.
+    f.parts = std::move(boxes);
     return f;
 }
 

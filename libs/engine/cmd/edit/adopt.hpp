@@ -3,6 +3,7 @@
 // document (its media, lists, styles and revisions taken over, references remapped, pictures
 // fitted to the pages), and pasted paragraphs given the formatting of the place they go to.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "doc/edit/edit.hpp"
@@ -20,9 +21,15 @@ using ParaVisitor = std::function<void(doc::para::Paragraph&)>;
 // cell blocks before they change); blocks nested deeper than 64 levels are skipped.
 void each_para(doc::Block& block, std::size_t depth, const ParaVisitor& visit);
 
+// What comes along with the foreign body besides its text boxes: nothing (a paste), or its
+// footnotes, endnotes and comments (the text of another file).
+enum class Carry : std::uint8_t { text_boxes, notes_and_comments };
+
 // Consumes the foreign document and gives its body as a fragment whose media, list, style and
-// revision references are the session document's; never fails.
-doc::edit::Fragment adopt(Session& s, doc::Document foreign);
+// revision references are the session document's, in its text boxes too; with
+// `notes_and_comments` its notes and comments are added to the session's document and the
+// body refers to them under their new ids. Never fails.
+doc::edit::Fragment adopt(Session& s, doc::Document foreign, Carry carry = Carry::text_boxes);
 
 // Gives every paragraph of the fragment the paragraph properties at the selection's start and
 // every run the typing properties, keeping only its own emphasis, link and change marks.

@@ -1,5 +1,7 @@
 #include "engine/cmd/insert/base64.hpp"
 
+#include "xml/base64.hpp"
+
 namespace quirewell::engine::cmd::insert {
 
 std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
@@ -31,6 +33,10 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string base64_encode(std::span<const std::uint8_t> bytes) {
+    return xml::base64::encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace quirewell::engine::cmd::insert

@@ -10,7 +10,9 @@
 #include "base/try.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
+#include "engine/cmd/canvas/members.hpp"
 #include "engine/cmd/insert/base64.hpp"
+#include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/io/io.hpp"
@@ -23,23 +25,28 @@ namespace {
 
 constexpr std::size_t kMaxPictureBytes = 200u * 1048576u;
 
-// The extension a raster picture is stored under, from its first bytes.
-std::string raster_ext(std::span<const std::uint8_t> b) {
-    auto starts = [&](std::string_view sig) {
-        return b.size() >= sig.size() && std::equal(sig.begin(), sig.end(), b.begin(), [](char c, std::uint8_t u) {
-                   return static_cast<std::uint8_t>(c) == u;
-               });
-    };
-    if (b.size() <= 3) return "png";
-    if (starts("BM")) return "bmp";
-    if (starts("GIF")) return "gif";
-    if (starts("RIFF")) return "webp";
-    if (b[0] == 0xFF && b[1] == 0xD8) return "jpeg";
-    return "png";
+// The extension a raster picture is stored under, from the format its content shows: the
+// saved package names the content type after it, so a TIFF or any other raster kept under
+// ".png" would be announced as PNG.
+std::string_view raster_ext(picture::Format f) {
+    switch (f) {
+    case picture::Format::jpeg:
+        return "jpeg";
+    case picture::Format::gif:
+        return "gif";
+    case picture::Format::bmp:
+        return "bmp";
+    case picture::Format::tiff:
+        return "tiff";
+    case picture::Format::webp:
+        return "webp";
+    default:
+        return "png";
+    }
 }
 
-// The width of the text on the first section's pages: page width less the margins and the
-// gutter, at least 18 pt; 468 pt without a section.
+}  // namespace
+
 float text_width(const doc::Document& d) {
     const auto sections = d.sections();
     if (sections.empty() || !sections.front().second) return 468;
@@ -48,8 +55,6 @@ float text_width(const doc::Document& d) {
     return std::isfinite(w) ? std::max(w, 18.0f) : 18.0f;
 }
 
-}  // namespace
-
 CmdResult place_picture(Session& s, std::vector<std::uint8_t> bytes, std::optional<float> width, std::string alt) {
     if (bytes.size() > kMaxPictureBytes) return std::unexpected(CmdError::plain("image is larger than 200 MB"));
     float w = 0, h = 0;
@@ -57,7 +62,7 @@ CmdResult place_picture(Session& s, std::vector<std::uint8_t> bytes, std::option
     if (auto info = picture::info(bytes); info && picture::is_raster(info->format)) {
         w = static_cast<float>(info->width) * 0.75f;
         h = static_cast<float>(info->height) * 0.75f;
-        ext = raster_ext(bytes);
+        ext = raster_ext(info->format);
     } else if (auto meta = render::metafile_size(bytes)) {
         w = meta->width;
         h = meta->height;
@@ -81,10 +86,12 @@ CmdResult place_picture(Session& s, std::vector<std::uint8_t> bytes, std::option
     image.w = w;
     image.h = h;
     image.alt = std::move(alt);
-    const doc::props::CharProps props = s.typing_props_at();
+    if (auto member = QW_TRY(canvas::add_member(s, doc::para::InlineObject(image))))
+        return Json{{"media", media}, {"canvasMember", *member}};
+    const doc::props::CharProps props = tracked(s, s.typing_props_at());
     const doc::Pos at = QW_TRY(delete_selection(s));
     auto after = s.doc.insert_object(at, doc::para::InlineObject(std::move(image)), props);
-    if (!after) return std::unexpected(CmdError::plain(after.error().message()));
+    if (!after) return std::unexpected(from_doc(after.error()));
     s.selection = Selection::caret(*after);
     return Json{{"media", media}, {"width", w}, {"height", h}};
 }

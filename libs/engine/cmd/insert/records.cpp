@@ -1,32 +1,35 @@
 // The command records of the `insert` module, in registry order.
 #include "engine/cmd/records.hpp"
+#include "engine/cmd/insert/cover_symbol.hpp"
 #include "engine/cmd/insert/picture.hpp"
+#include "engine/cmd/insert/table_shapes.hpp"
+#include "engine/cmd/insert/text_commands.hpp"
 
 namespace quirewell::engine::cmd::insert {
 
 std::vector<CommandSpec> records() {
     return {
-        {"insert.pageBreak", "Page Break", "Insert › Pages", "", R"~({})~", always, not_built::inserting, true},
-        {"insert.blankPage", "Blank Page", "Insert › Pages", "", R"~({})~", always, not_built::inserting, true},
+        {"insert.pageBreak", "Page Break", "Insert › Pages", "", R"~({})~", always, insert::page_break, true},
+        {"insert.blankPage", "Blank Page", "Insert › Pages", "", R"~({})~", always, insert::blank_page, true},
         {"insert.coverPage", "Cover Page", "Insert › Pages", "",
-         R"~({"title"?: string, "subtitle"?: string, "author"?: string})~", always, not_built::inserting, true},
+         R"~({"title"?: string, "subtitle"?: string, "author"?: string})~", always, insert::cover_page, true},
         {"insert.table", "Table", "Insert › Tables", "", R"~({"rows": n, "cols": n, "style"?: string})~", always,
-         not_built::inserting, true},
+         insert::table, true},
         {"insert.picture", "Pictures", "Insert › Illustrations", "",
          R"~({"path"?: string, "data"?: base64, "width"?: pt, "alt"?: string})~", always, insert::picture, true},
         {"insert.icon", "Icons", "Insert › Illustrations", "",
          R"~({"id"?: string (omit to list the library), "color"?: "RRGGBB", "size"?: pt, "query"?: string, "category"?: string})~",
-         always, not_built::inserting, true},
+         always, insert::icon, true},
         {"insert.shape", "Shapes", "Insert › Illustrations", "",
          R"~({"kind": "rectangle|roundedRectangle|ellipse|triangle|diamond|line|arrow|star|heart|straightConnector|elbowConnector|curvedConnector", "width"?: pt, "height"?: pt, "fill"?: "RRGGBB", "stroke"?: "RRGGBB", "arrow"?: "none"|"start"|"end"|"both" (lines and connectors; glue a connector's ends with shape.connect)})~",
-         always, not_built::inserting, true, CmdFlag::reroutes},
+         always, insert::shape, true, CmdFlag::reroutes},
         {"insert.textBox", "Text Box", "Insert › Text", "", R"~({"text"?: string, "width"?: pt, "height"?: pt})~",
-         insert::text_box_test, not_built::inserting, true},
+         insert::text_box_test, insert::text_box, true},
         {"insert.link", "Link", "Insert › Links", "Mod+K",
          R"~({"url": string} | {"bookmark": name} | {"heading": block (see link.targets)} | {"top": true}, "text"?: string (Place in This Document: a bookmark, a heading or the top of the document))~",
          always, not_built::inserting, true},
         {"link.targets", "Link", "Insert › Links", "", R"~({})~", always, not_built::inserting, false},
-        {"insert.removeLink", "Remove Hyperlink", "Insert › Links", "", R"~({})~", always, not_built::inserting, true},
+        {"insert.removeLink", "Remove Hyperlink", "Insert › Links", "", R"~({})~", always, insert::remove_link, true},
         {"insert.bookmark", "Bookmark", "Insert › Links", "Mod+Shift+F5", R"~({"name": string})~", always,
          not_built::inserting, true},
         {"insert.deleteBookmark", "Delete Bookmark", "Insert › Links", "", R"~({"name": string})~", always,
@@ -61,7 +64,7 @@ std::vector<CommandSpec> records() {
         {"insert.dateTime", "Date & Time", "Insert › Text", "", R"~({"format"?: "M/d/yyyy", "update"?: bool})~", always,
          not_built::inserting, true},
         {"insert.symbol", "Symbol", "Insert › Symbols", "",
-         R"~({"char": string, "font"?: family (the symbol's own font)})~", always, not_built::inserting, true},
+         R"~({"char": string, "font"?: family (the symbol's own font)})~", always, insert::symbol, true},
         {"insert.field", "Field", "Insert › Text › Quick Parts", "Mod+F9", R"~({"instr": string, "result"?: string})~",
          always, not_built::inserting, true},
         {"insert.dateField", "Insert Date Field", "Insert › Text › Quick Parts", "Ctrl+Shift+D", R"~({})~", always,
@@ -70,12 +73,12 @@ std::vector<CommandSpec> records() {
          not_built::inserting, true},
         {"insert.pageField", "Insert Page Field", "Insert › Text › Quick Parts", "Ctrl+Shift+P", R"~({})~", always,
          not_built::inserting, true},
-        {"insert.dropCap", "Drop Cap", "Insert › Text", "", R"~({"lines"?: n (0 = none)})~", always,
-         not_built::inserting, true},
+        {"insert.dropCap", "Drop Cap", "Insert › Text", "", R"~({"lines"?: n (0 = none)})~", always, insert::drop_cap,
+         true},
         {"insert.horizontalLine", "Horizontal Line", "Home › Paragraph › Borders", "", R"~({})~", always,
-         not_built::inserting, true},
+         insert::horizontal_line, true},
         {"insert.textFromFile", "Text from File", "Insert › Text › Object", "", R"~({"path": string})~", always,
-         not_built::inserting, true},
+         insert::text_from_file, true},
     };
 }
 

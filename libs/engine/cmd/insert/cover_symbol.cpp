@@ -1,0 +1,128 @@
+#include "engine/cmd/insert/cover_symbol.hpp"
+
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "base/try.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "doc/edit/fragment.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/cmd/edit/clipboard.hpp"
+#include "engine/cmd/insert/date_format.hpp"
+#include "engine/cmd/target.hpp"
+#include "engine/cmd/text_edit.hpp"
+#include "engine/p.hpp"
+#include "engine/session.hpp"
+
+namespace quirewell::engine::cmd::insert {
+namespace {
+
+constexpr doc::props::Rgb kCoverAccent = doc::props::Rgb::from_u32(0x156082);
+constexpr std::size_t kCoverLeadingBlanks = 8;
+constexpr std::size_t kCoverMiddleBlanks = 14;
+constexpr std::size_t kMaxSymbolChars = 64;
+constexpr std::size_t kMaxFamilyBytes = 256;
+
+// Today's local date in the picture.
+std::string today(std::string_view picture) {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    const int64_t year = t.tm_year + 1900;
+    return format_date_parts(picture, year, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+                             days_from_civil(year, t.tm_mon + 1, t.tm_mday));
+}
+
+std::string text_or(const Json& args, std::string_view name, std::string_view fallback) {
+    return std::string(p::str(args, name).value_or(fallback));
+}
+
+std::vector<doc::Block> cover_paragraphs(const Session& s, const Json& args) {
+    std::vector<doc::Block> out;
+    auto blanks = [&](std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) out.emplace_back(doc::para::Paragraph());
+    };
+    blanks(kCoverLeadingBlanks);
+
+    doc::props::CharProps title_chars;
+    title_chars.size = 44;
+    title_chars.color = doc::props::TextColor::of(kCoverAccent);
+    auto title = doc::para::Paragraph::with_text(text_or(args, "title", "Document Title"), title_chars);
+    title.props.mut().style = "Title";
+    doc::props::Borders rule;
+    doc::props::Border line;
+    line.style = doc::props::BorderStyle::single;
+    line.width = 2;
+    line.color = kCoverAccent;
+    line.space = 6;
+    rule.bottom = std::move(line);
+    title.props.mut().borders = std::move(rule);
+    out.emplace_back(std::move(title));
+
+    auto subtitle = doc::para::Paragraph::with_text(text_or(args, "subtitle", "Document subtitle"), {});
+    subtitle.props.mut().style = "Subtitle";
+    out.emplace_back(std::move(subtitle));
+    blanks(kCoverMiddleBlanks);
+
+    doc::props::CharProps author_chars;
+    author_chars.bold = true;
+    author_chars.color = doc::props::TextColor::of(kCoverAccent);
+    out.emplace_back(doc::para::Paragraph::with_text(text_or(args, "author", s.author), author_chars));
+
+    auto date = doc::para::Paragraph::with_text(today("MMMM d, yyyy"), {});
+    (void)date.insert_text(date.text.size(), "\f", {});
+    out.emplace_back(std::move(date));
+    return out;
+}
+
+}  // namespace
+
+CmdResult cover_page(Session& s, const Json& args) {
+    doc::edit::Fragment cover;
+    cover.blocks = cover_paragraphs(s, args);
+    // The first paragraph's content moves to a paragraph of its own, which then follows the
+    // cover. Inserted as a paste is, so that tracked changes record it; the mark that ends the
+    // cover (made by the split) is a tracked insertion too.
+    const doc::Pos start = s.doc.start_of(doc::StoryRef::Body());
+    if (auto split = s.doc.split_paragraph(start); !split) return std::unexpected(from_doc(split.error()));
+    s.selection = Selection::caret(start);
+    QW_TRY(paste::insert(s, std::move(cover)));
+    if (s.doc.settings.trackChanges) {
+        const doc::Pos end = s.selection.focus;
+        auto last = s.doc.para_mut(end.story, end.path);
+        if (!last) return std::unexpected(from_doc(last.error()));
+        (*last)->mark.mut().ins = new_revision(s, doc::RevisionKind::insert);
+        (*last)->touch();
+    }
+    s.selection = Selection::caret(s.doc.start_of(doc::StoryRef::Body()));
+    return sel_result(s);
+}
+
+CmdResult symbol(Session& s, const Json& args) {
+    const std::string_view chars = QW_TRY(p::req_str(args, "char"));
+    const std::size_t count = base::utf8::count_chars(chars);
+    if (count < 1 || count > kMaxSymbolChars || !base::utf8::valid(chars))
+        return std::unexpected(CmdError::bad_params("char: 1–64 characters"));
+    const std::string_view family = base::trim_white_space(p::str(args, "font").value_or(""));
+    if (family.empty()) {
+        QW_TRY(insert_text(s, chars, true));
+        return sel_result(s);
+    }
+    if (family.size() > kMaxFamilyBytes) return std::unexpected(CmdError::bad_params("font: a family name"));
+    const doc::props::CharProps before = s.typing_props_at();
+    doc::props::CharProps in_family = before;
+    // The face named here, not one the theme would give for the slot.
+    in_family.font = std::string(family);
+    in_family.fontTheme.reset();
+    in_family.fontLatin.reset();
+    s.typing_props = std::move(in_family);
+    auto typed = insert_text(s, chars, true);
+    s.typing_props = before;
+    if (!typed) return std::unexpected(std::move(typed.error()));
+    return sel_result(s);
+}
+
+}  // namespace quirewell::engine::cmd::insert
