@@ -17,6 +17,7 @@
 #include "engine/cmd/languages.hpp"
 #include "engine/cmd/table/format.hpp"
 #include "engine/cmd/table/resize.hpp"
+#include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/table/sort_keys.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
@@ -33,16 +34,6 @@ constexpr std::size_t kTextTableRows = 32'767;
 
 std::optional<std::string_view> data_tag_of(const std::optional<std::string>& lang) {
     if (lang) return std::string_view(*lang);
-    return std::nullopt;
-}
-
-// The language of the cell's first paragraph with text, or none.
-std::optional<std::string> data_cell_lang(const doc::Document& d, const Cell& cell) {
-    for (const auto& b : cell.blocks) {
-        const auto* p = b->para();
-        if (!p || base::is_blank(p->plain_text())) continue;
-        return para_lang(d, *p);
-    }
     return std::nullopt;
 }
 
@@ -82,7 +73,7 @@ CmdResult sort_table(Session& s, const Json& args) {
 
     std::optional<std::string> sort_lang;
     for (std::size_t r = skip; r < current->rows.size() && !sort_lang; ++r)
-        if (column < current->rows[r].cells.size()) sort_lang = data_cell_lang(s.doc, current->rows[r].cells[column]);
+        if (column < current->rows[r].cells.size()) sort_lang = cell_lang(s, current->rows[r].cells[column]);
     if (!sort_lang) sort_lang = default_lang(s);
 
     const LangOf lang_of = [&](const doc::para::Paragraph& p) { return para_lang(s.doc, p); };
@@ -217,7 +208,7 @@ CmdResult formula(Session& s, const Json& args) {
     const auto fallback = default_lang(s);
     std::vector<double> values;
     for (const Cell* cell : sources) {
-        auto lang = data_cell_lang(s.doc, *cell);
+        auto lang = cell_lang(s, *cell);
         if (!lang) lang = fallback;
         const auto n = doc::locale_number::parse_number(base::trim_white_space(cell_text(*cell)), data_tag_of(lang));
         if (n && std::isfinite(*n)) values.push_back(*n);
@@ -228,7 +219,7 @@ CmdResult formula(Session& s, const Json& args) {
         result_lang = para_lang(s.doc, *here);
     for (const Cell* cell : sources) {
         if (result_lang) break;
-        result_lang = data_cell_lang(s.doc, *cell);
+        result_lang = cell_lang(s, *cell);
     }
     if (!result_lang) result_lang = fallback;
     const std::string shown = doc::locale_number::format_number(data_tag_of(result_lang), compute(f.fn, values));

@@ -2,6 +2,7 @@
 // borders and autofit. Each changes table, row or cell settings of the table around the caret,
 // renews the stamps of its paragraphs so that it is laid out again, and answers the selection.
 #include "engine/cmd/table/format.hpp"
+#include "engine/cmd/page/page.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -55,15 +56,7 @@ CmdResult format_done(Session& s, const FormatTarget& w) {
 
 }  // namespace
 
-float section_text_width(const Session& s) {
-    const doc::Pos& focus = s.selection.focus;
-    const std::size_t block = focus.story.is_body() && !focus.path.empty() ? focus.path.ix.front() : 0;
-    const auto sections = s.doc.sections();
-    const doc::section::SectionProps& p =
-        *sections[std::min(s.doc.section_index_of(block), sections.size() - 1)].second;
-    const float w = p.pageW - p.marginLeft - p.marginRight - p.gutter;
-    return std::isfinite(w) ? std::max(w, 18.0f) : 18.0f;
-}
+float section_text_width(const Session& s) { return page::text_width(page::sect(s)); }
 
 CmdResult set_style(Session& s, const Json& args) {
     const std::string_view given = QW_TRY(p::req_str(args, "style"));

@@ -19,6 +19,7 @@
 #include "doc/styles/style_sheet.hpp"
 #include "engine/cmd/table/format.hpp"
 #include "engine/cmd/table/pointer.hpp"
+#include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
@@ -37,12 +38,10 @@ constexpr std::size_t kMaxCols = 63;
 constexpr std::size_t kMaxRows = 32'767;
 constexpr float kEdge = 3.0f;
 
-std::size_t pen_span(const Cell& c) { return std::min<std::size_t>(c.props.span == 0 ? 1 : c.props.span, kMaxCols); }
-
 // The grid column where cell `cell` of the row starts (cells past the row's end count nothing).
 std::size_t pen_start(const Row& row, std::size_t cell) {
     std::size_t g = 0;
-    for (std::size_t i = 0; i < cell && i < row.cells.size(); ++i) g += pen_span(row.cells[i]);
+    for (std::size_t i = 0; i < cell && i < row.cells.size(); ++i) g += table::clamped_span(row.cells[i]);
     return g;
 }
 
@@ -50,7 +49,7 @@ std::size_t pen_start(const Row& row, std::size_t cell) {
 std::optional<std::size_t> covering(const Row& row, std::size_t g) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
-        start += pen_span(row.cells[i]);
+        start += table::clamped_span(row.cells[i]);
         if (start > g) return i;
     }
     return std::nullopt;
@@ -197,7 +196,7 @@ CmdResult split_columns(Session& s, const layout::Page& page, float x, float top
     if (first.row < current->rows.size()) {
         const Row& row = current->rows[first.row];
         g0 = pen_start(row, first.cell);
-        if (first.cell < row.cells.size()) s0 = pen_span(row.cells[first.cell]);
+        if (first.cell < row.cells.size()) s0 = table::clamped_span(row.cells[first.cell]);
     }
     const float left = g0 <= n ? pos[g0] : 0.0f;
     const float right = pos[std::min(g0 + s0, n)];
@@ -246,7 +245,7 @@ CmdResult split_columns(Session& s, const layout::Page& page, float x, float top
             const auto [r, c] = *it;
             if (r >= t.rows.size() || c >= t.rows[r].cells.size()) continue;
             auto& row_cells = t.rows[r].cells;
-            const std::size_t start = pen_start(t.rows[r], c), w = pen_span(row_cells[c]);
+            const std::size_t start = pen_start(t.rows[r], c), w = table::clamped_span(row_cells[c]);
             if (!(start < b && b < start + w)) continue;
             row_cells[c].props.span = static_cast<uint32_t>(b - start);
             row_cells.insert(row_cells.begin() + static_cast<std::ptrdiff_t>(c) + 1,
@@ -265,7 +264,7 @@ CmdResult split_columns(Session& s, const layout::Page& page, float x, float top
             const auto k = covering(row, col);
             if (!k) continue;
             Cell& cell = row.cells[*k];
-            const std::size_t start = pen_start(row, *k), w = pen_span(cell);
+            const std::size_t start = pen_start(row, *k), w = table::clamped_span(cell);
             if (chosen.count({ri, *k})) {
                 cell.props.span = static_cast<uint32_t>(col + 1 - start);
                 row.cells.insert(row.cells.begin() + static_cast<std::ptrdiff_t>(*k) + 1, piece(cell, w + start - col));
@@ -389,7 +388,7 @@ CellExtent logical(const std::vector<Row>& rows, std::size_t row, std::size_t ce
     std::tie(e.first_row, e.last_row) = vgroup(rows, row, cell);
     e.first_col = row < rows.size() ? pen_start(rows[row], cell) : 0;
     const bool exists = row < rows.size() && cell < rows[row].cells.size();
-    e.end_col = e.first_col + (exists ? pen_span(rows[row].cells[cell]) : 1);
+    e.end_col = e.first_col + (exists ? table::clamped_span(rows[row].cells[cell]) : 1);
     return e;
 }
 
@@ -402,8 +401,8 @@ std::optional<std::pair<std::size_t, std::size_t>> aligned_rows(const std::vecto
         if (!k || *k + 1 >= rows[i].cells.size()) return std::nullopt;
         const Cell& left = rows[i].cells[*k];
         const Cell& right = rows[i].cells[*k + 1];
-        if (pen_span(left) != a.end_col - a.first_col || pen_span(right) != b.end_col - b.first_col ||
-            left.props.vmerge != right.props.vmerge)
+        if (table::clamped_span(left) != a.end_col - a.first_col ||
+            table::clamped_span(right) != b.end_col - b.first_col || left.props.vmerge != right.props.vmerge)
             return std::nullopt;
     }
     return std::pair(a.first_row, a.last_row);
@@ -418,7 +417,8 @@ void hide_edge(std::vector<Row>& rows, bool vertical, std::size_t at, std::size_
                 if (!row.cells.empty()) side_none(row.cells.front(), &B::left);
                 continue;
             }
-            if (const auto k = covering(row, at - 1); k && pen_start(row, *k) + pen_span(row.cells[*k]) == at)
+            if (const auto k = covering(row, at - 1);
+                k && pen_start(row, *k) + table::clamped_span(row.cells[*k]) == at)
                 side_none(row.cells[*k], &B::right);
             if (const auto k = starting_at(row, at)) side_none(row.cells[*k], &B::left);
         }
@@ -530,7 +530,8 @@ CmdResult eraser(Session& s, const Json& args) {
     if (!exists(a) || !exists(b)) return fail("the cells aren't there any more");
     const CellExtent ea = logical(t.rows, a.first, a.second), eb = logical(t.rows, b.first, b.second);
     const std::size_t ga = t.grid_col(a.first, a.second), gb = t.grid_col(b.first, b.second);
-    const std::size_t wa = pen_span(t.rows[a.first].cells[a.second]), wb = pen_span(t.rows[b.first].cells[b.second]);
+    const std::size_t wa = table::clamped_span(t.rows[a.first].cells[a.second]),
+                      wb = table::clamped_span(t.rows[b.first].cells[b.second]);
     const auto first_cell_of = [&](const CellExtent& e) {
         return e.first_row < t.rows.size() ? covering(t.rows[e.first_row], e.first_col).value_or(0) : 0;
     };

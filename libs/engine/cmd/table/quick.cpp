@@ -1,5 +1,6 @@
 // Quick tables and splitting a table in two.
 #include "engine/cmd/table/quick.hpp"
+#include "engine/cmd/page/page.hpp"
 
 #include <algorithm>
 #include <string_view>
@@ -53,25 +54,6 @@ Sample sample_named(std::string_view kind) {
              {"Pencils", "2"}}};
 }
 
-constexpr float kMinQuickWidth = 18.0f;
-
-// The text width of the section in force at the caret.
-float caret_text_width(const Session& s) {
-    const doc::Pos& at = s.selection.focus;
-    const auto sections = s.doc.sections();
-    const doc::section::SectionProps* sect = &s.doc.lastSection;
-    if (!sections.empty()) {
-        sect = sections.front().second;
-        const std::size_t block = at.story.is_body() && !at.path.empty() ? at.path.ix.front() : 0;
-        for (const auto& [last, props] : sections)
-            if (last >= block) {
-                sect = props;
-                break;
-            }
-    }
-    return std::max(sect->pageW - sect->marginLeft - sect->marginRight - sect->gutter, kMinQuickWidth);
-}
-
 doc::table::Table sample_table(const Sample& sample, float width) {
     std::size_t columns = 0;
     for (const auto& row : sample.rows) columns = std::max(columns, row.size());
@@ -104,7 +86,7 @@ void mark_inserted(doc::table::Table& t, uint32_t revision) {
 
 CmdResult quick_table(Session& s, const Json& args) {
     const auto kind = p::str(args, "kind");
-    doc::table::Table t = sample_table(sample_named(kind ? *kind : "tabular"), caret_text_width(s));
+    doc::table::Table t = sample_table(sample_named(kind ? *kind : "tabular"), page::text_width(page::sect(s)));
     const doc::Pos caret = QW_TRY(delete_selection(s));
     auto second = s.doc.split_paragraph(caret);
     if (!second) return std::unexpected(from_doc(second.error()));

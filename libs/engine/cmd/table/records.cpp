@@ -3,11 +3,11 @@
 #include "engine/cmd/alt_text.hpp"
 #include "engine/cmd/table/cell_format.hpp"
 #include "engine/cmd/table/cells.hpp"
+#include "engine/cmd/table/data.hpp"
+#include "engine/cmd/table/format.hpp"
 #include "engine/cmd/table/properties.hpp"
 #include "engine/cmd/table/quick.hpp"
 #include "engine/cmd/table/structure.hpp"
-#include "engine/cmd/table/data.hpp"
-#include "engine/cmd/table/format.hpp"
 
 namespace quirewell::engine::cmd::table {
 
