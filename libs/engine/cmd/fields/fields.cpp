@@ -7,11 +7,14 @@
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/fields.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/position_json.hpp"
+#include "engine/cmd/references/update.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/p.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "layout/fields.hpp"
@@ -23,6 +26,7 @@ namespace {
 namespace obj = doc::para::obj;
 
 constexpr std::size_t kMark = 3;  // bytes of a U+FFFC placeholder
+constexpr std::size_t kMaxCode = 4096;
 
 CmdError no_field() { return CmdError::plain("there is no field in the selection"); }
 
@@ -191,6 +195,24 @@ CmdResult unlink(Session& s) {
     }
     s.clamp_selection();
     return Json{{"fields", fields.size()}};
+}
+
+CmdResult set_code(Session& s, const Json& args) {
+    const std::string_view code = base::trim_white_space(QW_TRY(p::req_str(args, "code")));
+    if (code.empty() || code.size() > kMaxCode || code.find("\xEF\xBF\xBC") != std::string_view::npos)
+        return std::unexpected(CmdError::bad_params("bad field code"));
+    const std::vector<FieldAt> fields = selected(s);
+    if (fields.empty()) return std::unexpected(no_field());
+    const FieldAt& first = fields.front();
+    auto p = s.doc.para_mut(first.pos.story, first.pos.path);
+    if (!p) return std::unexpected(from_doc(p.error()));
+    if (doc::para::InlineObject* o = (*p)->object_at_mut(static_cast<std::size_t>(first.pos.off))) {
+        if (auto* simple = o->as<obj::Field>()) simple->instr = code;
+        if (auto* start = o->as<obj::FieldStart>()) start->instr = code;
+    }
+    (*p)->touch();
+    QW_TRY(references::update_fields(s));
+    return Json{{"instr", code}};
 }
 
 CmdResult go(Session& s, bool forward) {

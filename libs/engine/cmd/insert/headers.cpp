@@ -13,8 +13,8 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
+#include "engine/cmd/insert/date_time.hpp"
 #include "engine/cmd/target.hpp"
-#include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "layout/page/records.hpp"
@@ -159,8 +159,8 @@ std::expected<std::optional<std::uint32_t>, CmdError> shown_hf(Session& s, std::
 
 CmdResult header_footer(Session& s, const Json& args, bool header) {
     const std::uint32_t id = QW_TRY(hf_part(s, header));
-    const auto text = args.is_object() ? p::str(args, "text") : std::nullopt;
-    const auto preset = args.is_object() ? p::str(args, "preset") : std::nullopt;
+    const auto text = p::str(args, "text");
+    const auto preset = p::str(args, "preset");
     if (text) {
         doc::Blocks blocks;
         std::string_view rest = *text;
@@ -180,16 +180,11 @@ CmdResult header_footer(Session& s, const Json& args, bool header) {
 }
 
 CmdResult page_number(Session& s, const Json& args) {
-    const auto arg = [&](std::string_view name) { return args.is_object() ? p::str(args, name) : std::nullopt; };
-    const std::string_view position = arg("position").value_or("bottom");
-    const auto align = arg("align");
-    const auto format = arg("format");
+    const std::string_view position = p::str(args, "position").value_or("bottom");
+    const auto align = p::str(args, "align");
+    const auto format = p::str(args, "format");
     if (position == "current") {
-        const doc::props::CharProps props = s.typing_props_at();
-        const doc::Pos at = QW_TRY(delete_selection(s));
-        auto after = s.doc.insert_object(at, page_field("PAGE"), props);
-        if (!after) return std::unexpected(from_doc(after.error()));
-        s.selection = Selection::caret(*after);
+        QW_TRY(place_field(s, "PAGE", "1"));
         return sel_result(s);
     }
     const bool header = position == "top";

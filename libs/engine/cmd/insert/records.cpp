@@ -1,5 +1,9 @@
 // The command records of the `insert` module, in registry order.
 #include "engine/cmd/records.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/cmd/insert/date_time.hpp"
 #include "engine/cmd/insert/headers.hpp"
 #include "engine/cmd/insert/picture.hpp"
 
@@ -62,17 +66,26 @@ std::vector<CommandSpec> records() {
         {"insert.removeFooter", "Remove Footer", "Insert › Header & Footer › Footer", "", R"~({})~", always,
          remove_footer, true},
         {"insert.dateTime", "Date & Time", "Insert › Text", "", R"~({"format"?: "M/d/yyyy", "update"?: bool})~", always,
-         not_built::inserting, true},
+         date_time, true},
         {"insert.symbol", "Symbol", "Insert › Symbols", "",
          R"~({"char": string, "font"?: family (the symbol's own font)})~", always, not_built::inserting, true},
         {"insert.field", "Field", "Insert › Text › Quick Parts", "Mod+F9", R"~({"instr": string, "result"?: string})~",
-         always, not_built::inserting, true},
+         always, field, true},
         {"insert.dateField", "Insert Date Field", "Insert › Text › Quick Parts", "Ctrl+Shift+D", R"~({})~", always,
-         not_built::inserting, true},
+         [](Session& s, const Json&) {
+             return field(s, Json{{"instr", "DATE"}});
+         },
+         true},
         {"insert.timeField", "Insert Time Field", "Insert › Text › Quick Parts", "Ctrl+Shift+T", R"~({})~", always,
-         not_built::inserting, true},
+         [](Session& s, const Json&) {
+             return field(s, Json{{"instr", "TIME"}});
+         },
+         true},
         {"insert.pageField", "Insert Page Field", "Insert › Text › Quick Parts", "Ctrl+Shift+P", R"~({})~", always,
-         not_built::inserting, true},
+         [](Session& s, const Json&) {
+             return field(s, Json{{"instr", "PAGE"}});
+         },
+         true},
         {"insert.dropCap", "Drop Cap", "Insert › Text", "", R"~({"lines"?: n (0 = none)})~", always,
          not_built::inserting, true},
         {"insert.horizontalLine", "Horizontal Line", "Home › Paragraph › Borders", "", R"~({})~", always,
