@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/insert/bookmarks.hpp"
 #include "engine/cmd/insert/date_time.hpp"
 #include "engine/cmd/insert/headers.hpp"
 #include "engine/cmd/insert/picture.hpp"
@@ -29,13 +30,13 @@ std::vector<CommandSpec> records() {
          insert::text_box_test, not_built::inserting, true},
         {"insert.link", "Link", "Insert › Links", "Mod+K",
          R"~({"url": string} | {"bookmark": name} | {"heading": block (see link.targets)} | {"top": true}, "text"?: string (Place in This Document: a bookmark, a heading or the top of the document))~",
-         always, not_built::inserting, true},
-        {"link.targets", "Link", "Insert › Links", "", R"~({})~", always, not_built::inserting, false},
+         always, link, true},
+        {"link.targets", "Link", "Insert › Links", "", R"~({})~", always, link_places, false},
         {"insert.removeLink", "Remove Hyperlink", "Insert › Links", "", R"~({})~", always, not_built::inserting, true},
-        {"insert.bookmark", "Bookmark", "Insert › Links", "Mod+Shift+F5", R"~({"name": string})~", always,
-         not_built::inserting, true},
+        {"insert.bookmark", "Bookmark", "Insert › Links", "Mod+Shift+F5", R"~({"name": string})~", always, bookmark,
+         true},
         {"insert.deleteBookmark", "Delete Bookmark", "Insert › Links", "", R"~({"name": string})~", always,
-         not_built::inserting, true},
+         delete_bookmark, true},
         {"insert.header", "Header", "Insert › Header & Footer", "",
          R"~({"text"?: string, "preset"?: "blank|blankThree|title"})~", always,
          [](Session& s, const Json& a) { return header_footer(s, a, true); }, true},
