@@ -16,6 +16,7 @@
 #include "engine/services.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
+#include "python_script.hpp"
 #include "testing/files.hpp"
 #include "testing/tools.hpp"
 
@@ -271,9 +272,7 @@ TEST_F(HeadersFooters, SavingLeavesOutTheEmptyNewHeaders) {
             "print(s.different_first_page_header_footer, s.header.is_linked_to_previous, "
             "s.footer.is_linked_to_previous)\n"
             "print(repr(s.header.paragraphs[0].text) if not s.header.is_linked_to_previous else '-')\n";
-        const auto script_path = folder / "read.py";
-        std::ofstream(script_path) << script;
-        return quirewell::testing::run("/usr/bin/python3 '" + script_path.string() + "' '" + path + "'").second;
+        return engine::testing::run_python(folder.path(), script, path);
     };
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(s.run("file.save", {{"path", path}})) << "save " << round;

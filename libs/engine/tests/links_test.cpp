@@ -16,6 +16,7 @@
 #include "engine/io/io.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
+#include "python_script.hpp"
 #include "testing/files.hpp"
 #include "testing/tools.hpp"
 
@@ -256,10 +257,7 @@ TEST_F(Links, ADocumentBuiltByTheCommandsSurvivesDocx) {
         "    rid=h.get(qn('r:id'))\n"
         "    print(d.part.rels[rid].target_ref if rid else '#'+h.get(qn('w:anchor')), "
         "''.join(t.text for t in h.iter(qn('w:t'))))\n";
-    const auto script_path = folder / "read.py";
-    std::ofstream(script_path) << script;
-    const std::string out =
-        quirewell::testing::run("/usr/bin/python3 '" + script_path.string() + "' '" + path + "'").second;
+    const std::string out = engine::testing::run_python(folder.path(), script, path);
     EXPECT_EQ(out,
               "Field guide CENTER (1)\n"
               "[' PAGE ', ' NUMPAGES '] Page 1 of 1\n"
