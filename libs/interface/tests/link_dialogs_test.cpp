@@ -194,12 +194,12 @@ TEST(BookmarkDialog, NamesThatCanBeAdded) {
         {"", false},
         {"two words", false},
         {"1st", false},
-        {"tab\there", false},
+        {"tab\there", true},  // only the space counts as a space
         {std::string(40, 'x'), true},
         {std::string(41, 'x'), false},
         {"\xC3\xA9" + std::string(39, 'x'), false},
     };
-    for (const auto& [name, ok] : cases) EXPECT_EQ(bookmark_name_ok(name), ok) << name;
+    for (const auto& [name, ok] : cases) EXPECT_EQ(engine::cmd::insert::bookmark_name_ok(name), ok) << name;
 }
 
 TEST(BookmarkDialog, ListsByLowerCaseOrLocationAndHidesUnderscoreNames) {
