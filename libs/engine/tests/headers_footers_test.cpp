@@ -130,6 +130,9 @@ TEST_F(HeadersFooters, PageNumbersAreLaidOutOnEveryPage) {
     EXPECT_EQ(first_para(footer).props->tabs,
               (std::vector<doc::props::TabStop>{{0, doc::props::TabAlign::clear, doc::props::TabLeader::none}}));
     EXPECT_EQ(shown(true), (std::vector<std::string>{"[1]", "[2]", "[3]"}));
+    run("view.fieldCodes", {{"value", true}});
+    EXPECT_EQ(shown(true), (std::vector<std::string>{"[{ PAGE }]", "[{ PAGE }]", "[{ PAGE }]"}));
+    run("view.fieldCodes", {{"value", false}});
 
     run("insert.header", {{"text", "old content"}});
     const std::uint32_t header =
