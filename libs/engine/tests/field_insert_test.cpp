@@ -24,7 +24,7 @@ namespace insert = quirewell::engine::cmd::insert;
 
 namespace {
 
-constexpr std::string_view kMark = "\xEF\xBF\xBC";
+using engine::testing::kObjectChar;
 
 // The time zone of the process for the life of the object, put back afterwards.
 class TimeZone {
@@ -132,7 +132,7 @@ TEST_F(FieldInsert, DateAndTimeAsTextOrAsADateField) {
     load("replace me");
     select(0, 0, 0, 7);
     run("insert.dateTime", {{"format", "dddd \"d\" HH"}, {"update", true}});
-    EXPECT_EQ(para(0).text, std::string(kMark) + " me");
+    EXPECT_EQ(para(0).text, std::string(kObjectChar) + " me");
     const auto* f = para(0).objects.at(0).as<obj::Field>();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->instr, "DATE \\@ \"dddd \"d\" HH\"");
@@ -166,7 +166,7 @@ TEST_F(FieldInsert, FieldsAreTrimmedAndReplaceTheSelection) {
     EXPECT_EQ(para(0).text, "one two") << "nothing changed";
 
     run("insert.field", {{"instr", "  MERGEFIELD Name \t"}, {"result", "«Name»"}});
-    EXPECT_EQ(para(0).text, "one " + std::string(kMark));
+    EXPECT_EQ(para(0).text, "one " + std::string(kObjectChar));
     const auto* f = para(0).objects.at(0).as<obj::Field>();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->instr, "MERGEFIELD Name");
@@ -185,7 +185,7 @@ TEST_F(FieldInsert, FieldsAreTrimmedAndReplaceTheSelection) {
         load("pick");
         select(0, 0, 0, 4);
         run(id);
-        EXPECT_EQ(para(0).text, kMark) << id;
+        EXPECT_EQ(para(0).text, kObjectChar) << id;
         ASSERT_EQ(para(0).objects.size(), 1u) << id;
         EXPECT_EQ(para(0).objects[0].as<obj::Field>()->instr, instr);
     }

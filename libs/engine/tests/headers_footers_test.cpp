@@ -27,7 +27,7 @@ namespace obj = doc::para::obj;
 
 namespace {
 
-constexpr std::string_view kMark = "\xEF\xBF\xBC";
+using engine::testing::kObjectChar;
 
 class HeadersFooters : public engine::testing::CommandTest {
 protected:
@@ -81,7 +81,7 @@ TEST_F(HeadersFooters, TextAndPresetsFillTheCaretsSectionsOwnPart) {
         {"insert.header", {{"preset", "Title"}}, {"[Type here]"}, std::nullopt},
         {"insert.header", {{"preset", "blankThree"}}, {"[Type here]\t[Type here]\t[Type here]"}, std::nullopt},
         {"insert.footer", {{"preset", "title"}}, {"Annual report"}, doc::props::Align::center},
-        {"insert.header", {{"preset", "pageNumber"}}, {std::string(kMark)}, doc::props::Align::center},
+        {"insert.header", {{"preset", "pageNumber"}}, {std::string(kObjectChar)}, doc::props::Align::center},
         {"insert.footer", {{"preset", 3}}, {"Annual report"}, doc::props::Align::center},  // unchanged
     };
     std::optional<std::uint32_t> header, footer;
@@ -125,7 +125,7 @@ TEST_F(HeadersFooters, PageNumbersAreLaidOutOnEveryPage) {
     three_pages();
     const std::uint32_t footer = story(run("insert.pageNumber"));
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 0))) << "the caret stays";
-    EXPECT_EQ(texts(footer), std::vector<std::string>{std::string(kMark)});
+    EXPECT_EQ(texts(footer), std::vector<std::string>{std::string(kObjectChar)});
     EXPECT_EQ(first_para(footer).props->align, doc::props::Align::center);
     EXPECT_EQ(first_para(footer).props->tabs,
               (std::vector<doc::props::TabStop>{{0, doc::props::TabAlign::clear, doc::props::TabLeader::none}}));
@@ -138,7 +138,7 @@ TEST_F(HeadersFooters, PageNumbersAreLaidOutOnEveryPage) {
     const std::uint32_t header =
         story(run("insert.pageNumber", {{"position", "top"}, {"align", "right"}, {"format", "x of y"}}));
     const auto& p = first_para(header);
-    EXPECT_EQ(p.text, "Page " + std::string(kMark) + " of " + std::string(kMark));
+    EXPECT_EQ(p.text, "Page " + std::string(kObjectChar) + " of " + std::string(kObjectChar));
     ASSERT_EQ(p.objects.size(), 2u);
     EXPECT_EQ(p.objects[0].as<obj::Field>()->instr, "PAGE");
     EXPECT_EQ(p.objects[1].as<obj::Field>()->instr, "NUMPAGES");
@@ -153,13 +153,13 @@ TEST_F(HeadersFooters, PageNumbersAreLaidOutOnEveryPage) {
     EXPECT_EQ(first_para(footer).objects.size(), 2u);
     EXPECT_EQ(first_para(footer).props->align, doc::props::Align::left);
     run("insert.pageNumber", {{"format", "1, 2, 3"}});
-    EXPECT_EQ(texts(footer), std::vector<std::string>{std::string(kMark)});
+    EXPECT_EQ(texts(footer), std::vector<std::string>{std::string(kObjectChar)});
 
     caret(1, 3);
     const json at = run("insert.pageNumber", {{"position", "current"}, {"format", "x of y"}});
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(1, 6)));
     EXPECT_EQ(at, cmd::sel_result(s));
-    EXPECT_EQ(para(1).text, "two" + std::string(kMark));
+    EXPECT_EQ(para(1).text, "two" + std::string(kObjectChar));
     EXPECT_EQ(para(1).objects.at(0).as<obj::Field>()->instr, "PAGE");
 }
 

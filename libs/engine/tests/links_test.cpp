@@ -28,7 +28,6 @@ namespace insert = quirewell::engine::cmd::insert;
 
 namespace {
 
-constexpr std::string_view kMark = "\xEF\xBF\xBC";
 const std::string kRule = "bad parameters: " + std::string(insert::kBookmarkRule);
 
 class Links : public engine::testing::CommandTest {
