@@ -62,19 +62,9 @@ void click(Program& p, const Json& at, int count = 1) {
     p.call("ui.click", args);
 }
 
-// The open dialog shows the refusal of a command not built yet; Escape then closes it.
-void refused_then_escape(Program& p, Shots& shots, const std::string& shot) {
-    const Json d = dialog(p);
-    ASSERT_TRUE(d.is_object());
-    EXPECT_TRUE(d["message"].get<std::string>().starts_with("not available: ")) << d.dump();
-    ASSERT_TRUE(shots.take(p, shot));
-    key(p, "Escape");
-    EXPECT_EQ(dialog(p), nullptr);
-}
-
 // Where the controls are, in points from the dialog window's top-left corner (the layout's rows
 // are one frame high and the window's padding 8 points).
-constexpr int PLACE_X = 267, LINK_ROW_Y = 21, TOP_X = 70, TOP_Y = 112, CANCEL_X = 375, CANCEL_Y = 315;
+constexpr int PLACE_X = 267, LINK_ROW_Y = 21, TOP_X = 70, TOP_Y = 112, CANCEL_X = 375, CANCEL_Y = 282;
 constexpr int COLUMN_X = 300, GOTO_Y = 89, LIST_X = 23, LIST_ROW2_Y = 76, LOCATION_X = 66, LOCATION_Y = 250,
               HIDDEN_X = 15, HIDDEN_Y = 273;
 constexpr int CHIP1_X = 21, CHIP2_X = 67, CHIP_Y = 52, CELL1_X = 34, CELL1_Y = 124;
@@ -109,22 +99,39 @@ TEST(LinkDialogsProgram, InsertHyperlinkSendsTheAddressAndShowsTheRefusal) {
     EXPECT_EQ(d["text"], "the report");
     EXPECT_EQ(d["url"], "https://example.org/r?q=\"x\"&y=1");
 
-    // Enter is OK: the insertion is refused while the insert commands are not built, and the
-    // dialog stays with the refusal and what was typed.
+    // Enter is OK: the selected text becomes the link (the text to display is for an empty
+    // selection) and the dialog closes.
     key(p, "Enter");
-    EXPECT_EQ(dialog(p)["url"], "https://example.org/r?q=\"x\"&y=1");
-    // Escape then closes it without anything else.
-    refused_then_escape(p, shots, "refused");
+    EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(body_text(p), "See the report");
+    ASSERT_TRUE(shots.take(p, "linked"));
 
-    // A place in this document: the places cannot be fetched yet, so the list holds the top of
-    // the document; picking it and OK send it.
+    // A refused address keeps the dialog open with the refusal; Escape then closes it.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "link"}})["ok"], true);
+    EXPECT_EQ(dialog(p)["text"], "See the report");
+    key(p, "Tab");
+    key(p, "A", {{"ctrl", true}});
+    type(p, "the report");
+    key(p, "Tab");
+    frames(p);
+    type(p, "https://example.org/" + std::string(4096, 'p'));
+    EXPECT_EQ(dialog(p)["url"].get<std::string>().size(), 4116u);
+    key(p, "Enter");
+    d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["message"], "bad parameters: bad url") << d.dump();
+    ASSERT_TRUE(shots.take(p, "refused"));
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+
+    // A place in this document: the list holds the top of the document and the places the
+    // document has (none here); picking the top and OK link the selection to it.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "link"}})["ok"], true);
     Box box = open_box(p, shots, "web");
     click(p, box.at(PLACE_X, LINK_ROW_Y));
     d = dialog(p);
     EXPECT_EQ(d["place"], true) << d.dump();
-    EXPECT_EQ(d["targets"], nullptr);
+    EXPECT_EQ(d["targets"], (Json{{"bookmarks", Json::array()}, {"headings", Json::array()}, {"top", true}}));
     ASSERT_TRUE(shots.take(p, "place"));
     click(p, box.at(TOP_X, TOP_Y));
     d = dialog(p);
@@ -132,13 +139,18 @@ TEST(LinkDialogsProgram, InsertHyperlinkSendsTheAddressAndShowsTheRefusal) {
     EXPECT_EQ(d["text"], "See the report") << "the selected text stays";
     ASSERT_TRUE(shots.take(p, "picked"));
     key(p, "Enter");
-    d = dialog(p);
-    ASSERT_TRUE(d.is_object());
-    EXPECT_TRUE(d["message"].get<std::string>().starts_with("not available: "));
-    ASSERT_TRUE(shots.take(p, "place-refused"));
-    // Cancel closes.
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(body_text(p), "See the report");
+
+    // Cancel closes without a change.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "link"}})["ok"], true);
+    box = open_box(p, shots, "again");
+    click(p, box.at(PLACE_X, LINK_ROW_Y));
+    EXPECT_EQ(dialog(p)["place"], true);
+    box = open_box(p, shots, "again-place");
     click(p, box.at(CANCEL_X, CANCEL_Y));
     EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(body_text(p), "See the report");
 }
 
 fs::path bookmarked_file(const fs::path& dir) {
@@ -148,7 +160,7 @@ fs::path bookmarked_file(const fs::path& dir) {
     return file;
 }
 
-TEST(LinkDialogsProgram, BookmarkListsGoesToAndShowsARefusedAdd) {
+TEST(LinkDialogsProgram, BookmarkListsGoesToAndAdds) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -185,13 +197,20 @@ TEST(LinkDialogsProgram, BookmarkListsGoesToAndShowsARefusedAdd) {
     EXPECT_EQ(d["hidden"], true);
     ASSERT_TRUE(shots.take(p, "by-location"));
 
-    // A typed name and Enter: adding is refused while the insert commands are not built.
+    // A typed name and Enter: the bookmark is added around the selection and the dialog closes.
     key(p, "Tab");
     key(p, "A", {{"ctrl", true}});
     type(p, "  Summary  ");
     key(p, "Enter");
-    EXPECT_EQ(dialog(p)["name"], "  Summary  ");
-    refused_then_escape(p, shots, "refused");
+    EXPECT_EQ(dialog(p), nullptr);
+    ASSERT_EQ(run(p, "select.collapse")["ok"], true);
+    ASSERT_EQ(run(p, "edit.goto", {{"bookmark", "Summary"}})["ok"], true);
+    EXPECT_EQ(run(p, "document.selection")["result"]["text"], "Two") << "the names are trimmed";
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "bookmark"}})["ok"], true);
+    EXPECT_EQ(dialog(p)["name"], "Summary") << "the innermost bookmark at the caret";
+    ASSERT_TRUE(shots.take(p, "added"));
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
 }
 
 TEST(LinkDialogsProgram, SearchCommandsRunsTheChosenCommand) {

@@ -142,16 +142,31 @@ TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
     EXPECT_EQ(d["message"].get<std::string>().rfind("not available", 0), 0u) << d.dump();
     key(p, "Escape");
 
-    // The Field dialog's code box takes the typing at once; a refused code stays on screen.
+    // The Field dialog's code box takes the typing at once; OK puts the field in and closes.
+    ASSERT_EQ(run(p, "text.insert", {{"text", "ab "}})["ok"], true);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "fieldCode"}})["result"], (Json{{"dialog", "fieldCode"}}));
     frames(p);
     type(p, "NUMPAGES");
+    d = dialog(p);
+    EXPECT_EQ(d["code"], "NUMPAGES");
+    EXPECT_EQ(d["edit"], false);
+    key(p, "Enter");
+    EXPECT_TRUE(dialog(p).is_null());
+    const Json fields = run(p, "fields.selected")["result"];
+    ASSERT_EQ(fields.size(), 1u) << fields.dump();
+    EXPECT_EQ(fields[0]["instr"], "NUMPAGES");
+
+    // Editing the code of the field behind the caret; a refusal stays on screen (the caret has
+    // left the field meanwhile).
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "editFieldCode"}})["result"], (Json{{"dialog", "editFieldCode"}}));
+    d = dialog(p);
+    EXPECT_EQ(d["code"], "NUMPAGES");
+    EXPECT_EQ(d["edit"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
     key(p, "Enter");
     d = dialog(p);
     ASSERT_TRUE(d.is_object());
-    EXPECT_EQ(d["code"], "NUMPAGES");
-    EXPECT_EQ(d["edit"], false);
-    EXPECT_EQ(d["message"].get<std::string>().rfind("not available", 0), 0u) << d.dump();
+    EXPECT_EQ(d["message"], "there is no field in the selection") << d.dump();
     ASSERT_TRUE(shots.take(p, "field-code"));
     key(p, "Escape");
     EXPECT_TRUE(dialog(p).is_null());

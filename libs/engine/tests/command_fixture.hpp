@@ -14,6 +14,9 @@
 
 namespace quirewell::engine::testing {
 
+// The character that stands for an inline object in paragraph text (U+FFFC).
+inline constexpr std::string_view kObjectChar = "\xEF\xBF\xBC";
+
 class CommandTest : public ::testing::Test {
 protected:
     Session s{doc::Document::from_text("")};

@@ -155,6 +155,32 @@ TEST_F(FieldCommands, NextAndPreviousSelectWholeFieldsAndWrap) {
     EXPECT_EQ(fails("fields.next"), "the document has no fields");
 }
 
+TEST_F(FieldCommands, SetCodeGivesTheFirstSelectedFieldItsInstruction) {
+    caret(0, 6);  // no field here: the argument is looked at first
+    struct Case {
+        json args;
+        std::string error;
+    } refused[] = {
+        {json::object(), "bad parameters: `code` (string) is required"},
+        {json{{"code", 5}}, "bad parameters: `code` (string) is required"},
+        {json{{"code", " \t "}}, "bad parameters: bad field code"},
+        {json{{"code", std::string(4097, 'x')}}, "bad parameters: bad field code"},
+        {json{{"code", "REF \xEF\xBF\xBC"}}, "bad parameters: bad field code"},
+        {json{{"code", "PAGE"}}, "there is no field in the selection"},
+    };
+    for (const auto& c : refused) EXPECT_EQ(fails("fields.setCode", c.args), c.error) << c.args.dump();
+
+    select(0, 0, 1, 20);  // DATE, AUTHOR, REF and PAGE: the first is DATE
+    EXPECT_EQ(run("fields.setCode", json{{"code", "  TIME \\@ \"HH:mm\"\n"}}), (json{{"instr", "TIME \\@ \"HH:mm\""}}));
+    EXPECT_EQ(para(0).objects[0].as<obj::Field>()->instr, "TIME \\@ \"HH:mm\"");
+    EXPECT_EQ(para(0).objects[1].as<obj::Field>()->instr, "AUTHOR");
+    caret(1, 16);  // inside the nested complex field: its start mark takes the code
+    const std::string longest(4096, 'x');
+    EXPECT_EQ(run("fields.setCode", json{{"code", longest}}), (json{{"instr", longest}}));
+    EXPECT_EQ(para(1).objects[1].as<obj::FieldStart>()->instr, longest);
+    EXPECT_EQ(para(1).objects[0].as<obj::FieldStart>()->instr, "REF mark");
+}
+
 TEST_F(FieldCommands, FieldCodesViewSwitch) {
     const std::size_t steps = s.undo_stack.size();
     EXPECT_EQ(run("view.fieldCodes", json{{"value", true}}), (json{{"value", true}}));

@@ -141,24 +141,30 @@ TEST_F(FileCommands, ExportPdfWritesAPdfBesideTheNameItWasGiven) {
 
 TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {
     struct Case {
-        const char* id;
+        std::string id;
         const char* text;
     };
-    // Of the insert, reference and page-setup commands, the first whose handler still waits.
-    std::string waiting = "insert.table";
-    const Registry registry = cmd::registry();
-    for (const auto& r : registry.records())
-        if (r.handler == cmd::not_built::inserting) {
-            waiting = r.id;
-            break;
-        }
-    const Case cases[] = {
-        {waiting.c_str(), "not available: the insert, reference and page-setup commands are not built yet"},
-        {"tools.macros", "not available: the review, proofing, protection and tool commands are not built yet"},
-        {"insert.equation",
+    // Of each family still waiting for its module, the first command whose handler waits.
+    const struct {
+        engine::Handler handler;
+        const char* text;
+    } families[] = {
+        {cmd::not_built::inserting, "not available: the insert, reference and page-setup commands are not built yet"},
+        {cmd::not_built::reviewing,
+         "not available: the review, proofing, protection and tool commands are not built yet"},
+        {cmd::not_built::equations,
          "not available: the equation, mail-merge, content-control, template and read-aloud commands are not built yet"},
-        {"draw.convertInk", "not available: the picture, shape and ink commands are not built yet"},
+        {cmd::not_built::drawing, "not available: the picture, shape and ink commands are not built yet"},
+        {cmd::not_built::tables, "not available: the table, chart and SmartArt commands are not built yet"},
     };
+    std::vector<Case> cases;
+    const Registry registry = cmd::registry();
+    for (const auto& f : families)
+        for (const auto& r : registry.records())
+            if (r.handler == f.handler && r.enabled && !r.enabled(s)) {
+                cases.push_back({std::string(r.id), f.text});
+                break;
+            }
     const doc::Document before = s.doc;
     for (const auto& c : cases) {
         auto r = s.run(c.id, json::object());

@@ -5,7 +5,6 @@
 
 #include <imgui.h>
 
-#include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/insert/bookmarks.hpp"
@@ -213,16 +212,6 @@ std::optional<Dialog> open_bookmark(ZuvaApp& app, const OpenContext&) {
     return Dialog(std::move(f));
 }
 
-bool bookmark_name_ok(std::string_view name) {
-    if (name.empty() || name.size() > 40 || (name[0] >= '0' && name[0] <= '9')) return false;
-    for (std::size_t i = 0; i < name.size();) {
-        const auto d = base::utf8::decode(name, i);
-        if (base::is_white_space(d.cp)) return false;
-        i += d.len;
-    }
-    return true;
-}
-
 std::vector<std::string> bookmark_names(const doc::Document& d, bool by_location, bool hidden) {
     std::vector<std::string> names;
     for (auto& [name, at] : d.bookmarks(d.body))
@@ -273,7 +262,7 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
     using namespace link_parts;
     const std::vector<std::string> names = bookmark_names(app.session->doc, f.by_location, f.hidden);
     const std::string name = trimmed(f.name);
-    const bool valid = bookmark_name_ok(name);
+    const bool valid = engine::cmd::insert::bookmark_name_ok(name);
     const bool listed = std::find(names.begin(), names.end(), name) != names.end();
 
     ImGui::BeginGroup();

@@ -58,9 +58,6 @@ bool apply_link(ZuvaApp& app, LinkForm& f);
 
 // ---- Bookmark ----
 
-// Whether a (trimmed) name can name a new bookmark: not empty, no white space, at most 40
-// bytes and not beginning with a digit.
-bool bookmark_name_ok(std::string_view name);
 // The names the dialog lists: the body's bookmarks in reading order, without the hidden ones
 // (a name beginning with "_") unless `hidden`, and unless `by_location` sorted by their lower
 // case (names equal in it keep their document order).

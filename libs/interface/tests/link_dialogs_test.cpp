@@ -147,11 +147,12 @@ TEST(LinkDialog, OkSendsTheAddressOrThePickedPlace) {
 TEST(LinkDialog, ARefusalStaysInTheDialogWithTheUsersInput) {
     Shell s(doc::Document::from_text("words"), false);
     LinkForm& f = opened<LinkForm>(s, "link");
-    f.url = "https://example.org";
+    const std::string too_long = "https://example.org/" + std::string(4096, 'p');  // over 4096 bytes
+    f.url = too_long;
     f.text = "example";
     EXPECT_FALSE(apply_link(s.app, f));
-    EXPECT_TRUE(f.message.starts_with("not available: ")) << f.message;
-    EXPECT_EQ(f.url, "https://example.org");
+    EXPECT_EQ(f.message, "bad parameters: bad url");
+    EXPECT_EQ(f.url, too_long);
     EXPECT_EQ(s.app.dialog->to_json()["message"], f.message);
 
     Shell ok;
@@ -193,12 +194,12 @@ TEST(BookmarkDialog, NamesThatCanBeAdded) {
         {"", false},
         {"two words", false},
         {"1st", false},
-        {"tab\there", false},
+        {"tab\there", true},  // only the space counts as a space
         {std::string(40, 'x'), true},
         {std::string(41, 'x'), false},
         {"\xC3\xA9" + std::string(39, 'x'), false},
     };
-    for (const auto& [name, ok] : cases) EXPECT_EQ(bookmark_name_ok(name), ok) << name;
+    for (const auto& [name, ok] : cases) EXPECT_EQ(engine::cmd::insert::bookmark_name_ok(name), ok) << name;
 }
 
 TEST(BookmarkDialog, ListsByLowerCaseOrLocationAndHidesUnderscoreNames) {

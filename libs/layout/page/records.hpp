@@ -236,12 +236,17 @@ private:
     base::Shared<std::vector<Placed>> v_;
 };
 
+// Which header and footer of its section a page shows: that of ordinary pages, of the first
+// page or of even pages.
+enum class HfSlot : std::uint8_t { default_, first, even };
+
 struct Page {
     ItemList items;         // body list: border and column rules first, then the flow
     ItemList header_items;  // page coordinates
     ItemList footer_items;
     std::optional<std::uint32_t> header;
     std::optional<std::uint32_t> footer;
+    HfSlot hf_slot = HfSlot::default_;  // chosen whether or not the slot names a part
     std::size_t section = 0;
     Rect body;  // the text area
     std::size_t first_block = 0;

@@ -895,9 +895,18 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
         seen[pg.section] = true;
         // With even and odd headers on, an even page without an even header shows none: the
         // file format leaves it blank rather than taking the default one.
+        pg.hf_slot = s.titlePage && first                              ? HfSlot::first
+                     : d.settings.evenOddHeaders && pg.number % 2 == 0 ? HfSlot::even
+                                                                       : HfSlot::default_;
         auto pick = [&](const HeaderSet& set) -> std::optional<std::uint32_t> {
-            if (s.titlePage && first) return set.first;
-            if (d.settings.evenOddHeaders && pg.number % 2 == 0) return set.even;
+            switch (pg.hf_slot) {
+            case HfSlot::first:
+                return set.first;
+            case HfSlot::even:
+                return set.even;
+            case HfSlot::default_:
+                break;
+            }
             return set.default_;
         };
         ctx_.fields.page = pg.number;

@@ -1,17 +1,21 @@
 #include "engine/cmd/fields/fields.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/fields.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/position_json.hpp"
+#include "engine/cmd/references/update.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/p.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "layout/fields.hpp"
@@ -23,6 +27,7 @@ namespace {
 namespace obj = doc::para::obj;
 
 constexpr std::size_t kMark = 3;  // bytes of a U+FFFC placeholder
+constexpr std::size_t kMaxCode = 4096;
 
 CmdError no_field() { return CmdError::plain("there is no field in the selection"); }
 
@@ -32,6 +37,20 @@ doc::Pos behind(const doc::Pos& p) { return doc::Pos{p.story, p.path, p.off + kM
 doc::Pos field_end(const FieldAt& f) { return behind(f.end ? *f.end : f.pos); }
 
 bool same_place(const doc::Pos& a, const doc::Pos& b) { return a.story == b.story && a.path == b.path; }
+
+// Changes the lock flag and the instruction of the simple field or field-start mark at the
+// field's position; its paragraph takes a new change stamp.
+std::expected<void, CmdError> edit_field(Session& s, const FieldAt& f,
+                                         const std::function<void(bool& locked, std::string& instr)>& change) {
+    auto p = s.doc.para_mut(f.pos.story, f.pos.path);
+    if (!p) return std::unexpected(from_doc(p.error()));
+    if (doc::para::InlineObject* o = (*p)->object_at_mut(static_cast<std::size_t>(f.pos.off))) {
+        if (auto* simple = o->as<obj::Field>()) change(simple->locked, simple->instr);
+        if (auto* start = o->as<obj::FieldStart>()) change(start->locked, start->instr);
+    }
+    (*p)->touch();
+    return {};
+}
 
 }  // namespace
 
@@ -109,15 +128,8 @@ std::vector<FieldAt> simple_fields(std::vector<FieldAt> fields) {
 CmdResult set_locked(Session& s, bool locked) {
     const std::vector<FieldAt> fields = selected(s);
     if (fields.empty()) return std::unexpected(no_field());
-    for (const FieldAt& f : fields) {
-        auto p = s.doc.para_mut(f.pos.story, f.pos.path);
-        if (!p) return std::unexpected(from_doc(p.error()));
-        if (doc::para::InlineObject* o = (*p)->object_at_mut(static_cast<std::size_t>(f.pos.off))) {
-            if (auto* simple = o->as<obj::Field>()) simple->locked = locked;
-            if (auto* start = o->as<obj::FieldStart>()) start->locked = locked;
-        }
-        (*p)->touch();
-    }
+    for (const FieldAt& f : fields)
+        QW_TRY(edit_field(s, f, [&](bool& is_locked, std::string&) { is_locked = locked; }));
     return Json{{"fields", fields.size()}, {"locked", locked}};
 }
 
@@ -191,6 +203,17 @@ CmdResult unlink(Session& s) {
     }
     s.clamp_selection();
     return Json{{"fields", fields.size()}};
+}
+
+CmdResult set_code(Session& s, const Json& args) {
+    const std::string_view code = base::trim_white_space(QW_TRY(p::req_str(args, "code")));
+    if (code.empty() || code.size() > kMaxCode || code.find("\xEF\xBF\xBC") != std::string_view::npos)
+        return std::unexpected(CmdError::bad_params("bad field code"));
+    const std::vector<FieldAt> fields = selected(s);
+    if (fields.empty()) return std::unexpected(no_field());
+    QW_TRY(edit_field(s, fields.front(), [&](bool&, std::string& instr) { instr = code; }));
+    QW_TRY(references::update_fields(s));
+    return Json{{"instr", code}};
 }
 
 CmdResult go(Session& s, bool forward) {

@@ -38,6 +38,8 @@ std::string shown_text(Session& s, const FieldAt& field);
 CmdResult set_locked(Session& s, bool locked);
 // Inverts the show-code flag of the selected simple fields: {"fields"}.
 CmdResult toggle_code(Session& s);
+// Gives the first selected field the instruction {"code"} and updates the fields: {"instr"}.
+CmdResult set_code(Session& s, const Json& args);
 // Replaces the selected fields by the text they show: {"fields"}.
 CmdResult unlink(Session& s);
 // Selects the next (or previous) field of the selection's story, wrapping round.

@@ -33,7 +33,7 @@ std::vector<CommandSpec> records() {
         {"fields.toggleCode", "Toggle Field Codes", "Insert › Text › Quick Parts", "Shift+F9", R"~({})~", always,
          [](Session& s, const Json&) { return toggle_code(s); }, true},
         {"fields.setCode", "Edit Field Code", "Insert › Text › Quick Parts", "", R"~({"code": string})~", always,
-         not_built::inserting, true},
+         set_code, true},
         {"fields.unlink", "Unlink Fields", "Insert › Text › Quick Parts", "Mod+Shift+F9", R"~({})~", always,
          [](Session& s, const Json&) { return unlink(s); }, true},
         {"fields.lock", "Lock Fields", "Insert › Text › Quick Parts", "Mod+F11", R"~({})~", always,

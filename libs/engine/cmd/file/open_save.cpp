@@ -9,6 +9,7 @@
 #include "base/white_space.hpp"
 #include "docx/forms/flat.hpp"
 #include "engine/cmd/file/handlers.hpp"
+#include "engine/cmd/insert/headers.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/view/view.hpp"
 #include "engine/io/file_access.hpp"
@@ -231,7 +232,9 @@ CmdResult save(Session& s, const Json& args) {
     s.stamp_save();
     std::optional<std::string_view> password;
     if (s.password) password = s.password->view();
-    QW_TRY(io::save_path_with(T, s.doc, password, options));
+    // Headers and footers made while editing and still empty stay out of the file.
+    const std::optional<doc::Document> copy = insert::saved_copy(s);
+    QW_TRY(io::save_path_with(T, copy ? *copy : s.doc, password, options));
     // The file now holds what the document holds: nothing more is there to lose.
     if (over_losses) s.open_losses.reset();
     bool encrypted = s.password.has_value() && io::can_encrypt(T);

@@ -1,8 +1,11 @@
 #include "engine/cmd/insert/date_format.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "base/ascii.hpp"
 
@@ -46,7 +49,7 @@ std::string format_date_parts(std::string_view picture, int64_t year, int32_t mo
     const std::string_view ampm = hour < 12 ? "AM" : "PM";
     const int32_t h12 = hour % 12 == 0 ? 12 : hour % 12;
     const std::size_t weekday = static_cast<std::size_t>(((days % 7) + 7 + 3) % 7);  // day 0 was a Thursday
-    const std::string_view month_name = month >= 1 && month <= 12 ? kMonths[month - 1] : std::string_view();
+    const std::string_view month_name = kMonths[month >= 1 && month <= 12 ? month - 1 : 0];
     for (std::size_t i = 0; i < picture.size();) {
         if (am_pm_at(picture, i)) {
             out += ampm;
@@ -66,7 +69,7 @@ std::string format_date_parts(std::string_view picture, int64_t year, int32_t mo
             out += padded(hour, n >= 2 ? 2 : 1);
             break;
         case 'h':
-            out += std::to_string(h12);
+            out += padded(h12, n >= 2 ? 2 : 1);
             break;
         case 'm':
             out += padded(minute, n >= 2 ? 2 : 1);
@@ -95,6 +98,21 @@ std::string format_date_parts(std::string_view picture, int64_t year, int32_t mo
         }
     }
     return out;
+}
+
+std::string format_date_at(std::string_view picture, int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    if (!localtime_r(&t, &tm)) return format_date_parts(picture, 2026, 1, 1, 0, 0, 0, days_from_civil(2026, 1, 1));
+    const int64_t year = int64_t{tm.tm_year} + 1900;
+    const int32_t month = tm.tm_mon + 1;
+    return format_date_parts(picture, year, month, tm.tm_mday, tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59),
+                             days_from_civil(year, month, tm.tm_mday));
+}
+
+std::string format_date(std::string_view picture) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return format_date_at(picture, std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
 }  // namespace quirewell::engine::cmd::insert

@@ -8,13 +8,19 @@
 namespace quirewell::engine::cmd::insert {
 
 // Read left to right: "am/pm" (either case) gives AM or PM; otherwise each run of one repeated
-// character: a/A AM or PM; H the hour 0–23 (HH two digits); h the hour 1–12; m, s the minute
-// and second (two or more: two digits); M, MM the month, MMM and MMMM its English name, short
-// and full; d, dd the day, ddd and dddd the weekday's name; y to yyy the year's last two digits,
-// yyyy the year in four digits; anything else copied as often as it stands. `days` counts from
-// 1970-01-01, a Thursday.
+// character: a/A AM or PM; H the hour 0–23, h the hour 1–12 (HH, hh two digits); m, s the
+// minute and second (two or more: two digits); M, MM the month, MMM and MMMM its English name,
+// short and full (January for a month outside 1–12); d, dd the day, ddd and dddd the weekday's
+// name; y to yyy the year's last two digits, yyyy the year in four digits; anything else copied
+// as often as it stands. `days` counts from 1970-01-01, a Thursday.
 std::string format_date_parts(std::string_view picture, int64_t year, int32_t month, int32_t day, int32_t hour,
                               int32_t minute, int32_t second, int64_t days);
+
+// The picture filled in from the moment (seconds since 1970) as the local time zone shows it:
+// dates in the text are the user's dates. Revision and comment stamps stay in UTC (clock.hpp).
+std::string format_date_at(std::string_view picture, int64_t seconds);
+// The same for the current moment.
+std::string format_date(std::string_view picture);
 
 // Days from 1970-01-01 in the proleptic Gregorian calendar (negative before).
 int64_t days_from_civil(int64_t year, int32_t month, int32_t day);

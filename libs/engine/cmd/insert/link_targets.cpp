@@ -11,4 +11,12 @@ nlohmann::json link_targets(std::vector<references::LinkTarget> targets) {
     return out;
 }
 
+// The table of contents collects the headings (references::toc_entries, references::toc_bookmark);
+// until it is built in, no heading is offered.
+std::vector<references::TocEntry> link_headings(const Session&) { return {}; }
+
+std::expected<std::string, CmdError> heading_bookmark(Session&, std::uint32_t) {
+    return std::unexpected(CmdError::not_available("headings are not collected yet"));
+}
+
 }  // namespace quirewell::engine::cmd::insert

@@ -1,6 +1,12 @@
 // The command records of the `insert` module, in registry order.
 #include "engine/cmd/records.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/cmd/insert/bookmarks.hpp"
 #include "engine/cmd/insert/cover_symbol.hpp"
+#include "engine/cmd/insert/date_time.hpp"
+#include "engine/cmd/insert/headers.hpp"
 #include "engine/cmd/insert/picture.hpp"
 #include "engine/cmd/insert/table_shapes.hpp"
 #include "engine/cmd/insert/text_commands.hpp"
@@ -27,52 +33,63 @@ std::vector<CommandSpec> records() {
          insert::text_box_test, insert::text_box, true},
         {"insert.link", "Link", "Insert › Links", "Mod+K",
          R"~({"url": string} | {"bookmark": name} | {"heading": block (see link.targets)} | {"top": true}, "text"?: string (Place in This Document: a bookmark, a heading or the top of the document))~",
-         always, not_built::inserting, true},
-        {"link.targets", "Link", "Insert › Links", "", R"~({})~", always, not_built::inserting, false},
+         always, link, true},
+        {"link.targets", "Link", "Insert › Links", "", R"~({})~", always, link_places, false},
         {"insert.removeLink", "Remove Hyperlink", "Insert › Links", "", R"~({})~", always, insert::remove_link, true},
-        {"insert.bookmark", "Bookmark", "Insert › Links", "Mod+Shift+F5", R"~({"name": string})~", always,
-         not_built::inserting, true},
+        {"insert.bookmark", "Bookmark", "Insert › Links", "Mod+Shift+F5", R"~({"name": string})~", always, bookmark,
+         true},
         {"insert.deleteBookmark", "Delete Bookmark", "Insert › Links", "", R"~({"name": string})~", always,
-         not_built::inserting, true},
+         delete_bookmark, true},
         {"insert.header", "Header", "Insert › Header & Footer", "",
-         R"~({"text"?: string, "preset"?: "blank|blankThree|title"})~", always, not_built::inserting, true},
+         R"~({"text"?: string, "preset"?: "blank|blankThree|title"})~", always,
+         [](Session& s, const Json& a) { return header_footer(s, a, true); }, true},
         {"insert.footer", "Footer", "Insert › Header & Footer", "",
-         R"~({"text"?: string, "preset"?: "blank|blankThree|pageNumber"})~", always, not_built::inserting, true},
+         R"~({"text"?: string, "preset"?: "blank|blankThree|pageNumber"})~", always,
+         [](Session& s, const Json& a) { return header_footer(s, a, false); }, true},
         {"insert.pageNumber", "Page Number", "Insert › Header & Footer", "",
          R"~({"position"?: "top|bottom|current", "align"?: "left|center|right", "format"?: "x of y"})~", always,
-         not_built::inserting, true},
+         page_number, true},
         {"insert.editHeader", "Edit Header", "Insert › Header & Footer › Header", "",
          R"~({"page"?: number (0-based: the header that page shows, created if it has none)})~", always,
-         not_built::inserting, false},
+         [](Session& s, const Json& a) { return edit_hf(s, a, true); }, false},
         {"insert.editFooter", "Edit Footer", "Insert › Header & Footer › Footer", "",
          R"~({"page"?: number (0-based: the footer that page shows, created if it has none)})~", always,
-         not_built::inserting, false},
+         [](Session& s, const Json& a) { return edit_hf(s, a, false); }, false},
         {"insert.createHeader", "Header", "Insert › Header & Footer", "",
          R"~({"page"?: number (0-based; default: the caret's section)} — the header that page shows, created if it has none, with the caret in it)~",
-         always, not_built::inserting, true},
+         always, [](Session& s, const Json& a) { return create_hf(s, a, true); }, true},
         {"insert.createFooter", "Footer", "Insert › Header & Footer", "",
          R"~({"page"?: number (0-based; default: the caret's section)} — the footer that page shows, created if it has none, with the caret in it)~",
-         always, not_built::inserting, true},
-        {"insert.closeHeader", "Close Header and Footer", "Header & Footer", "", R"~({})~", always,
-         not_built::inserting, false},
+         always, [](Session& s, const Json& a) { return create_hf(s, a, false); }, true},
+        {"insert.closeHeader", "Close Header and Footer", "Header & Footer", "", R"~({})~", always, close_header,
+         false},
         {"insert.removeEmptyHeaders", "Close Header and Footer", "Header & Footer", "", R"~({})~", always,
-         not_built::inserting, true},
+         remove_empty_headers, true},
         {"insert.removeHeader", "Remove Header", "Insert › Header & Footer › Header", "", R"~({})~", always,
-         not_built::inserting, true},
+         remove_header, true},
         {"insert.removeFooter", "Remove Footer", "Insert › Header & Footer › Footer", "", R"~({})~", always,
-         not_built::inserting, true},
+         remove_footer, true},
         {"insert.dateTime", "Date & Time", "Insert › Text", "", R"~({"format"?: "M/d/yyyy", "update"?: bool})~", always,
-         not_built::inserting, true},
+         date_time, true},
         {"insert.symbol", "Symbol", "Insert › Symbols", "",
          R"~({"char": string, "font"?: family (the symbol's own font)})~", always, insert::symbol, true},
         {"insert.field", "Field", "Insert › Text › Quick Parts", "Mod+F9", R"~({"instr": string, "result"?: string})~",
-         always, not_built::inserting, true},
+         always, field, true},
         {"insert.dateField", "Insert Date Field", "Insert › Text › Quick Parts", "Ctrl+Shift+D", R"~({})~", always,
-         not_built::inserting, true},
+         [](Session& s, const Json&) {
+             return field(s, Json{{"instr", "DATE"}});
+         },
+         true},
         {"insert.timeField", "Insert Time Field", "Insert › Text › Quick Parts", "Ctrl+Shift+T", R"~({})~", always,
-         not_built::inserting, true},
+         [](Session& s, const Json&) {
+             return field(s, Json{{"instr", "TIME"}});
+         },
+         true},
         {"insert.pageField", "Insert Page Field", "Insert › Text › Quick Parts", "Ctrl+Shift+P", R"~({})~", always,
-         not_built::inserting, true},
+         [](Session& s, const Json&) {
+             return field(s, Json{{"instr", "PAGE"}});
+         },
+         true},
         {"insert.dropCap", "Drop Cap", "Insert › Text", "", R"~({"lines"?: n (0 = none)})~", always, insert::drop_cap,
          true},
         {"insert.horizontalLine", "Horizontal Line", "Home › Paragraph › Borders", "", R"~({})~", always,

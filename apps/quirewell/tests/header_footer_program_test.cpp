@@ -1,0 +1,87 @@
+// The real program under a display: a double click in the top margin of a page edits the header
+// that page shows (made when there is none), typing fills it, Escape closes the editing, and
+// every page shows the header; closed while still empty, the new header goes again.
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "program_driver.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+Json call_ok(Program& p, const std::string& method, const Json& args = Json::object()) {
+    const Json r = p.call(method, args);
+    EXPECT_EQ(r["ok"], true) << method << " " << r.dump();
+    return r["result"];
+}
+
+// The header parts of the document, as {"id", "kind", "text"} entries.
+Json headers(Program& p) {
+    Json out = Json::array();
+    const Json doc = call_ok(p, "document.inspect");
+    for (const Json& part : doc["parts"])
+        if (part["kind"] == "header") out.push_back(part);
+    return out;
+}
+
+// A double click in the top margin of the second page, half-way down to the body, once the
+// pages have stopped moving.
+void double_click_top_margin(Program& p) {
+    Json rect, last;
+    ASSERT_TRUE(until([&] {
+        const Json now = inspect_after_frame(p);
+        last = std::exchange(rect, now["pages"][1]);
+        const Json area = now["canvasRect"];
+        const float top = rect[1].get<float>(), view = area[1].get<float>();
+        return rect == last && top > view && top + 60 < view + area[3].get<float>();
+    })) << "the second page's top is in view: "
+        << rect.dump();
+    const float scale = rect[2].get<float>() / 612;
+    const float x = rect[0].get<float>() + 200 * scale, y = rect[1].get<float>() + 54 * scale;
+    call_ok(p, "ui.click", {{"x", x}, {"y", y}, {"count", 2}});
+}
+
+TEST(HeaderFooterProgram, ADoubleClickInTheMarginEditsTheHeaderOfThatPage) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    Shots shots("header-footer");
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += "Paragraph " + std::to_string(i) + " of a document with a line of words.\n";
+    call_ok(p, "document.setText", {{"text", text}});
+    call_ok(p, "view.zoom", {{"value", 40}});  // the pages side by side
+
+    // Closed while empty, the header made by the double click goes again.
+    double_click_top_margin(p);
+    ASSERT_TRUE(until([&] { return headers(p).size() == 1; })) << "a header was made";
+    EXPECT_NE(call_ok(p, "document.selection")["anchor"]["story"], "body");
+    p.call("ui.key", {{"key", "Escape"}});
+    ASSERT_TRUE(until([&] { return headers(p).empty(); })) << headers(p).dump();
+    EXPECT_EQ(call_ok(p, "document.selection")["anchor"]["story"], "body");
+
+    // Typed into, it stays and every page shows it.
+    double_click_top_margin(p);
+    ASSERT_TRUE(until([&] { return headers(p).size() == 1; }));
+    const Json layout = call_ok(p, "document.layout");
+    EXPECT_EQ(layout["caret"]["page"], 1) << "the caret is on the page clicked";
+    p.call("ui.text", {{"text", "Draft copy"}});
+    ASSERT_TRUE(until([&] { return headers(p)[0]["text"] == "Draft copy"; })) << headers(p).dump();
+    const auto shot = shots.take(p, "typed");
+    ASSERT_TRUE(shot);
+    p.call("ui.key", {{"key", "Escape"}});
+    ASSERT_TRUE(until([&] { return call_ok(p, "document.selection")["anchor"]["story"] == "body"; }));
+    const Json header = headers(p);
+    ASSERT_EQ(header.size(), 1u);
+    const Json pages = call_ok(p, "document.layout")["pages"];
+    ASSERT_GE(pages.size(), 3u);
+    for (const Json& page : pages) EXPECT_EQ(page["header"], header[0]["id"]);
+    p.call("app.quit", {{"force", true}});
+}
+
+}  // namespace
