@@ -181,21 +181,22 @@ TEST_F(FieldUpdate, BookmarkTextsAndPages) {
 }
 
 // The local time zone is far from UTC; the dates written are those of UTC.
-std::string utc_text(const char* picture) {
+// The local time now in a strftime picture.
+std::string local_text(const char* picture) {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
-    gmtime_r(&now, &tm);
+    localtime_r(&now, &tm);
     char buf[64];
     std::strftime(buf, sizeof buf, picture, &tm);
     return buf;
 }
 
-TEST_F(FieldUpdate, DatesAreThoseOfUtcAndPropertiesAreTheDocuments) {
+TEST_F(FieldUpdate, DatesAreThoseOfLocalTimeAndPropertiesAreTheDocuments) {
     const char* old_tz = std::getenv("TZ");
     const std::string saved = old_tz ? old_tz : "";
     setenv("TZ", "Pacific/Kiritimati", 1);  // UTC+14
     tzset();
-    const std::string day_before = utc_text("%m/%d/%Y"), iso_before = utc_text("%Y-%m-%d");
+    const std::string day_before = local_text("%m/%d/%Y"), iso_before = local_text("%Y-%m-%d");
     s.set_document(make_doc({{"",
                               "Two words",
                               {{"DATE"},
@@ -211,6 +212,7 @@ TEST_F(FieldUpdate, DatesAreThoseOfUtcAndPropertiesAreTheDocuments) {
     s.doc.core.creator = "Ana";
     ASSERT_TRUE(s.run("references.updateFields", json::object()));
     const std::vector<std::string> r = results_of(s.doc.body);
+    const std::string day_after = local_text("%m/%d/%Y"), iso_after = local_text("%Y-%m-%d");
     if (old_tz)
         setenv("TZ", saved.c_str(), 1);
     else
@@ -223,7 +225,6 @@ TEST_F(FieldUpdate, DatesAreThoseOfUtcAndPropertiesAreTheDocuments) {
         if (mdy[0] == '0') mdy.erase(0, 1);
         return mdy;
     };
-    const std::string day_after = utc_text("%m/%d/%Y"), iso_after = utc_text("%Y-%m-%d");
     EXPECT_TRUE(r[0] == no_zeros(day_before) || r[0] == no_zeros(day_after)) << r[0];
     EXPECT_TRUE(r[1] == iso_before || r[1] == iso_after) << r[1];
     EXPECT_EQ(r[2], r[0]) << "an empty picture is no picture";

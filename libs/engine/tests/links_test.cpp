@@ -190,6 +190,20 @@ TEST_F(Links, TargetsListTheVisibleBookmarksOnce) {
 
 // Every target is kept in the document, but only web, mail and internal ones become links of
 // an exported PDF.
+TEST_F(Links, HeadingsAreOfferedAndALinkToOneGetsItsHiddenBookmark) {
+    load("Intro\nBody text");
+    caret(0, 0);
+    run("para.heading1");
+    EXPECT_EQ(run("link.targets")["headings"], (json{{{"block", 0}, {"level", 1}, {"text", "Intro"}}}));
+    select(1, 0, 1, 4);
+    run("insert.link", {{"heading", 0}});
+    const auto bookmarks = s.doc.bookmarks(s.doc.body);
+    ASSERT_EQ(bookmarks.size(), 1u);
+    EXPECT_TRUE(bookmarks[0].first.starts_with("_Toc")) << bookmarks[0].first;
+    EXPECT_EQ(para(1).runs.front().props->link, "#" + bookmarks[0].first);
+    EXPECT_EQ(fails("insert.link", {{"heading", 1}}).substr(0, 15), "bad parameters:") << "the body is no heading";
+}
+
 TEST_F(Links, OnlyFollowableTargetsBecomePdfLinks) {
     QW_NEED_TOOL(quirewell::testing::have_program("mutool"), "mutool");
     load("Intro\nweb\nmail\nfiles\nscript\nlocal\nback");

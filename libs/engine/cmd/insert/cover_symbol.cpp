@@ -27,15 +27,6 @@ constexpr std::size_t kMaxSymbolChars = 64;
 constexpr std::size_t kMaxFamilyBytes = 256;
 
 // Today's local date in the picture.
-std::string today(std::string_view picture) {
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
-    const int64_t year = t.tm_year + 1900;
-    return format_date_parts(picture, year, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
-                             days_from_civil(year, t.tm_mon + 1, t.tm_mday));
-}
-
 std::string text_or(const Json& args, std::string_view name, std::string_view fallback) {
     return std::string(p::str(args, name).value_or(fallback));
 }
@@ -72,7 +63,7 @@ std::vector<doc::Block> cover_paragraphs(const Session& s, const Json& args) {
     author_chars.color = doc::props::TextColor::of(kCoverAccent);
     out.emplace_back(doc::para::Paragraph::with_text(text_or(args, "author", s.author), author_chars));
 
-    auto date = doc::para::Paragraph::with_text(today("MMMM d, yyyy"), {});
+    auto date = doc::para::Paragraph::with_text(format_date("MMMM d, yyyy"), {});
     (void)date.insert_text(date.text.size(), "\f", {});
     out.emplace_back(std::move(date));
     return out;

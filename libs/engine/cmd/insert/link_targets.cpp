@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/references/toc.hpp"
+
 namespace quirewell::engine::cmd::insert {
 
 nlohmann::json link_targets(std::vector<references::LinkTarget> targets) {
@@ -11,12 +13,13 @@ nlohmann::json link_targets(std::vector<references::LinkTarget> targets) {
     return out;
 }
 
-// The table of contents collects the headings (references::toc_entries, references::toc_bookmark);
-// until it is built in, no heading is offered.
-std::vector<references::TocEntry> link_headings(const Session&) { return {}; }
+// The headings the table of contents would list, at every outline level.
+std::vector<references::TocEntry> link_headings(const Session& s) {
+    return references::toc_entries(s, {{U'o', "1-9"}, {U'u', std::nullopt}});
+}
 
-std::expected<std::string, CmdError> heading_bookmark(Session&, std::uint32_t) {
-    return std::unexpected(CmdError::not_available("headings are not collected yet"));
+std::expected<std::string, CmdError> heading_bookmark(Session& s, std::uint32_t block) {
+    return references::toc_bookmark(s, block, 0);
 }
 
 }  // namespace quirewell::engine::cmd::insert

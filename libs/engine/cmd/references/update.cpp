@@ -14,7 +14,6 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/citations/update.hpp"
-#include "engine/cmd/clock.hpp"
 #include "engine/cmd/fields/fields.hpp"
 #include "engine/cmd/insert/date_format.hpp"
 #include "engine/cmd/para/para.hpp"
@@ -67,22 +66,9 @@ std::string_view second_word(std::string_view instr) {
     return {};
 }
 
-int read_clock_field(const std::string& iso, std::size_t at, std::size_t len, int fallback) {
-    if (iso.size() < at + len) return fallback;
-    const auto v = read_unsigned(std::string_view(iso).substr(at, len), 9999);
-    return v && iso[at] != '+' ? static_cast<int>(*v) : fallback;
-}
-
 }  // namespace
 
-std::string date_now(std::string_view picture) {
-    const std::string iso = now_iso();
-    const int year = read_clock_field(iso, 0, 4, 2026), month = read_clock_field(iso, 5, 2, 1),
-              day = read_clock_field(iso, 8, 2, 1), hour = read_clock_field(iso, 11, 2, 0),
-              minute = read_clock_field(iso, 14, 2, 0), second = read_clock_field(iso, 17, 2, 0);
-    const std::int64_t days = std::max<std::int64_t>(insert::days_from_civil(year, month, day), 0);
-    return insert::format_date_parts(picture, year, month, day, hour, minute, second, days);
-}
+std::string date_now(std::string_view picture) { return insert::format_date(picture); }
 
 std::string seq_format(std::string_view name) {
     if (name == "roman" || name == "lowerRoman") return "roman";
