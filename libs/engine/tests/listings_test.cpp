@@ -65,6 +65,33 @@ TEST(TablePointer, NearestRowBorder) {
     EXPECT_EQ(table_mouse::nearest_row_border(rows, std::nanf("")), std::nullopt);
 }
 
+TEST(TablePointer, NearestColumnBorderCountsOnlyCellEdges) {
+    // Borders at 0, 50 and 100 pt; only 0 and 100 are edges of drawn cells.
+    const std::vector<float> borders{0, 50, 100};
+    const std::vector<table_resize::DrawnRow> rows{{0, 10, 20, {0, 2}}, {1, 20, 30, {2, 0, 7}}};
+    const float nan = std::nanf("");
+    const struct {
+        std::vector<float> borders;
+        std::vector<table_resize::DrawnRow> rows;
+        float x, reach;
+        std::optional<uint32_t> found;
+    } cases[] = {
+        {{}, rows, 0, 3.5f, std::nullopt},
+        {borders, {}, 0, 3.5f, std::nullopt},
+        {borders, rows, 98, 3.5f, 2u},            // the index among all borders
+        {borders, rows, 50, 3.5f, std::nullopt},  // no cell edge there
+        {borders, rows, 3.5f, 3.5f, 0u},          // exactly at reach
+        {borders, rows, 3.6f, 3.5f, std::nullopt},
+        {{0, 4, 8}, {{0, 0, 1, {0, 1}}}, 2, 4, 0u},        // midway: the left one
+        {{0, 3, 5}, {{0, 0, 1, {0, 1, 2}}}, 4.2f, 5, 2u},  // the nearest, not the first
+        {borders, rows, nan, 3.5f, std::nullopt},
+        {borders, rows, 0, nan, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(table_mouse::nearest_column_border(c.borders, c.rows, c.x, c.reach), c.found)
+            << c.x << " " << c.reach;
+}
+
 TEST(TablePointer, EraserKeepsTheBestCandidate) {
     using table_draw::EraseCandidate;
     auto run = [](std::vector<EraseCandidate> proposals) {

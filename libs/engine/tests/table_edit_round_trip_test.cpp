@@ -34,9 +34,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A table fixture made for these tests (testdata/tables), else a real document (testdata/docx).
 doc::Document fixture(const char* name) {
-    auto d =
-        docx::read::read(quirewell::testing::file_bytes(fs::path(quirewell::testing::testdata_dir()) / "docx" / name));
+    const fs::path root = quirewell::testing::testdata_dir();
+    const fs::path made = root / "tables" / name;
+    auto d = docx::read::read(quirewell::testing::file_bytes(fs::exists(made) ? made : root / "docx" / name));
     EXPECT_TRUE(d) << name << ": " << (d ? "" : d.error().message());
     return d ? std::move(*d) : doc::Document{};
 }

@@ -238,16 +238,8 @@ std::optional<Spot> spot_in(const ResizeTarget& g, const std::vector<const CellB
     const float low = (g.rows.empty() ? 0.0f : g.rows.back().bottom) + kCatch;
     if (top - kTopBand <= y && y <= top + kTopBandInside && left - kCatch <= x && x <= right + kCatch) {
         if (y < top) {
-            std::optional<uint32_t> best;
-            float best_d = 0;
-            for (uint32_t i = 0; i < g.borders.size(); ++i) {
-                const bool drawn = std::any_of(g.rows.begin(), g.rows.end(), [&](const DrawnRow& r) {
-                    return std::find(r.borders.begin(), r.borders.end(), i) != r.borders.end();
-                });
-                const float d = std::fabs(x - g.borders[i]);
-                if (drawn && d <= kCatch && (!best || d < best_d)) best = i, best_d = d;
-            }
-            if (best) return Spot{Kind::InsertColumn, *best};
+            if (const auto best = nearest_column_border(g.borders, g.rows, x, kCatch))
+                return Spot{Kind::InsertColumn, *best};
         }
         if (y >= top - kColumnStrip && left <= x && x <= right) return Spot{Kind::SelectColumn, column_at(g, x)};
     }

@@ -10,23 +10,43 @@
 
 namespace quirewell::engine::cmd {
 
-std::optional<uint32_t> table_mouse::nearest_row_border(const std::vector<table_resize::DrawnRow>& rows, float y,
-                                                        float reach) {
+namespace {
+// The nearest of the candidates offered within reach; the first offered wins a tie, and a
+// distance that is not a number never qualifies.
+struct Nearest {
+    float at;
+    float reach;
     std::optional<uint32_t> best;
     float best_d = 0;
-    auto offer = [&](uint32_t border, float at) {
-        float d = std::fabs(y - at);
+    void offer(uint32_t index, float position) {
+        const float d = std::fabs(at - position);
         if (!(d <= reach)) return;
-        if (!best || d < best_d) {
-            best = border;
-            best_d = d;
-        }
-    };
-    for (const auto& r : rows) {
-        offer(r.row, r.top);
-        offer(r.row + 1, r.bottom);
+        if (!best || d < best_d) best = index, best_d = d;
     }
-    return best;
+};
+}  // namespace
+
+std::optional<uint32_t> table_mouse::nearest_row_border(const std::vector<table_resize::DrawnRow>& rows, float y,
+                                                        float reach) {
+    Nearest n{y, reach, std::nullopt, 0};
+    for (const auto& r : rows) {
+        n.offer(r.row, r.top);
+        n.offer(r.row + 1, r.bottom);
+    }
+    return n.best;
+}
+
+std::optional<uint32_t> table_mouse::nearest_column_border(const std::vector<float>& borders,
+                                                           const std::vector<table_resize::DrawnRow>& rows, float x,
+                                                           float reach) {
+    Nearest n{x, reach, std::nullopt, 0};
+    for (uint32_t i = 0; i < borders.size(); ++i) {
+        const bool drawn = std::any_of(rows.begin(), rows.end(), [&](const table_resize::DrawnRow& r) {
+            return std::find(r.borders.begin(), r.borders.end(), i) != r.borders.end();
+        });
+        if (drawn) n.offer(i, borders[i]);
+    }
+    return n.best;
 }
 
 void table_draw::keep_best(std::optional<EraseCandidate>& kept, const EraseCandidate& p) {

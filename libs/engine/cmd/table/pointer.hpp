@@ -27,6 +27,10 @@ inline constexpr float kRowBorderReach = 3.5f;
 // `reach`; the earlier candidate wins a tie.
 std::optional<uint32_t> nearest_row_border(const std::vector<table_resize::DrawnRow>& rows, float y,
                                            float reach = kRowBorderReach);
+// The column border nearest to x within `reach` at which a drawn cell begins or ends, by its
+// index among all the borders; the leftmost wins a tie.
+std::optional<uint32_t> nearest_column_border(const std::vector<float>& borders,
+                                              const std::vector<table_resize::DrawnRow>& rows, float x, float reach);
 
 // A cell's rectangle on a page, page points.
 struct PageRect {
