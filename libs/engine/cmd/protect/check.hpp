@@ -2,11 +2,9 @@
 // Document protection around every document-changing command. Session::run asks `check_before`
 // before the handler; when it answers true, `outside_unchanged` decides after the handler
 // whether anything outside the user's editable regions changed.
-//
-// The comparison of editable regions is not built yet, so a protected document allows no edit
-// that would need it: a read-only, comments-only or forms document refuses every change except
-// its comments (in comments mode) and the commands that protection never stops. It fails
-// closed: nothing the protection forbids gets through.
+// A read-only or comments-only document lets a command run when the user has a permission
+// range there, a forms document when it has a content control that can be filled in; the
+// command is rolled back when it changed anything outside those regions.
 #include <expected>
 #include <string_view>
 #include <vector>
