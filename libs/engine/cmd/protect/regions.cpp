@@ -45,7 +45,8 @@ public:
             path_.ix.push_back(static_cast<std::uint32_t>(i));
             const doc::Block& b = *list[i];
             if (const doc::para::Paragraph* p = b.para()) {
-                paragraph(*p, out);
+                // Without objects a paragraph opens and closes no region.
+                if (out || !p->objects.empty()) paragraph(*p, out);
             } else if (const doc::table::Table* t = b.table()) {
                 for (std::size_t r = 0; r < t->rows.size(); ++r)
                     for (std::size_t c = 0; c < t->rows[r].cells.size(); ++c) {
@@ -144,33 +145,54 @@ private:
 
 namespace {
 
+// Visits the paragraphs until `f` answers true; whether it did.
 template <class F>
-void each_paragraph(const doc::Blocks& list, F&& f, std::size_t depth = 0) {
-    if (depth > doc::limits::kTableDepth) return;
+bool each_paragraph(const doc::Blocks& list, F&& f, std::size_t depth = 0) {
+    if (depth > doc::limits::kTableDepth) return false;
     for (const auto& b : list) {
         if (const doc::para::Paragraph* p = b->para()) {
-            f(*p);
+            if (f(*p)) return true;
         } else if (const doc::table::Table* t = b->table()) {
             for (const auto& row : t->rows)
-                for (const auto& cell : row.cells) each_paragraph(cell.blocks, f, depth + 1);
+                for (const auto& cell : row.cells)
+                    if (each_paragraph(cell.blocks, f, depth + 1)) return true;
         }
     }
+    return false;
+}
+
+// Adds the ids of the start markers in blocks [first, end) whose ranges apply to the user.
+void add_own_ids(const doc::Blocks& blocks, std::size_t first, std::size_t end, std::string_view author,
+                 std::vector<std::uint32_t>& ids) {
+    auto visit = [&](const doc::para::Paragraph& p) {
+        for (const auto& o : p.objects)
+            if (const auto* s = o.as<doc::para::obj::PermStart>())
+                if (applies_to(s->group, s->editor, author)) ids.push_back(s->id);
+        return false;
+    };
+    for (std::size_t i = first; i < end; ++i) {
+        const doc::Block& b = *blocks[i];
+        if (const doc::para::Paragraph* p = b.para())
+            visit(*p);
+        else if (const doc::table::Table* t = b.table())
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) each_paragraph(cell.blocks, visit, 1);
+    }
+}
+
+std::vector<std::uint32_t> sorted_unique(std::vector<std::uint32_t> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
 }
 
 // The ids of the permission ranges of the document that apply to the user, sorted: a range
 // exists for every start marker (one without an end runs to the end of its story).
 std::vector<std::uint32_t> own_ids(const doc::Document& d, std::string_view author) {
     std::vector<std::uint32_t> ids;
-    auto visit = [&](const doc::para::Paragraph& p) {
-        for (const auto& o : p.objects)
-            if (const auto* s = o.as<doc::para::obj::PermStart>())
-                if (applies_to(s->group, s->editor, author)) ids.push_back(s->id);
-    };
-    each_paragraph(d.body, visit);
-    for (const auto& [id, part] : d.parts) each_paragraph(part.blocks, visit);
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
+    add_own_ids(d.body, 0, d.body.size(), author, ids);
+    for (const auto& [id, part] : d.parts) add_own_ids(part.blocks, 0, part.blocks.size(), author, ids);
+    return sorted_unique(std::move(ids));
 }
 
 void story_pieces(const doc::Document& d, doc::StoryRef story, const doc::Blocks& blocks,
@@ -193,12 +215,21 @@ std::vector<Piece> all_pieces(const doc::Document& d, const std::vector<std::uin
 }
 
 // Whether the pieces of one story agree, in permission mode, passing over the blocks both
-// lists share: their pieces agree when the walk enters them in the same state.
-bool story_unchanged(const doc::Blocks& before, const doc::Blocks& after, const std::vector<std::uint32_t>& ids) {
+// lists share: their pieces agree when the walk enters them in the same state. False too when
+// the changed blocks hold other start markers of the user's ranges, so that the ids of the
+// ranges may differ between the documents.
+bool story_unchanged(const doc::Blocks& before, const doc::Blocks& after, const std::vector<std::uint32_t>& ids,
+                     std::string_view author) {
     if (doc::BlockList::same_chunks(before, after)) return true;
     const auto [first, end] = doc::BlockList::changed(after, before);
     if (first >= end && before.size() == after.size()) return true;
     const std::size_t tail = after.size() - end;
+    std::vector<std::uint32_t> starts_before, starts_after;
+    add_own_ids(before, first, before.size() - tail, author, starts_before);
+    add_own_ids(after, first, end, author, starts_after);
+    std::sort(starts_before.begin(), starts_before.end());
+    std::sort(starts_after.begin(), starts_after.end());
+    if (starts_before != starts_after) return false;
     OutsideWalk lead(&ids);
     lead.blocks(after, 0, first, nullptr);
     OutsideWalk a = lead, b = lead;
@@ -217,16 +248,16 @@ bool story_unchanged(const doc::Blocks& before, const doc::Blocks& after, const 
 }  // namespace
 
 bool has_own_region(const doc::Document& d, std::string_view author) {
-    bool found = false;
     auto visit = [&](const doc::para::Paragraph& p) {
-        if (found) return;
         for (const auto& o : p.objects)
             if (const auto* s = o.as<doc::para::obj::PermStart>())
-                if (applies_to(s->group, s->editor, author)) found = true;
+                if (applies_to(s->group, s->editor, author)) return true;
+        return false;
     };
-    each_paragraph(d.body, visit);
-    for (const auto& [id, part] : d.parts) each_paragraph(part.blocks, visit);
-    return found;
+    if (each_paragraph(d.body, visit)) return true;
+    for (const auto& [id, part] : d.parts)
+        if (each_paragraph(part.blocks, visit)) return true;
+    return false;
 }
 
 std::vector<Piece> outside(const doc::Document& d, std::optional<std::string_view> user) {
@@ -238,16 +269,17 @@ std::vector<Piece> outside(const doc::Document& d, std::optional<std::string_vie
 bool outside_unchanged(const doc::Document& before, const doc::Document& after, std::string_view author) {
     if (before.settings.protection && *before.settings.protection == "forms")
         return outside(before, std::nullopt) == outside(after, std::nullopt);
-    const std::vector<std::uint32_t> ids = own_ids(before, author), ids_after = own_ids(after, author);
+    const std::vector<std::uint32_t> ids = own_ids(before, author);
     // The quick way proves agreement story by story, the blocks both share passed over; when it
-    // can't (other ranges apply, the parts differ, a story's pieces differ), the whole lists decide.
-    if (ids == ids_after && before.parts.size() == after.parts.size() &&
-        story_unchanged(before.body, after.body, ids)) {
+    // can't (other ranges may apply, the parts differ, a story's pieces differ), the whole lists
+    // decide.
+    if (before.parts.size() == after.parts.size() && story_unchanged(before.body, after.body, ids, author)) {
         bool same = true;
         for (auto a = before.parts.begin(), b = after.parts.begin(); same && a != before.parts.end(); ++a, ++b)
-            same = a->first == b->first && story_unchanged(a->second.blocks, b->second.blocks, ids);
+            same = a->first == b->first && story_unchanged(a->second.blocks, b->second.blocks, ids, author);
         if (same) return true;
     }
+    const std::vector<std::uint32_t> ids_after = own_ids(after, author);
     return all_pieces(before, &ids) == all_pieces(after, &ids_after);
 }
 
