@@ -252,8 +252,8 @@ TEST(ProtectRegions, TheQuickComparisonAgreesWithTheWholeLists) {
     }
 }
 
-// Every command that changes the document, over the paragraph outside the range and with a few
-// common argument shapes: whatever it did, nothing outside the editable region has changed
+// Every command that changes the document (but the comment commands of a comments-only
+// document), over the paragraph outside the range and with a few common argument shapes: whatever it did, nothing outside the editable region has changed
 // afterwards, and a command that was rolled back left no undo step.
 TEST(ProtectRegions, NoCommandChangesWhatLiesOutsideTheRegions) {
     const Registry reg = cmd::registry();
@@ -264,6 +264,8 @@ TEST(ProtectRegions, NoCommandChangesWhatLiesOutsideTheRegions) {
     for (const char* mode : {"readOnly", "comments", "forms"}) {
         for (const auto& r : reg.records()) {
             if (!r.changes || r.has(CmdFlag::ignores_protection)) continue;
+            // Comments are what a comments-only document allows, anywhere.
+            if (std::string_view(mode) == "comments" && r.has(CmdFlag::comment)) continue;
             for (const json& args : shapes) {
                 Session s{doc::Document::from_text("alpha beta\ngamma delta\nlast")};
                 if (std::string_view(mode) == "forms")
@@ -276,8 +278,8 @@ TEST(ProtectRegions, NoCommandChangesWhatLiesOutsideTheRegions) {
                 auto result = s.run(r.id, args);
                 SCOPED_TRACE(std::string(mode) + " " + std::string(r.id) + " " + args.dump());
                 const bool forms = std::string_view(mode) == "forms";
-                EXPECT_EQ(cmd::protect::outside(before, forms ? std::nullopt : std::optional<std::string_view>("u")),
-                          cmd::protect::outside(s.doc, forms ? std::nullopt : std::optional<std::string_view>("u")));
+                const std::optional<std::string_view> user = forms ? std::nullopt : std::optional<std::string_view>("u");
+                EXPECT_TRUE(cmd::protect::outside(before, user) == cmd::protect::outside(s.doc, user));
                 if (!result && result.error().message().ends_with(kRolledBack)) {
                     ++rolled_back;
                     EXPECT_EQ(s.doc, before);

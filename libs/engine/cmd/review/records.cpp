@@ -1,5 +1,6 @@
 // The command records of the `review` module, in registry order.
 #include "engine/cmd/records.hpp"
+#include "engine/cmd/review/comment_commands.hpp"
 #include "engine/cmd/review/resolve.hpp"
 #include "engine/cmd/review/tracking.hpp"
 #include "engine/cmd/review/zuva_count.hpp"
@@ -9,20 +10,20 @@ namespace quirewell::engine::cmd::review {
 std::vector<CommandSpec> records() {
     return {
         {"review.newComment", "New Comment", "Review › Comments", "Mod+Alt+A / Mod+Alt+M", R"~({"text": string})~",
-         always, not_built::reviewing, true, CmdFlag::comment},
+         always, review::new_comment, true, CmdFlag::comment},
         {"review.reply", "Reply", "Review › Comments", "", R"~({"id": n, "text": string})~", always,
-         not_built::reviewing, true, CmdFlag::comment},
+         review::reply, true, CmdFlag::comment},
         {"review.editComment", "Edit Comment", "Review › Comments", "", R"~({"id": n, "text": string})~", always,
-         not_built::reviewing, true, CmdFlag::comment},
+         review::edit_comment, true, CmdFlag::comment},
         {"review.deleteComment", "Delete", "Review › Comments", "", R"~({"id"?: n, "all"?: bool})~", always,
-         not_built::reviewing, true, CmdFlag::comment},
+         review::delete_comment, true, CmdFlag::comment},
         {"review.resolveComment", "Resolve", "Review › Comments", "", R"~({})~", always, not_built::reviewing, true,
          CmdFlag::comment},
-        {"review.nextComment", "Next", "Review › Comments", "", R"~({})~", always, not_built::reviewing, false,
+        {"review.nextComment", "Next", "Review › Comments", "", R"~({})~", always, review::next_comment, false,
          CmdFlag::comment},
-        {"review.previousComment", "Previous", "Review › Comments", "", R"~({})~", always, not_built::reviewing, false,
+        {"review.previousComment", "Previous", "Review › Comments", "", R"~({})~", always, review::previous_comment, false,
          CmdFlag::comment},
-        {"review.comments", "Show Comments", "Review › Comments", "", R"~({})~", always, not_built::reviewing, false},
+        {"review.comments", "Show Comments", "Review › Comments", "", R"~({})~", always, review::list_comments, false},
         {"review.trackChanges", "Track Changes", "Review › Tracking", "Mod+Shift+E",
          R"~({"value"?: bool (omit to toggle)})~", always, review::track_changes, true, CmdFlag::tracking_switch},
         {"review.acceptAll", "Accept All Changes", "Review › Changes", "", R"~({})~", always, review::accept_all, true,
