@@ -2,6 +2,7 @@
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/review/comment_commands.hpp"
 #include "engine/cmd/review/resolve.hpp"
+#include "engine/cmd/review/thesaurus.hpp"
 #include "engine/cmd/review/tracking.hpp"
 #include "engine/cmd/review/zuva_count.hpp"
 
@@ -57,7 +58,7 @@ std::vector<CommandSpec> records() {
          not_built::reviewing, true},
         {"review.proofing", "Check Spelling as You Type", "File › Options › Proofing", "", R"~({})~", always,
          not_built::reviewing, false},
-        {"review.thesaurus", "Thesaurus", "Review › Proofing", "Shift+F7", R"~({})~", always, not_built::reviewing,
+        {"review.thesaurus", "Thesaurus", "Review › Proofing", "Shift+F7", R"~({})~", always, review::thesaurus,
          false},
     };
 }
