@@ -12,6 +12,7 @@
 #include "engine/cmd/protect/check.hpp"
 #include "engine/cmd/protect/regions.hpp"
 #include "engine/session.hpp"
+#include "five_hundred_pages.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -19,15 +20,7 @@ using namespace quirewell::engine;
 namespace {
 
 doc::Document five_hundred_pages(bool protect) {
-    std::string text;
-    text.reserve(10000 * 130);
-    for (int i = 0; i < 10000; ++i) {
-        text += "Paragraph ";
-        text += std::to_string(i);
-        text += " of the generated document: the quick brown fox jumps over the lazy dog, and then the dog ";
-        text += "sleeps in the sun.\n";
-    }
-    doc::Document d = doc::Document::from_text(text);
+    doc::Document d = bench::five_hundred_pages();
     if (protect) {
         auto& p = **d.para_mut(doc::StoryRef::Body(), doc::Path::top(5000));
         (void)p.insert_object(40, doc::para::obj::PermEnd{1}, {});

@@ -15,8 +15,8 @@
 
 using namespace quirewell;
 using namespace quirewell::engine;
-using nlohmann::json;
 using doc::control::ControlLock;
+using nlohmann::json;
 
 namespace {
 
@@ -28,8 +28,8 @@ doc::para::Paragraph& para_of(Session& s, uint32_t block) {
 
 // Puts a permission range around [from, to) of the paragraph: the start marker at `from`, the
 // end marker after the text.
-void put_range(Session& s, uint32_t block, std::size_t from, std::size_t to, std::string group,
-               std::string editor = "", uint32_t id = 1) {
+void put_range(Session& s, uint32_t block, std::size_t from, std::size_t to, std::string group, std::string editor = "",
+               uint32_t id = 1) {
     auto& p = para_of(s, block);
     ASSERT_TRUE(p.insert_object(to, doc::para::obj::PermEnd{id}, {}));
     ASSERT_TRUE(p.insert_object(from, doc::para::obj::PermStart{id, std::move(group), std::move(editor)}, {}));
@@ -93,7 +93,7 @@ TEST(ProtectRegions, WhichRangesBelongToTheUser) {
         {"Everyone", "", "anyone", true},
         {"EVERYONE", "", "", true},
         {"everyones", "", "x", false},
-        {"", " Ann Lee ", "Ann Lee", false},  // the editor is not trimmed
+        {"", " Ann Lee ", "Ann Lee", false},   // the editor is not trimmed
         {"", "ANN LEE", "  ann lee\t", true},  // the author name is, and case is ignored
         {"", "", "", false},                   // an empty editor is nobody
         {"", "Bob", "Ann Lee", false},
@@ -126,8 +126,8 @@ TEST(ProtectRegions, CommentsModeAllowsCommentsAndTheUsersRanges) {
     // Comment commands are never compared: a new comment changes the anchored text outside.
     s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 4)};
     auto c = s.run("review.newComment", json{{"text", "a note"}});
-    if (c) EXPECT_EQ(s.doc.comments.size(), 1u);
-    else EXPECT_FALSE(c.error().message().starts_with("not available: review.newComment: ")) << c.error().message();
+    ASSERT_TRUE(c) << c.error().message();
+    EXPECT_EQ(s.doc.comments.size(), 1u);
 }
 
 TEST(ProtectRegions, FormsModeEditsOnlyTheFillableControls) {
@@ -152,8 +152,8 @@ TEST(ProtectRegions, FormsModeEditsOnlyTheFillableControls) {
     // A content-locked control inside the fillable one: its text is outside again.
     Session n{doc::Document::from_text("abcdef")};
     n.doc.settings.protection = "forms";
-    put_control(n, 0, 2, 4, ControlLock::contentLocked);  // ab⟦cd⟧ef
-    put_control(n, 0, 0, 6 + 6, ControlLock::unlocked);   // ⟦ab⟦cd⟧ef⟧
+    put_control(n, 0, 2, 4, ControlLock::contentLocked);               // ab⟦cd⟧ef
+    put_control(n, 0, 0, 6 + 6, ControlLock::unlocked);                // ⟦ab⟦cd⟧ef⟧
     n.selection = Selection::caret(doc::Pos::body(0, 3 + 2 + 3 + 1));  // between c and d
     const doc::Document locked = n.doc;
     // Deleting "c" inside the content-locked control: refused by the control's own guard or
@@ -204,8 +204,8 @@ TEST(ProtectRegions, OutsidePiecesFollowTheMarkers) {
     std::vector<std::pair<Kind, std::string>> got;
     for (const auto& p : pieces) got.emplace_back(p.kind, p.text);
     const std::vector<std::pair<Kind, std::string>> want = {
-        {Kind::text, "a"},        {Kind::paragraphEnd, ""}, {Kind::object, ""}, {Kind::text, "c"},
-        {Kind::object, ""},       {Kind::text, "d"},        {Kind::paragraphEnd, ""},
+        {Kind::text, "a"},  {Kind::paragraphEnd, ""}, {Kind::object, ""},       {Kind::text, "c"},
+        {Kind::object, ""}, {Kind::text, "d"},        {Kind::paragraphEnd, ""},
     };
     EXPECT_EQ(got, want);
     // The same document compared with itself, and after a change inside the range.
@@ -246,8 +246,8 @@ TEST(ProtectRegions, TheQuickComparisonAgreesWithTheWholeLists) {
         SCOPED_TRACE(e.what);
         doc::Document after = s.doc;
         e.apply(after);
-        const bool whole = cmd::protect::outside(s.doc, std::string_view("u")) ==
-                           cmd::protect::outside(after, std::string_view("u"));
+        const bool whole =
+            cmd::protect::outside(s.doc, std::string_view("u")) == cmd::protect::outside(after, std::string_view("u"));
         EXPECT_EQ(cmd::protect::outside_unchanged(s.doc, after, "u"), whole);
     }
 }
@@ -278,7 +278,8 @@ TEST(ProtectRegions, NoCommandChangesWhatLiesOutsideTheRegions) {
                 auto result = s.run(r.id, args);
                 SCOPED_TRACE(std::string(mode) + " " + std::string(r.id) + " " + args.dump());
                 const bool forms = std::string_view(mode) == "forms";
-                const std::optional<std::string_view> user = forms ? std::nullopt : std::optional<std::string_view>("u");
+                const std::optional<std::string_view> user =
+                    forms ? std::nullopt : std::optional<std::string_view>("u");
                 EXPECT_TRUE(cmd::protect::outside(before, user) == cmd::protect::outside(s.doc, user));
                 if (!result && result.error().message().ends_with(kRolledBack)) {
                     ++rolled_back;

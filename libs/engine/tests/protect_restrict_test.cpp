@@ -150,7 +150,8 @@ TEST_F(Restrict, ThePasswordHashIsTheStandardOne) {
                              "print(base64.b64encode(h).decode(),len(salt))\n";
     const fs::path input = folder.path() / "input.txt";
     std::ofstream(input) << password << "\n" << attrs["w:saltValue"] << "\n" << attrs["w:spinCount"] << "\n";
-    auto [status, out] = quirewell::testing::run("/usr/bin/python3 '" + script.string() + "' < '" + input.string() + "'");
+    auto [status, out] =
+        quirewell::testing::run("/usr/bin/python3 '" + script.string() + "' < '" + input.string() + "'");
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out, attrs["w:hashValue"] + " 16\n");
 
@@ -158,8 +159,11 @@ TEST_F(Restrict, ThePasswordHashIsTheStandardOne) {
     const std::string salt = attrs["w:saltValue"];
     run({{"stop", true}, {"password", password}});
     run({{"mode", "forms"}, {"password", password}});
-    for (const auto& [k, v] : s.doc.settings.protectHash)
-        if (k == "w:saltValue") EXPECT_NE(v, salt);
+    for (const auto& [k, v] : s.doc.settings.protectHash) {
+        if (k == "w:saltValue") {
+            EXPECT_NE(v, salt);
+        }
+    }
 }
 
 TEST_F(Restrict, LockedStyles) {
@@ -183,8 +187,9 @@ TEST_F(Restrict, ExceptionsAreAddedAndRemoved) {
     select(1, 0, 1, 6);  // "second"
     json st = run({{"exception", "add"}});
     EXPECT_EQ(st["exceptions"], 1);
-    EXPECT_EQ(st["regions"], json::array({{{"end", cmd::pos_json(doc::Pos::body(1, 9))},
-                                           {"start", cmd::pos_json(doc::Pos::body(1, 3))}}}));
+    EXPECT_EQ(
+        st["regions"],
+        json::array({{{"end", cmd::pos_json(doc::Pos::body(1, 9))}, {"start", cmd::pos_json(doc::Pos::body(1, 3))}}}));
     EXPECT_EQ(s.selection, (Selection{doc::Pos::body(1, 3), doc::Pos::body(1, 9)}));
     const auto ranges = s.doc.perm_ranges();
     ASSERT_EQ(ranges.size(), 1u);

@@ -157,8 +157,8 @@ TEST_F(Comments, TheCommentAtTheCaretIsTheInnermost) {
 }
 
 TEST_F(Comments, NextAndPreviousWrapAround) {
-    EXPECT_EQ(run("review.nextComment"), json({{"anchor", cmd::pos_json(doc::Pos::body(0, 0))},
-                                              {"focus", cmd::pos_json(doc::Pos::body(0, 0))}}));
+    EXPECT_EQ(run("review.nextComment"),
+              json({{"anchor", cmd::pos_json(doc::Pos::body(0, 0))}, {"focus", cmd::pos_json(doc::Pos::body(0, 0))}}));
     s.selection = Selection::caret(doc::Pos::body(1, 0));
     run("review.newComment");
     s.selection = Selection::caret(doc::Pos::body(2, 0));

@@ -32,9 +32,9 @@ std::expected<void, CmdError> add_exception(Session& s) {
     std::uint32_t id = 0;
     const std::vector<doc::PermRange> ranges = s.doc.perm_ranges();
     if (!ranges.empty()) {
-        const std::uint32_t top =
-            std::max_element(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.id < b.id; })
-                ->id;
+        const std::uint32_t top = std::max_element(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) {
+                                      return a.id < b.id;
+                                  })->id;
         id = top == std::numeric_limits<std::uint32_t>::max() ? top : top + 1;
     }
     if (auto r = s.doc.insert_object(end, doc::para::obj::PermEnd{id}, {}); !r)
@@ -94,9 +94,8 @@ CmdResult stop_protection(Session& s, std::string_view password) {
         case crypto::ProtectionCheck::Match:
             break;
         case crypto::ProtectionCheck::Mismatch:
-            return std::unexpected(CmdError::bad_params(password.empty()
-                                                            ? "type the document's password to stop protection"
-                                                            : "the password is incorrect"));
+            return std::unexpected(CmdError::bad_params(
+                password.empty() ? "type the document's password to stop protection" : "the password is incorrect"));
         case crypto::ProtectionCheck::Unsupported:
             return std::unexpected(CmdError::not_available("This password type isn't supported"));
         }

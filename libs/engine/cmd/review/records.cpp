@@ -12,8 +12,8 @@ std::vector<CommandSpec> records() {
     return {
         {"review.newComment", "New Comment", "Review › Comments", "Mod+Alt+A / Mod+Alt+M", R"~({"text": string})~",
          always, review::new_comment, true, CmdFlag::comment},
-        {"review.reply", "Reply", "Review › Comments", "", R"~({"id": n, "text": string})~", always,
-         review::reply, true, CmdFlag::comment},
+        {"review.reply", "Reply", "Review › Comments", "", R"~({"id": n, "text": string})~", always, review::reply,
+         true, CmdFlag::comment},
         {"review.editComment", "Edit Comment", "Review › Comments", "", R"~({"id": n, "text": string})~", always,
          review::edit_comment, true, CmdFlag::comment},
         {"review.deleteComment", "Delete", "Review › Comments", "", R"~({"id"?: n, "all"?: bool})~", always,
@@ -22,8 +22,8 @@ std::vector<CommandSpec> records() {
          CmdFlag::comment},
         {"review.nextComment", "Next", "Review › Comments", "", R"~({})~", always, review::next_comment, false,
          CmdFlag::comment},
-        {"review.previousComment", "Previous", "Review › Comments", "", R"~({})~", always, review::previous_comment, false,
-         CmdFlag::comment},
+        {"review.previousComment", "Previous", "Review › Comments", "", R"~({})~", always, review::previous_comment,
+         false, CmdFlag::comment},
         {"review.comments", "Show Comments", "Review › Comments", "", R"~({})~", always, review::list_comments, false},
         {"review.trackChanges", "Track Changes", "Review › Tracking", "Mod+Shift+E",
          R"~({"value"?: bool (omit to toggle)})~", always, review::track_changes, true, CmdFlag::tracking_switch},
@@ -58,8 +58,7 @@ std::vector<CommandSpec> records() {
          not_built::reviewing, true},
         {"review.proofing", "Check Spelling as You Type", "File › Options › Proofing", "", R"~({})~", always,
          not_built::reviewing, false},
-        {"review.thesaurus", "Thesaurus", "Review › Proofing", "Shift+F7", R"~({})~", always, review::thesaurus,
-         false},
+        {"review.thesaurus", "Thesaurus", "Review › Proofing", "Shift+F7", R"~({})~", always, review::thesaurus, false},
     };
 }
 

@@ -74,7 +74,8 @@ CmdResult thesaurus(Session& s, const Json& args) {
         if (!p) return fail("no word");
         const doc::para::ByteRange w = p->zuva_at(static_cast<std::size_t>(caret.off));
         if (w.start <= w.end && on_boundary(p->text, w.start) && on_boundary(p->text, w.end))
-            word = unicode::to_lower(base::trim_white_space(std::string_view(p->text).substr(w.start, w.end - w.start)));
+            word =
+                unicode::to_lower(base::trim_white_space(std::string_view(p->text).substr(w.start, w.end - w.start)));
     }
     Json list = Json::array();
     for (std::string_view syn : synonyms_of(word)) list.push_back(syn);
