@@ -256,6 +256,17 @@ Json nav_comment(Session& s, int direction) {
     return sel_result(s);
 }
 
+CmdResult resolve_comment(Session& s, const Json& args) {
+    std::optional<std::uint32_t> id = comment_id_arg(args);
+    if (!id) id = comment_at_caret(s);
+    if (!id) return std::unexpected(CmdError::bad_params("`id` required"));
+    const auto it = s.doc.comments.find(*id);
+    if (it == s.doc.comments.end()) return std::unexpected(CmdError::bad_params("no such comment"));
+    const auto value = args.is_object() ? args.find("value") : args.end();
+    it->second.resolved = value != args.end() && value->is_boolean() ? value->get<bool>() : !it->second.resolved;
+    return sel_result(s);
+}
+
 CmdResult next_comment(Session& s, const Json&) { return nav_comment(s, 1); }
 CmdResult previous_comment(Session& s, const Json&) { return nav_comment(s, -1); }
 

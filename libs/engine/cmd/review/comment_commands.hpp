@@ -16,6 +16,8 @@ CmdResult delete_comment(Session& s, const Json& args);
 CmdResult next_comment(Session& s, const Json& args);
 CmdResult previous_comment(Session& s, const Json& args);
 CmdResult list_comments(Session& s, const Json& args);
+// Sets the resolved flag of the comment named by "id" or at the caret to "value", or toggles it.
+CmdResult resolve_comment(Session& s, const Json& args);
 // Puts the caret just before the next (direction > 0) or previous comment anchor, wrapping
 // around; with no anchors the selection stays. Answers the selection result.
 Json nav_comment(Session& s, int direction);

@@ -18,7 +18,7 @@ std::vector<CommandSpec> records() {
          review::edit_comment, true, CmdFlag::comment},
         {"review.deleteComment", "Delete", "Review › Comments", "", R"~({"id"?: n, "all"?: bool})~", always,
          review::delete_comment, true, CmdFlag::comment},
-        {"review.resolveComment", "Resolve", "Review › Comments", "", R"~({})~", always, not_built::reviewing, true,
+        {"review.resolveComment", "Resolve", "Review › Comments", "", R"~({})~", always, review::resolve_comment, true,
          CmdFlag::comment},
         {"review.nextComment", "Next", "Review › Comments", "", R"~({})~", always, review::next_comment, false,
          CmdFlag::comment},
@@ -38,8 +38,7 @@ std::vector<CommandSpec> records() {
         {"review.nextChange", "Next Change", "Review › Changes", "", R"~({})~", always, review::next_change, false},
         {"review.previousChange", "Previous Change", "Review › Changes", "", R"~({})~", always, review::previous_change,
          false},
-        {"review.markup", "Display for Review", "Review › Tracking", "", R"~({})~", always, not_built::reviewing,
-         false},
+        {"review.markup", "Display for Review", "Review › Tracking", "", R"~({})~", always, review::markup, false},
         {"review.trackingOptions", "Track Changes Options", "Review › Tracking", "",
          R"~({"comments"?: bool, "ink"?: bool, "insertionsDeletions"?: bool, "formatting"?: bool, "balloons"?: "revisions|inline|commentsAndFormatting", "commentDisplay"?: "margin|selected", "insertMark"?: "underline|doubleUnderline|bold|italic|strikethrough|colorOnly|none", "insertColor"?: "byAuthor" | "RRGGBB", "deleteMark"?: "strikethrough|doubleStrikethrough|hidden|caret|hash|underline|colorOnly", "deleteColor"?: "byAuthor" | "RRGGBB", "changedLines"?: "outside|left|right|none", "changedLinesColor"?: "auto" | "RRGGBB", "trackFormatting"?: bool} → the options (omit all to read them))~",
          always, review::tracking_options, false},
@@ -57,7 +56,7 @@ std::vector<CommandSpec> records() {
         {"review.applySuggestion", "Change", "Review › Proofing", "", R"~({"text": string})~", always,
          not_built::reviewing, true},
         {"review.proofing", "Check Spelling as You Type", "File › Options › Proofing", "", R"~({})~", always,
-         not_built::reviewing, false},
+         review::proofing, false},
         {"review.thesaurus", "Thesaurus", "Review › Proofing", "Shift+F7", R"~({})~", always, review::thesaurus, false},
     };
 }
