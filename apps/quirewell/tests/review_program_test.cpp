@@ -210,4 +210,58 @@ TEST(ReviewProgram, RecipientListDialogLoadsTheTypedTable) {
     ASSERT_TRUE(shots.take(p, "loaded"));
 }
 
+// The Comments pane lists the comments the review commands made, a card each in document order,
+// and its buttons resolve and delete them.
+TEST(ReviewProgram, CommentsPaneListsResolvesAndDeletesComments) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("review-comments");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "First line here\nSecond line"}})["ok"], true);
+    auto body_pos = [](int block, int off) { return Json{{"story", "body"}, {"path", {block}}, {"off", off}}; };
+    ASSERT_EQ(run(p, "select.range", {{"anchor", body_pos(1, 0)}, {"focus", body_pos(1, 6)}})["ok"], true);
+    ASSERT_EQ(run(p, "review.newComment", {{"text", "about the second"}})["result"]["id"], 0);
+    ASSERT_EQ(run(p, "select.range", {{"anchor", body_pos(0, 0)}, {"focus", body_pos(0, 5)}})["ok"], true);
+    ASSERT_EQ(run(p, "review.newComment", {{"text", "about the first"}})["result"]["id"], 1);
+    ASSERT_EQ(run(p, "review.reply", {{"id", 1}, {"text", "a reply"}})["result"]["id"], 2);
+    frames(p, 3);
+    Json ui = inspect(p);
+    EXPECT_EQ(ui["view"]["commentsPane"], true) << "a new comment opens the pane";
+    Json cp;
+    for (const Json& e : ui["panes"])
+        if (e["id"] == "comments_pane") cp = e;
+    ASSERT_TRUE(cp.is_object()) << ui["panes"].dump();
+    ASSERT_EQ(cp["cards"].size(), 3u) << cp.dump();
+    // Anchored comments in document order, then the reply.
+    EXPECT_EQ(cp["cards"][0]["id"], 1);
+    EXPECT_EQ(cp["cards"][1]["id"], 0);
+    EXPECT_EQ(cp["cards"][2]["id"], 2);
+    auto pic = shots.take(p, "three");
+    ASSERT_TRUE(pic);
+    const Json text = cp["cards"][0]["text"];
+    int ink = 0;
+    for (int y = text[1].get<int>(); y < text[1].get<int>() + text[3].get<int>(); ++y)
+        for (int x = text[0].get<int>(); x < text[0].get<int>() + text[2].get<int>(); ++x) ink += pic->ink(x, y);
+    EXPECT_GT(ink, 20) << "the first card shows its text";
+
+    auto click = [&](const Json& r) {
+        p.call("ui.click",
+               {{"x", r[0].get<int>() + r[2].get<int>() / 2}, {"y", r[1].get<int>() + r[3].get<int>() / 2}});
+        frames(p, 3);
+    };
+    click(cp["cards"][1]["resolve"]);
+    Json listed = run(p, "review.comments")["result"];
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[1]["id"], 0);
+    EXPECT_EQ(listed[1]["resolved"], true);
+
+    click(cp["cards"][0]["delete"]);  // the first comment goes with its reply
+    listed = run(p, "review.comments")["result"];
+    ASSERT_EQ(listed.size(), 1u) << listed.dump();
+    EXPECT_EQ(listed[0]["id"], 0);
+    for (const Json& e : inspect(p)["panes"])
+        if (e["id"] == "comments_pane") EXPECT_EQ(e["cards"].size(), 1u);
+    ASSERT_TRUE(shots.take(p, "one"));
+}
+
 }  // namespace
