@@ -88,6 +88,27 @@ TEST_F(Comments, ANewCommentCoversTheWordOrTheSelection) {
     EXPECT_EQ(listed[3]["anchor"], nullptr);
 }
 
+TEST_F(Comments, IdsTakeTheLowestFreeOneOnlyOnceTheLargestIsTaken) {
+    struct Case {
+        std::vector<uint32_t> used;
+        uint32_t next;
+    };
+    const Case cases[] = {
+        {{}, 0}, {{0, 1, 5}, 6}, {{4294967295u}, 0}, {{0, 1, 4294967295u}, 2}, {{3, 4294967295u}, 0}};
+    for (const auto& c : cases) {
+        doc::Document d;
+        for (uint32_t id : c.used) d.comments[id] = doc::Comment{};
+        auto id = cmd::review::comment_id(d);
+        ASSERT_TRUE(id);
+        EXPECT_EQ(*id, c.next);
+    }
+    // An empty paragraph: both markers side by side at the caret.
+    s.set_document(doc::Document::from_text(""));
+    run("review.newComment");
+    using M = std::vector<std::tuple<uint64_t, uint32_t, bool>>;
+    EXPECT_EQ(marks(0), (M{{0, 0, true}, {3, 0, false}}));
+}
+
 TEST_F(Comments, RepliesEditsAndTheirErrors) {
     run("review.newComment", {{"text", "question"}});
     EXPECT_EQ(fails("review.reply", {{"id", 7}, {"text", "x"}}), "bad parameters: no such comment");
