@@ -3,8 +3,6 @@
 // and by python-docx.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -15,13 +13,12 @@
 #include "engine/cmd/review/comment_commands.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "testing/files.hpp"
+#include "python_peer.hpp"
 #include "testing/tools.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
 using nlohmann::json;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -93,8 +90,7 @@ TEST_F(Comments, IdsTakeTheLowestFreeOneOnlyOnceTheLargestIsTaken) {
         std::vector<uint32_t> used;
         uint32_t next;
     };
-    const Case cases[] = {
-        {{}, 0}, {{0, 1, 5}, 6}, {{4294967295u}, 0}, {{0, 1, 4294967295u}, 2}, {{3, 4294967295u}, 0}};
+    const Case cases[] = {{{}, 0}, {{0, 1, 5}, 6}, {{4294967295u}, 0}, {{0, 1, 4294967295u}, 2}, {{3, 4294967295u}, 0}};
     for (const auto& c : cases) {
         doc::Document d;
         for (uint32_t id : c.used) d.comments[id] = doc::Comment{};
@@ -226,23 +222,21 @@ TEST_F(Comments, CommentsSurviveDocxAndAnotherReaderSeesThem) {
     EXPECT_EQ(reopened.doc.story_text(doc::StoryRef::Body(), false), s.doc.story_text(doc::StoryRef::Body(), false));
 
     QW_NEED_TOOL(quirewell::testing::python_has("docx"), "python3-docx");
-    quirewell::testing::TempFolder folder{"qw_comments_"};
-    const fs::path path = folder.path() / "comments.docx";
-    std::ofstream(path, std::ios::binary).write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-    const fs::path script = folder.path() / "read.py";
-    std::ofstream(script) << "import docx,sys\n"
-                             "from docx.oxml.ns import qn\n"
-                             "d=docx.Document(sys.argv[1])\n"
-                             "part=[p for p in d.part.package.parts if p.partname=='/word/comments.xml'][0]\n"
-                             "from lxml import etree\n"
-                             "root=etree.fromstring(part.blob)\n"
-                             "for c in root.iter(qn('w:comment')):\n"
-                             "    t=''.join(x.text or '' for x in c.iter(qn('w:t')))\n"
-                             "    print(c.get(qn('w:id')),c.get(qn('w:author')),t)\n"
-                             "body=d.element.body\n"
-                             "print(len(body.findall('.//'+qn('w:commentRangeStart'))),\n"
-                             "      len(body.findall('.//'+qn('w:commentReference'))))\n";
-    auto [status, out] = quirewell::testing::run("/usr/bin/python3 '" + script.string() + "' '" + path.string() + "'");
+    const std::string script =
+        "import docx,sys\n"
+        "from docx.oxml.ns import qn\n"
+        "d=docx.Document(sys.argv[1])\n"
+        "part=[p for p in d.part.package.parts if p.partname=='/word/comments.xml'][0]\n"
+        "from lxml import etree\n"
+        "root=etree.fromstring(part.blob)\n"
+        "for c in root.iter(qn('w:comment')):\n"
+        "    t=''.join(x.text or '' for x in c.iter(qn('w:t')))\n"
+        "    print(c.get(qn('w:id')),c.get(qn('w:author')),t)\n"
+        "body=d.element.body\n"
+        "print(len(body.findall('.//'+qn('w:commentRangeStart'))),\n"
+        "      len(body.findall('.//'+qn('w:commentReference'))))\n";
+    auto [status, out] =
+        engine::testing::python_over(std::string_view(bytes->data(), bytes->size()), "comments.docx", script);
     ASSERT_EQ(status, 0) << out;
     const std::string a = s.author;
     EXPECT_EQ(out, "0 " + a + " about alpha\n1 " + a + " agreed\n2 " + a + " about delta\n2 2\n");

@@ -3,8 +3,6 @@
 // and read back; and the small review switches (resolving a comment, markup, proofing).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -14,13 +12,12 @@
 #include "engine/session.hpp"
 #include "engine/session/layout_entry.hpp"
 #include "engine/session/view_state.hpp"
-#include "testing/files.hpp"
+#include "python_peer.hpp"
 #include "testing/tools.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
 using nlohmann::json;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -154,21 +151,19 @@ TEST_F(Moves, MovesSurviveDocxAndAnotherReaderSeesBothEnds) {
     EXPECT_EQ(reopened.doc.story_text(doc::StoryRef::Body(), false), settled("review.acceptAll"));
 
     QW_NEED_TOOL(quirewell::testing::python_has("docx"), "python3-docx");
-    quirewell::testing::TempFolder folder{"qw_moves_"};
-    const fs::path path = folder.path() / "moved.docx";
-    std::ofstream(path, std::ios::binary).write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-    const fs::path script = folder.path() / "read.py";
-    std::ofstream(script) << "import docx,sys\n"
-                             "from docx.oxml.ns import qn\n"
-                             "b=docx.Document(sys.argv[1]).element.body\n"
-                             "for tag in ('w:moveFrom','w:moveTo'):\n"
-                             "    els=b.findall('.//'+qn(tag))\n"
-                             "    t=''.join(x.text or '' for e in els for x in e.iter(qn('w:t'), qn('w:delText')))\n"
-                             "    print(tag, len(els) > 0, t)\n"
-                             "names=sorted({e.get(qn('w:name')) for e in b.iter(qn('w:moveFromRangeStart'), "
-                             "qn('w:moveToRangeStart'))})\n"
-                             "print(names)\n";
-    auto [status, out] = quirewell::testing::run("/usr/bin/python3 '" + script.string() + "' '" + path.string() + "'");
+    const std::string script =
+        "import docx,sys\n"
+        "from docx.oxml.ns import qn\n"
+        "b=docx.Document(sys.argv[1]).element.body\n"
+        "for tag in ('w:moveFrom','w:moveTo'):\n"
+        "    els=b.findall('.//'+qn(tag))\n"
+        "    t=''.join(x.text or '' for e in els for x in e.iter(qn('w:t'), qn('w:delText')))\n"
+        "    print(tag, len(els) > 0, t)\n"
+        "names=sorted({e.get(qn('w:name')) for e in b.iter(qn('w:moveFromRangeStart'), "
+        "qn('w:moveToRangeStart'))})\n"
+        "print(names)\n";
+    auto [status, out] =
+        engine::testing::python_over(std::string_view(bytes->data(), bytes->size()), "moved.docx", script);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out, "w:moveFrom True Move me now. \nw:moveTo True Move me now. \n['move1']\n");
 }
