@@ -3,7 +3,6 @@
 // and by python-docx.
 #include <gtest/gtest.h>
 
-
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"

@@ -3,7 +3,6 @@
 // and read back; and the small review switches (resolving a comment, markup, proofing).
 #include <gtest/gtest.h>
 
-
 #include <nlohmann/json.hpp>
 
 #include "docx/read/read.hpp"
