@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "frame_waits.hpp"
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
@@ -259,9 +260,71 @@ TEST(ReviewProgram, CommentsPaneListsResolvesAndDeletesComments) {
     listed = run(p, "review.comments")["result"];
     ASSERT_EQ(listed.size(), 1u) << listed.dump();
     EXPECT_EQ(listed[0]["id"], 0);
-    for (const Json& e : inspect(p)["panes"])
-        if (e["id"] == "comments_pane") EXPECT_EQ(e["cards"].size(), 1u);
+    for (const Json& e : inspect(p)["panes"]) {
+        if (e["id"] == "comments_pane") {
+            EXPECT_EQ(e["cards"].size(), 1u);
+        }
+    }
     ASSERT_TRUE(shots.take(p, "one"));
+}
+
+// A document protected read only in the real program: what the window sends it, typed keys, a
+// paste and a drag of a table border, changes nothing outside the editable range; typing inside
+// the range does, and the right password lifts the protection.
+TEST(ReviewProgram, ProtectionHoldsForKeysPasteAndDrags) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", "protected",
+                      {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
+    Json now;
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["tables"].empty(); }));
+    const Json table = now["tables"][0];
+    ASSERT_GE(table["borders"].size(), 3u);
+    const float b1 = table["borders"][1].get<float>();
+    const float y = (table["rows"][0][0].get<float>() + table["rows"][0][1].get<float>()) / 2;
+    auto text = [&] { return p.call("document.text")["result"]["text"].get<std::string>(); };
+
+    // A line of text after the first table, an exception over its first letter, then read only
+    // with a password.
+    const Json first = {{"story", "body"}, {"path", {1}}, {"off", 0}};
+    ASSERT_EQ(run(p, "caret.set", {{"pos", first}})["ok"], true);
+    ASSERT_EQ(run(p, "text.insert", {{"text", "Editable"}})["ok"], true);
+    Json second = first;
+    second["off"] = 1;
+    ASSERT_EQ(run(p, "select.range", {{"anchor", first}, {"focus", second}})["ok"], true);
+    ASSERT_EQ(run(p, "review.restrict", {{"exception", "add"}})["result"]["exceptions"], 1);
+    const Json state = run(p, "review.restrict", {{"mode", "readOnly"}, {"password", "pw"}})["result"];
+    ASSERT_EQ(state["protection"], "readOnly");
+    const std::string before = text();
+    ASSERT_EQ(run(p, "edit.copy")["ok"], true);
+
+    // Typing and pasting over everything, and a border dragged 30 px: all refused.
+    ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"ctrl", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "zz"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "V"}, {"ctrl", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "BackSpace"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.drag", {{"x", b1}, {"y", y}, {"toX", b1 + 30}, {"toY", y}})["ok"], true);
+    frames(p, 12);
+    EXPECT_EQ(text(), before);
+    now = inspect_after_frame(p);
+    EXPECT_NEAR(now["tables"][0]["borders"][1].get<float>(), b1, 0.5) << "the border stays";
+    EXPECT_EQ(run(p, "edit.paste")["ok"], false);
+
+    // Inside the exception typing goes through.
+    Json inside = first;
+    inside["off"] = 4;  // past the range's start marker and one character
+    ASSERT_EQ(run(p, "caret.set", {{"pos", inside}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "Q"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return text() != before; }));
+    EXPECT_EQ(text().size(), before.size() + 1);
+
+    EXPECT_EQ(run(p, "review.restrict", {{"stop", true}, {"password", "nope"}})["ok"], false);
+    EXPECT_EQ(run(p, "review.restrict", {{"stop", true}, {"password", "pw"}})["result"]["protection"], nullptr);
+    ASSERT_EQ(p.call("ui.drag", {{"x", b1}, {"y", y}, {"toX", b1 + 30}, {"toY", y}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["tables"][0]["borders"][1].get<float>() > b1 + 15; }))
+        << "without the protection the same drag moves the border";
+    p.call("app.quit", {{"force", true}});
 }
 
 }  // namespace

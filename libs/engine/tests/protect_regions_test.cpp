@@ -193,6 +193,43 @@ TEST(ProtectRegions, TablesInsideARangeMayGoButMarksOutsideStay) {
     EXPECT_EQ(j.doc.body.size(), 2u);
 }
 
+// Styles, page setup and the shape of tables belong to no region: a read-only document with an
+// editable range keeps them, while its text inside the range may still change.
+TEST(ProtectRegions, StylesPageSetupAndTablesOutsideStay) {
+    Session s{doc::Document::from_text("keep this\nedit here")};
+    put_range(s, 1, 0, 9, "everyone");
+    const json bold_normal = {{"style", "Normal"}, {"chr", {{"bold", true}}}};
+    {
+        Session open{s.doc};  // unprotected, the same command changes the style
+        ASSERT_TRUE(open.run("styles.modify", bold_normal));
+        EXPECT_NE(open.doc.styles, s.doc.styles);
+    }
+    s.doc.settings.protection = "readOnly";
+    const doc::Document before = s.doc;
+    s.selection = Selection::caret(doc::Pos::body(1, 5));
+    auto r = s.run("styles.modify", bold_normal);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), std::string("not available: styles.modify") + kRolledBack);
+    EXPECT_EQ(s.doc, before);
+
+    doc::Document after = before;
+    after.lastSection.pageW = before.lastSection.pageW + 72;
+    EXPECT_FALSE(cmd::protect::outside_unchanged(before, after, "u")) << "the page size";
+
+    // A table outside the range: its grid and row heights count, its cells' text is compared as
+    // paragraphs are.
+    doc::Document with_table = before;
+    ASSERT_TRUE(with_table.insert_block(doc::StoryRef::Body(), doc::Path::top(0), doc::table::Table(1, 2, 200)));
+    doc::Document wider = with_table;
+    (*wider.table_mut(doc::StoryRef::Body(), doc::Path::top(0)))->grid[0] += 30;
+    EXPECT_FALSE(cmd::protect::outside_unchanged(with_table, wider, "u")) << "a column width";
+    doc::Document same = with_table;
+    EXPECT_TRUE(cmd::protect::outside_unchanged(with_table, same, "u"));
+    doc::Document typed = with_table;
+    ASSERT_TRUE(typed.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{0, 0, 1, 0}, 0}, "x", {}));
+    EXPECT_FALSE(cmd::protect::outside_unchanged(with_table, typed, "u")) << "text in a cell";
+}
+
 // What lies outside: text pieces never span runs, the markers of the user's ranges are not
 // content, the markers of other ranges are.
 TEST(ProtectRegions, OutsidePiecesFollowTheMarkers) {

@@ -31,7 +31,9 @@ namespace quirewell::engine::cmd::protect {
 // CmdFlag::control_locks guards a content control's locks. A document that tracks every change
 // refuses CmdFlag::bypasses_tracking and a CmdFlag::tracking_switch that would switch tracking off.
 std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& command, const nlohmann::json& args);
-// Whether nothing outside the regions `author` may edit differs between the two documents.
+// Whether nothing outside the regions `author` may edit differs between the two documents: the
+// text, objects, paragraph marks, section breaks and tables outside them, and the page setup,
+// styles and lists, which belong to no region.
 bool outside_unchanged(const doc::Document& before, const doc::Document& after, std::string_view author);
 
 // The permission ranges the user may edit: those of the everyone group, and those whose editor

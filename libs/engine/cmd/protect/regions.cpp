@@ -48,6 +48,14 @@ public:
                 // Without objects a paragraph opens and closes no region.
                 if (out || !p->objects.empty()) paragraph(*p, out);
             } else if (const doc::table::Table* t = b.table()) {
+                if (out && is_outside()) {
+                    doc::table::Table shape = *t;
+                    for (auto& row : shape.rows)
+                        for (auto& cell : row.cells) cell.blocks = {};
+                    Piece piece{Piece::Kind::table, {}, {}, {}, {}, {}, {}};
+                    piece.table = doc::Box<doc::table::Table>(std::move(shape));
+                    out->push_back(std::move(piece));
+                }
                 for (std::size_t r = 0; r < t->rows.size(); ++r)
                     for (std::size_t c = 0; c < t->rows[r].cells.size(); ++c) {
                         path_.ix.push_back(static_cast<std::uint32_t>(r));
@@ -104,7 +112,7 @@ private:
 
     void flush(std::string& pending, const doc::Cow<doc::props::CharProps>& chars, std::vector<Piece>* out) {
         if (pending.empty()) return;
-        if (out && is_outside()) out->push_back(Piece{Piece::Kind::text, std::move(pending), chars, {}, {}});
+        if (out && is_outside()) out->push_back(Piece{Piece::Kind::text, std::move(pending), chars, {}, {}, {}, {}});
         pending.clear();
     }
 
@@ -127,13 +135,15 @@ private:
                 ++next_object;
                 if (!region_marker(o, mark, pending, run.props, out) && out && is_outside()) {
                     flush(pending, run.props, out);
-                    out->push_back(Piece{Piece::Kind::object, {}, {}, o ? std::optional(*o) : std::nullopt, {}});
+                    out->push_back(
+                        Piece{Piece::Kind::object, {}, {}, o ? std::optional(*o) : std::nullopt, {}, {}, {}});
                 }
                 at = mark + kObjectMark.size();
             }
             flush(pending, run.props, out);
         }
-        if (out && is_outside()) out->push_back(Piece{Piece::Kind::paragraphEnd, {}, p.mark, {}, p.props});
+        if (out && is_outside())
+            out->push_back(Piece{Piece::Kind::paragraphEnd, {}, p.mark, {}, p.props, p.section, {}});
     }
 
     const std::vector<std::uint32_t>* ids_ = nullptr;
@@ -267,6 +277,10 @@ std::vector<Piece> outside(const doc::Document& d, std::optional<std::string_vie
 }
 
 bool outside_unchanged(const doc::Document& before, const doc::Document& after, std::string_view author) {
+    // What belongs to no region: the last section's page setup, the styles and the lists.
+    if (!(before.lastSection == after.lastSection) || !(before.styles == after.styles) ||
+        !(before.numbering == after.numbering))
+        return false;
     if (before.settings.protection && *before.settings.protection == "forms")
         return outside(before, std::nullopt) == outside(after, std::nullopt);
     const std::vector<std::uint32_t> ids = own_ids(before, author);

@@ -8,10 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "doc/box.hpp"
 #include "doc/cow.hpp"
 #include "doc/model/inline_object.hpp"
+#include "doc/model/table.hpp"
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
+#include "doc/props/section_props.hpp"
 
 namespace quirewell::doc {
 class Document;
@@ -19,14 +22,20 @@ class Document;
 
 namespace quirewell::engine::cmd::protect {
 
-// One element of the content outside the editable regions.
+// One element of the content outside the editable regions. Besides text, objects and paragraph
+// ends, a table that starts outside them is a piece of its own: its properties, grid, rows and
+// cells without their text (the paragraphs of its cells are pieces of their own), so that
+// resizing or restructuring it counts as a change; a paragraph end carries the section break
+// it may hold.
 struct Piece {
-    enum class Kind : std::uint8_t { text, object, paragraphEnd };
+    enum class Kind : std::uint8_t { text, object, paragraphEnd, table };
     Kind kind = Kind::text;
     std::string text;                               // text
     doc::Cow<doc::props::CharProps> chars;          // text: its run's; paragraph end: the mark's
     std::optional<doc::para::InlineObject> object;  // object: none for a placeholder without one
     doc::Cow<doc::props::ParaProps> para;           // paragraph end
+    doc::Box<doc::section::SectionProps> section;   // paragraph end
+    doc::Box<doc::table::Table> table;              // table: its shape, the cells emptied
     bool operator==(const Piece&) const = default;
 };
 
