@@ -108,6 +108,10 @@ TEST_F(Restrict, APasswordGuardsTheProtection) {
     for (const auto& [name, value] : s.doc.settings.protectHash) EXPECT_EQ(value.find(secret), std::string::npos);
     s.recording.reset();
 
+    // Undo does not take the protection back.
+    (void)s.run("edit.undo", json::object());
+    EXPECT_EQ(s.doc.settings.protection, "readOnly");
+    EXPECT_FALSE(s.doc.settings.protectHash.empty());
     EXPECT_EQ(fails({{"mode", "comments"}}),
               "not available: the document is protected with a password: stop protection first");
     EXPECT_EQ(fails({{"formatting", false}}),
