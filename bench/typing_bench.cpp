@@ -9,28 +9,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/session.hpp"
+#include "five_hundred_pages.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
 
 namespace {
 
-doc::Document five_hundred_pages() {
-    std::string text;
-    text.reserve(10000 * 130);
-    for (int i = 0; i < 10000; ++i) {
-        text += "Paragraph ";
-        text += std::to_string(i);
-        text += " of the generated document: the quick brown fox jumps over the lazy dog, and then the dog ";
-        text += "sleeps in the sun.\n";
-    }
-    return doc::Document::from_text(text);
-}
-
 // A session with its caret in the middle of the document.
 Session& middle_session() {
     static Session* s = [] {
-        auto* made = new Session(five_hundred_pages());
+        auto* made = new Session(bench::five_hundred_pages());
         made->selection = Selection::caret(doc::Pos::body(5000, 20));
         return made;
     }();

@@ -87,11 +87,12 @@ struct ClipHistory {
     Json describe() const;
 };
 
-// A tracked cut waiting for its paste.
+// A tracked cut waiting for its paste: what was cut, its deletion revision and who cut it.
 struct PendingMove {
     std::string name;
     doc::edit::Fragment content;
     std::optional<uint32_t> revision;
+    std::string author = {};
 };
 
 // Mail merge: the recipient table, its filter and order, and the preview.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "frame_waits.hpp"
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
@@ -208,6 +209,122 @@ TEST(ReviewProgram, RecipientListDialogLoadsTheTypedTable) {
     EXPECT_EQ(form["rows"].size(), 3u);
     EXPECT_EQ(form["filter"]["open"], true);
     ASSERT_TRUE(shots.take(p, "loaded"));
+}
+
+// The Comments pane lists the comments the review commands made, a card each in document order,
+// and its buttons resolve and delete them.
+TEST(ReviewProgram, CommentsPaneListsResolvesAndDeletesComments) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("review-comments");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "First line here\nSecond line"}})["ok"], true);
+    auto body_pos = [](int block, int off) { return Json{{"story", "body"}, {"path", {block}}, {"off", off}}; };
+    ASSERT_EQ(run(p, "select.range", {{"anchor", body_pos(1, 0)}, {"focus", body_pos(1, 6)}})["ok"], true);
+    ASSERT_EQ(run(p, "review.newComment", {{"text", "about the second"}})["result"]["id"], 0);
+    ASSERT_EQ(run(p, "select.range", {{"anchor", body_pos(0, 0)}, {"focus", body_pos(0, 5)}})["ok"], true);
+    ASSERT_EQ(run(p, "review.newComment", {{"text", "about the first"}})["result"]["id"], 1);
+    ASSERT_EQ(run(p, "review.reply", {{"id", 1}, {"text", "a reply"}})["result"]["id"], 2);
+    frames(p, 3);
+    Json ui = inspect(p);
+    EXPECT_EQ(ui["view"]["commentsPane"], true) << "a new comment opens the pane";
+    Json cp;
+    for (const Json& e : ui["panes"])
+        if (e["id"] == "comments_pane") cp = e;
+    ASSERT_TRUE(cp.is_object()) << ui["panes"].dump();
+    ASSERT_EQ(cp["cards"].size(), 3u) << cp.dump();
+    // Anchored comments in document order, then the reply.
+    EXPECT_EQ(cp["cards"][0]["id"], 1);
+    EXPECT_EQ(cp["cards"][1]["id"], 0);
+    EXPECT_EQ(cp["cards"][2]["id"], 2);
+    auto pic = shots.take(p, "three");
+    ASSERT_TRUE(pic);
+    const Json text = cp["cards"][0]["text"];
+    int ink = 0;
+    for (int y = text[1].get<int>(); y < text[1].get<int>() + text[3].get<int>(); ++y)
+        for (int x = text[0].get<int>(); x < text[0].get<int>() + text[2].get<int>(); ++x) ink += pic->ink(x, y);
+    EXPECT_GT(ink, 20) << "the first card shows its text";
+
+    auto click = [&](const Json& r) {
+        p.call("ui.click",
+               {{"x", r[0].get<int>() + r[2].get<int>() / 2}, {"y", r[1].get<int>() + r[3].get<int>() / 2}});
+        frames(p, 3);
+    };
+    click(cp["cards"][1]["resolve"]);
+    Json listed = run(p, "review.comments")["result"];
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[1]["id"], 0);
+    EXPECT_EQ(listed[1]["resolved"], true);
+
+    click(cp["cards"][0]["delete"]);  // the first comment goes with its reply
+    listed = run(p, "review.comments")["result"];
+    ASSERT_EQ(listed.size(), 1u) << listed.dump();
+    EXPECT_EQ(listed[0]["id"], 0);
+    for (const Json& e : inspect(p)["panes"]) {
+        if (e["id"] == "comments_pane") {
+            EXPECT_EQ(e["cards"].size(), 1u);
+        }
+    }
+    ASSERT_TRUE(shots.take(p, "one"));
+}
+
+// A document protected read only in the real program: what the window sends it, typed keys, a
+// paste and a drag of a table border, changes nothing outside the editable range; typing inside
+// the range does, and the right password lifts the protection.
+TEST(ReviewProgram, ProtectionHoldsForKeysPasteAndDrags) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", "protected",
+                      {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
+    Json now;
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["tables"].empty(); }));
+    const Json table = now["tables"][0];
+    ASSERT_GE(table["borders"].size(), 3u);
+    const float b1 = table["borders"][1].get<float>();
+    const float y = (table["rows"][0][0].get<float>() + table["rows"][0][1].get<float>()) / 2;
+    auto text = [&] { return p.call("document.text")["result"]["text"].get<std::string>(); };
+
+    // A line of text after the first table, an exception over its first letter, then read only
+    // with a password.
+    const Json first = {{"story", "body"}, {"path", {1}}, {"off", 0}};
+    ASSERT_EQ(run(p, "caret.set", {{"pos", first}})["ok"], true);
+    ASSERT_EQ(run(p, "text.insert", {{"text", "Editable"}})["ok"], true);
+    Json second = first;
+    second["off"] = 1;
+    ASSERT_EQ(run(p, "select.range", {{"anchor", first}, {"focus", second}})["ok"], true);
+    ASSERT_EQ(run(p, "review.restrict", {{"exception", "add"}})["result"]["exceptions"], 1);
+    const Json state = run(p, "review.restrict", {{"mode", "readOnly"}, {"password", "pw"}})["result"];
+    ASSERT_EQ(state["protection"], "readOnly");
+    const std::string before = text();
+    ASSERT_EQ(run(p, "edit.copy")["ok"], true);
+
+    // Typing and pasting over everything, and a border dragged 30 px: all refused.
+    ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"ctrl", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "zz"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "V"}, {"ctrl", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "BackSpace"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.drag", {{"x", b1}, {"y", y}, {"toX", b1 + 30}, {"toY", y}})["ok"], true);
+    frames(p, 12);
+    EXPECT_EQ(text(), before);
+    now = inspect_after_frame(p);
+    EXPECT_NEAR(now["tables"][0]["borders"][1].get<float>(), b1, 0.5) << "the border stays";
+    EXPECT_EQ(run(p, "edit.paste")["ok"], false);
+
+    // Inside the exception typing goes through.
+    Json inside = first;
+    inside["off"] = 4;  // past the range's start marker and one character
+    ASSERT_EQ(run(p, "caret.set", {{"pos", inside}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "Q"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return text() != before; }));
+    EXPECT_EQ(text().size(), before.size() + 1);
+
+    EXPECT_EQ(run(p, "review.restrict", {{"stop", true}, {"password", "nope"}})["ok"], false);
+    EXPECT_EQ(run(p, "review.restrict", {{"stop", true}, {"password", "pw"}})["result"]["protection"], nullptr);
+    ASSERT_EQ(p.call("ui.drag", {{"x", b1}, {"y", y}, {"toX", b1 + 30}, {"toY", y}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["tables"][0]["borders"][1].get<float>() > b1 + 15; }))
+        << "without the protection the same drag moves the border";
+    p.call("app.quit", {{"force", true}});
 }
 
 }  // namespace

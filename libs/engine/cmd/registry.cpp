@@ -12,6 +12,7 @@
 #include "engine/cmd/file/options.hpp"
 #include "engine/cmd/lists/lists.hpp"
 #include "engine/cmd/phonetic/phonetic.hpp"
+#include "engine/cmd/protect/restrict.hpp"
 #include "engine/cmd/style_pane/style_pane.hpp"
 #include "engine/cmd/table/pen.hpp"
 #include "engine/cmd/table/resize.hpp"
@@ -114,7 +115,7 @@ std::vector<CommandSpec> own_restrict() {
     return {
         {"review.restrict", "Restrict Editing", "Review › Protect", "",
          R"~({"mode"?: "none|readOnly|comments|trackedChanges|forms" (start enforcing; "none" stops), "formatting"?: bool (limit formatting to unlocked styles), "lockedStyles"?: [style id or name] (the styles that can't be applied; every other style is unlocked), "password"?: string (set when enforcing; required to stop a password-protected document), "stop"?: bool, "exception"?: "add" (the selection stays editable for everyone) | "remove" (exceptions touching the selection) | "removeAll"} → state)~",
-         always, not_built::reviewing, true, CmdFlag::ignores_protection},
+         always, protect::restrict, true, CmdFlag::ignores_protection},
     };
 }
 

@@ -11,6 +11,7 @@
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/edit/adopt.hpp"
 #include "engine/cmd/edit/markup_text.hpp"
+#include "engine/cmd/review/moves.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
@@ -109,7 +110,9 @@ std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment frag
     const bool tracked = s.doc.settings.trackChanges;
     uint32_t rev = 0;
     if (tracked) {
-        rev = new_revision(s, doc::RevisionKind::insert);
+        // The cut text pasted back elsewhere is the far end of a move.
+        const std::optional<uint32_t> moved = moves::take_paste(s, fragment);
+        rev = moved ? *moved : new_revision(s, doc::RevisionKind::insert);
         for (doc::Block& b : fragment.blocks)
             each_para(b, 0, [&](doc::para::Paragraph& p) {
                 for (auto& run : p.runs) {
@@ -159,7 +162,7 @@ CmdResult edit::copy(Session& s, const Json&) {
 CmdResult edit::cut(Session& s, const Json& args) {
     auto copied = copy(s, args);
     if (!copied) return copied;
-    QW_TRY(delete_selection(s));
+    if (!QW_TRY(moves::cut_tracked(s))) QW_TRY(delete_selection(s));
     QW_TRY(controls::restore_placeholder(s));
     return copied;
 }

@@ -5,6 +5,7 @@
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "engine/cmd/protect/regions.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 
@@ -33,11 +34,18 @@ std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& 
         }
     }
     const std::string& mode = *settings.protection;
-    // Editable regions (permission ranges of the user, fillable content controls) would let a
-    // command run and be compared afterwards; until that comparison exists they count as absent.
-    if (mode == "readOnly" || mode == "forms") return refuse(": the document is protected (read only)");
+    // Editable regions let a command run; Session::run compares what lies outside them after it.
+    if (mode == "readOnly") {
+        if (has_own_region(s.doc, s.author)) return true;
+        return refuse(": the document is protected (read only)");
+    }
+    if (mode == "forms") {
+        if (s.doc.fillable_controls() > 0) return true;
+        return refuse(": the document is protected (read only)");
+    }
     if (mode == "comments") {
         if (command.has(CmdFlag::comment)) return false;
+        if (has_own_region(s.doc, s.author)) return true;
         return refuse(": only comments are allowed in this document");
     }
     if (mode == "trackedChanges") {
@@ -49,16 +57,8 @@ std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& 
     return false;
 }
 
-bool outside_unchanged(const doc::Document&, const doc::Document&, std::string_view) {
-    // Not built: `check_before` never asks for the comparison; a caller that does gets "changed".
-    return false;
-}
-
 std::vector<doc::PermRange> user_ranges(std::vector<doc::PermRange> ranges, std::string_view author) {
-    const std::string_view user = base::trim_white_space(author);
-    std::erase_if(ranges, [&](const doc::PermRange& r) {
-        return !r.everyone() && (r.editor.empty() || !base::ascii_iequal(r.editor, user));
-    });
+    std::erase_if(ranges, [&](const doc::PermRange& r) { return !applies_to(r.group, r.editor, author); });
     return ranges;
 }
 

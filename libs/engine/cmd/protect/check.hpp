@@ -2,11 +2,9 @@
 // Document protection around every document-changing command. Session::run asks `check_before`
 // before the handler; when it answers true, `outside_unchanged` decides after the handler
 // whether anything outside the user's editable regions changed.
-//
-// The comparison of editable regions is not built yet, so a protected document allows no edit
-// that would need it: a read-only, comments-only or forms document refuses every change except
-// its comments (in comments mode) and the commands that protection never stops. It fails
-// closed: nothing the protection forbids gets through.
+// A read-only or comments-only document lets a command run when the user has a permission
+// range there, a forms document when it has a content control that can be filled in; the
+// command is rolled back when it changed anything outside those regions.
 #include <expected>
 #include <string_view>
 #include <vector>
@@ -33,7 +31,9 @@ namespace quirewell::engine::cmd::protect {
 // CmdFlag::control_locks guards a content control's locks. A document that tracks every change
 // refuses CmdFlag::bypasses_tracking and a CmdFlag::tracking_switch that would switch tracking off.
 std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& command, const nlohmann::json& args);
-// Whether nothing outside the regions `author` may edit differs between the two documents.
+// Whether nothing outside the regions `author` may edit differs between the two documents: the
+// text, objects, paragraph marks, section breaks and tables outside them, and the page setup,
+// styles and lists, which belong to no region.
 bool outside_unchanged(const doc::Document& before, const doc::Document& after, std::string_view author);
 
 // The permission ranges the user may edit: those of the everyone group, and those whose editor

@@ -1,6 +1,8 @@
 // The command records of the `review` module, in registry order.
 #include "engine/cmd/records.hpp"
+#include "engine/cmd/review/comment_commands.hpp"
 #include "engine/cmd/review/resolve.hpp"
+#include "engine/cmd/review/thesaurus.hpp"
 #include "engine/cmd/review/tracking.hpp"
 #include "engine/cmd/review/zuva_count.hpp"
 
@@ -9,20 +11,20 @@ namespace quirewell::engine::cmd::review {
 std::vector<CommandSpec> records() {
     return {
         {"review.newComment", "New Comment", "Review › Comments", "Mod+Alt+A / Mod+Alt+M", R"~({"text": string})~",
-         always, not_built::reviewing, true, CmdFlag::comment},
-        {"review.reply", "Reply", "Review › Comments", "", R"~({"id": n, "text": string})~", always,
-         not_built::reviewing, true, CmdFlag::comment},
+         always, review::new_comment, true, CmdFlag::comment},
+        {"review.reply", "Reply", "Review › Comments", "", R"~({"id": n, "text": string})~", always, review::reply,
+         true, CmdFlag::comment},
         {"review.editComment", "Edit Comment", "Review › Comments", "", R"~({"id": n, "text": string})~", always,
-         not_built::reviewing, true, CmdFlag::comment},
+         review::edit_comment, true, CmdFlag::comment},
         {"review.deleteComment", "Delete", "Review › Comments", "", R"~({"id"?: n, "all"?: bool})~", always,
-         not_built::reviewing, true, CmdFlag::comment},
-        {"review.resolveComment", "Resolve", "Review › Comments", "", R"~({})~", always, not_built::reviewing, true,
+         review::delete_comment, true, CmdFlag::comment},
+        {"review.resolveComment", "Resolve", "Review › Comments", "", R"~({})~", always, review::resolve_comment, true,
          CmdFlag::comment},
-        {"review.nextComment", "Next", "Review › Comments", "", R"~({})~", always, not_built::reviewing, false,
+        {"review.nextComment", "Next", "Review › Comments", "", R"~({})~", always, review::next_comment, false,
          CmdFlag::comment},
-        {"review.previousComment", "Previous", "Review › Comments", "", R"~({})~", always, not_built::reviewing, false,
-         CmdFlag::comment},
-        {"review.comments", "Show Comments", "Review › Comments", "", R"~({})~", always, not_built::reviewing, false},
+        {"review.previousComment", "Previous", "Review › Comments", "", R"~({})~", always, review::previous_comment,
+         false, CmdFlag::comment},
+        {"review.comments", "Show Comments", "Review › Comments", "", R"~({})~", always, review::list_comments, false},
         {"review.trackChanges", "Track Changes", "Review › Tracking", "Mod+Shift+E",
          R"~({"value"?: bool (omit to toggle)})~", always, review::track_changes, true, CmdFlag::tracking_switch},
         {"review.acceptAll", "Accept All Changes", "Review › Changes", "", R"~({})~", always, review::accept_all, true,
@@ -36,8 +38,7 @@ std::vector<CommandSpec> records() {
         {"review.nextChange", "Next Change", "Review › Changes", "", R"~({})~", always, review::next_change, false},
         {"review.previousChange", "Previous Change", "Review › Changes", "", R"~({})~", always, review::previous_change,
          false},
-        {"review.markup", "Display for Review", "Review › Tracking", "", R"~({})~", always, not_built::reviewing,
-         false},
+        {"review.markup", "Display for Review", "Review › Tracking", "", R"~({})~", always, review::markup, false},
         {"review.trackingOptions", "Track Changes Options", "Review › Tracking", "",
          R"~({"comments"?: bool, "ink"?: bool, "insertionsDeletions"?: bool, "formatting"?: bool, "balloons"?: "revisions|inline|commentsAndFormatting", "commentDisplay"?: "margin|selected", "insertMark"?: "underline|doubleUnderline|bold|italic|strikethrough|colorOnly|none", "insertColor"?: "byAuthor" | "RRGGBB", "deleteMark"?: "strikethrough|doubleStrikethrough|hidden|caret|hash|underline|colorOnly", "deleteColor"?: "byAuthor" | "RRGGBB", "changedLines"?: "outside|left|right|none", "changedLinesColor"?: "auto" | "RRGGBB", "trackFormatting"?: bool} → the options (omit all to read them))~",
          always, review::tracking_options, false},
@@ -55,9 +56,8 @@ std::vector<CommandSpec> records() {
         {"review.applySuggestion", "Change", "Review › Proofing", "", R"~({"text": string})~", always,
          not_built::reviewing, true},
         {"review.proofing", "Check Spelling as You Type", "File › Options › Proofing", "", R"~({})~", always,
-         not_built::reviewing, false},
-        {"review.thesaurus", "Thesaurus", "Review › Proofing", "Shift+F7", R"~({})~", always, not_built::reviewing,
-         false},
+         review::proofing, false},
+        {"review.thesaurus", "Thesaurus", "Review › Proofing", "Shift+F7", R"~({})~", always, review::thesaurus, false},
     };
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/try.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
 
 namespace quirewell::engine::cmd::review {
@@ -101,6 +102,24 @@ CmdResult tracking_options(Session& s, const Json& args) {
         s.relayout();
     }
     return tracking_json(s.prefs.markup);
+}
+
+CmdResult markup(Session& s, const Json& args) {
+    const auto it = args.find("value");
+    bool& shown = s.view.showMarkup;
+    if (it != args.end() && it->is_string())
+        shown = *it != "noMarkup" && *it != "original";
+    else
+        shown = !shown;
+    s.relayout();
+    return Json{{"showMarkup", shown}};
+}
+
+CmdResult proofing(Session& s, const Json& args) {
+    const auto it = args.find("value");
+    bool& on = s.view.proofing;
+    on = it != args.end() && it->is_boolean() ? it->get<bool>() : !on;
+    return Json{{"value", on}};
 }
 
 }  // namespace quirewell::engine::cmd::review

@@ -1,0 +1,80 @@
+// The protection check that Session::run makes around every document-changing command, on a
+// document of 10,000 paragraphs (some 500 pages) protected read only with one editable range
+// in its middle: the check before the command, the comparison of what lies outside the range
+// after a typed character, and typing through Session::run with and without the protection.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "engine/cmd/protect/check.hpp"
+#include "engine/cmd/protect/regions.hpp"
+#include "engine/session.hpp"
+#include "five_hundred_pages.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+
+namespace {
+
+doc::Document five_hundred_pages(bool protect) {
+    doc::Document d = bench::five_hundred_pages();
+    if (protect) {
+        auto& p = **d.para_mut(doc::StoryRef::Body(), doc::Path::top(5000));
+        (void)p.insert_object(40, doc::para::obj::PermEnd{1}, {});
+        (void)p.insert_object(10, doc::para::obj::PermStart{1, "everyone", ""}, {});
+        d.settings.protection = "readOnly";
+    }
+    return d;
+}
+
+Session& session(bool protect) {
+    static Session* guarded = new Session(five_hundred_pages(true));
+    static Session* open = new Session(five_hundred_pages(false));
+    return protect ? *guarded : *open;
+}
+
+void BM_CheckBefore(benchmark::State& state) {
+    Session& s = session(true);
+    const CommandSpec* command = s.registry->get("text.insert");
+    const Json args{{"text", "a"}};
+    for (auto _ : state) benchmark::DoNotOptimize(cmd::protect::check_before(s, *command, args));
+}
+BENCHMARK(BM_CheckBefore)->Unit(benchmark::kMicrosecond);
+
+// One character typed inside the range, compared with the document before it.
+void BM_OutsideUnchangedAfterTyping(benchmark::State& state) {
+    Session& s = session(true);
+    const doc::Document before = s.doc;
+    doc::Document after = before;
+    (void)after.insert_text(doc::Pos::body(5000, 20), "a", {});
+    for (auto _ : state) benchmark::DoNotOptimize(cmd::protect::outside_unchanged(before, after, s.author));
+}
+BENCHMARK(BM_OutsideUnchangedAfterTyping)->Unit(benchmark::kMicrosecond);
+
+// The whole lists of pieces outside the regions, as forms protection compares them.
+void BM_OutsidePiecesWhole(benchmark::State& state) {
+    Session& s = session(true);
+    for (auto _ : state) benchmark::DoNotOptimize(cmd::protect::outside(s.doc, std::string_view(s.author)));
+}
+BENCHMARK(BM_OutsidePiecesWhole)->Unit(benchmark::kMillisecond);
+
+// 1,000 characters typed through Session::run, inside the range of the protected document or
+// at the same place of the unprotected one: an iteration's milliseconds are microseconds per command.
+void type_1000(benchmark::State& state, bool protect) {
+    Session& s = session(protect);
+    const Json args{{"text", "a"}};
+    for (auto _ : state) {
+        s.selection = Selection::caret(doc::Pos::body(5000, 20));
+        for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(s.run("text.insert", args));
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+void BM_Type1000Protected(benchmark::State& state) { type_1000(state, true); }
+BENCHMARK(BM_Type1000Protected)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_Type1000Unprotected(benchmark::State& state) { type_1000(state, false); }
+BENCHMARK(BM_Type1000Unprotected)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

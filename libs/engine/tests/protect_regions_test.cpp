@@ -1,0 +1,336 @@
+// Editable regions of a protected document: commands run inside the permission ranges of the
+// user and the fillable content controls, and whatever a command changes outside them is rolled
+// back by Session::run, for every command of the registry.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/control/content_control.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/table.hpp"
+#include "engine/cmd/protect/check.hpp"
+#include "engine/cmd/protect/regions.hpp"
+#include "engine/cmd/records.hpp"
+#include "engine/session.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using doc::control::ControlLock;
+using nlohmann::json;
+
+namespace {
+
+const char* const kRolledBack = ": only the editable regions of this protected document can change";
+
+doc::para::Paragraph& para_of(Session& s, uint32_t block) {
+    return **s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
+}
+
+// Puts a permission range around [from, to) of the paragraph: the start marker at `from`, the
+// end marker after the text.
+void put_range(Session& s, uint32_t block, std::size_t from, std::size_t to, std::string group, std::string editor = "",
+               uint32_t id = 1) {
+    auto& p = para_of(s, block);
+    ASSERT_TRUE(p.insert_object(to, doc::para::obj::PermEnd{id}, {}));
+    ASSERT_TRUE(p.insert_object(from, doc::para::obj::PermStart{id, std::move(group), std::move(editor)}, {}));
+}
+
+// Wraps [from, to) of the paragraph in a rich-text content control with the lock.
+void put_control(Session& s, uint32_t block, std::size_t from, std::size_t to, ControlLock lock) {
+    auto& p = para_of(s, block);
+    ASSERT_TRUE(p.insert_object(to, doc::para::obj::ControlEnd{}, {}));
+    doc::control::ContentControl c(doc::control::ControlKind::richText);
+    c.lock = lock;
+    doc::para::obj::ControlStart st;
+    st.control = std::move(c);
+    ASSERT_TRUE(p.insert_object(from, std::move(st), {}));
+}
+
+std::string body_text(const Session& s) { return s.doc.story_text(doc::StoryRef::Body(), false); }
+
+// "keep this" / "edit here" / "and this", the middle line's text an everyone range, read only.
+void read_only_with_range(Session& s) {
+    s.set_document(doc::Document::from_text("keep this\nedit here\nand this"));
+    put_range(s, 1, 0, 9, "everyone");
+    s.doc.settings.protection = "readOnly";
+}
+
+TEST(ProtectRegions, TypingInsideTheRangeRunsAndOutsideIsRolledBack) {
+    Session s{doc::Document()};
+    read_only_with_range(s);
+    s.selection = Selection::caret(doc::Pos::body(1, 3 + 4));  // after "edit"
+    auto r = s.run("text.insert", json{{"text", "ed"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(body_text(s), "keep this\nedited here\nand this");
+    ASSERT_EQ(s.undo_stack.size(), 1u);
+
+    // Just before the range's start marker is outside.
+    const doc::Document before = s.doc;
+    s.selection = Selection::caret(doc::Pos::body(1, 0));
+    r = s.run("text.insert", json{{"text", "x"}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), std::string("not available: text.insert") + kRolledBack);
+    EXPECT_EQ(s.doc, before);
+    EXPECT_EQ(s.undo_stack.size(), 1u);
+
+    // The paragraph's end lies outside the range: changing its properties is rolled back,
+    // although the caret is inside.
+    s.selection = Selection::caret(doc::Pos::body(1, 5));
+    r = s.run("para.alignCenter", json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), std::string("not available: para.alignCenter") + kRolledBack);
+    EXPECT_EQ(s.doc, before);
+}
+
+TEST(ProtectRegions, WhichRangesBelongToTheUser) {
+    struct Case {
+        const char* group;
+        const char* editor;
+        const char* author;
+        bool applies;
+    };
+    const Case cases[] = {
+        {"Everyone", "", "anyone", true},
+        {"EVERYONE", "", "", true},
+        {"everyones", "", "x", false},
+        {"", " Ann Lee ", "Ann Lee", false},   // the editor is not trimmed
+        {"", "ANN LEE", "  ann lee\t", true},  // the author name is, and case is ignored
+        {"", "", "", false},                   // an empty editor is nobody
+        {"", "Bob", "Ann Lee", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + "/" + c.editor + "/" + c.author);
+        EXPECT_EQ(cmd::protect::applies_to(c.group, c.editor, c.author), c.applies);
+        Session s{doc::Document::from_text("keep this\nedit here")};
+        put_range(s, 1, 0, 9, c.group, c.editor);
+        s.doc.settings.protection = "readOnly";
+        s.author = c.author;
+        s.selection = Selection::caret(doc::Pos::body(1, 4));
+        auto r = s.run("text.insert", json{{"text", "x"}});
+        if (c.applies)
+            EXPECT_TRUE(r) << r.error().message();
+        else
+            EXPECT_EQ(r.error().message(), "not available: text.insert: the document is protected (read only)");
+    }
+}
+
+TEST(ProtectRegions, CommentsModeAllowsCommentsAndTheUsersRanges) {
+    Session s{doc::Document::from_text("keep this\nedit here")};
+    s.doc.settings.protection = "comments";
+    auto r = s.run("review.accept", json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "not available: review.accept: only comments are allowed in this document");
+    put_range(s, 1, 0, 9, "everyone");
+    s.selection = Selection::caret(doc::Pos::body(1, 4));
+    EXPECT_TRUE(s.run("text.insert", json{{"text", "x"}}));
+    // Comment commands are never compared: a new comment changes the anchored text outside.
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 4)};
+    auto c = s.run("review.newComment", json{{"text", "a note"}});
+    ASSERT_TRUE(c) << c.error().message();
+    EXPECT_EQ(s.doc.comments.size(), 1u);
+}
+
+TEST(ProtectRegions, FormsModeEditsOnlyTheFillableControls) {
+    Session s{doc::Document::from_text("Name: here\nfixed")};
+    s.doc.settings.protection = "forms";
+    s.selection = Selection::caret(doc::Pos::body(0, 7));
+    auto r = s.run("text.insert", json{{"text", "x"}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "not available: text.insert: the document is protected (read only)");
+
+    put_control(s, 0, 6, 10, ControlLock::unlocked);  // "Name: ⟦here⟧"
+    s.selection = Selection::caret(doc::Pos::body(0, 6 + 3 + 2));
+    r = s.run("text.insert", json{{"text", "X"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(body_text(s), "Name: heXre\nfixed");
+
+    s.selection = Selection::caret(doc::Pos::body(1, 2));
+    r = s.run("text.insert", json{{"text", "X"}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), std::string("not available: text.insert") + kRolledBack);
+
+    // A content-locked control inside the fillable one: its text is outside again.
+    Session n{doc::Document::from_text("abcdef")};
+    n.doc.settings.protection = "forms";
+    put_control(n, 0, 2, 4, ControlLock::contentLocked);               // ab⟦cd⟧ef
+    put_control(n, 0, 0, 6 + 6, ControlLock::unlocked);                // ⟦ab⟦cd⟧ef⟧
+    n.selection = Selection::caret(doc::Pos::body(0, 3 + 2 + 3 + 1));  // between c and d
+    const doc::Document locked = n.doc;
+    // Deleting "c" inside the content-locked control: refused by the control's own guard or
+    // rolled back by the protection, either way nothing changes.
+    n.selection = Selection{doc::Pos::body(0, 3 + 2 + 3), doc::Pos::body(0, 3 + 2 + 3 + 1)};
+    r = n.run("format.bold", json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(n.doc, locked);
+    n.selection = Selection::caret(doc::Pos::body(0, 3 + 1));  // between a and b
+    EXPECT_TRUE(n.run("text.insert", json{{"text", "X"}}));
+}
+
+TEST(ProtectRegions, TablesInsideARangeMayGoButMarksOutsideStay) {
+    doc::Document d = doc::Document::from_text("before\nafter");
+    ASSERT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::table::Table(2, 2, 200)));
+    Session s{std::move(d)};
+    // The range runs from the end of "before" into "after"; the table lies inside it whole.
+    auto& first = para_of(s, 0);
+    ASSERT_TRUE(first.insert_object(6, doc::para::obj::PermStart{4, "everyone", ""}, {}));
+    ASSERT_TRUE(para_of(s, 2).insert_object(0, doc::para::obj::PermEnd{4}, {}));
+    s.doc.settings.protection = "readOnly";
+    ASSERT_TRUE(s.doc.body[1]->is_table());
+    // From just inside the range to just before its end: the table and a mark go.
+    s.selection = Selection{doc::Pos::body(0, 9), doc::Pos::body(2, 0)};
+    auto r = s.run("text.delete", json::object());
+    ASSERT_TRUE(r) << r.error().message();
+    ASSERT_EQ(s.doc.body.size(), 1u);
+    EXPECT_EQ(body_text(s), "beforeafter");
+
+    // Joining "before" with the next paragraph removes a mark outside the range.
+    Session j{doc::Document::from_text("one\ntwo")};
+    put_range(j, 1, 0, 3, "everyone");
+    j.doc.settings.protection = "readOnly";
+    j.selection = Selection::caret(doc::Pos::body(1, 0));
+    r = j.run("text.backspace", json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(j.doc.body.size(), 2u);
+}
+
+// Styles, page setup and the shape of tables belong to no region: a read-only document with an
+// editable range keeps them, while its text inside the range may still change.
+TEST(ProtectRegions, StylesPageSetupAndTablesOutsideStay) {
+    Session s{doc::Document::from_text("keep this\nedit here")};
+    put_range(s, 1, 0, 9, "everyone");
+    const json bold_normal = {{"style", "Normal"}, {"chr", {{"bold", true}}}};
+    {
+        Session open{s.doc};  // unprotected, the same command changes the style
+        ASSERT_TRUE(open.run("styles.modify", bold_normal));
+        EXPECT_NE(open.doc.styles, s.doc.styles);
+    }
+    s.doc.settings.protection = "readOnly";
+    const doc::Document before = s.doc;
+    s.selection = Selection::caret(doc::Pos::body(1, 5));
+    auto r = s.run("styles.modify", bold_normal);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), std::string("not available: styles.modify") + kRolledBack);
+    EXPECT_EQ(s.doc, before);
+
+    doc::Document after = before;
+    after.lastSection.pageW = before.lastSection.pageW + 72;
+    EXPECT_FALSE(cmd::protect::outside_unchanged(before, after, "u")) << "the page size";
+
+    // A table outside the range: its grid and row heights count, its cells' text is compared as
+    // paragraphs are.
+    doc::Document with_table = before;
+    ASSERT_TRUE(with_table.insert_block(doc::StoryRef::Body(), doc::Path::top(0), doc::table::Table(1, 2, 200)));
+    doc::Document wider = with_table;
+    (*wider.table_mut(doc::StoryRef::Body(), doc::Path::top(0)))->grid[0] += 30;
+    EXPECT_FALSE(cmd::protect::outside_unchanged(with_table, wider, "u")) << "a column width";
+    doc::Document same = with_table;
+    EXPECT_TRUE(cmd::protect::outside_unchanged(with_table, same, "u"));
+    doc::Document typed = with_table;
+    ASSERT_TRUE(typed.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{0, 0, 1, 0}, 0}, "x", {}));
+    EXPECT_FALSE(cmd::protect::outside_unchanged(with_table, typed, "u")) << "text in a cell";
+}
+
+// What lies outside: text pieces never span runs, the markers of the user's ranges are not
+// content, the markers of other ranges are.
+TEST(ProtectRegions, OutsidePiecesFollowTheMarkers) {
+    Session s{doc::Document::from_text("ab\ncd")};
+    put_range(s, 0, 1, 2, "everyone", "", 1);  // a⟦b⟧
+    put_range(s, 1, 0, 1, "", "someone else", 2);
+    using Kind = cmd::protect::Piece::Kind;
+    const auto pieces = cmd::protect::outside(s.doc, std::string_view("me"));
+    std::vector<std::pair<Kind, std::string>> got;
+    for (const auto& p : pieces) got.emplace_back(p.kind, p.text);
+    const std::vector<std::pair<Kind, std::string>> want = {
+        {Kind::text, "a"},  {Kind::paragraphEnd, ""}, {Kind::object, ""},       {Kind::text, "c"},
+        {Kind::object, ""}, {Kind::text, "d"},        {Kind::paragraphEnd, ""},
+    };
+    EXPECT_EQ(got, want);
+    // The same document compared with itself, and after a change inside the range.
+    doc::Document after = s.doc;
+    ASSERT_TRUE(after.insert_text(doc::Pos::body(0, 4), "zz", {}));
+    EXPECT_TRUE(cmd::protect::outside_unchanged(s.doc, after, "me"));
+    ASSERT_TRUE(after.insert_text(doc::Pos::body(0, 0), "q", {}));
+    EXPECT_FALSE(cmd::protect::outside_unchanged(s.doc, after, "me"));
+}
+
+// The comparison passes over the blocks both documents share; what it finds must be what the
+// whole lists give, wherever in a long document the change lies and whatever it changes.
+TEST(ProtectRegions, TheQuickComparisonAgreesWithTheWholeLists) {
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += "paragraph " + std::to_string(i) + "\n";
+    Session s{doc::Document::from_text(text)};
+    put_range(s, 300, 0, 5, "everyone", "", 1);
+    // A range opened in paragraph 10 and closed in paragraph 20.
+    ASSERT_TRUE(para_of(s, 10).insert_object(0, doc::para::obj::PermStart{2, "everyone", ""}, {}));
+    ASSERT_TRUE(para_of(s, 20).insert_object(0, doc::para::obj::PermEnd{2}, {}));
+    struct Edit {
+        const char* what;
+        void (*apply)(doc::Document&);
+    };
+    const Edit edits[] = {
+        {"text inside the first range", [](doc::Document& d) { (void)d.insert_text(doc::Pos::body(300, 5), "x", {}); }},
+        {"text outside", [](doc::Document& d) { (void)d.insert_text(doc::Pos::body(500, 0), "x", {}); }},
+        {"text in the spanning range", [](doc::Document& d) { (void)d.insert_text(doc::Pos::body(15, 2), "x", {}); }},
+        {"the spanning range's end removed",
+         [](doc::Document& d) { (void)(*d.para_mut(doc::StoryRef::Body(), doc::Path::top(20)))->delete_(0, 3); }},
+        {"a paragraph inside the spanning range removed",
+         [](doc::Document& d) { (void)d.remove_block(doc::StoryRef::Body(), doc::Path::top(15)); }},
+        {"a paragraph outside removed",
+         [](doc::Document& d) { (void)d.remove_block(doc::StoryRef::Body(), doc::Path::top(400)); }},
+        {"nothing", [](doc::Document&) {}},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        doc::Document after = s.doc;
+        e.apply(after);
+        const bool whole =
+            cmd::protect::outside(s.doc, std::string_view("u")) == cmd::protect::outside(after, std::string_view("u"));
+        EXPECT_EQ(cmd::protect::outside_unchanged(s.doc, after, "u"), whole);
+    }
+}
+
+// Every command that changes the document (but the comment commands of a comments-only
+// document), over the paragraph outside the range and with a few common argument shapes: whatever it did, nothing outside the editable region has changed
+// afterwards, and a command that was rolled back left no undo step.
+TEST(ProtectRegions, NoCommandChangesWhatLiesOutsideTheRegions) {
+    const Registry reg = cmd::registry();
+    const json shapes[] = {json::object(),  {{"value", true}}, {{"value", false}},      {{"value", "x"}},
+                           {{"text", "x"}}, {{"name", "x"}},   {{"style", "Heading1"}}, {{"all", true}},
+                           {{"id", 1}},     {{"index", 0}}};
+    std::size_t rolled_back = 0, ran = 0;
+    for (const char* mode : {"readOnly", "comments", "forms"}) {
+        for (const auto& r : reg.records()) {
+            if (!r.changes || r.has(CmdFlag::ignores_protection)) continue;
+            // Comments are what a comments-only document allows, anywhere.
+            if (std::string_view(mode) == "comments" && r.has(CmdFlag::comment)) continue;
+            for (const json& args : shapes) {
+                Session s{doc::Document::from_text("alpha beta\ngamma delta\nlast")};
+                if (std::string_view(mode) == "forms")
+                    put_control(s, 1, 0, 5, ControlLock::unlocked);
+                else
+                    put_range(s, 1, 0, 5, "everyone");
+                s.doc.settings.protection = mode;
+                s.selection = Selection{doc::Pos::body(0, 6), doc::Pos::body(0, 10)};
+                const doc::Document before = s.doc;
+                auto result = s.run(r.id, args);
+                SCOPED_TRACE(std::string(mode) + " " + std::string(r.id) + " " + args.dump());
+                const bool forms = std::string_view(mode) == "forms";
+                const std::optional<std::string_view> user =
+                    forms ? std::nullopt : std::optional<std::string_view>("u");
+                EXPECT_TRUE(cmd::protect::outside(before, user) == cmd::protect::outside(s.doc, user));
+                if (!result && result.error().message().ends_with(kRolledBack)) {
+                    ++rolled_back;
+                    EXPECT_EQ(s.doc, before);
+                    EXPECT_TRUE(s.undo_stack.empty());
+                } else if (result) {
+                    ++ran;
+                }
+            }
+        }
+    }
+    // The check did its work: many commands were stopped, and some ran.
+    EXPECT_GT(rolled_back, 300u);
+    EXPECT_GT(ran, 0u);
+}
+
+}  // namespace
