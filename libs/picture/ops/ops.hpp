@@ -17,6 +17,9 @@ struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
 };
 
+// The most threads an operation uses; 0 (the default) takes the processor count, at most 8.
+void set_max_threads(unsigned n);
+
 // A w × h raster with every pixel set to `fill`.
 Image filled(std::uint32_t w, std::uint32_t h, Rgba fill);
 

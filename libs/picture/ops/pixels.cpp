@@ -11,6 +11,8 @@
 
 namespace quirewell::picture::ops {
 
+void set_max_threads(unsigned n) { detail::max_threads.store(n, std::memory_order_relaxed); }
+
 Image filled(std::uint32_t w, std::uint32_t h, Rgba fill) {
     Image out{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
     const std::uint8_t px[4] = {fill.r, fill.g, fill.b, fill.a};

@@ -30,17 +30,16 @@ Image from_pixels(std::uint32_t w, std::uint32_t h, std::vector<std::uint8_t> px
 
 // What Pillow makes of the raw RGBA pixels with the expression `op` (applied to `im`).
 std::optional<Image> pillow(const Image& img, const std::string& op) {
-    const std::string raw =
-        quirewell::testing::temp_file(std::string_view(reinterpret_cast<const char*>(img.px.data()), img.px.size()),
-                                      ".rgba");
+    const std::string raw = quirewell::testing::temp_file(
+        std::string_view(reinterpret_cast<const char*>(img.px.data()), img.px.size()), ".rgba");
     const std::string out = raw + ".out";
-    const std::string script = "import sys\nfrom PIL import Image, ImageFilter\n"
-                               "im=Image.frombytes('RGBA',(" +
-                               std::to_string(img.w) + "," + std::to_string(img.h) +
-                               "),open(sys.argv[1],'rb').read())\n"
-                               "r=" +
-                               op +
-                               "\nopen(sys.argv[2],'wb').write(r.tobytes())\nprint(r.size[0],r.size[1])\n";
+    const std::string script =
+        "import sys\nfrom PIL import Image, ImageFilter\n"
+        "im=Image.frombytes('RGBA',(" +
+        std::to_string(img.w) + "," + std::to_string(img.h) +
+        "),open(sys.argv[1],'rb').read())\n"
+        "r=" +
+        op + "\nopen(sys.argv[2],'wb').write(r.tobytes())\nprint(r.size[0],r.size[1])\n";
     const std::string py = quirewell::testing::temp_file(script, ".py");
     auto [status, text] = quirewell::testing::run("/usr/bin/python3 '" + py + "' '" + raw + "' '" + out + "'");
     std::filesystem::remove(raw);
@@ -215,10 +214,10 @@ Image sketch(std::initializer_list<const char*> rows) {
     Image img{static_cast<std::uint32_t>(std::strlen(*rows.begin())), static_cast<std::uint32_t>(rows.size()), {}};
     for (const char* row : rows)
         for (const char* c = row; *c; ++c) {
-            const Rgba p = *c == 'r' ? Rgba{200, 0, 0, 255}
-                         : *c == 'n' ? Rgba{230, 240, 250, 255}
-                         : *c == 'x' ? Rgba{0, 0, 0, 0}
-                                     : Rgba{255, 255, 255, 255};
+            const Rgba p = *c == 'r'   ? Rgba{200, 0, 0, 255}
+                           : *c == 'n' ? Rgba{230, 240, 250, 255}
+                           : *c == 'x' ? Rgba{0, 0, 0, 0}
+                                       : Rgba{255, 255, 255, 255};
             img.px.insert(img.px.end(), {p.r, p.g, p.b, p.a});
         }
     return img;
