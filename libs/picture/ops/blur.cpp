@@ -36,12 +36,14 @@ void blur_row(const std::uint8_t* row, std::size_t W, const std::vector<float>& 
         }
     float* mid = pad + 4 * r;
     for (std::size_t i = 0; i < n; ++i) mid[i] = row[i];
-    const float w0 = w[0];
-    for (std::size_t i = 0; i < n; ++i) out[i] = w0 * pad[i];
-    for (std::size_t k = 1; k < w.size(); ++k) {
-        const float wk = w[k];
-        const float* src = pad + 4 * k;
-        for (std::size_t i = 0; i < n; ++i) out[i] += wk * src[i];
+    // The kernel is symmetric: each weight beyond the centre takes the pixels on both sides.
+    const float wc = w[r];
+    for (std::size_t i = 0; i < n; ++i) out[i] = wc * mid[i];
+    for (std::size_t k = 1; k <= r; ++k) {
+        const float wk = w[r + k];
+        const float* left = mid - 4 * k;
+        const float* right = mid + 4 * k;
+        for (std::size_t i = 0; i < n; ++i) out[i] += wk * (left[i] + right[i]);
     }
 }
 
@@ -61,12 +63,14 @@ void convolve(const Image& img, float sigma, Sink&& sink) {
         for (std::int64_t j = std::int64_t(y0) - r; j < std::int64_t(y0) + r; ++j) fill(j);
         for (std::int64_t y = y0; y < y1; ++y) {
             fill(y + r);
-            const float* first = slot(y - r);
-            for (std::size_t i = 0; i < n; ++i) acc[i] = w[0] * first[i];
-            for (std::size_t k = 1; k < K; ++k) {
-                const float wk = w[k];
-                const float* src = slot(y - r + std::int64_t(k));
-                for (std::size_t i = 0; i < n; ++i) acc[i] += wk * src[i];
+            const float* centre = slot(y);
+            const float wc = w[std::size_t(r)];
+            for (std::size_t i = 0; i < n; ++i) acc[i] = wc * centre[i];
+            for (std::int64_t k = 1; k <= r; ++k) {
+                const float wk = w[std::size_t(r + k)];
+                const float* above = slot(y - k);
+                const float* below = slot(y + k);
+                for (std::size_t i = 0; i < n; ++i) acc[i] += wk * (above[i] + below[i]);
             }
             sink(static_cast<std::uint32_t>(y), acc.data());
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -20,14 +21,41 @@ Image filled(std::uint32_t w, std::uint32_t h, Rgba fill) {
     return out;
 }
 
+namespace {
+
+// Calls f on every pixel as one 32-bit word (R in the low byte, alpha in the high one), in a
+// loop the compiler can vectorise.
+template <class F>
+void each_word(Image& img, F&& f) {
+    std::uint8_t* p = img.px.data();
+    const std::size_t n = img.px.size() / 4;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t v;
+        std::memcpy(&v, p + 4 * i, 4);
+        v = f(v);
+        std::memcpy(p + 4 * i, &v, 4);
+    }
+}
+
+std::uint32_t le_word(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    const std::uint8_t bytes[4] = {r, g, b, a};
+    std::uint32_t v;
+    std::memcpy(&v, bytes, 4);
+    return v;
+}
+
+}  // namespace
+
 void invert(Image& img) {
-    for (std::size_t i = 0; i < img.px.size(); ++i)
-        if ((i & 3) != 3) img.px[i] = static_cast<std::uint8_t>(255 - img.px[i]);
+    const std::uint32_t colours = le_word(255, 255, 255, 0);
+    each_word(img, [colours](std::uint32_t v) { return v ^ colours; });
 }
 
 void posterize(Image& img) {
-    for (std::size_t i = 0; i < img.px.size(); ++i)
-        if ((i & 3) != 3) img.px[i] = static_cast<std::uint8_t>((img.px[i] >> 6) * 85);
+    // (v >> 6) × 85 for each colour byte at once: the two top bits of every byte, times 85,
+    // stay within their byte (3 × 85 = 255).
+    const std::uint32_t colours = le_word(255, 255, 255, 0), low2 = le_word(3, 3, 3, 0);
+    each_word(img, [=](std::uint32_t v) { return ((v >> 6) & low2) * 85 | (v & ~colours); });
 }
 
 void composite_over(Image& dst, const Image& src, std::int64_t x, std::int64_t y) {
