@@ -23,7 +23,8 @@ namespace {
 
 constexpr std::size_t kMaxPictureBytes = 200u * 1048576u;
 
-// The extension a raster picture is stored under, from its first bytes.
+}  // namespace
+
 std::string raster_ext(std::span<const std::uint8_t> b) {
     auto starts = [&](std::string_view sig) {
         return b.size() >= sig.size() && std::equal(sig.begin(), sig.end(), b.begin(), [](char c, std::uint8_t u) {
@@ -37,6 +38,8 @@ std::string raster_ext(std::span<const std::uint8_t> b) {
     if (b[0] == 0xFF && b[1] == 0xD8) return "jpeg";
     return "png";
 }
+
+namespace {
 
 // The width of the text on the first section's pages: page width less the margins and the
 // gutter, at least 18 pt; 468 pt without a section.

@@ -3,6 +3,7 @@
 // placement step shared by the commands that make pictures.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace quirewell::engine::cmd::insert {
 // Without data or a path it asks the interface for the picture chooser and changes nothing.
 CmdResult picture(Session& s, const nlohmann::json& args);
 
+// The extension a raster picture is stored under, from its first bytes: "bmp", "gif", "webp",
+// "jpeg", else (TIFF among them, and fewer than four bytes) "png".
+std::string raster_ext(std::span<const std::uint8_t> bytes);
 // Stores the bytes as a media entry (identical bytes share one) and puts an inline picture in
 // place of the selection, `width` points wide when given (at least 4) and never wider than the
 // text; the caret ends after it. {"media", "width", "height"}.

@@ -15,6 +15,7 @@
 #include "doc/model/document.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/insert/base64.hpp"
+#include "engine/cmd/insert/picture.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/io/io.hpp"
 #include "engine/p.hpp"
@@ -107,22 +108,6 @@ CmdResult edit_selected_picture(Session& s, doc::FunctionRef<void(PictureRecord&
     return Json{{"object", docjson::to_value(changed)}};
 }
 
-// The extension a replacement picture is stored under, from its first bytes.
-std::string replacement_ext(std::span<const std::uint8_t> b) {
-    auto starts = [&](std::string_view sig) {
-        return b.size() >= sig.size() && std::equal(sig.begin(), sig.end(), b.begin(), [](char c, std::uint8_t u) {
-                   return static_cast<std::uint8_t>(c) == u;
-               });
-    };
-    if (b.size() < 4) return "png";
-    if (starts("\x89PNG")) return "png";
-    if (starts("GIF")) return "gif";
-    if (starts("RIFF")) return "webp";
-    if (b[0] == 0xFF && b[1] == 0xD8) return "jpeg";
-    if (starts("BM")) return "bmp";
-    return "png";
-}
-
 constexpr std::uint64_t kDefaultBudget = 1600, kMinBudget = 32, kMaxBudget = 20000;
 
 std::uint64_t pixel_budget(const Json& args) {
@@ -196,7 +181,7 @@ CmdResult change_picture(Session& s, const Json& args) {
     }
     const auto info = picture::info(bytes);
     if (!info || !picture::is_raster(info->format)) return std::unexpected(CmdError::plain("not a supported image"));
-    std::string ext = replacement_ext(bytes);
+    std::string ext = insert::raster_ext(bytes);
     const std::string name = s.doc.add_media(std::move(bytes), ext);
     return edit_selected_picture(s, [&](PictureRecord& p) { p.media = name; });
 }
