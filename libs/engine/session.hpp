@@ -113,6 +113,14 @@ struct SavedVersion {
     doc::Document document;
 };
 
+// What a picture adjustment remembers of the media entry it made: the name of the media the
+// picture showed before its first adjustment, and the digests of both entries' bytes then.
+struct PictureOriginal {
+    std::string media;
+    std::string made_digest;
+    std::string media_digest;
+};
+
 using MacroStep = std::pair<std::string, JsonBox>;
 using Steps = std::vector<MacroStep>;
 
@@ -187,7 +195,9 @@ public:
     std::optional<LayoutCacheEntry>& cached_layout;
     std::shared_ptr<speech::ReadAloud> read_aloud;  // the reading-aloud controller
     base::Shared<Registry> registry;
-    std::unordered_map<std::string, std::string> picture_resets;
+    // By the name of each media entry a picture adjustment made. Not saved and not part of undo;
+    // an entry counts only while both names still hold the bytes they held when it was made.
+    std::unordered_map<std::string, PictureOriginal> picture_originals;
     std::size_t caret_page = 0;
     uint64_t dropped_steps = 0;
     uint64_t edit_generation = 1;

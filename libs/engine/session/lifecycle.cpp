@@ -102,6 +102,7 @@ void Session::set_document(doc::Document document) {
     selection = Selection::caret(doc.start_of(doc::StoryRef::Body()));
     typing_props.reset();
     picks.clear();
+    picture_originals.clear();
     go_back_list.clear();
     column_block.reset();
     widened.reset();

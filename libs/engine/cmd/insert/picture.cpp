@@ -25,6 +25,8 @@ namespace {
 
 constexpr std::size_t kMaxPictureBytes = 200u * 1048576u;
 
+}  // namespace
+
 // The extension a raster picture is stored under, from the format its content shows: the
 // saved package names the content type after it, so a TIFF or any other raster kept under
 // ".png" would be announced as PNG.
@@ -45,8 +47,8 @@ std::string_view raster_ext(picture::Format f) {
     }
 }
 
-}  // namespace
-
+// The width of the text on the first section's pages: page width less the margins and the
+// gutter, at least 18 pt; 468 pt without a section.
 float text_width(const doc::Document& d) {
     const auto sections = d.sections();
     if (sections.empty() || !sections.front().second) return 468;

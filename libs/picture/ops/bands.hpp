@@ -1,0 +1,38 @@
+#pragma once
+// Helpers of the raster operations: rounding to a channel value, and splitting a raster's rows
+// into bands worked on by a few threads at once.
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace quirewell::picture::ops::detail {
+
+// A filtered value rounded to the nearest channel value, limited to 0..255.
+inline std::uint8_t round8(float v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
+
+// The limit `set_max_threads` sets; 0 for none.
+inline std::atomic<unsigned> max_threads{0};
+
+// Calls f(first_row, end_row) for consecutive bands covering rows [0, rows), on up to eight
+// threads when the work (about `work` channel operations) makes that worth it; the calling
+// thread takes the first band. Bands never share output rows.
+template <class F>
+void for_bands(std::uint32_t rows, std::uint64_t work, F&& f) {
+    constexpr std::uint64_t kWorkPerThread = 4'000'000;
+    const unsigned limit = max_threads.load(std::memory_order_relaxed);
+    const unsigned hw = limit ? limit : std::max(1u, std::thread::hardware_concurrency());
+    std::uint64_t n = std::min<std::uint64_t>({hw, 8, work / kWorkPerThread + 1, rows / 16 + 1});
+    if (n <= 1) {
+        if (rows) f(std::uint32_t{0}, rows);
+        return;
+    }
+    const std::uint32_t step = static_cast<std::uint32_t>((rows + n - 1) / n);
+    std::vector<std::jthread> helpers;
+    for (std::uint32_t y = step; y < rows; y += step)
+        helpers.emplace_back([&f, y, end = std::min(rows, y + step)] { f(y, end); });
+    f(std::uint32_t{0}, std::min(rows, step));
+}
+
+}  // namespace quirewell::picture::ops::detail
