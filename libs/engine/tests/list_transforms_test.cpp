@@ -70,7 +70,7 @@ TEST(ListTransforms, SelectionPaneNamesEveryObjectByItsPlaceInTheList) {
                                              {body_at(4, 0), named}});
     ASSERT_EQ(list.size(), 6u);
     const char* names[] = {"Picture 1", "Chart 2", "Group 3", "RoundedRectangle 4", "Object 5", "Logo"};
-    const char* kinds[] = {"picture", "picture", "picture", "picture", "object", "picture"};
+    const char* kinds[] = {"picture", "graphic", "group", "shape", "object", "picture"};
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(list[i]["index"], i);
         EXPECT_EQ(list[i]["name"], names[i]);

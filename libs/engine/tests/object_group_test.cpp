@@ -84,7 +84,12 @@ TEST_F(ObjectGroup, GroupingCoversTheTurnedBoundsAndUngroupingPutsEachBack) {
     const auto before = shown_all();
     ASSERT_EQ(before.size(), 2u);
 
+    EXPECT_EQ(run("arrange.selectionPane")[1]["kind"], "shape");
     const json r = run("arrange.group");
+    const json pane = run("arrange.selectionPane");
+    ASSERT_EQ(pane.size(), 1u);
+    EXPECT_EQ(pane[0]["kind"], "group");
+    EXPECT_EQ(pane[0]["name"], "Group 1");
     ASSERT_TRUE(r["object"].is_object()) << r.dump();
     const auto grouped = cmd::objects::all_objects(s);
     ASSERT_EQ(grouped.size(), 1u);

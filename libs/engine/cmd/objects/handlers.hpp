@@ -102,6 +102,8 @@ CmdResult group(Session& s, const Json& args);
 // others picked with it.
 CmdResult ungroup(Session& s, const Json& args);
 CmdResult select_objects(Session& s, const Json& args);
+// The Selection Pane's list of the main story's objects.
+CmdResult selection_pane(Session& s, const Json& args);
 
 // The text box a text-box command addresses: the selected text-box shape, else the box whose
 // text holds the caret; the anchoring shape's position and the box's part id.

@@ -71,7 +71,7 @@ std::vector<CommandSpec> records() {
          objects::send_backward, true, CmdFlag::reroutes},
         {"arrange.align", "Align", "Layout › Arrange", "", R"~({"value": "left|center|right"})~", objects::has_movable,
          objects::align, true, CmdFlag::reroutes},
-        {"arrange.selectionPane", "Selection Pane", "Layout › Arrange", "", R"~({})~", always, not_built::drawing,
+        {"arrange.selectionPane", "Selection Pane", "Layout › Arrange", "", R"~({})~", always, objects::selection_pane,
          false, CmdFlag::reroutes},
         {"arrange.bounds", "Move or Resize", "Layout › Arrange", "",
          R"~({"width"?: pt, "height"?: pt, "x"?: pt, "y"?: pt, "page"?: n}  (x/y: the top-left on page `page` (0-based, default its page); moving an inline object floats it))~",

@@ -7,6 +7,7 @@
 #include "base/ascii.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/keywords.hpp"
+#include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
 
 namespace quirewell::engine::cmd::objects {
@@ -28,23 +29,28 @@ nlohmann::json objects_list(std::vector<std::pair<doc::Pos, doc::para::InlineObj
         const auto& [pos, object] = objects[index];
         const std::string n = std::to_string(index + 1);
         std::string name = "Object " + n;
+        const char* kind = "object";
         float w = 0, h = 0;
         if (const auto* image = object.as<obj::Image>()) {
+            kind = "picture";
             name = image->alt.empty() ? "Picture " + n : image->alt;
             w = image->w, h = image->h;
         } else if (const auto* graphic = object.as<obj::Graphic>()) {
+            kind = "graphic";
             name = upper_camel(doc::keyword(graphic->graphic->kind)) + " " + n;
             w = graphic->w, h = graphic->h;
         } else if (const auto* shape = object.as<obj::Shape>()) {
+            kind = "shape";
             name = upper_camel(doc::keyword(shape->kind)) + " " + n;
             w = shape->w, h = shape->h;
         } else if (const auto* group = object.as<obj::Group>()) {
+            kind = "group";
             name = "Group " + n;
             w = group->w, h = group->h;
         }
         const doc::para::Float* placement = object.float_();
         out.push_back(nlohmann::json{{"index", index},
-                                     {"kind", placement ? "picture" : "object"},
+                                     {"kind", kind},
                                      {"name", std::move(name)},
                                      {"pos", pos_json(pos)},
                                      {"size", {w, h}},
@@ -52,5 +58,7 @@ nlohmann::json objects_list(std::vector<std::pair<doc::Pos, doc::para::InlineObj
     }
     return out;
 }
+
+CmdResult selection_pane(Session& s, const Json&) { return objects_list(all_objects(s)); }
 
 }  // namespace quirewell::engine::cmd::objects

@@ -11,7 +11,7 @@
 namespace quirewell::engine::cmd::objects {
 
 // For each (position, object), numbered n = index + 1 over the whole list: {"index", "kind"
-// ("picture" for pictures, graphics, shapes and groups, else "object"), "name" (a picture's alt
+// ("picture", "graphic", "shape", "group", else "object"), "name" (a picture's alt
 // text, else "Picture n"; "Chart n", "Diagram n", "Ink n"; the shape's kind, as "Rectangle n";
 // "Group n"; "Object n"), "pos", "size" ([w, h], [0, 0] for other objects), "hidden"}.
 nlohmann::json objects_list(std::vector<std::pair<doc::Pos, doc::para::InlineObject>> objects);
