@@ -9,6 +9,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/table.hpp"
 #include "doc/styles/numbering.hpp"
+#include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/mailings/recipients.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/target.hpp"
@@ -55,11 +56,7 @@ CmdResult quick_parts(Session& s, const Json& args) {
         const auto it = s.quick_parts.find(std::string(*name));
         if (it == s.quick_parts.end())
             return std::unexpected(CmdError::bad_params("no Quick Part `" + std::string(*name) + "`"));
-        const doc::edit::Fragment fragment = it->second;
-        const doc::Pos at = QW_TRY(delete_selection(s));
-        auto end = s.doc.insert_fragment(at, fragment);
-        if (!end) return std::unexpected(model_error(end.error()));
-        s.selection = Selection::caret(*end);
+        QW_TRY(paste::insert(s, it->second));
     }
     Json names = Json::array();
     for (const auto& [name, fragment] : s.quick_parts) names.push_back(name);
@@ -80,8 +77,9 @@ CmdResult doc_property(Session& s, const Json& args) {
     doc::para::obj::Field field;
     field.instr = name == "title" ? "TITLE" : (name == "author" || name == "creator") ? "AUTHOR" : "DOCPROPERTY " + name;
     field.result = *value;
-    const doc::props::CharProps props = s.typing_props_at();
+    doc::props::CharProps props = s.typing_props_at();
     const doc::Pos at = QW_TRY(delete_selection(s));
+    if (s.doc.settings.trackChanges) props.ins = new_revision(s, doc::RevisionKind::insert);
     auto after = s.doc.insert_object(at, doc::para::InlineObject(std::move(field)), props);
     if (!after) return std::unexpected(model_error(after.error()));
     s.selection = Selection::caret(*after);
@@ -90,16 +88,13 @@ CmdResult doc_property(Session& s, const Json& args) {
 
 CmdResult signature_line(Session& s, const Json& args) {
     const auto lines = signature_lines(p::str(args, "signer").value_or(""), p::str(args, "title").value_or(""));
-    const doc::Pos at = QW_TRY(delete_selection(s));
     doc::edit::Fragment fragment;
     for (const std::string& line : lines) {
         doc::para::Paragraph para = doc::para::Paragraph::with_text(line, doc::props::CharProps{});
         para.props.mut().style = "NoSpacing";
         fragment.blocks.emplace_back(std::move(para));
     }
-    auto end = s.doc.insert_fragment(at, fragment);
-    if (!end) return std::unexpected(model_error(end.error()));
-    s.selection = Selection::caret(*end);
+    QW_TRY(paste::insert(s, std::move(fragment)));
     return sel_result(s);
 }
 

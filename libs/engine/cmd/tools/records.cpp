@@ -3,6 +3,7 @@
 
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/review/accessibility.hpp"
+#include "engine/cmd/tools/autocorrect.hpp"
 #include "engine/cmd/tools/content.hpp"
 #include "engine/cmd/tools/file_view.hpp"
 #include "engine/cmd/tools/keyboard.hpp"
@@ -25,7 +26,7 @@ std::vector<CommandSpec> records() {
          macros, false, CmdFlag::macro},
         {"tools.autocorrect", "AutoCorrect Options", "File › Options › Proofing", "",
          R"~({"enabled"?: bool (all of AutoCorrect), "replaceText"|"twoInitialCaps"|"capSentences"|"capCells"|"capDays"|"capsLock"|"smartQuotes"|"fractions"|"ordinals"|"dashes"|"links"|"bullets"|"numbering"|"borderLines"?: bool, "add"?: {"from": string, "to": string} (adds or replaces an entry), "delete"?: string (an entry's "from", built in or added), "addException"?: string, "deleteException"?: string, "addInitialCapsException"?: string (keeps TWo INitial CApitals, like "IDs"), "deleteInitialCapsException"?: string} → options, entries and exceptions)~",
-         always, not_built::reviewing, false},
+         always, autocorrect_options, false},
         {"tools.customizeKeyboard", "Customize Keyboard", "File › Options", "",
          R"~({"command"?: id (its keys), "key"?: "Mod+Shift+K" (the command it runs), "assign"?: {"command": id, "key": string}, "remove"?: {"command": id, "key": string}, "reset"?: true (built-in keys only)} → {custom: {assigned: {key: id}, removed: [key]}, …}; no params opens the dialog)~",
          always, customize_keyboard, false},
