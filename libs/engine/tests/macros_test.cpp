@@ -32,7 +32,8 @@ TEST_F(Macros, RecordingTakesEditsCaretAndSelectionCommands) {
     run("caret.left");
     run("view.immersive");  // neither recorded nor remembered
     run("edit.undo");
-    EXPECT_EQ(run("tools.recordMacro", {{"name", "ignored"}}), (json{{"recording", false}, {"saved", ""}, {"steps", 2}}));
+    EXPECT_EQ(run("tools.recordMacro", {{"name", "ignored"}}),
+              (json{{"recording", false}, {"saved", ""}, {"steps", 2}}));
     EXPECT_EQ(run("tools.macros"), (json{{"",
                                           {{{"command", "text.insert"}, {"params", {{"text", "x"}}}},
                                            {{"command", "caret.left"}, {"params", json::object()}}}}}));

@@ -153,7 +153,8 @@ TEST_F(ToolsCommands, CommandSearchFindsByEveryWordInRegistryOrder) {
         for (const auto& m : r["matches"]) out.push_back(m["id"]);
         return out;
     };
-    const json repeat{{"id", "edit.repeat"}, {"label", "Repeat"}, {"location", "Quick Access Toolbar"}, {"shortcut", "F4"}};
+    const json repeat{
+        {"id", "edit.repeat"}, {"label", "Repeat"}, {"location", "Quick Access Toolbar"}, {"shortcut", "F4"}};
     const json found = run("tools.search", {{"query", "REPEAT"}})["matches"];
     EXPECT_NE(std::find(found.begin(), found.end(), repeat), found.end());
     for (const auto& m : run("tools.search", {{"query", "quick  access"}})["matches"])
@@ -230,12 +231,12 @@ TEST_F(ToolsCommands, DocumentPropertyFieldsAndSignatureLines) {
 
 TEST_F(ToolsCommands, HeaderFooterNavigationLinksAndDistances) {
     load("body");
-    const uint32_t h = s.doc.add_part(doc::PartKind::header,
-                                      doc::Blocks{doc::para_block(doc::para::Paragraph::with_text("H", {}))});
-    const uint32_t f = s.doc.add_part(doc::PartKind::footer,
-                                      doc::Blocks{doc::para_block(doc::para::Paragraph::with_text("F", {}))});
-    const uint32_t note = s.doc.add_part(doc::PartKind::footnote,
-                                         doc::Blocks{doc::para_block(doc::para::Paragraph::with_text("N", {}))});
+    const uint32_t h =
+        s.doc.add_part(doc::PartKind::header, doc::Blocks{doc::para_block(doc::para::Paragraph::with_text("H", {}))});
+    const uint32_t f =
+        s.doc.add_part(doc::PartKind::footer, doc::Blocks{doc::para_block(doc::para::Paragraph::with_text("F", {}))});
+    const uint32_t note =
+        s.doc.add_part(doc::PartKind::footnote, doc::Blocks{doc::para_block(doc::para::Paragraph::with_text("N", {}))});
     s.doc.lastSection.headers.default_ = h;
     s.doc.lastSection.footers.first = f;
     EXPECT_EQ(fails("hf.next"), "not available: edit a header or footer first");

@@ -9,6 +9,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/run_at.hpp"
 #include "doc/styles/resolve.hpp"
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/text_edit.hpp"
@@ -71,7 +72,7 @@ constexpr std::array<Row, 41> kBuiltinRows{{
 constexpr std::size_t kFirstFractionRow = 38;
 
 constexpr std::array<std::string_view, 24> kBuiltinExceptions{
-    "e.g.", "i.e.", "etc.", "vs.", "cf.", "mr.",  "mrs.", "ms.", "dr.",  "st.",  "no.",  "approx.",
+    "e.g.", "i.e.", "etc.", "vs.", "cf.", "mr.", "mrs.", "ms.",  "dr.", "st.",  "no.",  "approx.",
     "fig.", "p.",   "pp.",  "jr.", "sr.", "ca.", "inc.", "ltd.", "co.", "vol.", "a.m.", "p.m."};
 constexpr std::array<std::string_view, 10> kBuiltinInitialCaps{"CDs", "IDs", "PCs", "TVs", "DJs",
                                                                "GBs", "KBs", "MBs", "TBs", "VMs"};
@@ -144,7 +145,7 @@ struct WordEdit {
         const std::size_t length = para()->text.size();
         auto p = s.doc.para_mut(caret.story, caret.path);
         if (!p) return std::unexpected(from_doc(p.error()));
-        doc::props::CharProps props = (*p)->props_at(from);
+        doc::props::CharProps props = doc::para::props_of_byte(**p, from);
         if (!s.doc.settings.trackChanges) {
             if (auto r = (*p)->delete_(from, to); !r) return std::unexpected(from_doc(r.error()));
             if (auto r = (*p)->insert_text(from, with, props); !r) return std::unexpected(from_doc(r.error()));
@@ -165,10 +166,12 @@ struct WordEdit {
 
 // Whether the text at the word start is English, for the built-in word rows.
 bool english_at(const Session& s, const doc::para::Paragraph& p, std::size_t at) {
-    const auto resolved = s.doc.styles.resolve_char_in(p.props->style, nullptr, p.props_at(at));
+    const auto resolved = s.doc.styles.resolve_char_in(p.props->style, nullptr, doc::para::props_of_byte(p, at));
     std::optional<std::string_view> tag;
-    if (resolved.lang) tag = *resolved.lang;
-    else if (s.editing_language) tag = *s.editing_language;
+    if (resolved.lang)
+        tag = *resolved.lang;
+    else if (s.editing_language)
+        tag = *s.editing_language;
     if (!tag) return true;
     return proof::lang_from_tag(tag) == proof::ProofLang::english;
 }
@@ -205,7 +208,8 @@ std::optional<CaseFix> case_fix(const AutoCorrectPrefs& ac, std::string_view wor
         for (std::size_t i = 0; i < run.size(); ++i) out.letters.push_back(i == 1 ? lower_of(run[i]) : utf8_of(run[i]));
     } else if (ac.get("capsLock") && is_lower(run[0]) && is_upper(run[1]) && rest_all(is_upper) &&
                !holds(kCapsLockKept, run_text)) {
-        for (std::size_t i = 0; i < run.size(); ++i) out.letters.push_back(i == 0 ? upper_of(run[i]) : lower_of(run[i]));
+        for (std::size_t i = 0; i < run.size(); ++i)
+            out.letters.push_back(i == 0 ? upper_of(run[i]) : lower_of(run[i]));
     } else {
         return std::nullopt;
     }
@@ -228,8 +232,8 @@ std::optional<std::string> replacement_in(const AutoCorrectPrefs& ac, std::strin
         if (!whole_words && word_row(row.from)) continue;
         if (row.from == word) return std::string(row.to);
         const std::u32string from_chars = ac_chars(row.from);
-        if (!word_chars.empty() && std::all_of(from_chars.begin(), from_chars.end(), is_lower) &&
-            lowered == row.from && is_upper(word_chars[0]))
+        if (!word_chars.empty() && std::all_of(from_chars.begin(), from_chars.end(), is_lower) && lowered == row.from &&
+            is_upper(word_chars[0]))
             return upper_first(row.to);
     }
     return std::nullopt;
@@ -300,9 +304,12 @@ bool ordinal_suffix(std::string_view word) {
     const uint64_t n = std::stoull(std::string(word.substr(0, digits)));
     std::string_view suffix = "th";
     if (n % 100 < 11 || n % 100 > 13) {
-        if (n % 10 == 1) suffix = "st";
-        else if (n % 10 == 2) suffix = "nd";
-        else if (n % 10 == 3) suffix = "rd";
+        if (n % 10 == 1)
+            suffix = "st";
+        else if (n % 10 == 2)
+            suffix = "nd";
+        else if (n % 10 == 3)
+            suffix = "rd";
     }
     return word.substr(digits) == suffix;
 }
@@ -354,7 +361,8 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
             for (std::size_t i = fixed->letters.size(); i > 0; --i) {
                 const std::string old_text = utf8_of(chars[fixed->opening + i - 1]);
                 at -= old_text.size();
-                if (fixed->letters[i - 1] != old_text) QW_TRY(edit.replace(at, at + old_text.size(), fixed->letters[i - 1]));
+                if (fixed->letters[i - 1] != old_text)
+                    QW_TRY(edit.replace(at, at + old_text.size(), fixed->letters[i - 1]));
             }
             std::string rebuilt;
             for (std::size_t i = 0; i < chars.size(); ++i) {
@@ -393,9 +401,8 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
         doc::Pos a = caret, b = caret;
         a.off = now_end - 2;
         b.off = now_end;
-        if (auto r = s.doc.format_range(a, b, [](doc::props::CharProps& c) {
-                c.vertAlign = doc::props::VertAlign::superscript;
-            });
+        if (auto r = s.doc.format_range(
+                a, b, [](doc::props::CharProps& c) { c.vertAlign = doc::props::VertAlign::superscript; });
             !r)
             return std::unexpected(from_doc(r.error()));
         return finish();
@@ -415,7 +422,7 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
                 !r)
                 return std::unexpected(from_doc(r.error()));
             doc::props::CharProps next;
-            if (const doc::para::Paragraph* q = edit.para()) next = q->props_at(start);
+            if (const doc::para::Paragraph* q = edit.para()) next = doc::para::props_of_byte(*q, start);
             next.style.reset();
             next.link.reset();
             s.typing_props = next;
@@ -455,7 +462,8 @@ CmdResult autocorrect_options(Session& s, const Json& args) {
         if (!from || !to) return std::unexpected(CmdError::bad_params("`add` is {\"from\": string, \"to\": string}"));
         if (base::is_blank(*from) || base::utf8::count_chars(*from) > kMaxFrom || has_line_break(*from) ||
             base::utf8::count_chars(*to) > kMaxTo || has_line_break(*to))
-            return std::unexpected(CmdError::bad_params("an entry replaces 1–255 characters (one line) with at most 2000"));
+            return std::unexpected(
+                CmdError::bad_params("an entry replaces 1–255 characters (one line) with at most 2000"));
         std::erase_if(ac.entries, [&](const auto& e) { return e.first == *from; });
         if (ac.entries.size() > kListLimit - 1)
             return std::unexpected(CmdError::bad_params("too many AutoCorrect entries"));
@@ -466,8 +474,8 @@ CmdResult autocorrect_options(Session& s, const Json& args) {
         const std::size_t before = ac.entries.size();
         std::erase_if(ac.entries, [&](const auto& e) { return e.first == *name; });
         bool deleted = ac.entries.size() != before;
-        const bool builtin = std::any_of(kBuiltinRows.begin(), kBuiltinRows.end(),
-                                         [&](const Row& r) { return r.from == *name; });
+        const bool builtin =
+            std::any_of(kBuiltinRows.begin(), kBuiltinRows.end(), [&](const Row& r) { return r.from == *name; });
         if (builtin && !holds(ac.removed, *name)) {
             ac.removed.emplace_back(*name);
             deleted = true;

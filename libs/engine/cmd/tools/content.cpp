@@ -67,15 +67,24 @@ CmdResult doc_property(Session& s, const Json& args) {
     const std::string name = unicode::to_lower(p::str(args, "name").value_or("Title"));
     const doc::CoreProps& core = s.doc.core;
     const std::string* value = nullptr;
-    if (name == "title") value = &core.title;
-    else if (name == "author" || name == "creator") value = &core.creator;
-    else if (name == "subject") value = &core.subject;
-    else if (name == "keywords") value = &core.keywords;
-    else if (name == "comments" || name == "description") value = &core.description;
-    else if (name == "category") value = &core.category;
-    else return std::unexpected(CmdError::bad_params("unknown property"));
+    if (name == "title")
+        value = &core.title;
+    else if (name == "author" || name == "creator")
+        value = &core.creator;
+    else if (name == "subject")
+        value = &core.subject;
+    else if (name == "keywords")
+        value = &core.keywords;
+    else if (name == "comments" || name == "description")
+        value = &core.description;
+    else if (name == "category")
+        value = &core.category;
+    else
+        return std::unexpected(CmdError::bad_params("unknown property"));
     doc::para::obj::Field field;
-    field.instr = name == "title" ? "TITLE" : (name == "author" || name == "creator") ? "AUTHOR" : "DOCPROPERTY " + name;
+    field.instr = name == "title"                           ? "TITLE"
+                  : (name == "author" || name == "creator") ? "AUTHOR"
+                                                            : "DOCPROPERTY " + name;
     field.result = *value;
     doc::props::CharProps props = s.typing_props_at();
     const doc::Pos at = QW_TRY(delete_selection(s));
@@ -108,9 +117,8 @@ CmdResult spreadsheet(Session& s, const Json& args) {
     std::size_t cols = 1;
     for (const auto& row : rows) cols = std::max(cols, row.size());
     cols = std::min<std::size_t>(cols, 63);
-    QW_TRY(s.run("insert.table", Json{{"rows", std::max<std::size_t>(rows.size(), 1)},
-                                      {"cols", cols},
-                                      {"style", "GridTable1Light"}}));
+    QW_TRY(s.run("insert.table",
+                 Json{{"rows", std::max<std::size_t>(rows.size(), 1)}, {"cols", cols}, {"style", "GridTable1Light"}}));
     const auto table_path = caret_table(s);
     if (!table_path) return sel_result(s);
     auto table = s.doc.table_mut(s.selection.focus.story, *table_path);
@@ -118,8 +126,8 @@ CmdResult spreadsheet(Session& s, const Json& args) {
     for (std::size_t r = 0; r < rows.size() && r < (*table)->rows.size(); ++r) {
         auto& cells = (*table)->rows[r].cells;
         for (std::size_t c = 0; c < rows[r].size() && c < cells.size(); ++c)
-            cells[c].blocks = doc::Blocks{
-                doc::para_block(doc::para::Paragraph::with_text(rows[r][c], doc::props::CharProps{}))};
+            cells[c].blocks =
+                doc::Blocks{doc::para_block(doc::para::Paragraph::with_text(rows[r][c], doc::props::CharProps{}))};
     }
     return sel_result(s);
 }
@@ -178,7 +186,8 @@ CmdResult cell_margins(Session& s, const Json& args) {
     if (!table) return std::unexpected(model_error(table.error()));
     (*table)->props.cellMargins = margins;
     for (const doc::Path& path : s.doc.para_paths(story)) {
-        if (path.size() <= table_path->size() || !std::equal(table_path->ix.begin(), table_path->ix.end(), path.ix.begin()))
+        if (path.size() <= table_path->size() ||
+            !std::equal(table_path->ix.begin(), table_path->ix.end(), path.ix.begin()))
             continue;
         auto para = s.doc.para_mut(story, path);
         if (!para) return std::unexpected(model_error(para.error()));
@@ -224,8 +233,8 @@ CmdResult define_number(Session& s, const Json& args) {
     const doc::NumFormat format = doc::NumFormat::from_ooxml(p::str(args, "format").value_or("decimal"));
     const std::string text(p::str(args, "text").value_or("%1."));
     const uint32_t start = list_number(args, "start");
-    auto num = s.doc.numbering.try_add_levels(doc::numbering::levels_for(doc::numbering::ListKind{doc::numbering::ListKind::number}),
-                                              std::nullopt);
+    auto num = s.doc.numbering.try_add_levels(
+        doc::numbering::levels_for(doc::numbering::ListKind{doc::numbering::ListKind::number}), std::nullopt);
     if (!num) return std::unexpected(model_error(num.error()));
     const doc::numbering::Num* instance = s.doc.numbering.num(*num);
     if (!instance) return std::unexpected(CmdError::plain("bad list"));

@@ -108,8 +108,7 @@ CmdResult extend_selection(Session& s, const Json&) {
     const auto [start, end] = s.selection.ordered();
     if (start == end) return s.run("select.zuva", Json::object());
     const doc::para::Paragraph* p = s.doc.para(start.story, start.path);
-    if (start.story != end.story || start.path != end.path ||
-        (start.off == 0 && p && end.off >= p->text.size()))
+    if (start.story != end.story || start.path != end.path || (start.off == 0 && p && end.off >= p->text.size()))
         return s.run("select.all", Json{{"whole", true}});
     if (!p) return s.run("select.sentence", Json::object());
     const doc::para::ByteRange sentence = p->sentence_at(static_cast<std::size_t>(start.off));

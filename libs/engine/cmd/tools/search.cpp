@@ -31,7 +31,8 @@ CmdResult search_commands(Session& s, const Json& args) {
     if (words.empty()) return Json{{"matches", std::move(matches)}};
     const base::Shared<Registry> registry = s.registry;
     for (const CommandSpec& c : registry->records()) {
-        std::string text = unicode::to_lower(std::string(c.title) + ' ' + std::string(c.location) + ' ' + std::string(c.id));
+        std::string text =
+            unicode::to_lower(std::string(c.title) + ' ' + std::string(c.location) + ' ' + std::string(c.id));
         if (texts.command_words) text += '\n' + texts.command_words(c);
         const bool all = std::all_of(words.begin(), words.end(), [&](const auto& w) {
             return text.find(w.first) != std::string::npos ||
