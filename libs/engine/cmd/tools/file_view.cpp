@@ -5,7 +5,6 @@
 #include "base/try.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/clock.hpp"
-#include "engine/cmd/review/accessibility.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/tools/listings.hpp"
 #include "engine/cmd/unsaved.hpp"
@@ -19,13 +18,6 @@ namespace quirewell::engine::cmd::tools {
 
 namespace {
 constexpr std::size_t kMaxVersions = 50;
-}
-
-CmdResult accessibility_check(Session& s, const Json&) {
-    Json issues = Json::array();
-    for (auto& issue : accessibility::check(s.doc)) issues.push_back(std::move(issue));
-    const bool ok = issues.empty();
-    return Json{{"issues", std::move(issues)}, {"ok", ok}};
 }
 
 CmdResult protect_document(Session& s, const Json& args) {

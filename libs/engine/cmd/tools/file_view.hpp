@@ -6,7 +6,6 @@
 
 namespace quirewell::engine::cmd::tools {
 
-CmdResult accessibility_check(Session& s, const Json& args);
 CmdResult protect_document(Session& s, const Json& args);
 // Saves and restores in-session copies of the document (the newest 50).
 CmdResult versions(Session& s, const Json& args);
