@@ -145,7 +145,7 @@ TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {
     };
     const Case cases[] = {
         {"insert.table", "not available: the insert, reference and page-setup commands are not built yet"},
-        {"file.inspect", "not available: the review, proofing, protection and tool commands are not built yet"},
+        {"review.compare", "not available: the review, proofing, protection and tool commands are not built yet"},
         {"insert.equation",
          "not available: the equation, mail-merge, content-control, template and read-aloud commands are not built yet"},
         {"draw.convertInk", "not available: the picture, shape and ink commands are not built yet"},

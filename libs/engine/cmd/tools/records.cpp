@@ -6,6 +6,7 @@
 #include "engine/cmd/tools/autocorrect.hpp"
 #include "engine/cmd/tools/content.hpp"
 #include "engine/cmd/tools/file_view.hpp"
+#include "engine/cmd/tools/inspect.hpp"
 #include "engine/cmd/tools/keyboard.hpp"
 #include "engine/cmd/tools/language.hpp"
 #include "engine/cmd/tools/macros.hpp"
@@ -45,7 +46,7 @@ std::vector<CommandSpec> records() {
          accessibility::check_command, false, CmdFlag::ignores_protection | CmdFlag::untracked_format},
         {"file.inspect", "Inspect Document", "File › Info", "",
          R"~({"remove"?: ["comments", "revisions", "properties", "hidden", "headers"]} → {found: {comments, revisions, properties, hiddenText, hiddenCount, hidden: [{story: "body|header|footer|footnote|endnote|comment|textBox", part?, text}] (at most 1000), truncated, unsupported: [{story, object: "table|opaque", ..}] (hidden text not inspected: table styles, verbatim objects), headers}, removed, residual: [..] (hidden text a removal couldn't reach), removedNotes: [{kind, part, text}] (notes whose hidden reference was removed)}; whole hidden paragraphs go with their marks)~",
-         always, not_built::reviewing, true, CmdFlag::ignores_protection | CmdFlag::untracked_format},
+         always, inspect_doc, true, CmdFlag::ignores_protection | CmdFlag::untracked_format},
         {"file.protect", "Protect Document", "File › Info", "",
          R"~({"mode": "none|readOnly|comments|trackedChanges"})~", always, protect_document, true,
          CmdFlag::ignores_protection | CmdFlag::untracked_format},
