@@ -1,6 +1,7 @@
 #pragma once
 // Unicode white space (the White_Space property) and trimming of UTF-8 text by it.
 #include <string_view>
+#include <vector>
 
 #include "base/utf8.hpp"
 
@@ -49,6 +50,22 @@ inline std::string_view trim_white_space_start(std::string_view s) {
 }
 inline std::string_view trim_white_space_end(std::string_view s) {
     return trim_end_if(s, [](char32_t c) { return is_white_space(c); });
+}
+
+// The pieces of `s` between runs of white space; no empty pieces.
+inline std::vector<std::string_view> white_space_words(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0, i = 0;
+    while (i < s.size()) {
+        const auto d = utf8::decode(s, i);
+        if (is_white_space(d.cp)) {
+            if (i > start) out.push_back(s.substr(start, i - start));
+            start = i + d.len;
+        }
+        i += d.len;
+    }
+    if (s.size() > start) out.push_back(s.substr(start));
+    return out;
 }
 
 // Whether `s` is empty or white space only.

@@ -23,6 +23,7 @@
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/io/safe_save.hpp"
+#include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "engine/session/view_state.hpp"
@@ -132,7 +133,14 @@ std::string quoted_value(const Json& v) { return v.is_string() ? "\"" + v.get<st
 ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, PlatformHooks hooks, Host* h)
     : session(std::move(s)), platform_hooks(std::move(hooks)), host(h), word_count([this] {
           if (host) host->request_repaint();
-      }) {}
+      }) {
+    // Command search finds commands by the titles and places the interface shows.
+    engine::InterfaceTextService& texts = session->services.texts;
+    texts.command_words = [](const engine::CommandSpec& c) {
+        return i18n::lowercase(i18n::t(c.title)) + ' ' + i18n::lowercase(i18n::location(c.location));
+    };
+    texts.lowercase = [](std::string_view word) { return i18n::lowercase(word); };
+}
 
 ZuvaApp::~ZuvaApp() = default;
 
@@ -257,6 +265,7 @@ bool asks_about_unsaved(std::string_view id, const Json& args) {
     if (id == "file.new" || id == "file.close" || id == "mailings.labels") return true;
     if (id == "file.open") return has("path");
     if (id == "file.recover") return has("restore");
+    if (id == "file.newFromTemplate") return true;
     if (id == "mailings.finish") return !(args.is_object() && args.contains("path") && args["path"].is_string());
     if (id == "mailings.envelopes") return !(args.is_object() && args.value("add", Json(false)) == Json(true));
     return false;

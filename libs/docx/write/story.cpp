@@ -177,18 +177,21 @@ void Writer::blocks(W& w, const doc::Blocks& list, PartRels& rels, bool top_leve
         }
         if (open > 0) span.reset();
     }
+    // Its first and last block, read once (the loop below only compares with them).
+    const bool wrapped = span.has_value();
+    const std::size_t span_first = wrapped ? span->first : 0, span_last = wrapped ? span->second : 0;
     bool field_pending = false;
 
     for (std::size_t i = 0; i < list.size(); ++i) {
         const doc::Block& block = *list[i];
         for (const doc::control::ContentControl* c : plan.opens[i]) sdt::open(w, *c);
-        if (span) {
-            if (i == span->first) {
+        if (wrapped) {
+            if (i == span_first) {
                 w.raw(kTocOpen);
                 toc_start = true;
             }
-            toc_begin_next = i == span->first + 1 && field_pending;
-            toc_end_here = i == span->second && field_pending;
+            toc_begin_next = i == span_first + 1 && field_pending;
+            toc_end_here = i == span_last && field_pending;
         }
         if (const para::Paragraph* p = block.para()) {
             inline_controls = sdt::inline_in(plan, i);
@@ -196,16 +199,16 @@ void Writer::blocks(W& w, const doc::Blocks& list, PartRels& rels, bool top_leve
         } else if (const doc::table::Table* t = block.table()) {
             table(w, *t, rels, depth);
         }
-        if (span) {
-            if (i == span->first) {
+        if (wrapped) {
+            if (i == span_first) {
                 toc_start = false;
                 field_pending = pending_toc.has_value();
             }
-            if (i == span->second) w.raw(kControlClose);
+            if (i == span_last) w.raw(kControlClose);
         }
         for (std::uint32_t k = 0; k < plan.closes[i]; ++k) w.raw(kControlClose);
     }
-    if (span) {
+    if (wrapped) {
         toc_begin_next = false;
         toc_end_here = false;
     }

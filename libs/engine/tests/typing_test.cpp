@@ -57,6 +57,7 @@ TEST_F(Typing, InsertNeedsText) {
 }
 
 TEST_F(Typing, TypedTextIsOneUndoStepAndAnswersTheSelection) {
+    s.prefs.autocorrect.set("capSentences", false);  // no AutoFormat step of its own
     load("");
     type("hello");
     EXPECT_EQ(text(), "hello");
@@ -207,6 +208,7 @@ TEST_F(Typing, DashAutoFormat) {
          6},
         {"--b ", "--b ", 4},
     };
+    s.prefs.autocorrect.set("capSentences", false);
     for (const auto& c : cases) {
         load("");
         type(c.typed);
@@ -226,6 +228,7 @@ TEST_F(Typing, DashAutoFormat) {
 
 TEST_F(Typing, AutoCorrectEntriesFixTheFinishedWord) {
     s.prefs.autocorrect.entries = {{"teh", "the"}};
+    s.prefs.autocorrect.set("capSentences", false);
     load("");
     type("teh.");
     EXPECT_EQ(text(), "the.");

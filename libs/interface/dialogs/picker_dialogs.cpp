@@ -47,20 +47,7 @@ void keep_focus() {
 }
 
 // The words of a query, split at white space.
-std::vector<std::string_view> words(std::string_view query) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0, i = 0;
-    while (i < query.size()) {
-        const auto d = base::utf8::decode(query, i);
-        if (base::is_white_space(d.cp)) {
-            if (i > start) out.push_back(query.substr(start, i - start));
-            start = i + d.len;
-        }
-        i += d.len;
-    }
-    if (query.size() > start) out.push_back(query.substr(start));
-    return out;
-}
+std::vector<std::string_view> words(std::string_view query) { return base::white_space_words(query); }
 
 // A command's button: its title and ribbon place, and at the right its shortcut dimmed.
 bool command_button(const engine::CommandSpec& c, std::size_t n) {

@@ -53,6 +53,14 @@ TEST(SavePrompt, CommandsThatWouldLoseChangesAskFirst) {
     EXPECT_FALSE(s.app.document_open());
 }
 
+// A new document from a template takes the open one's place: the user is asked first.
+TEST(SavePrompt, NewFromTemplateAsksFirst) {
+    Shell s;
+    EXPECT_EQ(*s.app.run("file.newFromTemplate", Json{{"path", "/nowhere/letter.dotx"}}),
+              (Json{{"pending", "saveChanges"}}));
+    EXPECT_EQ(s.app.inspect()["dialog"]["then"], "file.newFromTemplate");
+}
+
 TEST(SavePrompt, AFailedSaveKeepsTheDocumentAndAsksAgain) {
     Shell s;
     s.app.session->path = "/nonexistent-qw-folder/Document1.docx";  // a folder that does not exist

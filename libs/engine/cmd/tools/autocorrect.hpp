@@ -1,25 +1,50 @@
 #pragma once
-// AutoCorrect of the word just typed, as typing and Enter call it, and the entry list of the
-// AutoCorrect options.
+// AutoCorrect: the built-in lists, the effective lists of the user's settings, the correction of
+// the word just typed, as typing and Enter call it, and the AutoCorrect options command.
 #include <expected>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/cmd_error.hpp"
+#include "engine/command.hpp"
 
 namespace quirewell::engine {
 class Session;
-}
+struct AutoCorrectPrefs;
+}  // namespace quirewell::engine
 
 namespace quirewell::engine::cmd::tools {
 
+// The replacement of a typed word: the user's entries exactly, then the built-in rows in order,
+// also in a capitalised form. Built-in rows of letters apply only with `whole_words` (English
+// text).
+std::optional<std::string> replacement_in(const AutoCorrectPrefs& ac, std::string_view word, bool whole_words);
+// The replacement list as the options show it: (from, to, built in), by the lower-cased "from".
+std::vector<std::tuple<std::string, std::string, bool>> replacement_list(const AutoCorrectPrefs& ac);
+// The capitalisation exceptions in force, sorted, no duplicates.
+std::vector<std::string> exception_list(const AutoCorrectPrefs& ac);
+
+// Whether a sentence starts at a word after the text `before`.
+bool starts_sentence(std::string_view before, const std::vector<std::string>& exceptions);
+// Whether a word starting a sentence is capitalised, given the character after it.
+bool should_capitalize(std::string_view word, char32_t next);
+// Whether the word is a number with its English ordinal suffix, like 21st.
+bool ordinal_suffix(std::string_view word);
+// The link target of a typed web or mail address, or none. Only http, https and mailto
+// targets are made: "www." addresses get "http://".
+std::optional<std::string> typed_link_target(std::string_view word);
+
 // Corrects the word that ends at the caret (`at_para_end`) or just before the one space or
-// ",.;:!?" before the caret. Only the replacement entries are applied so far: the word is
-// replaced when it equals an entry's text.
+// ",.;:!?" before the caret: case fixes, replacements, ordinals, links and capitals.
 std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end);
+
+// tools.autocorrect: sets switches, edits entries and exceptions; returns the state.
+CmdResult autocorrect_options(Session& s, const Json& args);
 
 // The replacement entries as the AutoCorrect options list them: for each (from, to, built in)
 // the object {"builtIn", "from", "to"}, in order.

@@ -1,0 +1,16 @@
+#pragma once
+// Repeating the last edit and the macros: recorded or defined lists of command runs, replayed
+// through the session's command entry.
+#include "engine/command.hpp"
+
+namespace quirewell::engine::cmd::tools {
+
+// edit.repeat: runs the remembered command again.
+CmdResult repeat(Session& s, const Json& args);
+// tools.recordMacro: starts a recording, or stops it and stores the macro.
+CmdResult record_macro(Session& s, const Json& args);
+// tools.macros: defines, deletes and runs macros, in that order; lists them unless one ran.
+// Stored arguments never hold a "password" member, at any depth.
+CmdResult macros(Session& s, const Json& args);
+
+}  // namespace quirewell::engine::cmd::tools

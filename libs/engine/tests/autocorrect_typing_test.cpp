@@ -1,0 +1,197 @@
+// AutoCorrect while typing and its options command, typed one character at a time through the
+// session as keys arrive.
+#include "doc/model/block.hpp"
+#include "doc/model/run_at.hpp"
+#include "engine/cmd/tools/autocorrect.hpp"
+#include "engine/settings/prefs.hpp"
+#include "engine/tests/command_fixture.hpp"
+
+namespace quirewell::engine {
+namespace {
+
+using nlohmann::json;
+
+class AutoCorrectTyping : public testing::CommandTest {
+protected:
+    static const doc::props::CharProps& byte(const doc::para::Paragraph& p, std::size_t off) {
+        return doc::para::props_of_byte(p, off);
+    }
+    void type(std::string_view t) {
+        for (std::size_t i = 0; i < t.size();) {
+            std::size_t n = 1;
+            while (i + n < t.size() && (static_cast<unsigned char>(t[i + n]) & 0xC0) == 0x80) ++n;
+            run("text.insert", {{"text", std::string(t.substr(i, n))}});
+            i += n;
+        }
+    }
+    std::string typed(std::string_view t) {
+        load("");
+        type(t);
+        return para().text;
+    }
+};
+
+TEST_F(AutoCorrectTyping, WordsAreCorrectedAsTheyEnd) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"so teh ", "So the "},
+        {"so Teh,", "So The,"},
+        {"so THe ", "So The "},
+        {"so tHE ", "So The "},
+        {"so IDs ", "So IDs "},
+        {"so iOS ", "So iOS "},
+        {"so ABC ", "So ABC "},
+        {"so (THe) ", "So (The) "},
+        {"so THe2 ", "So THe2 "},
+        {"wait... ", "Wait\u2026 "},
+        {"... ", "\u2026 "},
+        {"great:) ", "Great\u263A "},
+        {"so -> ", "So \u2192 "},
+        {"hello. world ", "Hello. World "},
+        {"see e.g. this ", "See e.g. this "},
+        {"by J. smith ", "By J. smith "},
+        {"so.. next ", "So.. next "},
+        {"on monday ", "On Monday "},
+        {"a  ", "A  "},
+        {"so\u00A0teh ", "so\u00A0the "},  // no trigger after "so"
+        {"so (c) ", "So \u00A9 "},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(typed(in), out) << in;
+}
+
+TEST_F(AutoCorrectTyping, OrdinalsAreRaisedAndNotCapitalised) {
+    load("");
+    type("the 21st ");
+    const auto& p = para();
+    EXPECT_EQ(p.text, "The 21st ");
+    EXPECT_EQ(byte(p, 6).vertAlign, doc::props::VertAlign::superscript);
+    EXPECT_NE(byte(p, 5).vertAlign, doc::props::VertAlign::superscript);
+    load("");
+    type("a 11st ");
+    EXPECT_NE(byte(para(), 4).vertAlign, doc::props::VertAlign::superscript);
+    EXPECT_TRUE(cmd::tools::ordinal_suffix("1st"));
+    EXPECT_TRUE(cmd::tools::ordinal_suffix("112th"));
+    EXPECT_FALSE(cmd::tools::ordinal_suffix("1ST"));
+    EXPECT_FALSE(cmd::tools::ordinal_suffix("1sts"));
+}
+
+// Typed text becomes a link only to a web or mail address: never to a file, a script or any
+// other scheme a typed word could name.
+TEST_F(AutoCorrectTyping, LinksOnlyToWebAndMailAddresses) {
+    load("");
+    type("see www.example.com, then ");
+    const auto& p = para();
+    EXPECT_EQ(byte(p, 4).link, "http://www.example.com");
+    EXPECT_EQ(byte(p, 4).style, "Hyperlink");
+    EXPECT_FALSE(byte(p, 19).link);  // the comma
+    EXPECT_FALSE(byte(p, 21).link);  // typed after it
+
+    load("");
+    type("mail mailto:ann@example.com ");
+    EXPECT_EQ(byte(para(), 6).link, "mailto:ann@example.com");
+    for (const char* word : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/x", "data:text/html,x",
+                             "\\\\server\\share\\x"}) {
+        load("");
+        type(std::string("go ") + word + " ");
+        EXPECT_FALSE(byte(para(), 4).link) << word;
+        EXPECT_EQ(cmd::tools::typed_link_target(word), std::nullopt) << word;
+    }
+    EXPECT_EQ(cmd::tools::typed_link_target("HTTPS://Example.org)."), "HTTPS://Example.org");
+}
+
+TEST_F(AutoCorrectTyping, OneUndoTakesBackTheCorrectionOnly) {
+    load("");
+    type("teh ");
+    EXPECT_EQ(para().text, "The ");
+    run("edit.undo");
+    EXPECT_EQ(para().text, "teh ");
+    EXPECT_EQ(s.selection.focus.off, 4u);
+    run("edit.undo");
+    EXPECT_EQ(para().text, "");
+}
+
+TEST_F(AutoCorrectTyping, SwitchesAndLanguage) {
+    s.prefs.autocorrect.set("enabled", false);
+    EXPECT_EQ(typed("so teh "), "so teh ");
+    s.prefs.autocorrect.set("enabled", true);
+    s.prefs.autocorrect.set("fractions", false);
+    EXPECT_EQ(typed("1/2 (c) "), "1/2 \u00A9 ");
+    s.prefs.autocorrect.set("capSentences", false);
+    EXPECT_EQ(typed("hello "), "hello ");
+    // Polish text keeps English misspellings but takes the symbol rows.
+    load("");
+    run("review.language", {{"lang", "pl-PL"}});
+    type("teh -> ");
+    EXPECT_EQ(para().text, "teh \u2192 ");
+}
+
+TEST_F(AutoCorrectTyping, OptionsEditEntriesAndExceptions) {
+    json st = run("tools.autocorrect");
+    EXPECT_EQ(st["entries"].size(), 41u);
+    EXPECT_EQ(st["exceptions"].size(), 24u);
+    EXPECT_EQ(st["exceptions"][0], "a.m.");
+    EXPECT_EQ(st["exceptions"][23], "vs.");
+    EXPECT_EQ(run("tools.autocorrect", {{"capsLock", "no"}})["capsLock"], true);
+    EXPECT_EQ(fails("tools.autocorrect", {{"add", nullptr}}),
+              "bad parameters: `add` is {\"from\": string, \"to\": string}");
+    EXPECT_EQ(fails("tools.autocorrect", {{"add", {{"from", "  "}, {"to", "x"}}}}),
+              "bad parameters: an entry replaces 1–255 characters (one line) with at most 2000");
+    EXPECT_EQ(fails("tools.autocorrect", {{"add", {{"from", "x"}, {"to", std::string(2001, 'y')}}}}),
+              "bad parameters: an entry replaces 1–255 characters (one line) with at most 2000");
+    st = run("tools.autocorrect", {{"add", {{"from", "teh"}, {"to", "tea"}}}});
+    int teh = 0;
+    for (const auto& e : st["entries"])
+        if (e["from"] == "teh") {
+            ++teh;
+            EXPECT_EQ(e["builtIn"], false);
+        }
+    EXPECT_EQ(teh, 1);
+    EXPECT_EQ(typed("so teh "), "So tea ");
+    EXPECT_EQ(typed("so Teh "), "So Teh ");
+    // Deleting removes the own entry and the built-in row at once; a second delete fails.
+    run("tools.autocorrect", {{"delete", "teh"}});
+    EXPECT_EQ(typed("so teh "), "So teh ");
+    EXPECT_EQ(fails("tools.autocorrect", {{"delete", "teh"}}), "bad parameters: no AutoCorrect entry \"teh\"");
+    run("tools.autocorrect", {{"deleteException", "approx."}});
+    EXPECT_EQ(run("tools.autocorrect")["exceptions"].size(), 23u);
+    EXPECT_EQ(run("tools.autocorrect", {{"addException", "  Approx. "}})["exceptions"].size(), 24u);
+    EXPECT_TRUE(s.prefs.autocorrect.exceptions.empty());
+    EXPECT_EQ(fails("tools.autocorrect", {{"addException", "two words"}}),
+              "bad parameters: an exception is one abbreviation, like \"approx.\"");
+    EXPECT_EQ(run("tools.autocorrect", {{"addInitialCapsException", "IDs"}})["initialCapsExceptions"].size(), 10u);
+    run("tools.autocorrect", {{"addInitialCapsException", "QWerty"}});
+    EXPECT_EQ(typed("so QWerty "), "So QWerty ");
+}
+
+// "1. " and Enter start a numbered list also when the keys arrive together, as a script or a
+// quick typist's frame sends them; an item typed after the pattern goes into the list, one key at
+// a time or together. (Typed one key at a time, the space already makes the list, and Enter in
+// its empty first item ends it again.)
+TEST_F(AutoCorrectTyping, NumberPatternAndEnterStartANumberedList) {
+    load("");
+    run("text.insert", {{"text", "1. "}});
+    run("text.newParagraph");
+    ASSERT_TRUE(para(0).props->numbering);
+    EXPECT_EQ(para(0).text, "");
+    EXPECT_EQ(s.doc.body.size(), 1u);
+    for (bool together : {false, true}) {
+        SCOPED_TRACE(together);
+        load("");
+        if (together)
+            run("text.insert", {{"text", "1. First"}});
+        else
+            type("1. First");
+        run("text.newParagraph");
+        ASSERT_TRUE(para(0).props->numbering);
+        EXPECT_EQ(para(0).text, "First");
+        ASSERT_TRUE(para(1).props->numbering);
+        EXPECT_EQ(para(1).props->numbering, para(0).props->numbering);
+    }
+    s.prefs.autocorrect.set("numbering", false);
+    load("");
+    type("1. ");
+    run("text.newParagraph");
+    EXPECT_FALSE(para(0).props->numbering);
+}
+
+}  // namespace
+}  // namespace quirewell::engine
