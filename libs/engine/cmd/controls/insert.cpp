@@ -32,6 +32,12 @@ namespace {
 constexpr std::size_t kMaxCleanChars = 1024;
 constexpr std::size_t kMaxItems = 1000;
 
+// While changes are tracked, what an insertion puts in is a tracked insertion.
+void tracked(Session& s, doc::props::CharProps& props) {
+    props.ins.reset();
+    if (s.doc.settings.trackChanges) props.ins = new_revision(s, doc::RevisionKind::insert);
+}
+
 std::expected<doc::Pos, CmdError> doc_step(std::expected<doc::Pos, doc::DocError>&& r) {
     if (!r) return std::unexpected(from_doc(r.error()));
     return *r;
@@ -75,6 +81,7 @@ std::expected<void, CmdError> place_block(Session& s, ContentControl control, co
             }
         if (base.style == "PlaceholderText") base.style.reset();
     }
+    tracked(s, base);
     std::optional<ContentControl> item;
     if (control.kind == ControlKind::repeatingSection) {
         item.emplace(ControlKind(ControlKind::repeatingSectionItem));
@@ -90,7 +97,8 @@ std::expected<void, CmdError> place_block(Session& s, ContentControl control, co
     const auto* last_para = s.doc.para(start.story, last);
     if (!last_para) return std::unexpected(CmdError::plain("no paragraph at the selection"));
     std::size_t at = last_para->text.size();
-    const doc::props::CharProps end_props = last_para->props_at(at);
+    doc::props::CharProps end_props = last_para->props_at(at);
+    tracked(s, end_props);
     const int ends = item ? 2 : 1;
     for (int i = 0; i < ends; ++i) {
         QW_TRY(doc_step(s.doc.insert_object(doc::Pos{start.story, last, at}, obj::ControlEnd{}, end_props)));
@@ -172,7 +180,8 @@ CmdResult insert(Session& s, const Json& args, ControlKind kind) {
         return sel_result(s);
     }
 
-    const doc::props::CharProps base = props_at_offset(*sp, static_cast<std::size_t>(start.off));
+    doc::props::CharProps base = props_at_offset(*sp, static_cast<std::size_t>(start.off));
+    tracked(s, base);
     if (same_para && start != end &&
         (kind == ControlKind::richText || kind == ControlKind::text || kind == ControlKind::picture)) {
         QW_TRY(doc_step(s.doc.insert_object(end, obj::ControlEnd{}, base)));

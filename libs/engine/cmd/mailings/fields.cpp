@@ -223,8 +223,10 @@ MergeAction act(const Session& s, std::string_view instruction, std::size_t reco
 }
 
 CmdResult insert_field(Session& s, const std::string& instruction, const std::string& shown) {
-    const doc::props::CharProps props = s.typing_props_at();
+    doc::props::CharProps props = s.typing_props_at();
     const doc::Pos at = QW_TRY(delete_selection(s));
+    props.ins.reset();
+    if (s.doc.settings.trackChanges) props.ins = new_revision(s, doc::RevisionKind::insert);
     doc::para::obj::Field field;
     field.instr = instruction;
     field.result = shown;
