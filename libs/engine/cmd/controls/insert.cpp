@@ -18,6 +18,7 @@
 #include "engine/cmd/insert/date_format.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
+#include "engine/p.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::controls {
@@ -49,12 +50,6 @@ doc::props::CharProps props_at_offset(const doc::para::Paragraph& p, std::size_t
     doc::props::CharProps out = off >= p.text.size() ? *p.mark : doc::para::props_of_byte(p, off);
     if (out.style == "PlaceholderText") out.style.reset();
     return out;
-}
-
-const std::string* string_arg(const Json& args, const char* key) {
-    if (!args.is_object()) return nullptr;
-    auto it = args.find(key);
-    return it != args.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 
 bool blank(std::string_view t) { return t.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
@@ -120,8 +115,8 @@ std::expected<void, CmdError> place_block(Session& s, ContentControl control, co
 CmdResult insert(Session& s, const Json& args, ControlKind kind) {
     ContentControl control(kind);
     control.id = new_id(s.doc);
-    if (const auto* t = string_arg(args, "title")) control.title = clean_text(*t);
-    if (const auto* t = string_arg(args, "tag")) control.tag = clean_text(*t);
+    if (const auto t = p::str(args, "title")) control.title = clean_text(*t);
+    if (const auto t = p::str(args, "tag")) control.tag = clean_text(*t);
     bool checked = false;
     std::optional<ParsedDate> date;
     switch (kind.type) {
@@ -148,11 +143,11 @@ CmdResult insert(Session& s, const Json& args, ControlKind kind) {
         control.kind.lid = "en-US";
         control.kind.calendar = "gregorian";
         control.kind.storeAs = "dateTime";
-        if (const auto* f = string_arg(args, "format")) {
+        if (const auto f = p::str(args, "format")) {
             std::string cleaned = clean_text(*f);
             if (!blank(cleaned)) control.kind.format = std::move(cleaned);
         }
-        if (const auto* d = string_arg(args, "date")) {
+        if (const auto d = p::str(args, "date")) {
             date = parse_date(*d);
             if (!date) return std::unexpected(CmdError::bad_params("date: YYYY-MM-DD"));
         }
@@ -243,9 +238,9 @@ std::vector<doc::control::ListItem> items_param(const Json& items) {
         if (e.is_string()) {
             item.display = clean_text(e.get_ref<const std::string&>());
             item.value = item.display;
-        } else if (const auto* d = string_arg(e, "display")) {
+        } else if (const auto d = p::str(e, "display")) {
             item.display = clean_text(*d);
-            const auto* v = string_arg(e, "value");
+            const auto v = p::str(e, "value");
             item.value = v ? clean_text(*v) : item.display;
         } else {
             continue;

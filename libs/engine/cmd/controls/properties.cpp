@@ -16,6 +16,7 @@
 #include "engine/cmd/insert/date_format.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/p.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::controls {
@@ -29,21 +30,11 @@ namespace {
 
 constexpr std::string_view kNoDeleteControl = "This content control can't be deleted.";
 
-const std::string* control_string_arg(const Json& args, const char* key) {
-    auto it = args.find(key);
-    return it != args.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
-}
-std::optional<bool> control_bool_arg(const Json& args, const char* key) {
-    auto it = args.find(key);
-    if (it != args.end() && it->is_boolean()) return it->get<bool>();
-    return std::nullopt;
-}
-
 bool locked_delete(ControlLock l) { return l == ControlLock::sdtLocked || l == ControlLock::sdtContentLocked; }
 bool locked_edit(ControlLock l) { return l == ControlLock::contentLocked || l == ControlLock::sdtContentLocked; }
 
 // The one character of a symbol argument, when it is a single usable character.
-std::optional<char32_t> symbol_of(const std::string& text) {
+std::optional<char32_t> symbol_of(std::string_view text) {
     if (text.empty()) return std::nullopt;
     const auto d = base::utf8::decode(text, 0);
     if (d.len != text.size()) return std::nullopt;
@@ -124,10 +115,10 @@ CmdResult properties(Session& s, const Json& args) {
     const ControlRange r = QW_TRY(target(s, args));
     if (!args.is_object()) return describe(s, r);
     ContentControl c = r.control;
-    if (const auto* t = control_string_arg(args, "title")) c.title = clean_text(*t);
-    if (const auto* t = control_string_arg(args, "tag")) c.tag = clean_text(*t);
-    const auto del = control_bool_arg(args, "lockDelete");
-    const auto edit = control_bool_arg(args, "lockEdit");
+    if (const auto t = p::str(args, "title")) c.title = clean_text(*t);
+    if (const auto t = p::str(args, "tag")) c.tag = clean_text(*t);
+    const auto del = p::bool_(args, "lockDelete");
+    const auto edit = p::bool_(args, "lockEdit");
     if (del || edit) {
         const bool d = del.value_or(locked_delete(c.lock));
         const bool e = edit.value_or(locked_edit(c.lock));
@@ -136,9 +127,9 @@ CmdResult properties(Session& s, const Json& args) {
                  : e    ? ControlLock::contentLocked
                         : ControlLock::unlocked;
     }
-    if (auto t = control_bool_arg(args, "temporary")) c.temporary = *t;
+    if (auto t = p::bool_(args, "temporary")) c.temporary = *t;
     std::optional<std::string> replacement;
-    if (const auto* t = control_string_arg(args, "placeholder")) {
+    if (const auto t = p::str(args, "placeholder")) {
         std::string cleaned = clean_text(*t);
         if (cleaned.find_first_not_of(" \t\r\n\f\v") != std::string::npos) {
             const std::string old = placeholder_text(c);
@@ -149,12 +140,12 @@ CmdResult properties(Session& s, const Json& args) {
     auto& k = c.kind;
     switch (k.type) {
     case ControlKind::Type::text:
-        if (auto m = control_bool_arg(args, "multiLine")) k.multiLine = *m;
+        if (auto m = p::bool_(args, "multiLine")) k.multiLine = *m;
         break;
     case ControlKind::Type::checkBox:
-        if (const auto* t = control_string_arg(args, "checkedSymbol"))
+        if (const auto t = p::str(args, "checkedSymbol"))
             if (auto sym = symbol_of(*t)) k.checkedChar = *sym;
-        if (const auto* t = control_string_arg(args, "uncheckedSymbol"))
+        if (const auto t = p::str(args, "uncheckedSymbol"))
             if (auto sym = symbol_of(*t)) k.uncheckedChar = *sym;
         if (args.contains("checkedSymbol") || args.contains("uncheckedSymbol"))
             replacement = base::utf8::encode(k.checked ? k.checkedChar : k.uncheckedChar);
@@ -164,7 +155,7 @@ CmdResult properties(Session& s, const Json& args) {
         if (auto it = args.find("items"); it != args.end() && it->is_array()) k.items = items_param(*it);
         break;
     case ControlKind::Type::date:
-        if (const auto* t = control_string_arg(args, "format")) {
+        if (const auto t = p::str(args, "format")) {
             std::string cleaned = clean_text(*t);
             if (cleaned.find_first_not_of(" \t\r\n\f\v") != std::string::npos) {
                 k.format = std::move(cleaned);

@@ -16,6 +16,7 @@
 #include "engine/cmd/mailings/fields.hpp"
 #include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/cmd/unsaved.hpp"
+#include "engine/p.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::mailings {
@@ -55,12 +56,6 @@ doc::para::Paragraph styled_line(std::string_view text, const doc::props::CharPr
     return p;
 }
 
-const Json* create_member(const Json& args, const char* key) {
-    if (!args.is_object()) return nullptr;
-    auto it = args.find(key);
-    return it == args.end() ? nullptr : &*it;
-}
-
 std::optional<double> finite_number(const Json* v) {
     if (!v || !v->is_number()) return std::nullopt;
     const double d = v->get<double>();
@@ -78,20 +73,20 @@ std::optional<std::size_t> clamped_count(const Json* v, std::size_t lo, std::siz
 }  // namespace
 
 CmdResult envelopes(Session& s, const Json& args) {
-    const Json* add_arg = create_member(args, "add");
+    const Json* add_arg = p::member(args, "add");
     const bool add = add_arg && add_arg->is_boolean() && add_arg->get<bool>();
     std::string delivery;
-    if (const Json* d = create_member(args, "delivery"); d && d->is_string())
+    if (const Json* d = p::member(args, "delivery"); d && d->is_string())
         delivery = d->get<std::string>();
     else if (!s.merge.records.empty())
         delivery = address_block(s, s.merge.current);
     else
         delivery = "Recipient Name\nStreet Address\nCity, ST 00000";
     std::string ret;
-    if (const Json* r = create_member(args, "return"); r && r->is_string()) ret = r->get<std::string>();
+    if (const Json* r = p::member(args, "return"); r && r->is_string()) ret = r->get<std::string>();
 
     float width = 0, height = 0;
-    const auto w = finite_number(create_member(args, "width")), h = finite_number(create_member(args, "height"));
+    const auto w = finite_number(p::member(args, "width")), h = finite_number(p::member(args, "height"));
     if (w && h) {
         const float a = static_cast<float>(std::clamp(*w, 144.0, 1584.0));
         const float b = static_cast<float>(std::clamp(*h, 144.0, 1584.0));
@@ -99,7 +94,7 @@ CmdResult envelopes(Session& s, const Json& args) {
         height = std::min(a, b);
     } else {
         std::string size = "Envelope #10";
-        if (const Json* z = create_member(args, "size"); z && z->is_string()) size = z->get<std::string>();
+        if (const Json* z = p::member(args, "size"); z && z->is_string()) size = z->get<std::string>();
         const std::string_view name = base::trim_white_space(size);
         const EnvelopeSize* found = nullptr;
         for (const auto& e : kEnvelopes)
@@ -154,28 +149,28 @@ CmdResult envelopes(Session& s, const Json& args) {
 
 CmdResult labels(Session& s, const Json& args) {
     const LabelProduct* product = LabelProduct::by_id("letter-3x10");
-    if (const Json* p = create_member(args, "product"); p && p->is_string()) {
+    if (const Json* p = p::member(args, "product"); p && p->is_string()) {
         product = LabelProduct::by_id(p->get_ref<const std::string&>());
         if (!product)
             return std::unexpected(CmdError::bad_params("unknown label product `" + p->get<std::string>() + "`"));
     }
     QW_TRY(may_replace_document(s, args));
-    const std::size_t rows = clamped_count(create_member(args, "rows"), 1, 40).value_or(product->rows);
-    const std::size_t cols = clamped_count(create_member(args, "cols"), 1, 10).value_or(product->columns);
+    const std::size_t rows = clamped_count(p::member(args, "rows"), 1, 40).value_or(product->rows);
+    const std::size_t cols = clamped_count(p::member(args, "cols"), 1, 10).value_or(product->columns);
 
     std::string text = "Name\nAddress\nCity, ST 00000";
-    const Json* text_arg = create_member(args, "text");
+    const Json* text_arg = p::member(args, "text");
     if (text_arg && text_arg->is_string()) text = text_arg->get<std::string>();
-    const Json* single = create_member(args, "single");
+    const Json* single = p::member(args, "single");
     const bool one = single && !single->is_null();
     std::size_t one_row = 1, one_col = 1;
     if (one) {
-        one_row = std::min(clamped_count(create_member(*single, "row"), 1, rows).value_or(1), rows);
-        one_col = std::min(clamped_count(create_member(*single, "col"), 1, cols).value_or(1), cols);
+        one_row = std::min(clamped_count(p::member(*single, "row"), 1, rows).value_or(1), rows);
+        one_col = std::min(clamped_count(p::member(*single, "col"), 1, cols).value_or(1), cols);
     }
     bool from_recipients = false;
     if (!one) {
-        const Json* f = create_member(args, "fromRecipients");
+        const Json* f = p::member(args, "fromRecipients");
         from_recipients =
             f && f->is_boolean() ? f->get<bool>() : !s.merge.records.empty() && !(text_arg && text_arg->is_string());
     }

@@ -14,6 +14,7 @@
 #include "engine/cmd/mailings/merge.hpp"
 #include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/cmd/mailings/recipients.hpp"
+#include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "engine/text/unicode.hpp"
 
@@ -27,17 +28,8 @@ const Json& merge_args(const Json& args) {
 }
 
 std::optional<std::string> merge_string(const Json& args, const char* key) {
-    const Json& a = merge_args(args);
-    auto it = a.find(key);
-    if (it != a.end() && it->is_string()) return it->get<std::string>();
-    return std::nullopt;
-}
-
-std::optional<bool> merge_bool(const Json& args, const char* key) {
-    const Json& a = merge_args(args);
-    auto it = a.find(key);
-    if (it != a.end() && it->is_boolean()) return it->get<bool>();
-    return std::nullopt;
+    auto v = p::str(args, key);
+    return v ? std::optional<std::string>(*v) : std::nullopt;
 }
 
 CmdError needs_string(const char* key) {
@@ -118,12 +110,12 @@ CmdResult match_fields(Session& s, const Json&) {
 }
 
 CmdResult highlight_fields(Session& s, const Json& args) {
-    s.merge.highlight = merge_bool(args, "value").value_or(!s.merge.highlight);
+    s.merge.highlight = p::bool_(args, "value").value_or(!s.merge.highlight);
     return Json{{"value", s.merge.highlight}};
 }
 
 CmdResult preview(Session& s, const Json& args) {
-    s.merge.preview = merge_bool(args, "value").value_or(!s.merge.preview);
+    s.merge.preview = p::bool_(args, "value").value_or(!s.merge.preview);
     refresh(s);
     return Json{{"preview", s.merge.preview}, {"record", s.merge.current + 1}};
 }

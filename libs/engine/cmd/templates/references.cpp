@@ -12,6 +12,7 @@
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/io/io.hpp"
+#include "engine/p.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::templates {
@@ -55,12 +56,6 @@ std::string template_extension(const std::string& path) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return {};
     return base::ascii_lower(name.substr(dot + 1));
-}
-
-const std::string* template_string(const Json& args, const char* key) {
-    if (!args.is_object()) return nullptr;
-    auto it = args.find(key);
-    return it != args.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 
 }  // namespace
@@ -139,7 +134,7 @@ Json state(const Session& s) {
 CmdResult templates_state(Session& s, const Json&) { return state(s); }
 
 CmdResult attach(Session& s, const Json& args) {
-    const std::string* given = template_string(args, "path");
+    const auto given = p::str(args, "path");
     if (!given) return std::unexpected(CmdError::bad_params("`path` (string) is required"));
     const std::string trimmed(base::trim_white_space(*given));
     if (trimmed.empty()) return std::unexpected(CmdError::bad_params("`path` is empty"));
@@ -151,7 +146,7 @@ CmdResult attach(Session& s, const Json& args) {
     if (args.contains("update") && args["update"] == true) {
         // Updating the styles from the template comes with the style organizer, not built yet.
         Json call{{"path", trimmed}};
-        if (const std::string* d = template_string(args, "data")) call["data"] = *d;
+        if (const auto d = p::str(args, "data")) call["data"] = *d;
         auto updated = QW_TRY(not_built::equations(s, call));
         out["updated"] = std::move(updated);
     }
