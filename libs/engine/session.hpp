@@ -105,6 +105,7 @@ struct MergeState {
     std::vector<JsonBox> sort;
     std::size_t current = 0;
     bool preview = false;
+    bool highlight = false;  // merge fields highlighted on screen
 };
 
 struct SavedVersion {

@@ -100,8 +100,7 @@ TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
     ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
     frames(p);
 
-    // Insert Merge Field lists the recipients' fields; inserting closes it and the refusal of a
-    // command not built yet is left in the status line.
+    // Insert Merge Field lists the recipients' fields; inserting closes it and puts the field in.
     mailings_key(p, "I");
     Json d = dialog(p);
     EXPECT_EQ(d, Json::parse(R"({"dialog": "insertMergeField", "fields": ["Name", "City", "Amount"],
@@ -110,7 +109,10 @@ TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
     key(p, "Enter");
     Json ui = inspect_after_frame(p);
     EXPECT_TRUE(ui["dialog"].is_null());
-    EXPECT_EQ(ui["status"].get<std::string>().rfind("not available", 0), 0u) << ui["status"];
+    EXPECT_TRUE(ui["status"].is_null()) << ui["status"];
+    const Json check = run(p, "mailings.checkErrors");
+    EXPECT_EQ(check["ok"], true) << check;
+    EXPECT_EQ(check["result"], Json::parse(R"({"ok": true, "unknownFields": [], "records": 3})")) << check;
 
     // The rule dialog: Tab walks Equals and Then insert.
     mailings_key(p, "R");
@@ -131,16 +133,21 @@ TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
     ASSERT_TRUE(shots.take(p, "rule-skip-if"));
     key(p, "Escape");
 
-    // Find Recipient keeps the refusal on screen with the typed text.
+    // Find Recipient keeps the refusal on screen with the typed text; a match closes it.
     mailings_key(p, "F");
     key(p, "Tab");
-    type(p, "Ann");
+    type(p, "Zed");
     key(p, "Enter");
     d = dialog(p);
     ASSERT_TRUE(d.is_object());
-    EXPECT_EQ(d["text"], "Ann");
-    EXPECT_EQ(d["message"].get<std::string>().rfind("not available", 0), 0u) << d.dump();
+    EXPECT_EQ(d["text"], "Zed");
+    EXPECT_EQ(d["message"], "no matching recipient") << d.dump();
     key(p, "Escape");
+    mailings_key(p, "F");
+    key(p, "Tab");
+    type(p, "Bob");
+    key(p, "Enter");
+    EXPECT_TRUE(dialog(p).is_null());
 
     // The Field dialog's code box takes the typing at once; OK puts the field in and closes.
     ASSERT_EQ(run(p, "text.insert", {{"text", "ab "}})["ok"], true);
@@ -170,6 +177,8 @@ TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
     ASSERT_TRUE(shots.take(p, "field-code"));
     key(p, "Escape");
     EXPECT_TRUE(dialog(p).is_null());
+    // Away from the merge fields put in above, no field is at the caret.
+    ASSERT_EQ(run(p, "text.insert", {{"text", " plain text"}})["ok"], true);
     EXPECT_EQ(p.call("ui.dialog", {{"name", "editFieldCode"}})["result"], (Json{{"dialog", nullptr}}))
         << "no field at the caret";
 }
@@ -180,22 +189,22 @@ TEST(MailMergeDialogsProgram, TheChecksShowTheirReports) {
     ASSERT_TRUE(p.started());
     Shots shots("mail-merge-checks");
     frames(p);
-    // The checks are not built: their reports open from a failed check, empty.
+    // Without a recipient list the reports are empty.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "checkErrors"}})["result"], (Json{{"dialog", "checkErrors"}}));
     EXPECT_EQ(dialog(p), Json::parse(R"({"dialog": "checkErrors", "unknown": [], "records": 0})"));
     ASSERT_TRUE(shots.take(p, "check-errors"));
     key(p, "Enter");
     EXPECT_TRUE(dialog(p).is_null()) << "Close closes";
     ASSERT_EQ(p.call("ui.dialog", {{"name", "matchFields"}})["result"], (Json{{"dialog", "matchFields"}}));
-    EXPECT_EQ(dialog(p), Json::parse(R"({"dialog": "matchFields", "fields": [], "address": null})"));
+    EXPECT_EQ(dialog(p), Json::parse(R"({"dialog": "matchFields", "fields": [], "address": {"address": null,
+                                 "city": null, "company": null, "country": null, "firstName": null, "lastName": null,
+                                 "postal": null, "state": null, "title": null}})"));
     ASSERT_TRUE(shots.take(p, "match-fields"));
     key(p, "Escape");
     EXPECT_TRUE(dialog(p).is_null());
-    // Check for Errors from the ribbon runs the command; its refusal opens no report.
+    // Check for Errors from the ribbon runs the command and shows its report.
     mailings_key(p, "K");
-    const Json ui = inspect_after_frame(p);
-    EXPECT_TRUE(ui["dialog"].is_null());
-    EXPECT_EQ(ui["status"].get<std::string>().rfind("not available", 0), 0u) << ui["status"];
+    EXPECT_EQ(dialog(p), Json::parse(R"({"dialog": "checkErrors", "unknown": [], "records": 0})"));
 }
 
 }  // namespace

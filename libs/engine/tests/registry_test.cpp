@@ -151,7 +151,8 @@ TEST(Registry, FlagsFollowTheCommandFamilies) {
             r.id == "references.citationStyle" || r.id == "references.bibliography" ||
             r.id == "references.tableOfFigures" || r.id == "references.updateFigures" ||
             r.id == "references.tableOfAuthorities" || r.id == "references.updateAuthorities" ||
-            r.id == "references.index" || r.id == "references.updateIndex")
+            r.id == "references.index" || r.id == "references.updateIndex" || r.id == "mailings.envelopes" ||
+            r.id == "mailings.labels")
             want = want | CmdFlag::bypasses_tracking;
         if (r.id == "review.trackChanges") want = want | CmdFlag::tracking_switch;
         want = want | column_route(r.id);

@@ -127,7 +127,9 @@ TEST(MailMergeDialogs, TheOtherKindsOpenWithTheirPrefill) {
         {"fieldCode", "fieldCode", R"({"dialog": "fieldCode", "code": "", "edit": false, "message": ""})"},
         {"findRecipient", "findRecipient", R"({"dialog": "findRecipient", "text": "", "message": ""})"},
         // The checks are not available yet: their reports are built from null.
-        {"matchFields", "matchFields", R"({"dialog": "matchFields", "fields": [], "address": null})"},
+        {"matchFields", "matchFields",
+         R"({"dialog": "matchFields", "fields": [], "address": {"address": null, "city": null, "company": null,
+             "country": null, "firstName": null, "lastName": null, "postal": null, "state": null, "title": null}})"},
         {"checkErrors", "checkErrors", R"({"dialog": "checkErrors", "unknown": [], "records": 0})"},
     };
     for (const Case& c : empty) {

@@ -59,6 +59,17 @@ std::optional<std::string_view> delete_refusal(const std::vector<ControlRange>& 
     return std::nullopt;
 }
 
+bool is_start_marker(const doc::para::Paragraph& p, std::size_t off) {
+    const auto* o = p.object_at(off);
+    return o && o->is<doc::para::obj::ControlStart>();
+}
+bool is_end_marker(const doc::para::Paragraph& p, std::size_t off) {
+    const auto* o = p.object_at(off);
+    return o && o->is<doc::para::obj::ControlEnd>();
+}
+
+}  // namespace
+
 std::string default_placeholder(const doc::control::ContentControl& c) {
     switch (c.kind.type) {
     case ControlKind::Type::richText:
@@ -75,16 +86,9 @@ std::string default_placeholder(const doc::control::ContentControl& c) {
     }
 }
 
-bool is_start_marker(const doc::para::Paragraph& p, std::size_t off) {
-    const auto* o = p.object_at(off);
-    return o && o->is<doc::para::obj::ControlStart>();
+std::string placeholder_text(const doc::control::ContentControl& c) {
+    return c.placeholder.empty() ? default_placeholder(c) : c.placeholder;
 }
-bool is_end_marker(const doc::para::Paragraph& p, std::size_t off) {
-    const auto* o = p.object_at(off);
-    return o && o->is<doc::para::obj::ControlEnd>();
-}
-
-}  // namespace
 
 std::expected<void, CmdError> check_edit(Session& s, const doc::Pos& a, const doc::Pos& b) {
     if (a.story != b.story) return {};
@@ -164,7 +168,7 @@ std::expected<std::optional<doc::props::CharProps>, CmdError> prepare_edit(Sessi
 std::expected<void, CmdError> restore_placeholder(Session& s) {
     const auto c = s.doc.control_at(s.selection.focus);
     if (!c || !is_empty(*c) || c->control.showingPlaceholder) return {};
-    std::string text = c->control.placeholder.empty() ? default_placeholder(c->control) : c->control.placeholder;
+    std::string text = placeholder_text(c->control);
     if (text.empty()) return {};
     const auto props = placeholder_props(s, content_base(s, *c));
     if (auto r = s.doc.insert_text(c->content_start(), text, props); !r) return std::unexpected(from_doc(r.error()));

@@ -4,6 +4,7 @@
 // content-control command acts on.
 #include <expected>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,8 +17,9 @@ namespace quirewell::doc {
 struct Pos;
 }
 namespace quirewell::doc::control {
+struct ContentControl;
 struct ControlRange;
-}
+}  // namespace quirewell::doc::control
 namespace quirewell::doc::props {
 struct CharProps;
 }
@@ -29,6 +31,12 @@ namespace quirewell::engine::cmd::controls {
 
 // The refusal of an edit inside a control locked against editing (also the status message).
 inline constexpr std::string_view kNoEdit = "The contents of this content control can't be edited.";
+
+// The placeholder text a control of that kind shows when it has none of its own ("" for kinds
+// without one).
+std::string default_placeholder(const doc::control::ContentControl& c);
+// The control's own placeholder text, else the default of its kind.
+std::string placeholder_text(const doc::control::ContentControl& c);
 
 // Before a range of one story is reformatted or rewritten: a refusal when it reaches into the
 // contents of a control locked against editing.

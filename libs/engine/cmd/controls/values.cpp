@@ -24,22 +24,6 @@ using doc::control::ControlKind;
 using doc::control::ControlLock;
 using doc::control::ControlRange;
 
-std::expected<void, CmdError> editable(Session& s, const ControlRange& r) {
-    if (r.control.lock != ControlLock::contentLocked && r.control.lock != ControlLock::sdtContentLocked) return {};
-    s.status_note = std::string(kNoEdit);
-    return std::unexpected(CmdError::plain(std::string(kNoEdit)));
-}
-
-// Replaces the control's content by `text`; the position just behind it (the end marker).
-std::expected<doc::Pos, CmdError> set_content(Session& s, const ControlRange& r, std::string_view text,
-                                              const doc::props::CharProps& props) {
-    const doc::Pos from = r.content_start();
-    if (auto d = s.doc.delete_range(from, r.end); !d) return std::unexpected(CmdError::plain(d.error().message()));
-    auto at = s.doc.insert_text(from, text, props);
-    if (!at) return std::unexpected(CmdError::plain(at.error().message()));
-    return *at;
-}
-
 // The entry an argument names: "index", then "value", then "text".
 std::expected<std::size_t, CmdError> entry_of(const std::vector<doc::control::ListItem>& items, const Json& args) {
     const Json none;
@@ -75,6 +59,21 @@ std::expected<std::size_t, CmdError> entry_of(const std::vector<doc::control::Li
 }
 
 }  // namespace
+
+std::expected<void, CmdError> editable(Session& s, const ControlRange& r) {
+    if (r.control.lock != ControlLock::contentLocked && r.control.lock != ControlLock::sdtContentLocked) return {};
+    s.status_note = std::string(kNoEdit);
+    return std::unexpected(CmdError::plain(std::string(kNoEdit)));
+}
+
+std::expected<doc::Pos, CmdError> set_content(Session& s, const ControlRange& r, std::string_view text,
+                                              const doc::props::CharProps& props) {
+    const doc::Pos from = r.content_start();
+    if (auto d = s.doc.delete_range(from, r.end); !d) return std::unexpected(CmdError::plain(d.error().message()));
+    auto at = s.doc.insert_text(from, text, props);
+    if (!at) return std::unexpected(CmdError::plain(at.error().message()));
+    return *at;
+}
 
 CmdResult design_mode(Session& s, const Json& args) {
     bool on = !s.view.designMode;

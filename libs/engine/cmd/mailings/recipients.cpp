@@ -9,6 +9,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/cmd/insert/base64.hpp"
+#include "engine/cmd/mailings/fields.hpp"
 #include "engine/io/io.hpp"
 #include "engine/session.hpp"
 #include "engine/text/unicode.hpp"
@@ -21,6 +22,13 @@ using Rows = std::vector<std::vector<std::string>>;
 constexpr std::size_t kMaxTextRows = kMaxRecords + 1;
 
 CmdError bad(std::string text) { return CmdError::bad_params(std::move(text)); }
+
+CmdError too_many_cells() {
+    return CmdError::plain(
+        "the recipient list has more than 10,000,000 cells (fields × records); split it into "
+        "smaller lists");
+}
+CmdError too_large(std::string_view what) { return CmdError::plain(std::string(what) + " is larger than 64 MB"); }
 
 bool spreadsheet_name(std::string_view path) {
     const std::size_t slash = path.find_last_of('/');
@@ -155,7 +163,9 @@ std::vector<std::vector<std::string>> parse_csv(std::string_view text) {
     std::vector<std::string> row;
     std::string cell;
     bool quoted = false;
+    std::size_t cells = 0;  // beyond the cell limit the rest is not read: the caller refuses the list
     const auto end_row = [&] {
+        ++cells;
         row.push_back(std::move(cell));
         cell.clear();
         if (std::any_of(row.begin(), row.end(), [](const std::string& c) { return !c.empty(); }))
@@ -163,6 +173,10 @@ std::vector<std::vector<std::string>> parse_csv(std::string_view text) {
         row.clear();
     };
     for (std::size_t i = 0; i < text.size() && rows.size() < kMaxTextRows; ++i) {
+        if (cells > kMaxCells) {
+            rows.push_back(std::move(row));
+            return rows;
+        }
         const char c = text[i];
         if (quoted) {
             if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
@@ -180,6 +194,7 @@ std::vector<std::vector<std::string>> parse_csv(std::string_view text) {
         } else if (c == delimiter) {
             row.push_back(std::move(cell));
             cell.clear();
+            ++cells;
         } else if (c == '\n' || c == '\r') {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             end_row();
@@ -320,6 +335,7 @@ CmdResult recipients(Session& s, const Json& args) {
                 }
             }
         }
+        if (fields.size() * std::min(rows->size(), kMaxRecords) > kMaxCells) return std::unexpected(too_many_cells());
         for (const Json& r : *rows) {
             if (records.size() >= kMaxRecords) break;
             std::vector<std::string> record;
@@ -336,6 +352,8 @@ CmdResult recipients(Session& s, const Json& args) {
     } else {
         std::string text;
         if (const Json* csv = member("csv"); csv && csv->is_string()) {
+            if (csv->get_ref<const std::string&>().size() > kMaxListBytes)
+                return std::unexpected(too_large("the recipient list"));
             text = csv->get<std::string>();
         } else {
             const Json* data = member("data");
@@ -343,11 +361,13 @@ CmdResult recipients(Session& s, const Json& args) {
             const std::string name = path && path->is_string() ? path->get<std::string>() : std::string();
             std::string bytes;
             if (data && data->is_string()) {
+                if (data->get_ref<const std::string&>().size() / 4 * 3 > kMaxListBytes + 3)
+                    return std::unexpected(too_large("the recipient list"));
                 const auto decoded = insert::base64_decode(base::trim_white_space(data->get_ref<const std::string&>()));
                 if (!decoded) return std::unexpected(bad("`data` isn't valid base64"));
                 bytes.assign(decoded->begin(), decoded->end());
             } else if (path && path->is_string()) {
-                auto read = QW_TRY(io::read_file(name));
+                auto read = QW_TRY(io::read_file_capped(name, kMaxListBytes, "recipient list"));
                 bytes = std::move(read);
             } else {
                 return std::unexpected(bad("`csv`, `path`, `data` or `rows` required"));
@@ -362,6 +382,9 @@ CmdResult recipients(Session& s, const Json& args) {
                     "it as .xlsx or .csv and select it again"));
         }
         Rows table = parse_csv(text);
+        std::size_t cells = 0;
+        for (const auto& row : table) cells += row.size();
+        if (cells > kMaxCells) return std::unexpected(too_many_cells());
         if (table.empty()) return std::unexpected(CmdError::plain("the recipient list is empty"));
         const auto headers = args.find("headers");
         if (headers != args.end() && headers->is_boolean() && !headers->get<bool>()) {
@@ -373,10 +396,12 @@ CmdResult recipients(Session& s, const Json& args) {
         if (table.size() > kMaxRecords) table.resize(kMaxRecords);
         records = std::move(table);
     }
+    if (fields.size() * records.size() > kMaxCells) return std::unexpected(too_many_cells());
     for (auto& record : records) fit(record, fields.size());
     const std::size_t count = records.size();
     Json names = fields;
     store(s, std::move(fields), std::move(records));
+    refresh(s);
     return Json{{"fields", std::move(names)}, {"records", count}};
 }
 
@@ -393,6 +418,7 @@ CmdResult filter_recipients(Session& s, const Json& args) {
     }
     keep(s, rules, sort);
     apply_filter(s);
+    refresh(s);
     return filter_result(s);
 }
 
@@ -405,6 +431,7 @@ CmdResult sort_recipients(Session& s, const Json& args) {
     auto sort = QW_TRY(parse_sort(s.merge.fields, value));
     keep(s, stored_rules(s), sort);
     apply_filter(s);
+    refresh(s);
     return filter_result(s);
 }
 

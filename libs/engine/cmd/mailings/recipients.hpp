@@ -15,9 +15,12 @@ inline constexpr std::size_t kMaxFields = 1000;
 inline constexpr std::size_t kMaxRecords = 100000;
 inline constexpr std::size_t kMaxRules = 64;
 inline constexpr std::size_t kMaxSortKeys = 8;
+// A list is read only up to 64 MiB, and holds at most 10,000,000 cells (fields × records).
+inline constexpr std::size_t kMaxListBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxCells = 10000000;
 
 // Delimited text as rows of cells (the delimiter chosen from the first line; quotes; blank
-// rows dropped; at most 100,001 rows).
+// rows dropped; at most 100,001 rows; reading stops past 10,000,000 cells).
 std::vector<std::vector<std::string>> parse_csv(std::string_view text);
 // Heading cells as field names: trimmed, an empty one "Column n", a repeated one (ASCII case
 // aside) numbered.

@@ -1,5 +1,6 @@
 // The command records of the `templates` module, in registry order.
 #include "engine/cmd/records.hpp"
+#include "engine/cmd/templates/references.hpp"
 
 namespace quirewell::engine::cmd::templates {
 
@@ -7,14 +8,14 @@ std::vector<CommandSpec> records() {
     return {
         {"tools.templates", "Templates and Add-ins", "View › Templates", "",
          R"~({} → {"template": path|null, "linkStyles": bool} (from the ribbon, the app shows the dialog))~", always,
-         not_built::equations, false},
+         templates_state, false},
         {"tools.attachTemplate", "Attach Template", "View › Templates › Templates and Add-ins", "",
          R"~({"path": string, "linkStyles"?: bool, "update"?: bool (update the styles from it now), "data"?: base64 (the template's bytes, for "update")})~",
-         always, not_built::equations, true},
+         always, attach, true},
         {"tools.detachTemplate", "Detach Template", "View › Templates › Templates and Add-ins", "", R"~({})~", always,
-         not_built::equations, true},
+         detach, true},
         {"tools.linkStyles", "Automatically Update Document Styles", "View › Templates › Templates and Add-ins", "",
-         R"~({"value"?: bool (default: toggle)})~", always, not_built::equations, true},
+         R"~({"value"?: bool (default: toggle)})~", always, link_styles, true},
         {"tools.updateStyles", "Update Styles from Template", "View › Templates › Templates and Add-ins", "",
          R"~({"path"?: string (default: the attached template), "data"?: base64 (the file's bytes; `path` then only names it)} → {"added", "replaced"})~",
          always, not_built::equations, true},

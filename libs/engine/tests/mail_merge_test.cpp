@@ -1,0 +1,295 @@
+// Merge fields, rules, preview and Finish & Merge over CSV and JSON recipient lists, envelopes
+// and label sheets, and the guard that keeps an unsaved main document from being replaced.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "command_fixture.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/model/table.hpp"
+#include "engine/cmd/mailings/fields.hpp"
+#include "engine/io/io.hpp"
+#include "testing/testdata.hpp"
+#include "testing/tools.hpp"
+
+namespace quirewell::engine {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr const char* kCsv =
+    "First Name,Last Name,City,State,ZIP,Amount\n"
+    "Ann,Lee,Oslo,OS,0150,250\n"
+    "Bob,Ray,Skip,SK,1111,99\n"
+    "Cy,,Rome,RM,00100,n/a\n"
+    ",,Lima,,,1.0\n";
+
+// The same list as JSON rows.
+json json_rows() {
+    return json::array({
+        {{"First Name", "Ann"},
+         {"Last Name", "Lee"},
+         {"City", "Oslo"},
+         {"State", "OS"},
+         {"ZIP", "0150"},
+         {"Amount", 250}},
+        {{"First Name", "Bob"},
+         {"Last Name", "Ray"},
+         {"City", "Skip"},
+         {"State", "SK"},
+         {"ZIP", "1111"},
+         {"Amount", 99}},
+        {{"First Name", "Cy"},
+         {"Last Name", ""},
+         {"City", "Rome"},
+         {"State", "RM"},
+         {"ZIP", "00100"},
+         {"Amount", "n/a"}},
+        {{"First Name", nullptr}, {"Last Name", ""}, {"City", "Lima"}, {"State", ""}, {"ZIP", ""}, {"Amount", 1.0}},
+    });
+}
+
+// The shown text of a paragraph: fields as their results.
+std::string shown(const doc::para::Paragraph& p) { return p.plain_text(); }
+
+class MailMerge : public testing::CommandTest {
+protected:
+    std::vector<std::string> body_texts() const {
+        std::vector<std::string> out;
+        for (const auto& path : s.doc.para_paths(doc::StoryRef::Body()))
+            out.push_back(shown(*s.doc.para(doc::StoryRef::Body(), path)));
+        return out;
+    }
+    // A letter: greeting, amount rule, a skip rule, a field after NEXT.
+    void letter() {
+        caret(0, para(0).text.size());
+        run("text.insert", {{"text", " "}});
+        run("mailings.insertField", {{"field", "First Name"}});
+        run("text.insert", {{"text", "|"}});
+        run("mailings.rules",
+            {{"rule", "IF"}, {"field", "Amount"}, {"value", "100"}, {"then", "big"}, {"else", "small"}});
+        // Rules written by the command compare with "="; this one asks for ">".
+        auto& p = edit_para(0);
+        auto* f = p.objects.back().as<doc::para::obj::Field>();
+        ASSERT_NE(f, nullptr);
+        f->instr = "IF { MERGEFIELD Amount } > \"100\" \"big\" \"small\"";
+        caret(0, para(0).text.size());
+        run("text.insert", {{"text", "|"}});
+        run("mailings.rules", {{"rule", "SKIPIF"}, {"field", "City"}, {"value", "Skip"}});
+        run("mailings.rules", {{"rule", "MERGEREC"}});
+        run("text.insert", {{"text", "|"}});
+        run("mailings.greetingLine");
+    }
+};
+
+TEST_F(MailMerge, FieldsShowPlaceholdersAndPreviewShowsRecords) {
+    load("Hi");
+    run("mailings.recipients", {{"csv", kCsv}});
+    letter();
+    EXPECT_EQ(shown(para(0)), "Hi \u00ABFirst Name\u00BB|||\u00ABGreetingLine\u00BB");
+    run("mailings.preview", {{"value", true}});
+    EXPECT_EQ(shown(para(0)), "Hi Ann|big|1|Dear Ann Lee,");
+    EXPECT_EQ(run("mailings.next"), (json{{"record", 2}, {"of", 4}}));
+    EXPECT_EQ(shown(para(0)), "Hi Bob|small|2|Dear Bob Ray,");
+    run("mailings.next");
+    run("mailings.next");
+    EXPECT_EQ(run("mailings.next"), (json{{"record", 4}, {"of", 4}})) << "the last record stays";
+    EXPECT_EQ(shown(para(0)), "Hi |small|4|Dear Sir or Madam,") << "1.0 and 100 compare as numbers";
+    EXPECT_EQ(run("mailings.findRecipient", {{"text", "ROME"}}), (json{{"record", 3}}));
+    EXPECT_EQ(fails("mailings.findRecipient", {{"text", "Paris"}}), "no matching recipient");
+    EXPECT_EQ(run("mailings.checkErrors"), (json{{"ok", true}, {"unknownFields", json::array()}, {"records", 4}}));
+}
+
+TEST_F(MailMerge, MergeFieldHelpersFollowTheirRules) {
+    load("x");
+    run("mailings.recipients", {{"csv", "Surname,Last Name,First_Name,City,PostalCode\nS,L,F,C,P\n,,,Town,99\n"}});
+    const json map = cmd::mailings::address_map(s.merge.fields);
+    EXPECT_EQ(map["lastName"], "Surname");
+    EXPECT_EQ(map["firstName"], "First_Name");
+    EXPECT_TRUE(map["company"].is_null());
+    EXPECT_EQ(cmd::mailings::address_block(s, 0), "F S\nC, P");
+    EXPECT_EQ(cmd::mailings::address_block(s, 1), "Town, 99");
+    EXPECT_EQ(cmd::mailings::greeting(s, 1), "Dear Sir or Madam,");
+    EXPECT_EQ(cmd::mailings::quote("First Name"), "\"First Name\"");
+    EXPECT_EQ(cmd::mailings::mergefield_name("MERGEFIELD \"First Name\" \\* MERGEFORMAT"), "First Name");
+    EXPECT_FALSE(cmd::mailings::placeholder("mergefield City"));
+    EXPECT_EQ(cmd::mailings::placeholder("next"), "");
+    EXPECT_FALSE(cmd::mailings::placeholder("if x = 1"));
+    EXPECT_FALSE(cmd::mailings::placeholder("PAGE"));
+}
+
+TEST_F(MailMerge, FinishMergesOneCopyPerRecordFromCsvAndJson) {
+    // mailmerge.docx: one paragraph holding a GREETINGLINE field.
+    const fs::path file = fs::path(quirewell::testing::testdata_dir()) / "docx/mailmerge.docx";
+    for (int source = 0; source < 2; ++source) {
+        auto opened = io::open_path(file);
+        ASSERT_TRUE(opened) << opened.error().message();
+        s.set_document(std::move(*opened));
+        s.dirty = false;
+        s.selection = Selection::caret(doc::Pos::body(0, 0));
+        if (source == 0)
+            run("mailings.recipients", {{"csv", kCsv}});
+        else
+            run("mailings.recipients",
+                {{"rows", json_rows()}, {"fields", {"First Name", "Last Name", "City", "State", "ZIP", "Amount"}}});
+        letter();
+        s.dirty = false;
+        const doc::Document main = s.doc;
+        const auto result = run("mailings.finish", {{"discard", true}});
+        EXPECT_EQ(result, (json{{"records", 3}})) << source;
+        // Worked out by hand: Bob's City is Skip, so his record is left out; Cy's amount n/a
+        // compares as text and is greater than 100; 1.0 is not greater than 100.
+        const std::vector<std::string> texts = body_texts();
+        // The file's own greeting line (a field of start and end markers) becomes text too.
+        std::vector<std::string> want = {"JunzhaDear Ann Lee, Ann|big|1|Dear Ann Lee,",
+                                         "JunzhaDear Cy, Cy|big|3|Dear Cy,",
+                                         "JunzhaDear Sir or Madam, |small|4|Dear Sir or Madam,"};
+        ASSERT_GE(texts.size(), 3u) << source;
+        std::vector<std::string> firsts;
+        for (const auto& t : texts)
+            if (t.find("Junzha") != std::string::npos) firsts.push_back(t);
+        EXPECT_EQ(firsts, want) << source;
+        for (const auto& path : s.doc.para_paths(doc::StoryRef::Body()))
+            for (const auto& o : s.doc.para(doc::StoryRef::Body(), path)->objects)
+                if (const auto* f = o.as<doc::para::obj::Field>()) {
+                    EXPECT_FALSE(cmd::mailings::placeholder(f->instr)) << "merge field left: " << f->instr;
+                }
+        EXPECT_FALSE(s.path);
+        EXPECT_FALSE(s.merge.preview);
+        EXPECT_EQ(s.merge.all.size(), 4u) << "the list stays";
+    }
+}
+
+TEST_F(MailMerge, RangesNextAndDirectory) {
+    load("");
+    run("mailings.recipients", {{"csv", kCsv}});
+    run("mailings.insertField", {{"field", "City"}});
+    run("mailings.rules", {{"rule", "NEXT"}});
+    run("mailings.insertField", {{"field", "City"}});
+    run("mailings.start", {{"kind", "Directory"}});
+    s.dirty = false;
+    EXPECT_EQ(run("mailings.finish", {{"discard", true}}), (json{{"records", 2}}));
+    EXPECT_EQ(body_texts(), (std::vector<std::string>{"OsloSkip", "RomeLima"})) << "no page breaks in a directory";
+
+    load("");
+    run("mailings.recipients", {{"csv", kCsv}});
+    run("mailings.insertField", {{"field", "City"}});
+    run("mailings.start", {{"kind", "letters"}});
+    s.dirty = false;
+    EXPECT_EQ(run("mailings.finish", {{"from", 2}, {"to", 3}, {"discard", true}}), (json{{"records", 2}}));
+    EXPECT_EQ(body_texts(), (std::vector<std::string>{"Skip\f", "Rome"}));
+    EXPECT_EQ(fails("mailings.start", {{"kind", "faxes"}}),
+              "bad parameters: `kind` must be one of letters, emails, envelopes, labels, directory, normal");
+}
+
+TEST_F(MailMerge, ReplacingAnUnsavedDocumentIsRefusedUnlessDiscarded) {
+    const std::string refusal =
+        "the document has unsaved changes: save it first, or pass {\"discard\": true} to discard them";
+    for (const char* id : {"mailings.finish", "mailings.envelopes", "mailings.labels"}) {
+        load("Main letter");
+        run("mailings.recipients", {{"csv", kCsv}});
+        run("mailings.insertField", {{"field", "City"}});
+        ASSERT_TRUE(s.dirty);
+        EXPECT_EQ(fails(id), refusal) << id;
+        EXPECT_EQ(para(0).plain_text(), "\u00ABCity\u00BBMain letter") << id << ": the main document stays";
+        EXPECT_TRUE(s.undo()) << id << ": undo is kept";
+    }
+    // Written to a path, the merge leaves the open document alone and needs no discard.
+    load("Main letter");
+    run("mailings.recipients", {{"csv", kCsv}});
+    run("mailings.insertField", {{"field", "City"}});
+    const std::string out = quirewell::testing::temp_file("", ".docx");
+    EXPECT_EQ(run("mailings.finish", {{"path", out}}), (json{{"records", 4}, {"path", out}}));
+    EXPECT_EQ(para(0).plain_text(), "\u00ABCity\u00BBMain letter");
+    auto back = io::open_path(out);
+    fs::remove(out);
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_NE(back->body.size(), 0u);
+    // Added to the open document, envelopes replace nothing.
+    EXPECT_EQ(run("mailings.envelopes", {{"add", true}, {"delivery", "A\nB"}})["added"], 10);
+    EXPECT_EQ(para(0).text, "");
+}
+
+TEST_F(MailMerge, LargeListsAreRefusedBeforeTheyAreRead) {
+    load("x");
+    // A file past 64 MB (sparse, so the test writes nothing) is refused before it is read.
+    const std::string big = quirewell::testing::temp_file("Name\n", ".csv");
+    fs::resize_file(big, (std::uintmax_t{64} << 20) + 1);
+    EXPECT_EQ(fails("mailings.recipients", {{"path", big}}), big + ": the recipient list is larger than 64 MB");
+    fs::remove(big);
+    // 1,000 fields × 10,001 records are more cells than a list may hold, however short the text.
+    std::string wide;
+    for (int i = 0; i < 1000; ++i) wide += (i ? ",f" : "f") + std::to_string(i);
+    wide += "\n";
+    for (int i = 0; i < 10001; ++i) wide += "x\n";
+    const std::string refusal =
+        "the recipient list has more than 10,000,000 cells (fields × records); split it into smaller lists";
+    EXPECT_EQ(fails("mailings.recipients", {{"csv", wide}}), refusal);
+    EXPECT_TRUE(s.merge.fields.empty()) << "nothing is loaded";
+    json rows = json::array();
+    for (int i = 0; i < 10001; ++i) rows.push_back(json::array());
+    json names = json::array();
+    for (int i = 0; i < 1000; ++i) names.push_back("f" + std::to_string(i));
+    EXPECT_EQ(fails("mailings.recipients", {{"rows", rows}, {"fields", names}}), refusal);
+    // Exactly at the limit the list loads.
+    rows.erase(rows.begin());
+    EXPECT_EQ(run("mailings.recipients", {{"rows", rows}, {"fields", names}})["records"], 10000);
+}
+
+TEST_F(MailMerge, EnvelopesTakeTheirSize) {
+    load("x");
+    s.dirty = false;
+    EXPECT_EQ(run("mailings.envelopes"), (json{{"width", 684.0}, {"height", 297.0}}));
+    EXPECT_EQ(s.doc.body.size(), 11u);
+    EXPECT_EQ(para(8).text, "Recipient Name");
+    EXPECT_FLOAT_EQ(*para(8).props->indentLeft, 0.42f * 684);
+    s.dirty = false;
+    auto r = run("mailings.envelopes", {{"size", "c5"}, {"return", "Me\nHere"}});
+    EXPECT_FLOAT_EQ(r["width"].get<float>(), 649.1f);
+    EXPECT_EQ(para(0).text, "Me");
+    EXPECT_EQ(*para(1).props_at(1).size, 10.0f);
+    EXPECT_EQ(s.doc.body.size(), 2u + 6u + 3u);
+    s.dirty = false;
+    r = run("mailings.envelopes", {{"width", 100}, {"height", 2000}});
+    EXPECT_EQ(r, (json{{"width", 1584.0}, {"height", 144.0}}));
+    EXPECT_EQ(fails("mailings.envelopes", {{"size", "huge"}}), "bad parameters: unknown envelope size `huge`");
+}
+
+TEST_F(MailMerge, LabelsFillASheet) {
+    load("x");
+    s.dirty = false;
+    EXPECT_EQ(run("mailings.labels"), (json{{"labels", 30}, {"filled", 30}, {"product", "letter-3x10"}}));
+    const auto* t = s.doc.body[0]->table();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rows.size(), 10u);
+    EXPECT_EQ(t->grid.size(), 5u) << "three labels and two gaps";
+    EXPECT_FLOAT_EQ(t->grid[1], 9.0f);
+    EXPECT_EQ(t->rows[0].props.heightRule, doc::props::HeightRule::exact);
+
+    run("mailings.recipients", {{"csv", kCsv}});
+    s.dirty = false;
+    EXPECT_EQ(run("mailings.labels"), (json{{"labels", 30}, {"filled", 4}, {"product", "letter-3x10"}}));
+    t = s.doc.body[0]->table();
+    ASSERT_NE(t, nullptr);
+    const auto& first = t->rows[0].cells[0].blocks;
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0]->para()->text, "Ann Lee");
+    EXPECT_EQ(first[1]->para()->text, "Oslo, OS 0150");
+    s.dirty = false;
+    EXPECT_EQ(run("mailings.labels", {{"single", {{"row", 2}, {"col", 3}}}, {"text", "Only"}}),
+              (json{{"labels", 1}, {"filled", 1}, {"product", "letter-3x10"}}));
+    t = s.doc.body[0]->table();
+    EXPECT_EQ(t->rows[1].cells[4].blocks[0]->para()->text, "Only");
+    s.dirty = false;
+    EXPECT_EQ(run("mailings.labels", {{"product", "a4-2x4"}, {"rows", 0}, {"cols", 50}})["labels"], 10);
+    EXPECT_EQ(fails("mailings.labels", {{"product", "nope"}}), "bad parameters: unknown label product `nope`");
+}
+
+}  // namespace
+}  // namespace quirewell::engine
