@@ -169,7 +169,9 @@ TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
     d = dialog(p);
     EXPECT_EQ(d["code"], "NUMPAGES");
     EXPECT_EQ(d["edit"], true);
-    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    // Plain text typed behind the field takes the caret away from it (the paragraph begins with
+    // the merge fields put in above).
+    ASSERT_EQ(run(p, "text.insert", {{"text", " x"}})["ok"], true);
     key(p, "Enter");
     d = dialog(p);
     ASSERT_TRUE(d.is_object());
