@@ -102,9 +102,14 @@ protected:
     }
     const doc::para::obj::Image& pic() const {
         static doc::para::obj::Image none;
+        // The picture as the document holds it (the selection's list holds copies).
         const auto found = cmd::objects::selected_all(s, 1);
-        if (found.empty() || !found.front().second.as<doc::para::obj::Image>()) return none;
-        return *found.front().second.as<doc::para::obj::Image>();
+        if (found.empty()) return none;
+        const doc::Pos& at = found.front().first;
+        const doc::para::Paragraph* para = s.doc.para(at.story, at.path);
+        const doc::para::InlineObject* o = para ? para->object_at(static_cast<std::size_t>(at.off)) : nullptr;
+        const auto* image = o ? o->as<doc::para::obj::Image>() : nullptr;
+        return image ? *image : none;
     }
     std::string media() const { return pic().media; }
     Raster pixels(const std::string& name) const {

@@ -157,8 +157,8 @@ TEST_F(ToolsCommands, CommandSearchFindsByEveryWordInRegistryOrder) {
         {"id", "edit.repeat"}, {"label", "Repeat"}, {"location", "Quick Access Toolbar"}, {"shortcut", "F4"}};
     const json found = run("tools.search", {{"query", "REPEAT"}})["matches"];
     EXPECT_NE(std::find(found.begin(), found.end(), repeat), found.end());
-    for (const auto& m : run("tools.search", {{"query", "quick  access"}})["matches"])
-        EXPECT_EQ(m["location"], "Quick Access Toolbar");
+    const json quick = run("tools.search", {{"query", "quick  access"}});
+    for (const auto& m : quick["matches"]) EXPECT_EQ(m["location"], "Quick Access Toolbar");
     EXPECT_NE(ids(run("tools.search", {{"query", "ali layout"}})),
               std::vector<std::string>{});  // inside words: "Table Layout › Alignment"
     EXPECT_EQ(ids(run("tools.search", {{"query", "insert"}})).size(), 50u);
