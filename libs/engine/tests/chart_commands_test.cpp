@@ -34,7 +34,7 @@ protected:
         caret(0, 1);
         return run("insert.chart", args);
     }
-    const ch::ChartSpec& spec() const { return **cmd::chart::selected_chart(s); }
+    const ch::ChartSpec& chart_def() const { return **cmd::chart::selected_chart(s); }
     const doc::para::obj::Graphic& object_at(uint64_t off) const {
         return *para(0).object_at(off)->as<doc::para::obj::Graphic>();
     }
@@ -57,8 +57,8 @@ TEST_F(ChartCommands, InsertDrawsTheSampleOfTheTypeAtTheDefaultSizeAndSelectsIt)
     EXPECT_EQ(r["width"].get<double>(), 425.19683837890625);
     EXPECT_EQ(r["height"].get<double>(), 212.59841918945312);
     EXPECT_EQ(r["chart"]["type"], "pie");
-    EXPECT_EQ(spec(), ch::ChartSpec::sample(ch::ChartType::pie));
-    EXPECT_EQ(spec().legend, ch::LegendPos::bottom);
+    EXPECT_EQ(chart_def(), ch::ChartSpec::sample(ch::ChartType::pie));
+    EXPECT_EQ(chart_def().legend, ch::LegendPos::bottom);
     EXPECT_EQ(s.selection.anchor.off, 1u);
     EXPECT_EQ(s.selection.focus.off, 4u);
     const auto& g = object_at(1);
@@ -87,11 +87,11 @@ TEST_F(ChartCommands, InsertDrawsTheSampleOfTheTypeAtTheDefaultSizeAndSelectsIt)
 
 TEST_F(ChartCommands, GivenDataIsReadAsTheRulesSayAndSanitised) {
     inserted({{"data", {{"series", {{{"name", 7}, {"values", {1, "2", nullptr, "abc", " +4.5e1 "}}}}}}}});
-    ASSERT_EQ(spec().series.size(), 1u);
-    EXPECT_EQ(spec().type, ch::ChartType::column) << "data without a type starts from the column sample";
-    EXPECT_EQ(spec().series[0].name, "7");
-    EXPECT_EQ(spec().series[0].values, (std::vector<std::optional<double>>{1, 2, std::nullopt, std::nullopt, 45}));
-    EXPECT_EQ(spec().categories, std::vector<std::string>(5, "")) << "filled up to the longest series";
+    ASSERT_EQ(chart_def().series.size(), 1u);
+    EXPECT_EQ(chart_def().type, ch::ChartType::column) << "data without a type starts from the column sample";
+    EXPECT_EQ(chart_def().series[0].name, "7");
+    EXPECT_EQ(chart_def().series[0].values, (std::vector<std::optional<double>>{1, 2, std::nullopt, std::nullopt, 45}));
+    EXPECT_EQ(chart_def().categories, std::vector<std::string>(5, "")) << "filled up to the longest series";
 
     inserted({{"type", "bar"},
               {"data",
@@ -100,26 +100,26 @@ TEST_F(ChartCommands, GivenDataIsReadAsTheRulesSayAndSanitised) {
               {"title", "  Sales  "},
               {"legend", "left "},
               {"dataLabels", true}});
-    EXPECT_EQ(spec().categories, (std::vector<std::string>{"true", std::string(255, 'x'), "a b"}));
-    EXPECT_EQ(spec().title, "Sales");
-    EXPECT_EQ(spec().legend, ch::LegendPos::left);
-    EXPECT_TRUE(spec().dataLabels);
+    EXPECT_EQ(chart_def().categories, (std::vector<std::string>{"true", std::string(255, 'x'), "a b"}));
+    EXPECT_EQ(chart_def().title, "Sales");
+    EXPECT_EQ(chart_def().legend, ch::LegendPos::left);
+    EXPECT_TRUE(chart_def().dataLabels);
 
     inserted({{"type", "area"}, {"legend", "NONE"}});
-    EXPECT_FALSE(spec().legend);
+    EXPECT_FALSE(chart_def().legend);
     inserted({{"type", "area"}, {"legend", false}});
-    EXPECT_EQ(spec().legend, ch::LegendPos::bottom) << "a legend that is no string keeps the sample's";
+    EXPECT_EQ(chart_def().legend, ch::LegendPos::bottom) << "a legend that is no string keeps the sample's";
 
     // Bounds: 255 series; 4,000 categories; series × categories at most 100,000.
     json many = json::array();
     for (int i = 0; i < 300; ++i) many.push_back({{"name", "s"}, {"values", {1}}});
     inserted({{"data", {{"series", many}}}});
-    EXPECT_EQ(spec().series.size(), 255u);
+    EXPECT_EQ(chart_def().series.size(), 255u);
     json wide = json::array();
     for (int i = 0; i < 5000; ++i) wide.push_back("c");
     inserted({{"data", {{"categories", wide}, {"series", many}}}});
-    EXPECT_EQ(spec().categories.size(), 4000u);
-    EXPECT_EQ(spec().series.size(), 25u);
+    EXPECT_EQ(chart_def().categories.size(), 4000u);
+    EXPECT_EQ(chart_def().series.size(), 25u);
 }
 
 TEST_F(ChartCommands, ArgumentErrorsAreReportedInTheirOrderBeforeAnythingChanges) {
@@ -144,10 +144,10 @@ TEST_F(ChartCommands, ArgumentErrorsAreReportedInTheirOrderBeforeAnythingChanges
     };
     for (const auto& c : cases) {
         inserted();
-        const ch::ChartSpec before = spec();
+        const ch::ChartSpec before = chart_def();
         const std::string text = para(0).text;
         EXPECT_EQ(fails(c.id, c.args), "bad parameters: " + c.error) << c.id << " " << c.args.dump();
-        EXPECT_EQ(spec(), before);
+        EXPECT_EQ(chart_def(), before);
         EXPECT_EQ(para(0).text, text);
     }
 }
@@ -158,51 +158,51 @@ TEST_F(ChartCommands, EditsChangeOnlyTheirPartAndKeepTheObjectsSize) {
 
     json r = run("chart.type", {{"type", "Doughnut"}});
     EXPECT_EQ(r["chart"]["type"], "doughnut");
-    EXPECT_EQ(spec().series, ch::ChartSpec::sample(ch::ChartType::column).series) << "the data stays";
+    EXPECT_EQ(chart_def().series, ch::ChartSpec::sample(ch::ChartType::column).series) << "the data stays";
     EXPECT_EQ(object_at(1).w, 300);
     EXPECT_EQ(object_at(1).h, 150);
     EXPECT_NE(&*object_at(1).graphic, before) << "a new drawing in place of the old";
 
     run("chart.editData", {{"data", {{"series", json::array()}}}});
-    EXPECT_TRUE(spec().series.empty());
-    EXPECT_EQ(spec().categories.size(), 4u) << "the categories not given stay";
+    EXPECT_TRUE(chart_def().series.empty());
+    EXPECT_EQ(chart_def().categories.size(), 4u) << "the categories not given stay";
     run("chart.editData", {{"categories", {"A"}}, {"series", {{{"name", "N"}, {"values", {2}}}}}});
-    EXPECT_EQ(spec().categories, std::vector<std::string>{"A"});
+    EXPECT_EQ(chart_def().categories, std::vector<std::string>{"A"});
 
     // The title switches on as "Chart Title" and off; null and blank remove it.
     run("chart.title");
-    EXPECT_EQ(spec().title, "Chart Title");
+    EXPECT_EQ(chart_def().title, "Chart Title");
     run("chart.title");
-    EXPECT_FALSE(spec().title);
+    EXPECT_FALSE(chart_def().title);
     run("chart.title", {{"text", "T"}});
-    EXPECT_EQ(spec().title, "T");
+    EXPECT_EQ(chart_def().title, "T");
     run("chart.title", {{"text", "   "}});
-    EXPECT_FALSE(spec().title);
+    EXPECT_FALSE(chart_def().title);
     run("chart.title", {{"text", "T"}});
     run("chart.title", {{"text", nullptr}});
-    EXPECT_FALSE(spec().title);
+    EXPECT_FALSE(chart_def().title);
 
     // The legend: "pos", else "position"; switching gives a bottom legend or none.
     run("chart.legend", {{"pos", 4}, {"position", "top"}});
-    EXPECT_EQ(spec().legend, ch::LegendPos::top);
+    EXPECT_EQ(chart_def().legend, ch::LegendPos::top);
     run("chart.legend");
-    EXPECT_FALSE(spec().legend);
+    EXPECT_FALSE(chart_def().legend);
     run("chart.legend");
-    EXPECT_EQ(spec().legend, ch::LegendPos::bottom);
+    EXPECT_EQ(chart_def().legend, ch::LegendPos::bottom);
     run("chart.legend", {{"pos", "None"}});
-    EXPECT_FALSE(spec().legend);
+    EXPECT_FALSE(chart_def().legend);
 
     // Data labels: "on", else "value"; anything else switches.
     run("chart.dataLabels", {{"on", "yes"}});
-    EXPECT_TRUE(spec().dataLabels);
+    EXPECT_TRUE(chart_def().dataLabels);
     run("chart.dataLabels", {{"on", "yes"}, {"value", true}});
-    EXPECT_TRUE(spec().dataLabels);
+    EXPECT_TRUE(chart_def().dataLabels);
     run("chart.dataLabels", {{"on", false}});
-    EXPECT_FALSE(spec().dataLabels);
+    EXPECT_FALSE(chart_def().dataLabels);
 
     // Every edit is one undo step.
     run("edit.undo");
-    EXPECT_TRUE(spec().dataLabels);
+    EXPECT_TRUE(chart_def().dataLabels);
 }
 
 TEST_F(ChartCommands, TheEnabledTestNamesWhatIsSelected) {
@@ -255,7 +255,7 @@ TEST_F(ChartCommands, AChartMadeHereKeepsItsDescriptionThroughDocx) {
               {"title", "Trend"},
               {"legend", "right"},
               {"dataLabels", true}});
-    const ch::ChartSpec made = spec();
+    const ch::ChartSpec made = chart_def();
     auto bytes = docx::write::write_as(s.doc, docx::Flavor::Document);
     ASSERT_TRUE(bytes) << bytes.error().message();
     auto back = docx::read::read(*bytes);

@@ -26,22 +26,22 @@ namespace {
 using nlohmann::json;
 namespace obj = doc::para::obj;
 
-struct FieldSpec {
+struct FieldPlan {
     std::string instr;
     bool locked = false;
     std::string result = "old";
 };
-struct ParaSpec {
+struct ParaPlan {
     std::string style;  // empty: none
     std::string text;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldPlan> fields;
 };
 
-doc::para::Paragraph make_para(const ParaSpec& spec) {
+doc::para::Paragraph make_para(const ParaPlan& plan) {
     doc::para::Paragraph p;
-    (void)p.insert_text(0, spec.text, {});
-    if (!spec.style.empty()) p.props.mut().style = spec.style;
-    for (const FieldSpec& f : spec.fields) {
+    (void)p.insert_text(0, plan.text, {});
+    if (!plan.style.empty()) p.props.mut().style = plan.style;
+    for (const FieldPlan& f : plan.fields) {
         obj::Field field;
         field.instr = f.instr;
         field.locked = f.locked;
@@ -51,10 +51,10 @@ doc::para::Paragraph make_para(const ParaSpec& spec) {
     return p;
 }
 
-doc::Document make_doc(const std::vector<ParaSpec>& paras) {
+doc::Document make_doc(const std::vector<ParaPlan>& paras) {
     doc::Document d;
     doc::Blocks blocks;
-    for (const ParaSpec& spec : paras) blocks.push_back(doc::SharedBlock::make(make_para(spec)));
+    for (const ParaPlan& plan : paras) blocks.push_back(doc::SharedBlock::make(make_para(plan)));
     d.body = std::move(blocks);
     return d;
 }
@@ -76,7 +76,7 @@ protected:
                   svc.layout = page_layout_service();
                   return svc;
               }()};
-    std::vector<std::string> update(const std::vector<ParaSpec>& paras) {
+    std::vector<std::string> update(const std::vector<ParaPlan>& paras) {
         s.set_document(make_doc(paras));
         s.selection = Selection::caret(doc::Pos::body(0, 0));
         auto r = s.run("references.updateFields", json::object());
@@ -88,7 +88,7 @@ protected:
 TEST_F(FieldUpdate, SequenceNumbers) {
     struct Case {
         const char* what;
-        std::vector<ParaSpec> paras;
+        std::vector<ParaPlan> paras;
         std::vector<std::string> expected;
     };
     const Case cases[] = {

@@ -6,7 +6,7 @@
 #include "engine/cmd/tools/autocorrect.hpp"
 #include "engine/cmd/tools/content.hpp"
 #include "engine/cmd/tools/file_view.hpp"
-#include "engine/cmd/tools/inspect.hpp"
+#include "engine/cmd/tools/hidden_content.hpp"
 #include "engine/cmd/tools/keyboard.hpp"
 #include "engine/cmd/tools/language.hpp"
 #include "engine/cmd/tools/macros.hpp"

@@ -1,6 +1,6 @@
 // The document inspector: what it finds before anything goes, and hidden text removed with or
 // without its paragraph mark, with the notes whose only reference it held.
-#include "engine/cmd/tools/inspect.hpp"
+#include "engine/cmd/tools/hidden_content.hpp"
 #include "doc/model/block.hpp"
 #include "engine/tests/command_fixture.hpp"
 

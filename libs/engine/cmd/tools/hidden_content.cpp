@@ -1,4 +1,4 @@
-#include "engine/cmd/tools/inspect.hpp"
+#include "engine/cmd/tools/hidden_content.hpp"
 
 #include <algorithm>
 #include <set>
