@@ -6,6 +6,7 @@
 
 #include "base/try.hpp"
 #include "doc/model/document.hpp"
+#include "engine/cmd/insert/picture.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
@@ -23,11 +24,7 @@ std::optional<std::pair<doc::Pos, obj::Graphic>> first(const Session& s) {
 
 CmdResult insert(Session& s, const Json& args, float default_w, float default_h, std::string_view member,
                  const Draw& draw) {
-    float text_width = 468;
-    if (const auto sections = s.doc.sections(); !sections.empty()) {
-        const auto& sec = *sections.front().second;
-        text_width = std::max(sec.pageW - sec.marginLeft - sec.marginRight - sec.gutter, 36.0f);
-    }
+    const float text_width = std::max(insert::text_width(s.doc), 36.0f);
     auto size_of = [&](std::string_view name, float fallback) {
         return std::clamp(p::f32(args, name).value_or(fallback), 36.0f, 2000.0f);
     };
