@@ -1,0 +1,70 @@
+#pragma once
+// The citation commands and the runner of one conversation with the reference manager.
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <netinet/in.h>
+
+#include "zotero/wire.hpp"
+
+namespace quirewell::zotero::client {
+
+enum class Command : std::uint8_t { AddEditCitation, AddEditBibliography, AddNote, Refresh, RemoveCodes, SetDocPrefs };
+
+inline constexpr std::array<std::string_view, 6> kCommandNames = {
+    "addEditCitation", "addEditBibliography", "addNote", "refresh", "removeCodes", "setDocPrefs"};
+
+// The command whose protocol name equals the text, ignoring ASCII letter case.
+std::optional<Command> from_name(std::string_view text);
+std::string_view name_of(Command command);
+
+struct LinkConfig {
+    sockaddr_storage addr{};  // IPv4 or IPv6 with port; only loopback addresses are used
+    std::chrono::milliseconds connect_timeout{3000};
+    std::chrono::milliseconds read_timeout{3600 * 1000};
+
+    // 127.0.0.1 on the given port.
+    static LinkConfig loopback(std::uint16_t port);
+};
+
+struct Outcome {
+    std::vector<std::string> errors;
+    std::uint64_t calls = 0;
+    bool completed = false;
+};
+
+// Caps on one conversation: the manager is an outside program on an unauthenticated port.
+inline constexpr std::uint64_t kMaxCalls = 100000;
+inline constexpr std::uint64_t kMaxBytes = std::uint64_t(1) << 30;  // payload bytes read in total
+
+// Lets another thread end a running conversation: `cancel` shuts the connection down, so the
+// worker's blocking read returns at once.
+class Cancel {
+public:
+    void cancel();
+    bool cancelled() const { return cancelled_.load(); }
+    // Used by the runner: the connection to shut down (-1 when none).
+    void attach(int fd);
+    void detach();
+
+private:
+    std::atomic<int> fd_{-1};
+    std::atomic<bool> cancelled_{false};
+};
+
+using Handler = std::function<Reply(const wire::Call&)>;
+
+// Connects, sends the command frame and answers the manager's calls one at a time until
+// "Document_complete" is answered, the manager closes the connection or the link fails.
+std::expected<Outcome, LinkError> run_command(const LinkConfig& config, Command command, const Handler& handler,
+                                              Cancel* cancel = nullptr);
+
+}  // namespace quirewell::zotero::client
