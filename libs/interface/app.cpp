@@ -487,6 +487,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         out[reply] = member;
         return out;
     };
+    if (auto r = zotero::command(*this, id, args)) return std::move(*r);
     if (id == "ui.print" || id == "ui.printSubmit") return printing::submit(*this, args);
     if (id == "ui.printSettings") return printing::settings(*this, args);
     if (id == "ui.tab") {
@@ -785,6 +786,7 @@ void ZuvaApp::logic() {
             handle_request(std::move(*request));
         }
     (void)poll_file_dialog();
+    zotero::poll(*this);
     read_aloud::poll(*this);
     recovery_tick();
     poll_screenshots();

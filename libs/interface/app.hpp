@@ -33,6 +33,7 @@
 #include "interface/ribbon/keytips.hpp"
 #include "interface/system_clipboard.hpp"
 #include "interface/ui_state.hpp"
+#include "interface/zotero_link.hpp"
 
 namespace quirewell::engine::file_access {
 struct AutomationRoots;
@@ -184,6 +185,7 @@ public:
     std::unique_ptr<confirm::LossForm> loss_form;     // the question before a save that loses columns
     std::optional<std::string> read_aloud_announced;  // the read-aloud error last shown in the status line
     std::optional<ScreenRect> read_aloud_rect;        // the read-aloud player as last drawn
+    zotero::LinkHandle zotero_link;                   // the citation manager's link, once used
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
     // browser; the folder the last browser showed; the template file picked for the templates dialog.
     std::optional<file_dialogs::PendingDialog> pending_dialog;

@@ -461,6 +461,7 @@ void ZuvaApp::ui_frame() {
     dialogs::show(*this);
     file_browser_frame();
     colors::show(*this);
+    zotero::show(*this);
     read_aloud::show(*this);
     confirm::show(*this);
     // A web page a command asked for (the Support button) opens once, in the system browser.

@@ -21,7 +21,7 @@ namespace quirewell::zotero::testing {
 class FakePeer {
 public:
     struct Step {
-        enum class Kind { call, raw, close } kind = Kind::call;
+        enum class Kind { call, raw, close, hold } kind = Kind::call;
         std::uint32_t id = 0;
         std::string payload;  // the call's JSON text, or raw bytes
         bool wait_reply = true;
@@ -33,6 +33,8 @@ public:
     }
     static Step raw(std::string bytes) { return {Step::Kind::raw, 0, std::move(bytes), false}; }
     static Step close() { return {Step::Kind::close, 0, {}, false}; }
+    // Says nothing more and waits until the other side closes the connection.
+    static Step hold() { return {Step::Kind::hold, 0, {}, false}; }
 
     explicit FakePeer(std::vector<Step> steps) : steps_(std::move(steps)) {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -70,6 +72,11 @@ private:
         if (auto f = wire::read_frame(s); f && *f) command.assign((*f)->payload.begin(), (*f)->payload.end());
         for (const auto& step : steps_) {
             if (step.kind == Step::Kind::close) break;
+            if (step.kind == Step::Kind::hold) {
+                char c;
+                while (::read(fd, &c, 1) > 0) {}
+                break;
+            }
             if (step.kind == Step::Kind::raw) {
                 (void)::write(fd, step.payload.data(), step.payload.size());
                 continue;

@@ -1,0 +1,94 @@
+// The real program and a stand-in for the reference manager: a citation command started
+// through the control channel, its calls served against the open document, the manager's
+// question shown and answered, and the busy state and its Cancel.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "frame_waits.hpp"
+#include "window_shots.hpp"
+#include "zotero/tests/fake_peer.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+using quirewell::zotero::testing::FakePeer;
+
+Json status(Program& p) { return p.call("ui.zotero.status")["result"]; }
+
+TEST(ZoteroProgram, ACitationIsInsertedAndTheQuestionAnswered) {
+    REQUIRE_DISPLAY();
+    FakePeer peer({FakePeer::call(1, Json::array({"Application_getActiveDocument", 3})),
+                   FakePeer::call(2, Json::array({"Document_insertField", 1, "Field", 0})),
+                   FakePeer::call(3, Json::array({"Field_setCode", 1, 1, "ITEM CSL_CITATION {}"})),
+                   FakePeer::call(4, Json::array({"Field_setText", 1, 1, "(Doe 1999)", false})),
+                   FakePeer::call(5, Json::array({"Document_displayAlert", 1, "Keep the change?", 0, 3})),
+                   FakePeer::call(6, Json::array({"Document_complete", 1}))});
+    Program p({"QUIREWELL_ZOTERO_PORT=" + std::to_string(peer.port())});
+    ASSERT_TRUE(p.started());
+    Shots shots("zotero");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "See "}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 4}}}})["ok"], true);
+
+    EXPECT_EQ(status(p), Json::parse(R"({"busy":null,"last":null,"waitingForAnswer":null})"));
+    Json started = p.call("ui.zotero.ADDEDITCITATION");
+    ASSERT_EQ(started["ok"], true) << started.dump();
+    EXPECT_EQ(started["result"], Json::parse(R"({"started":"addEditCitation"})"));
+    Json again = p.call("ui.zotero.refresh");
+    EXPECT_EQ(again["error"], "Zotero is still working on addEditCitation; finish in Zotero's window first");
+    EXPECT_EQ(p.call("ui.zotero.Status")["error"],
+              "unknown Zotero command `Status`; use one of addEditCitation, addEditBibliography, addNote, refresh, "
+              "removeCodes, setDocPrefs");
+
+    ASSERT_TRUE(until([&] { return status(p)["waitingForAnswer"] == "Keep the change?"; })) << status(p).dump();
+    auto pic = shots.take(p, "alert");
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(p.call("ui.zotero.answer", {{"button", 3}})["error"],
+              "button must be 0–2 for this question: Keep the change?");
+    EXPECT_EQ(p.call("ui.zotero.answer", {{"button", 1.0}})["ok"], false);
+    EXPECT_EQ(p.call("ui.zotero.answer", {{"button", 2}})["result"], Json::parse(R"({"answered":2})"));
+
+    ASSERT_TRUE(until([&] { return status(p)["busy"].is_null(); }));
+    peer.finish();
+    EXPECT_EQ(status(p)["last"],
+              Json::parse(R"({"calls":6,"command":"addEditCitation","completed":true,"errors":[]})"));
+    ASSERT_GE(peer.replies.size(), 6u);
+    EXPECT_EQ(peer.replies[1], R"([1,"",0])");
+    EXPECT_EQ(peer.replies[4], "2") << "the answer goes back to the manager";
+    Json text = p.call("document.text");
+    EXPECT_NE(text.dump().find("See (Doe 1999)"), std::string::npos) << text.dump();
+    // One undo takes the whole command back.
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    EXPECT_EQ(p.call("document.text")["result"]["text"], "See ");
+}
+
+TEST(ZoteroProgram, CancelEndsACommandThatWaitsForTheManager) {
+    REQUIRE_DISPLAY();
+    // The manager asks for the document and then keeps the connection open without a word.
+    FakePeer peer({FakePeer::call(1, Json::array({"Application_getActiveDocument"})), FakePeer::hold()});
+    Program p({"QUIREWELL_ZOTERO_PORT=" + std::to_string(peer.port())});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.zotero.refresh")["ok"], true);
+    ASSERT_TRUE(until([&] { return status(p)["busy"] == "refresh"; }));
+    frames(p);
+    EXPECT_EQ(p.call("ui.zotero.cancel")["ok"], true);
+    ASSERT_TRUE(until([&] { return status(p)["busy"].is_null(); })) << status(p).dump();
+    peer.finish();
+    EXPECT_EQ(status(p)["last"]["command"], "refresh");
+    EXPECT_EQ(p.call("ui.zotero.cancel")["error"], "Zotero isn't working on anything");
+}
+
+TEST(ZoteroProgram, NoManagerRunningIsToldPlainly) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_ZOTERO_PORT=" + std::to_string(free_port())});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.zotero.addNote")["ok"], true);
+    ASSERT_TRUE(until([&] { return status(p)["busy"].is_null(); }));
+    const Json last = status(p)["last"];
+    EXPECT_EQ(last["command"], "addNote");
+    EXPECT_TRUE(last["error"].get<std::string>().starts_with("Zotero isn't running (start Zotero and try again): "))
+        << last.dump();
+}
+
+}  // namespace

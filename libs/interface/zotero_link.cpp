@@ -1,0 +1,356 @@
+#include "interface/zotero_link.hpp"
+
+#include <imgui.h>
+
+#include <cstdlib>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "base/channel.hpp"
+#include "base/log.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/host.hpp"
+#include "zotero/bridge.hpp"
+#include "zotero/client.hpp"
+
+namespace quirewell::interface::zotero {
+namespace {
+
+namespace client = quirewell::zotero::client;
+namespace bridge = quirewell::zotero::bridge;
+namespace wire = quirewell::zotero::wire;
+using quirewell::zotero::Reply;
+using Json = nlohmann::json;
+
+constexpr const char* kLog = "quirewell_ui::zotero";
+constexpr std::uint16_t kPort = 23116;
+constexpr std::string_view kPrefix = "ui.zotero.";
+
+// The application's window, for the two services the bridge asks of it.
+class AppHost final : public bridge::Host {
+public:
+    explicit AppHost(ZuvaApp& app) : app_(app) {}
+    // Questions reach the alert window before the bridge; one that gets here anyway is answered
+    // with the choice that changes nothing (Cancel or No) and told of in the status line.
+    std::int64_t alert(const std::string& text, std::int64_t, std::int64_t) override {
+        QW_LOG_WARN(kLog, "Zotero alert not shown");
+        app_.status(i18n::t("Zotero asked: ") + text);
+        return 0;
+    }
+    void activate() override {
+        if (app_.host) app_.host->focus_window();
+    }
+
+private:
+    ZuvaApp& app_;
+};
+
+std::vector<std::pair<std::string, std::int64_t>> alert_buttons(std::int64_t kind) {
+    switch (kind) {
+    case 1:
+        return {{"OK", 1}, {"Cancel", 0}};
+    case 2:
+        return {{"Yes", 1}, {"No", 0}};
+    case 3:
+        return {{"Yes", 2}, {"No", 1}, {"Cancel", 0}};
+    default:
+        return {{"OK", 1}};
+    }
+}
+
+// The manager's integration port; QUIREWELL_ZOTERO_PORT moves it (to reach a test's stand-in).
+std::uint16_t configured_port() {
+    if (const char* v = std::getenv("QUIREWELL_ZOTERO_PORT")) {
+        char* end = nullptr;
+        const long n = std::strtol(v, &end, 10);
+        if (end && *end == '\0' && n > 0 && n < 65536) return static_cast<std::uint16_t>(n);
+    }
+    return kPort;
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view sep) {
+    std::string out;
+    for (const auto& p : parts) {
+        if (!out.empty()) out += sep;
+        out += p;
+    }
+    return out;
+}
+
+}  // namespace
+
+// What travels between the worker and the interface thread.
+using ReplyChannel = base::Channel<Reply>;
+
+struct Pending {
+    std::shared_ptr<ReplyChannel> reply;
+    std::string method;
+    std::vector<Json> args;
+};
+
+struct Alert {
+    std::shared_ptr<ReplyChannel> reply;
+    std::string text;
+    std::int64_t buttons = 0;
+};
+
+using Result = std::variant<client::Outcome, std::string>;
+
+struct ZoteroLink {
+    bridge::Bridge state;
+    std::shared_ptr<base::Channel<Pending>> calls;
+    std::shared_ptr<base::Channel<Result>> outcome;
+    std::optional<Alert> alert;
+    std::vector<std::string> call_log;
+    client::LinkConfig config = client::LinkConfig::loopback(configured_port());
+    std::optional<Json> last;
+    std::uint64_t document_at_start = 0;
+    std::optional<client::Command> running;
+    std::shared_ptr<client::Cancel> cancel;
+    std::thread worker;
+
+    // Ends the running conversation: the connection is shut down and every waiting call fails.
+    void stop() {
+        if (cancel) cancel->cancel();
+        if (calls) calls->close();
+        if (alert) alert->reply->close();
+        alert.reset();
+    }
+    ~ZoteroLink() {
+        stop();
+        if (worker.joinable()) worker.join();
+    }
+};
+
+void LinkDeleter::operator()(ZoteroLink* link) const { delete link; }
+
+namespace {
+
+ZoteroLink& link_of(ZuvaApp& app) {
+    if (!app.zotero_link) app.zotero_link = LinkHandle(new ZoteroLink());
+    return *app.zotero_link;
+}
+
+std::expected<Json, UiError> start(ZuvaApp& app, ZoteroLink& link, client::Command command) {
+    const std::string name(client::name_of(command));
+    if (link.running)
+        return std::unexpected(UiError(fmt::format("Zotero is still working on {}; finish in Zotero's window first",
+                                                   client::name_of(*link.running))));
+    if (link.worker.joinable()) link.worker.join();  // the previous command's worker has ended
+    auto calls = std::make_shared<base::Channel<Pending>>();
+    auto outcome = std::make_shared<base::Channel<Result>>();
+    auto cancel = std::make_shared<client::Cancel>();
+    Host* host = app.host;
+    auto relay = [calls, host](const wire::Call& call) -> Reply {
+        auto reply = std::make_shared<ReplyChannel>();
+        if (!calls->send(Pending{reply, call.method, call.args}))
+            return std::unexpected(std::string("Velmarrow Dore closed the document"));
+        if (host) host->request_repaint();
+        if (auto r = reply->recv()) return std::move(*r);
+        return std::unexpected(std::string("Velmarrow Dore closed the document"));
+    };
+    try {
+        link.worker = std::thread([config = link.config, command, relay, outcome, cancel, host] {
+            pthread_setname_np(pthread_self(), "zotero");
+            auto r = client::run_command(config, command, relay, cancel.get());
+            if (r)
+                (void)outcome->send(Result(std::move(*r)));
+            else
+                (void)outcome->send(Result(r.error().display()));
+            if (host) host->request_repaint();
+        });
+    } catch (const std::system_error& e) {
+        return std::unexpected(UiError(fmt::format("could not start the Zotero connection: {}", e.what())));
+    }
+    link.calls = std::move(calls);
+    link.outcome = std::move(outcome);
+    link.cancel = std::move(cancel);
+    link.running = command;
+    link.call_log.clear();
+    link.document_at_start = app.session->document_generation;
+    QW_LOG_INFO(kLog, "Zotero: {} started", name);
+    app.status(i18n::t("Waiting for Zotero…"));
+    return Json{{"started", name}};
+}
+
+Json status_of(const ZoteroLink* link) {
+    Json out = Json::object();
+    out["busy"] = link && link->running ? Json(std::string(client::name_of(*link->running))) : Json(nullptr);
+    out["last"] = link && link->last ? *link->last : Json(nullptr);
+    out["waitingForAnswer"] = link && link->alert ? Json(link->alert->text) : Json(nullptr);
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::expected<Json, UiError>> command(ZuvaApp& app, std::string_view id, const Json& args) {
+    if (id.size() < kPrefix.size() || !id.starts_with(kPrefix)) return std::nullopt;
+    const std::string_view request = id.substr(kPrefix.size());
+    if (request == "status") return status_of(app.zotero_link.get());
+    if (request == "answer") {
+        const Json* button = args.is_object() && args.contains("button") ? &args["button"] : nullptr;
+        const bool fits = button && button->is_number_integer() &&
+                          !(button->is_number_unsigned() && button->get<std::uint64_t>() > std::uint64_t(INT64_MAX));
+        if (!fits)
+            return std::unexpected(UiError(
+                "give `button`: Zotero's number for it (OK/Yes 1, No/Cancel 0; with Yes/No/Cancel: Yes 2, No 1, "
+                "Cancel 0)"));
+        return answer(app, button->get<std::int64_t>());
+    }
+    if (request == "cancel") {
+        ZoteroLink* link = app.zotero_link.get();
+        if (!link || !link->running) return std::unexpected(UiError("Zotero isn't working on anything"));
+        link->stop();
+        return Json{{"cancelled", std::string(client::name_of(*link->running))}};
+    }
+    auto command = client::from_name(request);
+    if (!command) {
+        std::vector<std::string> names(client::kCommandNames.begin(), client::kCommandNames.end());
+        return std::unexpected(
+            UiError(fmt::format("unknown Zotero command `{}`; use one of {}", request, joined(names, ", "))));
+    }
+    return start(app, link_of(app), *command);
+}
+
+std::expected<Json, UiError> answer(ZuvaApp& app, std::int64_t button) {
+    ZoteroLink* link = app.zotero_link.get();
+    if (!link || !link->alert) return std::unexpected(UiError("Zotero isn't asking anything"));
+    const std::int64_t highest = link->alert->buttons == 3 ? 2 : 1;
+    if (button < 0 || button > highest)
+        return std::unexpected(
+            UiError(fmt::format("button must be 0–{} for this question: {}", highest, link->alert->text)));
+    Alert alert = std::move(*link->alert);
+    link->alert.reset();
+    (void)alert.reply->send(Reply(Json(button)));
+    if (app.host) app.host->request_repaint();
+    return Json{{"answered", button}};
+}
+
+void poll(ZuvaApp& app) {
+    ZoteroLink* link = app.zotero_link.get();
+    if (!link || !link->running) return;
+    engine::Session& s = *app.session;
+    const bool replaced = s.document_generation != link->document_at_start;
+    // A command does not follow the user to another document: its conversation ends.
+    if (replaced && link->cancel && !link->cancel->cancelled()) link->cancel->cancel();
+    bool moved = false;
+    while (!link->alert && link->calls) {
+        auto pending = link->calls->try_recv();
+        if (!pending) break;
+        link->call_log.push_back(pending->method);
+        if (pending->method == "Document_displayAlert" && !replaced) {
+            Alert a;
+            a.reply = pending->reply;
+            if (pending->args.size() > 1 && pending->args[1].is_string()) a.text = pending->args[1].get<std::string>();
+            if (pending->args.size() > 3 && pending->args[3].is_number_integer() &&
+                !(pending->args[3].is_number_unsigned() &&
+                  pending->args[3].get<std::uint64_t>() > std::uint64_t(INT64_MAX)))
+                a.buttons = pending->args[3].get<std::int64_t>();
+            link->alert = std::move(a);
+            break;
+        }
+        if (replaced) {
+            (void)pending->reply->send(
+                Reply(std::unexpected(std::string("Velmarrow Dore replaced the document this command started in"))));
+            continue;
+        }
+        const auto generation = s.edit_generation;
+        AppHost host(app);
+        wire::Call call{pending->method, std::move(pending->args)};
+        Reply reply = link->state.handle(s, host, call);
+        if (s.edit_generation != generation || call.method == "Field_select") moved = true;
+        (void)pending->reply->send(std::move(reply));
+    }
+    if (moved) {
+        app.canvas.keep_caret_visible = true;
+        app.last_command_ms = ZuvaApp::now_ms();
+    }
+    if (!link->outcome) return;
+    auto result = link->outcome->try_recv();
+    if (!result) return;
+    const std::string name(client::name_of(*link->running));
+    link->running.reset();
+    link->calls->close();
+    link->calls.reset();
+    link->outcome.reset();
+    if (link->alert) link->alert->reply->close();
+    link->alert.reset();
+    const std::string log = joined(std::exchange(link->call_log, {}), ", ");
+    if (auto* out = std::get_if<client::Outcome>(&*result)) {
+        QW_LOG_INFO(kLog, "Zotero: {} {} after {} calls ({}){}", name,
+                    out->completed ? "completed" : "ended without completing", out->calls, log,
+                    out->errors.empty() ? "" : fmt::format("; {} failed", out->errors.size()));
+        Json rec = Json::object();
+        rec["calls"] = out->calls;
+        rec["command"] = name;
+        rec["completed"] = out->completed;
+        rec["errors"] = out->errors;
+        link->last = std::move(rec);
+        app.status(i18n::t(out->completed ? "Zotero: done" : "Zotero: cancelled"));
+    } else {
+        const std::string& text = std::get<std::string>(*result);
+        QW_LOG_WARN(kLog, "Zotero: {} failed: {}", name, text);
+        link->last = Json{{"command", name}, {"error", text}};
+        app.status(text);
+    }
+    app.canvas_focus_request = true;
+}
+
+void show(ZuvaApp& app) {
+    ZoteroLink* link = app.zotero_link.get();
+    if (!link || !link->running) return;
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    if (link->alert) {
+        ImGui::SetNextWindowPos(
+            ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f - 40), ImGuiCond_Always,
+            ImVec2(0.5f, 0.5f));
+        ImGui::SetNextWindowSizeConstraints(ImVec2(460, 0), ImVec2(FLT_MAX, FLT_MAX));
+        if (ImGui::Begin("Zotero###zotero-alert", nullptr,
+                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                             ImGuiWindowFlags_AlwaysAutoResize)) {
+            std::string text = link->alert->text;
+            while (!text.empty() &&
+                   (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r'))
+                text.pop_back();
+            ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 460);
+            ImGui::TextUnformatted(text.c_str());
+            ImGui::PopTextWrapPos();
+            ImGui::Dummy(ImVec2(0, 8));
+            std::optional<std::int64_t> chosen;
+            const float right = ImGui::GetWindowContentRegionMax().x;
+            bool first = true;
+            for (const auto& [label, code] : alert_buttons(link->alert->buttons)) {
+                const std::string shown = i18n::t(label);
+                const float w = ImGui::CalcTextSize(shown.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
+                if (!first) {
+                    ImGui::SameLine();
+                    if (ImGui::GetCursorPosX() + w > right) ImGui::NewLine();
+                }
+                first = false;
+                if (ImGui::Button((shown + "##zotero" + std::to_string(code)).c_str())) chosen = code;
+            }
+            if (chosen) (void)answer(app, *chosen);
+        }
+        ImGui::End();
+        return;
+    }
+    // While a command runs: what it waits for, and the way to end it.
+    ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x - 12, vp->WorkPos.y + vp->WorkSize.y - 40),
+                            ImGuiCond_Always, ImVec2(1, 1));
+    if (ImGui::Begin("##zotero-busy", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing)) {
+        ImGui::TextUnformatted(
+            fmt::format("{} ({})", i18n::t("Waiting for Zotero…"), client::name_of(*link->running)).c_str());
+        ImGui::SameLine();
+        if (ImGui::Button((i18n::t("Cancel") + "##zotero-cancel").c_str())) link->stop();
+    }
+    ImGui::End();
+}
+
+}  // namespace quirewell::interface::zotero
