@@ -117,7 +117,15 @@ struct ZoteroLink {
     // Ends the running conversation: the connection is shut down and every waiting call fails.
     void stop() {
         if (cancel) cancel->cancel();
-        if (calls) calls->close();
+        refuse_queued();
+    }
+    // The calls still queued (and the question shown) fail: the worker waiting on one of them
+    // goes on at once.
+    void refuse_queued() {
+        if (calls) {
+            calls->close();
+            while (auto p = calls->try_recv()) p->reply->close();
+        }
         if (alert) alert->reply->close();
         alert.reset();
     }
@@ -275,11 +283,9 @@ void poll(ZuvaApp& app) {
     if (!result) return;
     const std::string name(client::name_of(*link->running));
     link->running.reset();
-    link->calls->close();
+    link->refuse_queued();
     link->calls.reset();
     link->outcome.reset();
-    if (link->alert) link->alert->reply->close();
-    link->alert.reset();
     const std::string log = joined(std::exchange(link->call_log, {}), ", ");
     if (auto* out = std::get_if<client::Outcome>(&*result)) {
         QW_LOG_INFO(kLog, "Zotero: {} {} after {} calls ({}){}", name,

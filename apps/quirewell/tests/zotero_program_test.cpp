@@ -92,3 +92,26 @@ TEST(ZoteroProgram, NoManagerRunningIsToldPlainly) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace quirewell::testing;
+using quirewell::zotero::testing::FakePeer;
+
+TEST(ZoteroProgram, QuittingWhileTheManagerAsksEndsTheCommand) {
+    REQUIRE_DISPLAY();
+    FakePeer peer({FakePeer::call(1, Json::array({"Application_getActiveDocument"})),
+                   FakePeer::call(2, Json::array({"Document_displayAlert", 1, "Go on?", 0, 1}))});
+    {
+        Program p({"QUIREWELL_ZOTERO_PORT=" + std::to_string(peer.port())});
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(p.call("ui.zotero.refresh")["ok"], true);
+        ASSERT_TRUE(until([&] { return p.call("ui.zotero.status")["result"]["waitingForAnswer"] == "Go on?"; }));
+        // Leaving the scope quits the program, which must end with the worker rather than wait for it.
+    }
+    peer.finish();
+    // The question stays unanswered: the connection was shut down with the program.
+    EXPECT_EQ(peer.replies.size(), 1u);
+}
+
+}  // namespace
