@@ -87,8 +87,7 @@ BENCHMARK(BM_OutsidePiecesWhole)->Unit(benchmark::kMillisecond);
 
 // 1,000 characters typed through Session::run, inside the range of the protected document or
 // at the same place of the unprotected one: an iteration's milliseconds are microseconds per command.
-void type_1000(benchmark::State& state, bool protect) {
-    Session& s = session(protect);
+void type_1000(benchmark::State& state, Session& s) {
     const Json args{{"text", "a"}};
     for (auto _ : state) {
         s.selection = Selection::caret(doc::Pos::body(5000, 20));
@@ -96,9 +95,9 @@ void type_1000(benchmark::State& state, bool protect) {
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-void BM_Type1000Protected(benchmark::State& state) { type_1000(state, true); }
+void BM_Type1000Protected(benchmark::State& state) { type_1000(state, session(true)); }
 BENCHMARK(BM_Type1000Protected)->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_Type1000Unprotected(benchmark::State& state) { type_1000(state, false); }
+void BM_Type1000Unprotected(benchmark::State& state) { type_1000(state, session(false)); }
 BENCHMARK(BM_Type1000Unprotected)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FormsCheckBefore(benchmark::State& state) {
@@ -119,20 +118,11 @@ void BM_FormsOutsideUnchangedAfterTyping(benchmark::State& state) {
 }
 BENCHMARK(BM_FormsOutsideUnchangedAfterTyping)->Unit(benchmark::kMicrosecond);
 
-// 1,000 characters typed through Session::run inside the control, with and without the forms
-// protection: microseconds per command, and what the protection adds to each.
-void type_1000_form(benchmark::State& state, bool protect) {
-    Session& s = form_session(protect);
-    const Json args{{"text", "a"}};
-    for (auto _ : state) {
-        s.selection = Selection::caret(doc::Pos::body(5000, 20));
-        for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(s.run("text.insert", args));
-    }
-    state.SetItemsProcessed(state.iterations() * 1000);
-}
-void BM_Type1000Form(benchmark::State& state) { type_1000_form(state, true); }
+// The same inside the control, with and without the forms protection: what the protection adds
+// to each command.
+void BM_Type1000Form(benchmark::State& state) { type_1000(state, form_session(true)); }
 BENCHMARK(BM_Type1000Form)->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_Type1000FormUnprotected(benchmark::State& state) { type_1000_form(state, false); }
+void BM_Type1000FormUnprotected(benchmark::State& state) { type_1000(state, form_session(false)); }
 BENCHMARK(BM_Type1000FormUnprotected)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
