@@ -318,13 +318,10 @@ TEST_F(Compare, AnEmptyAuthorFallsBackToTheUsersName) {
     EXPECT_EQ(compare({{"text", "c"}, {"author", 4}})["author"], "Pat Doe");
 }
 
-// The body's paragraphs as plain texts, tables as their cells' texts. Empty paragraphs are left
-// out: a wholly deleted paragraph before a table or at the end of the body keeps its (empty)
-// paragraph when accepted, since its mark has no following paragraph to join.
+// The body's paragraphs as plain texts, tables as their cells' texts.
 std::vector<std::string> texts(const doc::Document& d) {
     std::vector<std::string> out;
-    for (const auto& b : d.body)
-        if (std::string t = cmd::tools::block_text(*b, 0); !t.empty()) out.push_back(std::move(t));
+    for (const auto& b : d.body) out.push_back(cmd::tools::block_text(*b, 0));
     return out;
 }
 
@@ -335,6 +332,10 @@ TEST_F(Compare, AcceptingGivesTheRevisedBodyAndRejectingTheOriginal) {
         {"a b c\nd e\nend", "a x c\nfirst\nd e f\nend"},
         {"gone\nend", "end"},
         {"end", "first\nend"},
+        {"one\ntwo\nthree", "one"},
+        {"one", "one\ntwo\nthree"},
+        {"one\nold", "one\nnew\nnewer"},
+        {"one\nold\nolder", "one\nnew"},
     };
     for (const auto& [first, second] : pairs) {
         for (const char* settle : {"review.acceptAll", "review.rejectAll"}) {
@@ -350,13 +351,20 @@ TEST_F(Compare, AcceptingGivesTheRevisedBodyAndRejectingTheOriginal) {
 
 TEST_F(Compare, RealDocumentsAcceptIntoTheRevisedAndRejectIntoTheOriginal) {
     const fs::path dir(quirewell::testing::testdata_dir());
-    const std::vector<std::pair<const char*, const char*>> pairs = {
-        {"docx/test_various.docx", "docx/toc.docx"},
-        {"docx/Headers.docx", "docx/TestTableColumns.docx"},
-        {"docx/ComplexNumberedLists.docx", "docx/DiffFirstPageHeadFoot.docx"},
-        {"docx/toc.docx", "docx/toc.docx"},
+    struct Pair {
+        const char* first;
+        const char* second;
+        // A paragraph deleted whole before a table that opens the body has no paragraph before
+        // or after it to join: accepting leaves it, empty.
+        bool empty_first_paragraph_stays;
     };
-    for (const auto& [first, second] : pairs) {
+    const Pair pairs[] = {
+        {"docx/test_various.docx", "docx/toc.docx", false},
+        {"docx/Headers.docx", "docx/TestTableColumns.docx", true},
+        {"docx/ComplexNumberedLists.docx", "docx/DiffFirstPageHeadFoot.docx", false},
+        {"docx/toc.docx", "docx/toc.docx", false},
+    };
+    for (const auto& [first, second, empty_first] : pairs) {
         auto original = io::open_path(dir / first);
         auto revised = io::open_path(dir / second);
         ASSERT_TRUE(original && revised) << first << " " << second;
@@ -365,7 +373,40 @@ TEST_F(Compare, RealDocumentsAcceptIntoTheRevisedAndRejectIntoTheOriginal) {
             ASSERT_TRUE(s.run("review.compare", {{"path", (dir / second).string()}, {"formatting", false}}));
             ASSERT_TRUE(s.run(settle, json::object())) << settle;
             const bool accepted = std::string_view(settle) == "review.acceptAll";
-            EXPECT_EQ(texts(s.doc), texts(accepted ? *revised : *original)) << first << " " << second << " " << settle;
+            std::vector<std::string> expected = texts(accepted ? *revised : *original);
+            if (accepted && empty_first) expected.insert(expected.begin(), "");
+            EXPECT_EQ(texts(s.doc), expected) << first << " " << second << " " << settle;
+        }
+    }
+}
+
+TEST_F(Compare, ParagraphsRemovedBeforeATableOrAtTheEndLeaveNoEmptyParagraph) {
+    const auto with_table = [](const char* text, std::size_t at) {
+        doc::Document d = doc::Document::from_text(text);
+        d.body.insert(d.body.begin() + static_cast<std::ptrdiff_t>(at),
+                      doc::SharedBlock::make(doc::Block(table_of({"cell"}))));
+        return d;
+    };
+    struct Case {
+        doc::Document original, revised;
+    };
+    Case cases[] = {
+        {with_table("keep\ngone\nend", 2), with_table("keep\nend", 1)},
+        {with_table("keep\ngone\nmore\nend", 3), with_table("keep\nnew\nend", 2)},
+        {with_table("keep\nend", 1), with_table("keep\nadded\nend", 2)},
+        {with_table("keep\nend", 1), with_table("keep\nend\nafter\nlast", 1)},
+    };
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        quirewell::testing::TempFolder folder{"qw_compare_"};
+        const fs::path path = folder.path() / "revised.json";
+        ASSERT_TRUE(io::save_path_with(path, c.revised, std::nullopt, SaveOptions{}));
+        for (const char* settle : {"review.acceptAll", "review.rejectAll"}) {
+            s.set_document(c.original);
+            compare({{"path", path.string()}});
+            ASSERT_TRUE(s.run(settle, json::object()));
+            const bool accepted = std::string_view(settle) == "review.acceptAll";
+            EXPECT_EQ(texts(s.doc), texts(accepted ? c.revised : c.original)) << n << " " << settle;
         }
     }
 }

@@ -81,6 +81,39 @@ doc::para::Paragraph merged_paragraph(const doc::para::Paragraph& original, cons
     return out;
 }
 
+// A paragraph mark marked inserted or deleted goes by joining its paragraph to the next one,
+// which a table or the end of the body doesn't allow: accepting or rejecting would leave an
+// empty paragraph there. So a run of whole paragraphs before a table or at the end hands its
+// marks back by one, to the paragraph before it, and the run's last mark stays unmarked.
+void marks_before_tables_and_end(doc::Blocks& body, std::vector<bool>& whole) {
+    whole.resize(body.size(), false);
+    for (std::size_t last = 0; last < body.size(); ++last) {
+        if (!whole[last] || (last + 1 < body.size() && body[last + 1]->is_para())) continue;
+        std::size_t first = last;
+        while (first > 0 && whole[first - 1]) --first;
+        if (first == 0 || !body[first - 1]->is_para()) continue;
+        for (std::size_t k = first; k <= last; ++k) {
+            const doc::props::CharProps& mark = *body[k]->para()->mark;
+            const auto ins = mark.ins, del = mark.del;
+            doc::para::Paragraph& previous = *doc::unshare(body[k - 1]).para();
+            previous.touch();
+            auto& before = previous.mark.mut();
+            if (k == first) {
+                if (ins) before.ins = ins;
+                if (del) before.del = del;
+            } else {
+                before.ins = ins;
+                before.del = del;
+            }
+        }
+        doc::para::Paragraph& end = *doc::unshare(body[last]).para();
+        end.touch();
+        auto& end_mark = end.mark.mut();
+        end_mark.ins.reset();
+        end_mark.del.reset();
+    }
+}
+
 }  // namespace
 
 CmdResult compare(Session& s, const Json& args) {
@@ -141,6 +174,7 @@ CmdResult compare(Session& s, const Json& args) {
     // 7. The new body.
     const BlockMark mark_deleted{false, marks.del}, mark_inserted{true, marks.ins};
     doc::Blocks body;
+    std::vector<bool> whole;  // by block of `body`: a paragraph marked inserted or deleted whole
     std::uint64_t changes = 0;
     std::size_t i = 0, j = 0;
     for (std::size_t k = 0; k < ops.size();) {
@@ -172,12 +206,22 @@ CmdResult compare(Session& s, const Json& args) {
                 body.push_back(doc::para_block(merged_paragraph(*o->para(), *r->para(), options, marks)));
                 continue;
             }
-            if (o) body.push_back(doc::SharedBlock::make(mark_block(*o, mark_deleted, 0)));
-            if (r) body.push_back(doc::SharedBlock::make(mark_block(*r, mark_inserted, 0)));
+            if (o) {
+                body.push_back(doc::SharedBlock::make(mark_block(*o, mark_deleted, 0)));
+                whole.resize(body.size(), false);
+                whole.back() = o->is_para();
+            }
+            if (r) {
+                body.push_back(doc::SharedBlock::make(mark_block(*r, mark_inserted, 0)));
+                whole.resize(body.size(), false);
+                whole.back() = r->is_para();
+            }
         }
         i += dels;
         j += inss;
     }
+
+    marks_before_tables_and_end(body, whole);
 
     // 8.–10. The body in place, the name and the caret.
     d.body = std::move(body);

@@ -124,6 +124,7 @@ doc::Block mark_block(const doc::Block& block, BlockMark mark, std::size_t depth
             (void)copy.format(0, copy.text.size(), [&](doc::props::CharProps& c) { set(c.ins, c.del); });
         auto& m = copy.mark.mut();
         set(m.ins, m.del);
+        copy.touch();
         return doc::Block(std::move(copy));
     }
     doc::table::Table copy = *block.table();
