@@ -411,6 +411,19 @@ TEST_F(Compare, ParagraphsRemovedBeforeATableOrAtTheEndLeaveNoEmptyParagraph) {
     }
 }
 
+TEST_F(Compare, APictureWithoutTextIsNoDifference) {
+    load("a picture here");
+    doc::Document revised = doc::Document::from_text("a picture here");
+    auto& p = **revised.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(p.insert_object(2, doc::para::obj::Image{}, {}));
+    quirewell::testing::TempFolder folder{"qw_compare_"};
+    const fs::path path = folder.path() / "revised.json";
+    ASSERT_TRUE(io::save_path_with(path, revised, std::nullopt, SaveOptions{}));
+    EXPECT_EQ(compare({{"path", path.string()}})["changes"], 0);
+    EXPECT_EQ(para(0).objects.size(), 1u) << "the revised paragraph is taken with its picture";
+    EXPECT_EQ(marked(para(0)).find("[+"), std::string::npos);
+}
+
 TEST_F(Compare, AnOriginalFromAFileAsksAboutUnsavedChanges) {
     quirewell::testing::TempFolder folder{"qw_compare_"};
     const fs::path original = folder.path() / "original.docx";
