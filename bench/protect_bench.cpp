@@ -1,13 +1,15 @@
 // The protection check that Session::run makes around every document-changing command, on a
 // document of 10,000 paragraphs (some 500 pages) protected read only with one editable range
-// in its middle: the check before the command, the comparison of what lies outside the range
-// after a typed character, and typing through Session::run with and without the protection.
+// in its middle, or protected for forms with one content control there: the check before the
+// command, the comparison of what lies outside the region after a typed character, and typing
+// through Session::run with and without the protection.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "doc/control/content_control.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/protect/check.hpp"
 #include "engine/cmd/protect/regions.hpp"
@@ -30,10 +32,32 @@ doc::Document five_hundred_pages(bool protect) {
     return d;
 }
 
+// A rich-text control that can be filled in around bytes 10 to 40 of paragraph 5000.
+doc::Document five_hundred_pages_form() {
+    doc::Document d = bench::five_hundred_pages();
+    auto& p = **d.para_mut(doc::StoryRef::Body(), doc::Path::top(5000));
+    (void)p.insert_object(40, doc::para::obj::ControlEnd{}, {});
+    doc::para::obj::ControlStart start;
+    start.control = doc::control::ContentControl(doc::control::ControlKind::richText);
+    (void)p.insert_object(10, std::move(start), {});
+    d.settings.protection = "forms";
+    return d;
+}
+
 Session& session(bool protect) {
     static Session* guarded = new Session(five_hundred_pages(true));
     static Session* open = new Session(five_hundred_pages(false));
     return protect ? *guarded : *open;
+}
+
+Session& form_session(bool protect = true) {
+    static Session* form = new Session(five_hundred_pages_form());
+    static Session* open = [] {
+        doc::Document d = five_hundred_pages_form();
+        d.settings.protection.reset();
+        return new Session(std::move(d));
+    }();
+    return protect ? *form : *open;
 }
 
 void BM_CheckBefore(benchmark::State& state) {
@@ -63,8 +87,7 @@ BENCHMARK(BM_OutsidePiecesWhole)->Unit(benchmark::kMillisecond);
 
 // 1,000 characters typed through Session::run, inside the range of the protected document or
 // at the same place of the unprotected one: an iteration's milliseconds are microseconds per command.
-void type_1000(benchmark::State& state, bool protect) {
-    Session& s = session(protect);
+void type_1000(benchmark::State& state, Session& s) {
     const Json args{{"text", "a"}};
     for (auto _ : state) {
         s.selection = Selection::caret(doc::Pos::body(5000, 20));
@@ -72,9 +95,34 @@ void type_1000(benchmark::State& state, bool protect) {
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-void BM_Type1000Protected(benchmark::State& state) { type_1000(state, true); }
+void BM_Type1000Protected(benchmark::State& state) { type_1000(state, session(true)); }
 BENCHMARK(BM_Type1000Protected)->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_Type1000Unprotected(benchmark::State& state) { type_1000(state, false); }
+void BM_Type1000Unprotected(benchmark::State& state) { type_1000(state, session(false)); }
 BENCHMARK(BM_Type1000Unprotected)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FormsCheckBefore(benchmark::State& state) {
+    Session& s = form_session();
+    const CommandSpec* command = s.registry->get("text.insert");
+    const Json args{{"text", "a"}};
+    for (auto _ : state) benchmark::DoNotOptimize(cmd::protect::check_before(s, *command, args));
+}
+BENCHMARK(BM_FormsCheckBefore)->Unit(benchmark::kMicrosecond);
+
+// One character typed inside the control, compared with the document before it.
+void BM_FormsOutsideUnchangedAfterTyping(benchmark::State& state) {
+    Session& s = form_session();
+    const doc::Document before = s.doc;
+    doc::Document after = before;
+    (void)after.insert_text(doc::Pos::body(5000, 20), "a", {});
+    for (auto _ : state) benchmark::DoNotOptimize(cmd::protect::outside_unchanged(before, after, s.author));
+}
+BENCHMARK(BM_FormsOutsideUnchangedAfterTyping)->Unit(benchmark::kMicrosecond);
+
+// The same inside the control, with and without the forms protection: what the protection adds
+// to each command.
+void BM_Type1000Form(benchmark::State& state) { type_1000(state, form_session(true)); }
+BENCHMARK(BM_Type1000Form)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_Type1000FormUnprotected(benchmark::State& state) { type_1000(state, form_session(false)); }
+BENCHMARK(BM_Type1000FormUnprotected)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -266,6 +266,8 @@ bool asks_about_unsaved(std::string_view id, const Json& args) {
     if (id == "file.open") return has("path");
     if (id == "file.recover") return has("restore");
     if (id == "file.newFromTemplate") return true;
+    // A comparison with an original from a file opens that file in the document's place.
+    if (id == "review.compare" || id == "review.combine") return has("original") && args["original"].is_string();
     if (id == "mailings.finish") return !(args.is_object() && args.contains("path") && args["path"].is_string());
     if (id == "mailings.envelopes") return !(args.is_object() && args.value("add", Json(false)) == Json(true));
     return false;

@@ -216,6 +216,23 @@ TEST_F(MailMerge, ReplacingAnUnsavedDocumentIsRefusedUnlessDiscarded) {
     EXPECT_EQ(para(0).text, "");
 }
 
+TEST_F(MailMerge, AMergeInPlaceIsRefusedWhereOnlyTrackedChangesAreAllowed) {
+    load("Main letter");
+    run("mailings.recipients", {{"csv", kCsv}});
+    run("mailings.insertField", {{"field", "City"}});
+    s.doc.settings.protection = "trackedChanges";
+    EXPECT_EQ(fails("mailings.finish", {{"discard", true}}),
+              "not available: mailings.finish: only tracked changes are allowed in this document");
+    EXPECT_EQ(para(0).plain_text(), "\u00ABCity\u00BBMain letter");
+    // Written to a file, the merge changes nothing here and runs.
+    const std::string out = quirewell::testing::temp_file("", ".docx");
+    EXPECT_EQ(run("mailings.finish", {{"path", out}}), (json{{"records", 4}, {"path", out}}));
+    fs::remove(out);
+    s.doc.settings.protection = "readOnly";
+    EXPECT_EQ(fails("mailings.finish", {{"discard", true}}),
+              "not available: mailings.finish: the document is protected (read only)");
+}
+
 TEST_F(MailMerge, LargeListsAreRefusedBeforeTheyAreRead) {
     load("x");
     // A file past 64 MB (sparse, so the test writes nothing) is refused before it is read.

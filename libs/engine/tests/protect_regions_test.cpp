@@ -289,6 +289,68 @@ TEST(ProtectRegions, TheQuickComparisonAgreesWithTheWholeLists) {
     }
 }
 
+doc::para::Paragraph& forms_case_para(doc::Document& d, uint32_t block) {
+    return **d.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
+}
+
+// The comparison of a forms document looks only at the blocks that changed when it can; it must
+// agree with comparing everything outside the fillable controls, whatever the edit.
+TEST(ProtectRegions, FormsComparisonOfChangedBlocksAgreesWithTheWholeDocument) {
+    Session s{doc::Document::from_text("zero\none\ntwo\nthree\nfour\nfive")};
+    // A fillable control from the start of "one" to the end of "three"; a locked one in "four".
+    auto& three = para_of(s, 3);
+    ASSERT_TRUE(three.insert_object(5, doc::para::obj::ControlEnd{}, {}));
+    doc::para::obj::ControlStart start;
+    start.control = doc::control::ContentControl(doc::control::ControlKind::richText);
+    ASSERT_TRUE(para_of(s, 1).insert_object(0, std::move(start), {}));
+    put_control(s, 4, 1, 3, ControlLock::contentLocked);
+    s.doc.settings.protection = "forms";
+    const doc::Document before = s.doc;
+
+    struct Case {
+        const char* what;
+        void (*edit)(doc::Document&);
+        bool unchanged;
+    };
+    const Case cases[] = {
+        {"typing inside the control", [](doc::Document& d) { (void)d.insert_text(doc::Pos::body(2, 1), "x", {}); },
+         true},
+        {"typing before the control", [](doc::Document& d) { (void)d.insert_text(doc::Pos::body(0, 1), "x", {}); },
+         false},
+        {"typing after it", [](doc::Document& d) { (void)d.insert_text(doc::Pos::body(5, 1), "x", {}); }, false},
+        {"a paragraph broken inside the control",
+         [](doc::Document& d) { (void)d.split_paragraph(doc::Pos::body(2, 1)); }, true},
+        {"typing next to the end marker, inside",
+         [](doc::Document& d) { (void)d.insert_text(doc::Pos::body(3, 5), "x", {}); }, true},
+        {"the end marker removed: the control no longer pairs",
+         [](doc::Document& d) { (void)forms_case_para(d, 3).delete_(5, 8); }, false},
+        {"the fillable control locked",
+         [](doc::Document& d) {
+             forms_case_para(d, 1).objects[0].as<doc::para::obj::ControlStart>()->control->lock =
+                 ControlLock::contentLocked;
+         },
+         false},
+        {"typing inside the locked control",
+         [](doc::Document& d) { (void)d.insert_text(doc::Pos::body(4, 4), "x", {}); }, false},
+        {"a paragraph outside removed",
+         [](doc::Document& d) { (void)d.remove_block(doc::StoryRef::Body(), doc::Path::top(5)); }, false},
+        {"a new start marker outside",
+         [](doc::Document& d) {
+             doc::para::obj::ControlStart more;
+             more.control = doc::control::ContentControl(doc::control::ControlKind::richText);
+             (void)forms_case_para(d, 0).insert_object(0, std::move(more), {});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        doc::Document after = before;
+        c.edit(after);
+        const bool whole = cmd::protect::outside(before, std::nullopt) == cmd::protect::outside(after, std::nullopt);
+        EXPECT_EQ(whole, c.unchanged) << c.what;
+        EXPECT_EQ(cmd::protect::outside_unchanged(before, after, "u"), whole) << c.what;
+    }
+}
+
 // Every command that changes the document (but the comment commands of a comments-only
 // document), over the paragraph outside the range and with a few common argument shapes: whatever it did, nothing outside the editable region has changed
 // afterwards, and a command that was rolled back left no undo step.

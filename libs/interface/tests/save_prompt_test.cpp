@@ -61,6 +61,26 @@ TEST(SavePrompt, NewFromTemplateAsksFirst) {
     EXPECT_EQ(s.app.inspect()["dialog"]["then"], "file.newFromTemplate");
 }
 
+// So does a comparison with an original opened from a file; one with the open document doesn't ask.
+TEST(SavePrompt, CompareWithAnotherOriginalAsksFirst) {
+    for (const char* id : {"review.compare", "review.combine"}) {
+        Shell s;
+        EXPECT_EQ(*s.app.run(id, Json{{"text", "revised"}, {"original", "/nowhere/first.docx"}}),
+                  (Json{{"pending", "saveChanges"}}))
+            << id;
+        EXPECT_EQ(s.app.inspect()["dialog"]["then"], id);
+        // Not saving runs it as the user asked, the unsaved changes let go: what stops it now is
+        // the file that isn't there.
+        const Json done = s.answer("dontSave");
+        EXPECT_EQ(done, "/nowhere/first.docx: No such file or directory (os error 2)");
+        EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "unsaved words");
+        s.app.dialog.reset();
+        const auto r = s.app.run(id, Json{{"text", "unsaved words, revised"}});
+        ASSERT_TRUE(r) << r.error().message();
+        EXPECT_EQ((*r)["changes"], 1) << id;
+    }
+}
+
 TEST(SavePrompt, AFailedSaveKeepsTheDocumentAndAsksAgain) {
     Shell s;
     s.app.session->path = "/nonexistent-qw-folder/Document1.docx";  // a folder that does not exist

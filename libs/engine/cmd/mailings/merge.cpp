@@ -13,6 +13,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/model/table.hpp"
 #include "engine/cmd/mailings/fields.hpp"
+#include "engine/cmd/protect/check.hpp"
 #include "engine/cmd/unsaved.hpp"
 #include "engine/io/save.hpp"
 #include "engine/session.hpp"
@@ -183,7 +184,11 @@ CmdResult finish(Session& s, const Json& args) {
                                                 ? std::optional<std::string>(args["path"].get<std::string>())
                                                 : std::nullopt;
     // The merged document takes the place of the open one only when no path is given.
-    if (!path) QW_TRY(may_replace_document(s, args));
+    if (!path) {
+        // A merged document in place of this one is no change that tracking could record.
+        QW_TRY(protect::refuse_untracked(s, "mailings.finish"));
+        QW_TRY(may_replace_document(s, args));
+    }
 
     const std::size_t count = s.merge.records.size();
     std::size_t first = 0;

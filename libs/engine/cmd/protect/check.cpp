@@ -11,6 +11,13 @@
 
 namespace quirewell::engine::cmd::protect {
 
+namespace {
+constexpr std::string_view kOnlyTracked = ": only tracked changes are allowed in this document";
+bool tracks_every_change(const doc::Settings& settings) {
+    return settings.protection && *settings.protection == "trackedChanges";
+}
+}  // namespace
+
 std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& command, const nlohmann::json& args) {
     const doc::Settings& settings = s.doc.settings;
     if (!settings.protection) return false;
@@ -48,13 +55,18 @@ std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& 
         if (has_own_region(s.doc, s.author)) return true;
         return refuse(": only comments are allowed in this document");
     }
-    if (mode == "trackedChanges") {
+    if (tracks_every_change(settings)) {
         // Every change stays a tracked change: none is settled, and tracking stays on.
         const bool switches_on = args.is_object() && args.contains("value") && args["value"] == true;
         if (command.has(CmdFlag::bypasses_tracking) || (command.has(CmdFlag::tracking_switch) && !switches_on))
-            return refuse(": only tracked changes are allowed in this document");
+            return refuse(kOnlyTracked);
     }
     return false;
+}
+
+std::expected<void, CmdError> refuse_untracked(const Session& s, std::string_view id) {
+    if (!tracks_every_change(s.doc.settings)) return {};
+    return std::unexpected(CmdError::not_available(std::string(id) + std::string(kOnlyTracked)));
 }
 
 std::vector<doc::PermRange> user_ranges(std::vector<doc::PermRange> ranges, std::string_view author) {

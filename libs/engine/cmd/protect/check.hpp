@@ -31,6 +31,10 @@ namespace quirewell::engine::cmd::protect {
 // CmdFlag::control_locks guards a content control's locks. A document that tracks every change
 // refuses CmdFlag::bypasses_tracking and a CmdFlag::tracking_switch that would switch tracking off.
 std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& command, const nlohmann::json& args);
+// For a command that changes what change tracking can't record only with some arguments (a merge
+// that replaces the document rather than writing a file): refused, as check_before refuses a
+// CmdFlag::bypasses_tracking command, while the protection tracks every change.
+std::expected<void, CmdError> refuse_untracked(const Session& s, std::string_view id);
 // Whether nothing outside the regions `author` may edit differs between the two documents: the
 // text, objects, paragraph marks, section breaks and tables outside them, and the page setup,
 // styles and lists, which belong to no region.

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
+#include "doc/control/content_control.hpp"
+#include "doc/control/ranges.hpp"
 #include "doc/limits.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -71,6 +74,8 @@ public:
 
     // What the walk carries from one paragraph to the next.
     bool same_state(const OutsideWalk& o) const { return open_ == o.open_ && stack_ == o.stack_; }
+    // Forms mode: starts inside these controls (outermost first; whether each can be filled in).
+    void enter(std::vector<bool> open_controls) { stack_ = std::move(open_controls); }
 
 private:
     bool is_outside() const {
@@ -255,6 +260,72 @@ bool story_unchanged(const doc::Blocks& before, const doc::Blocks& after, const 
     return pa == pb;
 }
 
+using MarkerPlaces = std::set<std::pair<doc::Path, std::uint64_t>>;
+
+// Forms mode, one story: whether its pieces agree, proven from the blocks that changed alone.
+// The pairing of control markers runs over the whole story like brackets, so when the changed
+// blocks hold the same sequence of starts and ends (and the same fillable ones) in both
+// documents, every marker the documents share pairs alike, the walk enters the changed blocks
+// in the same state, and leaves them in the same state when their pieces agree. False when it
+// can't be shown; the whole lists decide then.
+bool forms_story_same(const doc::Document& after, doc::StoryRef story, const doc::Blocks& bb, const doc::Blocks& ab) {
+    if (doc::BlockList::same_chunks(bb, ab)) return true;
+    const auto [first, end] = doc::BlockList::changed(ab, bb);
+    if (first >= end && bb.size() == ab.size()) return true;
+    const std::size_t tail = ab.size() - end;
+    if (bb.size() < tail || bb.size() - tail < first) return false;
+    const std::size_t bend = bb.size() - tail;
+    const doc::Blocks changed_before(bb.begin() + static_cast<std::ptrdiff_t>(first),
+                                     bb.begin() + static_cast<std::ptrdiff_t>(bend));
+    const doc::Blocks changed_after(ab.begin() + static_cast<std::ptrdiff_t>(first),
+                                    ab.begin() + static_cast<std::ptrdiff_t>(end));
+    const auto eb = doc::control::control_events(changed_before), ea = doc::control::control_events(changed_after);
+    if (eb.size() != ea.size()) return false;
+    for (std::size_t k = 0; k < eb.size(); ++k) {
+        if (eb[k].start != ea[k].start || eb[k].wrapper != ea[k].wrapper) return false;
+        if (eb[k].start && !eb[k].wrapper && eb[k].control->contents_editable() != ea[k].control->contents_editable())
+            return false;
+    }
+    const auto ranges = after.control_ranges(story);
+    const MarkerPlaces marks_after = paired_control_markers(ranges);
+    // The changed blocks of the document before: their own markers pair as those of the
+    // document after do, one for one; markers in table cells pair within their cell.
+    MarkerPlaces marks_before;
+    for (std::size_t k = 0; k < ea.size(); ++k) {
+        if (ea[k].wrapper) continue;
+        const auto place = std::pair(doc::Path::top(static_cast<std::uint32_t>(first + ea[k].block)),
+                                     static_cast<std::uint64_t>(ea[k].offset));
+        if (marks_after.contains(place))
+            marks_before.emplace(doc::Path::top(static_cast<std::uint32_t>(first + eb[k].block)), eb[k].offset);
+    }
+    std::vector<doc::control::ControlRange> in_cells;
+    doc::control::scan(story, changed_before, doc::Path{}, 0, in_cells);
+    for (auto& r : in_cells) {
+        if (r.start.path.size() < 2) continue;
+        r.start.path.ix[0] += static_cast<std::uint32_t>(first);
+        r.end.path.ix[0] += static_cast<std::uint32_t>(first);
+        marks_before.emplace(r.start.path, r.start.off);
+        marks_before.emplace(r.end.path, r.end.off);
+    }
+    // The controls open where the changed blocks start, outermost first.
+    std::vector<const doc::control::ControlRange*> around;
+    for (const auto& r : ranges)
+        if (r.start.path.size() == 1 && r.start.path.ix[0] < first && r.end.path.ix[0] >= first) around.push_back(&r);
+    std::sort(around.begin(), around.end(), [](const auto* x, const auto* y) {
+        return std::tie(x->start.path, x->start.off) < std::tie(y->start.path, y->start.off);
+    });
+    std::vector<bool> open_controls;
+    for (const auto* r : around) open_controls.push_back(r->control.contents_editable());
+
+    OutsideWalk walk_before(&marks_before), walk_after(&marks_after);
+    walk_before.enter(open_controls);
+    walk_after.enter(open_controls);
+    std::vector<Piece> pb, pa;
+    walk_before.blocks(bb, first, bend, &pb);
+    walk_after.blocks(ab, first, end, &pa);
+    return pa == pb && walk_after.same_state(walk_before);
+}
+
 }  // namespace
 
 bool has_own_region(const doc::Document& d, std::string_view author) {
@@ -281,8 +352,17 @@ bool outside_unchanged(const doc::Document& before, const doc::Document& after, 
     if (!(before.lastSection == after.lastSection) || !(before.styles == after.styles) ||
         !(before.numbering == after.numbering))
         return false;
-    if (before.settings.protection && *before.settings.protection == "forms")
+    if (before.settings.protection && *before.settings.protection == "forms") {
+        if (before.parts.size() == after.parts.size() &&
+            forms_story_same(after, doc::StoryRef::Body(), before.body, after.body)) {
+            bool same = true;
+            for (auto a = before.parts.begin(), b = after.parts.begin(); same && a != before.parts.end(); ++a, ++b)
+                same = a->first == b->first &&
+                       forms_story_same(after, doc::StoryRef::Part(a->first), a->second.blocks, b->second.blocks);
+            if (same) return true;
+        }
         return outside(before, std::nullopt) == outside(after, std::nullopt);
+    }
     const std::vector<std::uint32_t> ids = own_ids(before, author);
     // The quick way proves agreement story by story, the blocks both share passed over; when it
     // can't (other ranges may apply, the parts differ, a story's pieces differ), the whole lists

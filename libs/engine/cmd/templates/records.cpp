@@ -1,6 +1,7 @@
 // The command records of the `templates` module, in registry order.
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/templates/references.hpp"
+#include "engine/cmd/templates/styles.hpp"
 
 namespace quirewell::engine::cmd::templates {
 
@@ -18,15 +19,15 @@ std::vector<CommandSpec> records() {
          R"~({"value"?: bool (default: toggle)})~", always, link_styles, true},
         {"tools.updateStyles", "Update Styles from Template", "View › Templates › Templates and Add-ins", "",
          R"~({"path"?: string (default: the attached template), "data"?: base64 (the file's bytes; `path` then only names it)} → {"added", "replaced"})~",
-         always, not_built::equations, true},
+         always, update_styles, true},
         {"styles.organizer", "Organizer", "View › Templates › Organizer", "",
          R"~({"path"?: string, "data"?: base64} → {"document": [style], "file"?: {"path", "styles": [style]}})~",
-         always, not_built::equations, false},
+         always, organizer, false},
         {"styles.copyFrom", "Copy Styles", "View › Templates › Organizer", "",
          R"~({"path": string, "data"?: base64, "styles": [name or id]} → {"added", "replaced", "skipped"})~", always,
-         not_built::equations, true},
+         copy_from, true},
         {"styles.rename", "Rename Style", "View › Templates › Organizer", "",
-         R"~({"style": string (name or id; custom styles only), "name": string})~", always, not_built::equations, true},
+         R"~({"style": string (name or id; custom styles only), "name": string})~", always, rename, true},
     };
 }
 

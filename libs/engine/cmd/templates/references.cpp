@@ -10,7 +10,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/insert/base64.hpp"
-#include "engine/cmd/records.hpp"
+#include "engine/cmd/templates/styles.hpp"
 #include "engine/io/io.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
@@ -144,10 +144,9 @@ CmdResult attach(Session& s, const Json& args) {
         s.doc.settings.linkStyles = args["linkStyles"].get<bool>();
     Json out = state(s);
     if (args.contains("update") && args["update"] == true) {
-        // Updating the styles from the template comes with the style organizer, not built yet.
         Json call{{"path", trimmed}};
         if (const auto d = p::str(args, "data")) call["data"] = *d;
-        auto updated = QW_TRY(not_built::equations(s, call));
+        auto updated = QW_TRY(update_styles(s, call));
         out["updated"] = std::move(updated);
     }
     return out;

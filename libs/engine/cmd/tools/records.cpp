@@ -4,6 +4,7 @@
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/review/accessibility.hpp"
 #include "engine/cmd/tools/autocorrect.hpp"
+#include "engine/cmd/tools/compare.hpp"
 #include "engine/cmd/tools/content.hpp"
 #include "engine/cmd/tools/file_view.hpp"
 #include "engine/cmd/tools/hidden_content.hpp"
@@ -38,10 +39,10 @@ std::vector<CommandSpec> records() {
          always, search_commands, false},
         {"review.compare", "Compare", "Review › Compare", "",
          R"~({"path"?: string (revised document), "text"?: string (revised text), "original"?: string (original document; default: this one), "author"?: string (label changes with), "caseChanges"?: bool, "whiteSpace"?: bool, "formatting"?: bool (default true: differences count), "level"?: "zuva|character", "showIn"?: "original|revised|new" (revised/new: an untitled document), "moves"|"comments"|"tables"|"headersFooters"|"footnotes"|"textBoxes"|"fields"?: bool (accepted; not honoured yet except tables, always compared)})~",
-         always, not_built::reviewing, true, CmdFlag::untracked_format},
+         always, compare, true, CmdFlag::untracked_format},
         {"review.combine", "Combine", "Review › Compare", "",
          R"~({"path"?: string (revised document), "text"?: string (revised text), "original"?: string (original document; default: this one), "author"?: string (label changes with), "caseChanges"?: bool, "whiteSpace"?: bool, "formatting"?: bool (default true: differences count), "level"?: "zuva|character", "showIn"?: "original|revised|new" (revised/new: an untitled document), "moves"|"comments"|"tables"|"headersFooters"|"footnotes"|"textBoxes"|"fields"?: bool (accepted; not honoured yet except tables, always compared)})~", always,
-         not_built::reviewing, true, CmdFlag::untracked_format},
+         compare, true, CmdFlag::untracked_format},
         {"file.accessibility", "Check Accessibility", "Review › Accessibility", "", R"~({})~", always,
          accessibility::check_command, false, CmdFlag::ignores_protection | CmdFlag::untracked_format},
         {"file.inspect", "Inspect Document", "File › Info", "",

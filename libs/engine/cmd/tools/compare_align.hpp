@@ -1,0 +1,61 @@
+#pragma once
+// The pieces a document comparison is built from: comparison keys of texts, words or characters
+// of a paragraph, the plain text of a block, the alignment of two key lists by their longest
+// common subsequence, and copies of blocks marked wholly inserted or deleted.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quirewell::doc {
+struct Block;
+}
+namespace quirewell::doc::props {
+struct CharProps;
+}
+
+namespace quirewell::engine::cmd::tools {
+
+struct CompareOptions {
+    bool case_changes = true;      // differences of letter case count
+    bool white_space = true;       // differences of white space count
+    bool formatting = true;        // formatting differences of unchanged paragraphs are recorded
+    bool character_level = false;  // changed paragraphs are compared character by character
+
+    // The text as compared: white space runs made single spaces (and trimmed) unless they
+    // count, lower-cased unless letter case counts.
+    std::string key(std::string_view text) const;
+    // A block's key: a paragraph's plain text, or a table's cell texts behind a prefix that no
+    // paragraph's key can equal.
+    std::string block_key(const doc::Block& block) const;
+};
+
+// One step of an edit script: the element is in both sequences, only in the first (the
+// original) or only in the second (the revised).
+enum class Op : std::uint8_t { Same, Delete, Insert };
+
+// At most this many elements of each side's middle (after the common prefix and suffix) are
+// aligned; the rest count as deleted and inserted.
+inline constexpr std::size_t kAlignLimit = 4000;
+
+// The characters of the text, or its words each with the one space that ends it (a run of
+// spaces gives one token per space after the first; only U+0020 separates).
+std::vector<std::string> tokens(std::string_view text, bool characters);
+// A paragraph's plain text; a table's block texts joined by tabs (empty beyond 15 levels).
+std::string block_text(const doc::Block& block, std::size_t depth);
+// The edit script that turns `a` into `b`, deletions before insertions where either fits.
+std::vector<Op> lcs_ops(const std::vector<std::string>& a, const std::vector<std::string>& b);
+// How a whole block is marked: as inserted or as deleted, under the revision at that index of
+// the document's list.
+struct BlockMark {
+    bool inserted = false;
+    std::uint32_t revision = 0;
+};
+// A copy of the block marked wholly inserted or deleted: the text, the paragraph marks and the
+// table rows (in nested tables to 15 levels), so that accepting or rejecting takes the whole
+// block away and leaves no empty paragraph or table behind. Objects and the paragraph and table
+// properties stay as they are.
+doc::Block mark_block(const doc::Block& block, BlockMark mark, std::size_t depth);
+
+}  // namespace quirewell::engine::cmd::tools
