@@ -243,5 +243,49 @@ TEST_F(Ink, ReplayListsTheStrokesInDrawingOrder) {
     EXPECT_EQ(fails("draw.replay", {{"value", true}}), "there is no ink to replay") << "hidden ink is not replayed";
 }
 
+// The limits of one stroke and of one page: the first 5,000 points of a list are read and the
+// rest ignored (so a list whose first 5,000 are unusable has no point), and a page holding 2,000
+// strokes refuses the next while the next page still takes one.
+TEST_F(Ink, StrokesAtTheirLimits) {
+    json many = json::array();
+    for (int i = 0; i < 6000; ++i) many.push_back({100 + i * 0.05, 200});
+    const json long_stroke = run("draw.stroke", {{"page", 0}, {"points", many}});
+    ASSERT_EQ(strokes().size(), 1u);
+    EXPECT_EQ(strokes()[0].drawing->paths[0].pts.size(), 5000u);
+    EXPECT_NEAR(long_stroke["rect"][2].get<double>(), 4999 * 0.05 + 1.5, 0.01) << "the 5,001st point is not read";
+    json late = json::array();
+    for (int i = 0; i < 5000; ++i) late.push_back({"x", "y"});
+    late.push_back({10, 10});
+    EXPECT_EQ(fails("draw.stroke", {{"page", 0}, {"points", late}}), "bad parameters: `points` has no usable point");
+
+    // 2,000 strokes on the first page, written straight into the document.
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += "Line " + std::to_string(i) + " of a text that runs onto a second page.\n";
+    s.set_document(doc::Document::from_text(text));
+    auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(p);
+    for (int i = 0; i < 2000; ++i) {
+        const geom::Point pts[] = {{0, 0}, {10, 10}};
+        obj::Shape sh;
+        sh.kind = doc::para::ShapeKind::freeform;
+        sh.w = sh.h = 10;
+        sh.stroke_width = 1;
+        sh.freeform =
+            base::Shared<doc::freeform::Freeform>(doc::freeform::ink(doc::freeform::InkTool::pen, pts, 10, 10));
+        sh.float_.wrap = doc::para::Wrap::inFrontOfText;
+        sh.float_.x = static_cast<float>(i % 40) * 10;
+        sh.float_.y = static_cast<float>(i / 40) * 10;
+        ASSERT_TRUE((*p)->insert_object(0, doc::para::InlineObject(std::move(sh)), {}));
+    }
+    (*p)->touch();
+    ++s.edit_generation;
+    ASSERT_GE(s.layout()->pages.size(), 2u);
+    ASSERT_EQ(strokes(0).size(), 2000u);
+    EXPECT_EQ(fails("draw.stroke", line(100, 600, 200, 650)), "page 0 already has 2000 ink strokes");
+    EXPECT_EQ(strokes(0).size(), 2000u);
+    run("draw.stroke", line(100, 300, 200, 350, {{"page", 1}}));
+    EXPECT_EQ(strokes(1).size(), 1u) << "the other page takes the stroke";
+}
+
 }  // namespace
 }  // namespace quirewell::engine
