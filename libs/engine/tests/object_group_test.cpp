@@ -132,6 +132,64 @@ TEST_F(ObjectGroup, GroupingCoversTheTurnedBoundsAndUngroupingPutsEachBack) {
     EXPECT_EQ(cmd::objects::all_objects(s).size(), 1u) << "one undo step brings the group back";
 }
 
+// A group read from a file may hold a group of its own: ungrouping keeps that inner group as
+// one free object, members and all, and grouping it again with another object keeps it whole.
+TEST_F(ObjectGroup, AGroupInsideAGroupIsKept) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "Line " + std::to_string(i) + "\n";
+    s.set_document(doc::Document::from_text(text));
+    obj::Shape leaf;
+    leaf.w = 40, leaf.h = 30;
+    obj::Group inner;
+    inner.w = inner.ch_w = 100;
+    inner.h = inner.ch_h = 60;
+    inner.children.push_back({0, 0, doc::para::InlineObject(leaf)});
+    inner.children.push_back({60, 30, doc::para::InlineObject(leaf)});
+    obj::Group outer;
+    outer.w = outer.ch_w = 300;
+    outer.h = outer.ch_h = 200;
+    outer.float_.wrap = Wrap::square;
+    outer.float_.vRel = doc::para::Anchor::paragraph;
+    outer.float_.x = 50, outer.float_.y = 20;
+    outer.children.push_back({0, 0, doc::para::InlineObject(leaf)});
+    outer.children.push_back({150, 100, doc::para::InlineObject(inner)});
+    auto* para = *s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(para->insert_object(0, outer, {}));
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
+
+    run("arrange.ungroup");
+    const auto freed = cmd::objects::all_objects(s);
+    ASSERT_EQ(freed.size(), 2u) << "the inner group is not dropped";
+    const auto* kept = freed[1].second.as<obj::Group>();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->children.size(), 2u);
+    EXPECT_EQ(kept->w, 100);
+    EXPECT_EQ(kept->float_.x, 50 + 150);
+    EXPECT_EQ(kept->float_.y, 20 + 100);
+    run("edit.undo");
+
+    // Grouped with another shape, the outer group gives its members, the inner group among them.
+    obj::Shape other = leaf;
+    other.float_.wrap = Wrap::square;
+    other.float_.vRel = doc::para::Anchor::paragraph;
+    other.float_.x = 400, other.float_.y = 20;
+    para = *s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(1));
+    ASSERT_TRUE(para->insert_object(0, other, {}));
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
+    run("select.addObject", {{"index", 1}});
+    run("arrange.group");
+    const auto regrouped = cmd::objects::all_objects(s);
+    ASSERT_EQ(regrouped.size(), 1u);
+    const auto& g = *regrouped[0].second.as<obj::Group>();
+    ASSERT_EQ(g.children.size(), 3u) << "the leaf, the inner group and the other shape";
+    const auto* nested = g.children[1].obj.as<obj::Group>();
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->children.size(), 2u);
+    EXPECT_NEAR(g.children[1].x - g.children[0].x, 150, 0.01);
+    run("arrange.ungroup");
+    ASSERT_EQ(cmd::objects::all_objects(s).size(), 3u);
+}
+
 TEST_F(ObjectGroup, RefusalsSayWhatCannotBeGrouped) {
     load();
     s.picks.clear();
