@@ -190,6 +190,25 @@ TEST_F(ObjectGroup, AGroupInsideAGroupIsKept) {
     ASSERT_EQ(cmd::objects::all_objects(s).size(), 3u);
 }
 
+// A group of more than 1,000 members ungroups into every one of them.
+TEST_F(ObjectGroup, UngroupingABigGroupLosesNoMember) {
+    s.set_document(doc::Document::from_text("One line\nAnother"));
+    obj::Group big;
+    big.w = big.ch_w = 400;
+    big.h = big.ch_h = 400;
+    big.float_.wrap = Wrap::square;
+    for (int i = 0; i < 1001; ++i) {
+        obj::Shape dot;
+        dot.w = dot.h = 8;
+        big.children.push_back(
+            {static_cast<float>(i % 40) * 10, static_cast<float>(i / 40) * 10, doc::para::InlineObject(dot)});
+    }
+    ASSERT_TRUE((*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->insert_object(0, big, {}));
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
+    run("arrange.ungroup");
+    EXPECT_EQ(cmd::objects::all_objects(s).size(), 1001u);
+}
+
 TEST_F(ObjectGroup, RefusalsSayWhatCannotBeGrouped) {
     load();
     s.picks.clear();
