@@ -209,6 +209,74 @@ TEST_F(ObjectGroup, UngroupingABigGroupLosesNoMember) {
     EXPECT_EQ(cmd::objects::all_objects(s).size(), 1001u);
 }
 
+// Members as a turned or mirrored group shows them: centres moved about the group's centre,
+// angles added (negated under one flip), flips combined.
+TEST(ShownMembers, TheGroupsTurnAndMirrorApplyToItsMembers) {
+    obj::Shape member;
+    member.w = 20, member.h = 10;
+    member.float_.rot = 30;
+    obj::Group g;
+    g.w = g.ch_w = 100;
+    g.h = g.ch_h = 100;
+    // Centred at (60, 50): 10 pt right of the group's centre.
+    g.children.push_back({50, 45, doc::para::InlineObject(member)});
+    struct Case {
+        float rot;
+        bool flip_h, flip_v;
+        float cx, cy, deg;
+        bool member_h;
+    };
+    const Case cases[] = {
+        {0, false, false, 60, 50, 30, false},
+        {90, false, false, 50, 60, 120, false},
+        {450, false, false, 50, 60, 120, false},
+        {-90, false, false, 50, 40, 300, false},
+        {0, true, false, 40, 50, 330, true},
+        {0, true, true, 40, 50, 30, true},
+        {std::nanf(""), false, false, 60, 50, 30, false},
+    };
+    for (const Case& c : cases) {
+        g.float_.rot = c.rot;
+        g.float_.flipH = c.flip_h;
+        g.float_.flipV = c.flip_v;
+        const auto shown = cmd::objects::shown_members(doc::para::InlineObject(g), {0, 0, 100, 100});
+        ASSERT_EQ(shown.size(), 1u);
+        const geom::Rect& r = shown[0].rect;
+        EXPECT_NEAR(r.x + r.w / 2, c.cx, 1e-3) << c.rot << c.flip_h << c.flip_v;
+        EXPECT_NEAR(r.y + r.h / 2, c.cy, 1e-3) << c.rot << c.flip_h << c.flip_v;
+        EXPECT_EQ(r.w, 20) << "the size stays";
+        EXPECT_NEAR(shown[0].spin.deg, c.deg, 1e-3) << c.rot << c.flip_h << c.flip_v;
+        EXPECT_EQ(shown[0].spin.flip_h, c.member_h);
+        EXPECT_EQ(shown[0].spin.flip_v, c.flip_v);
+    }
+    EXPECT_TRUE(cmd::objects::shown_members(doc::para::InlineObject(member), {0, 0, 10, 10}).empty());
+}
+
+// Ungrouping gives a thin member its least size about the same centre, and keeps offsets on
+// the page's side of ±4,000 pt.
+TEST_F(ObjectGroup, UngroupedMembersTakeTheirLeastSizeAndOffsetsStayInBounds) {
+    s.set_document(doc::Document::from_text("One line\nAnother"));
+    obj::Shape thin;
+    thin.w = 1, thin.h = 30;
+    obj::Group g;
+    g.w = g.ch_w = 200;
+    g.h = g.ch_h = 100;
+    g.float_.wrap = Wrap::square;
+    g.float_.vRel = doc::para::Anchor::paragraph;
+    g.float_.x = 3990;
+    g.children.push_back({0, 0, doc::para::InlineObject(thin)});
+    g.children.push_back({100, 10, doc::para::InlineObject(thin)});
+    ASSERT_TRUE((*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->insert_object(0, g, {}));
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
+    run("arrange.ungroup");
+    const auto freed = cmd::objects::all_objects(s);
+    ASSERT_EQ(freed.size(), 2u);
+    const auto& first = *freed[0].second.as<obj::Shape>();
+    EXPECT_EQ(first.w, 4) << "at least 4 pt";
+    EXPECT_EQ(first.float_.x, 3990 - 1.5f) << "centred where the 1 pt member stood";
+    EXPECT_EQ(freed[1].second.as<obj::Shape>()->float_.x, 4000) << "3990 + 100 - 1.5 is held to 4,000";
+}
+
 TEST_F(ObjectGroup, RefusalsSayWhatCannotBeGrouped) {
     load();
     s.picks.clear();
