@@ -23,8 +23,7 @@ CmdResult equations(Session&, const Json&) {
     return missing("equation, mail-merge, content-control, template and read-aloud commands");
 }
 bool stands_in(Handler handler) {
-    return handler == tables || handler == inserting || handler == reviewing ||
-           handler == equations;
+    return handler == tables || handler == inserting || handler == reviewing || handler == equations;
 }
 
 }  // namespace quirewell::engine::cmd::not_built

@@ -24,6 +24,7 @@
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "ink_fixture.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::engine {
@@ -203,28 +204,8 @@ TEST(InkShapeRecognise, SimplificationAndTheUprightTest) {
     EXPECT_FALSE(ink_shape::upright(two_horizontal)) << "edges must alternate";
 }
 
-class InkToShape : public ::testing::Test {
+class InkToShape : public testing::InkTest {
 protected:
-    Session s{doc::Document::from_text(""), [] {
-                  Services svc;
-                  svc.layout = page_layout_service();
-                  return svc;
-              }()};
-    void SetUp() override {
-        std::string text;
-        for (int i = 0; i < 30; ++i) text += "Line " + std::to_string(i) + " of the text under the ink.\n";
-        s.set_document(doc::Document::from_text(text));
-        s.selection = Selection::caret(doc::Pos::body(0, 0));
-    }
-    json run(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        EXPECT_TRUE(r) << id << " " << args.dump() << ": " << (r ? "" : r.error().message());
-        return r ? *r : json();
-    }
-    std::string fails(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        return r ? std::string("(succeeded)") : r.error().message();
-    }
     json stroke(const std::vector<Point>& pts, json extra = json::object()) {
         json list = json::array();
         for (const Point& q : pts) list.push_back({q.x, q.y});
@@ -301,7 +282,7 @@ TEST_F(InkToShape, StrokesBecomeShapesWhereTheyWereDrawn) {
     // The highlighter's strokes stay ink; so does a scribble that looks like nothing.
     EXPECT_EQ(stroke(oval(300, 200, 30, 30, 0), {{"tool", "highlighter"}})["shape"], nullptr);
     EXPECT_EQ(stroke(trace({{50, 50}, {90, 80}, {60, 20}, {120, 60}}, 2, 0))["shape"], nullptr);
-    EXPECT_EQ(draw::ink_on(*s.layout(), s.doc, 0).size(), 2u);
+    EXPECT_EQ(strokes().size(), 2u);
 
     // Saved as DOCX and read back, the shapes are the same.
     auto bytes = docx::write::write_as(s.doc, docx::Flavor::Document);
@@ -361,7 +342,7 @@ TEST_F(InkToShape, ConvertingTheLassoSelection) {
     run("draw.lasso", {{"clear", true}});
     EXPECT_EQ(run("draw.inkToShape")["value"], true) << "without a lasso selection the switch turns over";
     ASSERT_TRUE(s.run("edit.undo", json::object()));
-    EXPECT_EQ(draw::ink_on(*s.layout(), s.doc, 0).size(), 3u) << "the conversion is one undo step";
+    EXPECT_EQ(strokes().size(), 3u) << "the conversion is one undo step";
 }
 
 TEST_F(InkToShape, TurnedStrokesAndStrokesOfTwoPathsStayInk) {

@@ -16,6 +16,7 @@
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "ink_fixture.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::engine {
@@ -25,35 +26,7 @@ using nlohmann::json;
 namespace draw = cmd::draw;
 namespace obj = doc::para::obj;
 
-class Ink : public ::testing::Test {
-protected:
-    Session s{doc::Document::from_text(""), [] {
-                  Services svc;
-                  svc.layout = page_layout_service();
-                  return svc;
-              }()};
-    void SetUp() override {
-        std::string text;
-        for (int i = 0; i < 30; ++i) text += "Line " + std::to_string(i) + " of the text under the ink.\n";
-        s.set_document(doc::Document::from_text(text));
-        s.selection = Selection::caret(doc::Pos::body(0, 0));
-    }
-    json run(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        EXPECT_TRUE(r) << id << " " << args.dump() << ": " << (r ? "" : r.error().message());
-        return r ? *r : json();
-    }
-    std::string fails(std::string_view id, const json& args) {
-        auto r = s.run(id, args);
-        return r ? std::string("(succeeded)") : r.error().message();
-    }
-    std::vector<draw::PlacedInk> strokes(std::size_t page = 0) { return draw::ink_on(*s.layout(), s.doc, page); }
-    json line(float x0, float y0, float x1, float y1, json extra = json::object()) {
-        json a{{"page", 0}, {"points", {{x0, y0}, {(x0 + x1) / 2, (y0 + y1) / 2}, {x1, y1}}}};
-        a.update(extra);
-        return a;
-    }
-};
+class Ink : public testing::InkTest {};
 
 TEST_F(Ink, ToolsAndTheirSettings) {
     json st = run("draw.select");
