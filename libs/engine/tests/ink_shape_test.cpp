@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -21,11 +22,14 @@
 #include "docx/write/write.hpp"
 #include "engine/cmd/draw/ink.hpp"
 #include "engine/cmd/ink_shape/recognise.hpp"
+#include "engine/cmd/objects/handlers.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "ink_fixture.hpp"
 #include "layout/page/records.hpp"
+#include "testing/files.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::engine {
 namespace {
@@ -367,6 +371,42 @@ TEST_F(InkToShape, TurnedStrokesAndStrokesOfTwoPathsStayInk) {
     run("draw.lasso", {{"page", 0}, {"points", {{50, 50}, {450, 50}, {450, 500}, {50, 500}}}});
     ASSERT_EQ(s.view.draw.lasso->positions.size(), 2u);
     EXPECT_EQ(fails("draw.convertInk"), "none of the selected strokes looks like a shape");
+}
+
+// On a document another program wrote: a circle drawn over its drawing objects becomes an
+// ellipse, the lasso round the page catches that and the document's own shapes, which Convert
+// to Shapes leaves alone, and the document saved and read back holds the new shape.
+TEST_F(InkToShape, OnADocumentWithDrawingsOfItsOwn) {
+    auto d = docx::read::read(quirewell::testing::file_bytes(std::filesystem::path(quirewell::testing::testdata_dir()) /
+                                                             "docx" / "drawing.docx"));
+    ASSERT_TRUE(d) << d.error().message();
+    s.set_document(std::move(*d));
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    const auto own = cmd::objects::all_objects(s).size();
+    ASSERT_GT(own, 0u);
+
+    run("draw.inkToShape", {{"value", true}});
+    const json circle = stroke(oval(300, 300, 50, 50, 0.5f));
+    EXPECT_EQ(circle["shape"], "circle");
+    const auto laid = s.layout();
+    const layout::Page& page = laid->pages[0];
+    run("draw.lasso", {{"page", 0}, {"points", {{0, 0}, {page.w, 0}, {page.w, page.h}, {0, page.h}}}});
+    EXPECT_GT(s.view.draw.lasso->positions.size(), 1u);
+    EXPECT_EQ(fails("draw.convertInk"), "none of the selected strokes looks like a shape");
+
+    auto bytes = docx::write::write_as(s.doc, docx::Flavor::Document);
+    ASSERT_TRUE(bytes) << bytes.error().message();
+    auto back = docx::read::read(*bytes);
+    ASSERT_TRUE(back) << back.error().message();
+    Session t{std::move(*back)};
+    const auto objects = cmd::objects::all_objects(t);
+    EXPECT_EQ(objects.size(), own + 1);
+    std::size_t ellipses = 0;
+    for (const auto& [pos, o] : objects)
+        if (const auto* sh = o.as<obj::Shape>(); sh && sh->kind == doc::para::ShapeKind::ellipse && !sh->fill &&
+                                                 sh->stroke == doc::props::Rgb::from_u32(0x000000))
+            ++ellipses;
+    EXPECT_GE(ellipses, 1u);
 }
 
 }  // namespace
