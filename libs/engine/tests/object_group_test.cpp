@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +17,8 @@
 #include "engine/session.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
+#include "picture/picture.hpp"
+#include "testing/files.hpp"
 
 namespace quirewell::engine {
 namespace object_group_tests {
@@ -275,6 +279,52 @@ TEST_F(ObjectGroup, UngroupedMembersTakeTheirLeastSizeAndOffsetsStayInBounds) {
     EXPECT_EQ(first.w, 4) << "at least 4 pt";
     EXPECT_EQ(first.float_.x, 3990 - 1.5f) << "centred where the 1 pt member stood";
     EXPECT_EQ(freed[1].second.as<obj::Shape>()->float_.x, 4000) << "3990 + 100 - 1.5 is held to 4,000";
+}
+
+// The page as drawn: grouping, ungrouping and a turned and mirrored group ungrouped leave the
+// shapes where they were drawn, pixel for pixel but for the edges' smoothing.
+TEST_F(ObjectGroup, ThePageLooksTheSameBeforeAndAfter) {
+    load();
+    quirewell::testing::TempFolder folder{"qw_group_render_"};
+    const std::string path = (folder / "page.png").string();
+    auto render = [&] {
+        auto r = s.run("file.exportPng", json{{"path", path}});
+        EXPECT_TRUE(r) << r.error().message();
+        const std::string bytes = quirewell::testing::file_bytes(path);
+        auto img = picture::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_TRUE(img);
+        return img ? *img : picture::Image{};
+    };
+    // The share of pixels that differ clearly between two drawings of the page.
+    auto differ = [](const picture::Image& a, const picture::Image& b) {
+        EXPECT_EQ(a.px.size(), b.px.size());
+        std::size_t off = 0;
+        for (std::size_t i = 0; i + 3 < a.px.size() && i + 3 < b.px.size(); i += 4)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(a.px[i + c]) - int(b.px[i + c])) > 64) {
+                    ++off;
+                    break;
+                }
+        return static_cast<double>(off) / static_cast<double>(std::max<std::size_t>(a.px.size() / 4, 1));
+    };
+    const picture::Image before = render();
+    run("arrange.group");
+    EXPECT_LT(differ(before, render()), 0.0005) << "grouped";
+    run("arrange.ungroup");
+    EXPECT_LT(differ(before, render()), 0.0005) << "ungrouped";
+
+    // Turned a quarter and mirrored, the group shows its members elsewhere; ungrouped, each
+    // stays where the turned group showed it.
+    run("edit.undo");
+    const auto grouped = cmd::objects::all_objects(s);
+    ASSERT_EQ(grouped.size(), 1u);
+    const doc::Pos at = grouped[0].first;
+    s.selection = Selection{at, doc::Pos{at.story, at.path, at.off + 3}};
+    run("arrange.rotation", {{"degrees", 90}, {"flipH", true}});
+    const picture::Image turned = render();
+    EXPECT_GT(differ(before, turned), 0.001) << "the turn shows";
+    run("arrange.ungroup");
+    EXPECT_LT(differ(turned, render()), 0.0005) << "ungrouped from the turned group";
 }
 
 TEST_F(ObjectGroup, RefusalsSayWhatCannotBeGrouped) {
