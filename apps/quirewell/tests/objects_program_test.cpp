@@ -1,6 +1,7 @@
 // The real program under a display: Insert › Pictures, reached with the keyboard as a user
 // would, opens the program's own file browser on pictures (no system dialog here), and the file
-// picked in it goes in at the caret, selected.
+// picked in it goes in at the caret, selected; a drawing canvas takes the shapes inserted while
+// it is selected and is drawn with them.
 #include <filesystem>
 #include <string>
 
@@ -22,7 +23,7 @@ Json centre(const Json& box) {
                 {"y", box[1].get<double>() + box[3].get<double>() / 2}};
 }
 
-TEST(InsertPictureProgram, PicturesOpensTheBrowserAndInsertsThePickedFile) {
+TEST(ObjectsProgram, PicturesOpensTheBrowserAndInsertsThePickedFile) {
     REQUIRE_DISPLAY();
     // The picture and the screenshots lie in the program's temporary folder, where scripts may
     // read and write.
@@ -81,6 +82,31 @@ TEST(InsertPictureProgram, PicturesOpensTheBrowserAndInsertsThePickedFile) {
         if (std::getenv("QW_KEEP_SHOTS")) std::printf("shots in %s\n", shots.dir.c_str());
         ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
     }
+}
+
+TEST(ObjectsProgram, ADrawingCanvasTakesTheShapesInsertedIntoIt) {
+    REQUIRE_DISPLAY();
+    Shots shots("drawing-canvas");
+    Program p({"TMPDIR=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Above the canvas.\nBelow it."}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
+    const Json made =
+        run(p, "insert.canvas", {{"width", 360}, {"height", 180}, {"fill", "EAF1FB"}, {"outline", "1F3864"}});
+    ASSERT_EQ(made["ok"], true) << made.dump();
+    ASSERT_EQ(run(p, "insert.shape", {{"kind", "ellipse"}, {"width", 120}, {"height", 80}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.shape", {{"width", 100}, {"height", 50}, {"fill", "C00000"}})["ok"], true);
+    const Json members = run(p, "canvas.member")["result"]["members"];
+    ASSERT_EQ(members.size(), 2u) << members.dump();
+    EXPECT_EQ(members[1]["x"], (360 - 100) / 2.0 + 12);
+    frames(p);
+    ASSERT_TRUE(shots.take(p, "canvas"));
+    const Json fitted = run(p, "canvas.fit")["result"]["object"];
+    EXPECT_EQ(fitted["w"], 122) << "the members span 120 to 242 pt";
+    frames(p);
+    ASSERT_TRUE(shots.take(p, "fitted"));
+    if (std::getenv("QW_KEEP_SHOTS")) std::printf("shots in %s\n", shots.dir.c_str());
+    ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
 }
 
 }  // namespace
