@@ -725,6 +725,8 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
             open_dialog();
         } else if (open == "saveAs") {
             (void)save_as_dialog();
+        } else if (open == "insertPicture") {
+            pick_picture();
         } else if (open == "addFont") {
             (void)ask_file(file_dialogs::Open{"font"}, file_dialogs::after::AddFont{});
         } else if (open == "options") {

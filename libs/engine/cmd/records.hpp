@@ -28,7 +28,6 @@ Registry registry();
 namespace not_built {
 CmdResult tables(Session&, const Json&);
 CmdResult inserting(Session&, const Json&);
-CmdResult drawing(Session&, const Json&);
 CmdResult reviewing(Session&, const Json&);
 CmdResult equations(Session&, const Json&);
 // Whether the handler is one of the above: the interface shows such a command disabled.

@@ -154,7 +154,6 @@ TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {
          "not available: the review, proofing, protection and tool commands are not built yet"},
         {cmd::not_built::equations,
          "not available: the equation, mail-merge, content-control, template and read-aloud commands are not built yet"},
-        {cmd::not_built::drawing, "not available: the picture, shape and ink commands are not built yet"},
         {cmd::not_built::tables, "not available: the table, chart and SmartArt commands are not built yet"},
     };
     std::vector<Case> cases;

@@ -16,6 +16,7 @@
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "ink_fixture.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::engine {
@@ -25,35 +26,7 @@ using nlohmann::json;
 namespace draw = cmd::draw;
 namespace obj = doc::para::obj;
 
-class Ink : public ::testing::Test {
-protected:
-    Session s{doc::Document::from_text(""), [] {
-                  Services svc;
-                  svc.layout = page_layout_service();
-                  return svc;
-              }()};
-    void SetUp() override {
-        std::string text;
-        for (int i = 0; i < 30; ++i) text += "Line " + std::to_string(i) + " of the text under the ink.\n";
-        s.set_document(doc::Document::from_text(text));
-        s.selection = Selection::caret(doc::Pos::body(0, 0));
-    }
-    json run(std::string_view id, const json& args = json::object()) {
-        auto r = s.run(id, args);
-        EXPECT_TRUE(r) << id << " " << args.dump() << ": " << (r ? "" : r.error().message());
-        return r ? *r : json();
-    }
-    std::string fails(std::string_view id, const json& args) {
-        auto r = s.run(id, args);
-        return r ? std::string("(succeeded)") : r.error().message();
-    }
-    std::vector<draw::PlacedInk> strokes(std::size_t page = 0) { return draw::ink_on(*s.layout(), s.doc, page); }
-    json line(float x0, float y0, float x1, float y1, json extra = json::object()) {
-        json a{{"page", 0}, {"points", {{x0, y0}, {(x0 + x1) / 2, (y0 + y1) / 2}, {x1, y1}}}};
-        a.update(extra);
-        return a;
-    }
-};
+class Ink : public testing::InkTest {};
 
 TEST_F(Ink, ToolsAndTheirSettings) {
     json st = run("draw.select");
@@ -241,6 +214,50 @@ TEST_F(Ink, ReplayListsTheStrokesInDrawingOrder) {
     EXPECT_EQ(run("draw.replay"), (json{{"replaying", false}, {"strokes", json::array()}}));
     run("review.hideInk", {{"value", true}});
     EXPECT_EQ(fails("draw.replay", {{"value", true}}), "there is no ink to replay") << "hidden ink is not replayed";
+}
+
+// The limits of one stroke and of one page: the first 5,000 points of a list are read and the
+// rest ignored (so a list whose first 5,000 are unusable has no point), and a page holding 2,000
+// strokes refuses the next while the next page still takes one.
+TEST_F(Ink, StrokesAtTheirLimits) {
+    json many = json::array();
+    for (int i = 0; i < 6000; ++i) many.push_back({100 + i * 0.05, 200});
+    const json long_stroke = run("draw.stroke", {{"page", 0}, {"points", many}});
+    ASSERT_EQ(strokes().size(), 1u);
+    EXPECT_EQ(strokes()[0].drawing->paths[0].pts.size(), 5000u);
+    EXPECT_NEAR(long_stroke["rect"][2].get<double>(), 4999 * 0.05 + 1.5, 0.01) << "the 5,001st point is not read";
+    json late = json::array();
+    for (int i = 0; i < 5000; ++i) late.push_back({"x", "y"});
+    late.push_back({10, 10});
+    EXPECT_EQ(fails("draw.stroke", {{"page", 0}, {"points", late}}), "bad parameters: `points` has no usable point");
+
+    // 2,000 strokes on the first page, written straight into the document.
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += "Line " + std::to_string(i) + " of a text that runs onto a second page.\n";
+    s.set_document(doc::Document::from_text(text));
+    auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(p);
+    for (int i = 0; i < 2000; ++i) {
+        const geom::Point pts[] = {{0, 0}, {10, 10}};
+        obj::Shape sh;
+        sh.kind = doc::para::ShapeKind::freeform;
+        sh.w = sh.h = 10;
+        sh.stroke_width = 1;
+        sh.freeform =
+            base::Shared<doc::freeform::Freeform>(doc::freeform::ink(doc::freeform::InkTool::pen, pts, 10, 10));
+        sh.float_.wrap = doc::para::Wrap::inFrontOfText;
+        sh.float_.x = static_cast<float>(i % 40) * 10;
+        sh.float_.y = static_cast<float>(i / 40) * 10;
+        ASSERT_TRUE((*p)->insert_object(0, doc::para::InlineObject(std::move(sh)), {}));
+    }
+    (*p)->touch();
+    ++s.edit_generation;
+    ASSERT_GE(s.layout()->pages.size(), 2u);
+    ASSERT_EQ(strokes(0).size(), 2000u);
+    EXPECT_EQ(fails("draw.stroke", line(100, 600, 200, 650)), "page 0 already has 2000 ink strokes");
+    EXPECT_EQ(strokes(0).size(), 2000u);
+    run("draw.stroke", line(100, 300, 200, 350, {{"page", 1}}));
+    EXPECT_EQ(strokes(1).size(), 1u) << "the other page takes the stroke";
 }
 
 }  // namespace

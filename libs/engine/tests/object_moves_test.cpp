@@ -12,11 +12,14 @@
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "docx/read/read.hpp"
+#include "docx/write/write.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "layout/hit/hit.hpp"
+#include "zip/package.hpp"
 
 namespace quirewell::engine {
 namespace {
@@ -374,6 +377,34 @@ TEST_F(TextBoxLinks, ChainsRefuseCyclesSecondPredecessorsAndBoxesWithText) {
     EXPECT_EQ(run("shape.textDirection", {{"dir", "stacked"}})["body"]["vert"], "stacked");
     EXPECT_EQ(run("shape.alignText", {{"anchor", "middle"}})["body"]["anchor"], "center");
     EXPECT_EQ(fails("shape.alignText", {{"anchor", "left"}}), "bad parameters: unknown text alignment `left`");
+}
+
+// Both names of stacked letters store the same direction, which the saved file names with the
+// published DrawingML value.
+TEST_F(TextBoxLinks, StackedTextIsSavedAsWordArtVert) {
+    boxes_and_rectangle();
+    select_at(doc::Pos::body(0, 0));
+    EXPECT_EQ(fails("shape.textDirection", {{"dir", "sideways"}}), "bad parameters: unknown text direction `sideways`");
+    EXPECT_EQ(run("shape.textDirection", {{"dir", "zuvaArtVert"}})["body"]["vert"], "stacked");
+    select_at(doc::Pos::body(1, 0));
+    EXPECT_EQ(run("shape.textDirection", {{"dir", "stacked"}})["body"],
+              run("shape.textDirection", {{"dir", "zuvaArtVert"}})["body"]);
+    auto bytes = docx::write::write_as(s.doc, docx::Flavor::Document);
+    ASSERT_TRUE(bytes) << bytes.error().message();
+    auto package = zip::Package::open(*bytes);
+    ASSERT_TRUE(package);
+    const std::string* main_part = package->get("word/document.xml");
+    ASSERT_TRUE(main_part);
+    const std::string& xml = *main_part;
+    std::size_t count = 0;
+    for (std::size_t at = xml.find("vert=\"wordArtVert\""); at != std::string::npos;
+         at = xml.find("vert=\"wordArtVert\"", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << "one per box";
+    EXPECT_EQ(xml.find("zuvaArtVert"), std::string::npos);
+    auto back = docx::read::read(*bytes);
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_EQ(back->parts.at(boxes[0]).body.vert, doc::TextVert::stacked);
 }
 
 TEST_F(TextBoxLinks, ACopiedTextBoxTakesItsTextAlongInABoxOfItsOwn) {

@@ -2,6 +2,8 @@
 // reflections, preset styles composed with single effects, clearing, and the ribbon commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "command_fixture.hpp"
@@ -9,6 +11,7 @@
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/wordart/wordart.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;
@@ -132,7 +135,7 @@ TEST_F(InsertArt, InsertSizedAndSelected) {
     ASSERT_TRUE(shape);
     EXPECT_EQ(shape->story, part);
     EXPECT_GE(shape->w, 72.0f);
-    EXPECT_EQ(shape->h, 55.8f);
+    EXPECT_EQ(shape->h, 55.800003f) << "the float just above 55.8";
     EXPECT_EQ(shape->float_.wrap, doc::para::Wrap::inFrontOfText);
 
     // Warps set the height; the caret in the box's text finds its shape.
@@ -153,6 +156,44 @@ TEST_F(InsertArt, InsertSizedAndSelected) {
     EXPECT_EQ(s.doc.parts.at(r["story"].get<uint32_t>()).blocks.front()->para()->text, "Your text here");
     EXPECT_EQ(arch->h, arch->w / 2);
     EXPECT_EQ(fails("insert.zuvaArt", json{{"style", "Solid"}}), "bad parameters: unknown ZuvaArt style `Solid`");
+}
+
+// The box is as wide as the text measures at 36 pt bold plus 24 pt, at least 72 pt and at most
+// the text width of the first section; its height follows the warp.
+TEST_F(InsertArt, TheBoxIsSizedFromTheMeasuredText) {
+    load("x");
+    EXPECT_EQ(cmd::wordart::text_width(s.doc, ""), 24) << "no glyphs: only the room";
+    const float one = cmd::wordart::text_width(s.doc, "W") - 24;
+    EXPECT_GT(one, 10);
+    EXPECT_NEAR(cmd::wordart::text_width(s.doc, "WWWW") - 24, 4 * one, 0.01);
+
+    struct Case {
+        const char* text;
+        const char* transform;
+        float h;  // 0: half the width; -1: the width
+    };
+    const Case cases[] = {
+        {"Hi", nullptr, 55.800003f},
+        {"Hi", "textWave1", 89.28001f},
+        {"Arched letters", "textArchUp", 0},
+        {"Round", "textCircle", -1},
+    };
+    for (const Case& c : cases) {
+        load("x");
+        json args{{"text", c.text}};
+        if (c.transform) args["transform"] = c.transform;
+        run("insert.zuvaArt", args);
+        const auto* shape = para(0).object_at(0)->as<doc::para::obj::Shape>();
+        ASSERT_TRUE(shape) << c.text;
+        EXPECT_EQ(shape->w, std::max(cmd::wordart::text_width(s.doc, c.text), 72.0f)) << c.text;
+        EXPECT_EQ(shape->h, c.h == 0 ? shape->w / 2 : c.h < 0 ? shape->w : c.h) << c.text;
+    }
+    load("x");
+    run("insert.zuvaArt", json{{"text", std::string(400, 'W')}});
+    const auto& sec = *s.doc.sections().front().second;
+    EXPECT_EQ(para(0).object_at(0)->as<doc::para::obj::Shape>()->w,
+              sec.pageW - sec.marginLeft - sec.marginRight - sec.gutter)
+        << "no wider than the text";
 }
 
 }  // namespace

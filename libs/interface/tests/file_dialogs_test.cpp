@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/inline_object.hpp"
+#include "doc/model/paragraph.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"
@@ -17,6 +19,7 @@
 #include "interface/dialogs/prompts.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "testing/files.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -121,6 +124,34 @@ TEST(FileDialogs, WithoutASystemDialogTheBrowserPicks) {
     EXPECT_EQ(s.app.file_browser->entries[0].name, "a.docx");
     auto again = s.app.run("ui.fileBrowser", Json{{"purpose", "picture"}});
     EXPECT_EQ(s.app.file_browser->filters[0].label, "Documents") << "a second request changes nothing";
+}
+
+// Insert › Pictures without a file asks for a picture, and the picked file goes in at the caret,
+// selected; a cancel inserts nothing.
+TEST(FileDialogs, InsertPicturesAsksForAPictureAndInsertsIt) {
+    Shell s;
+    ASSERT_TRUE(s.app.run("insert.picture", Json::object()));
+    ASSERT_EQ(s.asked.size(), 1u) << "the command asked the interface for a picture";
+    EXPECT_EQ(debug_form(s.asked[0]), R"(Open { purpose: "picture" })");
+    EXPECT_EQ(open_filters("picture").front().label, "Pictures");
+    s.replies.back()->close();
+    auto cancelled = s.app.poll_file_dialog();
+    ASSERT_TRUE(cancelled && *cancelled);
+    EXPECT_TRUE(s.app.session->doc.media.empty());
+
+    ASSERT_TRUE(s.app.run("insert.picture", Json::object()));
+    ASSERT_EQ(s.asked.size(), 2u);
+    const fs::path picture = fs::path(quirewell::testing::testdata_dir()) / "pictures" / "testPNG.png";
+    s.answer(std::optional<std::string>(picture.string()));
+    auto done = s.app.poll_file_dialog();
+    ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
+    EXPECT_EQ((**done)["media"], "image1.png") << (**done).dump();
+    const engine::Selection& sel = s.app.session->selection;
+    const auto* para = s.app.session->doc.para(sel.anchor.story, sel.anchor.path);
+    ASSERT_TRUE(para);
+    const auto* object = para->object_at(sel.anchor.off);
+    ASSERT_TRUE(object && object->as<doc::para::obj::Image>()) << "the new picture is selected";
+    EXPECT_EQ(sel.focus.off, sel.anchor.off + 3);
 }
 
 TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {

@@ -15,11 +15,10 @@ using doc::para::InlineObject;
 namespace obj = doc::para::obj;
 
 constexpr std::size_t kMaxMembers = 1000;
-constexpr float kMinFrame = 9;
-constexpr float kMaxFrame = 4000;
 
-// The size members of a measurable member: picture, graphic, shape or group.
-std::optional<std::pair<float*, float*>> size_of(InlineObject& o) {
+}  // namespace
+
+std::optional<std::pair<float*, float*>> member_size(InlineObject& o) {
     if (auto* i = o.as<obj::Image>()) return std::pair{&i->w, &i->h};
     if (auto* g = o.as<obj::Graphic>()) return std::pair{&g->w, &g->h};
     if (auto* sh = o.as<obj::Shape>()) return std::pair{&sh->w, &sh->h};
@@ -27,21 +26,27 @@ std::optional<std::pair<float*, float*>> size_of(InlineObject& o) {
     return std::nullopt;
 }
 
-void keep_frame_limits(obj::Group& canvas) {
+std::optional<std::pair<float, float>> member_size(const InlineObject& o) {
+    if (const auto* i = o.as<obj::Image>()) return std::pair{i->w, i->h};
+    if (const auto* g = o.as<obj::Graphic>()) return std::pair{g->w, g->h};
+    if (const auto* sh = o.as<obj::Shape>()) return std::pair{sh->w, sh->h};
+    if (const auto* gr = o.as<obj::Group>()) return std::pair{gr->w, gr->h};
+    return std::nullopt;
+}
+
+void keep_limits(obj::Group& canvas) {
     canvas.w = std::clamp(base::finite_or_zero(canvas.w), kMinFrame, kMaxFrame);
     canvas.h = std::clamp(base::finite_or_zero(canvas.h), kMinFrame, kMaxFrame);
     canvas.ch_w = canvas.w;
     canvas.ch_h = canvas.h;
 }
 
-}  // namespace
-
 std::expected<std::optional<std::size_t>, CmdError> add_member(Session& s, InlineObject object) {
     const auto selected = objects::object_selection(s);
     const auto* seen = selected ? selected->second.as<obj::Group>() : nullptr;
     if (!seen || !seen->canvas) return std::nullopt;
     if (seen->children.size() >= kMaxMembers) return std::unexpected(CmdError::plain("the drawing canvas is full"));
-    const auto size = size_of(object);
+    const auto size = member_size(object);
     if (!size) return std::unexpected(CmdError::bad_params("not a picture or shape"));
 
     const float frame_w = seen->w, frame_h = seen->h;
@@ -68,7 +73,7 @@ std::expected<std::optional<std::size_t>, CmdError> add_member(Session& s, Inlin
     const float x = std::clamp((frame_w - *w) / 2 + d, 0.0f, std::max(frame_w - *w, 0.0f));
     const float y = std::clamp((frame_h - *h) / 2 + d, 0.0f, std::max(frame_h - *h, 0.0f));
     canvas->children.push_back(doc::para::GroupChild{x, y, std::move(object)});
-    keep_frame_limits(*canvas);
+    keep_limits(*canvas);
     (*para)->touch();
     ++s.edit_generation;
     s.dirty = true;

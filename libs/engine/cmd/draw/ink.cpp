@@ -1,5 +1,6 @@
 #include "engine/cmd/draw/ink.hpp"
 #include "base/numeric.hpp"
+#include "engine/cmd/draw/convert.hpp"
 #include "engine/cmd/draw/ink_args.hpp"
 
 #include <algorithm>
@@ -312,10 +313,12 @@ CmdResult stroke(Session& s, const Json& args) {
     shape.float_.wrap = tool == InkTool::highlighter ? para::Wrap::behindText : para::Wrap::inFrontOfText;
     const doc::Pos at =
         QW_TRY(place(s, laid->pages, page, para::InlineObject(std::move(shape)), ox, oy, first.x, first.y));
+    std::optional<std::string_view> recognised;
+    if (s.view.draw.inkToShape && tool != InkTool::highlighter) recognised = QW_TRY(convert_at(s, at));
     return Json{{"pos", pos_json(at)},
                 {"page", page},
                 {"rect", Json::array({finite_or_zero(ox), finite_or_zero(oy), bw, bh})},
-                {"shape", nullptr}};
+                {"shape", recognised ? Json(*recognised) : Json(nullptr)}};
 }
 
 CmdResult eraser(Session& s, const Json& args) {

@@ -1,5 +1,6 @@
 // The command records of the `draw` module, in registry order.
 #include "engine/cmd/records.hpp"
+#include "engine/cmd/draw/convert.hpp"
 #include "engine/cmd/draw/ink.hpp"
 
 namespace quirewell::engine::cmd::draw {
@@ -37,8 +38,8 @@ std::vector<CommandSpec> records() {
          CmdFlag::reroutes},
         {"draw.inkToShape", "Ink to Shape", "Draw › Convert", "",
          R"~({"value"?: bool}  (no value: convert the lasso-selected strokes, or turn Ink to Shape on or off))~",
-         always, not_built::drawing, false, CmdFlag::reroutes},
-        {"draw.convertInk", "Convert to Shapes", "Draw › Convert", "", R"~({})~", always, not_built::drawing, true,
+         always, ink_to_shape, false, CmdFlag::reroutes},
+        {"draw.convertInk", "Convert to Shapes", "Draw › Convert", "", R"~({})~", always, convert_selection, true,
          CmdFlag::reroutes},
         {"draw.replay", "Ink Replay", "Draw › Replay", "",
          R"~({"value"?: bool}  (starts or stops Ink Replay; returns the strokes in the order they were drawn))~",

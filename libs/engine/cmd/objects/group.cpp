@@ -77,7 +77,12 @@ doc::para::Float member_float(const doc::para::Float& own, const geom::Spin& spi
 
 }  // namespace
 
-std::vector<ShownMember> shown_members(const InlineObject& object, const geom::Rect& rect) {
+namespace {
+
+// The members of a group as shown in `rect`: its first `limit` children, groups among them only
+// when `with_groups`.
+std::vector<ShownMember> members_shown(const InlineObject& object, const geom::Rect& rect, std::size_t limit,
+                                       bool with_groups) {
     std::vector<ShownMember> out;
     const auto* g = object.as<obj::Group>();
     if (!g) return out;
@@ -88,10 +93,10 @@ std::vector<ShownMember> shown_members(const InlineObject& object, const geom::R
     const float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
     const float rad = angle * 0.017453292f;
     const float cos_a = std::cos(rad), sin_a = std::sin(rad);
-    const std::size_t n = std::min<std::size_t>(g->children.size(), 1000);
+    const std::size_t n = std::min(g->children.size(), limit);
     for (std::size_t i = 0; i < n; ++i) {
         const auto& child = g->children[i];
-        if (child.obj.is<obj::Group>() || !is_drawing(child.obj)) continue;
+        if ((!with_groups && child.obj.is<obj::Group>()) || !is_drawing(child.obj)) continue;
         const auto [w, h] = object_size(child.obj);
         geom::Rect frame{rect.x + finite_or_zero(child.x) * sx, rect.y + finite_or_zero(child.y) * sy,
                          std::clamp(finite_or_zero(w) * sx, 0.0f, kGroupSide),
@@ -109,6 +114,18 @@ std::vector<ShownMember> shown_members(const InlineObject& object, const geom::R
         out.push_back({child.obj, frame, spin});
     }
     return out;
+}
+
+// Every member a group holds, groups among them, as shown in `rect`: what grouping it again and
+// ungrouping it carry over, so that none is lost.
+std::vector<ShownMember> all_members_shown(const InlineObject& object, const geom::Rect& rect) {
+    return members_shown(object, rect, std::numeric_limits<std::size_t>::max(), true);
+}
+
+}  // namespace
+
+std::vector<ShownMember> shown_members(const InlineObject& object, const geom::Rect& rect) {
+    return members_shown(object, rect, 1000, false);
 }
 
 CmdResult group(Session& s, const Json&) {
@@ -147,7 +164,7 @@ CmdResult group(Session& s, const Json&) {
     std::vector<ShownMember> members;
     for (const Placed& p : placed) {
         if (p.object.is<obj::Group>()) {
-            auto inner = shown_members(p.object, p.rect);
+            auto inner = all_members_shown(p.object, p.rect);
             members.insert(members.end(), inner.begin(), inner.end());
         } else {
             members.push_back({p.object, p.rect, p.spin});
@@ -222,7 +239,7 @@ CmdResult ungroup(Session& s, const Json&) {
     const InlineObject group_object = *o;
     const doc::para::Float outer = *group_object.float_();
     const auto [gw, gh] = object_size(group_object);
-    const std::vector<ShownMember> members = shown_members(group_object, {0, 0, gw, gh});
+    const std::vector<ShownMember> members = all_members_shown(group_object, {0, 0, gw, gh});
     if (members.empty()) return std::unexpected(CmdError::plain("the group is empty"));
 
     std::vector<InlineObject> freed;

@@ -26,6 +26,10 @@ namespace {
 
 constexpr std::string_view kDefaultText = "Your text here";
 constexpr float kArtSize = 36;
+// The box heights of plain art and of warped art other than circles and arches: one float step
+// above 55.8 and 89.28 pt.
+constexpr float kPlainHeight = 55.800003f;
+constexpr float kWarpedHeight = 89.28001f;
 
 std::optional<doc::wordart::TextWarp> warp_named(std::string_view name) {
     for (auto preset : doc::wordart::kWarpPresets)
@@ -59,11 +63,13 @@ std::string art_text(const Json& a) {
 float text_width(const doc::Document& d, std::string_view text) {
     const std::string font = d.styles.defaultChr.font.value_or(d.settings.minorFont);
     const auto face = fonts::zuva::resolve(font, true, false).face;
-    double units = 0;
-    if (face)
-        for (const auto& g : fonts::shape(*face, text, {})) units += g.x_advance;
-    const double upem = face ? std::max(face->units_per_em, 1.0) : 1000.0;
-    return static_cast<float>(units * kArtSize / upem) + 24;
+    float width = 0;
+    if (face) {
+        const double upem = std::isnan(face->units_per_em) ? 1.0 : std::max(face->units_per_em, 1.0);
+        const float scale = kArtSize / static_cast<float>(upem);
+        for (const auto& g : fonts::shape(*face, text, {})) width += static_cast<float>(g.x_advance) * scale;
+    }
+    return width + 24;
 }
 
 CmdResult insert(Session& s, const Json& a) {
@@ -82,14 +88,14 @@ CmdResult insert(Session& s, const Json& a) {
         avail = std::max(sec.pageW - sec.marginLeft - sec.marginRight - sec.gutter, 72.0f);
     }
     const float w = std::clamp(text_width(s.doc, text), 72.0f, std::max(avail, 72.0f));
-    float h = 55.8f;
+    float h = kPlainHeight;
     if (warp) {
         if (warp->preset == "textCircle")
             h = w;
         else if (warp->preset == "textArchUp" || warp->preset == "textArchDown")
             h = w / 2;
         else
-            h = 89.28f;
+            h = kWarpedHeight;
     }
     h = std::clamp(h, 18.0f, 2000.0f);
 

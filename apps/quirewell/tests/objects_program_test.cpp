@@ -1,0 +1,112 @@
+// The real program under a display: Insert › Pictures, reached with the keyboard as a user
+// would, opens the program's own file browser on pictures (no system dialog here), and the file
+// picked in it goes in at the caret, selected; a drawing canvas takes the shapes inserted while
+// it is selected and is drawn with them.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "testing/testdata.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+void key(Program& p, const std::string& name) { ASSERT_EQ(p.call("ui.key", {{"key", name}})["ok"], true); }
+
+Json centre(const Json& box) {
+    return Json{{"x", box[0].get<double>() + box[2].get<double>() / 2},
+                {"y", box[1].get<double>() + box[3].get<double>() / 2}};
+}
+
+TEST(ObjectsProgram, PicturesOpensTheBrowserAndInsertsThePickedFile) {
+    REQUIRE_DISPLAY();
+    // The picture and the screenshots lie in the program's temporary folder, where scripts may
+    // read and write.
+    Shots shots("insert-picture");
+    const fs::path picture = shots.dir / "testPNG.png";
+    fs::copy_file(fs::path(testdata_dir()) / "pictures" / "testPNG.png", picture);
+    {
+        Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string()});
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(run(p, "document.setText", {{"text", "Text before the picture."}})["ok"], true);
+        ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+        frames(p);
+        until([&] { return inspect_after_frame(p)["focused"] == true; });
+
+        // Alt, N (Insert), then the code of Pictures.
+        key(p, "F10");
+        until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "tabs"; });
+        key(p, "N");
+        Json tips;
+        until([&] {
+            tips = inspect_after_frame(p)["keytips"];
+            return tips["phase"] == "controls";
+        });
+        std::string code;
+        for (const Json& t : tips["targets"])
+            if (t["id"] == "insert.picture") code = t["code"];
+        ASSERT_FALSE(code.empty()) << tips.dump();
+        for (char c : code) key(p, std::string(1, c));
+
+        Json browser;
+        ASSERT_TRUE(until([&] {
+            browser = inspect_after_frame(p)["fileBrowser"];
+            return browser.is_object() && browser["nameField"][2].get<double>() > 0;
+        })) << "Pictures opened the file browser";
+        EXPECT_EQ(browser["saving"], false);
+        EXPECT_EQ(browser["fallback"], true);
+        ASSERT_TRUE(shots.take(p, "browser"));
+
+        p.call("ui.click", centre(browser["nameField"]));
+        p.call("ui.key", {{"key", "A"}, {"cmd", true}});
+        p.call("ui.text", {{"text", picture.string()}});
+        ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == picture.string(); }));
+        p.call("ui.click", centre(browser["accept"]));
+        ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
+
+        Json sel;
+        ASSERT_TRUE(until([&] {
+            sel = run(p, "document.selection")["result"];
+            return sel["focus"]["off"] == 8;
+        })) << sel.dump();
+        EXPECT_EQ(sel["anchor"]["off"], 5) << "the new picture is selected";
+        const Json para = run(p, "document.paragraph", {{"path", {0}}})["result"];
+        EXPECT_NE(para.dump().find("image1.png"), std::string::npos) << para.dump();
+        frames(p);
+        ASSERT_TRUE(shots.take(p, "inserted"));
+        if (std::getenv("QW_KEEP_SHOTS")) std::printf("shots in %s\n", shots.dir.c_str());
+        ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
+    }
+}
+
+TEST(ObjectsProgram, ADrawingCanvasTakesTheShapesInsertedIntoIt) {
+    REQUIRE_DISPLAY();
+    Shots shots("drawing-canvas");
+    Program p({"TMPDIR=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Above the canvas.\nBelow it."}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
+    const Json made =
+        run(p, "insert.canvas", {{"width", 360}, {"height", 180}, {"fill", "EAF1FB"}, {"outline", "1F3864"}});
+    ASSERT_EQ(made["ok"], true) << made.dump();
+    ASSERT_EQ(run(p, "insert.shape", {{"kind", "ellipse"}, {"width", 120}, {"height", 80}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.shape", {{"width", 100}, {"height", 50}, {"fill", "C00000"}})["ok"], true);
+    const Json members = run(p, "canvas.member")["result"]["members"];
+    ASSERT_EQ(members.size(), 2u) << members.dump();
+    EXPECT_EQ(members[1]["x"], (360 - 100) / 2.0 + 12);
+    frames(p);
+    ASSERT_TRUE(shots.take(p, "canvas"));
+    const Json fitted = run(p, "canvas.fit")["result"]["object"];
+    EXPECT_EQ(fitted["w"], 122) << "the members span 120 to 242 pt";
+    frames(p);
+    ASSERT_TRUE(shots.take(p, "fitted"));
+    if (std::getenv("QW_KEEP_SHOTS")) std::printf("shots in %s\n", shots.dir.c_str());
+    ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
+}
+
+}  // namespace
