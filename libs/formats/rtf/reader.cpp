@@ -545,7 +545,7 @@ private:
     std::string info_text_;
     model::Meta meta_;
     std::optional<std::array<std::uint32_t, 5>> created_;
-    bool creatim_ = false;
+    std::optional<std::size_t> creatim_;  // the depth of the open \creatim group
 
     std::vector<std::string> field_insts_;
     std::optional<std::pair<std::size_t, std::string>> bookmark_;
@@ -796,6 +796,8 @@ void Reader::close_group() {
             if (bookmark_ && depth() < bookmark_->first) end_bookmark();
             state_ = std::move(popped);
             if (header_footer_ && depth() < header_footer_->first) end_header_footer();
+            // The date words of the revision and print times that follow belong to those times.
+            if (creatim_ && depth() < *creatim_) creatim_.reset();
         }
     }
     if (info_depth_ && depth() < *info_depth_) info_depth_.reset();
@@ -1003,7 +1005,7 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         if (name == "keywords") return info_field(InfoKind::Keywords);
         if (name == "doccomm") return info_field(InfoKind::Description);
         if (name == "creatim") {
-            creatim_ = true;
+            creatim_ = depth();
             return set(Dest::Skip);
         }
     }
@@ -1561,7 +1563,7 @@ void Reader::commit_info() {
     case InfoKind::None:
         break;
     }
-    creatim_ = false;
+    creatim_.reset();
 }
 
 model::RevMark Reader::rev_mark(std::int32_t author, std::int32_t dttm) const {
