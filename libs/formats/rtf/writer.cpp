@@ -358,8 +358,10 @@ private:
             const int l = std::min<int>(p.list->level, 8);
             out += "\\ls" + std::to_string(list->first) + "\\ilvl" + std::to_string(l) + "\\fi-360\\li" +
                    std::to_string(720 * l + 720) + " {\\listtext\\pard\\plain " + esc(list->second) + "\\tab}";
+        } else {
+            // The space ends the last control word; after the label's group it would be text.
+            out += " ";
         }
-        out += " ";
         std::vector<model::Inline> storage;
         for (const model::Inline& in : model::equations_as_text(p.inlines, storage)) {
             if (const auto* t = std::get_if<model::Text>(&in))
