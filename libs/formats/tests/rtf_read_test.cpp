@@ -102,6 +102,10 @@ TEST(RtfRead, TokensAndText) {
         {"{\\rtf1 \\uc1\\u8212\\emdash}", "\u2014"},
         {"{\\rtf1 a\\tab b\\~c\\-d\\_e\\{\\}\\\\}", "a\tb\u00A0c\u00ADd\u2011e{}\\"},
         {"{\\rtf1 x}}}", "x"},
+        {"{\\rtf1{\\fonttbl{\\f1\\fcharset204 X;}}\\f1\\pard\\'e9}", "\u00E9"},
+        {"{\\rtf1\\deff1{\\fonttbl{\\f1\\fcharset161 G;}}\\'e1}", "\u03B1"},
+        {"{\\rtf1{\\fonttbl\\f0 A;\\f1 B;}\\f1 x}", "x"},
+        {"{\\rtf1 \\v hidden\\v0 shown}", "shown"},
     };
     for (const Case& c : cases) EXPECT_EQ(text_of(c.rtf), c.text) << c.rtf;
 }
