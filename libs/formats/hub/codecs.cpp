@@ -1,0 +1,241 @@
+#include "formats/hub/codecs.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "base/ascii.hpp"
+#include "picture/picture.hpp"
+#include "xml/base64.hpp"
+
+namespace quirewell::formats::model {
+
+namespace {
+
+constexpr std::uint64_t kPictureBytes = 536870912;
+
+// A decimal number: optional sign, digits, optional fraction and exponent.
+std::optional<double> decimal(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    std::size_t i = 0;
+    if (s[i] == '+' || s[i] == '-') ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        std::size_t exp = 0;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j, ++exp;
+        if (exp == 0) return std::nullopt;
+        i = j;
+    }
+    if (i != s.size()) return std::nullopt;
+    return std::strtod(std::string(s).c_str(), nullptr);
+}
+
+}  // namespace
+
+std::optional<Rgb> parse_color(std::string_view text) {
+    const std::string s = base::ascii_lower(base::trim_c_space(text));
+    if (s.empty()) return std::nullopt;
+    if (s[0] == '#') {
+        const std::string_view rest = std::string_view(s).substr(1);
+        if (rest.size() == 3) {
+            std::uint8_t v[3];
+            for (int i = 0; i < 3; ++i) {
+                const int h = base::hex_digit(rest[i]);
+                if (h < 0) return std::nullopt;
+                v[i] = static_cast<std::uint8_t>(h * 17);
+            }
+            return Rgb{v[0], v[1], v[2]};
+        }
+        return Rgb::parse(rest);
+    }
+    if (s.starts_with("rgb(") || s.starts_with("rgba(")) {
+        std::string_view rest = std::string_view(s).substr(s.find('(') + 1);
+        while (!rest.empty() && rest.back() == ')') rest.remove_suffix(1);
+        std::uint8_t v[3];
+        for (int i = 0; i < 3; ++i) {
+            const std::size_t comma = rest.find(',');
+            if (comma == std::string_view::npos && i < 2) return std::nullopt;
+            std::string_view part = base::trim_c_space(rest.substr(0, comma));
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            double value;
+            if (!part.empty() && part.back() == '%') {
+                auto n = decimal(base::trim_c_space(part.substr(0, part.size() - 1)));
+                if (!n) return std::nullopt;
+                value = std::clamp(*n, 0.0, 100.0) * 255 / 100;
+            } else {
+                auto n = decimal(part);
+                if (!n) return std::nullopt;
+                value = std::clamp(*n, 0.0, 255.0);
+            }
+            v[i] = static_cast<std::uint8_t>(std::round(value));
+        }
+        return Rgb{v[0], v[1], v[2]};
+    }
+    struct Named {
+        std::string_view name;
+        std::uint32_t rgb;
+    };
+    static constexpr Named names[] = {
+        {"red", 0xFF0000},     {"green", 0x008000},  {"lime", 0x00FF00},    {"olive", 0x808000},  {"blue", 0x0000FF},
+        {"yellow", 0xFFFF00},  {"cyan", 0x00FFFF},   {"silver", 0xC0C0C0},  {"aqua", 0x00FFFF},   {"maroon", 0x800000},
+        {"gray", 0x808080},    {"purple", 0x800080}, {"grey", 0x808080},    {"orange", 0xFFA500}, {"navy", 0x000080},
+        {"magenta", 0xFF00FF}, {"teal", 0x008080},   {"fuchsia", 0xFF00FF}, {"black", 0x000000},  {"white", 0xFFFFFF},
+    };
+    for (const Named& n : names)
+        if (n.name == s) return Rgb::from_u32(n.rgb);
+    return std::nullopt;
+}
+
+std::string base64_encode(const std::vector<std::uint8_t>& b) {
+    return xml::base64::encode(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+}
+
+std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
+    std::vector<std::uint8_t> out;
+    std::uint32_t acc = 0;
+    int have = 0;
+    for (char c : text) {
+        int v;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+' || c == '-')
+            v = 62;
+        else if (c == '/' || c == '_')
+            v = 63;
+        else if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r')
+            continue;
+        else if (c == '=')
+            break;
+        else
+            return std::nullopt;
+        acc = (acc << 6) | static_cast<std::uint32_t>(v);
+        if (++have == 4) {
+            out.push_back(static_cast<std::uint8_t>(acc >> 16));
+            out.push_back(static_cast<std::uint8_t>(acc >> 8));
+            out.push_back(static_cast<std::uint8_t>(acc));
+            acc = 0;
+            have = 0;
+        }
+    }
+    if (have == 2) out.push_back(static_cast<std::uint8_t>(acc >> 4));
+    if (have == 3) {
+        out.push_back(static_cast<std::uint8_t>(acc >> 10));
+        out.push_back(static_cast<std::uint8_t>(acc >> 2));
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> percent_decode(std::string_view text) {
+    std::vector<std::uint8_t> out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int a = base::hex_digit(text[i + 1]), b = base::hex_digit(text[i + 2]);
+            if (a >= 0 && b >= 0) {
+                out.push_back(static_cast<std::uint8_t>(a * 16 + b));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(static_cast<std::uint8_t>(text[i]));
+    }
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> data_uri(std::string_view text) {
+    text = base::trim_c_space(text);
+    if (!text.starts_with("data:")) return std::nullopt;
+    const std::size_t comma = text.find(',', 5);
+    if (comma == std::string_view::npos) return std::nullopt;
+    const std::string_view header = text.substr(5, comma - 5);
+    const std::string_view payload = text.substr(comma + 1);
+    if (header.ends_with(";base64")) return base64_decode(payload);
+    return percent_decode(payload);
+}
+
+std::string_view mime_of(std::string_view word) {
+    if (word == "png") return "image/png";
+    if (word == "jpg" || word == "jpeg") return "image/jpeg";
+    if (word == "gif") return "image/gif";
+    if (word == "bmp") return "image/bmp";
+    if (word == "webp") return "image/webp";
+    if (word == "svg") return "image/svg+xml";
+    if (word == "ico") return "image/x-icon";
+    return "application/octet-stream";
+}
+
+std::string_view picture_format(const std::vector<std::uint8_t>& b) {
+    auto starts = [&](std::string_view sig, std::size_t at = 0) {
+        return b.size() >= at + sig.size() &&
+               std::equal(sig.begin(), sig.end(), b.begin() + static_cast<std::ptrdiff_t>(at),
+                          [](char x, std::uint8_t y) { return static_cast<std::uint8_t>(x) == y; });
+    };
+    if (starts(std::string_view("\x89PNG\r\n\x1A\n", 8))) return "png";
+    if (starts("\xFF\xD8\xFF")) return "jpeg";
+    if (starts("GIF87a") || starts("GIF89a")) return "gif";
+    if (starts("RIFF") && starts("WEBP", 8)) return "webp";
+    if (starts("BM")) return "bmp";
+    return {};
+}
+
+std::optional<Pixels> decode_bounded(const std::vector<std::uint8_t>& bytes) {
+    picture::Limits limits;
+    limits.max_side = UINT32_MAX;
+    limits.max_bytes = kPictureBytes;
+    auto img = picture::decode(bytes, limits);
+    if (!img) return std::nullopt;
+    return Pixels{img->w, img->h, std::move(img->px)};
+}
+
+std::optional<Img> make_img(SharedBytes bytes, std::optional<float> width, std::optional<float> height,
+                            std::string_view alt) {
+    const std::string_view word = picture_format(*bytes);
+    if (word.empty()) return std::nullopt;
+    float nw = 72, nh = 72;
+    if (auto info = picture::info(*bytes); info && info->width > 0 && info->height > 0) {
+        nw = std::max(1.0f, static_cast<float>(info->width) * 0.75f);
+        nh = std::max(1.0f, static_cast<float>(info->height) * 0.75f);
+    }
+    const auto counts = [](const std::optional<float>& v) { return v && std::isfinite(*v) && *v > 0; };
+    float w = nw, h = nh;
+    if (counts(width) && counts(height)) {
+        w = *width;
+        h = *height;
+    } else if (counts(width)) {
+        w = *width;
+        h = nh * *width / nw;
+    } else if (counts(height)) {
+        h = *height;
+        w = nw * *height / nh;
+    }
+    if (w > 468) h *= 468 / w;
+    w = std::clamp(w, 1.0f, 468.0f);
+    h = std::clamp(h, 1.0f, 1584.0f);
+    Img out;
+    out.format = std::string(word);
+    out.alt = std::string(alt);
+    out.data = std::move(bytes);
+    out.width = w;
+    out.height = h;
+    return out;
+}
+
+std::optional<Img> make_img(std::vector<std::uint8_t> bytes, std::optional<float> width, std::optional<float> height,
+                            std::string_view alt) {
+    if (picture_format(bytes).empty()) return std::nullopt;
+    return make_img(SharedBytes(std::move(bytes)), width, height, alt);
+}
+
+}  // namespace quirewell::formats::model

@@ -1,0 +1,377 @@
+#include "formats/hub/flow.hpp"
+
+#include <algorithm>
+
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "doc/eq/math.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
+#include "formats/hub/codecs.hpp"
+
+namespace quirewell::formats::model {
+
+namespace props = doc::props;
+namespace obj = doc::para::obj;
+
+namespace {
+
+bool is_space_only(std::string_view s) { return base::trim_white_space(s).empty(); }
+
+std::optional<Rgb> highlight_rgb(props::Highlight h) {
+    using H = props::Highlight;
+    switch (h) {
+    case H::yellow:
+        return Rgb::from_u32(0xFFFF00);
+    case H::brightGreen:
+        return Rgb::from_u32(0x00FF00);
+    case H::turquoise:
+        return Rgb::from_u32(0x00FFFF);
+    case H::pink:
+        return Rgb::from_u32(0xFF00FF);
+    case H::blue:
+        return Rgb::from_u32(0x0000FF);
+    case H::red:
+        return Rgb::from_u32(0xFF0000);
+    case H::darkBlue:
+        return Rgb::from_u32(0x000080);
+    case H::teal:
+        return Rgb::from_u32(0x008080);
+    case H::green:
+        return Rgb::from_u32(0x008000);
+    case H::violet:
+        return Rgb::from_u32(0x800080);
+    case H::darkRed:
+        return Rgb::from_u32(0x800000);
+    case H::darkYellow:
+        return Rgb::from_u32(0x808000);
+    case H::gray50:
+        return Rgb::from_u32(0x808080);
+    case H::gray25:
+        return Rgb::from_u32(0xC0C0C0);
+    case H::black:
+        return Rgb::from_u32(0x000000);
+    case H::white:
+        return Rgb::from_u32(0xFFFFFF);
+    case H::none:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<RevMark> mark_of(const doc::Document& d, const std::optional<std::uint32_t>& index) {
+    if (!index) return std::nullopt;
+    if (*index < d.revisions.size()) {
+        const auto& r = d.revisions[*index];
+        return RevMark{r.author, r.date, *index};
+    }
+    return RevMark{};
+}
+
+Fmt fmt_of(const props::CharProps& c, ParaKind kind) {
+    Fmt f;
+    if (kind != ParaKind::Code && c.font) {
+        if (is_mono(*c.font))
+            f.code = true;
+        else
+            f.font = c.font;
+    }
+    f.link = c.link;
+    f.size = c.size;
+    if (c.color && c.color->rgb) f.color = c.color->rgb;
+    if (c.highlight && *c.highlight != props::Highlight::none)
+        f.background = highlight_rgb(*c.highlight);
+    else
+        f.background = c.shading;
+    f.bold = c.bold.value_or(false);
+    f.italic = c.italic.value_or(false);
+    f.underline = c.underline && *c.underline != props::Underline::none && !c.link;
+    f.strike = c.strike.value_or(false) || c.doubleStrike.value_or(false);
+    f.superscript = c.vertAlign == props::VertAlign::superscript;
+    f.subscript = c.vertAlign == props::VertAlign::subscript;
+    return f;
+}
+
+// The file-type word of picture bytes: by signature, then by the media name's extension.
+std::string picture_word(const std::vector<std::uint8_t>& b, std::string_view name) {
+    if (const std::string_view word = picture_format(b); !word.empty()) return std::string(word);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && name.size() - dot - 1 <= 5) return base::ascii_lower(name.substr(dot + 1));
+    return "png";
+}
+
+FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned depth, bool keep) {
+    FTable out;
+    out.widths = t.grid;
+    auto visible = [](const auto& borders) { return borders && borders->any_visible(); };
+    bool any_border = visible(t.props.borders);
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        const auto& row = t.rows[r];
+        const bool header = row.props.header || (r == 0 && t.props.look.headerRow && t.rows.size() >= 2);
+        std::vector<Cell> cells;
+        std::uint32_t g = 0;
+        for (const auto& c : row.cells) {
+            Cell cell;
+            cell.blocks = flow_blocks(d, c.blocks, depth + 1, keep);
+            cell.col_span = clamped_span(c.props.span);
+            cell.covered = c.props.vmerge == props::VMerge::continue_;
+            if (c.props.vmerge == props::VMerge::restart) {
+                for (std::size_t n = r + 1; n < t.rows.size(); ++n) {
+                    const auto& next = t.rows[n].cells;
+                    const doc::table::Cell* covering = nullptr;
+                    std::uint32_t sum = 0;
+                    for (const auto& nc : next) {
+                        sum += clamped_span(nc.props.span);
+                        if (sum > g) {
+                            covering = &nc;
+                            break;
+                        }
+                    }
+                    if (!covering || covering->props.vmerge != props::VMerge::continue_) break;
+                    ++cell.row_span;
+                }
+            }
+            if (c.props.borders) cell.borders = *c.props.borders;
+            any_border = any_border || visible(c.props.borders);
+            cell.shading = c.props.shading;
+            cell.header = header;
+            g += clamped_span(c.props.span);
+            cells.push_back(std::move(cell));
+        }
+        out.rows.push_back(std::move(cells));
+    }
+    out.borderless = !t.props.style && !any_border;
+    return out;
+}
+
+}  // namespace
+
+bool is_code_style(std::string_view id_or_name) {
+    std::string s;
+    for (char c : base::ascii_lower(id_or_name))
+        if (c != ' ' && c != '-' && c != '_') s += c;
+    return s == "code" || s == "sourcecode" || s == "plaintext" || s == "codeblock" ||
+           s.find("preformatted") != std::string::npos;
+}
+
+bool is_mono(std::string_view font) {
+    const std::string s = base::ascii_lower(font);
+    for (std::string_view w : {"courier", "mono", "consolas", "menlo", "code"})
+        if (s.find(w) != std::string::npos) return true;
+    return s == "monaco";
+}
+
+Classified para_kind(const doc::Document& d, const doc::para::Paragraph& p) {
+    Classified out;
+    const auto resolved = d.styles.resolve_para_in(p.props.get());
+    const std::string s = p.props->style.value_or("Normal");
+    const auto chain = d.styles.chain(s);
+    auto chain_has = [&](auto pred) { return std::any_of(chain.begin(), chain.end(), pred); };
+    if (resolved.outlineLevel) {
+        out.kind = ParaKind::Heading;
+        out.level = static_cast<std::uint8_t>(std::min<int>(*resolved.outlineLevel + 1, 6));
+    } else if (chain_has([](const auto* st) { return st->id == "Title"; })) {
+        out.kind = ParaKind::Title;
+    } else if (chain_has([](const auto* st) { return st->id == "Quote" || st->id == "IntenseQuote"; })) {
+        out.kind = ParaKind::Quote;
+    } else if (is_code_style(s) ||
+               chain_has([](const auto* st) { return is_code_style(st->id) || is_code_style(st->name); })) {
+        out.kind = ParaKind::Code;
+    } else {
+        using K = doc::para::ObjectKind;
+        const bool marks_only = std::all_of(p.objects.begin(), p.objects.end(), [](const auto& o) {
+            switch (o.kind()) {
+            case K::fieldStart:
+            case K::fieldEnd:
+            case K::controlStart:
+            case K::controlEnd:
+            case K::bookmarkStart:
+            case K::bookmarkEnd:
+            case K::commentStart:
+            case K::commentEnd:
+            case K::permStart:
+            case K::permEnd:
+                return true;
+            default:
+                return false;
+            }
+        });
+        const auto& b = resolved.borders;
+        const bool bottom = b && b->bottom && b->bottom->style != props::BorderStyle::none && b->bottom->width > 0;
+        if (marks_only && bottom && is_space_only(p.plain_text())) out.kind = ParaKind::Rule;
+    }
+    if (resolved.numbering) {
+        const auto [num, level] = *resolved.numbering;
+        if (d.numbering.num(num)) {
+            if (auto lv = d.numbering.level(num, level)) {
+                const bool ordered = lv->format != doc::NumFormat::bullet && lv->format != doc::NumFormat::none;
+                out.list = ListMark{ordered, static_cast<std::uint8_t>(std::min<int>(level, 8))};
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragraph& p, bool keep) {
+    std::vector<Para> out;
+    const Classified cls = para_kind(d, p);
+    Para cur;
+    cur.kind = cls.kind;
+    cur.level = cls.level;
+    cur.list = cls.list;
+    cur.page_break_before = p.props->pageBreakBefore.value_or(false);
+    cur.align = p.props->align;
+    std::size_t offset = 0;
+    std::size_t next_object = 0;
+    const std::string& text = p.text;
+    for (const auto& run : p.runs) {
+        const std::size_t start = offset;
+        const std::size_t end = offset + run.len;
+        offset = end;
+        if (end < start || end > text.size() || !base::utf8::is_boundary(text, start) ||
+            !base::utf8::is_boundary(text, end))
+            continue;
+        const props::CharProps& own = run.props.get();
+        const bool hidden = own.hidden.value_or(false);
+        const bool deleted = own.del.has_value();
+        const bool dropped_text = hidden || (deleted && !keep);
+        props::CharProps eff;
+        if (own.style)
+            for (const auto* st : d.styles.chain(*own.style))
+                if (st->kind == doc::styles::StyleKind::character) eff.overlay(st->chr);
+        eff.overlay(own);
+        Fmt fmt = fmt_of(eff, cur.kind);
+        if (keep) {
+            fmt.ins = mark_of(d, own.ins);
+            fmt.del = mark_of(d, own.del);
+        }
+        std::string pending;
+        auto push = [&] {
+            if (!dropped_text) cur.push_text(pending, fmt);
+            pending.clear();
+        };
+        for (std::size_t i = start; i < end;) {
+            const auto dc = base::utf8::decode(text, i);
+            const std::size_t at = i;
+            i += dc.len;
+            if (dc.cp == 0x0C) {
+                if (hidden || deleted) continue;
+                push();
+                Para next;
+                next.kind = cur.kind;
+                next.level = cur.level;
+                next.align = cur.align;
+                next.page_break_before = true;
+                if (!cur.inlines.empty()) {
+                    out.push_back(std::move(cur));
+                } else {
+                    next.list = cur.list;
+                }
+                cur = std::move(next);
+                continue;
+            }
+            if (dc.cp == 0xFFFC) {
+                const std::size_t index = next_object++;
+                if (index >= p.objects.size() || hidden || deleted) continue;
+                const auto& o = p.objects[index];
+                if (const auto* img = o.as<obj::Image>()) {
+                    if (img->float_.hidden) continue;
+                    push();
+                    auto m = d.media.find(img->media);
+                    if (m != d.media.end()) {
+                        Img im;
+                        im.data = m->second;
+                        im.alt = img->alt;
+                        im.width = img->w;
+                        im.height = img->h;
+                        im.format = picture_word(*m->second, img->media);
+                        cur.inlines.emplace_back(std::move(im));
+                    } else {
+                        pending += img->alt;
+                    }
+                } else if (const auto* g = o.as<obj::Graphic>()) {
+                    if (g->float_.hidden) continue;
+                    push();
+                    if (!is_space_only(g->alt)) cur.inlines.emplace_back(Graphic{g->alt});
+                } else if (const auto* f = o.as<obj::Field>()) {
+                    pending += f->result;
+                } else if (const auto* bm = o.as<obj::BookmarkStart>()) {
+                    if (bm->name == "_GoBack") continue;
+                    push();
+                    cur.inlines.emplace_back(Bookmark{bm->name});
+                } else if (const auto* eq = o.as<obj::Equation>()) {
+                    push();
+                    Equation e;
+                    e.display = eq->display;
+                    if (!eq->linear.empty())
+                        e.linear = eq->linear;
+                    else
+                        doc::math::lin_arg(eq->math.nodes, e.linear);
+                    cur.inlines.emplace_back(std::move(e));
+                } else if (const auto* rb = o.as<obj::Ruby>()) {
+                    pending += rb->base;
+                } else if (const auto* op = o.as<obj::Opaque>()) {
+                    pending += op->text;
+                }
+                (void)at;
+                continue;
+            }
+            pending.append(text, at, dc.len);
+        }
+        push();
+    }
+    if (keep) {
+        const props::CharProps& mark = p.mark.get();
+        if (auto m = mark_of(d, mark.ins)) cur.ins = std::move(*m);
+        if (auto m = mark_of(d, mark.del)) cur.del = std::move(*m);
+    }
+    out.push_back(std::move(cur));
+    return out;
+}
+
+std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, bool keep) {
+    std::vector<FBlock> out;
+    for (const auto& shared : blocks) {
+        const doc::Block& b = *shared;
+        if (const auto* p = b.para()) {
+            for (Para& fp : flow_paras_in(d, *p, keep)) out.emplace_back(std::move(fp));
+        } else if (const auto* t = b.table()) {
+            if (depth < 8) {
+                out.emplace_back(flow_table(d, *t, depth, keep));
+            } else {
+                for (const auto& row : t->rows)
+                    for (const auto& c : row.cells)
+                        for (FBlock& fb : flow_blocks(d, c.blocks, 8, keep)) out.push_back(std::move(fb));
+            }
+        }
+    }
+    return out;
+}
+
+Flow flow_of(const doc::Document& d, bool keep_revisions) {
+    Flow f;
+    f.blocks = flow_blocks(d, d.body, 0, keep_revisions);
+    f.meta = Meta{d.core.title, d.core.creator, d.core.subject, d.core.keywords, d.core.description, d.core.created};
+    return f;
+}
+
+const std::vector<Inline>& equations_as_text(const std::vector<Inline>& inlines, std::vector<Inline>& storage) {
+    if (std::none_of(inlines.begin(), inlines.end(),
+                     [](const Inline& i) { return std::holds_alternative<Equation>(i); }))
+        return inlines;
+    Para p;
+    for (const Inline& in : inlines) {
+        if (const auto* e = std::get_if<Equation>(&in))
+            p.push_text(e->linear, Fmt{});
+        else if (const auto* t = std::get_if<Text>(&in))
+            p.push_text(t->text, t->fmt);
+        else
+            p.inlines.push_back(in);
+    }
+    storage = std::move(p.inlines);
+    return storage;
+}
+
+}  // namespace quirewell::formats::model

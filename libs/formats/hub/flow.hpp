@@ -1,0 +1,33 @@
+#pragma once
+// A document's main story as an interchange flow, and the classification of its paragraphs.
+// Parts (headers, footers, notes, comments, text boxes), section setup, styles, spacing and
+// indents are not carried: writers that start here export with loss.
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doc/forward.hpp"
+#include "formats/hub/model.hpp"
+
+namespace quirewell::formats::model {
+
+// With `keep_revisions`, deleted text stays and insertion and deletion marks are attached.
+Flow flow_of(const doc::Document& d, bool keep_revisions);
+std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, bool keep_revisions);
+std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragraph& p, bool keep_revisions);
+
+// The inlines with every equation turned into its linear text: `inlines` itself when it holds
+// no equation, otherwise `storage` filled with the new list.
+const std::vector<Inline>& equations_as_text(const std::vector<Inline>& inlines, std::vector<Inline>& storage);
+
+struct Classified {
+    ParaKind kind = ParaKind::Normal;
+    std::uint8_t level = 0;  // heading level
+    std::optional<ListMark> list;
+};
+Classified para_kind(const doc::Document& d, const doc::para::Paragraph& p);
+bool is_code_style(std::string_view id_or_name);
+bool is_mono(std::string_view font);
+
+}  // namespace quirewell::formats::model

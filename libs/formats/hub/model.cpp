@@ -1,0 +1,172 @@
+#include "formats/hub/model.hpp"
+
+#include <algorithm>
+
+#include "base/utf8.hpp"
+#include "doc/text/num_format.hpp"
+#include "doc/text/symbol_fonts.hpp"
+
+namespace quirewell::formats::model {
+
+bool Fmt::operator==(const Fmt&) const = default;
+bool Para::operator==(const Para&) const = default;
+bool Cell::operator==(const Cell&) const = default;
+bool FTable::operator==(const FTable&) const = default;
+bool FBlock::operator==(const FBlock&) const = default;
+bool Flow::operator==(const Flow&) const = default;
+
+std::string Para::text() const {
+    std::string out;
+    for (const Inline& in : inlines) {
+        if (const auto* t = std::get_if<Text>(&in))
+            out += t->text;
+        else if (const auto* e = std::get_if<Equation>(&in))
+            out += e->linear;
+    }
+    return out;
+}
+
+std::string Para::shown_text() const {
+    std::string out;
+    for (const Inline& in : inlines) {
+        if (const auto* t = std::get_if<Text>(&in)) {
+            if (t->fmt.font && doc::symbol_fonts::table(*t->fmt.font))
+                out += doc::symbol_fonts::map_text(*t->fmt.font, t->text);
+            else
+                out += t->text;
+        } else if (const auto* e = std::get_if<Equation>(&in)) {
+            out += e->linear;
+        }
+    }
+    return out;
+}
+
+void Para::push_text(std::string_view text, const Fmt& fmt) {
+    if (text.empty()) return;
+    if (!inlines.empty())
+        if (auto* t = std::get_if<Text>(&inlines.back()); t && t->fmt == fmt) {
+            t->text += text;
+            return;
+        }
+    inlines.emplace_back(Text{std::string(text), fmt});
+}
+
+namespace {
+
+bool holds(std::u32string_view set, char32_t c) { return set.find(c) != std::u32string_view::npos; }
+
+}  // namespace
+
+void Para::trim_with(std::u32string_view start, std::u32string_view end) {
+    while (!inlines.empty()) {
+        auto* t = std::get_if<Text>(&inlines.front());
+        if (!t) break;
+        std::size_t i = 0;
+        while (i < t->text.size()) {
+            const auto d = base::utf8::decode(t->text, i);
+            if (!holds(start, d.cp)) break;
+            i += d.len;
+        }
+        t->text.erase(0, i);
+        if (!t->text.empty()) break;
+        inlines.erase(inlines.begin());
+    }
+    while (!inlines.empty()) {
+        auto* t = std::get_if<Text>(&inlines.back());
+        if (!t) break;
+        std::size_t cut = 0;
+        for (std::size_t i = 0; i < t->text.size();) {
+            const auto d = base::utf8::decode(t->text, i);
+            i += d.len;
+            if (!holds(end, d.cp)) cut = i;
+        }
+        t->text.resize(cut);
+        if (!t->text.empty()) break;
+        inlines.pop_back();
+    }
+}
+
+std::string Cell::text() const {
+    std::string out;
+    bool first = true;
+    for (const FBlock& b : blocks) {
+        if (!first) out += '\n';
+        first = false;
+        if (const Para* p = b.para()) {
+            out += p->text();
+        } else if (const FTable* t = b.table()) {
+            bool first_cell = true;
+            for (const auto& row : t->rows)
+                for (const Cell& c : row) {
+                    if (!first_cell) out += ' ';
+                    first_cell = false;
+                    out += c.text();
+                }
+        }
+    }
+    return out;
+}
+
+void FTable::insert_covered() {
+    std::size_t inserted = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::uint32_t pos = 0;
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const Cell cell = rows[r][c];  // the row may grow below when r is reached again
+            const std::uint32_t span = clamped_span(cell.col_span);
+            const std::uint32_t row_span = std::min<std::uint32_t>(cell.row_span == 0 ? 1 : cell.row_span, 1000);
+            if (row_span >= 2 && !cell.covered) {
+                for (std::uint32_t k = 1; k < row_span; ++k) {
+                    if (++inserted > 131072) return;
+                    const std::size_t target = r + k;
+                    if (target >= rows.size()) break;
+                    auto& row = rows[target];
+                    if (row.size() >= 64) continue;
+                    std::size_t at = row.size();
+                    std::uint32_t start = 0;
+                    for (std::size_t i = 0; i < row.size(); ++i) {
+                        if (start >= pos) {
+                            at = i;
+                            break;
+                        }
+                        start += clamped_span(row[i].col_span);
+                    }
+                    Cell placeholder;
+                    placeholder.col_span = span;
+                    placeholder.covered = true;
+                    row.insert(row.begin() + static_cast<std::ptrdiff_t>(at), std::move(placeholder));
+                }
+            }
+            pos += span;
+        }
+    }
+}
+
+std::string ListCounter::label(bool is_ordered, std::uint8_t level) {
+    const std::size_t slot = std::min<std::size_t>(level, 8);
+    if (ordered[slot] == is_ordered) {
+        if (counters[slot] != UINT32_MAX) ++counters[slot];
+    } else {
+        ordered[slot] = is_ordered;
+        counters[slot] = 1;
+    }
+    if (level <= 7)
+        for (std::size_t i = slot + 1; i < 9; ++i) counters[i] = 0;
+    const std::uint32_t n = counters[slot];
+    if (!is_ordered) {
+        static constexpr std::string_view bullets[] = {"\u2022", "\u25E6", "\u25AA"};
+        return std::string(bullets[level % 3]);
+    }
+    switch (level % 3) {
+    case 0:
+        return std::to_string(n) + ".";
+    case 1: {
+        const std::uint32_t m = std::min<std::uint32_t>(n, 780) - 1;
+        return std::string(m / 26 + 1, static_cast<char>('a' + m % 26)) + ".";
+    }
+    default:
+        return doc::num_format::roman(n) + ".";
+    }
+}
+
+}  // namespace quirewell::formats::model

@@ -1,0 +1,165 @@
+#pragma once
+// The interchange flow: the flat model of paragraphs, tables, formats, revision marks and
+// pictures that every lightweight-format reader builds and every writer consumes. Readers hand
+// a flow to `to_doc_in` (to_doc.hpp); writers take one from `flow_of` (flow.hpp). All records
+// are plain values; only picture bytes are shared.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/shared.hpp"
+#include "doc/box.hpp"
+#include "doc/props/color.hpp"
+#include "doc/props/para_props.hpp"
+#include "doc/props/section_props.hpp"
+
+namespace quirewell::formats::model {
+
+using Rgb = doc::props::Rgb;
+using SharedBytes = base::Shared<std::vector<std::uint8_t>>;
+
+struct Meta {
+    std::string title, author, subject, keywords, description, date;
+    bool operator==(const Meta&) const = default;
+};
+
+// Who made a tracked change and when; `rev` is the document revision it came from.
+struct RevMark {
+    std::string author;
+    std::string date;
+    std::optional<std::uint32_t> rev;
+    bool operator==(const RevMark&) const = default;
+    auto operator<=>(const RevMark&) const = default;
+};
+
+struct Fmt {
+    std::optional<std::string> link;
+    std::optional<std::string> font;
+    std::optional<RevMark> ins;
+    std::optional<RevMark> del;
+    std::optional<float> size;  // pt
+    std::optional<Rgb> color;
+    std::optional<Rgb> background;
+    bool bold = false, italic = false, underline = false, strike = false, code = false, superscript = false,
+         subscript = false;
+    bool operator==(const Fmt&) const;
+};
+
+struct Img {
+    std::string format;  // file-type word, the extension of the stored media name
+    std::string alt;
+    SharedBytes data;
+    float width = 0;  // pt
+    float height = 0;
+    bool operator==(const Img&) const = default;
+};
+
+struct Text {
+    std::string text;
+    Fmt fmt;
+    bool operator==(const Text&) const = default;
+};
+struct Bookmark {
+    std::string name;
+    bool operator==(const Bookmark&) const = default;
+};
+// A drawing graphic of the document, by its alternative text; builders drop it.
+struct Graphic {
+    std::string alt;
+    bool operator==(const Graphic&) const = default;
+};
+struct Equation {
+    std::string linear;
+    bool display = false;
+    bool operator==(const Equation&) const = default;
+};
+
+using Inline = std::variant<Text, Img, Bookmark, Graphic, Equation>;
+
+enum class ParaKind : std::uint8_t { Normal, Heading, Title, Quote, Code, Rule };
+
+struct ListMark {
+    bool ordered = false;
+    std::uint8_t level = 0;
+    bool operator==(const ListMark&) const = default;
+};
+
+struct Para {
+    std::vector<Inline> inlines;
+    std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
+    std::optional<doc::props::LineSpacing> line_spacing;
+    std::optional<doc::props::Borders> borders;
+    doc::Box<doc::section::SectionProps> section;
+    doc::Box<RevMark> ins;
+    doc::Box<RevMark> del;
+    std::optional<ListMark> list;
+    ParaKind kind = ParaKind::Normal;
+    std::uint8_t level = 0;  // heading level of a `Heading`
+    bool page_break_before = false;
+    std::optional<doc::props::Align> align;
+
+    std::string text() const;
+    std::string shown_text() const;
+    void push_text(std::string_view text, const Fmt& fmt);
+    void trim_with(std::u32string_view start, std::u32string_view end);
+    bool operator==(const Para&) const;
+};
+
+struct FTable;
+struct FBlock;
+
+struct Cell {
+    std::vector<FBlock> blocks;
+    std::optional<doc::props::Borders> borders;
+    std::optional<Rgb> shading;
+    std::uint32_t col_span = 1;
+    std::uint32_t row_span = 1;
+    bool covered = false;
+    bool header = false;
+
+    std::string text() const;
+    bool operator==(const Cell&) const;
+};
+
+struct FTable {
+    std::vector<std::vector<Cell>> rows;
+    std::vector<float> widths;  // pt
+    bool borderless = false;
+
+    void insert_covered();
+    bool operator==(const FTable&) const;
+};
+
+struct FBlock {
+    std::variant<Para, FTable> v;
+    FBlock(Para p) : v(std::move(p)) {}    // NOLINT: implicit by design
+    FBlock(FTable t) : v(std::move(t)) {}  // NOLINT: implicit by design
+    const Para* para() const { return std::get_if<Para>(&v); }
+    Para* para() { return std::get_if<Para>(&v); }
+    const FTable* table() const { return std::get_if<FTable>(&v); }
+    FTable* table() { return std::get_if<FTable>(&v); }
+    bool operator==(const FBlock&) const;
+};
+
+struct Flow {
+    std::vector<FBlock> blocks;
+    Meta meta;
+    bool operator==(const Flow&) const;
+};
+
+// List labels of writers that number items themselves.
+struct ListCounter {
+    std::array<std::uint32_t, 9> counters{};
+    std::array<bool, 9> ordered{};
+    std::string label(bool ordered, std::uint8_t level);
+};
+
+// A column span read as 1 when 0 and at most 63.
+inline std::uint32_t clamped_span(std::uint32_t span) { return span == 0 ? 1 : (span > 63 ? 63 : span); }
+
+}  // namespace quirewell::formats::model

@@ -1,0 +1,370 @@
+#include "formats/hub/to_doc.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "base/utf8.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/styles/numbering.hpp"
+
+namespace quirewell::formats::model {
+
+namespace props = doc::props;
+
+namespace {
+
+constexpr unsigned kMaxDepth = 8;
+
+class FlowBuilder {
+public:
+    explicit FlowBuilder(doc::Document& d) : d_(d) {
+        for (std::uint32_t i = 0; i < d.revisions.size(); ++i) {
+            const auto& r = d.revisions[i];
+            if (r.move_name) continue;
+            revisions_.try_emplace({static_cast<std::uint8_t>(r.kind), RevMark{r.author, r.date, std::nullopt}}, i);
+        }
+    }
+
+    std::vector<doc::SharedBlock> blocks(const std::vector<FBlock>& in, unsigned depth) {
+        std::vector<doc::SharedBlock> out;
+        for (std::size_t i = 0; i < in.size();) {
+            const FBlock& b = in[i];
+            if (const FTable* t = b.table()) {
+                ++i;
+                if (depth < kMaxDepth) {
+                    if (auto table = this->table(*t, depth)) out.push_back(doc::SharedBlock::make(std::move(*table)));
+                } else {
+                    for (const auto& row : t->rows)
+                        for (const Cell& c : row)
+                            for (auto& sb : blocks(c.blocks, kMaxDepth)) out.push_back(std::move(sb));
+                }
+                continue;
+            }
+            const Para& p = *b.para();
+            if (!p.list) {
+                out.push_back(doc::para_block(para(p, false, 0)));
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            std::optional<bool> top;
+            while (end < in.size()) {
+                const Para* q = in[end].para();
+                if (!q || !q->list) break;
+                if (q->list->level == 0) {
+                    if (top && *top != q->list->ordered) break;
+                    top = q->list->ordered;
+                }
+                ++end;
+            }
+            const std::uint32_t num = new_list(in, i, end);
+            for (; i < end; ++i) out.push_back(doc::para_block(para(*in[i].para(), true, num)));
+        }
+        return out;
+    }
+
+    doc::para::Paragraph para(const Para& p, bool in_list, std::uint32_t num) {
+        doc::para::Paragraph out;
+        auto& pp = out.props.mut();
+        switch (p.kind) {
+        case ParaKind::Heading:
+            pp.style = "Heading" + std::to_string(std::clamp<int>(p.level, 1, 6));
+            break;
+        case ParaKind::Title:
+            pp.style = "Title";
+            break;
+        case ParaKind::Quote:
+            pp.style = "Quote";
+            break;
+        case ParaKind::Code:
+            pp.style = "Code";
+            break;
+        case ParaKind::Normal:
+        case ParaKind::Rule:
+            break;
+        }
+        if (p.kind == ParaKind::Rule) {
+            props::Borders b;
+            props::Border line;
+            line.style = props::BorderStyle::single;
+            line.width = 0.75f;
+            line.space = 1;
+            line.color = Rgb{160, 160, 160};
+            b.bottom = line;
+            pp.borders = std::move(b);
+        } else if (p.borders) {
+            pp.borders = *p.borders;
+        }
+        if (in_list && p.list) {
+            if (!pp.style) pp.style = "ListParagraph";
+            pp.numbering = props::NumRef{num, static_cast<std::uint8_t>(std::min<int>(p.list->level, 8))};
+        }
+        pp.align = p.align;
+        pp.spaceBefore = p.space_before;
+        pp.spaceAfter = p.space_after;
+        pp.indentLeft = p.indent_left;
+        pp.indentRight = p.indent_right;
+        pp.indentFirst = p.indent_first;
+        pp.lineSpacing = p.line_spacing;
+        if (p.page_break_before) pp.pageBreakBefore = true;
+        if (p.section) out.section = *p.section;
+        for (const Inline& in : p.inlines) {
+            if (const auto* t = std::get_if<Text>(&in)) {
+                props::CharProps c = char_props(t->fmt);
+                if (t->fmt.ins) c.ins = revision(0, *t->fmt.ins);
+                if (t->fmt.del) c.del = revision(1, *t->fmt.del);
+                if (p.kind == ParaKind::Code && c.font == "Courier New") c.font.reset();
+                append(out, clean_text(t->text), c);
+            } else if (const auto* im = std::get_if<Img>(&in)) {
+                doc::para::obj::Image image;
+                image.media = d_.add_media(*im->data, im->format);
+                image.alt = im->alt;
+                auto held = [](float v) { return std::clamp(std::isfinite(v) ? v : 72.0f, 1.0f, 1584.0f); };
+                image.w = held(im->width);
+                image.h = held(im->height);
+                append(out, {}, {}, doc::para::InlineObject(std::move(image)));
+            } else if (const auto* bm = std::get_if<Bookmark>(&in)) {
+                append(out, {}, {}, doc::para::InlineObject(doc::para::obj::BookmarkStart{bm->name}));
+                append(out, {}, {}, doc::para::InlineObject(doc::para::obj::BookmarkEnd{bm->name}));
+            } else if (const auto* eq = std::get_if<Equation>(&in)) {
+                std::string linear = clean_text(eq->linear);
+                if (linear.empty()) continue;
+                doc::para::obj::Equation e;
+                e.linear = std::move(linear);
+                e.display = eq->display;
+                append(out, {}, {}, doc::para::InlineObject(std::move(e)));
+            }
+        }
+        if (p.ins) out.mark.mut().ins = revision(0, *p.ins);
+        if (p.del) out.mark.mut().del = revision(1, *p.del);
+        out.normalize();
+        out.touch();
+        return out;
+    }
+
+    std::optional<doc::table::Table> table(const FTable& t, unsigned depth) {
+        std::vector<const std::vector<Cell>*> rows;
+        for (const auto& r : t.rows)
+            if (!r.empty() && rows.size() < 32767) rows.push_back(&r);
+        if (rows.empty()) return std::nullopt;
+        std::uint32_t cols = 1;
+        for (const auto& r : t.rows) {
+            std::uint32_t sum = 0;
+            for (const Cell& c : r) sum += clamped_span(c.col_span);
+            cols = std::max(cols, std::min<std::uint32_t>(sum, 63));
+        }
+        const auto& s = d_.lastSection;
+        const float width = std::max(72.0f, s.pageW - s.marginLeft - s.marginRight - s.gutter);
+        doc::table::Table out(1, cols, width);
+        if (t.borderless) out.props.style.reset();
+        if (t.widths.size() == cols &&
+            std::all_of(t.widths.begin(), t.widths.end(), [](float w) { return std::isfinite(w) && w > 1; })) {
+            for (std::size_t i = 0; i < cols; ++i) out.grid[i] = std::clamp(t.widths[i], 6.0f, 1584.0f);
+        }
+        out.rows.clear();
+        for (const auto* fr : rows) {
+            doc::table::Row row;
+            row.props.header = std::all_of(fr->begin(), fr->end(), [](const Cell& c) { return c.header; });
+            std::uint32_t pos = 0;
+            for (std::size_t ci = 0; ci < fr->size() && ci < 63; ++ci) {
+                const Cell& fc = (*fr)[ci];
+                const std::uint32_t left = pos < cols ? cols - pos : 0;
+                const std::uint32_t span = std::max<std::uint32_t>(1, std::min(clamped_span(fc.col_span), left));
+                float w = 0;
+                if (pos > cols)
+                    w = 72;
+                else
+                    for (std::uint32_t g = pos; g < pos + span && g < cols; ++g) w += out.grid[g];
+                doc::table::Cell cell;
+                auto blocks = this->blocks(fc.blocks, depth + 1);
+                if (blocks.empty() || blocks.back()->is_table())
+                    blocks.push_back(doc::para_block(doc::para::Paragraph()));
+                cell.blocks = doc::Blocks(std::move(blocks));
+                cell.props.span = span;
+                cell.props.vmerge = fc.covered         ? props::VMerge::continue_
+                                    : fc.row_span >= 2 ? props::VMerge::restart
+                                                       : props::VMerge::none;
+                if (fc.borders) cell.props.borders.emplace(*fc.borders);
+                cell.props.shading = fc.shading;
+                cell.props.width = w;
+                row.cells.push_back(std::move(cell));
+                pos += span;
+            }
+            out.rows.push_back(std::move(row));
+        }
+        return out;
+    }
+
+    std::uint32_t revision(std::uint8_t kind, const RevMark& mark) {
+        auto key = std::make_pair(kind, mark);
+        if (auto it = revisions_.find(key); it != revisions_.end()) return it->second;
+        const std::size_t n = d_.revisions.size();
+        const std::uint32_t index = n > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(n);
+        doc::Revision r;
+        r.kind = static_cast<doc::RevisionKind>(kind);
+        r.author = mark.author;
+        r.date = mark.date;
+        d_.revisions.push_back(std::move(r));
+        revisions_.emplace(std::move(key), index);
+        return index;
+    }
+
+private:
+    std::uint32_t new_list(const std::vector<FBlock>& in, std::size_t from, std::size_t to) {
+        std::array<std::optional<bool>, 9> kinds;
+        const bool first = in[from].para()->list->ordered;
+        for (std::size_t i = from; i < to; ++i) {
+            const auto& l = *in[i].para()->list;
+            auto& k = kinds[std::min<std::size_t>(l.level, 8)];
+            if (!k) k = l.ordered;
+        }
+        using doc::numbering::ListKind;
+        const auto numbered = doc::numbering::levels_for(ListKind{ListKind::number});
+        const auto bullets = doc::numbering::levels_for(ListKind{ListKind::bullet});
+        doc::numbering::AbstractNum a;
+        for (std::size_t i = 0; i < 9; ++i) a.levels.push_back(kinds[i].value_or(first) ? numbered[i] : bullets[i]);
+        std::uint32_t aid = 0;
+        bool any = false;
+        for (const auto& x : d_.numbering.abstracts) {
+            aid = any ? std::max(aid, x.id) : x.id;
+            any = true;
+        }
+        a.id = any ? aid + 1 : 0;
+        std::uint32_t nid = 0;
+        for (const auto& x : d_.numbering.nums) nid = std::max(nid, x.id);
+        nid += 1;
+        if (nid == 0) nid = 1;
+        doc::numbering::Num n;
+        n.id = nid;
+        n.abstractId = a.id;
+        d_.numbering.abstracts.mut().push_back(std::move(a));
+        d_.numbering.nums.mut().push_back(std::move(n));
+        return nid;
+    }
+
+    static void append(doc::para::Paragraph& p, std::string text, const props::CharProps& c,
+                       std::optional<doc::para::InlineObject> object = std::nullopt) {
+        std::string cleaned;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto d = base::utf8::decode(text, i);
+            if (d.cp != 0xFFFC) cleaned.append(text, i, d.len);
+            i += d.len;
+        }
+        if (object) {
+            p.objects.push_back(std::move(*object));
+            cleaned = "\uFFFC";
+        } else if (cleaned.empty()) {
+            return;
+        }
+        p.text += cleaned;
+        if (!p.runs.empty() && p.runs.back().props.get() == c)
+            p.runs.back().len += cleaned.size();
+        else
+            p.runs.push_back(doc::para::Run{cleaned.size(), c});
+    }
+
+    doc::Document& d_;
+    std::map<std::pair<std::uint8_t, RevMark>, std::uint32_t> revisions_;
+};
+
+doc::styles::Style code_style() {
+    doc::styles::Style s;
+    s.id = "Code";
+    s.name = "Code";
+    s.kind = doc::styles::StyleKind::paragraph;
+    s.basedOn = "Normal";
+    s.para.spaceBefore = 0;
+    s.para.spaceAfter = 0;
+    s.para.lineSpacing = props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f};
+    s.chr.font = "Courier New";
+    s.chr.size = 10;
+    return s;
+}
+
+}  // namespace
+
+props::CharProps char_props(const Fmt& f) {
+    props::CharProps c;
+    if (f.link && !f.link->empty()) c.link = f.link;
+    if (f.code)
+        c.font = "Courier New";
+    else if (f.font && !f.font->empty())
+        c.font = f.font;
+    if (f.size && std::isfinite(*f.size) && *f.size >= 1 && *f.size <= 1638) c.size = f.size;
+    if (f.color) c.color = props::TextColor::of(*f.color);
+    if (f.background) c.shading = f.background;
+    if (f.bold) c.bold = true;
+    if (f.italic) c.italic = true;
+    if (f.strike) c.strike = true;
+    if (f.underline) c.underline = props::Underline::single;
+    if (f.superscript)
+        c.vertAlign = props::VertAlign::superscript;
+    else if (f.subscript)
+        c.vertAlign = props::VertAlign::subscript;
+    return c;
+}
+
+std::string clean_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto d = base::utf8::decode(text, i);
+        const char32_t c = d.cp;
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        const bool kept = c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0E;
+        if (c != 0xFFFC && (!control || kept)) out.append(text.substr(i, d.len));
+        i += d.len;
+    }
+    return out;
+}
+
+bool uses_kind(const std::vector<FBlock>& blocks, ParaKind kind, std::uint8_t level, unsigned depth) {
+    if (depth > kMaxDepth) return false;
+    for (const FBlock& b : blocks) {
+        if (const Para* p = b.para()) {
+            if (p->kind == kind && (kind != ParaKind::Heading || p->level == level)) return true;
+        } else if (const FTable* t = b.table()) {
+            for (const auto& row : t->rows)
+                for (const Cell& c : row)
+                    if (uses_kind(c.blocks, kind, level, depth + 1)) return true;
+        }
+    }
+    return false;
+}
+
+doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
+    doc::Document d;
+    d.lastSection = std::move(page);
+    d.numbering.abstracts.mut().clear();
+    d.numbering.nums.mut().clear();
+    bool code = false;
+    for (const FBlock& b : flow.blocks) {
+        if (const Para* p = b.para())
+            code = code || p->kind == ParaKind::Code;
+        else if (const FTable* t = b.table())
+            for (const auto& row : t->rows)
+                for (const Cell& c : row) code = code || uses_kind(c.blocks, ParaKind::Code, 0, 1);
+    }
+    if (code) d.styles.upsert(code_style());
+    FlowBuilder builder(d);
+    d.body = doc::Blocks(builder.blocks(flow.blocks, 0));
+    d.core.title = flow.meta.title;
+    d.core.creator = flow.meta.author;
+    d.core.subject = flow.meta.subject;
+    d.core.keywords = flow.meta.keywords;
+    d.core.description = flow.meta.description;
+    d.core.created = flow.meta.date;
+    d.ensure_nonempty();
+    return d;
+}
+
+std::vector<doc::SharedBlock> part_blocks(doc::Document& d, const std::vector<FBlock>& blocks) {
+    FlowBuilder builder(d);
+    auto out = builder.blocks(blocks, 0);
+    if (out.empty()) out.push_back(doc::para_block(doc::para::Paragraph()));
+    return out;
+}
+
+}  // namespace quirewell::formats::model

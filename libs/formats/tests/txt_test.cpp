@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/styles/numbering.hpp"
+#include "formats/text/txt.hpp"
+
+namespace quirewell::formats::txt {
+namespace {
+
+std::string bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int x : b) s += static_cast<char>(x);
+    return s;
+}
+
+TEST(TextDecode, MarksAndUtf16) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {bytes({0xEF, 0xBB, 0xBF}), ""},
+        {bytes({0xFF, 0xFE}), ""},
+        {bytes({0xFF, 0xFE, 0x41}), ""},
+        {bytes({0xFF, 0xFE, 0x41, 0x00, 0x42}), "A"},
+        {bytes({0xFE, 0xFF, 0x00, 0x41}), "A"},
+        {bytes({0xFF, 0xFE, 0x00, 0xD8}), "\uFFFD"},
+        {bytes({0x41, 0x00, 0x42, 0x00}), "AB"},
+        {bytes({0x41, 0x00, 0x42}), std::string("A\0B", 3)},
+        {bytes({0xEF, 0xBB, 0xBF, 0x61, 0xE2, 0x82, 0x62}),
+         "a\uFFFD"
+         "b"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.in), c.out) << ::testing::PrintToString(c.in);
+}
+
+TEST(TextDecode, LegacyGuesses) {
+    EXPECT_EQ(decode(bytes({'a', 0x80, 0x81, 'b'})), "a\u20AC\u0081b");
+    // The first megabyte is plain ASCII: the invalid byte later does not count, windows-1252 throughout.
+    std::string big(2000000, 'a');
+    big[1500000] = static_cast<char>(0xE9);
+    const std::string out = decode(big);
+    EXPECT_EQ(out.size(), 2000001u);
+    EXPECT_EQ(out.substr(1500000, 2), "\u00E9");
+    // Cyrillic in windows-1251 is recognised as such.
+    const std::string cyr =
+        "\xCF\xF0\xE8\xE2\xE5\xF2, \xEA\xE0\xEA \xE4\xE5\xEB\xE0? \xDD\xF2\xEE \xEF\xF0\xEE\xF1\xF2\xEE\xE9 "
+        "\xF2\xE5\xEA\xF1\xF2 \xED\xE0 \xF0\xF3\xF1\xF1\xEA\xEE\xEC \xFF\xE7\xFB\xEA\xE5.";
+    EXPECT_EQ(decode(cyr).substr(0, 12), "\u041F\u0440\u0438\u0432\u0435\u0442");
+}
+
+TEST(TextDecode, Labels) {
+    EXPECT_EQ(decode_as("h\xC3\xA9", "  utf-8 "), "h\u00E9");
+    EXPECT_FALSE(decode_as(bytes({0xFF, 0xFE, 0x41, 0x00}), "no-such"));
+    EXPECT_EQ(decode_as(bytes({0xFF, 0xFE, 0x41, 0x00}), "utf-8"), "A");
+    EXPECT_EQ(decode_as("\x82\xA0", "shift_jis"), "\u3042");
+    EXPECT_EQ(decode_as("\xE9", "latin1"), "\u00E9");
+    EXPECT_EQ(decode_as(bytes({0x41, 0x00, 0x42}), "utf-16le"), "A\uFFFD");
+}
+
+TEST(TextSniff, ControlsAndSignatures) {
+    EXPECT_TRUE(is_text(""));
+    EXPECT_FALSE(is_text("%PDF-1.7 plain"));
+    std::string hundred(100, 'a');
+    hundred[5] = 7;
+    EXPECT_TRUE(is_text(hundred));
+    EXPECT_FALSE(is_text(hundred.substr(0, 99)));
+    EXPECT_FALSE(is_text(std::string("abc\0def", 7)));
+    EXPECT_TRUE(is_text(bytes({0x1A, 0x1B, 0x80, 0xFF, 'a'})));
+    EXPECT_TRUE(is_text(bytes({'h', 0, 'i', 0})));
+}
+
+TEST(TextImport, LineEndsAndControls) {
+    doc::Document d = import(bytes({0x61, 0x0D, 0x0A, 0x62, 0x0D, 0x63, 0x0A}));
+    ASSERT_EQ(d.body.size(), 4u);
+    EXPECT_EQ(d.body[0]->para()->text, "a");
+    EXPECT_EQ(d.body[2]->para()->text, "c");
+    EXPECT_EQ(d.body[3]->para()->text, "");
+    doc::Document e = import("x\t\x0C\x0B\x7F\xC2\x85\xEF\xBF\xBCy");
+    EXPECT_EQ(e.body[0]->para()->text, "x\t\x0Cy");
+}
+
+doc::Document doc_of(std::vector<doc::SharedBlock> blocks) {
+    doc::Document d;
+    d.body = doc::Blocks(std::move(blocks));
+    return d;
+}
+
+doc::SharedBlock para(std::string_view text) { return doc::para_block(doc::para::Paragraph::with_text(text, {})); }
+
+TEST(TextExport, ParagraphsTablesAndLists) {
+    EXPECT_EQ(export_(doc::Document()), "");
+    // A closing page break leaves an empty paragraph behind it.
+    EXPECT_EQ(export_(doc_of({para("a"), para("b\nc\x0C")})), "a\r\nb\r\nc\r\n");
+    doc::table::Table t(2, 2, 200);
+    const char* digits[] = {"1", "2", "3", "4"};
+    for (int i = 0; i < 4; ++i) t.rows[i / 2].cells[i % 2].blocks = doc::Blocks({para(digits[i])});
+    t.rows[1].cells[1].blocks = doc::Blocks({para("x"), para("y")});
+    EXPECT_EQ(export_(doc_of({doc::SharedBlock::make(t), para("")})), "1\t2\r\n3\tx y\r\n");
+
+    doc::Document d;
+    auto num = d.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::number}), std::nullopt);
+    ASSERT_TRUE(num);
+    auto item = [&](std::string_view text, std::uint8_t level) {
+        auto p = doc::para::Paragraph::with_text(text, {});
+        p.props.mut().numbering = doc::props::NumRef{*num, level};
+        return doc::para_block(std::move(p));
+    };
+    d.body = doc::Blocks({item("a", 0), item("b", 2), para("p"), item("c", 0)});
+    EXPECT_EQ(export_(d), "1.\ta\r\n\t\ti.\tb\r\np\r\n1.\tc");
+}
+
+}  // namespace
+}  // namespace quirewell::formats::txt

@@ -1,0 +1,37 @@
+#pragma once
+// Plain text: bytes of unstated encoding decoded (byte-order marks, UTF-16 without a mark,
+// UTF-8, else a legacy encoding guessed from byte statistics), text sniffing, and plain-text
+// files read into and written from documents. Nothing here fails on malformed input: it
+// becomes U+FFFD.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doc/forward.hpp"
+#include "formats/hub/model.hpp"
+
+namespace quirewell::formats::txt {
+
+std::string decode(std::string_view bytes);
+std::string utf16(std::string_view bytes, bool little_endian);
+std::string legacy(std::string_view bytes);
+// In the encoding an encoding label names (a byte-order mark wins); none when the label names
+// no encoding.
+std::optional<std::string> decode_as(std::string_view bytes, std::string_view label);
+bool is_text(std::string_view bytes);
+
+doc::Document import(std::string_view bytes);
+std::string export_(const doc::Document& d);
+void blocks_text(const std::vector<model::FBlock>& blocks, std::vector<std::string>& lines,
+                 model::ListCounter& counters);
+
+// The canonical name of the encoding a label names, none for an unknown label.
+std::optional<std::string_view> encoding_of(std::string_view label);
+// The bytes in a named encoding (a canonical name of `encoding_of`), with replacement and
+// without byte-order-mark handling.
+std::string decode_in(std::string_view bytes, std::string_view encoding);
+// The bytes as UTF-8, each maximal ill-formed subsequence replaced by one U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+}  // namespace quirewell::formats::txt
