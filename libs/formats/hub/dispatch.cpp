@@ -2,6 +2,7 @@
 
 #include "doc/model/document.hpp"
 #include "formats/hub/comments.hpp"
+#include "formats/markdown/markdown.hpp"
 #include "formats/rtf/rtf.hpp"
 #include "formats/text/txt.hpp"
 
@@ -22,6 +23,8 @@ Imported import(std::string_view ext, std::string_view bytes) {
         r = txt::import(bytes);
     } else if (e == "rtf") {
         r = rtf::import(bytes);
+    } else if (e == "md" || e == "markdown") {
+        r = markdown::import(txt::decode(bytes));
     } else {
         return std::nullopt;
     }
@@ -37,6 +40,7 @@ Imported import_on(std::string_view ext, std::string_view bytes, const doc::sect
         d.ensure_nonempty();
         return d;
     }
+    if (e == "md" || e == "markdown") return markdown::import_on(txt::decode(bytes), page);
     return import(e, bytes);
 }
 
@@ -44,6 +48,7 @@ Exported export_(std::string_view ext, const doc::Document& d) {
     const std::string e = normalize_ext(ext);
     if (e == "txt" || e == "text") return txt::export_(d);
     if (e == "rtf") return rtf::export_(d);
+    if (e == "md" || e == "markdown") return markdown::export_(d);
     return std::nullopt;
 }
 
