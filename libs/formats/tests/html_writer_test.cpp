@@ -178,8 +178,9 @@ TEST(HtmlWriter, FragmentAndPeers) {
         "/usr/bin/python3 -c \"import html5lib,sys; p=html5lib.HTMLParser(strict=True); "
         "p.parse(open(sys.argv[1],'rb').read())\" " +
         (dir / "ours.html").string();
-    if (std::system("/usr/bin/python3 -c 'import html5lib' 2>/dev/null") == 0)
+    if (std::system("/usr/bin/python3 -c 'import html5lib' 2>/dev/null") == 0) {
         EXPECT_EQ(std::system(strict.c_str()), 0) << html;
+    }
     if (std::system("pandoc --version >/dev/null 2>&1") == 0) {
         const std::string cmd =
             "pandoc -f html -t markdown " + (dir / "ours.html").string() + " > " + (dir / "o.md").string();
