@@ -3,6 +3,7 @@
 #include "doc/model/document.hpp"
 #include "formats/hub/comments.hpp"
 #include "formats/html/html.hpp"
+#include "formats/latex/latex.hpp"
 #include "formats/markdown/markdown.hpp"
 #include "formats/rtf/rtf.hpp"
 #include "formats/text/txt.hpp"
@@ -51,6 +52,7 @@ Exported export_(std::string_view ext, const doc::Document& d) {
     if (e == "rtf") return rtf::export_(d);
     if (e == "md" || e == "markdown") return markdown::export_(d);
     if (e == "html" || e == "htm" || e == "xhtml") return html::export_(d);
+    if (e == "tex" || e == "ltx" || e == "latex") return latex::export_(d);
     return std::nullopt;
 }
 
