@@ -4,6 +4,7 @@
 #include "formats/hub/comments.hpp"
 #include "formats/html/html.hpp"
 #include "formats/latex/latex.hpp"
+#include "formats/odt/odt.hpp"
 #include "formats/markdown/markdown.hpp"
 #include "formats/rtf/rtf.hpp"
 #include "formats/text/txt.hpp"
@@ -25,6 +26,8 @@ Imported import(std::string_view ext, std::string_view bytes) {
         r = txt::import(bytes);
     } else if (e == "rtf") {
         r = rtf::import(bytes);
+    } else if (e == "odt") {
+        r = odt::import(bytes);
     } else if (e == "md" || e == "markdown") {
         r = markdown::import(txt::decode(bytes));
     } else {

@@ -31,7 +31,7 @@ TEST(TextDecode, MarksAndUtf16) {
          "a\uFFFD"
          "b"},
     };
-    for (const Case& c : cases) EXPECT_EQ(decode(c.in), c.out) << testing::PrintToString(c.in);
+    for (const Case& c : cases) EXPECT_EQ(decode(c.in), c.out) << ::testing::PrintToString(c.in);
 }
 
 TEST(TextDecode, LegacyGuesses) {
