@@ -62,6 +62,7 @@ struct Frame {
 };
 
 struct Body {
+    Body(const Styles& s, const Package& p) : styles(s), package(p) {}
     const Styles& styles;
     const Package& package;
     std::size_t depth = 0, skip = 0;
@@ -413,7 +414,7 @@ struct Body {
 
 BodyResult read_body(std::string_view content, const Styles& styles, const Pages&,
                      const doc::section::SectionProps& page, const Package& package) {
-    Body b{styles, package};
+    Body b(styles, package);
     b.section = page;
     pump(content, [&](Ev& ev) {
         if (auto* s = std::get_if<Start>(&ev))
