@@ -26,10 +26,18 @@ constexpr std::size_t kMaxRows = 32767;
 std::optional<std::uint64_t> trimmed_number(std::string_view s) { return whole_number(base::trim_white_space(s)); }
 
 std::string lowered_name(std::string_view n) {
-    std::string s = base::ascii_lower(n);
-    std::size_t at;
-    while ((at = s.find("_20_")) != std::string::npos) s.replace(at, 4, " ");
-    return s;
+    const std::string s = base::ascii_lower(n);
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (s.compare(i, 4, "_20_") == 0) {
+            out += ' ';
+            i += 4;
+        } else {
+            out += s[i++];
+        }
+    }
+    return out;
 }
 
 // The kind a style name gives, when it gives one.
