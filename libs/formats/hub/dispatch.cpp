@@ -56,6 +56,7 @@ Exported export_(std::string_view ext, const doc::Document& d) {
     if (e == "md" || e == "markdown") return markdown::export_(d);
     if (e == "html" || e == "htm" || e == "xhtml") return html::export_(d);
     if (e == "tex" || e == "ltx" || e == "latex") return latex::export_(d);
+    if (e == "odt") return odt::export_(d);
     return std::nullopt;
 }
 

@@ -15,3 +15,11 @@ std::expected<doc::Document, std::string> import(std::string_view bytes);
 std::optional<float> length(std::string_view text);
 
 }  // namespace quirewell::formats::odt
+
+namespace quirewell::formats::odt {
+
+// The main story and metadata of a document as an OpenDocument text package, or why it cannot
+// be written ("ODT: …").
+std::expected<std::string, std::string> export_(const doc::Document& d);
+
+}  // namespace quirewell::formats::odt
