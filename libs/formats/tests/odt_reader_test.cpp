@@ -196,7 +196,9 @@ TEST(OdtReader, RealFilesAgreeWithPeers) {
                     "from odf import text; d=load(sys.argv[1]); print(len(d.text.getElementsByType(text.H)))\" " +
                     path.string());
             // Every text:h is a heading; a paragraph whose style has an outline level is one too.
-            if (!count.empty()) EXPECT_GE(headings, std::stoul(collapse(count))) << name << ": headings";
+            if (!count.empty()) {
+                EXPECT_GE(headings, std::stoul(collapse(count))) << name << ": headings";
+            }
         }
     }
 }
