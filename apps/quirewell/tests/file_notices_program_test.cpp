@@ -32,7 +32,7 @@ TEST(FileNoticesProgram, AFileThatCannotBeOpenedIsToldOfInAMessage) {
     std::ofstream(folder / "Report.docx", std::ios::binary) << whole.substr(0, whole.size() / 2);
     std::ofstream(folder / "notes.docx") << "Shopping list: eggs, milk\n";
     fs::copy_file(notice_fixture("odt/mergedCells.odt"), folder / "merged.odt");
-    fs::copy_file(notice_fixture("rtf/testRTFTableCellSeparation.rtf"), folder / "cells.rtf");
+    std::ofstream(folder / "notes.rtf") << "Shopping list: eggs, milk\n";
     fs::copy_file(notice_fixture("cfb/equation.doc"), folder / "equation.doc");
     struct Case {
         const char* name;
@@ -42,7 +42,7 @@ TEST(FileNoticesProgram, AFileThatCannotBeOpenedIsToldOfInAMessage) {
         {"Report.docx", damaged},
         {"notes.docx", damaged},
         {"merged.odt", "Velmarrow Dore can't open OpenDocument text documents yet."},
-        {"cells.rtf", "Velmarrow Dore can't open RTF documents yet."},
+        {"notes.rtf", damaged},
         {"equation.doc", "Velmarrow Dore can't open legacy binary Dore documents yet."},
     };
     for (const Case& c : cases) {

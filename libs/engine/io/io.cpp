@@ -15,6 +15,7 @@
 #include "engine/io/file_access.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/user.hpp"
+#include "formats/hub/dispatch.hpp"
 
 namespace quirewell::engine::io {
 namespace fs = std::filesystem;
@@ -48,7 +49,6 @@ std::optional<std::string_view> missing_reader(std::string_view ext) {
     static constexpr Row rows[] = {
         {"doc", "legacy binary Dore documents"},
         {"dot", "legacy binary Dore templates"},
-        {"rtf", "RTF documents"},
         {"odt", "OpenDocument text documents"},
         {"htm", "HTML pages"},
         {"html", "HTML pages"},
@@ -58,8 +58,6 @@ std::optional<std::string_view> missing_reader(std::string_view ext) {
         {"tex", "LaTeX files"},
         {"ltx", "LaTeX files"},
         {"latex", "LaTeX files"},
-        {"txt", "plain text files"},
-        {"text", "plain text files"},
     };
     for (const auto& r : rows)
         if (r.ext == ext) return r.format;
@@ -111,6 +109,17 @@ Result finish(Result r) {
     return r;
 }
 
+// Plain text and RTF through the formats library; text takes the region's paper.
+Result lightweight(std::string_view name, std::string_view ext, std::string_view bytes, const geom::Region& region) {
+    doc::section::SectionProps page;
+    const auto paper = region.paper_size();
+    page.pageW = paper.width;
+    page.pageH = paper.height;
+    auto d = formats::import_on(ext, bytes, page);
+    if (!*d) return fail(std::string(name) + ": " + d->error());
+    return Opened{std::move(**d), false, {}};
+}
+
 Result open_json(std::string_view name, std::string_view bytes) {
     auto d = docjson::document_from_json(bytes);
     if (!d) return fail(std::string(name) + ": " + d.error().text());
@@ -119,8 +128,11 @@ Result open_json(std::string_view name, std::string_view bytes) {
 }
 
 Result by_extension(std::string_view name, std::string_view ext, std::string_view bytes,
-                    std::optional<std::string_view> password) {
+                    std::optional<std::string_view> password, const geom::Region& region) {
     if (ext == "json") return open_json(name, bytes);
+    if ((ext == "txt" || ext == "text") && signature(bytes) != Signature::none)
+        return open_by_content(name, ext, bytes, password);  // a package or RTF under a text name
+    if (ext == "txt" || ext == "text" || ext == "rtf") return lightweight(name, ext, bytes, region);
     if (is_package_ext(ext)) return plain_package(bytes, std::nullopt);
     if (ext == "xml") {
         docx::read::Losses losses;
@@ -189,7 +201,7 @@ Result open_by_content(std::string_view name, std::string_view ext, std::string_
     case Signature::zip:
         return plain_package(bytes, name);
     case Signature::rtf:
-        return fail(not_supported(name, "rtf"));
+        return lightweight(name, "rtf", bytes, geom::Region{});
     case Signature::none:
         break;
     }
@@ -198,7 +210,7 @@ Result open_by_content(std::string_view name, std::string_view ext, std::string_
 }
 
 Result open_bytes_in(std::string_view name, std::string_view bytes, std::optional<std::string_view> password,
-                     const geom::Region&) {
+                     const geom::Region& region) {
     const std::string ext = extension(name);
     if (ext.empty()) return finish(open_by_content(name, ext, bytes, password));
     if ((ext == "doc" || ext == "dot" || is_package_ext(ext)) && crypto::is_encrypted(bytes))
@@ -207,7 +219,7 @@ Result open_bytes_in(std::string_view name, std::string_view bytes, std::optiona
     Signature expected = expected_signature(ext);
     if (found != Signature::none && expected != Signature::none && found != expected)
         return finish(open_by_content(name, ext, bytes, password));
-    return finish(by_extension(name, ext, bytes, password));
+    return finish(by_extension(name, ext, bytes, password, region));
 }
 
 Result open_path_in(const fs::path& path, std::optional<std::string_view> password, const geom::Region& region) {

@@ -17,6 +17,7 @@
 #include "engine/io/io.hpp"
 #include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"
+#include "formats/hub/dispatch.hpp"
 #include "layout/page/records.hpp"
 #include "pdf/write.hpp"
 
@@ -93,6 +94,11 @@ std::expected<std::string, CmdError> save_bytes_opts(std::string_view name, cons
         auto bytes = options.wordml2003 ? docx::wordml2003_write::write(document) : docx::flat::write(document);
         if (!bytes) return fail(bytes.error().message());
         return std::move(*bytes);
+    }
+    if (ext == "txt" || ext == "text" || ext == "rtf") {
+        // Main story only: an export, which the file commands do not take as the document's own file.
+        auto bytes = formats::export_with(ext, document, options.comments);
+        return std::move(**bytes);
     }
     if (ext == "png") return first_page_png(document, options);
     if (ext == "pdf") return pdf_bytes(document, options);

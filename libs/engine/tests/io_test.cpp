@@ -76,14 +76,18 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
         {"plain.doc", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
         {"noext.bin", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
         {"page.html", &flat, false, "unsupported format `.html` (HTML pages can't be opened yet)"},
-        {"table.rtf", &rtf, false, "unsupported format `.rtf` (RTF documents can't be opened yet)"},
+        {"table.rtf", &rtf, true, ""},
         // RTF content under a package name is recognised by its signature.
-        {"table.docx", &rtf, false, "unsupported format `.rtf` (RTF documents can't be opened yet)"},
-        {"table", &rtf, false, "unsupported format `.rtf` (RTF documents can't be opened yet)"},
+        {"table.docx", &rtf, true, ""},
+        {"table", &rtf, true, ""},
+        {"table.txt", &rtf, true, ""},
+        {"notes.rtf", &text, false, "not an RTF document (it doesn't start with {\\rtf)"},
+        {"notes.TXT", &text, true, ""},
+        {"notes.text", &text, true, ""},
         {"cells.odt", &odt, false, "unsupported format `.odt` (OpenDocument text documents can't be opened yet)"},
         {"notes.md", &text, false, "unsupported format `.md` (Markdown files can't be opened yet)"},
         {"paper.tex", &text, false, "unsupported format `.tex` (LaTeX files can't be opened yet)"},
-        {"notes.txt", &docx, false, "unsupported format `.txt` (plain text files can't be opened yet)"},
+        {"notes.txt", &docx, true, ""},  // a package under a text name opens as a package
         {"data.xyz", &wml, false, "unsupported format `.xyz` (not a document or text file)"},
         {"data", &wml, false, "not a document or text file Velmarrow Dore can open"},
     };

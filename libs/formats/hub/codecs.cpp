@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "picture/picture.hpp"
+#include "xml/base64.hpp"
 
 namespace quirewell::formats::model {
 
@@ -123,18 +124,7 @@ std::optional<Rgb> parse_color(std::string_view text) {
 }
 
 std::string base64_encode(const std::vector<std::uint8_t>& b) {
-    static constexpr char abc[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((b.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < b.size(); i += 3) {
-        const std::uint32_t n = (std::uint32_t(b[i]) << 16) | (i + 1 < b.size() ? std::uint32_t(b[i + 1]) << 8 : 0) |
-                                (i + 2 < b.size() ? b[i + 2] : 0);
-        out += abc[(n >> 18) & 63];
-        out += abc[(n >> 12) & 63];
-        out += i + 1 < b.size() ? abc[(n >> 6) & 63] : '=';
-        out += i + 2 < b.size() ? abc[n & 63] : '=';
-    }
-    return out;
+    return xml::base64::encode(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
 std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {

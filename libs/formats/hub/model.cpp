@@ -11,6 +11,9 @@ namespace quirewell::formats::model {
 bool Fmt::operator==(const Fmt&) const = default;
 bool Para::operator==(const Para&) const = default;
 bool Cell::operator==(const Cell&) const = default;
+bool FTable::operator==(const FTable&) const = default;
+bool FBlock::operator==(const FBlock&) const = default;
+bool Flow::operator==(const Flow&) const = default;
 
 std::string Para::text() const {
     std::string out;

@@ -132,7 +132,7 @@ struct FTable {
     bool borderless = false;
 
     void insert_covered();
-    bool operator==(const FTable&) const = default;
+    bool operator==(const FTable&) const;
 };
 
 struct FBlock {
@@ -143,13 +143,13 @@ struct FBlock {
     Para* para() { return std::get_if<Para>(&v); }
     const FTable* table() const { return std::get_if<FTable>(&v); }
     FTable* table() { return std::get_if<FTable>(&v); }
-    bool operator==(const FBlock&) const = default;
+    bool operator==(const FBlock&) const;
 };
 
 struct Flow {
     std::vector<FBlock> blocks;
     Meta meta;
-    bool operator==(const Flow&) const = default;
+    bool operator==(const Flow&) const;
 };
 
 // List labels of writers that number items themselves.

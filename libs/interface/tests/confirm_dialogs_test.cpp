@@ -208,7 +208,7 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
     put(folder / "cut.docx", whole.substr(0, whole.size() / 2));
     put(folder / "notes.docx", "Shopping list: eggs, milk\n");
     fs::copy_file(fixture("odt/mergedCells.odt"), folder / "merged.odt");
-    fs::copy_file(fixture("rtf/testRTFTableCellSeparation.rtf"), folder / "cells.rtf");
+    put(folder / "notes.rtf", "Shopping list: eggs, milk\n");
     fs::copy_file(fixture("cfb/equation.doc"), folder / "equation.doc");
     fs::create_directory(folder / "folder.docx");
     struct Case {
@@ -219,7 +219,7 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
         {"cut.docx", damaged},
         {"notes.docx", damaged},
         {"merged.odt", "Velmarrow Dore can't open OpenDocument text documents yet."},
-        {"cells.rtf", "Velmarrow Dore can't open RTF documents yet."},
+        {"notes.rtf", damaged},
         {"equation.doc", "Velmarrow Dore can't open legacy binary Dore documents yet."},
         {"missing.docx", "The file isn't there. It may have been moved, renamed or deleted."},
         {"folder.docx", "This is a folder, not a file."},

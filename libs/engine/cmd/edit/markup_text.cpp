@@ -1,5 +1,7 @@
 #include "engine/cmd/edit/markup_text.hpp"
 
+#include "formats/rtf/rtf.hpp"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -227,8 +229,10 @@ std::expected<std::string, CmdError> rtf_plain_text(std::string_view rtf) {
 doc::Document import_html(std::string_view html) { return doc::Document::from_text(html_plain_text(html)); }
 
 std::expected<doc::Document, CmdError> import_rtf(std::string_view rtf) {
-    auto text = QW_TRY(rtf_plain_text(rtf));
-    return doc::Document::from_text(text);
+    if (!base::trim_white_space_start(rtf).starts_with("{\\rtf")) return fail("the text does not begin with `{\\rtf`");
+    auto d = formats::rtf::import(rtf);
+    if (!d) return fail(d.error());
+    return std::move(*d);
 }
 
 }  // namespace quirewell::engine::cmd::paste

@@ -82,8 +82,10 @@ std::optional<std::string> path_extension(const std::string& path) {
     return ext;
 }
 
+// A save to another format (RTF and plain text keep the main story only) is an export: the
+// document keeps its own file and stays unsaved.
 bool adopts_path(const std::optional<std::string>& ext) {
-    static constexpr std::string_view kinds[] = {"docx", "docm", "dotx", "dotm", "json", "rtf", "xml"};
+    static constexpr std::string_view kinds[] = {"docx", "docm", "dotx", "dotm", "json", "xml"};
     return ext && std::find(std::begin(kinds), std::end(kinds), *ext) != std::end(kinds);
 }
 

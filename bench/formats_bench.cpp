@@ -1,0 +1,126 @@
+// Reading RTF and plain text: a generated 100-page document (headings, formatted runs, lists and
+// tables), written as DOCX and converted to RTF by pandoc, read by our reader and by pandoc in the
+// same run (pandoc's time includes starting its process, as a user who picks it pays that too).
+// Without pandoc the RTF comes from our own writer and only our reader is timed.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/styles/numbering.hpp"
+#include "docx/write/write.hpp"
+#include "formats/rtf/rtf.hpp"
+#include "formats/text/txt.hpp"
+
+namespace {
+
+using namespace quirewell;
+namespace fs = std::filesystem;
+
+doc::Document hundred_pages() {
+    doc::Document d;
+    auto list = d.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::number}), {});
+    std::vector<doc::SharedBlock> blocks;
+    doc::props::CharProps bold;
+    bold.bold = true;
+    for (int section = 0; section < 100; ++section) {
+        auto h = doc::para::Paragraph::with_text("Section " + std::to_string(section), {});
+        h.props.mut().style = "Heading1";
+        blocks.push_back(doc::para_block(std::move(h)));
+        for (int i = 0; i < 8; ++i) {
+            auto p = doc::para::Paragraph::with_text(
+                "Bold words begin this paragraph, then plain text with caf\u00E9 and \u20AC signs runs on "
+                "long enough to fill two or three lines of a page in the usual size of body text.",
+                {});
+            p.runs = {{10, bold}, {p.text.size() - 10, {}}};
+            if (i % 4 == 3) p.props.mut().numbering = doc::props::NumRef{*list, 0};
+            blocks.push_back(doc::para_block(std::move(p)));
+        }
+        doc::table::Table t(3, 3, 400);
+        for (auto& row : t.rows)
+            for (auto& c : row.cells)
+                c.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("cell", {}))});
+        blocks.push_back(doc::SharedBlock::make(std::move(t)));
+    }
+    blocks.push_back(doc::para_block(doc::para::Paragraph()));
+    d.body = doc::Blocks(std::move(blocks));
+    return d;
+}
+
+struct Fixture {
+    fs::path dir = fs::temp_directory_path() / "qw_formats_bench";
+    std::string rtf;
+    bool pandoc = false;
+    Fixture() {
+        fs::create_directories(dir);
+        const doc::Document d = hundred_pages();
+        auto docx = docx::write::write_as(d, docx::Flavor::Document);
+        std::ofstream((dir / "in.docx").string(), std::ios::binary) << *docx;
+        const std::string cmd = "pandoc -s -f docx -t rtf -o '" + (dir / "in.rtf").string() + "' '" +
+                                (dir / "in.docx").string() + "' 2>/dev/null";
+        pandoc = std::system(cmd.c_str()) == 0;
+        if (pandoc) {
+            std::ifstream in((dir / "in.rtf").string(), std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            rtf = ss.str();
+        } else {
+            rtf = formats::rtf::export_(d);
+            std::ofstream((dir / "in.rtf").string(), std::ios::binary) << rtf;
+        }
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_ReadRtf100Pages(benchmark::State& state) {
+    const std::string& rtf = fixture().rtf;
+    for (auto _ : state) {
+        auto d = formats::rtf::import(rtf);
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rtf.size()));
+}
+BENCHMARK(BM_ReadRtf100Pages)->Unit(benchmark::kMillisecond);
+
+void BM_PandocReadsRtf100Pages(benchmark::State& state) {
+    if (!fixture().pandoc) {
+        state.SkipWithError("pandoc is not installed");
+        return;
+    }
+    const std::string cmd = "pandoc -f rtf -t native -o /dev/null '" + (fixture().dir / "in.rtf").string() + "'";
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("pandoc failed");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_PandocReadsRtf100Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WriteRtf100Pages(benchmark::State& state) {
+    const doc::Document d = hundred_pages();
+    for (auto _ : state) benchmark::DoNotOptimize(formats::rtf::export_(d));
+}
+BENCHMARK(BM_WriteRtf100Pages)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeLegacyText(benchmark::State& state) {
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes +=
+            "Stra\xDF"
+            "e und Pl\xE4tze, caf\xE9 \x80 20\n";
+    for (auto _ : state) benchmark::DoNotOptimize(formats::txt::import(bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DecodeLegacyText)->Unit(benchmark::kMillisecond);
+
+}  // namespace

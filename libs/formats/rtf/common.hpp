@@ -1,0 +1,22 @@
+#pragma once
+// What the RTF reader and writer share: date values, hyperlink instructions and escaping.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quirewell::formats::rtf {
+
+// A packed RTF date (minute, hour, day, month, year - 1900, weekday) as "YYYY-MM-DDTHH:MM:00Z"
+// in UTC; none for an invalid value.
+std::optional<std::string> dttm_to_iso(std::uint32_t v);
+// "YYYY-MM-DD" with an optional "THH:MM" or " HH:MM" (anything after is ignored) packed.
+std::optional<std::uint32_t> iso_to_dttm(std::string_view text);
+// The link target of a HYPERLINK field instruction; none for other instructions.
+std::optional<std::string> hyperlink(std::string_view instruction);
+// The text without ASCII white space at either end.
+std::string trim(std::string_view s);
+// Text as 7-bit RTF: specials escaped, everything from U+0080 as \uN? per UTF-16 unit.
+std::string esc(std::string_view text);
+
+}  // namespace quirewell::formats::rtf

@@ -1,0 +1,466 @@
+// The RTF writer: the main story's interchange flow (tracked changes kept) as 7-bit RTF with
+// a font table, colour table, fixed style sheet, list table, revision table and document
+// information. Headers, footers, notes, comments and section setup are not written.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "base/utf8.hpp"
+#include "doc/model/document.hpp"
+#include "doc/text/link.hpp"
+#include "formats/hub/codecs.hpp"
+#include "formats/hub/flow.hpp"
+#include "formats/rtf/common.hpp"
+#include "formats/rtf/rtf.hpp"
+#include "picture/picture.hpp"
+
+namespace quirewell::formats::rtf {
+
+namespace {
+
+using model::Cell;
+using model::FBlock;
+using model::FTable;
+using model::Para;
+using model::ParaKind;
+using model::Rgb;
+
+std::int64_t twips(double pt) {
+    const double t = std::round(pt * 20);
+    if (!(t == t)) return 0;
+    return static_cast<std::int64_t>(std::clamp(t, -9.2e18, 9.2e18));
+}
+
+bool ascii_equal_fold(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+constexpr int kHeadingSizes[] = {40, 32, 28, 24, 24, 22};
+
+// The blocks of every cell of a table, row by row, covered placeholders included.
+std::vector<FBlock> cell_blocks_flat(const FTable& t) {
+    std::vector<FBlock> out;
+    for (const auto& row : t.rows)
+        for (const Cell& c : row) out.insert(out.end(), c.blocks.begin(), c.blocks.end());
+    return out;
+}
+
+// A cell's blocks with the text of a header cell's paragraphs in bold.
+std::vector<FBlock> header_cell_blocks(const Cell& c) {
+    std::vector<FBlock> out = c.blocks;
+    if (c.header)
+        for (FBlock& b : out)
+            if (Para* p = b.para())
+                for (auto& in : p->inlines)
+                    if (auto* t = std::get_if<model::Text>(&in)) t->fmt.bold = true;
+    return out;
+}
+
+class Writer {
+public:
+    explicit Writer(std::string default_font) { fonts_.push_back(std::move(default_font)); }
+
+    std::string document(const doc::Document& d) {
+        const model::Flow flow = model::flow_of(d, true);
+        std::string body;
+        blocks(flow.blocks, false, "\\par", body, 0);
+        std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\uc1\n{\\fonttbl";
+        for (std::size_t i = 0; i < fonts_.size(); ++i)
+            out += "{\\f" + std::to_string(i) + (model::is_mono(fonts_[i]) ? "\\fmodern" : "\\fswiss") +
+                   "\\fcharset0 " + esc(fonts_[i]) + ";}";
+        out += "}\n{\\colortbl;";
+        for (const Rgb& c : colors_)
+            out +=
+                "\\red" + std::to_string(c.r) + "\\green" + std::to_string(c.g) + "\\blue" + std::to_string(c.b) + ";";
+        out += "}\n{\\*\\generator Velmarrow Dore;}\n{\\stylesheet{\\s0\\snext0 Normal;}";
+        for (int n = 1; n <= 6; ++n)
+            out += "{\\s" + std::to_string(n) + "\\sbasedon0\\snext0\\outlinelevel" + std::to_string(n - 1) +
+                   "\\keepn\\b\\fs" + std::to_string(kHeadingSizes[n - 1]) + " heading " + std::to_string(n) + ";}";
+        out +=
+            "{\\s7\\sbasedon0\\snext0\\fs56 Title;}{\\s8\\sbasedon0\\snext0\\li720\\ri720\\i Quote;}"
+            "{\\s9\\sbasedon0\\snext9\\sa0\\fs20 Code;}}\n";
+        if (!list_defs_.empty()) {
+            out += "{\\*\\listtable";
+            for (std::size_t k = 0; k < list_defs_.size(); ++k) {
+                const std::string n = std::to_string(k + 1);
+                out += "\n{\\list\\listtemplateid" + n + "\\listhybrid";
+                for (int j = 0; j < 9; ++j) out += list_level(j, list_defs_[k][static_cast<std::size_t>(j)]);
+                out += "{\\listname ;}\\listid" + n + "}";
+            }
+            out += "}\n{\\*\\listoverridetable";
+            for (std::size_t k = 0; k < list_defs_.size(); ++k) {
+                const std::string n = std::to_string(k + 1);
+                out += "{\\listoverride\\listid" + n + "\\listoverridecount0\\ls" + n + "}";
+            }
+            out += "}\n";
+        }
+        if (authors_) {
+            out += "{\\*\\revtbl {Unknown;}";
+            for (const std::string& a : *authors_) {
+                std::string name = esc(a);
+                std::replace(name.begin(), name.end(), ';', ',');
+                out += "{" + name + ";}";
+            }
+            out += "}\n";
+        }
+        out += "{\\info";
+        const std::pair<std::string_view, const std::string*> info[] = {{"title", &flow.meta.title},
+                                                                        {"author", &flow.meta.author},
+                                                                        {"subject", &flow.meta.subject},
+                                                                        {"keywords", &flow.meta.keywords},
+                                                                        {"doccomm", &flow.meta.description}};
+        for (auto [key, text] : info)
+            if (!text->empty()) out += "{\\" + std::string(key) + " " + esc(*text) + "}";
+        out += creation_date(flow.meta.date);
+        out += "}\n";
+        const auto& s = d.lastSection;
+        out += "\\paperw" + std::to_string(twips(s.pageW)) + "\\paperh" + std::to_string(twips(s.pageH)) + "\\margl" +
+               std::to_string(twips(s.marginLeft)) + "\\margr" + std::to_string(twips(s.marginRight)) + "\\margt" +
+               std::to_string(twips(s.marginTop)) + "\\margb" + std::to_string(twips(s.marginBottom)) + "\\viewkind4\n";
+        out += body;
+        out += "}\n";
+        return out;
+    }
+
+private:
+    std::size_t font(std::string_view name) {
+        for (std::size_t i = 0; i < fonts_.size(); ++i)
+            if (ascii_equal_fold(fonts_[i], name)) return i;
+        fonts_.emplace_back(name);
+        return fonts_.size() - 1;
+    }
+
+    std::size_t color(const Rgb& c) {
+        auto it = std::find(colors_.begin(), colors_.end(), c);
+        if (it == colors_.end()) {
+            colors_.push_back(c);
+            return colors_.size();
+        }
+        return static_cast<std::size_t>(it - colors_.begin()) + 1;
+    }
+
+    std::size_t author(std::string_view name) {
+        if (!authors_) authors_.emplace();
+        const std::string t = trim(name);
+        if (t.empty()) return 0;
+        auto it = std::find(authors_->begin(), authors_->end(), t);
+        if (it != authors_->end()) return static_cast<std::size_t>(it - authors_->begin()) + 1;
+        authors_->push_back(t);
+        return authors_->size();
+    }
+
+    static std::string list_level(int j, bool numbered) {
+        const std::string indent = std::to_string(720 * (j + 1));
+        std::string s;
+        if (numbered) {
+            static constexpr int formats[] = {0, 4, 2};
+            const std::string f = std::to_string(formats[j % 3]);
+            static constexpr char hex[] = "0123456789abcdef";
+            const std::string jj = {hex[(j >> 4) & 15], hex[j & 15]};
+            s = "{\\listlevel\\levelnfc" + f + "\\levelnfcn" + f +
+                "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext\\'02\\'" +
+                jj + ".;}{\\levelnumbers\\'01;}";
+        } else {
+            static constexpr int bullets[] = {8226, 9702, 9642};
+            s = "{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0"
+                "\\levelindent0{\\leveltext\\'01\\u" +
+                std::to_string(bullets[j % 3]) + "?;}{\\levelnumbers;}";
+        }
+        return s + "\\fi-360\\li" + indent + "\\lin" + indent + "}";
+    }
+
+    static std::string creation_date(std::string_view t) {
+        auto number = [&](std::size_t from, std::size_t len) -> std::optional<std::uint32_t> {
+            if (from + len > t.size() || !base::utf8::is_boundary(t, from) || !base::utf8::is_boundary(t, from + len))
+                return std::nullopt;
+            std::string_view s = t.substr(from, len);
+            if (s.starts_with('+')) s.remove_prefix(1);
+            if (s.empty()) return std::nullopt;
+            std::uint32_t v = 0;
+            for (char c : s) {
+                if (c < '0' || c > '9') return std::nullopt;
+                v = v * 10 + static_cast<std::uint32_t>(c - '0');
+            }
+            return v;
+        };
+        if (t.size() < 10) return {};
+        auto y = number(0, 4), m = number(5, 2), d = number(8, 2);
+        if (!y || !m || !d) return {};
+        const std::uint32_t h = number(11, 2).value_or(0), mi = number(14, 2).value_or(0);
+        return "{\\creatim\\yr" + std::to_string(*y) + "\\mo" + std::to_string(*m) + "\\dy" + std::to_string(*d) +
+               "\\hr" + std::to_string(h) + "\\min" + std::to_string(mi) + "}";
+    }
+
+    void blocks(const std::vector<FBlock>& list, bool in_table, std::string_view terminator, std::string& out,
+                unsigned depth) {
+        if (list.empty()) {
+            out += "\\pard\\plain";
+            if (in_table) out += "\\intbl";
+            out += " ";
+            out += terminator;
+            out += "\n";
+            return;
+        }
+        bool run_open = false;
+        int run_level0 = -1;  // the flag of the run's level-0 items, -1 before the first
+        std::size_t list_number = 0;
+        model::ListCounter counters;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string_view term = i + 1 == list.size() ? terminator : std::string_view("\\par");
+            if (const FTable* t = list[i].table()) {
+                run_open = false;
+                if (!in_table && depth == 0) {
+                    table(*t, out);
+                } else {
+                    std::vector<FBlock> flat = cell_blocks_flat(*t);
+                    if (depth < 8) blocks(flat, in_table, term, out, depth + 1);
+                }
+                continue;
+            }
+            const Para& p = *list[i].para();
+            if (!p.list) {
+                run_open = false;
+                para(p, in_table, std::nullopt, term, out);
+                continue;
+            }
+            const bool ordered = p.list->ordered;
+            const std::uint8_t level = std::min<std::uint8_t>(p.list->level, 8);
+            if (!run_open || (level == 0 && run_level0 >= 0 && (run_level0 == 1) != ordered)) {
+                std::array<bool, 9> flags;
+                flags.fill(ordered);
+                std::array<bool, 9> seen{};
+                std::optional<bool> scan_level0;
+                for (std::size_t j = i; j < list.size(); ++j) {
+                    const Para* q = list[j].para();
+                    if (!q || !q->list) break;
+                    const std::size_t l = std::min<std::size_t>(q->list->level, 8);
+                    if (l == 0) {
+                        if (scan_level0 && *scan_level0 != q->list->ordered) break;
+                        scan_level0 = q->list->ordered;
+                    }
+                    if (!seen[l]) {
+                        seen[l] = true;
+                        flags[l] = q->list->ordered;
+                    }
+                }
+                list_defs_.push_back(flags);
+                list_number = list_defs_.size();
+                counters = {};
+                run_open = true;
+                run_level0 = -1;
+            }
+            if (level == 0) run_level0 = ordered ? 1 : 0;
+            const std::string label = counters.label(ordered, p.list->level);
+            para(p, in_table, std::make_pair(list_number, label), term, out);
+        }
+    }
+
+    void table(const FTable& t, std::string& out) {
+        std::uint32_t n = 1;
+        for (const auto& row : t.rows) {
+            std::uint32_t sum = 0;
+            for (const Cell& c : row) sum += model::clamped_span(c.col_span);
+            n = std::max(n, sum);
+        }
+        std::vector<double> widths;
+        if (t.widths.size() == n &&
+            std::all_of(t.widths.begin(), t.widths.end(), [](float w) { return std::isfinite(w) && w > 0; }))
+            for (float w : t.widths) widths.push_back(static_cast<double>(w) * 20);
+        else
+            widths.assign(n, 9360.0 / n);
+        for (const auto& row : t.rows) {
+            out += "\\trowd\\trgaph108\\trleft0";
+            if (!row.empty() && std::all_of(row.begin(), row.end(), [](const Cell& c) { return c.header; }))
+                out += "\\trhdr";
+            std::uint32_t col = 0;
+            for (const Cell& c : row) {
+                const std::uint32_t span = model::clamped_span(c.col_span);
+                double right = 0;
+                for (std::uint32_t k = 0; k < col + span && k < n; ++k) right += widths[k];
+                col += span;
+                if (c.covered)
+                    out += "\\clvmrg";
+                else if (c.row_span > 1)
+                    out += "\\clvmgf";
+                out +=
+                    "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+                if (c.shading) out += "\\clcbpat" + std::to_string(color(*c.shading));
+                out += "\\cellx" + std::to_string(static_cast<std::int64_t>(std::round(right)));
+            }
+            out += "\n";
+            for (const Cell& c : row) {
+                if (c.covered)
+                    out += "\\pard\\plain\\intbl \\cell\n";
+                else
+                    blocks(header_cell_blocks(c), true, "\\cell", out, 0);
+            }
+            out += "\\row\n";
+        }
+    }
+
+    void para(const Para& p, bool in_table, std::optional<std::pair<std::size_t, std::string>> list,
+              std::string_view terminator, std::string& out) {
+        out += "\\pard\\plain";
+        if (in_table) out += "\\intbl";
+        const int level = std::clamp<int>(p.level, 1, 6);
+        switch (p.kind) {
+        case ParaKind::Heading:
+            out += "\\s" + std::to_string(level) + "\\outlinelevel" + std::to_string(level - 1);
+            break;
+        case ParaKind::Title:
+            out += "\\s7";
+            break;
+        case ParaKind::Quote:
+            out += "\\s8";
+            break;
+        case ParaKind::Code:
+            out += "\\s9";
+            break;
+        default:
+            break;
+        }
+        using A = doc::props::Align;
+        if (p.align == A::center)
+            out += "\\qc";
+        else if (p.align == A::right)
+            out += "\\qr";
+        else if (p.align == A::justify || p.align == A::distribute)
+            out += "\\qj";
+        else
+            out += "\\ql";
+        if (p.page_break_before) out += "\\pagebb";
+        switch (p.kind) {
+        case ParaKind::Heading:
+            out += "\\sb240\\sa80\\keepn\\b\\fs" + std::to_string(kHeadingSizes[level - 1]);
+            break;
+        case ParaKind::Title:
+            out += "\\sa80\\fs56";
+            break;
+        case ParaKind::Quote:
+            out += "\\li720\\ri720\\i";
+            break;
+        case ParaKind::Code:
+            out += "\\sa0\\f" + std::to_string(font("Courier New")) + "\\fs20";
+            break;
+        case ParaKind::Rule:
+            out += "\\brdrb\\brdrs\\brdrw15\\brsp20";
+            break;
+        case ParaKind::Normal:
+            break;
+        }
+        if (p.list && list) {
+            const int l = std::min<int>(p.list->level, 8);
+            out += "\\ls" + std::to_string(list->first) + "\\ilvl" + std::to_string(l) + "\\fi-360\\li" +
+                   std::to_string(720 * l + 720) + " {\\listtext\\pard\\plain " + esc(list->second) + "\\tab}";
+        } else {
+            // The space ends the last control word; after the label's group it would be text.
+            out += " ";
+        }
+        std::vector<model::Inline> storage;
+        for (const model::Inline& in : model::equations_as_text(p.inlines, storage)) {
+            if (const auto* t = std::get_if<model::Text>(&in))
+                text_run(*t, out);
+            else if (const auto* b = std::get_if<model::Bookmark>(&in))
+                out += "{\\*\\bkmkstart " + esc(b->name) + "}{\\*\\bkmkend " + esc(b->name) + "}";
+            else if (const auto* img = std::get_if<model::Img>(&in))
+                picture(*img, out);
+        }
+        out += terminator;
+        out += "\n";
+    }
+
+    void text_run(const model::Text& t, std::string& out) {
+        const model::Fmt& f = t.fmt;
+        std::string w;
+        if (f.ins) {
+            w += "\\revised\\revauth" + std::to_string(author(f.ins->author));
+            if (auto v = iso_to_dttm(f.ins->date)) w += "\\revdttm" + std::to_string(static_cast<std::int32_t>(*v));
+        }
+        if (f.del) {
+            w += "\\deleted\\revauthdel" + std::to_string(author(f.del->author));
+            if (auto v = iso_to_dttm(f.del->date)) w += "\\revdttmdel" + std::to_string(static_cast<std::int32_t>(*v));
+        }
+        if (f.bold) w += "\\b";
+        if (f.italic) w += "\\i";
+        if (f.underline || f.link) w += "\\ul";
+        if (f.strike) w += "\\strike";
+        if (f.superscript)
+            w += "\\super";
+        else if (f.subscript)
+            w += "\\sub";
+        if (f.code)
+            w += "\\f" + std::to_string(font("Courier New"));
+        else if (f.font)
+            w += "\\f" + std::to_string(font(*f.font));
+        if (f.size) {
+            const double half = std::round(static_cast<double>(*f.size) * 2);
+            w += "\\fs" + std::to_string(static_cast<int>(std::clamp(half == half ? half : 2.0, 2.0, 3276.0)));
+        }
+        if (f.color)
+            w += "\\cf" + std::to_string(color(*f.color));
+        else if (f.link)
+            w += "\\cf" + std::to_string(color(Rgb{5, 99, 193}));
+        if (f.background) w += "\\chcbpat" + std::to_string(color(*f.background));
+        const std::string run = w.empty() ? esc(t.text) : "{" + w + " " + esc(t.text) + "}";
+        if (f.link && doc::link::is_safe_href(*f.link)) {
+            std::string target = *f.link;
+            for (std::size_t at; (at = target.find('"')) != std::string::npos;) target.replace(at, 1, "%22");
+            out += "{\\field{\\*\\fldinst{HYPERLINK \"" + esc(target) + "\"}}{\\fldrslt{" + run + "}}}";
+        } else {
+            out += run;
+        }
+    }
+
+    void picture(const model::Img& img, std::string& out) {
+        std::string blip;
+        std::vector<std::uint8_t> reencoded;
+        const std::vector<std::uint8_t>* bytes = &*img.data;
+        if (img.format == "png") {
+            blip = "\\pngblip";
+        } else if (img.format == "jpeg" || img.format == "jpg") {
+            blip = "\\jpegblip";
+        } else {
+            auto px = model::decode_bounded(*img.data);
+            if (!px) return;
+            auto png = picture::encode_png(px->w, px->h, px->rgba);
+            if (!png.error.empty() || png.bytes.empty()) return;
+            reencoded = std::move(png.bytes);
+            bytes = &reencoded;
+            blip = "\\pngblip";
+        }
+        std::uint32_t w = 1, h = 1;
+        if (auto info = picture::info(*bytes)) {
+            w = info->width;
+            h = info->height;
+        }
+        out += "{\\pict" + blip + "\\picw" + std::to_string(w) + "\\pich" + std::to_string(h) + "\\picwgoal" +
+               std::to_string(twips(img.width)) + "\\pichgoal" + std::to_string(twips(img.height)) + "\n";
+        static constexpr char hex[] = "0123456789abcdef";
+        for (std::size_t i = 0; i < bytes->size(); ++i) {
+            out += hex[(*bytes)[i] >> 4];
+            out += hex[(*bytes)[i] & 15];
+            if (i % 64 == 63 || i + 1 == bytes->size()) out += "\n";
+        }
+        out += "}";
+    }
+
+    std::vector<std::string> fonts_;
+    std::vector<Rgb> colors_;
+    std::vector<std::array<bool, 9>> list_defs_;
+    std::optional<std::vector<std::string>> authors_;
+};
+
+}  // namespace
+
+std::string export_(const doc::Document& d) {
+    Writer w(d.styles.defaultChr.font.value_or("Aptos"));
+    return w.document(d);
+}
+
+}  // namespace quirewell::formats::rtf

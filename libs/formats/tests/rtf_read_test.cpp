@@ -1,0 +1,415 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "formats/rtf/common.hpp"
+#include "formats/rtf/rtf.hpp"
+#include "formats/text/txt.hpp"
+#include "testing/files.hpp"
+#include "testing/testdata.hpp"
+#include "testing/tools.hpp"
+
+namespace quirewell::formats::rtf {
+namespace {
+
+doc::Document read(std::string_view rtf) {
+    auto d = import(rtf);
+    EXPECT_TRUE(d) << rtf;
+    return d ? std::move(*d) : doc::Document();
+}
+
+// The text of the body's paragraphs, a table as the rows of its cells' texts joined by "|".
+std::vector<std::string> texts(const doc::Document& d) {
+    std::vector<std::string> out;
+    for (const auto& b : d.body) {
+        if (const auto* p = b->para()) {
+            out.push_back(p->plain_text());
+        } else if (const auto* t = b->table()) {
+            for (const auto& row : t->rows) {
+                std::string line;
+                for (const auto& c : row.cells) {
+                    if (&c != &row.cells.front()) line += "|";
+                    for (const auto& cb : c.blocks)
+                        if (const auto* p = cb->para()) line += p->plain_text();
+                }
+                out.push_back("[" + line + "]");
+            }
+        }
+    }
+    if (!out.empty() && out.back().empty()) out.pop_back();  // the paragraph that ends every body
+    return out;
+}
+
+// The character properties of the run that holds the byte at `at`.
+const doc::props::CharProps& run_at(const doc::para::Paragraph& p, std::size_t at) {
+    std::size_t end = 0;
+    for (const auto& r : p.runs) {
+        end += r.len;
+        if (at < end) return r.props.get();
+    }
+    return p.mark.get();
+}
+
+std::string text_of(std::string_view rtf) {
+    std::string all;
+    for (const auto& t : texts(read(rtf))) all += (all.empty() ? "" : "/") + t;
+    return all;
+}
+
+TEST(RtfRead, Signature) {
+    for (std::string_view bad : {"", "   ", "{\\rt", "{\\RTF1 x}", "hello"}) {
+        auto d = import(bad);
+        ASSERT_FALSE(d) << bad;
+        EXPECT_EQ(d.error(), "not an RTF document (it doesn't start with {\\rtf)");
+    }
+    EXPECT_EQ(text_of("   {\\rtf1 x}"), "x");
+}
+
+TEST(RtfRead, TokensAndText) {
+    struct Case {
+        std::string_view rtf, text;
+    } cases[] = {
+        {"{\\rtf1 a\\par b}", "a/b"},
+        {"{\\rtf1 a\\\nb}", "a/b"},
+        {"{\\rtf1 \\b0x}", "x"},
+        {"{\\rtf1 \\fs-x}", "-x"},
+        {"{\\rtf1 \\abcdefghijabcdefghijabcdefghijabcdefghij}", "cdefghij"},
+        {"{\\rtf1 \\li12345678901}", "1"},
+        {"{\\rtf1 \\uc1\\u8364?}", "\u20AC"},
+        {"{\\rtf1 \\uc1\\u8364{?}}", "\u20AC?"},
+        {"{\\rtf1 \\u8364\\'80x}", "\u20ACx"},
+        {"{\\rtf1 \\bin3 abc}", ""},
+        {"{\\rtf1 \\'4", "4"},
+        {"{\\rtf1 \xC3\xA9}", "\u00C3\u00A9"},
+        {"{\\rtf1 {\\*\\unknownword hidden text}visible}", "visible"},
+        {"{\\rtf1 {\\unknownword shown}}", "shown"},
+        {"{\\rtf1 {\\* text\\unknownword more}}", " textmore"},
+        {"{\\rtf1 {\\title T}}", "T"},
+        {"{\\rtf1 {\\footnote text}{\\annotation x}y}", "y"},
+        {"{\\rtf1 \\'e9}", "\u00E9"},
+        {"{\\rtf1\\ansi\\ansicpg1251 \\'e9}", "\u0439"},
+        {"{\\rtf1\\ansicpg1251\\ansicpg65001 \\'e9}", "\u0439"},
+        {"{\\rtf1 \\'9f}", "\u0178"},
+        {"{\\rtf1\\ansicpg1250 \\'81}", "\uFFFD"},
+        {"{\\rtf1 \\uc1\\u55357?\\u56832?}", "\U0001F600"},
+        {"{\\rtf1 \\uc1\\u55357?x}", "x"},
+        {"{\\rtf1 \\uc0\\u233 e}", "\u00E9e"},
+        {"{\\rtf1 \\uc2\\u233 ab}", "\u00E9"},
+        {"{\\rtf1 \\uc2\\u233\\'41b}", "\u00E9"},
+        {"{\\rtf1 \\uc9\\u233 abcdefghij}", "\u00E9ij"},
+        {"{\\rtf1 \\uc1\\u8212\\emdash}", "\u2014"},
+        {"{\\rtf1 a\\tab b\\~c\\-d\\_e\\{\\}\\\\}", "a\tb\u00A0c\u00ADd\u2011e{}\\"},
+        {"{\\rtf1 x}}}", "x"},
+        {"{\\rtf1{\\fonttbl{\\f1\\fcharset204 X;}}\\f1\\pard\\'e9}", "\u00E9"},
+        {"{\\rtf1\\deff1{\\fonttbl{\\f1\\fcharset161 G;}}\\'e1}", "\u03B1"},
+        {"{\\rtf1{\\fonttbl\\f0 A;\\f1 B;}\\f1 x}", "x"},
+        {"{\\rtf1 \\v hidden\\v0 shown}", "shown"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text_of(c.rtf), c.text) << c.rtf;
+}
+
+TEST(RtfRead, DeepGroupsKeepTheOuterState) {
+    std::string rtf = "{\\rtf1 ";
+    for (int i = 0; i < 600; ++i) rtf += "{";
+    rtf += "\\b x";
+    for (int i = 0; i < 600; ++i) rtf += "}";
+    rtf += "y}";
+    doc::Document d = read(rtf);
+    const auto& p = *d.body[0]->para();
+    EXPECT_EQ(p.text, "xy");
+    ASSERT_EQ(p.runs.size(), 2u);
+    EXPECT_EQ(p.runs[0].props->bold, true);
+    EXPECT_FALSE(p.runs[1].props->bold);
+}
+
+TEST(RtfRead, FontColourAndStyleTables) {
+    doc::Document d = read(
+        "{\\rtf1{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\froman\\fcharset204 Times New Roman;}"
+        "{\\f2 Courier New;}}{\\colortbl;\\red255\\green0\\blue0;\\blue128;}"
+        "\\f1\\'e9\\f0\\'e9 {\\cf1 r}{\\cf0 a}{\\cf7 n}{\\f2 c}}");
+    const auto& p = *d.body[0]->para();
+    EXPECT_EQ(p.text, "\u0439\u00E9 ranc");
+    EXPECT_EQ(run_at(p, 0).font, "Times New Roman");
+    EXPECT_EQ(run_at(p, 2).font, "Arial");
+    const std::size_t r = p.text.find('r');
+    EXPECT_EQ(run_at(p, r).color, doc::props::TextColor::of({255, 0, 0}));
+    EXPECT_FALSE(run_at(p, r + 1).color);
+    EXPECT_FALSE(run_at(p, r + 2).color);
+    EXPECT_EQ(run_at(p, r + 3).font, "Courier New");  // monospaced text is code: the code font
+    EXPECT_EQ(d.styles.defaultChr.font, "Arial");
+    EXPECT_EQ(d.styles.defaultPara.spaceAfter, 0.0f);
+}
+
+TEST(RtfRead, InfoAndCreationDate) {
+    doc::Document d = read(
+        "{\\rtf1{\\info{\\title Hello {\\i World}}{\\author  Ann }{\\operator O}"
+        "{\\creatim\\yr2024\\mo13\\dy0\\hr25\\min61}}x}");
+    EXPECT_EQ(d.core.title, "");
+    EXPECT_EQ(d.core.creator, "Ann");
+    EXPECT_EQ(d.core.created, "2024-12-01T23:59:00Z");
+    EXPECT_EQ(texts(d), std::vector<std::string>{"x"});
+}
+
+TEST(RtfRead, RevisionTimeDoesNotReplaceTheCreationDate) {
+    // Writers put the revision and print times after the creation time inside \info.
+    doc::Document d = read(
+        "{\\rtf1{\\info{\\creatim\\yr2010\\mo10\\dy8\\hr14\\min18}"
+        "{\\revtim\\yr2010\\mo10\\dy10\\hr6\\min59}{\\printim\\yr2011}}x}");
+    EXPECT_EQ(d.core.created, "2010-10-08T14:18:00Z");
+}
+
+TEST(RtfRead, RevisionMarksCarryAuthorsAndUtcDates) {
+    // 2024-02-29 14:05 packed: minute 5, hour 14, day 29, month 2, year 124.
+    const std::uint32_t dttm = 5 | (14 << 6) | (29 << 11) | (2 << 16) | (124u << 20);
+    doc::Document d = read("{\\rtf1{\\*\\revtbl {Unknown;}{Second Reviewer;}}a{\\revised\\revauth1\\revdttm" +
+                           std::to_string(dttm) + " b}{\\deleted\\revauthdel7 c}}");
+    ASSERT_EQ(d.revisions.size(), 2u);
+    EXPECT_EQ(d.revisions[0].author, "Second Reviewer");
+    EXPECT_EQ(d.revisions[0].date, "2024-02-29T14:05:00Z");
+    EXPECT_EQ(d.revisions[1].kind, doc::RevisionKind::delete_);
+    EXPECT_EQ(d.revisions[1].author, "Unknown");
+    EXPECT_EQ(d.revisions[1].date, "");
+}
+
+TEST(RtfRead, DatesBothWays) {
+    EXPECT_EQ(dttm_to_iso(5 | (14 << 6) | (29 << 11) | (2 << 16) | (124u << 20)), "2024-02-29T14:05:00Z");
+    EXPECT_FALSE(dttm_to_iso(5 | (14 << 6) | (29 << 11) | (2 << 16) | (123u << 20)));
+    EXPECT_FALSE(dttm_to_iso(0));
+    EXPECT_EQ(iso_to_dttm("2024-01-01"), 0u | (1 << 11) | (1 << 16) | (124u << 20) | (1u << 29));
+    EXPECT_EQ(iso_to_dttm("2024-01-01T10:30Z"), iso_to_dttm("2024-01-01 10:30:59"));
+    EXPECT_FALSE(iso_to_dttm("2024-01-01T10"));
+    EXPECT_FALSE(iso_to_dttm("1899-12-31"));
+}
+
+TEST(RtfRead, HyperlinksAndBookmarks) {
+    struct Case {
+        std::string_view ins;
+        std::optional<std::string> target;
+    } cases[] = {
+        {"HYPERLINK \"docs/page.html\"", "docs/page.html"},
+        {"HYPERLINK \\l \"intro\"", "#intro"},
+        {"HYPERLINK \\l \"#top\"", "#top"},
+        {"HYPERLINK docs/page.html \\o \"tip\"", "tip"},
+        {"HYPERLINK \"a%22b\"", "a\"b"},
+        {"HYPERLINK \"\"", std::nullopt},
+        {"HYPERLINK", std::nullopt},
+        {"Hyperlink \"x\"", std::nullopt},
+        {" hyperlink  http://x.org/ ", "http://x.org/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hyperlink(c.ins), c.target) << c.ins;
+    doc::Document d = read(
+        "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"docs/page.html\"}{\\fldrslt click {\\b bold}}}"
+        " {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}{\\*\\bkmkstart  Intro }x\\par{\\*\\bkmkstart a}"
+        "{\\*\\bkmkend a}}");
+    const auto& p = *d.body[0]->para();
+    EXPECT_EQ(p.plain_text(), "click bold 3x");
+    EXPECT_EQ(run_at(p, 0).link, "docs/page.html");
+    EXPECT_EQ(run_at(p, 6).link, "docs/page.html");
+    EXPECT_FALSE(run_at(p, p.text.find('3')).link);
+    const auto* bm = p.object_at(p.text.find("\uFFFC"));
+    ASSERT_TRUE(bm && bm->as<doc::para::obj::BookmarkStart>());
+    EXPECT_EQ(bm->as<doc::para::obj::BookmarkStart>()->name, "Intro");
+    ASSERT_GE(d.body.size(), 2u);
+    EXPECT_EQ(d.body[1]->para()->objects.size(), 2u);  // the bookmark alone keeps its paragraph
+}
+
+TEST(RtfRead, HeadersAndFootersBySection) {
+    doc::Document d = read("{\\rtf1 {\\header A}x\\sect{\\footer F}{\\headerf First}y}");
+    ASSERT_EQ(d.body.size(), 2u);
+    const auto* first = d.body[0]->para();
+    ASSERT_TRUE(first->section);
+    ASSERT_TRUE(first->section->headers.default_);
+    EXPECT_EQ(d.story_text(doc::StoryRef::Part(*first->section->headers.default_), false), "A");
+    ASSERT_TRUE(d.lastSection.footers.default_);
+    EXPECT_EQ(d.story_text(doc::StoryRef::Part(*d.lastSection.footers.default_), false), "F");
+    ASSERT_TRUE(d.lastSection.headers.first);
+    EXPECT_EQ(texts(read("{\\rtf1 {\\header A}{\\header B}x}")), std::vector<std::string>{"x"});
+    doc::Document last = read("{\\rtf1 {\\header A}x\\sect}");
+    EXPECT_TRUE(last.lastSection.headers.default_);
+    EXPECT_EQ(last.body.size(), 1u);
+    doc::Document nested = read("{\\rtf1 {\\header {\\header inner}outer}x}");
+    EXPECT_EQ(nested.story_text(doc::StoryRef::Part(*nested.lastSection.headers.default_), false), "outer");
+}
+
+TEST(RtfRead, Tables) {
+    doc::Document d = read(
+        "{\\rtf1 \\trowd\\cellx1000\\cellx3000\\intbl a\\cell b\\cell\\row"
+        "\\trowd\\clvmgf\\cellx1000\\cellx2000\\cellx3000\\intbl c\\cell d\\cell e\\row"
+        "\\trowd\\clvmrg\\cellx1000\\cellx2000\\cellx3000\\intbl \\cell f\\cell g\\row\\pard after\\par}");
+    EXPECT_EQ(texts(d), (std::vector<std::string>{"[a|b]", "[c|d|e]", "[|f|g]", "after"}));
+    const auto* t = d.body[0]->table();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->grid, (std::vector<float>{50, 50, 50}));
+    EXPECT_EQ(t->rows[0].cells[1].props.span, 2u);
+    EXPECT_EQ(t->rows[1].cells[0].props.vmerge, doc::props::VMerge::restart);
+    EXPECT_EQ(t->rows[2].cells[0].props.vmerge, doc::props::VMerge::continue_);
+    EXPECT_FALSE(t->props.style);  // the cells carry the borders
+    // Decreasing edges: no widths, equal columns.
+    doc::Document bad = read("{\\rtf1 \\trowd\\cellx3000\\cellx2000\\intbl a\\cell b\\row}");
+    EXPECT_EQ(texts(bad), (std::vector<std::string>{"[a|b]"}));
+    // A row of 70 cells keeps 63.
+    std::string wide = "{\\rtf1 \\trowd";
+    for (int i = 1; i <= 70; ++i) wide += "\\cellx" + std::to_string(i * 100);
+    for (int i = 1; i <= 70; ++i) wide += "\\intbl c" + std::to_string(i) + "\\cell ";
+    wide += "\\row}";
+    EXPECT_EQ(read(wide).body[0]->table()->rows[0].cells.size(), 63u);
+}
+
+TEST(RtfRead, ParagraphKindsSpacingAndLists) {
+    doc::Document d = read(
+        "{\\rtf1{\\stylesheet{\\s1 heading 3;}{\\s2 Quote;}{\\s3 Heading 300;}}"
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc23}{\\listlevel\\levelnfc0}\\listid5}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
+        "\\pard\\s1{\\b\\fs40 H}\\par\\pard\\s2{\\i q}\\par\\pard\\s3\\outlinelevel7 o\\par"
+        "\\pard\\sb-100\\sa40000\\li-400\\sl-10 s\\par\\pard\\sl1\\slmult x\\par"
+        "\\pard\\ls1\\ilvl1 n\\par\\pard\\ls1 b\\par\\pard\\ls9\\ilvl12 u\\par\\pard\\brdrb\\brdrs\\par}");
+    auto para = [&](std::size_t i) { return d.body[i]->para(); };
+    EXPECT_EQ(para(0)->props->style, "Heading3");
+    EXPECT_FALSE(para(0)->runs[0].props->bold);
+    EXPECT_EQ(para(1)->props->style, "Quote");
+    EXPECT_FALSE(para(1)->runs[0].props->italic);
+    EXPECT_EQ(para(2)->props->style, "Heading6");
+    EXPECT_EQ(para(3)->props->spaceBefore, 0.0f);
+    EXPECT_EQ(para(3)->props->spaceAfter, 1584.0f);
+    EXPECT_EQ(para(3)->props->indentLeft, -20.0f);
+    EXPECT_EQ(para(3)->props->lineSpacing, (doc::props::LineSpacing{doc::props::LineSpacing::Rule::exactly, 1.0f}));
+    EXPECT_EQ(para(4)->props->lineSpacing->value, 0.06f);
+    ASSERT_TRUE(para(5)->props->numbering);
+    EXPECT_EQ(para(5)->props->numbering->level, 1);
+    auto level_format = [&](std::size_t i) {
+        const auto& n = *para(i)->props->numbering;
+        return d.numbering.level(n.num, n.level)->format;
+    };
+    EXPECT_NE(level_format(5), doc::NumFormat::bullet);
+    EXPECT_EQ(level_format(6), doc::NumFormat::bullet);
+    EXPECT_EQ(para(7)->props->numbering->level, 8);
+    EXPECT_EQ(level_format(7), doc::NumFormat::bullet);
+    ASSERT_TRUE(para(8)->props->borders);
+    EXPECT_TRUE(para(8)->props->borders->bottom);
+}
+
+TEST(RtfRead, PageSetup) {
+    struct Case {
+        std::string_view words;
+        float w, h;
+        bool landscape;
+        float margin_left;
+    } cases[] = {
+        {"", 612, 792, false, 72},
+        {"\\paperw15840\\paperh12240\\landscape", 792, 612, true, 72},
+        {"\\paperw12240\\paperh15840\\landscape", 792, 612, true, 72},
+        {"\\landscape\\pgwsxn12240\\pghsxn15840", 612, 792, false, 72},
+        {"\\paperw1000", 612, 792, false, 72},
+        {"\\margl20000", 612, 792, false, 72},
+        {"\\margl4000\\margr4000", 612, 792, false, 200},
+        {"\\margl5500\\margr5500", 612, 792, false, 72},
+    };
+    for (const Case& c : cases) {
+        doc::Document d = read("{\\rtf1" + std::string(c.words) + " x}");
+        EXPECT_EQ(d.lastSection.pageW, c.w) << c.words;
+        EXPECT_EQ(d.lastSection.pageH, c.h) << c.words;
+        EXPECT_EQ(d.lastSection.landscape, c.landscape) << c.words;
+        EXPECT_EQ(d.lastSection.marginLeft, c.margin_left) << c.words;
+    }
+    doc::Document cols = read("{\\rtf1\\cols60\\colsx-100\\pgnrestart a\\sect b}");
+    EXPECT_EQ(cols.lastSection.columns.count, 45u);
+    EXPECT_EQ(cols.lastSection.columns.space, 0.0f);
+    EXPECT_EQ(cols.lastSection.pageNumStart, 1u);
+    EXPECT_EQ(cols.body[0]->para()->section->columns.count, 45u);
+}
+
+TEST(RtfRead, Pictures) {
+    // A 2 x 1 pixel PNG.
+    const std::string png =
+        "89504e470d0a1a0a0000000d494844520000000200000001080600000"
+        "0f478d4fa0000000d49444154789c63f8cfc0f01f0005000201e6c8d6e60000000049454e44ae426082";
+    doc::Document d = read("{\\rtf1 {\\pict\\pngblip\\picwgoal1440\\pichgoal720\\picscalex50\\picscaley200 " + png +
+                           "}{\\pict\\wmetafile8 0100}{\\pict\\pngblip " + png + "}}");
+    const auto& p = *d.body[0]->para();
+    ASSERT_EQ(p.objects.size(), 2u);
+    const auto* a = p.objects[0].as<doc::para::obj::Image>();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->w, 36);
+    EXPECT_EQ(a->h, 72);
+    const auto* b = p.objects[1].as<doc::para::obj::Image>();
+    EXPECT_EQ(b->w, 1.5f);
+    EXPECT_EQ(b->h, 1.0f);
+    EXPECT_EQ(d.media.size(), 1u);
+}
+
+// Real files: the words we read equal those unrtf, another RTF reader, finds in them (its text
+// output is Latin-1, so the files hold no other characters; list labels and unrtf's lines of
+// document information are left out).
+std::vector<std::string> words_of(std::string_view text, bool skip_info) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t nl = text.find('\n', at);
+        if (nl == std::string_view::npos) nl = text.size();
+        std::string_view line = text.substr(at, nl - at);
+        at = nl + 1;
+        if (skip_info &&
+            (line.starts_with("###") || line.starts_with("-----") || line.find(": ") != std::string_view::npos))
+            continue;
+        std::string word;
+        for (std::size_t i = 0; i <= line.size(); ++i) {
+            const unsigned char c = i < line.size() ? static_cast<unsigned char>(line[i]) : ' ';
+            if (c >= 0x80 || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')) {
+                word += static_cast<char>(c);
+            } else if (!word.empty()) {
+                out.push_back(std::move(word));
+                word.clear();
+            }
+        }
+    }
+    return out;
+}
+
+TEST(RtfRead, RealFilesAgreeWithUnrtf) {
+    if (!testing::tool_present(testing::have_program("unrtf"), "unrtf")) return;
+    for (std::string name : {"testRTFTableCellSeparation.rtf", "ListGoogle.rtf"}) {
+        const auto path = std::filesystem::path(testing::testdata_dir()) / "rtf" / name;
+        auto d = import(testing::file_bytes(path));
+        ASSERT_TRUE(d) << name;
+        auto [rc, out] = testing::run("unrtf --text '" + path.string() + "' 2>/dev/null | iconv -f latin1 -t utf-8");
+        ASSERT_EQ(rc, 0);
+        std::vector<std::string> ours = words_of(txt::export_(*d), false);
+        std::erase_if(ours, [](const std::string& w) { return w == "\u2022" || w == "\u25E6" || w == "\u25AA"; });
+        EXPECT_FALSE(ours.empty());
+        EXPECT_EQ(ours, words_of(out, true)) << name;
+    }
+}
+
+TEST(RtfRead, JapaneseCodePage932) {
+    const auto path = std::filesystem::path(testing::testdata_dir()) / "rtf" / "testRTF-ms932.rtf";
+    doc::Document d = read(testing::file_bytes(path));
+    EXPECT_EQ(d.core.title, "\u30BF\u30A4\u30C8\u30EB");
+    const auto t = texts(d);
+    ASSERT_GE(t.size(), 4u);
+    EXPECT_EQ(t[1], "\u3053\u3093\u306B\u3061\u306F");
+    EXPECT_EQ(t[3], "\u30C6\u30B9\u30C8");
+}
+
+TEST(RtfRead, EastAsianCodePages) {
+    struct Case {
+        std::string_view rtf, text;
+    } cases[] = {
+        {"{\\rtf1\\ansicpg932 \\'82\\'a0}", "\u3042"},
+        {"{\\rtf1\\ansicpg932 \\'95\\\\}", "\u8868"},  // a trail byte that is a backslash
+        {"{\\rtf1\\ansicpg932 \\'81f}", "\u2019"},     // a trail byte written as text
+        {"{\\rtf1\\ansicpg932 \\'b1}", "\uFF71"},      // a single half-width byte
+        {"{\\rtf1\\ansicpg936 \\'c4\\'e3}", "\u4F60"},
+        {"{\\rtf1\\ansicpg949 \\'c7\\'d1}", "\uD55C"},
+        {"{\\rtf1\\ansicpg950 \\'a7\\'41}", "\u4F60"},
+        {"{\\rtf1{\\fonttbl{\\f1\\fcharset128 M;}{\\f2\\fcharset134 S;}{\\f3\\fcharset129 K;}{\\f4\\fcharset136 B;}}"
+         "\\f1\\'82\\'a0\\f2\\'c4\\'e3\\f3\\'c7\\'d1\\f4\\'a7\\'41}",
+         "\u3042\u4F60\uD55C\u4F60"},
+        {"{\\rtf1\\ansicpg932\\uc2\\u12354\\'82\\'a0x}", "\u3042x"},
+        {"{\\rtf1\\ansicpg932 \\'82}", "\uFFFD"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text_of(c.rtf), c.text) << c.rtf;
+}
+
+}  // namespace
+}  // namespace quirewell::formats::rtf

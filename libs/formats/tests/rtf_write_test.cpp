@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/styles/numbering.hpp"
+#include "formats/hub/flow.hpp"
+#include "formats/rtf/common.hpp"
+#include "formats/rtf/rtf.hpp"
+#include "picture/picture.hpp"
+
+namespace quirewell::formats::rtf {
+namespace {
+
+namespace props = doc::props;
+
+doc::SharedBlock para(std::string_view text, const props::CharProps& c = {}) {
+    return doc::para_block(doc::para::Paragraph::with_text(text, c));
+}
+
+doc::Document doc_of(std::vector<doc::SharedBlock> blocks) {
+    doc::Document d;
+    d.body = doc::Blocks(std::move(blocks));
+    return d;
+}
+
+// The body text after the page words.
+std::string body_of(const std::string& rtf) {
+    const std::size_t at = rtf.find("\\viewkind4\n");
+    return at == std::string::npos ? rtf : rtf.substr(at + 11);
+}
+
+TEST(RtfWrite, EscapesText) {
+    EXPECT_EQ(esc("a\\b{c}\t\n\x0C\u00A0\u00AD\u2011\x01\x7F"), "a\\\\b\\{c\\}\\tab \\line \\page \\~\\-\\_");
+    EXPECT_EQ(esc("\u00E9\uFFFC\U0001F600"), "\\u233?\\u-4?\\u-10179?\\u-8704?");
+}
+
+TEST(RtfWrite, HeaderTablesAndEmptyParagraph) {
+    const std::string rtf = export_(doc::Document());
+    EXPECT_TRUE(
+        rtf.starts_with("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\uc1\n{\\fonttbl{\\f0\\fswiss\\fcharset0 "));
+    EXPECT_NE(rtf.find("{\\*\\generator Velmarrow Dore;}"), std::string::npos);
+    EXPECT_EQ(body_of(rtf), "\\pard\\plain\\ql \\par\n}\n");
+    EXPECT_NE(rtf.find("\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440"), std::string::npos);
+    doc::Document mono;
+    mono.styles.defaultChr.font = "Courier New";
+    const std::string m = export_(mono);
+    EXPECT_NE(m.find("{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}"), std::string::npos);
+}
+
+TEST(RtfWrite, RunsLinksAndRevisions) {
+    props::CharProps bold;
+    bold.bold = true;
+    bold.size = 0.5f;
+    props::CharProps big;
+    big.size = 2000;
+    props::CharProps link;
+    link.link = "https://example.com/a\"b";
+    props::CharProps bad;
+    bad.link = "javascript:alert(1)";
+    props::CharProps ins;
+    ins.ins = 0;
+    doc::Document d = doc_of({para("b", bold), para("B", big), para("l", link), para("x", bad), para("i", ins)});
+    d.revisions.push_back(doc::Revision{doc::RevisionKind::insert, "A;B", "2024-01-01T10:30:00Z", std::nullopt});
+    const std::string body = body_of(export_(d));
+    EXPECT_NE(body.find("{\\b\\fs2 b}"), std::string::npos) << body;
+    EXPECT_NE(body.find("{\\fs3276 B}"), std::string::npos) << body;
+    EXPECT_NE(body.find("{\\field{\\*\\fldinst{HYPERLINK \"https://example.com/a%22b\"}}{\\fldrslt{{\\ul\\cf1 l}}}}"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find(" {\\ul\\cf1 x}\\par"), std::string::npos) << body;
+    const auto dttm = iso_to_dttm("2024-01-01T10:30:00Z");
+    EXPECT_NE(body.find("{\\revised\\revauth1\\revdttm" + std::to_string(static_cast<std::int32_t>(*dttm)) + " i}"),
+              std::string::npos)
+        << body;
+    const std::string all = export_(d);
+    EXPECT_NE(all.find("{\\*\\revtbl {Unknown;}{A,B;}}"), std::string::npos);
+    EXPECT_NE(all.find("\\red5\\green99\\blue193;"), std::string::npos);
+}
+
+TEST(RtfWrite, ListsTablesAndInfo) {
+    doc::Document d;
+    auto bullets = d.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::bullet}), {});
+    auto numbers = d.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::number}), {});
+    auto item = [&](std::uint32_t num, std::string_view text, std::uint8_t level = 0) {
+        auto p = doc::para::Paragraph::with_text(text, {});
+        p.props.mut().numbering = props::NumRef{num, level};
+        return doc::para_block(std::move(p));
+    };
+    doc::table::Table t(1, 3, 300);
+    t.grid.clear();  // no widths: equal columns of the 6.5-inch text
+    d.body = doc::Blocks(
+        {item(*bullets, "b1"), item(*bullets, "b2"), item(*numbers, "n1"), doc::SharedBlock::make(t), para("")});
+    d.core.title = "T";
+    d.core.created = "2024-05-07T09:30:00Z";
+    const std::string rtf = export_(d);
+    EXPECT_NE(rtf.find("\\listid1}"), std::string::npos);
+    EXPECT_NE(rtf.find("\\listid2}"), std::string::npos);
+    EXPECT_EQ(rtf.find("\\listid3}"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\listlevel\\levelnfc4\\levelnfcn4"), std::string::npos);
+    EXPECT_NE(rtf.find("\\cellx3120\\clbrdrt"), std::string::npos);
+    EXPECT_NE(rtf.find("\\cellx9360\n"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\info{\\title T}{\\creatim\\yr2024\\mo5\\dy7\\hr9\\min30}}"), std::string::npos);
+    EXPECT_NE(rtf.find("\\ls1\\ilvl0\\fi-360\\li720 {\\listtext\\pard\\plain \\u8226?\\tab}b1\\par"), std::string::npos)
+        << body_of(rtf);
+}
+
+TEST(RtfWrite, PicturesThatCannotBeDecodedAreLeftOut) {
+    doc::Document d;
+    const std::string name = d.add_media({'B', 'M', 1, 2, 3}, "bmp");
+    auto p = doc::para::Paragraph::with_text("", {});
+    doc::para::obj::Image image;
+    image.media = name;
+    image.w = image.h = 10;
+    ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(image), {}));
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+    EXPECT_EQ(export_(d).find("\\pict"), std::string::npos);
+}
+
+// Text runs as "text|bold|link" (the writer colours links, which the reader keeps as a colour).
+std::vector<std::string> runs_of(const model::Para& p) {
+    std::vector<std::string> out;
+    for (const auto& in : p.inlines)
+        if (const auto* t = std::get_if<model::Text>(&in))
+            out.push_back(t->text + "|" + (t->fmt.bold ? "b" : "") + "|" + t->fmt.link.value_or(""));
+    return out;
+}
+
+// What the writer writes, the reader reads back: text, kinds, lists, tables, formats, links.
+TEST(RtfWrite, RoundTripsThroughTheReader) {
+    doc::Document d;
+    auto numbers = d.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::number}), {});
+    props::CharProps bold;
+    bold.bold = true;
+    props::CharProps link;
+    link.link = "https://example.com/";
+    auto heading = doc::para::Paragraph::with_text("Head", {});
+    heading.props.mut().style = "Heading2";
+    auto item = doc::para::Paragraph::with_text("one", {});
+    item.props.mut().numbering = props::NumRef{*numbers, 0};
+    auto mixed = doc::para::Paragraph::with_text("bold link \u00E9\U0001F600", {});
+    mixed.runs = {{4, bold}, {1, {}}, {4, link}, {mixed.text.size() - 9, {}}};
+    doc::table::Table t(2, 2, 200);
+    const char* cells[] = {"a", "b", "c", "d"};
+    for (int i = 0; i < 4; ++i) t.rows[i / 2].cells[i % 2].blocks = doc::Blocks({para(cells[i])});
+    d.body = doc::Blocks({doc::para_block(heading), doc::para_block(item), doc::para_block(mixed),
+                          doc::SharedBlock::make(t), para("end")});
+    auto back = import(export_(d));
+    ASSERT_TRUE(back);
+    const model::Flow a = model::flow_of(d, true), b = model::flow_of(*back, true);
+    ASSERT_EQ(a.blocks.size(), b.blocks.size());
+    for (std::size_t i = 0; i < a.blocks.size(); ++i) {
+        if (const auto* pa = a.blocks[i].para()) {
+            const auto* pb = b.blocks[i].para();
+            ASSERT_TRUE(pb) << i;
+            EXPECT_EQ(pa->text(), pb->text()) << i;
+            EXPECT_EQ(pa->kind, pb->kind) << i;
+            EXPECT_EQ(pa->level, pb->level) << i;
+            EXPECT_EQ(pa->list, pb->list) << i;
+            EXPECT_EQ(runs_of(*pa), runs_of(*pb)) << i;
+        } else {
+            const auto* tb = b.blocks[i].table();
+            ASSERT_TRUE(tb) << i;
+            ASSERT_EQ(tb->rows.size(), 2u);
+            EXPECT_EQ(tb->rows[1][1].text(), "d");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::formats::rtf
