@@ -3,6 +3,7 @@
 #include "doc/model/document.hpp"
 #include "formats/hub/comments.hpp"
 #include "formats/html/html.hpp"
+#include "formats/html/reader.hpp"
 #include "formats/latex/latex.hpp"
 #include "formats/odt/odt.hpp"
 #include "formats/markdown/markdown.hpp"
@@ -26,6 +27,8 @@ Imported import(std::string_view ext, std::string_view bytes) {
         r = txt::import(bytes);
     } else if (e == "rtf") {
         r = rtf::import(bytes);
+    } else if (e == "htm" || e == "html" || e == "xhtml") {
+        r = html::import(html::decode(bytes));
     } else if (e == "odt") {
         r = odt::import(bytes);
     } else if (e == "md" || e == "markdown") {
