@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/ascii.hpp"
 #include "picture/picture.hpp"
 #include "xml/base64.hpp"
 
@@ -12,20 +13,6 @@ namespace quirewell::formats::model {
 namespace {
 
 constexpr std::uint64_t kPictureBytes = 536870912;
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string_view trim(std::string_view s) {
-    const auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // A decimal number: optional sign, digits, optional fraction and exponent.
 std::optional<double> decimal(std::string_view s) {
@@ -51,33 +38,17 @@ std::optional<double> decimal(std::string_view s) {
     return std::strtod(std::string(s).c_str(), nullptr);
 }
 
-std::string_view format_word(const std::vector<std::uint8_t>& b) {
-    auto starts = [&](std::string_view sig, std::size_t at = 0) {
-        return b.size() >= at + sig.size() &&
-               std::equal(sig.begin(), sig.end(), b.begin() + static_cast<std::ptrdiff_t>(at),
-                          [](char x, std::uint8_t y) { return static_cast<std::uint8_t>(x) == y; });
-    };
-    if (starts(std::string_view("\x89PNG\r\n\x1A\n", 8))) return "png";
-    if (starts("\xFF\xD8\xFF")) return "jpeg";
-    if (starts("GIF87a") || starts("GIF89a")) return "gif";
-    if (starts("RIFF") && starts("WEBP", 8)) return "webp";
-    if (starts("BM")) return "bmp";
-    return {};
-}
-
 }  // namespace
 
 std::optional<Rgb> parse_color(std::string_view text) {
-    std::string s(trim(text));
+    const std::string s = base::ascii_lower(base::trim_c_space(text));
     if (s.empty()) return std::nullopt;
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     if (s[0] == '#') {
         const std::string_view rest = std::string_view(s).substr(1);
         if (rest.size() == 3) {
             std::uint8_t v[3];
             for (int i = 0; i < 3; ++i) {
-                const int h = hex_value(rest[i]);
+                const int h = base::hex_digit(rest[i]);
                 if (h < 0) return std::nullopt;
                 v[i] = static_cast<std::uint8_t>(h * 17);
             }
@@ -92,11 +63,11 @@ std::optional<Rgb> parse_color(std::string_view text) {
         for (int i = 0; i < 3; ++i) {
             const std::size_t comma = rest.find(',');
             if (comma == std::string_view::npos && i < 2) return std::nullopt;
-            std::string_view part = trim(rest.substr(0, comma));
+            std::string_view part = base::trim_c_space(rest.substr(0, comma));
             rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
             double value;
             if (!part.empty() && part.back() == '%') {
-                auto n = decimal(trim(part.substr(0, part.size() - 1)));
+                auto n = decimal(base::trim_c_space(part.substr(0, part.size() - 1)));
                 if (!n) return std::nullopt;
                 value = std::clamp(*n, 0.0, 100.0) * 255 / 100;
             } else {
@@ -171,7 +142,7 @@ std::vector<std::uint8_t> percent_decode(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            const int a = hex_value(text[i + 1]), b = hex_value(text[i + 2]);
+            const int a = base::hex_digit(text[i + 1]), b = base::hex_digit(text[i + 2]);
             if (a >= 0 && b >= 0) {
                 out.push_back(static_cast<std::uint8_t>(a * 16 + b));
                 i += 2;
@@ -184,7 +155,7 @@ std::vector<std::uint8_t> percent_decode(std::string_view text) {
 }
 
 std::optional<std::vector<std::uint8_t>> data_uri(std::string_view text) {
-    text = trim(text);
+    text = base::trim_c_space(text);
     if (!text.starts_with("data:")) return std::nullopt;
     const std::size_t comma = text.find(',', 5);
     if (comma == std::string_view::npos) return std::nullopt;
@@ -205,6 +176,20 @@ std::string_view mime_of(std::string_view word) {
     return "application/octet-stream";
 }
 
+std::string_view picture_format(const std::vector<std::uint8_t>& b) {
+    auto starts = [&](std::string_view sig, std::size_t at = 0) {
+        return b.size() >= at + sig.size() &&
+               std::equal(sig.begin(), sig.end(), b.begin() + static_cast<std::ptrdiff_t>(at),
+                          [](char x, std::uint8_t y) { return static_cast<std::uint8_t>(x) == y; });
+    };
+    if (starts(std::string_view("\x89PNG\r\n\x1A\n", 8))) return "png";
+    if (starts("\xFF\xD8\xFF")) return "jpeg";
+    if (starts("GIF87a") || starts("GIF89a")) return "gif";
+    if (starts("RIFF") && starts("WEBP", 8)) return "webp";
+    if (starts("BM")) return "bmp";
+    return {};
+}
+
 std::optional<Pixels> decode_bounded(const std::vector<std::uint8_t>& bytes) {
     picture::Limits limits;
     limits.max_side = UINT32_MAX;
@@ -216,7 +201,7 @@ std::optional<Pixels> decode_bounded(const std::vector<std::uint8_t>& bytes) {
 
 std::optional<Img> make_img(SharedBytes bytes, std::optional<float> width, std::optional<float> height,
                             std::string_view alt) {
-    const std::string_view word = format_word(*bytes);
+    const std::string_view word = picture_format(*bytes);
     if (word.empty()) return std::nullopt;
     float nw = 72, nh = 72;
     if (auto info = picture::info(*bytes); info && info->width > 0 && info->height > 0) {
@@ -249,7 +234,7 @@ std::optional<Img> make_img(SharedBytes bytes, std::optional<float> width, std::
 
 std::optional<Img> make_img(std::vector<std::uint8_t> bytes, std::optional<float> width, std::optional<float> height,
                             std::string_view alt) {
-    if (format_word(bytes).empty()) return std::nullopt;
+    if (picture_format(bytes).empty()) return std::nullopt;
     return make_img(SharedBytes(std::move(bytes)), width, height, alt);
 }
 

@@ -17,6 +17,8 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text);
 std::vector<std::uint8_t> percent_decode(std::string_view text);
 std::optional<std::vector<std::uint8_t>> data_uri(std::string_view text);
 std::string_view mime_of(std::string_view word);
+// "png", "jpeg", "gif", "webp" or "bmp" by the bytes' signature; empty for any other bytes.
+std::string_view picture_format(const std::vector<std::uint8_t>& bytes);
 
 struct Pixels {
     std::uint32_t w = 0, h = 0;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 
@@ -11,17 +12,12 @@ namespace quirewell::formats::comments {
 
 namespace {
 
-bool white(char32_t c) {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 std::string collapse(std::string_view s) {
     std::string out;
     bool gap = false;
     for (std::size_t i = 0; i < s.size();) {
         const auto d = base::utf8::decode(s, i);
-        if (white(d.cp)) {
+        if (base::is_white_space(d.cp)) {
             gap = !out.empty();
         } else {
             if (gap) out += ' ';
@@ -34,20 +30,8 @@ std::string collapse(std::string_view s) {
 }
 
 std::string trimmed_author(std::string_view a) {
-    std::string s;
-    std::size_t b = 0, e = a.size();
-    while (b < e) {
-        const auto d = base::utf8::decode(a, b);
-        if (!white(d.cp)) break;
-        b += d.len;
-    }
-    while (e > b) {
-        const std::size_t p = base::utf8::prev_boundary(a, e);
-        if (!white(base::utf8::decode(a, p).cp)) break;
-        e = p;
-    }
-    s.assign(a.substr(b, e - b));
-    return s.empty() ? std::string("Author") : s;
+    const std::string_view s = base::trim_white_space(a);
+    return s.empty() ? std::string("Author") : std::string(s);
 }
 
 std::string html_esc(std::string_view s) {

@@ -1,5 +1,6 @@
 #include "formats/hub/dispatch.hpp"
 
+#include "base/ascii.hpp"
 #include "doc/model/document.hpp"
 #include "formats/hub/comments.hpp"
 #include "formats/html/html.hpp"
@@ -14,10 +15,7 @@ namespace quirewell::formats {
 
 std::string normalize_ext(std::string_view ext) {
     while (!ext.empty() && ext.front() == '.') ext.remove_prefix(1);
-    std::string out(ext);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return base::ascii_lower(ext);
 }
 
 Imported import(std::string_view ext, std::string_view bytes) {

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/eq/math.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
+#include "formats/hub/codecs.hpp"
 
 namespace quirewell::formats::model {
 
@@ -15,25 +18,7 @@ namespace obj = doc::para::obj;
 
 namespace {
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool is_space_only(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto d = base::utf8::decode(s, i);
-        i += d.len;
-        const char32_t c = d.cp;
-        const bool space = c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-                           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-                           c == 0x3000;
-        if (!space) return false;
-    }
-    return true;
-}
+bool is_space_only(std::string_view s) { return base::trim_white_space(s).empty(); }
 
 std::optional<Rgb> highlight_rgb(props::Highlight h) {
     using H = props::Highlight;
@@ -111,17 +96,9 @@ Fmt fmt_of(const props::CharProps& c, ParaKind kind) {
 
 // The file-type word of picture bytes: by signature, then by the media name's extension.
 std::string picture_word(const std::vector<std::uint8_t>& b, std::string_view name) {
-    auto starts = [&](std::string_view sig, std::size_t at = 0) {
-        return b.size() >= at + sig.size() &&
-               std::equal(sig.begin(), sig.end(), b.begin() + at, [](char x, std::uint8_t y) { return x == char(y); });
-    };
-    if (starts(std::string_view("\x89PNG\r\n\x1A\n", 8))) return "png";
-    if (starts("\xFF\xD8\xFF")) return "jpeg";
-    if (starts("GIF87a") || starts("GIF89a")) return "gif";
-    if (starts("RIFF") && starts("WEBP", 8)) return "webp";
-    if (starts("BM")) return "bmp";
+    if (const std::string_view word = picture_format(b); !word.empty()) return std::string(word);
     const std::size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos && name.size() - dot - 1 <= 5) return ascii_lower(name.substr(dot + 1));
+    if (dot != std::string_view::npos && name.size() - dot - 1 <= 5) return base::ascii_lower(name.substr(dot + 1));
     return "png";
 }
 
@@ -173,14 +150,14 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
 
 bool is_code_style(std::string_view id_or_name) {
     std::string s;
-    for (char c : ascii_lower(id_or_name))
+    for (char c : base::ascii_lower(id_or_name))
         if (c != ' ' && c != '-' && c != '_') s += c;
     return s == "code" || s == "sourcecode" || s == "plaintext" || s == "codeblock" ||
            s.find("preformatted") != std::string::npos;
 }
 
 bool is_mono(std::string_view font) {
-    const std::string s = ascii_lower(font);
+    const std::string s = base::ascii_lower(font);
     for (std::string_view w : {"courier", "mono", "consolas", "menlo", "code"})
         if (s.find(w) != std::string::npos) return true;
     return s == "monaco";

@@ -1,5 +1,6 @@
 #include "formats/rtf/common.hpp"
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 
 namespace quirewell::formats::rtf {
@@ -24,14 +25,15 @@ std::optional<std::uint32_t> digits(std::string_view s) {
     return v;
 }
 
-bool white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 }  // namespace
 
-std::string trim(std::string_view s) {
-    while (!s.empty() && white(s.front())) s.remove_prefix(1);
-    while (!s.empty() && white(s.back())) s.remove_suffix(1);
-    return std::string(s);
+std::string trim(std::string_view s) { return std::string(base::trim_c_space(s)); }
+
+std::string utc_minute_text(std::uint32_t year, std::uint32_t month, std::uint32_t day, std::uint32_t hour,
+                            std::uint32_t minute) {
+    std::string y = std::to_string(year);
+    if (y.size() < 4) y.insert(0, 4 - y.size(), '0');
+    return y + "-" + two(month) + "-" + two(day) + "T" + two(hour) + ":" + two(minute) + ":00Z";
 }
 
 std::optional<std::string> dttm_to_iso(std::uint32_t v) {
@@ -39,7 +41,7 @@ std::optional<std::string> dttm_to_iso(std::uint32_t v) {
                         year = ((v >> 20) & 511) + 1900;
     if (v == 0 || day == 0 || minute >= 60 || hour >= 24 || month == 0 || month > 12 || day > month_days(year, month))
         return std::nullopt;
-    return std::to_string(year) + "-" + two(month) + "-" + two(day) + "T" + two(hour) + ":" + two(minute) + ":00Z";
+    return utc_minute_text(year, month, day, hour, minute);
 }
 
 std::optional<std::uint32_t> iso_to_dttm(std::string_view t) {
@@ -65,8 +67,7 @@ std::optional<std::uint32_t> iso_to_dttm(std::string_view t) {
 }
 
 std::optional<std::string> hyperlink(std::string_view ins) {
-    while (!ins.empty() && white(ins.front())) ins.remove_prefix(1);
-    while (!ins.empty() && white(ins.back())) ins.remove_suffix(1);
+    ins = base::trim_c_space(ins);
     if (ins.size() < 9 || (!ins.starts_with("HYPERLINK") && !ins.starts_with("hyperlink"))) return std::nullopt;
     const std::string_view rest = ins.substr(9);
     const bool local = rest.find("\\l") != std::string_view::npos;
@@ -77,9 +78,9 @@ std::optional<std::string> hyperlink(std::string_view ins) {
     } else {
         std::size_t i = 0;
         while (i < rest.size()) {
-            while (i < rest.size() && white(rest[i])) ++i;
+            while (i < rest.size() && base::is_c_space(rest[i])) ++i;
             std::size_t j = i;
-            while (j < rest.size() && !white(rest[j])) ++j;
+            while (j < rest.size() && !base::is_c_space(rest[j])) ++j;
             if (j > i && rest[i] != '\\') {
                 target = rest.substr(i, j - i);
                 break;

@@ -7,6 +7,9 @@
 
 namespace quirewell::formats::rtf {
 
+// "YYYY-MM-DDTHH:MM:00Z": a time to the minute in UTC, the year in four digits at least.
+std::string utc_minute_text(std::uint32_t year, std::uint32_t month, std::uint32_t day, std::uint32_t hour,
+                            std::uint32_t minute);
 // A packed RTF date (minute, hour, day, month, year - 1900, weekday) as "YYYY-MM-DDTHH:MM:00Z"
 // in UTC; none for an invalid value.
 std::optional<std::string> dttm_to_iso(std::uint32_t v);

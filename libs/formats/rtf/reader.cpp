@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -560,15 +561,9 @@ private:
 
 // ---------------------------------------------------------------- lexer
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+using base::hex_digit;
+using base::is_ascii_digit;
+using base::is_ascii_letter;
 
 Outcome Reader::parse(std::string_view in, std::size_t pos) {
     bool star = false;
@@ -583,18 +578,18 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
         if (c == '\\') {
             if (pos + 1 >= n) break;
             const char d = in[pos + 1];
-            if (is_letter(d)) {
+            if (is_ascii_letter(d)) {
                 std::size_t e = pos + 1;
-                while (e < n && e - (pos + 1) < 32 && is_letter(in[e])) ++e;
+                while (e < n && e - (pos + 1) < 32 && is_ascii_letter(in[e])) ++e;
                 const std::string_view name = in.substr(pos + 1, e - (pos + 1));
                 bool has_param = false;
                 std::int64_t value = 0;
                 if (e < n) {
                     std::size_t q = e;
-                    const bool negative = in[q] == '-' && q + 1 < n && is_digit(in[q + 1]);
+                    const bool negative = in[q] == '-' && q + 1 < n && is_ascii_digit(in[q + 1]);
                     if (negative) ++q;
                     std::size_t digits = 0;
-                    while (q < n && digits < 10 && is_digit(in[q])) {
+                    while (q < n && digits < 10 && is_ascii_digit(in[q])) {
                         value = value * 10 + (in[q] - '0');
                         ++q;
                         ++digits;
@@ -734,12 +729,9 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     close_table();
     if (created_ && (*created_)[0] != 0) {
         const auto& c = *created_;
-        auto two = [](std::uint32_t v) { return std::string(1, char('0' + v / 10 % 10)) + char('0' + v % 10); };
-        std::string year = std::to_string(c[0]);
-        while (year.size() < 4) year.insert(0, "0");
-        meta_.date = year + "-" + two(std::clamp<std::uint32_t>(c[1], 1, 12)) + "-" +
-                     two(std::clamp<std::uint32_t>(c[2], 1, 31)) + "T" + two(std::min<std::uint32_t>(c[3], 23)) + ":" +
-                     two(std::min<std::uint32_t>(c[4], 59)) + ":00Z";
+        meta_.date =
+            utc_minute_text(c[0], std::clamp<std::uint32_t>(c[1], 1, 12), std::clamp<std::uint32_t>(c[2], 1, 31),
+                            std::min<std::uint32_t>(c[3], 23), std::min<std::uint32_t>(c[4], 59));
     }
     Outcome o;
     o.last_section = SecFmt::props(section_page_, doc_page_);
@@ -1600,9 +1592,7 @@ void Reader::end_para(bool in_cell) {
     std::optional<ParaKind> kind;
     std::uint8_t level = 0;
     if (auto it = styles_.find(state_.style_index); it != styles_.end()) {
-        std::string name = it->second;
-        for (char& c : name)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        const std::string name = base::ascii_lower(it->second);
         if (name.size() >= 7 && name.starts_with("heading")) {
             const std::string rest = trim(std::string_view(name).substr(7));
             if (rest.empty()) {

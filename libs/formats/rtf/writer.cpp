@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/link.hpp"
@@ -30,15 +31,6 @@ std::int64_t twips(double pt) {
     const double t = std::round(pt * 20);
     if (!(t == t)) return 0;
     return static_cast<std::int64_t>(std::clamp(t, -9.2e18, 9.2e18));
-}
-
-bool ascii_equal_fold(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 constexpr int kHeadingSizes[] = {40, 32, 28, 24, 24, 22};
@@ -131,7 +123,7 @@ public:
 private:
     std::size_t font(std::string_view name) {
         for (std::size_t i = 0; i < fonts_.size(); ++i)
-            if (ascii_equal_fold(fonts_[i], name)) return i;
+            if (base::ascii_iequal(fonts_[i], name)) return i;
         fonts_.emplace_back(name);
         return fonts_.size() - 1;
     }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/encoding.hpp"
 #include "formats/hub/flow.hpp"
@@ -86,25 +88,6 @@ const char* icu_name(std::string_view encoding) {
     return nullptr;
 }
 
-bool is_white(char32_t c) {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-std::string_view trim_white(std::string_view s) {
-    while (!s.empty()) {
-        const auto d = base::utf8::decode(s, 0);
-        if (!is_white(d.cp)) break;
-        s.remove_prefix(d.len);
-    }
-    while (!s.empty()) {
-        const std::size_t at = base::utf8::prev_boundary(s, s.size());
-        if (!is_white(base::utf8::decode(s, at).cp)) break;
-        s.remove_suffix(s.size() - at);
-    }
-    return s;
-}
-
 std::string windows_1252(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
@@ -169,9 +152,7 @@ bool sniff_control(std::uint32_t v) {
 
 std::string_view label_encoding(std::string_view name) {
     // uchardet's names, read as labels; anything unknown or outside the list reads as windows-1252.
-    std::string lower(name);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = base::ascii_lower(name);
     static constexpr std::string_view allowed[] = {
         "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254", "windows-1255",
         "windows-1256", "windows-1257", "windows-1258", "windows-874",  "ISO-8859-2",   "ISO-8859-4",
@@ -193,9 +174,7 @@ std::string_view label_encoding(std::string_view name) {
 }  // namespace
 
 std::optional<std::string_view> encoding_of(std::string_view label) {
-    std::string lower(label);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = base::ascii_lower(label);
     for (const LabelRow& row : kLabels) {
         std::string_view rest = row.labels;
         while (!rest.empty()) {
@@ -339,7 +318,7 @@ std::string decode(std::string_view bytes) {
 }
 
 std::optional<std::string> decode_as(std::string_view bytes, std::string_view label) {
-    const auto enc = encoding_of(trim_white(label));
+    const auto enc = encoding_of(base::trim_white_space(label));
     if (!enc) return std::nullopt;
     if (bytes.size() >= 3 && bytes.starts_with("\xEF\xBB\xBF")) return decode_in(bytes.substr(3), "UTF-8");
     if (bytes.size() >= 2 && bytes.starts_with("\xFF\xFE")) return decode_in(bytes.substr(2), "UTF-16LE");
