@@ -135,7 +135,7 @@ namespace quirewell::zip {
 // A package's parts in writing order: (part name, bytes).
 using PartList = std::vector<std::pair<std::string, std::string>>;
 
-// The parts zipped in list order: pictures (.png, .jpg, .jpeg, .gif, .webp) stored, everything
+// The parts zipped in list order: pictures (.png, .jpg, .jpeg, .gif, .webp) and "mimetype" stored, everything
 // else deflated at level 6, every entry dated 1980-01-01 00:00:00 with Unix mode 0644. A part
 // whose name `safe_part_name` refuses is left out with a warning. Two entries of one name, or
 // one of 4 GiB or more, fail the whole call.

@@ -30,6 +30,8 @@ void put64(std::string& out, uint64_t v) {
 }
 
 bool stored(std::string_view name) {
+    // OpenDocument readers find the media type at a fixed place: the entry is never compressed.
+    if (name == "mimetype") return true;
     std::string lower = base::ascii_lower(name);
     for (std::string_view ext : {".png", ".jpg", ".jpeg", ".gif", ".webp"})
         if (std::string_view(lower).ends_with(ext)) return true;

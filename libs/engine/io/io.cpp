@@ -49,12 +49,6 @@ std::optional<std::string_view> missing_reader(std::string_view ext) {
     static constexpr Row rows[] = {
         {"doc", "legacy binary Dore documents"},
         {"dot", "legacy binary Dore templates"},
-        {"odt", "OpenDocument text documents"},
-        {"htm", "HTML pages"},
-        {"html", "HTML pages"},
-        {"xhtml", "XHTML pages"},
-        {"md", "Markdown files"},
-        {"markdown", "Markdown files"},
         {"tex", "LaTeX files"},
         {"ltx", "LaTeX files"},
         {"latex", "LaTeX files"},
@@ -109,7 +103,14 @@ Result finish(Result r) {
     return r;
 }
 
-// Plain text and RTF through the formats library; text takes the region's paper.
+// The formats the formats library reads: plain text, RTF, Markdown, HTML and OpenDocument text.
+bool is_lightweight(std::string_view ext) {
+    for (std::string_view e : {"txt", "text", "rtf", "md", "markdown", "htm", "html", "xhtml", "odt"})
+        if (ext == e) return true;
+    return false;
+}
+
+// The lightweight formats through the formats library; text takes the region's paper.
 Result lightweight(std::string_view name, std::string_view ext, std::string_view bytes, const geom::Region& region) {
     doc::section::SectionProps page;
     const auto paper = region.paper_size();
@@ -132,7 +133,7 @@ Result by_extension(std::string_view name, std::string_view ext, std::string_vie
     if (ext == "json") return open_json(name, bytes);
     if ((ext == "txt" || ext == "text") && signature(bytes) != Signature::none)
         return open_by_content(name, ext, bytes, password);  // a package or RTF under a text name
-    if (ext == "txt" || ext == "text" || ext == "rtf") return lightweight(name, ext, bytes, region);
+    if (is_lightweight(ext)) return lightweight(name, ext, bytes, region);
     if (is_package_ext(ext)) return plain_package(bytes, std::nullopt);
     if (ext == "xml") {
         docx::read::Losses losses;

@@ -95,9 +95,9 @@ std::expected<std::string, CmdError> save_bytes_opts(std::string_view name, cons
         if (!bytes) return fail(bytes.error().message());
         return std::move(*bytes);
     }
-    if (ext == "txt" || ext == "text" || ext == "rtf") {
+    if (auto bytes = formats::export_with(ext, document, options.comments)) {
         // Main story only: an export, which the file commands do not take as the document's own file.
-        auto bytes = formats::export_with(ext, document, options.comments);
+        if (!*bytes) return fail(std::string(name) + ": " + bytes->error());
         return std::move(**bytes);
     }
     if (ext == "png") return first_page_png(document, options);

@@ -75,7 +75,7 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
         {"renamed.docx", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
         {"plain.doc", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
         {"noext.bin", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
-        {"page.html", &flat, false, "unsupported format `.html` (HTML pages can't be opened yet)"},
+        {"page.html", &flat, true, ""},  // the HTML reader takes any text
         {"table.rtf", &rtf, true, ""},
         // RTF content under a package name is recognised by its signature.
         {"table.docx", &rtf, true, ""},
@@ -84,8 +84,8 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
         {"notes.rtf", &text, false, "not an RTF document (it doesn't start with {\\rtf)"},
         {"notes.TXT", &text, true, ""},
         {"notes.text", &text, true, ""},
-        {"cells.odt", &odt, false, "unsupported format `.odt` (OpenDocument text documents can't be opened yet)"},
-        {"notes.md", &text, false, "unsupported format `.md` (Markdown files can't be opened yet)"},
+        {"cells.odt", &odt, true, ""},
+        {"notes.md", &text, true, ""},
         {"paper.tex", &text, false, "unsupported format `.tex` (LaTeX files can't be opened yet)"},
         {"notes.txt", &docx, true, ""},  // a package under a text name opens as a package
         {"data.xyz", &wml, false, "unsupported format `.xyz` (not a document or text file)"},
@@ -191,7 +191,21 @@ TEST(IoSave, WritesTheFormatOfTheExtension) {
     auto unknown = io::save_path_with(dir / "noext", d, std::nullopt, {});
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error().message(), (dir / "noext").string() + ": can't save as `.`");
-    EXPECT_EQ(io::save_bytes_opts("x.odt", d, {}).error().message(), "x.odt: can't save as `.odt`");
+    // The lightweight formats write the main story; each opens again through its reader where
+    // there is one.
+    const Case exports[] = {{"x.md", "Saved words"},
+                            {"x.html", "<!DOCTYPE html>"},
+                            {"x.tex", "% Written by"},
+                            {"x.odt", std::string_view("PK\x03\x04", 4)}};
+    for (const auto& c : exports) {
+        auto bytes = io::save_bytes_opts(c.name, d, {});
+        ASSERT_TRUE(bytes) << c.name << ": " << bytes.error().message();
+        EXPECT_TRUE(bytes->starts_with(c.head)) << c.name;
+        if (std::string_view(c.name).ends_with(".tex")) continue;
+        auto again = io::open_bytes_in(c.name, *bytes, std::nullopt, geom::Region{});
+        ASSERT_TRUE(again) << c.name;
+        EXPECT_EQ(again->document.story_text(doc::StoryRef::Body(), false), "Saved words\nSecond") << c.name;
+    }
     EXPECT_FALSE(fs::exists(dir / "noext"));
     EXPECT_TRUE(leftovers(dir.path()).empty());
 }

@@ -3,6 +3,11 @@
 #include "base/ascii.hpp"
 #include "doc/model/document.hpp"
 #include "formats/hub/comments.hpp"
+#include "formats/html/html.hpp"
+#include "formats/html/reader.hpp"
+#include "formats/latex/latex.hpp"
+#include "formats/odt/odt.hpp"
+#include "formats/markdown/markdown.hpp"
 #include "formats/rtf/rtf.hpp"
 #include "formats/text/txt.hpp"
 
@@ -20,6 +25,12 @@ Imported import(std::string_view ext, std::string_view bytes) {
         r = txt::import(bytes);
     } else if (e == "rtf") {
         r = rtf::import(bytes);
+    } else if (e == "htm" || e == "html" || e == "xhtml") {
+        r = html::import(html::decode(bytes));
+    } else if (e == "odt") {
+        r = odt::import(bytes);
+    } else if (e == "md" || e == "markdown") {
+        r = markdown::import(txt::decode(bytes));
     } else {
         return std::nullopt;
     }
@@ -35,6 +46,7 @@ Imported import_on(std::string_view ext, std::string_view bytes, const doc::sect
         d.ensure_nonempty();
         return d;
     }
+    if (e == "md" || e == "markdown") return markdown::import_on(txt::decode(bytes), page);
     return import(e, bytes);
 }
 
@@ -42,6 +54,10 @@ Exported export_(std::string_view ext, const doc::Document& d) {
     const std::string e = normalize_ext(ext);
     if (e == "txt" || e == "text") return txt::export_(d);
     if (e == "rtf") return rtf::export_(d);
+    if (e == "md" || e == "markdown") return markdown::export_(d);
+    if (e == "html" || e == "htm" || e == "xhtml") return html::export_(d);
+    if (e == "tex" || e == "ltx" || e == "latex") return latex::export_(d);
+    if (e == "odt") return odt::export_(d);
     return std::nullopt;
 }
 

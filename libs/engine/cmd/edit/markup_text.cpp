@@ -1,5 +1,6 @@
 #include "engine/cmd/edit/markup_text.hpp"
 
+#include "formats/html/reader.hpp"
 #include "formats/rtf/rtf.hpp"
 
 #include <array>
@@ -226,7 +227,7 @@ std::expected<std::string, CmdError> rtf_plain_text(std::string_view rtf) {
     return out;
 }
 
-doc::Document import_html(std::string_view html) { return doc::Document::from_text(html_plain_text(html)); }
+doc::Document import_html(std::string_view html) { return formats::html::import(html); }
 
 std::expected<doc::Document, CmdError> import_rtf(std::string_view rtf) {
     if (!base::trim_white_space_start(rtf).starts_with("{\\rtf")) return fail("the text does not begin with `{\\rtf`");

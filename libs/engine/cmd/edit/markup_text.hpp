@@ -1,6 +1,6 @@
 #pragma once
-// The pasteboard's HTML and RTF as documents. The HTML and RTF readers are not built yet: until
-// they are, both give a document of their plain text, one paragraph per line.
+// The pasteboard's HTML and RTF as documents, through the HTML and RTF readers; and the plain
+// text of either.
 #include <expected>
 #include <string>
 #include <string_view>

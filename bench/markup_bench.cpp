@@ -1,0 +1,61 @@
+// Reading markup: 16 MiB of pasted HTML (the most paste takes), a 100-page Markdown file, and a
+// 100-page OpenDocument text written by our writer and read back.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "doc/model/document.hpp"
+#include "formats/html/reader.hpp"
+#include "formats/markdown/markdown.hpp"
+#include "formats/odt/odt.hpp"
+
+namespace {
+
+using namespace quirewell;
+
+std::string html_of(std::size_t bytes) {
+    std::string out = "<html><body>";
+    for (std::size_t i = 0; out.size() < bytes; ++i) {
+        out += "<h2>Section " + std::to_string(i) + "</h2><p style=\"color:#333;font-size:11pt\">Some <b>bold</b> and "
+               "<i>italic</i> text with a <a href=\"https://example.org/" + std::to_string(i) +
+               "\">link</a> &amp; an entity.</p><ul><li>one</li><li>two<ul><li>three</li></ul></li></ul>"
+               "<table border=1><tr><th>a</th><th>b</th></tr><tr><td>1</td><td>2</td></tr></table>";
+    }
+    return out + "</body></html>";
+}
+
+std::string markdown_pages(int pages) {
+    std::string out;
+    for (int p = 0; p < pages; ++p) {
+        out += "## Page " + std::to_string(p) + "\n\n";
+        for (int i = 0; i < 6; ++i)
+            out += "A paragraph with *emphasis*, **strong** text, `code` and a [link](https://example.org/" +
+                   std::to_string(i) + ") that runs on for a while to fill the line.\n\n";
+        out += "- item one\n- item two\n  - nested\n\n| a | b |\n| - | -: |\n| 1 | 2 |\n\n";
+    }
+    return out;
+}
+
+void BM_PasteHtml16MiB(benchmark::State& state) {
+    const std::string html = html_of(16u << 20);
+    for (auto _ : state) benchmark::DoNotOptimize(formats::html::import(html));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(html.size()));
+}
+BENCHMARK(BM_PasteHtml16MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadMarkdown100Pages(benchmark::State& state) {
+    const std::string md = markdown_pages(100);
+    for (auto _ : state) benchmark::DoNotOptimize(formats::markdown::import(md));
+}
+BENCHMARK(BM_ReadMarkdown100Pages)->Unit(benchmark::kMillisecond);
+
+void BM_OdtRoundTrip100Pages(benchmark::State& state) {
+    const doc::Document d = formats::markdown::import(markdown_pages(100));
+    const std::string odt = *formats::odt::export_(d);
+    for (auto _ : state) benchmark::DoNotOptimize(formats::odt::import(odt));
+}
+BENCHMARK(BM_OdtRoundTrip100Pages)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

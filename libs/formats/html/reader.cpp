@@ -1,0 +1,252 @@
+// The HTML reader's front: decoding, the main loop over the tokens (title text, table white
+// space, preformatted lines, white-space collapsing, end tags, raw-text elements, equations)
+// and the documents it builds.
+#include "formats/html/reader.hpp"
+
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "doc/model/document.hpp"
+#include "formats/html/builder.hpp"
+#include "formats/hub/to_doc.hpp"
+#include "formats/text/txt.hpp"
+
+namespace quirewell::formats::html {
+namespace {
+
+constexpr std::uint64_t kMaxTokens = 50'000'000;
+constexpr std::size_t kSniff = 2048;
+constexpr std::size_t kMaxMathTokens = 100'000;
+
+bool collapsible(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+
+std::string local_name(std::string_view name) {
+    const std::size_t colon = name.rfind(':');
+    return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
+}
+
+// The equation of a math element: the linear text of its annotation when it carries one (as
+// our writer makes it), else the text of its leaves.
+std::optional<model::Equation> collect_math(Lexer& lexer, const StartTag& tag) {
+    model::Equation eq;
+    eq.display = attr(tag.attrs, "display").value_or("") == "block";
+    std::string leaves, annotation;
+    bool in_annotation = false, has_annotation = false;
+    int depth = 1;
+    for (std::size_t n = 0; n < kMaxMathTokens && depth > 0; ++n) {
+        auto tok = lexer.next();
+        if (!tok) break;
+        if (auto* s = std::get_if<StartTag>(&*tok)) {
+            const std::string ln = local_name(s->name);
+            if (ln == "annotation" && attr(s->attrs, "encoding").value_or("") == "application/x-unicodemath") {
+                in_annotation = true;
+                has_annotation = true;
+            }
+            if (!s->self_closing) ++depth;
+        } else if (auto* e = std::get_if<EndTag>(&*tok)) {
+            if (local_name(e->name) == "annotation") in_annotation = false;
+            --depth;
+        } else {
+            (in_annotation ? annotation : leaves) += std::get<std::string>(*tok);
+        }
+    }
+    eq.linear = std::string(base::trim_white_space(has_annotation ? annotation : leaves));
+    if (eq.linear.empty()) return std::nullopt;
+    return eq;
+}
+
+void text_token(Builder& b, const std::string& text) {
+    for (const El& e : b.open)
+        if (e.kind == ElKind::Head) {
+            if (b.title_buf) *b.title_buf += text;
+            return;
+        }
+    if (text.empty()) return;
+    for (std::size_t i = b.open.size(); i-- > 0;) {
+        const ElKind k = b.open[i].kind;
+        if (k == ElKind::Table || k == ElKind::Row || k == ElKind::Cell) {
+            if (k != ElKind::Cell && base::is_blank(text)) return;
+            break;
+        }
+    }
+    const model::Fmt fmt = b.inner_fmt();
+    El* pre = nullptr;
+    for (std::size_t i = b.open.size(); i-- > 0;)
+        if (b.open[i].kind == ElKind::Pre) {
+            pre = &b.open[i];
+            break;
+        }
+    auto para_empty = [&] { return !b.para || b.para->inlines.empty(); };
+    if (pre) {
+        model::Fmt f = fmt;
+        f.code = false;
+        std::size_t at = 0;
+        for (bool first = true;; first = false) {
+            const std::size_t nl = text.find('\n', at);
+            std::string_view piece =
+                std::string_view(text).substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+            if (!first && !(para_empty() && !pre->started)) {
+                b.start_para();
+                b.flush();
+            }
+            while (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+            if (!piece.empty()) {
+                b.start_para().push_text(piece, f);
+                pre->started = true;
+            }
+            if (nl == std::string::npos) break;
+            at = nl + 1;
+        }
+        return;
+    }
+    if (!b.open.empty() && b.open.back().keep_spaces) {
+        if (para_empty()) b.keep_leading = Keep::on;
+        b.keep_trailing = true;
+        b.start_para().push_text(text, fmt);
+        return;
+    }
+    bool after_space = true;
+    if (!para_empty()) {
+        const auto* t = std::get_if<model::Text>(&b.para->inlines.back());
+        after_space = t && !t->text.empty() && (t->text.back() == ' ' || t->text.back() == '\n');
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (collapsible(c)) {
+            if (!after_space) out += ' ';
+            after_space = true;
+        } else {
+            out += c;
+            after_space = false;
+        }
+    }
+    if (out.empty()) return;
+    if (para_empty()) b.keep_leading = Keep::off;
+    b.keep_trailing = false;
+    b.start_para().push_text(out, fmt);
+}
+
+}  // namespace
+
+std::string decode(std::string_view bytes) {
+    if ((bytes.size() >= 2 && (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))) ||
+        (bytes.size() >= 3 && bytes.starts_with("\xEF\xBB\xBF")))
+        return txt::decode(bytes);
+    const std::string head = base::ascii_lower(txt::utf8_lossy(bytes.substr(0, kSniff)));
+    // A declared charset decides when it names an encoding; the detector only when none is given.
+    std::size_t at = 0;
+    while ((at = head.find("charset=", at)) != std::string::npos) {
+        at += 8;
+        std::size_t end = at;
+        if (end < head.size() && (head[end] == '"' || head[end] == '\'')) ++at, ++end;
+        while (end < head.size() && (base::is_ascii_alnum(head[end]) || head[end] == '-' || head[end] == '_' ||
+                                     head[end] == ':' || head[end] == '.'))
+            ++end;
+        const std::string label = head.substr(at, end - at);
+        if (txt::encoding_of(label)) {
+            if (auto d = txt::decode_as(bytes, label)) return *d;
+        }
+    }
+    if (base::utf8::valid(bytes)) return std::string(bytes);
+    return txt::decode(bytes);
+}
+
+model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image) {
+    Builder b;
+    b.resolve_image = resolve_image;
+    Lexer lexer(text);
+    std::uint64_t tokens = 0;
+    while (auto tok = lexer.next()) {
+        if (tokens++ >= kMaxTokens) break;
+        if (auto* s = std::get_if<std::string>(&*tok)) {
+            text_token(b, *s);
+            continue;
+        }
+        if (auto* e = std::get_if<EndTag>(&*tok)) {
+            const std::string& n = e->name;
+            if (n == "title") {
+                if (b.title_buf) {
+                    std::string joined;
+                    for (auto w : base::white_space_words(*b.title_buf)) {
+                        if (!joined.empty()) joined += ' ';
+                        joined += w;
+                    }
+                    b.meta.title = std::move(joined);
+                    b.title_buf.reset();
+                }
+                continue;
+            }
+            std::optional<std::size_t> found;
+            for (std::size_t i = b.open.size(); i-- > 0;) {
+                const El& el = b.open[i];
+                if (n == "td" || n == "th") {
+                    if (el.kind == ElKind::Cell) found = i;
+                    if (el.kind == ElKind::Cell || el.kind == ElKind::Table) break;
+                } else if (n == "tr") {
+                    if (el.kind == ElKind::Row) found = i;
+                    if (el.kind == ElKind::Row || el.kind == ElKind::Table) break;
+                } else if (n == "table") {
+                    if (el.tag == "table") {
+                        found = i;
+                        break;
+                    }
+                } else {
+                    if (el.tag == n) {
+                        found = i;
+                        break;
+                    }
+                    if (el.kind == ElKind::Table || el.kind == ElKind::Cell) break;
+                }
+            }
+            if (found) b.pop_to(*found);
+            continue;
+        }
+        auto& s = std::get<StartTag>(*tok);
+        static constexpr std::string_view kHeadTags[] = {"html",     "head",     "base",    "link",    "meta",
+                                                         "style",    "title",    "script",  "bgsound", "basefont",
+                                                         "noframes", "noscript", "template"};
+        if (std::find(std::begin(kHeadTags), std::end(kHeadTags), s.name) == std::end(kHeadTags))
+            for (std::size_t i = b.open.size(); i-- > 0;)
+                if (b.open[i].kind == ElKind::Head) {
+                    b.pop_to(i);
+                    break;
+                }
+        if (local_name(s.name) == "math" && !s.self_closing) {
+            if (auto eq = collect_math(lexer, s)) b.start_para().inlines.emplace_back(std::move(*eq));
+            continue;
+        }
+        if (!s.self_closing && (s.name == "style" || s.name == "script" || s.name == "textarea" ||
+                                s.name == "noscript" || s.name == "template")) {
+            lexer.skip_past("</" + s.name);
+            lexer.skip_past(">");
+            continue;
+        }
+        b.start(s.name, s.attrs, s.self_closing);
+    }
+    b.pop_to(0);
+    b.flush();
+    while (b.containers.size() > 1) {
+        auto top = std::move(b.containers.back());
+        b.containers.pop_back();
+        for (auto& blk : top) b.containers.back().push_back(std::move(blk));
+    }
+    model::Flow flow;
+    if (!b.containers.empty()) flow.blocks = std::move(b.containers.back());
+    if (b.title_buf) b.meta.title = *b.title_buf;
+    flow.meta = std::move(b.meta);
+    return flow;
+}
+
+model::Flow parse(std::string_view text) { return parse_with(text, nullptr); }
+
+doc::Document import_on(std::string_view text, const ImageResolver& resolve_image,
+                        const doc::section::SectionProps& page) {
+    doc::Document d = model::to_doc_in(page, parse_with(text, resolve_image));
+    d.ensure_nonempty();
+    return d;
+}
+
+doc::Document import(std::string_view text) { return import_on(text, nullptr, doc::section::SectionProps{}); }
+
+}  // namespace quirewell::formats::html

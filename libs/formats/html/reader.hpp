@@ -1,0 +1,56 @@
+#pragma once
+// The HTML reader: bytes decoded (byte-order marks, a declared charset, else UTF-8 or the
+// plain-text detector), tokens, and the tree builder that makes paragraphs, lists and tables
+// of the interchange flow. It never fails: any text yields a document.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "doc/forward.hpp"
+#include "doc/props/section_props.hpp"
+#include "formats/hub/model.hpp"
+
+namespace quirewell::formats::html {
+
+using Attrs = std::vector<std::pair<std::string, std::string>>;
+// Gives the bytes of a picture the document names by a source that is not a data URI.
+using ImageResolver = std::function<std::optional<model::SharedBytes>(std::string_view)>;
+
+struct StartTag {
+    std::string name;
+    Attrs attrs;
+    bool self_closing = false;
+};
+struct EndTag {
+    std::string name;
+};
+using Tok = std::variant<std::string, StartTag, EndTag>;
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view src) : src_(src) {}
+    std::optional<Tok> next();
+    void skip_past(std::string_view text);
+    std::size_t pos() const { return pos_; }
+
+private:
+    std::string_view src_;
+    std::size_t pos_ = 0;
+};
+
+std::string unescape(std::string_view text);
+std::optional<std::string> attr(const Attrs& attrs, std::string_view name);
+std::optional<float> css_len_pt(std::string_view text);
+
+std::string decode(std::string_view bytes);
+model::Flow parse(std::string_view text);
+model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image);
+doc::Document import(std::string_view text);
+doc::Document import_on(std::string_view text, const ImageResolver& resolve_image,
+                        const doc::section::SectionProps& page);
+
+}  // namespace quirewell::formats::html

@@ -1,0 +1,46 @@
+#pragma once
+// Markdown: the reader (block structure line by line, then inlines with the delimiter-run
+// rules of CommonMark) and the writer, both over the interchange flow.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doc/forward.hpp"
+#include "doc/props/section_props.hpp"
+#include "formats/hub/model.hpp"
+
+namespace quirewell::formats::markdown {
+
+doc::Document import(std::string_view text);
+doc::Document import_on(std::string_view text, const doc::section::SectionProps& page);
+std::string export_(const doc::Document& d);
+
+// ---- reading ----
+model::Flow parse(std::string_view text);
+std::vector<model::Inline> parse_inlines(std::string_view text, const model::Fmt& base, unsigned depth);
+
+struct ListMarker {
+    char delim = '-';
+    bool ordered = false;
+    std::uint64_t start = 1;
+    std::size_t end = 0;  // just past the marker
+};
+std::optional<ListMarker> list_marker(std::string_view line);
+std::optional<std::pair<int, std::string>> atx_heading(std::string_view line);
+std::optional<std::pair<char, std::size_t>> fence(std::string_view line);
+bool interrupts(std::string_view line);
+std::string expand_tabs(std::string_view line);
+std::vector<std::string> split_row(std::string_view line);
+std::string join_lines(const std::vector<std::string>& lines);
+
+// ---- writing ----
+std::string escape(std::string_view text);
+std::string escape_line_start(std::string_view text);
+std::string link_target(std::string_view target);
+std::string code_span(std::string_view text);
+
+}  // namespace quirewell::formats::markdown

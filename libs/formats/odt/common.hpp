@@ -1,0 +1,96 @@
+#pragma once
+// What the OpenDocument reader's passes share: package entries, the event pump over one XML
+// part, attribute lookup, styles and page setups.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "doc/props/section_props.hpp"
+#include "formats/hub/model.hpp"
+#include "zip/archive.hpp"
+
+namespace quirewell::formats::odt {
+
+using AttrList = std::vector<std::pair<std::string, std::string>>;
+
+struct Start {
+    std::string name;
+    AttrList attrs;
+};
+struct End {
+    std::string name;
+};
+struct Text {
+    std::string text;
+};
+using Ev = std::variant<Start, End, Text>;
+
+class Package {
+public:
+    static std::optional<Package> open(std::string_view bytes, std::string& why);
+    std::optional<std::string> read_entry(std::string_view name) const;
+
+private:
+    std::string_view bytes_;
+    std::optional<zip::Archive> archive_;
+};
+
+// Calls the handler once per event of the part; stops at its end or at its first XML error.
+void pump(std::string_view xml, const std::function<void(Ev&)>& handler);
+std::optional<std::string> get(const AttrList& attrs, std::string_view name);
+std::string_view local(std::string_view qname);
+// A whole decimal number with an optional leading "+", nothing else; capped at 2^30.
+std::optional<std::uint64_t> whole_number(std::string_view s);
+
+struct FmtDelta {
+    std::optional<std::string> font;
+    std::optional<float> size;
+    std::optional<model::Rgb> color, highlight;
+    std::optional<bool> bold, italic, underline, strike, superscript, subscript, code;
+    void apply(model::Fmt& f) const;
+};
+
+struct StyleInfo {
+    std::optional<std::string> parent, display, master_page;
+    FmtDelta fmt;
+    std::optional<model::Rgb> cell_background;
+    std::optional<std::uint8_t> outline_level;
+    bool automatic = false, break_before = false, bottom_border = false;
+    std::optional<doc::props::Align> align;
+};
+
+struct Styles {
+    std::map<std::string, StyleInfo> infos;
+    std::map<std::string, std::array<bool, 10>> list_levels;
+
+    void read(std::string_view xml, bool content);
+    std::vector<std::pair<std::string, const StyleInfo*>> chain(std::string_view name) const;
+    model::Fmt text_fmt(std::string_view name, const model::Fmt& base) const;
+    std::optional<model::Rgb> cell_background(std::string_view name) const;
+};
+
+struct Pages {
+    std::optional<doc::section::SectionProps> first;
+    std::map<std::string, doc::section::SectionProps> masters;
+};
+Pages read_pages(std::string_view xml);
+doc::section::SectionProps new_page();
+
+model::Meta read_meta(std::string_view xml);
+
+struct BodyResult {
+    model::Flow flow;
+    doc::section::SectionProps last_section;
+    std::optional<bool> track_changes;
+};
+BodyResult read_body(std::string_view content, const Styles& styles, const Pages& pages,
+                     const doc::section::SectionProps& page, const Package& package);
+
+}  // namespace quirewell::formats::odt

@@ -1,0 +1,427 @@
+// The OpenDocument package: entries, the event pump, metadata, styles and page layouts.
+#include <charconv>
+#include <cmath>
+
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "doc/model/document.hpp"
+#include "formats/hub/codecs.hpp"
+#include "formats/hub/flow.hpp"
+#include "formats/hub/to_doc.hpp"
+#include "formats/odt/common.hpp"
+#include "formats/odt/odt.hpp"
+#include "xml/reader.hpp"
+
+namespace quirewell::formats::odt {
+namespace {
+
+constexpr std::size_t kMaxEntry = 268'435'456;
+constexpr std::size_t kMaxAttrs = 128;
+constexpr std::size_t kMaxStyles = 100'000;
+constexpr std::size_t kMaxLayouts = 10'000;
+
+std::string_view trim(std::string_view s) { return base::trim_white_space(s); }
+
+std::string font_name(std::string_view value) {
+    std::string_view n = trim(value.substr(0, value.find(',')));
+    while (!n.empty() && (n.front() == '\'' || n.front() == '"')) n.remove_prefix(1);
+    while (!n.empty() && (n.back() == '\'' || n.back() == '"')) n.remove_suffix(1);
+    return std::string(n);
+}
+
+void text_properties(FmtDelta& d, const AttrList& a) {
+    if (auto v = get(a, "fo:font-weight")) {
+        auto n = whole_number(*v);
+        d.bold = *v == "bold" || (n && *n >= 600);
+    }
+    if (auto v = get(a, "fo:font-style")) d.italic = *v == "italic" || *v == "oblique";
+    if (auto v = get(a, "style:text-underline-style")) d.underline = *v != "none";
+    if (auto v = get(a, "style:text-line-through-style")) d.strike = *v != "none";
+    if (auto v = get(a, "style:text-position")) {
+        auto words = base::white_space_words(*v);
+        std::string_view w = words.empty() ? std::string_view() : words[0];
+        std::string_view num = w;
+        if (num.ends_with('%')) num.remove_suffix(1);
+        float f = 0;
+        auto r = std::from_chars(num.data(), num.data() + num.size(), f);
+        if (r.ec != std::errc() || r.ptr != num.data() + num.size()) f = 0;
+        d.superscript = w == "super" || f > 0;
+        d.subscript = w == "sub" || f < 0;
+    }
+    if (auto v = get(a, "fo:color"))
+        if (auto c = model::parse_color(*v)) d.color = c;
+    if (auto v = get(a, "fo:background-color"))
+        if (auto c = model::parse_color(*v)) d.highlight = c;
+    if (auto v = get(a, "fo:font-size"))
+        if (auto pt = length(*v); pt && *pt >= 1 && *pt <= 1638) d.size = pt;
+    auto family = get(a, "fo:font-family");
+    if (!family) family = get(a, "style:font-name");
+    if (family) {
+        const std::string name = font_name(*family);
+        if (model::is_mono(name) || get(a, "style:font-pitch") == std::optional<std::string>("fixed"))
+            d.code = true;
+        else if (!name.empty())
+            d.font = name;
+    }
+}
+
+}  // namespace
+
+std::optional<Package> Package::open(std::string_view bytes, std::string& why) {
+    auto a = zip::Archive::open(bytes, 100'000);
+    if (!a) {
+        why = a.error().detail;
+        return std::nullopt;
+    }
+    Package p;
+    p.bytes_ = bytes;
+    p.archive_ = std::move(*a);
+    return p;
+}
+
+std::optional<std::string> Package::read_entry(std::string_view name) const {
+    const auto& entries = archive_->entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].name != name) continue;
+        if (entries[i].flags & 1) return std::nullopt;  // encrypted
+        if (entries[i].size > kMaxEntry) return std::nullopt;
+        auto data = archive_->open_entry(i);
+        if (!data) return std::nullopt;
+        auto bytes = archive_->read(*data, kMaxEntry, static_cast<std::size_t>(entries[i].size));
+        if (!bytes) return std::nullopt;
+        return std::move(*bytes);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> get(const AttrList& attrs, std::string_view name) {
+    for (const auto& [n, v] : attrs)
+        if (n == name) return v;
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> whole_number(std::string_view s) {
+    if (s.starts_with('+')) s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : s) {
+        if (!base::is_ascii_digit(c)) return std::nullopt;
+        v = std::min<std::uint64_t>(v * 10 + static_cast<std::uint64_t>(c - '0'), std::uint64_t(1) << 30);
+    }
+    return v;
+}
+
+std::string_view local(std::string_view qname) {
+    const std::size_t colon = qname.rfind(':');
+    return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+}
+
+void pump(std::string_view xml, const std::function<void(Ev&)>& handler) {
+    xml::Reader r(xml);
+    while (r.step()) {
+        const auto& e = r.event();
+        switch (e.kind) {
+        case xml::EventKind::Start:
+        case xml::EventKind::Empty: {
+            Start s;
+            s.name = xml::utf8_lossy(e.content);
+            for (const auto& a : r.attrs()) {
+                if (s.attrs.size() >= kMaxAttrs) break;
+                auto value = xml::normalize_attr_value(a.value);
+                s.attrs.emplace_back(xml::utf8_lossy(a.name), value ? std::move(*value) : xml::utf8_lossy(a.value));
+            }
+            const std::string name = s.name;
+            Ev ev(std::move(s));
+            handler(ev);
+            if (e.kind == xml::EventKind::Empty) {
+                Ev end(End{name});
+                handler(end);
+            }
+            break;
+        }
+        case xml::EventKind::End: {
+            Ev ev(End{xml::utf8_lossy(e.content)});
+            handler(ev);
+            break;
+        }
+        case xml::EventKind::Text: {
+            Ev ev(Text{base::utf8::valid(e.content) ? std::string(e.content) : std::string()});
+            handler(ev);
+            break;
+        }
+        case xml::EventKind::CData: {
+            Ev ev(Text{xml::utf8_lossy(e.content)});
+            handler(ev);
+            break;
+        }
+        case xml::EventKind::Ref: {
+            std::string t;
+            if (auto c = xml::predefined_entity(e.content))
+                t = std::string(1, *c);
+            else if (auto cp = xml::char_ref(e.content))
+                base::utf8::append(t, *cp);
+            Ev ev(Text{std::move(t)});
+            handler(ev);
+            break;
+        }
+        case xml::EventKind::Eof:
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+std::optional<float> length(std::string_view text) {
+    std::string_view t = trim(text);
+    float factor = 1;
+    if (t.size() >= 2) {
+        const std::string_view suffix = t.substr(t.size() - 2);
+        static constexpr std::pair<std::string_view, float> kUnits[] = {
+            {"pt", 1}, {"in", 72}, {"cm", 72 / 2.54f}, {"mm", 72 / 25.4f}, {"pc", 12}, {"px", 0.75f}};
+        for (const auto& [u, f] : kUnits)
+            if (suffix == u) {
+                factor = f;
+                t = trim(t.substr(0, t.size() - 2));
+                break;
+            }
+    }
+    float v = 0;
+    std::string_view num = t;
+    if (num.starts_with('+')) num.remove_prefix(1);
+    auto r = std::from_chars(num.data(), num.data() + num.size(), v);
+    if (num.empty() || r.ec != std::errc() || r.ptr != num.data() + num.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v * factor;
+}
+
+void FmtDelta::apply(model::Fmt& f) const {
+    if (bold) f.bold = *bold;
+    if (italic) f.italic = *italic;
+    if (underline) f.underline = *underline;
+    if (strike) f.strike = *strike;
+    if (superscript) f.superscript = *superscript;
+    if (subscript) f.subscript = *subscript;
+    if (code) f.code = *code;
+    if (color) f.color = color;
+    if (highlight) f.background = highlight;
+    if (size) f.size = size;
+    if (font) f.font = font;
+}
+
+void Styles::read(std::string_view xml, bool content) {
+    bool in_auto = false;
+    std::optional<std::pair<std::string, StyleInfo>> style;
+    std::optional<std::pair<std::string, std::array<bool, 10>>> list;
+    pump(xml, [&](Ev& ev) {
+        if (auto* s = std::get_if<Start>(&ev)) {
+            const std::string_view ln = local(s->name);
+            const auto& a = s->attrs;
+            if (ln == "style" && s->name.starts_with("style:")) {
+                if (auto name = get(a, "style:name")) {
+                    StyleInfo info;
+                    info.parent = get(a, "style:parent-style-name");
+                    info.display = get(a, "style:display-name");
+                    info.master_page = get(a, "style:master-page-name");
+                    if (auto lvl = get(a, "style:default-outline-level"))
+                        if (auto n = whole_number(*lvl); n && *n <= 255)
+                            info.outline_level = static_cast<std::uint8_t>(*n);
+                    info.automatic = in_auto && content;
+                    style = std::pair{*name, std::move(info)};
+                }
+            } else if (ln == "automatic-styles") {
+                in_auto = true;
+            } else if (ln == "list-style") {
+                if (auto name = get(a, "style:name"))
+                    list = std::pair{*name, std::array<bool, 10>{}};
+                else
+                    list.reset();
+            } else if (list && (ln == "list-level-style-number" || ln == "list-level-style-bullet" ||
+                                ln == "list-level-style-image")) {
+                std::uint64_t level = 1;
+                if (auto l = get(a, "text:level"))
+                    if (auto n = whole_number(*l); n && *n > 0) level = std::min<std::uint64_t>(*n, 10);
+                auto fmt = get(a, "style:num-format");
+                list->second[level - 1] = ln == "list-level-style-number" && fmt && !fmt->empty();
+            } else if (style && ln == "text-properties") {
+                text_properties(style->second.fmt, a);
+            } else if (style && ln == "paragraph-properties") {
+                if (auto v = get(a, "fo:text-align")) {
+                    using A = doc::props::Align;
+                    if (*v == "left" || *v == "start") style->second.align = A::left;
+                    if (*v == "center") style->second.align = A::center;
+                    if (*v == "right" || *v == "end") style->second.align = A::right;
+                    if (*v == "justify") style->second.align = A::justify;
+                }
+                if (get(a, "fo:break-before") == std::optional<std::string>("page")) style->second.break_before = true;
+                if (auto b = get(a, "fo:border-bottom"); b && *b != "none") style->second.bottom_border = true;
+            } else if (style && ln == "table-cell-properties") {
+                if (auto v = get(a, "fo:background-color"))
+                    if (auto c = model::parse_color(*v)) style->second.cell_background = c;
+            }
+        } else if (auto* e = std::get_if<End>(&ev)) {
+            const std::string_view ln = local(e->name);
+            if (ln == "style" && e->name.starts_with("style:")) {
+                if (style && infos.size() < kMaxStyles) infos[style->first] = std::move(style->second);
+                style.reset();
+            } else if (ln == "list-style") {
+                if (list) list_levels[list->first] = list->second;
+                list.reset();
+            } else if (ln == "automatic-styles") {
+                in_auto = false;
+            }
+        }
+    });
+}
+
+std::vector<std::pair<std::string, const StyleInfo*>> Styles::chain(std::string_view name) const {
+    std::vector<std::pair<std::string, const StyleInfo*>> out;
+    std::string n(name);
+    while (out.size() < 16) {
+        auto it = infos.find(n);
+        if (it == infos.end()) break;
+        if (std::any_of(out.begin(), out.end(), [&](const auto& e) { return e.first == n; })) break;
+        out.emplace_back(n, &it->second);
+        if (!it->second.parent) break;
+        n = *it->second.parent;
+    }
+    return out;
+}
+
+model::Fmt Styles::text_fmt(std::string_view name, const model::Fmt& base) const {
+    model::Fmt f = base;
+    auto c = chain(name);
+    for (auto it = c.rbegin(); it != c.rend(); ++it) it->second->fmt.apply(f);
+    return f;
+}
+
+std::optional<model::Rgb> Styles::cell_background(std::string_view name) const {
+    for (const auto& [n, s] : chain(name))
+        if (s->cell_background) return s->cell_background;
+    return std::nullopt;
+}
+
+doc::section::SectionProps new_page() {
+    doc::section::SectionProps p;
+    p.pageW = 612;
+    p.pageH = 792;
+    p.marginTop = p.marginBottom = p.marginLeft = p.marginRight = 72;
+    p.header = p.footer = 36;
+    p.gutter = 0;
+    return p;
+}
+
+Pages read_pages(std::string_view xml) {
+    std::optional<std::string> layout;
+    std::map<std::string, AttrList> layouts;
+    std::vector<std::pair<std::string, std::string>> masters;
+    pump(xml, [&](Ev& ev) {
+        if (auto* s = std::get_if<Start>(&ev)) {
+            const std::string_view ln = local(s->name);
+            if (ln == "page-layout" && s->name.starts_with("style:")) {
+                layout = get(s->attrs, "style:name");
+            } else if (ln == "page-layout-properties" && layout && layouts.size() < kMaxLayouts) {
+                layouts[*layout] = s->attrs;
+            } else if (ln == "master-page" && masters.size() < kMaxLayouts) {
+                auto name = get(s->attrs, "style:name");
+                auto pl = get(s->attrs, "style:page-layout-name");
+                if (name && pl) masters.emplace_back(*name, *pl);
+            }
+        } else if (auto* e = std::get_if<End>(&ev)) {
+            if (local(e->name) == "page-layout") layout.reset();
+        }
+    });
+    Pages pages;
+    for (const auto& [name, pl] : masters) {
+        auto it = layouts.find(pl);
+        if (it == layouts.end()) continue;
+        const AttrList& a = it->second;
+        doc::section::SectionProps p = new_page();
+        auto w = get(a, "fo:page-width"), h = get(a, "fo:page-height");
+        auto wl = w ? length(*w) : std::nullopt, hl = h ? length(*h) : std::nullopt;
+        if (wl && hl && *wl >= 36 && *hl >= 36) {
+            p.pageW = std::min(*wl, 1584.0f);
+            p.pageH = std::min(*hl, 1584.0f);
+        }
+        auto o = get(a, "style:print-orientation");
+        p.landscape = o == std::optional<std::string>("landscape") ||
+                      (o != std::optional<std::string>("portrait") && p.pageW > p.pageH);
+        const float cap = std::max(p.pageW, p.pageH);
+        const std::pair<const char*, float*> margins[] = {{"fo:margin-top", &p.marginTop},
+                                                          {"fo:margin-bottom", &p.marginBottom},
+                                                          {"fo:margin-left", &p.marginLeft},
+                                                          {"fo:margin-right", &p.marginRight}};
+        for (const auto& [attr, field] : margins)
+            if (auto v = get(a, attr))
+                if (auto l = length(*v); l && *l >= 0) *field = std::min(*l, cap);
+        if (!pages.first) pages.first = p;
+        pages.masters.emplace(name, p);
+    }
+    return pages;
+}
+
+model::Meta read_meta(std::string_view xml) {
+    model::Meta m;
+    std::optional<std::string> current;
+    std::string initial, creator, keyword;
+    bool creator_done = false;
+    std::vector<std::string> keywords;
+    pump(xml, [&](Ev& ev) {
+        if (auto* s = std::get_if<Start>(&ev)) {
+            current = s->name;
+            if (s->name == "meta:keyword") keyword.clear();
+        } else if (auto* e = std::get_if<End>(&ev)) {
+            if (e->name == "meta:keyword" && !keyword.empty()) keywords.push_back(keyword);
+            if (e->name == "dc:creator" && !creator.empty()) creator_done = true;
+            current.reset();
+        } else if (current) {
+            const std::string& t = std::get<Text>(ev).text;
+            if (*current == "dc:title") m.title += t;
+            if (*current == "dc:subject") m.subject += t;
+            if (*current == "dc:description") m.description += t;
+            if (*current == "meta:creation-date") m.date += t;
+            if (*current == "meta:initial-creator") initial += t;
+            if (*current == "dc:creator" && !creator_done) creator += t;
+            if (*current == "meta:keyword") keyword += t;
+        }
+    });
+    m.author = !initial.empty() ? initial : creator;
+    for (std::size_t i = 0; i < keywords.size(); ++i) m.keywords += (i ? ", " : "") + keywords[i];
+    if (!m.date.empty() && !m.date.ends_with('Z') && m.date.find('+') == std::string::npos) {
+        m.date = m.date.substr(0, m.date.find('.')) + "Z";
+    }
+    return m;
+}
+
+std::expected<doc::Document, std::string> import(std::string_view bytes) {
+    std::string why;
+    auto pkg = Package::open(bytes, why);
+    if (!pkg) return std::unexpected("ODT: not a valid package (" + why + ")");
+    if (auto mt = pkg->read_entry("mimetype")) {
+        const std::string t(trim(xml::utf8_lossy(*mt)));
+        if (!t.starts_with("application/vnd.oasis.opendocument.text"))
+            return std::unexpected("ODT: not a text document (" + t + ")");
+    }
+    auto content = pkg->read_entry("content.xml");
+    if (!content) return std::unexpected(std::string("ODT: content.xml is missing"));
+    Styles styles;
+    Pages pages;
+    if (auto s = pkg->read_entry("styles.xml")) {
+        styles.read(*s, false);
+        pages = read_pages(*s);
+    }
+    const doc::section::SectionProps page = pages.first.value_or(new_page());
+    styles.read(*content, true);
+    model::Meta meta;
+    if (auto m = pkg->read_entry("meta.xml")) meta = read_meta(*m);
+    BodyResult body = read_body(*content, styles, pages, page, *pkg);
+    body.flow.meta = std::move(meta);
+    doc::Document d = model::to_doc_in(new_page(), body.flow);
+    d.lastSection = body.last_section;
+    if (body.track_changes) d.settings.trackChanges = *body.track_changes;
+    d.ensure_nonempty();
+    return d;
+}
+
+}  // namespace quirewell::formats::odt

@@ -1,0 +1,504 @@
+// The OpenDocument text writer: the manifest, content with its automatic styles, the common
+// styles with the page layout of the final section, metadata and the pictures, as a package.
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "doc/model/document.hpp"
+#include "doc/text/link.hpp"
+#include "formats/hub/codecs.hpp"
+#include "formats/hub/flow.hpp"
+#include "formats/odt/odt.hpp"
+#include "zip/package.hpp"
+
+namespace quirewell::formats::odt {
+namespace {
+
+using model::FBlock;
+using model::Para;
+using model::ParaKind;
+
+constexpr std::string_view kMono = "Courier New";
+constexpr unsigned kMaxTableDepth = 8;
+
+constexpr std::string_view kNs =
+    R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+    R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+    R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+    R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+    R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+    R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" )"
+    R"(xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:dc="http://purl.org/dc/elements/1.1/" )"
+    R"(xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" )"
+    R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.3")";
+
+std::string hex(const model::Rgb& c) { return fmt::format("{:02x}{:02x}{:02x}", c.r, c.g, c.b); }
+
+struct Picture {
+    std::string path;
+    model::SharedBytes bytes;
+    std::string mime;
+};
+
+struct Writer {
+    std::vector<std::pair<std::string, std::string>> text_styles;  // (properties, name)
+    std::vector<std::pair<std::pair<std::string, std::string>, std::string>> para_styles;
+    std::vector<std::array<bool, 9>> list_styles;
+    std::vector<std::vector<float>> tables;
+    std::vector<std::optional<model::Rgb>> cell_styles;
+    std::vector<Picture> pictures;
+
+    std::string para_style(const Para& p) {
+        std::string base;
+        switch (p.kind) {
+        case ParaKind::Heading:
+            base = "Heading_20_" + std::to_string(p.level >= 1 && p.level <= 5 ? p.level : 6);
+            break;
+        case ParaKind::Title:
+            base = "Title";
+            break;
+        case ParaKind::Quote:
+            base = "Quotations";
+            break;
+        case ParaKind::Code:
+            base = "Preformatted_20_Text";
+            break;
+        default:
+            base = "Standard";
+        }
+        std::string props;
+        if (p.align) {
+            using A = doc::props::Align;
+            const char* v = *p.align == A::center  ? "center"
+                            : *p.align == A::right ? "end"
+                            : *p.align == A::left  ? "start"
+                                                   : "justify";
+            props += std::string(" fo:text-align=\"") + v + "\"";
+        }
+        if (p.page_break_before) props += " fo:break-before=\"page\"";
+        if (p.kind == ParaKind::Rule) props += " fo:border-bottom=\"0.75pt solid #a0a0a0\" fo:padding-bottom=\"1pt\"";
+        if (props.empty()) return base;
+        for (const auto& [key, name] : para_styles)
+            if (key.first == base && key.second == props) return name;
+        const std::string name = "P" + std::to_string(para_styles.size() + 1);
+        para_styles.push_back({{base, props}, name});
+        return name;
+    }
+
+    void plain_inlines(const std::vector<model::Inline>& source, std::string& out) {
+        std::vector<model::Inline> storage;
+        const auto& inlines = model::equations_as_text(source, storage);
+        bool space = true;
+        for (const auto& in : inlines) {
+            if (const auto* t = std::get_if<model::Text>(&in)) {
+                std::string tmp;
+                std::size_t run = 0;
+                auto end_run = [&](bool at_end) {
+                    if (run == 0) return;
+                    if (space) {
+                        tmp += fmt::format("<text:s text:c=\"{}\"/>", run);
+                    } else {
+                        tmp += ' ';
+                        if (run > 1) tmp += fmt::format("<text:s text:c=\"{}\"/>", run - 1);
+                    }
+                    run = 0;
+                    if (at_end) space = true;
+                };
+                for (std::size_t i = 0; i < t->text.size();) {
+                    const auto d = base::utf8::decode(t->text, i);
+                    const std::size_t len = std::max<std::size_t>(d.len, 1);
+                    const char32_t c = d.cp;
+                    if (c == ' ') {
+                        ++run;
+                        i += len;
+                        continue;
+                    }
+                    end_run(false);
+                    if (c == '\t') {
+                        tmp += "<text:tab/>";
+                        space = false;
+                    } else if (c == '\n') {
+                        tmp += "<text:line-break/>";
+                        space = true;
+                    } else if (c == 0x0C || c == 0x0B || c == '\r' || c == 0x0E) {
+                        space = false;
+                    } else {
+                        tmp += x(std::string_view(t->text).substr(i, len));
+                        space = false;
+                    }
+                    i += len;
+                }
+                end_run(true);
+                const auto& f = t->fmt;
+                const bool link = f.link && doc::link::is_safe_href(*f.link);
+                if (link) out += "<text:a xlink:type=\"simple\" xlink:href=\"" + x(*f.link) + "\">";
+                std::string props;
+                if (f.bold)
+                    props +=
+                        R"( fo:font-weight="bold" style:font-weight-asian="bold" style:font-weight-complex="bold")";
+                if (f.italic)
+                    props +=
+                        R"( fo:font-style="italic" style:font-style-asian="italic" style:font-style-complex="italic")";
+                if (f.underline)
+                    props +=
+                        R"( style:text-underline-style="solid" style:text-underline-width="auto" style:text-underline-color="font-color")";
+                if (f.strike) props += R"( style:text-line-through-style="solid")";
+                if (f.superscript)
+                    props += R"( style:text-position="super 58%")";
+                else if (f.subscript)
+                    props += R"( style:text-position="sub 58%")";
+                if (f.color) props += " fo:color=\"#" + hex(*f.color) + "\"";
+                if (f.background) props += " fo:background-color=\"#" + hex(*f.background) + "\"";
+                if (f.size) props += " fo:font-size=\"" + pt(*f.size) + "\"";
+                if (f.code) {
+                    props += " fo:font-family=\"'" + std::string(kMono) +
+                             R"('" style:font-family-generic="modern" style:font-pitch="fixed")";
+                } else if (f.font) {
+                    std::string name;
+                    for (char c : *f.font)
+                        if (c != '\'') name += c;
+                    props += " fo:font-family=\"'" + x(name) + "'\"";
+                }
+                if (!props.empty()) {
+                    std::string name;
+                    for (const auto& [p, n] : text_styles)
+                        if (p == props) name = n;
+                    if (name.empty()) {
+                        name = "T" + std::to_string(text_styles.size() + 1);
+                        text_styles.emplace_back(props, name);
+                    }
+                    out += "<text:span text:style-name=\"" + name + "\">" + tmp + "</text:span>";
+                } else {
+                    out += tmp;
+                }
+                if (link) out += "</text:a>";
+            } else if (const auto* img = std::get_if<model::Img>(&in)) {
+                const std::string ext = img->format == "jpeg" ? "jpg" : img->format;
+                const std::size_t n = pictures.size() + 1;
+                const std::string path = "Pictures/image" + std::to_string(n) + "." + ext;
+                pictures.push_back({path, img->data, std::string(model::mime_of(img->format))});
+                out += fmt::format(
+                    R"(<draw:frame draw:name="Image{}" text:anchor-type="as-char" svg:width="{}" svg:height="{}" draw:z-index="0">)",
+                    n, pt(img->width), pt(img->height));
+                out += "<draw:image xlink:href=\"" + path +
+                       R"(" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/>)";
+                if (!img->alt.empty()) out += "<svg:desc>" + x(img->alt) + "</svg:desc>";
+                out += "</draw:frame>";
+                space = false;
+            } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
+                out += "<text:bookmark text:name=\"" + x(b->name) + "\"/>";
+            }
+        }
+    }
+
+    void para_in(const Para& p, std::string& out) {
+        const std::string style = para_style(p);
+        if (p.kind == ParaKind::Heading) {
+            const int level = std::clamp<int>(p.level == 0 ? 1 : p.level, 1, 6);
+            out += fmt::format("<text:h text:style-name=\"{}\" text:outline-level=\"{}\">", style, level);
+            plain_inlines(p.inlines, out);
+            out += "</text:h>";
+        } else {
+            out += "<text:p text:style-name=\"" + style + "\">";
+            plain_inlines(p.inlines, out);
+            out += "</text:p>";
+        }
+    }
+
+    void blocks(const std::vector<FBlock>& blocks, std::string& out, unsigned depth) {
+        for (std::size_t i = 0; i < blocks.size();) {
+            const FBlock& b = blocks[i];
+            if (const auto* t = b.table()) {
+                if (depth < kMaxTableDepth) table(*t, out, depth);
+                ++i;
+                continue;
+            }
+            const Para& p = *b.para();
+            if (!p.list) {
+                para_in(p, out);
+                out += '\n';
+                ++i;
+                continue;
+            }
+            // A list: its paragraphs until the level-0 kind changes or something else comes.
+            std::array<bool, 9> numbered;
+            numbered.fill(p.list->ordered);
+            std::array<bool, 9> seen{};
+            std::size_t end = i;
+            for (; end < blocks.size(); ++end) {
+                const Para* q = blocks[end].para();
+                if (!q || !q->list) break;
+                const std::size_t lvl = std::min<std::size_t>(q->list->level, 8);
+                if (lvl == 0 && seen[0] && numbered[0] != q->list->ordered) break;
+                if (!seen[lvl]) {
+                    seen[lvl] = true;
+                    numbered[lvl] = q->list->ordered;
+                }
+            }
+            list_styles.push_back(numbered);
+            const std::string name = "L" + std::to_string(list_styles.size());
+            std::vector<bool> open;  // item open, per level
+            auto close_level = [&] {
+                if (open.back()) out += "</text:list-item>";
+                out += "</text:list>";
+                open.pop_back();
+            };
+            for (; i < end; ++i) {
+                const Para& q = *blocks[i].para();
+                const std::size_t d = std::min<std::size_t>(q.list->level, 8) + 1;
+                while (open.size() > d) close_level();
+                while (open.size() < d) {
+                    if (!open.empty() && !open.back()) {
+                        out += "<text:list-item>";
+                        open.back() = true;
+                    }
+                    out += open.empty() ? "<text:list text:style-name=\"" + name + "\">" : "<text:list>";
+                    open.push_back(false);
+                }
+                if (open.back()) out += "</text:list-item>";
+                out += "<text:list-item>";
+                open.back() = true;
+                para_in(q, out);
+            }
+            while (!open.empty()) close_level();
+            out += '\n';
+        }
+    }
+
+    void table(const model::FTable& t, std::string& out, unsigned depth) {
+        auto span = [](std::uint32_t s) { return s == 0 ? 1u : std::min<std::uint32_t>(s, 63); };
+        std::size_t c = 1;
+        for (const auto& row : t.rows) {
+            std::size_t sum = 0;
+            for (const auto& cell : row) sum += span(cell.col_span);
+            c = std::max(c, sum);
+        }
+        std::vector<float> widths(c, 468.0f / static_cast<float>(c));
+        if (t.widths.size() == c &&
+            std::all_of(t.widths.begin(), t.widths.end(), [](float w) { return std::isfinite(w) && w > 0; }))
+            widths = t.widths;
+        tables.push_back(widths);
+        const std::size_t n = tables.size();
+        out += fmt::format("<table:table table:name=\"Table{0}\" table:style-name=\"Table{0}\">", n);
+        for (std::size_t j = 1; j <= c; ++j)
+            out += fmt::format("<table:table-column table:style-name=\"Table{}.C{}\"/>", n, j);
+        std::size_t h = 0;
+        for (const auto& row : t.rows) {
+            if (row.empty() || !std::all_of(row.begin(), row.end(), [](const model::Cell& x) { return x.header; }))
+                break;
+            ++h;
+        }
+        for (std::size_t r = 0; r < t.rows.size(); ++r) {
+            if (h != 0 && r == 0) out += "<table:table-header-rows>";
+            out += "<table:table-row>";
+            std::size_t used = 0;
+            for (const auto& cell : t.rows[r]) {
+                const std::uint32_t s = span(cell.col_span);
+                used += s;
+                if (cell.covered) {
+                    for (std::uint32_t k = 0; k < s; ++k) out += "<table:covered-table-cell/>";
+                    continue;
+                }
+                std::size_t style = 0;
+                for (; style < cell_styles.size(); ++style)
+                    if (cell_styles[style] == cell.shading) break;
+                if (style == cell_styles.size()) cell_styles.push_back(cell.shading);
+                out += fmt::format("<table:table-cell table:style-name=\"Cell{}\" office:value-type=\"string\"",
+                                   style + 1);
+                if (s > 1) out += fmt::format(" table:number-columns-spanned=\"{}\"", s);
+                if (cell.row_span > 1) out += fmt::format(" table:number-rows-spanned=\"{}\"", cell.row_span);
+                out += ">";
+                if (cell.blocks.empty()) out += "<text:p text:style-name=\"Standard\"/>";
+                blocks(cell.blocks, out, depth + 1);
+                out += "</table:table-cell>";
+                for (std::uint32_t k = 1; k < s; ++k) out += "<table:covered-table-cell/>";
+            }
+            for (; used < c; ++used)
+                out += "<table:table-cell office:value-type=\"string\"><text:p/></table:table-cell>";
+            out += "</table:table-row>";
+            if (r + 1 == h) out += "</table:table-header-rows>";
+        }
+        out += "</table:table>\n";
+    }
+
+    static std::string x(std::string_view text) {
+        std::string out;
+        out.reserve(text.size());
+        for (std::size_t i = 0; i < text.size();) {
+            const auto d = base::utf8::decode(text, i);
+            const std::size_t len = std::max<std::size_t>(d.len, 1);
+            const char32_t c = d.cp;
+            if (c == '&')
+                out += "&amp;";
+            else if (c == '<')
+                out += "&lt;";
+            else if (c == '>')
+                out += "&gt;";
+            else if (c == '"')
+                out += "&quot;";
+            else if (c == '\'')
+                out += "&apos;";
+            else if (c == '\t' || c == '\n' || (c >= 0x20 && c <= 0x7E) || c >= 0xA0)
+                out.append(text, i, len);
+            i += len;
+        }
+        return out;
+    }
+
+    static std::string pt(float v) {
+        std::string s = fmt::format("{:.2f}", v);
+        while (!s.empty() && s.back() == '0') s.pop_back();
+        while (!s.empty() && s.back() == '.') s.pop_back();
+        if (s == "-0") s = "0";
+        return s + "pt";
+    }
+};
+
+}  // namespace
+
+std::expected<std::string, std::string> export_(const doc::Document& d) {
+    // Tracked changes are not carried: the document is written as it reads with every change
+    // accepted.
+    const model::Flow flow = model::flow_of(d, false);
+    Writer w;
+    std::string body;
+    w.blocks(flow.blocks, body, 0);
+
+    std::string content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content " + std::string(kNs) +
+                          "><office:automatic-styles>";
+    for (const auto& [props, name] : w.text_styles)
+        content += "<style:style style:name=\"" + name + "\" style:family=\"text\"><style:text-properties" + props +
+                   "/></style:style>";
+    for (const auto& [key, name] : w.para_styles)
+        content += "<style:style style:name=\"" + name + "\" style:family=\"paragraph\" style:parent-style-name=\"" +
+                   key.first + "\"><style:paragraph-properties" + key.second + "/></style:style>";
+    for (std::size_t n = 0; n < w.list_styles.size(); ++n) {
+        content += "<text:list-style style:name=\"L" + std::to_string(n + 1) + "\">";
+        for (int k = 1; k <= 9; ++k) {
+            const int m = (k - 1) % 3;
+            if (w.list_styles[n][static_cast<std::size_t>(k - 1)])
+                content += fmt::format(
+                    R"(<text:list-level-style-number text:level="{}" style:num-suffix="." style:num-format="{}">)", k,
+                    m == 0   ? "1"
+                    : m == 1 ? "a"
+                             : "i");
+            else
+                content += fmt::format(R"(<text:list-level-style-bullet text:level="{}" text:bullet-char="{}">)", k,
+                                       m == 0   ? "\xE2\x80\xA2"
+                                       : m == 1 ? "\xE2\x97\xA6"
+                                                : "\xE2\x96\xAA");
+            content += fmt::format(
+                R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="{0}" fo:text-indent="-18pt" fo:margin-left="{0}"/></style:list-level-properties>)",
+                Writer::pt(36.0f * static_cast<float>(k)));
+            content += w.list_styles[n][static_cast<std::size_t>(k - 1)] ? "</text:list-level-style-number>"
+                                                                         : "</text:list-level-style-bullet>";
+        }
+        content += "</text:list-style>";
+    }
+    for (std::size_t n = 0; n < w.tables.size(); ++n) {
+        float sum = 0;
+        for (float v : w.tables[n]) sum += v;
+        content += fmt::format(
+            R"(<style:style style:name="Table{}" style:family="table"><style:table-properties style:width="{}" table:align="margins"/></style:style>)",
+            n + 1, Writer::pt(sum));
+        for (std::size_t j = 0; j < w.tables[n].size(); ++j)
+            content += fmt::format(
+                R"(<style:style style:name="Table{}.C{}" style:family="table-column"><style:table-column-properties style:column-width="{}"/></style:style>)",
+                n + 1, j + 1, Writer::pt(w.tables[n][j]));
+    }
+    for (std::size_t n = 0; n < w.cell_styles.size(); ++n) {
+        content += fmt::format(
+            R"(<style:style style:name="Cell{}" style:family="table-cell"><style:table-cell-properties fo:padding="4pt" fo:border="0.5pt solid #000000")",
+            n + 1);
+        if (w.cell_styles[n]) content += " fo:background-color=\"#" + hex(*w.cell_styles[n]) + "\"";
+        content += "/></style:style>";
+    }
+    content += "</office:automatic-styles><office:body><office:text>\n";
+    if (d.settings.trackChanges)
+        content += std::string("<text:tracked-changes text:track-changes=\"true\"></text:tracked-changes>\n");
+    content += body + "</office:text></office:body></office:document-content>\n";
+
+    const auto& sec = d.lastSection;
+    const std::string font = d.styles.defaultChr.font ? *d.styles.defaultChr.font : std::string("Aptos");
+    std::string styles =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles " + std::string(kNs) + "><office:styles>";
+    styles +=
+        "<style:default-style style:family=\"paragraph\"><style:paragraph-properties fo:margin-bottom=\"8pt\"/>"
+        "<style:text-properties fo:font-family=\"'" +
+        Writer::x(font) + "'\" fo:font-size=\"12pt\"/></style:default-style>";
+    styles +=
+        R"(<style:style style:name="Standard" style:family="paragraph" style:class="text"/>)"
+        R"(<style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text"><style:paragraph-properties fo:margin-top="12pt" fo:margin-bottom="4pt" fo:keep-with-next="always"/><style:text-properties fo:color="#0f4761"/></style:style>)";
+    constexpr int kSizes[] = {20, 16, 14, 12, 12, 11};
+    for (int l = 1; l <= 6; ++l)
+        styles += fmt::format(
+            R"(<style:style style:name="Heading_20_{0}" style:display-name="Heading {0}" style:family="paragraph" style:parent-style-name="Heading" style:next-style-name="Standard" style:default-outline-level="{0}" style:class="text"><style:text-properties fo:font-size="{1}pt"/></style:style>)",
+            l, kSizes[l - 1]);
+    styles +=
+        R"(<style:style style:name="Title" style:family="paragraph" style:parent-style-name="Standard" style:class="chapter"><style:text-properties fo:font-size="28pt"/></style:style>)"
+        R"(<style:style style:name="Quotations" style:family="paragraph" style:parent-style-name="Standard" style:class="html"><style:paragraph-properties fo:margin-left="36pt" fo:margin-right="36pt"/><style:text-properties fo:font-style="italic" fo:color="#404040"/></style:style>)";
+    styles +=
+        R"(<style:style style:name="Preformatted_20_Text" style:display-name="Preformatted Text" style:family="paragraph" style:parent-style-name="Standard" style:class="html"><style:paragraph-properties fo:margin-top="0pt" fo:margin-bottom="0pt"/><style:text-properties fo:font-family="')" +
+        std::string(kMono) +
+        R"('" style:font-family-generic="modern" style:font-pitch="fixed" fo:font-size="10pt"/></style:style>)";
+    styles +=
+        "</office:styles><office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties";
+    styles += " fo:page-width=\"" + Writer::pt(sec.pageW) + "\" fo:page-height=\"" + Writer::pt(sec.pageH) + "\"";
+    styles += " fo:margin-top=\"" + Writer::pt(sec.marginTop) + "\" fo:margin-bottom=\"" +
+              Writer::pt(sec.marginBottom) + "\"";
+    styles += " fo:margin-left=\"" + Writer::pt(sec.marginLeft) + "\" fo:margin-right=\"" +
+              Writer::pt(sec.marginRight) + "\"";
+    styles += std::string(" style:print-orientation=\"") + (sec.pageW > sec.pageH ? "landscape" : "portrait") + "\"/>";
+    styles +=
+        "</style:page-layout></office:automatic-styles><office:master-styles><style:master-page style:name=\"Standard\" "
+        "style:page-layout-name=\"pm1\"/></office:master-styles></office:document-styles>\n";
+
+    const auto& m = flow.meta;
+    std::string meta = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-meta " + std::string(kNs) +
+                       "><office:meta><meta:generator>Velmarrow Dore</meta:generator>";
+    if (!m.title.empty()) meta += "<dc:title>" + Writer::x(m.title) + "</dc:title>";
+    if (!m.subject.empty()) meta += "<dc:subject>" + Writer::x(m.subject) + "</dc:subject>";
+    if (!m.description.empty()) meta += "<dc:description>" + Writer::x(m.description) + "</dc:description>";
+    if (!m.author.empty())
+        meta += "<meta:initial-creator>" + Writer::x(m.author) + "</meta:initial-creator><dc:creator>" +
+                Writer::x(m.author) + "</dc:creator>";
+    std::size_t at = 0;
+    while (at <= m.keywords.size()) {
+        const std::size_t cut = m.keywords.find_first_of(",;", at);
+        const std::string_view piece = base::trim_white_space(
+            std::string_view(m.keywords).substr(at, cut == std::string::npos ? std::string::npos : cut - at));
+        if (!piece.empty()) meta += "<meta:keyword>" + Writer::x(piece) + "</meta:keyword>";
+        if (cut == std::string::npos) break;
+        at = cut + 1;
+    }
+    std::string date = m.date;
+    while (!date.empty() && date.back() == 'Z') date.pop_back();
+    if (!date.empty()) meta += "<meta:creation-date>" + Writer::x(date) + "</meta:creation-date>";
+    meta += "</office:meta></office:document-meta>\n";
+
+    std::string manifest =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">\n"
+        "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.3\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>\n"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
+        "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>\n"
+        "<manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>\n";
+    for (const auto& p : w.pictures)
+        manifest += "<manifest:file-entry manifest:full-path=\"" + Writer::x(p.path) + "\" manifest:media-type=\"" +
+                    p.mime + "\"/>\n";
+    manifest += "</manifest:manifest>\n";
+
+    zip::PartList parts;
+    parts.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
+    parts.emplace_back("META-INF/manifest.xml", std::move(manifest));
+    parts.emplace_back("content.xml", std::move(content));
+    parts.emplace_back("styles.xml", std::move(styles));
+    parts.emplace_back("meta.xml", std::move(meta));
+    for (const auto& p : w.pictures) parts.emplace_back(p.path, std::string(p.bytes->begin(), p.bytes->end()));
+    auto bytes = zip::zip_entries(parts);
+    if (!bytes) return std::unexpected("ODT: " + bytes.error().message());
+    return std::move(*bytes);
+}
+
+}  // namespace quirewell::formats::odt

@@ -1,0 +1,256 @@
+// HTML read into the interchange flow: tokens, character references, white space, paragraphs,
+// lists, tables, formatting from tags, attributes and styles, and our own output read back.
+#include <gtest/gtest.h>
+
+#include "doc/model/document.hpp"
+#include "formats/html/html.hpp"
+#include "formats/html/reader.hpp"
+#include "formats/hub/to_doc.hpp"
+
+namespace quirewell::formats::html {
+namespace {
+
+using namespace model;
+
+std::string describe(const std::vector<Inline>& inlines) {
+    std::string out;
+    for (const auto& in : inlines) {
+        if (const auto* t = std::get_if<Text>(&in)) {
+            std::string s = t->text;
+            if (t->fmt.code) s = "C(" + s + ")";
+            if (t->fmt.strike) s = "S(" + s + ")";
+            if (t->fmt.underline) s = "U(" + s + ")";
+            if (t->fmt.italic) s = "I(" + s + ")";
+            if (t->fmt.bold) s = "B(" + s + ")";
+            if (t->fmt.size) s = "Z" + std::to_string(static_cast<int>(*t->fmt.size * 10)) + "(" + s + ")";
+            if (t->fmt.color) s = "#" + std::to_string(t->fmt.color->r) + "(" + s + ")";
+            if (t->fmt.font) s = "F<" + *t->fmt.font + ">(" + s + ")";
+            if (t->fmt.link) s = "L<" + *t->fmt.link + ">(" + s + ")";
+            out += s;
+        } else if (const auto* i = std::get_if<Img>(&in)) {
+            out += "IMG(" + i->alt + ")";
+        } else if (const auto* b = std::get_if<Bookmark>(&in)) {
+            out += "BM(" + b->name + ")";
+        } else if (const auto* e = std::get_if<Equation>(&in)) {
+            out += "EQ(" + e->linear + ")";
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> blocks(std::string_view html) {
+    std::vector<std::string> out;
+    for (const auto& b : parse(html).blocks) {
+        if (const auto* t = b.table()) {
+            std::string s = "T[";
+            for (std::size_t r = 0; r < t->rows.size(); ++r) {
+                if (r) s += "/";
+                for (std::size_t c = 0; c < t->rows[r].size(); ++c) {
+                    if (c) s += "|";
+                    for (const auto& cb : t->rows[r][c].blocks)
+                        if (cb.para()) s += describe(cb.para()->inlines);
+                }
+            }
+            out.push_back(s + "]");
+            continue;
+        }
+        const Para& p = *b.para();
+        std::string k;
+        if (p.list) k = "L" + std::to_string(p.list->level) + (p.list->ordered ? "#" : "-");
+        switch (p.kind) {
+        case ParaKind::Heading:
+            k += "H" + std::to_string(p.level);
+            break;
+        case ParaKind::Quote:
+            k += "Q";
+            break;
+        case ParaKind::Code:
+            k += "C";
+            break;
+        case ParaKind::Rule:
+            k += "R";
+            break;
+        default:
+            if (k.empty()) k = "P";
+        }
+        out.push_back(k + ":" + describe(p.inlines));
+    }
+    return out;
+}
+
+using V = std::vector<std::string>;
+
+TEST(HtmlLexer, TokensAndReferences) {
+    Lexer lx("<DIV Class=\"MixedCase\" data-x = 'a>b' flag><br /><br/ ><img src=a/></DIV>x&lt;y</");
+    auto t = lx.next();
+    auto& div = std::get<StartTag>(*t);
+    EXPECT_EQ(div.name, "div");
+    ASSERT_EQ(div.attrs.size(), 3u);
+    EXPECT_EQ(div.attrs[0], (std::pair<std::string, std::string>{"class", "MixedCase"}));
+    EXPECT_EQ(div.attrs[1].second, "a>b");
+    EXPECT_EQ(div.attrs[2].second, "");
+    EXPECT_TRUE(std::get<StartTag>(*lx.next()).self_closing);
+    EXPECT_FALSE(std::get<StartTag>(*lx.next()).self_closing);
+    auto img = std::get<StartTag>(*lx.next());
+    EXPECT_FALSE(img.self_closing);
+    EXPECT_EQ(img.attrs[0].second, "a/");
+    EXPECT_EQ(std::get<EndTag>(*lx.next()).name, "div");
+    EXPECT_EQ(std::get<std::string>(*lx.next()), "x<y");
+    EXPECT_EQ(std::get<std::string>(*lx.next()), "</");
+    EXPECT_FALSE(lx.next());
+
+    EXPECT_EQ(unescape("&amp;lt; &; &amp &NBSP; &#65;&#x41;&#X41;&#+65; &#-65; &#; &#x; &#4294967296;"),
+              "&lt; &; &amp &NBSP; AAAA &#-65; &#; &#x; &#4294967296;");
+    EXPECT_EQ(unescape("&#0;&#xD800;&#x110000;&#128;&#129;&#1;"),
+              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xE2\x82\xAC\xC2\x81\x01");
+    EXPECT_EQ(unescape("&" + std::string(40, 'a') + ";"), "&" + std::string(40, 'a') + ";");
+    std::string tag = "<p";
+    for (int i = 0; i < 70; ++i) tag += " a" + std::to_string(i) + "=1";
+    tag += ">";
+    Lexer l2(tag);
+    EXPECT_EQ(std::get<StartTag>(*l2.next()).attrs.size(), 64u);
+    Lexer l3("<!-->x-->y<![CDATA[a>b]]>< 1<");
+    EXPECT_EQ(std::get<std::string>(*l3.next()), "");
+    EXPECT_EQ(std::get<std::string>(*l3.next()), "y");
+    EXPECT_EQ(std::get<std::string>(*l3.next()), "");
+    EXPECT_EQ(std::get<std::string>(*l3.next()), "b]]>");
+    EXPECT_EQ(std::get<std::string>(*l3.next()), "<");
+    EXPECT_EQ(std::get<std::string>(*l3.next()), " 1");
+    EXPECT_EQ(std::get<std::string>(*l3.next()), "<");
+}
+
+TEST(HtmlReader, DecodingAndTitle) {
+    EXPECT_EQ(decode("\xEF\xBB\xBFh\xC3\xA9"), "h\xC3\xA9");
+    EXPECT_EQ(decode("<meta charset=\"windows-1252\">caf\xE9"), "<meta charset=\"windows-1252\">caf\xC3\xA9");
+    EXPECT_EQ(decode("<META CHARSET=ISO-8859-1>\xE9"), "<META CHARSET=ISO-8859-1>\xC3\xA9");
+    EXPECT_EQ(decode("<meta charset=koi8-r>\xC1"), "<meta charset=koi8-r>\xD0\xB0")
+        << "any label the encoding table knows";
+    EXPECT_EQ(decode("plain h\xC3\xA9"), "plain h\xC3\xA9");
+    auto f = parse("<html><head><title>  A \n  title </title>junk</head><body><p>x</body>");
+    EXPECT_EQ(f.meta.title, "A title");
+    EXPECT_EQ(blocks("<head>drop<p>kept"), V{"P:kept"});
+    EXPECT_EQ(parse("<head><title> open ").meta.title, " open ");
+}
+
+TEST(HtmlReader, ParagraphsAndWhiteSpace) {
+    EXPECT_EQ(blocks("a<p>b<p>c"), (V{"P:a", "P:b", "P:c"}));
+    EXPECT_EQ(blocks("<p>a<div>b</div>c"), (V{"P:a", "P:b", "P:c"}));
+    EXPECT_EQ(blocks("<h1>a<h2>b</h2>c"), (V{"H1:a", "H2:b", "P:c"}));
+    EXPECT_EQ(blocks("<h1><span>a<h2>b</h2>c"), (V{"H1:a", "H2:b", "H1:c"}));
+    EXPECT_EQ(blocks("a<!-- c -->b"), V{"P:ab"});
+    EXPECT_EQ(blocks("a<b> b</b>"), V{"P:aB( b)"});
+    EXPECT_EQ(blocks("a<br> b"), V{"P:a\nb"}) << "as browsers show it";
+    EXPECT_EQ(blocks("&nbsp;&nbsp;x"), V{"P:\xC2\xA0\xC2\xA0x"});
+    EXPECT_EQ(blocks("<p>&nbsp;</p><p> </p>"), V{"P:"});
+    EXPECT_EQ(blocks("<pre>\n  two\n\n\nlast\r\n</pre>"), (V{"C:  two", "C:", "C:", "C:last"}));
+    EXPECT_EQ(blocks("<pre>a<br><br>b</pre>"), (V{"C:a", "C:", "C:b"}));
+    EXPECT_EQ(blocks("<p><br>a<br></p>"), V{"P:a"});
+    EXPECT_EQ(blocks("<script>if (a<b) x</SCRIPT >after"), V{"P:after"});
+    EXPECT_EQ(blocks("<script>never closed"), V{});
+    EXPECT_EQ(blocks("<div style='white-space:pre-wrap'>a   b</div>"), V{"P:a   b"});
+    EXPECT_EQ(blocks("<hr>text"), (V{"R:", "P:text"}));
+}
+
+TEST(HtmlReader, ListsAndTables) {
+    EXPECT_EQ(blocks("<ul><li>a<li>b</ul>"), (V{"L0-:a", "L0-:b"}));
+    EXPECT_EQ(blocks("<ol><li>a<ol><li>b</ol></ol>"), (V{"L0#:a", "L1#:b"}));
+    EXPECT_EQ(blocks("<ul><li><p>a</p><p>b</p></li></ul>"), V{"L0-:a\nb"});
+    EXPECT_EQ(blocks("<li>a</li>"), V{"P:a"});
+    EXPECT_EQ(blocks("<table><caption>c</caption><tr><td>x</table>"), (V{"P:c", "T[x]"}));
+    EXPECT_EQ(blocks("<table><td>a<td>b</table>"), V{"T[a/b]"});
+    EXPECT_EQ(blocks("<table><tr><td>a<td>b</table>"), V{"T[a|b]"});
+    EXPECT_EQ(blocks("<table></table><table><tr></tr></table>"), V{});
+    EXPECT_EQ(blocks("<table>\n <tr> <td>x</td> </tr>\n</table>"), V{"T[x]"});
+    auto f = parse(
+        "<table border=0><tr><th colspan=0 rowspan=5000>h<td colspan='+3' bgcolor=blue style='background:red'>x"
+        "<tr style='background:#ff0000'><td>y</table>");
+    const auto& t = *f.blocks[0].table();
+    EXPECT_TRUE(t.borderless);
+    EXPECT_TRUE(t.rows[0][0].header);
+    EXPECT_EQ(t.rows[0][0].col_span, 1u);
+    EXPECT_EQ(t.rows[0][0].row_span, 1000u);
+    EXPECT_EQ(t.rows[0][1].col_span, 3u);
+    EXPECT_EQ(t.rows[0][1].shading, (Rgb{0, 0, 255}));
+    const Cell* y = nullptr;
+    for (const auto& c : t.rows[1])
+        if (!c.covered) y = &c;
+    ASSERT_TRUE(y);
+    EXPECT_EQ(y->shading, (Rgb{255, 0, 0}));
+    EXPECT_FALSE(std::get<Text>(y->blocks[0].para()->inlines[0]).fmt.background)
+        << "the cell's shading, not a highlight";
+    EXPECT_FALSE(parse("<table><tr><td style='border:1px solid #000'>x</table>").blocks[0].table()->borderless);
+    std::string deep;
+    for (int i = 0; i < 300; ++i) deep += "<span>";
+    deep += "x";
+    EXPECT_EQ(blocks(deep), V{"P:x"});
+}
+
+TEST(HtmlReader, FormattingFromTagsAttributesAndStyles) {
+    EXPECT_EQ(blocks("<b><i>x</i></b>"), V{"P:B(I(x))"});
+    EXPECT_EQ(blocks("<strong style='font-weight:normal'>x"), V{"P:x"});
+    EXPECT_EQ(blocks("<a href='javascript:alert(1)'>x</a>"), V{"P:x"});
+    EXPECT_EQ(blocks("<a href=' page.html '>x"), V{"P:L<page.html>(x)"});
+    EXPECT_EQ(blocks("<a href=a.html><a name=n>y</a></a>"), V{"P:BM(n)L<a.html>(y)"});
+    EXPECT_EQ(blocks("<h1><a name=x></a>T</h1>"), V{"H1:BM(x)T"});
+    EXPECT_EQ(blocks("<font size=9>a</font><font size=+1>b</font>"), V{"P:Z360(a)Z75(b)"});
+    EXPECT_EQ(blocks("<font face='Courier New, monospace'>x"), V{"P:C(x)"});
+    EXPECT_EQ(blocks("<font face=' Georgia , serif'>x"), V{"P:F<Georgia>(x)"});
+    EXPECT_EQ(blocks("<img src='x.png' alt='Logo'>"), V{"P:Logo"});
+    EXPECT_EQ(blocks("<span style='COLOR: Red !important'>x"), V{"P:#255(x)"});
+    EXPECT_EQ(blocks("<span style='font-size:150%'>a</span><span style='font-size:12px'>b</span>"),
+              V{"P:Z180(a)Z90(b)"});
+    EXPECT_EQ(blocks("<b style='font-weight:400'>a</b><span style='font-weight:bolder'>b"), V{"P:aB(b)"});
+    EXPECT_EQ(blocks("<u style='text-decoration:none'>a</u><span style='text-decoration:underline line-through'>b"),
+              V{"P:aU(S(b))"});
+    EXPECT_EQ(blocks("<span style=\"font-family:'Times New Roman', serif\">x"), V{"P:F<Times New Roman>(x)"});
+    auto f = parse(
+        "<p align=CENTER>a<p align=' center'>b<center><p align=left>c</center><p style='text-align:end'>d"
+        "<div style='page-break-before:always'><p>e<p>f</div>");
+    EXPECT_EQ(f.blocks[0].para()->align, doc::props::Align::center);
+    EXPECT_FALSE(f.blocks[1].para()->align);
+    EXPECT_EQ(f.blocks[2].para()->align, doc::props::Align::left);
+    EXPECT_EQ(f.blocks[3].para()->align, doc::props::Align::right);
+    EXPECT_TRUE(f.blocks[4].para()->page_break_before);
+    EXPECT_TRUE(f.blocks[5].para()->page_break_before);
+    EXPECT_EQ(css_len_pt("2in"), 144.0f);
+    EXPECT_EQ(css_len_pt("larger"), std::nullopt);
+    EXPECT_EQ(css_len_pt("2rem"), 24.0f);
+    auto meta = parse("<meta name='Author' content='X Y'><meta name=' author' content=z>").meta;
+    EXPECT_EQ(meta.author, "X Y");
+}
+
+TEST(HtmlReader, OurOwnOutputReadsBack) {
+    Flow f;
+    Para h;
+    h.kind = ParaKind::Heading;
+    h.level = 2;
+    h.push_text("Title", {});
+    f.blocks.emplace_back(h);
+    Para p;
+    Fmt b;
+    b.bold = true;
+    Fmt link;
+    link.link = "https://example.org/";
+    p.push_text("bold", b);
+    p.push_text(" and ", {});
+    p.push_text("linked", link);
+    p.inlines.emplace_back(Equation{"a/b", false});
+    f.blocks.emplace_back(p);
+    Para item;
+    item.list = ListMark{true, 0};
+    item.push_text("one", {});
+    f.blocks.emplace_back(item);
+    FTable t;
+    Cell c;
+    Para cp;
+    cp.push_text("cell", {});
+    c.blocks.emplace_back(cp);
+    t.rows.push_back({c});
+    f.blocks.emplace_back(t);
+    const std::string html = export_flow(f, "en");
+    EXPECT_EQ(blocks(html),
+              (V{"H2:Title", "P:B(bold) and L<https://example.org/>(linked)EQ(a/b)", "L0#:one", "T[cell]"}));
+}
+
+}  // namespace
+}  // namespace quirewell::formats::html

@@ -1,0 +1,352 @@
+// Markdown read into the interchange flow (blocks and inlines) and written from documents,
+// with pandoc reading our output back as a peer.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "doc/model/document.hpp"
+#include "formats/html/entities.hpp"
+#include "formats/hub/to_doc.hpp"
+#include "formats/markdown/markdown.hpp"
+
+namespace quirewell::formats::markdown {
+namespace {
+
+using namespace model;
+
+// The inlines written compactly: I(...) italic, B(...) bold, S(...) struck, C(...) code,
+// L<target>(...) linked, IMG(alt), BM(name).
+std::string describe(const std::vector<Inline>& inlines) {
+    std::string out;
+    for (const auto& in : inlines) {
+        if (const auto* t = std::get_if<Text>(&in)) {
+            std::string s = t->text;
+            if (t->fmt.code) s = "C(" + s + ")";
+            if (t->fmt.strike) s = "S(" + s + ")";
+            if (t->fmt.italic) s = "I(" + s + ")";
+            if (t->fmt.bold) s = "B(" + s + ")";
+            if (t->fmt.link) s = "L<" + *t->fmt.link + ">(" + s + ")";
+            out += s;
+        } else if (const auto* i = std::get_if<Img>(&in)) {
+            out += "IMG(" + i->alt + ")";
+        } else if (const auto* b = std::get_if<Bookmark>(&in)) {
+            out += "BM(" + b->name + ")";
+        }
+    }
+    return out;
+}
+
+std::string inl(std::string_view text) { return describe(parse_inlines(text, Fmt{}, 0)); }
+
+// The blocks written one per entry: "P:", "H2:", "Q:", "C:", "R", "L0-:", "L1#:" (a list
+// paragraph by level and kind), "T[a|b/1|2]" for a table of rows.
+std::vector<std::string> blocks(std::string_view text) {
+    std::vector<std::string> out;
+    for (const auto& b : parse(text).blocks) {
+        if (const auto* t = b.table()) {
+            std::string s = "T[";
+            for (std::size_t r = 0; r < t->rows.size(); ++r) {
+                if (r) s += "/";
+                for (std::size_t c = 0; c < t->rows[r].size(); ++c) {
+                    if (c) s += "|";
+                    s += describe(t->rows[r][c].blocks[0].para()->inlines);
+                }
+            }
+            out.push_back(s + "]");
+            continue;
+        }
+        const Para& p = *b.para();
+        std::string kind;
+        if (p.list) kind = "L" + std::to_string(p.list->level) + (p.list->ordered ? "#" : "-");
+        if (!kind.empty() && p.kind != ParaKind::Normal) kind += "/";
+        switch (p.kind) {
+        case ParaKind::Heading:
+            kind += "H" + std::to_string(p.level);
+            break;
+        case ParaKind::Quote:
+            kind += "Q";
+            break;
+        case ParaKind::Code:
+            kind += "C";
+            break;
+        case ParaKind::Rule:
+            kind += "R";
+            break;
+        default:
+            if (kind.empty()) kind = "P";
+        }
+        out.push_back(p.kind == ParaKind::Rule ? kind : kind + ":" + describe(p.inlines));
+    }
+    return out;
+}
+
+using V = std::vector<std::string>;
+
+TEST(MarkdownBlocks, Headings) {
+    EXPECT_EQ(blocks("# Title #"), V{"H1:Title"});
+    EXPECT_EQ(blocks("# C#"), V{"H1:C#"});
+    EXPECT_EQ(blocks("# #"), V{"H1:"});
+    EXPECT_EQ(blocks("#\tx"), V{"H1:x"});
+    EXPECT_EQ(blocks("#x"), V{"P:#x"});
+    EXPECT_EQ(blocks("####### x"), V{"P:####### x"});
+    EXPECT_EQ(blocks("\xEF\xBB\xBF# T"), V{"H1:T"});
+    EXPECT_EQ(blocks("Text\n==="), V{"H1:Text"});
+    EXPECT_EQ(blocks("Text\n-"), V{"H2:Text"});
+    EXPECT_EQ(blocks("Text\n***"), (V{"P:Text", "R"}));
+    EXPECT_EQ(blocks("---"), V{"R"});
+    EXPECT_EQ(blocks("- - -"), V{"R"});
+}
+
+TEST(MarkdownBlocks, LinesAndCode) {
+    EXPECT_EQ(blocks("a\r\nb"), V{"P:a b"});
+    EXPECT_EQ(blocks("a\r\r\nb"), V{"P:a b"});
+    EXPECT_EQ(blocks("a\rb\r"), V{"P:a\rb"});
+    EXPECT_EQ(blocks("\tcode"), V{"C:code"});
+    EXPECT_EQ(blocks("para\n    more"), V{"P:para more"});
+    EXPECT_EQ(blocks("para\n\n    code"), (V{"P:para", "C:code"}));
+    EXPECT_EQ(blocks("```example\nx\n```"), V{"C:x"});
+    EXPECT_EQ(blocks("``` a`b"), V{"P:``` a`b"});
+    EXPECT_EQ(blocks("~~~\nx\n```\n~~\n~~~~"), (V{"C:x", "C:```", "C:~~"}));
+    EXPECT_EQ(blocks("  ```\n     x\n```"), V{"C:   x"});
+    EXPECT_EQ(blocks("```"), V{"P:"}) << "an opening fence alone gives no code; the document keeps one paragraph";
+    EXPECT_EQ(blocks("a  \nb\\\nc"), V{"P:a\nb\nc"}) << "hard breaks";
+    EXPECT_EQ(blocks(""), V{"P:"});
+}
+
+TEST(MarkdownBlocks, QuotesListsAndTables) {
+    EXPECT_EQ(blocks("> a\nb"), V{"Q:a b"});
+    EXPECT_EQ(blocks("> a\n\nb"), (V{"Q:a", "P:b"}));
+    EXPECT_EQ(blocks("> # H"), V{"H1:H"});
+    EXPECT_EQ(blocks("- a\n- b"), (V{"L0-:a", "L0-:b"}));
+    EXPECT_EQ(blocks("- a\n* b"), (V{"L0-:a", "L0-:b"}));
+    EXPECT_EQ(blocks("3. x"), V{"L0#:x"});
+    EXPECT_EQ(blocks("- a\n  - b"), (V{"L0-:a", "L1-:b"}));
+    EXPECT_EQ(blocks("- a\n\n  b"), V{"L0-:a\nb"});
+    EXPECT_EQ(blocks("Para\n2. x"), V{"P:Para 2. x"});
+    EXPECT_EQ(blocks("Para\n1. x"), (V{"P:Para", "L0#:x"}));
+    EXPECT_EQ(blocks("-\n  foo"), V{"L0-:foo"});
+    EXPECT_EQ(blocks("-      code"), V{"L0-/C: code"});
+    std::string nine;
+    for (int i = 0; i < 10; ++i) nine += std::string(2 * i, ' ') + "- " + std::to_string(i) + "\n";
+    auto deep = blocks(nine);
+    ASSERT_EQ(deep.size(), 10u);
+    EXPECT_EQ(deep[8], "L8-:8");
+    EXPECT_EQ(deep[9], "L8-:9");
+
+    EXPECT_EQ(blocks("| a | b |\n| --- | ---: |\n| 1 | 2 | 3 |"), V{"T[a|b/1|2]"});
+    auto t = parse("| a | b |\n| :---: | ---: |\n| 1 |");
+    const auto& table = *t.blocks[0].table();
+    EXPECT_TRUE(table.rows[0][0].header);
+    EXPECT_FALSE(table.rows[1][0].header);
+    EXPECT_EQ(table.rows[0][0].blocks[0].para()->align, doc::props::Align::center);
+    EXPECT_EQ(table.rows[0][1].blocks[0].para()->align, doc::props::Align::right);
+    EXPECT_EQ(table.rows[1].size(), 2u) << "a short row is padded";
+    EXPECT_EQ(blocks("Para\n| a |\n| - |"), V{"P:Para | a | | - |"});
+    EXPECT_EQ(split_row("a \\| b | c"), (V{"a | b", "c"}));
+    EXPECT_EQ(split_row("| a \\|"), V{"a |"});
+}
+
+TEST(MarkdownBlocks, NestingIsBounded) {
+    std::string deep(33, '>');
+    deep += " x *y*";
+    auto b = blocks(deep);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0], "Q:x *y*") << "the innermost content is kept as plain text";
+    std::string many(200000, '>');
+    EXPECT_EQ(blocks(many).size(), 1u);
+}
+
+TEST(MarkdownInlines, Emphasis) {
+    EXPECT_EQ(inl("*a*"), "I(a)");
+    EXPECT_EQ(inl("_a_"), "I(a)");
+    EXPECT_EQ(inl("**a**"), "B(a)");
+    EXPECT_EQ(inl("***a***"), "B(I(a))");
+    EXPECT_EQ(inl("~~a~~"), "S(a)");
+    EXPECT_EQ(inl("*w1**w2**w3*"), "I(w1)B(I(w2))I(w3)");
+    EXPECT_EQ(inl("a*bc*d"), "aI(bc)d");
+    EXPECT_EQ(inl("snake_case_name"), "snake_case_name");
+    EXPECT_EQ(inl("** a **"), "** a **");
+    EXPECT_EQ(inl("~a~ ~~~b~~~"), "~a~ ~~~b~~~");
+    EXPECT_EQ(inl("**a*"), "*I(a)");
+    EXPECT_EQ(inl("*a**"), "I(a)*");
+    EXPECT_EQ(inl("`x`*"), "C(x*)");
+    EXPECT_EQ(inl("[*a](u)"), "*L<u>(a)");
+}
+
+TEST(MarkdownInlines, CodeEscapesAndReferences) {
+    EXPECT_EQ(inl("a\nb"), "a\nb");
+    EXPECT_EQ(inl("`a\nb`"), "C(a b)");
+    EXPECT_EQ(inl("` x `"), "C(x)");
+    EXPECT_EQ(inl("` `"), "C( )");
+    EXPECT_EQ(inl("`  `"), "C(  )");
+    EXPECT_EQ(inl("``x`"), "``x`");
+    EXPECT_EQ(inl("\\*a*"), "*a*");
+    EXPECT_EQ(inl("\\a"), "\\a");
+    EXPECT_EQ(inl("\\\\"), "\\");
+    EXPECT_EQ(inl("&amp;lt;"), "&lt;");
+    EXPECT_EQ(inl("&;"), "&;");
+    EXPECT_EQ(inl("&amp"), "&amp");
+    EXPECT_EQ(inl("&NBSP;"), "&NBSP;");
+    EXPECT_EQ(inl("&" + std::string(40, 'a') + ";"), "&" + std::string(40, 'a') + ";");
+    EXPECT_EQ(inl("&hearts; &atilde; &rsaquo;"), "\xE2\x99\xA5 \xC3\xA3 \xE2\x80\xBA") << "the standard's whole table";
+    EXPECT_EQ(inl("&#x41;&#66;&#0;&#x80;"), "AB\xEF\xBF\xBD\xE2\x82\xAC");
+}
+
+TEST(MarkdownInlines, LinksPicturesAndTags) {
+    EXPECT_EQ(inl("<https://a.b/c>"), "L<https://a.b/c>(https://a.b/c)");
+    EXPECT_EQ(inl("<me@x.org>"), "L<mailto:me@x.org>(me@x.org)");
+    EXPECT_EQ(inl("<MAILTO:me@x.org>"), "L<MAILTO:me@x.org>(MAILTO:me@x.org)");
+    EXPECT_EQ(inl("<a b>"), "<a b>");
+    EXPECT_EQ(inl("<u>x</u>"), "<u>x</u>");
+    EXPECT_EQ(inl("a<BR />b<br/>c"), "a\nb\nc");
+    EXPECT_EQ(inl("<a id=\"top\"></a>x"), "BM(top)x");
+    EXPECT_EQ(inl("<a name=n></a>"), "BM(n)");
+    EXPECT_EQ(inl("<a href=x></a>y"), "y");
+    EXPECT_EQ(inl("[t](u)"), "L<u>(t)");
+    EXPECT_EQ(inl("[t] (u)"), "[t] (u)");
+    EXPECT_EQ(inl("[t](a b)"), "[t](a b)");
+    EXPECT_EQ(inl("[t](<a b>)"), "L<a b>(t)");
+    EXPECT_EQ(inl("[t](a(b)c)"), "L<a(b)c>(t)");
+    EXPECT_EQ(inl("[t](a\\)b \"title\")"), "L<a)b>(t)");
+    EXPECT_EQ(inl("[](u)"), "");
+    EXPECT_EQ(inl("[a [b](c) d](e)"), "L<e>(a [b](c) d)");
+    EXPECT_EQ(inl("**[t](u)**"), "L<u>(B(t))");
+    EXPECT_EQ(inl("![*alt*](pic.png)"), "alt");
+    // A 1×1 PNG as a data URI.
+    const std::string png =
+        "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
+    EXPECT_EQ(inl("![logo](" + png + ")"), "IMG(logo)");
+}
+
+TEST(MarkdownInlines, HostileInputStaysLinear) {
+    // Deep brackets, unclosed runs and backticks: each is scanned a bounded number of times.
+    std::string text;
+    for (int i = 0; i < 50000; ++i) text += "[a](";
+    for (int i = 0; i < 50000; ++i) text += "*_`";
+    auto r = parse_inlines(text, Fmt{}, 0);
+    EXPECT_FALSE(r.empty());
+    std::string nested;
+    for (int i = 0; i < 40; ++i) nested = "[" + nested + "](u)";
+    EXPECT_FALSE(describe(parse_inlines(nested, Fmt{}, 0)).empty());
+}
+
+// ---- the writer ----
+
+std::string md_of(const Flow& flow) { return export_(to_doc_in(doc::section::SectionProps{}, flow)); }
+
+Para para(std::string_view text, Fmt fmt = {}) {
+    Para p;
+    p.push_text(text, fmt);
+    return p;
+}
+
+TEST(MarkdownWriter, EscapesAndLineStarts) {
+    EXPECT_EQ(escape("a*b_c"), "a\\*b\\_c");
+    EXPECT_EQ(escape("x < y & z"), "x \\< y \\& z");
+    EXPECT_EQ(escape("a\x0C"
+                     "b"),
+              "ab");
+    struct Case {
+        std::string_view in, out;
+    } cases[] = {{"# x", "\\# x"}, {"1. x", "1\\. x"}, {"2) x", "2\\) x"}, {"- x", "\\- x"},
+                 {"+ x", "\\+ x"}, {"=x", "\\=x"},     {">x", "\\>x"},     {"---", "\\---"},
+                 {"  a", "a"},     {"12.", "12\\."},   {"3x", "3x"}};
+    for (const auto& c : cases) EXPECT_EQ(escape_line_start(c.in), c.out) << c.in;
+    EXPECT_EQ(link_target("a b"), "<a b>");
+    EXPECT_EQ(link_target("https://x/y"), "https://x/y");
+    EXPECT_EQ(code_span(""), "``");
+    EXPECT_EQ(code_span("a``b"), "```a``b```");
+    EXPECT_EQ(code_span("`x"), "`` `x ``");
+}
+
+TEST(MarkdownWriter, BlocksAndInlines) {
+    Flow f;
+    Para h = para("Report");
+    h.kind = ParaKind::Title;
+    f.blocks.emplace_back(h);
+    Fmt b;
+    b.bold = true;
+    Para p = para("bold ", b);
+    p.push_text("text", {});
+    f.blocks.emplace_back(p);
+    Fmt l;
+    l.link = "javascript:alert(1)";
+    f.blocks.emplace_back(para("unsafe", l));
+    Para code1 = para("a");
+    code1.kind = ParaKind::Code;
+    Para code2 = para("````");
+    code2.kind = ParaKind::Code;
+    f.blocks.emplace_back(code1);
+    f.blocks.emplace_back(code2);
+    for (std::uint8_t lvl : {0, 1, 1, 0}) {
+        Para item = para("i");
+        item.list = ListMark{true, lvl};
+        f.blocks.emplace_back(item);
+    }
+    Para dash = para("--");
+    dash.list = ListMark{false, 0};
+    f.blocks.emplace_back(dash);
+    EXPECT_EQ(
+        md_of(f),
+        "# Report\n\n**bold** text\n\nunsafe\n\n`````\na\n````\n`````\n\n1. i\n    1. i\n    2. i\n2. i\n- \\--\n");
+    EXPECT_EQ(md_of(Flow{}), "\n");
+}
+
+TEST(MarkdownWriter, Tables) {
+    FTable t;
+    Cell wide;
+    wide.col_span = 2;
+    Para right = para("h");
+    right.align = doc::props::Align::right;
+    wide.blocks.emplace_back(right);
+    t.rows.push_back({wide});
+    std::vector<Cell> row;
+    for (auto s : {"a", "b", "c"}) {
+        Cell c;
+        c.blocks.emplace_back(para(s));
+        row.push_back(c);
+    }
+    Cell two;
+    two.blocks.emplace_back(para("x"));
+    Fmt code;
+    code.code = true;
+    two.blocks.emplace_back(para("x|y", code));
+    row[2] = two;
+    t.rows.push_back(row);
+    Flow f;
+    f.blocks.emplace_back(t);
+    EXPECT_EQ(md_of(f), "| h |  |  |\n| ---: | --- | --- |\n| a | b | x<br>`x\\|y` |\n");
+}
+
+TEST(MarkdownRoundTrip, OurOutputReadsBackAndPandocAgrees) {
+    const std::string source =
+        "# Heading\n\nSome *italic*, **bold** and ~~gone~~ text with [a link](https://example.org/).\n\n"
+        "> quoted words\n\n- one\n- two\n    - nested\n\n1. first\n2. second\n\n| a | b |\n| --- | ---: |\n| 1 | 2 |\n\n"
+        "```\ncode line\n```\n";
+    const doc::Document d = import(source);
+    const std::string written = export_(d);
+    EXPECT_EQ(blocks(written), blocks(source));
+    if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
+    const auto dir = std::filesystem::temp_directory_path() / ("qw-md-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ours.md") << written;
+    const std::string cmd =
+        "pandoc -f gfm -t plain --wrap=none " + (dir / "ours.md").string() + " > " + (dir / "out.txt").string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(dir / "out.txt");
+    const std::string plain((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove_all(dir);
+    for (std::string_view want : {"Heading", "Some italic, bold and", "gone", "text with a link", "quoted words",
+                                  "nested", "second", "code line"})
+        EXPECT_NE(plain.find(want), std::string::npos) << want << " in\n" << plain;
+}
+
+}  // namespace
+}  // namespace quirewell::formats::markdown

@@ -1,0 +1,207 @@
+// OpenDocument text files read into documents: real files other programs wrote, checked
+// against pandoc and python3-odf reading the same files, and the reader's own rules on small
+// packages made here.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "doc/model/document.hpp"
+#include "formats/hub/flow.hpp"
+#include "formats/odt/odt.hpp"
+#include "testing/testdata.hpp"
+#include "zip/package.hpp"
+
+namespace quirewell::formats::odt {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+std::string collapse(std::string_view s) {
+    std::string out;
+    bool space = true;
+    for (char c : s) {
+        const bool ws = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (ws) {
+            if (!space) out += ' ';
+            space = true;
+        } else {
+            out += c;
+            space = false;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// Letters, digits and single spaces only: the two readers mark notes, pictures and links
+// differently inside the text.
+std::string words_of(std::string_view s) {
+    std::string kept;
+    for (char c : s)
+        if (std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80) || c == ' ' || c == '\n' || c == '\t') kept += c;
+    return collapse(kept);
+}
+
+std::string run(const std::string& cmd) {
+    const fs::path out = fs::temp_directory_path() / ("qw-odt-" + std::to_string(::getpid()) + ".txt");
+    if (std::system((cmd + " > " + out.string() + " 2>/dev/null").c_str()) != 0) return {};
+    std::string s = read_file(out);
+    fs::remove(out);
+    return s;
+}
+
+TEST(OdtLengths, Units) {
+    struct Case {
+        std::string_view in;
+        std::optional<float> pt;
+    } cases[] = {{"12pt", 12.0f},      {"1in", 72.0f},        {"1pc", 12.0f},        {"96px", 72.0f},
+                 {"12", 12.0f},        {"50%", std::nullopt}, {"2em", std::nullopt}, {"", std::nullopt},
+                 {"pt", std::nullopt}, {"inf", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(length(c.in), c.pt) << c.in;
+    EXPECT_NEAR(*length("2.54cm"), 72.0f, 0.01f);
+    EXPECT_NEAR(*length(" 3 cm "), 85.04f, 0.01f);
+    EXPECT_NEAR(*length("-1cm"), -28.35f, 0.01f);
+}
+
+std::string package(std::string_view content, std::string_view styles = {},
+                    std::string_view mimetype = "application/vnd.oasis.opendocument.text") {
+    zip::PartList parts;
+    if (!mimetype.empty()) parts.emplace_back("mimetype", std::string(mimetype));
+    parts.emplace_back("content.xml", std::string(content));
+    if (!styles.empty()) parts.emplace_back("styles.xml", std::string(styles));
+    return *zip::zip_entries(parts);
+}
+
+constexpr std::string_view kHead =
+    R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+    R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+    R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+    R"(xmlns:xlink="http://www.w3.org/1999/xlink">)";
+
+std::vector<std::string> paras(const doc::Document& d) {
+    std::vector<std::string> out;
+    for (const auto& b : model::flow_of(d, false).blocks) {
+        if (const auto* p = b.para()) {
+            std::string k = p->kind == model::ParaKind::Heading ? "H" + std::to_string(p->level) : "P";
+            if (p->list) k += p->list->ordered ? "#" : "-";
+            if (p->list) k += std::to_string(p->list->level);
+            out.push_back(k + ":" + p->text());
+        } else {
+            out.push_back("T" + std::to_string(b.table()->rows.size()));
+        }
+    }
+    return out;
+}
+
+TEST(OdtReader, PackageErrors) {
+    EXPECT_EQ(import("plain text").error().rfind("ODT: not a valid package (", 0), 0u);
+    EXPECT_EQ(import(package("<x/>", {}, "application/vnd.oasis.opendocument.spreadsheet")).error(),
+              "ODT: not a text document (application/vnd.oasis.opendocument.spreadsheet)");
+    zip::PartList only;
+    only.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
+    EXPECT_EQ(import(*zip::zip_entries(only)).error(), "ODT: content.xml is missing");
+    auto d = import(package(
+        std::string(kHead) +
+            "<office:body><office:text><text:p>x</text:p></office:text></office:body></office:document-content>",
+        {}, "application/vnd.oasis.opendocument.text-template"));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(d->lastSection.pageW, 612.0f);
+}
+
+TEST(OdtReader, TextListsAndTables) {
+    const std::string styles =
+        R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+        R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0">)"
+        R"(<office:styles><style:style style:name="Heading_20_2" style:display-name="Heading 2" style:family="paragraph"/>)"
+        R"(<style:style style:name="Strong" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>)"
+        R"(<text:list-style style:name="L1"><text:list-level-style-number text:level="1" style:num-format="1"/>)"
+        R"(<text:list-level-style-bullet text:level="2"/></text:list-style></office:styles>)"
+        R"(<office:automatic-styles><style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="21cm" )"
+        R"(fo:page-height="29.7cm" fo:margin-left="2cm" fo:margin-top="1in"/></style:page-layout></office:automatic-styles>)"
+        R"(<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="pm1"/></office:master-styles></office:document-styles>)";
+    const std::string content =
+        std::string(kHead) +
+        R"(<office:body><office:text><text:sequence-decls><text:sequence-decl text:name="x"/></text:sequence-decls>)"
+        R"(<text:p text:style-name="Heading_20_2">Head</text:p><text:h text:outline-level="300">Big</text:h>)"
+        R"(<text:p>  a  <text:s text:c="2"/>b<text:tab/>c<text:line-break/>d <text:span text:style-name="Strong">bold</text:span>)"
+        R"(<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>gone</text:p></text:note-body></text:note></text:p>)"
+        R"(<text:list text:style-name="L1"><text:list-item><text:p>one</text:p><text:p>more</text:p>)"
+        R"(<text:list><text:list-item><text:p>inner</text:p></text:list-item></text:list></text:list-item></text:list>)"
+        R"(<table:table><table:table-row><table:table-cell table:number-columns-spanned="2"><text:p>wide</text:p></table:table-cell>)"
+        R"(<table:covered-table-cell/></table:table-row><table:table-row><table:table-cell><text:p>1</text:p></table:table-cell>)"
+        R"(<table:table-cell><text:p>2</text:p></table:table-cell></table:table-row></table:table>)"
+        R"(<text:p><text:a xlink:href="https://example.org/">link</text:a><text:bookmark text:name="bm"/></text:p>)"
+        R"(</office:text></office:body></office:document-content>)";
+    auto d = import(package(content, styles));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(paras(*d), (std::vector<std::string>{"H2:Head", "H1:Big", "P:a   b\tc\nd bold", "P#0:one\nmore",
+                                                   "P-1:inner", "T2", "P:link"}));
+    EXPECT_NEAR(d->lastSection.pageW, 595.3f, 0.1f);
+    EXPECT_NEAR(d->lastSection.marginLeft, 56.7f, 0.1f);
+    EXPECT_EQ(d->lastSection.marginTop, 72.0f);
+    const auto flow = model::flow_of(*d, false);
+    const auto& bold = std::get<model::Text>(flow.blocks[2].para()->inlines.back());
+    EXPECT_TRUE(bold.fmt.bold);
+    const auto& table = *flow.blocks[5].table();
+    EXPECT_EQ(table.rows[0][0].col_span, 2u);
+}
+
+// Every paragraph we read of a real file appears in pandoc's reading of it, and python3-odf
+// counts as many headings as we do.
+TEST(OdtReader, RealFilesAgreeWithPeers) {
+    const bool pandoc = std::system("pandoc --version >/dev/null 2>&1") == 0;
+    const bool odf = std::system("/usr/bin/python3 -c 'import odf' 2>/dev/null") == 0;
+    for (const char* name : {"feature_bullets_numbering.odt", "footnote.odt", "changeTracked.odt", "HeaderFooter.odt",
+                             "compdocfileformat.odt", "mergedCells.odt"}) {
+        const fs::path path = fs::path(testing::testdata_dir()) / "odt" / name;
+        auto d = import(read_file(path));
+        ASSERT_TRUE(d) << name << ": " << d.error();
+        const auto flow = model::flow_of(*d, false);
+        std::size_t headings = 0, texts = 0;
+        std::vector<std::string> ours;
+        for (const auto& b : flow.blocks)
+            if (const auto* p = b.para()) {
+                if (p->kind == model::ParaKind::Heading) ++headings;
+                // Index entries carry their page numbers after a tab; pandoc leaves indexes out.
+                if (p->text().find('\t') != std::string::npos) continue;
+                const std::string t = words_of(p->text());
+                if (!t.empty()) ours.push_back(t), ++texts;
+            }
+        EXPECT_GT(texts + (flow.blocks.size() - texts), 0u) << name;
+        if (pandoc) {
+            const std::string theirs = words_of(run("pandoc -f odt -t plain --wrap=none " + path.string()));
+            for (const auto& t : ours) {
+                // The first three words of each paragraph.
+                std::size_t cut = 0;
+                for (int w = 0; w < 3 && cut != std::string::npos; ++w) cut = t.find(' ', cut + 1);
+                const std::string first = t.substr(0, cut);
+                EXPECT_NE(theirs.find(first), std::string::npos)
+                    << name << ": \"" << first << "\" not in pandoc's text";
+            }
+        }
+        if (odf) {
+            const std::string count =
+                run("/usr/bin/python3 -c \"import sys; from odf.opendocument import load; "
+                    "from odf import text; d=load(sys.argv[1]); print(len(d.text.getElementsByType(text.H)))\" " +
+                    path.string());
+            // Every text:h is a heading; a paragraph whose style has an outline level is one too.
+            if (!count.empty()) {
+                EXPECT_GE(headings, std::stoul(collapse(count))) << name << ": headings";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::formats::odt

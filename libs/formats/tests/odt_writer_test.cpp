@@ -1,0 +1,136 @@
+// Documents written as OpenDocument text: the package layout, and the file read back by our own
+// reader, by python3-odf and by pandoc.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "doc/model/document.hpp"
+#include "formats/hub/flow.hpp"
+#include "formats/hub/to_doc.hpp"
+#include "formats/odt/odt.hpp"
+#include "zip/archive.hpp"
+
+namespace quirewell::formats::odt {
+namespace {
+
+using namespace model;
+
+Para para(std::string_view text, Fmt fmt = {}) {
+    Para p;
+    p.push_text(text, fmt);
+    return p;
+}
+
+doc::Document sample() {
+    Flow f;
+    f.meta.title = "T & U";
+    f.meta.author = "A <B>";
+    f.meta.keywords = ", a ;b,,c ";
+    Para h = para("Heading");
+    h.kind = ParaKind::Heading;
+    h.level = 2;
+    f.blocks.emplace_back(h);
+    Fmt bold;
+    bold.bold = true;
+    Fmt link;
+    link.link = "https://example.org/";
+    Para p = para("a  b ", bold);
+    p.push_text(" linked", link);
+    p.push_text("\ttab\nline", {});
+    f.blocks.emplace_back(p);
+    for (auto [t, lvl] : std::initializer_list<std::pair<const char*, int>>{{"one", 0}, {"inner", 1}, {"two", 0}}) {
+        Para item = para(t);
+        item.list = ListMark{true, static_cast<std::uint8_t>(lvl)};
+        f.blocks.emplace_back(item);
+    }
+    FTable t;
+    Cell wide;
+    wide.col_span = 2;
+    wide.shading = Rgb{0xAB, 0xCD, 0xEF};
+    wide.blocks.emplace_back(para("wide"));
+    Cell a, b;
+    a.blocks.emplace_back(para("1"));
+    b.blocks.emplace_back(para("2"));
+    t.rows.push_back({wide});
+    t.rows.push_back({a, b});
+    f.blocks.emplace_back(t);
+    doc::Document d = to_doc_in(doc::section::SectionProps{}, f);
+    d.lastSection.pageW = 842;
+    d.lastSection.pageH = 595;
+    d.lastSection.marginLeft = 56.7f;
+    return d;
+}
+
+std::vector<std::string> described(const doc::Document& d) {
+    std::vector<std::string> out;
+    for (const auto& b : flow_of(d, false).blocks) {
+        if (const auto* p = b.para())
+            out.push_back(std::to_string(static_cast<int>(p->kind)) +
+                          (p->list ? "L" + std::to_string(p->list->level) : "") + ":" + p->text());
+        else
+            out.push_back("T" + std::to_string(b.table()->rows.size()));
+    }
+    return out;
+}
+
+TEST(OdtWriter, PackageAndRoundTrip) {
+    auto bytes = export_(sample());
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto archive = zip::Archive::open(*bytes, 100);
+    ASSERT_TRUE(archive);
+    const auto& entries = archive->entries();
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0].name, "mimetype");
+    EXPECT_EQ(entries[0].method, 0) << "stored";
+    EXPECT_EQ(bytes->substr(38, 39), "application/vnd.oasis.opendocument.text") << "at its fixed place";
+
+    auto back = import(*bytes);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(described(*back), (std::vector<std::string>{"1:Heading", "0:a  b  linked\ttab\nline", "0L0:one",
+                                                          "0L1:inner", "0L0:two", "T2", "0:"}));
+    EXPECT_EQ(back->core.title, "T & U");
+    EXPECT_EQ(back->core.creator, "A <B>");
+    EXPECT_EQ(back->core.keywords, "a, b, c");
+    EXPECT_EQ(back->lastSection.pageW, 842.0f);
+    EXPECT_NEAR(back->lastSection.marginLeft, 56.7f, 0.01f);
+    const auto flow = flow_of(*back, false);
+    const auto& first = std::get<Text>(flow.blocks[1].para()->inlines[0]);
+    EXPECT_TRUE(first.fmt.bold);
+    const auto& cells = flow.blocks[5].table()->rows;
+    EXPECT_EQ(cells[0][0].col_span, 2u);
+    EXPECT_EQ(cells[0][0].shading, (Rgb{0xAB, 0xCD, 0xEF}));
+}
+
+TEST(OdtWriter, PeersReadOurFile) {
+    auto bytes = export_(sample());
+    ASSERT_TRUE(bytes);
+    const auto dir = std::filesystem::temp_directory_path() / ("qw-odtw-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "ours.odt";
+    std::ofstream(file, std::ios::binary) << *bytes;
+    if (std::system("/usr/bin/python3 -c 'import odf' 2>/dev/null") == 0) {
+        const std::string cmd =
+            "/usr/bin/python3 -c \"import sys; from odf.opendocument import load; from odf import text, teletype; "
+            "d=load(sys.argv[1]); hs=d.text.getElementsByType(text.H); "
+            "sys.exit(0 if len(hs)==1 and teletype.extractText(hs[0])=='Heading' else 1)\" " +
+            file.string();
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << "python3-odf reads the heading";
+    }
+    if (std::system("pandoc --version >/dev/null 2>&1") == 0) {
+        const std::string out = (dir / "o.md").string();
+        ASSERT_EQ(std::system(("pandoc -f odt -t markdown " + file.string() + " > " + out).c_str()), 0);
+        std::ifstream in(out);
+        const std::string md((std::istreambuf_iterator<char>(in)), {});
+        for (std::string_view want :
+             {"## Heading", "**a b", "[linked](https://example.org/)", "one", "inner", "  1   2"})
+            EXPECT_NE(md.find(want), std::string::npos) << want << " in\n" << md;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quirewell::formats::odt
