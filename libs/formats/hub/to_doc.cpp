@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
@@ -225,17 +227,21 @@ private:
         const auto bullets = doc::numbering::levels_for(ListKind{ListKind::bullet});
         doc::numbering::AbstractNum a;
         for (std::size_t i = 0; i < 9; ++i) a.levels.push_back(kinds[i].value_or(first) ? numbered[i] : bullets[i]);
-        std::uint32_t aid = 0;
-        bool any = false;
-        for (const auto& x : d_.numbering.abstracts) {
-            aid = any ? std::max(aid, x.id) : x.id;
-            any = true;
+        // The next free ids are found once and then counted on: a long flow makes one list per
+        // run of list paragraphs, and scanning every earlier list each time is quadratic.
+        if (!next_ids_) {
+            std::uint32_t aid = 0, nid = 0;
+            bool any = false;
+            for (const auto& x : d_.numbering.abstracts) {
+                aid = any ? std::max(aid, x.id) : x.id;
+                any = true;
+            }
+            for (const auto& x : d_.numbering.nums) nid = std::max(nid, x.id);
+            next_ids_ = std::pair{any ? aid + 1 : 0u, nid + 1 == 0 ? 1u : nid + 1};
         }
-        a.id = any ? aid + 1 : 0;
-        std::uint32_t nid = 0;
-        for (const auto& x : d_.numbering.nums) nid = std::max(nid, x.id);
-        nid += 1;
-        if (nid == 0) nid = 1;
+        a.id = next_ids_->first++;
+        std::uint32_t nid = next_ids_->second++;
+        if (next_ids_->second == 0) next_ids_->second = 1;
         doc::numbering::Num n;
         n.id = nid;
         n.abstractId = a.id;
@@ -266,6 +272,7 @@ private:
     }
 
     doc::Document& d_;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> next_ids_;  // (abstract list, list instance)
     std::map<std::pair<std::uint8_t, RevMark>, std::uint32_t> revisions_;
 };
 
