@@ -1,0 +1,262 @@
+#include "docbin/docbin.hpp"
+
+#include <algorithm>
+
+#include "cfb/cfb.hpp"
+#include "doc/model/block.hpp"
+#include "docbin/crypt.hpp"
+#include "docbin/drawing.hpp"
+#include "docbin/fib.hpp"
+#include "docbin/fkp.hpp"
+#include "docbin/fmt.hpp"
+#include "docbin/list.hpp"
+#include "docbin/media.hpp"
+#include "docbin/notes.hpp"
+#include "docbin/piece.hpp"
+#include "docbin/sections.hpp"
+#include "docbin/stsh.hpp"
+#include "docbin/table.hpp"
+#include "docbin/walk.hpp"
+
+namespace quirewell::docbin {
+
+namespace {
+
+constexpr std::size_t kMaxParts = 50'000;
+constexpr std::uint64_t kCharBudgetCap = 0x4000000;
+
+struct Raw {
+    std::uint16_t flags = 0;
+    std::uint32_t lkey = 0;
+    bool encrypted = false;
+};
+
+Raw raw_fields(ByteView s) {
+    Raw r;
+    if (s.size() < 68 || le16(s, 0) != 0xA5EC) return r;
+    r.flags = le16(s, 10);
+    r.lkey = le32(s, 14);
+    r.encrypted = (s[11] & 0x01) != 0;
+    return r;
+}
+
+using Stream = std::vector<std::uint8_t>;
+
+std::expected<Stream, DocbinError> limited(std::optional<Stream> s, const char* label) {
+    if (!s) return Stream{};
+    if (s->size() > kStreamLimit)
+        return std::unexpected(
+            DocbinError::limit_exceeded(std::string(label) + " stream is " + std::to_string(s->size()) + " bytes"));
+    return std::move(*s);
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> stream(const cfb::File& file, std::string_view name) {
+    const std::string path = "/" + std::string(name);
+    auto size = file.stream_size(path);
+    if (!size) return std::nullopt;
+    if (*size > kStreamLimit) return std::vector<std::uint8_t>(kStreamLimit + 1);
+    auto bytes = file.read(path);
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
+}
+
+bool is_encrypted(ByteView bytes) {
+    auto file = cfb::File::open(bytes);
+    if (!file) return false;
+    if (!file->is_stream("/WordDocument")) return false;
+    auto size = file->stream_size("/WordDocument");
+    if (!size || *size < 68) return false;
+    auto s = stream(*file, "WordDocument");
+    return s && raw_fields(*s).encrypted;
+}
+
+namespace {
+
+struct Reader {
+    Stream main, table, data;
+    Fib fib;
+    PieceTable pieces;
+    std::vector<std::string> fonts;
+    std::vector<RawStyle> raw_styles;
+    Bins char_bins, para_bins;
+    doc::styles::StyleSheet styles_copy;
+    std::uint64_t budget = 0;
+    Pictures pictures;
+    doc::Document d;
+
+    StoryContext context() const {
+        StoryContext c;
+        c.zuva_document = main;
+        c.data = data;
+        c.pieces = &pieces;
+        c.char_bins = &char_bins;
+        c.para_bins = &para_bins;
+        c.fonts = &fonts;
+        c.raw_styles = &raw_styles;
+        c.styles = &styles_copy;
+        c.char_budget = const_cast<std::uint64_t*>(&budget);
+        return c;
+    }
+
+    // The blocks of a stretch [start, end) of the story that begins at `story`, `length` long.
+    doc::Blocks secondary(const StoryContext& ctx, std::uint32_t story, std::uint32_t length, std::uint32_t start,
+                          std::uint32_t end) {
+        end = std::min(end, length);
+        if (start >= end) return {};
+        if (start > 0xFFFFFFFFu - story || end > 0xFFFFFFFFu - story) return {};
+        return table::assemble(walk(ctx, story + start, story + end, pictures));
+    }
+};
+
+}  // namespace
+
+std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std::optional<std::string_view> password) {
+    auto file = cfb::File::open(bytes);
+    if (!file) return std::unexpected(DocbinError::not_compound_file(file.error().message()));
+    Reader r;
+    {
+        auto s = stream(*file, "WordDocument");
+        if (!s) return std::unexpected(DocbinError::not_zuva97("no WordDocument stream"));
+        auto m = limited(std::move(s), "WordDocument");
+        if (!m) return std::unexpected(m.error());
+        r.main = std::move(*m);
+    }
+    const Raw raw = raw_fields(r.main);
+    bool which = (raw.flags & 0x0200) != 0;
+    if (!raw.encrypted) {
+        auto f = Fib::parse(r.main);
+        if (!f) return std::unexpected(f.error());
+        which = f->which_table;
+    }
+    {
+        auto t = stream(*file, which ? "1Table" : "0Table");
+        if (!t) t = stream(*file, which ? "0Table" : "1Table");
+        auto v = limited(std::move(t), "Table");
+        if (!v) return std::unexpected(v.error());
+        r.table = std::move(*v);
+        auto dd = limited(stream(*file, "Data"), "Data");
+        if (!dd) return std::unexpected(dd.error());
+        r.data = std::move(*dd);
+    }
+    if (raw.encrypted) {
+        if (!password) return std::unexpected(DocbinError::password_required());
+        auto ok = crypt::decrypt(r.main, r.table, r.data, raw.flags, raw.lkey, *password);
+        if (!ok) return std::unexpected(ok.error());
+    }
+    {
+        auto f = Fib::parse(r.main);
+        if (!f) return std::unexpected(f.error());
+        r.fib = std::move(*f);
+    }
+    const Fib& fib = r.fib;
+    if (!fib.holds(68) || fib.fc_lcb[67] == 0)
+        return std::unexpected(DocbinError::malformed("the FIB has no piece table (Clx)"));
+    {
+        auto p = PieceTable::parse(r.table, fib.fc_lcb[66], fib.fc_lcb[67]);
+        if (!p) return std::unexpected(p.error());
+        r.pieces = std::move(*p);
+    }
+    r.fonts = stsh::fonts(r.table, fib.pair(15).first, fib.pair(15).second);
+    {
+        auto s = stsh::parse(r.table, fib.pair(1).first, fib.pair(1).second);
+        if (!s) return std::unexpected(s.error());
+        r.raw_styles = std::move(*s);
+        auto c = Bins::parse(r.table, fib.pair(12).first, fib.pair(12).second);
+        if (!c) return std::unexpected(c.error());
+        r.char_bins = std::move(*c);
+        auto pp = Bins::parse(r.table, fib.pair(13).first, fib.pair(13).second);
+        if (!pp) return std::unexpected(pp.error());
+        r.para_bins = std::move(*pp);
+    }
+    doc::Document& d = r.d;
+    d.body = doc::Blocks();
+    d.styles = fmt::stylesheet(r.raw_styles, r.fonts);
+    d.numbering = list::parse(r.table, fib, r.fonts);
+    r.styles_copy = d.styles;
+    const std::vector<Section> secs = sections::parse(r.main, r.table, fib);
+    const auto hdd = sections::header_stories(r.table, fib);
+
+    const std::uint32_t ftn_start = fib.ccp_text;
+    const std::uint32_t hdd_start = sat_add(ftn_start, fib.ccp_ftn);
+    const std::uint32_t edn_start = sat_add(sat_add(hdd_start, fib.ccp_hdd), fib.ccp_atn);
+    const std::uint32_t txbx_start = sat_add(edn_start, fib.ccp_edn);
+    const std::uint32_t hdr_txbx_start = sat_add(txbx_start, fib.ccp_txbx);
+    r.budget = std::min<std::uint64_t>(2 * std::uint64_t{r.main.size()}, kCharBudgetCap);
+
+    const StoryContext textbox_ctx = r.context();
+    drawing::Stories boxes{txbx_start, fib.ccp_txbx, hdr_txbx_start, fib.ccp_hdr_txbx};
+    auto drawings = drawing::read(r.table, r.main, fib, d, textbox_ctx, boxes,
+                                  [&](const StoryContext& ctx, std::uint32_t story, std::uint32_t length,
+                                      std::uint32_t start, std::uint32_t end) {
+                                      return r.secondary(ctx, story, length, start, end);
+                                  },
+                                  r.pictures);
+    StoryContext second = r.context();
+    second.floats = drawings.floats;
+
+    // Headers and footers.
+    std::vector<std::array<std::optional<std::uint32_t>, 6>> placed(secs.size());
+    for (std::size_t sidx = 0; sidx < secs.size(); ++sidx)
+        for (std::size_t k = 0; k < 6; ++k) {
+            const std::size_t e = 6 + 6 * sidx + k;
+            if (e >= hdd.size()) break;
+            if (d.parts.size() >= kMaxParts) continue;
+            auto blocks = r.secondary(second, hdd_start, fib.ccp_hdd, hdd[e].first, hdd[e].second);
+            if (blocks.empty()) continue;
+            const auto kind = (k == 0 || k == 1 || k == 4) ? doc::PartKind::header : doc::PartKind::footer;
+            if (auto id = d.try_add_part(kind, std::move(blocks))) placed[sidx][k] = *id;
+        }
+
+    // Footnotes, then endnotes.
+    std::vector<NoteRefAt> refs;
+    auto notes_of = [&](std::size_t ref_pair, std::size_t text_pair, std::uint32_t story, std::uint32_t length,
+                        doc::para::NoteKind kind) {
+        for (const auto& [ref, start, end] : notes::parse_notes(r.table, fib, ref_pair, text_pair)) {
+            auto blocks = r.secondary(second, story, length, start, end);
+            if (blocks.empty() || d.parts.size() >= kMaxParts) continue;
+            const auto id = d.add_part(kind == doc::para::NoteKind::footnote ? doc::PartKind::footnote
+                                                                            : doc::PartKind::endnote,
+                                       std::move(blocks));
+            if (id != 0) refs.push_back(NoteRefAt{ref, kind, id});
+        }
+    };
+    notes_of(2, 3, ftn_start, fib.ccp_ftn, doc::para::NoteKind::footnote);
+    notes_of(46, 47, edn_start, fib.ccp_edn, doc::para::NoteKind::endnote);
+    std::stable_sort(refs.begin(), refs.end(), [](const NoteRefAt& a, const NoteRefAt& b) { return a.cp < b.cp; });
+
+    StoryContext main_ctx = r.context();
+    main_ctx.floats = drawings.floats;
+    main_ctx.note_refs = std::move(refs);
+    main_ctx.bookmarks = notes::parse_bookmarks(r.table, fib);
+    for (const auto& s : secs) main_ctx.section_ends.push_back(s.end);
+    std::sort(main_ctx.section_ends.begin(), main_ctx.section_ends.end());
+    std::vector<ParaOut> paras = walk(main_ctx, 0, fib.ccp_text, r.pictures);
+
+    // Section breaks and the last section.
+    auto filled = [&](std::size_t i) {
+        doc::section::SectionProps p = secs[i].props;
+        const auto& slots = placed[i];
+        p.headers.even = slots[0];
+        p.headers.default_ = slots[1];
+        p.footers.even = slots[2];
+        p.footers.default_ = slots[3];
+        p.headers.first = slots[4];
+        p.footers.first = slots[5];
+        return p;
+    };
+    for (std::size_t i = 0; i + 1 < secs.size(); ++i) {
+        if (paras.empty() || secs[i].end >= fib.ccp_text) continue;
+        auto it = std::find_if(paras.begin(), paras.end(), [&](const ParaOut& po) { return po.end == secs[i].end; });
+        if (it != paras.end()) it->para.section = filled(i);
+    }
+    if (!secs.empty()) d.lastSection = filled(secs.size() - 1);
+
+    for (auto& [name, bytes] : r.pictures.take_media()) d.media[name] = std::move(bytes);
+    d.body = table::assemble(std::move(paras));
+    d.ensure_nonempty();
+    return std::move(r.d);
+}
+
+}  // namespace quirewell::docbin
