@@ -72,9 +72,11 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
         {"noext", &docx, true, ""},
         {"flat.xml", &flat, true, ""},
         {"old.XML", &wml, true, ""},
-        {"renamed.docx", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
-        {"plain.doc", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
-        {"noext.bin", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
+        // A legacy binary document opens by its signature under any name.
+        {"renamed.docx", &doc, true, ""},
+        {"plain.doc", &doc, true, ""},
+        {"noext.bin", &doc, true, ""},
+        {"old.dot", &doc, true, ""},
         {"page.html", &flat, false, "unsupported format `.html` (HTML pages can't be opened yet)"},
         {"table.rtf", &rtf, false, "unsupported format `.rtf` (RTF documents can't be opened yet)"},
         // RTF content under a package name is recognised by its signature.
@@ -104,6 +106,27 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().message().starts_with("cut.doc: not a document Velmarrow Dore can open ("))
         << r.error().message();
+}
+
+TEST(IoOpen, LegacyBinaryDocuments) {
+    const std::string bytes = quirewell::testing::file_bytes(fixture("docbin/rc4cryptoapi_password.doc"));
+    for (const char* name : {"secret.doc", "secret"}) {
+        auto none = io::open_bytes_in(name, bytes, std::nullopt, geom::Region{});
+        ASSERT_FALSE(none);
+        EXPECT_EQ(none.error().message(), "this document is protected with a password") << name;
+        auto wrong = io::open_bytes_in(name, bytes, "nope", geom::Region{});
+        ASSERT_FALSE(wrong);
+        EXPECT_EQ(wrong.error().message(), "the password is incorrect");
+        auto right = io::open_bytes_in(name, bytes, "Password1234_", geom::Region{});
+        ASSERT_TRUE(right) << right.error().message();
+        EXPECT_TRUE(right->encrypted);
+        EXPECT_EQ(right->document.story_text(doc::StoryRef::Body(), false), "lorem ipsum");
+    }
+    const std::string v95 = quirewell::testing::file_bytes(fixture("docbin/v95.doc"));
+    auto old = io::open_bytes_in("old.doc", v95, std::nullopt, geom::Region{});
+    ASSERT_FALSE(old);
+    EXPECT_EQ(old.error().message(),
+              "not a Dore 97-2003 document: Dore 6.0/95 format, only Dore 97-2003 is supported");
 }
 
 TEST(IoOpen, NativeJsonRoundTripsThroughTheFileLayer) {
