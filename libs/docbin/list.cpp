@@ -143,7 +143,9 @@ std::uint64_t sat_add64(std::uint64_t a, std::uint64_t b) { return a > UINT64_MA
 
 n::Numbering parse(ByteView t, const Fib& fib, const std::vector<std::string>& fonts) {
     n::Numbering out;
-    if (!fib.holds(148)) return out;
+    // A document without lists says so with an empty location, whose offset is often 0: the
+    // bytes there are some other structure (in an encrypted file, the encryption header).
+    if (!fib.holds(148) || fib.fc_lcb[147] == 0) return out;
     const std::uint32_t fc_lst = fib.fc_lcb[146];
     if (!fits(t, fc_lst, 2)) return out;
     const std::size_t c_lst = le16(t, fc_lst);
