@@ -173,6 +173,11 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     doc::Document& d = r.d;
     d.body = doc::Blocks();
     d.styles = fmt::stylesheet(r.raw_styles, r.fonts);
+    // The style sheet names the document's default font; the first of the font table is only
+    // the fallback.
+    if (const auto ftc = stsh::default_font(r.table, fib.pair(1).first, fib.pair(1).second);
+        ftc && *ftc < r.fonts.size() && !r.fonts[*ftc].empty())
+        d.styles.defaultChr.font = r.fonts[*ftc];
     d.numbering = list::parse(r.table, fib, r.fonts);
     r.styles_copy = d.styles;
     const std::vector<Section> secs = sections::parse(r.main, r.table, fib);

@@ -30,8 +30,11 @@ std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> parse_notes
     const auto [fc, lcb] = fib.pair(text_pair);
     const auto texts = plc_of(t, fc, lcb, 0);
     if (!texts || texts->size() < 2) return out;
+    // The reference table's last CP closes it and is no reference: pairing it with the text
+    // table's last range (the story's closing paragraph mark) would make a note that nothing in
+    // the text refers to.
     std::uint32_t last_end = 0;
-    for (std::size_t i = 0; i < refs.size() && i + 1 < texts->size(); ++i) {
+    for (std::size_t i = 0; i + 1 < refs.size() && i + 1 < texts->size(); ++i) {
         const std::uint32_t start = (*texts)[i], end = (*texts)[i + 1];
         if (start < end && start >= last_end) {
             out.emplace_back(refs[i], start, end);

@@ -67,6 +67,13 @@ std::expected<std::vector<RawStyle>, DocbinError> parse(ByteView table, std::uin
     return out;
 }
 
+std::optional<std::uint16_t> default_font(ByteView table, std::uint32_t fc, std::uint32_t lcb) {
+    if (!fits(table, fc, lcb) || lcb < 16) return std::nullopt;
+    const ByteView st = table.subspan(fc, lcb);
+    if (le16(st, 0) < 14) return std::nullopt;
+    return le16(st, 14);
+}
+
 namespace {
 bool all_controls(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {

@@ -3,6 +3,7 @@
 // index). Empty slots and names keep their place so that the indexes after them stay right.
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ namespace stsh {
 
 std::expected<std::vector<RawStyle>, DocbinError> parse(ByteView table, std::uint32_t fc, std::uint32_t lcb);
 std::vector<std::string> fonts(ByteView table, std::uint32_t fc, std::uint32_t lcb);
+// The font index the style sheet's header names for text in Latin letters, when it has one.
+std::optional<std::uint16_t> default_font(ByteView table, std::uint32_t fc, std::uint32_t lcb);
 
 }  // namespace stsh
 }  // namespace quirewell::docbin

@@ -1,6 +1,7 @@
 #include "docbin/table.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "doc/model/block.hpp"
 #include "docbin/fmt.hpp"
@@ -138,6 +139,20 @@ RowInfo decode(ByteView grpprl) {
                 if (o.size() < 5 + 2 * k) break;
                 r.bounds.push_back(static_cast<float>(les16(o, 3 + 2 * k)) / 20.0f);
             }
+            r.tcs.clear();
+            for (std::size_t k = 0; k < n && k < 63; ++k) {
+                const std::size_t at = 3 + 2 * (n + 1) + 20 * k;
+                if (!fits(o, at, 20)) break;
+                RowInfo::Tc tc;
+                const std::uint16_t grf = le16(o, at);
+                if (grf & 0x20) tc.vmerge = (grf & 0x40) ? p::VMerge::restart : p::VMerge::continue_;
+                p::Borders b;
+                std::optional<p::Border>* sides[4] = {&b.top, &b.left, &b.bottom, &b.right};
+                for (std::size_t side = 0; side < 4; ++side)
+                    if (le32(o, at + 4 + 4 * side) != 0xFFFFFFFF) *sides[side] = brc80(o, at + 4 + 4 * side);
+                if (b.top || b.left || b.bottom || b.right) tc.borders = std::move(b);
+                r.tcs.push_back(std::move(tc));
+            }
             break;
         }
         case 0xD609: {
@@ -231,7 +246,14 @@ struct Assembly {
         cells.push_back(std::move(c));
     }
 
+    // The left and right edge of each cell of the rows built so far, where the row's layout
+    // gives them; empty for a row without one.
+    std::vector<std::vector<std::pair<float, float>>> edges;
+
     doc::table::Row build_row(std::vector<doc::table::Cell> cs, const RowInfo& info) {
+        std::vector<std::pair<float, float>> row_edges;
+        if (info.bounds.size() == cs.size() + 1)
+            for (std::size_t i = 0; i < cs.size(); ++i) row_edges.emplace_back(info.bounds[i], info.bounds[i + 1]);
         for (std::size_t i = 0; i < cs.size(); ++i) {
             auto& cp = cs[i].props;
             auto first = [&](const auto& list) -> const auto* {
@@ -239,7 +261,11 @@ struct Assembly {
                     if (e.first == i) return &e;
                 return static_cast<decltype(&list.front())>(nullptr);
             };
-            if (const auto* e = first(info.vmerges)) cp.vmerge = e->second;
+            if (const auto* e = first(info.vmerges))
+                cp.vmerge = e->second;
+            else if (i < info.tcs.size())
+                cp.vmerge = info.tcs[i].vmerge;
+            if (i < info.tcs.size() && info.tcs[i].borders) cp.borders = *info.tcs[i].borders;
             if (const auto* e = first(info.widths)) cp.width = e->second;
             if (const auto* e = first(info.valigns)) cp.valign = e->second;
             for (auto it = info.shades.rbegin(); it != info.shades.rend(); ++it)
@@ -259,8 +285,13 @@ struct Assembly {
                 for (const auto& b : cs[k].blocks)
                     if (!empty_para(*b)) keep.blocks.push_back(b);
             cs.erase(cs.begin() + first + 1, cs.begin() + static_cast<std::ptrdiff_t>(lim));
+            if (!row_edges.empty()) {
+                row_edges[first].second = row_edges[lim - 1].second;
+                row_edges.erase(row_edges.begin() + first + 1, row_edges.begin() + static_cast<std::ptrdiff_t>(lim));
+            }
             if (keep.blocks.size() >= 2 && empty_para(*keep.blocks.front())) keep.blocks.erase(keep.blocks.begin());
         }
+        edges.push_back(std::move(row_edges));
         doc::table::Row row;
         row.cells = std::move(cs);
         row.props.height = info.height;
@@ -268,6 +299,46 @@ struct Assembly {
         row.props.header = info.header;
         row.props.cantSplit = info.cant_split;
         return row;
+    }
+
+    // Rows whose cells stand at other places than the first row's: the grid becomes the
+    // columns between all the rows' cell edges, and each cell spans the columns between its own
+    // edges, taking its width from them unless the row gave it one.
+    void align_rows() {
+        std::vector<float> xs;
+        bool differ = false;
+        for (const auto& re : edges) {
+            if (re.empty()) continue;
+            for (const auto& [l, r] : re) {
+                xs.push_back(l);
+                xs.push_back(r);
+            }
+            if (!edges.empty() && !edges.front().empty() && re != edges.front()) differ = true;
+        }
+        if (!differ) return;
+        std::sort(xs.begin(), xs.end());
+        std::vector<float> cuts;
+        for (float x : xs)
+            if (cuts.empty() || x - cuts.back() > 0.5f) cuts.push_back(x);
+        if (cuts.size() < 2 || cuts.size() > 64) return;
+        auto column = [&](float x) {
+            return static_cast<std::size_t>(
+                std::min_element(cuts.begin(), cuts.end(),
+                                 [&](float a, float b) { return std::fabs(a - x) < std::fabs(b - x); }) -
+                cuts.begin());
+        };
+        for (std::size_t r = 0; r < rows.size() && r < edges.size(); ++r) {
+            auto& cells = rows[r].cells;
+            if (edges[r].size() != cells.size()) continue;
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                const auto [l, rt] = edges[r][c];
+                const std::size_t a = column(l), b = column(rt);
+                cells[c].props.span = static_cast<std::uint32_t>(std::max<std::size_t>(b > a ? b - a : 1, 1));
+                if (!cells[c].props.width) cells[c].props.width = std::max(0.0f, rt - l);
+            }
+        }
+        grid.clear();
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) grid.push_back(cuts[k + 1] - cuts[k]);
     }
 
     void finish_row(const RowInfo& info) {
@@ -287,6 +358,7 @@ struct Assembly {
             rows.push_back(std::move(row));
         }
         if (!rows.empty()) {
+            if (depth < 2) align_rows();
             if (depth >= 2) {
                 for (const auto& r : rows)
                     for (const auto& c : r.cells)
@@ -300,6 +372,7 @@ struct Assembly {
             }
         }
         rows.clear();
+        edges.clear();
         props = p::TableProps();
         grid.clear();
         depth = 0;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "cfb/cfb.hpp"
 #include "docbin/tests/docbin_fixture.hpp"
@@ -108,6 +110,127 @@ TEST(DocbinCorpus, DecryptedDocumentsEqualTheirPlainForms) {
         std::span(reinterpret_cast<const std::uint8_t*>(peer.data()), peer.size()), std::nullopt);
     ASSERT_TRUE(d) << d.error().message();
     EXPECT_TRUE(*d == decrypted);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qw_docbin_test;
+namespace p = quirewell::doc::props;
+
+const quirewell::doc::para::Paragraph* para_with(const quirewell::doc::Document& d, std::string_view text) {
+    for (const auto& b : d.body)
+        if (const auto* para = b->para(); para && para->text == text) return para;
+    return nullptr;
+}
+
+TEST(DocbinCorpus, ListsStylesAndDefaults) {
+    const auto d = read_doc("Lists.doc");
+    // The style sheet's own default font, not the font table's first entry.
+    EXPECT_EQ(d.styles.defaultChr.font, "Calibri");
+    const auto* list_style = d.styles.get("List Paragraph");
+    ASSERT_TRUE(list_style);
+    EXPECT_EQ(list_style->para.contextualSpacing, true);
+    const auto* heading = d.styles.get("Heading 1");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->para.outlineLevel, 0);
+    EXPECT_EQ(heading->chr.bold, true);
+    const auto* item = para_with(d, "Unordered list 1");
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->props->numbering);
+    const auto* ordered = para_with(d, "OL 2.2.1");
+    ASSERT_TRUE(ordered && ordered->props->numbering);
+    EXPECT_EQ(ordered->props->numbering->level, 2);
+    // Each paragraph names a list instance the numbering holds, whose level has a label.
+    const auto& nums = d.numbering.nums.get();
+    const auto num = std::find_if(nums.begin(), nums.end(),
+                                  [&](const auto& n) { return n.id == ordered->props->numbering->num; });
+    ASSERT_NE(num, nums.end());
+    const auto& levels = d.numbering.abstracts[num->abstractId].levels;
+    ASSERT_GT(levels.size(), 2u);
+    EXPECT_EQ(levels[2].text, "%1.%2.%3.");
+    EXPECT_EQ(levels[2].format, quirewell::doc::NumFormat::decimal);
+}
+
+TEST(DocbinCorpus, TablesTakeTheirCellLayoutFromEveryRow) {
+    const auto d = read_doc("table-merges.doc");
+    ASSERT_TRUE(d.body[0]->table());
+    const auto& t = *d.body[0]->table();
+    ASSERT_EQ(t.rows.size(), 4u);
+    // Rows whose cells stand at different places share one grid of five columns.
+    ASSERT_EQ(t.grid.size(), 5u);
+    std::vector<std::vector<std::uint32_t>> spans;
+    for (const auto& r : t.rows) {
+        spans.emplace_back();
+        for (const auto& c : r.cells) spans.back().push_back(c.props.columns());
+    }
+    EXPECT_EQ(spans, (std::vector<std::vector<std::uint32_t>>{{3, 2}, {1, 1, 2, 1}, {1, 1, 2, 1}, {5}}));
+    EXPECT_FLOAT_EQ(*t.rows[0].cells[0].props.width, 343.6f);
+    // The cell descriptors' borders and vertical merges.
+    const auto& a = t.rows[0].cells[0];
+    ASSERT_TRUE(a.props.borders);
+    ASSERT_TRUE(a.props.borders->top);
+    EXPECT_EQ(a.props.borders->top->style, p::BorderStyle::single);
+    EXPECT_EQ(t.rows[1].cells[0].props.vmerge, p::VMerge::restart);
+    EXPECT_EQ(blocks_text(t.rows[2].cells[3].blocks), "I\nJ\n");
+}
+
+TEST(DocbinCorpus, NotesHeadersAndFields) {
+    const auto d = read_doc("test-fields.doc");
+    std::map<quirewell::doc::PartKind, int> kinds;
+    for (const auto& [id, part] : d.parts) ++kinds[part.kind];
+    EXPECT_EQ(kinds[quirewell::doc::PartKind::footnote], 1);
+    EXPECT_EQ(kinds[quirewell::doc::PartKind::endnote], 1);
+    EXPECT_GE(kinds[quirewell::doc::PartKind::textBox], 1);
+    // The note references point at the note parts, and the date is a field with its result.
+    std::vector<const quirewell::doc::para::obj::NoteRef*> refs;
+    const quirewell::doc::para::obj::Field* date = nullptr;
+    for (const auto& b : d.body)
+        if (const auto* para = b->para())
+            for (const auto& o : para->objects) {
+                if (const auto* r = o.as<quirewell::doc::para::obj::NoteRef>()) refs.push_back(r);
+                if (const auto* f = o.as<quirewell::doc::para::obj::Field>(); f && !date) date = f;
+            }
+    ASSERT_EQ(refs.size(), 2u);
+    for (const auto* r : refs) {
+        ASSERT_TRUE(d.parts.contains(r->id));
+        EXPECT_EQ(d.parts.at(r->id).kind, r->kind == quirewell::doc::para::NoteKind::footnote
+                                              ? quirewell::doc::PartKind::footnote
+                                              : quirewell::doc::PartKind::endnote);
+    }
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->result, "19/11/2010 14:49:00");
+    const auto* footnote = &d.parts.at(refs[1]->kind == quirewell::doc::para::NoteKind::footnote ? refs[1]->id : refs[0]->id);
+    EXPECT_NE(blocks_text(footnote->blocks).find("Footnote with field"), std::string::npos);
+
+    const auto h = read_doc("PageSpecificHeadFoot.doc");
+    const auto& sec = h.lastSection;
+    // Odd and even page headers and footers; the first page has none of its own.
+    EXPECT_FALSE(sec.titlePage);
+    EXPECT_FALSE(sec.headers.first);
+    ASSERT_TRUE(sec.headers.default_ && sec.footers.default_ && sec.headers.even && sec.footers.even);
+    EXPECT_NE(blocks_text(h.parts.at(*sec.headers.even).blocks).find("Even Page"), std::string::npos);
+    EXPECT_EQ(h.parts.at(*sec.headers.default_).kind, quirewell::doc::PartKind::header);
+    EXPECT_EQ(h.parts.at(*sec.footers.default_).kind, quirewell::doc::PartKind::footer);
+}
+
+TEST(DocbinCorpus, Pictures) {
+    const auto d = read_doc("doc_with_embedded.doc");
+    ASSERT_FALSE(d.media.empty());
+    std::size_t images = 0;
+    for (const auto& b : d.body)
+        if (const auto* para = b->para())
+            for (const auto& o : para->objects)
+                if (const auto* img = o.as<quirewell::doc::para::obj::Image>()) {
+                    ++images;
+                    EXPECT_TRUE(d.media.contains(img->media)) << img->media;
+                    EXPECT_GE(img->w, 1.0f);
+                    EXPECT_LE(img->w, 1584.0f);
+                }
+    EXPECT_GE(images, 1u);
+    const auto m = read_doc("MarkAuthorsTable.doc");
+    EXPECT_EQ(m.media.size(), 1u);
 }
 
 }  // namespace
