@@ -110,6 +110,30 @@ struct Reader {
     }
 };
 
+// Gives the note's own number marks (references with part id 0) the note's part id.
+void name_own_marks(doc::Blocks& blocks, std::uint32_t id) {
+    auto fix = [&](doc::para::Paragraph& p) {
+        for (auto& o : p.objects)
+            if (auto* n = o.as<doc::para::obj::NoteRef>(); n && n->id == 0) n->id = id;
+    };
+    auto has = [](const doc::para::Paragraph& p) {
+        return std::any_of(p.objects.begin(), p.objects.end(), [](const doc::para::InlineObject& o) {
+            const auto* n = o.as<doc::para::obj::NoteRef>();
+            return n && n->id == 0;
+        });
+    };
+    for (auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            if (has(*p)) fix(*doc::unshare(b).para());
+        } else if (b->table()) {
+            for (auto& row : doc::unshare(b).table()->rows)
+                for (auto& cell : row.cells)
+                    for (auto& cb : cell.blocks)
+                        if (const auto* p = cb->para(); p && has(*p)) fix(*doc::unshare(cb).para());
+        }
+    }
+}
+
 }  // namespace
 
 std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std::optional<std::string_view> password) {
@@ -218,13 +242,17 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     std::vector<NoteRefAt> refs;
     auto notes_of = [&](std::size_t ref_pair, std::size_t text_pair, std::uint32_t story, std::uint32_t length,
                         doc::para::NoteKind kind) {
+        StoryContext own = second;
+        own.own_note = kind;
         for (const auto& [ref, start, end] : notes::parse_notes(r.table, fib, ref_pair, text_pair)) {
-            auto blocks = r.secondary(second, story, length, start, end);
+            auto blocks = r.secondary(own, story, length, start, end);
             if (blocks.empty() || d.parts.size() >= kMaxParts) continue;
             const auto id = d.add_part(kind == doc::para::NoteKind::footnote ? doc::PartKind::footnote
                                                                             : doc::PartKind::endnote,
                                        std::move(blocks));
-            if (id != 0) refs.push_back(NoteRefAt{ref, kind, id});
+            if (id == 0) continue;
+            refs.push_back(NoteRefAt{ref, kind, id});
+            name_own_marks(d.parts[id].blocks, id);
         }
     };
     notes_of(2, 3, ftn_start, fib.ccp_ftn, doc::para::NoteKind::footnote);

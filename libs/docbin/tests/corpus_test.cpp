@@ -203,6 +203,13 @@ TEST(DocbinCorpus, NotesHeadersAndFields) {
     EXPECT_EQ(date->result, "19/11/2010 14:49:00");
     const auto* footnote = &d.parts.at(refs[1]->kind == quirewell::doc::para::NoteKind::footnote ? refs[1]->id : refs[0]->id);
     EXPECT_NE(blocks_text(footnote->blocks).find("Footnote with field"), std::string::npos);
+    // The note's own number mark refers to the note itself.
+    const auto* first = footnote->blocks[0]->para();
+    ASSERT_TRUE(first && !first->objects.empty());
+    const auto* own = first->objects[0].as<quirewell::doc::para::obj::NoteRef>();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(d.parts.at(own->id).kind, quirewell::doc::PartKind::footnote);
+    EXPECT_EQ(&d.parts.at(own->id), footnote);
 
     const auto h = read_doc("PageSpecificHeadFoot.doc");
     const auto& sec = h.lastSection;
