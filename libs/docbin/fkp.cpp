@@ -19,10 +19,11 @@ std::expected<Bins, DocbinError> Bins::parse(ByteView table, std::uint32_t fc, s
     return b;
 }
 
-ByteView Bins::page(ByteView main, std::uint32_t fc) const {
+ByteView Bins::page(ByteView main, std::uint32_t fc, std::size_t* bin) const {
     if (fcs.empty()) return {};
     const auto i = static_cast<std::size_t>(std::upper_bound(fcs.begin(), fcs.end(), fc) - fcs.begin());
     if (i == 0 || i - 1 >= pns.size()) return {};
+    if (bin) *bin = i - 1;
     return sub(main, std::uint64_t{pns[i - 1]} * 512, 512);
 }
 
@@ -35,20 +36,29 @@ std::optional<std::size_t> fkp_run(ByteView page, std::size_t count, std::uint32
 }
 }  // namespace
 
-ByteView Bins::chpx(ByteView main, std::uint32_t fc) const {
-    const ByteView pg = page(main, fc);
-    if (pg.empty()) return {};
+ByteView Bins::chpx(ByteView main, std::uint32_t fc) const { return chpx_run(main, fc).bytes; }
+
+Bins::Run Bins::chpx_run(ByteView main, std::uint32_t fc) const {
+    const Run none{{}, fc, fc + 1 == 0 ? fc : fc + 1};
+    std::size_t bin = 0;
+    const ByteView pg = page(main, fc, &bin);
+    if (pg.empty()) return none;
     const std::size_t crun = pg[511];
-    if (crun == 0) return {};
+    if (crun == 0) return none;
     const std::size_t count = std::min<std::size_t>(crun, 101);
     const auto k = fkp_run(pg, count, fc);
-    if (!k) return {};
+    if (!k) return none;
+    // The same run answers from its own start (within the bin) up to the first later run's start.
+    Run r{{}, std::max(le32(pg, 4 * *k), fcs[bin]), fcs[bin + 1]};
+    for (std::size_t m = *k + 1; m < count; ++m) r.hi = std::min(r.hi, le32(pg, 4 * m));
+    if (!r.holds(fc)) r = none;
     const std::size_t rgb = pg[4 * (count + 1) + *k];
-    if (rgb == 0) return {};
+    if (rgb == 0) return r;
     const std::size_t at = 2 * rgb;
     const std::size_t cb = pg[at];
-    if (at + 1 + cb > 512) return {};
-    return pg.subspan(at + 1, cb);
+    if (at + 1 + cb > 512) return r;
+    r.bytes = pg.subspan(at + 1, cb);
+    return r;
 }
 
 std::pair<std::uint16_t, ByteView> Bins::papx(ByteView main, std::uint32_t fc) const {

@@ -59,10 +59,13 @@ std::optional<std::size_t> PieceTable::piece_of(std::uint32_t cp) const {
 
 std::pair<std::uint32_t, std::uint32_t> PieceTable::char_at(ByteView main, std::uint32_t c) const {
     const auto i = static_cast<std::size_t>(std::upper_bound(cps.begin(), cps.end(), c) - cps.begin());
-    const std::uint32_t next = i < cps.size() ? cps[i] : kNone;
-    if (i == 0) return {kNone, next};
-    const std::size_t j = i - 1;
-    if (j >= pcds.size()) return {kNone, kNone};
+    if (i == 0) return {kNone, i < cps.size() ? cps[i] : kNone};
+    if (i - 1 >= pcds.size()) return {kNone, kNone};
+    return char_in(main, i - 1, c);
+}
+
+std::pair<std::uint32_t, std::uint32_t> PieceTable::char_in(ByteView main, std::size_t j, std::uint32_t c) const {
+    const std::uint32_t next = cps[j + 1];
     const std::uint64_t off = c - cps[j];
     const Pcd& p = pcds[j];
     if (p.compressed) {
@@ -83,9 +86,12 @@ std::pair<std::uint32_t, std::uint32_t> PieceTable::char_at(ByteView main, std::
 
 std::uint32_t PieceTable::fc_of(std::uint32_t cp) const {
     const auto j = piece_of(cp);
-    if (!j) return 0;
-    const Pcd& p = pcds[*j];
-    const std::uint64_t v = std::uint64_t{p.fc} + 2 * std::uint64_t{cp - cps[*j]};
+    return j ? fc_in(*j, cp) : 0;
+}
+
+std::uint32_t PieceTable::fc_in(std::size_t j, std::uint32_t cp) const {
+    const Pcd& p = pcds[j];
+    const std::uint64_t v = std::uint64_t{p.fc} + 2 * std::uint64_t{cp - cps[j]};
     if (v > 0xFFFFFFFFu) return 0;
     return p.compressed ? static_cast<std::uint32_t>(v >> 1) : static_cast<std::uint32_t>(v);
 }

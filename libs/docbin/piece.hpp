@@ -31,6 +31,16 @@ struct PieceTable {
     std::pair<std::uint32_t, std::uint32_t> char_at(ByteView main, std::uint32_t cp) const;
     // The index of the piece holding `cp`, or none.
     std::optional<std::size_t> piece_of(std::uint32_t cp) const;
+    // The same, looking at piece `hint` first (the piece of the character before, as a walk
+    // goes on).
+    std::optional<std::size_t> piece_of(std::uint32_t cp, std::size_t hint) const {
+        if (hint < pcds.size() && cps[hint] <= cp && cp < cps[hint + 1]) return hint;
+        return piece_of(cp);
+    }
+    // `char_at` for a CP of piece `j`.
+    std::pair<std::uint32_t, std::uint32_t> char_in(ByteView main, std::size_t j, std::uint32_t cp) const;
+    // `fc_of` for a CP of piece `j`.
+    std::uint32_t fc_in(std::size_t j, std::uint32_t cp) const;
     // The stream position of the character at `cp`; 0 when no piece holds it.
     std::uint32_t fc_of(std::uint32_t cp) const;
     // The last boundary; 0 for a table without boundaries.

@@ -14,6 +14,7 @@ namespace p = doc::props;
 namespace obj = doc::para::obj;
 
 void ParaBuild::push(char32_t c, p::CharProps props) {
+    ++serial;
     const std::size_t before = text.size();
     base::utf8::append(text, c);
     const std::size_t n = text.size() - before;
@@ -25,7 +26,15 @@ void ParaBuild::push(char32_t c, p::CharProps props) {
     last = std::move(props);
 }
 
+void ParaBuild::push_same(char32_t c) {
+    ++serial;
+    const std::size_t before = text.size();
+    base::utf8::append(text, c);
+    runs.back().len += text.size() - before;
+}
+
 void ParaBuild::push_object(doc::para::InlineObject object) {
+    ++serial;
     push(U'\uFFFC', {});
     objects.push_back(std::move(object));
 }
@@ -91,7 +100,12 @@ public:
     std::vector<ParaOut> run(std::uint32_t from, std::uint32_t to);
 
 private:
-    p::CharProps text_props(std::uint32_t cp, std::uint32_t fc) const;
+    p::CharProps text_props(std::uint32_t cp, std::uint32_t fc);
+    // The CHPX of a stream position, remembering the run it lies in for the positions after it.
+    ByteView chpx(std::uint32_t fc) {
+        if (!chpx_run_.holds(fc)) chpx_run_ = ctx_.char_bins->chpx_run(ctx_.zuva_document, fc);
+        return chpx_run_.bytes;
+    }
     void text_char(char32_t c, std::uint32_t cp, std::uint32_t fc);
     void end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell);
     void picture(std::uint32_t cp, std::uint32_t fc);
@@ -100,16 +114,32 @@ private:
 
     const StoryContext& ctx_;
     Pictures& pictures_;
+    struct Key {
+        const std::uint8_t* chpx = nullptr;
+        std::size_t size = 0;
+        std::uint16_t prm = 0;
+        bool in_piece = false;
+        bool operator==(const Key&) const = default;
+    };
+
     ParaBuild para_;
+    // What the properties of the last character pushed into `para_` were computed from; reset
+    // whenever anything else is pushed.
+    std::optional<Key> last_key_;
+    // The piece of the character being read, and the CHPX run of the last position looked up.
+    std::optional<std::size_t> piece_;
+    std::size_t piece_hint_ = 0;
+    Bins::Run chpx_run_;
+    std::uint64_t last_serial_ = 0;
     std::optional<FieldBuild> field_;
     std::vector<ParaOut> out_;
 };
 
-p::CharProps Walker::text_props(std::uint32_t cp, std::uint32_t fc) const {
+p::CharProps Walker::text_props(std::uint32_t, std::uint32_t fc) {
     const auto& fonts = *ctx_.fonts;
     const p::CharProps none;
-    p::CharProps props = char_props(ctx_.char_bins->chpx(ctx_.zuva_document, fc), fonts, none);
-    const auto j = ctx_.pieces->piece_of(cp);
+    p::CharProps props = char_props(chpx(fc), fonts, none);
+    const auto j = piece_;
     if (!j) return props;
     const std::uint16_t prm = ctx_.pieces->pcds[*j].prm;
     if (prm & 1) {
@@ -138,6 +168,17 @@ p::CharProps Walker::text_props(std::uint32_t cp, std::uint32_t fc) const {
 }
 
 void Walker::text_char(char32_t c, std::uint32_t cp, std::uint32_t fc) {
+    // The properties depend on the character's CHPX and its piece alone: a character with the
+    // same two as the one pushed just before joins its run without computing them again.
+    const ByteView run = chpx(fc);
+    const auto piece = piece_;
+    const std::uint16_t prm = piece ? ctx_.pieces->pcds[*piece].prm : 0;
+    const Key key{run.data(), run.size(), prm, piece.has_value()};
+    if (!field_ && para_.last && last_key_ == key && last_serial_ == para_.serial) {
+        para_.push_same(c);
+        last_serial_ = para_.serial;
+        return;
+    }
     p::CharProps props = text_props(cp, fc);
     if (field_) {
         if (field_->result)
@@ -147,6 +188,8 @@ void Walker::text_char(char32_t c, std::uint32_t cp, std::uint32_t fc) {
         return;
     }
     para_.push(c, std::move(props));
+    last_key_ = key;
+    last_serial_ = para_.serial;
 }
 
 void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
@@ -177,7 +220,9 @@ void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
     po.row = std::move(row);
     po.end = sat_add(cp, 1);
     out_.push_back(std::move(po));
+    const std::uint64_t serial = para_.serial;
     para_ = ParaBuild();
+    para_.serial = serial + 1;
 }
 
 void Walker::picture(std::uint32_t cp, std::uint32_t fc) {
@@ -234,7 +279,10 @@ std::vector<ParaOut> Walker::run(std::uint32_t from, std::uint32_t to) {
                 para_.push_object(obj::BookmarkEnd{m.name});
             ++mark;
         }
-        const auto [code, step] = pieces.char_at(ctx_.zuva_document, cp);
+        piece_ = pieces.piece_of(cp, piece_hint_);
+        if (piece_) piece_hint_ = *piece_;
+        const auto [code, step] =
+            piece_ ? pieces.char_in(ctx_.zuva_document, *piece_, cp) : pieces.char_at(ctx_.zuva_document, cp);
         if (code == kNone) {
             if (step == kNone || step <= cp) break;
             cp = step;
@@ -242,7 +290,7 @@ std::vector<ParaOut> Walker::run(std::uint32_t from, std::uint32_t to) {
         }
         if (*ctx_.char_budget == 0) break;
         --*ctx_.char_budget;
-        const std::uint32_t fc = pieces.fc_of(cp);
+        const std::uint32_t fc = piece_ ? pieces.fc_in(*piece_, cp) : 0;
         switch (code) {
         case 0x01:
             picture(cp, fc);
