@@ -40,14 +40,42 @@ Raw raw_fields(ByteView s) {
     return r;
 }
 
-using Stream = std::vector<std::uint8_t>;
+// A stream of the file: a view of the file's bytes where its sectors lie in one piece, else (or
+// once it must change, for decryption) its own copy.
+struct Stream {
+    std::vector<std::uint8_t> owned;
+    ByteView view;
+    ByteView bytes() const { return view; }
+    std::vector<std::uint8_t>& make_owned() {
+        if (owned.data() != view.data() || owned.size() != view.size()) {
+            owned.assign(view.begin(), view.end());
+            view = owned;
+        }
+        return owned;
+    }
+};
 
-std::expected<Stream, DocbinError> limited(std::optional<Stream> s, const char* label) {
-    if (!s) return Stream{};
-    if (s->size() > kStreamLimit)
-        return std::unexpected(
-            DocbinError::limit_exceeded(std::string(label) + " stream is " + std::to_string(s->size()) + " bytes"));
-    return std::move(*s);
+// The stream `name`, an empty one when the file has none; a stream over the size limit is
+// refused before anything of it is read.
+std::expected<std::optional<Stream>, DocbinError> open_stream(const cfb::File& file, std::string_view name,
+                                                              const char* label) {
+    const std::string path = "/" + std::string(name);
+    auto size = file.stream_size(path);
+    if (!size) return std::nullopt;
+    if (*size > kStreamLimit)
+        return std::unexpected(DocbinError::limit_exceeded(std::string(label) + " stream is " +
+                                                           std::to_string(std::min(*size, kStreamLimit + 1)) +
+                                                           " bytes"));
+    Stream s;
+    if (auto v = file.view(path)) {
+        s.view = *v;
+        return s;
+    }
+    auto bytes = file.read(path);
+    if (!bytes) return std::nullopt;
+    s.owned = std::move(*bytes);
+    s.view = s.owned;
+    return s;
 }
 
 }  // namespace
@@ -55,8 +83,7 @@ std::expected<Stream, DocbinError> limited(std::optional<Stream> s, const char* 
 std::optional<std::vector<std::uint8_t>> stream(const cfb::File& file, std::string_view name) {
     const std::string path = "/" + std::string(name);
     auto size = file.stream_size(path);
-    if (!size) return std::nullopt;
-    if (*size > kStreamLimit) return std::vector<std::uint8_t>(kStreamLimit + 1);
+    if (!size || *size > kStreamLimit) return std::nullopt;
     auto bytes = file.read(path);
     if (!bytes) return std::nullopt;
     return std::move(*bytes);
@@ -68,6 +95,7 @@ bool is_encrypted(ByteView bytes) {
     if (!file->is_stream("/WordDocument")) return false;
     auto size = file->stream_size("/WordDocument");
     if (!size || *size < 68) return false;
+    if (auto v = file->view("/WordDocument")) return raw_fields(*v).encrypted;
     auto s = stream(*file, "WordDocument");
     return s && raw_fields(*s).encrypted;
 }
@@ -88,8 +116,8 @@ struct Reader {
 
     StoryContext context() const {
         StoryContext c;
-        c.zuva_document = main;
-        c.data = data;
+        c.zuva_document = main.bytes();
+        c.data = data.bytes();
         c.pieces = &pieces;
         c.char_bins = &char_bins;
         c.para_bins = &para_bins;
@@ -141,36 +169,35 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     if (!file) return std::unexpected(DocbinError::not_compound_file(file.error().message()));
     Reader r;
     {
-        auto s = stream(*file, "WordDocument");
-        if (!s) return std::unexpected(DocbinError::not_zuva97("no WordDocument stream"));
-        auto m = limited(std::move(s), "WordDocument");
-        if (!m) return std::unexpected(m.error());
-        r.main = std::move(*m);
+        auto s = open_stream(*file, "WordDocument", "WordDocument");
+        if (!s) return std::unexpected(s.error());
+        if (!*s) return std::unexpected(DocbinError::not_zuva97("no WordDocument stream"));
+        r.main = std::move(**s);
     }
-    const Raw raw = raw_fields(r.main);
+    const Raw raw = raw_fields(r.main.bytes());
     bool which = (raw.flags & 0x0200) != 0;
     if (!raw.encrypted) {
-        auto f = Fib::parse(r.main);
+        auto f = Fib::parse(r.main.bytes());
         if (!f) return std::unexpected(f.error());
         which = f->which_table;
     }
     {
-        auto t = stream(*file, which ? "1Table" : "0Table");
-        if (!t) t = stream(*file, which ? "0Table" : "1Table");
-        auto v = limited(std::move(t), "Table");
-        if (!v) return std::unexpected(v.error());
-        r.table = std::move(*v);
-        auto dd = limited(stream(*file, "Data"), "Data");
+        auto t = open_stream(*file, which ? "1Table" : "0Table", "Table");
+        if (t && !*t) t = open_stream(*file, which ? "0Table" : "1Table", "Table");
+        if (!t) return std::unexpected(t.error());
+        if (*t) r.table = std::move(**t);
+        auto dd = open_stream(*file, "Data", "Data");
         if (!dd) return std::unexpected(dd.error());
-        r.data = std::move(*dd);
+        if (*dd) r.data = std::move(**dd);
     }
     if (raw.encrypted) {
         if (!password) return std::unexpected(DocbinError::password_required());
-        auto ok = crypt::decrypt(r.main, r.table, r.data, raw.flags, raw.lkey, *password);
+        auto ok = crypt::decrypt(r.main.make_owned(), r.table.make_owned(), r.data.make_owned(), raw.flags, raw.lkey,
+                                 *password);
         if (!ok) return std::unexpected(ok.error());
     }
     {
-        auto f = Fib::parse(r.main);
+        auto f = Fib::parse(r.main.bytes());
         if (!f) return std::unexpected(f.error());
         r.fib = std::move(*f);
     }
@@ -178,19 +205,19 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     if (!fib.holds(68) || fib.fc_lcb[67] == 0)
         return std::unexpected(DocbinError::malformed("the FIB has no piece table (Clx)"));
     {
-        auto p = PieceTable::parse(r.table, fib.fc_lcb[66], fib.fc_lcb[67]);
+        auto p = PieceTable::parse(r.table.bytes(), fib.fc_lcb[66], fib.fc_lcb[67]);
         if (!p) return std::unexpected(p.error());
         r.pieces = std::move(*p);
     }
-    r.fonts = stsh::fonts(r.table, fib.pair(15).first, fib.pair(15).second);
+    r.fonts = stsh::fonts(r.table.bytes(), fib.pair(15).first, fib.pair(15).second);
     {
-        auto s = stsh::parse(r.table, fib.pair(1).first, fib.pair(1).second);
+        auto s = stsh::parse(r.table.bytes(), fib.pair(1).first, fib.pair(1).second);
         if (!s) return std::unexpected(s.error());
         r.raw_styles = std::move(*s);
-        auto c = Bins::parse(r.table, fib.pair(12).first, fib.pair(12).second);
+        auto c = Bins::parse(r.table.bytes(), fib.pair(12).first, fib.pair(12).second);
         if (!c) return std::unexpected(c.error());
         r.char_bins = std::move(*c);
-        auto pp = Bins::parse(r.table, fib.pair(13).first, fib.pair(13).second);
+        auto pp = Bins::parse(r.table.bytes(), fib.pair(13).first, fib.pair(13).second);
         if (!pp) return std::unexpected(pp.error());
         r.para_bins = std::move(*pp);
     }
@@ -199,24 +226,24 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     d.styles = fmt::stylesheet(r.raw_styles, r.fonts);
     // The style sheet names the document's default font; the first of the font table is only
     // the fallback.
-    if (const auto ftc = stsh::default_font(r.table, fib.pair(1).first, fib.pair(1).second);
+    if (const auto ftc = stsh::default_font(r.table.bytes(), fib.pair(1).first, fib.pair(1).second);
         ftc && *ftc < r.fonts.size() && !r.fonts[*ftc].empty())
         d.styles.defaultChr.font = r.fonts[*ftc];
-    d.numbering = list::parse(r.table, fib, r.fonts);
+    d.numbering = list::parse(r.table.bytes(), fib, r.fonts);
     r.styles_copy = d.styles;
-    const std::vector<Section> secs = sections::parse(r.main, r.table, fib);
-    const auto hdd = sections::header_stories(r.table, fib);
+    const std::vector<Section> secs = sections::parse(r.main.bytes(), r.table.bytes(), fib);
+    const auto hdd = sections::header_stories(r.table.bytes(), fib);
 
     const std::uint32_t ftn_start = fib.ccp_text;
     const std::uint32_t hdd_start = sat_add(ftn_start, fib.ccp_ftn);
     const std::uint32_t edn_start = sat_add(sat_add(hdd_start, fib.ccp_hdd), fib.ccp_atn);
     const std::uint32_t txbx_start = sat_add(edn_start, fib.ccp_edn);
     const std::uint32_t hdr_txbx_start = sat_add(txbx_start, fib.ccp_txbx);
-    r.budget = std::min<std::uint64_t>(2 * std::uint64_t{r.main.size()}, kCharBudgetCap);
+    r.budget = std::min<std::uint64_t>(2 * std::uint64_t{r.main.bytes().size()}, kCharBudgetCap);
 
     const StoryContext textbox_ctx = r.context();
     drawing::Stories boxes{txbx_start, fib.ccp_txbx, hdr_txbx_start, fib.ccp_hdr_txbx};
-    auto drawings = drawing::read(r.table, r.main, fib, d, textbox_ctx, boxes,
+    auto drawings = drawing::read(r.table.bytes(), r.main.bytes(), fib, d, textbox_ctx, boxes,
                                   [&](const StoryContext& ctx, std::uint32_t story, std::uint32_t length,
                                       std::uint32_t start, std::uint32_t end) {
                                       return r.secondary(ctx, story, length, start, end);
@@ -244,7 +271,7 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
                         doc::para::NoteKind kind) {
         StoryContext own = second;
         own.own_note = kind;
-        for (const auto& [ref, start, end] : notes::parse_notes(r.table, fib, ref_pair, text_pair)) {
+        for (const auto& [ref, start, end] : notes::parse_notes(r.table.bytes(), fib, ref_pair, text_pair)) {
             auto blocks = r.secondary(own, story, length, start, end);
             if (blocks.empty() || d.parts.size() >= kMaxParts) continue;
             const auto id = d.add_part(kind == doc::para::NoteKind::footnote ? doc::PartKind::footnote
@@ -262,7 +289,7 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     StoryContext main_ctx = r.context();
     main_ctx.floats = drawings.floats;
     main_ctx.note_refs = std::move(refs);
-    main_ctx.bookmarks = notes::parse_bookmarks(r.table, fib);
+    main_ctx.bookmarks = notes::parse_bookmarks(r.table.bytes(), fib);
     for (const auto& s : secs) main_ctx.section_ends.push_back(s.end);
     std::sort(main_ctx.section_ends.begin(), main_ctx.section_ends.end());
     std::vector<ParaOut> paras = walk(main_ctx, 0, fib.ccp_text, r.pictures);

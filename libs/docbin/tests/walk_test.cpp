@@ -280,6 +280,30 @@ TEST(DocbinWalk, CharacterBudgetFollowsTheMainStream) {
     EXPECT_EQ(ps[0].size(), 2 * main.size());
 }
 
+// A stream whose directory entry claims more than the limit is refused before it is read.
+TEST(DocbinEntry, OverLongStreamsAreRefusedUnread) {
+    const auto plain = document("hi\r");
+    auto doc_file = quirewell::cfb::File::open(plain);
+    auto bytes = qw_docbin_test::compound({{"WordDocument", *doc_file->read("/WordDocument")},
+                                           {"1Table", *doc_file->read("/1Table")},
+                                           {"Data", std::vector<std::uint8_t>(5000, 1)}});
+    // The directory entry of "Data": its name in UTF-16, its size 120 bytes after the entry's start.
+    const std::u16string name = u"Data";
+    std::vector<std::uint8_t> pattern;
+    for (char16_t c : name) pattern.push_back(static_cast<std::uint8_t>(c)), pattern.push_back(0);
+    auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    ASSERT_NE(at, bytes.end());
+    const std::size_t entry = static_cast<std::size_t>(at - bytes.begin());
+    for (int i = 0; i < 4; ++i) bytes[entry + 120 + static_cast<std::size_t>(i)] = i == 3 ? 0x7F : 0xFF;
+    auto file = quirewell::cfb::File::open(bytes);
+    ASSERT_TRUE(file);
+    ASSERT_GT(*file->stream_size("/Data"), kStreamLimit);
+    EXPECT_FALSE(stream(*file, "Data"));
+    auto d = read_with_password(bytes, std::nullopt);
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error().message(), "limit exceeded: Data stream is 1073741825 bytes");
+}
+
 TEST(DocbinEntry, StreamAndPieceTableErrors) {
     auto error = [](const std::vector<std::uint8_t>& bytes) {
         auto d = read_with_password(bytes, std::nullopt);
