@@ -69,4 +69,3 @@ BENCHMARK(BM_ReadTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AntiwordTables)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -11,9 +11,7 @@ namespace quirewell::docbin {
 using ByteView = std::span<const std::uint8_t>;
 
 // Whether `n` bytes from `off` lie inside a view of `size` bytes.
-constexpr bool fits(std::size_t size, std::uint64_t off, std::uint64_t n) {
-    return off <= size && n <= size - off;
-}
+constexpr bool fits(std::size_t size, std::uint64_t off, std::uint64_t n) { return off <= size && n <= size - off; }
 inline bool fits(ByteView b, std::uint64_t off, std::uint64_t n) { return fits(b.size(), off, n); }
 
 // Unchecked reads: the caller has tested `fits` first.
@@ -34,9 +32,7 @@ inline ByteView sub(ByteView b, std::uint64_t off, std::uint64_t n) {
 }
 
 // Sums that stop at the largest value instead of wrapping.
-constexpr std::uint32_t sat_add(std::uint32_t a, std::uint32_t b) {
-    return a > 0xFFFFFFFFu - b ? 0xFFFFFFFFu : a + b;
-}
+constexpr std::uint32_t sat_add(std::uint32_t a, std::uint32_t b) { return a > 0xFFFFFFFFu - b ? 0xFFFFFFFFu : a + b; }
 
 // Four upper-case hexadecimal digits.
 std::string hex4(std::uint32_t v);

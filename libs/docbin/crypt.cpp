@@ -234,9 +234,7 @@ std::uint32_t xor_verifier(ByteView c) {
             }
     }
     std::uint16_t v = 0;
-    auto step = [&](std::uint8_t b) {
-        v = static_cast<std::uint16_t>((((v << 1) & 0x7FFF) | ((v >> 14) & 1)) ^ b);
-    };
+    auto step = [&](std::uint8_t b) { v = static_cast<std::uint16_t>((((v << 1) & 0x7FFF) | ((v >> 14) & 1)) ^ b); };
     for (std::size_t k = n; k-- > 0;) step(c[k]);
     step(static_cast<std::uint8_t>(n));
     v ^= 0xCE4B;
@@ -362,7 +360,8 @@ void Cipher::decrypt(std::span<std::uint8_t> s, std::size_t clear) const {
         const std::size_t len = std::min<std::size_t>(512, s.size() - start);
         const auto block = s.subspan(start, len);
         crypto::SecureBytes saved;
-        if (clear > start) saved.assign(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(std::min(len, clear - start)));
+        if (clear > start)
+            saved.assign(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(std::min(len, clear - start)));
         Rc4 rc4(block_key(static_cast<std::uint32_t>(n)));
         rc4.apply(block);
         std::copy(saved.begin(), saved.end(), block.begin());

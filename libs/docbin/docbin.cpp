@@ -63,9 +63,8 @@ std::expected<std::optional<Stream>, DocbinError> open_stream(const cfb::File& f
     auto size = file.stream_size(path);
     if (!size) return std::nullopt;
     if (*size > kStreamLimit)
-        return std::unexpected(DocbinError::limit_exceeded(std::string(label) + " stream is " +
-                                                           std::to_string(std::min(*size, kStreamLimit + 1)) +
-                                                           " bytes"));
+        return std::unexpected(DocbinError::limit_exceeded(
+            std::string(label) + " stream is " + std::to_string(std::min(*size, kStreamLimit + 1)) + " bytes"));
     Stream s;
     if (auto v = file.view(path)) {
         s.view = *v;
@@ -243,12 +242,11 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
 
     const StoryContext textbox_ctx = r.context();
     drawing::Stories boxes{txbx_start, fib.ccp_txbx, hdr_txbx_start, fib.ccp_hdr_txbx};
-    auto drawings = drawing::read(r.table.bytes(), r.main.bytes(), fib, d, textbox_ctx, boxes,
-                                  [&](const StoryContext& ctx, std::uint32_t story, std::uint32_t length,
-                                      std::uint32_t start, std::uint32_t end) {
-                                      return r.secondary(ctx, story, length, start, end);
-                                  },
-                                  r.pictures);
+    auto drawings = drawing::read(
+        r.table.bytes(), r.main.bytes(), fib, d, textbox_ctx, boxes,
+        [&](const StoryContext& ctx, std::uint32_t story, std::uint32_t length, std::uint32_t start,
+            std::uint32_t end) { return r.secondary(ctx, story, length, start, end); },
+        r.pictures);
     StoryContext second = r.context();
     second.floats = drawings.floats;
 
@@ -274,9 +272,9 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
         for (const auto& [ref, start, end] : notes::parse_notes(r.table.bytes(), fib, ref_pair, text_pair)) {
             auto blocks = r.secondary(own, story, length, start, end);
             if (blocks.empty() || d.parts.size() >= kMaxParts) continue;
-            const auto id = d.add_part(kind == doc::para::NoteKind::footnote ? doc::PartKind::footnote
-                                                                            : doc::PartKind::endnote,
-                                       std::move(blocks));
+            const auto id =
+                d.add_part(kind == doc::para::NoteKind::footnote ? doc::PartKind::footnote : doc::PartKind::endnote,
+                           std::move(blocks));
             if (id == 0) continue;
             refs.push_back(NoteRefAt{ref, kind, id});
             name_own_marks(d.parts[id].blocks, id);

@@ -296,7 +296,8 @@ Drawings read(ByteView table, ByteView main, const Fib& fib, doc::Document& d, c
     out.floats = anchors(table, mom, 0, content.main, ctx, pictures);
     auto more = anchors(table, hdr, sat_add(fib.ccp_text, fib.ccp_ftn), content.headers, ctx, pictures);
     for (auto& e : more) out.floats.push_back(std::move(e));
-    std::stable_sort(out.floats.begin(), out.floats.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(out.floats.begin(), out.floats.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }
 

@@ -14,7 +14,8 @@ std::expected<Fib, DocbinError> Fib::parse(ByteView s) {
     if (ident != 0xA5EC)
         return std::unexpected(DocbinError::not_zuva97("magic 0x" + hex4(ident) + ", expected 0xA5EC"));
     const std::uint16_t nfib = le16(s, 2);
-    if (const auto csw = le16(s, 32); csw != 14) return std::unexpected(DocbinError::not_zuva97("csw is 0x" + hex4(csw)));
+    if (const auto csw = le16(s, 32); csw != 14)
+        return std::unexpected(DocbinError::not_zuva97("csw is 0x" + hex4(csw)));
     if (const auto cslw = le16(s, 62); cslw != 22)
         return std::unexpected(DocbinError::not_zuva97("cslw is 0x" + hex4(cslw)));
     Fib f;
@@ -29,8 +30,8 @@ std::expected<Fib, DocbinError> Fib::parse(ByteView s) {
     f.ccp_edn = len(96);
     f.ccp_txbx = len(100);
     f.ccp_hdr_txbx = len(104);
-    const std::uint64_t sum = std::uint64_t{f.ccp_text} + f.ccp_ftn + f.ccp_hdd + f.ccp_atn + f.ccp_edn + f.ccp_txbx +
-                              f.ccp_hdr_txbx;
+    const std::uint64_t sum =
+        std::uint64_t{f.ccp_text} + f.ccp_ftn + f.ccp_hdd + f.ccp_atn + f.ccp_edn + f.ccp_txbx + f.ccp_hdr_txbx;
     if (sum > 100'000'000)
         return std::unexpected(DocbinError::limit_exceeded("document claims " + std::to_string(sum) + " characters"));
     if (s.size() == 152) return std::unexpected(DocbinError::not_zuva97("empty RgFcLcb"));
@@ -43,8 +44,7 @@ std::expected<Fib, DocbinError> Fib::parse(ByteView s) {
         {0x00C1, 0x005D}, {0x00D9, 0x006C}, {0x0101, 0x0088}, {0x010C, 0x00A4}, {0x0112, 0x00B7}};
     for (const auto& m : sizes)
         if (m.nfib == nfib && cb < m.cb)
-            return std::unexpected(
-                DocbinError::not_zuva97("cbRgFcLcb is 0x" + hex4(cb) + " for nFib 0x" + hex4(nfib)));
+            return std::unexpected(DocbinError::not_zuva97("cbRgFcLcb is 0x" + hex4(cb) + " for nFib 0x" + hex4(nfib)));
     if (!fits(s, 154, std::uint64_t{8} * cb)) return std::unexpected(DocbinError::not_zuva97("truncated RgFcLcb"));
     f.fc_lcb.resize(std::size_t{2} * cb);
     for (std::size_t i = 0; i < f.fc_lcb.size(); ++i) f.fc_lcb[i] = le32(s, 154 + 4 * i);

@@ -62,9 +62,9 @@ std::optional<Sprm> SprmWalk::next() {
 }
 
 std::optional<p::Rgb> ico_color(std::uint32_t code) {
-    static constexpr p::Rgb table[16] = {{0, 0, 0},     {0, 0, 255},   {0, 255, 255}, {0, 255, 0},
-                                         {255, 0, 255}, {255, 0, 0},   {255, 255, 0}, {255, 255, 255},
-                                         {0, 0, 128},   {0, 128, 128}, {0, 128, 0},   {128, 0, 128},
+    static constexpr p::Rgb table[16] = {{0, 0, 0},     {0, 0, 255},   {0, 255, 255},   {0, 255, 0},
+                                         {255, 0, 255}, {255, 0, 0},   {255, 255, 0},   {255, 255, 255},
+                                         {0, 0, 128},   {0, 128, 128}, {0, 128, 0},     {128, 0, 128},
                                          {128, 0, 0},   {128, 128, 0}, {128, 128, 128}, {192, 192, 192}};
     if (code < 1 || code > 16) return std::nullopt;
     return table[code - 1];
@@ -152,10 +152,9 @@ void apply_char(p::CharProps& t, const Sprm& s, const p::CharProps& base, const 
         break;
     case 0x2A0C: {
         using H = p::Highlight;
-        static constexpr H by_code[17] = {H::none,      H::black,   H::blue,       H::turquoise, H::brightGreen,
-                                          H::pink,      H::red,     H::yellow,     H::white,     H::darkBlue,
-                                          H::teal,      H::green,   H::violet,     H::darkRed,   H::darkYellow,
-                                          H::gray50,    H::gray25};
+        static constexpr H by_code[17] = {H::none,   H::black,   H::blue,       H::turquoise, H::brightGreen, H::pink,
+                                          H::red,    H::yellow,  H::white,      H::darkBlue,  H::teal,        H::green,
+                                          H::violet, H::darkRed, H::darkYellow, H::gray50,    H::gray25};
         if (o.empty())
             t.highlight = H::none;
         else if (o[0] <= 16)
@@ -246,7 +245,8 @@ void apply_para(p::ParaProps& t, const Sprm& s) {
         const std::int16_t v = les16(o, 0);
         using R = p::LineSpacing::Rule;
         if (o.size() >= 4 && le16(o, 2) == 1)
-            t.lineSpacing = p::LineSpacing{R::multiple, std::clamp(std::abs(static_cast<float>(v)) / 240.0f, 0.06f, 132.0f)};
+            t.lineSpacing =
+                p::LineSpacing{R::multiple, std::clamp(std::abs(static_cast<float>(v)) / 240.0f, 0.06f, 132.0f)};
         else if (v < 0)
             t.lineSpacing = p::LineSpacing{R::exactly, std::clamp(-static_cast<float>(v) / 20.0f, 0.7f, 1584.0f)};
         else
@@ -302,9 +302,16 @@ void change_tabs(p::ParaProps& t, ByteView o, std::uint16_t opcode) {
         using TA = p::TabAlign;
         using TL = p::TabLeader;
         const std::uint8_t al = b & 7, le = (b >> 3) & 7;
-        const TA align = al == 1 ? TA::center : al == 2 ? TA::right : al == 3 ? TA::decimal : al == 4 ? TA::bar : TA::left;
-        const TL leader = le == 1 ? TL::dot : le == 2 ? TL::hyphen : (le == 3 || le == 4) ? TL::underscore
-                          : le == 5 ? TL::middleDot : TL::none;
+        const TA align = al == 1   ? TA::center
+                         : al == 2 ? TA::right
+                         : al == 3 ? TA::decimal
+                         : al == 4 ? TA::bar
+                                   : TA::left;
+        const TL leader = le == 1                ? TL::dot
+                          : le == 2              ? TL::hyphen
+                          : (le == 3 || le == 4) ? TL::underscore
+                          : le == 5              ? TL::middleDot
+                                                 : TL::none;
         std::erase_if(tabs, [&](const p::TabStop& s) { return std::fabs(s.pos - pos) <= 0.05f; });
         tabs.push_back(p::TabStop{pos, align, leader});
     }
@@ -321,8 +328,12 @@ std::string style_id(std::string_view name) {
     if (key == "title") return "Title";
     if (key == "subtitle") return "Subtitle";
     if (key == "default paragraph font") return "Default Paragraph Font";
-    static constexpr std::string_view capitalised[] = {"quote",           "body text",          "body text 2",
-                                                       "body text 3",     "body text indent",   "body text indent 2",
+    static constexpr std::string_view capitalised[] = {"quote",
+                                                       "body text",
+                                                       "body text 2",
+                                                       "body text 3",
+                                                       "body text indent",
+                                                       "body text indent 2",
                                                        "body text indent 3"};
     for (std::string_view k : capitalised)
         if (key == k) return std::string(1, base::ascii_upper(key[0])) + key.substr(1);

@@ -123,8 +123,12 @@ n::Level level_of(const RawLvl& raw, std::size_t index, const std::vector<std::s
     lv.format = raw.nfc == 255 ? doc::NumFormat::from_ooxml("none")
                 : raw.nfc < 40 ? doc::NumFormat::from_ooxml(formats[raw.nfc])
                                : doc::NumFormat(doc::NumFormat::decimal);
-    lv.align = raw.jc == 1 ? doc::props::Align::center : raw.jc == 2 ? doc::props::Align::right : doc::props::Align::left;
-    lv.suffix = raw.follow == 1 ? n::LevelSuffix::space : raw.follow == 2 ? n::LevelSuffix::nothing : n::LevelSuffix::tab;
+    lv.align = raw.jc == 1   ? doc::props::Align::center
+               : raw.jc == 2 ? doc::props::Align::right
+                             : doc::props::Align::left;
+    lv.suffix = raw.follow == 1   ? n::LevelSuffix::space
+                : raw.follow == 2 ? n::LevelSuffix::nothing
+                                  : n::LevelSuffix::tab;
     lv.restart = (raw.flags & 8) == 0;
     lv.legal = (raw.flags & 4) != 0;
     return lv;
@@ -173,7 +177,8 @@ n::Numbering parse(ByteView t, const Fib& fib, const std::vector<std::string>& f
     for (std::size_t i = 0; i < c_lst; ++i) {
         n::AbstractNum a;
         a.id = static_cast<std::uint32_t>(i);
-        for (std::size_t k = 0; k < defs[i].levels.size(); ++k) a.levels.push_back(level_of(defs[i].levels[k], k, fonts));
+        for (std::size_t k = 0; k < defs[i].levels.size(); ++k)
+            a.levels.push_back(level_of(defs[i].levels[k], k, fonts));
         abstracts.push_back(std::move(a));
     }
     std::vector<n::Num> nums;

@@ -44,7 +44,8 @@ std::optional<std::string> Pictures::insert(std::vector<std::uint8_t> bytes, con
     std::string name = "image" + std::to_string(media_.size() + 1) + "." + ext;
     if (undrawable) {
         if (format_warnings < 10)
-            QW_LOG_WARN(kMediaTarget, "docbin: picture `{}` is in a format Velmarrow Dore can't draw ({}); it shows as a placeholder",
+            QW_LOG_WARN(kMediaTarget,
+                        "docbin: picture `{}` is in a format Velmarrow Dore can't draw ({}); it shows as a placeholder",
                         name, ext);
         if (format_warnings != UINT64_MAX) ++format_warnings;
     }
@@ -55,8 +56,8 @@ std::optional<std::string> Pictures::insert(std::vector<std::uint8_t> bytes, con
 
 void Pictures::dropped(std::uint32_t cp) {
     if (dropped_warnings < 10)
-        QW_LOG_WARN(kMediaTarget, "docbin: picture at CP {} could not be read (or a picture cap was reached) and was dropped",
-                    cp);
+        QW_LOG_WARN(kMediaTarget,
+                    "docbin: picture at CP {} could not be read (or a picture cap was reached) and was dropped", cp);
     if (dropped_warnings != UINT64_MAX) ++dropped_warnings;
 }
 

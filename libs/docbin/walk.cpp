@@ -250,7 +250,8 @@ void Walker::picture(std::uint32_t cp, std::uint32_t fc) {
 
 void Walker::note_ref(std::uint32_t cp) {
     const auto& refs = ctx_.note_refs;
-    auto it = std::lower_bound(refs.begin(), refs.end(), cp, [](const NoteRefAt& r, std::uint32_t c) { return r.cp < c; });
+    auto it =
+        std::lower_bound(refs.begin(), refs.end(), cp, [](const NoteRefAt& r, std::uint32_t c) { return r.cp < c; });
     if (it == refs.end() || it->cp != cp) {
         if (ctx_.own_note) para_.push_object(obj::NoteRef{*ctx_.own_note, 0, {}});
         return;

@@ -58,7 +58,8 @@ inline Le fib_header(std::uint16_t nfib, std::uint16_t pairs, std::uint32_t ccp_
 inline constexpr std::size_t fc_lcb_at(std::size_t i) { return 154 + 4 * i; }
 
 // A compound file holding the named streams.
-inline std::vector<std::uint8_t> compound(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& streams) {
+inline std::vector<std::uint8_t> compound(
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& streams) {
     std::vector<quirewell::cfb::NewStream> s;
     for (const auto& [name, bytes] : streams) s.push_back({name, bytes});
     return *quirewell::cfb::write(s);

@@ -2,8 +2,8 @@
 // olefile's streams and msoffcrypto-tool's decryption.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -41,14 +41,14 @@ for tag, i1, i2, j1, j2 in difflib.SequenceMatcher(None, a, o, autojunk=False).g
 TEST(DocbinCorpus, BodyTextEqualsAntiwords) {
     QW_NEED_TOOL(testing::have_program("antiword"), "antiword");
     const std::string script = testing::temp_file(kPeerDiff, ".py");
-    for (const char* name :
-         {"Lists.doc", "table-merges.doc", "test-fields.doc", "PageSpecificHeadFoot.doc", "equation.doc",
-          "rc4cryptoapi_password_plain.doc", "test_numbered_list.doc", "WithArtShapes.doc", "MarkAuthorsTable.doc",
-          "doc_with_embedded.doc"}) {
+    for (const char* name : {"Lists.doc", "table-merges.doc", "test-fields.doc", "PageSpecificHeadFoot.doc",
+                             "equation.doc", "rc4cryptoapi_password_plain.doc", "test_numbered_list.doc",
+                             "WithArtShapes.doc", "MarkAuthorsTable.doc", "doc_with_embedded.doc"}) {
         SCOPED_TRACE(name);
         const auto d = read_doc(name);
         const std::string ours = testing::temp_file(blocks_text(d.body), ".txt");
-        auto [status, out] = testing::run("/usr/bin/python3 '" + script + "' '" + fixture_path(name) + "' '" + ours + "'");
+        auto [status, out] =
+            testing::run("/usr/bin/python3 '" + script + "' '" + fixture_path(name) + "' '" + ours + "'");
         std::filesystem::remove(ours);
         EXPECT_EQ(status, 0) << out;
         EXPECT_EQ(out, "");
@@ -144,8 +144,8 @@ TEST(DocbinCorpus, ListsStylesAndDefaults) {
     EXPECT_EQ(ordered->props->numbering->level, 2);
     // Each paragraph names a list instance the numbering holds, whose level has a label.
     const auto& nums = d.numbering.nums.get();
-    const auto num = std::find_if(nums.begin(), nums.end(),
-                                  [&](const auto& n) { return n.id == ordered->props->numbering->num; });
+    const auto num =
+        std::find_if(nums.begin(), nums.end(), [&](const auto& n) { return n.id == ordered->props->numbering->num; });
     ASSERT_NE(num, nums.end());
     const auto& levels = d.numbering.abstracts[num->abstractId].levels;
     ASSERT_GT(levels.size(), 2u);
@@ -201,7 +201,8 @@ TEST(DocbinCorpus, NotesHeadersAndFields) {
     }
     ASSERT_TRUE(date);
     EXPECT_EQ(date->result, "19/11/2010 14:49:00");
-    const auto* footnote = &d.parts.at(refs[1]->kind == quirewell::doc::para::NoteKind::footnote ? refs[1]->id : refs[0]->id);
+    const auto* footnote =
+        &d.parts.at(refs[1]->kind == quirewell::doc::para::NoteKind::footnote ? refs[1]->id : refs[0]->id);
     EXPECT_NE(blocks_text(footnote->blocks).find("Footnote with field"), std::string::npos);
     // The note's own number mark refers to the note itself.
     const auto* first = footnote->blocks[0]->para();

@@ -91,7 +91,9 @@ TEST(DocbinCrypt, XorPasswords) {
     EXPECT_EQ(xor_verifier(view(pw)) & 0xFFFF, 0x83AFu);
     EXPECT_EQ(xor_candidates("abc").size(), 1u);
     EXPECT_TRUE(xor_candidates("").empty());
-    const auto wide = xor_candidates("\xE2\x82\xAC" "a");  // U+20AC: the low-byte form alone
+    const auto wide = xor_candidates(
+        "\xE2\x82\xAC"
+        "a");  // U+20AC: the low-byte form alone
     ASSERT_EQ(wide.size(), 1u);
     EXPECT_EQ(wide[0], (quirewell::crypto::SecureBytes{0xAC, 'a'}));
     const auto latin = xor_candidates("\xC3\xA9");  // U+00E9 fits one byte
@@ -124,7 +126,8 @@ std::string open_error(const std::vector<std::uint8_t>& table, std::string_view 
 
 TEST(DocbinCrypt, HeaderChecks) {
     EXPECT_EQ(open_error({1, 0, 1}), "malformed document: the encryption header is truncated");
-    EXPECT_EQ(open_error(std::vector<std::uint8_t>{1, 0, 1, 0, 0}), "malformed document: the encryption header is truncated");
+    EXPECT_EQ(open_error(std::vector<std::uint8_t>{1, 0, 1, 0, 0}),
+              "malformed document: the encryption header is truncated");
     std::vector<std::uint8_t> v11(52, 0);
     v11[0] = 1, v11[2] = 1;
     EXPECT_EQ(open_error(v11), "the password is incorrect");
@@ -136,7 +139,8 @@ TEST(DocbinCrypt, HeaderChecks) {
         std::vector<std::uint8_t> table;
         const char* error;
     } cases[] = {
-        {api_header(0x34, 32, 0x6801, 0x8004, 128), "encrypted document: the document uses an external encryption provider"},
+        {api_header(0x34, 32, 0x6801, 0x8004, 128),
+         "encrypted document: the document uses an external encryption provider"},
         {api_header(0x24, 32, 0x6801, 0x8004, 128), "encrypted document: AES-encrypted .doc files are not supported"},
         {api_header(0, 32, 0x6801, 0x8004, 128), "encrypted document: unknown encryption header"},
         {api_header(0x04, 31, 0x6801, 0x8004, 128), "malformed document: the encryption header has a bad size"},

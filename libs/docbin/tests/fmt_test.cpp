@@ -64,9 +64,9 @@ TEST(DocbinSprms, CharacterProperties) {
     EXPECT_EQ(chr({0x45, 0x48, 0x00, 0x00}).vertAlign, p::VertAlign::baseline);
     EXPECT_EQ(chr({0x45, 0x48, 0x06, 0x00}).vertAlign, p::VertAlign::superscript);
     const std::pair<std::uint8_t, p::Underline> lines[] = {
-        {0, p::Underline::none},   {1, p::Underline::single},       {3, p::Underline::double_},
-        {4, p::Underline::dotted}, {11, p::Underline::wave},        {20, p::Underline::dotted},
-        {23, p::Underline::thick}, {27, p::Underline::doubleWave},  {28, p::Underline::single},
+        {0, p::Underline::none},    {1, p::Underline::single},      {3, p::Underline::double_},
+        {4, p::Underline::dotted},  {11, p::Underline::wave},       {20, p::Underline::dotted},
+        {23, p::Underline::thick},  {27, p::Underline::doubleWave}, {28, p::Underline::single},
         {9, p::Underline::dotDash}, {26, p::Underline::dotDotDash}, {2, p::Underline::words}};
     for (auto [code, u] : lines) EXPECT_EQ(chr({0x3E, 0x2A, code}).underline, u) << int(code);
 }
@@ -126,15 +126,26 @@ TEST(DocbinSprms, TabChanges) {
 }
 
 TEST(DocbinStyles, IdsAndHeadingLevels) {
-    const std::pair<const char*, const char*> ids[] = {
-        {"heading 2", "Heading 2"},         {"HEADING 3", "HEADING 3"}, {"Body Text", "Body text"},
-        {"body text 2", "Body text 2"},     {" Normal ", "Normal"},     {"my style", "My Style"},
-        {"list  bullet", "List  Bullet"},   {"ABC def", "ABC Def"},     {"default paragraph font", "Default Paragraph Font"},
-        {"\xC3\xA9t\xC3\xA9 style", "\xC3\x89t\xC3\xA9 Style"}, {"stra\xC3\x9F" "e", "Stra\xC3\x9F" "e"},
-        {"\xC3\x9F" "x", "SSx"}};
+    const std::pair<const char*, const char*> ids[] = {{"heading 2", "Heading 2"},
+                                                       {"HEADING 3", "HEADING 3"},
+                                                       {"Body Text", "Body text"},
+                                                       {"body text 2", "Body text 2"},
+                                                       {" Normal ", "Normal"},
+                                                       {"my style", "My Style"},
+                                                       {"list  bullet", "List  Bullet"},
+                                                       {"ABC def", "ABC Def"},
+                                                       {"default paragraph font", "Default Paragraph Font"},
+                                                       {"\xC3\xA9t\xC3\xA9 style", "\xC3\x89t\xC3\xA9 Style"},
+                                                       {"stra\xC3\x9F"
+                                                        "e",
+                                                        "Stra\xC3\x9F"
+                                                        "e"},
+                                                       {"\xC3\x9F"
+                                                        "x",
+                                                        "SSx"}};
     for (auto [name, id] : ids) EXPECT_EQ(fmt::style_id(name), id) << name;
-    const std::pair<const char*, int> levels[] = {{"heading 2", 2},  {"Heading 10", 0}, {"heading 01", 1},
-                                                  {"heading +1", 1}, {"heading1", 0},   {"heading  1", 0},
+    const std::pair<const char*, int> levels[] = {{"heading 2", 2},  {"Heading 10", 0},   {"heading 01", 1},
+                                                  {"heading +1", 1}, {"heading1", 0},     {"heading  1", 0},
                                                   {"heading -1", 0}, {"  HEADING 9 ", 9}, {"heading ", 0}};
     for (auto [name, level] : levels) EXPECT_EQ(fmt::heading_level(name), level) << name;
 }
@@ -146,7 +157,7 @@ RawStyle raw(std::string name, std::uint16_t base, std::uint8_t kind, Bytes chpx
 TEST(DocbinStyles, SheetResolvesBaseChains) {
     std::vector<RawStyle> slots = {
         raw("Normal", 0x0FFF, 1, {0x35, 0x08, 0x01}, {0x40, 0x26, 0x03}),  // bold, outline level 3
-        raw("heading 2", 0, 1, {0x35, 0x08, 0x81}),                          // toggles the base's bold
+        raw("heading 2", 0, 1, {0x35, 0x08, 0x81}),                        // toggles the base's bold
         raw("", 0, 0),
         raw("heading 1", 0x0FFF, 2),  // a character style gets no outline level from its name
         raw("Loose", 2, 1),           // based on an empty slot: nothing inherited
@@ -188,7 +199,9 @@ TEST(DocbinStyles, SheetResolvesBaseChains) {
     std::vector<RawStyle> chain;
     for (int i = 0; i < 20; ++i)
         chain.push_back(raw("s" + std::to_string(i), static_cast<std::uint16_t>(i + 1 < 20 ? i + 1 : 0x0FFF), 1,
-                            i == 16 ? Bytes{0x35, 0x08, 0x01} : i == 15 ? Bytes{0x36, 0x08, 0x01} : Bytes{}));
+                            i == 16   ? Bytes{0x35, 0x08, 0x01}
+                            : i == 15 ? Bytes{0x36, 0x08, 0x01}
+                                      : Bytes{}));
     auto long_sheet = fmt::stylesheet(chain, {});
     EXPECT_EQ(long_sheet.styles[0].chr.bold, std::nullopt);
     EXPECT_EQ(long_sheet.styles[0].chr.italic, true);

@@ -164,8 +164,9 @@ TEST(DocbinNotes, PairsAndBookmarks) {
     b.u32(10).u32(20).u32(40).u32(0).zeros(12);
     const std::uint32_t bkl = static_cast<std::uint32_t>(b.size());
     b.u32(20).u32(30).u32(35).u32(0).zeros(6);
-    const auto bf = fib_with(48, {{42, 0}, {43, bkf}, {44, bkf}, {45, bkl - bkf}, {46, bkl},
-                                  {47, static_cast<std::uint32_t>(b.size()) - bkl}});
+    const auto bf = fib_with(
+        48,
+        {{42, 0}, {43, bkf}, {44, bkf}, {45, bkl - bkf}, {46, bkl}, {47, static_cast<std::uint32_t>(b.size()) - bkl}});
     const auto marks = notes::parse_bookmarks(b.b, bf);
     std::vector<std::tuple<std::uint32_t, bool, std::string>> got;
     for (const auto& [cp, m] : marks) got.emplace_back(cp, m.start, m.name);
@@ -201,8 +202,9 @@ TEST(DocbinDrawings, AnchorsAndShapes) {
     DrawContext ctx;
     ctx.blips = &blips;
     Pictures pictures;
-    const auto out = drawing::anchors(plc.b, std::pair<std::uint32_t, std::uint32_t>{0, static_cast<std::uint32_t>(plc.size())},
-                                      0, shapes, ctx, pictures);
+    const auto out =
+        drawing::anchors(plc.b, std::pair<std::uint32_t, std::uint32_t>{0, static_cast<std::uint32_t>(plc.size())}, 0,
+                         shapes, ctx, pictures);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(pictures.dropped_warnings, 1u);  // the shape of type 0
     const auto* s = out[0].second.as<dp::obj::Shape>();
@@ -232,7 +234,8 @@ TEST(DocbinDrawings, AnchorsAndShapes) {
     Le tx;
     tx.u32(0).u32(10).u32(10).u32(25);
     for (std::uint32_t lid : {5u, 6u, 0u}) tx.zeros(14).u32(lid).zeros(4);
-    EXPECT_EQ(drawing::textbox_stories(tx.b, std::pair<std::uint32_t, std::uint32_t>{0, static_cast<std::uint32_t>(tx.size())}),
+    EXPECT_EQ(drawing::textbox_stories(
+                  tx.b, std::pair<std::uint32_t, std::uint32_t>{0, static_cast<std::uint32_t>(tx.size())}),
               (std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>>{{5, 0, 10}}));
 }
 

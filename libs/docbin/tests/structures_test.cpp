@@ -30,8 +30,8 @@ TEST(DocbinFib, IdentificationAndBlobChecks) {
     std::vector<Case> cases;
     cases.push_back({std::vector<std::uint8_t>(valid.begin(), valid.begin() + 151),
                      "not a Dore 97-2003 document: WordDocument stream is 151 bytes"});
-    cases.push_back({std::vector<std::uint8_t>(valid.begin(), valid.begin() + 152),
-                     "not a Dore 97-2003 document: empty RgFcLcb"});
+    cases.push_back(
+        {std::vector<std::uint8_t>(valid.begin(), valid.begin() + 152), "not a Dore 97-2003 document: empty RgFcLcb"});
     auto v95 = std::vector<std::uint8_t>(152, 0xFF);
     v95[0] = 0xDC, v95[1] = 0xA5;
     cases.push_back({v95, "not a Dore 97-2003 document: Dore 6.0/95 format, only Dore 97-2003 is supported"});

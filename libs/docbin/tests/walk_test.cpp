@@ -116,8 +116,8 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 TEST(DocbinTables, RowFacts) {
     EXPECT_FALSE(table::decode({}).in_table);
     auto r = table::decode(cat({sprm(0x2416, {1}), sprm(0x2417, {1}), sprm(0x9407, {0x70, 0xFE}),
-                                sprm(0x9602, {108, 0}), sprm(0x9601, {0x94, 0xFF}), sprm(0x6649, {0xFF, 0xFF, 0xFF, 0xFF}),
-                                sprm(0x5400, {1, 0}), sprm(0x5624, {0, 2})}));
+                                sprm(0x9602, {108, 0}), sprm(0x9601, {0x94, 0xFF}),
+                                sprm(0x6649, {0xFF, 0xFF, 0xFF, 0xFF}), sprm(0x5400, {1, 0}), sprm(0x5624, {0, 2})}));
     EXPECT_TRUE(r.in_table);
     EXPECT_TRUE(r.row_end);
     EXPECT_EQ(r.height, 20.0f);
@@ -246,8 +246,19 @@ std::vector<std::string> paragraphs(const quirewell::doc::Document& d) {
 }
 
 TEST(DocbinWalk, SpecialCharactersAndFields) {
-    const std::string text = std::string("a\x0B" "b\x1E" "c\x1F" "d\x05\x03\x09" "e\x0C" "f\r") +
-                             "x\x13 PAGE \x14" "3\x15y\r" + "\x13HYPERLINK \"u\"\x14" "li\rnk\x15" "\r" + "tail";
+    const std::string text = std::string(
+                                 "a\x0B"
+                                 "b\x1E"
+                                 "c\x1F"
+                                 "d\x05\x03\x09"
+                                 "e\x0C"
+                                 "f\r") +
+                             "x\x13 PAGE \x14"
+                             "3\x15y\r" +
+                             "\x13HYPERLINK \"u\"\x14"
+                             "li\rnk\x15"
+                             "\r" +
+                             "tail";
     auto d = read_with_password(document(text), std::nullopt);
     ASSERT_TRUE(d) << d.error().message();
     const auto ps = paragraphs(*d);
@@ -273,7 +284,8 @@ TEST(DocbinWalk, CharacterBudgetFollowsTheMainStream) {
     for (std::uint32_t i = 0; i <= 1000; ++i) table.u32(100 * i);
     for (int i = 0; i < 1000; ++i) table.u16(0).u32(0x40000000 | (2 * at)).u16(0);
     main.put32(qw_docbin_test::fc_lcb_at(67), static_cast<std::uint32_t>(table.size()));
-    auto d = read_with_password(qw_docbin_test::compound({{"WordDocument", main.b}, {"1Table", table.b}}), std::nullopt);
+    auto d =
+        read_with_password(qw_docbin_test::compound({{"WordDocument", main.b}, {"1Table", table.b}}), std::nullopt);
     ASSERT_TRUE(d) << d.error().message();
     const auto ps = paragraphs(*d);
     ASSERT_EQ(ps.size(), 1u);

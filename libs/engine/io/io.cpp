@@ -49,6 +49,8 @@ std::optional<std::string_view> missing_reader(std::string_view ext) {
         std::string_view ext, format;
     };
     static constexpr Row rows[] = {
+        {"doc", "legacy binary Dore documents"},
+        {"dot", "legacy binary Dore templates"},
         {"rtf", "RTF documents"},
         {"odt", "OpenDocument text documents"},
         {"htm", "HTML pages"},

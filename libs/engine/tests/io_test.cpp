@@ -125,8 +125,7 @@ TEST(IoOpen, LegacyBinaryDocuments) {
     const std::string v95 = quirewell::testing::file_bytes(fixture("docbin/v95.doc"));
     auto old = io::open_bytes_in("old.doc", v95, std::nullopt, geom::Region{});
     ASSERT_FALSE(old);
-    EXPECT_EQ(old.error().message(),
-              "not a Dore 97-2003 document: Dore 6.0/95 format, only Dore 97-2003 is supported");
+    EXPECT_EQ(old.error().message(), "not a Dore 97-2003 document: Dore 6.0/95 format, only Dore 97-2003 is supported");
 }
 
 TEST(IoOpen, NativeJsonRoundTripsThroughTheFileLayer) {
