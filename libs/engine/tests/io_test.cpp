@@ -109,19 +109,12 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
 }
 
 TEST(IoOpen, LegacyBinaryDocuments) {
-    const std::string bytes = quirewell::testing::file_bytes(fixture("docbin/rc4cryptoapi_password.doc"));
-    for (const char* name : {"secret.doc", "secret"}) {
-        auto none = io::open_bytes_in(name, bytes, std::nullopt, geom::Region{});
-        ASSERT_FALSE(none);
-        EXPECT_EQ(none.error().message(), "this document is protected with a password") << name;
-        auto wrong = io::open_bytes_in(name, bytes, "nope", geom::Region{});
-        ASSERT_FALSE(wrong);
-        EXPECT_EQ(wrong.error().message(), "the password is incorrect");
-        auto right = io::open_bytes_in(name, bytes, "Password1234_", geom::Region{});
-        ASSERT_TRUE(right) << right.error().message();
-        EXPECT_TRUE(right->encrypted);
-        EXPECT_EQ(right->document.story_text(doc::StoryRef::Body(), false), "lorem ipsum");
-    }
+    auto plain =
+        io::open_bytes_in("old.doc", quirewell::testing::file_bytes(fixture("docbin/rc4cryptoapi_password_plain.doc")),
+                          std::nullopt, geom::Region{});
+    ASSERT_TRUE(plain) << plain.error().message();
+    EXPECT_FALSE(plain->encrypted);
+    EXPECT_EQ(plain->document.story_text(doc::StoryRef::Body(), false), "lorem ipsum");
     const std::string v95 = quirewell::testing::file_bytes(fixture("docbin/v95.doc"));
     auto old = io::open_bytes_in("old.doc", v95, std::nullopt, geom::Region{});
     ASSERT_FALSE(old);
@@ -143,8 +136,16 @@ TEST(IoOpen, NativeJsonRoundTripsThroughTheFileLayer) {
 }
 
 TEST(IoOpen, EncryptedPackages) {
-    const std::string bytes = quirewell::testing::file_bytes(fixture("docx-encrypted/example_password.docx"));
-    for (const char* name : {"secret.docx", "secret.doc", "secret"}) {
+    // An encrypted package, and a legacy binary document encrypted with RC4 CryptoAPI.
+    const std::string package = quirewell::testing::file_bytes(fixture("docx-encrypted/example_password.docx"));
+    const std::string legacy = quirewell::testing::file_bytes(fixture("docbin/rc4cryptoapi_password.doc"));
+    const std::pair<const char*, const std::string*> cases[] = {{"secret.docx", &package},
+                                                                {"secret.doc", &package},
+                                                                {"secret", &package},
+                                                                {"secret.doc", &legacy},
+                                                                {"secret", &legacy}};
+    for (const auto& [name, given] : cases) {
+        const std::string& bytes = *given;
         auto none = io::open_bytes_in(name, bytes, std::nullopt, geom::Region{});
         ASSERT_FALSE(none);
         EXPECT_EQ(none.error().message(), "this document is protected with a password") << name;
