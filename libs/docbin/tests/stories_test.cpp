@@ -6,6 +6,7 @@
 #include "docbin/list.hpp"
 #include "docbin/media.hpp"
 #include "docbin/notes.hpp"
+#include "docbin/officeart.hpp"
 #include "docbin/sections.hpp"
 #include "docbin/tests/bytes_builder.hpp"
 
@@ -261,6 +262,80 @@ TEST(DocbinPictures, RawPicturesAndTheCache) {
     EXPECT_FALSE(p.get(data.b, static_cast<std::uint32_t>(data.size()) - 30));
     EXPECT_EQ(sniff(std::vector<std::uint8_t>{0, 0, 0, 0, 'B', 'M'}), std::nullopt);
     EXPECT_STREQ(ext_of(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}), "jpeg");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace quirewell::docbin;
+using qw_docbin_test::Le;
+
+std::vector<std::uint8_t> cat_recs(std::initializer_list<Le> parts) {
+    std::vector<std::uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.b.begin(), p.b.end());
+    return out;
+}
+
+Le rec(std::uint16_t ver_inst, std::uint16_t type, const std::vector<std::uint8_t>& body) {
+    Le r;
+    r.u16(ver_inst).u16(type).u32(static_cast<std::uint32_t>(body.size())).bytes(body);
+    return r;
+}
+
+TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
+    // A property table of six entries: pib (with fBid), crop left 1.5, a scheme fill colour, a
+    // line colour, fill booleans and a complex description.
+    Le opt;
+    opt.u16(0x4104).u32(2);
+    opt.u16(0x0102).u32(98304);
+    opt.u16(0x0181).u32(0x08000001);
+    opt.u16(0x01C0).u32(0x00FF0000);
+    opt.u16(0x01BF).u32(0x00100000);
+    opt.u16(0x8381).u32(12);
+    opt.text16(u"Hello").u16(0);
+    const auto opt_rec = rec(static_cast<std::uint16_t>(6 << 4 | 3), 0xF00B, opt.b);
+    const auto sp = rec(0x0F, 0xF004, cat_recs({rec(0x0C92, 0xF00A, Le().u32(1025).u32(0x40).b), opt_rec}));
+    std::uint32_t budget = 100;
+    const ShapeProps p = officeart::shape(sp.b.size() > 8 ? ByteView(sp.b).subspan(8) : ByteView{}, budget);
+    EXPECT_EQ(p.pib, 2u);
+    EXPECT_FLOAT_EQ(p.crop[0], 0.99f);
+    EXPECT_FALSE(p.fill_color);
+    EXPECT_EQ(p.line_color, (std::array<std::uint8_t, 3>{0, 0, 0xFF}));
+    EXPECT_EQ(p.filled, false);
+    EXPECT_EQ(p.description, "Hello");
+    EXPECT_EQ(p.spid, 1025u);
+    EXPECT_EQ(p.shape_type, 0xC9);
+    EXPECT_EQ(p.flags, 0x40u);
+
+    // A PNG blip after one UID (instance 0x6E0) and after two (0x6E1).
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 9, 9};
+    for (std::uint16_t inst : {0x6E0, 0x6E1}) {
+        Le body;
+        body.zeros(inst & 1 ? 32 : 16).u8(0xFF).bytes(png);
+        const auto r = rec(static_cast<std::uint16_t>(inst << 4), 0xF01E, body.b);
+        std::uint32_t one = 1;
+        const auto recs = officeart::children(r.b, one);
+        ASSERT_EQ(recs.size(), 1u);
+        auto b = officeart::blip(recs[0], 1000);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->ext, "png");
+        EXPECT_EQ(b->bytes, png);
+        EXPECT_FALSE(officeart::blip(recs[0], 3));  // over the remaining budget
+    }
+    // A blip store entry keeps its blip in the delay stream at foDelay.
+    Le fbse;
+    fbse.zeros(20).u32(8 + 17 + 6).zeros(4).u32(4).u8(0).u8(0).u8(0).u8(0).zeros(2);
+    Le delay;
+    delay.zeros(4);
+    Le pbody;
+    pbody.zeros(16).u8(0xFF).bytes(png);
+    delay.bytes(rec(0x6E00, 0xF01E, pbody.b).b);
+    auto b = fbse_blip(Fbse{fbse.b}, delay.b, 1000);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->bytes, png);
+    EXPECT_FALSE(fbse_blip(Fbse{ByteView(fbse.b).first(33)}, delay.b, 1000));
+    EXPECT_TRUE(officeart::content(std::vector<std::uint8_t>(7, 0)).blips.empty());
 }
 
 }  // namespace
