@@ -336,6 +336,30 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     EXPECT_EQ(b->bytes, png);
     EXPECT_FALSE(fbse_blip(Fbse{ByteView(fbse.b).first(33)}, delay.b, 1000));
     EXPECT_TRUE(officeart::content(std::vector<std::uint8_t>(7, 0)).blips.empty());
+
+    // A device-independent bitmap (2 × 2 pixels, 24 bits) becomes a PNG; a damaged one stays a
+    // BMP, flagged as one the program cannot draw.
+    Le dib;
+    dib.u32(40).u32(2).u32(2).u16(1).u16(24).u32(0).u32(16).zeros(16);
+    for (int row = 0; row < 2; ++row) dib.bytes({0, 0, 255, 0, 255, 0}).zeros(2);
+    Le blip_body;
+    blip_body.zeros(16).u8(0xFF).bytes(dib.b);
+    std::uint32_t one = 1;
+    const auto dib_rec = rec(0x7A80, 0xF01F, blip_body.b);
+    auto converted = officeart::blip(officeart::children(dib_rec.b, one)[0], 1 << 20);
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->ext, "png");
+    EXPECT_FALSE(converted->undrawable);
+    EXPECT_EQ(converted->bytes[1], 'P');
+    Le bad_body;
+    bad_body.zeros(16).u8(0xFF).u32(40).u32(100000).u32(100000).u16(1).u16(24).zeros(24);
+    one = 1;
+    const auto bad_rec = rec(0x7A80, 0xF01F, bad_body.b);
+    auto kept = officeart::blip(officeart::children(bad_rec.b, one)[0], 1 << 20);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->ext, "bmp");
+    EXPECT_TRUE(kept->undrawable);
+    EXPECT_EQ(kept->bytes[0], 'B');
 }
 
 }  // namespace
