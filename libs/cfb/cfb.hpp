@@ -22,6 +22,7 @@
 // Storages named on the way to a stream are created with it.
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,6 +70,10 @@ public:
 
     // The whole stream at `path`.
     std::expected<Bytes, Error> read(std::string_view path) const;
+    // The stream at `path` as a view of the file's own bytes, when its sectors follow each
+    // other in the file (as writers mostly lay out large streams): nothing is copied. None for
+    // a stream stored otherwise, which `read` reads.
+    std::optional<ByteView> view(std::string_view path) const;
 
     // Every storage and stream below the root, depth first, siblings in directory order.
     std::vector<Entry> entries() const;

@@ -323,6 +323,25 @@ std::expected<Bytes, Error> File::read(std::string_view path) const {
     return read_node(*n);
 }
 
+std::optional<ByteView> File::view(std::string_view path) const {
+    const Node* n = find(path);
+    if (!n || n->kind != Kind::stream) return std::nullopt;
+    const std::uint64_t size = n->size;
+    if (size == 0) return ByteView{};
+    if (size < mini_cutoff_) return std::nullopt;
+    const std::uint64_t sector_size = std::uint64_t{1} << sector_shift_;
+    const std::uint64_t sectors = (size + sector_size - 1) / sector_size;
+    if (n->start >= sector_count_ || sectors > sector_count_ - n->start) return std::nullopt;
+    // Each sector of the chain is the one after the sector before it; the walk stops at the
+    // stream's last sector, so it is bounded by the stream's own size.
+    std::uint32_t s = n->start;
+    for (std::uint64_t k = 1; k < sectors; ++k, ++s)
+        if (s >= fat_.size() || fat_[s] != s + 1) return std::nullopt;
+    const std::uint64_t off = header_size_ + (std::uint64_t{n->start} << sector_shift_);
+    if (off > data_.size() || size > data_.size() - off) return std::nullopt;
+    return data_.subspan(static_cast<std::size_t>(off), static_cast<std::size_t>(size));
+}
+
 std::expected<Bytes, Error> File::read_node(const Node& node) const {
     const std::uint64_t size = node.size;
     Bytes out;

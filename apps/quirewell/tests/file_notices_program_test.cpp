@@ -33,7 +33,7 @@ TEST(FileNoticesProgram, AFileThatCannotBeOpenedIsToldOfInAMessage) {
     std::ofstream(folder / "notes.docx") << "Shopping list: eggs, milk\n";
     fs::copy_file(notice_fixture("odt/mergedCells.odt"), folder / "merged.odt");
     std::ofstream(folder / "notes.rtf") << "Shopping list: eggs, milk\n";
-    fs::copy_file(notice_fixture("cfb/equation.doc"), folder / "equation.doc");
+    fs::copy_file(notice_fixture("docbin/v95.doc"), folder / "old.doc");
     struct Case {
         const char* name;
         std::string reason;
@@ -43,7 +43,7 @@ TEST(FileNoticesProgram, AFileThatCannotBeOpenedIsToldOfInAMessage) {
         {"notes.docx", damaged},
         {"merged.odt", "Velmarrow Dore can't open OpenDocument text documents yet."},
         {"notes.rtf", damaged},
-        {"equation.doc", "Velmarrow Dore can't open legacy binary Dore documents yet."},
+        {"old.doc", damaged},  // a 6.0/95 document, which the legacy reader refuses
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -518,3 +518,27 @@ TEST(CfbRead, ShortLastSectorReadsAsZeros) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream whose sectors follow each other is viewed in place; one in the mini stream, or cut
+// into pieces, is not, and reading gives the same bytes either way.
+TEST(CfbRead, ViewsStreamsStoredInOnePiece) {
+    std::vector<std::uint8_t> big(20000), small(100, 7);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 31);
+    std::vector<cfb::NewStream> streams = {{"Big", big}, {"Small", small}};
+    auto bytes = cfb::write(streams);
+    ASSERT_TRUE(bytes);
+    auto file = cfb::File::open(*bytes);
+    ASSERT_TRUE(file);
+    auto view = file->view("/Big");
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(std::equal(view->begin(), view->end(), big.begin(), big.end()));
+    EXPECT_GE(view->data(), bytes->data());
+    EXPECT_LE(view->data() + view->size(), bytes->data() + bytes->size());
+    EXPECT_FALSE(file->view("/Small"));
+    EXPECT_FALSE(file->view("/Missing"));
+    EXPECT_EQ(*file->read("/Big"), big);
+}
+
+}  // namespace

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "base/try.hpp"
 #include "crypto/crypt.hpp"
+#include "docbin/docbin.hpp"
 #include "docjson/docjson.hpp"
 #include "docx/common/fonts.hpp"
 #include "docx/forms/xml_entry.hpp"
@@ -74,6 +77,15 @@ Result package(std::string_view bytes, std::optional<std::string_view> password)
     return Opened{std::move(*d), true, std::move(losses)};
 }
 
+// A legacy binary document (a compound file that is not an encrypted package).
+Result binary(std::string_view bytes, std::optional<std::string_view> password) {
+    const std::span<const std::uint8_t> b(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const bool encrypted = docbin::is_encrypted(b);
+    auto d = docbin::read_with_password(b, password);
+    if (!d) return fail(d.error().message());
+    return Opened{std::move(*d), encrypted, {}};
+}
+
 // A plain package; `name` words a failure as one of a file that is not a document when given.
 Result plain_package(std::string_view bytes, std::optional<std::string_view> name) {
     docx::read::Losses losses;
@@ -135,6 +147,7 @@ Result by_extension(std::string_view name, std::string_view ext, std::string_vie
         return open_by_content(name, ext, bytes, password);  // a package or RTF under a text name
     if (is_lightweight(ext)) return lightweight(name, ext, bytes, region);
     if (is_package_ext(ext)) return plain_package(bytes, std::nullopt);
+    if (ext == "doc" || ext == "dot") return binary(bytes, password);
     if (ext == "xml") {
         docx::read::Losses losses;
         auto d = docx::read_xml(bytes, &losses);
@@ -198,7 +211,7 @@ Result open_by_content(std::string_view name, std::string_view ext, std::string_
     switch (signature(bytes)) {
     case Signature::compound:
         if (crypto::is_encrypted(bytes)) return package(bytes, password);
-        return fail(not_supported(name, "doc"));
+        return binary(bytes, password);
     case Signature::zip:
         return plain_package(bytes, name);
     case Signature::rtf:

@@ -72,9 +72,11 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
         {"noext", &docx, true, ""},
         {"flat.xml", &flat, true, ""},
         {"old.XML", &wml, true, ""},
-        {"renamed.docx", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
-        {"plain.doc", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
-        {"noext.bin", &doc, false, "unsupported format `.doc` (legacy binary Dore documents can't be opened yet)"},
+        // A legacy binary document opens by its signature under any name.
+        {"renamed.docx", &doc, true, ""},
+        {"plain.doc", &doc, true, ""},
+        {"noext.bin", &doc, true, ""},
+        {"old.dot", &doc, true, ""},
         {"page.html", &flat, true, ""},  // the HTML reader takes any text
         {"table.rtf", &rtf, true, ""},
         // RTF content under a package name is recognised by its signature.
@@ -110,6 +112,19 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
         << r.error().message();
 }
 
+TEST(IoOpen, LegacyBinaryDocuments) {
+    auto plain =
+        io::open_bytes_in("old.doc", quirewell::testing::file_bytes(fixture("docbin/rc4cryptoapi_password_plain.doc")),
+                          std::nullopt, geom::Region{});
+    ASSERT_TRUE(plain) << plain.error().message();
+    EXPECT_FALSE(plain->encrypted);
+    EXPECT_EQ(plain->document.story_text(doc::StoryRef::Body(), false), "lorem ipsum");
+    const std::string v95 = quirewell::testing::file_bytes(fixture("docbin/v95.doc"));
+    auto old = io::open_bytes_in("old.doc", v95, std::nullopt, geom::Region{});
+    ASSERT_FALSE(old);
+    EXPECT_EQ(old.error().message(), "not a Dore 97-2003 document: Dore 6.0/95 format, only Dore 97-2003 is supported");
+}
+
 TEST(IoOpen, NativeJsonRoundTripsThroughTheFileLayer) {
     TempDir dir;
     auto d = io::open_path(fixture("docx/bug65649.docx"));
@@ -125,8 +140,16 @@ TEST(IoOpen, NativeJsonRoundTripsThroughTheFileLayer) {
 }
 
 TEST(IoOpen, EncryptedPackages) {
-    const std::string bytes = quirewell::testing::file_bytes(fixture("docx-encrypted/example_password.docx"));
-    for (const char* name : {"secret.docx", "secret.doc", "secret"}) {
+    // An encrypted package, and a legacy binary document encrypted with RC4 CryptoAPI.
+    const std::string package = quirewell::testing::file_bytes(fixture("docx-encrypted/example_password.docx"));
+    const std::string legacy = quirewell::testing::file_bytes(fixture("docbin/rc4cryptoapi_password.doc"));
+    const std::pair<const char*, const std::string*> cases[] = {{"secret.docx", &package},
+                                                                {"secret.doc", &package},
+                                                                {"secret", &package},
+                                                                {"secret.doc", &legacy},
+                                                                {"secret", &legacy}};
+    for (const auto& [name, given] : cases) {
+        const std::string& bytes = *given;
         auto none = io::open_bytes_in(name, bytes, std::nullopt, geom::Region{});
         ASSERT_FALSE(none);
         EXPECT_EQ(none.error().message(), "this document is protected with a password") << name;

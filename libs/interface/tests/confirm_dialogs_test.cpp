@@ -209,7 +209,7 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
     put(folder / "notes.docx", "Shopping list: eggs, milk\n");
     fs::copy_file(fixture("odt/mergedCells.odt"), folder / "merged.odt");
     put(folder / "notes.rtf", "Shopping list: eggs, milk\n");
-    fs::copy_file(fixture("cfb/equation.doc"), folder / "equation.doc");
+    fs::copy_file(fixture("docbin/v95.doc"), folder / "old.doc");
     fs::create_directory(folder / "folder.docx");
     struct Case {
         const char* name;
@@ -220,7 +220,7 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
         {"notes.docx", damaged},
         {"merged.odt", "Velmarrow Dore can't open OpenDocument text documents yet."},
         {"notes.rtf", damaged},
-        {"equation.doc", "Velmarrow Dore can't open legacy binary Dore documents yet."},
+        {"old.doc", damaged},  // a 6.0/95 document, which the legacy reader refuses
         {"missing.docx", "The file isn't there. It may have been moved, renamed or deleted."},
         {"folder.docx", "This is a folder, not a file."},
     };

@@ -1,0 +1,35 @@
+#pragma once
+// The legacy binary document reader (.doc, the 97-2003 format): a compound file whose
+// WordDocument, 0Table/1Table and Data streams become a `Document`. It only reads, keeps no
+// state between calls and runs on the caller's thread.
+//
+//   if (docbin::is_encrypted(bytes)) ... ask for a password ...
+//   auto d = docbin::read_with_password(bytes, password);   // Document or DocbinError
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "doc/model/document.hpp"
+#include "docbin/bytes.hpp"
+#include "docbin/error.hpp"
+
+namespace quirewell::cfb {
+class File;
+}
+
+namespace quirewell::docbin {
+
+// Streams longer than this are refused; one byte more is the most ever read of one.
+inline constexpr std::uint64_t kStreamLimit = 0x40000000;
+
+// Whether the bytes are a compound file whose main stream says it is encrypted.
+bool is_encrypted(ByteView file);
+
+// The stream at "/" + name, at most kStreamLimit + 1 bytes of it; none when it cannot be read.
+std::optional<std::vector<std::uint8_t>> stream(const cfb::File& file, std::string_view name);
+
+std::expected<doc::Document, DocbinError> read_with_password(ByteView file, std::optional<std::string_view> password);
+
+}  // namespace quirewell::docbin

@@ -1,0 +1,37 @@
+#pragma once
+// The formatting bins: which 512-byte formatting page of the main stream holds the character
+// or paragraph properties of a stream position, and the property bytes found there.
+#include <cstdint>
+#include <expected>
+#include <utility>
+#include <vector>
+
+#include "docbin/bytes.hpp"
+#include "docbin/error.hpp"
+
+namespace quirewell::docbin {
+
+struct Bins {
+    std::vector<std::uint32_t> fcs;  // n + 1 boundaries
+    std::vector<std::uint32_t> pns;  // n page numbers (22 bits)
+
+    static std::expected<Bins, DocbinError> parse(ByteView table, std::uint32_t fc, std::uint32_t lcb);
+
+    // The character property bytes of the run holding `fc`, viewing the stream; empty for none.
+    ByteView chpx(ByteView main, std::uint32_t fc) const;
+    // `chpx` with the stream positions [lo, hi) around `fc` that have the same answer.
+    struct Run {
+        ByteView bytes;
+        std::uint32_t lo = 0, hi = 0;
+        bool holds(std::uint32_t fc) const { return lo <= fc && fc < hi; }
+    };
+    Run chpx_run(ByteView main, std::uint32_t fc) const;
+    // The style index and paragraph property bytes of the paragraph holding `fc`; (0, empty)
+    // for none.
+    std::pair<std::uint16_t, ByteView> papx(ByteView main, std::uint32_t fc) const;
+
+private:
+    ByteView page(ByteView main, std::uint32_t fc, std::size_t* bin = nullptr) const;
+};
+
+}  // namespace quirewell::docbin

@@ -1,0 +1,88 @@
+#pragma once
+// OfficeArt drawing records: the blip store and the shape trees of the drawings, the shape
+// properties, and the pictures of blip store entries.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "docbin/bytes.hpp"
+
+namespace quirewell::docbin {
+
+struct Rec {
+    ByteView body;
+    std::uint16_t instance = 0;
+    std::uint16_t rec_type = 0;
+};
+
+struct ShapeProps {
+    std::string description;
+    std::optional<std::uint32_t> pib;
+    std::optional<std::uint32_t> line_width;
+    std::optional<std::uint32_t> pos_h, pos_rel_h, pos_v, pos_rel_v;
+    std::array<std::optional<std::int32_t>, 4> wrap_dist{};
+    std::array<float, 4> crop{0, 0, 0, 0};  // left, top, right, bottom
+    std::optional<std::array<std::uint8_t, 3>> fill_color;
+    std::optional<std::array<std::uint8_t, 3>> line_color;
+    float rotation = 0;
+    bool arrows = false;
+    std::optional<bool> filled;
+    std::optional<bool> line;
+    std::optional<std::array<std::int32_t, 4>> child_anchor;
+    std::optional<std::array<std::int32_t, 4>> group_rect;
+    std::uint32_t spid = 0;
+    std::uint32_t flags = 0;
+    std::uint16_t shape_type = 0;
+    bool has_text = false;
+
+    void apply(const Rec& opt);
+};
+
+struct Node {
+    ShapeProps props;
+    bool group = false;
+    std::vector<Node> children;
+};
+
+// The body of one blip store entry.
+struct Fbse {
+    ByteView body;
+};
+
+struct Content {
+    std::vector<Fbse> blips;
+    std::map<std::uint32_t, Node> main;
+    std::map<std::uint32_t, Node> headers;
+};
+
+struct Blip {
+    std::vector<std::uint8_t> bytes;
+    std::string ext;
+    bool undrawable = false;
+};
+
+struct InlineShape {
+    Blip blip;
+    ShapeProps props;
+};
+
+namespace officeart {
+
+// The records of a byte range, at most `budget` of them (the budget shrinks by each one read).
+std::vector<Rec> children(ByteView bytes, std::uint32_t& budget);
+Content content(ByteView bytes);
+std::optional<Node> group(ByteView body, std::uint32_t depth, std::uint32_t& budget);
+ShapeProps shape(ByteView body, std::uint32_t& budget);
+std::optional<Blip> blip(const Rec& rec, std::uint64_t budget);
+
+}  // namespace officeart
+
+std::optional<Blip> fbse_blip(const Fbse& entry, ByteView delay, std::uint64_t budget);
+// The picture of an inline shape: its shape container and blip store entries.
+std::optional<InlineShape> inline_shape(ByteView bytes, ByteView data, std::uint64_t budget);
+
+}  // namespace quirewell::docbin

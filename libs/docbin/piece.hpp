@@ -1,0 +1,50 @@
+#pragma once
+// The piece table: where the characters of each range of character positions lie in the main
+// stream, and whether they are stored as 8-bit characters or as UTF-16 units.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "docbin/bytes.hpp"
+#include "docbin/error.hpp"
+
+namespace quirewell::docbin {
+
+struct Pcd {
+    std::uint32_t fc = 0;  // 30 bits; twice the byte offset for 8-bit pieces
+    std::uint16_t prm = 0;
+    bool compressed = false;
+};
+
+inline constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+struct PieceTable {
+    std::vector<std::uint32_t> cps;  // n + 1 boundaries, never decreasing
+    std::vector<Pcd> pcds;           // n descriptors
+    std::vector<std::vector<std::uint8_t>> prcs;
+
+    static std::expected<PieceTable, DocbinError> parse(ByteView table, std::uint32_t fc, std::uint32_t lcb);
+
+    // (code point, CPs covered) or (kNone, the next piece boundary or kNone).
+    std::pair<std::uint32_t, std::uint32_t> char_at(ByteView main, std::uint32_t cp) const;
+    // The index of the piece holding `cp`, or none.
+    std::optional<std::size_t> piece_of(std::uint32_t cp) const;
+    // The same, looking at piece `hint` first (the piece of the character before, as a walk
+    // goes on).
+    std::optional<std::size_t> piece_of(std::uint32_t cp, std::size_t hint) const {
+        if (hint < pcds.size() && cps[hint] <= cp && cp < cps[hint + 1]) return hint;
+        return piece_of(cp);
+    }
+    // `char_at` for a CP of piece `j`.
+    std::pair<std::uint32_t, std::uint32_t> char_in(ByteView main, std::size_t j, std::uint32_t cp) const;
+    // `fc_of` for a CP of piece `j`.
+    std::uint32_t fc_in(std::size_t j, std::uint32_t cp) const;
+    // The stream position of the character at `cp`; 0 when no piece holds it.
+    std::uint32_t fc_of(std::uint32_t cp) const;
+    // The last boundary; 0 for a table without boundaries.
+    std::uint32_t last_cp() const { return cps.empty() ? 0 : cps.back(); }
+};
+
+}  // namespace quirewell::docbin

@@ -1,0 +1,244 @@
+// The reader on real documents other programs wrote, checked against peers: antiword's text,
+// olefile's streams and msoffcrypto-tool's decryption.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "cfb/cfb.hpp"
+#include "docbin/tests/docbin_fixture.hpp"
+#include "testing/tools.hpp"
+
+namespace {
+
+using namespace qw_docbin_test;
+namespace testing = quirewell::testing;
+
+// Compares antiword's text of a document with ours, word by word, and prints every
+// difference that is not one of those we accept:
+// - antiword writes list labels (bullets, "1.", "a)", "ii.", "1-") before numbered paragraphs;
+//   we keep them as the paragraphs' list membership, so they are not in our text;
+// - antiword writes "[pic]" for a picture; we hold an image object;
+// - antiword writes note marks ("[1]", "[i]") after the reference and appends the notes after
+//   a line of dashes; we hold note references and the notes as parts.
+const char* kPeerDiff = R"PY(
+import re, subprocess, sys, difflib
+doc, ours = sys.argv[1], open(sys.argv[2], encoding='utf-8').read()
+peer = subprocess.run(['antiword', '-w', '0', doc], capture_output=True, text=True).stdout
+peer = peer.split('\n-----------------------\n')[0].replace('|', ' ')
+a, o = peer.split(), ours.split()
+label = re.compile(r'^([0-9]+|[A-Za-z]|[ivxlcdmIVXLCDM]+)[.)\-]$|^\W$|^\[pic\]$|^\[[0-9ivx]+\]$')
+mark = re.compile(r'\[[0-9ivx]+\]$')
+for tag, i1, i2, j1, j2 in difflib.SequenceMatcher(None, a, o, autojunk=False).get_opcodes():
+    if tag == 'equal': continue
+    if tag == 'delete' and all(label.match(w) for w in a[i1:i2]): continue
+    if tag == 'replace' and i2 - i1 == j2 - j1 and all(mark.sub('', x) == y for x, y in zip(a[i1:i2], o[j1:j2])): continue
+    print(tag, a[i1:i2][:20], '->', o[j1:j2][:20])
+)PY";
+
+TEST(DocbinCorpus, BodyTextEqualsAntiwords) {
+    QW_NEED_TOOL(testing::have_program("antiword"), "antiword");
+    const std::string script = testing::temp_file(kPeerDiff, ".py");
+    for (const char* name : {"Lists.doc", "table-merges.doc", "test-fields.doc", "PageSpecificHeadFoot.doc",
+                             "equation.doc", "rc4cryptoapi_password_plain.doc", "test_numbered_list.doc",
+                             "WithArtShapes.doc", "MarkAuthorsTable.doc", "doc_with_embedded.doc"}) {
+        SCOPED_TRACE(name);
+        const auto d = read_doc(name);
+        const std::string ours = testing::temp_file(blocks_text(d.body), ".txt");
+        auto [status, out] =
+            testing::run("/usr/bin/python3 '" + script + "' '" + fixture_path(name) + "' '" + ours + "'");
+        std::filesystem::remove(ours);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_EQ(out, "");
+    }
+    std::filesystem::remove(script);
+}
+
+// The streams the reader reads are those olefile reads.
+TEST(DocbinCorpus, StreamsEqualOlefiles) {
+    QW_NEED_TOOL(testing::python_has("olefile"), "python3-olefile");
+    const char* dump = R"PY(
+import sys, olefile
+ole = olefile.OleFileIO(sys.argv[1])
+for name in ('WordDocument', '0Table', '1Table', 'Data'):
+    print(name, ole.openstream(name).read().hex() if ole.exists(name) else '-')
+)PY";
+    const std::string script = testing::temp_file(dump, ".py");
+    for (const char* name : {"MarkAuthorsTable.doc", "Lists.doc", "doc_with_embedded.doc"}) {
+        SCOPED_TRACE(name);
+        auto bytes = fixture(name);
+        auto file = quirewell::cfb::File::open(bytes);
+        ASSERT_TRUE(file);
+        std::string ours;
+        for (const char* s : {"WordDocument", "0Table", "1Table", "Data"}) {
+            ours += std::string(s) + " ";
+            auto got = quirewell::docbin::stream(*file, s);
+            if (!got) {
+                ours += "-\n";
+                continue;
+            }
+            static constexpr char hex[] = "0123456789abcdef";
+            for (auto b : *got) ours += {hex[b >> 4], hex[b & 15]};
+            ours += "\n";
+        }
+        auto [status, out] = testing::run("/usr/bin/python3 '" + script + "' '" + fixture_path(name) + "'");
+        ASSERT_EQ(status, 0) << out;
+        EXPECT_TRUE(out == ours) << "streams differ";
+    }
+    std::filesystem::remove(script);
+}
+
+// The RC4 CryptoAPI document reads, with its password, to the model of its plain twin and of
+// what msoffcrypto-tool decrypts it to.
+TEST(DocbinCorpus, DecryptedDocumentsEqualTheirPlainForms) {
+    const auto plain = read_doc("rc4cryptoapi_password_plain.doc");
+    const auto decrypted = read_doc("rc4cryptoapi_password.doc", "Password1234_");
+    EXPECT_TRUE(decrypted == plain);
+    EXPECT_EQ(blocks_text(decrypted.body), "lorem ipsum\n");
+    EXPECT_EQ(blocks_text(read_doc("password_tika_binaryrc4.doc", "tika").body),
+              "This is an encrypted Word 2007 File.\n");
+    if (!testing::tool_present(testing::python_has("msoffcrypto"), "python3-msoffcrypto-tool")) return;
+    testing::TempFolder dir;
+    const auto out = (dir / "peer.doc").string();
+    auto [status, text] = testing::run("/usr/bin/python3 -m msoffcrypto -p Password1234_ '" +
+                                       fixture_path("rc4cryptoapi_password.doc") + "' '" + out + "'");
+    ASSERT_EQ(status, 0) << text;
+    const std::string peer = testing::file_bytes(out);
+    auto d = quirewell::docbin::read_with_password(
+        std::span(reinterpret_cast<const std::uint8_t*>(peer.data()), peer.size()), std::nullopt);
+    ASSERT_TRUE(d) << d.error().message();
+    EXPECT_TRUE(*d == decrypted);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qw_docbin_test;
+namespace p = quirewell::doc::props;
+
+const quirewell::doc::para::Paragraph* para_with(const quirewell::doc::Document& d, std::string_view text) {
+    for (const auto& b : d.body)
+        if (const auto* para = b->para(); para && para->text == text) return para;
+    return nullptr;
+}
+
+TEST(DocbinCorpus, ListsStylesAndDefaults) {
+    const auto d = read_doc("Lists.doc");
+    // The style sheet's own default font, not the font table's first entry.
+    EXPECT_EQ(d.styles.defaultChr.font, "Calibri");
+    const auto* list_style = d.styles.get("List Paragraph");
+    ASSERT_TRUE(list_style);
+    EXPECT_EQ(list_style->para.contextualSpacing, true);
+    const auto* heading = d.styles.get("Heading 1");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->para.outlineLevel, 0);
+    EXPECT_EQ(heading->chr.bold, true);
+    const auto* item = para_with(d, "Unordered list 1");
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->props->numbering);
+    const auto* ordered = para_with(d, "OL 2.2.1");
+    ASSERT_TRUE(ordered && ordered->props->numbering);
+    EXPECT_EQ(ordered->props->numbering->level, 2);
+    // Each paragraph names a list instance the numbering holds, whose level has a label.
+    const auto& nums = d.numbering.nums.get();
+    const auto num =
+        std::find_if(nums.begin(), nums.end(), [&](const auto& n) { return n.id == ordered->props->numbering->num; });
+    ASSERT_NE(num, nums.end());
+    const auto& levels = d.numbering.abstracts[num->abstractId].levels;
+    ASSERT_GT(levels.size(), 2u);
+    EXPECT_EQ(levels[2].text, "%1.%2.%3.");
+    EXPECT_EQ(levels[2].format, quirewell::doc::NumFormat::decimal);
+}
+
+TEST(DocbinCorpus, TablesTakeTheirCellLayoutFromEveryRow) {
+    const auto d = read_doc("table-merges.doc");
+    ASSERT_TRUE(d.body[0]->table());
+    const auto& t = *d.body[0]->table();
+    ASSERT_EQ(t.rows.size(), 4u);
+    // Rows whose cells stand at different places share one grid of five columns.
+    ASSERT_EQ(t.grid.size(), 5u);
+    std::vector<std::vector<std::uint32_t>> spans;
+    for (const auto& r : t.rows) {
+        spans.emplace_back();
+        for (const auto& c : r.cells) spans.back().push_back(c.props.columns());
+    }
+    EXPECT_EQ(spans, (std::vector<std::vector<std::uint32_t>>{{3, 2}, {1, 1, 2, 1}, {1, 1, 2, 1}, {5}}));
+    EXPECT_FLOAT_EQ(*t.rows[0].cells[0].props.width, 343.6f);
+    // The cell descriptors' borders and vertical merges.
+    const auto& a = t.rows[0].cells[0];
+    ASSERT_TRUE(a.props.borders);
+    ASSERT_TRUE(a.props.borders->top);
+    EXPECT_EQ(a.props.borders->top->style, p::BorderStyle::single);
+    EXPECT_EQ(t.rows[1].cells[0].props.vmerge, p::VMerge::restart);
+    EXPECT_EQ(blocks_text(t.rows[2].cells[3].blocks), "I\nJ\n");
+}
+
+TEST(DocbinCorpus, NotesHeadersAndFields) {
+    const auto d = read_doc("test-fields.doc");
+    std::map<quirewell::doc::PartKind, int> kinds;
+    for (const auto& [id, part] : d.parts) ++kinds[part.kind];
+    EXPECT_EQ(kinds[quirewell::doc::PartKind::footnote], 1);
+    EXPECT_EQ(kinds[quirewell::doc::PartKind::endnote], 1);
+    EXPECT_GE(kinds[quirewell::doc::PartKind::textBox], 1);
+    // The note references point at the note parts, and the date is a field with its result.
+    std::vector<const quirewell::doc::para::obj::NoteRef*> refs;
+    const quirewell::doc::para::obj::Field* date = nullptr;
+    for (const auto& b : d.body)
+        if (const auto* para = b->para())
+            for (const auto& o : para->objects) {
+                if (const auto* r = o.as<quirewell::doc::para::obj::NoteRef>()) refs.push_back(r);
+                if (const auto* f = o.as<quirewell::doc::para::obj::Field>(); f && !date) date = f;
+            }
+    ASSERT_EQ(refs.size(), 2u);
+    for (const auto* r : refs) {
+        ASSERT_TRUE(d.parts.contains(r->id));
+        EXPECT_EQ(d.parts.at(r->id).kind, r->kind == quirewell::doc::para::NoteKind::footnote
+                                              ? quirewell::doc::PartKind::footnote
+                                              : quirewell::doc::PartKind::endnote);
+    }
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->result, "19/11/2010 14:49:00");
+    const auto* footnote =
+        &d.parts.at(refs[1]->kind == quirewell::doc::para::NoteKind::footnote ? refs[1]->id : refs[0]->id);
+    EXPECT_NE(blocks_text(footnote->blocks).find("Footnote with field"), std::string::npos);
+    // The note's own number mark refers to the note itself.
+    const auto* first = footnote->blocks[0]->para();
+    ASSERT_TRUE(first && !first->objects.empty());
+    const auto* own = first->objects[0].as<quirewell::doc::para::obj::NoteRef>();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(d.parts.at(own->id).kind, quirewell::doc::PartKind::footnote);
+    EXPECT_EQ(&d.parts.at(own->id), footnote);
+
+    const auto h = read_doc("PageSpecificHeadFoot.doc");
+    const auto& sec = h.lastSection;
+    // Odd and even page headers and footers; the first page has none of its own.
+    EXPECT_FALSE(sec.titlePage);
+    EXPECT_FALSE(sec.headers.first);
+    ASSERT_TRUE(sec.headers.default_ && sec.footers.default_ && sec.headers.even && sec.footers.even);
+    EXPECT_NE(blocks_text(h.parts.at(*sec.headers.even).blocks).find("Even Page"), std::string::npos);
+    EXPECT_EQ(h.parts.at(*sec.headers.default_).kind, quirewell::doc::PartKind::header);
+    EXPECT_EQ(h.parts.at(*sec.footers.default_).kind, quirewell::doc::PartKind::footer);
+}
+
+TEST(DocbinCorpus, Pictures) {
+    const auto d = read_doc("doc_with_embedded.doc");
+    ASSERT_FALSE(d.media.empty());
+    std::size_t images = 0;
+    for (const auto& b : d.body)
+        if (const auto* para = b->para())
+            for (const auto& o : para->objects)
+                if (const auto* img = o.as<quirewell::doc::para::obj::Image>()) {
+                    ++images;
+                    EXPECT_TRUE(d.media.contains(img->media)) << img->media;
+                    EXPECT_GE(img->w, 1.0f);
+                    EXPECT_LE(img->w, 1584.0f);
+                }
+    EXPECT_GE(images, 1u);
+    const auto m = read_doc("MarkAuthorsTable.doc");
+    EXPECT_EQ(m.media.size(), 1u);
+}
+
+}  // namespace

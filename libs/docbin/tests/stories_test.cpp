@@ -1,0 +1,365 @@
+// Lists, sections, header stories, notes, bookmarks and floating drawings, from hand-made
+// tables.
+#include <gtest/gtest.h>
+
+#include "docbin/drawing.hpp"
+#include "docbin/list.hpp"
+#include "docbin/media.hpp"
+#include "docbin/notes.hpp"
+#include "docbin/officeart.hpp"
+#include "docbin/sections.hpp"
+#include "docbin/tests/bytes_builder.hpp"
+
+namespace {
+
+using namespace quirewell::docbin;
+using qw_docbin_test::Le;
+namespace sec = quirewell::doc::section;
+namespace dp = quirewell::doc::para;
+
+// A Fib whose blob holds `values` values, all 0 but those given.
+Fib fib_with(std::size_t values, std::initializer_list<std::pair<std::size_t, std::uint32_t>> set) {
+    Fib f;
+    f.fc_lcb.assign(values, 0);
+    for (auto [i, v] : set) f.fc_lcb[i] = v;
+    return f;
+}
+
+// One LVL record: the LVLF with start, nfc and jc, no property bytes, and a number text.
+Le lvl(std::uint32_t start, std::uint8_t nfc, std::vector<std::uint16_t> text, std::array<std::uint8_t, 9> nums = {}) {
+    Le l;
+    l.u32(start).u8(nfc).u8(0);
+    for (auto n : nums) l.u8(n);
+    l.u8(0).zeros(8).u8(0).u8(0).u16(0);
+    l.u16(static_cast<std::uint32_t>(text.size()));
+    for (auto u : text) l.u16(u);
+    return l;
+}
+
+TEST(DocbinLists, DefinitionsAndOverrides) {
+    // Two lists: a simple one (one level) and a full one (nine levels).
+    Le t;
+    t.zeros(4);  // something else at the start of the stream
+    const std::uint32_t fc_lst = static_cast<std::uint32_t>(t.size());
+    t.u16(2);
+    t.u32(0x11).zeros(22).u8(1).u8(0);  // simple
+    t.u32(0x22).zeros(22).u8(0).u8(0);
+    t.bytes(lvl(0, 23, {0xF0B7}).b);
+    t.bytes(lvl(0xFFFFFFFF, 0, {0, '.'}, {1}).b);
+    for (int i = 1; i < 9; ++i) t.bytes(lvl(1, 255, {}).b);
+    const std::uint32_t lcb_lst = static_cast<std::uint32_t>(t.size()) - fc_lst;
+    // Three overrides: list 0x22 with a start of 5 for level 0; an unknown list; list 0x22 with
+    // a formatting override of level 1.
+    const std::uint32_t fc_lfo = static_cast<std::uint32_t>(t.size());
+    t.u32(3);
+    t.u32(0x22).zeros(8).u8(1).zeros(3);
+    t.u32(0x99).zeros(8).u8(1).zeros(3);
+    t.u32(0x22).zeros(8).u8(1).zeros(3);
+    t.zeros(4).u32(5).u8(0x10).zeros(3);
+    t.zeros(4).u32(0).u8(0x20).zeros(3).bytes(lvl(1, 4, {'x'}).b);
+    t.zeros(4).u32(0).u8(0x21).zeros(3).bytes(lvl(3, 2, {'y'}).b);
+    const auto fib = fib_with(150, {{146, fc_lst}, {147, lcb_lst}, {148, fc_lfo}, {149, 100}});
+    const auto n = list::parse(t.b, fib, {});
+    ASSERT_EQ(n.abstracts.size(), 3u);
+    ASSERT_EQ(n.abstracts[0].levels.size(), 1u);
+    EXPECT_EQ(n.abstracts[0].levels[0].text, "\u2022");
+    EXPECT_EQ(n.abstracts[0].levels[0].format, quirewell::doc::NumFormat::bullet);
+    const auto& full = n.abstracts[1].levels;
+    ASSERT_EQ(full.size(), 9u);
+    EXPECT_EQ(full[0].text, "%1.");
+    EXPECT_EQ(full[0].start, 32767u);
+    EXPECT_EQ(full[2].text, "\u2022");
+    EXPECT_EQ(full[2].indent, 54.0f);
+    EXPECT_EQ(full[2].hanging, 18.0f);
+    ASSERT_EQ(n.nums.size(), 2u);
+    EXPECT_EQ(n.nums[0].id, 1u);
+    EXPECT_EQ(n.nums[0].abstractId, 1u);
+    EXPECT_EQ(n.nums[0].startOverrides, (std::vector<std::pair<std::uint8_t, std::uint32_t>>{{0, 5}}));
+    EXPECT_EQ(n.nums[1].id, 3u);  // the unknown list's override makes no instance, and its data is skipped
+    EXPECT_EQ(n.nums[1].abstractId, 2u);
+    EXPECT_EQ(n.abstracts[2].levels[1].text, "y");
+    EXPECT_EQ(n.abstracts[2].levels[0], full[0]);
+    // No list location, or a count out of range: no lists.
+    EXPECT_TRUE(list::parse(t.b, fib_with(150, {{146, 0}, {147, 0}}), {}).abstracts.empty());
+    std::vector<std::uint8_t> many = t.b;
+    many[fc_lst] = 0xD1, many[fc_lst + 1] = 0x07;  // 2001
+    EXPECT_TRUE(list::parse(many, fib, {}).abstracts.empty());
+}
+
+TEST(DocbinLists, LevelLabels) {
+    RawLvl raw;
+    raw.text = {0xF0A7, 0x006F, 0x00A7, 0x0041};
+    raw.nfc = 60;
+    EXPECT_EQ(list::level_of(raw, 0, {}).text, "\u25AA\u25CB\u25AAA");
+    EXPECT_EQ(list::level_of(raw, 0, {}).format, quirewell::doc::NumFormat::decimal);
+    raw.papx = {0x60, 0x84, 0xC8, 0x00, 0x5E, 0x84, 0xC0, 0x5D};  // first line +10 pt, left 1,200 pt
+    EXPECT_EQ(list::level_of(raw, 0, {}).hanging, 0.0f);
+    EXPECT_EQ(list::level_of(raw, 0, {}).indent, 1000.0f);
+}
+
+Le sepx(std::initializer_list<std::pair<std::uint16_t, std::int16_t>> sprms) {
+    Le s;
+    for (auto [op, v] : sprms) {
+        s.u16(op);
+        if ((op >> 13) < 2)
+            s.u8(static_cast<std::uint32_t>(v));
+        else
+            s.u16(static_cast<std::uint16_t>(v));
+    }
+    return s;
+}
+
+TEST(DocbinSections, PageSetup) {
+    auto landscape = sections::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}}).b);
+    EXPECT_EQ(landscape.pageW, 792.0f);
+    EXPECT_TRUE(landscape.landscape);
+    EXPECT_FALSE(sections::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}, {0x301D, 1}}).b).landscape);
+    EXPECT_TRUE(sections::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}, {0x301D, 0}}).b).landscape);
+    auto m = sections::props_of(sepx({{0x9023, -1440}, {0xB021, 32000}, {0xB01F, 0}, {0x500B, -1}, {0x3009, 7}}).b);
+    EXPECT_EQ(m.marginTop, 0.0f);
+    EXPECT_EQ(m.marginLeft, 1584.0f);
+    EXPECT_EQ(m.pageW, 7.2f);
+    EXPECT_EQ(m.columns.count, 44u);
+    EXPECT_EQ(m.start, sec::SectionStart::nextPage);
+    EXPECT_EQ(sections::props_of(sepx({{0x500B, 1}, {0x3009, 0}}).b).columns.count, 2u);
+    EXPECT_EQ(sections::props_of(sepx({{0x3009, 0}}).b).start, sec::SectionStart::continuous);
+
+    // Two sections: one without properties, one with a SEPX in the main stream.
+    Le main;
+    main.zeros(16);
+    const auto s2 = sepx({{0x9023, 720}});
+    main.u16(static_cast<std::uint32_t>(s2.size())).bytes(s2.b);
+    Le t;
+    t.u32(0).u32(10).u32(20);
+    t.u16(0).u32(0xFFFFFFFF).u16(0).u32(0);
+    t.u16(0).u32(16).u16(0).u32(0);
+    const auto fib = fib_with(24, {{12, 0}, {13, static_cast<std::uint32_t>(t.size())}});
+    const auto list = sections::parse(main.b, t.b, fib);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].end, 10u);
+    EXPECT_EQ(list[0].props, sec::SectionProps());
+    EXPECT_EQ(list[1].props.marginTop, 36.0f);
+    EXPECT_TRUE(sections::parse(main.b, t.b, fib_with(24, {{12, 0}, {13, 24}})).empty());
+    // Header stories: backward ranges become empty.
+    Le h;
+    h.u32(0).u32(5).u32(3).u32(9);
+    EXPECT_EQ(sections::header_stories(h.b, fib_with(24, {{22, 0}, {23, 16}})),
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, 5}, {5, 5}, {3, 3}}));
+}
+
+TEST(DocbinNotes, PairsAndBookmarks) {
+    // Two references (and the closing CP), four text CPs.
+    Le t;
+    t.u32(10).u32(20).u32(99).u16(0).u16(0);
+    const std::uint32_t text_at = static_cast<std::uint32_t>(t.size());
+    t.u32(0).u32(5).u32(9).u32(12);
+    const auto fib = fib_with(8, {{4, 0}, {5, text_at}, {6, text_at}, {7, 16}});
+    EXPECT_EQ(notes::parse_notes(t.b, fib, 2, 3),
+              (std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>>{{10, 0, 5}, {20, 5, 9}}));
+    EXPECT_FALSE(notes::plc_of(std::vector<std::uint8_t>(60'010, 0), 0, 60'010, 2));
+    // Bookmarks A over [10, 20) and B over [20, 30), and a reversed one.
+    Le b;
+    b.u16(0xFFFF).u16(3).u16(0);
+    b.u16(1).text16(u"A").u16(1).text16(u"B").u16(1).text16(u"C");
+    const std::uint32_t bkf = static_cast<std::uint32_t>(b.size());
+    b.u32(10).u32(20).u32(40).u32(0).zeros(12);
+    const std::uint32_t bkl = static_cast<std::uint32_t>(b.size());
+    b.u32(20).u32(30).u32(35).u32(0).zeros(6);
+    const auto bf = fib_with(
+        48,
+        {{42, 0}, {43, bkf}, {44, bkf}, {45, bkl - bkf}, {46, bkl}, {47, static_cast<std::uint32_t>(b.size()) - bkl}});
+    const auto marks = notes::parse_bookmarks(b.b, bf);
+    std::vector<std::tuple<std::uint32_t, bool, std::string>> got;
+    for (const auto& [cp, m] : marks) got.emplace_back(cp, m.start, m.name);
+    EXPECT_EQ(got, (std::vector<std::tuple<std::uint32_t, bool, std::string>>{
+                       {10, true, "A"}, {20, true, "B"}, {20, false, "A"}, {30, false, "B"}}));
+    EXPECT_EQ(notes::sttb_strings(std::vector<std::uint8_t>{0x3D, 0xD8, 0x41, 0x00}, 2), "\uFFFDA");
+}
+
+TEST(DocbinDrawings, AnchorsAndShapes) {
+    // A shape map with a rotated rectangle (id 1), a deleted-free group (id 2) and a shape of type 0.
+    Node rect;
+    rect.props.spid = 1;
+    rect.props.shape_type = 1;
+    rect.props.rotation = 90;
+    Node zero;
+    zero.props.spid = 3;
+    Node group;
+    group.group = true;
+    group.props.spid = 2;
+    group.props.group_rect = std::array<std::int32_t, 4>{0, 0, 1000, 500};
+    Node member;
+    member.props.shape_type = 3;
+    member.props.child_anchor = std::array<std::int32_t, 4>{500, 250, 1000, 500};
+    group.children.push_back(member);
+    std::map<std::uint32_t, Node> shapes = {{1, rect}, {2, group}, {3, zero}};
+    // Three FSPAs: rect 2000 × 1000 twips wrapping square; the group; the empty shape.
+    Le plc;
+    plc.u32(7).u32(7).u32(9).u32(12);
+    plc.u32(1).u32(0).u32(0).u32(2000).u32(1000).u16(2 << 5).u32(0);
+    plc.u32(2).u32(0).u32(0).u32(2000).u32(1000).u16((3 << 5) | 0x4000).u32(0);
+    plc.u32(3).u32(0).u32(0).u32(20).u32(20).u16(0).u32(0);
+    std::vector<Fbse> blips;
+    DrawContext ctx;
+    ctx.blips = &blips;
+    Pictures pictures;
+    const auto out =
+        drawing::anchors(plc.b, std::pair<std::uint32_t, std::uint32_t>{0, static_cast<std::uint32_t>(plc.size())}, 0,
+                         shapes, ctx, pictures);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(pictures.dropped_warnings, 1u);  // the shape of type 0
+    const auto* s = out[0].second.as<dp::obj::Shape>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(out[0].first, 7u);
+    EXPECT_EQ(s->w, 50.0f);
+    EXPECT_EQ(s->h, 100.0f);
+    EXPECT_EQ(s->float_.x, 25.0f);
+    EXPECT_EQ(s->float_.y, -25.0f);
+    EXPECT_EQ(s->float_.wrap, dp::Wrap::square);
+    EXPECT_EQ(s->float_.dist, 9.0f);
+    EXPECT_EQ(s->fill, (quirewell::doc::props::Rgb{255, 255, 255}));
+    EXPECT_EQ(s->stroke_width, 0.75f);
+    const auto* g = out[1].second.as<dp::obj::Group>();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->float_.wrap, dp::Wrap::behindText);
+    EXPECT_EQ(g->ch_w, 1000.0f);
+    EXPECT_EQ(g->ch_h, 500.0f);
+    ASSERT_EQ(g->children.size(), 1u);
+    EXPECT_EQ(g->children[0].x, 500.0f);
+    EXPECT_EQ(g->children[0].y, 250.0f);
+    const auto* e = g->children[0].obj.as<dp::obj::Shape>();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind, dp::ShapeKind::ellipse);
+    EXPECT_EQ(e->w, 500.0f);
+    // Text boxes: empty, reversed and lid-0 ranges are left out.
+    Le tx;
+    tx.u32(0).u32(10).u32(10).u32(25);
+    for (std::uint32_t lid : {5u, 6u, 0u}) tx.zeros(14).u32(lid).zeros(4);
+    EXPECT_EQ(drawing::textbox_stories(
+                  tx.b, std::pair<std::uint32_t, std::uint32_t>{0, static_cast<std::uint32_t>(tx.size())}),
+              (std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>>{{5, 0, 10}}));
+}
+
+TEST(DocbinPictures, RawPicturesAndTheCache) {
+    // A PICF of 68 bytes, 1440 × 720 twips at 50 %, then a PNG signature after 8 other bytes.
+    Le data;
+    data.zeros(3);
+    const std::uint32_t at = static_cast<std::uint32_t>(data.size());
+    Le pic;
+    pic.u32(0).u16(68).u16(0).zeros(20).u16(1440).u16(720).u16(500).u16(500).zeros(32);
+    pic.zeros(8).bytes({0x89, 'P', 'N', 'G', 1, 2, 3});
+    pic.put32(0, static_cast<std::uint32_t>(pic.size()));
+    data.bytes(pic.b);
+    Pictures p;
+    auto a = p.get(data.b, at);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->name, "image1.png");
+    EXPECT_EQ(a->width, 36.0f);
+    EXPECT_EQ(a->height, 18.0f);
+    EXPECT_EQ(p.media().at("image1.png")->size(), 7u);
+    EXPECT_EQ(p.get(data.b, at), a);
+    EXPECT_EQ(p.media().size(), 1u);
+    EXPECT_FALSE(p.get(data.b, static_cast<std::uint32_t>(data.size()) - 30));
+    EXPECT_EQ(sniff(std::vector<std::uint8_t>{0, 0, 0, 0, 'B', 'M'}), std::nullopt);
+    EXPECT_STREQ(ext_of(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}), "jpeg");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace quirewell::docbin;
+using qw_docbin_test::Le;
+
+std::vector<std::uint8_t> cat_recs(std::initializer_list<Le> parts) {
+    std::vector<std::uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.b.begin(), p.b.end());
+    return out;
+}
+
+Le rec(std::uint16_t ver_inst, std::uint16_t type, const std::vector<std::uint8_t>& body) {
+    Le r;
+    r.u16(ver_inst).u16(type).u32(static_cast<std::uint32_t>(body.size())).bytes(body);
+    return r;
+}
+
+TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
+    // A property table of six entries: pib (with fBid), crop left 1.5, a scheme fill colour, a
+    // line colour, fill booleans and a complex description.
+    Le opt;
+    opt.u16(0x4104).u32(2);
+    opt.u16(0x0102).u32(98304);
+    opt.u16(0x0181).u32(0x08000001);
+    opt.u16(0x01C0).u32(0x00FF0000);
+    opt.u16(0x01BF).u32(0x00100000);
+    opt.u16(0x8381).u32(12);
+    opt.text16(u"Hello").u16(0);
+    const auto opt_rec = rec(static_cast<std::uint16_t>(6 << 4 | 3), 0xF00B, opt.b);
+    const auto sp = rec(0x0F, 0xF004, cat_recs({rec(0x0C92, 0xF00A, Le().u32(1025).u32(0x40).b), opt_rec}));
+    std::uint32_t budget = 100;
+    const ShapeProps p = officeart::shape(sp.b.size() > 8 ? ByteView(sp.b).subspan(8) : ByteView{}, budget);
+    EXPECT_EQ(p.pib, 2u);
+    EXPECT_FLOAT_EQ(p.crop[0], 0.99f);
+    EXPECT_FALSE(p.fill_color);
+    EXPECT_EQ(p.line_color, (std::array<std::uint8_t, 3>{0, 0, 0xFF}));
+    EXPECT_EQ(p.filled, false);
+    EXPECT_EQ(p.description, "Hello");
+    EXPECT_EQ(p.spid, 1025u);
+    EXPECT_EQ(p.shape_type, 0xC9);
+    EXPECT_EQ(p.flags, 0x40u);
+
+    // A PNG blip after one UID (instance 0x6E0) and after two (0x6E1).
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 9, 9};
+    for (std::uint16_t inst : {0x6E0, 0x6E1}) {
+        Le body;
+        body.zeros(inst & 1 ? 32 : 16).u8(0xFF).bytes(png);
+        const auto r = rec(static_cast<std::uint16_t>(inst << 4), 0xF01E, body.b);
+        std::uint32_t one = 1;
+        const auto recs = officeart::children(r.b, one);
+        ASSERT_EQ(recs.size(), 1u);
+        auto b = officeart::blip(recs[0], 1000);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->ext, "png");
+        EXPECT_EQ(b->bytes, png);
+        EXPECT_FALSE(officeart::blip(recs[0], 3));  // over the remaining budget
+    }
+    // A blip store entry keeps its blip in the delay stream at foDelay.
+    Le fbse;
+    fbse.zeros(20).u32(8 + 17 + 6).zeros(4).u32(4).u8(0).u8(0).u8(0).u8(0).zeros(2);
+    Le delay;
+    delay.zeros(4);
+    Le pbody;
+    pbody.zeros(16).u8(0xFF).bytes(png);
+    delay.bytes(rec(0x6E00, 0xF01E, pbody.b).b);
+    auto b = fbse_blip(Fbse{fbse.b}, delay.b, 1000);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->bytes, png);
+    EXPECT_FALSE(fbse_blip(Fbse{ByteView(fbse.b).first(33)}, delay.b, 1000));
+    EXPECT_TRUE(officeart::content(std::vector<std::uint8_t>(7, 0)).blips.empty());
+
+    // A device-independent bitmap (2 × 2 pixels, 24 bits) becomes a PNG; a damaged one stays a
+    // BMP, flagged as one the program cannot draw.
+    Le dib;
+    dib.u32(40).u32(2).u32(2).u16(1).u16(24).u32(0).u32(16).zeros(16);
+    for (int row = 0; row < 2; ++row) dib.bytes({0, 0, 255, 0, 255, 0}).zeros(2);
+    Le blip_body;
+    blip_body.zeros(16).u8(0xFF).bytes(dib.b);
+    std::uint32_t one = 1;
+    const auto dib_rec = rec(0x7A80, 0xF01F, blip_body.b);
+    auto converted = officeart::blip(officeart::children(dib_rec.b, one)[0], 1 << 20);
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->ext, "png");
+    EXPECT_FALSE(converted->undrawable);
+    EXPECT_EQ(converted->bytes[1], 'P');
+    Le bad_body;
+    bad_body.zeros(16).u8(0xFF).u32(40).u32(100000).u32(100000).u16(1).u16(24).zeros(24);
+    one = 1;
+    const auto bad_rec = rec(0x7A80, 0xF01F, bad_body.b);
+    auto kept = officeart::blip(officeart::children(bad_rec.b, one)[0], 1 << 20);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->ext, "bmp");
+    EXPECT_TRUE(kept->undrawable);
+    EXPECT_EQ(kept->bytes[0], 'B');
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+// The paragraph builder, fields, table facts and table assembly, and the story walk through
+// whole hand-made documents.
+#include <gtest/gtest.h>
+
+#include "doc/model/block.hpp"
+#include "docbin/docbin.hpp"
+#include "docbin/table.hpp"
+#include "docbin/tests/bytes_builder.hpp"
+#include "docbin/walk.hpp"
+
+namespace {
+
+using namespace quirewell::docbin;
+namespace p = quirewell::doc::props;
+namespace obj = quirewell::doc::para::obj;
+using qw_docbin_test::Le;
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<std::size_t> run_lengths(const ParaBuild& b) {
+    std::vector<std::size_t> out;
+    for (const auto& r : b.runs) out.push_back(r.len);
+    return out;
+}
+
+TEST(DocbinParagraphs, RunsBreakWhereThePropertiesDiffer) {
+    p::CharProps bold;
+    bold.bold = true;
+    ParaBuild b;
+    b.push(U'a', {});
+    b.push(U'b', {});
+    b.push(U'c', bold);
+    EXPECT_EQ(b.text, "abc");
+    EXPECT_EQ(run_lengths(b), (std::vector<std::size_t>{2, 1}));
+    b.push(U'\u00E9', bold);
+    b.push(U'\U0001F600', bold);
+    EXPECT_EQ(run_lengths(b), (std::vector<std::size_t>{2, 7}));
+    ParaBuild c;
+    c.push(U'x', bold);
+    c.push_object(obj::BookmarkStart{"m"});
+    c.push(U'y', bold);
+    EXPECT_EQ(run_lengths(c), (std::vector<std::size_t>{1, 3, 1}));
+    ParaBuild d;
+    d.push(U'x', {});
+    d.push_object(obj::BookmarkStart{"m"});
+    d.push(U'y', {});
+    EXPECT_EQ(run_lengths(d), (std::vector<std::size_t>{5}));
+}
+
+FieldBuild field(const std::string& instr, std::optional<std::u32string> result) {
+    FieldBuild f;
+    f.instr = instr;
+    if (result) {
+        f.result.emplace();
+        for (char32_t c : *result) f.result->emplace_back(c, p::CharProps{});
+    }
+    return f;
+}
+
+struct FieldOut {
+    std::string text;
+    std::vector<std::optional<std::string>> links;
+    std::optional<obj::Field> object;
+};
+
+FieldOut finish(const FieldBuild& f) {
+    ParaBuild b;
+    finish_field(f, b);
+    FieldOut out{b.text, {}, {}};
+    for (const auto& r : b.runs) out.links.push_back(r.props->link);
+    if (!b.objects.empty()) out.object = *b.objects[0].as<obj::Field>();
+    return out;
+}
+
+TEST(DocbinFields, HyperlinksAndOtherFields) {
+    auto page = finish(field(" PAGE ", U"3"));
+    EXPECT_EQ(page.text, "\uFFFC");
+    ASSERT_TRUE(page.object);
+    EXPECT_EQ(page.object->instr, "PAGE");
+    EXPECT_EQ(page.object->result, "3");
+    struct Case {
+        const char* instr;
+        const char* link;
+    };
+    const Case links[] = {
+        {"HYPERLINK \\l \"_Toc1\"", "#_Toc1"},
+        {"HYPERLINK \"http://a.example/\" \\o \"tip\"", "http://a.example/"},
+        {"HYPERLINK \\o \"two words\" \"x\"", "words"},  // quotes are removed after splitting
+        {"hyperlink \"u\"", "u"},
+        {"HYPERLINKword", "word"},
+        {"HYPERLINK \\t", ""},
+    };
+    for (const auto& c : links) {
+        auto out = finish(field(c.instr, U"see"));
+        EXPECT_EQ(out.text, "see") << c.instr;
+        EXPECT_FALSE(out.object) << c.instr;
+        ASSERT_EQ(out.links.size(), 1u) << c.instr;
+        EXPECT_EQ(out.links[0], c.link) << c.instr;
+    }
+    for (const char* instr : {"HyperLink \"u\"", "HYPERLINK"}) EXPECT_TRUE(finish(field(instr, U"r")).object) << instr;
+    auto empty = finish(field("HYPERLINK \"u\"", std::nullopt));
+    EXPECT_EQ(empty.text, "");
+    EXPECT_FALSE(empty.object);
+}
+
+Bytes sprm(std::uint16_t op, const Bytes& operand) {
+    Bytes b = {static_cast<std::uint8_t>(op), static_cast<std::uint8_t>(op >> 8)};
+    b.insert(b.end(), operand.begin(), operand.end());
+    return b;
+}
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const auto& x : parts) out.insert(out.end(), x.begin(), x.end());
+    return out;
+}
+
+TEST(DocbinTables, RowFacts) {
+    EXPECT_FALSE(table::decode({}).in_table);
+    auto r = table::decode(cat({sprm(0x2416, {1}), sprm(0x2417, {1}), sprm(0x9407, {0x70, 0xFE}),
+                                sprm(0x9602, {108, 0}), sprm(0x9601, {0x94, 0xFF}),
+                                sprm(0x6649, {0xFF, 0xFF, 0xFF, 0xFF}), sprm(0x5400, {1, 0}), sprm(0x5624, {0, 2})}));
+    EXPECT_TRUE(r.in_table);
+    EXPECT_TRUE(r.row_end);
+    EXPECT_EQ(r.height, 20.0f);
+    EXPECT_EQ(r.height_rule, p::HeightRule::exact);
+    EXPECT_FLOAT_EQ(*r.indent, -10.8f);
+    EXPECT_EQ(r.depth, 0);
+    EXPECT_EQ(r.align, p::Align::center);
+    EXPECT_EQ(r.merges, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{0, 2}}));
+    EXPECT_FALSE(table::decode(sprm(0x9602, {108, 0})).indent);
+    EXPECT_EQ(table::decode(sprm(0x9407, {0x00, 0x7D})).height, 1584.0f);
+    // Cell boundaries: three cells but only two boundaries present.
+    auto cut = table::decode(sprm(0xD608, {0x06, 0x00, 3, 0, 0, 0xA0, 0x05}));
+    EXPECT_EQ(cut.bounds, (std::vector<float>{0, 72}));
+    // Borders: all six zero still sets the borders; a width byte of 1 gives a quarter point.
+    auto none = table::decode(sprm(0xD605, Bytes(25, 0)));
+    ASSERT_TRUE(none.borders);
+    EXPECT_FALSE(none.borders->top);
+    Bytes brc(25, 0);
+    brc[0] = 24, brc[1] = 1, brc[2] = 1, brc[3] = 6, brc[4] = 0x62;
+    brc[5] = 200, brc[6] = 21;
+    auto b = table::decode(sprm(0xD605, brc));
+    ASSERT_TRUE(b.borders->top);
+    EXPECT_EQ(b.borders->top->width, 0.25f);
+    EXPECT_EQ(b.borders->top->style, p::BorderStyle::single);
+    EXPECT_EQ(b.borders->top->color, (p::Rgb{255, 0, 0}));
+    EXPECT_EQ(b.borders->top->space, 2.0f);
+    EXPECT_EQ(b.borders->left->width, 12.0f);
+    EXPECT_EQ(b.borders->left->style, p::BorderStyle::thick);
+    // Shading: a skipped Shd80 keeps the cell numbers of those after it.
+    auto shd = table::decode(sprm(0xD609, {4, 0xFF, 0xFF, 0x06, 0x04}));
+    EXPECT_EQ(shd.shades, (std::vector<std::pair<std::uint8_t, std::optional<p::Rgb>>>{{1, p::Rgb{255, 0, 0}}}));
+    Bytes nil(11, 0);
+    nil[0] = 10, nil[9] = 0xFF, nil[10] = 0xFF;
+    EXPECT_EQ(table::decode(sprm(0xD612, nil)).shades.size(), 1u);
+    EXPECT_TRUE(table::decode(sprm(0xD670, nil)).shades.empty());
+    // Ranges: vertical alignment is not capped, widths and shading stop at 63.
+    EXPECT_EQ(table::decode(sprm(0xD62C, {3, 60, 70, 1})).valigns.size(), 10u);
+    EXPECT_EQ(table::decode(sprm(0xD635, {5, 60, 70, 3, 0xA0, 0x05})).widths.size(), 3u);
+    EXPECT_TRUE(table::decode(sprm(0xD635, {5, 0, 2, 2, 0xA0, 0x05})).widths.empty());
+}
+
+ParaOut po(const std::string& text, bool in_table, bool cell_end, bool row_end, std::vector<float> bounds = {}) {
+    ParaOut o;
+    o.para.text = text;
+    if (!text.empty()) o.para.runs.push_back({text.size(), {}});
+    o.row.in_table = in_table;
+    o.row.cell_end = cell_end;
+    o.row.row_end = row_end;
+    o.row.bounds = std::move(bounds);
+    return o;
+}
+
+TEST(DocbinTables, Assembly) {
+    std::vector<ParaOut> paras;
+    paras.push_back(po("before", false, false, false));
+    paras.push_back(po("a", true, true, false));
+    paras.push_back(po("b", true, true, false));
+    paras.push_back(po("c", true, true, false));
+    paras.push_back(po("", true, true, true, {0, 72, 144, 216}));
+    paras.push_back(po("d", true, true, false));
+    paras.push_back(po("", true, true, true, {0, 50, 100, 150, 200}));  // wants a fourth cell
+    paras.push_back(po("after", false, false, false));
+    auto blocks = table::assemble(std::move(paras));
+    ASSERT_EQ(blocks.size(), 3u);
+    const auto* t = blocks[1]->table();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->grid, (std::vector<float>{72, 72, 72}));
+    ASSERT_EQ(t->rows.size(), 2u);
+    EXPECT_EQ(t->rows[0].cells.size(), 3u);
+    EXPECT_EQ(t->rows[1].cells.size(), 2u);
+    EXPECT_EQ(t->rows[1].cells[1].blocks[0]->para()->text, "");
+    // Merges: (0, 3) on four cells keeps the non-empty paragraphs of the merged ones.
+    std::vector<ParaOut> m;
+    m.push_back(po("", true, true, false));
+    m.push_back(po("x", true, true, false));
+    m.push_back(po("y", true, true, false));
+    m.push_back(po("z", true, true, false));
+    auto end = po("", true, true, true, {0, 1, 2, 3, 4});
+    end.row.merges = {{0, 3}};
+    m.push_back(std::move(end));
+    auto mb = table::assemble(std::move(m));
+    ASSERT_EQ(mb.size(), 1u);
+    const auto& row = mb[0]->table()->rows[0];
+    ASSERT_EQ(row.cells.size(), 2u);
+    EXPECT_EQ(row.cells[0].props.span, 3u);
+    ASSERT_EQ(row.cells[0].blocks.size(), 2u);
+    EXPECT_EQ(row.cells[0].blocks[0]->para()->text, "x");
+    // Nested tables are flattened to their cells' paragraphs.
+    std::vector<ParaOut> n;
+    n.push_back(po("inner", true, true, false));
+    n.back().row.depth = 2;
+    n.push_back(po("", true, true, true, {0, 10}));
+    auto nb = table::assemble(std::move(n));
+    ASSERT_EQ(nb.size(), 1u);
+    EXPECT_EQ(nb[0]->para()->text, "inner");
+    // A lone cell mark between paragraphs is a one-row table with an empty second cell.
+    std::vector<ParaOut> l;
+    l.push_back(po("p", false, false, false));
+    l.push_back(po("cell", false, true, false));
+    l.push_back(po("q", false, false, false));
+    auto lb = table::assemble(std::move(l));
+    ASSERT_EQ(lb.size(), 3u);
+    ASSERT_TRUE(lb[1]->table());
+    EXPECT_EQ(lb[1]->table()->rows[0].cells.size(), 2u);
+    EXPECT_TRUE(lb[1]->table()->grid.empty());
+}
+
+// A whole document: the text as 8-bit characters in one piece, no formatting.
+std::vector<std::uint8_t> document(const std::string& text, std::uint32_t extra_main = 0) {
+    Le main = qw_docbin_test::fib_header(0x00C1, 0x5D, static_cast<std::uint32_t>(text.size()));
+    const std::uint32_t at = static_cast<std::uint32_t>(main.size());
+    for (char c : text) main.u8(static_cast<std::uint8_t>(c));
+    main.zeros(extra_main);
+    Le table;
+    table.u8(2).u32(16).u32(0).u32(static_cast<std::uint32_t>(text.size())).u16(0).u32(0x40000000 | (2 * at)).u16(0);
+    main.put32(qw_docbin_test::fc_lcb_at(66), 0);
+    main.put32(qw_docbin_test::fc_lcb_at(67), static_cast<std::uint32_t>(table.size()));
+    return qw_docbin_test::compound({{"WordDocument", main.b}, {"1Table", table.b}});
+}
+
+std::vector<std::string> paragraphs(const quirewell::doc::Document& d) {
+    std::vector<std::string> out;
+    for (const auto& b : d.body)
+        if (const auto* para = b->para()) out.push_back(para->text);
+    return out;
+}
+
+TEST(DocbinWalk, SpecialCharactersAndFields) {
+    const std::string text = std::string(
+                                 "a\x0B"
+                                 "b\x1E"
+                                 "c\x1F"
+                                 "d\x05\x03\x09"
+                                 "e\x0C"
+                                 "f\r") +
+                             "x\x13 PAGE \x14"
+                             "3\x15y\r" +
+                             "\x13HYPERLINK \"u\"\x14"
+                             "li\rnk\x15"
+                             "\r" +
+                             "tail";
+    auto d = read_with_password(document(text), std::nullopt);
+    ASSERT_TRUE(d) << d.error().message();
+    const auto ps = paragraphs(*d);
+    ASSERT_EQ(ps.size(), 5u);
+    EXPECT_EQ(ps[0], "a\nb\u2011c\u00ADd\te\ff");
+    EXPECT_EQ(ps[1], "x\uFFFCy");
+    EXPECT_EQ(ps[2], "");  // the field's result goes with the paragraph of its end
+    EXPECT_EQ(ps[3], "link");
+    EXPECT_EQ(ps[4], "tail");
+    const auto* p3 = d->body[3]->para();
+    EXPECT_EQ(p3->runs[0].props->link, "u");
+    EXPECT_EQ(d->body[1]->para()->objects[0].as<obj::Field>()->instr, "PAGE");
+}
+
+TEST(DocbinWalk, CharacterBudgetFollowsTheMainStream) {
+    // 1,000 pieces that all show the same 100 bytes: 100,000 characters from a main stream of
+    // about 1,000 bytes, of which at most twice the stream's length are read.
+    Le main = qw_docbin_test::fib_header(0x00C1, 0x5D, 100'000);
+    const std::uint32_t at = static_cast<std::uint32_t>(main.size());
+    for (int i = 0; i < 100; ++i) main.u8('x');
+    Le table;
+    table.u8(2).u32(4 * 1001 + 8 * 1000);
+    for (std::uint32_t i = 0; i <= 1000; ++i) table.u32(100 * i);
+    for (int i = 0; i < 1000; ++i) table.u16(0).u32(0x40000000 | (2 * at)).u16(0);
+    main.put32(qw_docbin_test::fc_lcb_at(67), static_cast<std::uint32_t>(table.size()));
+    auto d =
+        read_with_password(qw_docbin_test::compound({{"WordDocument", main.b}, {"1Table", table.b}}), std::nullopt);
+    ASSERT_TRUE(d) << d.error().message();
+    const auto ps = paragraphs(*d);
+    ASSERT_EQ(ps.size(), 1u);
+    EXPECT_EQ(ps[0].size(), 2 * main.size());
+}
+
+// A stream whose directory entry claims more than the limit is refused before it is read.
+TEST(DocbinEntry, OverLongStreamsAreRefusedUnread) {
+    const auto plain = document("hi\r");
+    auto doc_file = quirewell::cfb::File::open(plain);
+    auto bytes = qw_docbin_test::compound({{"WordDocument", *doc_file->read("/WordDocument")},
+                                           {"1Table", *doc_file->read("/1Table")},
+                                           {"Data", std::vector<std::uint8_t>(5000, 1)}});
+    // The directory entry of "Data": its name in UTF-16, its size 120 bytes after the entry's start.
+    const std::u16string name = u"Data";
+    std::vector<std::uint8_t> pattern;
+    for (char16_t c : name) pattern.push_back(static_cast<std::uint8_t>(c)), pattern.push_back(0);
+    auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    ASSERT_NE(at, bytes.end());
+    const std::size_t entry = static_cast<std::size_t>(at - bytes.begin());
+    for (int i = 0; i < 4; ++i) bytes[entry + 120 + static_cast<std::size_t>(i)] = i == 3 ? 0x7F : 0xFF;
+    auto file = quirewell::cfb::File::open(bytes);
+    ASSERT_TRUE(file);
+    ASSERT_GT(*file->stream_size("/Data"), kStreamLimit);
+    EXPECT_FALSE(stream(*file, "Data"));
+    auto d = read_with_password(bytes, std::nullopt);
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error().message(), "limit exceeded: Data stream is 1073741825 bytes");
+}
+
+TEST(DocbinEntry, StreamAndPieceTableErrors) {
+    auto error = [](const std::vector<std::uint8_t>& bytes) {
+        auto d = read_with_password(bytes, std::nullopt);
+        return d ? std::string() : d.error().message();
+    };
+    EXPECT_TRUE(error({1, 2, 3}).starts_with("not a Dore document (compound file): "));
+    EXPECT_FALSE(is_encrypted(std::vector<std::uint8_t>{1, 2, 3}));
+    auto other = qw_docbin_test::compound({{"Other", {1, 2, 3}}});
+    EXPECT_EQ(error(other), "not a Dore 97-2003 document: no WordDocument stream");
+    Le main = qw_docbin_test::fib_header(0x00C1, 0x5D);
+    EXPECT_EQ(error(qw_docbin_test::compound({{"WordDocument", main.b}})),
+              "malformed document: the FIB has no piece table (Clx)");
+    // The table flag names 1Table; 0Table is read when that one is missing.
+    auto doc = document("hi\r");
+    auto file = quirewell::cfb::File::open(doc);
+    auto main_bytes = *file->read("/WordDocument");
+    auto table_bytes = *file->read("/1Table");
+    main_bytes[11] |= 0x02;
+    auto swapped = qw_docbin_test::compound({{"WordDocument", main_bytes}, {"0Table", table_bytes}});
+    auto d = read_with_password(swapped, std::nullopt);
+    ASSERT_TRUE(d) << d.error().message();
+    EXPECT_EQ(paragraphs(*d)[0], "hi");
+    // An encrypted document without a password asks for one, whatever else it holds.
+    auto enc = qw_docbin_test::fib_header(0x00C1, 0x5D);
+    enc.b[11] |= 0x01;
+    auto enc_file = qw_docbin_test::compound({{"WordDocument", enc.b}});
+    EXPECT_TRUE(is_encrypted(enc_file));
+    EXPECT_EQ(error(enc_file), "this document is protected with a password");
+    auto short_enc = std::vector<std::uint8_t>(enc.b.begin(), enc.b.begin() + 67);
+    EXPECT_FALSE(is_encrypted(qw_docbin_test::compound({{"WordDocument", short_enc}})));
+}
+
+}  // namespace

@@ -1,0 +1,378 @@
+#include "docbin/walk.hpp"
+
+#include <algorithm>
+
+#include "base/log.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "docbin/fmt.hpp"
+#include "docbin/media.hpp"
+
+namespace quirewell::docbin {
+
+namespace p = doc::props;
+namespace obj = doc::para::obj;
+
+void ParaBuild::push(char32_t c, p::CharProps props) {
+    ++serial;
+    const std::size_t before = text.size();
+    base::utf8::append(text, c);
+    const std::size_t n = text.size() - before;
+    if (last && *last == props) {
+        runs.back().len += n;
+        return;
+    }
+    runs.push_back(doc::para::Run{n, props});
+    last = std::move(props);
+}
+
+void ParaBuild::push_same(char32_t c) {
+    ++serial;
+    const std::size_t before = text.size();
+    base::utf8::append(text, c);
+    runs.back().len += text.size() - before;
+}
+
+void ParaBuild::push_object(doc::para::InlineObject object) {
+    ++serial;
+    push(U'\uFFFC', {});
+    objects.push_back(std::move(object));
+}
+
+p::CharProps char_props(ByteView chpx, const std::vector<std::string>& fonts, const p::CharProps& base) {
+    p::CharProps out = base;
+    for_each_sprm(chpx, [&](const Sprm& s) {
+        if (s.sgc() == 2) fmt::apply_char(out, s, base, fonts);
+    });
+    return out;
+}
+
+namespace {
+
+bool is_quote(char32_t c) { return c == U'"'; }
+
+std::string unquoted(std::string_view w) { return std::string(base::trim_if(w, is_quote)); }
+
+}  // namespace
+
+void finish_field(FieldBuild field, ParaBuild& para) {
+    const std::string instr(base::trim_white_space(field.instr));
+    std::string result;
+    if (field.result)
+        for (const auto& [c, props] : *field.result) base::utf8::append(result, c);
+    const std::string_view iv = instr;
+    if (iv.size() > 9 && (iv.starts_with("HYPERLINK") || iv.starts_with("hyperlink"))) {
+        std::string_view rest = iv.substr(9);
+        if (rest.starts_with(' ')) rest.remove_prefix(1);
+        const auto words = base::white_space_words(rest);
+        std::optional<std::string> anchor, url;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const std::string_view w = words[i];
+            if (w == "\\l") {
+                anchor = i + 1 < words.size() ? unquoted(words[i + 1]) : std::string();
+                ++i;
+            } else if (w == "\\o" || w == "\\m" || w == "\\n" || w == "\\t") {
+                ++i;
+            } else if (!url) {
+                url = unquoted(w);
+            }
+        }
+        const std::string target = anchor && !anchor->empty() ? "#" + *anchor : url.value_or(std::string());
+        if (field.result)
+            for (auto& [c, props] : *field.result) {
+                props.link = target;
+                para.push(c, std::move(props));
+            }
+        return;
+    }
+    obj::Field f;
+    f.instr = instr;
+    f.result = std::move(result);
+    para.push_object(std::move(f));
+}
+
+namespace {
+
+class Walker {
+public:
+    Walker(const StoryContext& ctx, Pictures& pictures) : ctx_(ctx), pictures_(pictures) {}
+
+    std::vector<ParaOut> run(std::uint32_t from, std::uint32_t to);
+
+private:
+    p::CharProps text_props(std::uint32_t cp, std::uint32_t fc);
+    // The CHPX of a stream position, remembering the run it lies in for the positions after it.
+    ByteView chpx(std::uint32_t fc) {
+        if (!chpx_run_.holds(fc)) chpx_run_ = ctx_.char_bins->chpx_run(ctx_.zuva_document, fc);
+        return chpx_run_.bytes;
+    }
+    void text_char(char32_t c, std::uint32_t cp, std::uint32_t fc);
+    void end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell);
+    void picture(std::uint32_t cp, std::uint32_t fc);
+    void note_ref(std::uint32_t cp);
+    void floats(std::uint32_t cp);
+
+    const StoryContext& ctx_;
+    Pictures& pictures_;
+    struct Key {
+        const std::uint8_t* chpx = nullptr;
+        std::size_t size = 0;
+        std::uint16_t prm = 0;
+        bool in_piece = false;
+        bool operator==(const Key&) const = default;
+    };
+
+    ParaBuild para_;
+    // What the properties of the last character pushed into `para_` were computed from; reset
+    // whenever anything else is pushed.
+    std::optional<Key> last_key_;
+    // The piece of the character being read, and the CHPX run of the last position looked up.
+    std::optional<std::size_t> piece_;
+    std::size_t piece_hint_ = 0;
+    Bins::Run chpx_run_;
+    std::uint64_t last_serial_ = 0;
+    std::optional<FieldBuild> field_;
+    std::vector<ParaOut> out_;
+};
+
+p::CharProps Walker::text_props(std::uint32_t, std::uint32_t fc) {
+    const auto& fonts = *ctx_.fonts;
+    const p::CharProps none;
+    p::CharProps props = char_props(chpx(fc), fonts, none);
+    const auto j = piece_;
+    if (!j) return props;
+    const std::uint16_t prm = ctx_.pieces->pcds[*j].prm;
+    if (prm & 1) {
+        const std::size_t index = prm >> 1;
+        if (index < ctx_.pieces->prcs.size())
+            for_each_sprm(ctx_.pieces->prcs[index], [&](const Sprm& s) {
+                if (s.sgc() == 2) fmt::apply_char(props, s, none, fonts);
+            });
+        return props;
+    }
+    const std::uint8_t isprm = (prm >> 1) & 0x7F;
+    struct Map {
+        std::uint8_t isprm;
+        std::uint16_t sprm;
+    };
+    static constexpr Map map[] = {{0x4D, 0x2A0C}, {0x55, 0x0835}, {0x56, 0x0836}, {0x57, 0x0837}, {0x58, 0x0838},
+                                  {0x59, 0x0839}, {0x5A, 0x083A}, {0x5B, 0x083B}, {0x5C, 0x083C}, {0x5E, 0x2A3E},
+                                  {0x62, 0x2A42}, {0x74, 0x0854}, {0x75, 0x0855}};
+    for (const auto& m : map)
+        if (m.isprm == isprm) {
+            const std::uint8_t value[1] = {static_cast<std::uint8_t>(prm >> 8)};
+            fmt::apply_char(props, Sprm{ByteView(value, 1), m.sprm}, none, fonts);
+            break;
+        }
+    return props;
+}
+
+void Walker::text_char(char32_t c, std::uint32_t cp, std::uint32_t fc) {
+    // The properties depend on the character's CHPX and its piece alone: a character with the
+    // same two as the one pushed just before joins its run without computing them again.
+    const ByteView run = chpx(fc);
+    const auto piece = piece_;
+    const std::uint16_t prm = piece ? ctx_.pieces->pcds[*piece].prm : 0;
+    const Key key{run.data(), run.size(), prm, piece.has_value()};
+    if (!field_ && para_.last && last_key_ == key && last_serial_ == para_.serial) {
+        para_.push_same(c);
+        last_serial_ = para_.serial;
+        return;
+    }
+    p::CharProps props = text_props(cp, fc);
+    if (field_) {
+        if (field_->result)
+            field_->result->emplace_back(c, std::move(props));
+        else
+            base::utf8::append(field_->instr, c);
+        return;
+    }
+    para_.push(c, std::move(props));
+    last_key_ = key;
+    last_serial_ = para_.serial;
+}
+
+void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
+    const auto [istd, grpprl] = ctx_.para_bins->papx(ctx_.zuva_document, fc);
+    p::ParaProps props = std::move(para_.props);
+    const auto& raw = *ctx_.raw_styles;
+    if (istd < raw.size() && !raw[istd].name.empty()) props.style = fmt::style_id(raw[istd].name);
+    RowInfo row = table::decode(grpprl);
+    row.cell_end = cell;
+    std::optional<std::uint8_t> level;
+    std::optional<std::int16_t> ilfo;
+    for_each_sprm(grpprl, [&](const Sprm& s) {
+        if (s.opcode == 0x260A)
+            level = std::min<std::uint8_t>(s.operand[0], 8);
+        else if (s.opcode == 0x460B)
+            ilfo = les16(s.operand, 0);
+        else if (s.sgc() == 1)
+            fmt::apply_para(props, s);
+    });
+    if (ilfo && *ilfo != 0 && *ilfo >= -2046 && *ilfo <= 2046)
+        props.numbering = p::NumRef{static_cast<std::uint32_t>(*ilfo < 0 ? -*ilfo : *ilfo), level.value_or(0)};
+    ParaOut po;
+    po.para.text = std::move(para_.text);
+    po.para.runs = std::move(para_.runs);
+    po.para.objects = std::move(para_.objects);
+    po.para.props = std::move(props);
+    po.para.mark = char_props(ctx_.char_bins->chpx(ctx_.zuva_document, fc), *ctx_.fonts, {});
+    po.row = std::move(row);
+    po.end = sat_add(cp, 1);
+    out_.push_back(std::move(po));
+    const std::uint64_t serial = para_.serial;
+    para_ = ParaBuild();
+    para_.serial = serial + 1;
+}
+
+void Walker::picture(std::uint32_t cp, std::uint32_t fc) {
+    std::optional<std::uint32_t> location;
+    SprmWalk w(ctx_.char_bins->chpx(ctx_.zuva_document, fc));
+    while (auto s = w.next())
+        if (s->opcode == 0x6A03) {
+            if (s->operand.size() >= 4) location = le32(s->operand, 0);
+            break;
+        }
+    std::optional<Inline> pic;
+    if (location) pic = pictures_.get(ctx_.data, *location);
+    if (!pic) {
+        pictures_.dropped(cp);
+        return;
+    }
+    obj::Image img;
+    img.media = pic->name;
+    img.alt = pic->description;
+    img.crop = pic->crop;
+    img.w = pic->width;
+    img.h = pic->height;
+    para_.push_object(std::move(img));
+}
+
+void Walker::note_ref(std::uint32_t cp) {
+    const auto& refs = ctx_.note_refs;
+    auto it =
+        std::lower_bound(refs.begin(), refs.end(), cp, [](const NoteRefAt& r, std::uint32_t c) { return r.cp < c; });
+    if (it == refs.end() || it->cp != cp) {
+        if (ctx_.own_note) para_.push_object(obj::NoteRef{*ctx_.own_note, 0, {}});
+        return;
+    }
+    para_.push_object(obj::NoteRef{it->kind, it->id, {}});
+}
+
+void Walker::floats(std::uint32_t cp) {
+    const auto& fl = ctx_.floats;
+    auto it = std::lower_bound(fl.begin(), fl.end(), cp, [](const auto& e, std::uint32_t c) { return e.first < c; });
+    for (; it != fl.end() && it->first == cp; ++it) para_.push_object(it->second);
+}
+
+std::vector<ParaOut> Walker::run(std::uint32_t from, std::uint32_t to) {
+    const PieceTable& pieces = *ctx_.pieces;
+    const std::uint32_t end = std::min(to, pieces.last_cp());
+    if (from >= end) return {};
+    std::size_t mark = 0;
+    std::uint32_t cp = from;
+    while (cp < end) {
+        while (mark < ctx_.bookmarks.size() && ctx_.bookmarks[mark].first <= cp) {
+            const Mark& m = ctx_.bookmarks[mark].second;
+            if (m.start)
+                para_.push_object(obj::BookmarkStart{m.name});
+            else
+                para_.push_object(obj::BookmarkEnd{m.name});
+            ++mark;
+        }
+        piece_ = pieces.piece_of(cp, piece_hint_);
+        if (piece_) piece_hint_ = *piece_;
+        const auto [code, step] =
+            piece_ ? pieces.char_in(ctx_.zuva_document, *piece_, cp) : pieces.char_at(ctx_.zuva_document, cp);
+        if (code == kNone) {
+            if (step == kNone || step <= cp) break;
+            cp = step;
+            continue;
+        }
+        if (*ctx_.char_budget == 0) break;
+        --*ctx_.char_budget;
+        const std::uint32_t fc = piece_ ? pieces.fc_in(*piece_, cp) : 0;
+        switch (code) {
+        case 0x01:
+            picture(cp, fc);
+            break;
+        case 0x02:
+            note_ref(cp);
+            break;
+        case 0x07:
+            end_paragraph(cp, fc, true);
+            break;
+        case 0x08:
+            floats(cp);
+            break;
+        case 0x09:
+        case 0x0E:
+            text_char(code, cp, fc);
+            break;
+        case 0x0B:
+            text_char(U'\n', cp, fc);
+            break;
+        case 0x0C:
+            if (std::binary_search(ctx_.section_ends.begin(), ctx_.section_ends.end(), sat_add(cp, 1)))
+                end_paragraph(cp, fc, false);
+            else
+                text_char(U'\f', cp, fc);
+            break;
+        case 0x0D:
+            end_paragraph(cp, fc, false);
+            break;
+        case 0x13:
+            if (!field_)
+                field_.emplace();
+            else if (field_->nesting != 0xFFFFFFFF)
+                ++field_->nesting;
+            break;
+        case 0x14:
+            if (field_ && field_->nesting == 1 && !field_->result) field_->result.emplace();
+            break;
+        case 0x15:
+            if (field_) {
+                if (field_->nesting > 1) {
+                    --field_->nesting;
+                } else {
+                    FieldBuild f = std::move(*field_);
+                    field_.reset();
+                    finish_field(std::move(f), para_);
+                }
+            }
+            break;
+        case 0x1E:
+            text_char(U'\u2011', cp, fc);
+            break;
+        case 0x1F:
+            text_char(U'\u00AD', cp, fc);
+            break;
+        case 0xFFFC:
+            // The text's own object replacement character would stand for an object the
+            // paragraph does not have: it is kept out.
+            break;
+        default:
+            if (code >= 0x20) text_char(code, cp, fc);
+            break;
+        }
+        cp = sat_add(cp, code >= 0x13 && code <= 0x15 ? 1 : step);
+        if (cp == 0xFFFFFFFF) break;
+    }
+    if (!para_.text.empty()) {
+        ParaOut po;
+        po.para.text = std::move(para_.text);
+        po.para.runs = std::move(para_.runs);
+        po.para.objects = std::move(para_.objects);
+        po.end = end;
+        out_.push_back(std::move(po));
+    }
+    return std::move(out_);
+}
+
+}  // namespace
+
+std::vector<ParaOut> walk(const StoryContext& ctx, std::uint32_t from, std::uint32_t to, Pictures& pictures) {
+    return Walker(ctx, pictures).run(from, to);
+}
+
+}  // namespace quirewell::docbin

@@ -1,0 +1,86 @@
+#pragma once
+// The story walk: one story's characters, read one position at a time through the piece table,
+// become paragraphs with their formatting, fields, objects and table facts.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "doc/model/inline_object.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/styles/style_sheet.hpp"
+#include "docbin/fkp.hpp"
+#include "docbin/piece.hpp"
+#include "docbin/stsh.hpp"
+#include "docbin/table.hpp"
+
+namespace quirewell::docbin {
+
+class Pictures;
+
+// One bookmark boundary.
+struct Mark {
+    bool start = true;
+    std::string name;
+};
+
+struct NoteRefAt {
+    std::uint32_t cp = 0;
+    doc::para::NoteKind kind = doc::para::NoteKind::footnote;
+    std::uint32_t id = 0;
+};
+
+struct StoryContext {
+    ByteView zuva_document;
+    ByteView data;
+    const PieceTable* pieces = nullptr;
+    const Bins* char_bins = nullptr;
+    const Bins* para_bins = nullptr;
+    const std::vector<std::string>* fonts = nullptr;
+    const std::vector<RawStyle>* raw_styles = nullptr;
+    const doc::styles::StyleSheet* styles = nullptr;
+    std::vector<NoteRefAt> note_refs;
+    std::vector<std::pair<std::uint32_t, Mark>> bookmarks;
+    std::vector<std::pair<std::uint32_t, doc::para::InlineObject>> floats;
+    std::vector<std::uint32_t> section_ends;
+    // In a note's own story: its kind. The note's number character there becomes a reference to
+    // the note itself (with part id 0, which the driver fills in once the note is a part).
+    std::optional<doc::para::NoteKind> own_note;
+    std::uint64_t* char_budget = nullptr;
+};
+
+// The paragraph under construction.
+struct ParaBuild {
+    std::string text;
+    std::vector<doc::para::Run> runs;
+    std::vector<doc::para::InlineObject> objects;
+    doc::props::ParaProps props;
+    doc::props::CharProps mark;
+    std::optional<doc::props::CharProps> last;
+    // Counts every push, so that a caller can tell whether anything was pushed since a moment.
+    std::uint64_t serial = 0;
+
+    void push(char32_t c, doc::props::CharProps props);
+    // Appends a character with the properties of the one pushed last (there must be one).
+    void push_same(char32_t c);
+    // Pushes the placeholder of an object with the empty properties and appends the object.
+    void push_object(doc::para::InlineObject object);
+};
+
+// The outermost open field.
+struct FieldBuild {
+    std::string instr;
+    std::optional<std::vector<std::pair<char32_t, doc::props::CharProps>>> result;
+    std::uint32_t nesting = 1;
+};
+
+// The character properties one CHPX gives on top of `base`.
+doc::props::CharProps char_props(ByteView chpx, const std::vector<std::string>& fonts,
+                                 const doc::props::CharProps& base);
+// Adds a closed field to the paragraph: linked result text, or a field object.
+void finish_field(FieldBuild field, ParaBuild& para);
+
+std::vector<ParaOut> walk(const StoryContext& ctx, std::uint32_t from, std::uint32_t to, Pictures& pictures);
+
+}  // namespace quirewell::docbin
