@@ -16,8 +16,10 @@ using namespace quirewell;
 std::string html_of(std::size_t bytes) {
     std::string out = "<html><body>";
     for (std::size_t i = 0; out.size() < bytes; ++i) {
-        out += "<h2>Section " + std::to_string(i) + "</h2><p style=\"color:#333;font-size:11pt\">Some <b>bold</b> and "
-               "<i>italic</i> text with a <a href=\"https://example.org/" + std::to_string(i) +
+        out += "<h2>Section " + std::to_string(i) +
+               "</h2><p style=\"color:#333;font-size:11pt\">Some <b>bold</b> and "
+               "<i>italic</i> text with a <a href=\"https://example.org/" +
+               std::to_string(i) +
                "\">link</a> &amp; an entity.</p><ul><li>one</li><li>two<ul><li>three</li></ul></li></ul>"
                "<table border=1><tr><th>a</th><th>b</th></tr><tr><td>1</td><td>2</td></tr></table>";
     }

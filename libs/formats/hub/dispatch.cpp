@@ -2,12 +2,12 @@
 
 #include "base/ascii.hpp"
 #include "doc/model/document.hpp"
-#include "formats/hub/comments.hpp"
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
+#include "formats/hub/comments.hpp"
 #include "formats/latex/latex.hpp"
-#include "formats/odt/odt.hpp"
 #include "formats/markdown/markdown.hpp"
+#include "formats/odt/odt.hpp"
 #include "formats/rtf/rtf.hpp"
 #include "formats/text/txt.hpp"
 
