@@ -33,11 +33,16 @@ std::string_view spelling_message(ProofLang lang) {
 
 // The language at a byte offset: of the first merged run ending beyond it, when it starts at or
 // before it; English otherwise.
-ProofLang lang_at(std::span<const LangRun> merged, std::size_t at) {
+const LangRun* run_at(std::span<const LangRun> merged, std::size_t at) {
     auto it = std::upper_bound(merged.begin(), merged.end(), at,
                                [](std::size_t v, const LangRun& r) { return v < r.end; });
-    if (it != merged.end() && it->start <= at) return it->lang;
-    return ProofLang::english;
+    if (it != merged.end() && it->start <= at) return &*it;
+    return nullptr;
+}
+
+ProofLang lang_at(std::span<const LangRun> merged, std::size_t at) {
+    const LangRun* r = run_at(merged, at);
+    return r ? r->lang : ProofLang::english;
 }
 
 }  // namespace
@@ -69,7 +74,7 @@ Span enclosing_token(std::string_view text, std::size_t start, std::size_t end) 
     return s;
 }
 
-bool is_correct_in_with(std::string_view word, ProofLang lang, CheckOptions options) {
+bool is_correct_in_with(std::string_view word, ProofLang lang, CheckOptions options, bool portugal) {
     switch (lang) {
     case ProofLang::english:
         return en::is_correct_with(word, options);
@@ -80,19 +85,19 @@ bool is_correct_in_with(std::string_view word, ProofLang lang, CheckOptions opti
     case ProofLang::russian:
     case ProofLang::turkish:
         if (accepted_by_options(word, options.ignore_upper, options.ignore_numbers)) return true;
-        return langs::is_correct(lang, word);
+        return langs::is_correct(lang, word, portugal);
     default:
         return true;
     }
 }
 
 std::optional<Issue> spelling_issue(std::string_view text, std::size_t start, std::size_t end, ProofLang lang,
-                                    CheckOptions options, bool in_address) {
+                                    CheckOptions options, bool in_address, bool portugal) {
     if (start > end || end > text.size() || !base::utf8::is_boundary(text, start) ||
         !base::utf8::is_boundary(text, end))
         return std::nullopt;
     if (in_address && options.ignore_internet) return std::nullopt;
-    if (is_correct_in_with(text.substr(start, end - start), lang, options)) return std::nullopt;
+    if (is_correct_in_with(text.substr(start, end - start), lang, options, portugal)) return std::nullopt;
     Issue is;
     is.message = std::string(spelling_message(lang));
     is.start = start;
@@ -143,7 +148,8 @@ std::vector<Issue> check_text_with(std::string_view text, std::span<const LangRu
                      [](const LangRun& a, const LangRun& b) { return a.start < b.start; });
     std::vector<LangRun> merged;
     for (const LangRun& r : ordered) {
-        if (!merged.empty() && merged.back().lang == r.lang && merged.back().end == r.start)
+        if (!merged.empty() && merged.back().lang == r.lang && merged.back().portugal == r.portugal &&
+            merged.back().end == r.start)
             merged.back().end = r.end;
         else
             merged.push_back(r);
@@ -152,7 +158,9 @@ std::vector<Issue> check_text_with(std::string_view text, std::span<const LangRu
     Span span{0, 0, false};
     for (const Token& t : words(text)) {
         if (!(t.start >= span.start && t.start < span.end)) span = enclosing_token(text, t.start, t.end);
-        if (auto is = spelling_issue(text, t.start, t.end, lang_at(merged, t.start), options, span.address))
+        const LangRun* run = run_at(merged, t.start);
+        if (auto is = spelling_issue(text, t.start, t.end, run ? run->lang : ProofLang::english, options,
+                                     span.address, run && run->portugal))
             out.push_back(std::move(*is));
     }
     if (grammar) {

@@ -14,6 +14,7 @@
 #include "base/white_space.hpp"
 
 #include "doc/text/unicode.hpp"
+#include "proof/languages.hpp"
 
 namespace quirewell::proof {
 
@@ -263,11 +264,10 @@ std::vector<std::pair<ProofLang, std::optional<std::filesystem::path>>> installe
 std::optional<std::string> missing_dictionary(std::optional<std::string_view> tag) {
     const ProofLang lang = lang_from_tag(tag);
     if (lang != ProofLang::polish && lang != ProofLang::portuguese) return std::nullopt;
-    if (hunspell::find(dictionary_tags(lang))) return std::nullopt;
+    if (langs::has_words(lang)) return std::nullopt;
     return lang == ProofLang::polish ? "pl_PL" : "pt_BR";
 }
 
-// No language keeps a loaded dictionary yet: the next check searches the folders again anyway.
-void reload_dictionary(ProofLang) {}
+void reload_dictionary(ProofLang lang) { langs::reload(lang); }
 
 }  // namespace quirewell::proof

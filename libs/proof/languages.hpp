@@ -3,19 +3,33 @@
 // acceptance, suggestions and grammar findings of Polish, Portuguese, Italian, Croatian, Turkish
 // and Russian over their installed Hunspell dictionaries.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "proof/affix.hpp"
 #include "proof/proof.hpp"
 
 namespace quirewell::proof::langs {
 
 // Whether the word is acceptable; every word is when the language has no dictionary.
 bool is_correct(ProofLang lang, std::string_view word);
+bool is_correct(ProofLang lang, std::string_view word, bool portugal);
 std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::size_t limit);
 std::vector<Issue> grammar(ProofLang lang, std::string_view text);
 // Whether the language's dictionary holds words (loading it on first use).
 bool has_words(ProofLang lang);
+// Drops the language's loaded dictionary so that its next use searches the folders again.
+void reload(ProofLang lang);
+
+// A language's dictionary, loaded once from the installed files that the tag spellings find;
+// empty (every word accepted) when none is installed or it cannot be read.
+std::shared_ptr<const AffixDict> dictionary(ProofLang lang, bool portugal = false);
+// The word check of the Latin-script languages over their dictionary.
+bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view word);
+bool known(ProofLang lang, const AffixDict& dict, std::string_view word);
+// Suggestions for a word from the dictionary: REP, MAP and TRY edits that the dictionary accepts.
+std::vector<std::string> suggest_from(const AffixDict& dict, std::string_view word, std::size_t limit);
 
 }  // namespace quirewell::proof::langs
