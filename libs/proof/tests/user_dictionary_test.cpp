@@ -76,7 +76,7 @@ TEST_F(UserDictionary, ReadsFilesLeniently) {
     const auto words = read_dictionary_file(dir / "many.txt");
     EXPECT_LE(words.size(), 100000u);
     EXPECT_EQ(words.front(), "w0");
-    std::string big(999995, 'x');
+    std::string big(999996, 'x');
     big = "first\n" + big.substr(6) + "\nlast\n";
     write(dir / "big.txt", big);
     // The byte limit cuts "last" to a line of its own.
