@@ -366,6 +366,10 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
             (r.prefix ? d.prefixes_ : d.suffixes_).push_back(std::move(ar));
         }
     }
+    d.continues_.assign(all.size(), false);
+    for (const auto* list : {&d.prefixes_, &d.suffixes_})
+        for (const AffixRule& r : *list)
+            for (std::uint16_t f : r.cont) d.continues_[f] = true;
     for (std::uint32_t k = 0; k < d.suffixes_.size(); ++k) {
         const AffixRule& r = d.suffixes_[k];
         auto& groups = d.sfx_groups_[r.add];
@@ -393,14 +397,6 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
 
 namespace {
 
-bool cond_holds_end(const std::vector<Cond>& conds, std::u32string_view text) {
-    if (text.size() < conds.size()) return false;
-    const std::size_t off = text.size() - conds.size();
-    for (std::size_t k = 0; k < conds.size(); ++k)
-        if (!conds[k].matches(text[off + k])) return false;
-    return true;
-}
-
 bool cond_holds_start(const std::vector<Cond>& conds, std::u32string_view text) {
     if (text.size() < conds.size()) return false;
     for (std::size_t k = 0; k < conds.size(); ++k)
@@ -408,9 +404,15 @@ bool cond_holds_start(const std::vector<Cond>& conds, std::u32string_view text) 
     return true;
 }
 
+// Matched backwards over the UTF-8 text, without decoding all of it.
 bool cond_end(const AffixRule& r, std::string_view base) {
-    if (r.conds.empty()) return true;
-    return cond_holds_end(r.conds, chars::decode(base));
+    std::size_t at = base.size();
+    for (std::size_t k = r.conds.size(); k-- > 0;) {
+        if (at == 0) return false;
+        at = base::utf8::prev_boundary(base, at);
+        if (!r.conds[k].matches(base::utf8::decode(base, at).cp)) return false;
+    }
+    return true;
 }
 
 bool cond_start(const AffixRule& r, std::string_view base) {
@@ -452,7 +454,7 @@ bool AffixDict::each_ending(std::string_view word, F&& f) const {
             cut = base::utf8::prev_boundary(word, cut);
         }
         if (cut == 0) break;
-        auto it = sfx_groups_.find(std::string(word.substr(cut)));
+        auto it = sfx_groups_.find(word.substr(cut));
         if (it == sfx_groups_.end()) continue;
         for (const SfxGroup& g : it->second) {
             base.assign(word.substr(0, cut));
@@ -489,7 +491,10 @@ bool AffixDict::suffixed(std::string_view word, std::optional<std::uint16_t> req
             for (std::uint32_t k : g.rules) {
                 if (k >= suffixes_.size()) continue;
                 const AffixRule& r = suffixes_[k];
-                if (cond_end(r, base) && form_has_flag(base, r.flag)) return true;
+                // Only a flag that some rule continues with can be carried by an inner suffix; a
+                // stem carrying it was answered above.
+                const bool continued = r.flag < continues_.size() && continues_[r.flag];
+                if (continued && cond_end(r, base) && form_has_flag(base, r.flag)) return true;
             }
         }
         return false;

@@ -112,7 +112,12 @@ private:
         std::string strip;
         std::vector<std::uint32_t> rules;
     };
-    std::unordered_map<std::string, std::vector<SfxGroup>> sfx_groups_;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<SfxGroup>, TextHash, std::equal_to<>> sfx_groups_;
+    std::vector<bool> continues_;  // by flag: whether some rule lists it among its continuation flags
     std::optional<std::uint16_t> forbidden_;
     std::vector<std::uint16_t> not_alone_;  // NEEDAFFIX and ONLYINCOMPOUND flags
     std::size_t max_sfx_chars_ = 0;

@@ -51,14 +51,16 @@ bool only_white_space(std::string_view s) {
 // ellipsis, more marks, then a space.
 bool ends_sentence(std::string_view s) {
     std::size_t i = 0;
-    const std::u32string cs = chars::decode(s.substr(0, std::min<std::size_t>(s.size(), 256)));
-    auto in = [](char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; };
-    while (i < cs.size() && in(cs[i], U"\"')\u201D")) ++i;
-    if (i >= cs.size() || !in(cs[i], U".!?")) return false;
-    if (cs[i] == U'.' && i + 1 < cs.size() && cs[i + 1] == U'.') return false;
-    ++i;
-    while (i < cs.size() && in(cs[i], U".!?\")\u201D")) ++i;
-    return i < cs.size() && cs[i] == U' ';
+    auto at = [&]() -> char32_t { return i < s.size() ? base::utf8::decode(s, i).cp : 0; };
+    auto next = [&] { i += i < s.size() ? std::max<std::size_t>(base::utf8::decode(s, i).len, 1) : 0; };
+    auto in = [](char32_t c, std::u32string_view set) { return c && set.find(c) != std::u32string_view::npos; };
+    while (in(at(), U"\"')\u201D")) next();
+    const char32_t mark = at();
+    if (!in(mark, U".!?")) return false;
+    next();
+    if (mark == U'.' && at() == U'.') return false;
+    while (in(at(), U".!?\")\u201D")) next();
+    return at() == U' ';
 }
 
 }  // namespace

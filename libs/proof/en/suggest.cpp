@@ -2,6 +2,7 @@
 // distance, first letter, length and text, in the casing of the misspelt word.
 #include <algorithm>
 
+#include "base/utf8.hpp"
 #include "proof/affix.hpp"
 #include "proof/chars.hpp"
 #include "proof/dict.hpp"
@@ -11,10 +12,13 @@ namespace quirewell::proof::en {
 
 namespace {
 
-// The optimal string alignment distance, or 3 once it must exceed 2.
-std::size_t bounded_distance(std::u32string_view a, std::u32string_view b) {
+// The optimal string alignment distance, or 3 once it must exceed 2; three rows of m + 1.
+std::size_t bounded_distance(std::u32string_view a, std::u32string_view b, std::vector<std::size_t>& r0,
+                             std::vector<std::size_t>& r1, std::vector<std::size_t>& r2) {
     const std::size_t n = a.size(), m = b.size();
-    std::vector<std::size_t> r0(m + 1), r1(m + 1), r2(m + 1);
+    r0.assign(m + 1, 0);
+    r1.assign(m + 1, 0);
+    r2.assign(m + 1, 0);
     for (std::size_t j = 0; j <= m; ++j) r1[j] = j;
     for (std::size_t i = 1; i <= n; ++i) {
         r2[0] = i;
@@ -47,11 +51,19 @@ std::vector<std::string> suggest(std::string_view word, std::size_t limit) {
     const std::size_t n = a.size();
     if (n == 0 || n > 40 || limit == 0) return {};
     std::vector<Candidate> found;
+    std::u32string b;
+    std::vector<std::size_t> r0, r1, r2;
     auto consider = [&](std::string_view cand) {
-        const std::u32string b = chars::decode(cand);
-        const std::size_t m = b.size();
+        std::size_t m = 0;
+        for (unsigned char ch : cand) m += (ch & 0xC0) != 0x80;
         if (m > n + 2 || n > m + 2) return;
-        const std::size_t d = bounded_distance(a, b);
+        b.clear();
+        for (std::size_t i = 0; i < cand.size();) {
+            auto d = base::utf8::decode(cand, i);
+            b.push_back(d.cp);
+            i += d.len ? d.len : 1;
+        }
+        const std::size_t d = bounded_distance(a, b, r0, r1, r2);
         if (d > 2) return;
         found.push_back({d, (b.empty() || b[0] != a[0]) ? 1 : 0, m > n ? m - n : n - m, std::string(cand)});
     };
