@@ -7,6 +7,7 @@
 #include <shared_mutex>
 
 #include "base/log.hpp"
+#include "base/utf8.hpp"
 #include "proof/chars.hpp"
 #include "proof/dictionaries.hpp"
 #include "proof/english.hpp"
@@ -155,7 +156,46 @@ void reload(ProofLang lang) {
 
 bool has_words(ProofLang lang) { return !dictionary(lang)->empty(); }
 
+namespace {
+
+// Turkish lower-casing: I is dotless ı, İ is i.
+std::string turkish_lower(std::string_view w) {
+    std::string out;
+    for (std::size_t i = 0; i < w.size();) {
+        auto d = base::utf8::decode(w, i);
+        const std::size_t len = d.len ? d.len : 1;
+        if (d.cp == U'I')
+            out += "ı";
+        else if (d.cp == U'İ')
+            out += "i";
+        else
+            out += chars::lower(w.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+std::string turkish_capitalize(std::string_view w) {
+    if (w.empty()) return {};
+    auto d = base::utf8::decode(w, 0);
+    const std::string_view rest = w.substr(d.len ? d.len : 1);
+    if (d.cp == U'i') return "İ" + std::string(rest);
+    if (d.cp == U'ı') return "I" + std::string(rest);
+    return capitalize(w);
+}
+
+}  // namespace
+
 bool known(ProofLang lang, const AffixDict& dict, std::string_view word) {
+    if (lang == ProofLang::turkish) {
+        // The generic case variants lower I to i; Turkish lowers it to ı and İ to i.
+        if (dict.contains(word)) return true;
+        const std::uint8_t c = casing(word);
+        const std::string low = turkish_lower(word);
+        if ((c == 1 || c == 2) && (dict.contains(low) || (c == 2 && dict.contains(turkish_capitalize(low)))))
+            return true;
+        return in_user_dictionary(low);
+    }
     if (dict.check(word) || in_user_dictionary(chars::lower(word))) return true;
     if (lang != ProofLang::polish) return false;
     const std::size_t ap = word.find('\'');
@@ -223,6 +263,17 @@ std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::siz
     return suggest_from(*dict, word, limit);
 }
 
-std::vector<Issue> grammar(ProofLang, std::string_view) { return {}; }
+std::vector<Issue> grammar(ProofLang lang, std::string_view text) {
+    switch (lang) {
+    case ProofLang::croatian:
+        return hr::grammar::check(text);
+    case ProofLang::portuguese:
+        return pt::grammar::check(text);
+    case ProofLang::russian:
+        return ru::grammar::check(text);
+    default:
+        return {};  // Italian, Polish and Turkish have no grammar checks yet
+    }
+}
 
 }  // namespace quirewell::proof::langs

@@ -33,3 +33,13 @@ bool known(ProofLang lang, const AffixDict& dict, std::string_view word);
 std::vector<std::string> suggest_from(const AffixDict& dict, std::string_view word, std::size_t limit);
 
 }  // namespace quirewell::proof::langs
+
+namespace quirewell::proof::hr::grammar {
+std::vector<Issue> check(std::string_view text);
+}
+namespace quirewell::proof::pt::grammar {
+std::vector<Issue> check(std::string_view text);
+}
+namespace quirewell::proof::ru::grammar {
+std::vector<Issue> check(std::string_view text);
+}

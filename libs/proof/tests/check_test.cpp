@@ -22,14 +22,14 @@ class FixtureDictionaries : public ::testing::Test {
 protected:
     void SetUp() override {
         hunspell::set_dictionary_dir(std::filesystem::path(testing::testdata_dir()) / "proof/dicts");
-        for (ProofLang l : {ProofLang::italian, ProofLang::croatian, ProofLang::polish, ProofLang::portuguese})
-            reload_dictionary(l);
+        for (ProofLang l : kLangs) reload_dictionary(l);
     }
     void TearDown() override {
         hunspell::set_dictionary_dir(std::nullopt);
-        for (ProofLang l : {ProofLang::italian, ProofLang::croatian, ProofLang::polish, ProofLang::portuguese})
-            reload_dictionary(l);
+        for (ProofLang l : kLangs) reload_dictionary(l);
     }
+    static constexpr ProofLang kLangs[] = {ProofLang::italian, ProofLang::croatian, ProofLang::polish,
+                                           ProofLang::portuguese, ProofLang::turkish};
 };
 
 std::vector<std::string> flagged(std::string_view text, std::span<const LangRun> runs, CheckOptions o = kNone,
@@ -147,6 +147,30 @@ TEST_F(FixtureDictionaries, MissingDictionaryNamesPolishAndPortuguese) {
     EXPECT_EQ(missing_dictionary(""), std::nullopt);
     EXPECT_EQ(installed_dictionaries().size(), 5u);
     EXPECT_EQ(installed_dictionaries()[0].first, ProofLang::polish);
+}
+
+TEST_F(FixtureDictionaries, TurkishCaseKnowsTheDotlessI) {
+    const std::string text = "IRMAK Irmak ırmaklar İSTANBUL İstanbul kitaplar ISTANBUL";
+    const LangRun tr[] = {{0, text.size(), ProofLang::turkish}};
+    // ISTANBUL lowers to ıstanbul in Turkish, which is no word.
+    EXPECT_EQ(flagged(text, tr), V{"ISTANBUL"});
+}
+
+// The environment variable names one more folder of dictionaries, searched after the chosen one.
+TEST(CheckText, DictionariesFromTheEnvironment) {
+    const std::string dir = std::string(testing::testdata_dir()) + "/proof/dicts";
+    ::setenv("QUIREWELL_DICTIONARIES", dir.c_str(), 1);
+    reload_dictionary(ProofLang::italian);
+    auto pair = hunspell::find(dictionary_tags(ProofLang::italian));
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->dic, std::filesystem::path(dir) / "it_IT.dic");
+    const LangRun it[] = {{0, 11, ProofLang::italian}};
+    EXPECT_EQ(flagged("gatto gattx", it), V{"gattx"});
+    ::setenv("QUIREWELL_DICTIONARIES", "", 1);
+    EXPECT_NE(hunspell::search_dirs().size(), 0u);
+    for (const auto& d : hunspell::search_dirs()) EXPECT_NE(d, std::filesystem::path(""));
+    ::unsetenv("QUIREWELL_DICTIONARIES");
+    reload_dictionary(ProofLang::italian);
 }
 
 TEST(CheckText, SpellingBeforeGrammarAtEqualRanges) {
