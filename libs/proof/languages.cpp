@@ -96,16 +96,8 @@ constexpr std::string_view kItalianElided[] = {
 constexpr std::string_view kPolishEndings[] = {"a",  "e",  "i",   "m",   "u",   "y",   "em",  "om",  "ą",
                                                "ę",  "ach", "ami", "ego", "emu", "owi", "ów", "owie"};
 
-bool italian_left_to_grammar(std::string_view lw) {
-    if (lw == "pò") return true;
-    for (std::string_view ap : {"'", "\u2019"}) {
-        if (lw.size() > 4 + ap.size() && lw.substr(0, 4) == "qual" && lw.substr(4, ap.size()) == ap) {
-            const std::string_view rest = lw.substr(4 + ap.size());
-            if (rest == "è" || rest == "era") return true;
-        }
-    }
-    return false;
-}
+// Spellings the Italian grammar check reports, which the word check leaves alone.
+bool italian_left_to_grammar(std::string_view lw) { return lw == "pò" || it::grammar::qual_elided(lw).has_value(); }
 
 bool hyphenated_known(ProofLang lang, const AffixDict& dict, std::string_view w) {
     std::string_view rest = w;
@@ -271,8 +263,10 @@ std::vector<Issue> grammar(ProofLang lang, std::string_view text) {
         return pt::grammar::check(text);
     case ProofLang::russian:
         return ru::grammar::check(text);
+    case ProofLang::italian:
+        return it::grammar::check(text);
     default:
-        return {};  // Italian, Polish and Turkish have no grammar checks yet
+        return {};  // Polish and Turkish have no grammar checks yet
     }
 }
 

@@ -4,6 +4,7 @@
 // and Russian over their installed Hunspell dictionaries.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,12 @@ std::vector<Issue> check(std::string_view text);
 }
 namespace quirewell::proof::pt::grammar {
 std::vector<Issue> check(std::string_view text);
+}
+namespace quirewell::proof::it::grammar {
+std::vector<Issue> check(std::string_view text);
+// "qual'è" written for "qual è": the suggestion, or none.
+std::optional<std::string> qual_elided(std::string_view word);
+bool starts_with_vowel(std::string_view word);
 }
 namespace quirewell::proof::ru::grammar {
 std::vector<Issue> check(std::string_view text);
