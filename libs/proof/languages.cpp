@@ -167,6 +167,8 @@ std::string turkish_lower(std::string_view w) {
     return out;
 }
 
+}  // namespace
+
 std::string turkish_capitalize(std::string_view w) {
     if (w.empty()) return {};
     auto d = base::utf8::decode(w, 0);
@@ -175,8 +177,6 @@ std::string turkish_capitalize(std::string_view w) {
     if (d.cp == U'ı') return "I" + std::string(rest);
     return capitalize(w);
 }
-
-}  // namespace
 
 bool known(ProofLang lang, const AffixDict& dict, std::string_view word) {
     if (lang == ProofLang::turkish) {
@@ -265,8 +265,12 @@ std::vector<Issue> grammar(ProofLang lang, std::string_view text) {
         return ru::grammar::check(text);
     case ProofLang::italian:
         return it::grammar::check(text);
+    case ProofLang::polish:
+        return pl::grammar::check(text);
+    case ProofLang::turkish:
+        return tr::grammar::check(text);
     default:
-        return {};  // Polish and Turkish have no grammar checks yet
+        return {};
     }
 }
 

@@ -30,6 +30,8 @@ std::shared_ptr<const AffixDict> dictionary(ProofLang lang, bool portugal = fals
 // The word check of the Latin-script languages over their dictionary.
 bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view word);
 bool known(ProofLang lang, const AffixDict& dict, std::string_view word);
+// The first character upper-cased by the Turkish rules (i to İ, ı to I).
+std::string turkish_capitalize(std::string_view word);
 // Suggestions for a word from the dictionary: REP, MAP and TRY edits that the dictionary accepts.
 std::vector<std::string> suggest_from(const AffixDict& dict, std::string_view word, std::size_t limit);
 
@@ -46,6 +48,13 @@ std::vector<Issue> check(std::string_view text);
 // "qual'è" written for "qual è": the suggestion, or none.
 std::optional<std::string> qual_elided(std::string_view word);
 bool starts_with_vowel(std::string_view word);
+}
+namespace quirewell::proof::pl::grammar {
+std::vector<Issue> check(std::string_view text);
+bool is_consonant(char32_t c);
+}
+namespace quirewell::proof::tr::grammar {
+std::vector<Issue> check(std::string_view text);
 }
 namespace quirewell::proof::ru::grammar {
 std::vector<Issue> check(std::string_view text);
