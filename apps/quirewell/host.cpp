@@ -54,7 +54,6 @@
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "proof/dictionaries.hpp"
 #include "interface/chrome/window_geometry.hpp"
 #include "interface/host.hpp"
 #include "platform/desktop_theme.hpp"
@@ -63,6 +62,7 @@
 #include "platform/print_jobs.hpp"
 #include "platform/x11_pasteboard.hpp"
 #include "presenter.hpp"
+#include "proof/dictionaries.hpp"
 
 namespace quirewell::host {
 
@@ -545,7 +545,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     services.clipboard.set_html = board.set_html;
     services.dictionary.save = [](const std::string& path,
                                   const std::vector<std::string>& removed) -> std::expected<void, engine::CmdError> {
-        if (auto r = proof::save_user_dictionary(path, removed); !r) return std::unexpected(engine::CmdError::plain(r.error()));
+        if (auto r = proof::save_user_dictionary(path, removed); !r)
+            return std::unexpected(engine::CmdError::plain(r.error()));
         return {};
     };
     auto session = std::make_unique<engine::Session>(std::move(first), std::move(services));

@@ -304,7 +304,8 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     }
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
-    if (all.size() > 65535) return std::unexpected(std::to_string(all.size()) + " distinct flags; at most 65535 are supported");
+    if (all.size() > 65535)
+        return std::unexpected(std::to_string(all.size()) + " distinct flags; at most 65535 are supported");
     auto id_of = [&](std::uint32_t code) -> std::optional<std::uint16_t> {
         auto it = std::lower_bound(all.begin(), all.end(), code);
         if (it == all.end() || *it != code) return std::nullopt;
@@ -417,7 +418,8 @@ bool cond_end(const AffixRule& r, std::string_view base) {
 
 bool cond_start(const AffixRule& r, std::string_view base) {
     if (r.conds.empty()) return true;
-    return cond_holds_start(r.conds, chars::decode(base.substr(0, std::min<std::size_t>(base.size(), 4 * r.conds.size()))));
+    return cond_holds_start(r.conds,
+                            chars::decode(base.substr(0, std::min<std::size_t>(base.size(), 4 * r.conds.size()))));
 }
 
 }  // namespace

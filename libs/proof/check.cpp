@@ -34,8 +34,8 @@ std::string_view spelling_message(ProofLang lang) {
 // The language at a byte offset: of the first merged run ending beyond it, when it starts at or
 // before it; English otherwise.
 const LangRun* run_at(std::span<const LangRun> merged, std::size_t at) {
-    auto it = std::upper_bound(merged.begin(), merged.end(), at,
-                               [](std::size_t v, const LangRun& r) { return v < r.end; });
+    auto it =
+        std::upper_bound(merged.begin(), merged.end(), at, [](std::size_t v, const LangRun& r) { return v < r.end; });
     if (it != merged.end() && it->start <= at) return &*it;
     return nullptr;
 }
@@ -69,8 +69,8 @@ Span enclosing_token(std::string_view text, std::size_t start, std::size_t end) 
         s.end = i;
     }
     const std::string_view run = s.start <= s.end ? text.substr(s.start, s.end - s.start) : std::string_view{};
-    s.address = run.find("://") != std::string_view::npos || run.find('@') != std::string_view::npos ||
-                run.starts_with("www.");
+    s.address =
+        run.find("://") != std::string_view::npos || run.find('@') != std::string_view::npos || run.starts_with("www.");
     return s;
 }
 
@@ -159,8 +159,8 @@ std::vector<Issue> check_text_with(std::string_view text, std::span<const LangRu
     for (const Token& t : words(text)) {
         if (!(t.start >= span.start && t.start < span.end)) span = enclosing_token(text, t.start, t.end);
         const LangRun* run = run_at(merged, t.start);
-        if (auto is = spelling_issue(text, t.start, t.end, run ? run->lang : ProofLang::english, options,
-                                     span.address, run && run->portugal))
+        if (auto is = spelling_issue(text, t.start, t.end, run ? run->lang : ProofLang::english, options, span.address,
+                                     run && run->portugal))
             out.push_back(std::move(*is));
     }
     if (grammar) {

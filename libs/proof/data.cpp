@@ -5,10 +5,10 @@
 
 #include "proof/dict.hpp"
 
-#define QW_PROOF_EMBED(sym, file)                                                              \
-    __asm__(".section .rodata\n.balign 16\n.globl " #sym "\n" #sym ":\n.incbin \"" QW_PROOF_DATA \
-            "/" file "\"\n.globl " #sym "_end\n" #sym "_end:\n.byte 0\n.previous\n");          \
-    extern "C" const std::uint8_t sym[];                                                       \
+#define QW_PROOF_EMBED(sym, file)                                                                         \
+    __asm__(".section .rodata\n.balign 16\n.globl " #sym "\n" #sym ":\n.incbin \"" QW_PROOF_DATA "/" file \
+            "\"\n.globl " #sym "_end\n" #sym "_end:\n.byte 0\n.previous\n");                              \
+    extern "C" const std::uint8_t sym[];                                                                  \
     extern "C" const std::uint8_t sym##_end[];
 
 QW_PROOF_EMBED(qw_proof_en_words, "en_us_words.deflate")

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
-#include <fstream>
 #include <system_error>
 #include <unordered_set>
 
@@ -183,7 +183,8 @@ std::expected<void, std::string> save_user_dictionary(const std::filesystem::pat
     // followed), flushes file and folder and renames it over the dictionary.
     base::WriteOptions options;
     options.mode = 0600;
-    if (auto wrote = base::write_file_atomic(path, text, options); !wrote) return std::unexpected(wrote.error().message());
+    if (auto wrote = base::write_file_atomic(path, text, options); !wrote)
+        return std::unexpected(wrote.error().message());
     return {};
 }
 

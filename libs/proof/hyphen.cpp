@@ -211,8 +211,8 @@ std::vector<std::size_t> heuristic_points(std::u32string_view w) {
         vowel_before = vowel_before || v[m - 1];
         bool cand = false;
         if (v[m - 1]) {
-            cand = m + 1 < n && !v[m] &&
-                   (v[m + 1] || (m + 2 < n && onset_pair(w[m], w[m + 1]) && !v[m + 1] && v[m + 2]));
+            cand =
+                m + 1 < n && !v[m] && (v[m + 1] || (m + 2 < n && onset_pair(w[m], w[m + 1]) && !v[m + 1] && v[m + 2]));
         } else if (m >= 2 && !v[m]) {
             if (w[m - 1] == w[m])
                 cand = v[m - 2];
@@ -277,7 +277,9 @@ std::vector<std::size_t> points(std::u32string_view w) {
     for (char32_t c : w)
         if (!((c >= 0x430 && c <= 0x44F) || c == 0x45D)) return {};
     auto vowel = [](char32_t c) { return std::u32string_view(U"аеиоуъюяѝ").find(c) != std::u32string_view::npos; };
-    auto obstruent = [](char32_t c) { return std::u32string_view(U"бвгдзкпстфх").find(c) != std::u32string_view::npos; };
+    auto obstruent = [](char32_t c) {
+        return std::u32string_view(U"бвгдзкпстфх").find(c) != std::u32string_view::npos;
+    };
     std::vector<std::size_t> vs;
     for (std::size_t k = 0; k < n; ++k)
         if (vowel(w[k])) vs.push_back(k);

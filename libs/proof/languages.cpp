@@ -89,12 +89,12 @@ std::string_view trim_word(std::string_view w) {
 }
 
 constexpr std::string_view kItalianElided[] = {
-    "l",     "un",   "una",   "uno",  "all",  "dall",   "dell",    "nell",    "sull",  "coll",  "pell", "c",
-    "m",     "t",    "s",     "v",    "d",    "j",      "n",       "ch",      "gl",    "quest", "quell", "bell",
-    "buon",  "sant", "grand", "poc",  "nessun", "ciascun", "qualcun", "alcun", "dov", "cos",   "com",  "quand",
-    "anch",  "senz", "tutt",  "nient", "mezz", "sott",   "tant",    "quant",   "dev"};
-constexpr std::string_view kPolishEndings[] = {"a",  "e",  "i",   "m",   "u",   "y",   "em",  "om",  "ą",
-                                               "ę",  "ach", "ami", "ego", "emu", "owi", "ów", "owie"};
+    "l",    "un",   "una",   "uno",   "all",    "dall",    "dell",    "nell",  "sull", "coll",  "pell",  "c",
+    "m",    "t",    "s",     "v",     "d",      "j",       "n",       "ch",    "gl",   "quest", "quell", "bell",
+    "buon", "sant", "grand", "poc",   "nessun", "ciascun", "qualcun", "alcun", "dov",  "cos",   "com",   "quand",
+    "anch", "senz", "tutt",  "nient", "mezz",   "sott",    "tant",    "quant", "dev"};
+constexpr std::string_view kPolishEndings[] = {"a", "e",   "i",   "m",   "u",   "y",   "em", "om",  "ą",
+                                               "ę", "ach", "ami", "ego", "emu", "owi", "ów", "owie"};
 
 // Spellings the Italian grammar check reports, which the word check leaves alone.
 bool italian_left_to_grammar(std::string_view lw) { return lw == "pò" || it::grammar::qual_elided(lw).has_value(); }
@@ -113,7 +113,8 @@ bool hyphenated_known(ProofLang lang, const AffixDict& dict, std::string_view w)
 }  // namespace
 
 std::shared_ptr<const AffixDict> dictionary(ProofLang lang, bool portugal) {
-    const std::size_t index = portugal && lang == ProofLang::portuguese ? kPortugalSlot : static_cast<std::size_t>(lang);
+    const std::size_t index =
+        portugal && lang == ProofLang::portuguese ? kPortugalSlot : static_cast<std::size_t>(lang);
     if (index >= slots().size()) return std::make_shared<const AffixDict>();
     Slot& slot = slots()[index];
     {

@@ -48,11 +48,11 @@ std::vector<Issue> check(std::string_view text);
 // "qual'è" written for "qual è": the suggestion, or none.
 std::optional<std::string> qual_elided(std::string_view word);
 bool starts_with_vowel(std::string_view word);
-}
+}  // namespace quirewell::proof::it::grammar
 namespace quirewell::proof::pl::grammar {
 std::vector<Issue> check(std::string_view text);
 bool is_consonant(char32_t c);
-}
+}  // namespace quirewell::proof::pl::grammar
 namespace quirewell::proof::tr::grammar {
 std::vector<Issue> check(std::string_view text);
 }

@@ -203,7 +203,8 @@ TEST_F(Lines, SoftHyphensGivePointsWhateverTheSettings) {
         for (bool suppress : {false, true}) {
             d.settings.autoHyphenation = automatic;
             // Automatic hyphenation adds the dictionary's breaks of both halves (ex-tra, or-di-nary).
-            const auto want = automatic && !suppress ? std::vector<std::size_t>{2, 7, 9, 11} : std::vector<std::size_t>{7};
+            const auto want =
+                automatic && !suppress ? std::vector<std::size_t>{2, 7, 9, 11} : std::vector<std::size_t>{7};
             EXPECT_EQ(points(para10("extra\xC2\xAD"
                                     "ordinary"),
                              suppress),

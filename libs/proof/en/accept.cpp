@@ -23,10 +23,9 @@ struct SuffixRule {
     bool doubled;
 };
 constexpr SuffixRule kSuffixRules[] = {
-    {"'s", {""}, 1, false},      {"s", {""}, 1, false},       {"es", {"", "e"}, 2, false},
-    {"ies", {"y"}, 1, false},    {"ed", {"", "e"}, 2, true},  {"ied", {"y"}, 1, false},
-    {"ing", {"", "e"}, 2, true}, {"ly", {"", "le"}, 2, false}, {"ily", {"y"}, 1, false},
-    {"er", {"", "e"}, 2, true},  {"est", {"", "e"}, 2, true}, {"ness", {""}, 1, false}};
+    {"'s", {""}, 1, false},     {"s", {""}, 1, false},      {"es", {"", "e"}, 2, false}, {"ies", {"y"}, 1, false},
+    {"ed", {"", "e"}, 2, true}, {"ied", {"y"}, 1, false},   {"ing", {"", "e"}, 2, true}, {"ly", {"", "le"}, 2, false},
+    {"ily", {"y"}, 1, false},   {"er", {"", "e"}, 2, true}, {"est", {"", "e"}, 2, true}, {"ness", {""}, 1, false}};
 constexpr std::string_view kPrefixes[] = {"un", "re", "non", "pre", "over", "under", "co", "mis"};
 
 bool common_word(std::string_view w) {

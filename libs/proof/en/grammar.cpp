@@ -89,12 +89,12 @@ std::vector<Issue> check_grammar(std::string_view text) {
                 for (std::string_view p : {"uni", "use", "usu", "eu", "one", "once", "ubiq", "uti", "ure", "uro"})
                     sounds = sounds || low.starts_with(p);
                 if (!sounds)
-                    out.push_back(grammar_issue("Use \"an\" before a vowel sound", w1 == "A" ? "An" : "an",
-                                                ws[k].start, ws[k].end));
+                    out.push_back(grammar_issue("Use \"an\" before a vowel sound", w1 == "A" ? "An" : "an", ws[k].start,
+                                                ws[k].end));
             }
         } else if (w1 == "an" || w1 == "An") {
-            const bool vowel_or_h =
-                first < 0x80 && std::string_view("aeiouAEIOUhH").find(static_cast<char>(first)) != std::string_view::npos;
+            const bool vowel_or_h = first < 0x80 && std::string_view("aeiouAEIOUhH").find(static_cast<char>(first)) !=
+                                                        std::string_view::npos;
             if (chars::is_alphabetic(first) && !vowel_or_h) {
                 bool all_upper = true;
                 for (char32_t c : chars::decode(w2)) all_upper = all_upper && chars::is_upper(c);

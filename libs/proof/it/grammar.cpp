@@ -14,17 +14,17 @@ namespace quirewell::proof::it::grammar {
 namespace {
 
 constexpr std::string_view kItRepeatOk[] = {
-    "sì",    "no",     "piano", "bene",   "male",   "ecco",  "oh",   "ah",   "eh",  "mh",   "bah",    "ehi",
-    "urrà",  "evviva", "ciao",  "addio",  "adagio", "forte", "lento", "chiaro", "pian", "poco", "quasi", "presto",
-    "subito", "zitto", "via",   "così",   "tanto",  "molto", "pure", "dai",  "su",  "avanti", "basta", "aiuto"};
+    "sì",     "no",     "piano", "bene",  "male",   "ecco",  "oh",    "ah",     "eh",   "mh",     "bah",   "ehi",
+    "urrà",   "evviva", "ciao",  "addio", "adagio", "forte", "lento", "chiaro", "pian", "poco",   "quasi", "presto",
+    "subito", "zitto",  "via",   "così",  "tanto",  "molto", "pure",  "dai",    "su",   "avanti", "basta", "aiuto"};
 constexpr std::string_view kItAbbreviations[] = {
-    "ecc",  "es",   "dott", "prof", "profssa", "ing",   "avv",   "sig",   "sigg",   "sigra",  "sigr", "geom",
-    "rag",  "dottssa", "avvoc", "pag", "pagg",  "tel",   "art",   "artt",  "fig",    "figg",   "vol",  "voll",
-    "ed",   "sez",  "cap",  "capp", "par",     "num",   "vs",    "cfr",   "cfrt",   "op",     "cit",  "ibid",
-    "all",  "tav",  "ditta", "soc", "spa",     "srl",   "on",    "sen",   "spett",  "eg",     "ca",   "vv",
-    "sec",  "min",  "max",  "lun",  "mar",     "mer",   "gio",   "ven",   "sab",    "dom",    "gen",  "feb",
-    "apr",  "mag",  "giu",  "lug",  "ago",     "set",   "ott",   "nov",   "dic",    "genn",   "febb", "sett",
-    "dottor", "professor", "cav", "commend", "mons", "fr", "suor", "ss", "beato"};
+    "ecc",    "es",        "dott",  "prof",    "profssa", "ing", "avv",  "sig",  "sigg",  "sigra", "sigr", "geom",
+    "rag",    "dottssa",   "avvoc", "pag",     "pagg",    "tel", "art",  "artt", "fig",   "figg",  "vol",  "voll",
+    "ed",     "sez",       "cap",   "capp",    "par",     "num", "vs",   "cfr",  "cfrt",  "op",    "cit",  "ibid",
+    "all",    "tav",       "ditta", "soc",     "spa",     "srl", "on",   "sen",  "spett", "eg",    "ca",   "vv",
+    "sec",    "min",       "max",   "lun",     "mar",     "mer", "gio",  "ven",  "sab",   "dom",   "gen",  "feb",
+    "apr",    "mag",       "giu",   "lug",     "ago",     "set", "ott",  "nov",  "dic",   "genn",  "febb", "sett",
+    "dottor", "professor", "cav",   "commend", "mons",    "fr",  "suor", "ss",   "beato"};
 constexpr std::string_view kUnFamily[] = {"un", "alcun", "nessun", "ciascun", "qualcun"};
 
 bool it_listed(std::span<const std::string_view> list, std::string_view w) {
@@ -121,7 +121,8 @@ std::vector<Issue> check(std::string_view text) {
         const std::string_view a = word(k), b = word(k + 1);
         const std::string la = chars::lower(a);
         if (!it_all_alpha(a) || la != chars::lower(b) || it_listed(kItRepeatOk, la)) continue;
-        out.push_back(it_issue("Parola ripetuta: \"" + std::string(b) + "\"", std::string(a), ws[k].start, ws[k + 1].end));
+        out.push_back(
+            it_issue("Parola ripetuta: \"" + std::string(b) + "\"", std::string(a), ws[k].start, ws[k + 1].end));
     }
     // 2. A space before punctuation.
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
@@ -140,8 +141,8 @@ std::vector<Issue> check(std::string_view text) {
             else if (m == '.')
                 report = n != U'.' && !(n >= '0' && n <= '9');
             else
-                report = base::is_white_space(n) || n == U'!' || n == U'?' || n == U'"' || n == U'\u2019' ||
-                         n == U'\u201D';
+                report =
+                    base::is_white_space(n) || n == U'!' || n == U'?' || n == U'"' || n == U'\u2019' || n == U'\u201D';
         }
         if (report) out.push_back(it_issue("Spazio prima della punteggiatura", std::string(1, m), i, i + 2));
     }
@@ -170,9 +171,7 @@ std::vector<Issue> check(std::string_view text) {
         if (w == "po" && !apostrophe_at(text, ws[k].end)) po = "po'";
         if (w == "pò") po = "po'";
         if (w == "Pò") po = "Po'";
-        if (po)
-            out.push_back(
-                it_issue("Si scrive «po'», con l'apostrofo e senza accento", po, ws[k].start, ws[k].end));
+        if (po) out.push_back(it_issue("Si scrive «po'», con l'apostrofo e senza accento", po, ws[k].start, ws[k].end));
         // 7. qual è.
         if (auto s = qual_elided(w))
             out.push_back(it_issue("«Qual è» si scrive senza apostrofo", *s, ws[k].start, ws[k].end));
@@ -205,14 +204,15 @@ std::vector<Issue> check(std::string_view text) {
         if (k + 1 < ws.size() && text.substr(ws[k].end, ws[k + 1].start - ws[k].end) == " " &&
             it_listed(kUnFamily, chars::lower(w))) {
             const std::string_view n = word(k + 1);
-            bool exception = n == "ha" || n == "una" || n == "alfa" || n == "omega" || n == "acrobata" ||
-                             n == "autodidatta";
+            bool exception =
+                n == "ha" || n == "una" || n == "alfa" || n == "omega" || n == "acrobata" || n == "autodidatta";
             for (std::string_view e : {"ma", "ita", "ota", "eta", "ista", "cida", "arca", "nauta", "iatra"})
                 exception = exception || n.ends_with(e);
             if (it_all_lower(n) && starts_with_vowel(n) && chars::decode(n).size() >= 2 && n.ends_with("a") &&
                 !exception)
-                out.push_back(it_issue("Davanti a un nome femminile si scrive «" + std::string(w) + "'», con l'apostrofo",
-                                       std::string(w) + "'" + std::string(n), ws[k].start, ws[k + 1].end));
+                out.push_back(
+                    it_issue("Davanti a un nome femminile si scrive «" + std::string(w) + "'», con l'apostrofo",
+                             std::string(w) + "'" + std::string(n), ws[k].start, ws[k + 1].end));
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const Issue& a, const Issue& b) {

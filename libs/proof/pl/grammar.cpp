@@ -12,11 +12,120 @@ namespace quirewell::proof::pl::grammar {
 
 namespace {
 
-constexpr std::string_view kPlRepeatOk[] = {"to", "no", "ha", "he", "hi", "oj", "aj", "ej", "pa", "la", "tak", "nie", "hej", "ach", "och", "ech", "puk", "hop", "bum", "cyk", "tik", "fiu", "dawno", "bardzo", "daleko", "długo"};
-constexpr std::string_view kPlAbbreviations[] = {"np", "itd", "itp", "tzn", "tj", "tzw", "ok", "ul", "al", "pl", "os", "in", "wg", "zob", "por", "str", "ss", "nr", "pkt", "ust", "art", "par", "rozdz", "tab", "rys", "il", "przyp", "red", "wyd", "oprac", "tłum", "cyt", "jw", "ds", "im", "ks", "św", "bł", "prof", "dr", "doc", "hab", "inż", "mgr", "lek", "płk", "gen", "mjr", "kpt", "ppłk", "sierż", "szer", "kmdr", "adm", "abp", "bp", "br", "ub", "bm", "pn", "płd", "płn", "wsch", "zach", "gł", "godz", "min", "sek", "tys", "mln", "mld", "zł", "gr", "kg", "dag", "mies", "tyg", "pon", "wt", "śr", "czw", "pt", "sob", "niedz", "sty", "lut", "mar", "kwi", "cze", "lip", "sie", "wrz", "paź", "lis", "gru", "ang", "niem", "franc", "łac", "ros", "wł", "hiszp", "pol", "lit", "dosł", "przen", "pot", "zdrob", "fot", "ryc", "tel", "kom", "ew", "ob", "obyw", "pp", "zm", "ur", "ca", "vs", "etc", "cdn", "dot", "wz", "zw", "zał", "cz", "rr", "ww", "jęz", "jun", "sen", "mec", "dyr", "kier", "proc", "poj", "lp", "lm", "zaw", "woj", "pow", "gm", "wsp", "nast", "poprz", "fr"};
-constexpr std::string_view kPlTriggers[] = {"że", "aby", "lecz", "gdyż", "żeby", "gdyby", "jeśli", "jeżeli", "który", "która", "które", "której", "którą", "którym", "którzy", "którego", "któremu", "których", "którymi", "ponieważ"};
-constexpr std::string_view kPlNoComma[] = {"i", "a", "oraz", "lub", "albo", "ani", "czy", "bądź", "ale", "lecz", "bo", "że", "aby", "żeby", "by", "niż", "jak", "jako", "niby", "tylko", "nawet", "właśnie", "zwłaszcza", "szczególnie", "głównie", "częściowo", "jedynie", "wyłącznie", "chyba", "mianowicie", "przynajmniej", "również", "także", "też", "dopiero", "jeszcze", "już", "zaś", "więc", "zatem", "toteż", "przecież", "chociaż", "choć", "choćby", "gdy", "kiedy", "jeśli", "jeżeli", "gdyby", "skoro", "zanim", "dopóki", "póki", "aż", "co", "tak", "mimo", "pomimo", "wtedy", "teraz", "dziś", "dzisiaj", "podczas", "tym", "bardziej", "warunkiem", "wypadek", "zamiast", "byle", "lada", "wiadomo", "obojętnie", "jedno", "wszystkim", "może", "pewnie", "prawdopodobnie", "zapewne", "dlatego", "tyle", "dość", "ponieważ", "gdyż", "albowiem", "oto", "no"};
-constexpr std::string_view kPlPrepositions[] = {"w", "we", "z", "ze", "na", "do", "od", "ode", "o", "u", "po", "za", "przed", "przede", "przez", "przeze", "przy", "nad", "nade", "pod", "pode", "dla", "bez", "beze", "ku", "między", "pomiędzy", "wśród", "spośród", "spod", "spoza", "sprzed", "znad", "zza", "poza", "ponad", "poprzez", "dzięki", "według", "wobec", "oprócz", "prócz", "obok", "koło", "około", "wokół", "dookoła", "naprzeciw", "naprzeciwko", "wzdłuż", "wewnątrz", "zewnątrz", "względem", "przeciw", "przeciwko", "wbrew", "wskutek", "śród", "wedle", "pośród", "niedaleko", "blisko"};
+constexpr std::string_view kPlRepeatOk[] = {"to",  "no",  "ha",  "he",  "hi",    "oj",     "aj",     "ej",   "pa",
+                                            "la",  "tak", "nie", "hej", "ach",   "och",    "ech",    "puk",  "hop",
+                                            "bum", "cyk", "tik", "fiu", "dawno", "bardzo", "daleko", "długo"};
+constexpr std::string_view kPlAbbreviations[] = {
+    "np",    "itd",   "itp",   "tzn",   "tj",   "tzw",   "ok",    "ul",  "al",  "pl",    "os",    "in",    "wg",
+    "zob",   "por",   "str",   "ss",    "nr",   "pkt",   "ust",   "art", "par", "rozdz", "tab",   "rys",   "il",
+    "przyp", "red",   "wyd",   "oprac", "tłum", "cyt",   "jw",    "ds",  "im",  "ks",    "św",    "bł",    "prof",
+    "dr",    "doc",   "hab",   "inż",   "mgr",  "lek",   "płk",   "gen", "mjr", "kpt",   "ppłk",  "sierż", "szer",
+    "kmdr",  "adm",   "abp",   "bp",    "br",   "ub",    "bm",    "pn",  "płd", "płn",   "wsch",  "zach",  "gł",
+    "godz",  "min",   "sek",   "tys",   "mln",  "mld",   "zł",    "gr",  "kg",  "dag",   "mies",  "tyg",   "pon",
+    "wt",    "śr",    "czw",   "pt",    "sob",  "niedz", "sty",   "lut", "mar", "kwi",   "cze",   "lip",   "sie",
+    "wrz",   "paź",   "lis",   "gru",   "ang",  "niem",  "franc", "łac", "ros", "wł",    "hiszp", "pol",   "lit",
+    "dosł",  "przen", "pot",   "zdrob", "fot",  "ryc",   "tel",   "kom", "ew",  "ob",    "obyw",  "pp",    "zm",
+    "ur",    "ca",    "vs",    "etc",   "cdn",  "dot",   "wz",    "zw",  "zał", "cz",    "rr",    "ww",    "jęz",
+    "jun",   "sen",   "mec",   "dyr",   "kier", "proc",  "poj",   "lp",  "lm",  "zaw",   "woj",   "pow",   "gm",
+    "wsp",   "nast",  "poprz", "fr"};
+constexpr std::string_view kPlTriggers[] = {"że",     "aby",     "lecz",    "gdyż",    "żeby",    "gdyby",   "jeśli",
+                                            "jeżeli", "który",   "która",   "które",   "której",  "którą",   "którym",
+                                            "którzy", "którego", "któremu", "których", "którymi", "ponieważ"};
+constexpr std::string_view kPlNoComma[] = {"i",
+                                           "a",
+                                           "oraz",
+                                           "lub",
+                                           "albo",
+                                           "ani",
+                                           "czy",
+                                           "bądź",
+                                           "ale",
+                                           "lecz",
+                                           "bo",
+                                           "że",
+                                           "aby",
+                                           "żeby",
+                                           "by",
+                                           "niż",
+                                           "jak",
+                                           "jako",
+                                           "niby",
+                                           "tylko",
+                                           "nawet",
+                                           "właśnie",
+                                           "zwłaszcza",
+                                           "szczególnie",
+                                           "głównie",
+                                           "częściowo",
+                                           "jedynie",
+                                           "wyłącznie",
+                                           "chyba",
+                                           "mianowicie",
+                                           "przynajmniej",
+                                           "również",
+                                           "także",
+                                           "też",
+                                           "dopiero",
+                                           "jeszcze",
+                                           "już",
+                                           "zaś",
+                                           "więc",
+                                           "zatem",
+                                           "toteż",
+                                           "przecież",
+                                           "chociaż",
+                                           "choć",
+                                           "choćby",
+                                           "gdy",
+                                           "kiedy",
+                                           "jeśli",
+                                           "jeżeli",
+                                           "gdyby",
+                                           "skoro",
+                                           "zanim",
+                                           "dopóki",
+                                           "póki",
+                                           "aż",
+                                           "co",
+                                           "tak",
+                                           "mimo",
+                                           "pomimo",
+                                           "wtedy",
+                                           "teraz",
+                                           "dziś",
+                                           "dzisiaj",
+                                           "podczas",
+                                           "tym",
+                                           "bardziej",
+                                           "warunkiem",
+                                           "wypadek",
+                                           "zamiast",
+                                           "byle",
+                                           "lada",
+                                           "wiadomo",
+                                           "obojętnie",
+                                           "jedno",
+                                           "wszystkim",
+                                           "może",
+                                           "pewnie",
+                                           "prawdopodobnie",
+                                           "zapewne",
+                                           "dlatego",
+                                           "tyle",
+                                           "dość",
+                                           "ponieważ",
+                                           "gdyż",
+                                           "albowiem",
+                                           "oto",
+                                           "no"};
+constexpr std::string_view kPlPrepositions[] = {
+    "w",         "we",      "z",         "ze",          "na",     "do",       "od",        "ode",      "o",
+    "u",         "po",      "za",        "przed",       "przede", "przez",    "przeze",    "przy",     "nad",
+    "nade",      "pod",     "pode",      "dla",         "bez",    "beze",     "ku",        "między",   "pomiędzy",
+    "wśród",     "spośród", "spod",      "spoza",       "sprzed", "znad",     "zza",       "poza",     "ponad",
+    "poprzez",   "dzięki",  "według",    "wobec",       "oprócz", "prócz",    "obok",      "koło",     "około",
+    "wokół",     "dookoła", "naprzeciw", "naprzeciwko", "wzdłuż", "wewnątrz", "zewnątrz",  "względem", "przeciw",
+    "przeciwko", "wbrew",   "wskutek",   "śród",        "wedle",  "pośród",   "niedaleko", "blisko"};
 constexpr std::u32string_view kPlClosers = U"\"')]\u00BB\u2019\u201D\u0001";
 constexpr std::u32string_view kPlOpeners = U"\"'([\u201A\u201C\u201E\u00AB";
 
@@ -84,7 +193,8 @@ std::vector<Issue> check(std::string_view text) {
         if (g.empty() || !base::trim_white_space(g).empty() || !pl_all_alpha(a)) continue;
         const std::string la = chars::lower(a);
         if (la != chars::lower(b) || pl_listed(kPlRepeatOk, la)) continue;
-        out.push_back(pl_issue("Powtórzone słowo: „" + std::string(b) + "”", {std::string(a)}, ws[k].start, ws[k + 1].end));
+        out.push_back(
+            pl_issue("Powtórzone słowo: „" + std::string(b) + "”", {std::string(a)}, ws[k].start, ws[k + 1].end));
     }
     // 2. A space before punctuation.
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
@@ -106,7 +216,8 @@ std::vector<Issue> check(std::string_view text) {
                 report = base::is_white_space(n) || n == U'!' || n == U'?' || n == U'"' || n == U'\u00BB' ||
                          n == U'\u2019' || n == U'\u201D';
         }
-        if (report) out.push_back(pl_issue("Zbędna spacja przed znakiem interpunkcyjnym", {std::string(1, m)}, i, i + 2));
+        if (report)
+            out.push_back(pl_issue("Zbędna spacja przed znakiem interpunkcyjnym", {std::string(1, m)}, i, i + 2));
     }
     // 3. Double spaces.
     for (std::size_t p = text.find("  "); p != std::string_view::npos; p = text.find("  ", p + 2))
@@ -163,7 +274,8 @@ std::vector<Issue> check(std::string_view text) {
         }
         if (!report) continue;
         const std::string form = c == 'w' ? "we" : "ze";
-        const std::string sugg = (f[0] >= 'A' && f[0] <= 'Z') ? std::string(1, static_cast<char>(form[0] - 32)) + "e" : form;
+        const std::string sugg =
+            (f[0] >= 'A' && f[0] <= 'Z') ? std::string(1, static_cast<char>(form[0] - 32)) + "e" : form;
         out.push_back(pl_issue("Przed tym słowem piszemy „" + form + "”", {sugg}, ws[k].start, ws[k].end));
     }
     // 7. Repeated punctuation.

@@ -55,8 +55,9 @@ TEST(AffixDict, ChainedSuffixesAndForms) {
 }
 
 TEST(AffixDict, ForbiddenAndEmptyClasses) {
-    const AffixDict d = build("FORBIDDENWORD X\nSFX A Y 1\nSFX A 0 s .\nSFX B Y 1\nSFX B 0 q []\nSFX C Y 1\nSFX C 0 z [^]\n",
-                              "bad/XA\nok/ABC\n");
+    const AffixDict d =
+        build("FORBIDDENWORD X\nSFX A Y 1\nSFX A 0 s .\nSFX B Y 1\nSFX B 0 q []\nSFX C Y 1\nSFX C 0 z [^]\n",
+              "bad/XA\nok/ABC\n");
     EXPECT_FALSE(d.contains("bad"));
     EXPECT_FALSE(d.contains("bads"));
     EXPECT_TRUE(d.forms("bad").empty());
@@ -76,7 +77,7 @@ TEST(AffixDict, CaseVariants) {
     struct Case {
         std::string_view w;
         std::uint8_t want;
-    } cases[] = {{"", 0},   {"123", 0}, {"abc", 0}, {"A", 1},   {"Abc", 1},        {"A1", 1},
+    } cases[] = {{"", 0},    {"123", 0}, {"abc", 0}, {"A", 1},        {"Abc", 1}, {"A1", 1},
                  {"ABC", 2}, {"1A", 2},  {"aBc", 3}, {"McDonald", 3}, {"'Tis", 3}};
     for (const Case& c : cases) EXPECT_EQ(casing(c.w), c.want) << c.w;
     EXPECT_EQ(capitalize("ßa"), "SSa");
@@ -84,8 +85,9 @@ TEST(AffixDict, CaseVariants) {
 }
 
 TEST(AffixDict, WordListEntries) {
-    const AffixDict d = build("SFX A Y 1\nSFX A 0 s .\nSFX B Y 1\nSFX B 0 x .\n",
-                              "2\n3\ncat/A\ncat/B\ncat\nkm\\/h/A\na\\b/A\ncow/A po:noun\n" + std::string(121, 'z') + "\n");
+    const AffixDict d =
+        build("SFX A Y 1\nSFX A 0 s .\nSFX B Y 1\nSFX B 0 x .\n",
+              "2\n3\ncat/A\ncat/B\ncat\nkm\\/h/A\na\\b/A\ncow/A po:noun\n" + std::string(121, 'z') + "\n");
     EXPECT_TRUE(d.contains("3"));
     EXPECT_TRUE(d.contains("cats"));
     EXPECT_TRUE(d.contains("catx"));
@@ -130,8 +132,8 @@ TEST(AffixFile, LongFlagsAliasesAndPassedOverKeywords) {
 }
 
 TEST(AffixFile, NumericFlags) {
-    const AffixDict d = build("FLAG num\nSFX 10 Y 1\nSFX 10 0 lar .\nSFX 200 Y 1\nSFX 200 0 ım .\n",
-                              "2\nkitap/10,200\nev/10\n");
+    const AffixDict d =
+        build("FLAG num\nSFX 10 Y 1\nSFX 10 0 lar .\nSFX 200 Y 1\nSFX 200 0 ım .\n", "2\nkitap/10,200\nev/10\n");
     for (std::string_view w : {"kitap", "kitaplar", "kitapım", "evlar"}) EXPECT_TRUE(d.contains(w)) << w;
     EXPECT_FALSE(d.contains("evım"));
 }

@@ -43,10 +43,11 @@ std::vector<std::string> flagged(std::string_view text, std::span<const LangRun>
 using V = std::vector<std::string>;
 
 TEST(EnglishAcceptance, Sources) {
-    for (std::string_view w : {"The", "THE", "the", "we", "if", "ok", "desktops", "emails", "blogs", "googling",
-                               "blogging", "blogged", "walked", "makes", "boxes", "reupload", "unfollow",
-                               "overthink", "coworking", "John\u2019s", "Don\u2019t", "well-known", "mother-in-law",
-                               "Привет", "ёлка", "---", "honour", "quirewell"})
+    for (std::string_view w :
+         {"The",        "THE",           "the",      "we",        "if",        "ok",          "desktops",
+          "emails",     "blogs",         "googling", "blogging",  "blogged",   "walked",      "makes",
+          "boxes",      "reupload",      "unfollow", "overthink", "coworking", "John\u2019s", "Don\u2019t",
+          "well-known", "mother-in-law", "Привет",   "ёлка",      "---",       "honour",      "quirewell"})
         EXPECT_TRUE(en::is_correct_with(w, kNone)) << w;
     // Rules do not combine: a prefix is not taken off a word whose suffix is also taken off.
     for (std::string_view w : {"rehashtagged", "well-qwzx", "qwzx", "ly"})

@@ -33,10 +33,10 @@ const std::string kHrPunct = "Ponovljen interpunkcijski znak";
 TEST(SharedGrammar, CroatianFindings) {
     EXPECT_EQ(hr("Ovo je je test."), (F{{"Ponovljena riječ: \"je\"", 4, 9, {"je"}}}));
     EXPECT_EQ(hr("Je je"), (F{{"Ponovljena riječ: \"je\"", 0, 5, {"Je"}}}));
-    for (std::string_view t : {"Da da.", "Je, je", "Je 12 12", "Broj .5", "Tri ...", "Smajl ;)", "Oho :)", "Pa !ne",
-                               "Npr. nešto", "XIV. stoljeće", "Dana 15. svibnja", "A. b", "Kraj.početak",
-                               "Kraj... početak", "Kraj. ( početak", "Kraj. \u201Epočetak", "Tri...", "Četiri....",
-                               "prvi dio, drugi dio,"})
+    for (std::string_view t :
+         {"Da da.", "Je, je", "Je 12 12", "Broj .5", "Tri ...", "Smajl ;)", "Oho :)", "Pa !ne", "Npr. nešto",
+          "XIV. stoljeće", "Dana 15. svibnja", "A. b", "Kraj.početak", "Kraj... početak", "Kraj. ( početak",
+          "Kraj. \u201Epočetak", "Tri...", "Četiri....", "prvi dio, drugi dio,"})
         EXPECT_EQ(hr(t), F{}) << t;
     EXPECT_EQ(hr("Riječ ,"), (F{{kHrSpace, 6, 8, {","}}}));
     EXPECT_EQ(hr("Kraj ."), (F{{kHrSpace, 4, 6, {"."}}}));

@@ -134,10 +134,10 @@ TEST(SyllableRules, English) {
     struct Case {
         std::u32string_view w;
         Points want;
-    } cases[] = {{U"happening", {3, 5}}, {U"basket", {2}},   {U"vitamin", {2, 4}}, {U"photograph", {3, 5}},
-                 {U"letter", {3}},       {U"instruction", {7}}, {U"table", {}},    {U"hopes", {}},
-                 {U"hoped", {}},         {U"città", {3}},    {U"caffè", {3}},      {U"café", {2}},
-                 {U"rhythm", {}},        {U"strength", {}},  {U"cat", {}},         {U"ab1cd", {}},
+    } cases[] = {{U"happening", {3, 5}}, {U"basket", {2}},      {U"vitamin", {2, 4}}, {U"photograph", {3, 5}},
+                 {U"letter", {3}},       {U"instruction", {7}}, {U"table", {}},       {U"hopes", {}},
+                 {U"hoped", {}},         {U"città", {3}},       {U"caffè", {3}},      {U"café", {2}},
+                 {U"rhythm", {}},        {U"strength", {}},     {U"cat", {}},         {U"ab1cd", {}},
                  {U"привет", {}}};
     for (const Case& c : cases) EXPECT_EQ(heuristic_points(c.w), c.want) << chars::encode(c.w);
 }
@@ -146,7 +146,7 @@ TEST(SyllableRules, Polish) {
     struct Case {
         std::u32string_view w;
         Points want;
-    } cases[] = {{U"szczęście", {5}}, {U"walka", {3}},  {U"państwo", {3}}, {U"mamma", {3}},
+    } cases[] = {{U"szczęście", {5}}, {U"walka", {3}},  {U"państwo", {3}},       {U"mamma", {3}},
                  {U"jabłko", {2}},    {U"ziemia", {3}}, {U"dżdżownica", {5, 8}}, {U"kot", {}}};
     for (const Case& c : cases) EXPECT_EQ(heuristic_points_pl(c.w), c.want) << chars::encode(c.w);
 }
@@ -164,11 +164,11 @@ TEST(SyllableRules, BulgarianRussianTurkish) {
     struct Case {
         std::u32string_view w;
         Points want;
-    } ru[] = {{U"молоко", {2, 4}}, {U"сестра", {3}}, {U"большой", {4}}, {U"майка", {3}}, {U"объект", {3}},
-              {U"подъезд", {4}},   {U"поэт", {2}},   {U"район", {3}},   {U"кот", {}},     {U"Анна", {}},
-              {U"ОКНО", {}}};
+    } ru[] = {{U"молоко", {2, 4}}, {U"сестра", {3}},  {U"большой", {4}}, {U"майка", {3}},
+              {U"объект", {3}},    {U"подъезд", {4}}, {U"поэт", {2}},    {U"район", {3}},
+              {U"кот", {}},        {U"Анна", {}},     {U"ОКНО", {}}};
     for (const Case& c : ru) EXPECT_EQ(ru::hyphen::points(c.w), c.want) << chars::encode(c.w);
-    Case tr[] = {{U"kitap", {2}},        {U"saat", {2}},        {U"kardeş", {3}}, {U"Türkçe", {4}},
+    Case tr[] = {{U"kitap", {2}},       {U"saat", {2}},        {U"kardeş", {3}}, {U"Türkçe", {4}},
                  {U"İstanbul", {2, 5}}, {U"strateji", {4, 6}}, {U"ama", {1}},    {U"x", {}}};
     for (const Case& c : tr) EXPECT_EQ(tr::hyphen::points(c.w), c.want) << chars::encode(c.w);
 }

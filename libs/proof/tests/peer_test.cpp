@@ -41,8 +41,7 @@ std::vector<std::string> sample_words(const AffixDict& d, std::size_t stems) {
     std::erase_if(out, [](const std::string& w) {
         // The peer's own tokenizer splits at apostrophes, hyphens and dots: such words are no
         // question of acceptance.
-        return w.find_first_of(" \t\n/'-.") != std::string::npos || w.find("\u2019") != std::string::npos ||
-               w.empty();
+        return w.find_first_of(" \t\n/'-.") != std::string::npos || w.find("\u2019") != std::string::npos || w.empty();
     });
     return out;
 }
@@ -85,9 +84,9 @@ TEST(HunspellPeer, AcceptanceAgreesOnInstalledDictionaries) {
 TEST(PyphenPeer, UsEnglishPatternsGiveTheSamePoints) {
     const char* file = "/usr/share/hyphen/hyph_en_US.dic";
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "hyphen-en-us is not installed";
-    const std::vector<std::string> words = {"hyphenation", "computer",  "algorithm",   "dictionary", "proofing",
-                                            "beautiful",   "paragraph", "independent", "information",
-                                            "mathematics", "typewriter", "probability", "revolution"};
+    const std::vector<std::string> words = {"hyphenation", "computer",    "algorithm",   "dictionary",  "proofing",
+                                            "beautiful",   "paragraph",   "independent", "information", "mathematics",
+                                            "typewriter",  "probability", "revolution"};
     std::string input;
     for (const auto& w : words) input += w + "\n";
     // Limits of 1 on both sides: every odd value counts, as in our points.

@@ -56,7 +56,9 @@ TEST(ProofLang, NormalizesTags) {
                  {"-en", std::nullopt},
                  {"en--US", std::nullopt},
                  {"en_US.UTF-8", std::nullopt},
-                 {"\xc3\xa9" "a", std::nullopt},
+                 {"\xc3\xa9"
+                  "a",
+                  std::nullopt},
                  {"12-US", std::nullopt},
                  {"abcdefghi", std::nullopt},
                  {"en-abcdefghi", std::nullopt},

@@ -11,10 +11,24 @@ namespace quirewell::proof::tr::grammar {
 
 namespace {
 
-constexpr std::string_view kTrRepeatOk[] = {"yavaş", "hızlı", "koşa", "güle", "adım", "kara", "tıkır", "şakır", "akın", "ağır", "açık", "ayrı", "bire", "bir", "boş", "bölük", "buram", "cana", "can", "cılk", "çifter", "çit", "dalga", "damla", "deste", "didik", "dizi", "dolu", "döne", "eğri", "enine", "epey", "fıkır", "fırıl", "gece", "gıcır", "gide", "günü", "güzel", "halk", "harıl", "hık", "hım", "horul", "ılık", "ışıl", "için", "içten", "iğne", "iri", "iyiden", "iyi", "kaba", "kaç", "kat", "kaynar", "kelli", "kese", "kıtır", "kıvrım", "koca", "kol", "kucak", "kütür", "mırıl", "öbek", "parça", "patır", "pıtır", "sabah", "salına", "salkım", "sap", "sara", "sarı", "serin", "sıra", "sırım", "sıkı", "sırılsıklam", "tane", "teker", "tek", "tıpış", "top", "tutam", "uzun", "üçer", "üst", "yalan", "yana", "yan", "yarım", "yer", "yudum", "yığın", "yürekten", "yüz", "zaman", "zor"};
-constexpr std::string_view kTrAbbreviations[] = {"vb", "vs", "vd", "bkz", "bknz", "ör", "örnek", "mad", "md", "s", "sf", "sn", "dk", "sa", "yy", "m", "km", "cm", "mm", "gr", "kg", "mg", "dr", "prof", "doç", "yrd", "av", "ist", "ank", "izm", "cad", "sok", "mah", "apt", "no", "tel", "faks", "tl", "kr", "krş", "ltd", "şti", "tbmm", "meb", "möt", "mö", "ms"};
+constexpr std::string_view kTrRepeatOk[] = {
+    "yavaş",  "hızlı",  "koşa",  "güle",  "adım",  "kara",   "tıkır",    "şakır", "akın",  "ağır",
+    "açık",   "ayrı",   "bire",  "bir",   "boş",   "bölük",  "buram",    "cana",  "can",   "cılk",
+    "çifter", "çit",    "dalga", "damla", "deste", "didik",  "dizi",     "dolu",  "döne",  "eğri",
+    "enine",  "epey",   "fıkır", "fırıl", "gece",  "gıcır",  "gide",     "günü",  "güzel", "halk",
+    "harıl",  "hık",    "hım",   "horul", "ılık",  "ışıl",   "için",     "içten", "iğne",  "iri",
+    "iyiden", "iyi",    "kaba",  "kaç",   "kat",   "kaynar", "kelli",    "kese",  "kıtır", "kıvrım",
+    "koca",   "kol",    "kucak", "kütür", "mırıl", "öbek",   "parça",    "patır", "pıtır", "sabah",
+    "salına", "salkım", "sap",   "sara",  "sarı",  "serin",  "sıra",     "sırım", "sıkı",  "sırılsıklam",
+    "tane",   "teker",  "tek",   "tıpış", "top",   "tutam",  "uzun",     "üçer",  "üst",   "yalan",
+    "yana",   "yan",    "yarım", "yer",   "yudum", "yığın",  "yürekten", "yüz",   "zaman", "zor"};
+constexpr std::string_view kTrAbbreviations[] = {
+    "vb",  "vs",  "vd", "bkz", "bknz", "ör", "örnek", "mad",  "md",  "s",   "sf",   "sn",  "dk",  "sa",  "yy",  "m",
+    "km",  "cm",  "mm", "gr",  "kg",   "mg", "dr",    "prof", "doç", "yrd", "av",   "ist", "ank", "izm", "cad", "sok",
+    "mah", "apt", "no", "tel", "faks", "tl", "kr",    "krş",  "ltd", "şti", "tbmm", "meb", "möt", "mö",  "ms"};
 constexpr std::string_view kTrNoCommaBefore[] = {"ve", "de", "da", "veya", "yahut", "velev", "veyahut"};
-constexpr std::string_view kTrNoCommaAfter[] = {"ve", "ne", "ya", "de", "da", "hem", "veya", "yahut", "gerek", "ister", "veyahut"};
+constexpr std::string_view kTrNoCommaAfter[] = {"ve",   "ne",    "ya",    "de",    "da",     "hem",
+                                                "veya", "yahut", "gerek", "ister", "veyahut"};
 
 bool tr_listed(std::span<const std::string_view> list, std::string_view w) {
     return std::find(list.begin(), list.end(), w) != list.end();
@@ -70,8 +84,8 @@ std::vector<Issue> check(std::string_view text) {
         if (k + 1 < ws.size() && tr_listed(kTrNoCommaAfter, lw)) {
             const std::size_t p = gap(k).find(',');
             if (p != std::string_view::npos)
-                out.push_back(tr_issue("'" + lw + "' bağlacından sonra virgül konulmaz", {""}, ws[k].end + p,
-                                       ws[k].end + p + 1));
+                out.push_back(
+                    tr_issue("'" + lw + "' bağlacından sonra virgül konulmaz", {""}, ws[k].end + p, ws[k].end + p + 1));
         }
     }
     // 4. Sentence starts.
@@ -82,10 +96,11 @@ std::vector<Issue> check(std::string_view text) {
         if (k > 0) {
             const std::string_view g = base::trim_white_space(gap(k - 1));
             starts = !g.empty() && std::string_view(".!?").find(g.back()) != std::string_view::npos &&
-                     g.find("...") == std::string_view::npos &&
-                     !tr_listed(kTrAbbreviations, chars::lower(word(k - 1)));
+                     g.find("...") == std::string_view::npos && !tr_listed(kTrAbbreviations, chars::lower(word(k - 1)));
         }
-        if (starts) out.push_back(tr_issue("Cümle büyük harfle başlar", {langs::turkish_capitalize(w)}, ws[k].start, ws[k].end));
+        if (starts)
+            out.push_back(
+                tr_issue("Cümle büyük harfle başlar", {langs::turkish_capitalize(w)}, ws[k].start, ws[k].end));
     }
     std::stable_sort(out.begin(), out.end(), [](const Issue& a, const Issue& b) {
         return a.start != b.start ? a.start < b.start : a.end < b.end;
