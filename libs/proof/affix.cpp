@@ -83,8 +83,6 @@ std::string capitalize(std::string_view word) {
 
 namespace {
 
-enum class FlagMode : std::uint8_t { single, long_pairs, num };
-
 struct RawRule {
     bool prefix = false;
     std::uint32_t flag = 0;
@@ -103,6 +101,10 @@ std::vector<std::string_view> line_tokens(std::string_view line) { return base::
 std::string line_prefix(std::size_t n) { return "line " + std::to_string(n) + ": "; }
 
 }  // namespace
+
+// How the affix file writes its flags: one character, two characters (FLAG long) or decimal
+// numbers separated by commas (FLAG num).
+enum class FlagMode : std::uint8_t { single, long_pairs, num };
 
 struct AffixBuilder {
     FlagMode mode = FlagMode::single;

@@ -269,6 +269,13 @@ std::vector<std::size_t> heuristic_points_pl(std::u32string_view w) {
     return out;
 }
 
+std::vector<std::size_t> vowel_positions(std::u32string_view w, std::u32string_view vowels) {
+    std::vector<std::size_t> out;
+    for (std::size_t k = 0; k < w.size(); ++k)
+        if (vowels.find(w[k]) != std::u32string_view::npos) out.push_back(k);
+    return out;
+}
+
 namespace bg {
 
 std::vector<std::size_t> points(std::u32string_view w) {
@@ -276,13 +283,10 @@ std::vector<std::size_t> points(std::u32string_view w) {
     if (n < 2) return {};
     for (char32_t c : w)
         if (!((c >= 0x430 && c <= 0x44F) || c == 0x45D)) return {};
-    auto vowel = [](char32_t c) { return std::u32string_view(U"аеиоуъюяѝ").find(c) != std::u32string_view::npos; };
     auto obstruent = [](char32_t c) {
         return std::u32string_view(U"бвгдзкпстфх").find(c) != std::u32string_view::npos;
     };
-    std::vector<std::size_t> vs;
-    for (std::size_t k = 0; k < n; ++k)
-        if (vowel(w[k])) vs.push_back(k);
+    const std::vector<std::size_t> vs = vowel_positions(w, U"аеиоуъюяѝ");
     if (vs.size() < 2) return {};
     std::vector<std::size_t> out;
     for (std::size_t q = 0; q + 1 < vs.size(); ++q) {

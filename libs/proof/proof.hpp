@@ -33,8 +33,6 @@ enum class ProofLang : std::uint8_t {
 // The proofing language of a language tag, by its primary subtag of two or three letters (ASCII
 // case ignored): English for an absent or blank tag, none for a language without proofing.
 ProofLang lang_from_tag(std::optional<std::string_view> tag);
-// The canonical spelling of a well-formed tag ("EN_us" gives "en-US"), or none.
-std::optional<std::string> normalize_tag(std::string_view tag);
 // Whether a tag names the Portuguese of Portugal ("pt-PT", "pt_PT", "por-PT").
 bool is_portugal_tag(std::optional<std::string_view> tag);
 // The two-letter code of a proofing language ("en", "pl", …); empty for none.

@@ -8,20 +8,14 @@
 #include "proof/affix.hpp"
 #include "proof/chars.hpp"
 #include "proof/english.hpp"
+#include "proof/grammar_frame.hpp"
 
 namespace quirewell::proof::en {
 
 namespace {
 
 Issue grammar_issue(std::string message, std::string suggestion, std::size_t start, std::size_t end) {
-    Issue is;
-    is.message = std::move(message);
-    is.suggestions.push_back(std::move(suggestion));
-    is.start = start;
-    is.end = end;
-    is.kind = IssueKind::grammar;
-    is.lang = ProofLang::english;
-    return is;
+    return grammar_frame::issue(ProofLang::english, std::move(message), {std::move(suggestion)}, start, end);
 }
 
 bool all_letters(std::string_view w) {

@@ -7,6 +7,7 @@
 #include "base/white_space.hpp"
 #include "proof/affix.hpp"
 #include "proof/chars.hpp"
+#include "proof/grammar_frame.hpp"
 #include "proof/languages.hpp"
 
 namespace quirewell::proof::it::grammar {
@@ -27,17 +28,6 @@ constexpr std::string_view kItAbbreviations[] = {
     "dottor", "professor", "cav",   "commend", "mons",    "fr",  "suor", "ss",   "beato"};
 constexpr std::string_view kUnFamily[] = {"un", "alcun", "nessun", "ciascun", "qualcun"};
 
-bool it_listed(std::span<const std::string_view> list, std::string_view w) {
-    return std::find(list.begin(), list.end(), w) != list.end();
-}
-
-bool it_all_alpha(std::string_view w) {
-    if (w.empty()) return false;
-    for (char32_t c : chars::decode(w))
-        if (!chars::is_alphabetic(c)) return false;
-    return true;
-}
-
 bool it_all_lower(std::string_view w) {
     if (w.empty()) return false;
     for (char32_t c : chars::decode(w))
@@ -52,42 +42,11 @@ bool apostrophe_at(std::string_view text, std::size_t at) {
 }
 
 Issue it_issue(std::string message, std::string suggestion, std::size_t a, std::size_t b) {
-    Issue is;
-    is.message = std::move(message);
-    is.suggestions.push_back(std::move(suggestion));
-    is.start = a;
-    is.end = b;
-    is.kind = IssueKind::grammar;
-    is.lang = ProofLang::italian;
-    return is;
+    return grammar_frame::issue(ProofLang::italian, std::move(message), {std::move(suggestion)}, a, b);
 }
 
-bool next_starts_sentence(std::u32string_view g, std::string_view word) {
-    constexpr std::u32string_view closers = U"\"')]\u00BB\u2019\u201D\u0001";
-    constexpr std::u32string_view closers_after = U"\"')]\u00BB\u2019\u201D";
-    constexpr std::u32string_view openers = U"\"'([\u00AB\u201C\u2014";
-    std::size_t i = 0;
-    while (i < g.size() && closers.find(g[i]) != std::u32string_view::npos) ++i;
-    if (i >= g.size() || std::u32string_view(U".!?").find(g[i]) == std::u32string_view::npos) return false;
-    if (g[i] == U'.' && i + 1 < g.size() && g[i + 1] == U'.') return false;
-    if (g[i] == U'.') {
-        const std::u32string w = chars::decode(word);
-        if (w.size() < 2) return false;
-        bool digit = false, roman = true;
-        for (char32_t c : w) {
-            digit = digit || (c >= '0' && c <= '9');
-            roman = roman && std::u32string_view(U"CDILMVX").find(c) != std::u32string_view::npos;
-        }
-        if (digit || roman || it_listed(kItAbbreviations, chars::lower(word))) return false;
-    }
-    while (i < g.size() && std::u32string_view(U".!?").find(g[i]) != std::u32string_view::npos) ++i;
-    while (i < g.size() && closers_after.find(g[i]) != std::u32string_view::npos) ++i;
-    if (i >= g.size() || !base::is_white_space(g[i])) return false;
-    while (i < g.size() && base::is_white_space(g[i])) ++i;
-    for (; i < g.size(); ++i)
-        if (openers.find(g[i]) == std::u32string_view::npos) return false;
-    return true;
-}
+constexpr grammar_frame::SentenceMarks kItMarks{U"\"')]\u00BB\u2019\u201D\u0001", U"\"')]\u00BB\u2019\u201D",
+                                                U"\"'([\u00AB\u201C\u2014", kItAbbreviations};
 
 }  // namespace
 
@@ -114,49 +73,17 @@ std::vector<Issue> check(std::string_view text) {
     std::vector<Issue> out;
     const std::vector<Token> ws = words(text);
     auto word = [&](std::size_t k) { return text.substr(ws[k].start, ws[k].end - ws[k].start); };
-    // 1. Repeated words.
-    for (std::size_t k = 0; k + 1 < ws.size(); ++k) {
-        const std::string_view gap = text.substr(ws[k].end, ws[k + 1].start - ws[k].end);
-        if (gap.empty() || !base::trim_white_space(gap).empty()) continue;
-        const std::string_view a = word(k), b = word(k + 1);
-        const std::string la = chars::lower(a);
-        if (!it_all_alpha(a) || la != chars::lower(b) || it_listed(kItRepeatOk, la)) continue;
-        out.push_back(
-            it_issue("Parola ripetuta: \"" + std::string(b) + "\"", std::string(a), ws[k].start, ws[k + 1].end));
-    }
-    // 2. A space before punctuation.
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != ' ') continue;
-        const char m = text[i + 1];
-        if (std::string_view("!,.:;?").find(m) == std::string_view::npos) continue;
-        bool report;
-        if (i + 2 >= text.size()) {
-            report = true;
-        } else {
-            const char32_t n = base::utf8::decode(text, i + 2).cp;
-            if (m == ',')
-                report = true;
-            else if (m == ';')
-                report = std::u32string_view(U"()-DP").find(n) == std::u32string_view::npos;
-            else if (m == '.')
-                report = n != U'.' && !(n >= '0' && n <= '9');
-            else
-                report =
-                    base::is_white_space(n) || n == U'!' || n == U'?' || n == U'"' || n == U'\u2019' || n == U'\u201D';
-        }
-        if (report) out.push_back(it_issue("Spazio prima della punteggiatura", std::string(1, m), i, i + 2));
-    }
-    // 3. Double spaces.
-    for (std::size_t p = text.find("  "); p != std::string_view::npos; p = text.find("  ", p + 2))
-        if (p == 0 || text[p - 1] != ' ') out.push_back(it_issue("Spazio doppio", " ", p, p + 2));
-    // 4. Sentence starts.
-    bool start = true;
+    grammar_frame::repeated_words(ProofLang::italian, text, ws, "Parola ripetuta: ", "\"", "\"", kItRepeatOk, out);
+    grammar_frame::space_before_punctuation(ProofLang::italian, text, "Spazio prima della punteggiatura", false, out);
+    grammar_frame::double_spaces(ProofLang::italian, text, "Spazio doppio", out);
+    // The first word begins a sentence whatever stands before it.
     for (std::size_t k = 0; k < ws.size(); ++k) {
         const std::string_view w = word(k);
-        if (start && chars::is_lower(base::utf8::decode(w, 0).cp) && it_all_alpha(w))
+        const bool start =
+            k == 0 || grammar_frame::gap_starts_sentence(
+                          kItMarks, text.substr(ws[k - 1].end, ws[k].start - ws[k - 1].end), word(k - 1));
+        if (start && chars::is_lower(base::utf8::decode(w, 0).cp) && grammar_frame::all_alpha(w))
             out.push_back(it_issue("Maiuscola a inizio frase", capitalize(w), ws[k].start, ws[k].end));
-        const std::size_t gap_end = k + 1 < ws.size() ? ws[k + 1].start : text.size();
-        start = next_starts_sentence(chars::decode(text.substr(ws[k].end, gap_end - ws[k].end)), w);
     }
     // 5. Doubled punctuation.
     for (std::string_view pat : {",,", "..", ";;", "::", "??", "!!"})
@@ -195,14 +122,14 @@ std::vector<Issue> check(std::string_view text) {
         }
         if (ap != std::string_view::npos) {
             const std::string_view head = w.substr(0, ap), rest = w.substr(ap + ap_len);
-            if (it_listed(kUnFamily, chars::lower(head)) && it_all_lower(rest) && starts_with_vowel(rest) &&
+            if (grammar_frame::listed(kUnFamily, chars::lower(head)) && it_all_lower(rest) && starts_with_vowel(rest) &&
                 rest.ends_with("o") && rest != "eco" && rest != "auto" && rest != "ecografo" && rest != "autoradio")
                 out.push_back(it_issue("Davanti a un nome maschile «" + std::string(head) + "» non vuole l'apostrofo",
                                        std::string(head) + " " + std::string(rest), ws[k].start, ws[k].end));
         }
         // 10. un before a feminine noun.
         if (k + 1 < ws.size() && text.substr(ws[k].end, ws[k + 1].start - ws[k].end) == " " &&
-            it_listed(kUnFamily, chars::lower(w))) {
+            grammar_frame::listed(kUnFamily, chars::lower(w))) {
             const std::string_view n = word(k + 1);
             bool exception =
                 n == "ha" || n == "una" || n == "alfa" || n == "omega" || n == "acrobata" || n == "autodidatta";
@@ -215,9 +142,7 @@ std::vector<Issue> check(std::string_view text) {
                              std::string(w) + "'" + std::string(n), ws[k].start, ws[k + 1].end));
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const Issue& a, const Issue& b) {
-        return a.start != b.start ? a.start < b.start : a.end < b.end;
-    });
+    grammar_frame::sort_issues(out);
     return out;
 }
 

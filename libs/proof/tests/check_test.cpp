@@ -139,7 +139,9 @@ TEST_F(FixtureDictionaries, CroatianWordsAndHyphenatedWords) {
 
 TEST_F(FixtureDictionaries, MissingDictionaryNamesPolishAndPortuguese) {
     // The fixture folder has neither; the system folders might.
-    if (!hunspell::find(dictionary_tags(ProofLang::polish))) EXPECT_EQ(missing_dictionary("pl-PL"), "pl_PL");
+    if (!hunspell::find(dictionary_tags(ProofLang::polish))) {
+        EXPECT_EQ(missing_dictionary("pl-PL"), "pl_PL");
+    }
     if (!hunspell::find(dictionary_tags(ProofLang::portuguese))) {
         EXPECT_EQ(missing_dictionary("pt-PT"), "pt_BR");
         EXPECT_EQ(missing_dictionary("por"), "pt_BR");

@@ -35,38 +35,6 @@ TEST(ProofLang, FromTagByPrimarySubtag) {
     for (const Case& c : cases) EXPECT_EQ(lang_from_tag(c.tag), c.want) << (c.tag ? *c.tag : "(none)");
 }
 
-TEST(ProofLang, NormalizesTags) {
-    struct Case {
-        std::string_view tag;
-        std::optional<std::string> want;
-    } cases[] = {{" EN_us ", "en-US"},
-                 {"zh_hant_tw", "zh-Hant-TW"},
-                 {"sr-LATN", "sr-Latn"},
-                 {"es-419", "es-419"},
-                 {"de-CH-1996", "de-CH-1996"},
-                 {"english", "english"},
-                 {"en-US-x-ab-CD", "en-US-x-ab-cd"},
-                 {"X-Private", "x-private"},
-                 {"i-KLINGON", "i-klingon"},
-                 {"en-us-Latn", "en-US-Latn"},
-                 {"", std::nullopt},
-                 {"   ", std::nullopt},
-                 {"e", std::nullopt},
-                 {"en-", std::nullopt},
-                 {"-en", std::nullopt},
-                 {"en--US", std::nullopt},
-                 {"en_US.UTF-8", std::nullopt},
-                 {"\xc3\xa9"
-                  "a",
-                  std::nullopt},
-                 {"12-US", std::nullopt},
-                 {"abcdefghi", std::nullopt},
-                 {"en-abcdefghi", std::nullopt},
-                 {"en-abcdefgh-abcdefgh-abcdefgh-abcde", "en-abcdefgh-abcdefgh-abcdefgh-abcde"},
-                 {"en-abcdefgh-abcdefgh-abcdefgh-abcdef", std::nullopt}};
-    for (const Case& c : cases) EXPECT_EQ(normalize_tag(c.tag), c.want) << c.tag;
-}
-
 std::vector<std::string> token_texts(std::string_view text) {
     std::vector<std::string> out;
     for (Token t : words(text)) out.emplace_back(text.substr(t.start, t.end - t.start));

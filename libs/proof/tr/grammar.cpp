@@ -5,6 +5,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "proof/chars.hpp"
+#include "proof/grammar_frame.hpp"
 #include "proof/languages.hpp"
 
 namespace quirewell::proof::tr::grammar {
@@ -30,19 +31,8 @@ constexpr std::string_view kTrNoCommaBefore[] = {"ve", "de", "da", "veya", "yahu
 constexpr std::string_view kTrNoCommaAfter[] = {"ve",   "ne",    "ya",    "de",    "da",     "hem",
                                                 "veya", "yahut", "gerek", "ister", "veyahut"};
 
-bool tr_listed(std::span<const std::string_view> list, std::string_view w) {
-    return std::find(list.begin(), list.end(), w) != list.end();
-}
-
 Issue tr_issue(std::string message, std::vector<std::string> suggestions, std::size_t a, std::size_t b) {
-    Issue is;
-    is.message = std::move(message);
-    is.suggestions = std::move(suggestions);
-    is.start = a;
-    is.end = b;
-    is.kind = IssueKind::grammar;
-    is.lang = ProofLang::turkish;
-    return is;
+    return grammar_frame::issue(ProofLang::turkish, std::move(message), std::move(suggestions), a, b);
 }
 
 }  // namespace
@@ -57,7 +47,7 @@ std::vector<Issue> check(std::string_view text) {
         const std::string_view g = gap(k);
         if (g.find_first_not_of(" \t") != std::string_view::npos) continue;
         const std::string la = chars::lower(word(k));
-        if (la != chars::lower(word(k + 1)) || tr_listed(kTrRepeatOk, la)) continue;
+        if (la != chars::lower(word(k + 1)) || grammar_frame::listed(kTrRepeatOk, la)) continue;
         out.push_back(tr_issue("Yinelenen sözcük", {}, ws[k + 1].start, ws[k + 1].end));
     }
     // 2. Spaces before punctuation and runs of spaces.
@@ -75,13 +65,13 @@ std::vector<Issue> check(std::string_view text) {
     // 3. Commas around conjunctions.
     for (std::size_t k = 0; k < ws.size(); ++k) {
         const std::string lw = chars::lower(word(k));
-        if (k > 0 && tr_listed(kTrNoCommaBefore, lw)) {
+        if (k > 0 && grammar_frame::listed(kTrNoCommaBefore, lw)) {
             const std::size_t p = gap(k - 1).find(',');
             if (p != std::string_view::npos)
                 out.push_back(tr_issue("'" + lw + "' bağlacından önce virgül konulmaz", {""}, ws[k - 1].end + p,
                                        ws[k - 1].end + p + 1));
         }
-        if (k + 1 < ws.size() && tr_listed(kTrNoCommaAfter, lw)) {
+        if (k + 1 < ws.size() && grammar_frame::listed(kTrNoCommaAfter, lw)) {
             const std::size_t p = gap(k).find(',');
             if (p != std::string_view::npos)
                 out.push_back(
@@ -96,15 +86,14 @@ std::vector<Issue> check(std::string_view text) {
         if (k > 0) {
             const std::string_view g = base::trim_white_space(gap(k - 1));
             starts = !g.empty() && std::string_view(".!?").find(g.back()) != std::string_view::npos &&
-                     g.find("...") == std::string_view::npos && !tr_listed(kTrAbbreviations, chars::lower(word(k - 1)));
+                     g.find("...") == std::string_view::npos &&
+                     !grammar_frame::listed(kTrAbbreviations, chars::lower(word(k - 1)));
         }
         if (starts)
             out.push_back(
                 tr_issue("Cümle büyük harfle başlar", {langs::turkish_capitalize(w)}, ws[k].start, ws[k].end));
     }
-    std::stable_sort(out.begin(), out.end(), [](const Issue& a, const Issue& b) {
-        return a.start != b.start ? a.start < b.start : a.end < b.end;
-    });
+    grammar_frame::sort_issues(out);
     return out;
 }
 

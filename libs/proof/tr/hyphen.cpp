@@ -12,12 +12,7 @@ std::vector<std::size_t> points(std::u32string_view w) {
     if (n < 2) return {};
     for (char32_t c : w)
         if (!chars::is_alphabetic(c)) return {};
-    auto vowel = [](char32_t c) {
-        return std::u32string_view(U"aeıioöuüAEIİOÖUÜ").find(c) != std::u32string_view::npos;
-    };
-    std::vector<std::size_t> vs;
-    for (std::size_t k = 0; k < n; ++k)
-        if (vowel(w[k])) vs.push_back(k);
+    const std::vector<std::size_t> vs = vowel_positions(w, U"aeıioöuüAEIİOÖUÜ");
     if (vs.size() < 2) return {};
     std::vector<std::size_t> out;
     for (std::size_t q = 0; q + 1 < vs.size(); ++q) {
