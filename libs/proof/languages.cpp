@@ -136,6 +136,8 @@ std::shared_ptr<const AffixDict> dictionary(ProofLang lang, bool portugal) {
 }
 
 void reload(ProofLang lang) {
+    // The Russian dictionary is kept for the life of the process.
+    if (lang == ProofLang::russian) return;
     const auto index = static_cast<std::size_t>(lang);
     if (index < slots().size()) {
         std::unique_lock lock(slots()[index].lock);
@@ -246,6 +248,7 @@ bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view wo
 
 bool is_correct(ProofLang lang, std::string_view word, bool portugal) {
     auto dict = dictionary(lang, portugal);
+    if (lang == ProofLang::russian) return ru::is_correct_with(*dict, word);
     return latin_is_correct(lang, *dict, word);
 }
 

@@ -56,6 +56,14 @@ bool is_consonant(char32_t c);
 namespace quirewell::proof::tr::grammar {
 std::vector<Issue> check(std::string_view text);
 }
+namespace quirewell::proof::ru {
+// Russian word acceptance: ё variants and word formation over the dictionary.
+bool is_correct_with(const AffixDict& dict, std::string_view word);
+bool known(const AffixDict& dict, std::string_view word);
+bool linking_stem(const AffixDict& dict, std::string_view part);
+bool solid_compound(const AffixDict& dict, std::string_view word);
+bool hyphenated(const AffixDict& dict, std::string_view word);
+}  // namespace quirewell::proof::ru
 namespace quirewell::proof::ru::grammar {
 std::vector<Issue> check(std::string_view text);
 }
