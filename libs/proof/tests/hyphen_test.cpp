@@ -126,6 +126,13 @@ TEST(Patterns, CompiledInLanguages) {
     EXPECT_EQ(Patterns::pl().exception_count(), 20u);
     EXPECT_EQ(Patterns::points(*Patterns::pl().values(U"przyjaciel"), 10), (Points{4, 6}));
     EXPECT_EQ(Patterns::points(*Patterns::pt().values(U"computador"), 10), (Points{3, 5, 7}));
+    // The Portuguese 1.4 patterns: 426 patterns, and the exception words hardware, software and
+    // the one hyphenated token of the pattern section.
+    EXPECT_EQ(Patterns::pt().pattern_count(), 426u);
+    EXPECT_EQ(Patterns::pt().exception_count(), 3u);
+    ASSERT_TRUE(Patterns::pt().exception("hardware"));
+    EXPECT_EQ(*Patterns::pt().exception("hardware"), Points{4});
+    EXPECT_EQ(Patterns::points(*Patterns::pt().values(U"hardware"), 8), Points{6});
     EXPECT_GT(Patterns::en_us().pattern_count(), 10000u);
     EXPECT_GT(Patterns::hr().pattern_count(), 1000u);
 }
@@ -199,6 +206,7 @@ TEST(HyphenPoints, OtherLanguages) {
     EXPECT_EQ(hyphen_points_in("przyjaciel", kLayout, ProofLang::polish), (Points{4, 6}));
     EXPECT_EQ(hyphen_points_in("bynajmniej", kLayout, ProofLang::polish), (Points{2, 5}));
     EXPECT_EQ(hyphen_points_in("computador", kLayout, ProofLang::portuguese), (Points{3, 5, 7}));
+    EXPECT_EQ(hyphen_points_in("hardware", kLayout, ProofLang::portuguese), (Points{4}));
     EXPECT_EQ(hyphen_points_in("България", kLayout, ProofLang::bulgarian), (Points{3, 5}));
     EXPECT_EQ(hyphen_points_in("молоко", kLayout, ProofLang::russian), (Points{2, 4}));
     EXPECT_EQ(hyphen_points_in("kitaplar", kLayout, ProofLang::turkish), (Points{2, 5}));
