@@ -8,6 +8,7 @@
 #include "proof/affix.hpp"
 #include "proof/hunspell.hpp"
 #include "testing/testdata.hpp"
+#include "testing/tools.hpp"
 
 namespace quirewell::proof {
 namespace {
@@ -193,7 +194,9 @@ TEST(InstalledDictionaries, LoadAndAcceptTheirWords) {
     for (const Case& c : cases) {
         const std::filesystem::path dir = "/usr/share/hunspell";
         const auto aff = dir / (std::string(c.tag) + ".aff"), dic = dir / (std::string(c.tag) + ".dic");
-        if (!std::filesystem::exists(aff) || !std::filesystem::exists(dic)) continue;
+        if (!testing::tool_present(std::filesystem::exists(aff) && std::filesystem::exists(dic),
+                                   std::string("the Hunspell dictionary ") + c.tag))
+            continue;
         ++tried;
         auto d = hunspell::load(aff, dic);
         ASSERT_TRUE(d) << c.tag << ": " << d.error();

@@ -11,14 +11,10 @@
 #include "proof/chars.hpp"
 #include "proof/hunspell.hpp"
 #include "proof/patterns.hpp"
+#include "testing/tools.hpp"
 
 namespace quirewell::proof {
 namespace {
-
-bool have_program(const std::string& name) {
-    auto r = base::run_program({"sh", "-c", "command -v " + name}, "");
-    return r && r->status == 0;
-}
 
 // The words the sample shows: every form of a spread of stems, some with a letter changed.
 std::vector<std::string> sample_words(const AffixDict& d, std::size_t stems) {
@@ -47,12 +43,14 @@ std::vector<std::string> sample_words(const AffixDict& d, std::size_t stems) {
 }
 
 TEST(HunspellPeer, AcceptanceAgreesOnInstalledDictionaries) {
-    if (!have_program("hunspell")) GTEST_SKIP() << "the hunspell program is not installed";
+    QW_NEED_TOOL(testing::have_program("hunspell"), "the hunspell program");
     int tried = 0;
     for (const char* tag : {"it_IT", "pl_PL", "pt_BR", "pt_PT", "ru_RU", "hr_HR", "tr_TR"}) {
         const std::filesystem::path base = std::filesystem::path("/usr/share/hunspell") / tag;
+        if (!testing::tool_present(std::filesystem::exists(base.string() + ".dic"), std::string("hunspell ") + tag))
+            continue;
         auto d = hunspell::load(base.string() + ".aff", base.string() + ".dic");
-        if (!d) continue;
+        ASSERT_TRUE(d) << tag << ": " << d.error();
         ++tried;
         const auto words = sample_words(*d, 400);
         std::string input;
@@ -83,7 +81,8 @@ TEST(HunspellPeer, AcceptanceAgreesOnInstalledDictionaries) {
 
 TEST(PyphenPeer, UsEnglishPatternsGiveTheSamePoints) {
     const char* file = "/usr/share/hyphen/hyph_en_US.dic";
-    if (!std::filesystem::exists(file)) GTEST_SKIP() << "hyphen-en-us is not installed";
+    QW_NEED_TOOL(std::filesystem::exists(file), "hyphen-en-us");
+    QW_NEED_TOOL(testing::python_has("pyphen"), "python3-pyphen");
     const std::vector<std::string> words = {"hyphenation", "computer",    "algorithm",   "dictionary",  "proofing",
                                             "beautiful",   "paragraph",   "independent", "information", "mathematics",
                                             "typewriter",  "probability", "revolution"};
@@ -98,7 +97,7 @@ TEST(PyphenPeer, UsEnglishPatternsGiveTheSamePoints) {
                                 file},
                                input);
     ASSERT_TRUE(r);
-    if (r->status != 0) GTEST_SKIP() << "pyphen is not available: " << r->err;
+    ASSERT_EQ(r->status, 0) << r->err;
     std::istringstream lines(r->out);
     for (const auto& w : words) {
         std::string line;
