@@ -18,6 +18,7 @@ QW_PROOF_EMBED(qw_proof_pat_pl, "hyph-pl.tex")
 QW_PROOF_EMBED(qw_proof_pat_pt, "hyph-pt.tex")
 QW_PROOF_EMBED(qw_proof_pat_hr, "hyph-hr.tex")
 QW_PROOF_EMBED(qw_proof_en_extra, "en-supplement.txt")
+QW_PROOF_EMBED(qw_proof_ru_extra, "ru-supplement.txt")
 
 namespace quirewell::proof::data {
 
@@ -36,5 +37,6 @@ std::string_view patterns_pl() { return text_of(qw_proof_pat_pl, qw_proof_pat_pl
 std::string_view patterns_pt() { return text_of(qw_proof_pat_pt, qw_proof_pat_pt_end); }
 std::string_view patterns_hr() { return text_of(qw_proof_pat_hr, qw_proof_pat_hr_end); }
 std::string_view en_supplement() { return text_of(qw_proof_en_extra, qw_proof_en_extra_end); }
+std::string_view ru_supplement() { return text_of(qw_proof_ru_extra, qw_proof_ru_extra_end); }
 
 }  // namespace quirewell::proof::data

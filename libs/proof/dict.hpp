@@ -47,6 +47,7 @@ std::string_view patterns_pl();
 std::string_view patterns_pt();
 std::string_view patterns_hr();
 std::string_view en_supplement();
+std::string_view ru_supplement();
 }  // namespace data
 
 }  // namespace quirewell::proof

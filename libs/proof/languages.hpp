@@ -64,6 +64,12 @@ bool linking_stem(const AffixDict& dict, std::string_view part);
 bool solid_compound(const AffixDict& dict, std::string_view word);
 bool hyphenated(const AffixDict& dict, std::string_view word);
 }  // namespace quirewell::proof::ru
+namespace quirewell::proof::ru::extra {
+// The forms of a supplement entry by its declension class, in order.
+std::vector<std::string> forms(std::string_view base, std::string_view cls);
+// Whether the word is a form of the supplement (a name's forms only with a capital).
+bool contains(std::string_view word);
+}  // namespace quirewell::proof::ru::extra
 namespace quirewell::proof::ru::grammar {
 std::vector<Issue> check(std::string_view text);
 }

@@ -44,7 +44,7 @@ bool cyrillic(char32_t c) { return c >= 0x400 && c <= 0x52F; }
 }  // namespace
 
 bool known(const AffixDict& d, std::string_view word) {
-    if (dictionary_or_user(d, word)) return true;
+    if (dictionary_or_user(d, word) || extra::contains(word)) return true;
     std::u32string cs = chars::decode(word);
     std::u32string plain = cs;
     for (char32_t& c : plain) c = c == U'ё' ? U'е' : c == U'Ё' ? U'Е' : c;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "proof/affix.hpp"
 #include "proof/languages.hpp"
 
@@ -56,6 +58,30 @@ TEST(RussianAcceptance, YoVariants) {
     // Five е letters get no ё variants.
     const AffixDict five = *AffixDict::from_hunspell("", "ёеееее\n", {});
     EXPECT_FALSE(ru::known(five, "ееееее"));
+}
+
+}  // namespace
+}  // namespace quirewell::proof
+
+namespace quirewell::proof {
+namespace {
+
+TEST(RussianSupplement, GeneratedForms) {
+    for (std::string_view w : {"маркетплейсами", "кешбэку", "интеграцией", "соцсетью", "юрлиц", "бонусными", "аналитик",
+                               "колеруемого", "колерованная", "колерующийся", "колеровавшихся", "колерован",
+                               "колерованы", "Яндекса", "МАРКЕТПЛЕЙС", "монтажёром", "мониторинг", "учетках"})
+        EXPECT_TRUE(ru::extra::contains(w)) << w;
+    for (std::string_view w : {"яндекса", "монтажером", "маркетплейсый"}) EXPECT_FALSE(ru::extra::contains(w)) << w;
+    const auto m = ru::extra::forms("монтаж", "m");
+    EXPECT_NE(std::find(m.begin(), m.end(), "монтажем"), m.end());
+    EXPECT_NE(std::find(m.begin(), m.end(), "монтажей"), m.end());
+    const auto c = ru::extra::forms("месяц", "m");
+    EXPECT_NE(std::find(c.begin(), c.end(), "месяцем"), c.end());
+    EXPECT_NE(std::find(c.begin(), c.end(), "месяцов"), c.end());
+    EXPECT_EQ(ru::extra::forms("слово", "x"), std::vector<std::string>{"слово"});
+    EXPECT_EQ(ru::extra::forms("слово", "f"), std::vector<std::string>{"слово"});
+    // Through the word check, with any dictionary loaded.
+    EXPECT_TRUE(ru::is_correct_with(russian_words(), "маркетплейсами"));
 }
 
 }  // namespace
