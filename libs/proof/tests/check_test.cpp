@@ -152,6 +152,20 @@ TEST_F(FixtureDictionaries, MissingDictionaryNamesPolishAndPortuguese) {
     EXPECT_EQ(installed_dictionaries()[0].first, ProofLang::polish);
 }
 
+// Text of Portugal is checked with the dictionary of Portugal, Brazilian text with Brazil's.
+TEST_F(FixtureDictionaries, PortugalHasItsOwnDictionary) {
+    const std::string text = "casa facto fato";
+    const LangRun brazil[] = {{0, text.size(), ProofLang::portuguese}};
+    EXPECT_EQ(flagged(text, brazil), V{"facto"});
+    const LangRun portugal[] = {{0, text.size(), ProofLang::portuguese, true}};
+    EXPECT_EQ(flagged(text, portugal), V{"fato"});
+    EXPECT_TRUE(is_portugal_tag("pt-PT"));
+    EXPECT_TRUE(is_portugal_tag("por_pt"));
+    EXPECT_FALSE(is_portugal_tag("pt-BR"));
+    EXPECT_FALSE(is_portugal_tag("pt"));
+    EXPECT_FALSE(is_portugal_tag("en-PT"));
+}
+
 TEST_F(FixtureDictionaries, TurkishCaseKnowsTheDotlessI) {
     const std::string text = "IRMAK Irmak ırmaklar İSTANBUL İstanbul kitaplar ISTANBUL";
     const LangRun tr[] = {{0, text.size(), ProofLang::turkish}};
