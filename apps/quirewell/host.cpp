@@ -62,6 +62,7 @@
 #include "platform/print_jobs.hpp"
 #include "platform/x11_pasteboard.hpp"
 #include "presenter.hpp"
+#include "proof/dictionaries.hpp"
 
 namespace quirewell::host {
 
@@ -542,6 +543,12 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     services.clipboard.html = board.html;
     services.clipboard.set_text = board.set_text;
     services.clipboard.set_html = board.set_html;
+    services.dictionary.save = [](const std::string& path,
+                                  const std::vector<std::string>& removed) -> std::expected<void, engine::CmdError> {
+        if (auto r = proof::save_user_dictionary(path, removed); !r)
+            return std::unexpected(engine::CmdError::plain(r.error()));
+        return {};
+    };
     auto session = std::make_unique<engine::Session>(std::move(first), std::move(services));
     session->default_region = region;
     interface::PlatformHooks hooks;
@@ -558,6 +565,12 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     auto app_owner = std::make_unique<interface::ZuvaApp>(std::move(session), std::move(hooks), &host);
     interface::ZuvaApp& app = *app_owner;
     if (stored) app.apply_prefs(*stored);
+    if (settings && !no_prefs) {
+        // The stored settings' words are in; the file adds what other runs saved.
+        const std::filesystem::path dictionary = *settings / "custom-dictionary.txt";
+        proof::load_user_dictionary(dictionary);
+        app.session->user_dictionary = dictionary.string();
+    }
     app.native_scale = platform::desktop_scale();
     app.ui.window = geometry;
     if (!options.sample && app.session->prefs.region) app.session->set_document(app.session->blank_document());

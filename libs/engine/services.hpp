@@ -185,7 +185,8 @@ struct SaveOptions {
 // ---- proofing ----
 
 struct DictionaryService {
-    // Writes the user dictionary's words to its file.
+    // Writes the user dictionary to its file, merging the words the file gained meanwhile except
+    // the words just removed (the second argument).
     std::function<std::expected<void, CmdError>(const std::string& path, const std::vector<std::string>& words)> save;
 };
 

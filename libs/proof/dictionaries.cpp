@@ -2,20 +2,37 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
 #include <system_error>
+#include <unordered_set>
+
+#include "base/file_write.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
 
 #include "doc/text/unicode.hpp"
+#include "proof/languages.hpp"
 
 namespace quirewell::proof {
 
 namespace {
 
-std::mutex words_lock;
-std::set<std::string>& words() {
-    static std::set<std::string> set;
+constexpr std::size_t kMaxUserWords = 100000;
+constexpr std::size_t kMaxFileBytes = 1000000;
+
+struct WordSet {
+    std::shared_mutex lock;
+    std::unordered_set<std::string> words;
+};
+WordSet& user_words() {
+    static WordSet set;
+    return set;
+}
+WordSet& ignored_words() {
+    static WordSet set;
     return set;
 }
 
@@ -40,27 +57,135 @@ bool regular(const std::filesystem::path& p) {
 
 }  // namespace
 
-void add_zuva(std::string_view word) {
-    std::string w = lower(word);
-    std::lock_guard lock(words_lock);
-    if (words().insert(std::move(w)).second) DICTIONARY_GENERATION.fetch_add(1);
+std::optional<std::string> custom_zuva(std::string_view word) {
+    const std::string_view t = base::trim_white_space(word);
+    if (t.empty()) return std::nullopt;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < t.size();) {
+        auto d = base::utf8::decode(t, i);
+        i += d.len ? d.len : 1;
+        if (++n > 64) return std::nullopt;
+        if (base::is_white_space(d.cp) || d.cp < 0x20 || (d.cp >= 0x7F && d.cp <= 0x9F) || d.cp == 0xFFFD)
+            return std::nullopt;
+    }
+    return lower(t);
 }
 
-void remove_zuva(std::string_view word) {
+void add_zuva(std::string_view word) {
     std::string w = lower(word);
-    std::lock_guard lock(words_lock);
-    if (words().erase(w) > 0) DICTIONARY_GENERATION.fetch_add(1);
+    bool added;
+    {
+        std::unique_lock lock(user_words().lock);
+        added = user_words().words.insert(std::move(w)).second;
+    }
+    if (added) DICTIONARY_GENERATION.fetch_add(1);
+}
+
+bool remove_zuva(std::string_view word) {
+    const std::string w = lower(word);
+    bool removed;
+    {
+        std::unique_lock lock(user_words().lock);
+        removed = user_words().words.erase(w) > 0;
+    }
+    if (removed) DICTIONARY_GENERATION.fetch_add(1);
+    return removed;
+}
+
+void ignore_zuva(std::string_view word) {
+    std::string w = lower(word);
+    bool added;
+    {
+        std::unique_lock lock(ignored_words().lock);
+        added = ignored_words().words.insert(std::move(w)).second;
+    }
+    if (added) DICTIONARY_GENERATION.fetch_add(1);
 }
 
 std::vector<std::string> user_dictionary() {
-    std::lock_guard lock(words_lock);
-    return {words().begin(), words().end()};
+    std::vector<std::string> out;
+    {
+        std::shared_lock lock(user_words().lock);
+        out.assign(user_words().words.begin(), user_words().words.end());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 bool in_user_dictionary(std::string_view word) {
-    std::string w = lower(word);
-    std::lock_guard lock(words_lock);
-    return words().contains(w);
+    const std::string w(word);
+    {
+        std::shared_lock lock(user_words().lock);
+        if (user_words().words.contains(w)) return true;
+    }
+    std::shared_lock lock(ignored_words().lock);
+    return ignored_words().words.contains(w);
+}
+
+std::vector<std::string> read_dictionary_file(const std::filesystem::path& path) {
+    std::vector<std::string> out;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return out;
+    std::string bytes(kMaxFileBytes, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) return out;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    const std::string text = base::utf8::sanitize(bytes);
+    std::string_view rest = text;
+    while (!rest.empty() && out.size() < kMaxUserWords) {
+        const std::size_t nl = rest.find('\n');
+        std::string_view line = rest.substr(0, nl);
+        rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (auto w = custom_zuva(line)) out.push_back(std::move(*w));
+    }
+    return out;
+}
+
+std::vector<std::string> load_user_dictionary(const std::filesystem::path& path) {
+    const std::vector<std::string> file = read_dictionary_file(path);
+    std::vector<std::string> added;
+    std::unique_lock lock(user_words().lock);
+    for (const auto& w : file) {
+        if (user_words().words.size() >= kMaxUserWords) break;
+        if (user_words().words.insert(w).second) added.push_back(w);
+    }
+    if (!added.empty()) DICTIONARY_GENERATION.fetch_add(1);
+    return added;
+}
+
+std::expected<void, std::string> save_user_dictionary(const std::filesystem::path& path,
+                                                      std::span<const std::string> removed) {
+    std::unordered_set<std::string> gone;
+    for (const auto& w : removed) gone.insert(lower(w));
+    const std::vector<std::string> file = read_dictionary_file(path);
+    {
+        std::unique_lock lock(user_words().lock);
+        bool changed = false;
+        for (const auto& w : file) {
+            if (user_words().words.size() >= kMaxUserWords) break;
+            if (gone.contains(w)) continue;
+            changed = user_words().words.insert(w).second || changed;
+        }
+        for (const auto& w : gone) changed = user_words().words.erase(w) > 0 || changed;
+        if (changed) DICTIONARY_GENERATION.fetch_add(1);
+    }
+    std::string text;
+    for (const auto& w : user_dictionary()) {
+        text += w;
+        text += '\n';
+    }
+    if (path.has_parent_path() && !path.parent_path().empty()) {
+        if (auto made = base::create_dirs(path.parent_path()); !made)
+            return std::unexpected(path.parent_path().string() + ": " + made.error().message());
+    }
+    // The durable writer makes its temporary file with a random name, exclusively (no link is
+    // followed), flushes file and folder and renames it over the dictionary.
+    base::WriteOptions options;
+    options.mode = 0600;
+    if (auto wrote = base::write_file_atomic(path, text, options); !wrote)
+        return std::unexpected(wrote.error().message());
+    return {};
 }
 
 namespace hunspell {
@@ -140,11 +265,10 @@ std::vector<std::pair<ProofLang, std::optional<std::filesystem::path>>> installe
 std::optional<std::string> missing_dictionary(std::optional<std::string_view> tag) {
     const ProofLang lang = lang_from_tag(tag);
     if (lang != ProofLang::polish && lang != ProofLang::portuguese) return std::nullopt;
-    if (hunspell::find(dictionary_tags(lang))) return std::nullopt;
+    if (langs::has_words(lang)) return std::nullopt;
     return lang == ProofLang::polish ? "pl_PL" : "pt_BR";
 }
 
-// No language keeps a loaded dictionary yet: the next check searches the folders again anyway.
-void reload_dictionary(ProofLang) {}
+void reload_dictionary(ProofLang lang) { langs::reload(lang); }
 
 }  // namespace quirewell::proof

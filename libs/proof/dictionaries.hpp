@@ -2,6 +2,7 @@
 // The words the user added to the spelling dictionaries, and where the installed Hunspell
 // dictionaries are found. Both are process-wide; every change that alters proofing results
 // advances DICTIONARY_GENERATION.
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -14,16 +15,30 @@
 
 namespace quirewell::proof {
 
-// ---- the user dictionary ----
+// ---- the user dictionary and the ignore list ----
 
+// The cleaned user-dictionary form of a word: trimmed, 1 to 64 characters without white space,
+// control characters or U+FFFD, lower-cased; none when it cannot be a user-dictionary word.
+std::optional<std::string> custom_zuva(std::string_view word);
 // Adds the word, lower-cased; the generation advances when it was not there yet.
 void add_zuva(std::string_view word);
-// Removes the word (compared lower-cased); the generation advances when it was there.
-void remove_zuva(std::string_view word);
-// The user dictionary's words, lower-cased and sorted.
+// Removes the word (lower-cased); the generation advances when it was there.
+bool remove_zuva(std::string_view word);
+// Ignores the word (lower-cased) until the program ends.
+void ignore_zuva(std::string_view word);
+// The user dictionary's words sorted by bytes (ignored words are not listed).
 std::vector<std::string> user_dictionary();
-// Whether the user dictionary holds the word (compared lower-cased).
+// Whether the word, exactly as given (callers lower-case), is in the user dictionary or ignored.
 bool in_user_dictionary(std::string_view word);
+// The words of a dictionary file: its first 1,000,000 bytes, one cleaned word a line, at most
+// 100,000 words; an unreadable file has none.
+std::vector<std::string> read_dictionary_file(const std::filesystem::path& path);
+// Merges the file's words into the user dictionary; gives the words that were new.
+std::vector<std::string> load_user_dictionary(const std::filesystem::path& path);
+// Merges the file's words (except `removed`), drops `removed`, and writes the whole dictionary to
+// the file through a private temporary file that is flushed and renamed over it (mode 0600).
+std::expected<void, std::string> save_user_dictionary(const std::filesystem::path& path,
+                                                      std::span<const std::string> removed);
 
 // ---- installed Hunspell dictionaries ----
 

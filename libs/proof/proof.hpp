@@ -1,10 +1,7 @@
 #pragma once
 // The proofing core as paragraph layout and the review commands reach it: proofing languages,
-// the check of a text with its language runs, hyphenation points of a word and the dictionary
-// generation that layout caches key on.
-//
-// No dictionary is wired in yet: checks find nothing and automatic hyphenation gives no points,
-// so layout hyphenates only where the text carries soft hyphens.
+// the word tokenizer, the check of a text with its language runs, suggestions, hyphenation
+// points of a word and the dictionary generation that layout caches key on.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quirewell::proof {
@@ -19,6 +17,7 @@ namespace quirewell::proof {
 // Grows whenever dictionaries or proofing options change; read with an atomic load.
 extern std::atomic<std::uint64_t> DICTIONARY_GENERATION;
 
+// Ordered by value: checks sort languages by it.
 enum class ProofLang : std::uint8_t {
     english,
     polish,
@@ -31,9 +30,11 @@ enum class ProofLang : std::uint8_t {
     none
 };
 
-// The proofing language of a language tag, by its primary subtag (ASCII case ignored); none
-// for an absent tag or a language without proofing.
+// The proofing language of a language tag, by its primary subtag of two or three letters (ASCII
+// case ignored): English for an absent or blank tag, none for a language without proofing.
 ProofLang lang_from_tag(std::optional<std::string_view> tag);
+// Whether a tag names the Portuguese of Portugal ("pt-PT", "pt_PT", "por-PT").
+bool is_portugal_tag(std::optional<std::string_view> tag);
 // The two-letter code of a proofing language ("en", "pl", …); empty for none.
 std::string_view lang_code(ProofLang lang);
 
@@ -41,7 +42,7 @@ enum class IssueKind : std::uint8_t { spelling, grammar };
 
 struct Issue {
     std::string message;
-    std::vector<std::string> suggestions;  // filled on demand
+    std::vector<std::string> suggestions;  // spelling: filled on demand; grammar: when made
     std::size_t start = 0;
     std::size_t end = 0;
     IssueKind kind = IssueKind::spelling;
@@ -49,10 +50,12 @@ struct Issue {
     bool operator==(const Issue&) const = default;
 };
 
+// A byte range of the checked text and its language; text no run covers is English.
 struct LangRun {
     std::size_t start = 0;
     std::size_t end = 0;
     ProofLang lang = ProofLang::english;
+    bool portugal = false;  // Portuguese of Portugal: checked with its own dictionary when installed
 };
 
 struct CheckOptions {
@@ -62,19 +65,54 @@ struct CheckOptions {
     bool operator==(const CheckOptions&) const = default;
 };
 
-// The issues of a text sorted by position: spelling issues for the words their language
+// ---- word tokens ----
+
+struct Token {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool operator==(const Token&) const = default;
+};
+// The word tokens of a text: runs of letters, digits and apostrophes joined by hyphen-minus,
+// with apostrophes and hyphens trimmed from both ends.
+std::vector<Token> words(std::string_view text);
+// Whether a word is exempt from spelling checks: fewer than two characters after trimming, no
+// letter, a digit (with ignore_numbers) or no lower-case letter (with ignore_upper).
+bool accepted_by_options(std::string_view word, bool ignore_upper, bool ignore_numbers);
+
+// ---- checking ----
+
+// The issues of a text sorted by (start, end): spelling issues for the words their language
 // rejects, and grammar issues when `grammar` is set.
 std::vector<Issue> check_text_with(std::string_view text, std::span<const LangRun> runs, CheckOptions options,
                                    bool grammar);
 
+struct Span {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool address = false;
+};
+// The white-space-delimited run around a token and whether it looks like a web or mail address.
+Span enclosing_token(std::string_view text, std::size_t start, std::size_t end);
+std::optional<Issue> spelling_issue(std::string_view text, std::size_t start, std::size_t end, ProofLang lang,
+                                    CheckOptions options, bool in_address, bool portugal = false);
+bool is_correct_in_with(std::string_view word, ProofLang lang, CheckOptions options, bool portugal = false);
+std::vector<Issue> check_grammar_in(std::string_view text, ProofLang lang);
+// Spelling suggestions for a word, best first, at most `limit`.
+std::vector<std::string> suggest_in(std::string_view word, std::size_t limit, ProofLang lang);
+
+// ---- hyphenation ----
+
 struct HyphenSettings {
-    std::uint32_t min_word = 5;
-    std::uint32_t min_before = 2;
-    std::uint32_t min_after = 2;
-    bool enabled = true;
+    std::uint32_t min_word = 5;    // letters a word needs to be broken at all (below 2 acts as 2)
+    std::uint32_t min_before = 2;  // letters before a break (0 acts as 1)
+    std::uint32_t min_after = 2;   // letters after a break (0 acts as 1)
+    bool capitalized = true;       // whether words beginning with a capital may break
 };
 
-// The character indices of the word at which it may be hyphenated, ascending.
-std::vector<std::size_t> hyphen_points_in(std::string_view word, const HyphenSettings& settings, ProofLang lang);
+// The character indices of the text at which a hyphen may go (a break before that character),
+// ascending, within the limits.
+std::vector<std::size_t> hyphen_points_in(std::string_view text, const HyphenSettings& settings, ProofLang lang);
+// The language's break positions of every word of the text, before the limits.
+std::vector<std::size_t> word_breaks_in(std::string_view text, ProofLang lang);
 
 }  // namespace quirewell::proof

@@ -328,3 +328,43 @@ TEST(ReviewProgram, ProtectionHoldsForKeysPasteAndDrags) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of the red of spelling marks in the window.
+int red_marks(const quirewell::testing::Picture& pic) {
+    int n = 0;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
+            const uint32_t c = pic.at(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            n += r > 180 && g < 120 && b < 120;
+        }
+    return n;
+}
+
+// A misspelt word is marked with a red wavy line on the canvas while spelling is checked as
+// one types, and the mark goes when checking is switched off.
+TEST(ReviewProgram, MisspeltWordsAreMarkedOnTheCanvas) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("review-spelling");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Plain words here.\n\nPlain words here."}})["ok"], true);
+    frames(p);
+    auto clean = shots.take(p, "clean");
+    ASSERT_TRUE(clean);
+    const int before = red_marks(*clean);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Plain qwzxv here.\n\nPlain words here."}})["ok"], true);
+    frames(p);
+    auto marked = shots.take(p, "marked");
+    ASSERT_TRUE(marked);
+    EXPECT_GT(red_marks(*marked), before + 20);
+    ASSERT_EQ(run(p, "review.proofing", {{"value", false}})["ok"], true);
+    frames(p);
+    auto off = shots.take(p, "off");
+    ASSERT_TRUE(off);
+    EXPECT_LE(red_marks(*off), before);
+}
+
+}  // namespace

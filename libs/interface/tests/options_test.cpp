@@ -33,11 +33,12 @@ TEST(OptionsProofing, InstalledDictionariesAreSearchedOnlyWhenTheDictionariesCha
     ASSERT_EQ(options_window::found_dictionaries().lines.size(), 5u);
     EXPECT_EQ(options_window::found_dictionaries().lines[0].first, "Polish");
     EXPECT_EQ(line("Polish"), std::optional<std::string>((dir / "pl_PL.dic").string()));
-    EXPECT_EQ(line("Croatian"), std::nullopt);
-    // A file appearing in a searched folder shows once the dictionaries change.
+    // Croatian comes from the system folders, when they hold it (scripts/setup installs it).
+    const std::optional<std::string> system_croatian = line("Croatian");
+    // A file appearing in the chosen folder, searched first, shows once the dictionaries change.
     touch(dir / "hr_HR.aff");
     touch(dir / "hr_HR.dic");
-    EXPECT_EQ(line("Croatian"), std::nullopt);
+    EXPECT_EQ(line("Croatian"), system_croatian);
     proof::DICTIONARY_GENERATION.fetch_add(1);
     EXPECT_EQ(line("Croatian"), std::optional<std::string>((dir / "hr_HR.dic").string()));
 

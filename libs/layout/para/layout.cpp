@@ -117,9 +117,9 @@ Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env) {
         const std::size_t start = off, end = off + run.len;
         off = end;
         RcRef rc(sheet.resolve_char_in(style, cell_chr, run.props));
-        proof.push_back(ProofRun{
-            start, end, proof::lang_from_tag(rc->lang ? std::optional<std::string_view>(*rc->lang) : std::nullopt),
-            rc->hidden || rc->noProof || rc->link.has_value()});
+        const auto tag = rc->lang ? std::optional<std::string_view>(*rc->lang) : std::nullopt;
+        proof.push_back(ProofRun{start, end, proof::lang_from_tag(tag),
+                                 rc->hidden || rc->noProof || rc->link.has_value(), proof::is_portugal_tag(tag)});
         if (end < start || end > text.size() || !base::utf8::is_boundary(text, start) ||
             !base::utf8::is_boundary(text, end))
             continue;

@@ -202,12 +202,16 @@ TEST_F(Lines, SoftHyphensGivePointsWhateverTheSettings) {
     for (bool automatic : {false, true})
         for (bool suppress : {false, true}) {
             d.settings.autoHyphenation = automatic;
+            // Automatic hyphenation adds the dictionary's breaks of both halves (ex-tra, or-di-nary).
+            const auto want =
+                automatic && !suppress ? std::vector<std::size_t>{2, 7, 9, 11} : std::vector<std::size_t>{7};
             EXPECT_EQ(points(para10("extra\xC2\xAD"
                                     "ordinary"),
                              suppress),
-                      std::vector<std::size_t>{7})
+                      want)
                 << automatic << suppress;
         }
+    d.settings.autoHyphenation = false;
     auto hidden = para10("ex");
     doc::props::CharProps h = test::size10();
     h.hidden = true;
@@ -217,6 +221,37 @@ TEST_F(Lines, SoftHyphensGivePointsWhateverTheSettings) {
                                    "ordinary",
                                    test::size10()));
     EXPECT_EQ(points(hidden, false), std::vector<std::size_t>{10});
+}
+
+// With automatic hyphenation on, a word too long for the line breaks at a point the proofing
+// core gives, with a hyphen drawn at the line's end; without it the word moves down whole.
+TEST_F(Lines, AutomaticHyphenationBreaksLongWords) {
+    // "hyphenation" is hy-phen-ation: 11 letters, 55 pt; the line holds "see " and 8 letters.
+    auto p = para10("see hyphenation");
+    d.settings.autoHyphenation = true;
+    auto pl = lay(p, 60);
+    ASSERT_GE(pl.lines.size(), 2u);
+    EXPECT_TRUE(pl.lines[0].hyphen);
+    EXPECT_EQ(pl.lines[0].stop, 10u) << "after see hyphen";
+    d.settings.autoHyphenation = false;
+    pl = lay(p, 60);
+    ASSERT_GE(pl.lines.size(), 2u);
+    EXPECT_FALSE(pl.lines[0].hyphen);
+    EXPECT_EQ(pl.lines[0].stop, 4u);
+}
+
+// Proofing marks: the misspelt words of a paragraph become spelling issues of its layout when
+// proofing is asked for, and none otherwise.
+TEST_F(Lines, ProofingMarksMisspeltWords) {
+    auto p = para10("The qwzx cat");
+    auto e = env_of(d, 300);
+    EXPECT_TRUE(layout_para(p, e).issues.empty());
+    e.proofing = ProofSwitches{};
+    auto pl = layout_para(p, e);
+    ASSERT_EQ(pl.issues.size(), 1u);
+    EXPECT_EQ(pl.issues[0].start, 4u);
+    EXPECT_EQ(pl.issues[0].end, 8u);
+    EXPECT_FALSE(pl.issues[0].grammar);
 }
 
 TEST_F(Lines, ConsecutiveHyphenLimit) {

@@ -283,7 +283,8 @@ CmdResult options(Session& s, const Json& args) {
     for (const auto& w : add) proof::add_zuva(w);
     for (const auto& w : remove) proof::remove_zuva(w);
     if (!add.empty() || !remove.empty()) {
-        s.persist_user_dictionary(proof::user_dictionary());
+        // The save merges the words other runs added to the file, except those removed here.
+        s.persist_user_dictionary(remove);
         given = true;
     }
 

@@ -1,6 +1,7 @@
 // The command records of the `review` module, in registry order.
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/review/comment_commands.hpp"
+#include "engine/cmd/review/proofing_findings.hpp"
 #include "engine/cmd/review/resolve.hpp"
 #include "engine/cmd/review/thesaurus.hpp"
 #include "engine/cmd/review/tracking.hpp"
@@ -46,15 +47,15 @@ std::vector<CommandSpec> records() {
          review::zuva_count, false},
         {"review.changes", "Reviewing Pane", "Review › Tracking", "", R"~({})~", always, review::list_changes, false},
         {"review.spelling", "Spelling & Grammar", "Review › Proofing", "F7 / Alt+F7", R"~({})~", always,
-         not_built::reviewing, false},
-        {"review.issues", "Proofing Issues", "Review › Proofing", "", R"~({})~", always, not_built::reviewing, false},
+         review::next_issue, false},
+        {"review.issues", "Proofing Issues", "Review › Proofing", "", R"~({})~", always, review::all_issues, false},
         {"review.suggestions", "Spelling Suggestions", "Review › Proofing", "", R"~({"pos"?: Pos})~", always,
-         not_built::reviewing, false},
+         review::suggestions, false},
         {"review.addToDictionary", "Add to Dictionary", "Review › Proofing", "", R"~({"zuva"?: string})~", always,
-         not_built::reviewing, false},
-        {"review.ignoreAll", "Ignore All", "Review › Proofing", "", R"~({})~", always, not_built::reviewing, false},
+         review::add_to_dictionary, false},
+        {"review.ignoreAll", "Ignore All", "Review › Proofing", "", R"~({})~", always, review::ignore_all, false},
         {"review.applySuggestion", "Change", "Review › Proofing", "", R"~({"text": string})~", always,
-         not_built::reviewing, true},
+         review::apply_suggestion, true},
         {"review.proofing", "Check Spelling as You Type", "File › Options › Proofing", "", R"~({})~", always,
          review::proofing, false},
         {"review.thesaurus", "Thesaurus", "Review › Proofing", "Shift+F7", R"~({})~", always, review::thesaurus, false},

@@ -1,0 +1,126 @@
+// Proofing: loading each installed Hunspell dictionary, checking a 1,000-word paragraph in English
+// and in Italian, English and Italian suggestions, the first decoding of the built-in English word
+// list, and the layout of bug65649.docx with proofing marks on and off.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "docx/read/read.hpp"
+#include "layout/page/entry.hpp"
+#include "proof/dict.hpp"
+#include "proof/hunspell.hpp"
+#include "proof/languages.hpp"
+#include "proof/proof.hpp"
+
+namespace {
+
+using namespace quirewell;
+
+std::string paragraph(std::string_view words, std::size_t count) {
+    std::string out;
+    std::size_t n = 0;
+    while (n < count)
+        for (std::string_view rest = words; !rest.empty() && n < count; ++n) {
+            const std::size_t sp = rest.find(' ');
+            out.append(rest.substr(0, sp));
+            out += n % 17 == 16 ? ". " : " ";
+            rest = sp == std::string_view::npos ? std::string_view{} : rest.substr(sp + 1);
+        }
+    return out;
+}
+
+void LoadDictionary(benchmark::State& state, const char* tag) {
+    const std::string base = std::string("/usr/share/hunspell/") + tag;
+    if (!std::filesystem::exists(base + ".dic")) {
+        state.SkipWithError("not installed");
+        return;
+    }
+    std::size_t stems = 0;
+    for (auto _ : state) {
+        auto d = proof::hunspell::load(base + ".aff", base + ".dic");
+        if (!d) {
+            state.SkipWithError(d.error().c_str());
+            return;
+        }
+        stems = d->stem_count();
+    }
+    state.counters["stems"] = double(stems);
+}
+BENCHMARK_CAPTURE(LoadDictionary, it_IT, "it_IT")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadDictionary, pl_PL, "pl_PL")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadDictionary, pt_BR, "pt_BR")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadDictionary, ru_RU, "ru_RU")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadDictionary, hr_HR, "hr_HR")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadDictionary, tr_TR, "tr_TR")->Unit(benchmark::kMillisecond);
+
+void CheckEnglishParagraph(benchmark::State& state) {
+    const std::string text = paragraph(
+        "the quick brown fox jumps over the lazy dog while seven wizards quietly judge boxing matches and "
+        "documents are hyphenated carefully by experienced typesetters who recieve their instructions daily",
+        1000);
+    (void)proof::check_text_with("warm up", {}, {}, true);
+    for (auto _ : state) benchmark::DoNotOptimize(proof::check_text_with(text, {}, {}, true));
+}
+BENCHMARK(CheckEnglishParagraph)->Unit(benchmark::kMillisecond);
+
+void CheckItalianParagraph(benchmark::State& state) {
+    const std::string text = paragraph(
+        "la casa della nonna era piena di libri antichi e di fotografie che raccontavano storie di viaggi "
+        "lontani l'amico del paese portava sempre fiori freschi dal giardino",
+        1000);
+    if (!proof::langs::has_words(proof::ProofLang::italian)) {
+        state.SkipWithError("no Italian dictionary installed");
+        return;
+    }
+    const proof::LangRun runs[] = {{0, text.size(), proof::ProofLang::italian}};
+    for (auto _ : state) benchmark::DoNotOptimize(proof::check_text_with(text, runs, {}, true));
+}
+BENCHMARK(CheckItalianParagraph)->Unit(benchmark::kMillisecond);
+
+void SuggestEnglish(benchmark::State& state) {
+    (void)proof::suggest_in("warm", 6, proof::ProofLang::english);
+    for (auto _ : state) benchmark::DoNotOptimize(proof::suggest_in("recieve", 6, proof::ProofLang::english));
+}
+BENCHMARK(SuggestEnglish)->Unit(benchmark::kMillisecond);
+
+void SuggestItalian(benchmark::State& state) {
+    if (!proof::langs::has_words(proof::ProofLang::italian)) {
+        state.SkipWithError("no Italian dictionary installed");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(proof::suggest_in("fotografia", 6, proof::ProofLang::italian));
+}
+BENCHMARK(SuggestItalian)->Unit(benchmark::kMillisecond);
+
+void FirstUseOfTheEnglishList(benchmark::State& state) {
+    for (auto _ : state) {
+        auto d = proof::Dictionary::from_bytes(proof::data::en_us_words());
+        benchmark::DoNotOptimize(d->size());
+    }
+}
+BENCHMARK(FirstUseOfTheEnglishList)->Unit(benchmark::kMillisecond);
+
+void LayOutBug65649(benchmark::State& state) {
+    std::ifstream in(std::string(QW_BENCH_TESTDATA) + "/docx/bug65649.docx", std::ios::binary);
+    auto d = docx::read::read(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    if (!d) {
+        state.SkipWithError("unreadable");
+        return;
+    }
+    layout::LayoutOptions o;
+    o.proofing = state.range(0) != 0;
+    for (auto _ : state) {
+        auto cache = std::make_unique<layout::LayoutCache>();
+        benchmark::DoNotOptimize(layout::layout(*d, *cache, o).pages.size());
+        state.PauseTiming();
+        cache.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LayOutBug65649)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

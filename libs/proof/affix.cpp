@@ -1,0 +1,583 @@
+#include "proof/affix.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "proof/chars.hpp"
+#include "proof/patterns.hpp"
+
+namespace quirewell::proof {
+
+bool Cond::matches(char32_t x) const {
+    switch (kind) {
+    case Kind::any:
+        return true;
+    case Kind::ch:
+        return x == c;
+    case Kind::cls:
+        return (chars.find(x) != std::u32string::npos) != negated;
+    }
+    return false;
+}
+
+std::expected<std::vector<Cond>, std::string> parse_cond(std::string_view text) {
+    std::vector<Cond> out;
+    if (text.empty() || text == ".") return out;
+    const std::u32string cs = chars::decode(text);
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+        const char32_t c = cs[i];
+        if (c == U'.') {
+            out.push_back({});
+        } else if (c == U']') {
+            return std::unexpected("stray `]` in condition `" + std::string(text) + "`");
+        } else if (c == U'[') {
+            Cond k;
+            k.kind = Cond::Kind::cls;
+            ++i;
+            if (i < cs.size() && cs[i] == U'^') {
+                k.negated = true;
+                ++i;
+            }
+            while (i < cs.size() && cs[i] != U']') k.chars.push_back(cs[i++]);
+            if (i >= cs.size()) return std::unexpected("unclosed `[` in condition `" + std::string(text) + "`");
+            out.push_back(std::move(k));
+        } else {
+            Cond k;
+            k.kind = Cond::Kind::ch;
+            k.c = c;
+            out.push_back(std::move(k));
+        }
+    }
+    return out;
+}
+
+std::uint8_t casing(std::string_view word) {
+    std::size_t upper = 0, lower = 0;
+    bool first_upper = false, first = true;
+    for (std::size_t i = 0; i < word.size();) {
+        auto d = base::utf8::decode(word, i);
+        i += d.len ? d.len : 1;
+        const bool up = chars::is_upper(d.cp);
+        if (up) ++upper;
+        if (chars::is_lower(d.cp)) ++lower;
+        if (first) first_upper = up;
+        first = false;
+    }
+    if (upper == 0) return 0;
+    if (upper == 1 && first_upper) return 1;
+    if (lower == 0) return 2;
+    return 3;
+}
+
+std::string capitalize(std::string_view word) {
+    if (word.empty()) return {};
+    auto d = base::utf8::decode(word, 0);
+    std::string out = chars::upper(word.substr(0, d.len ? d.len : 1));
+    out.append(word.substr(d.len ? d.len : 1));
+    return out;
+}
+
+// ---- reading ----
+
+namespace {
+
+struct RawRule {
+    bool prefix = false;
+    std::uint32_t flag = 0;
+    bool cross = false;
+    std::string strip, add, cont, cond;
+};
+
+bool is_number(std::string_view t) {
+    if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+    if (t.empty() || t.size() > 19) return false;
+    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<std::string_view> line_tokens(std::string_view line) { return base::white_space_words(line); }
+
+std::string line_prefix(std::size_t n) { return "line " + std::to_string(n) + ": "; }
+
+}  // namespace
+
+// How the affix file writes its flags: one character, two characters (FLAG long) or decimal
+// numbers separated by commas (FLAG num).
+enum class FlagMode : std::uint8_t { single, long_pairs, num };
+
+struct AffixBuilder {
+    FlagMode mode = FlagMode::single;
+    std::vector<std::string> aliases;  // AF entries, numbered from 1
+    bool af_header = false;
+
+    // The flag codes of a flag text (an AF number when aliases exist).
+    std::vector<std::uint32_t> codes(std::string_view text) const {
+        if (!aliases.empty() && is_number(text)) {
+            const std::size_t k = std::stoul(std::string(text[0] == '+' ? text.substr(1) : text));
+            if (k >= 1 && k <= aliases.size()) return raw_codes(aliases[k - 1]);
+            return {};
+        }
+        return raw_codes(text);
+    }
+    std::vector<std::uint32_t> raw_codes(std::string_view text) const {
+        std::vector<std::uint32_t> out;
+        if (mode == FlagMode::num) {
+            std::size_t i = 0;
+            while (i < text.size()) {
+                std::size_t j = text.find(',', i);
+                if (j == std::string_view::npos) j = text.size();
+                std::string_view part = text.substr(i, j - i);
+                if (is_number(part) && part.size() <= 5) {
+                    const unsigned long v = std::stoul(std::string(part));
+                    if (v <= 65535) out.push_back(static_cast<std::uint32_t>(v));
+                }
+                i = j + 1;
+            }
+            return out;
+        }
+        const std::u32string cs = chars::decode(text);
+        if (mode == FlagMode::long_pairs) {
+            for (std::size_t i = 0; i + 1 < cs.size(); i += 2)
+                out.push_back(((cs[i] & 0xFFFF) << 16) | (cs[i + 1] & 0xFFFF));
+            return out;
+        }
+        for (char32_t c : cs) out.push_back(c);
+        return out;
+    }
+    // The code of a text that must name exactly one flag.
+    std::optional<std::uint32_t> one_flag(std::string_view text) const {
+        auto c = raw_codes(text);
+        if (c.size() != 1) return std::nullopt;
+        if (mode == FlagMode::long_pairs && chars::decode(text).size() != 2) return std::nullopt;
+        if (mode == FlagMode::single && chars::decode(text).size() != 1) return std::nullopt;
+        return c[0];
+    }
+};
+
+std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view aff, std::string_view dic,
+                                                               std::vector<std::string> sources) {
+    if (aff.starts_with("\xEF\xBB\xBF")) aff.remove_prefix(3);
+    if (dic.starts_with("\xEF\xBB\xBF")) dic.remove_prefix(3);
+    AffixBuilder b;
+    std::vector<RawRule> rules;
+    std::map<std::pair<bool, std::uint32_t>, bool> cross_table;
+    std::optional<std::uint32_t> forbidden_code;
+    std::vector<std::uint32_t> not_alone_codes;
+    AffixDict d;
+    d.sources_ = std::move(sources);
+    bool map_seen = false, rep_seen = false;
+
+    std::size_t n = 0;
+    for (std::size_t pos = 0; pos < aff.size();) {
+        std::size_t nl = aff.find('\n', pos);
+        if (nl == std::string_view::npos) nl = aff.size();
+        std::string_view line = aff.substr(pos, nl - pos);
+        pos = nl + 1;
+        ++n;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const auto t = line_tokens(line);
+        if (t.empty() || t[0].starts_with("#")) continue;
+        const std::string_view key = t[0];
+        if (key == "PFX" || key == "SFX") {
+            const bool prefix = key == "PFX";
+            const std::string_view ftok = t.size() > 1 ? t[1] : std::string_view{};
+            auto flag = b.one_flag(ftok);
+            if (!flag) return std::unexpected(line_prefix(n) + "flag `" + std::string(ftok) + "` is not one flag");
+            if (t.size() == 4 && (t[2] == "Y" || t[2] == "N") && is_number(t[3]) &&
+                !cross_table.contains({prefix, *flag})) {
+                cross_table[{prefix, *flag}] = t[2] == "Y";
+                continue;
+            }
+            if (t.size() < 4) return std::unexpected(line_prefix(n) + "short affix rule");
+            RawRule r;
+            r.prefix = prefix;
+            r.flag = *flag;
+            r.strip = t[2] == "0" ? "" : std::string(t[2]);
+            const std::string_view addtok = t[3];
+            const std::size_t slash = addtok.find('/');
+            r.add = std::string(addtok.substr(0, slash));
+            if (r.add == "0") r.add.clear();
+            if (slash != std::string_view::npos) r.cont = std::string(addtok.substr(slash + 1));
+            r.cond = t.size() > 4 ? std::string(t[4]) : ".";
+            if (auto c = parse_cond(r.cond); !c) return std::unexpected(line_prefix(n) + c.error());
+            auto it = cross_table.find({prefix, *flag});
+            r.cross = it != cross_table.end() && it->second;
+            rules.push_back(std::move(r));
+        } else if (key == "TRY") {
+            d.try_chars_ = t.size() > 1 ? chars::decode(t[1]) : std::u32string{};
+        } else if (key == "MAP") {
+            if (!map_seen && t.size() > 1 && is_number(t[1])) {
+                map_seen = true;
+            } else if (t.size() < 2) {
+                d.map_groups_.emplace_back();
+            } else if (t[1].find('(') == std::string_view::npos) {
+                d.map_groups_.push_back(chars::decode(t[1]));
+            }
+        } else if (key == "REP") {
+            if (!rep_seen && t.size() == 2 && is_number(t[1])) {
+                rep_seen = true;
+            } else if (t.size() >= 3) {
+                std::string a(t[1]), c(t[2]);
+                std::replace(a.begin(), a.end(), '_', ' ');
+                std::replace(c.begin(), c.end(), '_', ' ');
+                d.rep_pairs_.emplace_back(std::move(a), std::move(c));
+            }
+        } else if (key == "FLAG") {
+            if (t.size() < 2) continue;
+            const std::string_view v = t[1];
+            if (v == "UTF-8" || v == "UTF8" || v == "utf-8" || v == "DEFAULT" || v == "default")
+                b.mode = FlagMode::single;
+            else if (v == "long")
+                b.mode = FlagMode::long_pairs;
+            else if (v == "num")
+                b.mode = FlagMode::num;
+            else
+                return std::unexpected(line_prefix(n) + "FLAG " + std::string(v) + " is not supported");
+        } else if (key == "AF") {
+            if (!b.af_header && t.size() == 2 && is_number(t[1]) && b.mode != FlagMode::num) {
+                b.af_header = true;
+            } else if (!b.af_header && t.size() == 2 && b.mode == FlagMode::num && b.aliases.empty() &&
+                       t[1].find(',') == std::string_view::npos) {
+                b.af_header = true;
+            } else {
+                b.aliases.emplace_back(t.size() > 1 ? t[1] : std::string_view{});
+            }
+        } else if (key == "FORBIDDENWORD" || key == "NEEDAFFIX" || key == "ONLYINCOMPOUND") {
+            auto flag = t.size() > 1 ? b.one_flag(t[1]) : std::nullopt;
+            if (!flag) return std::unexpected(line_prefix(n) + std::string(key) + " needs one flag");
+            if (key == "FORBIDDENWORD")
+                forbidden_code = *flag;
+            else
+                not_alone_codes.push_back(*flag);
+        } else if (key == "AM" || key == "OCONV" || key == "IGNORE" || key == "PSEUDOROOT" || key == "CHECKSHARPS" ||
+                   key == "LEMMA_PRESENT" || key == "COMPLEXPREFIXES") {
+            return std::unexpected(line_prefix(n) + std::string(key) + " is not supported");
+        }
+        // Every other keyword (compounding, input conversion, KEEPCASE, CIRCUMFIX, FULLSTRIP,
+        // SUBSTANDARD and the suggestion settings among them) is passed over.
+    }
+
+    // The word list.
+    struct Entry {
+        std::string_view word;
+        std::string_view flags;
+        std::string owned;  // a word with an escaped slash
+    };
+    std::vector<Entry> entries;
+    bool first_line = true;
+    for (std::size_t pos = 0; pos < dic.size();) {
+        std::size_t nl = dic.find('\n', pos);
+        if (nl == std::string_view::npos) nl = dic.size();
+        std::string_view line = dic.substr(pos, nl - pos);
+        pos = nl + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Only the first token counts; morphological fields follow a space or a tab.
+        const std::size_t cut = line.find_first_of(" \t");
+        std::string_view tok = line.substr(0, cut);
+        if (tok.empty()) continue;
+        const bool was_first = first_line;
+        first_line = false;
+        if (was_first && is_number(tok)) continue;
+        Entry e;
+        std::size_t i = 0;
+        bool escaped = false;
+        for (; i < tok.size(); ++i) {
+            if (tok[i] == '\\' && i + 1 < tok.size() && tok[i + 1] == '/') {
+                escaped = true;
+                break;
+            }
+            if (tok[i] == '/') break;
+        }
+        if (escaped) continue;  // a word with a slash is dropped
+        e.word = tok.substr(0, i);
+        if (i < tok.size()) e.flags = tok.substr(i + 1);
+        if (e.word.empty() || e.word.size() > kMaxWordBytes) continue;
+        entries.push_back(e);
+    }
+
+    // Flag numbering.
+    std::vector<std::uint32_t> all;
+    std::vector<std::vector<std::uint32_t>> entry_codes(entries.size());
+    for (const RawRule& r : rules) all.push_back(r.flag);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        entry_codes[k] = b.codes(entries[k].flags);
+        all.insert(all.end(), entry_codes[k].begin(), entry_codes[k].end());
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    if (all.size() > 65535)
+        return std::unexpected(std::to_string(all.size()) + " distinct flags; at most 65535 are supported");
+    auto id_of = [&](std::uint32_t code) -> std::optional<std::uint16_t> {
+        auto it = std::lower_bound(all.begin(), all.end(), code);
+        if (it == all.end() || *it != code) return std::nullopt;
+        return static_cast<std::uint16_t>(it - all.begin());
+    };
+    auto set_of = [&](const std::vector<std::uint32_t>& cs) {
+        FlagSet s;
+        for (std::uint32_t c : cs)
+            if (auto id = id_of(c)) s.push_back(*id);
+        std::sort(s.begin(), s.end());
+        s.erase(std::unique(s.begin(), s.end()), s.end());
+        return s;
+    };
+    if (forbidden_code) d.forbidden_ = id_of(*forbidden_code);
+    for (std::uint32_t c : not_alone_codes)
+        if (auto id = id_of(c)) d.not_alone_.push_back(*id);
+
+    // Stems.
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t c) { return entries[a].word < entries[c].word; });
+    std::size_t total = 0;
+    for (const Entry& e : entries) total += e.word.size();
+    d.stem_text_.reserve(total);
+    std::map<FlagSet, std::uint16_t> interned;
+    for (std::size_t k = 0; k < order.size();) {
+        const std::string_view w = entries[order[k]].word;
+        std::vector<std::uint32_t> cs;
+        std::size_t j = k;
+        for (; j < order.size() && entries[order[j]].word == w; ++j)
+            cs.insert(cs.end(), entry_codes[order[j]].begin(), entry_codes[order[j]].end());
+        k = j;
+        FlagSet s = set_of(cs);
+        auto it = interned.find(s);
+        if (it == interned.end()) {
+            if (d.flag_sets_.size() >= 65536) return std::unexpected("too many distinct flag sets");
+            it = interned.emplace(s, static_cast<std::uint16_t>(d.flag_sets_.size())).first;
+            d.flag_sets_.push_back(std::move(s));
+        }
+        d.stem_text_ += w;
+        if (d.stem_text_.size() >= 0xFFFFFFFFull) return std::unexpected("stems too large");
+        d.stem_offsets_.push_back(static_cast<std::uint32_t>(d.stem_text_.size()));
+        d.stem_set_.push_back(it->second);
+    }
+
+    // Rules and the suffix index.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const RawRule& r : rules) {
+            if (r.prefix != (pass == 0)) continue;
+            AffixRule ar;
+            ar.strip = r.strip;
+            ar.add = r.add;
+            ar.conds = *parse_cond(r.cond);
+            ar.cond_text = r.cond;
+            ar.flag = *id_of(r.flag);
+            ar.cont = set_of(b.codes(r.cont));
+            ar.cross = r.cross;
+            (r.prefix ? d.prefixes_ : d.suffixes_).push_back(std::move(ar));
+        }
+    }
+    d.continues_.assign(all.size(), false);
+    for (const auto* list : {&d.prefixes_, &d.suffixes_})
+        for (const AffixRule& r : *list)
+            for (std::uint16_t f : r.cont) d.continues_[f] = true;
+    for (std::uint32_t k = 0; k < d.suffixes_.size(); ++k) {
+        const AffixRule& r = d.suffixes_[k];
+        auto& groups = d.sfx_groups_[r.add];
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const SfxGroup& x) { return x.strip == r.strip; });
+        if (g == groups.end())
+            groups.push_back({r.strip, {k}});
+        else
+            g->rules.push_back(k);
+        d.max_sfx_chars_ = std::max(d.max_sfx_chars_, base::utf8::count_chars(r.add));
+    }
+
+    // The open-addressing table of stems.
+    std::size_t slots = 2;
+    while (slots < 2 * d.stem_count()) slots *= 2;
+    d.stem_slots_.assign(slots, 0xffffffffu);
+    for (std::uint32_t k = 0; k < d.stem_count(); ++k) {
+        std::size_t s = fx_hash_bytes(d.stem(k)) & (slots - 1);
+        while (d.stem_slots_[s] != 0xffffffffu) s = (s + 1) & (slots - 1);
+        d.stem_slots_[s] = k;
+    }
+    return d;
+}
+
+// ---- queries ----
+
+namespace {
+
+bool cond_holds_start(const std::vector<Cond>& conds, std::u32string_view text) {
+    if (text.size() < conds.size()) return false;
+    for (std::size_t k = 0; k < conds.size(); ++k)
+        if (!conds[k].matches(text[k])) return false;
+    return true;
+}
+
+// Matched backwards over the UTF-8 text, without decoding all of it.
+bool cond_end(const AffixRule& r, std::string_view base) {
+    std::size_t at = base.size();
+    for (std::size_t k = r.conds.size(); k-- > 0;) {
+        if (at == 0) return false;
+        at = base::utf8::prev_boundary(base, at);
+        if (!r.conds[k].matches(base::utf8::decode(base, at).cp)) return false;
+    }
+    return true;
+}
+
+bool cond_start(const AffixRule& r, std::string_view base) {
+    if (r.conds.empty()) return true;
+    return cond_holds_start(r.conds,
+                            chars::decode(base.substr(0, std::min<std::size_t>(base.size(), 4 * r.conds.size()))));
+}
+
+}  // namespace
+
+const FlagSet* AffixDict::stem_flags(std::string_view word) const {
+    const std::size_t slots = stem_slots_.size();
+    std::size_t s = fx_hash_bytes(word) & (slots - 1);
+    for (std::size_t probe = 0; probe < slots; ++probe, s = (s + 1) & (slots - 1)) {
+        const std::uint32_t k = stem_slots_[s];
+        if (k == 0xffffffffu) return nullptr;
+        if (k >= stem_count() || stem(k) != word) continue;
+        if (stem_set_[k] >= flag_sets_.size()) return nullptr;
+        const FlagSet& f = flag_sets_[stem_set_[k]];
+        if (forbidden_ && has_flag(f, *forbidden_)) return nullptr;
+        return &f;
+    }
+    return nullptr;
+}
+
+bool AffixDict::standalone(const FlagSet& flags) const {
+    for (std::uint16_t f : not_alone_)
+        if (has_flag(flags, f)) return false;
+    return true;
+}
+
+template <class F>
+bool AffixDict::each_ending(std::string_view word, F&& f) const {
+    // Endings of 0, 1, 2 … characters while the head keeps at least one character.
+    std::size_t cut = word.size();
+    std::string base;
+    for (std::size_t len = 0; len <= max_sfx_chars_; ++len) {
+        if (len > 0) {
+            if (cut == 0) break;
+            cut = base::utf8::prev_boundary(word, cut);
+        }
+        if (cut == 0) break;
+        auto it = sfx_groups_.find(word.substr(cut));
+        if (it == sfx_groups_.end()) continue;
+        for (const SfxGroup& g : it->second) {
+            base.assign(word.substr(0, cut));
+            base += g.strip;
+            if (f(std::string_view(base), g)) return true;
+        }
+    }
+    return false;
+}
+
+bool AffixDict::form_has_flag(std::string_view word, std::uint16_t flag) const {
+    if (const FlagSet* f = stem_flags(word); f && has_flag(*f, flag)) return true;
+    return each_ending(word, [&](std::string_view base, const SfxGroup& g) {
+        for (std::uint32_t k : g.rules) {
+            if (k >= suffixes_.size()) continue;
+            const AffixRule& r = suffixes_[k];
+            if (!has_flag(r.cont, flag) || !cond_end(r, base)) continue;
+            if (const FlagSet* f = stem_flags(base); f && has_flag(*f, r.flag)) return true;
+        }
+        return false;
+    });
+}
+
+bool AffixDict::suffixed(std::string_view word, std::optional<std::uint16_t> required) const {
+    return each_ending(word, [&](std::string_view base, const SfxGroup& g) {
+        if (const FlagSet* f = stem_flags(base); f && (!required || has_flag(*f, *required))) {
+            for (std::uint32_t k : g.rules) {
+                if (k >= suffixes_.size()) continue;
+                const AffixRule& r = suffixes_[k];
+                if (has_flag(*f, r.flag) && (!required || r.cross) && cond_end(r, base)) return true;
+            }
+        }
+        if (!required) {
+            for (std::uint32_t k : g.rules) {
+                if (k >= suffixes_.size()) continue;
+                const AffixRule& r = suffixes_[k];
+                // Only a flag that some rule continues with can be carried by an inner suffix; a
+                // stem carrying it was answered above.
+                const bool continued = r.flag < continues_.size() && continues_[r.flag];
+                if (continued && cond_end(r, base) && form_has_flag(base, r.flag)) return true;
+            }
+        }
+        return false;
+    });
+}
+
+bool AffixDict::contains(std::string_view word) const {
+    if (word.empty() || word.size() > kMaxWordBytes) return false;
+    if (const FlagSet* f = stem_flags(word); f && standalone(*f)) return true;
+    if (suffixed(word, std::nullopt)) return true;
+    std::string root;
+    for (const AffixRule& r : prefixes_) {
+        if (!word.starts_with(r.add) || word.size() <= r.add.size()) continue;
+        root.assign(r.strip);
+        root += word.substr(r.add.size());
+        if (!cond_start(r, root)) continue;
+        if (const FlagSet* f = stem_flags(root); f && has_flag(*f, r.flag)) return true;
+        if (form_has_flag(root, r.flag)) return true;
+        if (r.cross && suffixed(root, r.flag)) return true;
+    }
+    return false;
+}
+
+bool AffixDict::check(std::string_view word) const {
+    if (contains(word)) return true;
+    switch (casing(word)) {
+    case 1:
+        return contains(chars::lower(word));
+    case 2: {
+        const std::string low = chars::lower(word);
+        return contains(capitalize(low)) || contains(low);
+    }
+    default:
+        return false;
+    }
+}
+
+std::vector<std::string> AffixDict::forms(std::string_view stem) const {
+    const FlagSet* f = stem_flags(stem);
+    if (!f) return {};
+    std::vector<std::string> out{std::string(stem)};
+    std::vector<std::string> cross;
+    std::vector<std::pair<std::string, const FlagSet*>> chained;
+    for (const AffixRule& r : suffixes_) {
+        if (!has_flag(*f, r.flag) || !stem.ends_with(r.strip) || !cond_end(r, stem)) continue;
+        std::string form(stem.substr(0, stem.size() - r.strip.size()));
+        form += r.add;
+        if (r.cross) cross.push_back(form);
+        if (!r.cont.empty()) chained.emplace_back(form, &r.cont);
+        out.push_back(std::move(form));
+    }
+    for (const auto& [form, set] : chained)
+        for (const AffixRule& r : suffixes_) {
+            if (!has_flag(*set, r.flag) || !std::string_view(form).ends_with(r.strip) || !cond_end(r, form)) continue;
+            out.push_back(form.substr(0, form.size() - r.strip.size()) + r.add);
+        }
+    for (const AffixRule& r : prefixes_) {
+        if (!has_flag(*f, r.flag) || !stem.starts_with(r.strip) || !cond_start(r, stem)) continue;
+        out.push_back(r.add + std::string(stem.substr(r.strip.size())));
+        if (!r.cross) continue;
+        for (const std::string& c : cross)
+            if (c.starts_with(r.strip)) out.push_back(r.add + c.substr(r.strip.size()));
+    }
+    return out;
+}
+
+std::vector<std::string_view> AffixDict::stems_with_prefix(std::string_view prefix, std::size_t limit) const {
+    std::size_t lo = 0, hi = stem_count();
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (stem(mid) < prefix)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    std::vector<std::string_view> out;
+    for (std::size_t k = lo; k < stem_count() && out.size() < limit && stem(k).starts_with(prefix); ++k)
+        out.push_back(stem(k));
+    return out;
+}
+
+}  // namespace quirewell::proof

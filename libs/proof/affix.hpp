@@ -1,0 +1,137 @@
+#pragma once
+// An installed Hunspell dictionary in memory and the engine that answers spelling questions
+// against it: a word form is valid when it is a stem, or at most one prefix and two suffixes away
+// from a stem whose flags allow them. Flags are one character, two characters (FLAG long) or
+// decimal numbers (FLAG num), optionally through the AF alias table; compounding, morphology and
+// input conversion are not supported (their keywords are passed over).
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace quirewell::proof {
+
+// One condition element, matched against one character.
+struct Cond {
+    enum class Kind : std::uint8_t { any, ch, cls };
+    Kind kind = Kind::any;
+    char32_t c = 0;
+    bool negated = false;
+    std::u32string chars;
+    bool matches(char32_t x) const;
+};
+std::expected<std::vector<Cond>, std::string> parse_cond(std::string_view text);
+
+// A flag set: sorted, unique flag numbers.
+using FlagSet = std::vector<std::uint16_t>;
+inline bool has_flag(const FlagSet& s, std::uint16_t f) {
+    std::size_t lo = 0, hi = s.size();
+    while (lo < hi) {
+        std::size_t mid = (lo + hi) / 2;
+        if (s[mid] < f)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < s.size() && s[lo] == f;
+}
+inline bool shares_flag(const FlagSet& a, const FlagSet& b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i] == b[j]) return true;
+        if (a[i] < b[j])
+            ++i;
+        else
+            ++j;
+    }
+    return false;
+}
+
+struct AffixRule {
+    std::string strip;
+    std::string add;
+    std::vector<Cond> conds;
+    std::string cond_text;
+    std::uint16_t flag = 0;  // the rule's flag number
+    FlagSet cont;            // continuation flags
+    bool cross = false;
+};
+
+// Casing of a word: 0 lower, 1 capitalised, 2 upper, 3 mixed.
+std::uint8_t casing(std::string_view word);
+// The first character upper-cased by its full mapping.
+std::string capitalize(std::string_view word);
+
+class AffixDict {
+public:
+    static constexpr std::size_t kMaxWordBytes = 120;
+
+    // Builds the dictionary from the texts of an affix file and its word list; a fault of the
+    // affix file is reported with its line number.
+    static std::expected<AffixDict, std::string> from_hunspell(std::string_view aff, std::string_view dic,
+                                                               std::vector<std::string> sources);
+
+    bool empty() const { return stem_count() == 0; }
+    std::size_t stem_count() const { return stem_set_.size(); }
+    std::string_view stem(std::size_t i) const {
+        return std::string_view(stem_text_).substr(stem_offsets_[i], stem_offsets_[i + 1] - stem_offsets_[i]);
+    }
+
+    // The word exactly as written is a stem or a valid affixed form.
+    bool contains(std::string_view word) const;
+    // contains() of the word or of the case variant its casing allows.
+    bool check(std::string_view word) const;
+    // The stem and every form its flags produce, in generation order.
+    std::vector<std::string> forms(std::string_view stem) const;
+    // The stems beginning with the prefix, in byte order.
+    std::vector<std::string_view> stems_with_prefix(std::string_view prefix, std::size_t limit = SIZE_MAX) const;
+
+    const std::u32string& try_chars() const { return try_chars_; }
+    const std::vector<std::u32string>& map_groups() const { return map_groups_; }
+    const std::vector<std::pair<std::string, std::string>>& rep_pairs() const { return rep_pairs_; }
+    const std::vector<std::string>& sources() const { return sources_; }
+
+private:
+    friend struct AffixBuilder;
+    // The stem's flags when it is a stem not marked forbidden.
+    const FlagSet* stem_flags(std::string_view word) const;
+    // A stem that stands as a word by itself (not only as the base of affixed forms).
+    bool standalone(const FlagSet& flags) const;
+    bool form_has_flag(std::string_view word, std::uint16_t flag) const;
+    bool suffixed(std::string_view word, std::optional<std::uint16_t> required) const;
+    template <class F>
+    bool each_ending(std::string_view word, F&& f) const;
+
+    struct SfxGroup {
+        std::string strip;
+        std::vector<std::uint32_t> rules;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<SfxGroup>, TextHash, std::equal_to<>> sfx_groups_;
+    std::vector<bool> continues_;  // by flag: whether some rule lists it among its continuation flags
+    std::optional<std::uint16_t> forbidden_;
+    std::vector<std::uint16_t> not_alone_;  // NEEDAFFIX and ONLYINCOMPOUND flags
+    std::size_t max_sfx_chars_ = 0;
+    std::string stem_text_;
+    std::vector<std::uint32_t> stem_offsets_{0};
+    std::vector<std::uint16_t> stem_set_;
+    std::vector<FlagSet> flag_sets_;
+    std::vector<std::uint32_t> stem_slots_{0xffffffffu, 0xffffffffu};
+    std::vector<AffixRule> prefixes_;
+    std::vector<AffixRule> suffixes_;
+    std::u32string try_chars_;
+    std::vector<std::u32string> map_groups_;
+    std::vector<std::pair<std::string, std::string>> rep_pairs_;
+    std::vector<std::string> sources_;
+};
+
+}  // namespace quirewell::proof

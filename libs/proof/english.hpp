@@ -1,0 +1,29 @@
+#pragma once
+// English proofing: word acceptance, grammar checks and suggestions.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "proof/proof.hpp"
+
+namespace quirewell::proof {
+
+// The word with characters that are neither letters, digits nor U+0027 stripped from both ends,
+// then U+0027 stripped from both ends.
+std::string_view trim_for_options(std::string_view word);
+
+namespace en {
+
+bool is_correct_with(std::string_view word, CheckOptions options);
+// `word` lower-case with U+2019 replaced by U+0027.
+bool known_core(std::string_view word);
+bool base_known(std::string_view word);
+const std::unordered_set<std::string_view>& extra_words();
+std::vector<Issue> check_grammar(std::string_view text);
+std::vector<std::string> suggest(std::string_view word, std::size_t limit);
+
+}  // namespace en
+
+}  // namespace quirewell::proof

@@ -1,0 +1,31 @@
+#pragma once
+// Hyphenation internals: the English word list with suffix stripping, and the syllable rules that
+// decide where neither a word list nor patterns do. Every rule takes a normalised word (lower case,
+// apostrophes as U+0027) as characters and gives ascending break positions.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quirewell::proof {
+
+// Letters for hyphenation: ASCII letters and Alphabetic characters from U+00AA up.
+bool hyphen_letter(char32_t c);
+std::optional<std::vector<std::size_t>> core_breaks(std::u32string_view word);
+std::vector<std::size_t> heuristic_points(std::u32string_view w);
+// The indices of the word's characters that are in `vowels`.
+std::vector<std::size_t> vowel_positions(std::u32string_view w, std::u32string_view vowels);
+std::vector<std::size_t> heuristic_points_pl(std::u32string_view w);
+
+namespace bg {
+std::vector<std::size_t> points(std::u32string_view w);
+}
+namespace ru::hyphen {
+std::vector<std::size_t> points(std::u32string_view w);
+}
+namespace tr::hyphen {
+std::vector<std::size_t> points(std::u32string_view w);
+}
+
+}  // namespace quirewell::proof

@@ -1,0 +1,281 @@
+// The dictionaries of Polish, Portuguese, Italian, Croatian, Turkish and Russian, each loaded once
+// on first use and kept until the language is told to reload, and the word check over them.
+#include "proof/languages.hpp"
+
+#include <array>
+#include <mutex>
+#include <shared_mutex>
+
+#include "base/log.hpp"
+#include "base/utf8.hpp"
+#include "proof/chars.hpp"
+#include "proof/dictionaries.hpp"
+#include "proof/english.hpp"
+#include "proof/hunspell.hpp"
+
+namespace quirewell::proof::langs {
+
+namespace {
+
+struct Slot {
+    std::shared_mutex lock;
+    std::shared_ptr<const AffixDict> dict;
+};
+
+// One slot per language byte, and one for the Portuguese of Portugal.
+constexpr std::size_t kPortugalSlot = 9;
+std::array<Slot, 10>& slots() {
+    static std::array<Slot, 10> s;
+    return s;
+}
+
+std::string_view lang_name(ProofLang lang) {
+    switch (lang) {
+    case ProofLang::polish:
+        return "Polish";
+    case ProofLang::portuguese:
+        return "Portuguese";
+    case ProofLang::italian:
+        return "Italian";
+    case ProofLang::croatian:
+        return "Croatian";
+    case ProofLang::turkish:
+        return "Turkish";
+    case ProofLang::russian:
+        return "Russian";
+    default:
+        return "";
+    }
+}
+
+std::shared_ptr<const AffixDict> load_for(ProofLang lang, std::span<const std::string_view> tags) {
+    const std::string target = "quirewell::proof::" + std::string(lang_code(lang));
+    auto pair = hunspell::find(tags);
+    if (!pair) {
+        QW_LOG_INFO(target, "{} spelling: no Hunspell {} dictionary installed", lang_name(lang),
+                    tags.empty() ? "" : tags[0]);
+        return std::make_shared<const AffixDict>();
+    }
+    auto d = hunspell::load(pair->aff, pair->dic);
+    if (!d) {
+        QW_LOG_WARN(target, "{} spelling: {}", lang_name(lang), d.error());
+        return std::make_shared<const AffixDict>();
+    }
+    return std::make_shared<const AffixDict>(std::move(*d));
+}
+
+bool latin_letter(char32_t c) {
+    if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    return chars::is_alphabetic(c) && (c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF));
+}
+
+bool cyrillic_letter(char32_t c) { return c >= 0x400 && c <= 0x52F && chars::is_alphabetic(c); }
+
+// Whole-word trimming of the language checks: non-alphanumeric characters other than the
+// apostrophes, then the apostrophes.
+std::string_view trim_word(std::string_view w) {
+    std::u32string cs = chars::decode(w);
+    std::size_t a = 0, b = cs.size();
+    auto keep = [](char32_t c) { return chars::is_alnum(c) || chars::is_apostrophe(c); };
+    while (a < b && !keep(cs[a])) ++a;
+    while (b > a && !keep(cs[b - 1])) --b;
+    while (a < b && chars::is_apostrophe(cs[a])) ++a;
+    while (b > a && chars::is_apostrophe(cs[b - 1])) --b;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < a; ++k) start += chars::encode(std::u32string_view(&cs[k], 1)).size();
+    std::size_t len = 0;
+    for (std::size_t k = a; k < b; ++k) len += chars::encode(std::u32string_view(&cs[k], 1)).size();
+    return w.substr(start, len);
+}
+
+constexpr std::string_view kItalianElided[] = {
+    "l",    "un",   "una",   "uno",   "all",    "dall",    "dell",    "nell",  "sull", "coll",  "pell",  "c",
+    "m",    "t",    "s",     "v",     "d",      "j",       "n",       "ch",    "gl",   "quest", "quell", "bell",
+    "buon", "sant", "grand", "poc",   "nessun", "ciascun", "qualcun", "alcun", "dov",  "cos",   "com",   "quand",
+    "anch", "senz", "tutt",  "nient", "mezz",   "sott",    "tant",    "quant", "dev"};
+constexpr std::string_view kPolishEndings[] = {"a", "e",   "i",   "m",   "u",   "y",   "em", "om",  "ą",
+                                               "ę", "ach", "ami", "ego", "emu", "owi", "ów", "owie"};
+
+// Spellings the Italian grammar check reports, which the word check leaves alone.
+bool italian_left_to_grammar(std::string_view lw) { return lw == "pò" || it::grammar::qual_elided(lw).has_value(); }
+
+bool hyphenated_known(ProofLang lang, const AffixDict& dict, std::string_view w) {
+    std::string_view rest = w;
+    while (true) {
+        const std::size_t dash = rest.find('-');
+        const std::string_view piece = rest.substr(0, dash);
+        if (chars::decode(piece).size() >= 2 && !known(lang, dict, piece)) return false;
+        if (dash == std::string_view::npos) return true;
+        rest.remove_prefix(dash + 1);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const AffixDict> dictionary(ProofLang lang, bool portugal) {
+    const std::size_t index =
+        portugal && lang == ProofLang::portuguese ? kPortugalSlot : static_cast<std::size_t>(lang);
+    if (index >= slots().size()) return std::make_shared<const AffixDict>();
+    Slot& slot = slots()[index];
+    {
+        std::shared_lock lock(slot.lock);
+        if (slot.dict) return slot.dict;
+    }
+    std::shared_ptr<const AffixDict> loaded;
+    if (index == kPortugalSlot) {
+        static constexpr std::string_view pt_pt[] = {"pt_PT", "pt-PT"};
+        // Text of Portugal is checked with the dictionary of Portugal when one is installed.
+        auto pair = hunspell::find(pt_pt);
+        loaded = pair ? load_for(lang, pt_pt) : dictionary(lang, false);
+    } else {
+        loaded = load_for(lang, dictionary_tags(lang));
+    }
+    std::unique_lock lock(slot.lock);
+    if (!slot.dict) slot.dict = std::move(loaded);
+    return slot.dict;
+}
+
+void reload(ProofLang lang) {
+    // The Russian dictionary is kept for the life of the process.
+    if (lang == ProofLang::russian) return;
+    const auto index = static_cast<std::size_t>(lang);
+    if (index < slots().size()) {
+        std::unique_lock lock(slots()[index].lock);
+        slots()[index].dict.reset();
+    }
+    if (lang == ProofLang::portuguese) {
+        std::unique_lock lock(slots()[kPortugalSlot].lock);
+        slots()[kPortugalSlot].dict.reset();
+    }
+}
+
+bool has_words(ProofLang lang) { return !dictionary(lang)->empty(); }
+
+namespace {
+
+// Turkish lower-casing: I is dotless ı, İ is i.
+std::string turkish_lower(std::string_view w) {
+    std::string out;
+    for (std::size_t i = 0; i < w.size();) {
+        auto d = base::utf8::decode(w, i);
+        const std::size_t len = d.len ? d.len : 1;
+        if (d.cp == U'I')
+            out += "ı";
+        else if (d.cp == U'İ')
+            out += "i";
+        else
+            out += chars::lower(w.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string turkish_capitalize(std::string_view w) {
+    if (w.empty()) return {};
+    auto d = base::utf8::decode(w, 0);
+    const std::string_view rest = w.substr(d.len ? d.len : 1);
+    if (d.cp == U'i') return "İ" + std::string(rest);
+    if (d.cp == U'ı') return "I" + std::string(rest);
+    return capitalize(w);
+}
+
+bool known(ProofLang lang, const AffixDict& dict, std::string_view word) {
+    if (lang == ProofLang::turkish) {
+        // The generic case variants lower I to i; Turkish lowers it to ı and İ to i.
+        if (dict.contains(word)) return true;
+        const std::uint8_t c = casing(word);
+        const std::string low = turkish_lower(word);
+        if ((c == 1 || c == 2) && (dict.contains(low) || (c == 2 && dict.contains(turkish_capitalize(low)))))
+            return true;
+        return in_user_dictionary(low);
+    }
+    if (dict.check(word) || in_user_dictionary(chars::lower(word))) return true;
+    if (lang != ProofLang::polish) return false;
+    const std::size_t ap = word.find('\'');
+    if (ap == std::string_view::npos || ap == 0) return false;
+    const std::u32string head = chars::decode(word.substr(0, ap));
+    if (head.size() < 2 || !chars::is_upper(head[0])) return false;
+    const std::string_view ending = word.substr(ap + 1);
+    for (std::string_view e : kPolishEndings)
+        if (ending == e) return true;
+    return false;
+}
+
+bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view word) {
+    if (dict.empty()) return true;
+    std::string w(trim_word(word));
+    const std::u32string cs = chars::decode(w);
+    if (cs.size() < 2) return true;
+    bool digit = false, alpha = false, lower = false, own_script = false;
+    for (char32_t c : cs) {
+        digit = digit || (c >= '0' && c <= '9');
+        alpha = alpha || chars::is_alphabetic(c);
+        lower = lower || chars::is_lower(c);
+        own_script = own_script || (lang == ProofLang::russian ? cyrillic_letter(c) : latin_letter(c));
+    }
+    if (digit || !alpha) return true;
+    if (!lower && cs.size() < 7) return true;
+    // Words in another script are not judged by this language's dictionary.
+    if (!own_script) return true;
+    if (lang == ProofLang::polish)
+        for (std::size_t p; (p = w.find("\u2019")) != std::string::npos;) w.replace(p, 3, "'");
+    if (lang == ProofLang::italian) {
+        const std::string lw = chars::lower(w);
+        if (lw == "po" || lw == "mo" || lw == "be" || italian_left_to_grammar(lw)) return true;
+        if (w.find('-') != std::string::npos) return hyphenated_known(lang, dict, w);
+        std::size_t ap = w.find('\'');
+        std::size_t ap2 = w.find("\u2019");
+        std::size_t len = 1;
+        if (ap2 < ap) {
+            ap = ap2;
+            len = 3;
+        }
+        if (ap != std::string::npos) {
+            const std::string head = chars::lower(std::string_view(w).substr(0, ap));
+            for (std::string_view e : kItalianElided)
+                if (head == e) {
+                    const std::string_view rest = std::string_view(w).substr(ap + len);
+                    return known(lang, dict, rest.empty() ? std::string_view(w) : rest);
+                }
+        }
+        return known(lang, dict, w);
+    }
+    if (w.find('-') != std::string::npos) return hyphenated_known(lang, dict, w);
+    return known(lang, dict, w);
+}
+
+bool is_correct(ProofLang lang, std::string_view word, bool portugal) {
+    auto dict = dictionary(lang, portugal);
+    if (lang == ProofLang::russian) return ru::is_correct_with(*dict, word);
+    return latin_is_correct(lang, *dict, word);
+}
+
+bool is_correct(ProofLang lang, std::string_view word) { return is_correct(lang, word, false); }
+
+std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::size_t limit) {
+    auto dict = dictionary(lang);
+    return suggest_from(*dict, word, limit);
+}
+
+std::vector<Issue> grammar(ProofLang lang, std::string_view text) {
+    switch (lang) {
+    case ProofLang::croatian:
+        return hr::grammar::check(text);
+    case ProofLang::portuguese:
+        return pt::grammar::check(text);
+    case ProofLang::russian:
+        return ru::grammar::check(text);
+    case ProofLang::italian:
+        return it::grammar::check(text);
+    case ProofLang::polish:
+        return pl::grammar::check(text);
+    case ProofLang::turkish:
+        return tr::grammar::check(text);
+    default:
+        return {};
+    }
+}
+
+}  // namespace quirewell::proof::langs

@@ -1,0 +1,75 @@
+#pragma once
+// The proofing of the languages other than English as the check interface reaches it: word
+// acceptance, suggestions and grammar findings of Polish, Portuguese, Italian, Croatian, Turkish
+// and Russian over their installed Hunspell dictionaries.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "proof/affix.hpp"
+#include "proof/proof.hpp"
+
+namespace quirewell::proof::langs {
+
+// Whether the word is acceptable; every word is when the language has no dictionary.
+bool is_correct(ProofLang lang, std::string_view word);
+bool is_correct(ProofLang lang, std::string_view word, bool portugal);
+std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::size_t limit);
+std::vector<Issue> grammar(ProofLang lang, std::string_view text);
+// Whether the language's dictionary holds words (loading it on first use).
+bool has_words(ProofLang lang);
+// Drops the language's loaded dictionary so that its next use searches the folders again.
+void reload(ProofLang lang);
+
+// A language's dictionary, loaded once from the installed files that the tag spellings find;
+// empty (every word accepted) when none is installed or it cannot be read.
+std::shared_ptr<const AffixDict> dictionary(ProofLang lang, bool portugal = false);
+// The word check of the Latin-script languages over their dictionary.
+bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view word);
+bool known(ProofLang lang, const AffixDict& dict, std::string_view word);
+// The first character upper-cased by the Turkish rules (i to İ, ı to I).
+std::string turkish_capitalize(std::string_view word);
+// Suggestions for a word from the dictionary: REP, MAP and TRY edits that the dictionary accepts.
+std::vector<std::string> suggest_from(const AffixDict& dict, std::string_view word, std::size_t limit);
+
+}  // namespace quirewell::proof::langs
+
+namespace quirewell::proof::hr::grammar {
+std::vector<Issue> check(std::string_view text);
+}
+namespace quirewell::proof::pt::grammar {
+std::vector<Issue> check(std::string_view text);
+}
+namespace quirewell::proof::it::grammar {
+std::vector<Issue> check(std::string_view text);
+// "qual'è" written for "qual è": the suggestion, or none.
+std::optional<std::string> qual_elided(std::string_view word);
+bool starts_with_vowel(std::string_view word);
+}  // namespace quirewell::proof::it::grammar
+namespace quirewell::proof::pl::grammar {
+std::vector<Issue> check(std::string_view text);
+bool is_consonant(char32_t c);
+}  // namespace quirewell::proof::pl::grammar
+namespace quirewell::proof::tr::grammar {
+std::vector<Issue> check(std::string_view text);
+}
+namespace quirewell::proof::ru {
+// Russian word acceptance: ё variants and word formation over the dictionary.
+bool is_correct_with(const AffixDict& dict, std::string_view word);
+bool known(const AffixDict& dict, std::string_view word);
+bool linking_stem(const AffixDict& dict, std::string_view part);
+bool solid_compound(const AffixDict& dict, std::string_view word);
+bool hyphenated(const AffixDict& dict, std::string_view word);
+}  // namespace quirewell::proof::ru
+namespace quirewell::proof::ru::extra {
+// The forms of a supplement entry by its declension class, in order.
+std::vector<std::string> forms(std::string_view base, std::string_view cls);
+// Whether the word is a form of the supplement (a name's forms only with a capital).
+bool contains(std::string_view word);
+}  // namespace quirewell::proof::ru::extra
+namespace quirewell::proof::ru::grammar {
+std::vector<Issue> check(std::string_view text);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Liang's hyphenation patterns, the pattern method of TeX: letters map to 6-bit codes, so that a
+// pattern of up to 20 letters and its length pack into one 128-bit key of a hash table.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace quirewell::proof {
+
+// The multiplicative hash of the pattern table and of the affix dictionary's stems.
+struct FxHasher {
+    std::uint64_t h = 0;
+    void add(std::uint64_t w) { h = (((h << 5) | (h >> 59)) ^ w) * 0x517cc1b727220a95ULL; }
+    void add_bytes(std::string_view s);
+};
+std::uint64_t fx_hash_bytes(std::string_view s);
+
+using PatternKey = unsigned __int128;
+struct PatternKeyHash {
+    std::size_t operator()(PatternKey k) const {
+        FxHasher f;
+        f.add(static_cast<std::uint64_t>(k));
+        f.add(static_cast<std::uint64_t>(k >> 64));
+        return f.h;
+    }
+};
+
+class Patterns {
+public:
+    static Patterns parse(std::string_view text);
+    static const Patterns& it();
+    static const Patterns& pl();
+    static const Patterns& pt();
+    static const Patterns& en_us();
+    static const Patterns& hr();
+
+    void insert(std::string_view pattern);
+    void insert_exception(std::string_view word);
+    // For a word of n characters, n + 1 values (the gap after the first k characters); none when
+    // a character has no code.
+    std::optional<std::vector<std::uint8_t>> values(std::u32string_view word) const;
+    static std::vector<std::size_t> points(const std::vector<std::uint8_t>& values, std::size_t n);
+    const std::vector<std::size_t>* exception(std::string_view word) const;
+
+    std::size_t pattern_count() const { return table_.size(); }
+    std::size_t exception_count() const { return exceptions_.size(); }
+    std::size_t max_len() const { return max_len_; }
+    std::size_t codes_in_use() const { return next_code_ - 1; }
+
+private:
+    std::optional<std::uint8_t> code_of(char32_t c) const;
+
+    std::array<std::uint8_t, 128> ascii_codes_{};
+    std::vector<std::pair<char32_t, std::uint8_t>> other_codes_;
+    std::uint8_t next_code_ = 2;
+    std::unordered_map<PatternKey, std::vector<std::uint8_t>, PatternKeyHash> table_;
+    std::unordered_map<std::string, std::vector<std::size_t>> exceptions_;
+    std::size_t max_len_ = 0;
+
+public:
+    Patterns() { ascii_codes_['.'] = 1; }
+};
+
+}  // namespace quirewell::proof

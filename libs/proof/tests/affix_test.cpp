@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "proof/affix.hpp"
+#include "proof/hunspell.hpp"
+#include "testing/testdata.hpp"
+#include "testing/tools.hpp"
+
+namespace quirewell::proof {
+namespace {
+
+AffixDict build(std::string_view aff, std::string_view dic) {
+    auto d = AffixDict::from_hunspell(aff, dic, {"test"});
+    EXPECT_TRUE(d) << (d ? "" : d.error());
+    return d ? std::move(*d) : AffixDict{};
+}
+
+std::string load_error(std::string_view aff, std::string_view dic = "") {
+    auto d = AffixDict::from_hunspell(aff, dic, {});
+    return d ? std::string("(loaded)") : d.error();
+}
+
+TEST(AffixDict, SuffixConditions) {
+    const AffixDict d = build("SFX A Y 1\nSFX A y ied [^aeiou]y\n", "2\ntry/A\nplay/A\n");
+    EXPECT_TRUE(d.contains("try"));
+    EXPECT_TRUE(d.contains("tried"));
+    EXPECT_FALSE(d.contains("tryied"));
+    EXPECT_FALSE(d.contains("plaied"));
+    EXPECT_FALSE(d.contains(""));
+    EXPECT_FALSE(d.contains(std::string(121, 'a')));
+}
+
+TEST(AffixDict, CrossProductsNeedBothHeaders) {
+    auto words = [](std::string_view pfx, std::string_view sfx) {
+        return build("PFX P " + std::string(pfx) + " 1\nPFX P 0 re .\nSFX S " + std::string(sfx) + " 1\nSFX S 0 s .\n",
+                     "do/PS\n");
+    };
+    EXPECT_TRUE(words("Y", "Y").contains("redos"));
+    for (const AffixDict& d : {words("N", "Y"), words("Y", "N")}) {
+        EXPECT_FALSE(d.contains("redos"));
+        EXPECT_TRUE(d.contains("redo"));
+        EXPECT_TRUE(d.contains("dos"));
+    }
+}
+
+TEST(AffixDict, ChainedSuffixesAndForms) {
+    const AffixDict d = build("SFX A Y 1\nSFX A 0 er/B .\nSFX B Y 1\nSFX B 0 s .\n", "work/A\n");
+    for (std::string_view w : {"work", "worker", "workers"}) EXPECT_TRUE(d.contains(w)) << w;
+    EXPECT_FALSE(d.contains("works"));
+    EXPECT_EQ(d.forms("work"), (std::vector<std::string>{"work", "worker", "workers"}));
+    EXPECT_TRUE(d.forms("nothing").empty());
+}
+
+TEST(AffixDict, ForbiddenAndEmptyClasses) {
+    const AffixDict d =
+        build("FORBIDDENWORD X\nSFX A Y 1\nSFX A 0 s .\nSFX B Y 1\nSFX B 0 q []\nSFX C Y 1\nSFX C 0 z [^]\n",
+              "bad/XA\nok/ABC\n");
+    EXPECT_FALSE(d.contains("bad"));
+    EXPECT_FALSE(d.contains("bads"));
+    EXPECT_TRUE(d.forms("bad").empty());
+    EXPECT_TRUE(d.contains("oks"));
+    EXPECT_FALSE(d.contains("okq"));
+    EXPECT_TRUE(d.contains("okz"));
+}
+
+TEST(AffixDict, CaseVariants) {
+    const AffixDict lower = build("", "paris\n");
+    EXPECT_TRUE(lower.check("Paris"));
+    EXPECT_TRUE(lower.check("PARIS"));
+    EXPECT_FALSE(lower.check("pARIS"));
+    const AffixDict cap = build("", "Paris\n");
+    EXPECT_TRUE(cap.check("PARIS"));
+    EXPECT_FALSE(cap.check("paris"));
+    struct Case {
+        std::string_view w;
+        std::uint8_t want;
+    } cases[] = {{"", 0},    {"123", 0}, {"abc", 0}, {"A", 1},        {"Abc", 1}, {"A1", 1},
+                 {"ABC", 2}, {"1A", 2},  {"aBc", 3}, {"McDonald", 3}, {"'Tis", 3}};
+    for (const Case& c : cases) EXPECT_EQ(casing(c.w), c.want) << c.w;
+    EXPECT_EQ(capitalize("ßa"), "SSa");
+    EXPECT_EQ(capitalize(""), "");
+}
+
+TEST(AffixDict, WordListEntries) {
+    const AffixDict d =
+        build("SFX A Y 1\nSFX A 0 s .\nSFX B Y 1\nSFX B 0 x .\n",
+              "2\n3\ncat/A\ncat/B\ncat\nkm\\/h/A\na\\b/A\ncow/A po:noun\n" + std::string(121, 'z') + "\n");
+    EXPECT_TRUE(d.contains("3"));
+    EXPECT_TRUE(d.contains("cats"));
+    EXPECT_TRUE(d.contains("catx"));
+    EXPECT_FALSE(d.contains("km/h"));
+    EXPECT_TRUE(d.contains("a\\bs"));
+    EXPECT_TRUE(d.contains("cows"));
+    EXPECT_EQ(d.stem_count(), 4u);  // 3, a\b, cat, cow
+    EXPECT_EQ(d.stems_with_prefix("c"), (std::vector<std::string_view>{"cat", "cow"}));
+    EXPECT_EQ(d.stems_with_prefix("").size(), 4u);
+    EXPECT_TRUE(d.stems_with_prefix("zz").empty());
+}
+
+TEST(AffixDict, RuleLineForms) {
+    const AffixDict d = build("PFX A 0 re\nSFX B Y 2\nSFX B Y 1\nSFX C Y 1\nSFX C 0 0/D .\nSFX D Y 1\nSFX D 0 n .\n",
+                              "do/A\nbY/B\ngo/C\n");
+    EXPECT_TRUE(d.contains("redo"));  // no condition: "."
+    EXPECT_TRUE(d.contains("b1"));    // the second header is a rule: strip Y, add 1
+    EXPECT_TRUE(d.contains("gon"));   // an empty ending carrying D
+}
+
+TEST(AffixFile, RefusesDamagedFilesWithTheirLine) {
+    EXPECT_EQ(load_error("SET UTF-8\nPFX\n"), "line 2: flag `` is not one flag");
+    EXPECT_EQ(load_error("SFX AB Y 1\n"), "line 1: flag `AB` is not one flag");
+    EXPECT_EQ(load_error("SFX A 0\n"), "line 1: short affix rule");
+    EXPECT_EQ(load_error("\n\nSFX A 0 s [ab\n"), "line 3: unclosed `[` in condition `[ab`");
+    EXPECT_EQ(load_error("SFX A 0 s a]b\n"), "line 1: stray `]` in condition `a]b`");
+    EXPECT_EQ(load_error("FLAG weird\n"), "line 1: FLAG weird is not supported");
+    EXPECT_EQ(load_error("COMPLEXPREFIXES\n"), "line 1: COMPLEXPREFIXES is not supported");
+    EXPECT_EQ(load_error("FORBIDDENWORD\n"), "line 1: FORBIDDENWORD needs one flag");
+    EXPECT_EQ(load_error("FLAG UTF-8\nNEEDAFFIX Z\nCOMPOUNDFLAG Y\nICONV 1\n"), "(loaded)");
+}
+
+TEST(AffixFile, LongFlagsAliasesAndPassedOverKeywords) {
+    const auto root = std::filesystem::path(testing::testdata_dir()) / "proof/dicts";
+    auto d = hunspell::load(root / "hr_HR.aff", root / "hr_HR.dic");
+    ASSERT_TRUE(d) << d.error();
+    for (std::string_view w : {"kuća", "kućaa", "grad", "grada", "gradom", "stol", "stola", "bijeli", "zloa"})
+        EXPECT_TRUE(d->contains(w)) << w;
+    // A NEEDAFFIX stem is no word by itself, a FORBIDDENWORD never; two-character flags are
+    // not read as one-character ones.
+    for (std::string_view w : {"zlo", "lošo", "kućaom", "stolom"}) EXPECT_FALSE(d->contains(w)) << w;
+}
+
+TEST(AffixFile, NumericFlags) {
+    const AffixDict d =
+        build("FLAG num\nSFX 10 Y 1\nSFX 10 0 lar .\nSFX 200 Y 1\nSFX 200 0 ım .\n", "2\nkitap/10,200\nev/10\n");
+    for (std::string_view w : {"kitap", "kitaplar", "kitapım", "evlar"}) EXPECT_TRUE(d.contains(w)) << w;
+    EXPECT_FALSE(d.contains("evım"));
+}
+
+TEST(HunspellFiles, DecodesByTheSetLine) {
+    auto latin2 = hunspell::decode("\xEF\xBB\xBFSET ISO8859-2\n", "\xB1\n");
+    ASSERT_TRUE(latin2);
+    EXPECT_EQ(latin2->second, "\u0105\n");
+    auto koi = hunspell::decode("SET KOI8-R\n", "\xC1");
+    ASSERT_TRUE(koi);
+    EXPECT_EQ(koi->second, "\u0430");
+    auto cp = hunspell::decode("SET cp1251\n", "\x98");
+    ASSERT_TRUE(cp);
+    EXPECT_EQ(cp->second, "\uFFFD");
+    EXPECT_EQ(hunspell::decode("SET ISO8859-1\n", "").error(), "unsupported encoding ISO8859-1");
+    EXPECT_EQ(hunspell::decode("SET \n", "").error(), "unsupported encoding ");
+    EXPECT_TRUE(hunspell::decode("set ISO8859-1\n", "abc"));  // not a SET line: UTF-8
+    auto bad = hunspell::decode("SET UTF-8\n", "ok\n\xFF");
+    ASSERT_FALSE(bad);
+    EXPECT_TRUE(bad.error().starts_with(".dic: not UTF-8: ")) << bad.error();
+    std::string late(8200, '#');
+    EXPECT_TRUE(hunspell::decode(late + "\nSET ISO8859-1\n", "x"));
+}
+
+TEST(HunspellFiles, RefusesOversizedFiles) {
+    const auto dir = std::filesystem::temp_directory_path() / ("qw-proof-big-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "x.aff") << "SET UTF-8\n";
+        std::ofstream big(dir / "x.dic");
+        big.seekp(static_cast<std::streamoff>(hunspell::kMaxFileBytes));
+        big.put('\n');
+    }
+    auto d = hunspell::load(dir / "x.aff", dir / "x.dic");
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error(), (dir / "x.dic").string() + ": too large (67108865 bytes)");
+    auto missing = hunspell::load(dir / "none.aff", dir / "x.dic");
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().starts_with((dir / "none.aff").string() + ": "));
+    std::filesystem::remove_all(dir);
+}
+
+// The installed Debian dictionaries, when present: every one loads, and well-known words of each
+// are accepted while a made-up word is not.
+TEST(InstalledDictionaries, LoadAndAcceptTheirWords) {
+    struct Case {
+        const char* tag;
+        std::vector<std::string_view> good;
+    } cases[] = {{"hr_HR", {"kuća", "kuće", "grad", "gradovi", "lijepa"}},
+                 {"tr_TR", {"kitap", "kitaplar", "ev", "güzel"}},
+                 {"it_IT", {"amico", "amici", "casa", "case"}},
+                 {"pl_PL", {"kot", "kota", "dom", "domy"}},
+                 {"pt_BR", {"casa", "casas", "computador"}},
+                 {"pt_PT", {"casa", "casas", "facto"}},
+                 {"ru_RU", {"дом", "дома", "кошка"}}};
+    int tried = 0;
+    for (const Case& c : cases) {
+        const std::filesystem::path dir = "/usr/share/hunspell";
+        const auto aff = dir / (std::string(c.tag) + ".aff"), dic = dir / (std::string(c.tag) + ".dic");
+        if (!testing::tool_present(std::filesystem::exists(aff) && std::filesystem::exists(dic),
+                                   std::string("the Hunspell dictionary ") + c.tag))
+            continue;
+        ++tried;
+        auto d = hunspell::load(aff, dic);
+        ASSERT_TRUE(d) << c.tag << ": " << d.error();
+        EXPECT_GT(d->stem_count(), 10000u) << c.tag;
+        for (std::string_view w : c.good) EXPECT_TRUE(d->check(w)) << c.tag << " " << w;
+        EXPECT_FALSE(d->check("qxzvbnm")) << c.tag;
+    }
+    if (tried == 0) GTEST_SKIP() << "no Hunspell dictionaries installed";
+}
+
+}  // namespace
+}  // namespace quirewell::proof

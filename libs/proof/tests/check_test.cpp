@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "proof/dictionaries.hpp"
+#include "proof/english.hpp"
+#include "proof/languages.hpp"
+#include "proof/proof.hpp"
+#include "testing/testdata.hpp"
+
+namespace quirewell::proof {
+namespace {
+
+const CheckOptions kNone{};
+
+// The fixture folder of tiny dictionaries stands in for the installed ones: it is searched first.
+class FixtureDictionaries : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hunspell::set_dictionary_dir(std::filesystem::path(testing::testdata_dir()) / "proof/dicts");
+        for (ProofLang l : kLangs) reload_dictionary(l);
+    }
+    void TearDown() override {
+        hunspell::set_dictionary_dir(std::nullopt);
+        for (ProofLang l : kLangs) reload_dictionary(l);
+    }
+    static constexpr ProofLang kLangs[] = {ProofLang::italian, ProofLang::croatian, ProofLang::polish,
+                                           ProofLang::portuguese, ProofLang::turkish};
+};
+
+std::vector<std::string> flagged(std::string_view text, std::span<const LangRun> runs, CheckOptions o = kNone,
+                                 bool grammar = false) {
+    std::vector<std::string> out;
+    for (const Issue& is : check_text_with(text, runs, o, grammar))
+        out.emplace_back(text.substr(is.start, is.end - is.start));
+    return out;
+}
+
+using V = std::vector<std::string>;
+
+TEST(EnglishAcceptance, Sources) {
+    for (std::string_view w :
+         {"The",        "THE",           "the",      "we",        "if",        "ok",          "desktops",
+          "emails",     "blogs",         "googling", "blogging",  "blogged",   "walked",      "makes",
+          "boxes",      "reupload",      "unfollow", "overthink", "coworking", "John\u2019s", "Don\u2019t",
+          "well-known", "mother-in-law", "Привет",   "ёлка",      "---",       "honour",      "quirewell"})
+        EXPECT_TRUE(en::is_correct_with(w, kNone)) << w;
+    // Rules do not combine: a prefix is not taken off a word whose suffix is also taken off.
+    for (std::string_view w : {"rehashtagged", "well-qwzx", "qwzx", "ly"})
+        EXPECT_FALSE(en::is_correct_with(w, kNone)) << w;
+}
+
+TEST(EnglishAcceptance, UserWordsAreAcceptedInAnyCaseButNotInflected) {
+    EXPECT_FALSE(en::is_correct_with("Zorblat", kNone));
+    add_zuva("Zorblat");
+    EXPECT_TRUE(en::is_correct_with("zorblat", kNone));
+    EXPECT_TRUE(en::is_correct_with("ZORBLAT", kNone));
+    EXPECT_FALSE(en::is_correct_with("zorblats", kNone));
+    remove_zuva("zorblat");
+    EXPECT_FALSE(en::is_correct_with("Zorblat", kNone));
+}
+
+TEST(CheckText, FindsMisspeltWordsInOrder) {
+    EXPECT_TRUE(check_text_with("", {}, kNone, true).empty());
+    EXPECT_TRUE(check_text_with(" ... ", {}, kNone, true).empty());
+    auto issues = check_text_with("The qwzx cat sat on the mvat.", {}, kNone, false);
+    ASSERT_EQ(issues.size(), 2u);
+    EXPECT_EQ(issues[0].start, 4u);
+    EXPECT_EQ(issues[0].end, 8u);
+    EXPECT_EQ(issues[0].message, "Possible spelling mistake");
+    EXPECT_EQ(issues[0].kind, IssueKind::spelling);
+    EXPECT_EQ(issues[1].start, 24u);
+}
+
+TEST(CheckText, LanguagesWithoutRulesAreNotChecked) {
+    const std::string text = "qwzx qwzx";
+    const LangRun bg[] = {{0, 4, ProofLang::bulgarian}, {5, 9, ProofLang::none}};
+    EXPECT_TRUE(flagged(text, bg).empty());
+    // Runs need not be sorted; empty runs are ignored; a gap falls back to English.
+    const LangRun gap[] = {{5, 9, ProofLang::bulgarian}, {3, 3, ProofLang::bulgarian}};
+    EXPECT_EQ(flagged(text, gap), V{"qwzx"});
+}
+
+TEST(CheckText, AddressesWithIgnoreInternet) {
+    const std::string text = "see www.qwzx.com or mail qwzx@qwzx.org and xwww.qwzx";
+    CheckOptions o;
+    o.ignore_internet = true;
+    EXPECT_EQ(flagged(text, {}, o), (V{"xwww", "qwzx"}));
+    const V all = flagged(text, {});
+    EXPECT_EQ(std::count(all.begin(), all.end(), "qwzx"), 4);
+}
+
+TEST(CheckText, NoDictionaryAcceptsEveryWord) {
+    hunspell::set_dictionary_dir(std::filesystem::temp_directory_path() / "qw-proof-no-dicts");
+    ::setenv("QUIREWELL_DICTIONARIES", "/nonexistent", 1);
+    const std::string home = ::getenv("HOME") ? ::getenv("HOME") : "";
+    ::setenv("HOME", "/nonexistent", 1);
+    // The system folders may hold real dictionaries: only a language none of them has is tested
+    // through the check; the slot of every language still answers without a dictionary.
+    reload_dictionary(ProofLang::croatian);
+    if (!hunspell::find(dictionary_tags(ProofLang::croatian))) {
+        const LangRun hr[] = {{0, 5, ProofLang::croatian}};
+        EXPECT_TRUE(flagged("xyzzy", hr).empty());
+        EXPECT_FALSE(langs::has_words(ProofLang::croatian));
+    }
+    AffixDict empty;
+    EXPECT_TRUE(langs::latin_is_correct(ProofLang::polish, empty, "qwzxqwzx"));
+    ::unsetenv("QUIREWELL_DICTIONARIES");
+    ::setenv("HOME", home.c_str(), 1);
+    hunspell::set_dictionary_dir(std::nullopt);
+    reload_dictionary(ProofLang::croatian);
+}
+
+TEST_F(FixtureDictionaries, ItalianWithElisionAndSuggestions) {
+    const std::string text = "l'amico dell\u2019anno quest'ultimo gatti rigatto gattx po qual'è";
+    const LangRun it[] = {{0, text.size(), ProofLang::italian}};
+    auto issues = check_text_with(text, it, kNone, false);
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(text.substr(issues[0].start, issues[0].end - issues[0].start), "gattx");
+    EXPECT_EQ(issues[0].message, "Possibile errore di ortografia");
+    EXPECT_EQ(issues[0].lang, ProofLang::italian);
+    const auto s = suggest_in("gattx", 6, ProofLang::italian);
+    EXPECT_NE(std::find(s.begin(), s.end(), "gatto"), s.end());
+    EXPECT_LE(suggest_in("gattx", 1, ProofLang::italian).size(), 1u);
+    EXPECT_TRUE(suggest_in("gattx", 6, ProofLang::bulgarian).empty());
+}
+
+TEST_F(FixtureDictionaries, CroatianWordsAndHyphenatedWords) {
+    const std::string text = "kuća (kuća), -kuća- crno-bijeli crno-qwzx NATO xyzzy";
+    const LangRun hr[] = {{0, text.size(), ProofLang::croatian}};
+    EXPECT_EQ(flagged(text, hr), (V{"crno-qwzx", "xyzzy"}));
+    const LangRun cyr[] = {{0, 12, ProofLang::croatian}};
+    EXPECT_TRUE(flagged("Привет мир", cyr).empty());
+}
+
+TEST_F(FixtureDictionaries, MissingDictionaryNamesPolishAndPortuguese) {
+    // The fixture folder has neither; the system folders might.
+    if (!hunspell::find(dictionary_tags(ProofLang::polish))) {
+        EXPECT_EQ(missing_dictionary("pl-PL"), "pl_PL");
+    }
+    if (!hunspell::find(dictionary_tags(ProofLang::portuguese))) {
+        EXPECT_EQ(missing_dictionary("pt-PT"), "pt_BR");
+        EXPECT_EQ(missing_dictionary("por"), "pt_BR");
+    }
+    EXPECT_EQ(missing_dictionary("it"), std::nullopt);
+    EXPECT_EQ(missing_dictionary(""), std::nullopt);
+    EXPECT_EQ(installed_dictionaries().size(), 5u);
+    EXPECT_EQ(installed_dictionaries()[0].first, ProofLang::polish);
+}
+
+// Text of Portugal is checked with the dictionary of Portugal, Brazilian text with Brazil's.
+TEST_F(FixtureDictionaries, PortugalHasItsOwnDictionary) {
+    const std::string text = "casa facto fato";
+    const LangRun brazil[] = {{0, text.size(), ProofLang::portuguese}};
+    EXPECT_EQ(flagged(text, brazil), V{"facto"});
+    const LangRun portugal[] = {{0, text.size(), ProofLang::portuguese, true}};
+    EXPECT_EQ(flagged(text, portugal), V{"fato"});
+    EXPECT_TRUE(is_portugal_tag("pt-PT"));
+    EXPECT_TRUE(is_portugal_tag("por_pt"));
+    EXPECT_FALSE(is_portugal_tag("pt-BR"));
+    EXPECT_FALSE(is_portugal_tag("pt"));
+    EXPECT_FALSE(is_portugal_tag("en-PT"));
+}
+
+TEST_F(FixtureDictionaries, TurkishCaseKnowsTheDotlessI) {
+    const std::string text = "IRMAK Irmak ırmaklar İSTANBUL İstanbul kitaplar ISTANBUL";
+    const LangRun tr[] = {{0, text.size(), ProofLang::turkish}};
+    // ISTANBUL lowers to ıstanbul in Turkish, which is no word.
+    EXPECT_EQ(flagged(text, tr), V{"ISTANBUL"});
+}
+
+// The environment variable names one more folder of dictionaries, searched after the chosen one.
+TEST(CheckText, DictionariesFromTheEnvironment) {
+    const std::string dir = std::string(testing::testdata_dir()) + "/proof/dicts";
+    ::setenv("QUIREWELL_DICTIONARIES", dir.c_str(), 1);
+    reload_dictionary(ProofLang::italian);
+    auto pair = hunspell::find(dictionary_tags(ProofLang::italian));
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->dic, std::filesystem::path(dir) / "it_IT.dic");
+    const LangRun it[] = {{0, 11, ProofLang::italian}};
+    EXPECT_EQ(flagged("gatto gattx", it), V{"gattx"});
+    ::setenv("QUIREWELL_DICTIONARIES", "", 1);
+    EXPECT_NE(hunspell::search_dirs().size(), 0u);
+    for (const auto& d : hunspell::search_dirs()) EXPECT_NE(d, std::filesystem::path(""));
+    ::unsetenv("QUIREWELL_DICTIONARIES");
+    reload_dictionary(ProofLang::italian);
+}
+
+TEST(CheckText, SpellingBeforeGrammarAtEqualRanges) {
+    // With no runs English grammar runs once; results stay sorted by position.
+    auto issues = check_text_with("qwzx qwzx", {}, kNone, true);
+    for (std::size_t k = 1; k < issues.size(); ++k) EXPECT_LE(issues[k - 1].start, issues[k].start);
+    EXPECT_TRUE(suggest_in("qwzx", 0, ProofLang::english).empty());
+    EXPECT_TRUE(suggest_in("qwzx", 5, ProofLang::none).empty());
+}
+
+}  // namespace
+}  // namespace quirewell::proof

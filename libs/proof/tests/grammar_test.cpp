@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "proof/languages.hpp"
+
+namespace quirewell::proof {
+namespace {
+
+struct GrammarFinding {
+    std::string message;
+    std::size_t start, end;
+    std::vector<std::string> suggestions;
+    bool operator==(const GrammarFinding&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const GrammarFinding& f) {
+    o << "{" << f.message << " " << f.start << "-" << f.end;
+    for (const auto& s : f.suggestions) o << " `" << s << "`";
+    return o << "}";
+}
+using F = std::vector<GrammarFinding>;
+
+F findings(const std::vector<Issue>& issues) {
+    F out;
+    for (const Issue& is : issues) out.push_back({is.message, is.start, is.end, is.suggestions});
+    return out;
+}
+F hr(std::string_view t) { return findings(hr::grammar::check(t)); }
+F ru(std::string_view t) { return findings(ru::grammar::check(t)); }
+
+const std::string kHrStart = "Rečenica treba započeti velikim slovom";
+const std::string kHrSpace = "Razmak ispred interpunkcijskog znaka";
+const std::string kHrPunct = "Ponovljen interpunkcijski znak";
+
+TEST(SharedGrammar, CroatianFindings) {
+    EXPECT_EQ(hr("Ovo je je test."), (F{{"Ponovljena riječ: \"je\"", 4, 9, {"je"}}}));
+    EXPECT_EQ(hr("Je je"), (F{{"Ponovljena riječ: \"je\"", 0, 5, {"Je"}}}));
+    for (std::string_view t :
+         {"Da da.", "Je, je", "Je 12 12", "Broj .5", "Tri ...", "Smajl ;)", "Oho :)", "Pa !ne", "Npr. nešto",
+          "XIV. stoljeće", "Dana 15. svibnja", "A. b", "Kraj.početak", "Kraj... početak", "Kraj. ( početak",
+          "Kraj. \u201Epočetak", "Tri...", "Četiri....", "prvi dio, drugi dio,"})
+        EXPECT_EQ(hr(t), F{}) << t;
+    EXPECT_EQ(hr("Riječ ,"), (F{{kHrSpace, 6, 8, {","}}}));
+    EXPECT_EQ(hr("Kraj ."), (F{{kHrSpace, 4, 6, {"."}}}));
+    EXPECT_EQ(hr("Pa ! ne").size(), 1u);
+    EXPECT_EQ(hr("A  b"), (F{{"Dvostruki razmak", 1, 3, {" "}}}));
+    EXPECT_EQ(hr("A    b"), (F{{"Dvostruki razmak", 1, 3, {" "}}}));
+    EXPECT_EQ(hr("Kraj. početak"), (F{{kHrStart, 6, 14, {"Početak"}}}));
+    for (std::string_view t : {"Kraj! početak", "Kraj.\u00BB početak", "Kraj. \u00ABpočetak", "\u2014 početak"})
+        EXPECT_EQ(hr(t).size(), 1u) << t;
+    EXPECT_EQ(hr("prvi dio, drugi dio").size(), 1u);
+    EXPECT_EQ(hr("Kraj.. početak"), (F{{kHrPunct, 4, 6, {".", "\u2026"}}}));
+    EXPECT_EQ(hr(",,"), (F{{kHrPunct, 0, 2, {","}}}));
+    EXPECT_EQ(hr(";;;"), (F{{kHrPunct, 0, 3, {";"}}}));
+    EXPECT_EQ(hr("kraj ."), (F{{kHrStart, 0, 4, {"Kraj"}}, {kHrSpace, 4, 6, {"."}}}));
+}
+
+TEST(SharedGrammar, RussianFindings) {
+    EXPECT_EQ(ru("Конец. \u201Eначало").size(), 1u);
+    EXPECT_EQ(ru(",,слово"), (F{{"Повтор знака препинания", 0, 2, {"\u00AB"}}}));
+    EXPECT_EQ(ru("Я,,слово"), (F{{"Повтор знака препинания", 2, 4, {","}}}));
+    const F spaced = ru("Я ,,слово");
+    ASSERT_EQ(spaced.size(), 2u);
+    EXPECT_EQ(spaced[1].suggestions, std::vector<std::string>{"\u00AB"});
+    const std::string knows = "Я знаю что он придёт";
+    EXPECT_EQ(ru(knows), (F{{"Возможно, пропущена запятая перед «что»", 11, 18, {", что"}}}));
+    for (std::string_view t : {"Я знаю, что", "И что", "В котором", "Он пришёл хотя бы раз", "Он ушёл потому, что"})
+        EXPECT_EQ(ru(t), F{}) << t;
+    const F because = ru("Он сказал потому что");
+    ASSERT_EQ(because.size(), 1u);
+    EXPECT_EQ(because[0].suggestions, std::vector<std::string>{", потому"});
+    EXPECT_EQ(ru("Он пришёл хотя устал").size(), 1u);
+}
+
+TEST(SharedGrammar, PortugueseMessagesAndDispatch) {
+    auto pt = findings(langs::grammar(ProofLang::portuguese, "Fim. começo"));
+    ASSERT_EQ(pt.size(), 1u);
+    EXPECT_EQ(pt[0].message, "Letra maiúscula no início da frase");
+    EXPECT_EQ(pt[0].suggestions, std::vector<std::string>{"Começo"});
+    EXPECT_TRUE(langs::grammar(ProofLang::portuguese, "Sim sim.").empty());
+    // Through the check interface a finding stays with its own language's runs.
+    const std::string text = "Fim. começo. end. start";
+    const LangRun runs[] = {{0, 12, ProofLang::portuguese}};
+    std::size_t pt_found = 0, en_found = 0;
+    for (const Issue& is : check_text_with(text, runs, {}, true)) {
+        if (is.kind != IssueKind::grammar) continue;
+        (is.lang == ProofLang::portuguese ? pt_found : en_found)++;
+        EXPECT_EQ(is.lang == ProofLang::portuguese, is.start < 12);
+    }
+    EXPECT_EQ(pt_found, 1u);
+    EXPECT_EQ(en_found, 2u);  // "end" and "start", both in English text
+}
+
+}  // namespace
+}  // namespace quirewell::proof

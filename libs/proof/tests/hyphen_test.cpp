@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include "proof/chars.hpp"
+#include "proof/dict.hpp"
+#include "proof/hyphen.hpp"
+#include "proof/patterns.hpp"
+#include "proof/proof.hpp"
+
+namespace quirewell::proof {
+namespace {
+
+using Points = std::vector<std::size_t>;
+const HyphenSettings kLayout{5, 2, 2, true};
+
+std::vector<std::uint8_t> deflate_raw(std::string_view text) {
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    std::vector<std::uint8_t> out(text.size() + 64);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    zs.avail_in = static_cast<uInt>(text.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+TEST(WordList, ParsesHyphenatedLines) {
+    EXPECT_EQ(parse_hyphenated("a-ba-cus"), std::make_pair(std::string("abacus"), std::uint64_t{0b1010}));
+    EXPECT_EQ(parse_hyphenated("-ab--c"), std::make_pair(std::string("abc"), std::uint64_t{0b100}));
+    // Bits count characters, not bytes.
+    EXPECT_EQ(parse_hyphenated("ab-bé").second, std::uint64_t{1} << 2);
+}
+
+TEST(WordList, DecodesFrontCodedBlocks) {
+    // A prefix byte of 10 is a count, not a line end.
+    std::string text = "DCHYPH1\n";
+    text += '\0';
+    text += "hy-phen-ate\n";
+    text += '\x0a';
+    text += "-ed\n";
+    auto d = Dictionary::from_bytes(deflate_raw(text));
+    ASSERT_TRUE(d) << d.error();
+    ASSERT_EQ(d->size(), 2u);
+    EXPECT_EQ(d->word(1), "hyphenated");
+    EXPECT_EQ(d->get("hyphenated"), (std::uint64_t{1} << 2) | (std::uint64_t{1} << 6) | (std::uint64_t{1} << 8));
+    EXPECT_FALSE(d->get("hyphen"));
+
+    auto empty = Dictionary::from_bytes(deflate_raw("DCHYPH1\n"));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->size(), 0u);
+    EXPECT_FALSE(empty->get("a"));
+}
+
+TEST(WordList, RefusesDamagedBlocks) {
+    struct Case {
+        std::string text;
+        std::string want;
+    } cases[] = {{"DCHYPH2\n", "hyphenation dictionary: bad header"},
+                 {"DCH", "hyphenation dictionary: bad header"},
+                 {std::string("DCHYPH1\n") + '\0', "hyphenation dictionary: truncated"},
+                 {std::string("DCHYPH1\n") + '\0' + "abc", "hyphenation dictionary: truncated"},
+                 {std::string("DCHYPH1\n") + '\x01' + "abc\n", "hyphenation dictionary: bad prefix"},
+                 {std::string("DCHYPH1\n") + '\0' + "\xff\n", "hyphenation dictionary: bad utf-8"}};
+    for (const Case& c : cases) {
+        auto d = Dictionary::from_bytes(deflate_raw(c.text));
+        ASSERT_FALSE(d);
+        EXPECT_EQ(d.error(), c.want);
+    }
+    const std::uint8_t junk[] = {0xff, 0xff, 0xff};
+    auto d = Dictionary::from_bytes(junk);
+    ASSERT_FALSE(d);
+    EXPECT_TRUE(d.error().starts_with("hyphenation dictionary: inflate failed: ")) << d.error();
+}
+
+TEST(WordList, BuiltInListLooksUpExactWords) {
+    const Dictionary& d = Dictionary::en_us();
+    EXPECT_GT(d.size(), 160000u);
+    // The list was hyphenated by the US patterns: hy-phen-ation, present without a break.
+    EXPECT_EQ(d.get("hyphenation"), (std::uint64_t{1} << 2) | (std::uint64_t{1} << 6));
+    EXPECT_EQ(d.get("present"), std::uint64_t{0});
+    EXPECT_FALSE(d.get("walkedx"));
+    EXPECT_FALSE(d.get("Table"));
+    for (std::size_t i = 1; i < d.size(); i += 997) EXPECT_LT(d.word(i - 1), d.word(i));
+}
+
+TEST(Patterns, ParsesTexSections) {
+    Patterns p = Patterns::parse(
+        "% comment\n# skipped\n\\patterns{ 1ba a3p2n .an1ti 2b1%cut\nx1y3z }\n\\hyphenation{ by-naj-mniej\nta-ble} 1qq\n");
+    EXPECT_EQ(p.pattern_count(), 6u);  // 1ba a3p2n .an1ti 2b1 x1y3z 1qq
+    EXPECT_EQ(p.exception_count(), 2u);
+    ASSERT_TRUE(p.exception("bynajmniej"));
+    EXPECT_EQ(*p.exception("bynajmniej"), (Points{2, 5}));
+    EXPECT_FALSE(p.exception("bynajmniejże"));
+    // A hyphenated token among the patterns is an exception word.
+    Patterns q = Patterns::parse("\\patterns{ ab-c 1ba }");
+    EXPECT_EQ(q.pattern_count(), 1u);
+    EXPECT_TRUE(q.exception("abc"));
+}
+
+TEST(Patterns, LimitsAndValues) {
+    Patterns p;
+    p.insert("abcdefghijklmnopqrst");   // 20 letters: kept
+    p.insert("abcdefghijklmnopqrstu");  // 21: dropped
+    EXPECT_EQ(p.pattern_count(), 1u);
+    EXPECT_EQ(p.max_len(), 20u);
+    Patterns g;
+    g.insert("a12b");  // the later digit wins
+    auto v = g.values(U"ab");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(*v, (std::vector<std::uint8_t>{0, 2, 0}));
+    EXPECT_FALSE(g.values(U"ac"));
+}
+
+TEST(Patterns, CompiledInLanguages) {
+    auto v = Patterns::it().values(U"anticamera");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(*v, (std::vector<std::uint8_t>{0, 2, 1, 0, 1, 0, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(Patterns::points(*v, 10), (Points{2, 4, 6, 8}));
+    EXPECT_FALSE(Patterns::it().values(U"città"));
+    EXPECT_EQ(Patterns::it().pattern_count(), 355u);
+    EXPECT_EQ(Patterns::pl().pattern_count(), 4053u);
+    EXPECT_EQ(Patterns::pl().exception_count(), 20u);
+    EXPECT_EQ(Patterns::points(*Patterns::pl().values(U"przyjaciel"), 10), (Points{4, 6}));
+    EXPECT_EQ(Patterns::points(*Patterns::pt().values(U"computador"), 10), (Points{3, 5, 7}));
+    // The Portuguese 1.4 patterns: 426 patterns, and the exception words hardware, software and
+    // the one hyphenated token of the pattern section.
+    EXPECT_EQ(Patterns::pt().pattern_count(), 426u);
+    EXPECT_EQ(Patterns::pt().exception_count(), 3u);
+    ASSERT_TRUE(Patterns::pt().exception("hardware"));
+    EXPECT_EQ(*Patterns::pt().exception("hardware"), Points{4});
+    EXPECT_EQ(Patterns::points(*Patterns::pt().values(U"hardware"), 8), Points{6});
+    EXPECT_GT(Patterns::en_us().pattern_count(), 10000u);
+    EXPECT_GT(Patterns::hr().pattern_count(), 1000u);
+}
+
+TEST(SyllableRules, English) {
+    struct Case {
+        std::u32string_view w;
+        Points want;
+    } cases[] = {{U"happening", {3, 5}}, {U"basket", {2}},      {U"vitamin", {2, 4}}, {U"photograph", {3, 5}},
+                 {U"letter", {3}},       {U"instruction", {7}}, {U"table", {}},       {U"hopes", {}},
+                 {U"hoped", {}},         {U"città", {3}},       {U"caffè", {3}},      {U"café", {2}},
+                 {U"rhythm", {}},        {U"strength", {}},     {U"cat", {}},         {U"ab1cd", {}},
+                 {U"привет", {}}};
+    for (const Case& c : cases) EXPECT_EQ(heuristic_points(c.w), c.want) << chars::encode(c.w);
+}
+
+TEST(SyllableRules, Polish) {
+    struct Case {
+        std::u32string_view w;
+        Points want;
+    } cases[] = {{U"szczęście", {5}}, {U"walka", {3}},  {U"państwo", {3}},       {U"mamma", {3}},
+                 {U"jabłko", {2}},    {U"ziemia", {3}}, {U"dżdżownica", {5, 8}}, {U"kot", {}}};
+    for (const Case& c : cases) EXPECT_EQ(heuristic_points_pl(c.w), c.want) << chars::encode(c.w);
+}
+
+TEST(SyllableRules, BulgarianRussianTurkish) {
+    EXPECT_EQ(bg::points(U"подробно"), (Points{2, 6}));
+    EXPECT_EQ(bg::points(U"сестра"), (Points{3}));
+    EXPECT_EQ(bg::points(U"изкуство"), (Points{2, 5}));
+    EXPECT_EQ(bg::points(U"надзор"), (Points{2}));
+    EXPECT_EQ(bg::points(U"шофьор"), (Points{2}));
+    EXPECT_EQ(bg::points(U"майка"), (Points{3}));
+    EXPECT_EQ(bg::points(U"ядро"), (Points{1}));
+    EXPECT_EQ(bg::points(U"българия"), (Points{3, 5, 7}));
+    EXPECT_EQ(bg::points(U"ёлка"), Points{});
+    struct Case {
+        std::u32string_view w;
+        Points want;
+    } ru[] = {{U"молоко", {2, 4}}, {U"сестра", {3}},  {U"большой", {4}}, {U"майка", {3}},
+              {U"объект", {3}},    {U"подъезд", {4}}, {U"поэт", {2}},    {U"район", {3}},
+              {U"кот", {}},        {U"Анна", {}},     {U"ОКНО", {}}};
+    for (const Case& c : ru) EXPECT_EQ(ru::hyphen::points(c.w), c.want) << chars::encode(c.w);
+    Case tr[] = {{U"kitap", {2}},       {U"saat", {2}},        {U"kardeş", {3}}, {U"Türkçe", {4}},
+                 {U"İstanbul", {2, 5}}, {U"strateji", {4, 6}}, {U"ama", {1}},    {U"x", {}}};
+    for (const Case& c : tr) EXPECT_EQ(tr::hyphen::points(c.w), c.want) << chars::encode(c.w);
+}
+
+TEST(HyphenPoints, EnglishChainWithLimits) {
+    EXPECT_EQ(hyphen_points_in("hyphenation", kLayout, ProofLang::english), (Points{2, 6}));
+    EXPECT_EQ(hyphen_points_in("Hyphenation", kLayout, ProofLang::english), (Points{2, 6}));
+    EXPECT_EQ(hyphen_points_in("hyphenation dictionary", kLayout, ProofLang::english), (Points{2, 6, 15, 18}));
+    EXPECT_EQ(hyphen_points_in("cat\u2019s", {2, 1, 1, true}, ProofLang::english), Points{});
+    EXPECT_EQ(hyphen_points_in("Hyphenation", {5, 2, 2, false}, ProofLang::english), Points{});
+    EXPECT_EQ(hyphen_points_in("HYPHENATION", kLayout, ProofLang::english), Points{});
+    EXPECT_EQ(hyphen_points_in("'hyphenation'", kLayout, ProofLang::english), (Points{3, 7}));
+    EXPECT_EQ(hyphen_points_in("walked", kLayout, ProofLang::english), Points{});
+    EXPECT_EQ(hyphen_points_in("boxes", kLayout, ProofLang::english), Points{});
+    // A stem's breaks never reach its ending.
+    const auto doc = core_breaks(U"document");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(core_breaks(U"documents"), doc);
+    EXPECT_EQ(hyphen_points_in("cat", kLayout, ProofLang::english), Points{});
+    // Croatian, None and English share the chain only for None: Croatian has its own patterns.
+    EXPECT_EQ(hyphen_points_in("hyphenation", kLayout, ProofLang::none), (Points{2, 6}));
+}
+
+TEST(HyphenPoints, OtherLanguages) {
+    EXPECT_EQ(hyphen_points_in("anticamera", kLayout, ProofLang::italian), (Points{2, 4, 6, 8}));
+    EXPECT_EQ(hyphen_points_in("città", {2, 1, 1, true}, ProofLang::italian), (Points{3}));
+    EXPECT_EQ(hyphen_points_in("perché", kLayout, ProofLang::italian), Points{});
+    EXPECT_EQ(hyphen_points_in("przyjaciel", kLayout, ProofLang::polish), (Points{4, 6}));
+    EXPECT_EQ(hyphen_points_in("bynajmniej", kLayout, ProofLang::polish), (Points{2, 5}));
+    EXPECT_EQ(hyphen_points_in("computador", kLayout, ProofLang::portuguese), (Points{3, 5, 7}));
+    EXPECT_EQ(hyphen_points_in("hardware", kLayout, ProofLang::portuguese), (Points{4}));
+    EXPECT_EQ(hyphen_points_in("България", kLayout, ProofLang::bulgarian), (Points{3, 5}));
+    EXPECT_EQ(hyphen_points_in("молоко", kLayout, ProofLang::russian), (Points{2, 4}));
+    EXPECT_EQ(hyphen_points_in("kitaplar", kLayout, ProofLang::turkish), (Points{2, 5}));
+    // Croatian words break by the Croatian patterns: "raskrižje" is ras-kri-žje there, while the
+    // English chain would not know the ž at all.
+    const Points hr = hyphen_points_in("raskrižje", kLayout, ProofLang::croatian);
+    EXPECT_FALSE(hr.empty());
+    const auto v = Patterns::hr().values(U"raskrižje");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(hr, Patterns::points(*v, 9));
+}
+
+}  // namespace
+}  // namespace quirewell::proof
