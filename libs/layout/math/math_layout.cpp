@@ -114,54 +114,6 @@ Cls class_of(char32_t c) {
     return Cls::Ord;
 }
 
-// The mathematical alphanumeric form of a Latin letter, digit or Greek letter in an alphabet
-// and style; the character itself when there is none.
-char32_t math_alnum(char32_t c, bool bold, bool italic, dm::MScr scr) {
-    const bool upper = in(c, U'A', U'Z'), lower = in(c, U'a', U'z'), digit = in(c, U'0', U'9');
-    const bool greek = (in(c, 0x391, 0x3A9) && c != 0x3A2) || in(c, 0x3B1, 0x3C9);
-    char32_t latin = 0, digits = 0, greeks = 0;  // where the alphabet starts (capital A, 0, Alpha)
-    switch (scr) {
-    case dm::MScr::roman:
-        latin = bold && italic ? 0x1D468 : bold ? 0x1D400 : italic ? 0x1D434 : 0;
-        greeks = bold && italic ? 0x1D71C : bold ? 0x1D6A8 : italic ? 0x1D6E2 : 0;
-        digits = bold ? 0x1D7CE : 0;
-        break;
-    case dm::MScr::script:
-        latin = bold ? 0x1D4D0 : 0x1D49C;
-        break;
-    case dm::MScr::fraktur:
-        latin = bold ? 0x1D56C : 0x1D504;
-        break;
-    case dm::MScr::doubleStruck:
-        latin = 0x1D538, digits = 0x1D7D8;
-        break;
-    case dm::MScr::sansSerif:
-        latin = bold && italic ? 0x1D63C : bold ? 0x1D5D4 : italic ? 0x1D608 : 0x1D5A0;
-        greeks = bold && italic ? 0x1D790 : bold ? 0x1D756 : 0;
-        digits = bold ? 0x1D7EC : 0x1D7E2;
-        break;
-    case dm::MScr::monospace:
-        latin = 0x1D670, digits = 0x1D7F6;
-        break;
-    }
-    if (digit) return digits ? digits + (c - U'0') : c;
-    if (greek) return greeks ? greeks + (c >= 0x3B1 ? 26 + (c - 0x3B1) : c - 0x391) : c;
-    if (!upper && !lower) return c;
-    if (!latin) return c;
-    // Letters that had their forms in the letterlike symbols before.
-    static constexpr std::pair<std::pair<char32_t, char32_t>, char32_t> holes[] = {
-        {{0x1D434, U'h'}, 0x210E}, {{0x1D49C, U'B'}, 0x212C}, {{0x1D49C, U'E'}, 0x2130}, {{0x1D49C, U'F'}, 0x2131},
-        {{0x1D49C, U'H'}, 0x210B}, {{0x1D49C, U'I'}, 0x2110}, {{0x1D49C, U'L'}, 0x2112}, {{0x1D49C, U'M'}, 0x2133},
-        {{0x1D49C, U'R'}, 0x211B}, {{0x1D49C, U'e'}, 0x212F}, {{0x1D49C, U'g'}, 0x210A}, {{0x1D49C, U'o'}, 0x2134},
-        {{0x1D504, U'C'}, 0x212D}, {{0x1D504, U'H'}, 0x210C}, {{0x1D504, U'I'}, 0x2111}, {{0x1D504, U'R'}, 0x211C},
-        {{0x1D504, U'Z'}, 0x2128}, {{0x1D538, U'C'}, 0x2102}, {{0x1D538, U'H'}, 0x210D}, {{0x1D538, U'N'}, 0x2115},
-        {{0x1D538, U'P'}, 0x2119}, {{0x1D538, U'Q'}, 0x211A}, {{0x1D538, U'R'}, 0x211D}, {{0x1D538, U'Z'}, 0x2124},
-    };
-    for (const auto& [key, v] : holes)
-        if (key.first == latin && key.second == c) return v;
-    return latin + (upper ? c - U'A' : 26 + (c - U'a'));
-}
-
 bool letter(char32_t c) { return in(c, U'A', U'Z') || in(c, U'a', U'z') || (c > 0xA9 && u_isUAlphabetic(UChar32(c))); }
 
 void shift(MItem& it, float dx, float dy) {
@@ -692,7 +644,7 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<
             r.sty ? r.sty == dm::MSty::italic || r.sty == dm::MSty::boldItalic
                   : letter(c) && !in(c, 0x391, 0x3A9) && r.scr == dm::MScr::roman && !r.lit && !st.upright;
         bool synth_bold = false, synth_italic = false;
-        const char32_t m = r.lit ? c : math_alnum(c, bold, italic, r.scr);
+        const char32_t m = r.lit ? c : dm::math_alnum(c, bold, italic, r.scr);
         if (m != c) {
             if (fontsvc::covers(face, m))
                 c = m;
