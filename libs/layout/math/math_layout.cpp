@@ -12,6 +12,7 @@
 #include "base/numeric.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/eq/math_linear.hpp"
 #include "doc/limits.hpp"
 #include "fonts/face_registry.hpp"
 #include "fonts/math.hpp"
@@ -353,7 +354,8 @@ struct Ctx {
               std::vector<float>* baselines = nullptr) const;
     Box eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, std::vector<float>* baselines = nullptr);
     std::optional<Box> op_glyph(const Box& ref, char32_t c, const Style& st) const;
-    Box wrapped(std::vector<Box> atoms, const Style& st, float width, const dm::MathProps& props) const;
+    Box wrapped(std::vector<Box> atoms, const Style& st, float width, const dm::MathProps& props,
+                bool split_wide = false) const;
     Box numbered(const dm::EqArr& arr, float width, std::uint32_t counter);
 };
 
@@ -1069,8 +1071,10 @@ std::optional<Box> Ctx::op_glyph(const Box& ref, char32_t c, const Style& st) co
 // A display equation too wide for its line (or with manual breaks) as lines broken before or
 // after its binary operators and relations, as the document's math settings say: the operator
 // at the end of the broken line, at the start of the next or on both; continuation lines
-// indented, right-aligned or aligned on the first line's operators at a manual break.
-Box Ctx::wrapped(std::vector<Box> atoms, const Style& st, float W, const dm::MathProps& props) const {
+// indented, right-aligned or aligned on the first line's operators at a manual break. With
+// `split_wide`, a stretch between operators that is wider than the line on its own is broken
+// between its atoms too, where the line is full.
+Box Ctx::wrapped(std::vector<Box> atoms, const Style& st, float W, const dm::MathProps& props, bool split_wide) const {
     const std::size_t n = atoms.size();
     const float s = size;
     const std::vector<float> gap = gaps(atoms, st);
@@ -1123,6 +1127,30 @@ Box Ctx::wrapped(std::vector<Box> atoms, const Style& st, float W, const dm::Mat
     }
     float indent = std::isfinite(props.wrapIndent) ? std::clamp(props.wrapIndent, 0.0f, 1584.0f) : 0.0f;
     indent = std::min(indent, 0.5f * W);
+    if (split_wide) {
+        // Breaks where a stretch fills the line: the first line has the whole width, every
+        // other line the width less the indent.
+        std::vector<std::size_t> at;
+        float pen = 0;
+        bool first_line = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            const bool starts = i == 0 || breaks.count(i);
+            if (starts) {
+                if (i) first_line = false;
+                pen = atoms[i].width;
+                continue;
+            }
+            const float room = first_line ? W : W - (props.wrapRight ? 0.0f : indent);
+            if (pen + gap[i] + atoms[i].width > room + 0.01f) {
+                at.push_back(i);
+                first_line = false;
+                pen = atoms[i].width;
+            } else {
+                pen += gap[i] + atoms[i].width;
+            }
+        }
+        for (std::size_t i : at) breaks.try_emplace(i);
+    }
 
     std::vector<std::size_t> bounds{0};
     for (const auto& [p, e] : breaks) bounds.push_back(p);
@@ -1747,8 +1775,8 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
     Box b;
     const Style st{display, false, false, 0};
     dm::Row nodes = tree.nodes;
-    if (nodes.empty() && !linear.empty() && !tree.linear)  // no tree: the linear text as one math run
-        nodes.push_back(dm::MNode{dm::MRun{std::string(linear)}});
+    if (nodes.empty() && !linear.empty() && !tree.linear)  // no tree: the one the linear text spells
+        nodes = doc::math_linear::parse(linear);
     const float W = std::isfinite(width) ? std::clamp(width, 0.0f, 100000.0f) : 0.0f;
     const auto* arr = nodes.size() == 1 ? std::get_if<dm::EqArr>(&nodes.front().v) : nullptr;
     const bool numbers = display && arr &&
@@ -1760,13 +1788,22 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
     } else if (!nodes.empty()) {
         std::vector<Box> list = c.atoms(nodes, st, 0, 0);
         bool wrap = false;
-        if (display && list.size() >= 2) {
+        float total = 0;
+        if (list.size() >= 2) {
             const std::vector<float> gap = c.gaps(list, st);
-            float total = 0;
             for (std::size_t i = 0; i < list.size(); ++i) total += list[i].width + gap[i];
-            wrap = total > W + 0.01f || std::any_of(list.begin() + 1, list.end(), [](const Box& a) { return a.brk; });
         }
-        if (wrap) {
+        if (display && list.size() >= 2)
+            wrap = total > W + 0.01f || std::any_of(list.begin() + 1, list.end(), [](const Box& a) { return a.brk; });
+        if (!display && list.size() >= 2 && total > W + 0.01f) {
+            // An inline equation wider than a whole line would run past the margin: it is set
+            // as lines, broken at its operators and, where a stretch alone is too wide, between
+            // its atoms, each line starting at the left.
+            dm::MathProps inline_props = props;
+            inline_props.wrapIndent = 0;
+            inline_props.wrapRight = false;
+            b = c.wrapped(std::move(list), st, W, inline_props, true);
+        } else if (wrap) {
             b = c.wrapped(std::move(list), st, W, props);
         } else {
             b = list.empty() ? Box{} : c.compose(list, st);
