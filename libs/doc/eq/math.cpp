@@ -13,11 +13,6 @@ constexpr int kMaxDepth = limits::kMathDepth;
 // The deepest level (the node itself being level 1) a reader may build structure over.
 constexpr int kBuildLevels = 31;
 
-bool mergeable(const MRun& a, const MRun& b) {
-    return a.sty == b.sty && a.scr == b.scr && a.nor == b.nor && a.lit == b.lit && a.size == b.size &&
-           a.color == b.color && a.font == b.font && !b.brk;
-}
-
 // Merging stops descending below the nesting the readers build, so that a tree of any depth
 // is walked in bounded stack space; rows deeper down are kept as they are.
 Row merge_at(Row nodes, int depth) {
@@ -26,7 +21,7 @@ Row merge_at(Row nodes, int depth) {
     for (MNode& n : nodes) {
         if (auto* r = std::get_if<MRun>(&n.v)) {
             if (!out.empty())
-                if (auto* last = std::get_if<MRun>(&out.back().v); last && mergeable(*last, *r)) {
+                if (auto* last = std::get_if<MRun>(&out.back().v); last && joins(*last, *r)) {
                     last->text += r->text;
                     continue;
                 }
@@ -40,6 +35,11 @@ Row merge_at(Row nodes, int depth) {
 }
 
 }  // namespace
+
+bool joins(const MRun& a, const MRun& b) {
+    return a.sty == b.sty && a.scr == b.scr && a.nor == b.nor && a.lit == b.lit && a.size == b.size &&
+           a.color == b.color && a.font == b.font && !b.brk;
+}
 
 Row merge_runs(Row nodes) { return merge_at(std::move(nodes), 0); }
 

@@ -157,6 +157,8 @@ struct MathProps {
 // Adjacent runs with equal properties merged into one, in every argument of the tree. A run
 // carrying a manual break starts a new run.
 Row merge_runs(Row nodes);
+// Whether `next` joins `prev` when runs are merged: equal formatting and no break on `next`.
+bool joins(const MRun& prev, const MRun& next);
 
 // Calls f on every argument row of the node, in declaration order (nothing for a run).
 template <class Node, class F>

@@ -378,6 +378,8 @@ std::optional<std::string_view> symbol_name(char32_t c) {
     return std::nullopt;
 }
 
+std::span<const std::string_view> function_names() { return kFunctionNames; }
+
 bool is_function_name(std::string_view name) {
     for (std::string_view f : kFunctionNames)
         if (f == name) return true;

@@ -2,6 +2,7 @@
 // Keyword names of math characters (as in "\alpha") and the list of function names such as
 // "sin": shared by the LaTeX reader and writer and by equation autocorrect.
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace quirewell::doc::math_symbols {
@@ -13,5 +14,7 @@ std::optional<char32_t> symbol(std::string_view name);
 std::optional<std::string_view> symbol_name(char32_t c);
 // Whether the text is one of the function names (exact, case-sensitive).
 bool is_function_name(std::string_view name);
+// The function names in their order.
+std::span<const std::string_view> function_names();
 
 }  // namespace quirewell::doc::math_symbols
