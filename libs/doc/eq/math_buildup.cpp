@@ -61,11 +61,6 @@ bool unbalanced(const Row& row, int depth) {
     return false;
 }
 
-std::size_t stops(const MNode& n) {
-    if (const auto* r = std::get_if<MRun>(&n.v)) return base::utf8::count_chars(r->text);
-    return 1;
-}
-
 }  // namespace
 
 std::optional<MathPos> build_up(Row& nodes, const MathPos& pos, bool latex) {
@@ -112,8 +107,7 @@ std::optional<MathPos> build_up(Row& nodes, const MathPos& pos, bool latex) {
     } else if (unbalanced(result, 0)) {
         return give_up();
     }
-    std::size_t before = 0;
-    for (std::size_t k = 0; k < start; ++k) before += stops((*list)[k]);
+    std::size_t before = units_before(*list, start);
     std::size_t built = units(result);
     list->erase(list->begin() + static_cast<std::ptrdiff_t>(start), list->begin() + static_cast<std::ptrdiff_t>(end));
     list->insert(list->begin() + static_cast<std::ptrdiff_t>(start), std::make_move_iterator(result.begin()),
@@ -130,7 +124,7 @@ std::optional<MathPos> autocorrect(Row& nodes, const MathPos& pos) {
     std::size_t at = 0;  // the caret's character offset in the run
     std::size_t s = 0;
     for (MNode& n : *list) {
-        std::size_t u = stops(n);
+        std::size_t u = node_units(n);
         if (p.off > s && p.off <= s + u) {
             run = std::get_if<MRun>(&n.v);
             at = p.off - s;

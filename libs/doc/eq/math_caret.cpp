@@ -18,17 +18,6 @@ constexpr std::size_t kMaxPathSteps = limits::kMathDepth;
 constexpr int kCaretDepth = limits::kMathDepth;
 constexpr std::size_t kMaxArgPaths = 10'000;
 
-std::size_t node_units(const MNode& n) {
-    if (const auto* r = std::get_if<MRun>(&n.v)) return base::utf8::count_chars(r->text);
-    return 1;
-}
-
-std::size_t units_before(const Row& row, std::size_t count) {
-    std::size_t s = 0;
-    for (std::size_t i = 0; i < std::min(count, row.size()); ++i) s += node_units(row[i]);
-    return s;
-}
-
 template <class Node>
 auto child_of(Node& node, std::size_t index) -> decltype(&std::get<math::Frac>(node.v).num) {
     using RowPtr = decltype(&std::get<math::Frac>(node.v).num);
@@ -131,6 +120,17 @@ std::optional<std::size_t> vertical_target(const MNode& node, std::size_t from, 
 }
 
 }  // namespace
+
+std::size_t node_units(const MNode& n) {
+    if (const auto* r = std::get_if<MRun>(&n.v)) return base::utf8::count_chars(r->text);
+    return 1;
+}
+
+std::size_t units_before(const Row& row, std::size_t count) {
+    std::size_t s = 0;
+    for (std::size_t i = 0; i < std::min(count, row.size()); ++i) s += node_units(row[i]);
+    return s;
+}
 
 std::size_t units(const Row& nodes) { return units_before(nodes, nodes.size()); }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -19,6 +20,10 @@ using Path = std::vector<std::pair<std::size_t, std::size_t>>;
 
 // Caret stops of a list: one per character of a run, one per structure.
 std::size_t units(const math::Row& nodes);
+// The stops of the first `count` nodes of the list.
+std::size_t units_before(const math::Row& nodes, std::size_t count);
+// The stops of one node.
+std::size_t node_units(const math::MNode& node);
 // The byte offset where character n of the text starts (the length when it has fewer).
 std::size_t byte_at(std::string_view text, std::size_t n);
 // Argument `index` of the node (cells of a matrix counted row by row), or none.
@@ -69,5 +74,24 @@ void each_run_mut(math::Row& nodes, const std::function<void(math::MRun&)>& f, i
 std::optional<MathPos> build_up(math::Row& nodes, const MathPos& pos, bool latex);
 // Replaces a backslash keyword just before the caret by its symbol; the caret after it.
 std::optional<MathPos> autocorrect(math::Row& nodes, const MathPos& pos);
+
+// A context action of a structure around the caret: `level` is the position of the structure
+// along the caret's path (0 the outermost), `title` the interface label.
+struct StructureAction {
+    std::size_t level = 0;
+    std::string id;
+    std::string title;
+    bool operator==(const StructureAction&) const = default;
+};
+
+// The actions of every structure around the caret, the innermost first, each kind's list
+// ending with "remove".
+std::vector<StructureAction> structure_actions(const math::Row& nodes, const MathPos& pos);
+// Carries out action `id` on the structure at `level`; the caret after it, or none when the
+// action does not apply (the tree is then unchanged).
+std::optional<MathPos> apply_structure(math::Row& nodes, const MathPos& pos, std::size_t level, std::string_view id);
+// Wraps an equation whose top-level text carries the number mark into a one-row equation
+// array; false when there is no mark or it is wrapped already.
+bool number_equation(math::Row& nodes);
 
 }  // namespace quirewell::doc::math_edit

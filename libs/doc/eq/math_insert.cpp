@@ -16,17 +16,6 @@ namespace {
 
 constexpr int kEditDepth = limits::kMathDepth;
 
-std::size_t stops_of(const MNode& n) {
-    if (const auto* r = std::get_if<MRun>(&n.v)) return base::utf8::count_chars(r->text);
-    return 1;
-}
-
-std::size_t stops_before(const Row& row, std::size_t count) {
-    std::size_t s = 0;
-    for (std::size_t i = 0; i < std::min(count, row.size()); ++i) s += stops_of(row[i]);
-    return s;
-}
-
 MRun* qualifying(MNode& n, bool normal) {
     auto* r = std::get_if<MRun>(&n.v);
     return r && r->nor == normal && !r->lit ? r : nullptr;
@@ -43,7 +32,7 @@ MNode new_text_run(std::string_view text, bool normal) {
 std::optional<std::pair<std::size_t, std::size_t>> node_at_stop(const Row& list, std::size_t stop) {
     std::size_t s = 0;
     for (std::size_t j = 0; j < list.size(); ++j) {
-        std::size_t u = stops_of(list[j]);
+        std::size_t u = node_units(list[j]);
         if (stop < s + u) return std::pair{j, s};
         s += u;
     }
@@ -66,7 +55,7 @@ std::size_t split_at(Row& nodes, std::size_t off) {
     std::size_t s = 0;
     for (std::size_t j = 0; j < nodes.size(); ++j) {
         if (off == s) return j;
-        std::size_t u = stops_of(nodes[j]);
+        std::size_t u = node_units(nodes[j]);
         if (off >= s + u) {
             s += u;
             continue;
@@ -98,7 +87,7 @@ MathPos insert_text(Row& nodes, const MathPos& pos, std::string_view text, bool 
         }
     } else {
         std::size_t i = 0;
-        for (std::size_t s = 0; i < list.size() && s < p.off; ++i) s += stops_of(list[i]);
+        for (std::size_t s = 0; i < list.size() && s < p.off; ++i) s += node_units(list[i]);
         if (MRun* r = i > 0 ? qualifying(list[i - 1], normal) : nullptr)
             r->text += text;
         else if (MRun* n = i < list.size() ? qualifying(list[i], normal) : nullptr)
@@ -125,7 +114,7 @@ MathPos insert_nodes(Row& nodes, const MathPos& pos, Row inserted) {
             out.path.insert(out.path.end(), hole->begin() + 1, hole->end());
             return out;
         }
-    std::size_t before = stops_before(list, k);
+    std::size_t before = units_before(list, k);
     tidy(nodes);
     return clamp(nodes, MathPos{p.path, before + ins});
 }
@@ -159,7 +148,7 @@ MathPos delete_back(Row& nodes, const MathPos& pos) {
         parent.erase(parent.begin() + static_cast<std::ptrdiff_t>(i));
         parent.insert(parent.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(contents.begin()),
                       std::make_move_iterator(contents.end()));
-        std::size_t before = stops_before(parent, i);
+        std::size_t before = units_before(parent, i);
         return after_removal(nodes, MathPos{parent_path, before});
     }
     if (where != order.end()) {
@@ -169,7 +158,7 @@ MathPos delete_back(Row& nodes, const MathPos& pos) {
         out.path.emplace_back(i, prev);
         return out;
     }
-    return MathPos{parent_path, stops_before(parent, i)};
+    return MathPos{parent_path, units_before(parent, i)};
 }
 
 MathPos delete_forward(Row& nodes, const MathPos& pos) {
@@ -193,7 +182,7 @@ MathPos delete_forward(Row& nodes, const MathPos& pos) {
     auto [i, a] = p.path.back();
     Path parent_path(p.path.begin(), p.path.end() - 1);
     Row& parent = *list_at_mut(nodes, parent_path);
-    std::size_t before = stops_before(parent, i);
+    std::size_t before = units_before(parent, i);
     if (all_empty(parent[i])) {
         parent.erase(parent.begin() + static_cast<std::ptrdiff_t>(i));
         return after_removal(nodes, MathPos{parent_path, before});
