@@ -877,13 +877,17 @@ TEST(MathCorpus, EveryEquationOfARealDocumentIsDrawn) {
     for (std::size_t b = 0; b < d->body.size(); ++b) {
         const auto* p = d->body[b]->para();
         if (!p) continue;
-        for (std::size_t i = p->text.find("\uFFFC"); i != std::string::npos; i = p->text.find("\uFFFC", i + 3))
-            if (auto g = hit::equation_geom(laid, doc::Pos::body(b, i), 0))
+        for (std::size_t i = p->text.find("\uFFFC"); i != std::string::npos; i = p->text.find("\uFFFC", i + 3)) {
+            if (auto g = hit::equation_geom(laid, doc::Pos::body(b, i), 0)) {
                 EXPECT_LE(g->origin.x + g->math->width, page.body.x + page.body.w + 0.5f) << "paragraph " << b;
+            }
+        }
     }
-    for (const auto& c : display::page_display(*d, page, {}))
-        if (const auto* g = std::get_if<display::Glyphs>(&c); g && g->text.find_first_not_of(' ') != std::string::npos)
-            for (const auto& gl : g->glyphs) EXPECT_LT(gl.x, page.body.x + page.body.w) << g->text;
+    for (const auto& c : display::page_display(*d, page, {})) {
+        const auto* g = std::get_if<display::Glyphs>(&c);
+        if (!g || g->text.find_first_not_of(' ') == std::string::npos) continue;
+        for (const auto& gl : g->glyphs) EXPECT_LT(gl.x, page.body.x + page.body.w) << g->text;
+    }
     ASSERT_TRUE(last);
     EXPECT_NEAR(last->origin.x + last->math->width / 2, page.body.x + page.body.w / 2, 1);
 }
