@@ -39,6 +39,24 @@ void escape_text(std::string_view text, std::string& out) {
     }
 }
 
+// Keyword names that are this system's own, not LaTeX commands: a character named by one of
+// them is written as itself, which LaTeX readers (ours included) take as that character, where
+// the keyword would be an unknown command to them or, for the linear format's structure
+// characters, a command that means something else.
+bool latex_command(std::string_view name) {
+    constexpr std::string_view kOwnNames[] = {
+        "of",      "box",     "sqrt",     "rect",    "above",     "below",      "matrix",    "ensp",
+        "emsp",    "thicksp", "medsp",    "thinsp",  "hairsp",    "nbsp",       "zwsp",      "dd",
+        "Dd",      "ee",      "ii",       "jj",      "dprime",    "trprime",    "tvec",      "lhvec",
+        "hvec",    "lbbrack", "rbbrack",  "qed",     "adots",     "naryand",    "funcapply", "placeholder",
+        "eqarray", "overbar", "underbar", "phantom", "overbrace", "underbrace", "overparen", "underparen",
+        "atop",    "sdiv",    "ldiv",     "cbrt",    "qdrt",      "Angstrom",   "begin",     "end",
+        "left",    "right",   "defeq"};
+    for (std::string_view own : kOwnNames)
+        if (name == own) return false;
+    return true;
+}
+
 void escape_math(std::string_view text, std::string& out) {
     for (char32_t c : decode_all(text)) {
         if (std::u32string_view(U"#$%&_{}").find(c) != std::u32string_view::npos) {
@@ -52,9 +70,7 @@ void escape_math(std::string_view text, std::string& out) {
             out += static_cast<char>(c);
         } else {
             auto name = math_symbols::symbol_name(c);
-            bool keep = !name;
-            for (std::string_view k : {"of", "box", "sqrt", "rect", "above", "below", "matrix"})
-                keep = keep || name == k;
+            bool keep = !name || !latex_command(*name);
             if (keep) {
                 base::utf8::append(out, c);
             } else {

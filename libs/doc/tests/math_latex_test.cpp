@@ -152,6 +152,7 @@ TEST(MathLatexWriter, WritesRunsAndStructures) {
         {{run("\u03B1+1")}, "\\alpha +1"},
         {{run("\u2264")}, "\\le"},
         {{run("\u221A")}, "\u221A"},
+        {{run("a\u2009b\u251Cc")}, "a\u2009b\u251Cc"},
         {{run("a_b#c")}, "a\\_b\\#c"},
         {{run("a\\b")}, "a\\backslash b"},
         {{MNode{normal}}, "\\text{a\\_b\\#c}"},
@@ -207,6 +208,8 @@ TEST(MathLatex, RoundTripsSourceThroughTheTree) {
         "\\mathbb{R}",
         "\\alpha \\beta \\gamma",
         "E=m{c}^{2}",
+        "a\u2009b\u2005c",
+        "\u251Cx\u3016",
     };
     for (const char* s : sources) {
         std::string back = to_latex(parse_latex(s));
