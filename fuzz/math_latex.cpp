@@ -5,29 +5,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "doc/eq/math.hpp"
 #include "doc/eq/math_latex.hpp"
+#include "math_depth.hpp"
 
 namespace {
-
 using namespace quirewell::doc;
-
-std::size_t depth_of(const math::Row& row) {
-    std::size_t deepest = 0;
-    std::vector<std::pair<const math::Row*, std::size_t>> stack{{&row, 1}};
-    while (!stack.empty()) {
-        auto [r, d] = stack.back();
-        stack.pop_back();
-        if (d > deepest) deepest = d;
-        for (const math::MNode& n : *r)
-            math::for_each_arg(n, [&, d = d](const math::Row& a) { stack.emplace_back(&a, d + 1); });
-    }
-    return deepest;
-}
-
+using quirewell::fuzz::math_depth;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     math::Row row = math_latex::parse_latex(text);
     // Every argument row is entered through at most a few parse levels, and those are capped.
-    if (depth_of(row) > 4 * 64) std::abort();
+    if (math_depth(row) > 4 * 64) std::abort();
     math::Row again = math_latex::parse_latex(math_latex::to_latex(row));
-    if (depth_of(again) > 4 * 64) std::abort();
+    if (math_depth(again) > 4 * 64) std::abort();
     return 0;
 }

@@ -41,12 +41,7 @@ bool ascii_letter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' &&
 bool latex_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r'; }
 
 std::vector<Token> tokenize(std::string_view source) {
-    std::u32string s;
-    for (std::size_t i = 0; i < source.size() && s.size() < kLatexMaxChars;) {
-        auto d = base::utf8::decode(source, i);
-        s += d.cp;
-        i += d.len ? d.len : 1;
-    }
+    std::u32string s = math::chars_of(source, kLatexMaxChars);
     std::vector<Token> out;
     bool text_mode = false;
     unsigned braces = 0;        // open braces inside text mode, the entering one included
@@ -134,25 +129,13 @@ bool any_too_deep(const Row& row) {
 }
 
 MNode script(std::optional<MNode> base, bool sup, Row arg) {
-    if (base) {
-        if (auto* s = std::get_if<math::Script>(&base->v)) {
-            if ((s->kind == math::ScriptKind::sub && sup) || (s->kind == math::ScriptKind::sup && !sup)) {
-                s->kind = math::ScriptKind::subSup;
-                (sup ? s->sup : s->sub) = std::move(arg);
-                return std::move(*base);
-            }
-        }
+    if (base)
         if (auto* n = std::get_if<math::Nary>(&base->v); n && n->e.empty()) {
             (sup ? n->sup : n->sub) = std::move(arg);
             (sup ? n->sup_hide : n->sub_hide) = false;
             return std::move(*base);
         }
-    }
-    math::Script s;
-    s.kind = sup ? math::ScriptKind::sup : math::ScriptKind::sub;
-    if (base) s.base.push_back(std::move(*base));
-    (sup ? s.sup : s.sub) = std::move(arg);
-    return MNode{std::move(s)};
+    return math_linear::attach_script(std::move(base), sup, std::move(arg));
 }
 
 Row nary_operands(Row row, unsigned depth) {

@@ -16,18 +16,8 @@ namespace {
 
 constexpr int kLatexWriteDepth = limits::kMathDepth;
 
-std::u32string decode_all(std::string_view s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        auto d = base::utf8::decode(s, i);
-        out += d.cp;
-        i += d.len ? d.len : 1;
-    }
-    return out;
-}
-
 void escape_text(std::string_view text, std::string& out) {
-    for (char32_t c : decode_all(text)) {
+    for (char32_t c : math::chars_of(text)) {
         if (std::u32string_view(U"#$%&_{}~").find(c) != std::u32string_view::npos) {
             out += '\\';
             out += static_cast<char>(c);
@@ -58,7 +48,7 @@ bool latex_command(std::string_view name) {
 }
 
 void escape_math(std::string_view text, std::string& out) {
-    for (char32_t c : decode_all(text)) {
+    for (char32_t c : math::chars_of(text)) {
         if (std::u32string_view(U"#$%&_{}").find(c) != std::u32string_view::npos) {
             out += '\\';
             out += static_cast<char>(c);
@@ -83,7 +73,7 @@ void escape_math(std::string_view text, std::string& out) {
 }
 
 bool has_alphabetic(std::string_view text) {
-    for (char32_t c : decode_all(text))
+    for (char32_t c : math::chars_of(text))
         if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC)) return true;
     return false;
 }

@@ -36,6 +36,16 @@ Row merge_at(Row nodes, int depth) {
 
 }  // namespace
 
+std::u32string chars_of(std::string_view text, std::size_t limit) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size() && out.size() < limit;) {
+        auto d = base::utf8::decode(text, i);
+        out += d.cp;
+        i += d.len ? d.len : 1;
+    }
+    return out;
+}
+
 bool joins(const MRun& a, const MRun& b) {
     return a.sty == b.sty && a.scr == b.scr && a.nor == b.nor && a.lit == b.lit && a.size == b.size &&
            a.color == b.color && a.font == b.font && !b.brk;
@@ -127,16 +137,6 @@ char32_t math_alnum(char32_t ch, bool bold, bool italic, MScr scr) {
 namespace {
 
 void put(std::string& out, char32_t c) { base::utf8::append(out, c); }
-
-std::u32string chars_of(std::string_view s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        auto d = base::utf8::decode(s, i);
-        out += d.cp;
-        i += d.len ? d.len : 1;
-    }
-    return out;
-}
 
 bool word_char(char32_t c) {
     if (c == U'.') return true;

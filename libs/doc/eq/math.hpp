@@ -157,6 +157,8 @@ struct MathProps {
 // Adjacent runs with equal properties merged into one, in every argument of the tree. A run
 // carrying a manual break starts a new run.
 Row merge_runs(Row nodes);
+// The characters of UTF-8 text (U+FFFD for malformed bytes), at most `limit` of them.
+std::u32string chars_of(std::string_view text, std::size_t limit = std::u32string::npos);
 // Whether `next` joins `prev` when runs are merged: equal formatting and no break on `next`.
 bool joins(const MRun& prev, const MRun& next);
 

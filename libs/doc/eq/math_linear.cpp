@@ -96,21 +96,11 @@ bool run_is(const MNode& n, char32_t c) {
     return r && r->text == base::utf8::encode(c);
 }
 
-std::u32string chars_of(std::string_view s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        auto d = base::utf8::decode(s, i);
-        out += d.cp;
-        i += d.len ? d.len : 1;
-    }
-    return out;
-}
-
 // A run that is only boundary characters: where a numerator starts after.
 bool boundary_run(const MNode& n) {
     const MRun* r = as_run(n);
     if (!r || r->text.empty()) return false;
-    for (char32_t c : chars_of(r->text))
+    for (char32_t c : math::chars_of(r->text))
         if (!is_boundary(c)) return false;
     return true;
 }
@@ -132,27 +122,6 @@ bool any_too_deep(const Row& nodes) {
     for (const MNode& n : nodes)
         if (math::too_deep(n)) return true;
     return false;
-}
-
-MNode attach_script(std::optional<MNode> base, bool sup, Row script) {
-    if (base)
-        if (auto* s = std::get_if<math::Script>(&base->v)) {
-            if (s->kind == math::ScriptKind::sub && sup) {
-                s->kind = math::ScriptKind::subSup;
-                s->sup = std::move(script);
-                return std::move(*base);
-            }
-            if (s->kind == math::ScriptKind::sup && !sup) {
-                s->kind = math::ScriptKind::subSup;
-                s->sub = std::move(script);
-                return std::move(*base);
-            }
-        }
-    math::Script s;
-    s.kind = sup ? math::ScriptKind::sup : math::ScriptKind::sub;
-    if (base) s.base.push_back(std::move(*base));
-    (sup ? s.sup : s.sub) = std::move(script);
-    return MNode{std::move(s)};
 }
 
 MNode grid(bool matrix, Row nodes) {
@@ -632,7 +601,7 @@ struct P {
 
 bool placeholder_run(const MRun& r) {
     if (r.text == " ") return true;
-    for (char32_t c : chars_of(r.text))
+    for (char32_t c : math::chars_of(r.text))
         if (c != 0x2B1A) return false;
     return true;
 }
@@ -644,6 +613,27 @@ bool is_boundary(char32_t c) {
     if (c == 0x2044 || c == 0x2061) return true;
     if (is_operator_char(c)) return true;
     return one_of(c, U"\u2309\u230B\u2502\u2524\u2592\u27E7\u27E9\u3009\u3017");
+}
+
+MNode attach_script(std::optional<MNode> base, bool sup, Row script) {
+    if (base)
+        if (auto* s = std::get_if<math::Script>(&base->v)) {
+            if (s->kind == math::ScriptKind::sub && sup) {
+                s->kind = math::ScriptKind::subSup;
+                s->sup = std::move(script);
+                return std::move(*base);
+            }
+            if (s->kind == math::ScriptKind::sup && !sup) {
+                s->kind = math::ScriptKind::subSup;
+                s->sub = std::move(script);
+                return std::move(*base);
+            }
+        }
+    math::Script s;
+    s.kind = sup ? math::ScriptKind::sup : math::ScriptKind::sub;
+    if (base) s.base.push_back(std::move(*base));
+    (sup ? s.sup : s.sub) = std::move(script);
+    return MNode{std::move(s)};
 }
 
 bool is_operator_char(char32_t c) {
@@ -663,8 +653,7 @@ Row clean(Row row) {
 }
 
 Row parse(std::string_view text_in) {
-    std::u32string s = chars_of(text_in);
-    if (s.size() > kMaxChars) s.resize(kMaxChars);
+    std::u32string s = math::chars_of(text_in, kMaxChars);
     Lookups look = look_up(s);
     std::size_t steps = 0;
     P p{s, look, 0, s.size(), 0, steps};

@@ -3,6 +3,7 @@
 // operator characters, read into an equation row. Every text gives a row; characters without a
 // meaning become text. The text is cut at 20,000 characters, and nesting past 64 levels or more
 // than 400,000 parse steps leave the rest of the text as one plain run.
+#include <optional>
 #include <string_view>
 
 #include "doc/eq/math.hpp"
@@ -15,6 +16,9 @@ math::Row parse(std::string_view text);
 math::Row clean(math::Row row);
 // Whether the character ends an operand (space, operators, relations, arrows, closers).
 bool is_boundary(char32_t c);
+// A script of `base`: a subscript and superscript joined into one script when the base is a
+// script of the other kind, otherwise a new script around the base.
+math::MNode attach_script(std::optional<math::MNode> base, bool sup, math::Row script);
 // Whether the character is a relation, an arrow or a binary operator beyond Latin-1.
 bool is_operator_char(char32_t c);
 

@@ -5,7 +5,7 @@
 #include "doc/eq/math.hpp"
 #include "doc/eq/math_edit.hpp"
 #include "doc/eq/math_linear.hpp"
-#include "math_tree_dump.hpp"
+#include "math_test_trees.hpp"
 
 namespace quirewell::doc::math_edit {
 namespace {
@@ -15,8 +15,8 @@ using math::MRun;
 using math::Row;
 using math::test::dump;
 
-MNode run(const char* t) { return MNode{MRun(t)}; }
-MNode frac(Row num, Row den) { return MNode{math::Frac{math::FracKind::bar, std::move(num), std::move(den)}}; }
+using math::test::frac;
+using math::test::run;
 MathPos at(Path path, std::size_t off) { return MathPos{std::move(path), off}; }
 
 TEST(MathCaret, CountsStopsAndClamps) {

@@ -12,6 +12,7 @@
 #include "doc/eq/math.hpp"
 #include "doc/eq/math_latex.hpp"
 #include "doc/eq/math_linear.hpp"
+#include "math_test_trees.hpp"
 #include "testing/testdata.hpp"
 
 namespace quirewell::doc::math {
@@ -48,48 +49,16 @@ std::vector<std::string> katex_verdicts(const std::vector<std::string>& formulas
 }
 
 TEST(MathKatex, TheWritersLatexRendersInKatex) {
+    // Beyond the structures, characters that have keyword names or none.
     const char* linear[] = {
-        "a/b",
-        "(a+b)/c",
-        "a\u2044b",
-        "a\u2215b",
-        "a\u00A6b",
-        "x^2",
-        "x_i^2",
-        "x^(ab)",
-        "_a^b\u2592x",
-        "\u221Ax",
-        "\u221A(3&x)",
-        "\u2211_(i=1)^n\u2592i",
-        "\u222B_0^1\u2592(x+1)",
-        "\u220F_k\u2592a_k",
-        "(a\u2502b)",
-        "[a]",
-        "{a}",
-        "\u2308x\u2309",
-        "\u230Ax\u230B",
-        "\u251C[a)\u2524",
-        "\u251C(a\u2524",
-        "\u3016a\u3017",
         "|x|",
-        "\u27E8a\u2502b\u27E9",
-        "sin x",
-        "lim_(n\u2192\u221E)a_n",
-        "\u2588(a&=b@c&=d)",
-        "\u25A0(a&b@c&d)",
-        "E=mc^2#(1)",
-        "\u00AFx",
-        "\u2581x",
-        "\u25A1x",
+        "\u230Ax\u230B",
         "\u25ADx",
         "\u27E1x",
-        "\u23DE(a+b)\u2534n",
         "\u23DF(a+b)\u252Ck",
         "x\u0302+y\u0303+z\u20D7",
         "\u03B1+\u03B2\u2264\u03B3\u2260\u221E",
         "a\\b_c#d",
-        "f(x)=\u2211_(n=0)^\u221E\u2592(a_n x^n)",
-        "e^(i\u03C0)+1=0",
         "x\u2208\u2124\u2229\u211D",
         "\u2202f/\u2202x",
         "\u2207\u00D7F",
@@ -124,6 +93,7 @@ TEST(MathKatex, TheWritersLatexRendersInKatex) {
         "\\text{a\\_b\\#c}",
     };
     std::vector<std::string> formulas;
+    for (const char* t : test::kStructureTexts) formulas.push_back(math_latex::to_latex(math_linear::parse(t)));
     for (const char* t : linear) formulas.push_back(math_latex::to_latex(math_linear::parse(t)));
     for (const char* t : latex) formulas.push_back(math_latex::to_latex(math_latex::parse_latex(t)));
     auto verdicts = katex_verdicts(formulas);

@@ -3,7 +3,7 @@
 
 #include "doc/eq/math.hpp"
 #include "doc/eq/math_latex.hpp"
-#include "math_tree_dump.hpp"
+#include "math_test_trees.hpp"
 
 namespace quirewell::doc::math {
 namespace {
@@ -12,7 +12,7 @@ using math_latex::parse_latex;
 using math_latex::to_latex;
 using test::dump;
 
-MNode run(const char* t) { return MNode{MRun(t)}; }
+using test::run;
 MNode styled(const char* t, MSty sty) {
     MRun r(t);
     r.sty = sty;

@@ -3,14 +3,14 @@
 
 #include "doc/eq/math.hpp"
 #include "doc/eq/math_linear.hpp"
-#include "math_tree_dump.hpp"
+#include "math_test_trees.hpp"
 
 namespace quirewell::doc::math {
 namespace {
 
 using test::dump;
 
-MNode run(const char* t) { return MNode{MRun(t)}; }
+using test::run;
 
 Script script(ScriptKind k, Row base, Row sub, Row sup) {
     return Script{k, std::move(base), std::move(sub), std::move(sup)};
@@ -180,49 +180,8 @@ TEST(MathLinearReader, DeepOrLongTextEndsWithoutRecursingWithoutBound) {
 
 // Text that reads back to itself: the writer's form of every structure it knows.
 TEST(MathLinear, RoundTripsTextThroughTheTree) {
-    const char* texts[] = {
-        "a/b",
-        "(a+b)/c",
-        "a\u2044b",
-        "a\u2215b",
-        "a\u00A6b",
-        "x^2",
-        "x_i^2",
-        "x^(ab)",
-        "x^1.5",
-        "_a^b\u2592x",
-        "\u221Ax",
-        "\u221A(3&x)",
-        "\u2211_(i=1)^n\u2592i",
-        "\u222B_0^1\u2592(x+1)",
-        "\u2211^n\u2592i",
-        "(a\u2502b)",
-        "[a]",
-        "{a}",
-        "\u2308x\u2309",
-        "\u251C[a)\u2524",
-        "\u251C(a\u2524",
-        "\u3016a\u3017",
-        "sin\u2061x",
-        "lim\u252C(n\u2192\u221E)",
-        "\u2588(a@b)",
-        "\u25A0(a&b@c&d)",
-        "E=mc^2#(1)",
-        "\u00AFx",
-        "\u2581x",
-        "\u25A1x",
-        "\u23DE(a+b)",
-        "(x+y)^2",
-        "x/(\u3016a+b\u3017^2)",
-        "a+b=c",
-        "\u27E8a\u2502b\u27E9",
-        "f(x)=\u2211_(n=0)^\u221E\u2592(a_n)",
-        "1/2+1/3",
-        "\u221A(n&x)",
-        "x\u0302",
-        "e^(i\u03C0)+1=0",
-    };
-    for (const char* t : texts) EXPECT_EQ(to_linear(math_linear::parse(t)), t) << dump(math_linear::parse(t));
+    for (const char* t : test::kStructureTexts)
+        EXPECT_EQ(to_linear(math_linear::parse(t)), t) << dump(math_linear::parse(t));
 }
 
 // Trees that come back from their own text.

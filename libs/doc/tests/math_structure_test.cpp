@@ -3,7 +3,7 @@
 
 #include "doc/eq/math.hpp"
 #include "doc/eq/math_edit.hpp"
-#include "math_tree_dump.hpp"
+#include "math_test_trees.hpp"
 
 namespace quirewell::doc::math_edit {
 namespace {
@@ -13,10 +13,8 @@ using math::MRun;
 using math::Row;
 using math::test::dump;
 
-MNode run(const char* t) { return MNode{MRun(t)}; }
-MNode frac(Row num, Row den, math::FracKind k = math::FracKind::bar) {
-    return MNode{math::Frac{k, std::move(num), std::move(den)}};
-}
+using math::test::frac;
+using math::test::run;
 
 std::string listed(const Row& nodes, const MathPos& pos) {
     std::string out;

@@ -5,6 +5,7 @@
 
 #include "doc/eq/math.hpp"
 #include "doc/eq/math_symbols.hpp"
+#include "math_test_trees.hpp"
 
 namespace quirewell::doc::math {
 namespace {
@@ -79,7 +80,7 @@ TEST(MathAlphabets, MapsLettersDigitsAndGreek) {
     EXPECT_EQ(math_alnum(U'x', false, false, MScr::roman), U'x');
 }
 
-MNode run(const char* t) { return MNode{MRun(t)}; }
+using test::run;
 
 TEST(MathTree, MergesEqualNeighbouringRuns) {
     MRun b("b");

@@ -1,7 +1,7 @@
 #pragma once
-// A compact text form of equation trees for test expectations: runs as their text in quotes
-// (function-name runs marked with a trailing "!" for the plain style), structures as a tag with
-// their rows in brackets.
+// Equation trees for the equation tests: small builders, a compact text form for expectations
+// (runs as their text in quotes, plain-style runs marked with a trailing "!", structures as a
+// tag with their rows in brackets) and linear texts of every structure the writer spells.
 #include <string>
 
 #include "base/utf8.hpp"
@@ -10,6 +10,56 @@
 namespace quirewell::doc::math::test {
 
 inline std::string dump(const Row& row);
+
+inline MNode run(const char* t) { return MNode{MRun(t)}; }
+inline MNode frac(Row num, Row den, FracKind k = FracKind::bar) {
+    return MNode{Frac{k, std::move(num), std::move(den)}};
+}
+
+// Linear texts in the writer's own form, one or more of every structure: each reads back to a
+// tree whose text is the same.
+inline constexpr const char* kStructureTexts[] = {
+    "a/b",
+    "(a+b)/c",
+    "a\u2044b",
+    "a\u2215b",
+    "a\u00A6b",
+    "x^2",
+    "x_i^2",
+    "x^(ab)",
+    "x^1.5",
+    "_a^b\u2592x",
+    "\u221Ax",
+    "\u221A(3&x)",
+    "\u2211_(i=1)^n\u2592i",
+    "\u222B_0^1\u2592(x+1)",
+    "\u2211^n\u2592i",
+    "(a\u2502b)",
+    "[a]",
+    "{a}",
+    "\u2308x\u2309",
+    "\u251C[a)\u2524",
+    "\u251C(a\u2524",
+    "\u3016a\u3017",
+    "sin\u2061x",
+    "lim\u252C(n\u2192\u221E)",
+    "\u2588(a@b)",
+    "\u25A0(a&b@c&d)",
+    "E=mc^2#(1)",
+    "\u00AFx",
+    "\u2581x",
+    "\u25A1x",
+    "\u23DE(a+b)",
+    "(x+y)^2",
+    "x/(\u3016a+b\u3017^2)",
+    "a+b=c",
+    "\u27E8a\u2502b\u27E9",
+    "f(x)=\u2211_(n=0)^\u221E\u2592(a_n)",
+    "1/2+1/3",
+    "\u221A(n&x)",
+    "x\u0302",
+    "e^(i\u03C0)+1=0",
+};
 
 inline std::string dump_chr(std::optional<char32_t> c) { return c ? base::utf8::encode(*c) : std::string("-"); }
 
