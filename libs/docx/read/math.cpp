@@ -11,7 +11,7 @@ std::optional<InlineObject> Reader::read_math(const El& el, bool display, std::o
     if (display)
         eq.linear = doc::math::to_linear(m.nodes);
     else
-        doc::math::lin_operand(m.nodes, eq.linear);
+        doc::math::lin_arg(m.nodes, eq.linear);
     lifted_color = omml::lift_color(m);
     eq.math = std::move(m);
     return InlineObject(std::move(eq));
