@@ -47,6 +47,12 @@ bool latex_command(std::string_view name) {
     return true;
 }
 
+bool latex_function(std::string_view name) {
+    for (std::string_view own : {"arccot", "arccsc", "arcsec", "csch", "sech"})
+        if (name == own) return false;
+    return true;
+}
+
 void escape_math(std::string_view text, std::string& out) {
     for (char32_t c : math::chars_of(text)) {
         if (std::u32string_view(U"#$%&_{}").find(c) != std::u32string_view::npos) {
@@ -109,6 +115,12 @@ void write_run(const MRun& r, std::string& out) {
     if (r.sty == math::MSty::plain) {
         if (!has_alphabetic(r.text)) return escape_math(r.text, out);
         if (math_symbols::is_function_name(r.text)) {
+            // Function names LaTeX has no command for are written as operator names, which
+            // read back as the same plain run.
+            if (!latex_function(r.text)) {
+                out += "\\operatorname{" + r.text + "}";
+                return;
+            }
             out += '\\';
             out += r.text;
             out += ' ';
@@ -125,7 +137,7 @@ std::string delim_tex(std::optional<char32_t> c) {
     if (*c == U'}') return "\\}";
     if (*c == 0x2016) return "\\|";
     if (*c < 0x80) return std::string(1, static_cast<char>(*c));
-    if (auto name = math_symbols::symbol_name(*c)) return "\\" + std::string(*name) + " ";
+    if (auto name = math_symbols::symbol_name(*c); name && latex_command(*name)) return "\\" + std::string(*name) + " ";
     return base::utf8::encode(*c);
 }
 

@@ -94,6 +94,10 @@ TEST(MathKatex, TheWritersLatexRendersInKatex) {
     };
     std::vector<std::string> formulas;
     for (const char* t : test::kStructureTexts) formulas.push_back(math_latex::to_latex(math_linear::parse(t)));
+    // KaTeX cannot stretch the white square brackets, which the writer leaves as characters.
+    for (const auto& [id, text] : test::gallery_texts())
+        if (text.find("\u27E6") == std::string::npos)
+            formulas.push_back(math_latex::to_latex(math_linear::parse(text)));
     for (const char* t : linear) formulas.push_back(math_latex::to_latex(math_linear::parse(t)));
     for (const char* t : latex) formulas.push_back(math_latex::to_latex(math_latex::parse_latex(t)));
     auto verdicts = katex_verdicts(formulas);

@@ -184,6 +184,20 @@ TEST(MathLinear, RoundTripsTextThroughTheTree) {
         EXPECT_EQ(to_linear(math_linear::parse(t)), t) << dump(math_linear::parse(t));
 }
 
+// Every gallery structure reads into a tree, with its empty arguments as they are and filled with
+// a letter; written out, the filled tree's text reads back to a tree that writes the same text.
+TEST(MathLinear, GalleryStructuresRoundTripThroughTheirText) {
+    auto gallery = test::gallery_texts();
+    ASSERT_GE(gallery.size(), 222u);
+    for (const auto& [id, text] : gallery) {
+        EXPECT_FALSE(math_linear::parse(text).empty()) << id;
+        std::string filled = text;
+        for (std::size_t at; (at = filled.find("\u2B1A")) != std::string::npos;) filled.replace(at, 3, "q");
+        std::string written = to_linear(math_linear::parse(filled));
+        EXPECT_EQ(to_linear(math_linear::parse(written)), written) << id << ": " << filled;
+    }
+}
+
 // Trees that come back from their own text.
 TEST(MathLinear, RoundTripsTreesThroughTheText) {
     MRun sin("sin");

@@ -2,10 +2,14 @@
 // Equation trees for the equation tests: small builders, a compact text form for expectations
 // (runs as their text in quotes, plain-style runs marked with a trailing "!", structures as a
 // tag with their rows in brackets) and linear texts of every structure the writer spells.
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/utf8.hpp"
 #include "doc/eq/math.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::doc::math::test {
 
@@ -120,6 +124,18 @@ inline std::string dump(const Row& row) {
     std::string s;
     for (const MNode& n : row) s += (s.empty() ? "" : " ") + dump_node(n);
     return s;
+}
+
+// The gallery structures of testdata/math/gallery.tsv: (id, linear text).
+inline std::vector<std::pair<std::string, std::string>> gallery_texts() {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::ifstream in(std::string(quirewell::testing::testdata_dir()) + "/math/gallery.tsv");
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        auto tab = line.find('\t');
+        if (tab != std::string::npos) out.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    }
+    return out;
 }
 
 }  // namespace quirewell::doc::math::test
