@@ -193,6 +193,25 @@ void write_delim(const Delim& d, std::string& out, int level) {
     }
 }
 
+// An operand the reader takes out of its brackets when they are parentheses around one
+// element: a delimiter of exactly that form is bracketed once more, so that it keeps its own.
+// (A script's base is read with its brackets and needs none.)
+void kept_operand(const Row& nodes, std::string& out, int level) {
+    if (nodes.size() == 1)
+        if (const auto* d = std::get_if<Delim>(&nodes[0].v);
+            d && d->elems.size() == 1 && d->beg == U'(' && d->end == U')') {
+            std::string t;
+            lin_arg(nodes, t, level);
+            if (!t.empty()) {
+                out += '(';
+                out += t;
+                out += ')';
+                return;
+            }
+        }
+    lin_operand(nodes, out, level);
+}
+
 void write_node(const MNode& n, std::string& out, int level) {
     int in = level + 1;
     std::visit(
@@ -201,12 +220,12 @@ void write_node(const MNode& n, std::string& out, int level) {
             if constexpr (std::is_same_v<T, MRun>) {
                 out += x.text;
             } else if constexpr (std::is_same_v<T, Frac>) {
-                lin_operand(x.num, out, in);
+                kept_operand(x.num, out, in);
                 put(out, x.kind == FracKind::skewed   ? 0x2044
                          : x.kind == FracKind::linear ? 0x2215
                          : x.kind == FracKind::noBar  ? 0x00A6
                                                       : U'/');
-                lin_operand(x.den, out, in);
+                kept_operand(x.den, out, in);
             } else if constexpr (std::is_same_v<T, Script>) {
                 if (x.kind == ScriptKind::pre) {
                     out += '_';
@@ -214,7 +233,7 @@ void write_node(const MNode& n, std::string& out, int level) {
                     out += '^';
                     lin_script(x.sup, out, in);
                     put(out, 0x2592);
-                    lin_operand(x.base, out, in);
+                    kept_operand(x.base, out, in);
                     return;
                 }
                 lin_operand(x.base, out, in);
@@ -229,39 +248,39 @@ void write_node(const MNode& n, std::string& out, int level) {
                     lin_arg(x.e, out, in);
                     out += ')';
                 } else {
-                    lin_operand(x.e, out, in);
+                    kept_operand(x.e, out, in);
                 }
             } else if constexpr (std::is_same_v<T, Nary>) {
                 put(out, x.chr);
                 if (!x.sub_hide && !x.sub.empty()) out += '_', lin_script(x.sub, out, in);
                 if (!x.sup_hide && !x.sup.empty()) out += '^', lin_script(x.sup, out, in);
                 put(out, 0x2592);
-                lin_operand(x.e, out, in);
+                kept_operand(x.e, out, in);
             } else if constexpr (std::is_same_v<T, Delim>) {
                 write_delim(x, out, in);
             } else if constexpr (std::is_same_v<T, Func>) {
                 lin_arg(x.name, out, in);
                 put(out, 0x2061);
-                lin_operand(x.e, out, in);
+                kept_operand(x.e, out, in);
             } else if constexpr (std::is_same_v<T, Lim>) {
-                lin_operand(x.e, out, in);
+                kept_operand(x.e, out, in);
                 put(out, x.upper ? 0x2534 : 0x252C);
                 lin_script(x.lim, out, in);
             } else if constexpr (std::is_same_v<T, Acc>) {
-                lin_operand(x.e, out, in);
+                kept_operand(x.e, out, in);
                 put(out, x.chr);
             } else if constexpr (std::is_same_v<T, Bar>) {
                 put(out, x.top ? 0x00AF : 0x2581);
-                lin_operand(x.e, out, in);
+                kept_operand(x.e, out, in);
             } else if constexpr (std::is_same_v<T, BorderBox>) {
                 put(out, 0x25AD);
-                lin_operand(x.e, out, in);
+                kept_operand(x.e, out, in);
             } else if constexpr (std::is_same_v<T, Boxed>) {
                 put(out, 0x25A1);
-                lin_operand(x.e, out, in);
+                kept_operand(x.e, out, in);
             } else if constexpr (std::is_same_v<T, GroupChr>) {
                 put(out, x.chr);
-                lin_operand(x.e, out, in);
+                kept_operand(x.e, out, in);
             } else if constexpr (std::is_same_v<T, EqArr>) {
                 if (x.rows.size() == 1 && !x.rows[0].empty() && has_number_mark(x.rows[0])) {
                     lin_arg(x.rows[0], out, in);
@@ -287,7 +306,7 @@ void write_node(const MNode& n, std::string& out, int level) {
                 out += ')';
             } else if constexpr (std::is_same_v<T, Phant>) {
                 put(out, 0x27E1);
-                lin_operand(x.e, out, in);
+                kept_operand(x.e, out, in);
             }
         },
         n.v);
@@ -326,7 +345,7 @@ void lin_script(const Row& nodes, std::string& out, int level) {
             }
             return;
         }
-    lin_operand(nodes, out, level);
+    kept_operand(nodes, out, level);
 }
 
 std::string to_linear(const Row& nodes) {

@@ -212,6 +212,14 @@ TEST(MathBuildUp, BuildsTypedTextBeforeTheCaret) {
     EXPECT_EQ(build_up(again, at({}, 3), false), at({}, 1));
     EXPECT_EQ(dump(again), "frac('a',sup('b',,'2'))");
 
+    math::Delim parens;
+    parens.beg = U'(';
+    parens.end = U')';
+    parens.elems = {{run("a+b")}};
+    Row bracketed{frac({MNode{parens}}, {run("c")}), run("^2")};
+    EXPECT_EQ(build_up(bracketed, at({}, 3), false), at({}, 1));
+    EXPECT_EQ(dump(bracketed), "frac(delim()('a+b'),sup('c',,'2'))") << "the numerator keeps its brackets";
+
     Row numbered{run("E=mc^2#(1)")};
     ASSERT_TRUE(build_up(numbered, at({}, 10), false));
     EXPECT_FALSE(std::holds_alternative<math::EqArr>(numbered[0].v)) << "spliced in unwrapped";

@@ -199,6 +199,30 @@ TEST(MathLinear, GalleryStructuresRoundTripThroughTheirText) {
 }
 
 // Trees that come back from their own text.
+// Parentheses around one element in an operand, a numerator, a script or under an accent are
+// brackets of the equation; its text must not let the reader take them for grouping.
+TEST(MathLinear, ParenthesesInOperandsSurviveTheText) {
+    auto parens = [](Row inner) { return MNode{delim(U'(', U')', {std::move(inner)})}; };
+    Nary sum;
+    sum.chr = U'\u2211';
+    sum.sub = {run("k")};
+    sum.sup_hide = true;
+    sum.e = {parens({MNode{Frac{FracKind::noBar, {run("n")}, {run("k")}}}})};
+    Row trees[] = {
+        {MNode{sum}},
+        {MNode{Frac{FracKind::bar, {parens({run("a+b")})}, {run("c")}}}},
+        {MNode{Frac{FracKind::bar, {run("c")}, {parens({run("a+b")})}}}},
+        {MNode{script(ScriptKind::sup, {run("x")}, {}, {parens({run("a")})})}},
+        {MNode{Acc{U'\u0302', {parens({run("a")})}}}},
+        {MNode{Rad{{}, true, {parens({run("a")})}}}},
+        {MNode{script(ScriptKind::sup, {parens({run("a+b")})}, {}, {run("2")})}},
+    };
+    for (const Row& t : trees) {
+        Row back = math_linear::parse(to_linear(t));
+        EXPECT_EQ(dump(back), dump(t)) << to_linear(t);
+    }
+}
+
 TEST(MathLinear, RoundTripsTreesThroughTheText) {
     MRun sin("sin");
     sin.sty = MSty::plain;
