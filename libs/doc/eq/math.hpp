@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -152,11 +154,69 @@ struct MathProps {
     bool operator==(const MathProps&) const = default;
 };
 
-// Adjacent runs with equal properties merged into one, in every argument of the tree.
-Row merge_runs(const Row& nodes);
-// Appends the linear-format text of an argument: wrapped in parentheses when it is more than
-// one run.
-void lin_arg(const Row& nodes, std::string& out);
+// Adjacent runs with equal properties merged into one, in every argument of the tree. A run
+// carrying a manual break starts a new run.
+Row merge_runs(Row nodes);
+// The characters of UTF-8 text (U+FFFD for malformed bytes), at most `limit` of them.
+std::u32string chars_of(std::string_view text, std::size_t limit = std::u32string::npos);
+// Whether `next` joins `prev` when runs are merged: equal formatting and no break on `next`.
+bool joins(const MRun& prev, const MRun& next);
+
+// Calls f on every argument row of the node, in declaration order (nothing for a run).
+template <class Node, class F>
+void for_each_arg(Node& node, F&& f) {
+    std::visit(
+        [&](auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, Frac>)
+                f(x.num), f(x.den);
+            else if constexpr (std::is_same_v<T, Script>)
+                f(x.base), f(x.sub), f(x.sup);
+            else if constexpr (std::is_same_v<T, Rad>)
+                f(x.deg), f(x.e);
+            else if constexpr (std::is_same_v<T, Nary>)
+                f(x.sub), f(x.sup), f(x.e);
+            else if constexpr (std::is_same_v<T, Delim>) {
+                for (auto& e : x.elems) f(e);
+            } else if constexpr (std::is_same_v<T, Func>)
+                f(x.name), f(x.e);
+            else if constexpr (std::is_same_v<T, Lim>)
+                f(x.e), f(x.lim);
+            else if constexpr (std::is_same_v<T, EqArr>) {
+                for (auto& r : x.rows) f(r);
+            } else if constexpr (std::is_same_v<T, Matrix>) {
+                for (auto& r : x.rows)
+                    for (auto& c : r) f(c);
+            } else if constexpr (!std::is_same_v<T, MRun>)
+                f(x.e);
+        },
+        node.v);
+}
+
+// The node with every argument row replaced by f of it; scalar members and runs are kept.
+template <class F>
+MNode map_args(MNode node, F&& f) {
+    for_each_arg(node, [&](Row& r) { r = f(std::move(r)); });
+    return node;
+}
+
+// Structure nesting too deep to build on: a node 32 or more levels below (and including) this
+// one. Iterative, so any depth is safe.
+bool too_deep(const MNode& node);
+// Whether a top-level run (neither normal text nor literal) of the row holds the number mark #.
+bool has_number_mark(const Row& nodes);
+// The character of the mathematical alphabet that shows ch in the given style.
+char32_t math_alnum(char32_t ch, bool bold, bool italic, MScr scr);
+
+// Linear-format writer. `level` counts the argument rows above `nodes`; rows below 64 levels
+// are not written.
+void lin_arg(const Row& nodes, std::string& out, int level = 0);
+// The row as one operand: bare when it is one delimiter, one word or number, or one character
+// that is no operator; in parentheses otherwise.
+void lin_operand(const Row& nodes, std::string& out, int level = 0);
+// The row as a script or limit: like an operand, but a run of several characters is bracketed
+// unless it is a number.
+void lin_script(const Row& nodes, std::string& out, int level = 0);
 // The linear-format text of a node list.
 std::string to_linear(const Row& nodes);
 

@@ -25,7 +25,7 @@ TEST(ReadMath, RunsMergeAndSplitByProperties) {
     const auto& n = equation(d).math.nodes;
     ASSERT_EQ(n.size(), 1u);
     EXPECT_EQ(std::get<MRun>(n[0].v).text, "x+1");
-    EXPECT_EQ(equation(d).linear, "(x+1)");
+    EXPECT_EQ(equation(d).linear, "x+1") << "no parentheses that would read back as brackets of the equation";
     auto d2 = eq(r("x") + r("+", R"(<m:rPr><m:sty m:val="p"/></m:rPr>)") + r("1"));
     EXPECT_EQ(equation(d2).math.nodes.size(), 3u);
     auto d3 = eq(R"(<m:r><m:t></m:t></m:r><m:r><m:t>a</m:t><w:tab/><m:t>b</m:t></m:r>)");

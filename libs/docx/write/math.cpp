@@ -353,16 +353,6 @@ std::string wrapped(std::string_view markup) {
     return out;
 }
 
-namespace {
-// A run holding the number mark; in normal text or literal text "#" is only a character.
-bool marks_number(const MNode& n) {
-    const auto* r = std::get_if<MRun>(&n.v);
-    return r && !r->nor && !r->lit && r->text.find('#') != std::string::npos;
-}
-}  // namespace
-
-bool has_number_mark(const Row& row) { return std::any_of(row.begin(), row.end(), marks_number); }
-
 std::optional<Math> resolve_numbers(const Math& math, bool display, std::uint32_t& counter) {
     if (!display || math.nodes.size() != 1) return std::nullopt;
     const auto* arr = std::get_if<EqArr>(&math.nodes.front().v);
@@ -373,7 +363,7 @@ std::optional<Math> resolve_numbers(const Math& math, bool display, std::uint32_
         if (!has_number_mark(row)) continue;
         if (counter != std::numeric_limits<std::uint32_t>::max()) ++counter;
         // The mark must be the last character of the run holding it, and end the row.
-        auto it = std::find_if(row.begin(), row.end(), marks_number);
+        auto it = std::find_if(row.begin(), row.end(), [](const MNode& n) { return has_number_mark(Row{n}); });
         const auto& text = std::get<MRun>(it->v).text;
         if (text.find('#') != text.size() - 1 || it + 1 != row.end()) continue;
         Delim number;

@@ -23,10 +23,6 @@ std::string wrap_ns(const Attrs& attrs);
 // fragment using their prefixes can be parsed on its own.
 std::string wrapped(std::string_view markup);
 
-// Whether a top-level run of the row, neither normal text nor literal, holds the "#" that asks
-// for an equation number.
-bool has_number_mark(const doc::math::Row& row);
-
 // Puts the numbers into the marked rows of a display equation that is one equation array,
 // advancing `counter` once per marked row. A new equation when at least one row got a number.
 std::optional<doc::math::Math> resolve_numbers(const doc::math::Math& math, bool display, std::uint32_t& counter);

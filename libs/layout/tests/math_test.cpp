@@ -498,8 +498,34 @@ TEST(MathWrapping, LongDisplayEquationsBreakAtOperators) {
     EXPECT_LT(ml.width, 500) << "broken at manual breaks only: as wide as its widest line";
     m.nodes = {run("a+b+c+d")};
     EXPECT_EQ(lines_by_y(math::layout_equation(m, "", rc10(), true, 500, {}, 0)).size(), 1u);
-    EXPECT_EQ(lines_by_y(math::layout_equation(m, "", rc10(), false, 10, {}, 0)).size(), 1u)
-        << "an inline equation is never broken";
+    EXPECT_EQ(lines_by_y(math::layout_equation(m, "", rc10(), false, 500, {}, 0)).size(), 1u)
+        << "an inline equation that fits is not broken";
+}
+
+TEST(MathWrapping, InlineEquationsWiderThanTheLineBreakAndStayInside) {
+    // At its operators, every line starting at the left edge whatever the indent setting.
+    dm::Math m;
+    m.nodes = {run("a+b+c+d")};
+    dm::MathProps props;
+    props.wrapIndent = 20;
+    auto ml = math::layout_equation(m, "", rc10(), false, 30, props, 0);
+    auto ls = lines_by_y(ml);
+    ASSERT_EQ(ls.size(), 2u);
+    EXPECT_EQ(line_text(ls[0]), "a+b");
+    EXPECT_EQ(line_text(ls[1]), "+c+d");
+    EXPECT_NEAR(ls[1][0]->glyphs[0].x, 0, 1e-4);
+    EXPECT_GT(ml.descent, 10) << "the lines below the first count as the equation's depth";
+
+    // Between ordinary atoms where there is no operator to break at.
+    m.nodes = {run("ab"), run("cd"), run("ef"), run("gh")};
+    ml = math::layout_equation(m, "", rc10(), false, 25, {}, 0);
+    ls = lines_by_y(ml);
+    ASSERT_EQ(ls.size(), 2u);
+    EXPECT_EQ(line_text(ls[0]), "abcd");
+    EXPECT_EQ(line_text(ls[1]), "efgh");
+    for (const auto* g : runs(ml))
+        for (const auto& gl : g->glyphs) EXPECT_LE(gl.x, 25 - 5 + 1e-3) << g->text;
+    EXPECT_LE(ml.width, 25 + 1e-3);
 }
 
 TEST(MathNumbers, RowsSplitAtTheirNumberMark) {
@@ -847,6 +873,21 @@ TEST(MathCorpus, EveryEquationOfARealDocumentIsDrawn) {
         }
     }
     EXPECT_EQ(equations, 8u);
+    // No equation runs past the right margin: the long and the very large ones are broken.
+    for (std::size_t b = 0; b < d->body.size(); ++b) {
+        const auto* p = d->body[b]->para();
+        if (!p) continue;
+        for (std::size_t i = p->text.find("\uFFFC"); i != std::string::npos; i = p->text.find("\uFFFC", i + 3)) {
+            if (auto g = hit::equation_geom(laid, doc::Pos::body(b, i), 0)) {
+                EXPECT_LE(g->origin.x + g->math->width, page.body.x + page.body.w + 0.5f) << "paragraph " << b;
+            }
+        }
+    }
+    for (const auto& c : display::page_display(*d, page, {})) {
+        const auto* g = std::get_if<display::Glyphs>(&c);
+        if (!g || g->text.find_first_not_of(' ') == std::string::npos) continue;
+        for (const auto& gl : g->glyphs) EXPECT_LT(gl.x, page.body.x + page.body.w) << g->text;
+    }
     ASSERT_TRUE(last);
     EXPECT_NEAR(last->origin.x + last->math->width / 2, page.body.x + page.body.w / 2, 1);
 }

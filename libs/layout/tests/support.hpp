@@ -52,9 +52,9 @@ inline para::ParaEnv env_of(const doc::Document& d, float width) {
     return e;
 }
 
-// Compares with testdata/layout/para/<name>.txt; QW_UPDATE_EXPECTED=1 rewrites the file.
-inline void expect_dump(const std::string& name, const std::string& actual) {
-    std::string path = std::string(quirewell::testing::testdata_dir()) + "/layout/para/" + name + ".txt";
+// Compares with testdata/layout/<folder>/<name>.txt; QW_UPDATE_EXPECTED=1 rewrites the file.
+inline void expect_dump_in(const std::string& folder, const std::string& name, const std::string& actual) {
+    std::string path = std::string(quirewell::testing::testdata_dir()) + "/layout/" + folder + "/" + name + ".txt";
     if (std::getenv("QW_UPDATE_EXPECTED")) {
         std::ofstream(path, std::ios::binary) << actual;
         return;
@@ -65,5 +65,7 @@ inline void expect_dump(const std::string& name, const std::string& actual) {
     ss << in.rdbuf();
     EXPECT_EQ(ss.str(), actual) << "dump of " << name;
 }
+
+inline void expect_dump(const std::string& name, const std::string& actual) { expect_dump_in("para", name, actual); }
 
 }  // namespace quirewell::layout::test

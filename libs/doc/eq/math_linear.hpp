@@ -1,0 +1,25 @@
+#pragma once
+// The linear-format reader: one line of Unicode text, in which structures are spelled with
+// operator characters, read into an equation row. Every text gives a row; characters without a
+// meaning become text. The text is cut at 20,000 characters, and nesting past 64 levels or more
+// than 400,000 parse steps leave the rest of the text as one plain run.
+#include <optional>
+#include <string_view>
+
+#include "doc/eq/math.hpp"
+
+namespace quirewell::doc::math_linear {
+
+math::Row parse(std::string_view text);
+// Drops single-space runs and runs that are empty or only placeholders (U+2B1A) at every depth,
+// then merges equal neighbouring runs.
+math::Row clean(math::Row row);
+// Whether the character ends an operand (space, operators, relations, arrows, closers).
+bool is_boundary(char32_t c);
+// A script of `base`: a subscript and superscript joined into one script when the base is a
+// script of the other kind, otherwise a new script around the base.
+math::MNode attach_script(std::optional<math::MNode> base, bool sup, math::Row script);
+// Whether the character is a relation, an arrow or a binary operator beyond Latin-1.
+bool is_operator_char(char32_t c);
+
+}  // namespace quirewell::doc::math_linear

@@ -1,0 +1,194 @@
+// Math glyphs: shaping text in a face, single glyphs, and stretchy glyphs built from the face's
+// variants and assemblies.
+#include "layout/math/boxes.hpp"
+
+namespace quirewell::layout::math::typeset {
+
+Box Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view src,
+                const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
+                bool synth_bold, bool synth_italic, std::vector<float>* carets) const {
+    Box b;
+    if (carets) carets->assign(1, 0.0f);
+    if (chars.empty()) return b;
+    std::string mapped;
+    std::vector<std::size_t> starts;  // byte offset of each character in `mapped`
+    for (char32_t c : chars) {
+        starts.push_back(mapped.size());
+        base::utf8::append(mapped, c);
+    }
+    const fontsvc::Feature ssty{{'s', 's', 't', 'y'}, std::uint32_t(level)};
+    auto glyphs = fontsvc::shape(
+        f, mapped, level > 0 ? std::span<const fontsvc::Feature>(&ssty, 1) : std::span<const fontsvc::Feature>(),
+        [](char32_t c) { return c; }, false, "");
+    const float scale = at / float(std::max(f.upem, 1.0));
+    // The piece's own text as the document spells it, and each character's range in it.
+    const std::size_t t0 = ranges.front().first;
+    MGlyphs g{f, at, col, synth_bold, synth_italic, {}, std::string(src.substr(t0, ranges.back().second - t0)), {}};
+    auto char_at = [&](std::uint32_t cluster) {
+        return std::size_t(std::upper_bound(starts.begin(), starts.end(), cluster) - starts.begin()) - 1;
+    };
+    float pen = 0;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const auto& sg = glyphs[i];
+        const float x = pen + sg.x_offset * scale, y = sg.y_offset * scale;
+        if (auto ink = this->ink(f, sg.gid)) {
+            if (const float a = ink->y1 * scale + y; std::isfinite(a)) b.ascent = std::max(b.ascent, a);
+            if (const float d = -ink->y0 * scale - y; std::isfinite(d)) b.descent = std::max(b.descent, d);
+        }
+        g.glyphs.push_back({sg.gid, x, y});
+        std::size_t c0 = char_at(sg.cluster), c1 = chars.size();
+        for (std::size_t j = i + 1; j < glyphs.size(); ++j)
+            if (glyphs[j].cluster != sg.cluster) {
+                c1 = std::max(char_at(glyphs[j].cluster), c0 + 1);
+                break;
+            }
+        c1 = std::clamp(c1, c0 + 1, chars.size());
+        g.ranges.emplace_back(ranges[c0].first - t0, ranges[c1 - 1].second - t0);
+        pen += sg.x_advance * scale;
+    }
+    b.width = pen;
+    if (carets) {
+        // A character's caret stands before the first glyph of a cluster at or after it.
+        carets->clear();
+        std::size_t gi = 0;
+        float x = 0;
+        for (std::size_t c = 0; c < chars.size(); ++c) {
+            while (gi < glyphs.size() && glyphs[gi].cluster < starts[c]) x += glyphs[gi++].x_advance * scale;
+            carets->push_back(gi < glyphs.size() ? x : pen);
+        }
+        carets->push_back(pen);
+    }
+    const bool math = table && is_math(f);
+    if (!glyphs.empty() && math) b.italic = italic_of(glyphs.back().gid, at);
+    if (glyphs.size() == 1) {
+        const std::uint32_t gid = glyphs[0].gid;
+        float attach = pen / 2;
+        const auto top =
+            math ? table->top_accents.find(gid) : std::unordered_map<std::uint32_t, float>::const_iterator{};
+        if (math && top != table->top_accents.end())
+            attach = top->second * scale;
+        else if (auto ink = this->ink(f, gid))
+            attach = (ink->x0 + ink->x1) / 2 * scale;
+        b.glyph = One{f, gid, attach};
+    }
+    if (!g.glyphs.empty()) b.items.push_back(std::move(g));
+    return b;
+}
+
+// A piece of text with a caret slot before each character and one after the last.
+Box Ctx::text_atom(const FaceRef& f, std::u32string_view chars, std::string_view src,
+                   const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
+                   bool synth_bold, bool synth_italic, std::size_t off) const {
+    std::vector<float> xs;
+    Box b = shaped(f, chars, src, ranges, at, level, col, synth_bold, synth_italic, &xs);
+    for (std::size_t k = 0; k < xs.size(); ++k) b.slots.push_back(Slot{path, off + k, xs[k], 0, 0, 0});
+    return b;
+}
+
+// Plain text shaped as it stands, in the math face (or the given face).
+Box Ctx::text(std::string_view s, float at, int level, Rgb col, const FaceRef* f) const {
+    std::u32string chars;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (std::size_t i = 0; i < s.size();) {
+        auto d = base::utf8::decode(s, i);
+        std::size_t n = std::max<std::size_t>(d.len, 1);
+        chars.push_back(d.cp);
+        ranges.emplace_back(i, i + n);
+        i += n;
+    }
+    return shaped(f ? *f : face, chars, s, ranges, at, level, col, false, false);
+}
+
+std::uint32_t Ctx::gid_of(char32_t c) const {
+    const auto* ff = static_cast<const fonts::FontFace*>(face.handle);
+    return ff ? ff->glyph_for(c) : std::uint32_t(c);
+}
+
+// One glyph of the math face by id, standing for a character.
+Box Ctx::glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const {
+    Box b;
+    const float scale = units(at);
+    std::string t;
+    base::utf8::append(t, stands_for);
+    b.width = advance(face, gid) * scale;
+    if (auto ink = this->ink(face, gid)) b.ascent = ink->y1 * scale, b.descent = -ink->y0 * scale;
+    b.ascent = std::max(finite_or_zero(b.ascent), 0.0f), b.descent = std::max(finite_or_zero(b.descent), 0.0f);
+    b.italic = italic_of(gid, at);
+    b.items.push_back(MGlyphs{face, at, col, false, false, {{gid, 0, 0}}, t, {{0, t.size()}}});
+    return b;
+}
+
+// A glyph grown to a length along one direction from the font's construction for it: the first
+// size variant long enough, else an assembly of its parts (extenders repeated, joints overlapped
+// so that it comes as near the length as the connectors allow). A vertical result stands on the
+// baseline.
+std::optional<Box> Ctx::stretch(const fonts::math::Construction& con, bool vertical, float target, float at,
+                                char32_t stands_for) const {
+    const float scale = units(at);
+    const float t = target / scale;
+    for (const auto& [gid, adv] : con.variants)
+        if (adv >= t - 1) return glyph(gid, stands_for, at, color);
+    if (con.parts.empty()) {
+        if (con.variants.empty()) return std::nullopt;
+        return glyph(con.variants.back().first, stands_for, at, color);
+    }
+    const float overlap = table ? table->min_connector_overlap : 0;
+    float fixed = 0, ext = 0;
+    int a = 0, b = 0;
+    for (const auto& p : con.parts) (p.extender ? ext : fixed) += p.full_advance, ++(p.extender ? b : a);
+    int r = 0;
+    if (b > 0) {
+        r = 100;
+        for (int n = 0; n < 100; ++n)
+            if (fixed + float(n) * ext - float(std::max(a + n * b - 1, 0)) * overlap >= t) {
+                r = n;
+                break;
+            }
+    }
+    std::vector<const fonts::math::GlyphPart*> seq;
+    for (const auto& p : con.parts)
+        for (int n = 0; n < (p.extender ? r : 1); ++n) seq.push_back(&p);
+    if (seq.empty()) return std::nullopt;
+    float total = 0;
+    for (const auto* p : seq) total += p->full_advance;
+    const std::size_t n = seq.size();
+    const float extra = n == 1 ? 0.0f : std::max(total - overlap * float(n - 1) - t, 0.0f) / float(n - 1);
+    const float want = overlap + extra;
+    std::string s;
+    base::utf8::append(s, stands_for);
+    MGlyphs g{face, at, color, false, false, {}, s, {}};
+    Box out;
+    float pen = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& p = *seq[i];
+        const auto ink = this->ink(face, p.glyph);
+        if (vertical) {
+            g.glyphs.push_back({p.glyph, 0, (pen - (ink ? ink->y0 : 0.0f)) * scale});
+            out.width = std::max(out.width, advance(face, p.glyph) * scale);
+        } else {
+            g.glyphs.push_back({p.glyph, pen * scale, 0});
+            if (ink) {
+                out.ascent = std::max(out.ascent, finite_or_zero(ink->y1 * scale));
+                out.descent = std::max(out.descent, finite_or_zero(-ink->y0 * scale));
+            }
+        }
+        g.ranges.emplace_back(0, s.size());
+        pen += p.full_advance;
+        if (i + 1 < n) pen -= std::min(want, std::max(std::min(p.end_connector, seq[i + 1]->start_connector), overlap));
+    }
+    if (vertical)
+        out.ascent = pen * scale, out.descent = 0;
+    else
+        out.width = pen * scale;
+    out.items.push_back(std::move(g));
+    return out;
+}
+
+std::optional<Box> Ctx::stretch_h(char32_t c, float target, float at) const {
+    if (!table) return std::nullopt;
+    auto it = table->horizontal.find(gid_of(c));
+    if (it == table->horizontal.end()) return std::nullopt;
+    return stretch(it->second, false, target, at, c);
+}
+
+}  // namespace quirewell::layout::math::typeset

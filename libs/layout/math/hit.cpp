@@ -1,0 +1,36 @@
+// Hit testing: the caret stop nearest a point and the slot of a caret position.
+#include "layout/math/boxes.hpp"
+
+namespace quirewell::layout::math {
+
+std::optional<doc::math_edit::MathPos> MathLayout::hit(float x, float y) const {
+    if (slots.empty()) return std::nullopt;
+    const Slot* best = &slots.front();
+    if (slots.size() > 1) {
+        float best_score = 0;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            const Slot& s = slots[i];
+            const float top = s.y + s.a, bottom = s.y - s.d;
+            const float dv = y > top ? y - top : y < bottom ? bottom - y : 0.0f;
+            const float tolerance = dv == 0 ? 0.05f * std::max(s.a + s.d, 0.1f) : 0.0f;
+            float score = 3 * dv + std::abs(s.x - x) + tolerance;
+            if (std::isnan(score)) score = std::numeric_limits<float>::infinity();
+            if (i == 0 || score < best_score) best = &s, best_score = score;
+        }
+    }
+    return doc::math_edit::MathPos{best->path, best->off};
+}
+
+const Slot* MathLayout::slot(const std::vector<std::pair<std::size_t, std::size_t>>& path, std::size_t off) const {
+    const Slot* near = nullptr;
+    std::size_t distance = 0;
+    for (const Slot& s : slots) {
+        if (s.path != path) continue;
+        if (s.off == off) return &s;
+        const std::size_t dd = s.off > off ? s.off - off : off - s.off;
+        if (!near || dd < distance) near = &s, distance = dd;
+    }
+    return near;
+}
+
+}  // namespace quirewell::layout::math

@@ -1,0 +1,95 @@
+// Stacked rows: equation arrays and matrices.
+#include "layout/math/boxes.hpp"
+
+namespace quirewell::layout::math::typeset {
+
+// Rows one under the other, their baselines spaced by `gap` between one row's descent and the
+// next one's ascent (at least `min_pitch` apart), the whole centred on the math axis.
+Box Ctx::stack(std::vector<std::pair<Box, float>> rows, const Style& st, float gap, float min_pitch,
+               std::vector<float>* baselines) const {
+    std::vector<float> ys;
+    float y = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i) {
+            const float p = rows[i - 1].first.descent + gap + rows[i].first.ascent;
+            y -= std::isnan(min_pitch) ? p : std::max(p, min_pitch);
+        }
+        ys.push_back(y);
+    }
+    const float axis = k(kAxis, size_at(st), 0.25f);
+    const float shift =
+        rows.empty() ? axis : (rows.back().first.descent - ys.back() - rows.front().first.ascent) * 0.5f + axis;
+    Box out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const float w = rows[i].first.width, x = rows[i].second;
+        out.put(std::move(rows[i].first), x, ys[i] + shift);
+        out.width = std::max(out.width, x + w);
+        if (baselines) baselines->push_back(ys[i] + shift);
+    }
+    return out;
+}
+
+// The rows of an equation array, aligned on their "&" marks: the columns between marks are
+// right- and left-aligned in turn (one column alone is centred).
+Box Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, std::vector<float>* baselines) {
+    const float s = size_at(st);
+    std::vector<std::vector<Box>> cells;
+    std::vector<Path> paths;
+    for (std::size_t i = 0; i < rows.size() && i < 1000; ++i) {
+        path.emplace_back(index.empty() ? 0 : index.back(), i);
+        paths.push_back(path);
+        std::vector<Box> list;
+        if (rows[i].empty())
+            list.push_back(placeholder(st));
+        else
+            list = atoms(rows[i], st, depth, 0);
+        path.pop_back();
+        int cols = 1;
+        for (const auto& a : list) cols = std::max(cols, std::min(a.group + 1, 64));
+        const std::vector<float> gap = gaps(list, st);
+        std::vector<std::vector<Box>> parts(static_cast<std::size_t>(cols));
+        for (std::size_t j = 0; j < list.size(); ++j) {
+            Box a = std::move(list[j]);
+            const int g = a.group;
+            if (gap[j] > 0) {
+                Box padded;
+                padded.left = a.left, padded.right = a.right;
+                const float w = a.width;
+                padded.put(std::move(a), gap[j], 0);
+                padded.width = w + gap[j];
+                a = std::move(padded);
+            }
+            parts[std::size_t(std::min(g, cols - 1))].push_back(std::move(a));
+        }
+        cells.emplace_back();
+        for (auto& p : parts) cells.back().push_back(hcat(p));
+    }
+    std::size_t n = 0;
+    for (const auto& r : cells) n = std::max(n, r.size());
+    std::vector<float> colw(n, 0.0f);
+    for (const auto& r : cells)
+        for (std::size_t j = 0; j < r.size(); ++j) colw[j] = std::max(colw[j], r[j].width);
+    float total = 0;
+    for (float w : colw) total += w;
+    std::vector<std::pair<Box, float>> stacked;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        auto& r = cells[i];
+        Box line;
+        float pen = 0;
+        for (std::size_t j = 0; j < r.size(); ++j) {
+            const float shift = n > 1 && j % 2 == 0 ? colw[j] - r[j].width : 0.0f;
+            const float w = r[j].width;
+            line.put(std::move(r[j]), pen + shift, 0);
+            pen += colw[j];
+            line.width = std::max(line.width, n == 1 ? w : pen);  // one column: as wide as its text
+        }
+        const float x = n == 1 ? std::max((total - line.width) * 0.5f, 0.0f) : 0.0f;
+        fill(line, paths[i], s);
+        stacked.emplace_back(std::move(line), x);
+    }
+    Box out = stack(std::move(stacked), st, 0.1f * s, 1.1f * s, baselines);
+    out.width = std::max(out.width, total);
+    return out;
+}
+
+}  // namespace quirewell::layout::math::typeset

@@ -1,0 +1,116 @@
+// Delimiters, large operators and operator glyphs: what grows with its content.
+#include "layout/math/boxes.hpp"
+
+namespace quirewell::layout::math::typeset {
+
+// A fence character: as it is, or (growing) tall enough to cover the content on both sides of
+// the math axis (`match`: exactly the content's height, centred on it).
+Box Ctx::delimiter(char32_t c, const Style& st, bool grow, bool match, float a, float d) const {
+    const float at = size_at(st), axis = k(kAxis, at, 0.25f);
+    std::string s;
+    base::utf8::append(s, c);
+    Box natural = text(s, at, 0, color);
+    if (!grow) return natural;
+    const float target = match ? a + d : 2 * std::max(a - axis, d + axis);
+    if (natural.ascent + natural.descent >= target - 0.02f * at) return natural;
+    const std::uint32_t gid = gid_of(c);
+    if (gid == 0 || !table) return natural;
+    auto it = table->vertical.find(gid);
+    if (it == table->vertical.end()) return natural;
+    auto grown = stretch(it->second, true, target, at, c);
+    if (!grown) return natural;
+    const float mid = match ? (a - d) / 2 : axis, dy = mid - (grown->ascent - grown->descent) / 2;
+    Box out;
+    out.width = grown->width;
+    out.put(std::move(*grown), 0, dy);
+    return out;
+}
+
+// A large operator with its limits (display, over and under) or scripts, then its operand.
+Box Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
+    const float h = size_at(st);
+    Box operand = arg(2, x.e, st, depth + 2);
+    std::optional<Box> sub, sup;
+    if (!x.sub_hide) sub = arg(0, x.sub, Style{false, true, st.upright, st.next()}, depth + 2);
+    if (!x.sup_hide) sup = arg(1, x.sup, Style{false, st.cramped, st.upright, st.next()}, depth + 2);
+    const bool integral = in(x.chr, 0x222B, 0x2233) || x.chr == 0x2A0C;
+    const bool under =
+        st.display && x.lim_loc.value_or(integral ? dm::LimLoc::subSup : dm::LimLoc::undOvr) == dm::LimLoc::undOvr;
+    const std::uint32_t g = gid_of(x.chr);
+    const float upem = float(std::max(face.upem, 1.0));
+    const float dmin = !st.display ? 0.0f : table ? table->display_operator_min_height * h / upem : 1.5f * h;
+    const fonts::math::Construction* con = nullptr;
+    if (table)
+        if (auto it = table->vertical.find(g); it != table->vertical.end()) con = &it->second;
+    std::optional<Box> op;
+    if (x.grow && table) {
+        const float m = std::max(dmin, operand.ascent + operand.descent);
+        if (m > 0) {
+            if (con) op = stretch(*con, true, m, h, x.chr);
+            if (!op) op = glyph(g, x.chr, h, color);
+        }
+    } else if (st.display && table && dmin > 0) {
+        if (con && !con->variants.empty()) {
+            const float t = std::min(dmin, 1.2f * h) * upem / h;
+            const auto* best = &con->variants.front();
+            for (const auto& v : con->variants)
+                if (std::abs(v.second - t) < std::abs(best->second - t)) best = &v;
+            float b = best->second > 0 ? std::clamp(t / best->second, 0.6f, 1.5f) : 1.0f;
+            if (b >= 0.9f && b <= 1.1f) b = 1;
+            op = glyph(best->first, x.chr, h * b, color);
+        } else {
+            op = glyph(g, x.chr, h, color);
+        }
+    }
+    if (!op) {
+        if (g != 0) {
+            op = glyph(g, x.chr, h, color);
+        } else {
+            std::string s;
+            base::utf8::append(s, x.chr);
+            op = text(s, st.display ? 1.4f * h : h, 0, color);
+        }
+    }
+    const float kern = op->italic;
+    Box centred = on_axis(std::move(*op), st);
+    Box withl;
+    if (under) {
+        withl = limits(std::move(centred), std::move(sub), std::move(sup), st, kern, true);
+    } else {
+        const float opw = centred.width, opd = centred.descent;
+        withl = attach(std::move(centred), std::nullopt, std::move(sup), st, false);
+        if (sub) {
+            const float v =
+                std::max({k(kSubDown, h, 0.2f), sub->ascent - k(kSubTopMax, h, 0.36f), opd + k(kSubDropMin, h, 0.05f)});
+            const float sx = std::max(opw - kern, 0.0f), sw = sub->width;
+            withl.put(std::move(*sub), sx, -v);
+            withl.width = std::max(withl.width, sx + sw + k(kSpaceAfterScript, h, 0.05f));
+        }
+    }
+    withl.classes(Cls::Op);
+    std::vector<Box> parts;
+    parts.push_back(std::move(withl));
+    parts.push_back(std::move(operand));
+    Box out = compose(parts, st);
+    out.left = Cls::Op;
+    return out;
+}
+
+// An operator character in the face, size and colour of a box's first glyphs (the math face
+// when that face lacks it), classed as the box is; none when the box has no glyphs.
+std::optional<Box> Ctx::op_glyph(const Box& ref, char32_t c, const Style& st) const {
+    const MGlyphs* g = nullptr;
+    for (const auto& it : ref.items)
+        if ((g = std::get_if<MGlyphs>(&it))) break;
+    if (!g) return std::nullopt;
+    const FaceRef f = fontsvc::covers(g->face, c) ? g->face : face;
+    std::string s;
+    base::utf8::append(s, c);
+    const std::u32string chars(1, c);
+    Box b = shaped(f, chars, s, {{0, s.size()}}, g->size, st.level, g->color, g->synth_bold, g->synth_italic);
+    b.carets.clear();
+    b.classes(ref.left);
+    return b;
+}
+
+}  // namespace quirewell::layout::math::typeset

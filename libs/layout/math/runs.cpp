@@ -1,0 +1,102 @@
+// Math text runs: characters mapped to their math forms and styles, faces chosen, and the
+// atoms of a run split by spacing class.
+#include "layout/math/boxes.hpp"
+
+namespace quirewell::layout::math::typeset {
+
+// The atoms of a math run: letters mapped to their italic forms, each operator an atom of its
+// own with its class, runs of ordinary characters of one face shaped together.
+void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<Box>& out) const {
+    const float at = std::clamp(r.size && std::isfinite(*r.size) ? *r.size : size, 1.0f, 1638.0f) *
+                     (size_at(st) / std::max(size, 1.0f));
+    const Rgb col = r.color.value_or(color);
+    const bool bold = r.sty == dm::MSty::bold || r.sty == dm::MSty::boldItalic;
+    if (r.nor) {
+        std::string family = r.font && !r.font->empty() ? *r.font : font;
+        if (base::ascii_iequal(family, "cambria math")) family = font;
+        auto rf = fontsvc::resolve(family, bold, r.sty == dm::MSty::italic || r.sty == dm::MSty::boldItalic);
+        std::u32string chars;
+        std::vector<std::pair<std::size_t, std::size_t>> ranges;
+        for (std::size_t i = 0; i < r.text.size();) {
+            auto d = base::utf8::decode(r.text, i);
+            std::size_t n = std::max<std::size_t>(d.len, 1);
+            chars.push_back(d.cp), ranges.emplace_back(i, i + n);
+            i += n;
+        }
+        out.push_back(text_atom(rf.face, chars, r.text, ranges, at, 0, col, rf.synth_bold, rf.synth_italic, base));
+        return;
+    }
+    struct Piece {
+        std::u32string chars;
+        std::vector<std::pair<std::size_t, std::size_t>> ranges;
+        FaceRef face;
+        bool synth_bold = false, synth_italic = false;
+        std::size_t off = 0;
+    } pending;
+    auto flush = [&] {
+        if (pending.chars.empty()) return;
+        out.push_back(text_atom(pending.face, pending.chars, r.text, pending.ranges, at, st.level, col,
+                                pending.synth_bold, pending.synth_italic, pending.off));
+        pending.chars.clear(), pending.ranges.clear();
+    };
+    std::size_t index = 0;  // of the character in the run
+    for (std::size_t i = 0; i < r.text.size(); ++index) {
+        auto d = base::utf8::decode(r.text, i);
+        const std::size_t n = std::max<std::size_t>(d.len, 1);
+        const std::pair<std::size_t, std::size_t> range{i, i + n};
+        i += n;
+        char32_t c = d.cp;
+        const std::size_t off = base + index;
+        if (!r.lit && c == U'&') {  // an alignment mark
+            flush();
+            Box mark;
+            mark.transparent = mark.mark = true;
+            mark.slots = {Slot{path, off, 0, 0, 0, 0}, Slot{path, off + 1, 0, 0, 0, 0}};
+            out.push_back(std::move(mark));
+            continue;
+        }
+        if (c == 0x20 || c == 0x200B || in(c, 0x2061, 0x2063)) {
+            flush();
+            Box space;
+            space.width = c == 0x20 ? 0.4f * at : 0.0f;
+            space.transparent = true;
+            space.slots = {Slot{path, off, 0, 0, 0, 0}, Slot{path, off + 1, space.width, 0, 0, 0}};
+            out.push_back(std::move(space));
+            continue;
+        }
+        if (!r.lit) c = c == U'\'' ? 0x2032 : c == U'-' ? 0x2212 : c == U'*' ? 0x2217 : c;
+        const bool italic =
+            r.sty ? r.sty == dm::MSty::italic || r.sty == dm::MSty::boldItalic
+                  : letter(c) && !in(c, 0x391, 0x3A9) && r.scr == dm::MScr::roman && !r.lit && !st.upright;
+        bool synth_bold = false, synth_italic = false;
+        const char32_t m = r.lit ? c : dm::math_alnum(c, bold, italic, r.scr);
+        if (m != c) {
+            if (fontsvc::covers(face, m))
+                c = m;
+            else
+                synth_bold = bold, synth_italic = italic;
+        }
+        FaceRef f = face;
+        if (!fontsvc::covers(face, c) && !base::is_white_space(c))
+            if (auto fb = fontsvc::fallback_styled(c, face.id, false, false)) f = *fb;
+        const Cls cls = r.lit ? Cls::Ord : class_of(c);
+        if (cls != Cls::Ord) {
+            flush();
+            Box b =
+                text_atom(f, std::u32string(1, c), r.text, {range}, at, st.level, col, synth_bold, synth_italic, off);
+            b.classes(cls);
+            out.push_back(std::move(b));
+            continue;
+        }
+        if (!pending.chars.empty() &&
+            (!(pending.face == f) || pending.synth_bold != synth_bold || pending.synth_italic != synth_italic))
+            flush();
+        if (pending.chars.empty())
+            pending.face = f, pending.synth_bold = synth_bold, pending.synth_italic = synth_italic, pending.off = off;
+        pending.chars.push_back(c);
+        pending.ranges.push_back(range);
+    }
+    flush();
+}
+
+}  // namespace quirewell::layout::math::typeset
