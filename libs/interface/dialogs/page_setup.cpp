@@ -12,6 +12,7 @@
 #include "doc/keywords.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
+#include "engine/cmd/page/page.hpp"
 #include "engine/session.hpp"
 #include "geom/units.hpp"
 #include "interface/app.hpp"
@@ -100,7 +101,7 @@ Json json(const PageSetupForm& f) {
 
 std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaApp& app,
                                                                      const std::array<float, 4>& paper, bool landscape,
-                                                                     const std::array<float, 4>& margins) {
+                                                                     const std::array<float, 4>& margins, bool mirror) {
     const float u = static_cast<float>(unit_factor(app));
     const section::SectionProps s = caret_section(*app.session);
     const float g = s.gutter;
@@ -115,7 +116,19 @@ std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaA
     const std::pair<std::string, Json> orientation{"layout.orientation",
                                                    Json{{"value", landscape ? "landscape" : "portrait"}}};
     const std::pair<std::string, Json> margin_step{"layout.margins", margins_args(T, B, L, R)};
-    if (!size_changed) return LayoutCommands{orientation, margin_step};
+    if (!size_changed) {
+        // Over several sections the steps set every one of them: those the user left alone stay
+        // out, so that each section keeps its own orientation and margins.
+        if (engine::cmd::page::selected_section_ends(*app.session).size() < 2)
+            return LayoutCommands{orientation, margin_step};
+        const bool margins_changed = std::fabs(T - s.marginTop) >= 0.01f || std::fabs(B - s.marginBottom) >= 0.01f ||
+                                     std::fabs(L - s.marginLeft) >= 0.01f || std::fabs(R - s.marginRight) >= 0.01f ||
+                                     mirror != app.session->doc.settings.mirrorMargins;
+        LayoutCommands steps;
+        if (landscape != s.landscape) steps.push_back(orientation);
+        if (margins_changed) steps.push_back(margin_step);
+        return steps;
+    }
 
     // The present margins on the new paper, turned as the section is now.
     const auto [w_now, h_now] = oriented(W, H, s.landscape);
@@ -157,7 +170,7 @@ std::optional<std::string> apply_page_setup(ZuvaApp& app, const PageSetupForm& f
 
 bool apply(ZuvaApp& app, PageSetupForm& f) {
     auto commands = page_layout_commands(app, {f.paper[0], f.paper[1], f.paper_was[0], f.paper_was[1]}, f.landscape,
-                                         {f.top, f.bottom, f.left, f.right});
+                                         {f.top, f.bottom, f.left, f.right}, f.mirror);
     if (!commands) {
         f.message = i18n::t(commands.error());
         return false;

@@ -48,10 +48,12 @@ inline constexpr std::string_view kMarginsDontFit =
 // The size, orientation and margin commands for the paper (width, height, width and height as
 // opened) and margins (top, bottom, left, right), all in the unit, ordered so that no step
 // leaves the caret section with margins that do not fit its page; `kMarginsDontFit` when the
-// margins do not fit the paper.
+// margins do not fit the paper. While the selection covers several sections and the size stays,
+// an orientation or margins (with `mirror`) the user left as they were are not sent.
 std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaApp& app,
                                                                      const std::array<float, 4>& paper, bool landscape,
-                                                                     const std::array<float, 4>& margins);
+                                                                     const std::array<float, 4>& margins,
+                                                                     bool mirror = false);
 
 // Adds mirror margins, the document grid, the section direction and the vertical alignment
 // where the form changed them, then runs the whole list as one undo step; at the first failure

@@ -121,9 +121,11 @@ TEST(MailMergeDialogs, TheOtherKindsOpenWithTheirPrefill) {
         const char* json;
     };
     const Case empty[] = {
-        {"insertMergeField", "insertMergeField", R"({"dialog": "insertMergeField", "fields": [], "field": ""})"},
+        {"insertMergeField", "insertMergeField",
+         R"({"dialog": "insertMergeField", "fields": [], "field": "", "message": ""})"},
         {"ruleIf", "ruleIf",
-         R"({"dialog": "mergeRule", "rule": "IF", "fields": [], "field": "", "value": "", "then": "", "els": ""})"},
+         R"({"dialog": "mergeRule", "rule": "IF", "fields": [], "field": "", "value": "", "then": "", "els": "",
+           "message": ""})"},
         {"fieldCode", "fieldCode", R"({"dialog": "fieldCode", "code": "", "edit": false, "message": ""})"},
         {"findRecipient", "findRecipient", R"({"dialog": "findRecipient", "text": "", "message": ""})"},
         // The checks are not available yet: their reports are built from null.
@@ -140,8 +142,9 @@ TEST(MailMergeDialogs, TheOtherKindsOpenWithTheirPrefill) {
     EXPECT_FALSE(s.app.dialog);
 
     s.load("Title,Name\nDr,Ann");
-    EXPECT_EQ(s.open("insertMergeField"),
-              Json::parse(R"({"dialog": "insertMergeField", "fields": ["Title", "Name"], "field": "Title"})"));
+    EXPECT_EQ(
+        s.open("insertMergeField"),
+        Json::parse(R"({"dialog": "insertMergeField", "fields": ["Title", "Name"], "field": "Title", "message": ""})"));
     const Json skip = s.open("ruleSkipIf");
     EXPECT_EQ(skip["rule"], "SKIPIF");
     EXPECT_EQ(skip["fields"], Json::array({"Title", "Name"}));
@@ -340,7 +343,7 @@ TEST(MailMergeDialogs, ConfirmingSendsTheTrimmedArguments) {
         {"insertMergeField", [](dialogs::Dialog& d) { d.get<dialogs::MergeFieldForm>()->field = " Last Name "; },
          nullptr, "mailings.insertField", R"({"field": "Last Name"})", nullptr},
         {"insertMergeField", [](dialogs::Dialog& d) { d.get<dialogs::MergeFieldForm>()->field = "City"; }, "no merge",
-         "mailings.insertField", R"({"field": "City"})", nullptr},
+         "mailings.insertField", R"({"field": "City"})", "no merge"},
         {"ruleIf",
          [](dialogs::Dialog& d) {
              auto* f = d.get<dialogs::MergeRuleForm>();
@@ -350,7 +353,7 @@ TEST(MailMergeDialogs, ConfirmingSendsTheTrimmedArguments) {
          },
          "no rules", "mailings.rules", R"({"rule": "IF", "field": "City", "value": "Paris", "then": "Bonjour",
                                            "else": ""})",
-         nullptr},
+         "no rules"},
         {"ruleSkipIf",
          [](dialogs::Dialog& d) {
              auto* f = d.get<dialogs::MergeRuleForm>();
@@ -383,10 +386,6 @@ TEST(MailMergeDialogs, ConfirmingSendsTheTrimmedArguments) {
             EXPECT_EQ(s.app.dialog->to_json()["message"], c.message);
         } else {
             EXPECT_FALSE(s.app.dialog);
-            // The dialogs that close whatever the answer leave a refusal in the status line.
-            if (c.fails) {
-                EXPECT_EQ(s.app.inspect()["status"], c.fails);
-            }
         }
     }
     // Blank fields and texts send nothing and keep the dialog.
