@@ -49,7 +49,8 @@ inline constexpr std::string_view kMarginsDontFit =
 // opened) and margins (top, bottom, left, right), all in the unit, ordered so that no step
 // leaves the caret section with margins that do not fit its page; `kMarginsDontFit` when the
 // margins do not fit the paper. While the selection covers several sections and the size stays,
-// an orientation or margins (with `mirror`) the user left as they were are not sent.
+// the orientation and each margin go only when they differ from the caret section's (the margins
+// step also when `mirror` changed).
 std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaApp& app,
                                                                      const std::array<float, 4>& paper, bool landscape,
                                                                      const std::array<float, 4>& margins,

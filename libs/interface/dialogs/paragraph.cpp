@@ -90,12 +90,14 @@ void para_check(bool& value, const char* english, std::string_view key, std::set
     const auto it = mixed.find(std::string(key));
     if (it == mixed.end()) {
         ImGui::Checkbox(i18n::t(english).c_str(), &value);
+        mark_item(key);
         return;
     }
     bool shown = false;
     ImGui::PushItemFlag(ImGuiItemFlags_MixedValue, true);
     const bool clicked = ImGui::Checkbox(i18n::t(english).c_str(), &shown);
     ImGui::PopItemFlag();
+    mark_item(key);
     if (clicked) {
         value = true;
         mixed.erase(it);
@@ -134,6 +136,7 @@ void para_number(const ZuvaApp& app, const char* id, float& value, NumberKind ki
         changed = fields::number(id, value, 0.05f, 0.5f, 5, is_mixed ? "" : "%.2f", 110);
         break;
     }
+    mark_item(key);
     if (changed || ImGui::IsItemDeactivatedAfterEdit()) mixed.erase(std::string(key));
 }
 
@@ -160,6 +163,7 @@ void page_button(const char* english, uint8_t page, uint8_t& tab) {
     const bool current = tab == page;
     if (current) ImGui::PushStyleColor(ImGuiCol_Button, theme::Tokens::get().accent_soft.packed());
     if (ImGui::Button(i18n::t(english).c_str())) tab = page;
+    mark_item("page" + std::to_string(page));
     if (current) ImGui::PopStyleColor();
 }
 
@@ -173,11 +177,13 @@ void indents_page(const ZuvaApp& app, ParagraphForm& f) {
             f.rtl = true;
             f.mixed.erase("bidi");
         }
+        mark_item("bidi.rtl");
         ImGui::SameLine();
         if (ImGui::RadioButton(i18n::t("Left-to-right").c_str(), !bidi_mixed && !f.rtl)) {
             f.rtl = false;
             f.mixed.erase("bidi");
         }
+        mark_item("bidi.ltr");
         fields::label("Alignment:");
         fields::cell();
         static constexpr std::pair<const char*, const char*> kAligns[] = {
@@ -189,12 +195,16 @@ void indents_page(const ZuvaApp& app, ParagraphForm& f) {
                 if (f.align == value) shown = i18n::t(english);
         }
         ImGui::SetNextItemWidth(150);
-        if (ImGui::BeginCombo("##para_align", shown.c_str())) {
-            for (const auto& [value, english] : kAligns)
+        const bool listed = ImGui::BeginCombo("##para_align", shown.c_str());
+        mark_item("align");
+        if (listed) {
+            for (const auto& [value, english] : kAligns) {
                 if (ImGui::Selectable(i18n::t(english).c_str(), !f.mixed.contains("align") && f.align == value)) {
                     f.align = value;
                     f.mixed.erase("align");
                 }
+                mark_item(std::string("align.") + value);
+            }
             ImGui::EndCombo();
         }
         end_grid();
@@ -363,6 +373,7 @@ bool draw(ZuvaApp& app, ParagraphForm& f) {
     }
     ImGui::Dummy(ImVec2(0, 6));
     const bool tabs = plain_button(i18n::t("Tabs\u2026"));
+    mark_item("tabs");
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (tabs) {

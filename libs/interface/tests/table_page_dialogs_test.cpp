@@ -687,8 +687,8 @@ TEST(PageSetupDialog, TheRealLayoutCommandsApplyTheFormAsOneStep) {
     EXPECT_TRUE(sh.s().doc == before) << "one undo step";
 }
 
-// A selection over two sections whose pages differ: what the user left alone stays each
-// section's own, and what was changed reaches both.
+// A selection over two sections whose pages differ: an orientation and margins the user left
+// alone stay each section's own, and a changed margin reaches both.
 TEST(PageSetupDialog, OverSeveralSectionsOnlyWhatWasChangedIsSent) {
     doc::Document d = doc::Document::from_text("first\nsecond");
     doc::section::SectionProps wide;
@@ -730,8 +730,7 @@ TEST(PageSetupDialog, OverSeveralSectionsOnlyWhatWasChangedIsSent) {
     after = sections();
     EXPECT_EQ(after[0].marginTop, 90);
     EXPECT_EQ(after[1].marginTop, 90);
-    EXPECT_EQ(after[0].landscape, before[0].landscape);
-    EXPECT_EQ(after[1].landscape, before[1].landscape);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(after[i].landscape, before[i].landscape) << i;
 }
 
 }  // namespace
