@@ -488,3 +488,60 @@ TEST(DialogBodiesProgram, ARefusedCommandKeepsTheDialogOpenWithItsMessage) {
 }
 
 }  // namespace dialog_bodies_program
+
+namespace dialog_bodies_program {
+
+// Every dialog of these bodies in both themes and in English and German (whose labels are
+// longer): each control it reports lies inside its window. The screenshots are kept for looking
+// at with QW_KEEP_SHOTS.
+TEST(DialogBodiesProgram, EachDialogFitsItsControlsInBothThemesAndLanguages) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("bodies-look");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Hello world\nSecond"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.range", {{"anchor", pos(1, 0)}, {"focus", pos(1, 0)}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.table", {{"rows", 2}, {"cols", 2}})["ok"], true);
+    const Json blocks = run(p, "document.inspect")["result"]["blocks"];
+    int table = -1;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (blocks[i]["type"] == "table") table = static_cast<int>(i);
+    ASSERT_GE(table, 0);
+    const Json in_table = {{"story", "body"}, {"path", {table, 0, 0, 0}}, {"off", 0}};
+    for (const char* language : {"en", "de"}) {
+        const Json lang = p.call("ui.language", {{"value", language}});
+        ASSERT_EQ(lang["ok"], true) << lang.dump();
+        for (const char* theme : {"light", "dark"}) {
+            ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+            for (const std::string name : {"font", "paragraph", "pageSetup", "tableProperties", "insertTable", "link",
+                                           "zuvaCount", "encryptPassword", "zoom", "watermark"}) {
+                SCOPED_TRACE(std::string(language) + " " + theme + " " + name);
+                if (name == "tableProperties")
+                    ASSERT_EQ(run(p, "caret.set", {{"pos", in_table}})["ok"], true);
+                else
+                    ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0, 0)}, {"focus", pos(0, 5)}})["ok"], true);
+                ASSERT_EQ(open(p, name)["dialog"], name);
+                EXPECT_EQ(p.call("ui.move", {{"x", 5}, {"y", 5}})["ok"], true);
+                frames(p, 3);
+                const Json ui = inspect(p);
+                ASSERT_TRUE(shots.take(p, std::string(language) + "-" + theme + "-" + name));
+                const Json box = ui["dialogRect"];
+                ASSERT_TRUE(box.is_array()) << ui.dump();
+                const double right = box[0].get<double>() + box[2].get<double>(),
+                             bottom = box[1].get<double>() + box[3].get<double>();
+                for (const auto& [key, drawn] : ui["dialogItems"].items()) {
+                    const Json& r = drawn["rect"];
+                    EXPECT_GE(r[0].get<double>(), box[0].get<double>()) << key;
+                    EXPECT_LE(r[0].get<double>() + r[2].get<double>(), right + 0.5) << key;
+                    EXPECT_LE(r[1].get<double>() + r[3].get<double>(), bottom + 0.5) << key;
+                }
+                EXPECT_LE(right, 1920) << "the window fits the screen";
+                EXPECT_LE(bottom, 1200);
+                key(p, "Escape");
+                EXPECT_EQ(dialog(p), nullptr);
+            }
+        }
+    }
+}
+
+}  // namespace dialog_bodies_program

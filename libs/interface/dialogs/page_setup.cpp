@@ -303,30 +303,32 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
     }
 
     ImGui::Dummy(ImVec2(0, 4));
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t("Section direction:").c_str());
-    ImGui::SameLine();
-    if (radio("Left-to-right", !f.rtl)) f.rtl = false;
-    mark_item("rtl.false");
-    ImGui::SameLine();
-    if (radio("Right-to-left", f.rtl)) f.rtl = true;
-    mark_item("rtl.true");
+    {
+        // The two rows share their label column, so that their controls line up.
+        FieldGrid grid("ps_direction", 2);
+        grid.label("Section direction:");
+        grid.cell();
+        if (radio("Left-to-right", !f.rtl)) f.rtl = false;
+        mark_item("rtl.false");
+        ImGui::SameLine();
+        if (radio("Right-to-left", f.rtl)) f.rtl = true;
+        mark_item("rtl.true");
 
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t("Vertical alignment:").c_str());
-    ImGui::SameLine();
-    const char* current = "Top";
-    for (const auto& [v, label] : kVAligns)
-        if (v == f.valign) current = label;
-    ImGui::SetNextItemWidth(180);
-    const bool aligns = ImGui::BeginCombo("##ps_valign", i18n::t(current).c_str());
-    mark_item("valign");
-    if (aligns) {
-        for (const auto& [v, label] : kVAligns) {
-            if (ImGui::Selectable(i18n::t(label).c_str(), v == f.valign)) f.valign = v;
-            mark_item("valign." + std::string(valign_name(v)));
+        grid.label("Vertical alignment:");
+        grid.cell();
+        const char* current = "Top";
+        for (const auto& [v, label] : kVAligns)
+            if (v == f.valign) current = label;
+        ImGui::SetNextItemWidth(180);
+        const bool aligns = ImGui::BeginCombo("##ps_valign", i18n::t(current).c_str());
+        mark_item("valign");
+        if (aligns) {
+            for (const auto& [v, label] : kVAligns) {
+                if (ImGui::Selectable(i18n::t(label).c_str(), v == f.valign)) f.valign = v;
+                mark_item("valign." + std::string(valign_name(v)));
+            }
+            ImGui::EndCombo();
         }
-        ImGui::EndCombo();
     }
 
     message_line(f.message);
