@@ -187,6 +187,39 @@ print(json.dumps({"text": r.text, "font": r.font.name, "size": r.font.size.pt, "
     EXPECT_EQ(docx["rest_bold"], false);
 }
 
+// Over runs that differ in weight, size and colour, a change of one effect reaches every run and
+// each run keeps its own weight, size and colour.
+TEST(DialogBodiesProgram, FontDialogLeavesMixedValuesOfTheSelectionAlone) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Hello world"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0, 0)}, {"focus", pos(0, 5)}})["ok"], true);
+    ASSERT_EQ(
+        run(p, "format.set", {{"props", {{"bold", true}, {"size", 14}, {"color", {{"Rgb", {192, 0, 0}}}}}}})["ok"],
+        true);
+    ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0, 0)}, {"focus", pos(0, 11)}})["ok"], true);
+    auto state_of = [&](int from, int to) {
+        EXPECT_EQ(run(p, "select.range", {{"anchor", pos(0, from)}, {"focus", pos(0, to)}})["ok"], true);
+        return run(p, "format.state")["result"];
+    };
+    const Json hello = state_of(0, 5), world = state_of(6, 11);
+    ASSERT_NE(hello["size"], world["size"]);
+
+    ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0, 0)}, {"focus", pos(0, 11)}})["ok"], true);
+    ASSERT_EQ(open(p, "font"), (Json{{"dialog", "font"}}));
+    click(p, "italic");
+    EXPECT_EQ(dialog(p)["italic"], true);
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p), nullptr);
+    for (const auto& [range, was] : {std::pair{std::pair{0, 5}, hello}, std::pair{std::pair{6, 11}, world}}) {
+        Json now = state_of(range.first, range.second);
+        SCOPED_TRACE(now.dump());
+        EXPECT_EQ(now["italic"], true);
+        for (const char* same : {"bold", "size", "color", "font", "underline"}) EXPECT_EQ(now[same], was[same]) << same;
+    }
+}
+
 TEST(DialogBodiesProgram, ParagraphDialogSetsIndentsSpacingAndKeepRulesAndLeavesMixedOnes) {
     REQUIRE_DISPLAY();
     Program p;
