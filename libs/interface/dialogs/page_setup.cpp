@@ -308,11 +308,7 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
         FieldGrid grid("ps_direction", 2);
         grid.label("Section direction:");
         grid.cell();
-        if (radio("Left-to-right", !f.rtl)) f.rtl = false;
-        mark_item("rtl.false");
-        ImGui::SameLine();
-        if (radio("Right-to-left", f.rtl)) f.rtl = true;
-        mark_item("rtl.true");
+        direction_radios(f.rtl);
 
         grid.label("Vertical alignment:");
         grid.cell();

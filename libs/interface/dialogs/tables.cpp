@@ -314,11 +314,7 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
 
         grid.label("Table direction:");
         grid.cell();
-        if (radio("Left-to-right", !f.rtl)) f.rtl = false;
-        mark_item("rtl.false");
-        ImGui::SameLine();
-        if (radio("Right-to-left", f.rtl)) f.rtl = true;
-        mark_item("rtl.true");
+        direction_radios(f.rtl);
     }
     ImGui::PopID();
 
