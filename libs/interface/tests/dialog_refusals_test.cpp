@@ -39,18 +39,8 @@ struct RefusingShell {
         app.session->selection =
             engine::Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path(std::move(path)), 0});
     }
-    void frame(bool enter) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = enter;
-        ImGui::NewFrame();
-        dialogs::show(app);
-        ImGui::Render();
-    }
     void confirm() {
-        frame(false);
-        frame(true);
-        frame(false);
+        confirm_with([this] { dialogs::show(app); });
     }
     ZuvaApp app;
 };

@@ -73,20 +73,9 @@ struct MergeShell {
     Json open(std::string_view name) {
         return dialogs::open_named(app, name, Json::object()) ? app.dialog->to_json() : Json();
     }
-    // One frame of the open dialog, with Enter held (a key pressed in this frame) or not.
-    void frame(bool enter) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = enter;
-        ImGui::NewFrame();
-        dialogs::show(app);
-        ImGui::Render();
-    }
     // Draws the dialog once, then presses Enter on it.
     void confirm() {
-        frame(false);
-        frame(true);
-        frame(false);
+        confirm_with([this] { dialogs::show(app); });
     }
     void load(const char* csv) { ASSERT_TRUE(app.run("mailings.recipients", Json{{"csv", csv}})); }
     std::string name() const { return app.dialog ? std::string(app.dialog->name()) : std::string(); }
