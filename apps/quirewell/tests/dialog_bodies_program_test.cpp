@@ -521,10 +521,6 @@ TEST(DialogBodiesProgram, ARefusedCommandKeepsTheDialogOpenWithItsMessage) {
     EXPECT_EQ(run(p, "format.state")["result"], before);
 }
 
-}  // namespace dialog_bodies_program
-
-namespace dialog_bodies_program {
-
 // Opens each dialog in each language and theme and checks that every control it reports lies
 // inside its window, and the window inside the program's. The screenshots are kept for looking
 // at with QW_KEEP_SHOTS.
