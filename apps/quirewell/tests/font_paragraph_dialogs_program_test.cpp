@@ -235,7 +235,10 @@ TEST(FontParagraphDialogsProgram, ParagraphDialogKeepsMixedValuesAndAppliesWhatW
     EXPECT_EQ(d["right"], 0.5) << "36 points in inches";
     EXPECT_EQ(d["left"], 0.0);
     Point ok = ok_now(p, shots, "rtl");
-    click(p, ok.x - 142, ok.y - 297);  // "Left-to-right"
+    const Json ltr = inspect(p)["dialogItems"]["bidi.ltr"]["rect"];  // "Left-to-right"
+    ASSERT_TRUE(ltr.is_array()) << inspect(p)["dialogItems"].dump();
+    click(p, static_cast<int>(ltr[0].get<double>() + ltr[2].get<double>() / 2),
+          static_cast<int>(ltr[1].get<double>() + ltr[3].get<double>() / 2));
     EXPECT_EQ(dialog(p)["rtl"], false) << dialog(p).dump();
     click(p, ok.x, ok.y);
     EXPECT_EQ(dialog(p), nullptr);

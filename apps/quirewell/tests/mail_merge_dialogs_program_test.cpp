@@ -104,7 +104,7 @@ TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
     mailings_key(p, "I");
     Json d = dialog(p);
     EXPECT_EQ(d, Json::parse(R"({"dialog": "insertMergeField", "fields": ["Name", "City", "Amount"],
-                                 "field": "Name"})"));
+                                 "field": "Name", "message": ""})"));
     ASSERT_TRUE(shots.take(p, "insert-merge-field"));
     key(p, "Enter");
     Json ui = inspect_after_frame(p);
@@ -122,10 +122,11 @@ TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
     type(p, "Bonjour");
     d = dialog(p);
     EXPECT_EQ(d, Json::parse(R"({"dialog": "mergeRule", "rule": "IF", "fields": ["Name", "City", "Amount"],
-                                 "field": "Name", "value": "Paris", "then": "Bonjour", "els": ""})"));
+                                 "field": "Name", "value": "Paris", "then": "Bonjour", "els": "",
+                                 "message": ""})"));
     ASSERT_TRUE(shots.take(p, "rule-if"));
     key(p, "Enter");
-    EXPECT_TRUE(dialog(p).is_null()) << "the rule dialog closes whatever the command answers";
+    EXPECT_TRUE(dialog(p).is_null()) << "the rule went in and the dialog closed";
 
     // Skip Record If shows no Then and Otherwise rows.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "ruleSkipIf"}})["result"], (Json{{"dialog", "ruleSkipIf"}}));

@@ -317,21 +317,26 @@ bool draw(ZuvaApp& app, FontForm& f) {
             fields::label("Asian text font:");
             fields::cell();
             font_box("fontdlg_asian", f.font_ea, lists.east_asian);
+            mark_item("font_ea");
         }
         fields::label(f.asian ? "Latin text font:" : "Font:");
         fields::cell();
         font_box("fontdlg_font", f.font, lists.all);
+        mark_item("font");
         fields::label("Size:");
         fields::cell();
         ImGui::SetNextItemWidth(80);
         widgets::line_field("##fontdlg_size", f.size);
+        mark_item("size");
         fields::label("Font color:");
         fields::cell();
         dialog_fields::color_field(app, f.color, std::nullopt, "Automatic", app.session->doc.settings.themeColors,
                                    false, "auto");
+        mark_item("color");
         fields::label("Spacing (pt):");
         fields::cell();
         fields::number("##fontdlg_spacing", f.spacing, 0.1f, -20, 20, "%.1f");
+        mark_item("spacing");
         end_grid();
     }
 
@@ -340,15 +345,22 @@ bool draw(ZuvaApp& app, FontForm& f) {
     if (begin_grid("fx")) {
         struct Effect {
             const char* label;
+            const char* key;  // the form's member, under which scripts find the box
             bool& value;
         };
-        const Effect boxes[] = {
-            {"Bold", f.bold},       {"Italic", f.italic}, {"Underline", f.underline},   {"Strikethrough", f.strike},
-            {"Superscript", f.sup}, {"Subscript", f.sub}, {"Small caps", f.small_caps}, {"All caps", f.caps},
-            {"Hidden", f.hidden}};
+        const Effect boxes[] = {{"Bold", "bold", f.bold},
+                                {"Italic", "italic", f.italic},
+                                {"Underline", "underline", f.underline},
+                                {"Strikethrough", "strike", f.strike},
+                                {"Superscript", "sup", f.sup},
+                                {"Subscript", "sub", f.sub},
+                                {"Small caps", "small_caps", f.small_caps},
+                                {"All caps", "caps", f.caps},
+                                {"Hidden", "hidden", f.hidden}};
         for (const Effect& b : boxes) {
             fields::cell();
             check(b.label, b.value);
+            mark_item(b.key);
         }
         end_grid();
     }

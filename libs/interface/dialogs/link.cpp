@@ -267,7 +267,8 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
 
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Bookmark name:").c_str());
-    ImGui::SetNextItemWidth(240);
+    // As wide as the list's frame under it (its inside and the two outline points).
+    ImGui::SetNextItemWidth(232 + 2);
     widgets::line_field("##bookmark_name", f.name);
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushStyleColor(ImGuiCol_Border, t.border.packed());

@@ -73,12 +73,12 @@ constexpr std::pair<const char*, const char*> kAddressParts[] = {
 Json json(const SelectTableForm& f) {
     return Json{{"sheets", f.sheets}, {"selected", f.selected}, {"headers", f.headers}, {"message", f.message}};
 }
-Json json(const MergeFieldForm& f) { return Json{{"fields", f.fields}, {"field", f.field}}; }
+Json json(const MergeFieldForm& f) { return Json{{"fields", f.fields}, {"field", f.field}, {"message", f.message}}; }
 Json json(const FieldCodeForm& f) { return Json{{"code", f.code}, {"edit", f.edit}, {"message", f.message}}; }
 Json json(const FindRecipientForm& f) { return Json{{"text", f.text}, {"message", f.message}}; }
 Json json(const MergeRuleForm& f) {
-    return Json{{"rule", f.rule},   {"fields", f.fields}, {"field", f.field},
-                {"value", f.value}, {"then", f.then},     {"els", f.els}};
+    return Json{{"rule", f.rule}, {"fields", f.fields}, {"field", f.field},    {"value", f.value},
+                {"then", f.then}, {"els", f.els},       {"message", f.message}};
 }
 Json json(const MatchFieldsForm& f) { return Json{{"fields", f.fields}, {"address", f.address}}; }
 Json json(const CheckErrorsForm& f) { return Json{{"unknown", f.unknown}, {"records", f.records}}; }
@@ -222,13 +222,16 @@ bool draw(ZuvaApp& app, MergeFieldForm& f) {
     ImGui::TextUnformatted(i18n::t("Field:").c_str());
     ImGui::SameLine();
     text_field("##merge_field", f.field, 240);
+    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("Insert"));
     if (cancel) return true;
     const std::string field = trimmed(f.field);
     if (!ok || field.empty()) return false;
-    // The dialog closes whatever the command answers; a refusal shows in the status line.
-    if (auto inserted = app.run("mailings.insertField", Json{{"field", field}}); !inserted)
-        app.status(inserted.error().message());
+    // A refusal keeps the dialog open with what was typed and says why.
+    if (auto inserted = app.run("mailings.insertField", Json{{"field", field}}); !inserted) {
+        f.message = inserted.error().message();
+        return false;
+    }
     return true;
 }
 
@@ -298,13 +301,17 @@ bool draw(ZuvaApp& app, MergeRuleForm& f) {
         }
         end_grid();
     }
+    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
     const auto params = rule_params(f);
     if (!params) return false;
-    // The dialog closes whatever the command answers; a refusal shows in the status line.
-    if (auto added = app.run("mailings.rules", *params); !added) app.status(added.error().message());
+    // A refusal keeps the dialog open with the rule as typed and says why.
+    if (auto added = app.run("mailings.rules", *params); !added) {
+        f.message = added.error().message();
+        return false;
+    }
     return true;
 }
 

@@ -65,4 +65,12 @@ bool radio(std::string_view english, bool selected) { return ImGui::RadioButton(
 
 bool check(std::string_view english, bool& value) { return ImGui::Checkbox(i18n::t(english).c_str(), &value); }
 
+void direction_radios(bool& rtl) {
+    if (radio("Left-to-right", !rtl)) rtl = false;
+    mark_item("rtl.false");
+    ImGui::SameLine();
+    if (radio("Right-to-left", rtl)) rtl = true;
+    mark_item("rtl.true");
+}
+
 }  // namespace quirewell::interface::dialogs

@@ -44,5 +44,8 @@ private:
 bool radio(std::string_view english, bool selected);
 // A check box with a translated label over `value`.
 bool check(std::string_view english, bool& value);
+// A direction in one row: "Left-to-right" and "Right-to-left" over `rtl`, which scripts find as
+// "rtl.false" and "rtl.true".
+void direction_radios(bool& rtl);
 
 }  // namespace quirewell::interface::dialogs

@@ -12,6 +12,7 @@
 #include "doc/keywords.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
+#include "engine/cmd/page/page.hpp"
 #include "engine/session.hpp"
 #include "geom/units.hpp"
 #include "interface/app.hpp"
@@ -100,7 +101,7 @@ Json json(const PageSetupForm& f) {
 
 std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaApp& app,
                                                                      const std::array<float, 4>& paper, bool landscape,
-                                                                     const std::array<float, 4>& margins) {
+                                                                     const std::array<float, 4>& margins, bool mirror) {
     const float u = static_cast<float>(unit_factor(app));
     const section::SectionProps s = caret_section(*app.session);
     const float g = s.gutter;
@@ -115,7 +116,24 @@ std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaA
     const std::pair<std::string, Json> orientation{"layout.orientation",
                                                    Json{{"value", landscape ? "landscape" : "portrait"}}};
     const std::pair<std::string, Json> margin_step{"layout.margins", margins_args(T, B, L, R)};
-    if (!size_changed) return LayoutCommands{orientation, margin_step};
+    if (!size_changed) {
+        // Over several sections the steps set every one of them: what the user left alone stays
+        // out, so that each section keeps its own orientation and margins.
+        if (engine::cmd::page::selected_section_ends(*app.session).size() < 2)
+            return LayoutCommands{orientation, margin_step};
+        Json sides = Json::object();
+        const std::pair<const char*, std::pair<float, float>> margins_now[] = {{"top", {T, s.marginTop}},
+                                                                               {"bottom", {B, s.marginBottom}},
+                                                                               {"left", {L, s.marginLeft}},
+                                                                               {"right", {R, s.marginRight}}};
+        for (const auto& [side, values] : margins_now)
+            if (!(std::fabs(values.first - values.second) < 0.01f)) sides[side] = number(values.first);
+        LayoutCommands steps;
+        if (landscape != s.landscape) steps.push_back(orientation);
+        if (!sides.empty() || mirror != app.session->doc.settings.mirrorMargins)
+            steps.emplace_back("layout.margins", std::move(sides));
+        return steps;
+    }
 
     // The present margins on the new paper, turned as the section is now.
     const auto [w_now, h_now] = oriented(W, H, s.landscape);
@@ -157,7 +175,7 @@ std::optional<std::string> apply_page_setup(ZuvaApp& app, const PageSetupForm& f
 
 bool apply(ZuvaApp& app, PageSetupForm& f) {
     auto commands = page_layout_commands(app, {f.paper[0], f.paper[1], f.paper_was[0], f.paper_was[1]}, f.landscape,
-                                         {f.top, f.bottom, f.left, f.right});
+                                         {f.top, f.bottom, f.left, f.right}, f.mirror);
     if (!commands) {
         f.message = i18n::t(commands.error());
         return false;
@@ -200,24 +218,31 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
         grid.label("Top:");
         grid.cell();
         length_field("##ps_top", f.top, unit, drag, 1, 0);
+        mark_item("top");
         grid.label("Bottom:");
         grid.cell();
         length_field("##ps_bottom", f.bottom, unit, drag, 1, 0);
+        mark_item("bottom");
         grid.label(f.mirror ? "Inside:" : "Left:");
         grid.cell();
         length_field("##ps_left", f.left, unit, drag, 1, 0);
+        mark_item("left");
         grid.label(f.mirror ? "Outside:" : "Right:");
         grid.cell();
         length_field("##ps_right", f.right, unit, drag, 1, 0);
+        mark_item("right");
     }
 
     dialog_fields::section_heading("Orientation");
     if (radio("Portrait", !f.landscape)) f.landscape = false;
+    mark_item("portrait");
     ImGui::SameLine();
     if (radio("Landscape", f.landscape)) f.landscape = true;
+    mark_item("landscape");
 
     dialog_fields::section_heading("Pages");
     check("Mirror margins", f.mirror);
+    mark_item("mirror");
     turn_paper(f);
 
     dialog_fields::section_heading("Paper");
@@ -227,15 +252,19 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
     const std::string shown = paper_caption(f, u);
     ImGui::SetNextItemWidth(180);
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, 400));
-    if (ImGui::BeginCombo("##ps_paper_size", shown.c_str())) {
+    const bool papers = ImGui::BeginCombo("##ps_paper_size", shown.c_str());
+    mark_item("paper_size");
+    if (papers) {
         bool any = false;
         for (const geom::StandardPaper& p : geom::standard_papers()) {
             const std::string name = i18n::t(p.name);
             const bool selected = name == shown && !f.paper_custom;
             any = any || selected;
             if (ImGui::Selectable(name.c_str(), selected)) pick_paper(f, p.w, p.h, u);
+            mark_item(std::string("paper.") + std::string(p.name));
         }
         if (ImGui::Selectable(i18n::t(kCustomSize).c_str(), !any)) f.paper_custom = true;
+        mark_item("paper.custom");
         ImGui::EndCombo();
     }
     {
@@ -243,9 +272,11 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
         grid.label("Width:");
         grid.cell();
         bool changed = length_field("##ps_width", f.paper[0], unit, drag, 7.2f / u, 1584 / u);
+        mark_item("width");
         grid.label("Height:");
         grid.cell();
         changed = length_field("##ps_height", f.paper[1], unit, drag, 7.2f / u, 1584 / u) || changed;
+        mark_item("height");
         if (changed && f.paper[0] != f.paper[1]) f.landscape = f.paper[0] > f.paper[1];
     }
 
@@ -253,6 +284,7 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
     for (uint32_t t = 0; t < std::size(kGridLabels); ++t) {
         if (t > 0) ImGui::SameLine();
         if (radio(kGridLabels[t], f.grid[0] == t)) f.grid[0] = t;
+        mark_item(std::string("grid.") + kGridTypes[t]);
     }
     {
         FieldGrid grid("ps_grid", 4);
@@ -260,33 +292,39 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
         grid.label("Characters per line:");
         grid.cell();
         count_field("##ps_chars", f.grid[2], 1, 1000);
+        mark_item("chars", f.grid[0] == 2 || f.grid[0] == 3);
         ImGui::EndDisabled();
         ImGui::BeginDisabled(f.grid[0] == 0);
         grid.label("Lines per page:");
         grid.cell();
         count_field("##ps_lines", f.grid[1], 1, 1000);
+        mark_item("lines", f.grid[0] != 0);
         ImGui::EndDisabled();
     }
 
     ImGui::Dummy(ImVec2(0, 4));
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t("Section direction:").c_str());
-    ImGui::SameLine();
-    if (radio("Left-to-right", !f.rtl)) f.rtl = false;
-    ImGui::SameLine();
-    if (radio("Right-to-left", f.rtl)) f.rtl = true;
+    {
+        // The two rows share their label column, so that their controls line up.
+        FieldGrid grid("ps_direction", 2);
+        grid.label("Section direction:");
+        grid.cell();
+        direction_radios(f.rtl);
 
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t("Vertical alignment:").c_str());
-    ImGui::SameLine();
-    const char* current = "Top";
-    for (const auto& [v, label] : kVAligns)
-        if (v == f.valign) current = label;
-    ImGui::SetNextItemWidth(180);
-    if (ImGui::BeginCombo("##ps_valign", i18n::t(current).c_str())) {
+        grid.label("Vertical alignment:");
+        grid.cell();
+        const char* current = "Top";
         for (const auto& [v, label] : kVAligns)
-            if (ImGui::Selectable(i18n::t(label).c_str(), v == f.valign)) f.valign = v;
-        ImGui::EndCombo();
+            if (v == f.valign) current = label;
+        ImGui::SetNextItemWidth(180);
+        const bool aligns = ImGui::BeginCombo("##ps_valign", i18n::t(current).c_str());
+        mark_item("valign");
+        if (aligns) {
+            for (const auto& [v, label] : kVAligns) {
+                if (ImGui::Selectable(i18n::t(label).c_str(), v == f.valign)) f.valign = v;
+                mark_item("valign." + std::string(valign_name(v)));
+            }
+            ImGui::EndCombo();
+        }
     }
 
     message_line(f.message);

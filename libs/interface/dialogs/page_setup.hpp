@@ -48,10 +48,13 @@ inline constexpr std::string_view kMarginsDontFit =
 // The size, orientation and margin commands for the paper (width, height, width and height as
 // opened) and margins (top, bottom, left, right), all in the unit, ordered so that no step
 // leaves the caret section with margins that do not fit its page; `kMarginsDontFit` when the
-// margins do not fit the paper.
+// margins do not fit the paper. While the selection covers several sections and the size stays,
+// the orientation and each margin go only when they differ from the caret section's (the margins
+// step also when `mirror` changed).
 std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaApp& app,
                                                                      const std::array<float, 4>& paper, bool landscape,
-                                                                     const std::array<float, 4>& margins);
+                                                                     const std::array<float, 4>& margins,
+                                                                     bool mirror = false);
 
 // Adds mirror margins, the document grid, the section direction and the vertical alignment
 // where the form changed them, then runs the whole list as one undo step; at the first failure

@@ -2,6 +2,7 @@
 // share as mixed and sends, as one `para.set`, only what the user changed.
 #include "interface/dialogs/paragraph.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
+#include "interface/dialogs/number_fields.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -90,12 +92,14 @@ void para_check(bool& value, const char* english, std::string_view key, std::set
     const auto it = mixed.find(std::string(key));
     if (it == mixed.end()) {
         ImGui::Checkbox(i18n::t(english).c_str(), &value);
+        mark_item(key);
         return;
     }
     bool shown = false;
     ImGui::PushItemFlag(ImGuiItemFlags_MixedValue, true);
     const bool clicked = ImGui::Checkbox(i18n::t(english).c_str(), &shown);
     ImGui::PopItemFlag();
+    mark_item(key);
     if (clicked) {
         value = true;
         mixed.erase(it);
@@ -134,6 +138,7 @@ void para_number(const ZuvaApp& app, const char* id, float& value, NumberKind ki
         changed = fields::number(id, value, 0.05f, 0.5f, 5, is_mixed ? "" : "%.2f", 110);
         break;
     }
+    mark_item(key);
     if (changed || ImGui::IsItemDeactivatedAfterEdit()) mixed.erase(std::string(key));
 }
 
@@ -145,41 +150,50 @@ struct NumberRow {
     NumberKind kind;
     std::string_view key;
 };
-void number_grid(const ZuvaApp& app, const char* id, const std::array<NumberRow, 3>& rows,
+void number_grid(const ZuvaApp& app, const char* id, const std::array<NumberRow, 3>& rows, float label_width,
                  std::set<std::string>& mixed) {
-    if (!begin_grid(id, 4)) return;
+    FieldGrid grid(id, 4, label_width);
+    if (!grid.open()) return;
     for (const NumberRow& r : rows) {
-        fields::label(r.label);
-        fields::cell();
+        grid.label(r.label);
+        grid.cell();
         para_number(app, r.id, r.value, r.kind, r.key, mixed);
     }
-    end_grid();
 }
 
 void page_button(const char* english, uint8_t page, uint8_t& tab) {
     const bool current = tab == page;
     if (current) ImGui::PushStyleColor(ImGuiCol_Button, theme::Tokens::get().accent_soft.packed());
     if (ImGui::Button(i18n::t(english).c_str())) tab = page;
+    mark_item("page" + std::to_string(page));
     if (current) ImGui::PopStyleColor();
 }
 
 void indents_page(const ZuvaApp& app, ParagraphForm& f) {
+    const bool mirror = f.opts[0];
+    // The page's grids share the width of their label columns, so that their fields line up.
+    float labels = 0;
+    for (const char* l : {"Direction:", "Alignment:", mirror ? "Inside:" : "Left:", mirror ? "Outside:" : "Right:",
+                          "First line:", "Before:", "Line spacing:", "After:"})
+        labels = std::max(labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
     dialog_fields::section_heading("General");
-    if (begin_grid("para_general")) {
-        fields::label("Direction:");
-        fields::cell();
+    if (FieldGrid grid("para_general", 2, labels); grid.open()) {
+        grid.label("Direction:");
+        grid.cell();
         const bool bidi_mixed = f.mixed.contains("bidi");
         if (ImGui::RadioButton(i18n::t("Right-to-left").c_str(), !bidi_mixed && f.rtl)) {
             f.rtl = true;
             f.mixed.erase("bidi");
         }
+        mark_item("bidi.rtl");
         ImGui::SameLine();
         if (ImGui::RadioButton(i18n::t("Left-to-right").c_str(), !bidi_mixed && !f.rtl)) {
             f.rtl = false;
             f.mixed.erase("bidi");
         }
-        fields::label("Alignment:");
-        fields::cell();
+        mark_item("bidi.ltr");
+        grid.label("Alignment:");
+        grid.cell();
         static constexpr std::pair<const char*, const char*> kAligns[] = {
             {"left", "Left"}, {"center", "Center"}, {"right", "Right"}, {"justify", "Justify"}};
         std::string shown;
@@ -189,24 +203,26 @@ void indents_page(const ZuvaApp& app, ParagraphForm& f) {
                 if (f.align == value) shown = i18n::t(english);
         }
         ImGui::SetNextItemWidth(150);
-        if (ImGui::BeginCombo("##para_align", shown.c_str())) {
-            for (const auto& [value, english] : kAligns)
+        const bool listed = ImGui::BeginCombo("##para_align", shown.c_str());
+        mark_item("align");
+        if (listed) {
+            for (const auto& [value, english] : kAligns) {
                 if (ImGui::Selectable(i18n::t(english).c_str(), !f.mixed.contains("align") && f.align == value)) {
                     f.align = value;
                     f.mixed.erase("align");
                 }
+                mark_item(std::string("align.") + value);
+            }
             ImGui::EndCombo();
         }
-        end_grid();
     }
 
     dialog_fields::section_heading("Indentation");
-    const bool mirror = f.opts[0];
     number_grid(app, "ind",
                 {{{mirror ? "Inside:" : "Left:", "##ind_left", f.left, NumberKind::length, "left"},
                   {mirror ? "Outside:" : "Right:", "##ind_right", f.right, NumberKind::length, "right"},
                   {"First line:", "##ind_first", f.first, NumberKind::length, "indentFirst"}}},
-                f.mixed);
+                labels, f.mixed);
     para_check(f.opts[0], "Mirror indents", kOptKeys[0], f.mixed);
 
     dialog_fields::section_heading("Spacing");
@@ -214,7 +230,7 @@ void indents_page(const ZuvaApp& app, ParagraphForm& f) {
                 {{{"Before:", "##sp_before", f.before, NumberKind::spacing, "spaceBefore"},
                   {"Line spacing:", "##sp_line", f.line, NumberKind::multiple, "lineSpacing"},
                   {"After:", "##sp_after", f.after, NumberKind::spacing, "spaceAfter"}}},
-                f.mixed);
+                labels, f.mixed);
     para_check(f.opts[1], "Don't add space between paragraphs of the same style", kOptKeys[1], f.mixed);
 }
 
@@ -363,6 +379,7 @@ bool draw(ZuvaApp& app, ParagraphForm& f) {
     }
     ImGui::Dummy(ImVec2(0, 6));
     const bool tabs = plain_button(i18n::t("Tabs\u2026"));
+    mark_item("tabs");
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (tabs) {

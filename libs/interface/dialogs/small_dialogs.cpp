@@ -2,6 +2,7 @@
 #include "interface/dialogs/small_dialogs.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include <imgui.h>
 
@@ -12,6 +13,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/credits.hpp"
+#include "interface/dialogs/font.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -112,9 +114,10 @@ std::optional<std::string> build_id() { return build_slot(); }
 Json json(const CountForm& f) { return Json{{"stats", f.stats}}; }
 // The percentage widened exactly, as every 32-bit number of a form is.
 Json json(const ZoomForm& f) {
-    return Json{{"percent", std::isfinite(f.percent) ? Json(static_cast<double>(f.percent)) : Json(nullptr)}};
+    return Json{{"percent", std::isfinite(f.percent) ? Json(static_cast<double>(f.percent)) : Json(nullptr)},
+                {"message", f.message}};
 }
-Json json(const WatermarkForm& f) { return Json{{"text", f.text}, {"diagonal", f.diagonal}}; }
+Json json(const WatermarkForm& f) { return Json{{"text", f.text}, {"diagonal", f.diagonal}, {"message", f.message}}; }
 Json json(const AboutForm& f) { return Json{{"tab", f.tab}}; }
 
 std::optional<Dialog> open_count(ZuvaApp& app, const OpenContext&) {
@@ -122,7 +125,9 @@ std::optional<Dialog> open_count(ZuvaApp& app, const OpenContext&) {
     return Dialog(CountForm{r ? std::move(*r) : Json()});
 }
 std::optional<Dialog> open_zoom(ZuvaApp& app, const OpenContext&) {
-    return Dialog(ZoomForm{zoom_percent(app.session->view.zoom)});
+    ZoomForm f;
+    f.percent = zoom_percent(app.session->view.zoom);
+    return Dialog(std::move(f));
 }
 std::optional<Dialog> open_watermark(ZuvaApp&, const OpenContext&) { return Dialog(WatermarkForm{}); }
 std::optional<Dialog> open_about(ZuvaApp&, const OpenContext& c) {
@@ -164,13 +169,11 @@ bool draw(ZuvaApp& app, ZoomForm& f) {
         if (english != kFits[0].first) ImGui::SameLine();
         if (plain_button(i18n::t(english))) fit = mode;
     }
-    if (fit) {
-        (void)app.run("view.zoom", Json{{"value", fit}});
-        return true;
-    }
+    if (fit) return fields::run_command(app, "view.zoom", Json{{"value", fit}}, f.message);
+    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
-    if (ok) (void)app.run("view.zoom", Json{{"value", static_cast<double>(f.percent)}});
-    return ok || cancel;
+    if (cancel) return true;
+    return ok && fields::run_command(app, "view.zoom", Json{{"value", static_cast<double>(f.percent)}}, f.message);
 }
 
 bool draw(ZuvaApp& app, WatermarkForm& f) {
@@ -181,9 +184,11 @@ bool draw(ZuvaApp& app, WatermarkForm& f) {
     if (radio(i18n::t("Diagonal"), f.diagonal)) f.diagonal = true;
     ImGui::SameLine();
     if (radio(i18n::t("Horizontal"), !f.diagonal)) f.diagonal = false;
+    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
-    if (ok) (void)app.run("design.watermark", Json{{"text", f.text}, {"diagonal", f.diagonal}});
-    return ok || cancel;
+    if (cancel) return true;
+    return ok &&
+           fields::run_command(app, "design.watermark", Json{{"text", f.text}, {"diagonal", f.diagonal}}, f.message);
 }
 
 bool draw(ZuvaApp& app, AboutForm& f) {

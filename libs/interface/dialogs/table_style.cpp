@@ -372,8 +372,17 @@ bool draw(ZuvaApp& app, TableStyleForm& f) {
         if (id == f.based_on) base_text = name;
 
     bool base_changed = false;
+    // The two grids share the width of their label column, so that their controls line up.
+    float labels = 0;
+    for (const char* l : {"Name:", "Style based on:", "Apply formatting to:", "Fill color:", "Font color:"})
+        labels = std::max(labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
+    auto label_column = [labels] {
+        ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, labels);
+        ImGui::TableSetupColumn(nullptr);
+    };
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
     if (ImGui::BeginTable("tstyle", 2, ImGuiTableFlags_SizingFixedFit)) {
+        label_column();
         grid_label("Name:");
         if (f.focus) {
             ImGui::SetKeyboardFocusHere();
@@ -427,6 +436,7 @@ bool draw(ZuvaApp& app, TableStyleForm& f) {
         mark_item("bold");
         ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
         if (ImGui::BeginTable("tstyle_colors", 2, ImGuiTableFlags_SizingFixedFit)) {
+            label_column();
             const std::vector<Rgb>& palette = app.session->doc.settings.themeColors;
             grid_label("Fill color:");
             ImGui::PushID("fill");

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <imgui.h>
@@ -67,23 +69,30 @@ using Choice = std::pair<const char*, const char*>;  // (English label, value)
 
 // A check box in the label column and, beside it, a length field over `value` that takes input
 // only while the box is ticked.
-void switched_length(FieldGrid& grid, const char* label, bool& on, float& value, geom::Unit unit) {
+// Scripts find the box under `key` and the field under the key without its "On".
+void switched_length(FieldGrid& grid, const char* label, std::string_view key, bool& on, float& value,
+                     geom::Unit unit) {
     grid.cell();
     check(label, on);
+    mark_item(key);
     grid.cell();
     ImGui::BeginDisabled(!on);
     length_field("##width", value, unit, kDrag, table_length(kTableMinWidth, unit),
                  table_length(kTableMaxLength, unit));
+    mark_item(key.substr(0, key.size() - 2), on);
     ImGui::EndDisabled();
 }
 
 // A label and a row of radio buttons setting `value`.
-void choices(FieldGrid& grid, const char* label, std::string& value, std::span<const Choice> options) {
+// Scripts find each button under `key`, a dot and its value.
+void choices(FieldGrid& grid, const char* label, std::string_view key, std::string& value,
+             std::span<const Choice> options) {
     grid.label(label);
     grid.cell();
     for (std::size_t i = 0; i < options.size(); ++i) {
         if (i > 0) ImGui::SameLine();
         if (radio(options[i].first, value == options[i].second)) value = options[i].second;
+        mark_item(std::string(key) + "." + options[i].second);
     }
 }
 
@@ -292,21 +301,20 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
     ImGui::PushID("tp_table");
     {
         FieldGrid grid("tp_table", 2, labels);
-        switched_length(grid, "Preferred width:", f.widthOn, f.width, unit);
-        choices(grid, "Alignment:", f.align, kAligns);
+        switched_length(grid, "Preferred width:", "widthOn", f.widthOn, f.width, unit);
+        choices(grid, "Alignment:", "align", f.align, kAligns);
 
         grid.label("Indent from left:");
         grid.cell();
         ImGui::BeginDisabled(f.align != "left");
         length_field("##indent", f.indent, unit, kDrag, table_length(-kTableMaxLength, unit),
                      table_length(kTableMaxLength, unit));
+        mark_item("indent", f.align == "left");
         ImGui::EndDisabled();
 
         grid.label("Table direction:");
         grid.cell();
-        if (radio("Left-to-right", !f.rtl)) f.rtl = false;
-        ImGui::SameLine();
-        if (radio("Right-to-left", f.rtl)) f.rtl = true;
+        direction_radios(f.rtl);
     }
     ImGui::PopID();
 
@@ -316,22 +324,30 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
         FieldGrid grid("tp_row", 2, labels);
         grid.cell();
         check("Specify height:", f.rowHeightOn);
+        mark_item("rowHeightOn");
         grid.cell();
         ImGui::BeginDisabled(!f.rowHeightOn);
         length_field("##height", f.rowHeight, unit, kDrag, table_length(kTableMinRowHeight, unit),
                      table_length(kTableMaxLength, unit));
+        mark_item("rowHeight", f.rowHeightOn);
         ImGui::SameLine();
         ImGui::SetNextItemWidth(110);
         const std::string shown = i18n::t(f.rowExact ? "Exactly" : "At least");
-        if (ImGui::BeginCombo("##tp_rule", shown.c_str())) {
+        const bool listed = ImGui::BeginCombo("##tp_rule", shown.c_str());
+        mark_item("rowExact", f.rowHeightOn);
+        if (listed) {
             if (ImGui::Selectable(i18n::t("At least").c_str(), !f.rowExact)) f.rowExact = false;
+            mark_item("rowExact.false");
             if (ImGui::Selectable(i18n::t("Exactly").c_str(), f.rowExact)) f.rowExact = true;
+            mark_item("rowExact.true");
             ImGui::EndCombo();
         }
         ImGui::EndDisabled();
     }
     check("Allow row to break across pages", f.allowBreak);
+    mark_item("allowBreak");
     check("Repeat as header row on each page", f.headerRow);
+    mark_item("headerRow");
     ImGui::PopID();
 
     dialog_fields::section_heading("Column");
@@ -342,6 +358,7 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
         grid.cell();
         length_field("##width", f.columnWidth, unit, kDrag, table_length(kTableMinWidth, unit),
                      table_length(kTableMaxLength, unit));
+        mark_item("columnWidth");
     }
     ImGui::PopID();
 
@@ -349,8 +366,8 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
     ImGui::PushID("tp_cell");
     {
         FieldGrid grid("tp_cell", 2, labels);
-        switched_length(grid, "Preferred width:", f.cellWidthOn, f.cellWidth, unit);
-        choices(grid, "Vertical alignment:", f.valign, kVAligns);
+        switched_length(grid, "Preferred width:", "cellWidthOn", f.cellWidthOn, f.cellWidth, unit);
+        choices(grid, "Vertical alignment:", "valign", f.valign, kVAligns);
     }
     ImGui::PopID();
 

@@ -73,20 +73,9 @@ struct MergeShell {
     Json open(std::string_view name) {
         return dialogs::open_named(app, name, Json::object()) ? app.dialog->to_json() : Json();
     }
-    // One frame of the open dialog, with Enter held (a key pressed in this frame) or not.
-    void frame(bool enter) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = enter;
-        ImGui::NewFrame();
-        dialogs::show(app);
-        ImGui::Render();
-    }
     // Draws the dialog once, then presses Enter on it.
     void confirm() {
-        frame(false);
-        frame(true);
-        frame(false);
+        confirm_with([this] { dialogs::show(app); });
     }
     void load(const char* csv) { ASSERT_TRUE(app.run("mailings.recipients", Json{{"csv", csv}})); }
     std::string name() const { return app.dialog ? std::string(app.dialog->name()) : std::string(); }
@@ -121,9 +110,11 @@ TEST(MailMergeDialogs, TheOtherKindsOpenWithTheirPrefill) {
         const char* json;
     };
     const Case empty[] = {
-        {"insertMergeField", "insertMergeField", R"({"dialog": "insertMergeField", "fields": [], "field": ""})"},
+        {"insertMergeField", "insertMergeField",
+         R"({"dialog": "insertMergeField", "fields": [], "field": "", "message": ""})"},
         {"ruleIf", "ruleIf",
-         R"({"dialog": "mergeRule", "rule": "IF", "fields": [], "field": "", "value": "", "then": "", "els": ""})"},
+         R"({"dialog": "mergeRule", "rule": "IF", "fields": [], "field": "", "value": "", "then": "", "els": "",
+           "message": ""})"},
         {"fieldCode", "fieldCode", R"({"dialog": "fieldCode", "code": "", "edit": false, "message": ""})"},
         {"findRecipient", "findRecipient", R"({"dialog": "findRecipient", "text": "", "message": ""})"},
         // The checks are not available yet: their reports are built from null.
@@ -140,8 +131,9 @@ TEST(MailMergeDialogs, TheOtherKindsOpenWithTheirPrefill) {
     EXPECT_FALSE(s.app.dialog);
 
     s.load("Title,Name\nDr,Ann");
-    EXPECT_EQ(s.open("insertMergeField"),
-              Json::parse(R"({"dialog": "insertMergeField", "fields": ["Title", "Name"], "field": "Title"})"));
+    EXPECT_EQ(
+        s.open("insertMergeField"),
+        Json::parse(R"({"dialog": "insertMergeField", "fields": ["Title", "Name"], "field": "Title", "message": ""})"));
     const Json skip = s.open("ruleSkipIf");
     EXPECT_EQ(skip["rule"], "SKIPIF");
     EXPECT_EQ(skip["fields"], Json::array({"Title", "Name"}));
@@ -340,7 +332,7 @@ TEST(MailMergeDialogs, ConfirmingSendsTheTrimmedArguments) {
         {"insertMergeField", [](dialogs::Dialog& d) { d.get<dialogs::MergeFieldForm>()->field = " Last Name "; },
          nullptr, "mailings.insertField", R"({"field": "Last Name"})", nullptr},
         {"insertMergeField", [](dialogs::Dialog& d) { d.get<dialogs::MergeFieldForm>()->field = "City"; }, "no merge",
-         "mailings.insertField", R"({"field": "City"})", nullptr},
+         "mailings.insertField", R"({"field": "City"})", "no merge"},
         {"ruleIf",
          [](dialogs::Dialog& d) {
              auto* f = d.get<dialogs::MergeRuleForm>();
@@ -350,7 +342,7 @@ TEST(MailMergeDialogs, ConfirmingSendsTheTrimmedArguments) {
          },
          "no rules", "mailings.rules", R"({"rule": "IF", "field": "City", "value": "Paris", "then": "Bonjour",
                                            "else": ""})",
-         nullptr},
+         "no rules"},
         {"ruleSkipIf",
          [](dialogs::Dialog& d) {
              auto* f = d.get<dialogs::MergeRuleForm>();
@@ -383,10 +375,6 @@ TEST(MailMergeDialogs, ConfirmingSendsTheTrimmedArguments) {
             EXPECT_EQ(s.app.dialog->to_json()["message"], c.message);
         } else {
             EXPECT_FALSE(s.app.dialog);
-            // The dialogs that close whatever the answer leave a refusal in the status line.
-            if (c.fails) {
-                EXPECT_EQ(s.app.inspect()["status"], c.fails);
-            }
         }
     }
     // Blank fields and texts send nothing and keep the dialog.

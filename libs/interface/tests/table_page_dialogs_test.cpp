@@ -687,5 +687,51 @@ TEST(PageSetupDialog, TheRealLayoutCommandsApplyTheFormAsOneStep) {
     EXPECT_TRUE(sh.s().doc == before) << "one undo step";
 }
 
+// A selection over two sections whose pages differ: an orientation and margins the user left
+// alone stay each section's own, and a changed margin reaches both.
+TEST(PageSetupDialog, OverSeveralSectionsOnlyWhatWasChangedIsSent) {
+    doc::Document d = doc::Document::from_text("first\nsecond");
+    doc::section::SectionProps wide;
+    wide.landscape = true;
+    std::swap(wide.pageW, wide.pageH);
+    wide.marginTop = wide.marginBottom = 36;
+    wide.marginLeft = wide.marginRight = 54;
+    d.body[0].make_mut().para()->section = doc::section::SectionProps(wide);
+    Shell sh(std::move(d), false);
+    sh.unit(geom::Unit::points);
+    sh.s().selection = engine::Selection{doc::Pos{doc::StoryRef::Body(), doc::Path::top(0), 0},
+                                         doc::Pos{doc::StoryRef::Body(), doc::Path::top(1), 3}};
+    auto sections = [&] {
+        std::vector<doc::section::SectionProps> out;
+        for (const auto& [end, props] : sh.s().doc.sections()) out.push_back(*props);
+        return out;
+    };
+    const auto before = sections();
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_NE(before[0].marginLeft, before[1].marginLeft);
+
+    // OK without a change leaves both sections as they were.
+    auto dlg = sh.open("pageSetup");
+    ASSERT_TRUE(dlg);
+    auto* f = dlg->get<PageSetupForm>();
+    EXPECT_TRUE(dialogs::apply(*sh.app, *f)) << f->message;
+    auto after = sections();
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(after[i].landscape, before[i].landscape) << i;
+        EXPECT_EQ(after[i].marginLeft, before[i].marginLeft) << i;
+        EXPECT_EQ(after[i].marginTop, before[i].marginTop) << i;
+    }
+
+    // A changed top margin goes to both; the orientation, left alone, stays each one's.
+    dlg = sh.open("pageSetup");
+    f = dlg->get<PageSetupForm>();
+    f->top = 90;
+    EXPECT_TRUE(dialogs::apply(*sh.app, *f)) << f->message;
+    after = sections();
+    EXPECT_EQ(after[0].marginTop, 90);
+    EXPECT_EQ(after[1].marginTop, 90);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(after[i].landscape, before[i].landscape) << i;
+}
+
 }  // namespace
 }  // namespace quirewell::interface

@@ -27,4 +27,24 @@ public:
     ToolkitContext& operator=(const ToolkitContext&) = delete;
 };
 
+// One frame of the toolkit in which `draw` draws, with Enter pressed in it or not.
+template <class Draw>
+void frame_with(bool enter, Draw&& draw) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = 1.0f / 60;
+    io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = enter;
+    ImGui::NewFrame();
+    draw();
+    ImGui::Render();
+}
+
+// Draws once, then presses Enter in the next frame and draws one more: what confirming a dialog
+// from the keyboard takes.
+template <class Draw>
+void confirm_with(Draw&& draw) {
+    frame_with(false, draw);
+    frame_with(true, draw);
+    frame_with(false, draw);
+}
+
 }  // namespace quirewell::interface

@@ -1,0 +1,94 @@
+// The dialogs that confirm into a command, on a document that refuses every change: each one stays
+// open with what the user set and shows the command's own message, and the document is as it was.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "doc/model/table.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/font.hpp"
+#include "interface/dialogs/mail_merge.hpp"
+#include "interface/dialogs/page_setup.hpp"
+#include "interface/dialogs/paragraph.hpp"
+#include "interface/dialogs/small_dialogs.hpp"
+#include "interface/dialogs/tables.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+namespace dialogs = interface::dialogs;
+
+doc::Document refusal_document() {
+    doc::Document d = doc::Document::from_text("before\nafter");
+    doc::table::Table t(2, 2, 200);
+    EXPECT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(t))));
+    return d;
+}
+
+struct RefusingShell {
+    RefusingShell() : app(std::make_unique<engine::Session>(refusal_document()), PlatformHooks{}, nullptr) {}
+    void caret(std::vector<uint32_t> path) {
+        app.session->selection =
+            engine::Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path(std::move(path)), 0});
+    }
+    void confirm() {
+        confirm_with([this] { dialogs::show(app); });
+    }
+    ZuvaApp app;
+};
+
+TEST(DialogRefusals, ADialogWhoseCommandFailsStaysOpenWithTheCommandsMessage) {
+    ToolkitContext toolkit;
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> caret;
+        void (*edit)(dialogs::Dialog&);
+        const char* command;  // the command whose refusal the dialog shows
+    };
+    const Case cases[] = {
+        {"font", {0}, [](dialogs::Dialog& d) { d.get<dialogs::FontForm>()->bold = true; }, "format.set"},
+        {"paragraph", {0}, [](dialogs::Dialog& d) { d.get<dialogs::ParagraphForm>()->keep_next = true; }, "para.set"},
+        {"insertTable", {0}, [](dialogs::Dialog&) {}, "insert.table"},
+        {"tableProperties",
+         {1, 0, 0, 0},
+         [](dialogs::Dialog& d) { d.get<dialogs::TablePropertiesForm>()->form.align = "center"; },
+         "table.properties"},
+        {"pageSetup", {0}, [](dialogs::Dialog& d) { d.get<dialogs::PageSetupForm>()->top = 2; }, "layout.orientation"},
+        {"watermark",
+         {0},
+         [](dialogs::Dialog& d) { d.get<dialogs::WatermarkForm>()->text = "DRAFT"; },
+         "design.watermark"},
+        {"ruleIf", {0}, [](dialogs::Dialog& d) { d.get<dialogs::MergeRuleForm>()->field = "City"; }, "mailings.rules"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefusingShell s;
+        s.caret(c.caret);
+        s.app.session->doc.settings.protection = "readOnly";
+        const doc::Document before = s.app.session->doc;
+        ASSERT_TRUE(dialogs::open_named(s.app, c.name, Json::object()));
+        c.edit(*s.app.dialog);
+        s.confirm();
+        ASSERT_TRUE(s.app.dialog) << "the refusal keeps the dialog open";
+        const Json form = s.app.dialog->to_json();
+        const std::string message = form["message"].get<std::string>();
+        EXPECT_NE(message.find(c.command), std::string::npos) << form.dump();
+        EXPECT_NE(message.find("protected"), std::string::npos) << message;
+        EXPECT_TRUE(s.app.session->doc == before);
+        // Once the document takes changes again, the same OK goes through and closes it.
+        s.app.session->doc.settings.protection.reset();
+        s.confirm();
+        EXPECT_FALSE(s.app.dialog) << s.app.inspect()["dialog"].dump();
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::interface
