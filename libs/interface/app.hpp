@@ -155,11 +155,19 @@ public:
     std::optional<std::string> user_saved_path;  // the file the user saved to in this run
     double last_autosave_ms = 0;
     double last_command_ms = 0;
-    std::vector<std::string> dropped_files;         // dropped on the window since the last frame
-    bool quit_after_prompt = false;                 // the prompt was opened by closing the window
-    float ribbon_scroll = 0;                        // the ribbon body's horizontal offset
-    float ribbon_content = 0;                       // the width of the chosen tab's groups
-    std::vector<std::string> ribbon_tabs;           // the tab row of the last frame
+    std::vector<std::string> dropped_files;  // dropped on the window since the last frame
+    bool quit_after_prompt = false;          // the prompt was opened by closing the window
+    float ribbon_scroll = 0;                 // the ribbon body's horizontal offset
+    float ribbon_content = 0;                // the width of the chosen tab's groups
+    std::vector<std::string> ribbon_tabs;    // the tab row of the last frame
+    // A control of the ribbon body as the last frame drew it, for scripts and tests.
+    struct RibbonControl {
+        std::string group, kind, id, label;
+        ScreenRect rect;
+        bool checked = false, enabled = true;
+    };
+    std::vector<RibbonControl> ribbon_controls;
+    std::map<std::string, float> ribbon_scrolls;    // each tab's horizontal offset of its body
     std::optional<std::string> tab_before_outline;  // the tab to give back when the Outline view ends
     // Key tips: the phase, the tab code typed so far, this frame's tab-level badges, whether the
     // Alt key is held with nothing else pressed yet, the badges the last frame drew, and whether

@@ -1,0 +1,300 @@
+#include "interface/ribbon/flow.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "engine/command.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/widgets/colors.hpp"
+#include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/menu_button.hpp"
+#include "interface/widgets/widgets.hpp"
+
+namespace quirewell::interface::ribbon {
+
+namespace {
+
+using engine::Json;
+
+constexpr float kContentHeight = 66;
+constexpr std::string_view kPlaceSep = " \u203A ";
+
+std::string flat(std::string_view label) {
+    std::string s(label);
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return s;
+}
+
+}  // namespace
+
+bool state_flag(const Json& state, const char* name) {
+    if (!state.is_object()) return false;
+    const auto it = state.find(name);
+    return it != state.end() && it->is_boolean() && it->get<bool>();
+}
+
+Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+Flow::Flow(ZuvaApp& a, float left, float top) : app(a) {
+    Frame root;
+    root.x0 = root.x = left;
+    root.y0 = root.y = top;
+    frames_.push_back(root);
+}
+
+void Flow::at() { ImGui::SetCursorScreenPos(ImVec2(frames_.back().x, frames_.back().y)); }
+
+void Flow::advance_rect(float x0, float y0, float x1, float y1) {
+    (void)x0;
+    Frame& f = frames_.back();
+    f.far_x = std::max(f.far_x, x1);
+    f.far_y = std::max(f.far_y, y1);
+    if (f.vertical)
+        f.y = std::max(f.y, y1);
+    else
+        f.x = std::max(f.x, x1 + 1);
+    (void)y0;
+}
+
+void Flow::advance() {
+    const ImVec2 mn = ImGui::GetItemRectMin(), mx = ImGui::GetItemRectMax();
+    advance_rect(mn.x, mn.y, mx.x, mx.y);
+}
+
+void Flow::note(std::string_view kind, std::string_view id, std::string_view label, bool checked, bool enabled) {
+    const ImVec2 mn = ImGui::GetItemRectMin(), mx = ImGui::GetItemRectMax();
+    app.ribbon_controls.push_back(ZuvaApp::RibbonControl{group_, std::string(kind), std::string(id), flat(label),
+                                                         ScreenRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, checked,
+                                                         enabled});
+}
+
+void Flow::group(std::string_view title, std::string_view launcher, const std::function<void()>& body, bool own) {
+    const theme::Tokens& t = theme::Tokens::get();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const std::string shown = own ? std::string(title) : i18n::t(title);
+    group_ = std::string(title);
+    const float x0 = frames_.back().x, y0 = frames_.back().y;
+    Frame f;
+    f.x0 = f.x = x0;
+    f.y0 = f.y = y0;
+    frames_.push_back(f);
+    ImGui::PushID(group_.c_str());
+    body();
+    const Frame done = frames_.back();
+    frames_.pop_back();
+    fonts::push(fonts::Family::proportional, 11.0f);
+    const ImVec2 ts = ImGui::CalcTextSize(shown.c_str());
+    const float least = ts.x + (launcher.empty() ? 10.0f : 22.0f);
+    const float x1 = std::max(std::max(done.x - 1, done.far_x), x0 + least);
+    const float band = y0 + kContentHeight + 9;
+    const float text_x = launcher.empty() ? (x0 + x1 - ts.x) * 0.5f : std::min((x0 + x1 - ts.x) * 0.5f, x1 - 14 - ts.x);
+    dl->AddText(ImVec2(text_x, band - ts.y * 0.5f), t.group_label.packed(), shown.c_str());
+    fonts::pop();
+    if (!launcher.empty()) {
+        const ImVec2 p(x1 - 6 - 5.5f, band - 5.5f);
+        ImGui::SetCursorScreenPos(p);
+        const bool clicked = ImGui::InvisibleButton("##launch", ImVec2(11, 11));
+        const bool hovered = ImGui::IsItemHovered();
+        note("launcher", launcher, i18n::fmt(i18n::t("{group} settings"), {{"group", shown}}), false,
+             !widgets::disabled_reason(app, launcher));
+        if (hovered) {
+            dl->AddRectFilled(ImVec2(p.x - 2, p.y - 2), ImVec2(p.x + 13, p.y + 13), t.hover.packed(), 2);
+            ImGui::SetTooltip("%s", i18n::fmt(i18n::t("{group} settings"), {{"group", shown}}).c_str());
+        }
+        icons::paint(dl, "launcher", p.x, p.y, 11, t.text_muted, t.accent);
+        if (clicked) widgets::run_reporting(app, launcher);
+    }
+    ImGui::PopID();
+    dl->AddLine(ImVec2(x1 + 5.5f, y0 + 4), ImVec2(x1 + 5.5f, y0 + 80), t.border.packed(), 1);
+    Frame& parent = frames_.back();
+    parent.x = x1 + 11;
+    parent.far_x = std::max(parent.far_x, parent.x);
+    group_.clear();
+}
+
+void Flow::stack(const std::function<void()>& body) {
+    Frame f;
+    f.vertical = true;
+    f.x0 = f.x = frames_.back().x;
+    f.y0 = f.y = frames_.back().y;
+    f.far_x = f.x0;
+    frames_.push_back(f);
+    body();
+    const Frame done = frames_.back();
+    frames_.pop_back();
+    advance_rect(done.x0, done.y0, done.far_x, std::max(done.far_y, done.y));
+}
+
+void Flow::row(const std::function<void()>& body, float gap) {
+    Frame f;
+    f.x0 = f.x = frames_.back().x;
+    f.y0 = f.y = frames_.back().y;
+    f.far_x = f.x0;
+    frames_.push_back(f);
+    body();
+    const Frame done = frames_.back();
+    frames_.pop_back();
+    advance_rect(done.x0, done.y0, std::max(done.far_x, done.x - 1), std::max(done.far_y, done.y0 + 22) + gap);
+}
+
+void Flow::gap(float size) {
+    Frame& f = frames_.back();
+    if (f.vertical)
+        f.y += size;
+    else
+        f.x += size;
+}
+
+void Flow::large(std::string_view icon, std::string_view label, std::string_view id, const Json& args, bool checked) {
+    at();
+    const std::string_view command = widgets::button_command(id);
+    widgets::big_button(app, icon, label, command, args, false, checked);
+    note("large", id, label, checked, !widgets::disabled_reason(app, command));
+    advance();
+}
+
+MenuFn Flow::place_menu(std::string_view name, std::string_view id) const {
+    // The commands that live under the button's name in its group, or the button's own command.
+    std::string place = tab + std::string(kPlaceSep) + group_ + std::string(kPlaceSep) + flat(name);
+    return [place, command = std::string(id)](ZuvaApp& a) {
+        std::vector<const engine::CommandSpec*> items;
+        for (const auto& record : a.session->registry->records())
+            if (record.location == place || record.location.starts_with(place + std::string(kPlaceSep)))
+                items.push_back(&record);
+        if (items.empty() && !command.empty())
+            if (const auto* own = a.session->registry->get(command)) items.push_back(own);
+        if (items.empty()) ImGui::TextDisabled("%s", i18n::t("Nothing to choose yet").c_str());
+        for (const auto* record : items) {
+            const auto reason = widgets::disabled_reason(a, record->id);
+            if (ImGui::MenuItem(i18n::t(record->title).c_str(), nullptr, false, !reason))
+                widgets::run_reporting(a, record->id);
+            if (reason && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+                ImGui::SetTooltip("%s", reason->c_str());
+        }
+    };
+}
+
+void Flow::large_menu(std::string_view icon, std::string_view label, std::string_view tip, std::string_view id,
+                      MenuFn menu) {
+    at();
+    if (!menu) menu = place_menu(tip.empty() ? label : tip, id);
+    const std::string name = tip.empty() ? flat(label) : std::string(tip);
+    widgets::menu_button(app, icon, label, name, true, id, menu);
+    note("largeMenu", id, name, false, id.empty() || !widgets::disabled_reason(app, id));
+    advance();
+}
+
+void Flow::small_menu(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
+                      std::string_view id, MenuFn menu) {
+    at();
+    const std::string name = tip.empty() && label ? std::string(*label) : std::string(tip);
+    if (!menu) menu = place_menu(name, id);
+    widgets::menu_button(app, icon, label, name, false, id, menu);
+    note("smallMenu", id, name, false, id.empty() || !widgets::disabled_reason(app, id));
+    advance();
+}
+
+void Flow::small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
+                 std::string_view id, const Json& args, bool checked) {
+    at();
+    const std::string_view command = widgets::button_command(id);
+    const std::string_view name = tip.empty() && label ? *label : tip;
+    widgets::small(app, icon, label, name, command, args, checked);
+    note("small", id, name, checked, !widgets::disabled_reason(app, command));
+    advance();
+}
+
+void Flow::split(std::string_view icon, std::string_view tip, std::string_view id, const Json& args, bool checked,
+                 std::optional<theme::Rgba> bar, MenuFn menu) {
+    at();
+    if (!menu) {
+        if (auto target = colors::target_for(id))
+            menu = [target = *target](ZuvaApp& a) {
+                if (colors::menu(a, a.session->doc.settings.themeColors, target)) ImGui::CloseCurrentPopup();
+            };
+        else
+            menu = place_menu(tip, id);
+    }
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    widgets::keytip_badge(ScreenRect{start.x, start.y, 36, 22}, id, tip);
+    if (widgets::disabled_reason(app, id)) {
+        // A split whose command cannot run stays greyed and inert, its menu included.
+        ImGui::BeginDisabled();
+        widgets::split(app, icon, std::string(tip), id, args, checked, bar, menu);
+        ImGui::EndDisabled();
+        const bool hovered = ImGui::IsMouseHoveringRect(start, ImVec2(start.x + 36, start.y + 22));
+        widgets::tooltip(app, hovered, i18n::t(tip), id);
+    } else {
+        widgets::split(app, icon, std::string(tip), id, args, checked, bar, menu);
+    }
+    const ImVec2 mx = ImGui::GetItemRectMax();
+    app.ribbon_controls.push_back(ZuvaApp::RibbonControl{group_, "split", std::string(id), std::string(tip),
+                                                         ScreenRect{start.x, start.y, mx.x - start.x, 22}, checked,
+                                                         !widgets::disabled_reason(app, id)});
+    advance_rect(start.x, start.y, mx.x, start.y + 22);
+}
+
+std::optional<std::string> Flow::combo(const char* id, float width, const std::string& current,
+                                       const std::vector<std::string>& names, const widgets::RowPainter* painter,
+                                       bool fonts) {
+    at();
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    auto picked = widgets::combo_impl(id, current, width, names, painter, fonts);
+    const ImVec2 mx = ImGui::GetItemRectMax();
+    widgets::keytip_badge(ScreenRect{start.x, start.y, width, 22}, "combo", id);
+    app.ribbon_controls.push_back(ZuvaApp::RibbonControl{
+        group_, "combo", id, current, ScreenRect{start.x, start.y, width, mx.y - start.y}, false, true});
+    advance_rect(start.x, start.y, std::max(mx.x, start.x + width), std::max(mx.y, start.y + 22));
+    return picked;
+}
+
+std::optional<bool> Flow::check(std::string_view label, bool value) {
+    at();
+    bool v = value;
+    const std::string shown = i18n::t(label) + "##" + std::string(label);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(3, 2));
+    const bool changed = ImGui::Checkbox(shown.c_str(), &v);
+    ImGui::PopStyleVar();
+    note("check", "", label, value, true);
+    advance();
+    if (!changed) return std::nullopt;
+    return v;
+}
+
+void Flow::label(std::string_view text, float width, bool strong) {
+    at();
+    const std::string shown = i18n::t(text);
+    fonts::push(strong ? fonts::Family::semibold : fonts::Family::proportional, 11.5f);
+    const ImVec2 ts = ImGui::CalcTextSize(shown.c_str());
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float h = 20;
+    ImGui::Dummy(ImVec2(width > 0 ? width : ts.x, h));
+    ImGui::GetWindowDrawList()->AddText(ImVec2(p.x, p.y + (h - ts.y) * 0.5f), theme::Tokens::get().text.packed(),
+                                        shown.c_str());
+    fonts::pop();
+    advance();
+}
+
+std::optional<float> Flow::drag(const char* id, float value, float width, float speed, float min, float max,
+                                const char* format, bool* dragging) {
+    at();
+    float v = value;
+    ImGui::SetNextItemWidth(width);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
+    const bool changed = ImGui::DragFloat(id, &v, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp);
+    ImGui::PopStyleVar();
+    const bool held = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+    note("field", id, id, false, true);
+    advance();
+    if (dragging) *dragging = held && !ImGui::IsItemActivated();
+    if (!changed) return std::nullopt;
+    return v;
+}
+
+}  // namespace quirewell::interface::ribbon
