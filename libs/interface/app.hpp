@@ -167,8 +167,16 @@ public:
         bool checked = false, enabled = true;
     };
     std::vector<RibbonControl> ribbon_controls;
-    std::map<std::string, float> ribbon_scrolls;    // each tab's horizontal offset of its body
-    std::optional<std::string> tab_before_outline;  // the tab to give back when the Outline view ends
+    std::map<std::string, float> ribbon_scrolls;  // each tab's horizontal offset of its body
+    // A ribbon group as last drawn open: its width with the room after it, and its first icon.
+    struct RibbonGroupSeen {
+        float width = 0;
+        std::string icon;
+        int order = 0;  // its place among the tab's groups
+        int frame = 0;  // the last frame that drew it
+    };
+    std::map<std::string, RibbonGroupSeen> ribbon_groups_seen;  // by tab, U+001F and group
+    std::optional<std::string> tab_before_outline;              // the tab to give back when the Outline view ends
     // Key tips: the phase, the tab code typed so far, this frame's tab-level badges, whether the
     // Alt key is held with nothing else pressed yet, the badges the last frame drew, and whether
     // a script's keys started them.

@@ -27,9 +27,14 @@ void choose(Program& p, const std::string& tab) {
     frames(p, 3);
 }
 
-void resize(Program& p, int w, int h) {
-    ASSERT_EQ(p.call("ui.resize", {{"width", w}, {"height", h}})["ok"], true);
-    until([&] { return inspect_after_frame(p)["window"][0] == w; });
+// Makes the window `points` wide by the interface's size, not by resizing the window (a resize
+// under the test display can end the program with an X error): the window stays as many pixels
+// wide and holds fewer or more points.
+void width_in_points(Program& p, float points) {
+    ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", 100}})["ok"], true);
+    frames(p, 3);
+    const float pixels = inspect_after_frame(p)["window"][0].get<float>();
+    ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", 100 * pixels / points}})["ok"], true);
     frames(p, 4);
 }
 
@@ -59,7 +64,7 @@ TEST(RibbonProgram, EveryStandardTabFitsA1280PointWindow) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    resize(p, 1280, 800);
+    width_in_points(p, 1280);
     for (const std::string& tab : kStandardTabs) {
         choose(p, tab);
         const Json r = ribbon(p);
@@ -178,24 +183,85 @@ TEST(RibbonProgram, FontBoxesSetTheSelectionsFont) {
         << "a family that is not installed is sent as typed: " << run(p, "format.state").dump();
 }
 
-// A body wider than the window scrolls with the wheel; each tab keeps its own offset, so another
-// tab opens unscrolled.
+// A body wider than the window, even with its groups folded, scrolls with the wheel; each tab
+// keeps its own offset, so another tab opens unscrolled. (The interface at three times its size
+// makes the window a third as many points wide.)
 TEST(RibbonProgram, WheelScrollsANarrowBodyAndEachTabKeepsItsOffset) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    resize(p, 700, 700);
+    ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", 300}})["ok"], true);
     choose(p, "Home");
+    frames(p, 4);
     Json r = ribbon(p);
-    ASSERT_GT(r["content"].get<float>(), 700) << "Home is wider than 700 points";
+    const float width = inspect_after_frame(p)["window"][0].get<float>() / 3;
+    ASSERT_GT(r["content"].get<float>(), width - 16) << "Home folded is still wider than the window";
     EXPECT_FLOAT_EQ(r["scroll"].get<float>(), 0);
-    ASSERT_EQ(p.call("ui.wheel", {{"x", 300}, {"y", 38 + 30 + 40}, {"dy", -3}, {"unit", "line"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.wheel", {{"x", 200}, {"y", 38 + 30 + 40}, {"dy", -3}, {"unit", "line"}})["ok"], true);
     EXPECT_TRUE(until([&] { return ribbon(p)["scroll"].get<float>() > 0; })) << "the wheel scrolled the body";
     const float home_offset = ribbon(p)["scroll"].get<float>();
     choose(p, "Help");
     EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), 0) << "Help does not take Home's offset";
     choose(p, "Home");
     EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), home_offset) << "Home keeps its own";
+}
+
+// When the window is too narrow for a tab's groups, groups fold into one button each from the
+// last towards the first, as many as it takes; a folded group's button opens its controls.
+TEST(RibbonProgram, NarrowWindowsFoldGroupsFromTheRight) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    choose(p, "Home");
+    const std::vector<std::string> home = {"Clipboard", "Font", "Paragraph", "Styles", "Editing", "Voice", "Editor"};
+    std::size_t folded_before = 0;
+    for (float points : {1600.0f, 1200.0f, 900.0f, 600.0f}) {
+        width_in_points(p, points);
+        frames(p, 3);
+        const Json r = ribbon(p);
+        std::vector<std::string> folded;
+        for (const Json& c : r["controls"])
+            if (c["kind"] == "foldedGroup") folded.push_back(c["label"]);
+        if (points == 1600) {
+            EXPECT_TRUE(folded.empty()) << "Home fits 1,600 points open";
+        }
+        if (points <= 900) {
+            EXPECT_FALSE(folded.empty()) << points;
+        }
+        EXPECT_GE(folded.size(), folded_before) << "a narrower window folds no fewer groups";
+        folded_before = folded.size();
+        // The folded ones are the last groups: after the first folded group, every group is folded
+        // or one that folding would not make narrower (a single large button).
+        std::map<std::string, int> controls;
+        for (const Json& c : r["controls"]) ++controls[c["group"]];
+        bool folding = false;
+        for (const std::string& g : home) {
+            const bool is_folded = std::find(folded.begin(), folded.end(), g) != folded.end();
+            folding = folding || is_folded;
+            if (folding && !is_folded) {
+                EXPECT_EQ(controls[g], 1) << g << " stayed open after a folded group";
+            }
+        }
+        EXPECT_EQ(groups_of(r), home) << "every group is still there, open or folded, at " << points;
+        if (points >= 900) {
+            EXPECT_LE(r["content"].get<float>(), points - 16) << points;
+        }
+    }
+    // At 900 points a folded group's button opens its controls in a popup.
+    width_in_points(p, 900);
+    frames(p, 3);
+    Json r = ribbon(p);
+    Json folded;
+    for (const Json& c : r["controls"])
+        if (c["kind"] == "foldedGroup") folded = c;
+    ASSERT_TRUE(folded.is_object());
+    click_centre(p, folded);
+    frames(p, 3);
+    r = ribbon(p);
+    std::size_t inside = 0;
+    for (const Json& c : r["controls"])
+        if (c["group"] == folded["label"] && c["kind"] != "foldedGroup") ++inside;
+    EXPECT_GT(inside, 0u) << "the popup shows the group's controls: " << r["controls"].dump();
 }
 
 // The table tabs come with the caret in a table and go when it leaves; their groups are drawn.
@@ -205,8 +271,9 @@ TEST(RibbonProgram, TableTabsComeAndGoWithTheCaret) {
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Before"}})["ok"], true);
     ASSERT_EQ(run(p, "insert.table", {{"rows", 2}, {"cols", 2}})["ok"], true);
-    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {1, 0, 0, 0}}, {"off", 0}}}})["ok"], true);
     frames(p);
+    ASSERT_EQ(run(p, "document.selection")["result"]["focus"]["path"], Json::array({0, 0, 0, 0}))
+        << "the new table holds the caret";
     Json r = ribbon(p);
     const Json tabs = r["tabs"];
     EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Table Design"), tabs.end()) << tabs.dump();
@@ -214,7 +281,7 @@ TEST(RibbonProgram, TableTabsComeAndGoWithTheCaret) {
     choose(p, "Table Layout");
     EXPECT_EQ(groups_of(ribbon(p)),
               (std::vector<std::string>{"Table", "Draw", "Rows & Columns", "Merge", "Cell Size", "Alignment", "Data"}));
-    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
     frames(p);
     r = ribbon(p);
     EXPECT_EQ(r["tab"], "Home") << "the tab went with the table";
@@ -258,7 +325,9 @@ TEST(RibbonProgram, KeyTipsReachTheTabsControls) {
         return false;
     };
     EXPECT_TRUE(badge_for(bold)) << "Bold drew its badge";
-    if (!paste.empty()) EXPECT_TRUE(badge_for(paste)) << "the Paste menu button drew its badge";
+    if (!paste.empty()) {
+        EXPECT_TRUE(badge_for(paste)) << "the Paste menu button drew its badge";
+    }
     for (char c : bold) ASSERT_EQ(p.call("ui.key", {{"key", std::string(1, c)}})["ok"], true);
     EXPECT_TRUE(until([&] { return run(p, "format.state")["result"]["bold"] == true; }));
 }
@@ -270,7 +339,7 @@ TEST(RibbonProgram, ScreenshotsOfEveryTab) {
     Program p;
     ASSERT_TRUE(p.started());
     Shots shots("ribbon-tabs");
-    resize(p, 1280, 700);
+    width_in_points(p, 1280);
     ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
     for (const char* language : {"en", "de"}) {
         ASSERT_EQ(p.call("ui.language", {{"value", language}})["ok"], true);
@@ -284,7 +353,7 @@ TEST(RibbonProgram, ScreenshotsOfEveryTab) {
             }
         }
     }
-    resize(p, 900, 700);
+    width_in_points(p, 900);
     choose(p, "Home");
     ASSERT_TRUE(shots.take(p, "narrow-Home"));
 }

@@ -48,6 +48,65 @@ Flow::Flow(ZuvaApp& a, float left, float top) : app(a) {
     frames_.push_back(root);
 }
 
+std::string Flow::seen_key(std::string_view tab, std::string_view group) {
+    return std::string(tab) + '\x1f' + std::string(group);
+}
+
+ImVec2 Flow::place() {
+    at();
+    return ImGui::GetCursorScreenPos();
+}
+
+void Flow::took() { advance(); }
+
+void Flow::note_icon(std::string_view icon) {
+    if (group_icon_.empty()) group_icon_ = std::string(icon);
+}
+
+void Flow::folded_group(std::string_view title, const std::string& shown, const std::function<void()>& body) {
+    // A group folded for want of room: one large button under the group's first icon that opens
+    // the group's controls in a popup.
+    const theme::Tokens& t = theme::Tokens::get();
+    const float x0 = frames_.back().x, y0 = frames_.back().y;
+    const auto seen = app.ribbon_groups_seen.find(seen_key(tab, title));
+    const std::string icon =
+        seen != app.ribbon_groups_seen.end() && !seen->second.icon.empty() ? seen->second.icon : "dropdown";
+    ImGui::SetCursorScreenPos(ImVec2(x0, y0));
+    const ImVec2 size = widgets::menu_button_size(shown, true);
+    const bool clicked = ImGui::InvisibleButton("##folded", ImVec2(size.x, 84));
+    const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
+    note("foldedGroup", "", title, false, true);
+    widgets::keytip_badge(ScreenRect{x0, y0, size.x, 66}, "menu", title);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (held || hovered)
+        dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + size.x, y0 + 84), (held ? t.pressed : t.hover).packed(), 4);
+    icons::paint(dl, icon, x0 + size.x * 0.5f - 16, y0 + 2, 32, t.icon, t.accent);
+    widgets::label_line(dl, shown, fonts::Family::proportional, 11.5f, t.text, true, x0 + size.x * 0.5f, y0 + 40);
+    if (hovered) ImGui::SetTooltip("%s", shown.c_str());
+    if (clicked) ImGui::OpenPopup("##folded_popup");
+    ImGui::SetNextWindowPos(ImVec2(x0, y0 + 84));
+    if (ImGui::BeginPopup("##folded_popup")) {
+        const ImVec2 origin = ImGui::GetCursorScreenPos();
+        Frame inner;
+        inner.x0 = inner.x = origin.x;
+        inner.y0 = inner.y = origin.y;
+        frames_.push_back(inner);
+        unfolding_ = true;
+        body();
+        unfolding_ = false;
+        const Frame done = frames_.back();
+        frames_.pop_back();
+        ImGui::SetCursorScreenPos(origin);
+        ImGui::Dummy(ImVec2(std::max(done.x, done.far_x) - origin.x, 66));
+        ImGui::EndPopup();
+    }
+    const float x1 = x0 + size.x;
+    dl->AddLine(ImVec2(x1 + 5.5f, y0 + 4), ImVec2(x1 + 5.5f, y0 + 80), t.border.packed(), 1);
+    Frame& parent = frames_.back();
+    parent.x = x1 + 11;
+    parent.far_x = std::max(parent.far_x, parent.x);
+}
+
 void Flow::at() { ImGui::SetCursorScreenPos(ImVec2(frames_.back().x, frames_.back().y)); }
 
 void Flow::advance_rect(float x0, float y0, float x1, float y1) {
@@ -79,6 +138,19 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const std::string shown = own ? std::string(title) : i18n::t(title);
     group_ = std::string(title);
+    group_icon_.clear();
+    ++groups_drawn_;
+    if (auto it = app.ribbon_groups_seen.find(seen_key(tab, title)); it != app.ribbon_groups_seen.end()) {
+        it->second.order = groups_drawn_;
+        it->second.frame = ImGui::GetFrameCount();
+    }
+    if (std::find(folded.begin(), folded.end(), group_) != folded.end()) {
+        ImGui::PushID(group_.c_str());
+        folded_group(title, shown, body);
+        ImGui::PopID();
+        group_.clear();
+        return;
+    }
     const float x0 = frames_.back().x, y0 = frames_.back().y;
     Frame f;
     f.x0 = f.x = x0;
@@ -115,6 +187,13 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
     Frame& parent = frames_.back();
     parent.x = x1 + 11;
     parent.far_x = std::max(parent.far_x, parent.x);
+    if (!unfolding_) {
+        auto& seen = app.ribbon_groups_seen[seen_key(tab, title)];
+        seen.width = parent.x - x0;
+        seen.icon = group_icon_;
+        seen.order = groups_drawn_;
+        seen.frame = ImGui::GetFrameCount();
+    }
     group_.clear();
 }
 
@@ -153,6 +232,7 @@ void Flow::gap(float size) {
 
 void Flow::large(std::string_view icon, std::string_view label, std::string_view id, const Json& args, bool checked) {
     at();
+    note_icon(icon);
     const std::string_view command = widgets::button_command(id);
     widgets::big_button(app, icon, label, command, args, false, checked);
     note("large", id, label, checked, !widgets::disabled_reason(app, command));
@@ -183,6 +263,7 @@ MenuFn Flow::place_menu(std::string_view name, std::string_view id) const {
 void Flow::large_menu(std::string_view icon, std::string_view label, std::string_view tip, std::string_view id,
                       MenuFn menu) {
     at();
+    note_icon(icon);
     if (!menu) menu = place_menu(tip.empty() ? label : tip, id);
     const std::string name = tip.empty() ? flat(label) : std::string(tip);
     widgets::menu_button(app, icon, label, name, true, id, menu);
@@ -193,6 +274,7 @@ void Flow::large_menu(std::string_view icon, std::string_view label, std::string
 void Flow::small_menu(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
                       std::string_view id, MenuFn menu) {
     at();
+    note_icon(icon);
     const std::string name = tip.empty() && label ? std::string(*label) : std::string(tip);
     if (!menu) menu = place_menu(name, id);
     widgets::menu_button(app, icon, label, name, false, id, menu);
@@ -203,6 +285,7 @@ void Flow::small_menu(std::string_view icon, std::optional<std::string_view> lab
 void Flow::small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
                  std::string_view id, const Json& args, bool checked) {
     at();
+    note_icon(icon);
     const std::string_view command = widgets::button_command(id);
     const std::string_view name = tip.empty() && label ? *label : tip;
     widgets::small(app, icon, label, name, command, args, checked);
@@ -213,6 +296,7 @@ void Flow::small(std::string_view icon, std::optional<std::string_view> label, s
 void Flow::split(std::string_view icon, std::string_view tip, std::string_view id, const Json& args, bool checked,
                  std::optional<theme::Rgba> bar, MenuFn menu) {
     at();
+    note_icon(icon);
     if (!menu) {
         if (auto target = colors::target_for(id))
             menu = [target = *target](ZuvaApp& a) {
@@ -258,9 +342,12 @@ std::optional<bool> Flow::check(std::string_view label, bool value) {
     at();
     bool v = value;
     const std::string shown = i18n::t(label) + "##" + std::string(label);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(3, 2));
+    fonts::push(fonts::Family::proportional, 11.5f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 2));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemInnerSpacing, ImVec2(4, 2));
     const bool changed = ImGui::Checkbox(shown.c_str(), &v);
-    ImGui::PopStyleVar();
+    ImGui::PopStyleVar(2);
+    fonts::pop();
     note("check", "", label, value, true);
     advance();
     if (!changed) return std::nullopt;

@@ -7,6 +7,8 @@
 // inspection (its group, kind, command, label, rectangle and state).
 #include <functional>
 #include <optional>
+
+#include <imgui.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +28,11 @@ public:
     Flow(ZuvaApp& app, float left, float top);
 
     ZuvaApp& app;
-    std::string tab;  // the tab being drawn (English)
+    std::string tab;                  // the tab being drawn (English)
+    std::vector<std::string> folded;  // the groups drawn as one button that opens them
+
+    // The key a group is remembered by between frames.
+    static std::string seen_key(std::string_view tab, std::string_view group);
 
     // One group: `title` English (translated here unless `own`), `launcher` a command id or empty.
     void group(std::string_view title, std::string_view launcher, const std::function<void()>& body, bool own = false);
@@ -65,6 +71,10 @@ public:
     std::optional<float> drag(const char* id, float value, float width, float speed, float min, float max,
                               const char* format, bool* dragging = nullptr);
 
+    // The cursor for a control the caller draws itself, and the end of that control.
+    ImVec2 place();
+    void took();
+
     // The right end of what was drawn.
     float right() const { return frames_.front().x; }
 
@@ -78,6 +88,11 @@ private:
     };
     std::vector<Frame> frames_;
     std::string group_;
+    std::string group_icon_;
+    bool unfolding_ = false;
+    int groups_drawn_ = 0;  // drawing a folded group's contents in its popup
+    void note_icon(std::string_view icon);
+    void folded_group(std::string_view title, const std::string& shown, const std::function<void()>& body);
     // Places the cursor for the next control.
     void at();
     // Moves the cursor past the last drawn toolkit item.

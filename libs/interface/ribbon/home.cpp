@@ -47,12 +47,9 @@ void style_strip(Flow& f, const Json& state) {
     for (std::size_t i = 0; i < std::min(kTiles, gallery.size()); ++i) {
         const auto* style = gallery[i];
         const std::string name = style->builtin ? i18n::builtin_style_name(style->name) : std::string(style->name);
-        const ImVec2 p = ImGui::GetCursorScreenPos();
-        (void)p;
-        f.stack([&] {
-            const ImVec2 at = ImGui::GetCursorScreenPos();
+        {
+            const ImVec2 at = f.place();
             ImGui::PushID(style->id.c_str());
-            ImGui::SetCursorScreenPos(at);
             const bool clicked = ImGui::InvisibleButton("##style", ImVec2(72, 66));
             const bool hovered = ImGui::IsItemHovered();
             const bool held = ImGui::IsItemActive();
@@ -69,11 +66,12 @@ void style_strip(Flow& f, const Json& state) {
             app.ribbon_controls.push_back(ZuvaApp::RibbonControl{"Styles", "style", "styles.apply", style->id,
                                                                  ScreenRect{at.x, at.y, 72, 66}, style->id == current,
                                                                  enabled});
+            f.took();
             if (clicked && enabled) {
                 (void)app.run("styles.apply", Json{{"style", style->id}});
                 app.canvas.focus_request = true;
             }
-        });
+        }
     }
     f.stack([&] {
         f.small_menu("styles", std::nullopt, "More Styles", "styles.apply", [gallery](ZuvaApp& a) {

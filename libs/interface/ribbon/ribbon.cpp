@@ -25,6 +25,7 @@
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/menu_button.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
@@ -156,6 +157,33 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
     if (!enabled) ImGui::EndDisabled();
 }
 
+// The groups of `tab` drawn folded so that the rest fit `view`: from the last group towards the
+// first, each folded into one button until the groups as last drawn fit.
+std::vector<std::string> folded_groups(const ZuvaApp& app, const std::string& tab, float view) {
+    struct Seen {
+        int order;
+        std::string group;
+        float width;
+    };
+    std::vector<Seen> seen;
+    const std::string prefix = Flow::seen_key(tab, "");
+    for (auto it = app.ribbon_groups_seen.lower_bound(prefix);
+         it != app.ribbon_groups_seen.end() && it->first.starts_with(prefix); ++it)
+        if (it->second.frame >= ImGui::GetFrameCount() - 1)
+            seen.push_back({it->second.order, it->first.substr(prefix.size()), it->second.width});
+    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.order < b.order; });
+    float total = 0;
+    for (const Seen& g : seen) total += g.width;
+    std::vector<std::string> folded;
+    for (auto g = seen.rbegin(); g != seen.rend() && total > view; ++g) {
+        const float narrow = widgets::menu_button_size(i18n::t(g->group), true).x + 11;
+        if (narrow >= g->width) continue;
+        total -= g->width - narrow;
+        folded.push_back(g->group);
+    }
+    return folded;
+}
+
 void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEntry>& entries, float top, float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, top + kBodyHeight), col(t.panel));
@@ -176,13 +204,14 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
         const float turn = io.MouseWheelH != 0 ? io.MouseWheelH : io.MouseWheel;
         if (turn != 0) offset -= turn * 40;
     }
-    offset = std::clamp(offset, 0.0f, std::max(0.0f, app.ribbon_content - view));
+    offset = std::max(offset, 0.0f);
     const bool enabled = app.document_open() || app.ui.tab == "Help";
     if (!enabled) ImGui::BeginDisabled();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
     ImGui::PushClipRect(ImVec2(view_l, top + 1), ImVec2(view_r, top + kBodyHeight - 1), true);
     ImGui::PushID("ribbon_body");
     Flow flow(app, view_l - offset, top + 4);
+    flow.folded = folded_groups(app, app.ui.tab, view);
     if (!entry || !entry->custom) tabs::dispatch(flow, app.ui.tab);
     if (entry) {
         flow.tab = app.ui.tab;
@@ -193,6 +222,7 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
     ImGui::PopStyleVar();
     if (!enabled) ImGui::EndDisabled();
     const float content = flow.right() - (view_l - offset);
+    offset = std::clamp(offset, 0.0f, std::max(0.0f, content - view));
     app.ribbon_content = content;
     app.ribbon_scroll = offset;
     // Edge cues over a clipped body.
