@@ -119,6 +119,9 @@ TEST(RibbonProgram, TabsDrawTheirOwnGroups) {
     EXPECT_EQ(control(r, "format.underline")["kind"], "split");
     EXPECT_EQ(control(r, "format.fontDialog")["kind"], "launcher");
     EXPECT_EQ(control(r, "tools.dictate")["kind"], "large");
+    // A control whose command is not there is greyed, never a live button that fails.
+    EXPECT_EQ(control(r, "tools.dictate")["enabled"], false);
+    EXPECT_EQ(control(r, "format.bold")["enabled"], true);
     choose(p, "Help");
     r = ribbon(p);
     EXPECT_EQ(control(r, "ui.dialog", "Help")["kind"], "large");

@@ -31,6 +31,27 @@ std::string flat(std::string_view label) {
     return s;
 }
 
+// Whether `id` names nothing the window can run: not a registered command, nor one the
+// interface runs itself (its "ui." ids and the table pen's tools).
+bool unknown_command(const ZuvaApp& app, std::string_view id) {
+    return !id.empty() && !id.starts_with("ui.") && id != "table.draw" && id != "table.eraser" &&
+           !app.session->registry->get(id);
+}
+
+// Draws a control whose command is not there greyed and inert, with the tooltip saying so.
+template <class Draw>
+void drawn_or_missing(ZuvaApp& app, std::string_view id, Draw&& draw) {
+    if (!unknown_command(app, id)) {
+        draw();
+        return;
+    }
+    ImGui::BeginDisabled();
+    draw();
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", i18n::t("This command is not built yet.").c_str());
+}
+
 }  // namespace
 
 bool state_flag(const Json& state, const char* name) {
@@ -234,8 +255,8 @@ void Flow::large(std::string_view icon, std::string_view label, std::string_view
     at();
     note_icon(icon);
     const std::string_view command = widgets::button_command(id);
-    widgets::big_button(app, icon, label, command, args, false, checked);
-    note("large", id, label, checked, !widgets::disabled_reason(app, command));
+    drawn_or_missing(app, command, [&] { widgets::big_button(app, icon, label, command, args, false, checked); });
+    note("large", id, label, checked, !widgets::disabled_reason(app, command) && !unknown_command(app, command));
     advance();
 }
 
@@ -288,8 +309,8 @@ void Flow::small(std::string_view icon, std::optional<std::string_view> label, s
     note_icon(icon);
     const std::string_view command = widgets::button_command(id);
     const std::string_view name = tip.empty() && label ? *label : tip;
-    widgets::small(app, icon, label, name, command, args, checked);
-    note("small", id, name, checked, !widgets::disabled_reason(app, command));
+    drawn_or_missing(app, command, [&] { widgets::small(app, icon, label, name, command, args, checked); });
+    note("small", id, name, checked, !widgets::disabled_reason(app, command) && !unknown_command(app, command));
     advance();
 }
 

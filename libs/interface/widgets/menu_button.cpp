@@ -49,7 +49,8 @@ ImVec2 menu_button_size(const std::optional<std::string>& caption, bool large) {
 
 Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::string_view> caption, std::string_view tip,
                      bool large, std::string_view command, const std::function<void(ZuvaApp&)>& menu) {
-    const std::optional<std::string> shown = caption ? std::optional<std::string>(i18n::t(*caption)) : std::nullopt;
+    const std::optional<std::string> shown =
+        caption ? std::optional<std::string>(large ? large_label(*caption) : i18n::t(*caption)) : std::nullopt;
     const std::string tip_shown = i18n::t(tip);
     const theme::Tokens& t = theme::Tokens::get();
     const bool enabled = command.empty() || !disabled_reason(app, command);
