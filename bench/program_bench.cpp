@@ -68,6 +68,29 @@ void BM_IdleProcessorTime(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleProcessorTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The interface time of a frame with the ribbon open (the part of the frame before the drawing
+// goes to the graphics driver), on every standard tab: the mean of each tab's last five frames.
+void BM_RibbonFrameWork(benchmark::State& state) {
+    if (!have_display(state)) return;
+    Program p;
+    if (!answering(state, p)) return;
+    p.call("engine.execute", {{"command", "document.setText"}, {"params", {{"text", "Some words"}}}});
+    for (auto _ : state) {
+        double total = 0;
+        int count = 0;
+        for (const char* tab : {"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings", "Review",
+                                "View", "Developer", "Zotero", "Help"}) {
+            p.call("ui.tab", {{"tab", tab}});
+            for (int i = 0; i < 6; ++i) p.call("ui.screenshot");
+            const Json work = p.call("ui.inspect")["result"]["perf"]["recentFrameWorkMs"];
+            for (std::size_t i = work.size() >= 5 ? work.size() - 5 : 0; i < work.size(); ++i, ++count)
+                total += work[i].get<double>();
+        }
+        state.SetIterationTime(count ? total / count / 1000.0 : 0);
+    }
+}
+BENCHMARK(BM_RibbonFrameWork)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_ControlRoundTrip(benchmark::State& state) {
     if (!have_display(state)) return;
     Program p;

@@ -368,17 +368,22 @@ float show(ZuvaApp& app, const theme::Tokens& t, float top, float width) {
         return kReadingToolbarHeight;
     }
     // The Outlining tab comes up with the Outline view and gives back the tab chosen before.
-    const bool outline = app.session->view.mode == engine::ViewMode::outline;
-    if (!outline) {
-        if (app.tab_before_outline) {
-            std::string before = std::move(*app.tab_before_outline);
-            app.tab_before_outline.reset();
-            if (app.ui.tab == "Outlining") app.ui.tab = before;
+    // Editing an equation brings up the Equation tab the same way; the user may leave it while
+    // editing, and the tab before comes back only to a user still on it.
+    const auto switch_with = [&](bool on, std::optional<std::string>& before, const char* tab) {
+        if (!on) {
+            if (before) {
+                std::string was = std::move(*before);
+                before.reset();
+                if (app.ui.tab == tab) app.ui.tab = was;
+            }
+        } else if (!before) {
+            before = app.ui.tab;
+            app.ui.tab = tab;
         }
-    } else if (!app.tab_before_outline) {
-        app.tab_before_outline = app.ui.tab;
-        app.ui.tab = "Outlining";
-    }
+    };
+    switch_with(app.session->math.has_value(), app.tab_before_equation, "Equation");
+    switch_with(app.session->view.mode == engine::ViewMode::outline, app.tab_before_outline, "Outlining");
     const std::vector<engine::TabEntry> entries = app.session->ribbon.effective_tabs();
     const std::vector<TabItem> list = tab_list(entries, contextual_tabs(*app.session));
     if (std::string chosen = chosen_tab(list, app.ui.tab); chosen != app.ui.tab) app.ui.tab = chosen;
