@@ -177,7 +177,7 @@ public:
     };
     std::map<std::string, RibbonGroupSeen> ribbon_groups_seen;  // by tab, U+001F and group
     std::optional<std::string> tab_before_outline;              // the tab to give back when the Outline view ends
-    std::optional<std::string> tab_before_equation;  // the tab to give back when equation editing ends
+    std::optional<std::string> tab_before_equation;             // the tab to give back when equation editing ends
     // Key tips: the phase, the tab code typed so far, this frame's tab-level badges, whether the
     // Alt key is held with nothing else pressed yet, the badges the last frame drew, and whether
     // a script's keys started them.

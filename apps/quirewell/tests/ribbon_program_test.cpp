@@ -51,6 +51,13 @@ Json control(const Json& r, const std::string& id, const std::string& label = ""
     return nullptr;
 }
 
+// A document of two words, all selected, with the Home tab chosen.
+void words_selected(Program& p) {
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.all")["ok"], true);
+    choose(p, "Home");
+}
+
 void click_centre(Program& p, const Json& c) {
     const auto& rc = c["rect"];
     ASSERT_EQ(p.call("ui.click", {{"x", rc[0].get<float>() + rc[2].get<float>() / 2},
@@ -134,9 +141,7 @@ TEST(RibbonProgram, TogglesFollowTheSelection) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
-    ASSERT_EQ(run(p, "select.all")["ok"], true);
-    choose(p, "Home");
+    words_selected(p);
     Json r = ribbon(p);
     EXPECT_EQ(control(r, "format.bold")["checked"], false);
     EXPECT_EQ(control(r, "para.alignLeft")["checked"], true);
@@ -161,9 +166,7 @@ TEST(RibbonProgram, FontBoxesSetTheSelectionsFont) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
-    ASSERT_EQ(run(p, "select.all")["ok"], true);
-    choose(p, "Home");
+    words_selected(p);
     Json r = ribbon(p);
     const std::string before = run(p, "format.state")["result"]["font"];
     EXPECT_EQ(control(r, "font")["label"], before);

@@ -87,6 +87,8 @@ private:
         float gap_after = 0;
     };
     std::vector<Frame> frames_;
+    // Runs `body` in a column or row at the cursor; what it took.
+    Frame nested(bool vertical, const std::function<void()>& body);
     std::string group_;
     std::string group_icon_;
     bool unfolding_ = false;

@@ -1,4 +1,8 @@
+#include <cmath>
+#include <optional>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/command.hpp"
 #include "engine/session.hpp"
@@ -6,6 +10,7 @@
 #include "engine/session/view_state.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/ribbon/ribbon.hpp"
+#include "interface/widgets/font_boxes.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -123,6 +128,29 @@ TEST(Ribbon, ContextualTabsFollowTheCaretAndTheView) {
     session.view.mode = engine::ViewMode::outline;
     EXPECT_EQ(ribbon::contextual_tabs(session),
               (std::vector<std::string>{"Table Design", "Table Layout", "Outlining"}));
+}
+
+// The font size boxes read what the user typed as a decimal number with a point, trimmed; the
+// words for infinity read too (the box then sends null), a comma or letters do not.
+TEST(FontBoxes, TypedSizesAndShownSizes) {
+    namespace boxes = widgets::font_boxes;
+    struct Case {
+        const char* typed;
+        std::optional<double> read;
+    };
+    for (const Case& c : {Case{" 14 ", 14.0}, Case{"10.5", 10.5}, Case{"+9", 9.0}, Case{"abc", std::nullopt},
+                          Case{"10,5", std::nullopt}, Case{"", std::nullopt}, Case{"12pt", std::nullopt}})
+        EXPECT_EQ(boxes::read_size(c.typed), c.read) << c.typed;
+    const auto inf = boxes::read_size("inf");
+    ASSERT_TRUE(inf);
+    EXPECT_TRUE(std::isinf(*inf));
+    EXPECT_EQ(boxes::size_text(engine::Json{{"size", 11.0}}), "11");
+    EXPECT_EQ(boxes::size_text(engine::Json{{"size", 10.5}}), "10.5");
+    EXPECT_EQ(boxes::size_text(engine::Json{{"size", nullptr}}), "") << "mixed sizes show an empty box";
+    EXPECT_EQ(boxes::size_text(engine::Json(nullptr)), "");
+    EXPECT_EQ(boxes::font_text(engine::Json{{"font", "Aptos"}}), "Aptos");
+    EXPECT_EQ(boxes::font_text(engine::Json{{"font", nullptr}}), "");
+    EXPECT_EQ(boxes::sizes().size(), 17u);
 }
 
 TEST(Icons, CommandsFindTheirDrawings) {
