@@ -130,8 +130,8 @@ TEST(Ribbon, ContextualTabsFollowTheCaretAndTheView) {
               (std::vector<std::string>{"Table Design", "Table Layout", "Outlining"}));
 }
 
-// The font size boxes read what the user typed as a decimal number with a point, trimmed; the
-// words for infinity read too (the box then sends null), a comma or letters do not.
+// The font size boxes read what the user typed as a decimal number with a point or a comma,
+// trimmed; the words for infinity read too (the box then sends null), letters do not.
 TEST(FontBoxes, TypedSizesAndShownSizes) {
     namespace boxes = widgets::font_boxes;
     struct Case {
@@ -139,7 +139,7 @@ TEST(FontBoxes, TypedSizesAndShownSizes) {
         std::optional<double> read;
     };
     for (const Case& c : {Case{" 14 ", 14.0}, Case{"10.5", 10.5}, Case{"+9", 9.0}, Case{"abc", std::nullopt},
-                          Case{"10,5", std::nullopt}, Case{"", std::nullopt}, Case{"12pt", std::nullopt}})
+                          Case{"10,5", 10.5}, Case{"", std::nullopt}, Case{"12pt", std::nullopt}})
         EXPECT_EQ(boxes::read_size(c.typed), c.read) << c.typed;
     const auto inf = boxes::read_size("inf");
     ASSERT_TRUE(inf);

@@ -1,5 +1,6 @@
 #include "interface/widgets/font_boxes.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -34,7 +35,9 @@ std::string font_text(const Json& state) {
 }
 
 std::optional<double> read_size(std::string_view typed) {
-    const std::string_view text = base::trim_white_space(typed);
+    // A decimal comma reads as the point, as the size boxes always took it.
+    std::string text(base::trim_white_space(typed));
+    std::replace(text.begin(), text.end(), ',', '.');
     if (text.empty()) return std::nullopt;
     const char* first = text.data();
     if (*first == '+') ++first;  // a leading plus sign reads as standard parsing reads it

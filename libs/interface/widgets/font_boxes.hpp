@@ -20,8 +20,8 @@ const std::vector<std::string>& sizes();
 std::string size_text(const nlohmann::json& state);
 // The formatting state's font name; empty when it has none.
 std::string font_text(const nlohmann::json& state);
-// A typed size: trimmed of white space at both ends and read as a decimal number with "." (the
-// words for infinity and not-a-number included); none when it does not read.
+// A typed size: trimmed of white space at both ends and read as a decimal number with "." or ","
+// (the words for infinity and not-a-number included); none when it does not read.
 std::optional<double> read_size(std::string_view typed);
 // The font families the name boxes offer, read again when fonts are added or removed.
 const std::vector<std::string>& font_names(ZuvaApp& app);
