@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "program_driver.hpp"
 
@@ -67,6 +68,32 @@ void BM_IdleProcessorTime(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IdleProcessorTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The interface time of a frame with the ribbon open (the part of the frame before the drawing
+// goes to the graphics driver): the mean of each tab's last five frames, over every standard tab
+// (argument 0), or on the Help tab alone (argument 1), whose two groups hold three buttons: the
+// difference is what the tabs' controls cost.
+void BM_RibbonFrameWork(benchmark::State& state) {
+    if (!have_display(state)) return;
+    Program p;
+    if (!answering(state, p)) return;
+    p.call("engine.execute", {{"command", "document.setText"}, {"params", {{"text", "Some words"}}}});
+    for (auto _ : state) {
+        double total = 0;
+        int count = 0;
+        const std::vector<const char*> every = {"Home",     "Insert", "Draw", "Design",    "Layout", "References",
+                                                "Mailings", "Review", "View", "Developer", "Zotero", "Help"};
+        for (const char* tab : state.range(0) == 0 ? every : std::vector<const char*>{"Help"}) {
+            p.call("ui.tab", {{"tab", tab}});
+            for (int i = 0; i < 6; ++i) p.call("ui.screenshot");
+            const Json work = p.call("ui.inspect")["result"]["perf"]["recentFrameWorkMs"];
+            for (std::size_t i = work.size() >= 5 ? work.size() - 5 : 0; i < work.size(); ++i, ++count)
+                total += work[i].get<double>();
+        }
+        state.SetIterationTime(count ? total / count / 1000.0 : 0);
+    }
+}
+BENCHMARK(BM_RibbonFrameWork)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ControlRoundTrip(benchmark::State& state) {
     if (!have_display(state)) return;

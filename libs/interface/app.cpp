@@ -1314,6 +1314,17 @@ Json ZuvaApp::inspect() const {
     ribbon["qat"] = session->ribbon.effective_qat();
     ribbon["scroll"] = engine::f32_value(ribbon_scroll);
     ribbon["content"] = engine::f32_value(ribbon_content);
+    Json controls = Json::array();
+    for (const RibbonControl& c : ribbon_controls)
+        controls.push_back({{"group", c.group},
+                            {"kind", c.kind},
+                            {"id", c.id},
+                            {"label", c.label},
+                            {"rect", Json::array({engine::f32_value(c.rect.x), engine::f32_value(c.rect.y),
+                                                  engine::f32_value(c.rect.w), engine::f32_value(c.rect.h)})},
+                            {"checked", c.checked},
+                            {"enabled", c.enabled}});
+    ribbon["controls"] = std::move(controls);
     out["ribbon"] = std::move(ribbon);
     Json frames = Json::array(), work = Json::array();
     for (const auto& [ms, before_driver] : recent_frame_ms) {

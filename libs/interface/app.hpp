@@ -156,12 +156,29 @@ public:
     std::optional<std::string> user_saved_path;  // the file the user saved to in this run
     double last_autosave_ms = 0;
     double last_command_ms = 0;
-    std::vector<std::string> dropped_files;         // dropped on the window since the last frame
-    bool quit_after_prompt = false;                 // the prompt was opened by closing the window
-    float ribbon_scroll = 0;                        // the ribbon body's horizontal offset
-    float ribbon_content = 0;                       // the width of the chosen tab's groups
-    std::vector<std::string> ribbon_tabs;           // the tab row of the last frame
-    std::optional<std::string> tab_before_outline;  // the tab to give back when the Outline view ends
+    std::vector<std::string> dropped_files;  // dropped on the window since the last frame
+    bool quit_after_prompt = false;          // the prompt was opened by closing the window
+    float ribbon_scroll = 0;                 // the ribbon body's horizontal offset
+    float ribbon_content = 0;                // the width of the chosen tab's groups
+    std::vector<std::string> ribbon_tabs;    // the tab row of the last frame
+    // A control of the ribbon body as the last frame drew it, for scripts and tests.
+    struct RibbonControl {
+        std::string group, kind, id, label;
+        ScreenRect rect;
+        bool checked = false, enabled = true;
+    };
+    std::vector<RibbonControl> ribbon_controls;
+    std::map<std::string, float> ribbon_scrolls;  // each tab's horizontal offset of its body
+    // A ribbon group as last drawn open: its width with the room after it, and its first icon.
+    struct RibbonGroupSeen {
+        float width = 0;
+        std::string icon;
+        int order = 0;  // its place among the tab's groups
+        int frame = 0;  // the last frame that drew it
+    };
+    std::map<std::string, RibbonGroupSeen> ribbon_groups_seen;  // by tab, U+001F and group
+    std::optional<std::string> tab_before_outline;              // the tab to give back when the Outline view ends
+    std::optional<std::string> tab_before_equation;             // the tab to give back when equation editing ends
     // Key tips: the phase, the tab code typed so far, this frame's tab-level badges, whether the
     // Alt key is held with nothing else pressed yet, the badges the last frame drew, and whether
     // a script's keys started them.

@@ -22,6 +22,7 @@
 #include "interface/previews/font_previews.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/combo.hpp"
+#include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::mini_toolbar {
@@ -40,8 +41,6 @@ const Highlight kHighlights[16] = {
 namespace {
 
 constexpr float kAbove = 64, kGap = 8, kInsetX = 4, kInsetY = 3, kRow = 24;
-constexpr const char* kSizes[] = {"8",  "9",  "10", "10.5", "11", "12", "14", "16", "18",
-                                  "20", "22", "24", "26",   "28", "36", "48", "72"};
 
 bool finite(const ScreenRect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
@@ -51,36 +50,7 @@ bool flag(const Json& state, const char* name) {
     return state.is_object() && state.contains(name) && state[name].is_boolean() && state[name].get<bool>();
 }
 
-// A size as the boxes show it: whole numbers without a decimal point, else the shortest form.
-std::string size_text(const Json& state) {
-    if (!state.is_object() || !state.contains("size") || !state["size"].is_number()) return {};
-    const double v = state["size"].get<double>();
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
 ImU32 col(const theme::Rgba& c) { return c.packed(); }
-
-// A typed size: a number, with a decimal point or comma; the size command checks its range.
-std::optional<double> size_points(std::string_view typed) {
-    std::string text(base::trim_white_space(typed));
-    std::replace(text.begin(), text.end(), ',', '.');
-    double v = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-// The font families the boxes offer, read again when fonts are added or removed.
-const std::vector<std::string>& font_names(ZuvaApp& app) {
-    quirewell::fonts::FontDb& db = quirewell::fonts::FontDb::global();
-    const uint64_t gen = db.generation() * 0x10000 + db.catalog_generation();
-    auto& cache = app.canvas.mini_font_names;
-    if (!cache || cache->first != gen) cache = std::pair{gen, db.families()};
-    return cache->second;
-}
 
 // A 24 × 24 icon button with a tooltip, shown checked and dimmed as its command stands.
 bool small(ZuvaApp& app, const theme::Tokens& t, const char* id, std::string_view icon, const char* tip,
@@ -106,6 +76,8 @@ void divider(const theme::Tokens& t) {
     ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + 4.5f, p.y + 4), ImVec2(p.x + 4.5f, p.y + 16), col(t.border), 1);
     ImGui::SameLine(0, 1);
 }
+
+}  // namespace
 
 void highlight_menu(ZuvaApp& app) {
     for (int i = 0; i < 16; ++i) {
@@ -144,6 +116,8 @@ void font_color_menu(ZuvaApp& app) {
         }
 }
 
+namespace {
+
 void content(ZuvaApp& app, const theme::Tokens& t) {
     engine::Session& s = *app.session;
     const auto r = s.run("format.state", Json::object());
@@ -154,23 +128,13 @@ void content(ZuvaApp& app, const theme::Tokens& t) {
 
     // First row: font, size, larger and smaller. The boxes show the selection's font and size
     // unless they are being typed in.
-    const std::string font = state.is_object() && state.contains("font") && state["font"].is_string()
-                                 ? state["font"].get<std::string>()
-                                 : "";
+    namespace boxes = widgets::font_boxes;
     const widgets::RowPainter rows = font_previews::painter(app.host);
-    if (auto name = widgets::combo_impl("mini_font", font, 187, font_names(app), &rows, true)) {
-        if (*name == widgets::kAddFontMarker)
-            (void)app.run("font.add", Json::object());
-        else if (!base::trim_white_space(*name).empty())
-            (void)app.run("format.font", Json{{"name", std::string(base::trim_white_space(*name))}});
-        app.canvas.focus_request = true;
-    }
+    if (auto name = widgets::combo_impl("mini_font", boxes::font_text(state), 187, boxes::font_names(app), &rows, true))
+        boxes::commit_font(app, *name);
     ImGui::SameLine(0, 1);
-    static const std::vector<std::string> sizes(std::begin(kSizes), std::end(kSizes));
-    if (auto size = widgets::combo_impl("mini_size", size_text(state), 52, sizes, nullptr, false)) {
-        if (auto points = size_points(*size)) (void)app.run("format.size", Json{{"size", *points}});
-        app.canvas.focus_request = true;
-    }
+    if (auto size = widgets::combo_impl("mini_size", boxes::size_text(state), 52, boxes::sizes(), nullptr, false))
+        boxes::commit_size(app, *size);
     ImGui::SameLine(0, 3);
     if (small(app, t, "##grow", "grow", "Increase Font Size", "format.growFont", false))
         (void)app.run("format.growFont", Json::object());

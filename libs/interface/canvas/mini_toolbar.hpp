@@ -34,4 +34,9 @@ struct Highlight {
 };
 extern const Highlight kHighlights[16];
 
+// The menus of the highlight and font colour split buttons (the Home tab's too): the swatches
+// and "No Color", which remember the picked highlight; "Automatic" and the colour palette.
+void highlight_menu(ZuvaApp& app);
+void font_color_menu(ZuvaApp& app);
+
 }  // namespace quirewell::interface::mini_toolbar

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "doc/model/inline_object.hpp"
+#include "engine/cmd/chart/chart.hpp"
+#include "engine/cmd/objects/selected.hpp"
+#include "engine/cmd/smart_art/smart_art.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
@@ -15,9 +20,12 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/language_names.hpp"
+#include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/keytips.hpp"
+#include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/menu_button.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
@@ -30,89 +38,11 @@ constexpr std::string_view kSep = " \u203A ";
 constexpr std::string_view kContextual[] = {"Table Design", "Table Layout", "Picture Format", "Shape Format",
                                             "Equation",     "Chart Design", "SmartArt Design"};
 
-// The groups of the standard tabs in drawing order, with their dialog launchers.
-struct GroupOrder {
-    std::string_view tab;
-    std::string_view group;
-    std::string_view launcher;
-};
-constexpr GroupOrder kGroupOrder[] = {
-    {"Home", "Clipboard", "edit.clipboardPane"},
-    {"Home", "Font", "format.fontDialog"},
-    {"Home", "Paragraph", "para.dialog"},
-    {"Home", "Styles", "styles.pane"},
-    {"Home", "Editing", ""},
-    {"Home", "Voice", ""},
-    {"Home", "Editor", ""},
-    {"Insert", "Pages", ""},
-    {"Insert", "Tables", ""},
-    {"Insert", "Illustrations", ""},
-    {"Insert", "Links", ""},
-    {"Insert", "Comments", ""},
-    {"Insert", "Header & Footer", ""},
-    {"Insert", "Text", ""},
-    {"Insert", "Symbols", ""},
-    {"Draw", "Drawing Tools", ""},
-    {"Draw", "Convert", ""},
-    {"Draw", "Insert", ""},
-    {"Draw", "Replay", ""},
-    {"Design", "Themes", ""},
-    {"Design", "Document Formatting", ""},
-    {"Design", "Page Background", ""},
-    {"Layout", "Page Setup", "layout.pageSetup"},
-    {"Layout", "Paragraph", "para.dialog"},
-    {"Layout", "Arrange", ""},
-    {"References", "Table of Contents", ""},
-    {"References", "Footnotes", "references.noteOptions"},
-    {"References", "Research", ""},
-    {"References", "Citations & Bibliography", ""},
-    {"References", "Captions", ""},
-    {"References", "Index", ""},
-    {"References", "Table of Authorities", ""},
-    {"Mailings", "Create", ""},
-    {"Mailings", "Start Mail Merge", ""},
-    {"Mailings", "Write & Insert Fields", ""},
-    {"Mailings", "Preview Results", ""},
-    {"Mailings", "Finish", ""},
-    {"Review", "Proofing", ""},
-    {"Review", "Speech", ""},
-    {"Review", "Accessibility", ""},
-    {"Review", "Language", ""},
-    {"Review", "Comments", ""},
-    {"Review", "Tracking", "review.trackingOptions"},
-    {"Review", "Changes", ""},
-    {"Review", "Compare", ""},
-    {"Review", "Protect", ""},
-    {"Review", "Ink", ""},
-    {"View", "Views", ""},
-    {"View", "Immersive", ""},
-    {"View", "Page Movement", ""},
-    {"View", "Show", ""},
-    {"View", "Zoom", ""},
-    {"View", "Dark Mode", ""},
-    {"View", "Window", ""},
-    {"View", "Macros", ""},
-    {"View", "Templates", ""},
-    {"Developer", "Controls", ""},
-    {"Zotero", "Citations", ""},
-    {"Zotero", "Bibliography", ""},
-    {"Zotero", "Document", ""},
-    {"Help", "Help", ""},
-    {"Help", "Agents", ""},
-};
-
 bool is_contextual(const TabItem& t) {
     return !t.custom && std::find(std::begin(kContextual), std::end(kContextual), t.name) != std::end(kContextual);
 }
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
-
-// The contextual tabs that apply now.
-std::vector<std::string> contextual_tabs(const ZuvaApp& app) {
-    std::vector<std::string> out;
-    if (app.session->view.mode == engine::ViewMode::outline) out.emplace_back("Outlining");
-    return out;
-}
 
 // The tab shown for a tab item: built-in names translated, the user's own as they are.
 std::string shown(const TabItem& t) { return t.custom ? t.name : i18n::t(t.name); }
@@ -227,198 +157,74 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
     if (!enabled) ImGui::EndDisabled();
 }
 
-// One command button of a group, 22 high: the kit's small button, or for a colour command a
-// split button whose main part applies the remembered colour (or opens the colours when it
-// remembers none) and whose arrow opens the colour drop-down.
-void command_button(ZuvaApp& app, const theme::Tokens& t, const engine::CommandSpec& record, ImVec2 p, float w) {
-    const std::string_view command = widgets::button_command(record.id);
-    const std::optional<colors::Target> target = colors::target_for(record.id);
-    ImGui::SetCursorScreenPos(p);
-    if (!target) {
-        const std::string_view icon = icons::command_icon(record.id);
-        widgets::small(app, icon, record.title, record.title, command, Json::object(), false);
-        return;
+// The groups of `tab` drawn folded so that the rest fit `view`: from the last group towards the
+// first, each folded into one button until the groups as last drawn fit.
+std::vector<std::string> folded_groups(const ZuvaApp& app, const std::string& tab, float view) {
+    struct Seen {
+        int order;
+        std::string group;
+        float width;
+    };
+    std::vector<Seen> seen;
+    const std::string prefix = Flow::seen_key(tab, "");
+    for (auto it = app.ribbon_groups_seen.lower_bound(prefix);
+         it != app.ribbon_groups_seen.end() && it->first.starts_with(prefix); ++it)
+        if (it->second.frame >= ImGui::GetFrameCount() - 1)
+            seen.push_back({it->second.order, it->first.substr(prefix.size()), it->second.width});
+    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.order < b.order; });
+    float total = 0;
+    for (const Seen& g : seen) total += g.width;
+    std::vector<std::string> folded;
+    for (auto g = seen.rbegin(); g != seen.rend() && total > view; ++g) {
+        const float narrow = widgets::menu_button_size(i18n::t(g->group), true).x + 11;
+        if (narrow >= g->width) continue;
+        total -= g->width - narrow;
+        folded.push_back(g->group);
     }
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    auto reason = widgets::disabled_reason(app, command);
-    std::string label = i18n::t(record.title);
-    const float arrow = 12.0f;
-    ImGui::PushID(record.id.data(), record.id.data() + record.id.size());
-    bool clicked = ImGui::InvisibleButton("##cmd", ImVec2(w - arrow, 22));
-    bool hovered = ImGui::IsItemHovered();
-    const bool held = ImGui::IsItemActive();
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##cmdMenu");
-    widgets::command_menu(app, "##cmdMenu", record.id);
-    widgets::keytip_badge(ScreenRect{p.x, p.y, w, 22}, record.id, record.title);
-    ImGui::SetCursorScreenPos(ImVec2(p.x + w - arrow, p.y));
-    bool open_colors = ImGui::InvisibleButton("##colorArrow", ImVec2(arrow, 22)) && !reason;
-    hovered = hovered || ImGui::IsItemHovered();
-    widgets::tooltip(app, hovered, label, command);
-    widgets::bg(dl, p, ImVec2(p.x + w, p.y + 22), hovered && !reason, held && !reason, false, t);
-    const theme::Rgba ink = reason ? t.text_disabled : t.icon;
-    float tx = p.x + 4;
-    std::string_view icon = icons::command_icon(record.id);
-    if (!icon.empty()) {
-        icons::paint(dl, icon, p.x + 3, p.y + 3, 16, ink, reason ? t.text_disabled : t.accent);
-        tx = p.x + 23;
-    }
-    std::string shown_label = widgets::fit_text(label, w - arrow - (tx - p.x) - 4);
-    dl->AddText(ImVec2(tx, p.y + 11 - ImGui::GetFontSize() * 0.5f), col(reason ? t.text_disabled : t.text),
-                shown_label.c_str());
-    const std::string* remembered = target->remember == 1   ? &app.remembered_font_color
-                                    : target->remember == 2 ? &app.remembered_shading
-                                                            : nullptr;
-    if (remembered)
-        if (auto rgb = colors::parse(*remembered))
-            dl->AddRectFilled(ImVec2(p.x + 3, p.y + 18), ImVec2(p.x + 19, p.y + 21),
-                              IM_COL32(rgb->r, rgb->g, rgb->b, 255));
-    icons::paint(dl, "chevronDown", p.x + w - arrow, p.y + 7, 8, ink, ink);
-    if (clicked && !reason) {
-        if (remembered)
-            colors::apply(app, *target, *remembered);
-        else
-            open_colors = true;
-    }
-    if (open_colors) ImGui::OpenPopup("##colors");
-    if (ImGui::BeginPopup("##colors")) {
-        if (colors::menu(app, app.session->doc.settings.themeColors, *target)) ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
-    }
-    ImGui::PopID();
-}
-
-struct Cell {
-    const engine::CommandSpec* record = nullptr;                                            // a command, or
-    const std::pair<std::string, std::vector<const engine::CommandSpec*>>* menu = nullptr;  // a drop-down list
-};
-
-float cell_width(const Cell& c) {
-    if (c.record && !colors::target_for(c.record->id)) return widgets::small_width(i18n::t(c.record->title));
-    std::string label = c.record ? i18n::t(c.record->title) : i18n::t(c.menu->first);
-    float w = ImGui::CalcTextSize(label.c_str()).x + 8;
-    if (c.record && !icons::command_icon(c.record->id).empty()) w += 19;
-    if (c.record) w += 12;
-    if (c.menu) w += 14;
-    return std::min(w, 170.0f);
-}
-
-void menu_button(ZuvaApp& app, const theme::Tokens& t, const Cell& c, ImVec2 p, float w) {
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    ImGui::SetCursorScreenPos(p);
-    ImGui::PushID(c.menu->first.c_str());
-    if (ImGui::InvisibleButton("##menu", ImVec2(w, 22))) ImGui::OpenPopup("##list");
-    widgets::keytip_badge(ScreenRect{p.x, p.y, w, 22}, "menu", c.menu->first);
-    if (ImGui::IsItemHovered()) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 22), col(t.hover), 4);
-    std::string label = widgets::fit_text(i18n::t(c.menu->first), w - 22);
-    dl->AddText(ImVec2(p.x + 4, p.y + 11 - ImGui::GetFontSize() * 0.5f), col(t.text), label.c_str());
-    icons::paint(dl, "chevronDown", p.x + w - 14, p.y + 6, 10, t.icon, t.icon);
-    if (ImGui::BeginPopup("##list")) {
-        for (const auto* record : c.menu->second) {
-            auto reason = widgets::disabled_reason(app, record->id);
-            if (ImGui::MenuItem(i18n::t(record->title).c_str(), nullptr, false, !reason))
-                widgets::run_reporting(app, record->id);
-            if (reason && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(*reason).c_str());
-        }
-        ImGui::EndPopup();
-    }
-    ImGui::PopID();
-}
-
-// Draws one group at x; returns its width.
-float draw_group(ZuvaApp& app, const theme::Tokens& t, const std::string& name, const std::vector<Cell>& cells,
-                 std::string_view launcher, float x, float top, bool draw) {
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    float cx = x + 4;
-    for (size_t i = 0; i < cells.size(); i += 3) {
-        float cw = 0;
-        for (size_t j = i; j < std::min(cells.size(), i + 3); ++j) cw = std::max(cw, cell_width(cells[j]));
-        if (draw)
-            for (size_t j = i; j < std::min(cells.size(), i + 3); ++j) {
-                ImVec2 p(cx, top + 4 + static_cast<float>(j - i) * 24);
-                if (cells[j].record)
-                    command_button(app, t, *cells[j].record, p, cw);
-                else
-                    menu_button(app, t, cells[j], p, cw);
-            }
-        cx += cw + 2;
-    }
-    std::string label = i18n::t(name);
-    fonts::push(fonts::Family::proportional, 11.0f);
-    ImVec2 ls = ImGui::CalcTextSize(label.c_str());
-    float w = std::max(cx - x + 4, ls.x + 16);
-    if (!launcher.empty()) w = std::max(w, ls.x + 40);
-    if (draw) {
-        dl->AddText(ImVec2(x + (w - ls.x) * 0.5f, top + kBodyHeight - 6 - ls.y), col(t.group_label), label.c_str());
-        if (!launcher.empty()) {
-            // The dialog launcher in the group's corner.
-            ImVec2 p(x + w - 17, top + kBodyHeight - 19);
-            ImGui::SetCursorScreenPos(p);
-            ImGui::PushID(name.c_str());
-            bool clicked = ImGui::InvisibleButton("##launcher", ImVec2(13, 13));
-            bool hovered = ImGui::IsItemHovered();
-            ImGui::PopID();
-            if (hovered) {
-                dl->AddRectFilled(p, ImVec2(p.x + 13, p.y + 13), col(t.hover), 2);
-                ImGui::SetTooltip("%s", i18n::fmt(i18n::t("{group} settings"), {{"group", label}}).c_str());
-            }
-            dl->AddRect(ImVec2(p.x + 3, p.y + 3), ImVec2(p.x + 10, p.y + 10), col(t.text_muted), 0, 0, 1);
-            dl->AddLine(ImVec2(p.x + 6, p.y + 6), ImVec2(p.x + 11, p.y + 11), col(t.text_muted), 1);
-            if (clicked) widgets::run_reporting(app, launcher);
-        }
-        dl->AddLine(ImVec2(x + w - 0.5f, top + 8), ImVec2(x + w - 0.5f, top + kBodyHeight - 8), col(t.border));
-    }
-    fonts::pop();
-    return w;
+    return folded;
 }
 
 void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEntry>& entries, float top, float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, top + kBodyHeight), col(t.panel));
     dl->AddRect(ImVec2(0.5f, top + 0.5f), ImVec2(width - 0.5f, top + kBodyHeight - 0.5f), col(t.border));
+    app.ribbon_controls.clear();
     const engine::TabEntry* entry = nullptr;
     for (const auto& e : entries)
         if (e.name == app.ui.tab) entry = &e;
     if (entry && entry->hidden) return;
-    struct Shown {
-        std::string name;
-        std::vector<Cell> cells;
-        std::string_view launcher;
-    };
-    std::vector<Shown> groups;
-    std::vector<Group> builtin;
-    if (!entry || !entry->custom) {
-        std::string tab = app.ui.tab;
-        builtin = builtin_groups(*app.session->registry, tab);
-        if (builtin.empty()) builtin = builtin_groups(*app.session->registry, "Home");
-        for (const auto& g : builtin) {
-            std::vector<Cell> cells;
-            for (const auto* c : g.commands) cells.push_back(Cell{c, nullptr});
-            for (const auto& m : g.menus) cells.push_back(Cell{nullptr, &m});
-            groups.push_back({g.name, std::move(cells), g.launcher});
-        }
-    }
-    if (entry)
-        for (const auto& g : entry->groups) {
-            std::vector<Cell> cells;
-            for (const auto& id : g.commands)
-                if (const auto* record = app.session->registry->get(id)) cells.push_back(Cell{record, nullptr});
-            groups.push_back({g.name, std::move(cells), {}});
-        }
-    const bool enabled = app.document_open() || app.ui.tab == "Help";
-    if (!enabled) ImGui::BeginDisabled();
-    fonts::push(fonts::Family::proportional, 12.0f);
-    float content = 0;
-    for (const auto& g : groups) content += draw_group(app, t, g.name, g.cells, g.launcher, content, top, false);
+    // Each tab keeps its own offset: the groups of one tab never open scrolled by another's.
+    float& offset = app.ribbon_scrolls[app.ui.tab];
     const float view_l = 8, view_r = width - 8;
     const float view = view_r - view_l;
-    app.ribbon_scroll = std::clamp(app.ribbon_scroll, 0.0f, std::max(0.0f, content - view));
-    app.ribbon_content = content;
+    const bool hovered_body = ImGui::IsMouseHoveringRect(ImVec2(0, top), ImVec2(width, top + kBodyHeight));
+    if (hovered_body && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+        // The wheel scrolls a clipped body sideways.
+        const ImGuiIO& io = ImGui::GetIO();
+        const float turn = io.MouseWheelH != 0 ? io.MouseWheelH : io.MouseWheel;
+        if (turn != 0) offset -= turn * 40;
+    }
+    offset = std::max(offset, 0.0f);
+    const bool enabled = app.document_open() || app.ui.tab == "Help";
+    if (!enabled) ImGui::BeginDisabled();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
     ImGui::PushClipRect(ImVec2(view_l, top + 1), ImVec2(view_r, top + kBodyHeight - 1), true);
-    float x = view_l - app.ribbon_scroll;
-    for (const auto& g : groups) x += draw_group(app, t, g.name, g.cells, g.launcher, x, top, true);
+    ImGui::PushID("ribbon_body");
+    Flow flow(app, view_l - offset, top + 4);
+    flow.folded = folded_groups(app, app.ui.tab, view);
+    if (!entry || !entry->custom) tabs::dispatch(flow, app.ui.tab);
+    if (entry) {
+        flow.tab = app.ui.tab;
+        tabs::custom_groups(flow, entry->groups);
+    }
+    ImGui::PopID();
     ImGui::PopClipRect();
-    fonts::pop();
+    ImGui::PopStyleVar();
     if (!enabled) ImGui::EndDisabled();
+    const float content = flow.right() - (view_l - offset);
+    offset = std::clamp(offset, 0.0f, std::max(0.0f, content - view));
+    app.ribbon_content = content;
+    app.ribbon_scroll = offset;
     // Edge cues over a clipped body.
     auto cue = [&](float left, const char* glyph, const char* tip) {
         ImVec2 p(left, top + 1);
@@ -431,14 +237,12 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
         fonts::pop();
         return clicked;
     };
-    if (app.ribbon_scroll > 1 && cue(view_l, "\u2039", "Scroll ribbon left"))
-        app.ribbon_scroll = cue_offset(app.ribbon_scroll, content, view, -1);
-    if (content - view - app.ribbon_scroll > 1 && cue(view_r - kCueWidth, "\u203A", "Scroll ribbon right"))
-        app.ribbon_scroll = cue_offset(app.ribbon_scroll, content, view, +1);
+    if (offset > 1 && cue(view_l, "\u2039", "Scroll ribbon left")) offset = cue_offset(offset, content, view, -1);
+    if (content - view - offset > 1 && cue(view_r - kCueWidth, "\u203A", "Scroll ribbon right"))
+        offset = cue_offset(offset, content, view, +1);
     // A secondary click anywhere in the body offers the customisation entries.
     ImGui::SetCursorScreenPos(ImVec2(0, top));
-    if (ImGui::IsMouseHoveringRect(ImVec2(0, top), ImVec2(width, top + kBodyHeight)) &&
-        ImGui::IsMouseClicked(ImGuiMouseButton_Right) && !ImGui::IsAnyItemHovered())
+    if (hovered_body && ImGui::IsMouseClicked(ImGuiMouseButton_Right) && !ImGui::IsAnyItemHovered())
         ImGui::OpenPopup("##bodyMenu");
     widgets::customize_menu(app, "##bodyMenu");
 }
@@ -530,47 +334,32 @@ float cue_offset(float offset, float content, float view, int direction) {
     return std::clamp(offset + static_cast<float>(direction) * kCueStep, 0.0f, std::max(content - view, 0.0f));
 }
 
-std::vector<Group> builtin_groups(const engine::Registry& registry, std::string_view tab) {
-    std::vector<Group> groups;
-    for (const auto& record : registry.records()) {
-        std::string_view loc = record.location;
-        if (!loc.starts_with(tab) || loc.substr(tab.size(), kSep.size()) != kSep) continue;
-        std::string_view rest = loc.substr(tab.size() + kSep.size());
-        size_t cut = rest.find(kSep);
-        std::string group(rest.substr(0, cut));
-        auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.name == group; });
-        if (g == groups.end()) {
-            groups.push_back(Group{group, {}, {}, {}});
-            g = groups.end() - 1;
-        }
-        if (cut == std::string_view::npos) {
-            g->commands.push_back(&record);
-            continue;
-        }
-        std::string_view sub = rest.substr(cut + kSep.size());
-        std::string menu(sub.substr(0, sub.find(kSep)));
-        auto m = std::find_if(g->menus.begin(), g->menus.end(), [&](const auto& x) { return x.first == menu; });
-        if (m == g->menus.end()) {
-            g->menus.emplace_back(menu, std::vector<const engine::CommandSpec*>{});
-            m = g->menus.end() - 1;
-        }
-        m->second.push_back(&record);
+std::vector<std::string> contextual_tabs(const engine::Session& s) {
+    std::vector<std::string> out;
+    if (s.selection.focus.path.size() >= 4) {
+        out.emplace_back("Table Design");
+        out.emplace_back("Table Layout");
     }
-    // The standard order of the tab's groups; groups it does not name follow in registry order.
-    auto rank = [&](const Group& g) {
-        size_t i = 0;
-        for (const auto& o : kGroupOrder) {
-            if (o.tab == tab && o.group == g.name) return i;
-            ++i;
-        }
-        return std::size(kGroupOrder);
-    };
-    std::stable_sort(groups.begin(), groups.end(), [&](const Group& a, const Group& b) { return rank(a) < rank(b); });
-    for (auto& g : groups)
-        for (const auto& o : kGroupOrder)
-            if (o.tab == tab && o.group == g.name && !o.launcher.empty() && registry.get(o.launcher))
-                g.launcher = o.launcher;
-    return groups;
+    if (has_picture_selected(s)) out.emplace_back("Picture Format");
+    if (has_shape_selected(s)) out.emplace_back("Shape Format");
+    if (engine::cmd::smart_art::selected_smart_art(s)) out.emplace_back("SmartArt Design");
+    if (engine::cmd::chart::selected_chart(s)) out.emplace_back("Chart Design");
+    if (s.math) out.emplace_back("Equation");
+    if (s.view.mode == engine::ViewMode::outline) out.emplace_back("Outlining");
+    return out;
+}
+
+bool has_picture_selected(const engine::Session& s) {
+    const auto objects = engine::cmd::objects::selected_all(s, 1);
+    return !objects.empty() && std::holds_alternative<doc::para::obj::Image>(objects.front().second.v);
+}
+
+bool has_shape_selected(const engine::Session& s) {
+    const auto objects = engine::cmd::objects::selected_all(s, 1);
+    if (objects.empty()) return false;
+    const auto& v = objects.front().second.v;
+    if (std::holds_alternative<doc::para::obj::Shape>(v)) return true;
+    return std::holds_alternative<doc::para::obj::Group>(v) && std::get<doc::para::obj::Group>(v).canvas.has_value();
 }
 
 float show(ZuvaApp& app, const theme::Tokens& t, float top, float width) {
@@ -579,19 +368,24 @@ float show(ZuvaApp& app, const theme::Tokens& t, float top, float width) {
         return kReadingToolbarHeight;
     }
     // The Outlining tab comes up with the Outline view and gives back the tab chosen before.
-    const bool outline = app.session->view.mode == engine::ViewMode::outline;
-    if (!outline) {
-        if (app.tab_before_outline) {
-            std::string before = std::move(*app.tab_before_outline);
-            app.tab_before_outline.reset();
-            if (app.ui.tab == "Outlining") app.ui.tab = before;
+    // Editing an equation brings up the Equation tab the same way; the user may leave it while
+    // editing, and the tab before comes back only to a user still on it.
+    const auto switch_with = [&](bool on, std::optional<std::string>& before, const char* tab) {
+        if (!on) {
+            if (before) {
+                std::string was = std::move(*before);
+                before.reset();
+                if (app.ui.tab == tab) app.ui.tab = was;
+            }
+        } else if (!before) {
+            before = app.ui.tab;
+            app.ui.tab = tab;
         }
-    } else if (!app.tab_before_outline) {
-        app.tab_before_outline = app.ui.tab;
-        app.ui.tab = "Outlining";
-    }
+    };
+    switch_with(app.session->math.has_value(), app.tab_before_equation, "Equation");
+    switch_with(app.session->view.mode == engine::ViewMode::outline, app.tab_before_outline, "Outlining");
     const std::vector<engine::TabEntry> entries = app.session->ribbon.effective_tabs();
-    const std::vector<TabItem> list = tab_list(entries, contextual_tabs(app));
+    const std::vector<TabItem> list = tab_list(entries, contextual_tabs(*app.session));
     if (std::string chosen = chosen_tab(list, app.ui.tab); chosen != app.ui.tab) app.ui.tab = chosen;
     app.ribbon_tabs.clear();
     for (const auto& item : list) app.ribbon_tabs.push_back(item.name);

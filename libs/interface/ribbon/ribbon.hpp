@@ -1,7 +1,7 @@
 #pragma once
 // The ribbon bar under the title bar: the tab row and the body of the chosen tab, or the reading
-// toolbar in Read Mode. The tab list comes from the user's ribbon layout; a built-in tab's
-// groups come from the places the command registry gives its commands ("Home › Font").
+// toolbar in Read Mode. The tab list comes from the user's ribbon layout and the contextual tabs
+// of the selection; each tab's groups are drawn by its tab function (tabs.hpp).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,15 +53,13 @@ std::string two_lines(std::string_view label);
 // The body's scroll offset after a click on an edge cue (direction -1 left, +1 right).
 float cue_offset(float offset, float content, float view, int direction);
 
-// One group of a built-in tab: its commands, and its sub-groups as drop-down lists.
-struct Group {
-    std::string name;
-    std::vector<const engine::CommandSpec*> commands;
-    std::vector<std::pair<std::string, std::vector<const engine::CommandSpec*>>> menus;
-    std::string_view launcher;  // the command of its dialog launcher, when it has one
-};
-// The groups of a built-in tab in the standard order (the others after them in the registry's).
-std::vector<Group> builtin_groups(const engine::Registry& registry, std::string_view tab);
+// The contextual tabs that apply now, in their order: Table Design and Table Layout (the caret in
+// a table), Picture Format, Shape Format, SmartArt Design, Chart Design, Equation (an equation
+// being edited) and Outlining (the Outline view).
+std::vector<std::string> contextual_tabs(const engine::Session& s);
+// Whether the first selected object is a picture; a shape or a drawing canvas.
+bool has_picture_selected(const engine::Session& s);
+bool has_shape_selected(const engine::Session& s);
 
 // Draws the bar from `top` across `width`; returns the height it took.
 float show(ZuvaApp& app, const theme::Tokens& t, float top, float width);

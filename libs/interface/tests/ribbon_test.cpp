@@ -1,9 +1,16 @@
+#include <cmath>
+#include <optional>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/command.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_mode.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/ribbon/ribbon.hpp"
+#include "interface/widgets/font_boxes.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -107,31 +114,43 @@ TEST(Ribbon, EdgeCuesScrollByStepsWithinTheContent) {
     EXPECT_EQ(ribbon::cue_offset(0, 500, 1000, +1), 0);
 }
 
-TEST(Ribbon, BuiltinGroupsComeFromCommandPlaces) {
+// The contextual tabs follow the caret and the view: the two table tabs in a table, Outlining in
+// the Outline view, none in a plain paragraph.
+TEST(Ribbon, ContextualTabsFollowTheCaretAndTheView) {
     engine::Session session{doc::Document{}};
-    auto groups = ribbon::builtin_groups(*session.registry, "Home");
-    ASSERT_FALSE(groups.empty());
-    std::vector<std::string> group_names;
-    for (const auto& g : groups) group_names.push_back(g.name);
-    for (const char* want : {"Clipboard", "Font", "Paragraph", "Styles", "Editing"})
-        EXPECT_NE(std::find(group_names.begin(), group_names.end(), want), group_names.end()) << want;
-    for (const auto& g : groups) {
-        for (const auto* c : g.commands) EXPECT_EQ(c->location, "Home \u203A " + g.name);
-        for (const auto& [menu, cmds] : g.menus) {
-            ASSERT_FALSE(cmds.empty());
-            EXPECT_TRUE(cmds[0]->location.starts_with("Home \u203A " + g.name + " \u203A " + menu))
-                << cmds[0]->location;
-        }
-    }
-    // The standard tabs keep their group order; Home's Clipboard has its dialog launcher.
-    std::vector<std::string> first(group_names.begin(), group_names.begin() + 5);
-    EXPECT_EQ(first, (std::vector<std::string>{"Clipboard", "Font", "Paragraph", "Styles", "Editing"}));
-    if (session.registry->get("edit.clipboardPane")) {
-        EXPECT_EQ(groups[0].launcher, "edit.clipboardPane");
-    }
-    EXPECT_TRUE(groups[4].launcher.empty());
-    EXPECT_TRUE(ribbon::builtin_groups(*session.registry, "Nowhere").empty());
-    EXPECT_TRUE(ribbon::builtin_groups(*session.registry, "Hom").empty()) << "a tab name is matched whole";
+    ASSERT_TRUE(session.run("document.setText", engine::Json{{"text", "Words"}}));
+    EXPECT_EQ(ribbon::contextual_tabs(session), std::vector<std::string>{});
+    EXPECT_FALSE(ribbon::has_picture_selected(session));
+    EXPECT_FALSE(ribbon::has_shape_selected(session));
+    ASSERT_TRUE(session.run("insert.table", engine::Json{{"rows", 2}, {"cols", 2}}));
+    session.selection = engine::Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0});
+    EXPECT_EQ(ribbon::contextual_tabs(session), (std::vector<std::string>{"Table Design", "Table Layout"}));
+    session.view.mode = engine::ViewMode::outline;
+    EXPECT_EQ(ribbon::contextual_tabs(session),
+              (std::vector<std::string>{"Table Design", "Table Layout", "Outlining"}));
+}
+
+// The font size boxes read what the user typed as a decimal number with a point or a comma,
+// trimmed; the words for infinity read too (the box then sends null), letters do not.
+TEST(FontBoxes, TypedSizesAndShownSizes) {
+    namespace boxes = widgets::font_boxes;
+    struct Case {
+        const char* typed;
+        std::optional<double> read;
+    };
+    for (const Case& c : {Case{" 14 ", 14.0}, Case{"10.5", 10.5}, Case{"+9", 9.0}, Case{"abc", std::nullopt},
+                          Case{"10,5", 10.5}, Case{"", std::nullopt}, Case{"12pt", std::nullopt}})
+        EXPECT_EQ(boxes::read_size(c.typed), c.read) << c.typed;
+    const auto inf = boxes::read_size("inf");
+    ASSERT_TRUE(inf);
+    EXPECT_TRUE(std::isinf(*inf));
+    EXPECT_EQ(boxes::size_text(engine::Json{{"size", 11.0}}), "11");
+    EXPECT_EQ(boxes::size_text(engine::Json{{"size", 10.5}}), "10.5");
+    EXPECT_EQ(boxes::size_text(engine::Json{{"size", nullptr}}), "") << "mixed sizes show an empty box";
+    EXPECT_EQ(boxes::size_text(engine::Json(nullptr)), "");
+    EXPECT_EQ(boxes::font_text(engine::Json{{"font", "Aptos"}}), "Aptos");
+    EXPECT_EQ(boxes::font_text(engine::Json{{"font", nullptr}}), "");
+    EXPECT_EQ(boxes::sizes().size(), 17u);
 }
 
 TEST(Icons, CommandsFindTheirDrawings) {

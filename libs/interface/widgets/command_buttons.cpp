@@ -12,6 +12,7 @@
 #include "interface/chrome/icons.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/ribbon/keytips.hpp"
+#include "interface/ribbon/ribbon.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -130,6 +131,14 @@ void label_line(ImDrawList* dl, const std::string& text, fonts::Family family, f
     if (arrow) icons::paint(dl, "dropdown", x + ts.x + 8 - 5, top + ts.y * 0.5f - 5, 10, colour, colour);
 }
 
+std::string large_label(std::string_view label) {
+    std::string shown = i18n::t(label);
+    if (label.find('\n') == std::string_view::npos || shown != label) return shown;
+    const std::string flat = one_line(label);
+    const std::string translated = i18n::t(flat);
+    return translated == flat ? shown : ribbon::two_lines(translated);
+}
+
 float big_width(const std::string& label) {
     float widest = 0;
     std::string_view rest = label;
@@ -145,7 +154,7 @@ float big_width(const std::string& label) {
 
 Response big_button(ZuvaApp& app, std::string_view icon, std::string_view label, std::string_view id, Json args,
                     bool opens_menu, bool checked) {
-    const std::string shown = i18n::t(label);
+    const std::string shown = large_label(label);
     const theme::Tokens& t = theme::Tokens::get();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float w = big_width(shown);

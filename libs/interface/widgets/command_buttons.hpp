@@ -54,6 +54,9 @@ DrawnState drawn_state(const Response& r, bool standard);
 void label_line(ImDrawList* dl, const std::string& text, fonts::Family family, float size, theme::Rgba colour,
                 bool arrow, float centre, float top);
 
+// A large button's label translated: a label of two lines the catalogue lacks is translated in
+// its one-line form and broken again into two lines.
+std::string large_label(std::string_view label);
 // The width of a large button for an already translated label (at least 44).
 float big_width(const std::string& label);
 // The large ribbon button: the icon above a label of one or two lines (a line feed breaks it),

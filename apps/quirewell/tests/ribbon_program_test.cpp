@@ -1,0 +1,367 @@
+// The real program under a display: the ribbon's tabs drawn by their own tab functions — their
+// groups and controls as the window reports them, the widths that fit a 1,280-point window, the
+// pressed look of toggles, the font boxes, scrolling a narrow body, contextual tabs and key tips —
+// and screenshots of every tab in both themes and two languages.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+const std::vector<std::string> kStandardTabs = {"Home",     "Insert", "Draw", "Design",    "Layout", "References",
+                                                "Mailings", "Review", "View", "Developer", "Zotero", "Help"};
+
+Json ribbon(Program& p) { return inspect_after_frame(p)["ribbon"]; }
+
+void choose(Program& p, const std::string& tab) {
+    ASSERT_EQ(p.call("ui.tab", {{"tab", tab}})["ok"], true);
+    frames(p, 3);
+}
+
+// Makes the window `points` wide by the interface's size, not by resizing the window (a resize
+// under the test display can end the program with an X error): the window stays as many pixels
+// wide and holds fewer or more points.
+void width_in_points(Program& p, float points) {
+    ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", 100}})["ok"], true);
+    frames(p, 3);
+    const float pixels = inspect_after_frame(p)["window"][0].get<float>();
+    ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", 100 * pixels / points}})["ok"], true);
+    frames(p, 4);
+}
+
+std::vector<std::string> groups_of(const Json& r) {
+    std::vector<std::string> out;
+    for (const Json& c : r["controls"])
+        if (out.empty() || out.back() != c["group"]) out.push_back(c["group"]);
+    return out;
+}
+
+Json control(const Json& r, const std::string& id, const std::string& label = "") {
+    for (const Json& c : r["controls"])
+        if (c["id"] == id && (label.empty() || c["label"] == label)) return c;
+    return nullptr;
+}
+
+// A document of two words, all selected, with the Home tab chosen.
+void words_selected(Program& p) {
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.all")["ok"], true);
+    choose(p, "Home");
+}
+
+void click_centre(Program& p, const Json& c) {
+    const auto& rc = c["rect"];
+    ASSERT_EQ(p.call("ui.click", {{"x", rc[0].get<float>() + rc[2].get<float>() / 2},
+                                  {"y", rc[1].get<float>() + rc[3].get<float>() / 2}})["ok"],
+              true);
+}
+
+// Every standard tab at 1,280 points: its groups fit without scrolling, no control reaches past the
+// body's right edge, and no group shows the same control twice.
+TEST(RibbonProgram, EveryStandardTabFitsA1280PointWindow) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    width_in_points(p, 1280);
+    for (const std::string& tab : kStandardTabs) {
+        choose(p, tab);
+        const Json r = ribbon(p);
+        ASSERT_EQ(r["tab"], tab);
+        EXPECT_LE(r["content"].get<float>(), 1280 - 16) << tab << " is wider than the window";
+        EXPECT_FLOAT_EQ(r["scroll"].get<float>(), 0) << tab;
+        std::set<std::pair<std::string, std::string>> seen;
+        for (const Json& c : r["controls"]) {
+            const auto& rc = c["rect"];
+            EXPECT_LE(rc[0].get<float>() + rc[2].get<float>(), 1272) << tab << ": " << c.dump();
+            EXPECT_LE(rc[1].get<float>() + rc[3].get<float>(), 38 + 30 + 94) << tab << ": " << c.dump();
+            const std::string key = c["id"].get<std::string>() + "|" + c["label"].get<std::string>();
+            EXPECT_TRUE(seen.insert({c["group"], key}).second) << tab << " repeats " << c.dump();
+        }
+        EXPECT_FALSE(r["controls"].empty()) << tab;
+    }
+}
+
+// The tabs draw their own groups in their order; Help shows Help and Agents, not Home's groups.
+TEST(RibbonProgram, TabsDrawTheirOwnGroups) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    const std::map<std::string, std::vector<std::string>> want = {
+        {"Home", {"Clipboard", "Font", "Paragraph", "Styles", "Editing", "Voice", "Editor"}},
+        {"Insert", {"Pages", "Tables", "Illustrations", "Links", "Comments", "Header & Footer", "Text", "Symbols"}},
+        {"Draw", {"Drawing Tools", "Convert", "Insert", "Replay"}},
+        {"Design", {"Themes", "Document Formatting", "Page Background"}},
+        {"Layout", {"Page Setup", "Paragraph", "Arrange"}},
+        {"References",
+         {"Table of Contents", "Footnotes", "Research", "Citations & Bibliography", "Captions", "Index",
+          "Table of Authorities"}},
+        {"Mailings", {"Create", "Start Mail Merge", "Write & Insert Fields", "Preview Results", "Finish"}},
+        {"Review",
+         {"Proofing", "Speech", "Accessibility", "Language", "Comments", "Tracking", "Changes", "Compare", "Protect",
+          "Ink"}},
+        {"View", {"Views", "Immersive", "Page Movement", "Show", "Zoom", "Dark Mode", "Window", "Macros", "Templates"}},
+        {"Developer", {"Controls"}},
+        {"Zotero", {"Citations", "Bibliography", "Document"}},
+        {"Help", {"Help", "Agents"}},
+    };
+    for (const auto& [tab, groups] : want) {
+        choose(p, tab);
+        EXPECT_EQ(groups_of(ribbon(p)), groups) << tab;
+    }
+    // A few controls in the kinds the tabs give them.
+    choose(p, "Home");
+    Json r = ribbon(p);
+    EXPECT_EQ(control(r, "edit.paste")["kind"], "largeMenu");
+    EXPECT_EQ(control(r, "font")["kind"], "combo");
+    EXPECT_EQ(control(r, "size")["kind"], "combo");
+    EXPECT_EQ(control(r, "format.underline")["kind"], "split");
+    EXPECT_EQ(control(r, "format.fontDialog")["kind"], "launcher");
+    EXPECT_EQ(control(r, "tools.dictate")["kind"], "large");
+    // A control whose command is not there is greyed, never a live button that fails.
+    EXPECT_EQ(control(r, "tools.dictate")["enabled"], false);
+    EXPECT_EQ(control(r, "format.bold")["enabled"], true);
+    choose(p, "Help");
+    r = ribbon(p);
+    EXPECT_EQ(control(r, "ui.dialog", "Help")["kind"], "large");
+    EXPECT_EQ(control(r, "ui.dialog", "Commands")["kind"], "large");
+}
+
+// Bold and Italic show pressed on bold, italic text and not on plain text; the alignment buttons
+// follow the paragraph.
+TEST(RibbonProgram, TogglesFollowTheSelection) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    words_selected(p);
+    Json r = ribbon(p);
+    EXPECT_EQ(control(r, "format.bold")["checked"], false);
+    EXPECT_EQ(control(r, "para.alignLeft")["checked"], true);
+    ASSERT_EQ(run(p, "format.bold")["ok"], true);
+    ASSERT_EQ(run(p, "format.italic")["ok"], true);
+    ASSERT_EQ(run(p, "para.alignCenter")["ok"], true);
+    frames(p);
+    r = ribbon(p);
+    EXPECT_EQ(control(r, "format.bold")["checked"], true);
+    EXPECT_EQ(control(r, "format.italic")["checked"], true);
+    EXPECT_EQ(control(r, "format.strikethrough")["checked"], false);
+    EXPECT_EQ(control(r, "para.alignCenter")["checked"], true);
+    EXPECT_EQ(control(r, "para.alignLeft")["checked"], false);
+    // Clicking the pressed Bold takes the bold off.
+    click_centre(p, control(r, "format.bold"));
+    EXPECT_TRUE(until([&] { return run(p, "format.state")["result"]["bold"] == false; }));
+}
+
+// Typing a family into the font box and a size into the size box, each confirmed with Enter, sets
+// the selection's font and size; the boxes then show them.
+TEST(RibbonProgram, FontBoxesSetTheSelectionsFont) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    words_selected(p);
+    Json r = ribbon(p);
+    const std::string before = run(p, "format.state")["result"]["font"];
+    EXPECT_EQ(control(r, "font")["label"], before);
+
+    click_centre(p, control(r, "size"));
+    frames(p);
+    ASSERT_EQ(p.call("ui.key", {{"key", "a"}, {"ctrl", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", " 14 "}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "enter"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return run(p, "format.state")["result"]["size"] == 14; })) << run(p, "format.state").dump();
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "size")["label"] == "14"; }));
+
+    r = ribbon(p);
+    click_centre(p, control(r, "font"));
+    frames(p);
+    ASSERT_EQ(p.call("ui.key", {{"key", "a"}, {"ctrl", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "Nowhere Sans"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "enter"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return run(p, "format.state")["result"]["font"] == "Nowhere Sans"; }))
+        << "a family that is not installed is sent as typed: " << run(p, "format.state").dump();
+}
+
+// A body wider than the window, even with its groups folded, scrolls with the wheel; each tab
+// keeps its own offset, so another tab opens unscrolled. (The interface at three times its size
+// makes the window a third as many points wide.)
+TEST(RibbonProgram, WheelScrollsANarrowBodyAndEachTabKeepsItsOffset) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", 300}})["ok"], true);
+    choose(p, "Home");
+    frames(p, 4);
+    Json r = ribbon(p);
+    const float width = inspect_after_frame(p)["window"][0].get<float>() / 3;
+    ASSERT_GT(r["content"].get<float>(), width - 16) << "Home folded is still wider than the window";
+    EXPECT_FLOAT_EQ(r["scroll"].get<float>(), 0);
+    ASSERT_EQ(p.call("ui.wheel", {{"x", 200}, {"y", 38 + 30 + 40}, {"dy", -3}, {"unit", "line"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return ribbon(p)["scroll"].get<float>() > 0; })) << "the wheel scrolled the body";
+    const float home_offset = ribbon(p)["scroll"].get<float>();
+    choose(p, "Help");
+    EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), 0) << "Help does not take Home's offset";
+    choose(p, "Home");
+    EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), home_offset) << "Home keeps its own";
+}
+
+// When the window is too narrow for a tab's groups, groups fold into one button each from the
+// last towards the first, as many as it takes; a folded group's button opens its controls.
+TEST(RibbonProgram, NarrowWindowsFoldGroupsFromTheRight) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    choose(p, "Home");
+    const std::vector<std::string> home = {"Clipboard", "Font", "Paragraph", "Styles", "Editing", "Voice", "Editor"};
+    std::size_t folded_before = 0;
+    for (float points : {1600.0f, 1200.0f, 900.0f, 600.0f}) {
+        width_in_points(p, points);
+        frames(p, 3);
+        const Json r = ribbon(p);
+        std::vector<std::string> folded;
+        for (const Json& c : r["controls"])
+            if (c["kind"] == "foldedGroup") folded.push_back(c["label"]);
+        if (points == 1600) {
+            EXPECT_TRUE(folded.empty()) << "Home fits 1,600 points open";
+        }
+        if (points <= 900) {
+            EXPECT_FALSE(folded.empty()) << points;
+        }
+        EXPECT_GE(folded.size(), folded_before) << "a narrower window folds no fewer groups";
+        folded_before = folded.size();
+        // The folded ones are the last groups: after the first folded group, every group is folded
+        // or one that folding would not make narrower (a single large button).
+        std::map<std::string, int> controls;
+        for (const Json& c : r["controls"]) ++controls[c["group"]];
+        bool folding = false;
+        for (const std::string& g : home) {
+            const bool is_folded = std::find(folded.begin(), folded.end(), g) != folded.end();
+            folding = folding || is_folded;
+            if (folding && !is_folded) {
+                EXPECT_EQ(controls[g], 1) << g << " stayed open after a folded group";
+            }
+        }
+        EXPECT_EQ(groups_of(r), home) << "every group is still there, open or folded, at " << points;
+        if (points >= 900) {
+            EXPECT_LE(r["content"].get<float>(), points - 16) << points;
+        }
+    }
+    // At 900 points a folded group's button opens its controls in a popup.
+    width_in_points(p, 900);
+    frames(p, 3);
+    Json r = ribbon(p);
+    Json folded;
+    for (const Json& c : r["controls"])
+        if (c["kind"] == "foldedGroup") folded = c;
+    ASSERT_TRUE(folded.is_object());
+    click_centre(p, folded);
+    frames(p, 3);
+    r = ribbon(p);
+    std::size_t inside = 0;
+    for (const Json& c : r["controls"])
+        if (c["group"] == folded["label"] && c["kind"] != "foldedGroup") ++inside;
+    EXPECT_GT(inside, 0u) << "the popup shows the group's controls: " << r["controls"].dump();
+}
+
+// The table tabs come with the caret in a table and go when it leaves; their groups are drawn.
+TEST(RibbonProgram, TableTabsComeAndGoWithTheCaret) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Before"}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.table", {{"rows", 2}, {"cols", 2}})["ok"], true);
+    frames(p);
+    ASSERT_EQ(run(p, "document.selection")["result"]["focus"]["path"], Json::array({0, 0, 0, 0}))
+        << "the new table holds the caret";
+    Json r = ribbon(p);
+    const Json tabs = r["tabs"];
+    EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Table Design"), tabs.end()) << tabs.dump();
+    EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Table Layout"), tabs.end()) << tabs.dump();
+    choose(p, "Table Layout");
+    EXPECT_EQ(groups_of(ribbon(p)),
+              (std::vector<std::string>{"Table", "Draw", "Rows & Columns", "Merge", "Cell Size", "Alignment", "Data"}));
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
+    frames(p);
+    r = ribbon(p);
+    EXPECT_EQ(r["tab"], "Home") << "the tab went with the table";
+    EXPECT_EQ(std::find(r["tabs"].begin(), r["tabs"].end(), "Table Layout"), r["tabs"].end());
+}
+
+// Clicking a large button runs its command with its arguments: Help opens the About dialog.
+TEST(RibbonProgram, ALargeButtonRunsItsCommand) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    choose(p, "Help");
+    click_centre(p, control(ribbon(p), "ui.dialog", "Help"));
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].value("dialog", "") == "about"; }))
+        << inspect_after_frame(p)["dialog"].dump();
+}
+
+// Key tips reach the controls of the new layout: Home's code, then Bold's, makes the text bold.
+TEST(RibbonProgram, KeyTipsReachTheTabsControls) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.all")["ok"], true);
+    frames(p);
+    until([&] { return inspect_after_frame(p)["focused"] == true; });
+    ASSERT_EQ(p.call("ui.key", {{"key", "F10"}})["ok"], true);
+    until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "tabs"; });
+    ASSERT_EQ(p.call("ui.key", {{"key", "H"}})["ok"], true);
+    Json k;
+    until([&] { return (k = inspect_after_frame(p)["keytips"])["phase"] == "controls"; });
+    std::string bold, paste;
+    for (const Json& t : k["targets"]) {
+        if (t["id"] == "format.bold") bold = t["code"];
+        if (t["label"] == "Paste") paste = t["code"];
+    }
+    ASSERT_FALSE(bold.empty()) << k.dump();
+    auto badge_for = [&](const std::string& code) {
+        for (const Json& b : k["badges"])
+            if (b["code"] == code) return true;
+        return false;
+    };
+    EXPECT_TRUE(badge_for(bold)) << "Bold drew its badge";
+    if (!paste.empty()) {
+        EXPECT_TRUE(badge_for(paste)) << "the Paste menu button drew its badge";
+    }
+    for (char c : bold) ASSERT_EQ(p.call("ui.key", {{"key", std::string(1, c)}})["ok"], true);
+    EXPECT_TRUE(until([&] { return run(p, "format.state")["result"]["bold"] == true; }));
+}
+
+// Screenshots of every tab, light and dark, English and German, at 1,280 points, and the Home tab
+// at 900: kept with QW_KEEP_SHOTS for looking at.
+TEST(RibbonProgram, ScreenshotsOfEveryTab) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("ribbon-tabs");
+    width_in_points(p, 1280);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    for (const char* language : {"en", "de"}) {
+        ASSERT_EQ(p.call("ui.language", {{"value", language}})["ok"], true);
+        for (const char* theme : {"light", "dark"}) {
+            ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+            for (const std::string& tab : kStandardTabs) {
+                choose(p, tab);
+                ASSERT_TRUE(shots.take(p, std::string(language) + "-" + theme + "-" + tab));
+                const Json r = ribbon(p);
+                EXPECT_LE(r["content"].get<float>(), 1280 - 16) << language << " " << tab;
+            }
+        }
+    }
+    width_in_points(p, 900);
+    choose(p, "Home");
+    ASSERT_TRUE(shots.take(p, "narrow-Home"));
+}
+
+}  // namespace

@@ -1,0 +1,482 @@
+#include "interface/ribbon/flow.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "engine/command.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/widgets/colors.hpp"
+#include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/menu_button.hpp"
+#include "interface/widgets/widgets.hpp"
+
+namespace quirewell::interface::ribbon {
+
+namespace {
+
+using engine::Json;
+
+constexpr float kContentHeight = 66;
+constexpr std::string_view kPlaceSep = " \u203A ";
+
+std::string flat(std::string_view label) {
+    std::string s(label);
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return s;
+}
+
+// The drawing a control shows: its own, or for a name the icon set has no drawing of, the
+// nearest drawing it has (an unknown name would show a boxed initial).
+constexpr std::pair<std::string_view, std::string_view> kIconStandIns[] = {
+    {"addressBlock", "envelope"},
+    {"autofit", "size"},
+    {"borderPainter", "borders"},
+    {"cellAlign", "alignCenter"},
+    {"cellMargins", "margins"},
+    {"changeChartType", "chart"},
+    {"charborder", "borders"},
+    {"chartData", "table"},
+    {"closeOutline", "close"},
+    {"colors", "themes"},
+    {"dataLabels", "chartTitle"},
+    {"deleteTable", "minus"},
+    {"distributeCols", "columns"},
+    {"distributeRows", "lineSpacing"},
+    {"docPrefs", "gear"},
+    {"documentTemplate", "file"},
+    {"editRecipients", "mailMerge"},
+    {"effectsDesign", "effects"},
+    {"enclose", "object"},
+    {"finish", "mailMerge"},
+    {"greetingLine", "comment"},
+    {"hideInk", "pen"},
+    {"highlightFields", "highlight"},
+    {"inkToMath", "equation"},
+    {"inkToShape", "shapes"},
+    {"interfaceTheme", "darkMode"},
+    {"legend", "chartTitle"},
+    {"matchFields", "check"},
+    {"mergeField", "quickParts"},
+    {"nextFootnote", "footnote"},
+    {"outlineBody", "outdent"},
+    {"outlineCollapse", "minus"},
+    {"outlineDemote", "chevronRight"},
+    {"outlineDown", "chevronDown"},
+    {"outlineExpand", "plus"},
+    {"outlinePromote", "chevronLeft"},
+    {"outlineTop", "first"},
+    {"outlineUp", "chevronUp"},
+    {"paraSpacing", "lineSpacing"},
+    {"pastCitation", "next"},
+    {"recipients", "user"},
+    {"repeatHeader", "table"},
+    {"replay", "replayPlay"},
+    {"researcher", "search"},
+    {"resetGraphic", "redo"},
+    {"rules", "quickParts"},
+    {"selectionPane", "navPane"},
+    {"setDefault", "check"},
+    {"shapeEffects", "effects"},
+    {"showComments", "comment"},
+    {"showNotes", "footnote"},
+    {"smartArtColors", "themes"},
+    {"splitTable", "splitCells"},
+    {"textBoxLink", "link"},
+    {"textLtr", "next"},
+    {"textPane", "textBox"},
+    {"textRtl", "previous"},
+    {"transform", "effects"},
+    {"unlinkCitations", "link"},
+    {"updateTable", "update"},
+};
+
+std::string_view shown_icon(std::string_view icon) {
+    for (const auto& [name, stand_in] : kIconStandIns)
+        if (name == icon) return stand_in;
+    return icon;
+}
+
+// Whether `id` names nothing the window can run: not a registered command, nor one the
+// interface runs itself (its "ui." ids and the table pen's tools).
+bool unknown_command(const ZuvaApp& app, std::string_view id) {
+    return !id.empty() && !id.starts_with("ui.") && id != "table.draw" && id != "table.eraser" &&
+           !app.session->registry->get(id);
+}
+
+// Draws a control whose command is not there greyed and inert, with the tooltip saying so.
+template <class Draw>
+void drawn_or_missing(ZuvaApp& app, std::string_view id, Draw&& draw) {
+    if (!unknown_command(app, id)) {
+        draw();
+        return;
+    }
+    ImGui::BeginDisabled();
+    draw();
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", i18n::t("This command is not built yet.").c_str());
+}
+
+}  // namespace
+
+bool state_flag(const Json& state, const char* name) {
+    if (!state.is_object()) return false;
+    const auto it = state.find(name);
+    return it != state.end() && it->is_boolean() && it->get<bool>();
+}
+
+Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+Flow::Flow(ZuvaApp& a, float left, float top) : app(a) {
+    Frame root;
+    root.x0 = root.x = left;
+    root.y0 = root.y = top;
+    frames_.push_back(root);
+}
+
+std::string Flow::seen_key(std::string_view tab, std::string_view group) {
+    return std::string(tab) + '\x1f' + std::string(group);
+}
+
+ImVec2 Flow::place() {
+    at();
+    return ImGui::GetCursorScreenPos();
+}
+
+void Flow::took() { advance(); }
+
+void Flow::note_icon(std::string_view icon) {
+    if (group_icon_.empty()) group_icon_ = std::string(icon);
+}
+
+void Flow::folded_group(std::string_view title, const std::string& shown, const std::function<void()>& body) {
+    // A group folded for want of room: one large button under the group's first icon that opens
+    // the group's controls in a popup.
+    const theme::Tokens& t = theme::Tokens::get();
+    const float x0 = frames_.back().x, y0 = frames_.back().y;
+    const auto seen = app.ribbon_groups_seen.find(seen_key(tab, title));
+    const std::string icon =
+        seen != app.ribbon_groups_seen.end() && !seen->second.icon.empty() ? seen->second.icon : "dropdown";
+    ImGui::SetCursorScreenPos(ImVec2(x0, y0));
+    const ImVec2 size = widgets::menu_button_size(shown, true);
+    const bool clicked = ImGui::InvisibleButton("##folded", ImVec2(size.x, 84));
+    const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
+    note("foldedGroup", "", title, false, true);
+    widgets::keytip_badge(ScreenRect{x0, y0, size.x, 66}, "menu", title);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (held || hovered)
+        dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + size.x, y0 + 84), (held ? t.pressed : t.hover).packed(), 4);
+    icons::paint(dl, icon, x0 + size.x * 0.5f - 16, y0 + 2, 32, t.icon, t.accent);
+    widgets::label_line(dl, shown, fonts::Family::proportional, 11.5f, t.text, true, x0 + size.x * 0.5f, y0 + 40);
+    if (hovered) ImGui::SetTooltip("%s", shown.c_str());
+    if (clicked) ImGui::OpenPopup("##folded_popup");
+    ImGui::SetNextWindowPos(ImVec2(x0, y0 + 84));
+    if (ImGui::BeginPopup("##folded_popup")) {
+        const ImVec2 origin = ImGui::GetCursorScreenPos();
+        Frame inner;
+        inner.x0 = inner.x = origin.x;
+        inner.y0 = inner.y = origin.y;
+        frames_.push_back(inner);
+        unfolding_ = true;
+        body();
+        unfolding_ = false;
+        const Frame done = frames_.back();
+        frames_.pop_back();
+        ImGui::SetCursorScreenPos(origin);
+        ImGui::Dummy(ImVec2(std::max(done.x, done.far_x) - origin.x, 66));
+        ImGui::EndPopup();
+    }
+    const float x1 = x0 + size.x;
+    dl->AddLine(ImVec2(x1 + 5.5f, y0 + 4), ImVec2(x1 + 5.5f, y0 + 80), t.border.packed(), 1);
+    Frame& parent = frames_.back();
+    parent.x = x1 + 11;
+    parent.far_x = std::max(parent.far_x, parent.x);
+}
+
+void Flow::at() { ImGui::SetCursorScreenPos(ImVec2(frames_.back().x, frames_.back().y)); }
+
+void Flow::advance_rect(float x0, float y0, float x1, float y1) {
+    (void)x0;
+    Frame& f = frames_.back();
+    f.far_x = std::max(f.far_x, x1);
+    f.far_y = std::max(f.far_y, y1);
+    if (f.vertical)
+        f.y = std::max(f.y, y1);
+    else
+        f.x = std::max(f.x, x1 + 1);
+    (void)y0;
+}
+
+void Flow::advance() {
+    const ImVec2 mn = ImGui::GetItemRectMin(), mx = ImGui::GetItemRectMax();
+    advance_rect(mn.x, mn.y, mx.x, mx.y);
+}
+
+void Flow::note(std::string_view kind, std::string_view id, std::string_view label, bool checked, bool enabled) {
+    const ImVec2 mn = ImGui::GetItemRectMin(), mx = ImGui::GetItemRectMax();
+    app.ribbon_controls.push_back(ZuvaApp::RibbonControl{group_, std::string(kind), std::string(id), flat(label),
+                                                         ScreenRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, checked,
+                                                         enabled});
+}
+
+void Flow::group(std::string_view title, std::string_view launcher, const std::function<void()>& body, bool own) {
+    const theme::Tokens& t = theme::Tokens::get();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const std::string shown = own ? std::string(title) : i18n::t(title);
+    group_ = std::string(title);
+    group_icon_.clear();
+    ++groups_drawn_;
+    if (auto it = app.ribbon_groups_seen.find(seen_key(tab, title)); it != app.ribbon_groups_seen.end()) {
+        it->second.order = groups_drawn_;
+        it->second.frame = ImGui::GetFrameCount();
+    }
+    if (std::find(folded.begin(), folded.end(), group_) != folded.end()) {
+        ImGui::PushID(group_.c_str());
+        folded_group(title, shown, body);
+        ImGui::PopID();
+        group_.clear();
+        return;
+    }
+    const float x0 = frames_.back().x, y0 = frames_.back().y;
+    Frame f;
+    f.x0 = f.x = x0;
+    f.y0 = f.y = y0;
+    frames_.push_back(f);
+    ImGui::PushID(group_.c_str());
+    body();
+    const Frame done = frames_.back();
+    frames_.pop_back();
+    fonts::push(fonts::Family::proportional, 11.0f);
+    const ImVec2 ts = ImGui::CalcTextSize(shown.c_str());
+    const float least = ts.x + (launcher.empty() ? 10.0f : 22.0f);
+    const float x1 = std::max(std::max(done.x - 1, done.far_x), x0 + least);
+    const float band = y0 + kContentHeight + 9;
+    const float text_x = launcher.empty() ? (x0 + x1 - ts.x) * 0.5f : std::min((x0 + x1 - ts.x) * 0.5f, x1 - 14 - ts.x);
+    dl->AddText(ImVec2(text_x, band - ts.y * 0.5f), t.group_label.packed(), shown.c_str());
+    fonts::pop();
+    if (!launcher.empty()) {
+        const ImVec2 p(x1 - 6 - 5.5f, band - 5.5f);
+        ImGui::SetCursorScreenPos(p);
+        const bool clicked = ImGui::InvisibleButton("##launch", ImVec2(11, 11));
+        const bool hovered = ImGui::IsItemHovered();
+        note("launcher", launcher, i18n::fmt(i18n::t("{group} settings"), {{"group", shown}}), false,
+             !widgets::disabled_reason(app, launcher));
+        if (hovered) {
+            dl->AddRectFilled(ImVec2(p.x - 2, p.y - 2), ImVec2(p.x + 13, p.y + 13), t.hover.packed(), 2);
+            ImGui::SetTooltip("%s", i18n::fmt(i18n::t("{group} settings"), {{"group", shown}}).c_str());
+        }
+        icons::paint(dl, "launcher", p.x, p.y, 11, t.text_muted, t.accent);
+        if (clicked) widgets::run_reporting(app, launcher);
+    }
+    ImGui::PopID();
+    dl->AddLine(ImVec2(x1 + 5.5f, y0 + 4), ImVec2(x1 + 5.5f, y0 + 80), t.border.packed(), 1);
+    Frame& parent = frames_.back();
+    parent.x = x1 + 11;
+    parent.far_x = std::max(parent.far_x, parent.x);
+    if (!unfolding_) {
+        auto& seen = app.ribbon_groups_seen[seen_key(tab, title)];
+        seen.width = parent.x - x0;
+        seen.icon = group_icon_;
+        seen.order = groups_drawn_;
+        seen.frame = ImGui::GetFrameCount();
+    }
+    group_.clear();
+}
+
+Flow::Frame Flow::nested(bool vertical, const std::function<void()>& body) {
+    Frame f;
+    f.vertical = vertical;
+    f.x0 = f.x = frames_.back().x;
+    f.y0 = f.y = frames_.back().y;
+    f.far_x = f.x0;
+    frames_.push_back(f);
+    body();
+    const Frame done = frames_.back();
+    frames_.pop_back();
+    return done;
+}
+
+void Flow::stack(const std::function<void()>& body) {
+    const Frame done = nested(true, body);
+    advance_rect(done.x0, done.y0, done.far_x, std::max(done.far_y, done.y));
+}
+
+void Flow::row(const std::function<void()>& body, float gap) {
+    const Frame done = nested(false, body);
+    advance_rect(done.x0, done.y0, std::max(done.far_x, done.x - 1), std::max(done.far_y, done.y0 + 22) + gap);
+}
+
+void Flow::gap(float size) {
+    Frame& f = frames_.back();
+    if (f.vertical)
+        f.y += size;
+    else
+        f.x += size;
+}
+
+void Flow::large(std::string_view icon, std::string_view label, std::string_view id, const Json& args, bool checked) {
+    at();
+    icon = shown_icon(icon);
+    note_icon(icon);
+    const std::string_view command = widgets::button_command(id);
+    drawn_or_missing(app, command, [&] { widgets::big_button(app, icon, label, command, args, false, checked); });
+    note("large", id, label, checked, !widgets::disabled_reason(app, command) && !unknown_command(app, command));
+    advance();
+}
+
+MenuFn Flow::place_menu(std::string_view name, std::string_view id) const {
+    // The commands that live under the button's name in its group, or the button's own command.
+    std::string place = tab + std::string(kPlaceSep) + group_ + std::string(kPlaceSep) + flat(name);
+    return [place, command = std::string(id)](ZuvaApp& a) {
+        std::vector<const engine::CommandSpec*> items;
+        for (const auto& record : a.session->registry->records())
+            if (record.location == place || record.location.starts_with(place + std::string(kPlaceSep)))
+                items.push_back(&record);
+        if (items.empty() && !command.empty())
+            if (const auto* own = a.session->registry->get(command)) items.push_back(own);
+        if (items.empty()) ImGui::TextDisabled("%s", i18n::t("Nothing to choose yet").c_str());
+        for (const auto* record : items) {
+            const auto reason = widgets::disabled_reason(a, record->id);
+            if (ImGui::MenuItem(i18n::t(record->title).c_str(), nullptr, false, !reason))
+                widgets::run_reporting(a, record->id);
+            if (reason && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+                ImGui::SetTooltip("%s", reason->c_str());
+        }
+    };
+}
+
+void Flow::large_menu(std::string_view icon, std::string_view label, std::string_view tip, std::string_view id,
+                      MenuFn menu) {
+    at();
+    icon = shown_icon(icon);
+    note_icon(icon);
+    if (!menu) menu = place_menu(tip.empty() ? label : tip, id);
+    const std::string name = tip.empty() ? flat(label) : std::string(tip);
+    widgets::menu_button(app, icon, label, name, true, id, menu);
+    note("largeMenu", id, name, false, id.empty() || !widgets::disabled_reason(app, id));
+    advance();
+}
+
+void Flow::small_menu(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
+                      std::string_view id, MenuFn menu) {
+    at();
+    icon = shown_icon(icon);
+    note_icon(icon);
+    const std::string name = tip.empty() && label ? std::string(*label) : std::string(tip);
+    if (!menu) menu = place_menu(name, id);
+    widgets::menu_button(app, icon, label, name, false, id, menu);
+    note("smallMenu", id, name, false, id.empty() || !widgets::disabled_reason(app, id));
+    advance();
+}
+
+void Flow::small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
+                 std::string_view id, const Json& args, bool checked) {
+    at();
+    icon = shown_icon(icon);
+    note_icon(icon);
+    const std::string_view command = widgets::button_command(id);
+    const std::string_view name = tip.empty() && label ? *label : tip;
+    drawn_or_missing(app, command, [&] { widgets::small(app, icon, label, name, command, args, checked); });
+    note("small", id, name, checked, !widgets::disabled_reason(app, command) && !unknown_command(app, command));
+    advance();
+}
+
+void Flow::split(std::string_view icon, std::string_view tip, std::string_view id, const Json& args, bool checked,
+                 std::optional<theme::Rgba> bar, MenuFn menu) {
+    at();
+    icon = shown_icon(icon);
+    note_icon(icon);
+    if (!menu) {
+        if (auto target = colors::target_for(id))
+            menu = [target = *target](ZuvaApp& a) {
+                if (colors::menu(a, a.session->doc.settings.themeColors, target)) ImGui::CloseCurrentPopup();
+            };
+        else
+            menu = place_menu(tip, id);
+    }
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    widgets::keytip_badge(ScreenRect{start.x, start.y, 36, 22}, id, tip);
+    if (widgets::disabled_reason(app, id)) {
+        // A split whose command cannot run stays greyed and inert, its menu included.
+        ImGui::BeginDisabled();
+        widgets::split(app, icon, std::string(tip), id, args, checked, bar, menu);
+        ImGui::EndDisabled();
+        const bool hovered = ImGui::IsMouseHoveringRect(start, ImVec2(start.x + 36, start.y + 22));
+        widgets::tooltip(app, hovered, i18n::t(tip), id);
+    } else {
+        widgets::split(app, icon, std::string(tip), id, args, checked, bar, menu);
+    }
+    const ImVec2 mx = ImGui::GetItemRectMax();
+    app.ribbon_controls.push_back(ZuvaApp::RibbonControl{group_, "split", std::string(id), std::string(tip),
+                                                         ScreenRect{start.x, start.y, mx.x - start.x, 22}, checked,
+                                                         !widgets::disabled_reason(app, id)});
+    advance_rect(start.x, start.y, mx.x, start.y + 22);
+}
+
+std::optional<std::string> Flow::combo(const char* id, float width, const std::string& current,
+                                       const std::vector<std::string>& names, const widgets::RowPainter* painter,
+                                       bool fonts) {
+    at();
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    auto picked = widgets::combo_impl(id, current, width, names, painter, fonts);
+    const ImVec2 mx = ImGui::GetItemRectMax();
+    widgets::keytip_badge(ScreenRect{start.x, start.y, width, 22}, "combo", id);
+    app.ribbon_controls.push_back(ZuvaApp::RibbonControl{
+        group_, "combo", id, current, ScreenRect{start.x, start.y, width, mx.y - start.y}, false, true});
+    advance_rect(start.x, start.y, std::max(mx.x, start.x + width), std::max(mx.y, start.y + 22));
+    return picked;
+}
+
+std::optional<bool> Flow::check(std::string_view label, bool value) {
+    at();
+    bool v = value;
+    const std::string shown = i18n::t(label) + "##" + std::string(label);
+    fonts::push(fonts::Family::proportional, 11.5f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 2));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemInnerSpacing, ImVec2(4, 2));
+    const bool changed = ImGui::Checkbox(shown.c_str(), &v);
+    ImGui::PopStyleVar(2);
+    fonts::pop();
+    note("check", "", label, value, true);
+    advance();
+    if (!changed) return std::nullopt;
+    return v;
+}
+
+void Flow::label(std::string_view text, float width, bool strong) {
+    at();
+    const std::string shown = i18n::t(text);
+    fonts::push(strong ? fonts::Family::semibold : fonts::Family::proportional, 11.5f);
+    const ImVec2 ts = ImGui::CalcTextSize(shown.c_str());
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float h = 20;
+    ImGui::Dummy(ImVec2(width > 0 ? width : ts.x, h));
+    ImGui::GetWindowDrawList()->AddText(ImVec2(p.x, p.y + (h - ts.y) * 0.5f), theme::Tokens::get().text.packed(),
+                                        shown.c_str());
+    fonts::pop();
+    advance();
+}
+
+std::optional<float> Flow::drag(const char* id, float value, float width, float speed, float min, float max,
+                                const char* format, bool* dragging) {
+    at();
+    float v = value;
+    ImGui::SetNextItemWidth(width);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
+    const bool changed = ImGui::DragFloat(id, &v, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp);
+    ImGui::PopStyleVar();
+    const bool held = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+    note("field", id, id, false, true);
+    advance();
+    if (dragging) *dragging = held && !ImGui::IsItemActivated();
+    if (!changed) return std::nullopt;
+    return v;
+}
+
+}  // namespace quirewell::interface::ribbon

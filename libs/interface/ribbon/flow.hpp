@@ -1,0 +1,112 @@
+#pragma once
+// The layout of a ribbon tab's body: groups left to right, each a 66-point content row over an
+// 18-point title band with an optional dialog launcher and a separator after it; inside a group,
+// controls 1 apart, stacks (columns whose controls touch vertically) and rows inside stacks.
+// Controls are placed at a cursor that every drawn control moves on; the tab functions call the
+// control functions below in drawing order. Every control is also noted for the window's
+// inspection (its group, kind, command, label, rectangle and state).
+#include <functional>
+#include <optional>
+
+#include <imgui.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/chrome/theme.hpp"
+#include "interface/forward.hpp"
+#include "interface/widgets/combo.hpp"
+
+namespace quirewell::interface::ribbon {
+
+using MenuFn = std::function<void(ZuvaApp&)>;
+
+class Flow {
+public:
+    Flow(ZuvaApp& app, float left, float top);
+
+    ZuvaApp& app;
+    std::string tab;                  // the tab being drawn (English)
+    std::vector<std::string> folded;  // the groups drawn as one button that opens them
+
+    // The key a group is remembered by between frames.
+    static std::string seen_key(std::string_view tab, std::string_view group);
+
+    // One group: `title` English (translated here unless `own`), `launcher` a command id or empty.
+    void group(std::string_view title, std::string_view launcher, const std::function<void()>& body, bool own = false);
+    // A column of controls touching vertically.
+    void stack(const std::function<void()>& body);
+    // A row of controls inside a stack, `gap` below it.
+    void row(const std::function<void()>& body, float gap = 0);
+    // Empty room in the current row or column.
+    void gap(float size);
+
+    // The large button (`label` may hold a line feed); `tip` when its name differs from the label.
+    void large(std::string_view icon, std::string_view label, std::string_view id,
+               const nlohmann::json& args = nlohmann::json::object(), bool checked = false);
+    // The large and the small menu buttons; an empty `id` is always enabled. Without `menu` the
+    // button offers the commands that live under its name in the group.
+    void large_menu(std::string_view icon, std::string_view label, std::string_view tip, std::string_view id,
+                    MenuFn menu = {});
+    void small_menu(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
+                    std::string_view id, MenuFn menu = {});
+    // The small button: icon only without `label`; `tip` is its name.
+    void small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip, std::string_view id,
+               const nlohmann::json& args = nlohmann::json::object(), bool checked = false);
+    // The split button; a colour command's arrow opens the colours when no `menu` is given.
+    void split(std::string_view icon, std::string_view tip, std::string_view id, const nlohmann::json& args,
+               bool checked = false, std::optional<theme::Rgba> bar = std::nullopt, MenuFn menu = {});
+    // A combo box; the value committed this frame.
+    std::optional<std::string> combo(const char* id, float width, const std::string& current,
+                                     const std::vector<std::string>& names, const widgets::RowPainter* painter,
+                                     bool fonts);
+    // A check box; its new state when toggled this frame.
+    std::optional<bool> check(std::string_view label, bool value);
+    // A label in the interface font at 11.5 points, `width` wide (0: its own width).
+    void label(std::string_view text, float width = 0, bool strong = false);
+    // A number box `width` × 20 with the toolkit's drag; the new value when changed this frame,
+    // with `dragging` set when the change is a later frame of one drag.
+    std::optional<float> drag(const char* id, float value, float width, float speed, float min, float max,
+                              const char* format, bool* dragging = nullptr);
+
+    // The cursor for a control the caller draws itself, and the end of that control.
+    ImVec2 place();
+    void took();
+
+    // The right end of what was drawn.
+    float right() const { return frames_.front().x; }
+
+private:
+    struct Frame {
+        bool vertical = false;
+        float x0 = 0, y0 = 0;  // top-left corner
+        float x = 0, y = 0;    // the next control's place
+        float far_x = 0, far_y = 0;
+        float gap_after = 0;
+    };
+    std::vector<Frame> frames_;
+    // Runs `body` in a column or row at the cursor; what it took.
+    Frame nested(bool vertical, const std::function<void()>& body);
+    std::string group_;
+    std::string group_icon_;
+    bool unfolding_ = false;
+    int groups_drawn_ = 0;  // drawing a folded group's contents in its popup
+    void note_icon(std::string_view icon);
+    void folded_group(std::string_view title, const std::string& shown, const std::function<void()>& body);
+    // Places the cursor for the next control.
+    void at();
+    // Moves the cursor past the last drawn toolkit item.
+    void advance();
+    void advance_rect(float x0, float y0, float x1, float y1);
+    void note(std::string_view kind, std::string_view id, std::string_view label, bool checked, bool enabled);
+    MenuFn place_menu(std::string_view name, std::string_view id) const;
+};
+
+// The formatting state's boolean member: on only when it is the JSON true.
+bool state_flag(const nlohmann::json& state, const char* name);
+// A number for a command's arguments: JSON null when it is not finite.
+nlohmann::json finite_or_null(double v);
+
+}  // namespace quirewell::interface::ribbon

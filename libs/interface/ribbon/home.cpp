@@ -1,0 +1,231 @@
+// The Home tab: Clipboard, Font, Paragraph, Styles, Editing, Voice and Editor.
+#include <algorithm>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
+#include "engine/cmd/para/para.hpp"
+#include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/mini_toolbar.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/previews/font_previews.hpp"
+#include "interface/ribbon/tabs.hpp"
+#include "interface/widgets/colors.hpp"
+#include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/font_boxes.hpp"
+#include "interface/widgets/widgets.hpp"
+
+namespace quirewell::interface::ribbon::tabs {
+
+namespace {
+
+using engine::Json;
+
+std::optional<theme::Rgba> colour_bar(const std::string& text) {
+    const auto rgb = colors::parse(text);
+    if (!rgb) return std::nullopt;
+    return theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
+}
+
+// The style strip: the gallery's first styles as named tiles, the rest in its menu.
+void style_strip(Flow& f, const Json& state) {
+    ZuvaApp& app = f.app;
+    const auto gallery = app.session->doc.styles.gallery();
+    const std::string current = state.is_object() && state.contains("style") && state["style"].is_string()
+                                    ? state["style"].get<std::string>()
+                                    : std::string();
+    constexpr std::size_t kTiles = 3;
+    const theme::Tokens& t = theme::Tokens::get();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const bool enabled = !widgets::disabled_reason(app, "styles.apply");
+    for (std::size_t i = 0; i < std::min(kTiles, gallery.size()); ++i) {
+        const auto* style = gallery[i];
+        const std::string name = style->builtin ? i18n::builtin_style_name(style->name) : std::string(style->name);
+        {
+            const ImVec2 at = f.place();
+            ImGui::PushID(style->id.c_str());
+            const bool clicked = ImGui::InvisibleButton("##style", ImVec2(72, 66));
+            const bool hovered = ImGui::IsItemHovered();
+            const bool held = ImGui::IsItemActive();
+            ImGui::PopID();
+            widgets::bg(dl, at, ImVec2(at.x + 72, at.y + 66), hovered, held, style->id == current, t);
+            dl->AddRect(ImVec2(at.x + 0.5f, at.y + 0.5f), ImVec2(at.x + 71.5f, at.y + 65.5f), t.border.packed(), 4);
+            fonts::push(fonts::Family::proportional, 12.0f);
+            const std::string shown = widgets::fit_text(name, 64);
+            const ImVec2 ts = ImGui::CalcTextSize(shown.c_str());
+            dl->AddText(ImVec2(at.x + (72 - ts.x) * 0.5f, at.y + (66 - ts.y) * 0.5f),
+                        (enabled ? t.text : t.text_disabled).packed(), shown.c_str());
+            fonts::pop();
+            if (hovered) ImGui::SetTooltip("%s", name.c_str());
+            app.ribbon_controls.push_back(ZuvaApp::RibbonControl{"Styles", "style", "styles.apply", style->id,
+                                                                 ScreenRect{at.x, at.y, 72, 66}, style->id == current,
+                                                                 enabled});
+            f.took();
+            if (clicked && enabled) {
+                (void)app.run("styles.apply", Json{{"style", style->id}});
+                app.canvas.focus_request = true;
+            }
+        }
+    }
+    f.stack([&] {
+        f.small_menu("styles", std::nullopt, "More Styles", "styles.apply", [gallery](ZuvaApp& a) {
+            for (const auto* style : gallery) {
+                const std::string name =
+                    style->builtin ? i18n::builtin_style_name(style->name) : std::string(style->name);
+                if (ImGui::MenuItem((name + "##" + style->id).c_str())) {
+                    (void)a.run("styles.apply", Json{{"style", style->id}});
+                    a.canvas.focus_request = true;
+                }
+            }
+        });
+    });
+}
+
+}  // namespace
+
+ParaLook para_look(const ZuvaApp& app) {
+    ParaLook look;
+    const engine::Session& s = *app.session;
+    const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
+    if (!p) return look;
+    const auto resolved = s.doc.styles.resolve_para_in(*p->props);
+    using doc::props::Align;
+    look.rtl = resolved.bidi;
+    switch (resolved.align) {
+    case Align::left:
+        look.align = look.rtl ? Visual::right : Visual::left;
+        break;
+    case Align::right:
+        look.align = look.rtl ? Visual::left : Visual::right;
+        break;
+    case Align::center:
+        look.align = Visual::center;
+        break;
+    case Align::justify:
+        look.align = Visual::justify;
+        break;
+    case Align::distribute:
+        look.align = Visual::none;
+        break;
+    }
+    const auto flags = engine::cmd::para::list_buttons(s.doc, resolved.numbering);
+    look.bullets = flags[0];
+    look.numbering = flags[1];
+    look.multilevel = flags[2];
+    return look;
+}
+
+void home(Flow& f) {
+    ZuvaApp& app = f.app;
+    // The formatting state once a frame, straight from the session (no prompt can come of it).
+    const auto ran = app.session->run("format.state", Json::object());
+    const Json state = ran ? *ran : Json(nullptr);
+
+    f.group("Clipboard", "edit.clipboardPane", [&] {
+        f.large_menu("paste", "Paste", "Paste", "edit.paste");
+        f.stack([&] {
+            f.small("cut", "Cut", "Cut", "edit.cut");
+            f.small("copy", "Copy", "Copy", "edit.copy");
+            f.small("painter", "Format", "Format Painter", "edit.formatPainter", Json::object(),
+                    app.session->painter.has_value());
+        });
+    });
+
+    f.group("Font", "format.fontDialog", [&] {
+        f.stack([&] {
+            f.row(
+                [&] {
+                    namespace boxes = widgets::font_boxes;
+                    const widgets::RowPainter rows = font_previews::painter(app.host);
+                    if (auto name = f.combo("font", 150, boxes::font_text(state), boxes::font_names(app), &rows, true))
+                        boxes::commit_font(app, *name);
+                    if (auto size = f.combo("size", 52, boxes::size_text(state), boxes::sizes(), nullptr, false))
+                        boxes::commit_size(app, *size);
+                    f.gap(3);
+                    f.small("grow", std::nullopt, "Increase Font Size", "format.growFont");
+                    f.small("shrink", std::nullopt, "Decrease Font Size", "format.shrinkFont");
+                    f.small_menu("case", std::nullopt, "Change Case", "format.changeCase");
+                    f.small("clear", std::nullopt, "Clear All Formatting", "format.clear");
+                    f.small("phonetic", std::nullopt, "Phonetic Guide", "format.phonetic");
+                },
+                3);
+            f.row([&] {
+                f.small("bold", std::nullopt, "Bold", "format.bold", Json::object(), state_flag(state, "bold"));
+                f.small("italic", std::nullopt, "Italic", "format.italic", Json::object(), state_flag(state, "italic"));
+                f.split("underline", "Underline", "format.underline", Json::object(), state_flag(state, "underline"));
+                f.small("strike", std::nullopt, "Strikethrough", "format.strikethrough", Json::object(),
+                        state_flag(state, "strike"));
+                f.small("subscript", std::nullopt, "Subscript", "format.subscript", Json::object(),
+                        state_flag(state, "subscript"));
+                f.small("superscript", std::nullopt, "Superscript", "format.superscript", Json::object(),
+                        state_flag(state, "superscript"));
+                f.small("charborder", std::nullopt, "Character Border", "format.border", Json::object(),
+                        state_flag(state, "border"));
+                f.small("enclose", std::nullopt, "Enclose Characters", "format.enclose");
+                f.gap(4);
+                f.small_menu("effects", std::nullopt, "Text Effects and Typography", "");
+                f.split("highlight", "Text Highlight Color", "format.highlight",
+                        Json{{"color", app.canvas.mini_highlight}}, false, std::nullopt, mini_toolbar::highlight_menu);
+                f.split("fontcolor", "Font Color", "format.color", Json{{"color", app.remembered_font_color}}, false,
+                        colour_bar(app.remembered_font_color), mini_toolbar::font_color_menu);
+            });
+        });
+    });
+
+    f.group("Paragraph", "para.dialog", [&] {
+        const ParaLook look = para_look(app);
+        f.stack([&] {
+            f.row(
+                [&] {
+                    f.split("bullets", "Bullets", "para.bullets", Json::object(), look.bullets);
+                    f.split("numbering", "Numbering", "para.numbering", Json::object(), look.numbering);
+                    f.split("multilevel", "Multilevel List", "para.multilevel", Json::object(), look.multilevel);
+                    f.gap(4);
+                    f.small("outdent", std::nullopt, "Decrease Indent", "para.outdent");
+                    f.small("indent", std::nullopt, "Increase Indent", "para.indent");
+                    f.gap(4);
+                    f.small("sort", std::nullopt, "Sort", "para.sort");
+                    f.small("pilcrow", std::nullopt, "Show/Hide \u00B6", "view.marks", Json::object(),
+                            app.session->view.marks);
+                },
+                3);
+            f.row([&] {
+                f.small("alignLeft", std::nullopt, "Align Left", "para.alignLeft", Json::object(),
+                        look.align == Visual::left);
+                f.small("alignCenter", std::nullopt, "Center", "para.alignCenter", Json::object(),
+                        look.align == Visual::center);
+                f.small("alignRight", std::nullopt, "Align Right", "para.alignRight", Json::object(),
+                        look.align == Visual::right);
+                f.small("justify", std::nullopt, "Justify", "para.justify", Json::object(),
+                        look.align == Visual::justify);
+                f.gap(4);
+                f.small("textLtr", std::nullopt, "Left-to-Right Text Direction", "para.ltr", Json::object(), !look.rtl);
+                f.small("textRtl", std::nullopt, "Right-to-Left Text Direction", "para.rtl", Json::object(), look.rtl);
+                f.gap(4);
+                f.small_menu("lineSpacing", std::nullopt, "Line and Paragraph Spacing", "para.lineSpacing");
+                f.split("shading", "Shading", "para.shading", Json{{"color", app.remembered_shading}});
+                f.split("borders", "Borders", "para.borders", Json{{"kind", "bottom"}});
+            });
+        });
+    });
+
+    f.group("Styles", "styles.pane", [&] { style_strip(f, state); });
+
+    f.group("Editing", "", [&] {
+        f.stack([&] {
+            f.small_menu("find", "Find", "Find", "edit.find");
+            f.small("replace", "Replace", "Replace", "ui.dialog", Json{{"name", "replace"}});
+            f.small_menu("select", "Select", "Select", "select.all");
+        });
+    });
+    f.group("Voice", "", [&] { f.large("dictate", "Dictate", "tools.dictate"); });
+    f.group("Editor", "", [&] { f.large("editor", "Editor", "review.spelling"); });
+}
+
+}  // namespace quirewell::interface::ribbon::tabs

@@ -1,0 +1,167 @@
+// The Insert, Draw, Design and Help tabs.
+#include <cmath>
+#include <cstdio>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/tabs.hpp"
+#include "interface/widgets/colors.hpp"
+
+namespace quirewell::interface::ribbon::tabs {
+
+namespace {
+
+using doc::freeform::InkTool;
+using engine::Json;
+
+std::string_view pen_command(InkTool kind) {
+    switch (kind) {
+    case InkTool::pencil:
+        return "draw.pencil";
+    case InkTool::highlighter:
+        return "draw.highlighter";
+    default:
+        return "draw.pen";
+    }
+}
+
+}  // namespace
+
+void insert(Flow& f) {
+    f.group("Pages", "", [&] {
+        f.stack([&] {
+            f.small_menu("coverPage", "Cover Page", "Cover Page", "insert.coverPage");
+            f.small("blankPage", "Blank Page", "Blank Page", "insert.blankPage");
+            f.small("pageBreak", "Page Break", "Page Break", "insert.pageBreak");
+        });
+    });
+    f.group("Tables", "", [&] { f.large_menu("table", "Table", "Add a Table", "insert.table"); });
+    f.group("Illustrations", "", [&] {
+        f.large("picture", "Pictures", "insert.picture");
+        f.large_menu("shapes", "Shapes", "Shapes", "insert.shape");
+        f.stack([&] {
+            f.small("icons", "Icons", "Icons", "insert.icon");
+            f.small("smartArt", "SmartArt", "SmartArt", "insert.smartArt");
+            f.small("chart", "Chart", "Chart", "insert.chart");
+        });
+    });
+    f.group("Links", "", [&] {
+        f.stack([&] {
+            f.small("link", "Link", "Link", "ui.dialog", Json{{"name", "link"}});
+            f.small("bookmark", "Bookmark", "Bookmark", "ui.dialog", Json{{"name", "bookmark"}});
+            f.small("crossRef", "Cross-reference", "Cross-reference", "insert.crossReference");
+        });
+    });
+    f.group("Comments", "", [&] { f.large("newComment", "Comment", "review.newComment"); });
+    f.group("Header & Footer", "", [&] {
+        f.large_menu("header", "Header", "Header", "insert.header");
+        f.large_menu("footer", "Footer", "Footer", "insert.footer");
+        f.large_menu("pageNumber", "Page\nNumber", "Page Number", "insert.pageNumber");
+    });
+    f.group("Text", "", [&] {
+        f.large("textBox", "Text\nBox", "insert.textBox");
+        f.stack([&] {
+            f.small_menu("quickParts", "Quick Parts", "Quick Parts", "insert.quickParts");
+            f.small_menu("zuvaArt", "ZuvaArt", "ZuvaArt", "");
+            f.small("dropCap", "Drop Cap", "Drop Cap", "insert.dropCap");
+        });
+        f.stack([&] {
+            f.small("signature", std::nullopt, "Signature Line", "insert.signatureLine");
+            f.small("dateTime", std::nullopt, "Date & Time", "insert.dateTime");
+            f.small("object", std::nullopt, "Object", "insert.object");
+        });
+    });
+    f.group("Symbols", "", [&] {
+        f.large_menu("equation", "Equation", "Equation", "insert.equation");
+        f.large_menu("symbol", "Symbol", "Symbol", "insert.symbol");
+    });
+}
+
+void draw(Flow& f) {
+    ZuvaApp& app = f.app;
+    const engine::DrawState& d = app.session->view.draw;
+    using K = engine::DrawMode::Kind;
+    const bool pen_active = d.mode.kind == K::pen;
+    const InkTool kind = pen_active ? d.mode.tool : InkTool::pen;
+    const engine::PenSettings& current = kind == InkTool::pencil        ? d.pencil
+                                         : kind == InkTool::highlighter ? d.highlighter
+                                                                        : d.pen;
+    std::optional<std::size_t> matching;
+    if (pen_active)
+        for (std::size_t i = 0; i < d.pens.size(); ++i)
+            if (d.pens[i].kind == kind && d.pens[i].color == current.color &&
+                std::fabs(d.pens[i].width - current.width) < 0.01f) {
+                matching = i;
+                break;
+            }
+    auto tool_on = [&](InkTool tool) { return pen_active && d.mode.tool == tool && !matching; };
+    f.group("Drawing Tools", "", [&] {
+        f.large("select", "Select", "draw.select", Json::object(), d.mode.kind == K::select);
+        f.large("lasso", "Lasso", "draw.lasso", Json::object(), d.mode.kind == K::lasso);
+        f.large("eraser", "Eraser", "draw.eraser", Json::object(), d.mode.kind == K::eraser);
+        f.large("pen", "Pen", "draw.pen", Json::object(), tool_on(InkTool::pen));
+        f.large("pencil", "Pencil", "draw.pencil", Json::object(), tool_on(InkTool::pencil));
+        f.large("highlight", "Highlighter", "draw.highlighter", Json::object(), tool_on(InkTool::highlighter));
+        for (std::size_t i = 0; i < d.pens.size(); ++i) {
+            const engine::CustomPen& pen = d.pens[i];
+            ImGui::PushID(static_cast<int>(i));
+            char width[32];
+            std::snprintf(width, sizeof width, "%g", static_cast<double>(pen.width));
+            const std::string tip = i18n::fmt(i18n::t("{n} pt"), {{"n", width}});
+            f.small(pen.kind == InkTool::pencil        ? "pencil"
+                    : pen.kind == InkTool::highlighter ? "highlight"
+                                                       : "pen",
+                    std::nullopt, tip, pen_command(pen.kind), Json{{"color", pen.color.hex()}, {"width", pen.width}},
+                    matching == i);
+            ImGui::PopID();
+        }
+        f.large_menu("addPen", "Add\nPen", "Add Pen", "");
+        f.stack([&] {
+            const theme::Rgba bar{current.color.r, current.color.g, current.color.b, 255};
+            f.split("fontcolor", "Color", pen_command(kind), Json::object(), false, bar);
+            f.small_menu("thickness", std::nullopt, "Thickness", "draw.pen");
+        });
+    });
+    f.group("Convert", "", [&] {
+        f.large("inkToShape", "Ink to\nShape", "draw.inkToShape", Json::object(), d.inkToShape);
+        f.large("inkToMath", "Ink to\nMath", "draw.inkToMath");
+    });
+    f.group("Insert", "", [&] { f.large("canvas", "Drawing\nCanvas", "insert.canvas"); });
+    f.group("Replay", "", [&] { f.large("replay", "Ink\nReplay", "draw.replay", Json::object(), d.replay); });
+}
+
+void design(Flow& f) {
+    f.group("Themes", "", [&] { f.large_menu("themes", "Themes", "Themes", "design.themes"); });
+    f.group("Document Formatting", "", [&] {
+        f.large_menu("styles", "Style\nSet", "Style Set", "design.styleSet");
+        f.stack([&] {
+            f.small_menu("colors", "Colors", "Theme Colors", "design.themeColors");
+            f.small_menu("fonts", "Fonts", "Theme Fonts", "design.themeFonts");
+        });
+        f.stack([&] {
+            f.small_menu("paraSpacing", "Paragraph Spacing", "Paragraph Spacing", "design.paragraphSpacing");
+            f.small("effectsDesign", "Effects", "Effects", "design.effects");
+            f.small("setDefault", "Set as Default", "Set as Default", "design.setDefault");
+        });
+    });
+    f.group("Page Background", "", [&] {
+        f.large_menu("watermark", "Watermark", "Watermark", "design.watermark");
+        f.large_menu("pageColor", "Page\nColor", "Page Color", "design.pageColor");
+        f.large("pageBorders", "Page\nBorders", "design.pageBorders");
+    });
+}
+
+void help(Flow& f) {
+    f.group("Help", "", [&] {
+        f.large("help", "Help", "ui.dialog", Json{{"name", "about"}});
+        f.large("discord", "Get\nsupport", "ui.discord");
+    });
+    f.group("Agents", "", [&] { f.large("macros", "Commands", "ui.dialog", Json{{"name", "commands"}}); });
+}
+
+}  // namespace quirewell::interface::ribbon::tabs

@@ -1,0 +1,196 @@
+// The Layout, References and Mailings tabs.
+#include <cmath>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
+#include "engine/session.hpp"
+#include "geom/units.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/ribbon.hpp"
+#include "interface/ribbon/tabs.hpp"
+
+namespace quirewell::interface::ribbon::tabs {
+
+namespace {
+
+using engine::Json;
+
+void orientation_items(ZuvaApp& app) {
+    if (ImGui::MenuItem(i18n::t("Portrait").c_str())) (void)app.run("layout.orientation", Json{{"value", "portrait"}});
+    if (ImGui::MenuItem(i18n::t("Landscape").c_str()))
+        (void)app.run("layout.orientation", Json{{"value", "landscape"}});
+}
+
+// The Layout tab's indent and spacing fields for the paragraph at the caret.
+void paragraph_fields(Flow& f) {
+    ZuvaApp& app = f.app;
+    const engine::Session& s = *app.session;
+    const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
+    if (!p) return;
+    const auto resolved = s.doc.styles.resolve_para_in(*p->props);
+    const geom::Unit unit = s.units();
+    const float per = unit.points_per_unit();
+    const std::string measured = "%.2f" + std::string(unit.suffix());
+    const std::string points = "%.1f " + i18n::t("pt");
+    f.stack([&] {
+        f.label("Indent", 48, true);
+        f.label("Left:", 48);
+        f.label("Right:", 48);
+    });
+    f.stack([&] {
+        f.label("", 64);
+        if (auto v = f.drag("##indentLeft", resolved.indentLeft / per, 64, 3.6f / per, -792 / per, 1584 / per,
+                            measured.c_str()))
+            (void)app.run("para.indents", Json{{"left", finite_or_null(static_cast<double>(*v) * per)}});
+        if (auto v = f.drag("##indentRight", resolved.indentRight / per, 64, 3.6f / per, -792 / per, 1584 / per,
+                            measured.c_str()))
+            (void)app.run("para.indents", Json{{"right", finite_or_null(static_cast<double>(*v) * per)}});
+    });
+    f.gap(8);
+    f.stack([&] {
+        f.label("Spacing", 48, true);
+        f.label("Before:", 48);
+        f.label("After:", 48);
+    });
+    f.stack([&] {
+        f.label("", 64);
+        if (auto v = f.drag("##spaceBefore", resolved.spaceBefore, 64, 1, 0, 1584, points.c_str()))
+            (void)app.run("para.spacing", Json{{"before", finite_or_null(*v)}});
+        if (auto v = f.drag("##spaceAfter", resolved.spaceAfter, 64, 1, 0, 1584, points.c_str()))
+            (void)app.run("para.spacing", Json{{"after", finite_or_null(*v)}});
+    });
+}
+
+}  // namespace
+
+void arrange_group(Flow& f, bool with_selection_pane) {
+    f.large("position", "Position", "arrange.position");
+    f.large_menu("wrapText", "Wrap\nText", "Wrap Text", "arrange.wrapText");
+    if (with_selection_pane) {
+        f.stack([&] {
+            f.small("bringForward", "Bring Forward", "", "arrange.bringForward");
+            f.small("sendBackward", "Send Backward", "", "arrange.sendBackward");
+            f.small("selectionPane", "Selection Pane", "", "arrange.selectionPane");
+        });
+        f.stack([&] {
+            f.small("align", std::nullopt, "Align", "arrange.align");
+            f.small_menu("group", std::nullopt, "Group", "arrange.group");
+            f.small_menu("rotate", std::nullopt, "Rotate", "arrange.rotate");
+        });
+        return;
+    }
+    f.stack([&] {
+        f.small_menu("rotate", "Rotate", "Rotate", "arrange.rotate");
+        f.small("align", "Align", "Align", "arrange.align");
+    });
+}
+
+void layout(Flow& f) {
+    f.group("Page Setup", "layout.pageSetup", [&] {
+        f.large_menu("textDirection", "Text\nDirection", "Text Direction", "layout.textDirection");
+        f.large_menu("margins", "Margins", "", "layout.margins");
+        f.large_menu("orientation", "Orientation", "", "layout.orientation", orientation_items);
+        f.large_menu("size", "Size", "", "layout.size");
+        f.large_menu("columns", "Columns", "", "layout.columns");
+        f.stack([&] {
+            f.small_menu("breaks", "Breaks", "", "layout.break");
+            f.small_menu("lineNumbers", "Line Numbers", "", "layout.lineNumbers");
+            f.small_menu("hyphenation", "Hyphenation", "", "layout.hyphenation");
+        });
+    });
+    f.group("Paragraph", "para.dialog", [&] { paragraph_fields(f); });
+    f.group("Arrange", "", [&] { arrange_group(f, true); });
+}
+
+void references(Flow& f) {
+    ZuvaApp& app = f.app;
+    f.group("Table of Contents", "", [&] {
+        f.large_menu("toc", "Table of\nContents", "Table of Contents", "references.toc");
+        f.stack([&] {
+            f.small_menu("addText", "Add Text", "", "references.addText");
+            f.small("updateTable", "Update Table", "", "references.updateToc");
+        });
+    });
+    f.group("Footnotes", "references.noteOptions", [&] {
+        f.large("footnote", "Insert\nFootnote", "references.footnote");
+        f.stack([&] {
+            f.small("endnote", "Insert Endnote", "", "references.endnote");
+            f.small("nextFootnote", "Next Footnote", "", "references.nextFootnote");
+            f.small("showNotes", "Show Notes", "", "references.notes");
+        });
+    });
+    f.group("Research", "", [&] { f.large("researcher", "Researcher", "references.researcher"); });
+    f.group("Citations & Bibliography", "", [&] {
+        f.large_menu("citation", "Insert\nCitation", "Insert Citation", "");
+        f.stack([&] {
+            f.small("sources", "Manage Sources", "", "references.sources");
+            const std::string style = app.session->citation_style.empty() ? "APA" : app.session->citation_style;
+            const std::string label = i18n::fmt(i18n::t("Style: {style}"), {{"style", style}});
+            f.small_menu("styles", label, "Citation Style", "references.citationStyle");
+            f.small("bibliography", "Bibliography", "", "references.bibliography");
+        });
+    });
+    f.group("Captions", "", [&] {
+        f.large("caption", "Insert\nCaption", "references.caption");
+        f.stack([&] {
+            f.small("tableOfFigures", "Insert Table of Figures", "", "references.tableOfFigures");
+            f.small("update", "Update Table", "Update Table of Figures", "references.updateFigures");
+            f.small("crossRef", "Cross-reference", "", "insert.crossReference");
+        });
+    });
+    f.group("Index", "", [&] {
+        f.large("markEntry", "Mark\nEntry", "references.markEntry");
+        f.stack([&] {
+            f.small("index", "Insert Index", "", "references.index");
+            f.small("update", "Update Index", "", "references.updateIndex");
+        });
+    });
+    f.group("Table of Authorities", "", [&] {
+        f.large("markCitation", "Mark\nCitation", "references.markCitation");
+        f.stack([&] {
+            f.small("tableOfAuthorities", "Insert Table of Authorities", "", "references.tableOfAuthorities");
+            f.small("update", "Update Table", "", "references.updateAuthorities");
+        });
+    });
+}
+
+void mailings(Flow& f) {
+    f.group("Create", "", [&] {
+        f.large("envelope", "Envelopes", "mailings.envelopes");
+        f.large("labels", "Labels", "mailings.labels");
+    });
+    f.group("Start Mail Merge", "", [&] {
+        f.large_menu("mailMerge", "Start Mail\nMerge", "Start Mail Merge", "mailings.start");
+        f.large_menu("recipients", "Select\nRecipients", "Select Recipients", "mailings.recipients");
+        f.large("editRecipients", "Edit\nRecipient List", "mailings.editRecipients");
+    });
+    f.group("Write & Insert Fields", "", [&] {
+        f.large("highlightFields", "Highlight\nMerge Fields", "mailings.highlightFields");
+        f.large("addressBlock", "Address\nBlock", "mailings.addressBlock");
+        f.large("greetingLine", "Greeting\nLine", "mailings.greetingLine");
+        f.large("mergeField", "Insert Merge\nField", "mailings.insertField");
+        f.stack([&] {
+            f.small_menu("rules", "Rules", "", "mailings.rules");
+            f.small("matchFields", "Match Fields", "", "mailings.matchFields");
+        });
+    });
+    f.group("Preview Results", "", [&] {
+        f.large("preview", "Preview\nResults", "mailings.preview");
+        f.stack([&] {
+            f.row([&] {
+                f.small("previous", std::nullopt, "Previous Record", "mailings.previous");
+                f.small("next", std::nullopt, "Next Record", "mailings.next");
+            });
+            f.small("find", "Find Recipient", "", "mailings.findRecipient");
+            f.small("checkErrors", "Check for Errors", "", "mailings.checkErrors");
+        });
+    });
+    f.group("Finish", "", [&] { f.large("finish", "Finish &\nMerge", "mailings.finish"); });
+}
+
+}  // namespace quirewell::interface::ribbon::tabs

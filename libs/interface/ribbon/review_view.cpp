@@ -1,0 +1,252 @@
+// The Review, View, Developer, citation-manager and Outlining tabs.
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
+#include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/ribbon.hpp"
+#include "interface/ribbon/tabs.hpp"
+
+namespace quirewell::interface::ribbon::tabs {
+
+namespace {
+
+using engine::Json;
+
+struct ContentControl {
+    std::string_view icon, tip, id;
+};
+constexpr ContentControl kContentControls[] = {
+    {"ccRichText", "Rich Text Content Control", "developer.richText"},
+    {"ccPlainText", "Plain Text Content Control", "developer.plainText"},
+    {"ccPicture", "Picture Content Control", "developer.picture"},
+    {"ccGallery", "Building Block Gallery Content Control", "developer.buildingBlock"},
+    {"ccCheckBox", "Check Box Content Control", "developer.checkBox"},
+    {"ccComboBox", "Combo Box Content Control", "developer.comboBox"},
+    {"ccDropDown", "Drop-Down List Content Control", "developer.dropDown"},
+    {"ccDate", "Date Picker Content Control", "developer.datePicker"},
+    {"ccRepeat", "Repeating Section Content Control", "developer.repeatingSection"},
+};
+
+}  // namespace
+
+std::string outline_level_label(int level) {
+    if (level <= 9) return i18n::fmt(i18n::t("Level {n}"), {{"n", std::to_string(level % 10)}});
+    return i18n::t("Body Text");
+}
+
+int caret_outline_level(const ZuvaApp& app) {
+    const engine::Session& s = *app.session;
+    const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
+    if (!p) return 10;
+    const auto resolved = s.doc.styles.resolve_para_in(*p->props);
+    if (resolved.outlineLevel && *resolved.outlineLevel < 9) return *resolved.outlineLevel + 1;
+    return 10;
+}
+
+void review(Flow& f) {
+    ZuvaApp& app = f.app;
+    const engine::ViewState& v = app.session->view;
+    f.group("Proofing", "", [&] {
+        f.large("spelling", "Spelling &\nGrammar", "review.spelling");
+        f.stack([&] {
+            f.small("thesaurus", "Thesaurus", "", "review.thesaurus");
+            f.small("zuvaCount", "Dore Count", "", "ui.dialog", Json{{"name", "zuvaCount"}});
+        });
+    });
+    f.group("Speech", "", [&] { f.large("readAloud", "Read\nAloud", "review.readAloud"); });
+    f.group("Accessibility", "", [&] { f.large("accessibility", "Check\nAccessibility", "file.accessibility"); });
+    f.group("Language", "", [&] {
+        f.large("translate", "Translate", "review.translate");
+        f.large_menu("language", "Language", "", "", language_menu);
+    });
+    f.group("Comments", "", [&] {
+        f.large("newComment", "New\nComment", "review.newComment");
+        f.stack([&] {
+            f.small("deleteComment", "Delete", "Delete Comment", "review.deleteComment");
+            f.small("prevComment", "Previous", "Previous Comment", "review.previousComment");
+            f.small("nextComment", "Next", "Next Comment", "review.nextComment");
+        });
+        f.large("showComments", "Show\nComments", "view.commentsPane", Json{{"value", !v.commentsPane}});
+    });
+    f.group("Tracking", "review.trackingOptions", [&] {
+        f.large("trackChanges", app.session->doc.settings.trackChanges ? "Track\nChanges \u2713" : "Track\nChanges",
+                "review.trackChanges");
+        f.stack([&] {
+            f.small_menu("markup", v.showMarkup ? "All Markup" : "No Markup", "Display for Review", "review.markup");
+            f.small("reviewingPane", "Reviewing Pane", "", "review.changes");
+        });
+    });
+    f.group("Changes", "", [&] {
+        f.large_menu("accept", "Accept", "", "review.accept");
+        f.large_menu("reject", "Reject", "", "review.reject");
+        f.stack([&] {
+            f.small("prevChange", "Previous", "Previous Change", "review.previousChange");
+            f.small("nextChange", "Next", "Next Change", "review.nextChange");
+        });
+    });
+    f.group("Compare", "", [&] { f.large("compare", "Compare", "review.compare"); });
+    f.group("Protect", "", [&] {
+        f.large("blockAuthors", "Block\nAuthors", "review.blockAuthors");
+        f.large("restrict", "Restrict\nEditing", "review.restrict");
+    });
+    f.group("Ink", "", [&] { f.large("hideInk", "Hide\nInk", "review.hideInk", Json::object(), v.hideInk); });
+}
+
+void view(Flow& f) {
+    ZuvaApp& app = f.app;
+    // The groups show the view as it was when the tab began drawing.
+    const engine::ViewState v = app.session->view;
+    f.group("Views", "", [&] {
+        f.large("readMode", "Read\nMode", "view.readMode");
+        f.large("printLayout", "Print\nLayout", "view.printLayout");
+        f.large("webLayout", "Web\nLayout", "view.webLayout");
+        f.stack([&] {
+            f.small("outline", "Outline", "", "view.outline");
+            f.small("draft", "Draft", "", "view.draft");
+        });
+    });
+    f.group("Immersive", "", [&] {
+        f.large("focus", "Focus", "view.focus");
+        f.large("immersive", "Immersive\nReader", "view.immersive");
+    });
+    f.group("Page Movement", "", [&] {
+        f.large("vertical", "Vertical", "view.vertical");
+        f.large("sideToSide", "Side\nto Side", "view.sideToSide");
+    });
+    f.group("Show", "", [&] {
+        auto toggle = [&](std::string_view label, bool value, std::string_view id) {
+            if (auto now = f.check(label, value)) (void)app.run(id, Json{{"value", *now}});
+        };
+        f.stack([&] {
+            toggle("Ruler", v.ruler, "view.ruler");
+            toggle("Gridlines", v.gridlines, "view.gridlines");
+            toggle("Navigation Pane", v.navPane, "view.navigationPane");
+        });
+        f.stack([&] { toggle("Hide White Space", v.hideWhiteSpace, "view.hideWhiteSpace"); });
+    });
+    f.group("Zoom", "", [&] {
+        f.large("zoom", "Zoom", "ui.dialog", Json{{"name", "zoom"}});
+        f.large("zoom100", "100%", "view.zoom100");
+        f.stack([&] {
+            f.small("zoomIn", "Zoom In", "", "view.zoomIn");
+            f.small("zoomOut", "Zoom Out", "", "view.zoomOut");
+        });
+        f.stack([&] {
+            f.small("onePage", "One Page", "", "view.onePage", Json::object(), v.fit == "onePage");
+            f.small("multiplePages", "Multiple Pages", "", "view.multiplePages", Json::object(), v.multiPage);
+            f.small("pageWidth", "Page Width", "", "view.pageWidth", Json::object(), v.fit == "pageWidth");
+        });
+    });
+    f.group("Dark Mode", "", [&] {
+        f.large("darkMode", "Switch\nModes", "view.darkMode");
+        f.large_menu("interfaceTheme", "Interface\nTheme", "Interface Theme", "", [](ZuvaApp& a) {
+            for (const auto& [label, value] :
+                 {std::pair{"Light", "light"}, std::pair{"Dark", "dark"}, std::pair{"Follow System", "system"}})
+                if (ImGui::MenuItem(i18n::t(label).c_str())) (void)a.run("ui.theme", Json{{"value", value}});
+        });
+    });
+    f.group("Window", "", [&] {
+        f.large("newWindow", "New\nWindow", "view.newWindow");
+        f.large("arrangeAll", "Arrange\nAll", "view.arrangeAll");
+        f.large("split", "Split", "view.split");
+        f.large("fullScreen", "Full\nScreen", "view.fullScreen", Json::object(), v.fullScreen);
+    });
+    f.group("Macros", "", [&] { f.large("macros", "Macros", "tools.macros"); });
+    f.group("Templates", "", [&] { f.large("documentTemplate", "Templates", "tools.templates"); });
+}
+
+void developer(Flow& f) {
+    const bool design_mode = f.app.session->view.designMode;
+    f.group("Controls", "", [&] {
+        f.stack([&] {
+            for (int r = 0; r < 3; ++r)
+                f.row([&] {
+                    for (int c = 0; c < 3; ++c) {
+                        const ContentControl& cc = kContentControls[r * 3 + c];
+                        f.small(cc.icon, std::nullopt, cc.tip, cc.id);
+                    }
+                });
+        });
+        f.stack([&] {
+            f.small("designMode", "Design Mode", "", "developer.designMode", Json::object(), design_mode);
+            f.small("properties", "Properties", "", "developer.properties");
+        });
+    });
+}
+
+void zotero(Flow& f) {
+    f.group("Citations", "", [&] {
+        f.large("citation", "Add/Edit\nCitation", "ui.zotero.addEditCitation");
+        f.large("addNote", "Add\nNote", "ui.zotero.addNote");
+        f.large("pastCitation", "Move Past\nCitation", "caret.pastCitation");
+    });
+    f.group("Bibliography", "",
+            [&] { f.large("bibliography", "Add/Edit\nBibliography", "ui.zotero.addEditBibliography"); });
+    f.group("Document", "", [&] {
+        f.large("update", "Refresh", "ui.zotero.refresh");
+        f.large("docPrefs", "Document\nPreferences", "ui.zotero.setDocPrefs");
+        f.large("unlinkCitations", "Unlink\nCitations", "ui.zotero.removeCodes");
+    });
+}
+
+void outlining(Flow& f) {
+    ZuvaApp& app = f.app;
+    const engine::OutlineState o = app.session->view.outline;
+    const int level = caret_outline_level(app);
+    f.group("Outline Tools", "", [&] {
+        f.stack([&] {
+            f.row(
+                [&] {
+                    f.small("outlineTop", std::nullopt, "Promote to Heading 1", "outline.promoteToHeading1");
+                    f.small("outlinePromote", std::nullopt, "Promote", "outline.promote");
+                    std::vector<std::string> levels;
+                    for (int i = 1; i <= 10; ++i) levels.push_back(outline_level_label(i));
+                    if (auto picked = f.combo("outlineLevel", 100, outline_level_label(level), levels, nullptr, false))
+                        for (std::size_t i = 0; i < levels.size(); ++i)
+                            if (levels[i] == *picked) {
+                                (void)app.run("outline.level", i == 9 ? Json{{"level", "body"}}
+                                                                      : Json{{"level", static_cast<int>(i) + 1}});
+                                break;
+                            }
+                    f.small("outlineDemote", std::nullopt, "Demote", "outline.demote");
+                    f.small("outlineBody", std::nullopt, "Demote to Body Text", "outline.demoteToBody");
+                },
+                3);
+            f.row(
+                [&] {
+                    f.small("outlineUp", std::nullopt, "Move Up", "outline.moveUp");
+                    f.small("outlineDown", std::nullopt, "Move Down", "outline.moveDown");
+                    f.small("outlineExpand", std::nullopt, "Expand", "outline.expand");
+                    f.small("outlineCollapse", std::nullopt, "Collapse", "outline.collapse");
+                    f.gap(6);
+                    f.label("Show Level");
+                    std::vector<std::string> shown{i18n::t("All Levels")};
+                    for (int i = 1; i <= 9; ++i) shown.push_back(outline_level_label(i));
+                    const std::string current = o.showLevel < 10 ? shown[o.showLevel] : std::string();
+                    if (auto picked = f.combo("outlineShowLevel", 90, current, shown, nullptr, false))
+                        for (std::size_t i = 0; i < shown.size(); ++i)
+                            if (shown[i] == *picked) {
+                                (void)app.run("outline.showLevel",
+                                              i == 0 ? Json{{"level", "all"}} : Json{{"level", static_cast<int>(i)}});
+                                break;
+                            }
+                },
+                3);
+            f.row([&] {
+                if (auto now = f.check("Show Text Formatting", !o.hideFormatting))
+                    (void)app.run("outline.showFormatting", Json{{"value", *now}});
+                if (auto now = f.check("Show First Line Only", o.firstLineOnly))
+                    (void)app.run("outline.firstLineOnly", Json{{"value", *now}});
+            });
+        });
+    });
+    f.group("Close", "", [&] { f.large("closeOutline", "Close Outline\nView", "outline.close"); });
+}
+
+}  // namespace quirewell::interface::ribbon::tabs

@@ -1,0 +1,33 @@
+#pragma once
+// What the font-name and font-size boxes of the ribbon and the mini toolbar share: the sizes they
+// list, how a size is shown and read back, the family list they offer, and the commands a
+// committed value runs.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::widgets::font_boxes {
+
+// The 17 sizes of the size list, as the box shows them.
+const std::vector<std::string>& sizes();
+// The formatting state's size as the box shows it: a whole number without a decimal point, any
+// other the shortest form that reads back the same; empty when the state has no number.
+std::string size_text(const nlohmann::json& state);
+// The formatting state's font name; empty when it has none.
+std::string font_text(const nlohmann::json& state);
+// A typed size: trimmed of white space at both ends and read as a decimal number with "." or ","
+// (the words for infinity and not-a-number included); none when it does not read.
+std::optional<double> read_size(std::string_view typed);
+// The font families the name boxes offer, read again when fonts are added or removed.
+const std::vector<std::string>& font_names(ZuvaApp& app);
+// Runs what a committed name brings: "Add Font…" adds a font, any other text sets the font.
+void commit_font(ZuvaApp& app, const std::string& committed);
+// Runs what a committed size brings: a size that reads sets it (null when not finite).
+void commit_size(ZuvaApp& app, const std::string& committed);
+
+}  // namespace quirewell::interface::widgets::font_boxes

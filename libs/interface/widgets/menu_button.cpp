@@ -1,0 +1,121 @@
+#include "interface/widgets/menu_button.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/widgets/widgets.hpp"
+
+namespace quirewell::interface::widgets {
+
+namespace {
+
+constexpr float kMenuLabelSize = 11.5f;
+
+float menu_text_width(const std::string& text) {
+    fonts::push(fonts::Family::proportional, kMenuLabelSize);
+    const float w = ImGui::CalcTextSize(text.c_str()).x;
+    fonts::pop();
+    return std::isnan(w) ? 0.0f : w;
+}
+
+std::vector<std::string> caption_lines(const std::string& caption) {
+    std::vector<std::string> lines;
+    for (std::string_view rest = caption;;) {
+        const std::size_t cut = rest.find('\n');
+        lines.emplace_back(rest.substr(0, cut));
+        if (cut == std::string_view::npos) break;
+        rest.remove_prefix(cut + 1);
+    }
+    return lines;
+}
+
+}  // namespace
+
+ImVec2 menu_button_size(const std::optional<std::string>& caption, bool large) {
+    if (!large) return ImVec2(caption ? menu_text_width(*caption) + 40 : 34.0f, 22);
+    float widest = 0;
+    for (const std::string& line : caption_lines(caption.value_or(std::string())))
+        widest = std::max(widest, menu_text_width(line));
+    return ImVec2(std::max(widest + 22, 44.0f), 66);
+}
+
+Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::string_view> caption, std::string_view tip,
+                     bool large, std::string_view command, const std::function<void(ZuvaApp&)>& menu) {
+    const std::optional<std::string> shown =
+        caption ? std::optional<std::string>(large ? large_label(*caption) : i18n::t(*caption)) : std::nullopt;
+    const std::string tip_shown = i18n::t(tip);
+    const theme::Tokens& t = theme::Tokens::get();
+    const bool enabled = command.empty() || !disabled_reason(app, command);
+    const theme::Rgba ink = enabled ? t.text : t.text_disabled;
+    const theme::Rgba icon_ink = enabled ? t.icon : t.text_disabled;
+    const theme::Rgba accent = enabled ? t.accent : t.text_disabled;
+    const ImVec2 size = menu_button_size(shown, large);
+    ImGui::PushID(std::string(tip).c_str());
+    ImGui::PushID(std::string(icon).c_str());
+    Response r;
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    r.clicked = ImGui::InvisibleButton("##menu_button", size);
+    r.id = ImGui::GetItemID();
+    r.hovered = ImGui::IsItemHovered();
+    r.pressed = ImGui::IsItemActive();
+    r.secondary = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+    r.rect = ScreenRect{p.x, p.y, size.x, size.y};
+    keytip_badge(r.rect, "menu", tip);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 max(p.x + size.x, p.y + size.y);
+    if (r.pressed)
+        dl->AddRectFilled(p, max, t.pressed.packed(), 4);
+    else if (r.hovered)
+        dl->AddRectFilled(p, max, t.hover.packed(), 4);
+    if (large) {
+        const float cx = p.x + size.x * 0.5f;
+        icons::paint(dl, icon, cx - 16, p.y + 2, 32, icon_ink, accent);
+        const std::vector<std::string> lines = caption_lines(shown.value_or(std::string()));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            label_line(dl, lines[i], fonts::Family::proportional, kMenuLabelSize, ink, i + 1 == lines.size(), cx,
+                       p.y + 36 + 13 * static_cast<float>(i));
+    } else {
+        const float cy = p.y + 11;
+        icons::paint(dl, icon, p.x + 12 - 8.5f, cy - 8.5f, 17, icon_ink, accent);
+        if (shown) {
+            fonts::push(fonts::Family::proportional, kMenuLabelSize);
+            const ImVec2 ts = ImGui::CalcTextSize(shown->c_str());
+            dl->AddText(ImVec2(p.x + 24, cy - ts.y * 0.5f), ink.packed(), shown->c_str());
+            fonts::pop();
+        }
+        icons::paint(dl, "dropdown", max.x - 6 - 5, cy - 5, 10, icon_ink, icon_ink);
+    }
+    if (command.empty()) {
+        if (r.hovered) ImGui::SetTooltip("%s", tip_shown.c_str());
+    } else {
+        tooltip(app, r.hovered, tip_shown, command);
+    }
+    // The button opens its menu and a second click closes it again.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID seen = ImGui::GetID("##menu_seen");
+    if (r.clicked && enabled && !storage->GetBool(seen, false)) ImGui::OpenPopup("##menu_popup");
+    bool open = false;
+    if (enabled) {
+        ImGui::SetNextWindowPos(ImVec2(p.x, max.y));
+        ImGui::SetNextWindowSizeConstraints(ImVec2(200, 0), ImVec2(FLT_MAX, FLT_MAX));
+        if (ImGui::BeginPopup("##menu_popup")) {
+            open = true;
+            menu(app);
+            ImGui::EndPopup();
+        }
+    }
+    storage->SetBool(seen, open);
+    ImGui::PopID();
+    ImGui::PopID();
+    return r;
+}
+
+}  // namespace quirewell::interface::widgets

@@ -1,0 +1,23 @@
+#pragma once
+// The ribbon control that opens a drop-down menu: an icon with an optional caption and a small
+// drop-down arrow, large (icon above the caption lines) or small (one row). It greys itself while
+// its command cannot run, and then its menu does not open.
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "interface/forward.hpp"
+#include "interface/widgets/command_buttons.hpp"
+
+namespace quirewell::interface::widgets {
+
+// The size of a menu button for its translated caption: large max(widest line + 22, 44) × 66,
+// small caption width + 40 (34 without a caption) × 22.
+ImVec2 menu_button_size(const std::optional<std::string>& caption, bool large);
+
+// Draws the menu button at the cursor. `caption` and `tip` are English; `command` decides whether
+// the button is enabled (empty: always); a click opens a popup at least 200 wide that `menu` fills.
+Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::string_view> caption, std::string_view tip,
+                     bool large, std::string_view command, const std::function<void(ZuvaApp&)>& menu);
+
+}  // namespace quirewell::interface::widgets
