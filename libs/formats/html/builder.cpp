@@ -544,13 +544,7 @@ void Builder::flush() {
     auto& list = blocks();
     if (cont && !list.empty())
         if (Para* last = list.back().para(); last && last->list && p.list && last->list->level == p.list->level) {
-            last->push_text("\n", {});
-            for (auto& in : p.inlines) {
-                if (auto* t = std::get_if<model::Text>(&in))
-                    last->push_text(t->text, t->fmt);
-                else
-                    last->inlines.push_back(std::move(in));
-            }
+            last->join_after_break(std::move(p));
             return;
         }
     list.emplace_back(std::move(p));

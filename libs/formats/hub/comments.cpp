@@ -7,6 +7,8 @@
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "formats/html/html.hpp"
+#include "formats/markdown/markdown.hpp"
 
 namespace quirewell::formats::comments {
 
@@ -32,42 +34,6 @@ std::string collapse(std::string_view s) {
 std::string trimmed_author(std::string_view a) {
     const std::string_view s = base::trim_white_space(a);
     return s.empty() ? std::string("Author") : std::string(s);
-}
-
-std::string html_esc(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\x0C':
-        case '\x0E':
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string md_escape(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\x0C' || c == '\x0E') continue;
-        if (std::string_view("&*<>[\\]_|~`").find(c) != std::string_view::npos) out += '\\';
-        out += c;
-    }
-    return out;
 }
 
 }  // namespace
@@ -169,13 +135,13 @@ std::string append(std::string_view ext, const doc::Document& d, std::string byt
         std::string s = "<section class=\"comments\">\n<h2>Comments</h2>\n<ol>\n";
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Note& n = list[i];
-            s += "<li id=\"comment-" + std::to_string(i + 1) + "\"><p><strong>" + html_esc(n.author) + "</strong>";
-            if (!n.quote.empty()) s += " on <q>" + html_esc(n.quote) + "</q>";
-            s += ": " + html_esc(n.text) + "</p>";
+            s += "<li id=\"comment-" + std::to_string(i + 1) + "\"><p><strong>" + html::esc(n.author) + "</strong>";
+            if (!n.quote.empty()) s += " on <q>" + html::esc(n.quote) + "</q>";
+            s += ": " + html::esc(n.text) + "</p>";
             if (!n.replies.empty()) {
                 s += "<ul>";
                 for (const auto& [a, t] : n.replies)
-                    s += "<li><strong>" + html_esc(a) + "</strong>: " + html_esc(t) + "</li>";
+                    s += "<li><strong>" + html::esc(a) + "</strong>: " + html::esc(t) + "</li>";
                 s += "</ul>";
             }
             s += "</li>\n";
@@ -202,10 +168,11 @@ std::string append(std::string_view ext, const doc::Document& d, std::string byt
     bytes += "\n\n## Comments\n\n";
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Note& n = list[i];
-        bytes += std::to_string(i + 1) + ". **" + md_escape(n.author) + "**";
-        if (!n.quote.empty()) bytes += " on \u201C" + md_escape(n.quote) + "\u201D";
-        bytes += ": " + md_escape(n.text) + "\n";
-        for (const auto& [a, t] : n.replies) bytes += "    - **" + md_escape(a) + "**: " + md_escape(t) + "\n";
+        bytes += std::to_string(i + 1) + ". **" + markdown::escape(n.author) + "**";
+        if (!n.quote.empty()) bytes += " on \u201C" + markdown::escape(n.quote) + "\u201D";
+        bytes += ": " + markdown::escape(n.text) + "\n";
+        for (const auto& [a, t] : n.replies)
+            bytes += "    - **" + markdown::escape(a) + "**: " + markdown::escape(t) + "\n";
     }
     return bytes;
 }

@@ -57,6 +57,16 @@ bool holds(std::u32string_view set, char32_t c) { return set.find(c) != std::u32
 
 }  // namespace
 
+void Para::join_after_break(Para&& next) {
+    push_text("\n", {});
+    for (auto& in : next.inlines) {
+        if (auto* t = std::get_if<Text>(&in))
+            push_text(t->text, t->fmt);
+        else
+            inlines.push_back(std::move(in));
+    }
+}
+
 void Para::trim_with(std::u32string_view start, std::u32string_view end) {
     while (!inlines.empty()) {
         auto* t = std::get_if<Text>(&inlines.front());

@@ -107,6 +107,8 @@ struct Para {
     std::string shown_text() const;
     void push_text(std::string_view text, const Fmt& fmt);
     void trim_with(std::u32string_view start, std::u32string_view end);
+    // A later paragraph of the same list item: a line break, then its inlines.
+    void join_after_break(Para&& next);
     bool operator==(const Para&) const;
 };
 

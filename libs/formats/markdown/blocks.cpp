@@ -167,14 +167,7 @@ std::size_t parse_list(const Lines& lines, std::size_t first, unsigned depth, st
             }
             if (k > 0 && !out.empty() && out.back().para() && out.back().para()->list &&
                 out.back().para()->list->level == level) {
-                Para& prev = *out.back().para();
-                prev.push_text("\n", {});
-                for (auto& in : p->inlines) {
-                    if (auto* t = std::get_if<model::Text>(&in))
-                        prev.push_text(t->text, t->fmt);
-                    else
-                        prev.inlines.push_back(std::move(in));
-                }
+                out.back().para()->join_after_break(std::move(*p));
                 continue;
             }
             p->list = fields;

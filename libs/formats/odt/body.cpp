@@ -187,13 +187,7 @@ struct Body {
         auto& target = container();
         if (cont && !target.empty())
             if (Para* last = target.back().para(); last && last->list && p.list && last->list->level == p.list->level) {
-                last->push_text("\n", {});
-                for (auto& in : p.inlines) {
-                    if (auto* t = std::get_if<model::Text>(&in))
-                        last->push_text(t->text, t->fmt);
-                    else
-                        last->inlines.push_back(std::move(in));
-                }
+                last->join_after_break(std::move(p));
                 return;
             }
         target.emplace_back(std::move(p));

@@ -6,37 +6,14 @@
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/to_doc.hpp"
+#include "formats/tests/flow_text.hpp"
 
 namespace quirewell::formats::html {
 namespace {
 
 using namespace model;
-
-std::string describe(const std::vector<Inline>& inlines) {
-    std::string out;
-    for (const auto& in : inlines) {
-        if (const auto* t = std::get_if<Text>(&in)) {
-            std::string s = t->text;
-            if (t->fmt.code) s = "C(" + s + ")";
-            if (t->fmt.strike) s = "S(" + s + ")";
-            if (t->fmt.underline) s = "U(" + s + ")";
-            if (t->fmt.italic) s = "I(" + s + ")";
-            if (t->fmt.bold) s = "B(" + s + ")";
-            if (t->fmt.size) s = "Z" + std::to_string(static_cast<int>(*t->fmt.size * 10)) + "(" + s + ")";
-            if (t->fmt.color) s = "#" + std::to_string(t->fmt.color->r) + "(" + s + ")";
-            if (t->fmt.font) s = "F<" + *t->fmt.font + ">(" + s + ")";
-            if (t->fmt.link) s = "L<" + *t->fmt.link + ">(" + s + ")";
-            out += s;
-        } else if (const auto* i = std::get_if<Img>(&in)) {
-            out += "IMG(" + i->alt + ")";
-        } else if (const auto* b = std::get_if<Bookmark>(&in)) {
-            out += "BM(" + b->name + ")";
-        } else if (const auto* e = std::get_if<Equation>(&in)) {
-            out += "EQ(" + e->linear + ")";
-        }
-    }
-    return out;
-}
+using flow_text::describe;
+using flow_text::para;
 
 std::vector<std::string> blocks(std::string_view html) {
     std::vector<std::string> out;

@@ -12,17 +12,14 @@
 #include "doc/model/document.hpp"
 #include "formats/html/html.hpp"
 #include "formats/hub/to_doc.hpp"
+#include "formats/tests/flow_text.hpp"
 
 namespace quirewell::formats::html {
 namespace {
 
 using namespace model;
-
-Para para(std::string_view text, Fmt fmt = {}) {
-    Para p;
-    p.push_text(text, fmt);
-    return p;
-}
+using flow_text::describe;
+using flow_text::para;
 
 std::string body_of(const Flow& flow) {
     std::string out;

@@ -11,17 +11,14 @@
 #include "doc/model/document.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/latex/latex.hpp"
+#include "formats/tests/flow_text.hpp"
 
 namespace quirewell::formats::latex {
 namespace {
 
 using namespace model;
-
-Para para(std::string_view text, Fmt fmt = {}) {
-    Para p;
-    p.push_text(text, fmt);
-    return p;
-}
+using flow_text::describe;
+using flow_text::para;
 
 std::string tex_of(const Flow& f) { return export_(to_doc_in(doc::section::SectionProps{}, f)); }
 

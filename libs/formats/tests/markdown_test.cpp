@@ -15,34 +15,16 @@
 #include "formats/html/entities.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/markdown/markdown.hpp"
+#include "formats/tests/flow_text.hpp"
 
 namespace quirewell::formats::markdown {
 namespace {
 
 using namespace model;
+using flow_text::describe;
+using flow_text::para;
 
-// The inlines written compactly: I(...) italic, B(...) bold, S(...) struck, C(...) code,
-// L<target>(...) linked, IMG(alt), BM(name).
-std::string describe(const std::vector<Inline>& inlines) {
-    std::string out;
-    for (const auto& in : inlines) {
-        if (const auto* t = std::get_if<Text>(&in)) {
-            std::string s = t->text;
-            if (t->fmt.code) s = "C(" + s + ")";
-            if (t->fmt.strike) s = "S(" + s + ")";
-            if (t->fmt.italic) s = "I(" + s + ")";
-            if (t->fmt.bold) s = "B(" + s + ")";
-            if (t->fmt.link) s = "L<" + *t->fmt.link + ">(" + s + ")";
-            out += s;
-        } else if (const auto* i = std::get_if<Img>(&in)) {
-            out += "IMG(" + i->alt + ")";
-        } else if (const auto* b = std::get_if<Bookmark>(&in)) {
-            out += "BM(" + b->name + ")";
-        }
-    }
-    return out;
-}
-
+// The inlines of a text, written compactly (see flow_text.hpp).
 std::string inl(std::string_view text) { return describe(parse_inlines(text, Fmt{}, 0)); }
 
 // The blocks written one per entry: "P:", "H2:", "Q:", "C:", "R", "L0-:", "L1#:" (a list
@@ -240,12 +222,6 @@ TEST(MarkdownInlines, HostileInputStaysLinear) {
 // ---- the writer ----
 
 std::string md_of(const Flow& flow) { return export_(to_doc_in(doc::section::SectionProps{}, flow)); }
-
-Para para(std::string_view text, Fmt fmt = {}) {
-    Para p;
-    p.push_text(text, fmt);
-    return p;
-}
 
 TEST(MarkdownWriter, EscapesAndLineStarts) {
     EXPECT_EQ(escape("a*b_c"), "a\\*b\\_c");

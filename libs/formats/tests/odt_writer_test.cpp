@@ -12,18 +12,15 @@
 #include "formats/hub/flow.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/odt/odt.hpp"
+#include "formats/tests/flow_text.hpp"
 #include "zip/archive.hpp"
 
 namespace quirewell::formats::odt {
 namespace {
 
 using namespace model;
-
-Para para(std::string_view text, Fmt fmt = {}) {
-    Para p;
-    p.push_text(text, fmt);
-    return p;
-}
+using flow_text::describe;
+using flow_text::para;
 
 doc::Document sample() {
     Flow f;
