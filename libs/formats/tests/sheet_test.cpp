@@ -310,8 +310,8 @@ bool has_module(const char* m) {
 
 TEST(SheetRealFiles, XlsxEqualsOpenpyxl) {
     if (!has_module("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
-    for (const char* name :
-         {"date.xlsx", "date_1904.xlsx", "inlineStr_with_value.xlsx", "errors.xlsx", "SampleSS.xlsx"}) {
+    for (const char* name : {"date.xlsx", "date_1904.xlsx", "inlineStr_with_value.xlsx", "errors.xlsx", "SampleSS.xlsx",
+                             "any_sheets.xlsx"}) {
         const fs::path p = fs::path(testing::testdata_dir()) / "sheets" / name;
         EXPECT_EQ(ours(sheet_file(p)), peer(p, "xlsx")) << name;
     }
@@ -319,10 +319,70 @@ TEST(SheetRealFiles, XlsxEqualsOpenpyxl) {
 
 TEST(SheetRealFiles, XlsEqualsXlrd) {
     if (!has_module("xlrd")) GTEST_SKIP() << "python3-xlrd is not installed";
-    for (const char* name : {"date.xls", "date_1904.xls", "SampleSS.xls"}) {
+    for (const char* name :
+         {"date.xls", "date_1904.xls", "SampleSS.xls", "biff5-rich-text-string.xls", "any_sheets.xls"}) {
         const fs::path p = fs::path(testing::testdata_dir()) / "sheets" / name;
         EXPECT_EQ(ours(sheet_file(p)), peer(p, "xls")) << name;
     }
+}
+
+// A workbook written by openpyxl: numbers, dates and times, shared strings, blank cells and rows,
+// booleans and three sheets; we read what openpyxl reads back.
+TEST(SheetRealFiles, OpenpyxlFixtureReadsAsOpenpyxlReadsIt) {
+    if (!has_module("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+    const fs::path out = fs::temp_directory_path() / ("qw-sheet-fixture-" + std::to_string(::getpid()) + ".xlsx");
+    const std::string script = R"PY(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'People'
+ws.append(['Name', 'City', 'Born', 'Amount', 'Member'])
+ws.append(['Ann', 'Paris', datetime.date(1980, 5, 17), 250, True])
+ws.append(['Bob', None, datetime.datetime(2023, 3, 15, 12, 30), 0.1 + 0.2, False])
+ws.append([])
+ws.append(['Cy', 'Lyon', None, -7.25, None, None, 'far'])
+ws['C6'] = datetime.time(18, 0, 5)
+ws['A7'] = 'Mot\u00f6rhead \u65e5\u672c'
+n = wb.create_sheet('Numbers')
+n.append([1e20, 1.5e-10, 123456789012345678, 1 / 3])
+n['B3'] = 45000
+n['B3'].number_format = 'yyyy-mm-dd'
+wb.create_sheet('Empty')
+wb.save(sys.argv[1])
+)PY";
+    const fs::path py = fs::temp_directory_path() / ("qw-sheet-fixture-" + std::to_string(::getpid()) + ".py");
+    std::ofstream(py) << script;
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + py.string() + " " + out.string()).c_str()), 0);
+    const std::string bytes = sheet_file(out);
+    EXPECT_EQ(detect(bytes), SheetKind::Xlsx);
+    EXPECT_EQ(*sheet_names(bytes), (std::vector<std::string>{"People", "Numbers", "Empty"}));
+    EXPECT_EQ(ours(bytes), peer(out, "xlsx"));
+    EXPECT_EQ(dump(read_sheet(bytes, SheetName{" people "})),
+              "Name|City|Born|Amount|Member\nAnn|Paris|1980-05-17|250|TRUE\nBob||2023-03-15 12:30|0.3|FALSE\n"
+              "Cy|Lyon||-7.25|||far\n||18:00:05\nMot\u00f6rhead \u65e5\u672c\n");
+    fs::remove(out);
+    fs::remove(py);
+}
+
+TEST(SheetRealFiles, OdsSheetsAndRows) {
+    const std::string date = sheet_data("date.ods");
+    EXPECT_EQ(detect(date), SheetKind::Ods);
+    auto r = read_rows(date, SheetIndex{0});
+    ASSERT_TRUE(r) << r.error();
+    // Dates with and without a time, durations with fractional seconds rounded.
+    EXPECT_EQ(dump(r->rows), "2021-01-01|15\n2021-01-01 10:10:10|16\n10:10:10|17\n10:10:10|18\n");
+    const std::string any = sheet_data("any_sheets.ods");
+    EXPECT_EQ(*sheet_names(any), (std::vector<std::string>{"Visible", "Hidden", "VeryHidden", "Chart"}));
+    const std::string sample = sheet_data("SampleSS.ods");
+    EXPECT_EQ(dump(read_sheet(sample)), dump(read_sheet(sheet_data("SampleSS.xlsx"))));
+}
+
+TEST(SheetRealFiles, XlsRefusalsAndHiddenSheets) {
+    EXPECT_EQ(detect(sheet_data("date.xls")), SheetKind::Xls);
+    EXPECT_EQ(sheet_names(sheet_data("password.xls")).error(),
+              "the workbook is password-protected; remove the password in Excel (or save it as .xlsx) and select "
+              "it again");
+    EXPECT_EQ(*sheet_names(sheet_data("any_sheets.xls")), *sheet_names(sheet_data("any_sheets.xlsx")));
 }
 
 }  // namespace
