@@ -1,5 +1,7 @@
 // The front of the workbook readers: the kind of a file, its sheet names, one sheet's rows, and
 // merge-field names for a header row.
+#include <unordered_set>
+
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
 #include "formats/sheet/readers.hpp"
@@ -101,20 +103,14 @@ std::expected<SheetRows, std::string> read_rows(std::string_view bytes, const Sh
 std::vector<std::string> field_names(const std::vector<std::string>& header) {
     std::vector<std::string> out;
     out.reserve(header.size());
+    std::unordered_set<std::string> taken;  // the names given so far, ASCII letters in lower case
     for (std::size_t p = 0; p < header.size(); ++p) {
         std::string stem(base::trim_white_space(header[p]));
         if (stem.empty()) stem = "Column " + std::to_string(p + 1);
         std::string candidate = stem;
-        for (std::uint64_t n = 2;; ++n) {
-            bool taken = false;
-            for (const std::string& earlier : out)
-                if (base::ascii_iequal(earlier, candidate)) {
-                    taken = true;
-                    break;
-                }
-            if (!taken) break;
+        for (std::uint64_t n = 2; taken.contains(base::ascii_lower(candidate)); ++n)
             candidate = stem + " " + std::to_string(n);
-        }
+        taken.insert(base::ascii_lower(candidate));
         out.push_back(std::move(candidate));
     }
     return out;

@@ -20,8 +20,12 @@ void push_capped(std::string& text, std::string_view piece) {
     std::size_t count = 0;
     for (char c : text)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    if (count >= kMaxCellChars) return;
-    std::size_t room = kMaxCellChars - count;
+    push_capped(text, count, piece);
+}
+
+void push_capped(std::string& text, std::size_t& chars, std::string_view piece) {
+    if (chars >= kMaxCellChars) return;
+    std::size_t room = kMaxCellChars - chars;
     std::size_t end = 0;
     while (end < piece.size()) {
         if ((static_cast<unsigned char>(piece[end]) & 0xC0) != 0x80) {
@@ -30,6 +34,7 @@ void push_capped(std::string& text, std::string_view piece) {
         }
         ++end;
     }
+    chars = kMaxCellChars - room;
     text.append(piece.substr(0, end));
 }
 

@@ -74,7 +74,7 @@ struct OdsVisitor {
     Grid grid;
 
     void append(std::string_view piece) {
-        if (para > 0 && skip == 0 && cell) push_capped(cell->text, piece);
+        if (para > 0 && skip == 0 && cell) push_capped(cell->text, cell->chars, piece);
     }
 
     void start(const Element& el) {
@@ -110,7 +110,7 @@ struct OdsVisitor {
             }
             cell = std::move(c);
         } else if ((n == "p" || n == "h") && cell) {
-            if (skip == 0 && cell->paragraphs > 0) push_capped(cell->text, "\n");
+            if (skip == 0 && cell->paragraphs > 0) push_capped(cell->text, cell->chars, "\n");
             if (skip == 0) ++cell->paragraphs;
             ++para;
         } else if (n == "s") {

@@ -35,6 +35,9 @@ struct Grid {
 
 // Appends `piece` to `text`, keeping the text within kMaxCellChars characters.
 void push_capped(std::string& text, std::string_view piece);
+// The same for a text whose character count the caller keeps in `chars`, so that many small
+// pieces cost no recount of the text each.
+void push_capped(std::string& text, std::size_t& chars, std::string_view piece);
 
 // ---- Display of numbers and dates ----
 
@@ -118,6 +121,8 @@ struct XCell {
     std::string inline_text;
     std::uint64_t col = 0;
     std::uint64_t style = 0;
+    std::size_t value_chars = 0;  // characters of `value` and `inline_text`
+    std::size_t inline_chars = 0;
 };
 
 std::vector<std::string> shared_strings(std::string_view xml);
@@ -135,6 +140,7 @@ struct OCell {
     std::optional<std::string> value;
     std::uint64_t repeat = 1;
     std::uint64_t paragraphs = 0;
+    std::size_t chars = 0;  // of `text`
 };
 
 std::expected<SheetRows, std::string> ods_read(std::string_view content, std::optional<std::size_t> sheet);

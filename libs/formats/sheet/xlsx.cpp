@@ -57,7 +57,7 @@ struct XlsxSheetVisitor {
             next_col = col == UINT64_MAX ? col : col + 1;
             const auto s = attr(el, "s");
             const auto style = s ? parse_unsigned(base::trim_white_space(*s)) : std::nullopt;
-            cell = XCell{attr(el, "t"), {}, {}, col, style.value_or(0)};
+            cell = XCell{attr(el, "t"), {}, {}, col, style.value_or(0), 0, 0};
         } else if (n == "v") {
             in_value = cell.has_value();
         } else if (n == "t") {
@@ -100,9 +100,9 @@ struct XlsxSheetVisitor {
     void text(std::string_view t) {
         if (!cell) return;
         if (in_value)
-            push_capped(cell->value, t);
+            push_capped(cell->value, cell->value_chars, t);
         else if (in_text && phonetic == 0)
-            push_capped(cell->inline_text, t);
+            push_capped(cell->inline_text, cell->inline_chars, t);
     }
 };
 
@@ -111,20 +111,22 @@ struct XlsxSheetVisitor {
 std::vector<std::string> shared_strings(std::string_view xml) {
     std::vector<std::string> out;
     std::optional<std::string> item;
+    std::size_t item_chars = 0;
     bool in_text = false;
     std::uint64_t phonetic = 0;
     walk(xml, [&](const WalkEv& ev) {
         switch (ev.kind) {
         case WalkEv::Kind::Start:
-            if (ev.element->name == "si")
+            if (ev.element->name == "si") {
                 item.emplace();
-            else if (ev.element->name == "t")
+                item_chars = 0;
+            } else if (ev.element->name == "t")
                 in_text = true;
             else if (ev.element->name == "rPh")
                 ++phonetic;
             break;
         case WalkEv::Kind::Text:
-            if (in_text && phonetic == 0 && item) push_capped(*item, ev.text);
+            if (in_text && phonetic == 0 && item) push_capped(*item, item_chars, ev.text);
             break;
         case WalkEv::Kind::End:
             if (ev.text == "t") {

@@ -104,6 +104,28 @@ TEST(SheetGrid, PushCappedCountsCharacters) {
     for (int i = 0; i < 32'766; ++i) u += "\u00E9";
     push_capped(u, "\u00E9\u00E9");
     EXPECT_EQ(u.size(), 2u * 32'767u);
+    // A running count gives the same text, piece by piece.
+    std::string counted;
+    std::size_t chars = 0;
+    for (int i = 0; i < 40'000; ++i) push_capped(counted, chars, i % 2 ? "\u00E9" : "a");
+    EXPECT_EQ(chars, 32'767u);
+    EXPECT_EQ(counted.size(), 32'767u / 2 * 3 + 1);
+}
+
+// A cell made of many character references reads to the cap (each reference is a piece of its
+// own, and the text is not recounted for each).
+TEST(SheetGrid, CellOfManyReferences) {
+    std::string refs = "<row><c t=\"inlineStr\"><is><t>" + std::string(32'760, 'a');
+    for (int i = 0; i < 200'000; ++i) refs += "&amp;";
+    const std::string rels =
+        R"(<Relationships><Relationship Id="r1" Type="x/worksheet" Target="s.xml"/></Relationships>)";
+    const std::string bytes = *zip::zip_entries(
+        {{"xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets><sheet name="S" r:id="r1"/></sheets></workbook>)"},
+         {"xl/_rels/workbook.xml.rels", rels},
+         {"xl/s.xml", "<worksheet><sheetData>" + refs + "</t></is></c></row></sheetData></worksheet>"}});
+    const auto r = read_rows(bytes, SheetIndex{0});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->rows, (Rows{{std::string(32'760, 'a') + std::string(7, '&')}}));
 }
 
 // ---- Display ----
