@@ -1,10 +1,13 @@
 // The recipient workbook front: any bytes are told apart, listed and read without a crash, a
-// hang or a result beyond the row store's caps.
+// hang or a result beyond the row store's caps. The same bytes also go straight to the readers
+// of the parts inside the containers (OpenDocument content, shared strings, cell formats, a BIFF8
+// Workbook stream), which mutations of a compressed package would seldom reach.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "formats/sheet/readers.hpp"
 #include "formats/sheet/sheet.hpp"
 
 using namespace quirewell::formats;
@@ -26,5 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     (void)sheet::read_rows(bytes, sheet::SheetIndex{0});
+    (void)sheet::ods_read(bytes, 0);
+    (void)sheet::shared_strings(bytes);
+    (void)sheet::cell_formats(bytes);
+    if (const auto g = sheet::xls::globals(bytes); g && g->sheets.size() > 4'096) std::abort();
     return 0;
 }

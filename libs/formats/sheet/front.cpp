@@ -42,62 +42,71 @@ std::optional<SheetKind> detect(std::string_view bytes) {
     return std::nullopt;
 }
 
-std::expected<std::vector<std::string>, std::string> sheet_names(std::string_view bytes) {
-    if (sheet_compound(bytes)) return xls::sheet_names(bytes);
+namespace {
+
+// A zip workbook opened: the package with its workbook part read (xlsx), or the content part of
+// an OpenDocument spreadsheet.
+struct OpenedSheets {
+    Package package;
+    std::optional<Workbook> workbook;
+    std::string content;
+};
+
+std::expected<OpenedSheets, std::string> open_sheets(std::string_view bytes) {
     auto p = Package::open(bytes);
     if (!p) return std::unexpected(std::move(p.error()));
-    switch (p->kind().value_or(SheetKind::Xls)) {
-    case SheetKind::Xlsx: {
+    const auto kind = p->kind();
+    if (kind == SheetKind::Xlsx) {
         auto wb = workbook(*p);
         if (!wb) return std::unexpected(std::move(wb.error()));
-        return names_of(*wb);
+        return OpenedSheets{std::move(*p), std::move(*wb), {}};
     }
-    case SheetKind::Ods: {
+    if (kind == SheetKind::Ods) {
         auto content = p->read("content.xml");
         if (!content) return std::unexpected(std::move(content.error()));
-        auto read = ods_read(*content, std::nullopt);
-        if (!read) return std::unexpected(std::move(read.error()));
-        return std::move(read->names);
-    }
-    case SheetKind::Xls:
-        break;  // a zip package is never a legacy workbook: no kind
+        return OpenedSheets{std::move(*p), std::nullopt, std::move(*content)};
     }
     return std::unexpected(not_a_spreadsheet());
 }
 
+}  // namespace
+
+std::expected<std::vector<std::string>, std::string> sheet_names(std::string_view bytes) {
+    if (sheet_compound(bytes)) return xls::sheet_names(bytes);
+    auto opened = open_sheets(bytes);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    if (opened->workbook) return names_of(*opened->workbook);
+    auto read = ods_read(opened->content, std::nullopt);
+    if (!read) return std::unexpected(std::move(read.error()));
+    return std::move(read->names);
+}
+
 std::expected<SheetRows, std::string> read_rows(std::string_view bytes, const SheetSel& sel) {
     if (sheet_compound(bytes)) return xls::read_rows(bytes, sel);
-    auto p = Package::open(bytes);
-    if (!p) return std::unexpected(std::move(p.error()));
-    switch (p->kind().value_or(SheetKind::Xls)) {
-    case SheetKind::Xlsx: {
-        auto wb = workbook(*p);
-        if (!wb) return std::unexpected(std::move(wb.error()));
-        SheetRows out;
-        out.names = names_of(*wb);
-        const auto i = resolve(out.names, sel);
-        if (!i) return std::unexpected(std::move(i.error()));
-        if (*i >= wb->sheets.size()) return std::unexpected(std::string("no such sheet"));
-        auto rows = xlsx_rows(*p, wb->sheets[*i].path);
+    auto opened = open_sheets(bytes);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    SheetRows out;
+    if (opened->workbook) {
+        out.names = names_of(*opened->workbook);
+    } else {
+        auto read = ods_read(opened->content, std::nullopt);
+        if (!read) return std::unexpected(std::move(read.error()));
+        out.names = std::move(read->names);
+    }
+    const auto i = resolve(out.names, sel);
+    if (!i) return std::unexpected(std::move(i.error()));
+    if (opened->workbook) {
+        const auto& sheets = opened->workbook->sheets;
+        if (*i >= sheets.size()) return std::unexpected(std::string("no such sheet"));
+        auto rows = xlsx_rows(opened->package, sheets[*i].path);
         if (!rows) return std::unexpected(std::move(rows.error()));
         out.rows = std::move(*rows);
-        return out;
-    }
-    case SheetKind::Ods: {
-        auto content = p->read("content.xml");
-        if (!content) return std::unexpected(std::move(content.error()));
-        auto listed = ods_read(*content, std::nullopt);
-        if (!listed) return std::unexpected(std::move(listed.error()));
-        const auto i = resolve(listed->names, sel);
-        if (!i) return std::unexpected(std::move(i.error()));
-        auto read = ods_read(*content, *i);
+    } else {
+        auto read = ods_read(opened->content, *i);
         if (!read) return std::unexpected(std::move(read.error()));
-        return SheetRows{std::move(listed->names), std::move(read->rows)};
+        out.rows = std::move(read->rows);
     }
-    case SheetKind::Xls:
-        break;
-    }
-    return std::unexpected(not_a_spreadsheet());
+    return out;
 }
 
 std::vector<std::string> field_names(const std::vector<std::string>& header) {

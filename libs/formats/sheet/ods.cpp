@@ -73,7 +73,7 @@ struct OdsVisitor {
     std::size_t para = 0;
     Grid grid;
 
-    void append(std::string_view piece) {
+    void text(std::string_view piece) {
         if (para > 0 && skip == 0 && cell) push_capped(cell->text, cell->chars, piece);
     }
 
@@ -116,12 +116,12 @@ struct OdsVisitor {
         } else if (n == "s") {
             if (para > 0 && skip == 0 && cell) {
                 const std::uint64_t count = std::min(ods_repeat(el, "c"), kMaxOdsSpaces);
-                append(std::string(static_cast<std::size_t>(count), ' '));
+                text(std::string(static_cast<std::size_t>(count), ' '));
             }
         } else if (n == "tab") {
-            append("\t");
+            text("\t");
         } else if (n == "line-break") {
-            append("\n");
+            text("\n");
         } else if (n == "annotation" && cell) {
             ++skip;
         }
@@ -188,19 +188,7 @@ std::string ods_value(const OCell& c) {
 std::expected<SheetRows, std::string> ods_read(std::string_view content, std::optional<std::size_t> sheet) {
     OdsVisitor v;
     v.wanted = sheet;
-    walk(content, [&](const WalkEv& ev) {
-        switch (ev.kind) {
-        case WalkEv::Kind::Start:
-            v.start(*ev.element);
-            break;
-        case WalkEv::Kind::End:
-            v.end(ev.text);
-            break;
-        case WalkEv::Kind::Text:
-            v.append(ev.text);
-            break;
-        }
-    });
+    walk_into(content, v);
     if (v.names.empty()) return std::unexpected(std::string("the spreadsheet has no sheets"));
     return SheetRows{std::move(v.names), std::move(v.grid.rows)};
 }

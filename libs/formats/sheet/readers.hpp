@@ -69,6 +69,23 @@ struct WalkEv {
 };
 
 void walk(std::string_view xml, const std::function<void(const WalkEv&)>& visit);
+// The walk handed to a visitor's start(element), end(local name) and text(piece).
+template <class V>
+void walk_into(std::string_view xml, V& v) {
+    walk(xml, [&](const WalkEv& ev) {
+        switch (ev.kind) {
+        case WalkEv::Kind::Start:
+            v.start(*ev.element);
+            break;
+        case WalkEv::Kind::End:
+            v.end(ev.text);
+            break;
+        case WalkEv::Kind::Text:
+            v.text(ev.text);
+            break;
+        }
+    });
+}
 std::optional<std::string> attr(const Element& e, std::string_view local_name);
 std::string_view local_name(std::string_view qname);
 

@@ -229,19 +229,7 @@ std::expected<Rows, std::string> xlsx_rows(Package& p, std::string_view path) {
     if (!sheet) return std::unexpected(std::move(sheet.error()));
 
     XlsxSheetVisitor v(strings, kinds, wb->date1904);
-    walk(*sheet, [&](const WalkEv& ev) {
-        switch (ev.kind) {
-        case WalkEv::Kind::Start:
-            v.start(*ev.element);
-            break;
-        case WalkEv::Kind::End:
-            v.end(ev.text);
-            break;
-        case WalkEv::Kind::Text:
-            v.text(ev.text);
-            break;
-        }
-    });
+    walk_into(*sheet, v);
     Grid g;
     for (auto& [n, row] : v.rows) g.push(std::move(row), 1);
     return std::move(g.rows);
