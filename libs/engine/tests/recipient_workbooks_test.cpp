@@ -37,7 +37,7 @@ TEST_F(RecipientWorkbooks, SeveralSheetsAskForAChoiceAndLoadNothing) {
 
     // The same workbook as bytes, its first sheet by number: the first non-blank row names the fields.
     EXPECT_EQ(run("mailings.recipients", {{"data", sheet_base64("any_sheets.xlsx")}, {"sheet", 1}}),
-              json::parse(R"({"fields": ["1", "2"], "records": 3})"));
+              json::parse(R"({"fields": ["1", "2"], "records": 3, "sheet": "Visible"})"));
     EXPECT_EQ(s.merge.all, (Rows{{"3", "4"},
                                  {"5", "6"},
                                  {"This workbook contains 4 sheets: Visible, Hidden, VeryHidden "
@@ -47,7 +47,9 @@ TEST_F(RecipientWorkbooks, SeveralSheetsAskForAChoiceAndLoadNothing) {
 
 TEST_F(RecipientWorkbooks, EveryKindReadsBySheetNameOrNumber) {
     for (const char* name : {"SampleSS.xlsx", "SampleSS.ods", "SampleSS.xls"}) {
-        run("mailings.recipients", {{"path", sheet_path(name)}, {"sheet", " sheet number 2"}});
+        EXPECT_EQ(run("mailings.recipients", {{"path", sheet_path(name)}, {"sheet", " sheet number 2"}})["sheet"],
+                  "Sheet Number 2")
+            << name;
         EXPECT_EQ(s.merge.fields, std::vector<std::string>{"Start of 2nd sheet"}) << name;
         EXPECT_EQ(s.merge.all, (Rows{{"Sheet 2 row 2"}, {"I'm in bold blue, on a yellow background"}, {"cb=1"}, {"1"}}))
             << name;
@@ -57,7 +59,7 @@ TEST_F(RecipientWorkbooks, EveryKindReadsBySheetNameOrNumber) {
     }
     // One sheet only: read without asking.
     EXPECT_EQ(run("mailings.recipients", {{"path", sheet_path("date.xls")}}),
-              json::parse(R"({"fields": ["2021-01-01", "15"], "records": 2})"));
+              json::parse(R"({"fields": ["2021-01-01", "15"], "records": 2, "sheet": "Sheet1"})"));
     EXPECT_EQ(s.merge.all, (Rows{{"2021-01-02", "16"}, {"15:10:10", "17"}}));
 }
 

@@ -31,6 +31,7 @@ using Rows = std::vector<Row>;
 struct SheetRows {
     std::vector<std::string> names;  // every sheet of the workbook, in order
     Rows rows;                       // the chosen sheet's non-blank rows
+    std::size_t sheet = 0;           // the chosen sheet's position in `names`
 };
 
 // The kind of workbook the bytes hold, from their content alone.

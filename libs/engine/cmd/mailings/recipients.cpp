@@ -45,9 +45,10 @@ bool text_bytes(std::string_view bytes) {
     return bytes.substr(0, 8192).find('\0') == std::string_view::npos;
 }
 
-// The rows of a workbook's sheet (`sheet`: a name, or a number from 1). With several sheets and
-// none named, nothing is read and `choose` gets the sheet names.
-std::expected<Rows, CmdError> sheet_table(std::string_view bytes, const Json& args, std::vector<std::string>& choose) {
+// The rows of a workbook's sheet (`sheet`: a name, or a number from 1), and the sheet's name. With
+// several sheets and none named, nothing is read and `choose` gets the sheet names.
+std::expected<std::pair<Rows, std::string>, CmdError> sheet_table(std::string_view bytes, const Json& args,
+                                                                  std::vector<std::string>& choose) {
     formats::sheet::SheetSel sel = formats::sheet::SheetIndex{0};
     const auto sheet = args.find("sheet");
     if (sheet == args.end() || sheet->is_null()) {
@@ -55,7 +56,7 @@ std::expected<Rows, CmdError> sheet_table(std::string_view bytes, const Json& ar
         if (!names) return std::unexpected(CmdError::plain(names.error()));
         if (names->size() > 1) {
             choose = std::move(*names);
-            return Rows();
+            return std::pair<Rows, std::string>();
         }
     } else if (sheet->is_string()) {
         sel = formats::sheet::SheetName{sheet->get<std::string>()};
@@ -66,7 +67,7 @@ std::expected<Rows, CmdError> sheet_table(std::string_view bytes, const Json& ar
     }
     auto read = formats::sheet::read_rows(bytes, sel);
     if (!read) return std::unexpected(CmdError::plain(read.error()));
-    return std::move(read->rows);
+    return std::pair(std::move(read->rows), std::move(read->names[read->sheet]));
 }
 
 // Text bytes as UTF-8: a byte-order mark dropped; bytes that are not UTF-8 read as Latin-1.
@@ -332,6 +333,7 @@ CmdResult recipients(Session& s, const Json& args) {
     };
     std::vector<std::string> fields;
     Rows records;
+    std::string sheet_name;  // the workbook sheet read
     if (const Json* rows = member("rows"); rows && rows->is_array()) {
         if (const Json* f = member("fields"); f && f->is_array()) {
             fields = field_texts(*f);
@@ -362,7 +364,7 @@ CmdResult recipients(Session& s, const Json& args) {
         }
     } else {
         std::string text;
-        std::optional<Rows> sheet_rows;
+        std::optional<Rows> sheet_rows;  // a workbook's
         if (const Json* csv = member("csv"); csv && csv->is_string()) {
             if (csv->get_ref<const std::string&>().size() > kMaxListBytes)
                 return std::unexpected(too_large("the recipient list"));
@@ -388,7 +390,8 @@ CmdResult recipients(Session& s, const Json& args) {
                 std::vector<std::string> choose;
                 auto rows = QW_TRY(sheet_table(bytes, args, choose));
                 if (!choose.empty()) return Json{{"sheets", std::move(choose)}, {"chooseSheet", true}};
-                sheet_rows = std::move(rows);
+                sheet_rows = std::move(rows.first);
+                sheet_name = std::move(rows.second);
             } else {
                 auto decoded = QW_TRY(decode(bytes, args));
                 text = std::move(decoded);
@@ -419,7 +422,9 @@ CmdResult recipients(Session& s, const Json& args) {
     Json names = fields;
     store(s, std::move(fields), std::move(records));
     refresh(s);
-    return Json{{"fields", std::move(names)}, {"records", count}};
+    Json answer{{"fields", std::move(names)}, {"records", count}};
+    if (!sheet_name.empty()) answer["sheet"] = std::move(sheet_name);
+    return answer;
 }
 
 CmdResult filter_recipients(Session& s, const Json& args) {
