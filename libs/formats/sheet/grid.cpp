@@ -11,6 +11,10 @@ void Grid::push(Row row, std::uint64_t repeat) {
         Row copy = row;
         const std::size_t budget = kMaxCells - cells;
         if (copy.size() >= budget) copy.resize(budget);
+        std::size_t size = 0;
+        for (const std::string& t : copy) size += t.size();
+        if (size > kMaxTextBytes - bytes) return;
+        bytes += size;
         cells += copy.size();
         rows.push_back(std::move(copy));
     }

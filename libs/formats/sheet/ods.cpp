@@ -60,6 +60,7 @@ struct OdsRow {
     Row cells;
     std::uint64_t pending = 0;
     std::uint64_t repeat = 1;
+    std::size_t bytes = 0;  // of the texts in `cells`
 };
 
 struct OdsVisitor {
@@ -93,7 +94,7 @@ struct OdsVisitor {
         }
         if (!active || depth != 1) return;
         if (n == "table-row") {
-            row = OdsRow{{}, 0, ods_repeat(el, "number-rows-repeated")};
+            row = OdsRow{{}, 0, ods_repeat(el, "number-rows-repeated"), 0};
         } else if ((n == "table-cell" || n == "covered-table-cell") && row) {
             OCell c;
             c.repeat = ods_repeat(el, "number-columns-repeated");
@@ -141,7 +142,10 @@ struct OdsVisitor {
         cells.resize(cells.size() + static_cast<std::size_t>(blanks));
         row->pending = 0;
         const std::uint64_t copies = std::min<std::uint64_t>(c->repeat, kMaxOdsRowCells - cells.size());
-        for (std::uint64_t i = 0; i < copies; ++i) cells.push_back(text);
+        for (std::uint64_t i = 0; i < copies && text.size() <= kMaxTextBytes - row->bytes; ++i) {
+            row->bytes += text.size();
+            cells.push_back(text);
+        }
     }
 
     void end(std::string_view n) {

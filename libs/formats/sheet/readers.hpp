@@ -25,10 +25,14 @@ namespace quirewell::formats::sheet {
 inline constexpr std::size_t kMaxRows = 100'000;
 inline constexpr std::size_t kMaxCells = 2'000'000;
 inline constexpr std::size_t kMaxCellChars = 32'767;
+// Bytes of cell text one sheet keeps in all: one long text copied into many cells (a shared
+// string, a repeated cell or row) would otherwise take gigabytes from a file of a few kilobytes.
+inline constexpr std::size_t kMaxTextBytes = 256u << 20;
 
 struct Grid {
     Rows rows;
     std::size_t cells = 0;
+    std::size_t bytes = 0;  // of the texts in `rows`, at most kMaxTextBytes
     // Stores `row` (its trailing blank cells cut) `repeat` times, within the row and cell caps.
     void push(Row row, std::uint64_t repeat);
 };

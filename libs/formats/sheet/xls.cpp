@@ -179,16 +179,24 @@ void read_sst(std::string_view stream, const XlsRecord& sst, std::size_t& next, 
 struct XlsCells {
     std::map<std::uint16_t, std::map<std::uint16_t, std::string>> rows;
     std::size_t count = 0;
+    std::size_t bytes = 0;
 
     void put(std::uint16_t row, std::uint16_t col, std::string text) {
         if (col >= kMaxXlsColumns || text.empty()) return;
         auto& line = rows[row];
         const auto it = line.find(col);
+        const std::size_t old = it != line.end() ? it->second.size() : 0;
+        if (text.size() > kMaxTextBytes - (bytes - old)) {
+            if (line.empty()) rows.erase(row);
+            return;
+        }
+        bytes = bytes - old + text.size();
         if (it != line.end()) {
             it->second = std::move(text);
             return;
         }
         if (count >= kMaxCells) {
+            bytes -= text.size();
             if (line.empty()) rows.erase(row);
             return;
         }

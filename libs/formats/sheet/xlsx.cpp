@@ -41,6 +41,7 @@ struct XlsxSheetVisitor {
     std::uint64_t phonetic = 0;
     std::map<std::uint64_t, Row> rows;
     std::uint64_t slots = 0;
+    std::size_t text_bytes = 0;  // of the texts in `rows`
 
     void start(const Element& el) {
         const std::string_view n = el.name;
@@ -87,12 +88,15 @@ struct XlsxSheetVisitor {
                 it = rows.emplace(row, Row()).first;
             }
             Row& list = it->second;
+            const std::size_t old = c.col < list.size() ? list[c.col].size() : 0;
+            if (text.size() > kMaxTextBytes - (text_bytes - old)) return;
             if (list.size() < c.col + 1) {
                 const std::uint64_t add = c.col + 1 - list.size();
                 if (slots + add > kMaxCells) return;
                 slots += add;
                 list.resize(c.col + 1);
             }
+            text_bytes = text_bytes - old + text.size();
             list[c.col] = std::move(text);
         }
     }

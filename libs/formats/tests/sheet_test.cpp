@@ -849,5 +849,39 @@ TEST(SheetFront, ExtensionsAndFieldNames) {
     EXPECT_EQ(field_names({" City "}), std::vector<std::string>{"City"});
 }
 
+std::size_t text_bytes(const Rows& rows) {
+    std::size_t n = 0;
+    for (const Row& r : rows)
+        for (const std::string& t : r) n += t.size();
+    return n;
+}
+
+// One long text copied into many cells keeps the sheet's text within its byte budget: a repeated
+// OpenDocument cell and row, and an xlsx shared string named by many cells.
+TEST(SheetGrid, CopiesOfALongTextStayWithinTheByteBudget) {
+    std::string long_cell = "<text:p>";
+    for (int i = 0; i < 33; ++i) long_cell += "<text:s text:c=\"1000\"/>";
+    const std::string ods = ods_of(
+        "<table:table><table:table-row table:number-rows-repeated=\"10\">"
+        "<table:table-cell table:number-columns-repeated=\"1000\">" +
+        long_cell + "</text:p></table:table-cell></table:table-row></table:table>");
+    const Rows rows = read_sheet(ods);
+    EXPECT_LE(text_bytes(rows), kMaxTextBytes);
+    EXPECT_EQ(rows.size(), kMaxTextBytes / (1000 * 32'767));
+
+    std::string cells;
+    for (int r = 1; r <= 9'000; ++r) cells += "<row><c t=\"s\"><v>0</v></c></row>";
+    const Rows shared = read_sheet(xlsx_of(cells, "<si><t>" + std::string(32'767, 'x') + "</t></si>"));
+    EXPECT_LE(text_bytes(shared), kMaxTextBytes);
+    EXPECT_EQ(shared.size(), kMaxTextBytes / 32'767);
+
+    std::string labels;
+    for (std::uint16_t r = 0; r < 9'000; ++r) labels += biff(0x00FD, cell(r, 0, 0) + le32(0));
+    const std::string sst = biff(0x00FC, le32(1) + le32(1) + le16(32'767) + '\0' + std::string(32'767, 'y'));
+    const Rows legacy = read_sheet(compound(biff_stream(sst, {{"S", 0, labels}})));
+    EXPECT_LE(text_bytes(legacy), kMaxTextBytes);
+    EXPECT_EQ(legacy.size(), kMaxTextBytes / 32'767);
+}
+
 }  // namespace
 }  // namespace quirewell::formats::sheet
