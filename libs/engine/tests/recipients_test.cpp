@@ -102,7 +102,8 @@ TEST_F(Recipients, LoadsTextAndRows) {
         {{{"csv", "\t\t\n\n"}}, "the recipient list is empty"},
         {{{"csv", "a"}, {"encoding", "klingon"}}, "(succeeded)"},
         {{{"data", "YSxiCjEsMg=="}, {"encoding", " klingon "}}, "bad parameters: unknown `encoding` `klingon`"},
-        {{{"data", "UEsDBAo="}}, "not available: reading spreadsheet workbooks is not built yet"},
+        {{{"data", "UEsDBAo="}, {"path", "list.xlsx"}},
+         "not a valid spreadsheet package (invalid Zip archive: Could not find EOCD)"},
         {{{"data", "PGh0bWw+"}, {"path", "list.XLSX"}},
          "this spreadsheet file is a web page (HTML), not a workbook; open it in a spreadsheet program, save it as "
          ".xlsx or .csv and select it again"},

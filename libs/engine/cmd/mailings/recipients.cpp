@@ -13,6 +13,7 @@
 #include "engine/io/io.hpp"
 #include "engine/session.hpp"
 #include "engine/text/unicode.hpp"
+#include "formats/sheet/sheet.hpp"
 
 namespace quirewell::engine::cmd::mailings {
 
@@ -35,14 +36,38 @@ bool spreadsheet_name(std::string_view path) {
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0 || name == "..") return false;
-    const std::string_view ext = name.substr(dot + 1);
-    for (std::string_view e : {"xlsx", "xlsm", "xls", "ods"})
-        if (base::ascii_iequal(ext, e)) return true;
-    return false;
+    return formats::sheet::is_extension(name.substr(dot + 1));
 }
 
-bool workbook_bytes(std::string_view bytes) {
-    return bytes.starts_with("PK\x03\x04") || bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+// Bytes that read as text: no workbook signature and no NUL byte near the start.
+bool text_bytes(std::string_view bytes) {
+    if (bytes.starts_with("PK\x03\x04") || bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return false;
+    return bytes.substr(0, 8192).find('\0') == std::string_view::npos;
+}
+
+// The rows of a workbook's sheet (`sheet`: a name, or a number from 1), and the sheet's name. With
+// several sheets and none named, nothing is read and `choose` gets the sheet names.
+std::expected<std::pair<Rows, std::string>, CmdError> sheet_table(std::string_view bytes, const Json& args,
+                                                                  std::vector<std::string>& choose) {
+    formats::sheet::SheetSel sel = formats::sheet::SheetIndex{0};
+    const auto sheet = args.find("sheet");
+    if (sheet == args.end() || sheet->is_null()) {
+        auto names = formats::sheet::sheet_names(bytes);
+        if (!names) return std::unexpected(CmdError::plain(names.error()));
+        if (names->size() > 1) {
+            choose = std::move(*names);
+            return std::pair<Rows, std::string>();
+        }
+    } else if (sheet->is_string()) {
+        sel = formats::sheet::SheetName{sheet->get<std::string>()};
+    } else if (sheet->is_number_integer() && sheet->get<std::int64_t>() >= 1) {
+        sel = formats::sheet::SheetIndex{static_cast<std::size_t>(sheet->get<std::int64_t>() - 1)};
+    } else {
+        return std::unexpected(bad("`sheet` must be a sheet name or a number from 1"));
+    }
+    auto read = formats::sheet::read_rows(bytes, sel);
+    if (!read) return std::unexpected(CmdError::plain(read.error()));
+    return std::pair(std::move(read->rows), std::move(read->names[read->sheet]));
 }
 
 // Text bytes as UTF-8: a byte-order mark dropped; bytes that are not UTF-8 read as Latin-1.
@@ -207,21 +232,8 @@ std::vector<std::vector<std::string>> parse_csv(std::string_view text) {
 }
 
 std::vector<std::string> field_names(const std::vector<std::string>& heading) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < heading.size() && i < kMaxFields; ++i) {
-        std::string name(base::trim_white_space(heading[i]));
-        if (name.empty()) name = "Column " + std::to_string(i + 1);
-        const auto taken = [&](const std::string& n) {
-            return std::any_of(out.begin(), out.end(), [&](const std::string& o) { return base::ascii_iequal(o, n); });
-        };
-        if (taken(name)) {
-            std::string numbered;
-            for (int k = 2; taken(numbered = name + " " + std::to_string(k)); ++k) {}
-            name = numbered;
-        }
-        out.push_back(std::move(name));
-    }
-    return out;
+    return formats::sheet::field_names(std::vector<std::string>(
+        heading.begin(), heading.begin() + static_cast<std::ptrdiff_t>(std::min(heading.size(), kMaxFields))));
 }
 
 std::vector<std::size_t> select_records(const std::vector<std::string>& fields,
@@ -321,6 +333,7 @@ CmdResult recipients(Session& s, const Json& args) {
     };
     std::vector<std::string> fields;
     Rows records;
+    std::string sheet_name;  // the workbook sheet read
     if (const Json* rows = member("rows"); rows && rows->is_array()) {
         if (const Json* f = member("fields"); f && f->is_array()) {
             fields = field_texts(*f);
@@ -351,6 +364,7 @@ CmdResult recipients(Session& s, const Json& args) {
         }
     } else {
         std::string text;
+        std::optional<Rows> sheet_rows;  // a workbook's
         if (const Json* csv = member("csv"); csv && csv->is_string()) {
             if (csv->get_ref<const std::string&>().size() > kMaxListBytes)
                 return std::unexpected(too_large("the recipient list"));
@@ -372,16 +386,22 @@ CmdResult recipients(Session& s, const Json& args) {
             } else {
                 return std::unexpected(bad("`csv`, `path`, `data` or `rows` required"));
             }
-            if (workbook_bytes(bytes))
-                return std::unexpected(CmdError::not_available("reading spreadsheet workbooks is not built yet"));
-            auto decoded = QW_TRY(decode(bytes, args));
-            text = std::move(decoded);
-            if (spreadsheet_name(name) && base::trim_white_space_start(text).starts_with("<"))
+            if (formats::sheet::detect(bytes) || (spreadsheet_name(name) && !text_bytes(bytes))) {
+                std::vector<std::string> choose;
+                auto rows = QW_TRY(sheet_table(bytes, args, choose));
+                if (!choose.empty()) return Json{{"sheets", std::move(choose)}, {"chooseSheet", true}};
+                sheet_rows = std::move(rows.first);
+                sheet_name = std::move(rows.second);
+            } else {
+                auto decoded = QW_TRY(decode(bytes, args));
+                text = std::move(decoded);
+            }
+            if (!sheet_rows && spreadsheet_name(name) && base::trim_white_space_start(text).starts_with("<"))
                 return std::unexpected(CmdError::plain(
                     "this spreadsheet file is a web page (HTML), not a workbook; open it in a spreadsheet program, save "
                     "it as .xlsx or .csv and select it again"));
         }
-        Rows table = parse_csv(text);
+        Rows table = sheet_rows ? std::move(*sheet_rows) : parse_csv(text);
         std::size_t cells = 0;
         for (const auto& row : table) cells += row.size();
         if (cells > kMaxCells) return std::unexpected(too_many_cells());
@@ -402,7 +422,9 @@ CmdResult recipients(Session& s, const Json& args) {
     Json names = fields;
     store(s, std::move(fields), std::move(records));
     refresh(s);
-    return Json{{"fields", std::move(names)}, {"records", count}};
+    Json answer{{"fields", std::move(names)}, {"records", count}};
+    if (!sheet_name.empty()) answer["sheet"] = std::move(sheet_name);
+    return answer;
 }
 
 CmdResult filter_recipients(Session& s, const Json& args) {

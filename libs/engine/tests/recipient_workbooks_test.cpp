@@ -1,0 +1,85 @@
+// Mail-merge recipient lists read from workbooks: xlsx, OpenDocument and legacy xls files by
+// path or as bytes, the choice of sheet, and the readers' refusals shown unchanged.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "command_fixture.hpp"
+#include "engine/cmd/insert/base64.hpp"
+#include "testing/testdata.hpp"
+
+namespace quirewell::engine {
+namespace recipient_workbooks_tests {
+
+using nlohmann::json;
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string sheet_path(const char* name) {
+    return (std::filesystem::path(quirewell::testing::testdata_dir()) / "sheets" / name).string();
+}
+
+std::string sheet_base64(const char* name) {
+    std::ifstream f(sheet_path(name), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(f), {}};
+    return cmd::insert::base64_encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+class RecipientWorkbooks : public testing::CommandTest {};
+
+TEST_F(RecipientWorkbooks, SeveralSheetsAskForAChoiceAndLoadNothing) {
+    run("mailings.recipients", {{"csv", "Old\nx"}});
+    const json r = run("mailings.recipients", {{"path", sheet_path("any_sheets.xlsx")}});
+    EXPECT_EQ(r, json::parse(R"({"sheets": ["Visible", "Hidden", "VeryHidden"], "chooseSheet": true})"));
+    EXPECT_EQ(s.merge.fields, std::vector<std::string>{"Old"});
+
+    // The same workbook as bytes, its first sheet by number: the first non-blank row names the fields.
+    EXPECT_EQ(run("mailings.recipients", {{"data", sheet_base64("any_sheets.xlsx")}, {"sheet", 1}}),
+              json::parse(R"({"fields": ["1", "2"], "records": 3, "sheet": "Visible"})"));
+    EXPECT_EQ(s.merge.all, (Rows{{"3", "4"},
+                                 {"5", "6"},
+                                 {"This workbook contains 4 sheets: Visible, Hidden, VeryHidden "
+                                  "and Chart",
+                                  ""}}));
+}
+
+TEST_F(RecipientWorkbooks, EveryKindReadsBySheetNameOrNumber) {
+    for (const char* name : {"SampleSS.xlsx", "SampleSS.ods", "SampleSS.xls"}) {
+        EXPECT_EQ(run("mailings.recipients", {{"path", sheet_path(name)}, {"sheet", " sheet number 2"}})["sheet"],
+                  "Sheet Number 2")
+            << name;
+        EXPECT_EQ(s.merge.fields, std::vector<std::string>{"Start of 2nd sheet"}) << name;
+        EXPECT_EQ(s.merge.all, (Rows{{"Sheet 2 row 2"}, {"I'm in bold blue, on a yellow background"}, {"cb=1"}, {"1"}}))
+            << name;
+        run("mailings.recipients", {{"path", sheet_path(name)}, {"sheet", 1}, {"headers", false}});
+        EXPECT_EQ(s.merge.fields, (std::vector<std::string>{"Column 1", "Column 2"})) << name;
+        EXPECT_EQ(s.merge.all.size(), 3u) << name;
+    }
+    // One sheet only: read without asking.
+    EXPECT_EQ(run("mailings.recipients", {{"path", sheet_path("date.xls")}}),
+              json::parse(R"({"fields": ["2021-01-01", "15"], "records": 2, "sheet": "Sheet1"})"));
+    EXPECT_EQ(s.merge.all, (Rows{{"2021-01-02", "16"}, {"15:10:10", "17"}}));
+}
+
+TEST_F(RecipientWorkbooks, RefusalsPassThrough) {
+    struct Case {
+        json args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{{"path", sheet_path("password.xls")}},
+         "the workbook is password-protected; remove the password in Excel (or save it as .xlsx) and select it again"},
+        {{{"path", sheet_path("SampleSS.xlsx")}, {"sheet", 4}}, "the workbook has 3 sheets; there is no sheet 4"},
+        {{{"path", sheet_path("SampleSS.ods")}, {"sheet", "Nope"}}, "no sheet named \"Nope\""},
+        {{{"path", sheet_path("SampleSS.xlsx")}, {"sheet", 0}},
+         "bad parameters: `sheet` must be a sheet name or a number from 1"},
+        {{{"data", "UEsDBAo="}, {"path", "list.xlsx"}},
+         "not a valid spreadsheet package (invalid Zip archive: Could not find EOCD)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fails("mailings.recipients", c.args), c.error) << c.args.dump();
+}
+
+}  // namespace recipient_workbooks_tests
+}  // namespace quirewell::engine
