@@ -1,12 +1,12 @@
 #include "formats/hub/dispatch.hpp"
 
 #include "doc/model/document.hpp"
-#include "formats/hub/comments.hpp"
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
+#include "formats/hub/comments.hpp"
 #include "formats/latex/latex.hpp"
-#include "formats/odt/odt.hpp"
 #include "formats/markdown/markdown.hpp"
+#include "formats/odt/odt.hpp"
 #include "formats/rtf/rtf.hpp"
 #include "formats/text/txt.hpp"
 
@@ -33,6 +33,8 @@ Imported import(std::string_view ext, std::string_view bytes) {
         r = odt::import(bytes);
     } else if (e == "md" || e == "markdown") {
         r = markdown::import(txt::decode(bytes));
+    } else if (e == "tex" || e == "ltx" || e == "latex") {
+        r = latex::import(bytes);
     } else {
         return std::nullopt;
     }
