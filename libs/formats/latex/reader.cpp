@@ -638,13 +638,8 @@ model::Flow parse(std::string_view text) {
 
 doc::Document import(std::string_view bytes) {
     const std::string text = txt::decode(bytes.substr(0, std::min(bytes.size(), kMaxInput)));
-    doc::section::SectionProps page;
-    page.pageW = 612;
-    page.pageH = 792;
-    page.marginTop = page.marginBottom = page.marginLeft = page.marginRight = 72;
-    page.header = page.footer = 36;
-    page.gutter = 0;
-    doc::Document d = model::to_doc_in(page, parse(text));
+    // The default page setup: US Letter, one-inch margins, half-inch header and footer.
+    doc::Document d = model::to_doc_in(doc::section::SectionProps{}, parse(text));
     d.ensure_nonempty();
     return d;
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "doc/model/document.hpp"
+#include "formats/hub/dispatch.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/latex/latex.hpp"
@@ -114,6 +115,22 @@ TEST(LatexReader, PreambleMetadataAndTitleBlock) {
     // A preamble alone opens as one empty paragraph.
     const auto d = import("\\documentclass{article}");
     EXPECT_EQ(d.paragraph_count(), 1u);
+}
+
+// Opening keeps the first 32 MiB of the file, on the default page, through every LaTeX extension.
+TEST(LatexReader, ImportBoundsAndDispatch) {
+    std::string big = "kept\n%";
+    big.resize((std::size_t(32) << 20) - 1, 'x');
+    big += "\ngone";
+    const auto d = import(big);
+    EXPECT_EQ(d.story_text(doc::StoryRef::Body(), false), "kept");
+    EXPECT_EQ(d.lastSection.pageW, 612.0f);
+    EXPECT_EQ(d.lastSection.pageH, 792.0f);
+    for (std::string_view ext : {"tex", "LTX", ".latex"}) {
+        auto r = formats::import(ext, "\\section{S}x");
+        ASSERT_TRUE(r && *r) << ext;
+        EXPECT_EQ((*r)->paragraph_count(), 2u) << ext;
+    }
 }
 
 TEST(LatexReader, MathAndVerbatim) {
@@ -591,6 +608,15 @@ TEST(LatexReader, ReadsOurWriterBack) {
     ASSERT_EQ(plain->inlines.size(), 3u);
     EXPECT_TRUE(text_at(*plain, 1).fmt.bold);
     EXPECT_FALSE(text_at(*plain, 2).fmt.bold);
+}
+
+// Text escaped by our writer reads back as the same text.
+TEST(LatexReader, ReadsEscapedTextBack) {
+    for (std::string_view text : {"50% off_now", "a--b", "a---b", "[x]", "x[y", "a\nb", "a\n[b", "<>\\^`|~{}",
+                                  "#1 & $2", "``not quotes''", "caf\u00E9 \u00A0nbsp"}) {
+        const Flow f = parse(escape_text(text));
+        EXPECT_EQ(texts(f), text) << escape_text(text);
+    }
 }
 
 // pandoc reads the same small article with the same headings and paragraph texts.
