@@ -532,10 +532,13 @@ TEST(LatexReader, ColumnSpecifications) {
     for (int i = 0; i < 40; ++i) deep += "*{2}{";
     deep += "c" + std::string(40, '}');
     EXPECT_LT(spec_widths_at(u32(deep), 0).first, std::size_t(1) << 40);
-    // Only the first 4,096 characters of a specification are read.
-    const std::string spec(5000, 'c');
-    const Flow f = parse("\\begin{tabular}{" + spec + "}a\\end{tabular}");
-    EXPECT_EQ(table_of(f).rows.size(), 1u);
+    // Only the first 4,096 characters of a specification are read: a width cut off there is lost.
+    const auto widths_with = [](std::size_t padding) {
+        const std::string spec = "p{1cm}" + std::string(padding, '|') + "p{1cm}";
+        return table_of(parse("\\begin{tabular}{" + spec + "}a & b\\end{tabular}")).widths.size();
+    };
+    EXPECT_EQ(widths_with(4000), 2u);
+    EXPECT_EQ(widths_with(4087), 0u);
     const auto close = closers(U"(()", U'(', U')');
     EXPECT_EQ(close, (std::vector<std::optional<std::size_t>>{std::nullopt, 2, std::nullopt}));
 }
