@@ -84,13 +84,14 @@ std::optional<std::string> Lexer::env_name() {
     std::size_t p = pos;
     while (p < src.size() && (src[p] == ' ' || src[p] == '\t')) ++p;
     if (p >= src.size() || src[p] != '{') return std::nullopt;
-    const std::size_t close = src.find('}', p + 1);
-    if (close == std::string_view::npos || close - (p + 1) > kMaxEnvName) {
+    // Only the next 65 bytes are searched, so that unclosed names cost no more than their bound.
+    const std::size_t close = src.substr(p + 1, kMaxEnvName + 1).find('}');
+    if (close == std::string_view::npos) {
         pos = start;
         return std::nullopt;
     }
-    pos = close + 1;
-    return std::string(base::trim_white_space(src.substr(p + 1, close - p - 1)));
+    pos = p + 1 + close + 1;
+    return std::string(base::trim_white_space(src.substr(p + 1, close)));
 }
 
 void Lexer::run() {
