@@ -312,7 +312,8 @@ void Parser::table(std::string_view name) {
                 } else if (cmd == "multirow" || cmd == "multirow*") {
                     ++p.pos;
                     p.opt_arg();
-                    std::string_view n = base::trim_white_space(p.arg_raw());
+                    const std::string count = p.arg_raw();
+                    const std::string_view n = base::trim_white_space(count);
                     std::int64_t v = 0;
                     const auto r = std::from_chars(n.data(), n.data() + n.size(), v);
                     const bool ok = !n.empty() && r.ec == std::errc{} && r.ptr == n.data() + n.size() && v != 0;
