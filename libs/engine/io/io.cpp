@@ -52,9 +52,6 @@ std::optional<std::string_view> missing_reader(std::string_view ext) {
     static constexpr Row rows[] = {
         {"doc", "legacy binary Dore documents"},
         {"dot", "legacy binary Dore templates"},
-        {"tex", "LaTeX files"},
-        {"ltx", "LaTeX files"},
-        {"latex", "LaTeX files"},
     };
     for (const auto& r : rows)
         if (r.ext == ext) return r.format;
@@ -115,9 +112,11 @@ Result finish(Result r) {
     return r;
 }
 
-// The formats the formats library reads: plain text, RTF, Markdown, HTML and OpenDocument text.
+// The formats the formats library reads: plain text, RTF, Markdown, HTML, OpenDocument text and
+// LaTeX.
 bool is_lightweight(std::string_view ext) {
-    for (std::string_view e : {"txt", "text", "rtf", "md", "markdown", "htm", "html", "xhtml", "odt"})
+    for (std::string_view e :
+         {"txt", "text", "rtf", "md", "markdown", "htm", "html", "xhtml", "odt", "tex", "ltx", "latex"})
         if (ext == e) return true;
     return false;
 }

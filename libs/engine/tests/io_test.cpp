@@ -88,7 +88,9 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
         {"notes.text", &text, true, ""},
         {"cells.odt", &odt, true, ""},
         {"notes.md", &text, true, ""},
-        {"paper.tex", &text, false, "unsupported format `.tex` (LaTeX files can't be opened yet)"},
+        {"paper.tex", &text, true, ""},
+        {"paper.LTX", &text, true, ""},
+        {"paper.latex", &text, true, ""},
         {"notes.txt", &docx, true, ""},  // a package under a text name opens as a package
         {"data.xyz", &wml, false, "unsupported format `.xyz` (not a document or text file)"},
         {"data", &wml, false, "not a document or text file Velmarrow Dore can open"},

@@ -31,6 +31,8 @@ Imported import(std::string_view ext, std::string_view bytes) {
         r = odt::import(bytes);
     } else if (e == "md" || e == "markdown") {
         r = markdown::import(txt::decode(bytes));
+    } else if (e == "tex" || e == "ltx" || e == "latex") {
+        r = latex::import(bytes);
     } else {
         return std::nullopt;
     }

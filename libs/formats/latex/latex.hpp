@@ -1,12 +1,20 @@
 #pragma once
-// LaTeX: the writer of whole source files over the interchange flow, with its text and link
-// escapers.
+// LaTeX: the reader of source files and the writer of whole source files over the interchange
+// flow, with the writer's text and link escapers.
 #include <string>
 #include <string_view>
 
 #include "doc/forward.hpp"
+#include "formats/hub/model.hpp"
 
 namespace quirewell::formats::latex {
+
+// Reads LaTeX source bytes (at most 32 MiB) into a document; never fails.
+doc::Document import(std::string_view bytes);
+// Reads decoded source text into the interchange flow.
+model::Flow parse(std::string_view text);
+// LaTeX math source as an equation's linear text.
+std::string latex_to_linear(std::string_view source);
 
 std::string export_(const doc::Document& d);
 std::string escape_text(std::string_view text);
