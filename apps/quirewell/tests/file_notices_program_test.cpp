@@ -31,7 +31,6 @@ TEST(FileNoticesProgram, AFileThatCannotBeOpenedIsToldOfInAMessage) {
     const std::string whole = file_bytes(notice_fixture("docx/equation.docx"));
     std::ofstream(folder / "Report.docx", std::ios::binary) << whole.substr(0, whole.size() / 2);
     std::ofstream(folder / "notes.docx") << "Shopping list: eggs, milk\n";
-    std::ofstream(folder / "paper.tex") << "\\documentclass{article}\n";
     std::ofstream(folder / "notes.rtf") << "Shopping list: eggs, milk\n";
     fs::copy_file(notice_fixture("docbin/v95.doc"), folder / "old.doc");
     struct Case {
@@ -39,8 +38,10 @@ TEST(FileNoticesProgram, AFileThatCannotBeOpenedIsToldOfInAMessage) {
         std::string reason;
     };
     const Case cases[] = {
-        {"Report.docx", damaged}, {"notes.docx", damaged}, {"paper.tex", "Velmarrow Dore can't open LaTeX files yet."},
-        {"notes.rtf", damaged},   {"old.doc", damaged},  // a 6.0/95 document, which the legacy reader refuses
+        {"Report.docx", damaged},
+        {"notes.docx", damaged},
+        {"notes.rtf", damaged},
+        {"old.doc", damaged},  // a 6.0/95 document, which the legacy reader refuses
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

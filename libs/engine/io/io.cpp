@@ -43,26 +43,6 @@ Signature expected_signature(std::string_view ext) {
 
 bool is_package_ext(std::string_view ext) { return expected_signature(ext) == Signature::zip; }
 
-// Formats whose readers this program does not have yet, by extension, with the name the
-// refusal gives them.
-std::optional<std::string_view> missing_reader(std::string_view ext) {
-    struct Row {
-        std::string_view ext, format;
-    };
-    static constexpr Row rows[] = {
-        {"doc", "legacy binary Dore documents"},
-        {"dot", "legacy binary Dore templates"},
-    };
-    for (const auto& r : rows)
-        if (r.ext == ext) return r.format;
-    return std::nullopt;
-}
-
-std::string not_supported(std::string_view name, std::string_view ext) {
-    return std::string(name) + ": unsupported format `." + std::string(ext) + "` (" +
-           std::string(*missing_reader(ext)) + " can't be opened yet)";
-}
-
 std::string can_not_open(std::string_view name, std::string_view why) {
     return std::string(name) + ": not a document Velmarrow Dore can open (" + std::string(why) + ")";
 }
@@ -153,7 +133,6 @@ Result by_extension(std::string_view name, std::string_view ext, std::string_vie
         if (!d) return fail(d.error().message());
         return Opened{std::move(*d), false, std::move(losses)};
     }
-    if (missing_reader(ext)) return fail(not_supported(name, ext));
     return open_by_content(name, ext, bytes, password);
 }
 

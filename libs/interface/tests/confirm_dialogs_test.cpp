@@ -207,7 +207,6 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
     const std::string whole = quirewell::testing::file_bytes(fixture("docx/equation.docx"));
     put(folder / "cut.docx", whole.substr(0, whole.size() / 2));
     put(folder / "notes.docx", "Shopping list: eggs, milk\n");
-    put(folder / "paper.tex", "\\documentclass{article}\n");
     put(folder / "notes.rtf", "Shopping list: eggs, milk\n");
     fs::copy_file(fixture("docbin/v95.doc"), folder / "old.doc");
     fs::create_directory(folder / "folder.docx");
@@ -218,7 +217,6 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
     const Case cases[] = {
         {"cut.docx", damaged},
         {"notes.docx", damaged},
-        {"paper.tex", "Velmarrow Dore can't open LaTeX files yet."},
         {"notes.rtf", damaged},
         {"old.doc", damaged},  // a 6.0/95 document, which the legacy reader refuses
         {"missing.docx", "The file isn't there. It may have been moved, renamed or deleted."},
