@@ -115,3 +115,56 @@ TEST(ZoteroProgram, QuittingWhileTheManagerAsksEndsTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace quirewell::testing;
+using quirewell::zotero::testing::FakePeer;
+
+// A manager that breaks the frame format mid-command: the command ends with a clear error and
+// the document is as it was.
+TEST(ZoteroProgram, APeerThatBreaksTheFramesLeavesTheDocumentAlone) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        std::string bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {std::string("\0\0\0\2\0", 5), "unexpected data from Zotero: connection closed inside a frame header"},
+        {std::string("\0\0\0\2\x7f\xff\xff\xff", 8),
+         "unexpected data from Zotero: frame of 2147483647 bytes is over the 33554432-byte limit"},
+        {std::string("\0\0\0\2\0\0\0\x40", 8) + "[\"Document_insertText\",1,\"x",
+         "connection to Zotero failed: failed to fill whole buffer"},
+    };
+    for (const auto& c : cases) {
+        FakePeer peer({FakePeer::call(1, Json::array({"Application_getActiveDocument"})),
+                       FakePeer::call_text(3, "not json at all"), FakePeer::raw(c.bytes), FakePeer::close()});
+        Program p({"QUIREWELL_ZOTERO_PORT=" + std::to_string(peer.port())});
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(run(p, "document.setText", {{"text", "Unchanged text"}})["ok"], true);
+        ASSERT_EQ(p.call("ui.zotero.addEditCitation")["ok"], true);
+        ASSERT_TRUE(until([&] { return p.call("ui.zotero.status")["result"]["busy"].is_null(); }));
+        peer.finish();
+        EXPECT_EQ(p.call("ui.zotero.status")["result"]["last"]["error"], c.error);
+        EXPECT_TRUE(peer.replies.size() >= 2 && peer.replies[1].starts_with("ERR:not JSON: "))
+            << "a call that does not parse is answered and the conversation goes on";
+        EXPECT_EQ(p.call("document.text")["result"]["text"], "Unchanged text");
+    }
+}
+
+// A command does not follow the user into another document.
+TEST(ZoteroProgram, ReplacingTheDocumentEndsTheCommand) {
+    REQUIRE_DISPLAY();
+    FakePeer peer({FakePeer::call(1, Json::array({"Application_getActiveDocument"})), FakePeer::hold()});
+    Program p({"QUIREWELL_ZOTERO_PORT=" + std::to_string(peer.port())});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.zotero.refresh")["ok"], true);
+    ASSERT_TRUE(until([&] { return p.call("ui.zotero.status")["result"]["busy"] == "refresh"; }));
+    frames(p);
+    ASSERT_EQ(run(p, "file.new", {{"discard", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return p.call("ui.zotero.status")["result"]["busy"].is_null(); }));
+    peer.finish();
+    EXPECT_EQ(p.call("ui.zotero.status")["result"]["last"]["command"], "refresh");
+}
+
+}  // namespace
