@@ -313,6 +313,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     if (id == "file.open" && dialogs::ask_password(*this, params, result)) return Json{{"pending", "password"}};
     if (id == "file.open" && params.is_object() && params.contains("path") && params["path"].is_string())
         confirm::after_open(*this, params["path"].get<std::string>(), result);
+    if (id == "file.saveAs") confirm::after_export(*this, params, result);
     if (result && id == "file.accessibility") session->view.accessibilityPane = true;
     if (result && id == "view.outline") ui.navTab = "headings";
     return result;

@@ -199,6 +199,7 @@ public:
     std::optional<std::string> change_picture;        // the media a pending Change Picture replaces
     std::unique_ptr<panes::Memory> pane_memory;       // the side panes between frames
     std::unique_ptr<confirm::NoticeForm> notice;      // a message about a file until it is dismissed
+    std::optional<uint64_t> export_told;              // the document told what a text-only save leaves out
     std::unique_ptr<confirm::LossForm> loss_form;     // the question before a save that loses columns
     std::optional<std::string> read_aloud_announced;  // the read-aloud error last shown in the status line
     std::optional<ScreenRect> read_aloud_rect;        // the read-aloud player as last drawn

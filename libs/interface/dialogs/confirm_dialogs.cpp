@@ -1,6 +1,7 @@
 #include "interface/dialogs/confirm_dialogs.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -197,6 +198,32 @@ void after_open(ZuvaApp& app, const std::string& path, const std::expected<Json,
                               "changes under another name (Save As)."),
                       {{"name", name}}),
         path});
+}
+
+void after_export(ZuvaApp& app, const Json& args, const std::expected<Json, UiError>& result) {
+    if (!result || !args.is_object() || !args.contains("path") || !args["path"].is_string()) return;
+    const std::filesystem::path path(args["path"].get<std::string>());
+    std::string ext = path.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static constexpr std::pair<std::string_view, std::string_view> kFormats[] = {
+        {".txt", "Plain text"}, {".text", "Plain text"},   {".rtf", "RTF"},   {".odt", "OpenDocument text"},
+        {".md", "Markdown"},    {".markdown", "Markdown"}, {".htm", "HTML"},  {".html", "HTML"},
+        {".xhtml", "HTML"},     {".tex", "LaTeX"},         {".ltx", "LaTeX"}, {".latex", "LaTeX"}};
+    const auto* format =
+        std::find_if(std::begin(kFormats), std::end(kFormats), [&](const auto& f) { return f.first == ext; });
+    if (format == std::end(kFormats)) return;
+    // Once for each document: the second copy in such a format is saved without a word.
+    if (app.export_told == app.session->document_generation) return;
+    app.export_told = app.session->document_generation;
+    const std::string name = path.filename().string();
+    app.close_dialogs();
+    app.notice = std::make_unique<NoticeForm>(NoticeForm{
+        i18n::fmt(i18n::t("{name} keeps the main text only"), {{"name", name}}),
+        i18n::fmt(i18n::t("{format} files hold the document's main text with its formatting, lists, tables and "
+                          "pictures. Headers, footers, notes, comments, section settings and styles are not in "
+                          "{name}, and the document itself stays unsaved: save it as .docx to keep everything."),
+                  {{"format", i18n::t(std::string(format->second))}, {"name", name}}),
+        path.string()});
 }
 
 bool ask_before_losing(ZuvaApp& app, const Json& args, const std::string& then, const engine::JsonBox& then_args,

@@ -285,6 +285,30 @@ TEST(FileNotice, AStatusMessageGoesWithTheNextCommand) {
     EXPECT_NE(s.app.inspect()["status"], nullptr);
 }
 
+// A save as a format that keeps only the main text says so once for the document, and the
+// document stays unsaved under its own name.
+TEST(FileNotice, ASaveThatKeepsOnlyTheMainTextSaysSoOnce) {
+    quirewell::testing::TempFolder folder("qw_export_");
+    Shell s;
+    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "Words"}}));
+    ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "copy.docx").string()}}));
+    EXPECT_FALSE(s.app.notice) << "a document format keeps everything";
+    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "More words"}}));
+    ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "notes.md").string()}}));
+    const Json dialog = s.app.inspect()["dialog"];
+    EXPECT_EQ(dialog["form"]["title"], "notes.md keeps the main text only");
+    EXPECT_NE(dialog["form"]["message"].get<std::string>().find("Markdown files hold"), std::string::npos);
+    EXPECT_TRUE(s.app.session->dirty) << "the document itself is not saved";
+    ASSERT_TRUE(s.app.run("ui.notice", Json{{"answer", "ok"}}));
+    ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "page.html").string()}}));
+    EXPECT_FALSE(s.app.notice) << "told once for the document";
+    ASSERT_EQ(*s.app.run("file.new", Json::object()), (Json{{"pending", "saveChanges"}}));
+    ASSERT_TRUE(s.app.run("ui.saveChanges", Json{{"answer", "dontSave"}}));
+    auto other = s.app.run("file.saveAs", Json{{"path", (folder / "other.odt").string()}});
+    ASSERT_TRUE(other) << other.error().message();
+    EXPECT_TRUE(s.app.notice) << "another document is told again";
+}
+
 TEST(FileNotice, AWideTableIsNamedOnOpeningAndASaveOverItsFileAsksFirst) {
     quirewell::testing::TempFolder folder("qw_loss_");
     const std::string path = (folder / "wide.docx").string();
