@@ -294,8 +294,6 @@ std::string source_of(Toks toks) {
     return std::string(base::trim_white_space(out));
 }
 
-std::string latex_to_linear(std::string_view source) { return collapse_white_space(source); }
-
 // ---- parser: paragraphs ----
 
 void Parser::text(std::string_view s) {

@@ -93,5 +93,7 @@ bool is_ignored_command(std::string_view name);
 std::pair<std::size_t, std::vector<float>> spec_widths_at(std::u32string_view spec, unsigned depth);
 bool trim_cell(const Tok& t);
 std::vector<std::optional<std::size_t>> closers(std::u32string_view chars, char32_t open, char32_t close);
+// The character a math command names, when it names one.
+std::optional<char32_t> math_symbol(std::string_view name);
 
 }  // namespace quirewell::formats::latex

@@ -422,12 +422,6 @@ std::string escape_url(std::string_view text) {
     return out;
 }
 
-std::string linear_to_latex_at(std::string_view linear, unsigned) {
-    // The equation's structure goes with the equation model's own LaTeX writer; until then the
-    // linear text is kept as upright text inside the math.
-    return "\\text{" + escape_text(linear) + "}";
-}
-
 std::string export_(const doc::Document& d) {
     const model::Flow flow = model::flow_of(d, false);
     Writer w;

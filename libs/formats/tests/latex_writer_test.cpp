@@ -172,7 +172,11 @@ TEST(LatexWriter, ChktexFindsNoError) {
     bold.bold = true;
     Para p = para("Some 50% ", bold);
     p.push_text("text with {braces} and $money$.", {});
+    p.inlines.emplace_back(Equation{"x^(2n)+(a+b)/(c)-\u221A(3&y)", false});
     f.blocks.emplace_back(p);
+    Para eq;
+    eq.inlines.emplace_back(Equation{"\u2211_(i=1)^n \u03B1_i\u00B7\\sin x", true});
+    f.blocks.emplace_back(eq);
     Para item = para("item");
     item.list = ListMark{false, 0};
     f.blocks.emplace_back(item);
