@@ -134,8 +134,7 @@ void put_chunk(std::vector<std::uint8_t>& out, const char* type, const std::uint
     const std::size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     if (n) out.insert(out.end(), data, data + n);
-    put32(out, static_cast<std::uint32_t>(
-                   crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+    put32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
 // The magnitudes of bytes read as signed differences, summed.
@@ -271,7 +270,8 @@ PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint
     const unsigned bpp = opaque ? 3 : 4;
 
     const std::uint32_t wanted = (h + kBandRows - 1) / kBandRows;
-    const unsigned bands_n = std::max(1u, std::min({wanted, kMaxBands, std::max(1u, std::thread::hardware_concurrency())}));
+    const unsigned bands_n =
+        std::max(1u, std::min({wanted, kMaxBands, std::max(1u, std::thread::hardware_concurrency())}));
     const std::uint32_t rows_per = (h + bands_n - 1) / bands_n;
     std::vector<Band> bands(bands_n);
     {

@@ -220,8 +220,8 @@ TEST(EncodePng, EveryShapeDecodesToThePixels) {
         std::uint32_t w, h;
         bool noise, alpha;
     };
-    const Case cases[] = {{1, 1, false, false}, {1, 1, true, true},      {3, 1000, true, false},
-                          {1000, 3, true, true}, {257, 130, false, true}, {640, 700, true, false},
+    const Case cases[] = {{1, 1, false, false},     {1, 1, true, true},      {3, 1000, true, false},
+                          {1000, 3, true, true},    {257, 130, false, true}, {640, 700, true, false},
                           {640, 700, false, false}, {5, 513, true, true}};
     const auto dir = std::filesystem::temp_directory_path() / ("qw-png-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -249,7 +249,8 @@ TEST(EncodePng, EveryShapeDecodesToThePixels) {
             .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
     }
     if (std::system("command -v pngcheck >/dev/null") == 0) {
-        const std::string cmd = "pngcheck -q " + (dir / "*.png").string() + " > " + (dir / "verdict").string() + " 2>&1";
+        const std::string cmd =
+            "pngcheck -q " + (dir / "*.png").string() + " > " + (dir / "verdict").string() + " 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         std::ifstream in(dir / "verdict");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "");
