@@ -140,6 +140,37 @@ void RelayoutAfterTyping(benchmark::State& state) {
 }
 BENCHMARK(RelayoutAfterTyping)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A character typed into the middle of one long paragraph (range(0) characters of words), and
+// the relayout that follows.
+void TypingInOneLongParagraph(benchmark::State& state) {
+    engine::Services svc;
+    svc.layout = engine::page_layout_service();
+    std::string text;
+    const auto want = std::size_t(state.range(0));
+    text.reserve(want + 64);
+    for (std::size_t i = 0; text.size() < want; ++i) text += (i % 7 == 0 ? "paragraph " : "words ");
+    doc::Document d;
+    d.body = {doc::para_block(doc::para::Paragraph::with_text(text, {}))};
+    engine::Session s{std::move(d), engine::Registry{}, std::move(svc)};
+    auto first = s.layout();
+    std::size_t at = want / 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)s.doc.insert_text(doc::Pos::body(0, at), "x", {});
+        ++at;
+        ++s.edit_generation;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(s.layout());
+    }
+    state.counters["pages"] = double(first ? first->pages.size() : 0);
+}
+BENCHMARK(TypingInOneLongParagraph)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(5'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 void CaretAndHitQueries(benchmark::State& state) {
     doc::Document d = generated();
     layout::LayoutCache cache;
