@@ -351,5 +351,113 @@ TEST(OdtTrackedRead, LimitsAndSwitch) {
     EXPECT_EQ(e->revisions[0].author.size(), 256u);
 }
 
+constexpr std::string_view kStylesRoot =
+    R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+    R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0">)";
+
+// (first block, start, columns with separator flag, page width, first page number) per section.
+std::vector<std::string> sections_of(const doc::Document& d) {
+    std::vector<std::string> out;
+    for (const auto& [block, s] : d.sections()) {
+        std::string line = std::to_string(block) + " " +
+                           (s->start == doc::section::SectionStart::continuous ? "cont" : "page") + " c" +
+                           std::to_string(s->columns.count) + (s->columns.separator ? "|" : "") + " w" +
+                           std::to_string(static_cast<int>(s->pageW));
+        if (s->pageNumStart) line += " n" + std::to_string(*s->pageNumStart);
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST(OdtSections, ColumnSections) {
+    const std::string sect =
+        R"(<style:style style:name="Sect1" style:family="section"><style:section-properties>)"
+        R"(<style:columns fo:column-count="2" fo:column-gap="0.5cm"><style:column-sep style:style="solid"/></style:columns>)"
+        R"(</style:section-properties></style:style>)"
+        R"(<style:style style:name="Sect2" style:family="section"><style:section-properties>)"
+        R"(<style:columns fo:column-count="1"/></style:section-properties></style:style>)";
+    const std::string two = R"(<text:section text:style-name="Sect1" text:name="S"><text:p>b</text:p></text:section>)";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"between paragraphs",
+         "<text:p>a</text:p>" + two + "<text:p>c</text:p>",
+         {"0 page c1 w612", "1 cont c2| w612", "2 cont c1 w612"}},
+        {"at the end: the last section has the columns",
+         "<text:p>a</text:p>" + two,
+         {"0 page c1 w612", "1 cont c2| w612"}},
+        {"a single column is no section",
+         R"(<text:p>a</text:p><text:section text:style-name="Sect2"><text:p>b</text:p></text:section><text:p>c</text:p>)",
+         {"2 page c1 w612"}},
+        {"inner sections are content",
+         "<text:p>a</text:p><text:section text:style-name=\"Sect1\"><text:p>b</text:p>" + two +
+             "<text:p>d</text:p></text:section><text:p>e</text:p>",
+         {"0 page c1 w612", "3 cont c2| w612", "4 cont c1 w612"}},
+        {"inside a table cell",
+         "<text:p>a</text:p><table:table><table:table-row><table:table-cell>" + two +
+             "</table:table-cell></table:table-row></table:table><text:p>c</text:p>",
+         {"2 page c1 w612"}},
+    };
+    for (const auto& c : cases) {
+        auto d = import(odt_of(sect, c.body));
+        ASSERT_TRUE(d) << d.error();
+        EXPECT_EQ(sections_of(*d), c.want) << c.what;
+    }
+    auto d = import(odt_of(sect, "<text:p>a</text:p>" + two + "<text:p>c</text:p>"));
+    ASSERT_TRUE(d);
+    EXPECT_NEAR(d->sections()[1].second->columns.space, 14.17f, 0.01f);
+}
+
+TEST(OdtSections, MasterPagesStartSections) {
+    const std::string styles =
+        std::string(kStylesRoot) +
+        R"(<office:automatic-styles><style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="612pt" fo:page-height="792pt"/></style:page-layout>)"
+        R"(<style:page-layout style:name="pm2"><style:page-layout-properties fo:page-width="842pt" fo:page-height="595pt" style:print-orientation="landscape">)"
+        R"(<style:columns fo:column-count="3"><style:column-sep style:style="none"/></style:columns></style:page-layout-properties></style:page-layout></office:automatic-styles>)"
+        R"(<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="pm1"/>)"
+        R"(<style:master-page style:name="Wide" style:page-layout-name="pm2"/></office:master-styles></office:document-styles>)";
+    const std::string automatic =
+        R"(<style:style style:name="P0" style:family="paragraph" style:master-page-name="Standard"/>)"
+        R"(<style:style style:name="P1" style:family="paragraph" style:master-page-name="Wide"><style:paragraph-properties style:page-number="5" fo:break-before="page"/></style:style>)"
+        R"(<style:style style:name="P2" style:family="paragraph" style:master-page-name="Standard"><style:paragraph-properties style:page-number="auto"/></style:style>)"
+        R"(<style:style style:name="Tb" style:family="table" style:master-page-name="Wide"/>)";
+    const std::string table =
+        "<table:table><table:table-row><table:table-cell><text:p text:style-name=\"P1\">in</text:p></table:table-cell>"
+        "</table:table-row></table:table>";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"the first paragraph's master page sets the page",
+         R"(<text:p text:style-name="P1">a</text:p><text:p text:style-name="P2">b</text:p><text:p>c</text:p>)",
+         {"0 page c3 w842 n5", "2 page c1 w612"}},
+        {"a later one ends the section before it",
+         R"(<text:p text:style-name="P0">a</text:p><text:p>b</text:p><text:p text:style-name="P1">c</text:p>)",
+         {"1 page c1 w612", "2 page c3 w842 n5"}},
+        {"after a table the break goes on an empty paragraph",
+         "<text:p>a</text:p>" + table + R"(<text:p text:style-name="P1">c</text:p>)",
+         {"2 page c1 w612", "3 page c3 w842 n5"}},
+        {"a table style's master page",
+         R"(<text:p>a</text:p><table:table table:style-name="Tb"><table:table-row><table:table-cell>)"
+         R"(<text:p>in</text:p></table:table-cell></table:table-row></table:table>)",
+         {"0 page c1 w612", "2 page c3 w842"}},
+    };
+    for (const auto& c : cases) {
+        auto d = import(odt_of(automatic, c.body, styles));
+        ASSERT_TRUE(d) << d.error();
+        EXPECT_EQ(sections_of(*d), c.want) << c.what;
+    }
+    // The break already starts the page: the paragraph gets no page break of its own.
+    auto d = import(odt_of(automatic, R"(<text:p>a</text:p><text:p text:style-name="P1">c</text:p>)", styles));
+    ASSERT_TRUE(d);
+    const auto flow = model::flow_of(*d, false);
+    ASSERT_EQ(flow.blocks.size(), 2u);
+    EXPECT_FALSE(flow.blocks[1].para()->page_break_before);
+    EXPECT_TRUE(d->lastSection.landscape);
+}
+
 }  // namespace
 }  // namespace quirewell::formats::odt::tracked_test
