@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "doc/model/document.hpp"
+#include "formats/hub/codecs.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/odt/odt.hpp"
@@ -136,9 +137,9 @@ for r in doc.text.getElementsByType(__import__('odf.text', fromlist=['x']).Chang
     content = ''.join(text_of(c) for c in kind.childNodes if c.nodeType == Node.ELEMENT_NODE and c.qname[1] == 'p')
     regions[r.attributes[(T, 'id')]] = (kind.qname[1], field('creator'), field('date'), content)
 out, open_ins = [], []
-def walk(n):
+def walk(n, in_p=False):
     if n.nodeType == Node.TEXT_NODE or n.qname in ((T, 's'), (T, 'tab')):
-        if open_ins: out.append(['ins', open_ins[-1], text_of(n)])
+        if open_ins and in_p: out.append(['ins', open_ins[-1], text_of(n)])
         return
     if n.qname == (T, 'tracked-changes'): return
     if n.qname == (T, 'change'):
@@ -153,7 +154,7 @@ def walk(n):
         i = n.attributes[(T, 'change-id')]
         if i in open_ins: open_ins.remove(i)
         return
-    for c in n.childNodes: walk(c)
+    for c in n.childNodes: walk(c, in_p or n.qname in ((T, 'p'), (T, 'h')))
 walk(doc.text)
 merged = []
 for e in out:
@@ -457,6 +458,272 @@ TEST(OdtSections, MasterPagesStartSections) {
     ASSERT_EQ(flow.blocks.size(), 2u);
     EXPECT_FALSE(flow.blocks[1].para()->page_break_before);
     EXPECT_TRUE(d->lastSection.landscape);
+}
+
+// ---- writing ----
+
+model::RevMark by(std::string author, std::string date = "2024-05-06T07:08:09Z") {
+    return model::RevMark{std::move(author), std::move(date), std::nullopt};
+}
+
+model::Fmt ins_fmt(const model::RevMark& m) {
+    model::Fmt f;
+    f.ins = m;
+    return f;
+}
+
+model::Fmt del_fmt(const model::RevMark& m) {
+    model::Fmt f;
+    f.del = m;
+    return f;
+}
+
+std::string content_of(const std::string& package) {
+    auto archive = zip::Archive::open(package, 100);
+    if (!archive) return {};
+    const auto& entries = archive->entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name == "content.xml") {
+            auto data = archive->open_entry(i);
+            auto bytes = data ? archive->read(*data, 1 << 24, entries[i].size) : decltype(archive->read(*data, 0, 0))();
+            return bytes ? *bytes : std::string();
+        }
+    return {};
+}
+
+// The body of content.xml, line ends removed, and its tracked changes.
+std::pair<std::string, std::string> written(const model::Flow& f, bool track = false) {
+    doc::Document d = model::to_doc_in(doc::section::SectionProps{}, f);
+    d.settings.trackChanges = track;
+    auto bytes = export_(d);
+    if (!bytes) return {"error: " + bytes.error(), {}};
+    std::string c = content_of(*bytes);
+    const std::size_t at = c.find("<office:text>") + 13;
+    std::string body = c.substr(at, c.find("</office:text>") - at);
+    std::string changes;
+    if (const std::size_t t = body.find("<text:tracked-changes"); t != std::string::npos) {
+        const std::size_t e = body.find("</text:tracked-changes>") + 23;
+        changes = body.substr(t, e - t);
+        body.erase(t, e - t);
+    }
+    std::erase(body, '\n');
+    return {body, changes};
+}
+
+Para text_para(std::initializer_list<std::pair<std::string, model::Fmt>> runs) {
+    Para p;
+    for (const auto& [t, f] : runs) p.push_text(t, f);
+    return p;
+}
+
+std::string info(const model::RevMark& m) {
+    return "<office:change-info><dc:creator>" + m.author + "</dc:creator><dc:date>" + m.date +
+           "</dc:date></office:change-info>";
+}
+
+TEST(OdtTrackedWrite, ParagraphsAndRegions) {
+    const auto a = by("A"), b = by("B");
+    const std::string start1 = "<text:change-start text:change-id=\"ct1\"/>",
+                      end1 = "<text:change-end text:change-id=\"ct1\"/>";
+    const std::string ins_a =
+        "<text:changed-region text:id=\"ct1\"><text:insertion>" + info(a) + "</text:insertion></text:changed-region>";
+    struct Case {
+        const char* what;
+        std::vector<Para> paras;
+        std::string body, changes;
+    } cases[] = {
+        {"an inserted paragraph mark carries the insertion into the next paragraph, which ends it",
+         [&] {
+             Para p = text_para({{"x", {}}, {"y", ins_fmt(a)}});
+             p.ins = a;
+             return std::vector<Para>{p, text_para({{"z", {}}})};
+         }(),
+         R"(<text:p text:style-name="Standard">x)" + start1 + R"(y</text:p><text:p text:style-name="Standard">)" +
+             end1 + "z</text:p>",
+         ins_a},
+        {"a bookmark between two insertions alike ends the first",
+         [&] {
+             Para p = text_para({{"a", ins_fmt(a)}});
+             p.inlines.emplace_back(model::Bookmark{"bm"});
+             p.push_text("b", ins_fmt(a));
+             return std::vector<Para>{p};
+         }(),
+         R"(<text:p text:style-name="Standard">)" + start1 + "a" + end1 +
+             R"(<text:bookmark text:name="bm"/><text:change-start text:change-id="ct2"/>b<text:change-end text:change-id="ct2"/></text:p>)",
+         ins_a + "<text:changed-region text:id=\"ct2\"><text:insertion>" + info(a) +
+             "</text:insertion></text:changed-region>"},
+        {"two formats of one insertion are one region",
+         [&] {
+             model::Fmt bold = ins_fmt(a);
+             bold.bold = true;
+             return std::vector<Para>{text_para({{"a", ins_fmt(a)}, {"b", bold}})};
+         }(),
+         R"(<text:p text:style-name="Standard">)" + start1 + R"(a<text:span text:style-name="T1">b</text:span>)" +
+             end1 + "</text:p>",
+         ins_a},
+        {"one author after another",
+         {text_para({{"a", ins_fmt(a)}, {"b", ins_fmt(b)}})},
+         R"(<text:p text:style-name="Standard">)" + start1 + "a" + end1 +
+             R"(<text:change-start text:change-id="ct2"/>b<text:change-end text:change-id="ct2"/></text:p>)",
+         ins_a + "<text:changed-region text:id=\"ct2\"><text:insertion>" + info(b) +
+             "</text:insertion></text:changed-region>"},
+        {"deleted text inside a paragraph",
+         [&] {
+             Para p = text_para({{"x", {}}, {"gone", del_fmt(a)}, {"y", {}}});
+             p.align = doc::props::Align::center;
+             return std::vector<Para>{p};
+         }(),
+         R"(<text:p text:style-name="P1">x<text:change text:change-id="ct1"/>y</text:p>)",
+         "<text:changed-region text:id=\"ct1\"><text:deletion>" + info(a) +
+             R"(<text:p text:style-name="P1">gone</text:p></text:deletion></text:changed-region>)"},
+        {"a deleted paragraph mark alone joins two paragraphs",
+         [&] {
+             Para first = text_para({{"one", {}}});
+             first.del = a;
+             Para second = text_para({{"two", {}}});
+             second.kind = model::ParaKind::Heading;
+             second.level = 1;
+             return std::vector<Para>{first, second};
+         }(),
+         R"(<text:p text:style-name="Standard">one<text:change text:change-id="ct1"/>two</text:p>)",
+         "<text:changed-region text:id=\"ct1\"><text:deletion>" + info(a) +
+             R"(<text:p text:style-name="Standard"></text:p><text:p text:style-name="Heading_20_1"></text:p></text:deletion></text:changed-region>)"},
+        {"an insertion inside a deletion is its own region, listed first",
+         {text_para({{"x", {}},
+                     {"a", del_fmt(a)},
+                     {"b",
+                      [&] {
+                          model::Fmt f = del_fmt(a);
+                          f.ins = b;
+                          return f;
+                      }()}})},
+         R"(<text:p text:style-name="Standard">x<text:change text:change-id="ct2"/></text:p>)",
+         "<text:changed-region text:id=\"ct1\"><text:insertion>" + info(b) +
+             "</text:insertion></text:changed-region><text:changed-region text:id=\"ct2\"><text:deletion>" + info(a) +
+             R"(<text:p text:style-name="Standard">a<text:change-start text:change-id="ct1"/>b<text:change-end text:change-id="ct1"/></text:p></text:deletion></text:changed-region>)"},
+        {"an inserted mark at the end of the body is ended after it",
+         [&] {
+             Para p = text_para({{"x", ins_fmt(a)}});
+             p.ins = a;
+             return std::vector<Para>{p};
+         }(),
+         R"(<text:p text:style-name="Standard">)" + start1 + "x" + start1.substr(0, 0) + "</text:p>" + end1, ins_a},
+        {"a date keeps its text exactly",
+         {text_para({{"x", ins_fmt(by("A", " 2020-01-01T00:00:00Z "))}})},
+         R"(<text:p text:style-name="Standard">)" + start1 + "x" + end1 + "</text:p>",
+         "<text:changed-region text:id=\"ct1\"><text:insertion>" + info(by("A", " 2020-01-01T00:00:00Z ")) +
+             "</text:insertion></text:changed-region>"},
+    };
+    for (const auto& c : cases) {
+        model::Flow f;
+        for (const auto& p : c.paras) f.blocks.emplace_back(p);
+        const auto [body, changes] = written(f);
+        EXPECT_EQ(body, c.body) << c.what;
+        EXPECT_EQ(changes, c.changes.empty() ? ""
+                                             : "<text:tracked-changes text:track-changes=\"false\">" + c.changes +
+                                                   "</text:tracked-changes>")
+            << c.what;
+    }
+}
+
+TEST(OdtTrackedWrite, SwitchTablesAndClock) {
+    // Switched on without changes: an empty list that says so.
+    model::Flow plain;
+    plain.blocks.emplace_back(text_para({{"x", {}}}));
+    EXPECT_EQ(written(plain, true).second, "<text:tracked-changes text:track-changes=\"true\"></text:tracked-changes>");
+    EXPECT_EQ(written(plain, false).second, "");
+
+    // An insertion ends before a table and at the end of each cell.
+    model::Flow f;
+    Para p = text_para({{"x", ins_fmt(by("A"))}});
+    p.ins = by("A");
+    f.blocks.emplace_back(p);
+    model::FTable t;
+    model::Cell cell;
+    Para inner = text_para({{"in", ins_fmt(by("A"))}});
+    inner.ins = by("A");
+    cell.blocks.emplace_back(inner);
+    t.rows.push_back({cell});
+    f.blocks.emplace_back(t);
+    const std::string body = written(f).first;
+    EXPECT_NE(body.find("</text:p><text:change-end text:change-id=\"ct1\"/><table:table "), std::string::npos) << body;
+    EXPECT_NE(body.find("</text:p><text:change-end text:change-id=\"ct2\"/></table:table-cell>"), std::string::npos)
+        << body;
+
+    // A change without a date is dated now, in UTC.
+    model::Flow undated;
+    undated.blocks.emplace_back(text_para({{"x", ins_fmt(by("A", "  "))}}));
+    const std::string changes = written(undated).second;
+    const std::size_t at = changes.find("<dc:date>") + 9;
+    const std::string date = changes.substr(at, changes.find("</dc:date>") - at);
+    ASSERT_EQ(date.size(), 20u) << date;
+    EXPECT_EQ(date.back(), 'Z');
+    EXPECT_GE(date.substr(0, 4), "2025");
+    EXPECT_EQ(model::iso_utc(0), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(model::iso_utc(-5), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(model::iso_utc(951'782'400 + 86'399), "2000-02-29T23:59:59Z");
+}
+
+// A document with every kind of change, written and read back by us, python3-odf and pandoc.
+TEST(OdtTrackedWrite, RoundTripAndPeers) {
+    const auto a = by("Ann"), b = by("Bo", "2023-02-03T04:05:06Z");
+    model::Flow f;
+    f.blocks.emplace_back(text_para({{"Kept ", {}}, {"added ", ins_fmt(a)}, {"removed", del_fmt(b)}, {" end", {}}}));
+    Para split = text_para({{"first ", {}}, {"half", del_fmt(b)}});
+    split.del = b;
+    f.blocks.emplace_back(split);
+    f.blocks.emplace_back(text_para({{"second", del_fmt(b)}, {" half", {}}}));
+    Para new_mark = text_para({{"new", ins_fmt(a)}});
+    new_mark.ins = a;
+    f.blocks.emplace_back(new_mark);
+    Para item = text_para({{"item ", {}}, {"x", ins_fmt(b)}});
+    item.list = model::ListMark{false, 0};
+    f.blocks.emplace_back(item);
+    doc::Document d = model::to_doc_in(doc::section::SectionProps{}, f);
+    d.settings.trackChanges = true;
+    auto bytes = export_(d);
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto back = import(*bytes);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_TRUE(back->settings.trackChanges);
+    const auto before = model::flow_of(d, true), after = model::flow_of(*back, true);
+    EXPECT_EQ(marked(after), marked(before));
+    EXPECT_EQ(marked(after), (std::vector<std::string>{"Kept {+added }{-removed} end", "first {-half}\xC2\xB6-",
+                                                       "{-second} half", "{+new}\xC2\xB6+", "[l0]item {+x}"}));
+    EXPECT_EQ(changes_of(after), changes_of(before));
+
+    const fs::path dir = fs::temp_directory_path() / ("qw-odtcw-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "changes.odt";
+    std::ofstream(file, std::ios::binary) << *bytes;
+    if (have_odf()) {
+        EXPECT_EQ(odf_changes(file), changes_of(after));
+    }
+    if (std::system("pandoc --version >/dev/null 2>&1") == 0) {
+        // pandoc's OpenDocument reader shows a file with its changes accepted: inserted text in,
+        // deleted text out.
+        const std::string out = (dir / "p.txt").string();
+        ASSERT_EQ(
+            std::system(
+                ("pandoc --track-changes=all -f odt -t plain --wrap=none " + file.string() + " > " + out).c_str()),
+            0);
+        std::string theirs = slurp(out);
+        std::string ours;
+        for (const auto& blk : model::flow_of(*back, false).blocks) ours += blk.para()->text() + " ";
+        auto words = [](std::string s) {
+            std::string w;
+            for (char ch : s)
+                if (std::isalnum(static_cast<unsigned char>(ch)))
+                    w += ch;
+                else if (!w.empty() && w.back() != ' ')
+                    w += ' ';
+            while (!w.empty() && w.back() == ' ') w.pop_back();
+            return w;
+        };
+        EXPECT_EQ(words(theirs), words(ours));
+        EXPECT_EQ(words(ours), "Kept added end first half new item x");
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
