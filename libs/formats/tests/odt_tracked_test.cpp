@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 
 #include "doc/model/document.hpp"
 #include "formats/hub/codecs.hpp"
@@ -206,14 +207,24 @@ TEST(OdtTrackedRead, RealFileAgreesWithPythonOdf) {
               "Ich  eine odt-Datei mit aktiviertem ich wurde eingefügt ChangeTracking.");
 }
 
+// A body after its list of changed regions, read with its changes.
+struct ReadCase {
+    const char* what;
+    std::string regions, body;
+    std::vector<std::string> want;
+};
+
+void expect_read(std::span<const ReadCase> cases) {
+    for (const auto& c : cases)
+        EXPECT_EQ(read_marked(odt_of({}, "<text:tracked-changes>" + c.regions + "</text:tracked-changes>" + c.body)),
+                  c.want)
+            << c.what;
+}
+
 TEST(OdtTrackedRead, DeletionsComeBackAtTheirChangePoints) {
     const std::string ab = "<text:p>ab</text:p>";
     const std::string abcd = "<text:p>ab</text:p><text:h text:outline-level=\"2\">cd</text:h>";
-    struct Case {
-        const char* what;
-        std::string regions, body;
-        std::vector<std::string> want;
-    } cases[] = {
+    const ReadCase cases[] = {
         {"one paragraph inside one",
          region("d1", "deletion", "A", "D", ab),
          "<text:p>x<text:change text:change-id=\"d1\"/>y</text:p>",
@@ -273,18 +284,11 @@ TEST(OdtTrackedRead, DeletionsComeBackAtTheirChangePoints) {
          "<text:p>x<text:change text:change-id=\"d1\"/>y</text:p>",
          {"x{-ab}y"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(read_marked(odt_of({}, "<text:tracked-changes>" + c.regions + "</text:tracked-changes>" + c.body)),
-                  c.want)
-            << c.what;
+    expect_read(cases);
 }
 
 TEST(OdtTrackedRead, InsertionMarks) {
-    struct Case {
-        const char* what;
-        std::string regions, body;
-        std::vector<std::string> want;
-    } cases[] = {
+    const ReadCase cases[] = {
         {"text and a paragraph mark inside an insertion",
          region("i1", "insertion", "A", "D"),
          "<text:p>a<text:change-start text:change-id=\"i1\"/>b</text:p><text:p>c<text:change-end text:change-id=\"i1\"/>d</text:p>",
@@ -313,10 +317,7 @@ TEST(OdtTrackedRead, InsertionMarks) {
              "</text:tracked-changes><text:change-start text:change-id=\"i1\"/>y</text:p>",
          {"xy"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(read_marked(odt_of({}, "<text:tracked-changes>" + c.regions + "</text:tracked-changes>" + c.body)),
-                  c.want)
-            << c.what;
+    expect_read(cases);
 
     // Authors and dates lose their surrounding spaces; two regions alike stay two revisions.
     auto d =
@@ -370,6 +371,13 @@ std::vector<std::string> sections_of(const doc::Document& d) {
     return out;
 }
 
+// A body and the sections it reads as.
+struct SectionCase {
+    const char* what;
+    std::string body;
+    std::vector<std::string> want;
+};
+
 TEST(OdtSections, ColumnSections) {
     const std::string sect =
         R"(<style:style style:name="Sect1" style:family="section"><style:section-properties>)"
@@ -378,11 +386,7 @@ TEST(OdtSections, ColumnSections) {
         R"(<style:style style:name="Sect2" style:family="section"><style:section-properties>)"
         R"(<style:columns fo:column-count="1"/></style:section-properties></style:style>)";
     const std::string two = R"(<text:section text:style-name="Sect1" text:name="S"><text:p>b</text:p></text:section>)";
-    struct Case {
-        const char* what;
-        std::string body;
-        std::vector<std::string> want;
-    } cases[] = {
+    const SectionCase cases[] = {
         {"between paragraphs",
          "<text:p>a</text:p>" + two + "<text:p>c</text:p>",
          {"0 page c1 w612", "1 cont c2| w612", "2 cont c1 w612"}},
@@ -427,11 +431,7 @@ TEST(OdtSections, MasterPagesStartSections) {
     const std::string table =
         "<table:table><table:table-row><table:table-cell><text:p text:style-name=\"P1\">in</text:p></table:table-cell>"
         "</table:table-row></table:table>";
-    struct Case {
-        const char* what;
-        std::string body;
-        std::vector<std::string> want;
-    } cases[] = {
+    const SectionCase cases[] = {
         {"the first paragraph's master page sets the page",
          R"(<text:p text:style-name="P1">a</text:p><text:p text:style-name="P2">b</text:p><text:p>c</text:p>)",
          {"0 page c3 w842 n5", "2 page c1 w612"}},
