@@ -14,7 +14,7 @@
 #include "formats/tests/flow_text.hpp"
 #include "testing/testdata.hpp"
 
-namespace quirewell::formats::mathml {
+namespace quirewell::formats::mathml::read_test {
 namespace {
 
 namespace dm = doc::math;
@@ -482,4 +482,4 @@ TEST(MathmlRead, PagesOfOtherTools) {
 }
 
 }  // namespace
-}  // namespace quirewell::formats::mathml
+}  // namespace quirewell::formats::mathml::read_test
