@@ -85,17 +85,22 @@ bool zero_thickness(std::string_view value) {
     return mathml_trim(v) == "0";
 }
 
+// The base, the lower and the upper script of a script or under-and-over element: the first
+// element child, then the one script the element has, or the lower and then the upper one.
+struct MathmlParts {
+    Row base, lower, upper;
+};
+
+MathmlParts parts_of(const El& el, bool has_lower, bool has_upper, int d1, unsigned& budget) {
+    MathmlParts p;
+    p.base = nth(el, 0, d1, budget);
+    if (has_lower) p.lower = nth(el, 1, d1, budget);
+    if (has_upper) p.upper = nth(el, has_lower ? 2 : 1, d1, budget);
+    return p;
+}
+
 Row scripts(const El& el, std::string_view name, int d1, unsigned& budget) {
-    Row base = nth(el, 0, d1, budget);
-    Row sub, sup;
-    if (name == "msup") {
-        sup = nth(el, 1, d1, budget);
-    } else if (name == "msub") {
-        sub = nth(el, 1, d1, budget);
-    } else {
-        sub = nth(el, 1, d1, budget);
-        sup = nth(el, 2, d1, budget);
-    }
+    auto [base, sub, sup] = parts_of(el, name != "msup", name != "msub", d1, budget);
     if (auto c = nary_base(base))
         return one(nary_node(*c, is_integral(*c) ? std::nullopt : std::optional(dm::LimLoc::subSup), std::move(sub),
                              std::move(sup)));
@@ -114,16 +119,7 @@ bool is_group_char(char32_t c) {
 }
 
 Row under_over(const El& el, std::string_view name, int d1, unsigned& budget) {
-    Row base = nth(el, 0, d1, budget);
-    Row under, over;
-    if (name == "mover") {
-        over = nth(el, 1, d1, budget);
-    } else if (name == "munder") {
-        under = nth(el, 1, d1, budget);
-    } else {
-        under = nth(el, 1, d1, budget);
-        over = nth(el, 2, d1, budget);
-    }
+    auto [base, under, over] = parts_of(el, name != "mover", name != "munder", d1, budget);
     if (auto c = nary_base(base))
         return one(nary_node(*c, is_integral(*c) ? std::optional(dm::LimLoc::undOvr) : std::nullopt, std::move(under),
                              std::move(over)));
