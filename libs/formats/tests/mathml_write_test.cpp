@@ -298,10 +298,28 @@ TEST(MathmlWrite, MarkupAloneCarriesTheStructure) {
 }
 
 TEST(MathmlWrite, PeersParseOurMarkup) {
-    // pandoc's HTML reader takes our MathML as TeX math.
-    if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
     const auto dir = std::filesystem::temp_directory_path() / ("qw_mathml_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    // html5lib parses the MathML of every gallery structure without a parse error.
+    model::Flow gallery;
+    for (const std::string& t : linear_texts()) {
+        model::Para p;
+        p.inlines.emplace_back(model::Equation{t, false});
+        gallery.blocks.emplace_back(p);
+    }
+    std::ofstream(dir / "gallery.html") << html::export_flow(gallery, "en");
+    if (std::system("/usr/bin/python3 -c 'import html5lib' 2>/dev/null") == 0) {
+        const std::string strict =
+            "/usr/bin/python3 -c \"import html5lib,sys; p=html5lib.HTMLParser(strict=True); "
+            "p.parse(open(sys.argv[1],'rb').read())\" " +
+            (dir / "gallery.html").string();
+        EXPECT_EQ(std::system(strict.c_str()), 0);
+    }
+    // pandoc's HTML reader takes our MathML as TeX math.
+    if (std::system("pandoc --version >/dev/null 2>&1") != 0) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "pandoc is not installed";
+    }
     model::Flow f;
     model::Para p;
     p.inlines.emplace_back(model::Equation{"(a+b)/2+x^2", false});
