@@ -1,7 +1,8 @@
-// The examples of the CommonMark specification read by our Markdown reader and compared, as
-// interchange flows, with what our HTML reader makes of the reference implementation's HTML for
-// them. The examples whose reading differs on purpose are listed with their reason in
-// testdata/commonmark/differences.txt; every other example must give the same flow.
+// The CommonMark examples (the commonmark-spec package) read by our Markdown reader and
+// compared, as interchange flows, with what our HTML reader makes of the reference
+// implementation's HTML for them. The examples whose reading differs on purpose are listed with
+// their reason in testdata/commonmark/differences.txt; every other example must give the same
+// flow.
 #include <gtest/gtest.h>
 
 #include <cctype>
