@@ -12,6 +12,7 @@
 #include "proof/dictionaries.hpp"
 #include "proof/english.hpp"
 #include "proof/hunspell.hpp"
+#include "proof/suggest.hpp"
 
 namespace quirewell::proof::langs {
 
@@ -256,7 +257,20 @@ bool is_correct(ProofLang lang, std::string_view word) { return is_correct(lang,
 
 std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::size_t limit) {
     auto dict = dictionary(lang);
-    return suggest_from(*dict, word, limit);
+    switch (lang) {
+    case ProofLang::croatian:
+        return hr::suggest::suggest_in(*dict, word, limit);
+    case ProofLang::italian:
+        return it::suggest::suggest_in(*dict, word, limit);
+    case ProofLang::portuguese:
+        return pt::suggest::suggest_in(*dict, word, limit);
+    case ProofLang::polish:
+        return pl::suggest::suggest_in(*dict, word, limit);
+    case ProofLang::russian:
+        return ru::suggest::suggest_in(*dict, word, limit);
+    default:
+        return {};
+    }
 }
 
 std::vector<Issue> grammar(ProofLang lang, std::string_view text) {

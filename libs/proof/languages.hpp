@@ -32,8 +32,6 @@ bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view wo
 bool known(ProofLang lang, const AffixDict& dict, std::string_view word);
 // The first character upper-cased by the Turkish rules (i to İ, ı to I).
 std::string turkish_capitalize(std::string_view word);
-// Suggestions for a word from the dictionary: REP, MAP and TRY edits that the dictionary accepts.
-std::vector<std::string> suggest_from(const AffixDict& dict, std::string_view word, std::size_t limit);
 
 }  // namespace quirewell::proof::langs
 
