@@ -203,9 +203,9 @@ void single_edits(const LangData& lang, const AffixDict& dict, Collector& col, s
             if (a == L[i]) continue;
             c = L;
             c[i] = a;
-            const bool voicing = lang.final_voicing && i + 1 == n &&
-                                 ((L[i] == U'k' && a == U'g') || (L[i] == U'p' && a == U'b') ||
-                                  (L[i] == U't' && a == U'd'));
+            const bool voicing =
+                lang.final_voicing && i + 1 == n &&
+                ((L[i] == U'k' && a == U'g') || (L[i] == U'p' && a == U'b') || (L[i] == U't' && a == U'd'));
             col.offer(chars::encode(c), voicing ? 3 : 16);
         }
 }
@@ -248,8 +248,8 @@ void scan(const LangData& lang, const AffixDict& dict, Collector& col, std::u32s
             }
             if (shared < 2) continue;
             const auto m = static_cast<std::int64_t>(S.size());
-            const std::int64_t diff = m > static_cast<std::int64_t>(n) ? m - static_cast<std::int64_t>(n)
-                                                                        : static_cast<std::int64_t>(n) - m;
+            const std::int64_t diff =
+                m > static_cast<std::int64_t>(n) ? m - static_cast<std::int64_t>(n) : static_cast<std::int64_t>(n) - m;
             const std::int64_t score =
                 4 * shared - 3 * std::max<std::int64_t>(0, m - shared) - 2 * std::max<std::int64_t>(0, diff - 4);
             if (score <= 0) continue;

@@ -7,11 +7,11 @@ namespace quirewell::proof::hr::suggest {
 namespace {
 
 constexpr std::u32string_view kHrGroups[] = {U"cčć", U"dđ", U"sš", U"zž"};
-constexpr std::string_view kHrLead[] = {"a",   "ali", "i",   "ili", "da",  "do",   "od",  "na",  "ne",
-                                        "ni",  "o",   "po",  "pod", "pri", "sa",   "s",   "se",  "su",
-                                        "u",   "uz",  "za",  "iz",  "je",  "će",   "bi",  "bih", "što",
+constexpr std::string_view kHrLead[] = {"a",    "ali",  "i",    "ili", "da",  "do",  "od",  "na",   "ne",
+                                        "ni",   "o",    "po",   "pod", "pri", "sa",  "s",   "se",   "su",
+                                        "u",    "uz",   "za",   "iz",  "je",  "će",  "bi",  "bih",  "što",
                                         "koji", "koja", "koje", "kao", "kad", "dok", "bez", "pred", "nad"};
-constexpr std::string_view kHrTail[] = {"i",  "a",  "u",  "je", "su", "se", "ga", "mi", "ti",  "mu", "ih",
+constexpr std::string_view kHrTail[] = {"i",  "a",  "u",  "je", "su", "se", "ga", "mi",  "ti", "mu", "ih",
                                         "im", "li", "bi", "na", "za", "od", "do", "joj", "će", "ću", "bih"};
 
 const proof::suggest::LangData kHr{

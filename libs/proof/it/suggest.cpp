@@ -7,16 +7,17 @@ namespace quirewell::proof::it::suggest {
 namespace {
 
 constexpr std::string_view kItLead[] = {
-    "a",     "e",     "è",     "di",    "da",    "in",    "con",   "su",     "per",    "tra",   "fra",   "che",
-    "chi",   "cui",   "non",   "si",    "ci",    "vi",    "ne",    "più",    "meno",   "molto", "tanto", "come",
-    "dove",  "quando", "mai",  "qui",   "qua",   "lì",    "là",    "ogni",   "altro",  "tutto", "questo", "quello",
-    "bene",  "male",  "anche", "ancora", "sempre", "già", "poi",   "ed",     "od",     "ad",    "un",    "uno",
-    "una",   "il",    "lo",    "la",    "i",     "gli",   "le",    "del",    "al",     "dal",   "nel",   "sul",
-    "col",   "pel",   "allo",  "dello", "nello", "sullo", "della", "alla",   "dalla",  "nella", "sulla", "degli",
-    "agli",  "dagli", "negli", "sugli", "delle", "alle",  "dalle", "nelle",  "sulle",  "dei",   "ai",    "dai",
-    "nei",   "sui",   "coi"};
-constexpr std::string_view kItTail[] = {"mi", "ti",  "si",  "ci",  "vi",  "ne",  "lo",   "la",   "li",   "le",  "me", "te",
-                                        "è",  "gli", "lui", "lei", "noi", "voi", "che", "loro", "cosa", "come", "dove"};
+    "a",     "e",      "è",      "di",     "da",    "in",    "con",    "su",     "per",   "tra",   "fra",
+    "che",   "chi",    "cui",    "non",    "si",    "ci",    "vi",     "ne",     "più",   "meno",  "molto",
+    "tanto", "come",   "dove",   "quando", "mai",   "qui",   "qua",    "lì",     "là",    "ogni",  "altro",
+    "tutto", "questo", "quello", "bene",   "male",  "anche", "ancora", "sempre", "già",   "poi",   "ed",
+    "od",    "ad",     "un",     "uno",    "una",   "il",    "lo",     "la",     "i",     "gli",   "le",
+    "del",   "al",     "dal",    "nel",    "sul",   "col",   "pel",    "allo",   "dello", "nello", "sullo",
+    "della", "alla",   "dalla",  "nella",  "sulla", "degli", "agli",   "dagli",  "negli", "sugli", "delle",
+    "alle",  "dalle",  "nelle",  "sulle",  "dei",   "ai",    "dai",    "nei",    "sui",   "coi"};
+constexpr std::string_view kItTail[] = {"mi",  "ti",  "si",  "ci",   "vi",   "ne",   "lo",  "la",
+                                        "li",  "le",  "me",  "te",   "è",    "gli",  "lui", "lei",
+                                        "noi", "voi", "che", "loro", "cosa", "come", "dove"};
 
 const proof::suggest::LangData kIt{
     .alphabet = U"aeiortnslcdupmghfbqvàèéìòóùz",

@@ -6,12 +6,11 @@ namespace quirewell::proof::pl::suggest {
 
 namespace {
 
-constexpr std::string_view kPlLead[] = {"a",   "i",   "o",    "u",     "w",     "z",   "we",  "ze",  "na",
-                                        "po",  "do",  "od",   "za",    "co",    "to",  "nie", "jak", "tak",
-                                        "przy", "bez", "pod", "nad",   "dla",   "że",  "by",  "czy", "już",
-                                        "ani", "przed", "przez", "przede", "ku", "aż",  "bo",  "ten", "ta",
-                                        "te",  "tym", "tej",  "też",   "jest",  "ode", "beze", "nade"};
-constexpr std::string_view kPlTail[] = {"mi", "mu",  "ci",  "go",  "je",  "im",  "by",  "no",   "ją",
+constexpr std::string_view kPlLead[] = {
+    "a",      "i",   "o",   "u",    "w",   "z",   "we",  "ze",  "na",  "po",  "do",   "od",  "za",   "co",    "to",
+    "nie",    "jak", "tak", "przy", "bez", "pod", "nad", "dla", "że",  "by",  "czy",  "już", "ani",  "przed", "przez",
+    "przede", "ku",  "aż",  "bo",   "ten", "ta",  "te",  "tym", "tej", "też", "jest", "ode", "beze", "nade"};
+constexpr std::string_view kPlTail[] = {"mi",  "mu",  "ci", "go",  "je",  "im",  "by",  "no",   "ją",
                                         "nam", "wam", "że", "jej", "ich", "się", "cię", "mnie", "tobie"};
 
 const proof::suggest::LangData kPl{

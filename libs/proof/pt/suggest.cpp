@@ -7,15 +7,15 @@ namespace quirewell::proof::pt::suggest {
 namespace {
 
 constexpr std::string_view kPtLead[] = {
-    "a",        "o",       "e",        "é",      "de",      "do",      "da",     "dos",     "das",    "em",
-    "no",       "na",      "nos",      "nas",    "por",     "para",    "com",    "sem",     "sob",    "sobre",
-    "ao",       "aos",     "à",        "às",     "que",     "se",      "não",    "como",    "mas",    "mais",
-    "já",       "até",     "entre",    "contra", "perante", "desde",   "após",   "ante",    "durante", "mediante",
-    "segundo",  "conforme", "salvo",   "fora",   "onde",    "quando",  "bem",    "mal",     "pois",   "logo",
-    "portanto", "porém",   "todavia",  "contudo", "assim",  "tão",     "tanto",  "tudo",    "nada",   "algo",
-    "cada",     "outro",   "mesmo",    "próprio", "ainda",  "tampouco", "quase", "talvez",  "nunca",  "sempre"};
-constexpr std::string_view kPtTail[] = {"o",   "a",   "me",  "te",  "se",  "os",   "as",   "ti",   "si",
-                                        "eu",  "tu",  "de",  "em",  "é",   "lhe",  "nos",  "vos",  "ele",
+    "a",        "o",        "e",       "é",       "de",      "do",       "da",    "dos",    "das",     "em",
+    "no",       "na",       "nos",     "nas",     "por",     "para",     "com",   "sem",    "sob",     "sobre",
+    "ao",       "aos",      "à",       "às",      "que",     "se",       "não",   "como",   "mas",     "mais",
+    "já",       "até",      "entre",   "contra",  "perante", "desde",    "após",  "ante",   "durante", "mediante",
+    "segundo",  "conforme", "salvo",   "fora",    "onde",    "quando",   "bem",   "mal",    "pois",    "logo",
+    "portanto", "porém",    "todavia", "contudo", "assim",   "tão",      "tanto", "tudo",   "nada",    "algo",
+    "cada",     "outro",    "mesmo",   "próprio", "ainda",   "tampouco", "quase", "talvez", "nunca",   "sempre"};
+constexpr std::string_view kPtTail[] = {"o",   "a",   "me",  "te",   "se",   "os",   "as",   "ti",   "si",
+                                        "eu",  "tu",  "de",  "em",   "é",    "lhe",  "nos",  "vos",  "ele",
                                         "ela", "mim", "que", "lhes", "eles", "elas", "isso", "isto", "aquilo"};
 
 const proof::suggest::LangData kPt{

@@ -114,8 +114,10 @@ struct PeerLang {
 
 TEST(HunspellPeer, SuggestionsAgreeOnInstalledDictionaries) {
     QW_NEED_TOOL(testing::have_program("hunspell"), "the hunspell program");
-    const PeerLang langs[] = {{"it_IT", it::suggest::data, 0.3},  {"pl_PL", pl::suggest::data, 0.3},
-                              {"pt_BR", pt::suggest::data, 0.3},  {"ru_RU", ru::suggest::data, 0.3},
+    const PeerLang langs[] = {{"it_IT", it::suggest::data, 0.3},
+                              {"pl_PL", pl::suggest::data, 0.3},
+                              {"pt_BR", pt::suggest::data, 0.3},
+                              {"ru_RU", ru::suggest::data, 0.3},
                               {"hr_HR", hr::suggest::data, 0.3}};
     int tried = 0;
     for (const PeerLang& l : langs) {
