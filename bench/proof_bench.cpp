@@ -1,6 +1,7 @@
-// Proofing: loading each installed Hunspell dictionary, checking a 1,000-word paragraph in English
-// and in Italian, English and Italian suggestions, suggestions for a misspelt word of each language, the first decoding of the built-in English word
-// list, and the layout of bug65649.docx with proofing marks on and off.
+// Proofing: loading each installed Hunspell dictionary (and the Turkish one into its own model),
+// checking a 1,000-word paragraph in English and in Italian, English and Italian suggestions,
+// suggestions for a misspelt word of each language, the first decoding of the built-in English
+// word list, and the layout of bug65649.docx with proofing marks on and off.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "proof/hunspell.hpp"
 #include "proof/languages.hpp"
 #include "proof/proof.hpp"
+#include "proof/tr/turkish.hpp"
 
 namespace {
 
@@ -56,6 +58,21 @@ BENCHMARK_CAPTURE(LoadDictionary, pt_BR, "pt_BR")->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(LoadDictionary, ru_RU, "ru_RU")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadDictionary, hr_HR, "hr_HR")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadDictionary, tr_TR, "tr_TR")->Unit(benchmark::kMillisecond);
+
+// The Turkish dictionary is read by its own model, not the general affix engine.
+void LoadTurkishDictionary(benchmark::State& state) {
+    const std::string base = "/usr/share/hunspell/tr_TR";
+    auto aff = proof::hunspell::read_file(base + ".aff");
+    auto dic = proof::hunspell::read_file(base + ".dic");
+    if (!aff || !dic) {
+        state.SkipWithError("not installed");
+        return;
+    }
+    std::size_t words = 0;
+    for (auto _ : state) words = proof::tr::TrDict::from_hunspell(*aff, *dic).word_count();
+    state.counters["words"] = double(words);
+}
+BENCHMARK(LoadTurkishDictionary)->Unit(benchmark::kMillisecond);
 
 void CheckEnglishParagraph(benchmark::State& state) {
     const std::string text = paragraph(

@@ -33,7 +33,8 @@ struct LangData {
     std::span<const std::string_view> prepositions = {};
     // Polish: a final k, p or t replaced by g, b or d is a likely mistake.
     bool final_voicing = false;
-    // Croatian, Italian, Portuguese: ties go to the candidate that keeps more of the word's start.
+    // Croatian, Italian, Portuguese: equal scores are ordered by where a candidate first differs
+    // from the word, earliest first.
     bool first_difference = false;
 };
 

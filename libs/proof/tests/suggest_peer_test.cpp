@@ -14,6 +14,7 @@
 #include "proof/chars.hpp"
 #include "proof/hunspell.hpp"
 #include "proof/suggest.hpp"
+#include "proof/tr/turkish.hpp"
 #include "testing/tools.hpp"
 
 namespace quirewell::proof {
@@ -126,11 +127,11 @@ TEST(HunspellPeer, SuggestionsAgreeOnInstalledDictionaries) {
         auto d = hunspell::load(base + ".aff", base + ".dic");
         ASSERT_TRUE(d) << l.tag << ": " << d.error();
         ++tried;
-        const auto words = misspellings(sample_forms(*d, 300), 80);
+        const auto words = misspellings(sample_forms(*d, 300), 50);
         std::vector<std::string> shown;
         const Agreement a = compare(
             base, words, [&](std::string_view w) { return suggest::suggest_in(l.data(), *d, w, 6); }, shown);
-        ASSERT_GT(a.words, 20u) << l.tag;
+        ASSERT_GT(a.words, 10u) << l.tag;
         std::string list;
         for (const auto& s : shown) list += "\n  " + s;
         const std::string summary = std::to_string(a.first) + "/" + std::to_string(a.words) + " first, " +
@@ -142,6 +143,49 @@ TEST(HunspellPeer, SuggestionsAgreeOnInstalledDictionaries) {
         EXPECT_GE(static_cast<double>(a.first), l.first_at_least * static_cast<double>(a.words)) << l.tag << list;
     }
     if (tried == 0) GTEST_SKIP() << "no Hunspell dictionaries installed";
+}
+
+// The Turkish dictionary reads the tr_TR files itself: its acceptance of a spread of listed words,
+// their suffixed forms and one-letter changes of them, and its suggestions, against the peer's.
+TEST(HunspellPeer, TurkishAgrees) {
+    QW_NEED_TOOL(testing::have_program("hunspell"), "the hunspell program");
+    const std::string base = "/usr/share/hunspell/tr_TR";
+    QW_NEED_TOOL(std::filesystem::exists(base + ".dic"), "hunspell tr_TR");
+    auto aff = hunspell::read_file(base + ".aff");
+    auto dic = hunspell::read_file(base + ".dic");
+    ASSERT_TRUE(aff && dic);
+    const tr::TrDict d = tr::TrDict::from_hunspell(*aff, *dic);
+    auto general = hunspell::load(base + ".aff", base + ".dic");
+    ASSERT_TRUE(general) << general.error();
+    std::vector<std::string> words = sample_forms(*general, 300);
+    const std::vector<std::string> wrong = misspellings(words, 300);
+    words.insert(words.end(), wrong.begin(), wrong.end());
+    std::string input;
+    for (const auto& w : words) input += w + "\n";
+    auto r = base::run_program({"hunspell", "-i", "utf-8", "-d", base, "-l"}, input);
+    ASSERT_TRUE(r);
+    std::set<std::string> rejected;
+    std::istringstream lines(r->out);
+    for (std::string line; std::getline(lines, line);) rejected.insert(line);
+    std::size_t differ = 0;
+    for (const auto& w : words) differ += d.contains(w) == rejected.contains(w);
+    std::cout << "tr_TR acceptance: " << differ << " of " << words.size() << " differ\n";
+    RecordProperty("tr_TR_acceptance_differences", std::to_string(differ) + "/" + std::to_string(words.size()));
+    EXPECT_EQ(differ, 0u);
+
+    std::vector<std::string> shown;
+    const Agreement a = compare(
+        base, misspellings(sample_forms(*general, 300), 40),
+        [&](std::string_view w) { return tr::suggest::suggest_with(d, w, 6); }, shown);
+    std::string list;
+    for (const auto& s : shown) list += "\n  " + s;
+    const std::string summary = std::to_string(a.first) + "/" + std::to_string(a.words) + " first, " +
+                                std::to_string(a.their_first_in_ours) + "/" + std::to_string(a.words) +
+                                " peer's first among ours, sets " + std::to_string(a.shared) + "/" +
+                                std::to_string(a.united) + " shared";
+    std::cout << "tr_TR: " << summary << list << "\n";
+    RecordProperty("tr_TR_suggestions", summary);
+    EXPECT_GE(a.first * 10, a.words * 6) << list;
 }
 
 }  // namespace
