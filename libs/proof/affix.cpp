@@ -90,6 +90,13 @@ struct RawRule {
     std::string strip, add, cont, cond;
 };
 
+// The first slot of a stem in the open-addressing table. The multiplication of the hash leaves
+// its low bits poorly mixed; folding in the high half keeps runs of taken slots short.
+std::size_t stem_slot(std::string_view stem, std::size_t slots) {
+    const std::uint64_t h = fx_hash_bytes(stem);
+    return static_cast<std::size_t>(h ^ (h >> 32)) & (slots - 1);
+}
+
 bool is_number(std::string_view t) {
     if (!t.empty() && t[0] == '+') t.remove_prefix(1);
     if (t.empty() || t.size() > 19) return false;
@@ -389,7 +396,7 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     while (slots < 2 * d.stem_count()) slots *= 2;
     d.stem_slots_.assign(slots, 0xffffffffu);
     for (std::uint32_t k = 0; k < d.stem_count(); ++k) {
-        std::size_t s = fx_hash_bytes(d.stem(k)) & (slots - 1);
+        std::size_t s = stem_slot(d.stem(k), slots);
         while (d.stem_slots_[s] != 0xffffffffu) s = (s + 1) & (slots - 1);
         d.stem_slots_[s] = k;
     }
@@ -428,7 +435,7 @@ bool cond_start(const AffixRule& r, std::string_view base) {
 
 const FlagSet* AffixDict::stem_flags(std::string_view word) const {
     const std::size_t slots = stem_slots_.size();
-    std::size_t s = fx_hash_bytes(word) & (slots - 1);
+    std::size_t s = stem_slot(word, slots);
     for (std::size_t probe = 0; probe < slots; ++probe, s = (s + 1) & (slots - 1)) {
         const std::uint32_t k = stem_slots_[s];
         if (k == 0xffffffffu) return nullptr;
