@@ -98,6 +98,19 @@ Agreement compare(const std::string& base, const std::vector<std::string>& words
     return a;
 }
 
+// Prints and records the agreement; gives the differing first suggestions shown, one a line.
+std::string report(const std::string& tag, const Agreement& a, const std::vector<std::string>& shown) {
+    std::string list;
+    for (const auto& s : shown) list += "\n  " + s;
+    const std::string summary = std::to_string(a.first) + "/" + std::to_string(a.words) + " first, " +
+                                std::to_string(a.their_first_in_ours) + "/" + std::to_string(a.words) +
+                                " peer's first among ours, sets " + std::to_string(a.shared) + "/" +
+                                std::to_string(a.united) + " shared";
+    std::cout << tag << ": " << summary << list << "\n";
+    ::testing::Test::RecordProperty(tag + "_suggestions", summary);
+    return list;
+}
+
 std::vector<std::string> sample_forms(const AffixDict& d, std::size_t stems) {
     std::vector<std::string> out;
     const std::size_t step = std::max<std::size_t>(d.stem_count() / stems, 1);
@@ -132,14 +145,7 @@ TEST(HunspellPeer, SuggestionsAgreeOnInstalledDictionaries) {
         const Agreement a = compare(
             base, words, [&](std::string_view w) { return suggest::suggest_in(l.data(), *d, w, 6); }, shown);
         ASSERT_GT(a.words, 10u) << l.tag;
-        std::string list;
-        for (const auto& s : shown) list += "\n  " + s;
-        const std::string summary = std::to_string(a.first) + "/" + std::to_string(a.words) + " first, " +
-                                    std::to_string(a.their_first_in_ours) + "/" + std::to_string(a.words) +
-                                    " peer's first among ours, sets " + std::to_string(a.shared) + "/" +
-                                    std::to_string(a.united) + " shared";
-        std::cout << l.tag << ": " << summary << list << "\n";
-        RecordProperty(std::string(l.tag) + "_suggestions", summary);
+        const std::string list = report(l.tag, a, shown);
         EXPECT_GE(static_cast<double>(a.first), l.first_at_least * static_cast<double>(a.words)) << l.tag << list;
     }
     if (tried == 0) GTEST_SKIP() << "no Hunspell dictionaries installed";
@@ -177,14 +183,7 @@ TEST(HunspellPeer, TurkishAgrees) {
     const Agreement a = compare(
         base, misspellings(sample_forms(*general, 300), 40),
         [&](std::string_view w) { return tr::suggest::suggest_with(d, w, 6); }, shown);
-    std::string list;
-    for (const auto& s : shown) list += "\n  " + s;
-    const std::string summary = std::to_string(a.first) + "/" + std::to_string(a.words) + " first, " +
-                                std::to_string(a.their_first_in_ours) + "/" + std::to_string(a.words) +
-                                " peer's first among ours, sets " + std::to_string(a.shared) + "/" +
-                                std::to_string(a.united) + " shared";
-    std::cout << "tr_TR: " << summary << list << "\n";
-    RecordProperty("tr_TR_suggestions", summary);
+    const std::string list = report("tr_TR", a, shown);
     EXPECT_GE(a.first * 10, a.words * 6) << list;
 }
 
