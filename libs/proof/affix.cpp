@@ -380,8 +380,10 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     for (const auto* list : {&d.prefixes_, &d.suffixes_})
         for (const AffixRule& r : *list)
             for (std::uint16_t f : r.cont) d.continues_[f] = true;
+    d.sfx_by_flag_.assign(all.size(), {});
     for (std::uint32_t k = 0; k < d.suffixes_.size(); ++k) {
         const AffixRule& r = d.suffixes_[k];
+        if (r.flag < d.sfx_by_flag_.size()) d.sfx_by_flag_[r.flag].push_back(k);
         auto& groups = d.sfx_groups_[r.add];
         auto g = std::find_if(groups.begin(), groups.end(), [&](const SfxGroup& x) { return x.strip == r.strip; });
         if (g == groups.end())
@@ -543,14 +545,23 @@ bool AffixDict::check(std::string_view word) const {
     }
 }
 
+std::vector<std::uint32_t> AffixDict::suffixes_with(const FlagSet& flags) const {
+    std::vector<std::uint32_t> out;
+    for (std::uint16_t f : flags)
+        if (f < sfx_by_flag_.size()) out.insert(out.end(), sfx_by_flag_[f].begin(), sfx_by_flag_[f].end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::vector<std::string> AffixDict::forms(std::string_view stem) const {
     const FlagSet* f = stem_flags(stem);
     if (!f) return {};
     std::vector<std::string> out{std::string(stem)};
     std::vector<std::string> cross;
     std::vector<std::pair<std::string, const FlagSet*>> chained;
-    for (const AffixRule& r : suffixes_) {
-        if (!has_flag(*f, r.flag) || !stem.ends_with(r.strip) || !cond_end(r, stem)) continue;
+    for (std::uint32_t k : suffixes_with(*f)) {
+        const AffixRule& r = suffixes_[k];
+        if (!stem.ends_with(r.strip) || !cond_end(r, stem)) continue;
         std::string form(stem.substr(0, stem.size() - r.strip.size()));
         form += r.add;
         if (r.cross) cross.push_back(form);
@@ -558,8 +569,9 @@ std::vector<std::string> AffixDict::forms(std::string_view stem) const {
         out.push_back(std::move(form));
     }
     for (const auto& [form, set] : chained)
-        for (const AffixRule& r : suffixes_) {
-            if (!has_flag(*set, r.flag) || !std::string_view(form).ends_with(r.strip) || !cond_end(r, form)) continue;
+        for (std::uint32_t k : suffixes_with(*set)) {
+            const AffixRule& r = suffixes_[k];
+            if (!std::string_view(form).ends_with(r.strip) || !cond_end(r, form)) continue;
             out.push_back(form.substr(0, form.size() - r.strip.size()) + r.add);
         }
     for (const AffixRule& r : prefixes_) {

@@ -104,6 +104,8 @@ private:
     // A stem that stands as a word by itself (not only as the base of affixed forms).
     bool standalone(const FlagSet& flags) const;
     bool form_has_flag(std::string_view word, std::uint16_t flag) const;
+    // The suffix rules of any of the flags, in file order.
+    std::vector<std::uint32_t> suffixes_with(const FlagSet& flags) const;
     bool suffixed(std::string_view word, std::optional<std::uint16_t> required) const;
     template <class F>
     bool each_ending(std::string_view word, F&& f) const;
@@ -117,6 +119,7 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_map<std::string, std::vector<SfxGroup>, TextHash, std::equal_to<>> sfx_groups_;
+    std::vector<std::vector<std::uint32_t>> sfx_by_flag_;  // by flag: its suffix rules in file order
     std::vector<bool> continues_;  // by flag: whether some rule lists it among its continuation flags
     std::optional<std::uint16_t> forbidden_;
     std::vector<std::uint16_t> not_alone_;  // NEEDAFFIX and ONLYINCOMPOUND flags

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "proof/chars.hpp"
 
@@ -219,13 +220,16 @@ struct StemEntry {
 
 void scan(const LangData& lang, const AffixDict& dict, Collector& col, std::u32string_view L, Folder& fold) {
     const std::size_t n = L.size();
-    std::unordered_set<std::uint64_t> pairs;
+    // The word's letter pairs, sorted for a binary search (at most 40 of them).
+    std::vector<std::uint64_t> pairs;
     char32_t before = U' ';
     for (char32_t c : L) {
         const char32_t f = fold(c);
-        pairs.insert(pair_key(before, f));
+        pairs.push_back(pair_key(before, f));
         before = f;
     }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     std::u32string initials{L[0]};
     initials += alternatives(L[0], fold.groups(), lang.own_groups);
     const std::size_t base = initials.size();
@@ -234,20 +238,19 @@ void scan(const LangData& lang, const AffixDict& dict, Collector& col, std::u32s
     initials.erase(std::unique(initials.begin(), initials.end()), initials.end());
 
     std::vector<StemEntry> kept;
-    std::u32string S;
     for (char32_t initial : initials) {
         const std::string prefix = chars::encode({&initial, 1});
         for (std::string_view stem : dict.stems_with_prefix(prefix)) {
-            S = chars::decode(stem);
-            std::int64_t shared = 0;
+            std::int64_t shared = 0, m = 0;
             char32_t prev = U' ';
-            for (char32_t c : S) {
-                const char32_t f = fold(c);
-                if (pairs.contains(pair_key(prev, f))) ++shared;
+            for (std::size_t i = 0; i < stem.size(); ++m) {
+                const auto d = base::utf8::decode(stem, i);
+                i += d.len ? d.len : 1;
+                const char32_t f = fold(d.cp);
+                if (std::binary_search(pairs.begin(), pairs.end(), pair_key(prev, f))) ++shared;
                 prev = f;
             }
             if (shared < 2) continue;
-            const auto m = static_cast<std::int64_t>(S.size());
             const std::int64_t diff =
                 m > static_cast<std::int64_t>(n) ? m - static_cast<std::int64_t>(n) : static_cast<std::int64_t>(n) - m;
             const std::int64_t score =
