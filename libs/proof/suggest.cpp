@@ -232,8 +232,9 @@ void scan(const LangData& lang, const AffixDict& dict, Collector& col, std::u32s
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     std::u32string initials{L[0]};
     initials += alternatives(L[0], fold.groups(), lang.own_groups);
-    const std::size_t base = initials.size();
-    for (std::size_t k = 0; k < base; ++k) initials += chars::decode(chars::upper(chars::encode({&initials[k], 1})));
+    const std::size_t lower_count = initials.size();
+    for (std::size_t k = 0; k < lower_count; ++k)
+        initials += chars::decode(chars::upper(chars::encode({&initials[k], 1})));
     std::sort(initials.begin(), initials.end());
     initials.erase(std::unique(initials.begin(), initials.end()), initials.end());
 
