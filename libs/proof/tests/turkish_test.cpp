@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "proof/dictionaries.hpp"
 #include "proof/proof.hpp"
@@ -172,6 +173,24 @@ TEST(TurkishSuggest, ThroughTheCheckInterface) {
     EXPECT_TRUE(is_correct_in_with("ırmaklar", ProofLang::turkish, {}));
     hunspell::set_dictionary_dir(std::nullopt);
     reload_dictionary(ProofLang::turkish);
+}
+
+// A tr_TR dictionary that is not UTF-8 counts as missing: every word is correct and suggestions
+// come only from the table, the particles and the capitalised form.
+TEST(TurkishSuggest, ADictionaryNotInUtf8CountsAsMissing) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qw-proof-tr-latin";
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "tr_TR.aff") << "SET ISO-8859-9\nSFX 1 0 lar .\n";
+        std::ofstream(dir / "tr_TR.dic") << "1\nk\xfdtap/1\n";
+    }
+    hunspell::set_dictionary_dir(dir);
+    reload_dictionary(ProofLang::turkish);
+    EXPECT_TRUE(is_correct_in_with("qwzxqwzx", ProofLang::turkish, {}));
+    EXPECT_EQ(suggest_in("evde", 6, ProofLang::turkish), (V{"ev de", "Evde"}));
+    hunspell::set_dictionary_dir(std::nullopt);
+    reload_dictionary(ProofLang::turkish);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
