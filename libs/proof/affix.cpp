@@ -90,11 +90,16 @@ struct RawRule {
     std::string strip, add, cont, cond;
 };
 
-// The first slot of a stem in the open-addressing table. The multiplication of the hash leaves
-// its low bits poorly mixed; folding in the high half keeps runs of taken slots short.
-std::size_t stem_slot(std::string_view stem, std::size_t slots) {
-    const std::uint64_t h = fx_hash_bytes(stem);
+// The first slot of a stem's hash in the open-addressing table. The multiplication of the hash
+// leaves its low bits poorly mixed; folding in the high half keeps runs of taken slots short.
+std::size_t stem_slot(std::uint64_t h, std::size_t slots) {
     return static_cast<std::size_t>(h ^ (h >> 32)) & (slots - 1);
+}
+
+// The two bits of a stem's hash in the filter of `bits` bits (a power of two).
+std::pair<std::size_t, std::size_t> filter_bits(std::uint64_t h, std::size_t bits) {
+    const std::uint64_t m = h * 0x9E3779B97F4A7C15ULL;
+    return {static_cast<std::size_t>(m >> 40) & (bits - 1), static_cast<std::size_t>(m >> 13) & (bits - 1)};
 }
 
 bool is_number(std::string_view t) {
@@ -397,8 +402,15 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     std::size_t slots = 2;
     while (slots < 2 * d.stem_count()) slots *= 2;
     d.stem_slots_.assign(slots, 0xffffffffu);
+    // Four filter bits a slot: about one lookup in twenty of a string that is no stem gets past it.
+    const std::size_t bits = std::max<std::size_t>(64, 4 * slots);
+    d.stem_filter_.assign(bits / 64, 0);
     for (std::uint32_t k = 0; k < d.stem_count(); ++k) {
-        std::size_t s = stem_slot(d.stem(k), slots);
+        const std::uint64_t h = fx_hash_bytes(d.stem(k));
+        const auto [b1, b2] = filter_bits(h, bits);
+        d.stem_filter_[b1 / 64] |= std::uint64_t{1} << (b1 % 64);
+        d.stem_filter_[b2 / 64] |= std::uint64_t{1} << (b2 % 64);
+        std::size_t s = stem_slot(h, slots);
         while (d.stem_slots_[s] != 0xffffffffu) s = (s + 1) & (slots - 1);
         d.stem_slots_[s] = k;
     }
@@ -436,8 +448,14 @@ bool cond_start(const AffixRule& r, std::string_view base) {
 }  // namespace
 
 const FlagSet* AffixDict::stem_flags(std::string_view word) const {
+    const std::uint64_t h = fx_hash_bytes(word);
+    if (!stem_filter_.empty()) {
+        // Most strings asked for are no stems: the filter answers them without touching the table.
+        const auto [b1, b2] = filter_bits(h, stem_filter_.size() * 64);
+        if (!((stem_filter_[b1 / 64] >> (b1 % 64)) & 1) || !((stem_filter_[b2 / 64] >> (b2 % 64)) & 1)) return nullptr;
+    }
     const std::size_t slots = stem_slots_.size();
-    std::size_t s = stem_slot(word, slots);
+    std::size_t s = stem_slot(h, slots);
     for (std::size_t probe = 0; probe < slots; ++probe, s = (s + 1) & (slots - 1)) {
         const std::uint32_t k = stem_slots_[s];
         if (k == 0xffffffffu) return nullptr;

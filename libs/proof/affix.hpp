@@ -129,6 +129,7 @@ private:
     std::vector<std::uint16_t> stem_set_;
     std::vector<FlagSet> flag_sets_;
     std::vector<std::uint32_t> stem_slots_{0xffffffffu, 0xffffffffu};
+    std::vector<std::uint64_t> stem_filter_;  // two bits set for each stem's hash (empty: no filter)
     std::vector<AffixRule> prefixes_;
     std::vector<AffixRule> suffixes_;
     std::u32string try_chars_;
