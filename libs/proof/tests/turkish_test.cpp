@@ -116,14 +116,15 @@ TEST(TurkishCheck, WordsNamesAndHyphens) {
         std::string_view word;
         bool correct;
     };
-    for (const Case& c : {Case{"kitaplar", true},   Case{"KİTAPLAR", true},  Case{"Kitaplar", true},
-                          Case{"KITAPLAR", false},  // lowers to kıtaplar
-                          Case{"İstanbul", true},   Case{"istanbul", false}, Case{"İSTANBUL", false},
-                          Case{"ISTANBUL", false},  Case{"Ankara'da", true}, Case{"Ankara\u2019da", true},
-                          Case{"Ankarx'da", false}, Case{"(kitap),", true},  Case{"'kitap'", true},
-                          Case{"3'te", true},       Case{"mp3", true},       Case{"-", true},
-                          Case{"...", true},        Case{"ön-söz", true},    Case{"ev--kapı", true},
-                          Case{"ön-xöz", false},    Case{"kitapx", false}})
+    for (const Case& c :
+         {Case{"kitaplar", true}, Case{"KİTAPLAR", true}, Case{"Kitaplar", true},
+          Case{"KITAPLAR", false},  // lowers to kıtaplar
+          Case{"İstanbul", true}, Case{"istanbul", false}, Case{"İSTANBUL", true},
+          // Names in capitals are found capitalised; ISTANBUL would be Istanbul.
+          Case{"ANKARA", true}, Case{"ANKARA'DA", true}, Case{"ISTANBUL", false}, Case{"Ankara'da", true},
+          Case{"Ankara\u2019da", true}, Case{"Ankarx'da", false}, Case{"(kitap),", true}, Case{"'kitap'", true},
+          Case{"3'te", true}, Case{"mp3", true}, Case{"-", true}, Case{"...", true}, Case{"ön-söz", true},
+          Case{"ev--kapı", true}, Case{"ön-xöz", false}, Case{"kitapx", false}})
         EXPECT_EQ(tr::is_correct_with(d, c.word), c.correct) << c.word;
     add_zuva("qwıx");
     EXPECT_TRUE(tr::is_correct_with(d, "QWIX"));
