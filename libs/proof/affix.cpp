@@ -385,6 +385,12 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     for (const auto* list : {&d.prefixes_, &d.suffixes_})
         for (const AffixRule& r : *list)
             for (std::uint16_t f : r.cont) d.continues_[f] = true;
+    for (const AffixRule& r : d.suffixes_) {
+        if (r.add.empty()) continue;
+        if (d.sfx_heads_.size() <= r.add.size()) d.sfx_heads_.resize(r.add.size() + 1);
+        const auto head = static_cast<unsigned char>(r.add[0]);
+        d.sfx_heads_[r.add.size()][head / 64] |= std::uint64_t{1} << (head % 64);
+    }
     d.sfx_by_flag_.assign(all.size(), {});
     for (std::uint32_t k = 0; k < d.suffixes_.size(); ++k) {
         const AffixRule& r = d.suffixes_[k];
@@ -474,6 +480,13 @@ bool AffixDict::standalone(const FlagSet& flags) const {
     return true;
 }
 
+bool AffixDict::may_end_with(std::string_view ending) const {
+    if (ending.empty()) return true;
+    if (ending.size() >= sfx_heads_.size()) return false;
+    const auto head = static_cast<unsigned char>(ending[0]);
+    return (sfx_heads_[ending.size()][head / 64] >> (head % 64)) & 1;
+}
+
 template <class F>
 bool AffixDict::each_ending(std::string_view word, F&& f) const {
     // Endings of 0, 1, 2 … characters while the head keeps at least one character.
@@ -485,6 +498,7 @@ bool AffixDict::each_ending(std::string_view word, F&& f) const {
             cut = base::utf8::prev_boundary(word, cut);
         }
         if (cut == 0) break;
+        if (!may_end_with(word.substr(cut))) continue;
         auto it = sfx_groups_.find(word.substr(cut));
         if (it == sfx_groups_.end()) continue;
         for (const SfxGroup& g : it->second) {
