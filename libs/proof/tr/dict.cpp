@@ -45,6 +45,18 @@ std::size_t tr_chars(std::string_view s) {
     return n;
 }
 
+// Calls `f` with each readable flag of a comma-separated list until it answers true.
+template <class F>
+bool each_tr_flag(std::string_view list, F&& f) {
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        if (auto flag = tr_flag(list.substr(0, comma), false); flag && f(*flag)) return true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
 std::string tr_zero_empty(std::string_view s) { return s == "0" ? std::string() : std::string(s); }
 
 }  // namespace
@@ -87,27 +99,17 @@ TrDict TrDict::from_hunspell(std::string_view aff, std::string_view dic) {
 }
 
 bool TrDict::has_flag(const FlagText& f, std::uint16_t flag) const {
-    std::string_view rest = std::string_view(*text_).substr(f.offset, f.size);
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(',');
-        if (tr_flag(rest.substr(0, comma), false) == flag) return true;
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-    }
-    return false;
+    return each_tr_flag(std::string_view(*text_).substr(f.offset, f.size), [&](std::uint16_t x) { return x == flag; });
 }
 
 std::vector<std::uint16_t> TrDict::flags(std::string_view word) const {
     std::vector<std::uint16_t> out;
     const auto it = words_.find(word);
     if (it == words_.end()) return out;
-    std::string_view rest = std::string_view(*text_).substr(it->second.offset, it->second.size);
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(',');
-        if (auto f = tr_flag(rest.substr(0, comma), false)) out.push_back(*f);
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-    }
+    each_tr_flag(std::string_view(*text_).substr(it->second.offset, it->second.size), [&](std::uint16_t x) {
+        out.push_back(x);
+        return false;
+    });
     return out;
 }
 
