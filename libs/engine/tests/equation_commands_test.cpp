@@ -251,6 +251,9 @@ TEST_F(EquationCommands, TypingBuildsUpAtSpacesTabsAndRelations) {
         {"a/b=", "a/b=", 2},    // so does a relation
         {"a/b≤", "a/b≤", 2},    // and a relation beyond ASCII
         {"a/b+", "a/b+", 1},    // a plus sign builds nothing: still one run
+        {"a/b→", "a/b→", 2},    // an arrow builds
+        {"a/b∉", "a/b∉", 2},    // a negated relation builds
+        {"a/b∊", "a/b∊", 1},    // the small element sign is no trigger
         {"\\alpha ", "α", 1},   // autocorrect of a keyword at a space
         {"x\\le ", "x≤", 1},    // the keyword becomes its symbol, the space goes
     };
