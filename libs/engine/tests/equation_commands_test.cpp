@@ -359,6 +359,29 @@ TEST_F(EquationCommands, MovingBuildsUpPendingTextAsItsOwnUndoStep) {
     EXPECT_EQ(s.undo_stack.size(), steps);
 }
 
+TEST_F(EquationCommands, MovingBuildsUpOnlyWhereTheProtectionAllowsChanges) {
+    // An equation holding a keyword not yet replaced, as a file may bring it.
+    const auto pending = [&](const char* protection) {
+        load("");
+        run("insert.equation", json{{"linear", "x"}, {"edit", false}});
+        edit_para(0).object_at_mut(0)->as<Equation>()->math.nodes = {MNode{MRun("\\alpha")}};
+        s.doc.settings.protection = protection;
+        s.reset_history();
+        run("equation.edit");
+    };
+    pending("readOnly");
+    const doc::Document before = s.doc;
+    run("equation.move", json{{"dir", "left"}});
+    EXPECT_EQ(s.doc, before);
+    EXPECT_TRUE(s.undo_stack.empty());
+    EXPECT_EQ(s.math->caret, (MathCaret{{}, 5}));  // it moved all the same
+
+    pending("trackedChanges");
+    run("equation.move", json{{"dir", "left"}});
+    EXPECT_EQ(eq_at(0)->linear, "α");
+    EXPECT_EQ(undo_name(), "Build Up");
+}
+
 TEST_F(EquationCommands, DeletingRemovesCharactersThenTheEmptyEquation) {
     load("ab");
     caret(0, 1);

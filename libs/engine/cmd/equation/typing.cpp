@@ -13,6 +13,7 @@
 #include "doc/model/block.hpp"
 #include "engine/cmd/equation/editing.hpp"
 #include "engine/cmd/equation/handlers.hpp"
+#include "engine/cmd/protect/check.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
@@ -45,6 +46,37 @@ bool builds_up(char32_t c) {
 }
 
 constexpr std::size_t kMaxTyped = 10'000;
+
+// Writes the nodes built up on leaving the pending text as an undo step of its own. A move is no
+// document change, so document protection is asked here: a protected document that refuses
+// changes keeps its equation unbuilt, and one that allows only its editable regions keeps the
+// build-up only when it stayed inside them.
+std::expected<void, CmdError> build_up_on_move(Session& s, const doc::Pos& at, doc::math::Row nodes,
+                                               const MathPos& caret, const Json& args) {
+    const CommandSpec* move = s.registry->get("equation.move");
+    if (!move) return {};
+    CommandSpec as_change = *move;
+    as_change.changes = true;
+    const auto allowed = protect::check_before(s, as_change, args);
+    if (!allowed) return {};
+    const doc::Document before = s.doc;
+    const std::size_t steps = s.undo_stack.size();
+    const std::vector<SharedUndo> redo = s.redo_stack;
+    s.checkpoint("Build Up");
+    Opened o = QW_TRY(open(s, at));
+    o.nodes() = std::move(nodes);
+    o.refresh();
+    if (*allowed && !protect::outside_unchanged(before, s.doc, s.author)) {
+        s.doc = before;
+        s.undo_stack.resize(std::min(s.undo_stack.size(), steps));
+        s.redo_stack = redo;
+        return {};
+    }
+    ++s.edit_generation;
+    s.dirty = true;
+    set_caret(s, caret);
+    return {};
+}
 
 }  // namespace
 
@@ -105,15 +137,7 @@ CmdResult move_caret(Session& s, const Json& args) {
         bool applied = false;
         if (auto c = me::autocorrect(nodes, caret)) caret = *c, applied = true;
         if (auto c = me::build_up(nodes, caret, s.equation_latex)) caret = *c, applied = true;
-        if (applied && nodes != stored) {
-            s.checkpoint("Build Up");
-            Opened o = QW_TRY(open(s, edit.at));
-            o.nodes() = std::move(nodes);
-            o.refresh();
-            ++s.edit_generation;
-            s.dirty = true;
-            set_caret(s, caret);
-        }
+        if (applied && nodes != stored) QW_TRY(build_up_on_move(s, edit.at, std::move(nodes), caret, args));
     }
 
     edit = QW_TRY(current(s));
