@@ -230,6 +230,8 @@ private:
             a11y_.reset();
             return;
         }
+        // Readers ask the application's cache first; it holds nothing, so they ask each object.
+        sd_bus_add_object(a11y_.bus, nullptr, "/org/a11y/atspi/cache", &Bridge::on_cache, nullptr);
         unique_ = unique;
         reply = nullptr;
         const char *desk_name = nullptr, *desk_path = nullptr;
@@ -548,12 +550,23 @@ private:
         return none;
     }
 
+    static int on_cache(sd_bus_message* m, void*, sd_bus_error*) {
+        const char* member = sd_bus_message_get_member(m);
+        if (!member || std::string_view(member) != "GetItems") return 0;
+        sd_bus_message* r = nullptr;
+        if (sd_bus_message_new_method_return(m, &r) < 0) return -ENOMEM;
+        int ok = sd_bus_message_open_container(r, 'a', "((so)(so)(so)iiassusau)");
+        if (ok >= 0) ok = sd_bus_message_close_container(r);
+        if (ok >= 0) ok = sd_bus_send(nullptr, r, nullptr);
+        sd_bus_message_unref(r);
+        return ok < 0 ? ok : 1;
+    }
+
     static int on_call(sd_bus_message* m, void* userdata, sd_bus_error* error) {
         return static_cast<Bridge*>(userdata)->call(m, error);
     }
 
     int call(sd_bus_message* m, sd_bus_error* error) {
-        if (sd_bus_message_get_type(m, nullptr) < 0) return 0;
         const char* path_c = sd_bus_message_get_path(m);
         const char* iface_c = sd_bus_message_get_interface(m);
         const char* member_c = sd_bus_message_get_member(m);

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""What a screen reader sees of quirewell through AT-SPI.
+
+Run inside a private session bus (dbus-run-session) with a display: turns accessibility on,
+starts PROGRAM with a control port, gives it a heading and a paragraph, then walks desktop ->
+application -> document with pyatspi and checks roles, the heading level, the runs' texts, that
+every character's extents fall inside the page, and the caret offset after typing through the
+control channel. Exit status 0 when all holds, 77 when the machinery is missing, 1 on a failure."""
+import json
+import os
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def free_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+class Control:
+    def __init__(self, port, key):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=30)
+        self.file = self.sock.makefile("rb")
+        self.seq = 0
+        self.call("auth", {"key": key})
+
+    def call(self, method, params=None):
+        self.seq += 1
+        line = json.dumps({"id": self.seq, "method": method, "params": params or {}}) + "\n"
+        self.sock.sendall(line.encode())
+        while True:
+            reply = json.loads(self.file.readline())
+            if reply.get("id") == self.seq:
+                return reply
+
+    def frames(self, n=3):
+        for _ in range(n):
+            self.call("ui.inspect")
+
+
+def until(what, seconds, probe):
+    """The first true answer of `probe` within `seconds`; raises with `what` otherwise."""
+    end = time.monotonic() + seconds
+    last_error = None
+    while time.monotonic() < end:
+        try:
+            got = probe()
+            if got:
+                return got
+        except Exception as e:  # the bus may not answer yet
+            last_error = e
+        time.sleep(0.2)
+    raise AssertionError(f"timed out waiting for {what}" + (f" ({last_error})" if last_error else ""))
+
+
+failures = []
+
+
+def check(cond, message):
+    if not cond:
+        failures.append(message)
+        print("FAIL:", message, flush=True)
+
+
+def main():
+    program = sys.argv[1]
+    try:
+        import dbus
+        import gi
+
+        gi.require_version("Atspi", "2.0")
+        import pyatspi
+    except Exception as e:
+        print(f"skip: {e}")
+        return SKIP
+    try:
+        bus = dbus.SessionBus()
+        status = dbus.Interface(bus.get_object("org.a11y.Bus", "/org/a11y/bus"), "org.freedesktop.DBus.Properties")
+        status.Set("org.a11y.Status", "IsEnabled", dbus.Boolean(True))
+    except Exception as e:
+        print(f"skip: no accessibility bus: {e}")
+        return SKIP
+
+    profile = tempfile.mkdtemp(prefix="qw-a11y-")
+    port = free_port()
+    env = dict(os.environ, QUIREWELL_PROFILE_DIR=profile, QUIREWELL_LANGUAGE="en")
+    env.pop("QUIREWELL_CONTROL_PORT", None)
+    proc = subprocess.Popen([program, "--control", str(port)], env=env)
+    try:
+        key_path = os.path.join(profile, f"control-key.local-{port}")
+
+        def key():
+            with open(key_path) as f:
+                k = f.read().strip()
+            return k if len(k) == 64 else None
+
+        c = Control(port, until("the control key", 30, key))
+        body = "Some words of body text."
+        c.call("document.setText", {"text": "Title\n" + body})
+        c.call("caret.set", {"pos": {"story": "body", "path": [0], "off": 0}})
+        check(c.call("styles.apply", {"style": "Heading1"}).get("ok"), "Heading 1 applies")
+        c.frames()
+
+        def application():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for a in desktop:
+                if a is not None and a.name == "Velmarrow Dore":
+                    return a
+            return None
+
+        app = until("the application on the desktop", 30, application)
+        check(app.getRole() == pyatspi.ROLE_APPLICATION, "the application's role")
+
+        def document():
+            for i in range(app.childCount):
+                child = app.getChildAtIndex(i)
+                if child.getRole() == pyatspi.ROLE_DOCUMENT_TEXT and child.childCount >= 2:
+                    return child
+            return None
+
+        doc = until("the document with its paragraphs", 30, document)
+        heading, para = doc.getChildAtIndex(0), doc.getChildAtIndex(1)
+        check(heading.getRole() == pyatspi.ROLE_HEADING, f"the first block is a heading: {heading.getRoleName()}")
+        attrs = dict(a.split(":", 1) for a in heading.getAttributes())
+        check(attrs.get("level") == "1", f"the heading's level: {attrs}")
+        check(para.getRole() == pyatspi.ROLE_PARAGRAPH, f"the second block is a paragraph: {para.getRoleName()}")
+        run = para.getChildAtIndex(0)
+        check(run.getRole() == pyatspi.ROLE_STATIC, f"a text run: {run.getRoleName()}")
+        text = run.queryText()
+        check(text.getText(0, -1) == body + "\n", f"the run's text: {text.getText(0, -1)!r}")
+        check(heading.queryText().getText(0, -1) == "Title\n", "the heading's text")
+
+        page = c.call("ui.inspect")["result"]["pages"][0]
+        px, py, pw, ph = page
+        for i in range(text.characterCount):
+            x, y, w, h = text.getCharacterExtents(i, pyatspi.WINDOW_COORDS)
+            inside = px - 1 <= x and x + w <= px + pw + 1 and py - 1 <= y and y + h <= py + ph + 1
+            check(inside, f"character {i} at {(x, y, w, h)} inside the page {page}")
+        x0 = text.getCharacterExtents(0, pyatspi.WINDOW_COORDS)[0]
+        x5 = text.getCharacterExtents(5, pyatspi.WINDOW_COORDS)[0]
+        check(x5 > x0, f"characters advance along the line: {x0} then {x5}")
+
+        # Typing at the end of the paragraph moves the caret along the run.
+        c.call("caret.set", {"pos": {"story": "body", "path": [1], "off": len(body)}})
+        c.call("ui.text", {"text": "XYZ"})
+        c.frames(6)
+
+        def typed():
+            r = doc.getChildAtIndex(1).getChildAtIndex(0).queryText()
+            return r if r.getText(0, -1) == body + "XYZ\n" else None
+
+        run_text = until("the typed text in the run", 20, typed)
+        check(run_text.caretOffset == len(body) + 3, f"the caret offset after typing: {run_text.caretOffset}")
+        check(doc.getChildAtIndex(1).queryText().caretOffset == len(body) + 3, "the paragraph's caret offset")
+        check(doc.getChildAtIndex(0).getChildAtIndex(0).queryText().caretOffset == -1, "no caret in the heading")
+        check(doc.name != "", "the document is named")
+
+        # The interface's controls: the ribbon's buttons are named push buttons beside the document.
+        buttons = [app.getChildAtIndex(i) for i in range(app.childCount)]
+        names = [b.name for b in buttons if b.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        check(len(names) > 5 and all(names), f"named buttons beside the document: {names[:8]}")
+        print(f"checked {text.characterCount} characters inside {page}, caret {run_text.caretOffset}, "
+              f"{len(names)} buttons such as {names[:3]}", flush=True)
+        c.call("app.quit", {"force": True})
+        proc.wait(timeout=20)
+    except AssertionError as e:
+        failures.append(str(e))
+        print("FAIL:", e, flush=True)
+    finally:
+        if proc.poll() is None:
+            proc.send_signal(signal.SIGKILL)
+            proc.wait()
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
