@@ -27,11 +27,11 @@ TEST(AccessibilityProgram, AScreenReaderWalksTheDocumentAndFollowsTheCaret) {
         GTEST_SKIP() << "no dbus-run-session or at-spi2-core";
     if (!runs("/usr/bin/python3 -c 'import dbus, gi; gi.require_version(\"Atspi\", \"2.0\"); import pyatspi'"))
         GTEST_SKIP() << "no python3-pyatspi";
-    const fs::path client = fs::path(quirewell::testing::testdata_dir()) / ".." / "apps" / "quirewell" / "tests" /
-                            "a11y_client.py";
+    const fs::path client =
+        fs::path(quirewell::testing::testdata_dir()) / ".." / "apps" / "quirewell" / "tests" / "a11y_client.py";
     ASSERT_TRUE(fs::exists(client)) << client;
-    const std::string command = "timeout -k 5 150 dbus-run-session -- /usr/bin/python3 '" + client.string() + "' '" +
-                                QW_PROGRAM + "' 2>&1";
+    const std::string command =
+        "timeout -k 5 150 dbus-run-session -- /usr/bin/python3 '" + client.string() + "' '" + QW_PROGRAM + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_TRUE(pipe);
     std::string output;

@@ -89,8 +89,8 @@ void end_frame(ZuvaApp& app) {
         if (listening) {
             const std::string title = app.title_stem();
             const auto& last = st->last;
-            const bool widgets_same =
-                last && last->widgets.size() == s.nodes.size() && std::equal(s.nodes.begin(), s.nodes.end(), last->widgets.begin());
+            const bool widgets_same = last && last->widgets.size() == s.nodes.size() &&
+                                      std::equal(s.nodes.begin(), s.nodes.end(), last->widgets.begin());
             if (!last || st->tree_changed || !widgets_same || last->title != title || last->document != st->canvas ||
                 last->document_bounds != st->canvas_bounds) {
                 auto snap = std::make_shared<Snapshot>();

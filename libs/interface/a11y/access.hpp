@@ -20,12 +20,12 @@ namespace quirewell::interface::a11y {
 
 // One frame's view for screen readers. Shared read-only once published.
 struct Snapshot {
-    std::string title;                 // the document node's label
-    std::optional<NodeId> document;    // the canvas's node; none while no canvas is shown
+    std::string title;               // the document node's label
+    std::optional<NodeId> document;  // the canvas's node; none while no canvas is shown
     std::optional<Bounds> document_bounds;
-    Tree tree;                                      // the document's content
+    Tree tree;                                     // the document's content
     std::vector<std::pair<NodeId, Node>> widgets;  // the interface's controls, in drawing order
-    std::optional<std::size_t> focus;  // the index of the widget with the keyboard focus, if any
+    std::optional<std::size_t> focus;              // the index of the widget with the keyboard focus, if any
     // Where the window's content stands on the screen, in pixels, and pixels per point.
     int window_x = 0, window_y = 0;
     float pixel_scale = 1;

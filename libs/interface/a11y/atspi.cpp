@@ -194,8 +194,7 @@ private:
     static int on_status(sd_bus_message* m, void* userdata, sd_bus_error*) {
         auto* self = static_cast<Bridge*>(userdata);
         const char* iface = nullptr;
-        if (sd_bus_message_read(m, "s", &iface) < 0 || !iface || std::string_view(iface) != "org.a11y.Status")
-            return 0;
+        if (sd_bus_message_read(m, "s", &iface) < 0 || !iface || std::string_view(iface) != "org.a11y.Status") return 0;
         self->follow_status(self->read_status());
         return 0;
     }
@@ -300,8 +299,7 @@ private:
         static const Object kRoot{Kind::root};
         if (root) return &kRoot;
         const std::string_view prefix = kPathPrefix;
-        if (!path.starts_with(prefix) || path.size() < prefix.size() + 2 || path[prefix.size()] != '/')
-            return nullptr;
+        if (!path.starts_with(prefix) || path.size() < prefix.size() + 2 || path[prefix.size()] != '/') return nullptr;
         const std::string hex(path.substr(prefix.size() + 1));
         char* end = nullptr;
         errno = 0;
@@ -359,8 +357,10 @@ private:
         case Role::list_marker:
         case Role::text_run:
         case Role::link:
-        case Role::cell: return true;
-        default: return false;
+        case Role::cell:
+            return true;
+        default:
+            return false;
         }
     }
 
@@ -415,7 +415,8 @@ private:
     // Points on the screen (coordinate type 0) or in the window (1) as whole pixels.
     std::array<int, 4> pixels(const Bounds& b, unsigned coords) const {
         const double scale = served_ ? served_->pixel_scale : 1.0;
-        const double ox = coords == 0 && served_ ? served_->window_x : 0, oy = coords == 0 && served_ ? served_->window_y : 0;
+        const double ox = coords == 0 && served_ ? served_->window_x : 0,
+                     oy = coords == 0 && served_ ? served_->window_y : 0;
         auto px = [](double v) { return std::isfinite(v) ? static_cast<int>(std::lround(v)) : 0; };
         const int x = px(ox + b.x0 * scale), y = px(oy + b.y0 * scale);
         return {x, y, std::max(px(ox + b.x1 * scale) - x, 0), std::max(px(oy + b.y1 * scale) - y, 0)};
@@ -446,7 +447,8 @@ private:
     }
 
     int parent_ref(sd_bus_message* r, const Object& o) const {
-        if (o.kind == Kind::root) return sd_bus_message_append(r, "(so)", desktop_.first.c_str(), desktop_.second.c_str());
+        if (o.kind == Kind::root)
+            return sd_bus_message_append(r, "(so)", desktop_.first.c_str(), desktop_.second.c_str());
         if (o.parent_is_root) return ref(r, std::nullopt, true);
         return ref(r, o.parent);
     }
@@ -500,9 +502,7 @@ private:
 
     // Appends a property's value as a variant; false for a property the object lacks.
     bool property(sd_bus_message* r, NodeId id, const Object& o, std::string_view iface, std::string_view name) const {
-        auto variant = [&](const char* type, auto&&... v) {
-            return sd_bus_message_append(r, "v", type, v...) >= 0;
-        };
+        auto variant = [&](const char* type, auto&&... v) { return sd_bus_message_append(r, "v", type, v...) >= 0; };
         if (iface == kAccessible) {
             if (name == "Name") return variant("s", name_of(o).c_str());
             if (name == "Description" || name == "HelpText") return variant("s", "");
@@ -537,7 +537,7 @@ private:
     }
 
     static const std::vector<std::string_view>& property_names(std::string_view iface) {
-        static const std::vector<std::string_view> acc{"Name",   "Description", "Parent",      "ChildCount",
+        static const std::vector<std::string_view> acc{"Name",   "Description",  "Parent",  "ChildCount",
                                                        "Locale", "AccessibleId", "HelpText"};
         static const std::vector<std::string_view> app{"ToolkitName", "Version", "AtspiVersion", "Id"};
         static const std::vector<std::string_view> text{"CharacterCount", "CaretOffset"};
@@ -577,7 +577,8 @@ private:
         NodeId id = 0;
         if (!root) {
             const std::string_view p(path_c);
-            id = static_cast<NodeId>(std::strtoull(std::string(p.substr(std::string_view(kPathPrefix).size() + 1)).c_str(), nullptr, 16));
+            id = static_cast<NodeId>(
+                std::strtoull(std::string(p.substr(std::string_view(kPathPrefix).size() + 1)).c_str(), nullptr, 16));
         }
         const std::string_view iface = iface_c ? iface_c : "", member = member_c;
         sd_bus_message* r = nullptr;
@@ -639,7 +640,7 @@ private:
                 if (sd_bus_message_read(m, "i", &i) < 0) return -EINVAL;
                 const auto list = children(o);
                 return ok(i >= 0 && static_cast<std::size_t>(i) < list.size() ? ref(r, list[std::size_t(i)])
-                                                                               : ref(r, std::nullopt));
+                                                                              : ref(r, std::nullopt));
             }
             if (member == "GetIndexInParent") {
                 int index = -1;
@@ -752,7 +753,8 @@ private:
             a = clamp(a);
             b = b < 0 ? count : clamp(b);
             if (b < a) std::swap(a, b);
-            return view.text.substr(view.byte_at[std::size_t(a)], view.byte_at[std::size_t(b)] - view.byte_at[std::size_t(a)]);
+            return view.text.substr(view.byte_at[std::size_t(a)],
+                                    view.byte_at[std::size_t(b)] - view.byte_at[std::size_t(a)]);
         };
         if (member == "GetText") {
             int a = 0, b = 0;
@@ -762,7 +764,9 @@ private:
         if (member == "GetCharacterAtOffset") {
             int a = 0;
             if (sd_bus_message_read(m, "i", &a) < 0) return -EINVAL;
-            const int cp = a >= 0 && a < count ? static_cast<int>(base::utf8::decode(view.text, view.byte_at[std::size_t(a)]).cp) : 0;
+            const int cp = a >= 0 && a < count
+                               ? static_cast<int>(base::utf8::decode(view.text, view.byte_at[std::size_t(a)]).cp)
+                               : 0;
             return ok(sd_bus_message_append(r, "i", cp));
         }
         if (member == "GetCharacterExtents") {
@@ -859,20 +863,34 @@ private:
 
 unsigned atspi_role(Role role) {
     switch (role) {
-    case Role::document: return 94;
-    case Role::paragraph: return 73;
-    case Role::heading: return 83;
-    case Role::list: return 31;
-    case Role::list_item: return 32;
-    case Role::list_marker: return 116;  // static text
-    case Role::text_run: return 116;
-    case Role::link: return 88;
-    case Role::image: return 27;
-    case Role::table: return 55;
-    case Role::row: return 90;
-    case Role::cell: return 56;
-    case Role::button: return 43;
-    case Role::toggle_button: return 62;
+    case Role::document:
+        return 94;
+    case Role::paragraph:
+        return 73;
+    case Role::heading:
+        return 83;
+    case Role::list:
+        return 31;
+    case Role::list_item:
+        return 32;
+    case Role::list_marker:
+        return 116;  // static text
+    case Role::text_run:
+        return 116;
+    case Role::link:
+        return 88;
+    case Role::image:
+        return 27;
+    case Role::table:
+        return 55;
+    case Role::row:
+        return 90;
+    case Role::cell:
+        return 56;
+    case Role::button:
+        return 43;
+    case Role::toggle_button:
+        return 62;
     }
     return 0;
 }

@@ -56,7 +56,9 @@ std::string marker_text(std::string_view label) {
 }
 
 bool blank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    });
 }
 
 struct LinkRange {
@@ -93,9 +95,12 @@ struct Placement {
     // A box of the line (left and top from the range's origin, upright) turned and placed.
     Bounds place(float left, float top, float width, float height) const {
         switch (turn) {
-        case doc::props::TextDirection::down: return screen(x - top - height, y + left, height, width);
-        case doc::props::TextDirection::up: return screen(x + top, y - left - width, height, width);
-        default: return screen(x + left, y + top, width, height);
+        case doc::props::TextDirection::down:
+            return screen(x - top - height, y + left, height, width);
+        case doc::props::TextDirection::up:
+            return screen(x + top, y - left - width, height, width);
+        default:
+            return screen(x + left, y + top, width, height);
         }
     }
 };
@@ -344,7 +349,8 @@ private:
             const auto& cl = pl.clusters[c];
             raw.push_back({cl.start, run.number, run.lengths.size()});
             std::string piece_text;
-            const auto shown = std::find_if(pl.shown.begin(), pl.shown.end(), [&](const auto& s) { return s.cluster == c; });
+            const auto shown =
+                std::find_if(pl.shown.begin(), pl.shown.end(), [&](const auto& s) { return s.cluster == c; });
             if (shown != pl.shown.end()) {
                 if (shown->text.empty()) continue;
                 piece_text = shown->text;
@@ -357,14 +363,19 @@ private:
                         continue;
                     piece_text = text.substr(cl.start, cl.end - cl.start);
                     break;
-                case ClKind::Tab: piece_text = "\t"; break;
-                case ClKind::LineBreak: piece_text = "\n"; break;
+                case ClKind::Tab:
+                    piece_text = "\t";
+                    break;
+                case ClKind::LineBreak:
+                    piece_text = "\n";
+                    break;
                 case ClKind::Object: {
                     if (!run.lengths.empty()) flush();
                     image(p, pl, piece, line, c, para, run.top, at);
                     continue;
                 }
-                default: continue;
+                default:
+                    continue;
                 }
             }
             const LinkRange* in = nullptr;
@@ -377,8 +388,8 @@ private:
                 raw.back() = {cl.start, run.number, 0};
             }
             run.link = url;
-            std::pair<float, float> box =
-                cl.kind.tag == ClKind::LineBreak ? std::make_pair(logical_end(line), 5.0f) : char_box(line, c - line.c0);
+            std::pair<float, float> box = cl.kind.tag == ClKind::LineBreak ? std::make_pair(logical_end(line), 5.0f)
+                                                                           : char_box(line, c - line.c0);
             if (piece_text.size() > 255) piece_text.resize(base::utf8::decode(piece_text, 0).len);
             run.text += piece_text;
             run.lengths.push_back(static_cast<std::uint8_t>(piece_text.size()));
@@ -402,8 +413,8 @@ private:
         }
     }
 
-    void image(const doc::para::Paragraph& p, const ParaLayout& pl, const Lines& piece, const Line& line,
-               std::size_t c, NodeId para, float top, const Placement& at) {
+    void image(const doc::para::Paragraph& p, const ParaLayout& pl, const Lines& piece, const Line& line, std::size_t c,
+               NodeId para, float top, const Placement& at) {
         const auto& cl = pl.clusters[c];
         const doc::para::InlineObject* object = p.object_at(cl.start);
         if (!object) return;
@@ -440,8 +451,7 @@ private:
         run.top = taken.top;
         run.link = taken.link;
         if (taken.lengths.empty() && taken.emitted) return std::nullopt;
-        const NodeId id =
-            combine(taken.para, "run", std::array<std::uint32_t, 2>{std::uint32_t(taken.line), number});
+        const NodeId id = combine(taken.para, "run", std::array<std::uint32_t, 2>{std::uint32_t(taken.line), number});
         float left = std::numeric_limits<float>::infinity(), right = -std::numeric_limits<float>::infinity();
         for (const auto& [x, w] : taken.boxes) {
             left = std::min(left, x);
@@ -476,8 +486,8 @@ private:
         node.value = taken.text;
         node.char_lengths = taken.lengths;
         if (taken.emitted) {
-            const NodeId prev =
-                combine(taken.para, "run", std::array<std::uint32_t, 2>{std::uint32_t(taken.line), taken.emitted->first});
+            const NodeId prev = combine(taken.para, "run",
+                                        std::array<std::uint32_t, 2>{std::uint32_t(taken.line), taken.emitted->first});
             if (exists(prev)) {
                 node.previous_on_line = prev;
                 node_mut(prev).next_on_line = id;
@@ -498,8 +508,8 @@ private:
         if (!add(id, parent, std::move(node))) {
             // A refused run leaves the previous run without a follower.
             if (taken.emitted) {
-                const NodeId prev = combine(taken.para, "run",
-                                            std::array<std::uint32_t, 2>{std::uint32_t(taken.line), taken.emitted->first});
+                const NodeId prev = combine(
+                    taken.para, "run", std::array<std::uint32_t, 2>{std::uint32_t(taken.line), taken.emitted->first});
                 if (exists(prev)) node_mut(prev).next_on_line.reset();
             }
             return std::nullopt;
@@ -527,20 +537,34 @@ private:
 
 std::string_view role_name(Role role) {
     switch (role) {
-    case Role::document: return "document";
-    case Role::paragraph: return "paragraph";
-    case Role::heading: return "heading";
-    case Role::list: return "list";
-    case Role::list_item: return "list item";
-    case Role::list_marker: return "list marker";
-    case Role::text_run: return "text run";
-    case Role::link: return "link";
-    case Role::image: return "image";
-    case Role::table: return "table";
-    case Role::row: return "row";
-    case Role::cell: return "cell";
-    case Role::button: return "button";
-    case Role::toggle_button: return "toggle button";
+    case Role::document:
+        return "document";
+    case Role::paragraph:
+        return "paragraph";
+    case Role::heading:
+        return "heading";
+    case Role::list:
+        return "list";
+    case Role::list_item:
+        return "list item";
+    case Role::list_marker:
+        return "list marker";
+    case Role::text_run:
+        return "text run";
+    case Role::link:
+        return "link";
+    case Role::image:
+        return "image";
+    case Role::table:
+        return "table";
+    case Role::row:
+        return "row";
+    case Role::cell:
+        return "cell";
+    case Role::button:
+        return "button";
+    case Role::toggle_button:
+        return "toggle button";
     }
     return "";
 }

@@ -69,11 +69,11 @@ struct Node {
     std::optional<std::string> label;  // the document's title; an image's alternative text
     std::optional<std::string> value;  // a run's or a marker's text
     std::optional<Bounds> bounds;
-    std::optional<bool> rtl;                  // the direction of a run's line
-    std::vector<std::uint8_t> char_lengths;   // UTF-8 bytes of each character of `value`
-    std::vector<float> char_positions;        // each character's left edge from the run's left edge
-    std::vector<float> char_widths;           // each character's width
-    std::vector<std::uint8_t> word_starts;    // character indices where words begin
+    std::optional<bool> rtl;                 // the direction of a run's line
+    std::vector<std::uint8_t> char_lengths;  // UTF-8 bytes of each character of `value`
+    std::vector<float> char_positions;       // each character's left edge from the run's left edge
+    std::vector<float> char_widths;          // each character's width
+    std::vector<std::uint8_t> word_starts;   // character indices where words begin
     std::optional<NodeId> previous_on_line, next_on_line;
     std::optional<std::string> url;
     std::optional<unsigned> level;  // heading or list level, from 1

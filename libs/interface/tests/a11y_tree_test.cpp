@@ -151,16 +151,15 @@ TEST(AccessibilityTree, EdgeCases) {
         std::function<void(const Fake&)> check;
     };
     const Case cases[] = {
-        {"an empty window gives an empty tree",
-         [] { return paragraphs({"text"}); },
+        {"an empty window gives an empty tree", [] { return paragraphs({"text"}); },
          [](const Fake& f) {
-             const Tree t = a11y::build(f.doc, f.laid, kCanvas, f.rects, 1, 0, 0, doc::Pos::body(0, 0), doc::Pos::body(0, 0));
+             const Tree t =
+                 a11y::build(f.doc, f.laid, kCanvas, f.rects, 1, 0, 0, doc::Pos::body(0, 0), doc::Pos::body(0, 0));
              EXPECT_TRUE(t.nodes.empty());
              EXPECT_TRUE(t.roots.empty());
              EXPECT_FALSE(t.selection);
          }},
-        {"an empty paragraph has one run holding its end",
-         [] { return paragraphs({""}); },
+        {"an empty paragraph has one run holding its end", [] { return paragraphs({""}); },
          [](const Fake& f) { EXPECT_EQ(shape(f.build()), "paragraph[text run'\n']"); }},
         {"a line of 600 characters makes runs of 255, 255 and 90 linked along the line",
          [] { return paragraphs({std::string(600, 'a') + "b"}, 600); },
@@ -240,7 +239,9 @@ TEST(AccessibilityTree, EdgeCases) {
              EXPECT_DOUBLE_EQ(t.find(run_id(para_id(0), 1, 0))->bounds->y0, 920 + 72) << "on the second page";
          }},
         {"the caret at a paragraph's end is at its final line feed",
-         [] { return paragraphs({"abc", "de"}); },
+         [] {
+             return paragraphs({"abc", "de"});
+         },
          [](const Fake& f) {
              const Tree t = f.build(doc::Pos::body(1, 2));
              ASSERT_TRUE(t.selection);
@@ -336,7 +337,8 @@ TEST(AccessibilityTree, RealLayoutGivesHeadingsAndRunsInsideThePage) {
     EXPECT_LE(run->bounds->y1, page.y + page.h);
     EXPECT_EQ(run->word_starts, (std::vector<std::uint8_t>{5, 11, 14, 19}));
     ASSERT_EQ(run->char_positions.size(), run->char_lengths.size());
-    for (std::size_t i = 1; i < run->char_positions.size(); ++i) EXPECT_GE(run->char_positions[i], run->char_positions[i - 1]);
+    for (std::size_t i = 1; i < run->char_positions.size(); ++i)
+        EXPECT_GE(run->char_positions[i], run->char_positions[i - 1]);
     ASSERT_TRUE(t.selection);
     EXPECT_EQ(t.selection->focus, (a11y::TextPoint{run->bounds ? run_id(para_id(1), 0, 0) : 0, 4}));
 }

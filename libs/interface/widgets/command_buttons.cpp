@@ -227,7 +227,8 @@ Response icon_button(std::string_view icon, const std::string& hover) {
     ImGui::PushID(std::string(icon).c_str());
     const Response r = reserve("##icon_button", 22, 22);
     ImGui::PopID();
-    if (a11y::noting()) a11y::note(r.id, a11y::Role::button, hover.empty() ? std::string(icon) : hover, r.rect, true, false);
+    if (a11y::noting())
+        a11y::note(r.id, a11y::Role::button, hover.empty() ? std::string(icon) : hover, r.rect, true, false);
     const DrawnState look = drawn_state(r, false);
     const ImVec2 min(r.rect.x, r.rect.y), max(r.rect.x + 22, r.rect.y + 22);
     if (look.fill.a) dl->AddRectFilled(min, max, look.fill.packed(), 4);
