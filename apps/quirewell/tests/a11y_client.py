@@ -82,6 +82,10 @@ def main():
     except Exception as e:
         print(f"skip: {e}")
         return SKIP
+    from dbus.mainloop.glib import DBusGMainLoop
+    from gi.repository import GLib
+
+    DBusGMainLoop(set_as_default=True)
     try:
         bus = dbus.SessionBus()
         status = dbus.Interface(bus.get_object("org.a11y.Bus", "/org/a11y/bus"), "org.freedesktop.DBus.Properties")
@@ -149,7 +153,16 @@ def main():
         x5 = text.getCharacterExtents(5, pyatspi.WINDOW_COORDS)[0]
         check(x5 > x0, f"characters advance along the line: {x0} then {x5}")
 
-        # Typing at the end of the paragraph moves the caret along the run.
+        # Typing at the end of the paragraph moves the caret along the run, and readers are told.
+        address = dbus.Interface(bus.get_object("org.a11y.Bus", "/org/a11y/bus"), "org.a11y.Bus").GetAddress()
+        a11y_bus = dbus.bus.BusConnection(address)
+        moves = []
+        a11y_bus.add_signal_receiver(
+            lambda detail, offset, _n, _v, _p, path=None: moves.append((str(path), int(offset))),
+            signal_name="TextCaretMoved",
+            dbus_interface="org.a11y.atspi.Event.Object",
+            path_keyword="path",
+        )
         c.call("caret.set", {"pos": {"story": "body", "path": [1], "off": len(body)}})
         c.call("ui.text", {"text": "XYZ"})
         c.frames(6)
@@ -160,6 +173,13 @@ def main():
 
         run_text = until("the typed text in the run", 20, typed)
         check(run_text.caretOffset == len(body) + 3, f"the caret offset after typing: {run_text.caretOffset}")
+        context = GLib.MainContext.default()
+        end = time.monotonic() + 10
+        while time.monotonic() < end and not any(o == len(body) + 3 for _, o in moves):
+            while context.iteration(False):
+                pass
+            time.sleep(0.05)
+        check(any(o == len(body) + 3 for _, o in moves), f"a caret event at the typed end: {moves}")
         check(doc.getChildAtIndex(1).queryText().caretOffset == len(body) + 3, "the paragraph's caret offset")
         check(doc.getChildAtIndex(0).getChildAtIndex(0).queryText().caretOffset == -1, "no caret in the heading")
         check(doc.name != "", "the document is named")
@@ -169,7 +189,7 @@ def main():
         names = [b.name for b in buttons if b.getRole() == pyatspi.ROLE_PUSH_BUTTON]
         check(len(names) > 5 and all(names), f"named buttons beside the document: {names[:8]}")
         print(f"checked {text.characterCount} characters inside {page}, caret {run_text.caretOffset}, "
-              f"{len(names)} buttons such as {names[:3]}", flush=True)
+              f"{len(names)} buttons such as {names[:3]}, caret events {moves}", flush=True)
         c.call("app.quit", {"force": True})
         proc.wait(timeout=20)
     except AssertionError as e:

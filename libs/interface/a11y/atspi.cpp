@@ -173,8 +173,58 @@ private:
             snap = pending_;
         }
         if (!snap || snap == served_) return;
-        served_ = std::move(snap);
+        const std::shared_ptr<const Snapshot> before = std::exchange(served_, std::move(snap));
         index();
+        if (a11y_.bus) announce(before.get());
+    }
+
+    // Tells readers what changed since `before`: the document's content and the caret.
+    void announce(const Snapshot* before) {
+        const Snapshot& now = *served_;
+        auto ids = [](const Snapshot* s) {
+            std::vector<NodeId> out;
+            if (s)
+                for (const auto& [id, node] : s->tree.nodes) out.push_back(id);
+            return out;
+        };
+        if (now.document && (!before || before->document != now.document || ids(before) != ids(&now))) {
+            const std::string path = path_of(*now.document);
+            emit(path, "ChildrenChanged", "add", 0, true, now.tree.roots.empty() ? NodeId{0} : now.tree.roots[0]);
+        }
+        const auto focus = now.tree.selection ? std::optional<TextPoint>(now.tree.selection->focus) : std::nullopt;
+        const auto was =
+            before && before->tree.selection ? std::optional<TextPoint>(before->tree.selection->focus) : std::nullopt;
+        if (!focus || focus == was) return;
+        // The run, then the paragraph (or other text) around it.
+        for (std::optional<NodeId> at = focus->node; at;) {
+            const auto it = objects_.find(*at);
+            if (it == objects_.end() || it->second.kind != Kind::node) break;
+            if (has_text(it->second)) {
+                const int caret = caret_of(text_of(*at, it->second));
+                if (caret >= 0) emit(path_of(*at), "TextCaretMoved", "", caret, false, 0);
+            }
+            if (it->second.parent_is_document) break;
+            at = it->second.parent;
+        }
+    }
+
+    // An object event: org.a11y.atspi.Event.Object with its detail, first number and, with
+    // `reference`, a child reference (0: the null object) as its value, else 0.
+    void emit(const std::string& path, const char* member, const char* detail, int number, bool reference,
+              NodeId child) {
+        sd_bus_message* m = nullptr;
+        if (sd_bus_message_new_signal(a11y_.bus, &m, path.c_str(), "org.a11y.atspi.Event.Object", member) < 0) return;
+        int r = sd_bus_message_append(m, "sii", detail, number, 0);
+        if (r >= 0 && reference) {
+            r = sd_bus_message_open_container(m, 'v', "(so)");
+            if (r >= 0) r = child ? ref(m, child) : ref(m, std::nullopt);
+            if (r >= 0) r = sd_bus_message_close_container(m);
+        } else if (r >= 0) {
+            r = sd_bus_message_append(m, "v", "i", 0);
+        }
+        if (r >= 0) r = sd_bus_message_append(m, "a{sv}", 0);
+        if (r >= 0) sd_bus_send(a11y_.bus, m, nullptr);
+        sd_bus_message_unref(m);
     }
 
     // Whether the status asks for accessibility: IsEnabled or ScreenReaderEnabled.
