@@ -184,6 +184,18 @@ def main():
         check(doc.getChildAtIndex(0).getChildAtIndex(0).queryText().caretOffset == -1, "no caret in the heading")
         check(doc.name != "", "the document is named")
 
+        # A selection inside the paragraph is its text's selection.
+        c.call("select.range", {"anchor": {"story": "body", "path": [1], "off": 5},
+                                "focus": {"story": "body", "path": [1], "off": 10}})
+        c.frames()
+
+        def selected():
+            t = doc.getChildAtIndex(1).queryText()
+            return t if t.getNSelections() == 1 else None
+
+        sel = until("the selection in the paragraph", 20, selected)
+        check(tuple(sel.getSelection(0)) == (5, 10), f"the selected range: {sel.getSelection(0)}")
+
         # The interface's controls: the ribbon's buttons are named push buttons beside the document.
         buttons = [app.getChildAtIndex(i) for i in range(app.childCount)]
         names = [b.name for b in buttons if b.getRole() == pyatspi.ROLE_PUSH_BUTTON]

@@ -451,15 +451,28 @@ private:
     // The caret's code point offset in an object's text, or -1 when the caret is elsewhere.
     int caret_of(const TextView& view) const {
         if (!served_ || !served_->tree.selection) return -1;
-        const TextPoint& focus = served_->tree.selection->focus;
+        return offset_of(view, served_->tree.selection->focus);
+    }
+
+    // The code point offset of a place in a run of the text, or -1 when the text lacks the run.
+    static int offset_of(const TextView& view, const TextPoint& at) {
         for (std::size_t r = 0; r < view.run_ids.size(); ++r) {
-            if (view.run_ids[r] != focus.node) continue;
+            if (view.run_ids[r] != at.node) continue;
             const std::size_t end = r + 1 < view.run_start.size() ? view.run_start[r + 1] : view.cluster.size();
             for (std::size_t i = view.run_start[r]; i < end; ++i)
-                if (view.cluster[i].second >= focus.index) return static_cast<int>(i);
+                if (view.cluster[i].second >= at.index) return static_cast<int>(i);
             return static_cast<int>(end);
         }
         return -1;
+    }
+
+    // The selected range of the text when both of its ends lie in it and it is not empty.
+    std::optional<std::pair<int, int>> selection_of(const TextView& view) const {
+        if (!served_ || !served_->tree.selection) return std::nullopt;
+        const int a = offset_of(view, served_->tree.selection->anchor);
+        const int f = offset_of(view, served_->tree.selection->focus);
+        if (a < 0 || f < 0 || a == f) return std::nullopt;
+        return std::make_pair(std::min(a, f), std::max(a, f));
     }
 
     // Points on the screen (coordinate type 0) or in the window (1) as whole pixels.
@@ -867,15 +880,13 @@ private:
             }
             return ok(sd_bus_message_append(r, "sii", slice(from, to).c_str(), from, to));
         }
-        if (member == "GetNSelections") {
-            const int caret = caret_of(view);
-            int n = 0;
-            if (caret >= 0 && served_ && served_->tree.selection &&
-                !(served_->tree.selection->anchor == served_->tree.selection->focus))
-                n = 1;
-            return ok(sd_bus_message_append(r, "i", n));
+        if (member == "GetNSelections") return ok(sd_bus_message_append(r, "i", selection_of(view) ? 1 : 0));
+        if (member == "GetSelection") {
+            int which = 0;
+            if (sd_bus_message_read(m, "i", &which) < 0) return -EINVAL;
+            const auto range = which == 0 ? selection_of(view) : std::nullopt;
+            return ok(sd_bus_message_append(r, "ii", range ? range->first : 0, range ? range->second : 0));
         }
-        if (member == "GetSelection") return ok(sd_bus_message_append(r, "ii", 0, 0));
         if (member == "GetAttributes" || member == "GetAttributeRun") {
             int a = 0;
             if (sd_bus_message_read(m, "i", &a) < 0) return -EINVAL;
