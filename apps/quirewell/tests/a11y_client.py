@@ -153,6 +153,13 @@ def main():
         x5 = text.getCharacterExtents(5, pyatspi.WINDOW_COORDS)[0]
         check(x5 > x0, f"characters advance along the line: {x0} then {x5}")
 
+        def unit(got):
+            return tuple(got) if isinstance(got, (tuple, list)) else (got.content, got.start_offset, got.end_offset)
+
+        word = unit(text.getTextAtOffset(6, pyatspi.TEXT_BOUNDARY_WORD_START))
+        check(word == ("words ", 5, 11), f"the word around offset 6: {word}")
+        check(unit(text.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_CHAR)) == ("S", 0, 1), "the first character")
+
         # Typing at the end of the paragraph moves the caret along the run, and readers are told.
         address = dbus.Interface(bus.get_object("org.a11y.Bus", "/org/a11y/bus"), "org.a11y.Bus").GetAddress()
         a11y_bus = dbus.bus.BusConnection(address)

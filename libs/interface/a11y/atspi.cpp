@@ -7,6 +7,7 @@
 
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -475,6 +477,32 @@ private:
         return std::make_pair(std::min(a, f), std::max(a, f));
     }
 
+    // The offsets where units of a text begin, with 0 and the end: words (unit 1) from the runs'
+    // word starts, lines (unit 2) where a run stands on another line than the one before.
+    static std::vector<int> boundaries(const TextView& view, int unit) {
+        std::vector<int> cuts{0};
+        const int count = static_cast<int>(view.cluster.size());
+        if (unit == 1 || unit == 2) {
+            const Node* before = nullptr;
+            for (std::size_t i = 0; i < view.cluster.size(); ++i) {
+                const auto [run, index] = view.cluster[i];
+                const bool new_run = run != before;
+                const bool same_cluster = i > 0 && view.cluster[i - 1] == view.cluster[i];
+                bool cut = false;
+                if (unit == 1 && !same_cluster) {
+                    cut = new_run ||
+                          std::find(run->word_starts.begin(), run->word_starts.end(), index) != run->word_starts.end();
+                }
+                if (unit == 2 && new_run && before)
+                    cut = !(run->bounds && before->bounds && run->bounds->y0 == before->bounds->y0);
+                if (cut && i > 0) cuts.push_back(static_cast<int>(i));
+                before = run;
+            }
+        }
+        if (cuts.back() != count) cuts.push_back(count);
+        return cuts;
+    }
+
     // Points on the screen (coordinate type 0) or in the window (1) as whole pixels.
     std::array<int, 4> pixels(const Bounds& b, unsigned coords) const {
         const double scale = served_ ? served_->pixel_scale : 1.0;
@@ -870,14 +898,28 @@ private:
             int a = 0;
             unsigned kind = 0;
             if (sd_bus_message_read(m, "iu", &a, &kind) < 0) return -EINVAL;
-            // Characters by themselves; every other unit is the whole text.
-            const bool character = member == "GetStringAtOffset" ? kind == 0 : kind == 0;
-            int from = 0, to = count;
-            if (character) {
-                const int at = member == "GetTextBeforeOffset" ? a - 1 : member == "GetTextAfterOffset" ? a + 1 : a;
-                from = clamp(at);
-                to = clamp(at + 1);
-            }
+            // The unit: characters, words (from the runs' word starts), lines (runs side by side) or
+            // the whole text. Boundary kinds 1-2 and granularity 1 are words, 5-6 and 3 lines.
+            const bool string = member == "GetStringAtOffset";
+            const int unit = string ? (kind == 0   ? 0
+                                       : kind == 1 ? 1
+                                       : kind == 3 ? 2
+                                                   : 3)
+                                    : (kind == 0                ? 0
+                                       : kind <= 2              ? 1
+                                       : kind == 5 || kind == 6 ? 2
+                                                                : 3);
+            const std::vector<int> cuts = unit == 0 ? std::vector<int>{} : boundaries(view, unit);
+            auto piece = [&](int at) -> std::pair<int, int> {
+                if (unit == 0) return {clamp(at), clamp(at + 1)};
+                at = clamp(at);
+                for (std::size_t k = 0; k + 1 < cuts.size(); ++k)
+                    if (at < cuts[k + 1] || k + 2 == cuts.size()) return {cuts[k], cuts[k + 1]};
+                return {0, count};
+            };
+            auto [from, to] = piece(a);
+            if (member == "GetTextBeforeOffset") std::tie(from, to) = from > 0 ? piece(from - 1) : std::pair{0, 0};
+            if (member == "GetTextAfterOffset") std::tie(from, to) = to < count ? piece(to) : std::pair{count, count};
             return ok(sd_bus_message_append(r, "sii", slice(from, to).c_str(), from, to));
         }
         if (member == "GetNSelections") return ok(sd_bus_message_append(r, "i", selection_of(view) ? 1 : 0));
