@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """What a screen reader sees of quirewell through AT-SPI.
 
-Run inside a private session bus (dbus-run-session) with a display: turns accessibility on,
-starts PROGRAM with a control port, gives it a heading and a paragraph, then walks desktop ->
-application -> document with pyatspi and checks roles, the heading level, the runs' texts, that
-every character's extents fall inside the page, and the caret offset after typing through the
-control channel. Exit status 0 when all holds, 77 when the machinery is missing, 1 on a failure."""
+Run inside a private session bus (dbus-run-session) with a display: starts PROGRAM with a control
+port while accessibility is off and checks that it stays off the desktop, turns accessibility on,
+gives it a heading and a paragraph, then walks desktop -> application -> document with pyatspi and
+checks roles, the heading level, the runs' texts and words, that every character's extents fall
+inside the page, the caret offset (and its events) after typing through the control channel, a
+selection, and the named buttons beside the document. Exit status 0 when all holds, 77 when the machinery is missing, 1 on a failure."""
 import json
 import os
 import signal
@@ -89,7 +90,8 @@ def main():
     try:
         bus = dbus.SessionBus()
         status = dbus.Interface(bus.get_object("org.a11y.Bus", "/org/a11y/bus"), "org.freedesktop.DBus.Properties")
-        status.Set("org.a11y.Status", "IsEnabled", dbus.Boolean(True))
+        # Off while the program starts: it must not join the accessibility bus until asked.
+        status.Set("org.a11y.Status", "IsEnabled", dbus.Boolean(False))
     except Exception as e:
         print(f"skip: no accessibility bus: {e}")
         return SKIP
@@ -121,7 +123,10 @@ def main():
                     return a
             return None
 
-        app = until("the application on the desktop", 30, application)
+        time.sleep(1)
+        check(application() is None, "the application stays off the desktop while accessibility is off")
+        status.Set("org.a11y.Status", "IsEnabled", dbus.Boolean(True))
+        app = until("the application on the desktop once accessibility is on", 30, application)
         check(app.getRole() == pyatspi.ROLE_APPLICATION, "the application's role")
 
         def document():
