@@ -184,7 +184,8 @@ def main():
             return r if r.getText(0, -1) == body + "XYZ\n" else None
 
         run_text = until("the typed text in the run", 20, typed)
-        check(run_text.caretOffset == len(body) + 3, f"the caret offset after typing: {run_text.caretOffset}")
+        typed_caret = run_text.caretOffset
+        check(typed_caret == len(body) + 3, f"the caret offset after typing: {typed_caret}")
         context = GLib.MainContext.default()
         end = time.monotonic() + 10
         while time.monotonic() < end and not any(o == len(body) + 3 for _, o in moves):
@@ -208,11 +209,28 @@ def main():
         sel = until("the selection in the paragraph", 20, selected)
         check(tuple(sel.getSelection(0)) == (5, 10), f"the selected range: {sel.getSelection(0)}")
 
+        # A table: its size, and the cell at a row and column.
+        c.call("caret.set", {"pos": {"story": "body", "path": [1], "off": len(body) + 3}})
+        check(c.call("insert.table", {"rows": 2, "cols": 3}).get("ok"), "a table inserts")
+        c.frames()
+
+        def table():
+            for i in range(doc.childCount):
+                child = doc.getChildAtIndex(i)
+                if child.getRole() == pyatspi.ROLE_TABLE:
+                    return child
+            return None
+
+        grid = until("the table in the document", 20, table).queryTable()
+        check((grid.nRows, grid.nColumns) == (2, 3), f"the table's size: {grid.nRows} x {grid.nColumns}")
+        corner = grid.getAccessibleAt(1, 2)
+        check(corner is not None and corner.getRole() == pyatspi.ROLE_TABLE_CELL, "the cell at row 1, column 2")
+
         # The interface's controls: the ribbon's buttons are named push buttons beside the document.
         buttons = [app.getChildAtIndex(i) for i in range(app.childCount)]
         names = [b.name for b in buttons if b.getRole() == pyatspi.ROLE_PUSH_BUTTON]
         check(len(names) > 5 and all(names), f"named buttons beside the document: {names[:8]}")
-        print(f"checked {text.characterCount} characters inside {page}, caret {run_text.caretOffset}, "
+        print(f"checked {text.characterCount} characters inside {page}, caret {typed_caret}, "
               f"{len(names)} buttons such as {names[:3]}, caret events {moves}", flush=True)
         c.call("app.quit", {"force": True})
         proc.wait(timeout=20)

@@ -36,6 +36,8 @@ constexpr const char* kApplication = "org.a11y.atspi.Application";
 constexpr const char* kComponent = "org.a11y.atspi.Component";
 constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr const char* kImage = "org.a11y.atspi.Image";
+constexpr const char* kTable = "org.a11y.atspi.Table";
+constexpr const char* kTableCell = "org.a11y.atspi.TableCell";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 
 // AT-SPI state numbers.
@@ -553,6 +555,8 @@ private:
         out.emplace_back(kComponent);
         if (has_text(o)) out.emplace_back(kText);
         if (o.node && o.node->role == Role::image) out.emplace_back(kImage);
+        if (o.node && o.node->role == Role::table) out.emplace_back(kTable);
+        if (o.node && o.node->role == Role::cell) out.emplace_back(kTableCell);
         return out;
     }
 
@@ -619,6 +623,29 @@ private:
             if (name == "CaretOffset") return variant("i", caret_of(view));
             return false;
         }
+        if (iface == kTable && o.node && o.node->role == Role::table) {
+            if (name == "NRows") return variant("i", static_cast<int>(o.node->row_count.value_or(0)));
+            if (name == "NColumns") return variant("i", static_cast<int>(o.node->column_count.value_or(0)));
+            if (name == "NSelectedRows" || name == "NSelectedColumns") return variant("i", 0);
+            if (name == "Caption" || name == "Summary") {
+                if (sd_bus_message_open_container(r, 'v', "(so)") < 0 || ref(r, std::nullopt) < 0) return false;
+                return sd_bus_message_close_container(r) >= 0;
+            }
+            return false;
+        }
+        if (iface == kTableCell && o.node && o.node->role == Role::cell) {
+            if (name == "RowSpan" || name == "ColumnSpan") return variant("i", 1);
+            if (name == "Position")
+                return variant("(ii)", static_cast<int>(o.node->row_index.value_or(0)),
+                               static_cast<int>(o.node->column_index.value_or(0)));
+            if (name == "Table") {
+                const auto row = objects_.find(o.parent);
+                if (sd_bus_message_open_container(r, 'v', "(so)") < 0) return false;
+                if ((row != objects_.end() ? ref(r, row->second.parent) : ref(r, std::nullopt)) < 0) return false;
+                return sd_bus_message_close_container(r) >= 0;
+            }
+            return false;
+        }
         if (iface == kImage && o.node && o.node->role == Role::image) {
             if (name == "ImageDescription") return variant("s", o.node->label.value_or("").c_str());
             if (name == "ImageLocale") return variant("s", "");
@@ -633,11 +660,16 @@ private:
         static const std::vector<std::string_view> app{"ToolkitName", "Version", "AtspiVersion", "Id"};
         static const std::vector<std::string_view> text{"CharacterCount", "CaretOffset"};
         static const std::vector<std::string_view> image{"ImageDescription", "ImageLocale"};
+        static const std::vector<std::string_view> table{"NRows",   "NColumns", "NSelectedRows", "NSelectedColumns",
+                                                         "Caption", "Summary"};
+        static const std::vector<std::string_view> cell{"RowSpan", "ColumnSpan", "Position", "Table"};
         static const std::vector<std::string_view> none;
         if (iface == kAccessible) return acc;
         if (iface == kApplication) return app;
         if (iface == kText) return text;
         if (iface == kImage) return image;
+        if (iface == kTable) return table;
+        if (iface == kTableCell) return cell;
         return none;
     }
 
@@ -813,6 +845,7 @@ private:
             return 0;
         }
         if (iface == kText && has_text(o)) return text_call(m, r, id, o, member);
+        if (iface == kTable && o.node && o.node->role == Role::table) return table_call(m, r, *o.node, member);
         if (iface == kImage && o.node && o.node->role == Role::image) {
             const auto b = bounds_of(o).value_or(Bounds{});
             unsigned coords = 0;
@@ -831,6 +864,42 @@ private:
                 return ok(sd_bus_message_append(r, "ii", p[2], p[3]));
             }
             return 0;
+        }
+        return 0;
+    }
+
+    // The cell node at a row and a grid column of a table; none when the window does not hold it.
+    std::optional<NodeId> cell_at(const Node& table, int row, int column) const {
+        for (const NodeId r : table.children) {
+            const Node* rn = node(r);
+            if (!rn || rn->row_index != std::optional<unsigned>(unsigned(row))) continue;
+            for (const NodeId c : rn->children)
+                if (const Node* cn = node(c); cn && cn->column_index == std::optional<unsigned>(unsigned(column)))
+                    return c;
+        }
+        return std::nullopt;
+    }
+
+    int table_call(sd_bus_message* m, sd_bus_message* r, const Node& table, std::string_view member) const {
+        auto ok = [](int v) { return v < 0 ? v : 1; };
+        const int columns = std::max(1, static_cast<int>(table.column_count.value_or(1)));
+        int a = 0, b = 0;
+        if (member == "GetAccessibleAt" || member == "GetIndexAt" || member == "GetRowExtentAt" ||
+            member == "GetColumnExtentAt") {
+            if (sd_bus_message_read(m, "ii", &a, &b) < 0) return -EINVAL;
+            if (member == "GetAccessibleAt")
+                return ok(a >= 0 && b >= 0 ? ref(r, cell_at(table, a, b)) : ref(r, std::nullopt));
+            if (member == "GetIndexAt") return ok(sd_bus_message_append(r, "i", a * columns + b));
+            return ok(sd_bus_message_append(r, "i", 1));
+        }
+        if (member == "GetRowAtIndex" || member == "GetColumnAtIndex") {
+            if (sd_bus_message_read(m, "i", &a) < 0) return -EINVAL;
+            const int v = a < 0 ? -1 : member == "GetRowAtIndex" ? a / columns : a % columns;
+            return ok(sd_bus_message_append(r, "i", v));
+        }
+        if (member == "GetSelectedRows" || member == "GetSelectedColumns") {
+            if (sd_bus_message_open_container(r, 'a', "i") < 0) return -ENOMEM;
+            return ok(sd_bus_message_close_container(r));
         }
         return 0;
     }
