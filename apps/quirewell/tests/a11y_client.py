@@ -196,6 +196,7 @@ def main():
         check(doc.getChildAtIndex(1).queryText().caretOffset == len(body) + 3, "the paragraph's caret offset")
         check(doc.getChildAtIndex(0).getChildAtIndex(0).queryText().caretOffset == -1, "no caret in the heading")
         check(doc.name != "", "the document is named")
+        check(doc.getState().contains(pyatspi.STATE_FOCUSED), "the document holds the keyboard focus after typing")
 
         # A selection inside the paragraph is its text's selection.
         c.call("select.range", {"anchor": {"story": "body", "path": [1], "off": 5},

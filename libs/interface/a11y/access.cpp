@@ -56,6 +56,7 @@ void expose(ZuvaApp& app, unsigned canvas_id, const std::shared_ptr<const layout
     st.exposed = true;
     st.canvas = canvas_id;
     st.canvas_bounds = bounds_of(visible);
+    st.canvas_focused = app.canvas.had_focus;
     const auto [first, end] = page_window(page_rects, page_count, visible);
     const engine::Session& s = *app.session;
     Key key;
@@ -92,11 +93,12 @@ void end_frame(ZuvaApp& app) {
             const bool widgets_same = last && last->widgets.size() == s.nodes.size() &&
                                       std::equal(s.nodes.begin(), s.nodes.end(), last->widgets.begin());
             if (!last || st->tree_changed || !widgets_same || last->title != title || last->document != st->canvas ||
-                last->document_bounds != st->canvas_bounds) {
+                last->document_bounds != st->canvas_bounds || last->document_focused != st->canvas_focused) {
                 auto snap = std::make_shared<Snapshot>();
                 snap->title = title;
                 snap->document = st->canvas;
                 snap->document_bounds = st->canvas_bounds;
+                snap->document_focused = st->canvas_focused;
                 snap->tree = st->cache.tree;
                 snap->widgets = s.nodes;
                 if (app.host) {
@@ -118,6 +120,7 @@ void end_frame(ZuvaApp& app) {
         st->tree_changed = false;
         st->exposed = false;
         st->canvas_bounds.reset();
+        st->canvas_focused = false;
     }
     s.nodes.clear();
     s.noting = listening;

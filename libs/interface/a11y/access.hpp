@@ -25,7 +25,7 @@ struct Snapshot {
     std::optional<Bounds> document_bounds;
     Tree tree;                                     // the document's content
     std::vector<std::pair<NodeId, Node>> widgets;  // the interface's controls, in drawing order
-    std::optional<std::size_t> focus;              // the index of the widget with the keyboard focus, if any
+    bool document_focused = false;                 // the pages hold the keyboard focus
     // Where the window's content stands on the screen, in pixels, and pixels per point.
     int window_x = 0, window_y = 0;
     float pixel_scale = 1;
@@ -47,6 +47,7 @@ struct State {
     bool exposed = false;  // the canvas exposed its tree in this frame
     std::optional<NodeId> canvas;
     std::optional<Bounds> canvas_bounds;
+    bool canvas_focused = false;
     std::shared_ptr<const Snapshot> last;  // what was published last
     bool tree_changed = false;
 };

@@ -46,6 +46,7 @@ enum : unsigned {
     kStateEditable = 7,
     kStateEnabled = 8,
     kStateFocusable = 11,
+    kStateFocused = 12,
     kStateMultiLine = 17,
     kStateSensitive = 24,
     kStateShowing = 25,
@@ -195,6 +196,9 @@ private:
             const std::string path = path_of(*now.document);
             emit(path, "ChildrenChanged", "add", 0, true, now.tree.roots.empty() ? NodeId{0} : now.tree.roots[0]);
         }
+        const bool focused_before = before && before->document == now.document && before->document_focused;
+        if (now.document && now.document_focused != focused_before)
+            emit(path_of(*now.document), "StateChanged", "focused", now.document_focused ? 1 : 0, false, 0);
         const auto focus = now.tree.selection ? std::optional<TextPoint>(now.tree.selection->focus) : std::nullopt;
         const auto was =
             before && before->tree.selection ? std::optional<TextPoint>(before->tree.selection->focus) : std::nullopt;
@@ -584,6 +588,7 @@ private:
         set(kStateVisible);
         set(kStateShowing);
         if (o.kind == Kind::document) {
+            if (served_ && served_->document_focused) set(kStateFocused);
             set(kStateFocusable);
             set(kStateEditable);
             set(kStateMultiLine);
