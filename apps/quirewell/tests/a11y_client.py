@@ -234,7 +234,7 @@ def main():
         print(f"checked {text.characterCount} characters inside {page}, caret {typed_caret}, "
               f"{len(names)} buttons such as {names[:3]}, caret events {moves}", flush=True)
         c.call("app.quit", {"force": True})
-        proc.wait(timeout=20)
+        check(proc.wait(timeout=20) == 0, f"the program ends with status 0 at quit: {proc.returncode}")
     except AssertionError as e:
         failures.append(str(e))
         print("FAIL:", e, flush=True)
