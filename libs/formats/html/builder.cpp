@@ -142,7 +142,7 @@ bool declares_border(const Attrs& attrs, bool table) {
 // The tag's own formatting, the font and align attributes, then the style attribute.
 void apply_formatting(El& el, const Attrs& attrs, ElKind kind) {
     Fmt& f = el.fmt;
-    const std::string& t = el.tag;
+    const std::string_view t = el.tag;
     if (t == "a")
         if (auto href = attr(attrs, "href"); href && doc::link::is_safe_href(*href)) f.link = std::string(trim(*href));
     if (t == "b" || t == "strong" || t == "th") f.bold = true;
@@ -186,7 +186,7 @@ void apply_formatting(El& el, const Attrs& attrs, ElKind kind) {
     if (!style) return;
     for (const auto& d : declarations(*style, kMaxDeclarations)) {
         const std::string v = lower(d.value);
-        const std::string& p = d.name;
+        const std::string_view p = d.name;
         if (p == "color") {
             if (auto rgb = model::parse_color(d.value)) f.color = *rgb;
         } else if (p == "background" || p == "background-color") {
@@ -291,7 +291,9 @@ bool Builder::any_open(ElKind kind) const {
     return std::any_of(open.begin(), open.end(), [&](const El& e) { return e.kind == kind; });
 }
 
-void Builder::start(const std::string& t, const Attrs& attrs, bool self_closing) {
+void Builder::start(const std::string& name, const Attrs& attrs, bool self_closing) {
+    // Tag names are compared as views: against a literal that compares the lengths first.
+    const std::string_view t = name;
     if (t == "title") title_buf = std::string();
     if (t == "meta") {
         const std::string name = lower(attr(attrs, "name").value_or(""));
@@ -306,7 +308,7 @@ void Builder::start(const std::string& t, const Attrs& attrs, bool self_closing)
     if ((bk && bk->closes_p) || t == "hr") {
         for (std::size_t i = open.size(); i-- > 0;) {
             const ElKind k = open[i].kind;
-            if (open[i].tag == "p") {
+            if (std::string_view(open[i].tag) == "p") {
                 pop_to(i);
                 break;
             }
@@ -417,7 +419,7 @@ void Builder::start(const std::string& t, const Attrs& attrs, bool self_closing)
     if (k.kind != ElKind::Inline) flush();
 
     El el;
-    el.tag = t;
+    el.tag = name;
     el.fmt = inner_fmt();
     el.keep_spaces = !open.empty() && open.back().keep_spaces;
     el.kind = k.kind;

@@ -1,5 +1,7 @@
 // The HTML tokenizer: text with character references decoded, start tags with attributes,
 // end tags; comments, declarations and processing instructions are dropped.
+#include <algorithm>
+
 #include "base/ascii.hpp"
 #include "formats/html/entities.hpp"
 #include "formats/html/reader.hpp"
@@ -52,6 +54,11 @@ void Lexer::skip_past(std::string_view text) {
         return;
     }
     const std::string want = base::ascii_lower(text);
+    if (std::none_of(want.begin(), want.end(), [](char c) { return base::is_ascii_letter(c); })) {
+        const std::size_t at = src_.find(want, pos_);
+        pos_ = at == std::string_view::npos ? src_.size() : at + want.size();
+        return;
+    }
     for (std::size_t i = pos_; i + want.size() <= src_.size(); ++i) {
         bool match = true;
         for (std::size_t k = 0; k < want.size() && match; ++k)
@@ -73,17 +80,18 @@ std::optional<Tok> Lexer::next() {
         pos_ += text.size();
         return Tok(unescape(text));
     }
-    if (rest.starts_with("<!--")) {
+    const char second = rest.size() > 1 ? rest[1] : '\0';
+    if (second == '!' && rest.starts_with("<!--")) {
         const std::size_t close = rest.find("-->", 4);
         pos_ = close == std::string_view::npos ? src_.size() : pos_ + close + 3;
         return Tok(std::string());
     }
-    if (rest.starts_with("<!") || rest.starts_with("<?")) {
+    if (second == '!' || second == '?') {
         const std::size_t gt = rest.find('>', 1);
         pos_ = gt == std::string_view::npos ? src_.size() : pos_ + gt + 1;
         return Tok(std::string());
     }
-    if (rest.starts_with("</")) {
+    if (second == '/') {
         std::size_t n = 2;
         while (n < rest.size() && name_char(rest[n])) ++n;
         if (n == 2) {

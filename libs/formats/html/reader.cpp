@@ -129,7 +129,7 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
             continue;
         }
         if (auto* e = std::get_if<EndTag>(&*tok)) {
-            const std::string& n = e->name;
+            const std::string_view n = e->name;
             if (n == "title") {
                 if (b.title_buf) {
                     std::string joined;
@@ -182,8 +182,9 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
                 b.start_para().inlines.emplace_back(model::Equation{std::move(eq->first), eq->second});
             continue;
         }
-        if (!s.self_closing && (s.name == "style" || s.name == "script" || s.name == "textarea" ||
-                                s.name == "noscript" || s.name == "template")) {
+        const std::string_view name = s.name;
+        if (!s.self_closing &&
+            (name == "style" || name == "script" || name == "textarea" || name == "noscript" || name == "template")) {
             lexer.skip_past("</" + s.name);
             lexer.skip_past(">");
             continue;
@@ -208,9 +209,7 @@ model::Flow parse(std::string_view text) { return parse_with(text, nullptr); }
 
 doc::Document import_on(std::string_view text, const ImageResolver& resolve_image,
                         const doc::section::SectionProps& page) {
-    doc::Document d = model::to_doc_in(page, parse_with(text, resolve_image));
-    d.ensure_nonempty();
-    return d;
+    return model::to_doc_in(page, parse_with(text, resolve_image));
 }
 
 doc::Document import(std::string_view text) { return import_on(text, nullptr, doc::section::SectionProps{}); }

@@ -40,8 +40,8 @@ struct RevMark {
 struct Fmt {
     std::optional<std::string> link;
     std::optional<std::string> font;
-    std::optional<RevMark> ins;
-    std::optional<RevMark> del;
+    doc::Box<RevMark> ins;  // held apart, as the borders below: large and rarely set
+    doc::Box<RevMark> del;
     std::optional<float> size;  // pt
     std::optional<Rgb> color;
     std::optional<Rgb> background;
@@ -93,7 +93,7 @@ struct Para {
     std::vector<Inline> inlines;
     std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
     std::optional<doc::props::LineSpacing> line_spacing;
-    std::optional<doc::props::Borders> borders;
+    doc::Box<doc::props::Borders> borders;
     doc::Box<doc::section::SectionProps> section;
     doc::Box<RevMark> ins;
     doc::Box<RevMark> del;
@@ -117,7 +117,7 @@ struct FBlock;
 
 struct Cell {
     std::vector<FBlock> blocks;
-    std::optional<doc::props::Borders> borders;
+    doc::Box<doc::props::Borders> borders;
     std::optional<Rgb> shading;
     std::uint32_t col_span = 1;
     std::uint32_t row_span = 1;

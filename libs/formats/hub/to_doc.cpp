@@ -1,6 +1,7 @@
 #include "formats/hub/to_doc.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -19,6 +20,33 @@ namespace {
 
 constexpr unsigned kMaxDepth = 8;
 
+// The last few distinct property records made, so that runs and paragraphs formatted alike share
+// one record instead of each holding its own copy: a long pasted page has millions of runs in a
+// handful of formats, and a record is several hundred bytes.
+template <class T>
+class RecentRecords {
+public:
+    doc::Cow<T> share(T&& v) {
+        static const T kDefault{};
+        if (v == kDefault) return {};
+        for (std::size_t i = 0; i < used_; ++i)
+            if (*slots_[i] == v) {
+                std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(i),
+                            slots_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return slots_[0];
+            }
+        if (used_ < slots_.size()) ++used_;
+        std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(used_) - 1,
+                    slots_.begin() + static_cast<std::ptrdiff_t>(used_));
+        slots_[0] = doc::Cow<T>(std::move(v));
+        return slots_[0];
+    }
+
+private:
+    std::array<doc::Cow<T>, 8> slots_;
+    std::size_t used_ = 0;
+};
+
 class FlowBuilder {
 public:
     explicit FlowBuilder(doc::Document& d) : d_(d) {
@@ -29,12 +57,17 @@ public:
         }
     }
 
-    std::vector<doc::SharedBlock> blocks(const std::vector<FBlock>& in, unsigned depth) {
+    // The blocks of `in`. With `spent` (the very list `in`, owned by the caller), each block is
+    // emptied once it is built, so that a long flow and its document are not held whole at once.
+    std::vector<doc::SharedBlock> blocks(const std::vector<FBlock>& in, unsigned depth,
+                                         std::vector<FBlock>* spent = nullptr) {
         std::vector<doc::SharedBlock> out;
+        auto done = [&](std::size_t k) {
+            if (spent) (*spent)[k] = FBlock(Para{});
+        };
         for (std::size_t i = 0; i < in.size();) {
             const FBlock& b = in[i];
             if (const FTable* t = b.table()) {
-                ++i;
                 if (depth < kMaxDepth) {
                     if (auto table = this->table(*t, depth)) out.push_back(doc::SharedBlock::make(std::move(*table)));
                 } else {
@@ -42,12 +75,13 @@ public:
                         for (const Cell& c : row)
                             for (auto& sb : blocks(c.blocks, kMaxDepth)) out.push_back(std::move(sb));
                 }
+                done(i++);
                 continue;
             }
             const Para& p = *b.para();
             if (!p.list) {
                 out.push_back(doc::para_block(para(p, false, 0)));
-                ++i;
+                done(i++);
                 continue;
             }
             std::size_t end = i;
@@ -62,14 +96,17 @@ public:
                 ++end;
             }
             const std::uint32_t num = new_list(in, i, end);
-            for (; i < end; ++i) out.push_back(doc::para_block(para(*in[i].para(), true, num)));
+            for (; i < end; ++i) {
+                out.push_back(doc::para_block(para(*in[i].para(), true, num)));
+                done(i);
+            }
         }
         return out;
     }
 
     doc::para::Paragraph para(const Para& p, bool in_list, std::uint32_t num) {
         doc::para::Paragraph out;
-        auto& pp = out.props.mut();
+        props::ParaProps pp;
         switch (p.kind) {
         case ParaKind::Heading:
             pp.style = "Heading" + std::to_string(std::clamp<int>(p.level, 1, 6));
@@ -111,6 +148,7 @@ public:
         pp.indentFirst = p.indent_first;
         pp.lineSpacing = p.line_spacing;
         if (p.page_break_before) pp.pageBreakBefore = true;
+        out.props = para_props_.share(std::move(pp));
         if (p.section) out.section = *p.section;
         for (const Inline& in : p.inlines) {
             if (const auto* t = std::get_if<Text>(&in)) {
@@ -118,7 +156,7 @@ public:
                 if (t->fmt.ins) c.ins = revision(0, *t->fmt.ins);
                 if (t->fmt.del) c.del = revision(1, *t->fmt.del);
                 if (p.kind == ParaKind::Code && c.font == "Courier New") c.font.reset();
-                append(out, clean_text(t->text), c);
+                append(out, clean_text(t->text), char_props_.share(std::move(c)));
             } else if (const auto* im = std::get_if<Img>(&in)) {
                 doc::para::obj::Image image;
                 image.media = d_.add_media(*im->data, im->format);
@@ -251,7 +289,7 @@ private:
         return nid;
     }
 
-    static void append(doc::para::Paragraph& p, std::string text, const props::CharProps& c,
+    static void append(doc::para::Paragraph& p, std::string text, const doc::Cow<props::CharProps>& c,
                        std::optional<doc::para::InlineObject> object = std::nullopt) {
         std::string cleaned;
         for (std::size_t i = 0; i < text.size();) {
@@ -266,13 +304,15 @@ private:
             return;
         }
         p.text += cleaned;
-        if (!p.runs.empty() && p.runs.back().props.get() == c)
+        if (!p.runs.empty() && p.runs.back().props == c)
             p.runs.back().len += cleaned.size();
         else
             p.runs.push_back(doc::para::Run{cleaned.size(), c});
     }
 
     doc::Document& d_;
+    RecentRecords<props::CharProps> char_props_;
+    RecentRecords<props::ParaProps> para_props_;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> next_ids_;  // (abstract list, list instance)
     std::map<std::pair<std::uint8_t, RevMark>, std::uint32_t> revisions_;
 };
@@ -342,7 +382,9 @@ bool uses_kind(const std::vector<FBlock>& blocks, ParaKind kind, std::uint8_t le
     return false;
 }
 
-doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
+namespace {
+
+doc::Document flow_document(doc::section::SectionProps page, const Flow& flow, std::vector<FBlock>* spent) {
     doc::Document d;
     d.lastSection = std::move(page);
     d.numbering.abstracts.mut().clear();
@@ -357,7 +399,7 @@ doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
     }
     if (code) d.styles.upsert(code_style());
     FlowBuilder builder(d);
-    d.body = doc::Blocks(builder.blocks(flow.blocks, 0));
+    d.body = doc::Blocks(builder.blocks(flow.blocks, 0, spent));
     d.core.title = flow.meta.title;
     d.core.creator = flow.meta.author;
     d.core.subject = flow.meta.subject;
@@ -366,6 +408,16 @@ doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
     d.core.created = flow.meta.date;
     d.ensure_nonempty();
     return d;
+}
+
+}  // namespace
+
+doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
+    return flow_document(std::move(page), flow, nullptr);
+}
+
+doc::Document to_doc_in(doc::section::SectionProps page, Flow&& flow) {
+    return flow_document(std::move(page), flow, &flow.blocks);
 }
 
 std::vector<doc::SharedBlock> part_blocks(doc::Document& d, const std::vector<FBlock>& blocks) {

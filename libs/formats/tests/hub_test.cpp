@@ -198,6 +198,42 @@ TEST(ToDoc, RevisionsAreSharedByKindAndMark) {
     EXPECT_EQ(d.revisions[1].kind, doc::RevisionKind::delete_);
 }
 
+// A long flow holds millions of runs in a few formats: runs and paragraphs formatted alike share
+// one record, while every format keeps its own value.
+TEST(ToDoc, RunsAndParagraphsFormattedAlikeShareOneRecord) {
+    Fmt it;
+    it.italic = true;
+    Fmt linked;
+    linked.link = "https://example.org/";
+    Flow f;
+    for (int i = 0; i < 12; ++i) {
+        Para p = para_of({Text{"a", bold()}, Text{"b", it}, Text{"c", linked}, Text{"d", Fmt{}}});
+        p.align = doc::props::Align::center;
+        f.blocks.emplace_back(std::move(p));
+    }
+    Para quote = para_of({Text{"q", bold()}});
+    quote.kind = ParaKind::Quote;
+    f.blocks.emplace_back(std::move(quote));
+    const doc::Document d = to_doc_in(doc::section::SectionProps{}, f);
+    const auto& first = *d.body[0]->para();
+    ASSERT_EQ(first.runs.size(), 4u);
+    EXPECT_EQ(first.runs[0].props->bold, true);
+    EXPECT_EQ(first.runs[1].props->italic, true);
+    EXPECT_EQ(first.runs[2].props->link, "https://example.org/");
+    EXPECT_EQ(first.runs[3].props.get(), props::CharProps{});
+    for (std::size_t b = 1; b < 12; ++b) {
+        const auto& p = *d.body[b]->para();
+        EXPECT_TRUE(doc::Cow<props::ParaProps>::same(p.props, first.props)) << b;
+        for (std::size_t r = 0; r < 4; ++r)
+            EXPECT_TRUE(doc::Cow<props::CharProps>::same(p.runs[r].props, first.runs[r].props)) << b << "/" << r;
+    }
+    const auto& q = *d.body[12]->para();
+    EXPECT_EQ(q.props->style, "Quote");
+    EXPECT_EQ(first.props->style, std::nullopt);
+    EXPECT_EQ(first.props->align, doc::props::Align::center);
+    EXPECT_TRUE(doc::Cow<props::CharProps>::same(q.runs[0].props, first.runs[0].props));
+}
+
 TEST(ToDoc, TablesAreHeldToTheirLimits) {
     Flow f;
     FTable t;

@@ -104,7 +104,8 @@ std::vector<std::string> changes_of(const model::Flow& f) {
         if (const Para* p = b.para())
             for (const auto& in : p->inlines) {
                 const auto* t = std::get_if<model::Text>(&in);
-                const std::optional<model::RevMark> m = t ? (t->fmt.del ? t->fmt.del : t->fmt.ins) : std::nullopt;
+                const std::optional<model::RevMark> m =
+                    t ? (t->fmt.del ? t->fmt.del : t->fmt.ins).optional() : std::nullopt;
                 if (m && last == m) {
                     out.back() += t->text;
                 } else if (m) {
