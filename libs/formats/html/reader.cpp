@@ -34,7 +34,7 @@ void text_token(Builder& b, const std::string& text) {
             break;
         }
     }
-    const model::Fmt fmt = b.inner_fmt();
+    const model::Fmt& fmt = b.inner_fmt();
     El* pre = nullptr;
     for (std::size_t i = b.open.size(); i-- > 0;)
         if (b.open[i].kind == ElKind::Pre) {
