@@ -86,10 +86,10 @@ void set32(std::vector<std::uint8_t>& b, std::size_t off, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[off + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-// testPictures.doc with its Data stream grown to `mib` MiB (the pictures stay where they are),
-// written with 4096-byte sectors; with `pieces` the Data stream's sectors are then stored in the
-// reverse order, so that no sector follows the one before it.
-std::vector<std::uint8_t> large_document(std::size_t mib, bool pieces) {
+// testPictures.doc with its stream `grown` (the Data or the main stream) grown to `mib` MiB (what
+// it held stays where it was), written with 4096-byte sectors; with `pieces` that stream's
+// sectors are then stored in the reverse order, so that no sector follows the one before it.
+std::vector<std::uint8_t> large_document(std::size_t mib, bool pieces, const std::string& grown) {
     const auto original = bytes_of(bench_file("testPictures.doc"));
     auto file = quirewell::cfb::File::open(original);
     if (!file) return {};
@@ -99,7 +99,7 @@ std::vector<std::uint8_t> large_document(std::size_t mib, bool pieces) {
         if (e.kind == quirewell::cfb::Kind::stream) {
             held.push_back(*file->read(e.path));
             paths.push_back(e.path);
-            if (e.path == "/Data") held.back().resize(mib << 20, 0);
+            if (e.path == grown) held.back().resize(mib << 20, 0);
         }
     std::vector<quirewell::cfb::NewStream> streams;
     for (std::size_t k = 0; k < held.size(); ++k) streams.push_back({paths[k], held[k]});
@@ -108,11 +108,17 @@ std::vector<std::uint8_t> large_document(std::size_t mib, bool pieces) {
     std::vector<std::uint8_t>& b = *bytes;
     auto sector = [](std::uint32_t s) { return std::size_t{4096} + std::size_t{4096} * s; };
     auto fat_entry = [&](std::uint32_t s) { return sector(get32(b, 76 + 4 * (s / 1024))) + 4 * (s % 1024); };
-    // The Data entry, in the directory's first sector (32 entries).
+    // The grown stream's entry, in the directory's first sector (32 entries).
     const std::size_t dir = sector(get32(b, 48));
     std::size_t entry = 0;
-    for (std::size_t e = 0; e < 32; ++e)
-        if (b[dir + 128 * e] == 'D' && b[dir + 128 * e + 2] == 'a' && b[dir + 128 * e + 8] == 0) entry = dir + 128 * e;
+    const std::string want = grown.substr(1);
+    for (std::size_t e = 0; e < 32; ++e) {
+        const std::size_t at = dir + 128 * e;
+        const std::size_t units = (b[at + 64] | (b[at + 65] << 8)) / 2;
+        std::string name;
+        for (std::size_t u = 0; u + 1 < units && u < 31; ++u) name += static_cast<char>(b[at + 2 * u]);
+        if (name == want) entry = at;
+    }
     if (entry == 0) return {};
     std::vector<std::uint32_t> chain;
     for (std::uint32_t s = get32(b, entry + 116); s < 0xFFFFFFFA; s = get32(b, fat_entry(s))) chain.push_back(s);
@@ -145,12 +151,12 @@ double child_peak_mib(const std::string& path) {
     return static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
 
-void peak_memory(benchmark::State& state, bool pieces) {
+void peak_memory(benchmark::State& state, bool pieces, const std::string& grown) {
     const std::size_t mib = 256;
     const auto path = std::filesystem::temp_directory_path() /
                       ("qw-docbin-peak-" + std::to_string(::getpid()) + (pieces ? "-pieces.doc" : "-one.doc"));
     {
-        const auto bytes = large_document(mib, pieces);
+        const auto bytes = large_document(mib, pieces, grown);
         if (bytes.empty()) {
             state.SkipWithError("testPictures.doc is missing");
             return;
@@ -169,10 +175,14 @@ void peak_memory(benchmark::State& state, bool pieces) {
     state.counters["peak_rss_mib"] = peak;
 }
 
-void BM_PeakMemoryDataInOnePiece(benchmark::State& s) { peak_memory(s, false); }
-void BM_PeakMemoryDataInPieces(benchmark::State& s) { peak_memory(s, true); }
+void BM_PeakMemoryDataInOnePiece(benchmark::State& s) { peak_memory(s, false, "/Data"); }
+void BM_PeakMemoryDataInPieces(benchmark::State& s) { peak_memory(s, true, "/Data"); }
+void BM_PeakMemoryMainStreamInOnePiece(benchmark::State& s) { peak_memory(s, false, "/WordDocument"); }
+void BM_PeakMemoryMainStreamInPieces(benchmark::State& s) { peak_memory(s, true, "/WordDocument"); }
 
 BENCHMARK(BM_PeakMemoryDataInOnePiece)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakMemoryDataInPieces)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakMemoryMainStreamInOnePiece)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakMemoryMainStreamInPieces)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -24,6 +24,8 @@ namespace {
 
 constexpr std::size_t kMaxParts = 50'000;
 constexpr std::uint64_t kCharBudgetCap = 0x4000000;
+// The most a FIB can span: its fixed part, then up to 65,535 offset and length pairs.
+constexpr std::uint64_t kFibBytes = 154 + std::uint64_t{8} * 0xFFFF;
 
 struct Raw {
     std::uint16_t flags = 0;
@@ -48,6 +50,16 @@ struct Stream {
     ByteView view;
     std::optional<cfb::StreamReader> chain;
     ByteView bytes() const { return view; }
+    // A copy of the first `n` bytes (all of a shorter stream).
+    std::vector<std::uint8_t> head(std::uint64_t n) const {
+        if (!chain)
+            return std::vector<std::uint8_t>(view.begin(), view.begin() + std::min<std::uint64_t>(n, view.size()));
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(std::min(n, chain->size())));
+        if (!chain->read(0, out)) out.clear();
+        return out;
+    }
+    // The stream to read ranges of; the Stream gives up its chain to it.
+    Source source() { return chain ? Source(*std::exchange(chain, std::nullopt)) : Source(view); }
     std::vector<std::uint8_t>& make_owned() {
         if (chain) {
             owned.resize(static_cast<std::size_t>(chain->size()));
@@ -108,16 +120,16 @@ bool is_encrypted(ByteView bytes) {
     if (!file->is_stream("/WordDocument")) return false;
     auto size = file->stream_size("/WordDocument");
     if (!size || *size < 68) return false;
-    if (auto v = file->view("/WordDocument")) return raw_fields(*v).encrypted;
-    auto s = stream(*file, "WordDocument");
-    return s && raw_fields(*s).encrypted;
+    auto chain = file->reader("/WordDocument");
+    std::vector<std::uint8_t> head(68);
+    return chain && chain->read(0, head) && raw_fields(head).encrypted;
 }
 
 namespace {
 
 struct Reader {
     Stream main, table, data;
-    Source data_source;
+    Source main_source, data_source;
     Fib fib;
     PieceTable pieces;
     std::vector<std::string> fonts;
@@ -130,7 +142,7 @@ struct Reader {
 
     StoryContext context() const {
         StoryContext c;
-        c.zuva_document = main.bytes();
+        c.zuva_document = &main_source;
         c.data = &data_source;
         c.pieces = &pieces;
         c.char_bins = &char_bins;
@@ -183,15 +195,18 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     if (!file) return std::unexpected(DocbinError::not_compound_file(file.error().message()));
     Reader r;
     {
-        auto s = open_stream(*file, "WordDocument", "WordDocument");
+        // The main stream holds the text: unless it must be decrypted, it is read in ranges
+        // and never copied whole.
+        auto s = open_stream(*file, "WordDocument", "WordDocument", true);
         if (!s) return std::unexpected(s.error());
         if (!*s) return std::unexpected(DocbinError::not_zuva97("no WordDocument stream"));
         r.main = std::move(**s);
     }
-    const Raw raw = raw_fields(r.main.bytes());
+    std::vector<std::uint8_t> fib_bytes = r.main.head(kFibBytes);
+    const Raw raw = raw_fields(fib_bytes);
     bool which = (raw.flags & 0x0200) != 0;
     if (!raw.encrypted) {
-        auto f = Fib::parse(r.main.bytes());
+        auto f = Fib::parse(fib_bytes);
         if (!f) return std::unexpected(f.error());
         which = f->which_table;
     }
@@ -211,10 +226,12 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
         auto ok = crypt::decrypt(r.main.make_owned(), r.table.make_owned(), r.data.make_owned(), raw.flags, raw.lkey,
                                  *password);
         if (!ok) return std::unexpected(ok.error());
+        fib_bytes = r.main.head(kFibBytes);
     }
-    r.data_source = r.data.chain ? Source(std::move(*r.data.chain)) : Source(r.data.bytes());
+    r.main_source = r.main.source();
+    r.data_source = r.data.source();
     {
-        auto f = Fib::parse(r.main.bytes());
+        auto f = Fib::parse(fib_bytes);
         if (!f) return std::unexpected(f.error());
         r.fib = std::move(*f);
     }
@@ -248,7 +265,7 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
         d.styles.defaultChr.font = r.fonts[*ftc];
     d.numbering = list::parse(r.table.bytes(), fib, r.fonts);
     r.styles_copy = d.styles;
-    const std::vector<Section> secs = sections::parse(r.main.bytes(), r.table.bytes(), fib);
+    const std::vector<Section> secs = sections::parse(r.main_source, r.table.bytes(), fib);
     const auto hdd = sections::header_stories(r.table.bytes(), fib);
 
     const std::uint32_t ftn_start = fib.ccp_text;
@@ -256,12 +273,12 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     const std::uint32_t edn_start = sat_add(sat_add(hdd_start, fib.ccp_hdd), fib.ccp_atn);
     const std::uint32_t txbx_start = sat_add(edn_start, fib.ccp_edn);
     const std::uint32_t hdr_txbx_start = sat_add(txbx_start, fib.ccp_txbx);
-    r.budget = std::min<std::uint64_t>(2 * std::uint64_t{r.main.bytes().size()}, kCharBudgetCap);
+    r.budget = std::min<std::uint64_t>(2 * r.main_source.size(), kCharBudgetCap);
 
     const StoryContext textbox_ctx = r.context();
     drawing::Stories boxes{txbx_start, fib.ccp_txbx, hdr_txbx_start, fib.ccp_hdr_txbx};
     auto drawings = drawing::read(
-        r.table.bytes(), r.main.bytes(), fib, d, textbox_ctx, boxes,
+        r.table.bytes(), r.main_source, fib, d, textbox_ctx, boxes,
         [&](const StoryContext& ctx, std::uint32_t story, std::uint32_t length, std::uint32_t start,
             std::uint32_t end) { return r.secondary(ctx, story, length, start, end); },
         r.pictures);

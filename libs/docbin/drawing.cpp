@@ -56,7 +56,8 @@ std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> textbox_sto
 std::optional<para::InlineObject> leaf(const ShapeProps& p, para::Float fl, const DrawContext& ctx, Pictures& pictures,
                                        float w, float h) {
     if (p.pib) {
-        auto name = pictures.bse(*p.pib, *ctx.blips, Source(ctx.zuva_document));
+        static const Source kNoStream;
+        auto name = pictures.bse(*p.pib, *ctx.blips, ctx.zuva_document ? *ctx.zuva_document : kNoStream);
         if (!name) return std::nullopt;
         para::obj::Image img;
         img.media = std::move(*name);
@@ -270,14 +271,14 @@ std::vector<std::pair<std::uint32_t, para::InlineObject>> anchors(
     return out;
 }
 
-Drawings read(ByteView table, ByteView main, const Fib& fib, doc::Document& d, const StoryContext& textbox_ctx,
+Drawings read(ByteView table, const Source& main, const Fib& fib, doc::Document& d, const StoryContext& textbox_ctx,
               const Stories& st, const Secondary& secondary, Pictures& pictures) {
     Content content;
     if (fib.fc_lcb.size() > 101 && fits(table, fib.fc_lcb[100], fib.fc_lcb[101]))
         content = officeart::content(table.subspan(fib.fc_lcb[100], fib.fc_lcb[101]));
     DrawContext ctx;
     ctx.blips = &content.blips;
-    ctx.zuva_document = main;
+    ctx.zuva_document = &main;
     auto boxes = [&](std::size_t pair, std::size_t need, std::uint32_t start, std::uint32_t len) {
         std::optional<std::pair<std::uint32_t, std::uint32_t>> loc;
         if (fib.holds(need)) loc = fib.pair(pair);

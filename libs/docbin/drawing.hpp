@@ -21,7 +21,7 @@ class Pictures;
 
 struct DrawContext {
     const std::vector<Fbse>* blips = nullptr;
-    ByteView zuva_document;
+    const Source* zuva_document = nullptr;              // the main stream
     std::map<std::uint32_t, std::uint32_t> text_boxes;  // shape id → part id
 };
 
@@ -51,7 +51,7 @@ std::optional<doc::para::InlineObject> leaf(const ShapeProps& props, doc::para::
                                             Pictures& pictures, float w, float h);
 
 // Reads the drawing content, adds the text-box parts and builds the floating objects.
-Drawings read(ByteView table, ByteView main, const Fib& fib, doc::Document& d, const StoryContext& textbox_ctx,
+Drawings read(ByteView table, const Source& main, const Fib& fib, doc::Document& d, const StoryContext& textbox_ctx,
               const Stories& stories, const Secondary& secondary, Pictures& pictures);
 
 }  // namespace drawing

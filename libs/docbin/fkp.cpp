@@ -19,12 +19,12 @@ std::expected<Bins, DocbinError> Bins::parse(ByteView table, std::uint32_t fc, s
     return b;
 }
 
-ByteView Bins::page(ByteView main, std::uint32_t fc, std::size_t* bin) const {
+ByteView Bins::page(const Source& main, std::uint32_t fc, std::size_t* bin) const {
     if (fcs.empty()) return {};
     const auto i = static_cast<std::size_t>(std::upper_bound(fcs.begin(), fcs.end(), fc) - fcs.begin());
     if (i == 0 || i - 1 >= pns.size()) return {};
     if (bin) *bin = i - 1;
-    return sub(main, std::uint64_t{pns[i - 1]} * 512, 512);
+    return main.kept(std::uint64_t{pns[i - 1]} * 512, 512);
 }
 
 namespace {
@@ -36,9 +36,9 @@ std::optional<std::size_t> fkp_run(ByteView page, std::size_t count, std::uint32
 }
 }  // namespace
 
-ByteView Bins::chpx(ByteView main, std::uint32_t fc) const { return chpx_run(main, fc).bytes; }
+ByteView Bins::chpx(const Source& main, std::uint32_t fc) const { return chpx_run(main, fc).bytes; }
 
-Bins::Run Bins::chpx_run(ByteView main, std::uint32_t fc) const {
+Bins::Run Bins::chpx_run(const Source& main, std::uint32_t fc) const {
     const Run none{{}, fc, fc + 1 == 0 ? fc : fc + 1};
     std::size_t bin = 0;
     const ByteView pg = page(main, fc, &bin);
@@ -61,7 +61,7 @@ Bins::Run Bins::chpx_run(ByteView main, std::uint32_t fc) const {
     return r;
 }
 
-std::pair<std::uint16_t, ByteView> Bins::papx(ByteView main, std::uint32_t fc) const {
+std::pair<std::uint16_t, ByteView> Bins::papx(const Source& main, std::uint32_t fc) const {
     const ByteView pg = page(main, fc);
     if (pg.empty()) return {0, {}};
     const std::size_t cpara = pg[511];

@@ -8,6 +8,7 @@
 
 #include "docbin/bytes.hpp"
 #include "docbin/error.hpp"
+#include "docbin/source.hpp"
 
 namespace quirewell::docbin {
 
@@ -18,20 +19,20 @@ struct Bins {
     static std::expected<Bins, DocbinError> parse(ByteView table, std::uint32_t fc, std::uint32_t lcb);
 
     // The character property bytes of the run holding `fc`, viewing the stream; empty for none.
-    ByteView chpx(ByteView main, std::uint32_t fc) const;
+    ByteView chpx(const Source& main, std::uint32_t fc) const;
     // `chpx` with the stream positions [lo, hi) around `fc` that have the same answer.
     struct Run {
         ByteView bytes;
         std::uint32_t lo = 0, hi = 0;
         bool holds(std::uint32_t fc) const { return lo <= fc && fc < hi; }
     };
-    Run chpx_run(ByteView main, std::uint32_t fc) const;
+    Run chpx_run(const Source& main, std::uint32_t fc) const;
     // The style index and paragraph property bytes of the paragraph holding `fc`; (0, empty)
     // for none.
-    std::pair<std::uint16_t, ByteView> papx(ByteView main, std::uint32_t fc) const;
+    std::pair<std::uint16_t, ByteView> papx(const Source& main, std::uint32_t fc) const;
 
 private:
-    ByteView page(ByteView main, std::uint32_t fc, std::size_t* bin = nullptr) const;
+    ByteView page(const Source& main, std::uint32_t fc, std::size_t* bin = nullptr) const;
 };
 
 }  // namespace quirewell::docbin

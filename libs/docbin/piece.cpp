@@ -57,27 +57,27 @@ std::optional<std::size_t> PieceTable::piece_of(std::uint32_t cp) const {
     return i - 1;
 }
 
-std::pair<std::uint32_t, std::uint32_t> PieceTable::char_at(ByteView main, std::uint32_t c) const {
+std::pair<std::uint32_t, std::uint32_t> PieceTable::char_at(const Source& main, std::uint32_t c) const {
     const auto i = static_cast<std::size_t>(std::upper_bound(cps.begin(), cps.end(), c) - cps.begin());
     if (i == 0) return {kNone, i < cps.size() ? cps[i] : kNone};
     if (i - 1 >= pcds.size()) return {kNone, kNone};
     return char_in(main, i - 1, c);
 }
 
-std::pair<std::uint32_t, std::uint32_t> PieceTable::char_in(ByteView main, std::size_t j, std::uint32_t c) const {
+std::pair<std::uint32_t, std::uint32_t> PieceTable::char_in(const Source& main, std::size_t j, std::uint32_t c) const {
     const std::uint32_t next = cps[j + 1];
     const std::uint64_t off = c - cps[j];
     const Pcd& p = pcds[j];
+    std::uint8_t b[2];
     if (p.compressed) {
-        const std::uint64_t at = p.fc / 2 + off;
-        if (at >= main.size()) return {kNone, next};
-        return {cp1252(main[static_cast<std::size_t>(at)]), 1};
+        if (!main.read(p.fc / 2 + off, std::span(b, 1))) return {kNone, next};
+        return {cp1252(b[0]), 1};
     }
     const std::uint64_t at = p.fc + 2 * off;
-    if (!fits(main, at, 2)) return {kNone, next};
-    const std::uint32_t u = le16(main, static_cast<std::size_t>(at));
-    if (u >= 0xD800 && u <= 0xDBFF && std::uint64_t{c} + 1 < next && fits(main, at + 2, 2)) {
-        const std::uint32_t lo = le16(main, static_cast<std::size_t>(at + 2));
+    if (!main.read(at, b)) return {kNone, next};
+    const std::uint32_t u = le16(b);
+    if (u >= 0xD800 && u <= 0xDBFF && std::uint64_t{c} + 1 < next && main.read(at + 2, b)) {
+        const std::uint32_t lo = le16(b);
         if (lo >= 0xDC00 && lo <= 0xDFFF) return {0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00), 2};
     }
     if (u >= 0xD800 && u <= 0xDFFF) return {0xFFFD, 1};

@@ -9,6 +9,7 @@
 
 #include "docbin/bytes.hpp"
 #include "docbin/error.hpp"
+#include "docbin/source.hpp"
 
 namespace quirewell::docbin {
 
@@ -28,7 +29,7 @@ struct PieceTable {
     static std::expected<PieceTable, DocbinError> parse(ByteView table, std::uint32_t fc, std::uint32_t lcb);
 
     // (code point, CPs covered) or (kNone, the next piece boundary or kNone).
-    std::pair<std::uint32_t, std::uint32_t> char_at(ByteView main, std::uint32_t cp) const;
+    std::pair<std::uint32_t, std::uint32_t> char_at(const Source& main, std::uint32_t cp) const;
     // The index of the piece holding `cp`, or none.
     std::optional<std::size_t> piece_of(std::uint32_t cp) const;
     // The same, looking at piece `hint` first (the piece of the character before, as a walk
@@ -38,7 +39,7 @@ struct PieceTable {
         return piece_of(cp);
     }
     // `char_at` for a CP of piece `j`.
-    std::pair<std::uint32_t, std::uint32_t> char_in(ByteView main, std::size_t j, std::uint32_t cp) const;
+    std::pair<std::uint32_t, std::uint32_t> char_in(const Source& main, std::size_t j, std::uint32_t cp) const;
     // `fc_of` for a CP of piece `j`.
     std::uint32_t fc_in(std::size_t j, std::uint32_t cp) const;
     // The stream position of the character at `cp`; 0 when no piece holds it.

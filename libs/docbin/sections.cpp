@@ -71,7 +71,7 @@ s::SectionProps props_of(ByteView sepx) {
     return p;
 }
 
-std::vector<Section> parse(ByteView main, ByteView t, const Fib& fib) {
+std::vector<Section> parse(const Source& main, ByteView t, const Fib& fib) {
     std::vector<Section> out;
     if (!fib.holds(14)) return out;
     const auto [fc, lcb] = fib.pair(6);
@@ -83,10 +83,12 @@ std::vector<Section> parse(ByteView main, ByteView t, const Fib& fib) {
         sec.end = le32(plc, 4 * (i + 1));
         const std::size_t sed = 4 * (n + 1) + 12 * i;
         const std::uint32_t fc_sepx = fits(plc, sed + 2, 4) ? le32(plc, sed + 2) : 0xFFFFFFFF;
-        if (fc_sepx != 0xFFFFFFFF && fits(main, fc_sepx, 2)) {
-            const std::uint16_t cb = le16(main, fc_sepx);
-            if (cb >= 2 && fits(main, std::uint64_t{fc_sepx} + 2, cb))
-                sec.props = props_of(main.subspan(std::size_t{fc_sepx} + 2, cb));
+        std::uint8_t size[2];
+        if (fc_sepx != 0xFFFFFFFF && main.read(fc_sepx, size)) {
+            const std::uint16_t cb = le16(size);
+            std::vector<std::uint8_t> scratch;
+            if (cb >= 2 && fits(main.size(), std::uint64_t{fc_sepx} + 2, cb))
+                sec.props = props_of(main.range(std::uint64_t{fc_sepx} + 2, cb, scratch));
         }
         out.push_back(std::move(sec));
     }

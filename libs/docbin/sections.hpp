@@ -8,6 +8,7 @@
 #include "doc/props/section_props.hpp"
 #include "docbin/bytes.hpp"
 #include "docbin/fib.hpp"
+#include "docbin/source.hpp"
 
 namespace quirewell::docbin {
 
@@ -18,7 +19,7 @@ struct Section {
 
 namespace sections {
 
-std::vector<Section> parse(ByteView main, ByteView table, const Fib& fib);
+std::vector<Section> parse(const Source& main, ByteView table, const Fib& fib);
 // The page setup one section's property bytes give.
 doc::section::SectionProps props_of(ByteView sepx);
 std::vector<std::pair<std::uint32_t, std::uint32_t>> header_stories(ByteView table, const Fib& fib);

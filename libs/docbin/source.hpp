@@ -1,8 +1,11 @@
 #pragma once
-// A stream that the picture readers take ranges of: bytes in memory, or a compound-file stream
-// read through its sector chain, so that a stream stored in pieces is never copied whole.
+// A stream that the readers take ranges of: bytes in memory, or a compound-file stream read
+// through its sector chain, so that a stream stored in pieces is never copied whole.
 #include <cstdint>
+#include <cstring>
+#include <map>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -18,6 +21,7 @@ public:
     explicit Source(cfb::StreamReader chain) : chain_(std::move(chain)) {}
 
     std::uint64_t size() const { return chain_ ? chain_->size() : bytes_.size(); }
+
     // The `n` bytes from `off`, fewer at the stream's end and none from past it: a view of the
     // bytes in memory, or of a copy of just these bytes in `scratch`.
     ByteView range(std::uint64_t off, std::uint64_t n, std::vector<std::uint8_t>& scratch) const {
@@ -30,9 +34,32 @@ public:
         return scratch;
     }
 
+    // Copies the bytes from `off` into `out`; false (nothing copied) when they run past the end.
+    bool read(std::uint64_t off, std::span<std::uint8_t> out) const {
+        if (!fits(size(), off, out.size())) return false;
+        if (chain_) return chain_->read(off, out);
+        if (!out.empty()) std::memcpy(out.data(), bytes_.data() + off, out.size());
+        return true;
+    }
+
+    // The `n` bytes from `off`, or none when they do not all lie in the stream, viewed for as
+    // long as the Source lives: a stream in pieces keeps a copy of each such range asked for,
+    // so this is for the few small records the readers hold on to (formatting pages).
+    ByteView kept(std::uint64_t off, std::uint64_t n) const {
+        if (!chain_) return sub(bytes_, off, n);
+        if (!fits(size(), off, n)) return {};
+        auto [it, fresh] = kept_.try_emplace({off, n});
+        if (fresh) {
+            it->second.resize(static_cast<std::size_t>(n));
+            if (!chain_->read(off, it->second)) it->second.clear();
+        }
+        return it->second;
+    }
+
 private:
     ByteView bytes_;
     std::optional<cfb::StreamReader> chain_;
+    mutable std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<std::uint8_t>> kept_;
 };
 
 }  // namespace quirewell::docbin

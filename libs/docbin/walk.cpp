@@ -103,7 +103,7 @@ private:
     p::CharProps text_props(std::uint32_t cp, std::uint32_t fc);
     // The CHPX of a stream position, remembering the run it lies in for the positions after it.
     ByteView chpx(std::uint32_t fc) {
-        if (!chpx_run_.holds(fc)) chpx_run_ = ctx_.char_bins->chpx_run(ctx_.zuva_document, fc);
+        if (!chpx_run_.holds(fc)) chpx_run_ = ctx_.char_bins->chpx_run(*ctx_.zuva_document, fc);
         return chpx_run_.bytes;
     }
     void text_char(char32_t c, std::uint32_t cp, std::uint32_t fc);
@@ -193,7 +193,7 @@ void Walker::text_char(char32_t c, std::uint32_t cp, std::uint32_t fc) {
 }
 
 void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
-    const auto [istd, grpprl] = ctx_.para_bins->papx(ctx_.zuva_document, fc);
+    const auto [istd, grpprl] = ctx_.para_bins->papx(*ctx_.zuva_document, fc);
     p::ParaProps props = std::move(para_.props);
     const auto& raw = *ctx_.raw_styles;
     if (istd < raw.size() && !raw[istd].name.empty()) props.style = fmt::style_id(raw[istd].name);
@@ -216,7 +216,7 @@ void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
     po.para.runs = std::move(para_.runs);
     po.para.objects = std::move(para_.objects);
     po.para.props = std::move(props);
-    po.para.mark = char_props(ctx_.char_bins->chpx(ctx_.zuva_document, fc), *ctx_.fonts, {});
+    po.para.mark = char_props(ctx_.char_bins->chpx(*ctx_.zuva_document, fc), *ctx_.fonts, {});
     po.row = std::move(row);
     po.end = sat_add(cp, 1);
     out_.push_back(std::move(po));
@@ -227,7 +227,7 @@ void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
 
 void Walker::picture(std::uint32_t cp, std::uint32_t fc) {
     std::optional<std::uint32_t> location;
-    SprmWalk w(ctx_.char_bins->chpx(ctx_.zuva_document, fc));
+    SprmWalk w(ctx_.char_bins->chpx(*ctx_.zuva_document, fc));
     while (auto s = w.next())
         if (s->opcode == 0x6A03) {
             if (s->operand.size() >= 4) location = le32(s->operand, 0);
@@ -283,7 +283,7 @@ std::vector<ParaOut> Walker::run(std::uint32_t from, std::uint32_t to) {
         piece_ = pieces.piece_of(cp, piece_hint_);
         if (piece_) piece_hint_ = *piece_;
         const auto [code, step] =
-            piece_ ? pieces.char_in(ctx_.zuva_document, *piece_, cp) : pieces.char_at(ctx_.zuva_document, cp);
+            piece_ ? pieces.char_in(*ctx_.zuva_document, *piece_, cp) : pieces.char_at(*ctx_.zuva_document, cp);
         if (code == kNone) {
             if (step == kNone || step <= cp) break;
             cp = step;

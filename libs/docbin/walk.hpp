@@ -32,8 +32,8 @@ struct NoteRefAt {
 };
 
 struct StoryContext {
-    ByteView zuva_document;
-    const Source* data = nullptr;  // the Data stream
+    const Source* zuva_document = nullptr;  // the main stream
+    const Source* data = nullptr;           // the Data stream
     const PieceTable* pieces = nullptr;
     const Bins* char_bins = nullptr;
     const Bins* para_bins = nullptr;

@@ -134,12 +134,12 @@ TEST(DocbinSections, PageSetup) {
     t.u16(0).u32(0xFFFFFFFF).u16(0).u32(0);
     t.u16(0).u32(16).u16(0).u32(0);
     const auto fib = fib_with(24, {{12, 0}, {13, static_cast<std::uint32_t>(t.size())}});
-    const auto list = sections::parse(main.b, t.b, fib);
+    const auto list = sections::parse(Source(main.b), t.b, fib);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].end, 10u);
     EXPECT_EQ(list[0].props, sec::SectionProps());
     EXPECT_EQ(list[1].props.marginTop, 36.0f);
-    EXPECT_TRUE(sections::parse(main.b, t.b, fib_with(24, {{12, 0}, {13, 24}})).empty());
+    EXPECT_TRUE(sections::parse(Source(main.b), t.b, fib_with(24, {{12, 0}, {13, 24}})).empty());
     // Header stories: backward ranges become empty.
     Le h;
     h.u32(0).u32(5).u32(3).u32(9);

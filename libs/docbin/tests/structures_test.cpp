@@ -133,26 +133,26 @@ TEST(DocbinPieces, CharactersByPosition) {
     const std::uint16_t units[10] = {0x41, 0xD83D, 0xDE00, 0x42, 0, 0, 0, 0, 0, 0xD83D};
     for (int i = 0; i < 10; ++i) main[0x20 + 2 * i] = units[i] & 0xFF, main[0x21 + 2 * i] = units[i] >> 8;
     using P = std::pair<std::uint32_t, std::uint32_t>;
-    EXPECT_EQ(p->char_at(main, 0), (P{0x20AC, 1}));
-    EXPECT_EQ(p->char_at(main, 1), (P{0x81, 1}));
-    EXPECT_EQ(p->char_at(main, 2), (P{0xE9, 1}));
-    EXPECT_EQ(p->char_at(main, 10), (P{0x41, 1}));
-    EXPECT_EQ(p->char_at(main, 11), (P{0x1F600, 2}));
-    EXPECT_EQ(p->char_at(main, 12), (P{0xFFFD, 1}));  // a low half read alone
-    EXPECT_EQ(p->char_at(main, 19), (P{0xFFFD, 1}));  // its partner would lie in no piece
-    EXPECT_EQ(p->char_at(main, 20), (P{kNone, kNone}));
+    EXPECT_EQ(p->char_at(Source(main), 0), (P{0x20AC, 1}));
+    EXPECT_EQ(p->char_at(Source(main), 1), (P{0x81, 1}));
+    EXPECT_EQ(p->char_at(Source(main), 2), (P{0xE9, 1}));
+    EXPECT_EQ(p->char_at(Source(main), 10), (P{0x41, 1}));
+    EXPECT_EQ(p->char_at(Source(main), 11), (P{0x1F600, 2}));
+    EXPECT_EQ(p->char_at(Source(main), 12), (P{0xFFFD, 1}));  // a low half read alone
+    EXPECT_EQ(p->char_at(Source(main), 19), (P{0xFFFD, 1}));  // its partner would lie in no piece
+    EXPECT_EQ(p->char_at(Source(main), 20), (P{kNone, kNone}));
     EXPECT_EQ(p->fc_of(2), 0x402u);
     EXPECT_EQ(p->fc_of(11), 0x22u);
     // Outside the stream: nothing, and the walk goes on at the next boundary.
-    EXPECT_EQ(p->char_at(std::vector<std::uint8_t>(0x401, 0), 3), (P{kNone, 10}));
+    EXPECT_EQ(p->char_at(Source(std::vector<std::uint8_t>(0x401, 0)), 3), (P{kNone, 10}));
     Le gap = pcdt({5, 8}, {{0x40000000, 0}});
     auto g = PieceTable::parse(gap.b, 0, static_cast<std::uint32_t>(gap.size()));
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->char_at(main, 2), (P{kNone, 5}));
+    EXPECT_EQ(g->char_at(Source(main), 2), (P{kNone, 5}));
     Le none = pcdt({0}, {});
     auto e = PieceTable::parse(none.b, 0, static_cast<std::uint32_t>(none.size()));
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->char_at(main, 0), (P{kNone, kNone}));
+    EXPECT_EQ(e->char_at(Source(main), 0), (P{kNone, kNone}));
 }
 
 TEST(DocbinBins, TablesAndPages) {
@@ -187,26 +187,26 @@ TEST(DocbinBins, TablesAndPages) {
     page[12] = 100, page[13] = 0;
     page[200] = 3, page[201] = 0x35, page[202] = 0x08, page[203] = 0x01;
     page[511] = 2;
-    EXPECT_EQ(bins->chpx(main, 0x400).size(), 3u);
-    EXPECT_EQ(bins->chpx(main, 0x47F)[0], 0x35);
-    EXPECT_TRUE(bins->chpx(main, 0x480).empty());
-    EXPECT_TRUE(bins->chpx(main, 0x500).empty());  // the last boundary belongs to no bin
-    EXPECT_TRUE(bins->chpx(main, 0x3FF).empty());
-    EXPECT_TRUE(bins->chpx(std::span(main).first(1000), 0x400).empty());  // page cut short
+    EXPECT_EQ(bins->chpx(Source(main), 0x400).size(), 3u);
+    EXPECT_EQ(bins->chpx(Source(main), 0x47F)[0], 0x35);
+    EXPECT_TRUE(bins->chpx(Source(main), 0x480).empty());
+    EXPECT_TRUE(bins->chpx(Source(main), 0x500).empty());  // the last boundary belongs to no bin
+    EXPECT_TRUE(bins->chpx(Source(main), 0x3FF).empty());
+    EXPECT_TRUE(bins->chpx(Source(std::span(main).first(1000)), 0x400).empty());  // page cut short
     // The same page read as a PAPX page: one BxPap per run after the FCs.
     page[511] = 2;
     page[12] = 110;  // run 0's PAPX at 220: cb 0, cb' 3: istd 7 and four bytes
     page[12 + 13] = 0;
     page[220] = 0, page[221] = 3, page[222] = 7, page[223] = 0, page[224] = 0x03, page[225] = 0x24, page[226] = 1,
     page[227] = 0;
-    auto [istd, props] = bins->papx(main, 0x410);
+    auto [istd, props] = bins->papx(Source(main), 0x410);
     EXPECT_EQ(istd, 7);
     EXPECT_EQ(props.size(), 4u);
     page[220] = 1;  // cb 1: one data byte, too short to hold a style index
-    EXPECT_EQ(bins->papx(main, 0x410).first, 0);
+    EXPECT_EQ(bins->papx(Source(main), 0x410).first, 0);
     page[511] = 0;
-    EXPECT_TRUE(bins->chpx(main, 0x400).empty());
-    EXPECT_EQ(bins->papx(main, 0x400).first, 0);
+    EXPECT_TRUE(bins->chpx(Source(main), 0x400).empty());
+    EXPECT_EQ(bins->papx(Source(main), 0x400).first, 0);
 }
 
 // A style sheet: STSHI of 18 bytes (base size 10), then the STDs.
