@@ -38,6 +38,22 @@ public:
                     pool_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     }
 
+    // A holder of the value `v`: the pooled record equal to it, else a new record holding it,
+    // pooled. Nothing is allocated when an equal record is pooled.
+    template <class T>
+    H share_value(T&& v) {
+        std::size_t i = 0;
+        while (i < pool_.size() && !(*pool_[i] == v)) ++i;
+        if (i == pool_.size()) {
+            if (pool_.size() == N) pool_.pop_back();
+            pool_.insert(pool_.begin(), H(std::forward<T>(v)));
+            return pool_.front();
+        }
+        std::rotate(pool_.begin(), pool_.begin() + static_cast<std::ptrdiff_t>(i),
+                    pool_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return pool_.front();
+    }
+
 private:
     std::vector<H> pool_;
 };

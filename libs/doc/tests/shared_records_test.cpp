@@ -125,6 +125,21 @@ TEST(SharePool, EqualRecordsShareOneAndOthersStayApart) {
     boxes.share(one);
     boxes.share(two);
     EXPECT_TRUE((SharedBox<props::Borders>::same(one, two)));
+
+    // Values shared as they are: an equal pooled record is given out, a new value becomes one,
+    // and the pool mixes both ways of sharing.
+    SharePool<Cow<props::CharProps>, 2> values;
+    const Cow<props::CharProps> a = values.share_value(props::CharProps(bold));
+    const Cow<props::CharProps> b = values.share_value(props::CharProps(bold));
+    const Cow<props::CharProps> c = values.share_value(props::CharProps(italic));
+    EXPECT_TRUE(Cow<props::CharProps>::same(a, b));
+    EXPECT_FALSE(Cow<props::CharProps>::same(a, c));
+    EXPECT_EQ(*c, italic);
+    Cow<props::CharProps> held = bold;
+    values.share(held);
+    EXPECT_TRUE(Cow<props::CharProps>::same(held, a));
+    values.share_value(props::CharProps(big));  // pool: big, bold (italic dropped)
+    EXPECT_FALSE(Cow<props::CharProps>::same(values.share_value(props::CharProps(italic)), c));
 }
 
 TEST(ShapeLook, AbsentRecordReadsAsDefaultsAndWritingMakesOne) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/utf8.hpp"
+#include "doc/cow_pool.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/numbering.hpp"
@@ -19,33 +20,6 @@ namespace props = doc::props;
 namespace {
 
 constexpr unsigned kMaxDepth = 8;
-
-// The last few distinct property records made, so that runs and paragraphs formatted alike share
-// one record instead of each holding its own copy: a long pasted page has millions of runs in a
-// handful of formats, and a record is several hundred bytes.
-template <class T>
-class RecentRecords {
-public:
-    doc::Cow<T> share(T&& v) {
-        static const T kDefault{};
-        if (v == kDefault) return {};
-        for (std::size_t i = 0; i < used_; ++i)
-            if (*slots_[i] == v) {
-                std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(i),
-                            slots_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-                return slots_[0];
-            }
-        if (used_ < slots_.size()) ++used_;
-        std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(used_) - 1,
-                    slots_.begin() + static_cast<std::ptrdiff_t>(used_));
-        slots_[0] = doc::Cow<T>(std::move(v));
-        return slots_[0];
-    }
-
-private:
-    std::array<doc::Cow<T>, 8> slots_;
-    std::size_t used_ = 0;
-};
 
 class FlowBuilder {
 public:
@@ -148,7 +122,7 @@ public:
         pp.indentFirst = p.indent_first;
         pp.lineSpacing = p.line_spacing;
         if (p.page_break_before) pp.pageBreakBefore = true;
-        out.props = para_props_.share(std::move(pp));
+        out.props = shared(para_pool_, std::move(pp));
         if (p.section) out.section = *p.section;
         for (const Inline& in : p.inlines) {
             if (const auto* t = std::get_if<Text>(&in)) {
@@ -156,7 +130,7 @@ public:
                 if (t->fmt.ins) c.ins = revision(0, *t->fmt.ins);
                 if (t->fmt.del) c.del = revision(1, *t->fmt.del);
                 if (p.kind == ParaKind::Code && c.font == "Courier New") c.font.reset();
-                append(out, clean_text(t->text), char_props_.share(std::move(c)));
+                append(out, clean_text(t->text), shared(char_pool_, std::move(c)));
             } else if (const auto* im = std::get_if<Img>(&in)) {
                 doc::para::obj::Image image;
                 image.media = d_.add_media(*im->data, im->format);
@@ -289,6 +263,13 @@ private:
         return nid;
     }
 
+    template <class T>
+    static doc::Cow<T> shared(doc::SharePool<doc::Cow<T>>& pool, T&& v) {
+        static const T kDefault{};
+        if (v == kDefault) return {};
+        return pool.share_value(std::move(v));
+    }
+
     static void append(doc::para::Paragraph& p, std::string text, const doc::Cow<props::CharProps>& c,
                        std::optional<doc::para::InlineObject> object = std::nullopt) {
         std::string cleaned;
@@ -311,8 +292,10 @@ private:
     }
 
     doc::Document& d_;
-    RecentRecords<props::CharProps> char_props_;
-    RecentRecords<props::ParaProps> para_props_;
+    // Runs and paragraphs formatted alike share one record: a long pasted page has millions of
+    // runs in a handful of formats, and a record is several hundred bytes.
+    doc::SharePool<doc::Cow<props::CharProps>> char_pool_;
+    doc::SharePool<doc::Cow<props::ParaProps>> para_pool_;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> next_ids_;  // (abstract list, list instance)
     std::map<std::pair<std::uint8_t, RevMark>, std::uint32_t> revisions_;
 };
