@@ -5,6 +5,7 @@
 #include <cmath>
 #include <thread>
 
+#include "base/thread_entry.hpp"
 #include "interface/host.hpp"
 #include "layout/display/page.hpp"
 #include "render/render.hpp"
@@ -163,7 +164,8 @@ bool same_look(const layout::Page& a, const layout::Page& b) {
            same_items(a.footer_items, b.footer_items);
 }
 
-PageImages::PageImages(Host* host) : host(host), worker([this] { work(); }) {}
+PageImages::PageImages(Host* host)
+    : host(host), worker([this] { base::thread_entry("page images", [this] { work(); }); }) {}
 
 PageImages::~PageImages() {
     {
@@ -365,7 +367,15 @@ void PageImages::work() {
             view = job_view;
         }
         if (!doc || !layout || job.index >= layout->pages.size()) continue;
-        Done d = draw(*doc, layout->pages[job.index], scale, view, job);
+        std::optional<Done> drawn;
+        try {
+            drawn = draw(*doc, layout->pages[job.index], scale, view, job);
+        } catch (const std::exception& e) {
+            // The page keeps the image it has; the next change of the document asks again.
+            base::report_panic({}, std::string("page images: ") + e.what());
+            continue;
+        }
+        Done& d = *drawn;
         {
             std::lock_guard lock(mutex);
             ++drawn_;
