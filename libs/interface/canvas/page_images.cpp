@@ -160,8 +160,15 @@ render::RenderOptions render_options(const PageView& view) {
 }
 
 bool same_look(const layout::Page& a, const layout::Page& b) {
-    return a.w == b.w && a.h == b.h && same_items(a.items, b.items) && same_items(a.header_items, b.header_items) &&
-           same_items(a.footer_items, b.footer_items);
+    // The number decides the side of change bars on the outside edge of mirrored pages.
+    return a.w == b.w && a.h == b.h && a.number == b.number && same_items(a.items, b.items) &&
+           same_items(a.header_items, b.header_items) && same_items(a.footer_items, b.footer_items);
+}
+
+bool same_background(const doc::Document& a, const doc::Document& b) {
+    const doc::Settings &x = a.settings, &y = b.settings;
+    return x.pageColor == y.pageColor && x.pagePicture == y.pagePicture && x.watermark == y.watermark &&
+           x.minorFont == y.minorFont && x.mirrorMargins == y.mirrorMargins;
 }
 
 PageImages::PageImages(Host* host)
@@ -190,7 +197,12 @@ std::size_t PageImages::bytes() const {
 
 void PageImages::show(const doc::Document& doc, std::shared_ptr<const layout::DocLayout> layout, double scale,
                       const PageView& view) {
-    if (layout == layout_ && scale == scale_ && view == view_) return;
+    bool background = false;
+    {
+        std::lock_guard lock(mutex);
+        background = doc_ && same_background(*doc_, doc);
+    }
+    if (layout == layout_ && scale == scale_ && view == view_ && background) return;
     layout_ = std::move(layout);
     scale_ = scale;
     view_ = view;
@@ -204,7 +216,7 @@ void PageImages::show(const doc::Document& doc, std::shared_ptr<const layout::Do
             it = images.erase(it);
             continue;
         }
-        image.current = image.current && image.scale == scale && image.view == view &&
+        image.current = image.current && background && image.scale == scale && image.view == view &&
                         same_look(image.page, layout_->pages[it->first]);
         if (image.current) image.page = layout_->pages[it->first];  // share the new layout's items
         ++it;
