@@ -14,28 +14,25 @@
 namespace quirewell::doc::props {
 namespace {
 
+// Whether two records of kind R, each made by its setter from a default one, are equal.
+template <class R, class A, class B>
+std::function<bool()> compared(A set_a, B set_b) {
+    return [=] {
+        R a, b;
+        set_a(a);
+        set_b(b);
+        return a == b;
+    };
+}
+
 TEST(PropertyRecords, EveryMemberAndItsPresenceCounts) {
     struct Case {
         const char* what;
         std::function<bool()> equal;
         bool want;
     };
-    auto chars = [](auto set_a, auto set_b) {
-        return [=] {
-            CharProps a, b;
-            set_a(a);
-            set_b(b);
-            return a == b;
-        };
-    };
-    auto paras = [](auto set_a, auto set_b) {
-        return [=] {
-            ParaProps a, b;
-            set_a(a);
-            set_b(b);
-            return a == b;
-        };
-    };
+    auto chars = [](auto set_a, auto set_b) { return compared<CharProps>(set_a, set_b); };
+    auto paras = [](auto set_a, auto set_b) { return compared<ParaProps>(set_a, set_b); };
     auto none = [](auto&) {};
     const Case cases[] = {
         {"absent bold against bold off", chars(none, [](CharProps& b) { b.bold = false; }), false},

@@ -24,6 +24,7 @@
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
+#include "texture_host.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -224,21 +225,6 @@ TEST(PageImages, EveryDrawnPropertyOfAPlacedItemDrawsThePageAgain) {
     }
 }
 
-struct ImageHost final : Host {
-    std::uint64_t next = 1;
-    void request_repaint(uint32_t) override {}
-    void request_screenshot(uint64_t) override {}
-    void set_title(const std::string&) override {}
-    void set_inner_size(float, float) override {}
-    void focus_window() override {}
-    float window_width() const override { return 800; }
-    float window_height() const override { return 600; }
-    void open_url(const std::string&) override {}
-    uint64_t create_texture(uint32_t, uint32_t, const uint8_t*) override { return next++; }
-    void destroy_texture(uint64_t) override {}
-    bool update_texture(uint64_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*) override { return true; }
-};
-
 // Waits until page 0's image is the current one.
 bool drawn_current(PageImages& images) {
     for (int i = 0; i < 2000; ++i) {
@@ -271,7 +257,7 @@ TEST(PageImages, ThePageBackgroundDrawsEveryPageAgain) {
     for (const Change& c : changes) {
         engine::Session s(doc::Document::from_text("Some words on the page."));
         layout::LayoutCache cache;
-        ImageHost host;
+        test_hosts::TextureHost host;
         PageImages images(&host);
         auto before = std::make_shared<const layout::DocLayout>(layout::layout(s.doc, cache, {}));
         images.show(s.doc, before, 1.0, PageView{});
