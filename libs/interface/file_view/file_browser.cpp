@@ -15,7 +15,7 @@
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "engine/text/unicode.hpp"
+#include "doc/text/unicode.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -113,7 +113,7 @@ void FileBrowser::navigate(const fs::path& to) {
     auto by_name = [](std::vector<Entry>& list) {
         std::vector<std::pair<std::string, Entry>> keyed;
         keyed.reserve(list.size());
-        for (auto& e : list) keyed.emplace_back(engine::unicode::to_lower(e.name), std::move(e));
+        for (auto& e : list) keyed.emplace_back(doc::unicode::to_lower(e.name), std::move(e));
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         list.clear();
         for (auto& [key, e] : keyed) list.push_back(std::move(e));
