@@ -20,6 +20,7 @@
 #include "base/error.hpp"
 #include "base/file_write.hpp"
 #include "base/log.hpp"
+#include "base/thread_entry.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "control_key/control_key.hpp"
@@ -603,7 +604,9 @@ std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::
     server.threads = std::make_shared<Threads>();
     server.threads->listener = listener;
     try {
-        server.threads->accept = std::thread(accept_loop, listener, shared, server.threads.get());
+        server.threads->accept = std::thread([listener, shared, threads = server.threads.get()] {
+            base::thread_entry("control accept", [&] { accept_loop(listener, shared, threads); });
+        });
     } catch (const std::exception& e) {
         QW_LOG_ERROR(kTarget, "control server off: {}", e.what());
         ::close(listener);

@@ -1,4 +1,5 @@
 #include "base/process.hpp"
+#include "base/thread_entry.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -59,24 +60,26 @@ std::expected<Ran, OsError> run_program(const std::vector<std::string>& argv, st
     // feeding thread, and one that became pending is taken before the thread ends.
     std::string input_error;
     std::thread feeder([fd = in[1], input, &input_error] {
-        sigset_t pipe_signal;
-        sigemptyset(&pipe_signal);
-        sigaddset(&pipe_signal, SIGPIPE);
-        ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-        std::size_t done = 0;
-        while (done < input.size()) {
-            ssize_t n = ::write(fd, input.data() + done, input.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                input_error = n < 0 ? std::strerror(errno) : "failed to write whole buffer";
-                if (n < 0 && errno == EPIPE) {
-                    timespec none{};
-                    (void)::sigtimedwait(&pipe_signal, nullptr, &none);
+        base::thread_entry("process input", [&] {
+            sigset_t pipe_signal;
+            sigemptyset(&pipe_signal);
+            sigaddset(&pipe_signal, SIGPIPE);
+            ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+            std::size_t done = 0;
+            while (done < input.size()) {
+                ssize_t n = ::write(fd, input.data() + done, input.size() - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    input_error = n < 0 ? std::strerror(errno) : "failed to write whole buffer";
+                    if (n < 0 && errno == EPIPE) {
+                        timespec none{};
+                        (void)::sigtimedwait(&pipe_signal, nullptr, &none);
+                    }
+                    break;
                 }
-                break;
+                done += static_cast<std::size_t>(n);
             }
-            done += static_cast<std::size_t>(n);
-        }
+        });
         ::close(fd);
     });
     Ran ran;

@@ -11,6 +11,7 @@
 
 #include "base/channel.hpp"
 #include "base/log.hpp"
+#include "base/thread_entry.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -164,12 +165,16 @@ std::expected<Json, UiError> start(ZuvaApp& app, ZoteroLink& link, client::Comma
     };
     try {
         link.worker = std::thread([config = link.config, command, relay, outcome, cancel, host] {
-            pthread_setname_np(pthread_self(), "zotero");
-            auto r = client::run_command(config, command, relay, cancel.get());
-            if (r)
-                (void)outcome->send(Result(std::move(*r)));
-            else
-                (void)outcome->send(Result(r.error().display()));
+            base::thread_entry(
+                "zotero",
+                [&] {
+                    auto r = client::run_command(config, command, relay, cancel.get());
+                    if (r)
+                        (void)outcome->send(Result(std::move(*r)));
+                    else
+                        (void)outcome->send(Result(r.error().display()));
+                },
+                [&]() noexcept { (void)outcome->send(Result(std::string("the Zotero connection failed"))); });
             if (host) host->request_repaint();
         });
     } catch (const std::system_error& e) {

@@ -10,6 +10,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "base/thread_entry.hpp"
 #include "picture/decoders.hpp"
 
 namespace quirewell::picture::detail {
@@ -274,6 +275,7 @@ PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint
         std::max(1u, std::min({wanted, kMaxBands, std::max(1u, std::thread::hardware_concurrency())}));
     const std::uint32_t rows_per = (h + bands_n - 1) / bands_n;
     std::vector<Band> bands(bands_n);
+    base::HelperFailure failure;
     {
         std::vector<std::jthread> threads;
         for (unsigned b = 0; b < bands_n; ++b) {
@@ -283,13 +285,14 @@ PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint
                 job();
             } else {
                 try {
-                    threads.emplace_back(job);
+                    threads.emplace_back([&failure, job] { failure.run(job); });
                 } catch (const std::system_error&) {
                     job();
                 }
             }
         }
     }
+    failure.rethrow();
     std::vector<std::uint8_t> z{0x78, 0x01};
     uLong adler = 1;
     for (const Band& b : bands) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ascii.hpp"
+#include "base/thread_entry.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/records.hpp"
 #include "picture/picture.hpp"
@@ -99,12 +100,14 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
                 if (y0 < y1) paint_band(y0, y1);
             }
         };
+        base::HelperFailure failure;
         {
             // The calling thread paints bands too while the pool's workers do.
             std::vector<std::jthread> pool;
-            for (unsigned w = 0; w < workers; ++w) pool.emplace_back(take_bands);
+            for (unsigned w = 0; w < workers; ++w) pool.emplace_back([&] { failure.run(take_bands); });
             take_bands();
         }
+        failure.rethrow();
     }
     return out;
 }

@@ -13,6 +13,7 @@
 #include <sched.h>
 
 #include "base/channel.hpp"
+#include "base/thread_entry.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -1188,7 +1189,11 @@ struct BlockStream::State {
                                                               size >= options.threaded_from && usable_processors() > 1);
         if (!threaded) return;
         for (std::size_t i = 0; i < std::max<std::size_t>(options.ahead, 1); ++i) empty.send(std::make_unique<Batch>());
-        worker = std::jthread([this](std::stop_token stop) { run(stop); });
+        worker = std::jthread([this](std::stop_token stop) {
+            // A parse that fails on its thread ends the stream: the reader gets a fault.
+            base::thread_entry(
+                "xml parse", [&] { run(stop); }, [&]() noexcept { parsed.close(); });
+        });
     }
     ~State() {
         // A parse waiting for room, or parsing on, stops at the next item.

@@ -15,6 +15,7 @@
 #include "base/log.hpp"
 #include "base/percent.hpp"
 #include "base/process.hpp"
+#include "base/thread_entry.hpp"
 #include "base/utf8.hpp"
 
 namespace quirewell::host::file_dialogs {
@@ -27,15 +28,19 @@ constexpr std::array<const char*, 14> kSaveExts = {"docx", "docm", "dotx", "dotm
 
 // Waits for the user on a thread of its own, sends the one answer and asks for a frame.
 void wait_for_panel(Panel panel, std::shared_ptr<AnswerChannel> reply, std::function<void()> repaint, Shower shower) {
-    ::pthread_setname_np(::pthread_self(), "file dialog");
-    Answer answer = std::optional<std::string>();
-    if (auto builtin = no_system_dialog()) answer = interface::file_dialogs::Failure {
-            *builtin
-        };
-    else
-        answer = shower ? shower(panel) : system_panel(panel);
-    reply->send(std::move(answer));
-    reply->close();
+    base::thread_entry(
+        "file dialog",
+        [&] {
+            Answer answer = std::optional<std::string>();
+            if (auto builtin = no_system_dialog()) answer = interface::file_dialogs::Failure {
+                    *builtin
+                };
+            else
+                answer = shower ? shower(panel) : system_panel(panel);
+            reply->send(std::move(answer));
+        },
+        [] {});
+    reply->close();  // without an answer the request ends as cancelled
     if (repaint) repaint();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "doc/edit/edit.hpp"
 #include "doc/model/document.hpp"
 #include "doc_fixtures.hpp"
@@ -47,6 +49,31 @@ TEST(Pos, Ordering) {
     EXPECT_LT(Path{2}, (Path{2, 0, 0, 0}));
     EXPECT_LT((Path{2, 0, 0, 0}), Path{3});
     EXPECT_LT(Pos::body(2, 1), Pos::body(2, 2));
+    // The body, then parts by their id as numbers, then the path element by element with a
+    // prefix first, then the offset.
+    struct Case {
+        const char* what;
+        Pos a, b;
+    };
+    const Case less[] = {
+        {"the body's end before a part's start", Pos::body(7, 4000), {StoryRef::Part(1), Path{0}, 0}},
+        {"part 2 before part 10", {StoryRef::Part(2), Path{5}, 9}, {StoryRef::Part(10), Path{0}, 0}},
+        {"the largest id last", {StoryRef::Part(7), Path{0}, 0}, {StoryRef::Part(0xFFFFFFFFu), Path{0}, 0}},
+        {"path before offset", {StoryRef::Body(), Path{2}, 500}, {StoryRef::Body(), Path{3}, 0}},
+        {"a prefix first", {StoryRef::Body(), Path{3}, 9}, {StoryRef::Body(), Path{3, 0, 0, 0}, 0}},
+        {"the row before the cell", {StoryRef::Body(), Path{3, 0, 5, 2}, 0}, {StoryRef::Body(), Path{3, 1, 0, 0}, 0}},
+        {"indices as unsigned numbers", {StoryRef::Body(), Path{1}, 0}, {StoryRef::Body(), Path{0x80000000u}, 0}},
+    };
+    for (const Case& c : less) {
+        EXPECT_LT(c.a, c.b) << c.what;
+        EXPECT_GT(c.b, c.a) << c.what;
+        EXPECT_EQ(std::max(c.a, c.b), c.b) << c.what;
+        EXPECT_EQ(std::min(c.a, c.b), c.a) << c.what;
+    }
+    const Pos p{StoryRef::Part(3), Path{1, 0, 0, 2}, 7};
+    const Pos copy = p;
+    EXPECT_EQ(p <=> copy, std::strong_ordering::equal);
+    EXPECT_EQ(std::max(p, copy), p);
 }
 
 TEST(Lookup, PathsResolve) {

@@ -7,6 +7,7 @@
 
 #include "base/file_write.hpp"
 #include "base/log.hpp"
+#include "base/thread_entry.hpp"
 #include "base/utf8.hpp"
 #include "engine/cmd/clock.hpp"
 #include "engine/io/io.hpp"
@@ -19,9 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void worker(std::shared_ptr<base::Channel<Job>> jobs, std::shared_ptr<base::Channel<Event>> events, fs::path root,
-            std::function<void()> wake) {
-    logging::set_thread_name("quirewell-recovery");
+void work(const std::shared_ptr<base::Channel<Job>>& jobs, const std::shared_ptr<base::Channel<Event>>& events,
+          const fs::path& root, const std::function<void()>& wake) {
     auto finish = [&] {
         events->close();
         jobs->close();
@@ -68,6 +68,18 @@ void worker(std::shared_ptr<base::Channel<Job>> jobs, std::shared_ptr<base::Chan
         if (!report(std::move(result))) break;
     }
     finish();
+}
+
+void worker(std::shared_ptr<base::Channel<Job>> jobs, std::shared_ptr<base::Channel<Event>> events, fs::path root,
+            std::function<void()> wake) {
+    base::thread_entry(
+        "quirewell-recovery", [&] { work(jobs, events, root, wake); },
+        [&]() noexcept {
+            // The session sees the service end as when its folder cannot be made.
+            events->close();
+            jobs->close();
+            if (wake) wake();
+        });
 }
 
 std::string display_name(const Session& s) {

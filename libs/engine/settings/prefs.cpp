@@ -49,6 +49,11 @@ std::expected<E, CmdError> read_enum(const Json& v, std::string_view name,
 
 std::expected<std::optional<doc::props::Rgb>, CmdError> read_color(const Json& v, std::string_view name) {
     if (v.is_null()) return std::optional<doc::props::Rgb>{};
+    // A colour written by hand as text, as everywhere else in the settings.
+    if (v.is_string()) {
+        if (auto c = doc::props::Rgb::parse(v.get_ref<const std::string&>())) return std::optional<doc::props::Rgb>(*c);
+        return fail("invalid value for field `" + std::string(name) + "`: expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`");
+    }
     if (!v.is_array() || v.size() != 3) return fail(wrong_type(name, "null or [r, g, b]"));
     uint8_t c[3];
     for (int i = 0; i < 3; ++i) {

@@ -18,6 +18,7 @@
 
 #include "base/error.hpp"
 #include "base/log.hpp"
+#include "base/thread_entry.hpp"
 #include "engine/json_util.hpp"
 
 extern char** environ;
@@ -123,8 +124,7 @@ Outcome speak(Shared& sh, const Programs& programs, const std::string& text, std
     }
 }
 
-void worker(std::shared_ptr<Shared> shared, bool silent, std::shared_ptr<const Programs> programs) {
-    logging::set_thread_name("read-aloud");
+void work(const std::shared_ptr<Shared>& shared, bool silent, const std::shared_ptr<const Programs>& programs) {
     // A speech program that stops reading must not end the process with SIGPIPE.
     sigset_t pipe_signal;
     sigemptyset(&pipe_signal);
@@ -169,6 +169,19 @@ void worker(std::shared_ptr<Shared> shared, bool silent, std::shared_ptr<const P
     timespec none{};
     lock.unlock();
     (void)::sigtimedwait(&pipe_signal, nullptr, &none);
+}
+
+void worker(std::shared_ptr<Shared> shared, bool silent, std::shared_ptr<const Programs> programs) {
+    base::thread_entry(
+        "read-aloud", [&] { work(shared, silent, programs); },
+        [&]() noexcept {
+            // Reading ends as after a failed speech program, so that the next start begins a
+            // new worker.
+            std::lock_guard lock(shared->mutex);
+            shared->state = PlayState::stopped;
+            shared->worker_running = false;
+            if (!shared->error) shared->error = std::string("reading aloud stopped unexpectedly");
+        });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "doc/model/table.hpp"
 #include "engine/cmd/protect/check.hpp"
 #include "engine/cmd/protect/regions.hpp"
+#include "engine/cmd/protect/restrict.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 
@@ -393,6 +394,44 @@ TEST(ProtectRegions, NoCommandChangesWhatLiesOutsideTheRegions) {
     // The check did its work: many commands were stopped, and some ran.
     EXPECT_GT(rolled_back, 300u);
     EXPECT_GT(ran, 0u);
+}
+
+// The fillable regions of a form are gathered from the body and then from every part by its id,
+// so a header's controls follow the body's wherever the header is anchored, and a part without
+// controls adds nothing.
+TEST(ProtectRegions, FormsRegionsComeFromTheBodyThenEachPartByItsId) {
+    auto control_in = [](Session& s, doc::StoryRef story, std::size_t from, std::size_t to) {
+        auto p = s.doc.para_mut(story, doc::Path::top(0));
+        ASSERT_TRUE(p);
+        ASSERT_TRUE((*p)->insert_object(to, doc::para::obj::ControlEnd{}, {}));
+        doc::para::obj::ControlStart st;
+        st.control = doc::control::ContentControl(doc::control::ControlKind::richText);
+        ASSERT_TRUE((*p)->insert_object(from, std::move(st), {}));
+    };
+    Session s{doc::Document::from_text("Name: here")};
+    const std::uint32_t plain = s.doc.add_part(doc::PartKind::footer, doc::Document::from_text("no fields").body);
+    const std::uint32_t header = s.doc.add_part(doc::PartKind::header, doc::Document::from_text("Date: now").body);
+    ASSERT_LT(plain, header);
+    s.doc.settings.protection = "forms";
+    auto next = [&](const doc::Pos& from) { return cmd::protect::next_region(s, from); };
+
+    // Only the header holds a control: it is found from the body's start.
+    control_in(s, doc::StoryRef::Part(header), 6, 9);  // "Date: ⟦now⟧"
+    auto r = next(doc::Pos::body(0, 0));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->first.story, doc::StoryRef::Part(header));
+
+    // With one in the body too, the body's comes first and the header's after it.
+    control_in(s, doc::StoryRef::Body(), 6, 10);  // "Name: ⟦here⟧"
+    r = next(doc::Pos::body(0, 0));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->first.story, doc::StoryRef::Body());
+    r = next(r->first);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->first.story, doc::StoryRef::Part(header));
+    r = next(r->first);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->first.story, doc::StoryRef::Body()) << "past the last part the search wraps to the body";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,6 +128,38 @@ TEST(ReadAloudController, RatesAndWordsPerMinute) {
         EXPECT_EQ(ra.rate(), c.stored) << c.rate;
         EXPECT_EQ(sp::words_per_minute(ra.rate()), c.wpm) << c.rate;
     }
+}
+
+// Only the exact word "off" silences speech; a new controller is stopped at the start with the
+// normal rate and no worker.
+TEST(ReadAloudController, TheSpeechSwitchAndANewControllersState) {
+    const char* before = std::getenv("QUIREWELL_SPEECH");
+    const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+    struct Case {
+        const char* value;  // nullptr: unset
+        bool silent;
+    };
+    for (const Case& c : {Case{nullptr, false}, Case{"", false}, Case{"OFF", false}, Case{"off ", false},
+                          Case{" off", false}, Case{"no", false}, Case{"\xFFoff", false}, Case{"off", true}}) {
+        if (c.value)
+            ::setenv("QUIREWELL_SPEECH", c.value, 1);
+        else
+            ::unsetenv("QUIREWELL_SPEECH");
+        sp::ReadAloud ra;
+        EXPECT_EQ(ra.silent(), c.silent) << (c.value ? c.value : "(unset)");
+        EXPECT_EQ(ra.status(), (json{{"state", "stopped"},
+                                     {"open", false},
+                                     {"index", 0},
+                                     {"count", 0},
+                                     {"rate", 1.0},
+                                     {"skipCitations", true},
+                                     {"current", nullptr},
+                                     {"error", nullptr}}));
+    }
+    if (kept)
+        ::setenv("QUIREWELL_SPEECH", kept->c_str(), 1);
+    else
+        ::unsetenv("QUIREWELL_SPEECH");
 }
 
 std::vector<sp::Utterance> three() {

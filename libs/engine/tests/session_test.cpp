@@ -390,6 +390,13 @@ TEST(Prefs, ReadingAndWriting) {
     EXPECT_FALSE(p->autocorrect.get("dashes"));
     EXPECT_TRUE(p->autocorrect.get("smartQuotes"));
     EXPECT_TRUE(p->countNotes);
+    // Colours also come as text, with or without the number sign.
+    auto texts = Prefs::from_text(R"({"markup": {"insertColor": "#a1B2c3", "deleteColor": " 0A0B0C ",
+                                                 "changedLinesColor": null}})");
+    ASSERT_TRUE(texts) << texts.error().message();
+    EXPECT_EQ(texts->markup.insertColor, (doc::props::Rgb{0xA1, 0xB2, 0xC3}));
+    EXPECT_EQ(texts->markup.deleteColor, (doc::props::Rgb{10, 11, 12}));
+    EXPECT_FALSE(texts->markup.changedLinesColor);
 
     struct Bad {
         const char* text;
@@ -406,6 +413,11 @@ TEST(Prefs, ReadingAndWriting) {
         {R"({"markup": [true, true, true, true, "sideways"]})", "unknown value `sideways` for field `balloons`"},
         {R"({"markup": {"insertMark": "DoubleUnderline"}})", "unknown value `DoubleUnderline` for field `insertMark`"},
         {R"({"markup": {"deleteMark": {}}})", "invalid type for field `deleteMark`: expected string or map"},
+        {R"({"markup": {"insertColor": "red"}})",
+         "invalid value for field `insertColor`: expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
+        {R"({"markup": {"deleteColor": [1, 2, 256]}})",
+         "invalid type for field `deleteColor`: expected null or [r, g, b]"},
+        {R"({"markup": {"deleteColor": [1, 2]}})", "invalid type for field `deleteColor`: expected null or [r, g, b]"},
     };
     for (const auto& b : bad) {
         auto r = Prefs::from_text(b.text);

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/thread_entry.hpp"
 #include "base/utf8.hpp"
 #include "interface/app.hpp"
 
@@ -94,7 +95,8 @@ public:
     explicit Bridge(std::function<void()> wake) : wake_(std::move(wake)) {
         stop_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         news_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (stop_fd_ >= 0 && news_fd_ >= 0) thread_ = std::thread([this] { run(); });
+        if (stop_fd_ >= 0 && news_fd_ >= 0)
+            thread_ = std::thread([this] { base::thread_entry("quirewell-a11y", [this] { run(); }); });
     }
     ~Bridge() override {
         if (stop_fd_ >= 0) {
@@ -121,7 +123,6 @@ public:
 private:
     // ---- the thread ----
     void run() {
-        pthread_setname_np(pthread_self(), "quirewell-a11y");
         if (sd_bus_open_user(&session_.bus) < 0) return;
         sd_bus_set_method_call_timeout(session_.bus, 3'000'000);
         if (sd_bus_match_signal(session_.bus, nullptr, nullptr, "/org/a11y/bus", kProperties, "PropertiesChanged",

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <thread>
 
+#include "base/thread_entry.hpp"
 #include "interface/host.hpp"
 #include "layout/display/page.hpp"
 #include "render/render.hpp"
@@ -159,11 +160,19 @@ render::RenderOptions render_options(const PageView& view) {
 }
 
 bool same_look(const layout::Page& a, const layout::Page& b) {
-    return a.w == b.w && a.h == b.h && same_items(a.items, b.items) && same_items(a.header_items, b.header_items) &&
-           same_items(a.footer_items, b.footer_items);
+    // The number decides the side of change bars on the outside edge of mirrored pages.
+    return a.w == b.w && a.h == b.h && a.number == b.number && same_items(a.items, b.items) &&
+           same_items(a.header_items, b.header_items) && same_items(a.footer_items, b.footer_items);
 }
 
-PageImages::PageImages(Host* host) : host(host), worker([this] { work(); }) {}
+bool same_background(const doc::Document& a, const doc::Document& b) {
+    const doc::Settings &x = a.settings, &y = b.settings;
+    return x.pageColor == y.pageColor && x.pagePicture == y.pagePicture && x.watermark == y.watermark &&
+           x.minorFont == y.minorFont && x.mirrorMargins == y.mirrorMargins;
+}
+
+PageImages::PageImages(Host* host)
+    : host(host), worker([this] { base::thread_entry("page images", [this] { work(); }); }) {}
 
 PageImages::~PageImages() {
     {
@@ -188,7 +197,12 @@ std::size_t PageImages::bytes() const {
 
 void PageImages::show(const doc::Document& doc, std::shared_ptr<const layout::DocLayout> layout, double scale,
                       const PageView& view) {
-    if (layout == layout_ && scale == scale_ && view == view_) return;
+    bool background = false;
+    {
+        std::lock_guard lock(mutex);
+        background = doc_ && same_background(*doc_, doc);
+    }
+    if (layout == layout_ && scale == scale_ && view == view_ && background) return;
     layout_ = std::move(layout);
     scale_ = scale;
     view_ = view;
@@ -202,7 +216,7 @@ void PageImages::show(const doc::Document& doc, std::shared_ptr<const layout::Do
             it = images.erase(it);
             continue;
         }
-        image.current = image.current && image.scale == scale && image.view == view &&
+        image.current = image.current && background && image.scale == scale && image.view == view &&
                         same_look(image.page, layout_->pages[it->first]);
         if (image.current) image.page = layout_->pages[it->first];  // share the new layout's items
         ++it;
@@ -365,7 +379,15 @@ void PageImages::work() {
             view = job_view;
         }
         if (!doc || !layout || job.index >= layout->pages.size()) continue;
-        Done d = draw(*doc, layout->pages[job.index], scale, view, job);
+        std::optional<Done> drawn;
+        try {
+            drawn = draw(*doc, layout->pages[job.index], scale, view, job);
+        } catch (const std::exception& e) {
+            // The page keeps the image it has; the next change of the document asks again.
+            base::report_panic({}, std::string("page images: ") + e.what());
+            continue;
+        }
+        Done& d = *drawn;
         {
             std::lock_guard lock(mutex);
             ++drawn_;

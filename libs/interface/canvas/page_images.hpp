@@ -45,10 +45,14 @@ struct PageView {
 // The renderer's options for pages drawn in a view.
 render::RenderOptions render_options(const PageView& view);
 
-// Whether two laid-out pages draw the same: the same size and the same items, paragraph pieces
+// Whether two laid-out pages draw the same: the same size and number and the same items, paragraph pieces
 // compared by the identity of their shared paragraph layout and their line range; table cells and
 // object frames draw nothing of their own.
 bool same_look(const layout::Page& a, const layout::Page& b);
+// Whether two documents give every page the same background: its colour or picture, the
+// watermark, and what pages draw from the document besides their items (the theme's body font of
+// charts and diagrams, mirrored margins for change bars).
+bool same_background(const doc::Document& a, const doc::Document& b);
 
 // The rows of a page image, [first, second) counted from its top, that change when a page drawn
 // from `before` is drawn from `after` at `scale` pixels per point into `height` rows: an empty

@@ -14,6 +14,7 @@
 
 #include "base/log.hpp"
 #include "base/panic.hpp"
+#include "base/thread_entry.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/services.hpp"
@@ -109,7 +110,18 @@ uint64_t WordCountCache::total(const doc::Document& doc, uint64_t key, bool incl
     std::lock_guard lock(mutex_);
     newest_ = key;
     waiting_ = Request{key, include_notes, std::move(copy)};
-    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    if (!worker_.joinable())
+        worker_ = std::thread([this] {
+            base::thread_entry(
+                "word count", [this] { work(); },
+                [this]() noexcept {
+                    // The total shown stays, as after a count that failed; nobody waits for the worker.
+                    std::lock_guard lock(mutex_);
+                    busy_ = false;
+                    waiting_.reset();
+                    idle_.notify_all();
+                });
+        });
     wake_.notify_one();
     return count_;
 }
@@ -120,7 +132,6 @@ void WordCountCache::wait_idle() {
 }
 
 void WordCountCache::work() {
-    logging::set_thread_name("word count");
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || waiting_; });

@@ -15,6 +15,7 @@
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/text/unicode.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -107,9 +108,18 @@ void FileBrowser::navigate(const fs::path& to) {
         else if (filter < filters.size() && matches(filters[filter], name))
             files.push_back({std::move(name), false});
     }
-    auto by_name = [](const Entry& a, const Entry& b) { return a.name < b.name; };
-    std::sort(folders.begin(), folders.end(), by_name);
-    std::sort(files.begin(), files.end(), by_name);
+    // Names in letter order whatever their case (alpha2 before Beta), byte by byte after lower-casing;
+    // names alike in that order keep the order of the listing.
+    auto by_name = [](std::vector<Entry>& list) {
+        std::vector<std::pair<std::string, Entry>> keyed;
+        keyed.reserve(list.size());
+        for (auto& e : list) keyed.emplace_back(doc::unicode::to_lower(e.name), std::move(e));
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        list.clear();
+        for (auto& [key, e] : keyed) list.push_back(std::move(e));
+    };
+    by_name(folders);
+    by_name(files);
     entries = std::move(folders);
     entries.insert(entries.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
 }

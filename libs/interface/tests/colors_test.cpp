@@ -36,6 +36,17 @@ TEST(Colors, ParseReadsTheTypedForms) {
         {"rgb(1,2)", "none"},
         {"(1,2,3)", "none"},
         {"0x", "none"},
+        {" #F00", "FF0000"},
+        {"f00 ", "FF0000"},
+        {"0xf00", "FF0000"},
+        {"##0XFF0000", "FF0000"},
+        {"123", "112233"},
+        {"255,0,0", "FF0000"},
+        {"Rgb( 255 ,0  0 )", "FF0000"},
+        {"+10 0 0", "0A0000"},
+        {"255\u00A00\u20030", "FF0000"},  // no-break and em spaces between the numbers
+        {"255\u00A0,0,0", "FF0000"},
+        {"-0 0 0", "none"},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(hex(colors::parse(text)), want) << '"' << text << '"';
 }
@@ -73,6 +84,9 @@ TEST(Colors, RecentListKeepsTenDistinctColours) {
     ASSERT_EQ(ten.size(), 10u);
     EXPECT_EQ(ten.front(), "FFFFFF");
     EXPECT_EQ(ten.back(), "010000");
+    std::vector<std::string> stored{"00FF00", "#ff0000", "xyz"};
+    colors::push_recent(stored, "FF0000");
+    EXPECT_EQ(stored, (std::vector<std::string>{"FF0000", "00FF00", "xyz"})) << "the same colour in another form goes";
     auto shown = colors::recent({"FF0000", "ff0000", "xyz", "00F"});
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].hex(), "0000FF");

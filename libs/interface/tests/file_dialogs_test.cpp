@@ -284,7 +284,8 @@ TEST(FileBrowser, TypedPathsHomeAndListing) {
 
     fs::create_directories(folder / "zeta");
     fs::create_directories(folder / "alpha");
-    for (const char* name : {"b.DOCX", "a.png", ".hidden.docx", "c.txt"}) std::ofstream(folder / name) << "";
+    for (const char* name : {"b.DOCX", "a.png", ".hidden.docx", "c.txt", "Beta.docx", "alpha2.docx"})
+        std::ofstream(folder / name) << "";
     file_browser::FileBrowser b;
     b.request = Open{"document"};
     b.filters = open_filters("document");
@@ -293,7 +294,8 @@ TEST(FileBrowser, TypedPathsHomeAndListing) {
     b.navigate(folder.path());
     std::vector<std::string> names;
     for (const auto& e : b.entries) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "zeta", "b.DOCX", "c.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "zeta", "alpha2.docx", "b.DOCX", "Beta.docx", "c.txt"}))
+        << "folders first, each group in letter order whatever the case";
     b.file_name = "zeta";
     EXPECT_FALSE(b.accept()) << "a folder name opens the folder";
     EXPECT_EQ(b.folder, folder / "zeta");

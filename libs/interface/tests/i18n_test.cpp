@@ -124,7 +124,14 @@ TEST(Languages, TagsAndCodes) {
                           {"C", "en"},
                           {"fr-CA", "fr"},
                           {"pt-PT", ""},
-                          {"de_DE.UTF-8", "de"}};
+                          {"de_DE.UTF-8", "de"},
+                          {"posix.UTF-8", "en"},
+                          {"c", "en"},
+                          {"zh-Hant", "zh-hant"},
+                          {"zh-HK", "zh-hant"},
+                          {"zh-SG", "zh-hans"},
+                          {"", ""},
+                          {"-_-", ""}};
     for (const auto& c : cases) {
         const auto* l = i18n::lang_from_tag(c.tag);
         if (*c.code == '\0')

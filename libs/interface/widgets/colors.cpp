@@ -59,14 +59,22 @@ std::optional<Rgb> parse(std::string_view text) {
         while (rest.starts_with('(')) rest.remove_prefix(1);
         while (rest.ends_with(')')) rest.remove_suffix(1);
     }
+    // Numbers stand between commas and white space of any kind (a no-break space pasted in too).
     std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= rest.size(); ++i) {
-        const bool cut = i == rest.size() || rest[i] == ',' || rest[i] == ' ' || rest[i] == '\t' || rest[i] == '\n' ||
-                         rest[i] == '\r' || rest[i] == '\f' || rest[i] == '\v';
-        if (!cut) continue;
-        if (i > start) pieces.push_back(rest.substr(start, i - start));
-        start = i + 1;
+    std::size_t start = 0, i = 0;
+    while (i <= rest.size()) {
+        std::size_t len = 1;
+        bool cut = i == rest.size() || rest[i] == ',';
+        if (!cut) {
+            const auto d = base::utf8::decode(rest, i);
+            len = d.len;
+            cut = base::is_white_space(d.cp);
+        }
+        if (cut) {
+            if (i > start) pieces.push_back(rest.substr(start, i - start));
+            start = i + len;
+        }
+        i += len;
     }
     if (pieces.size() != 3) return std::nullopt;
     auto r = decimal_byte(pieces[0]), g = decimal_byte(pieces[1]), b = decimal_byte(pieces[2]);

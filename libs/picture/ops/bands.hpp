@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/thread_entry.hpp"
+
 namespace quirewell::picture::ops::detail {
 
 // A filtered value rounded to the nearest channel value, limited to 0..255.
@@ -29,10 +31,15 @@ void for_bands(std::uint32_t rows, std::uint64_t work, F&& f) {
         return;
     }
     const std::uint32_t step = static_cast<std::uint32_t>((rows + n - 1) / n);
-    std::vector<std::jthread> helpers;
-    for (std::uint32_t y = step; y < rows; y += step)
-        helpers.emplace_back([&f, y, end = std::min(rows, y + step)] { f(y, end); });
-    f(std::uint32_t{0}, std::min(rows, step));
+    base::HelperFailure failure;
+    {
+        std::vector<std::jthread> helpers;
+        for (std::uint32_t y = step; y < rows; y += step)
+            helpers.emplace_back(
+                [&f, &failure, y, end = std::min(rows, y + step)] { failure.run([&] { f(y, end); }); });
+        f(std::uint32_t{0}, std::min(rows, step));
+    }
+    failure.rethrow();
 }
 
 }  // namespace quirewell::picture::ops::detail

@@ -465,6 +465,12 @@ TEST(Relative, InverseOfResolution) {
         folder = folder.substr(0, folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/'));
         EXPECT_EQ(resolve_target(folder, relative(c.from, c.to)), c.to);
     }
+    // Leading, trailing and doubled slashes split into the same segments as the clean path; a
+    // path of slashes alone has none.
+    for (const char* from : {"/word/document.xml", "word//document.xml", "word/document.xml/", "//word///document.xml"})
+        EXPECT_EQ(relative(from, "word/theme//theme1.xml"), "theme/theme1.xml") << from;
+    EXPECT_EQ(relative("///", "/customXml/item1.xml"), "customXml/item1.xml");
+    EXPECT_EQ(relative("word/a/b.xml", "///"), "../..");
 }
 
 TEST(SafePartName, RefusesNamesThatCouldEscapeOrConfuse) {

@@ -1,0 +1,273 @@
+// When the canvas keeps a page's image and when it draws the page again: every change of what a
+// page shows, in one of its placed items or in the document's page background, draws it again;
+// what draws nothing keeps the image.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/drawing/freeform.hpp"
+#include "doc/drawing/graphic.hpp"
+#include "doc/drawing/shape_look.hpp"
+#include "engine/session.hpp"
+#include "interface/canvas/page_images.hpp"
+#include "interface/host.hpp"
+#include "layout/display/page.hpp"
+#include "layout/page/cache.hpp"
+#include "layout/page/entry.hpp"
+#include "layout/page/records.hpp"
+#include "layout/para/types.hpp"
+#include "texture_host.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+namespace placed = layout::placed;
+
+// One item of every kind that draws, and the two kinds that draw nothing of their own.
+layout::Page page_of_every_kind(const layout::Page& with_text) {
+    layout::Page page;
+    page.w = 612;
+    page.h = 792;
+    page.body = with_text.body;
+    for (const auto& item : with_text.items.get())
+        if (item.get<placed::Lines>()) page.items.push_back(item);
+    page.items.push_back(placed::Fill{{10, 10, 50, 20}, {200, 30, 30}});
+    doc::props::Border border;
+    border.style = doc::props::BorderStyle::single;
+    border.width = 1;
+    page.items.push_back(placed::Rule{10, 40, 200, 40, border});
+    placed::Image image;
+    image.rect = {300, 300, 80, 60};
+    image.media = "image1.png";
+    page.items.push_back(image);
+    placed::Shape shape;
+    shape.rect = {100, 500, 80, 40};
+    shape.fill = doc::props::Rgb{0, 100, 200};
+    shape.stroke = doc::props::Rgb{0, 0, 0};
+    shape.stroke_width = 1;
+    page.items.push_back(shape);
+    placed::Shape drawn = shape;
+    drawn.rect = {250, 500, 80, 40};
+    drawn.kind = doc::para::ShapeKind::freeform;
+    doc::freeform::Freeform ink;
+    ink.w = 80;
+    ink.h = 40;
+    ink.paths.push_back({{{0, 0}, {40, 30}, {80, 10}}, false});
+    drawn.freeform = base::Shared<doc::freeform::Freeform>(ink);
+    page.items.push_back(drawn);
+    placed::Graphic graphic;
+    graphic.rect = {400, 500, 60, 60};
+    doc::graphic::Graphic g;
+    g.w = 60;
+    g.h = 60;
+    graphic.graphic = base::Shared<doc::graphic::Graphic>(g);
+    page.items.push_back(graphic);
+    placed::Clip clip;
+    clip.rect = {20, 600, 100, 100};
+    clip.items.push_back(placed::Fill{{30, 610, 40, 40}, {10, 150, 10}});
+    page.items.push_back(clip);
+    placed::Cell cell;
+    cell.rect = {20, 720, 100, 30};
+    page.items.push_back(cell);
+    placed::Object frame;
+    frame.rect = {300, 300, 80, 60};
+    page.items.push_back(frame);
+    return page;
+}
+
+template <class T>
+T& first(layout::Page& page, int skip = 0) {
+    for (auto& item : page.items)
+        if (auto* it = item.get<T>())
+            if (skip-- == 0) return *it;
+    throw std::logic_error("no such item");
+}
+
+TEST(PageImages, EveryDrawnPropertyOfAPlacedItemDrawsThePageAgain) {
+    engine::Session s(doc::Document::from_text("Some words on the page.\nAnd a second paragraph."));
+    layout::LayoutCache cache;
+    const layout::DocLayout laid = layout::layout(s.doc, cache, {});
+    const layout::Page base = page_of_every_kind(laid.pages.at(0));
+    const auto shown = [&](const layout::Page& p) { return layout::display::page_display(s.doc, p, {}); };
+    layout::Page copy = base;
+    copy.items.mut();  // a list of its own holding the same items
+    ASSERT_FALSE(copy.items.same(base.items));
+    ASSERT_TRUE(same_look(base, copy)) << "equal pages keep their image";
+
+    struct Change {
+        const char* what;
+        std::function<void(layout::Page&)> change;
+        bool draws;  // the change shows on the page
+    };
+    using Rgb = doc::props::Rgb;
+    const Change changes[] = {
+        {"page width", [](layout::Page& p) { p.w = 600; }, false},
+        {"page height", [](layout::Page& p) { p.h = 800; }, false},
+        {"page number", [](layout::Page& p) { p.number = 2; }, false},
+        {"an item more",
+         [](layout::Page& p) {
+             p.items.push_back(placed::Fill{{0, 0, 5, 5}, {}});
+         },
+         true},
+        {"lines: the paragraph's layout",
+         [](layout::Page& p) {
+             auto& l = first<placed::Lines>(p);
+             l.para = layout::SharedPara(*l.para);
+         },
+         false},
+        {"lines: first line", [](layout::Page& p) { first<placed::Lines>(p).l0 = 1; }, true},
+        {"lines: last line", [](layout::Page& p) { first<placed::Lines>(p).l1 = 0; }, true},
+        {"lines: x", [](layout::Page& p) { first<placed::Lines>(p).x += 3; }, true},
+        {"lines: y", [](layout::Page& p) { first<placed::Lines>(p).y += 3; }, true},
+        {"lines: turn", [](layout::Page& p) { first<placed::Lines>(p).turn = doc::props::TextDirection::down; }, true},
+        {"lines: shading under them",
+         [](layout::Page& p) {
+             first<placed::Lines>(p).under = Rgb{0, 0, 0};
+         },
+         false},
+        {"fill: rectangle", [](layout::Page& p) { first<placed::Fill>(p).rect.w = 60; }, true},
+        {"fill: colour",
+         [](layout::Page& p) {
+             first<placed::Fill>(p).color = Rgb{1, 2, 3};
+         },
+         true},
+        {"rule: start", [](layout::Page& p) { first<placed::Rule>(p).x0 = 12; }, true},
+        {"rule: end", [](layout::Page& p) { first<placed::Rule>(p).y1 = 44; }, true},
+        {"rule: border", [](layout::Page& p) { first<placed::Rule>(p).border.width = 3; }, true},
+        {"image: rectangle", [](layout::Page& p) { first<placed::Image>(p).rect.x = 310; }, true},
+        {"image: picture", [](layout::Page& p) { first<placed::Image>(p).media = "image2.png"; }, true},
+        {"image: crop", [](layout::Page& p) { first<placed::Image>(p).crop[1] = 0.25f; }, true},
+        {"image: turn", [](layout::Page& p) { first<placed::Image>(p).spin = geom::Spin(30); }, true},
+        {"shape: rectangle", [](layout::Page& p) { first<placed::Shape>(p).rect.h = 50; }, true},
+        {"shape: kind", [](layout::Page& p) { first<placed::Shape>(p).kind = doc::para::ShapeKind::ellipse; }, true},
+        {"shape: fill", [](layout::Page& p) { first<placed::Shape>(p).fill.reset(); }, true},
+        {"shape: outline",
+         [](layout::Page& p) {
+             first<placed::Shape>(p).stroke = Rgb{255, 0, 0};
+         },
+         true},
+        {"shape: outline width", [](layout::Page& p) { first<placed::Shape>(p).stroke_width = 4; }, true},
+        {"shape: turn", [](layout::Page& p) { first<placed::Shape>(p).spin = geom::Spin(45); }, true},
+        {"shape: effects and settings",
+         [](layout::Page& p) {
+             doc::para::ShapeLook look;
+             look.effects.shadow.emplace();
+             first<placed::Shape>(p).look_ = base::Shared<doc::para::ShapeLook>(look);
+         },
+         true},
+        {"drawing: its paths",
+         [](layout::Page& p) {
+             auto& sh = first<placed::Shape>(p, 1);
+             doc::freeform::Freeform f = **sh.freeform;
+             f.paths[0].pts[1].y = 5;
+             sh.freeform = base::Shared<doc::freeform::Freeform>(f);
+         },
+         true},
+        {"graphic: rectangle", [](layout::Page& p) { first<placed::Graphic>(p).rect.w = 70; }, false},
+        {"graphic: its drawing",
+         [](layout::Page& p) {
+             doc::graphic::Graphic g = *first<placed::Graphic>(p).graphic;
+             doc::graphic::ShapeItem box;
+             box.rect = {0, 0, 10, 10};
+             box.fill = Rgb{5, 5, 5};
+             g.items.push_back(box);
+             first<placed::Graphic>(p).graphic = base::Shared<doc::graphic::Graphic>(g);
+         },
+         true},
+        {"graphic: turn", [](layout::Page& p) { first<placed::Graphic>(p).spin = geom::Spin(10); }, false},
+        {"clip: rectangle", [](layout::Page& p) { first<placed::Clip>(p).rect.w = 30; }, true},
+        {"clip: turn", [](layout::Page& p) { first<placed::Clip>(p).spin = geom::Spin(20); }, true},
+        {"clip: an item inside",
+         [](layout::Page& p) {
+             first<placed::Clip>(p).items[0].get<placed::Fill>()->color = Rgb{9, 9, 9};
+         },
+         true},
+    };
+    for (const Change& c : changes) {
+        layout::Page changed = base;
+        c.change(changed);
+        EXPECT_FALSE(same_look(base, changed)) << c.what;
+        // Changes that the page's commands do not show draw it again all the same: the page's
+        // size (the image's), a paragraph's layout made again (known by identity), an empty
+        // graphic drawn larger or turned, automatic text on another shading where it stays black.
+        if (c.draws) {
+            EXPECT_TRUE(shown(base) != shown(changed)) << c.what << " is drawn";
+        }
+    }
+
+    // Table cells and object frames draw nothing; where an item came from draws nothing either.
+    const Change kept[] = {
+        {"cell: rectangle", [](layout::Page& p) { first<placed::Cell>(p).rect.w = 10; }, false},
+        {"cell: covered", [](layout::Page& p) { first<placed::Cell>(p).covered = true; }, false},
+        {"object frame", [](layout::Page& p) { first<placed::Object>(p).rect.x = 0; }, false},
+        {"image: its place in the story", [](layout::Page& p) { first<placed::Image>(p).off = 7; }, false},
+        {"graphic: its place in the story", [](layout::Page& p) { first<placed::Graphic>(p).off = 7; }, false},
+        {"stacking number",
+         [](layout::Page& p) {
+             p.items[1].stack = placed::Stack{3, false};
+         },
+         false},
+    };
+    for (const Change& c : kept) {
+        layout::Page changed = base;
+        c.change(changed);
+        EXPECT_TRUE(same_look(base, changed)) << c.what;
+        EXPECT_TRUE(shown(base) == shown(changed)) << c.what;
+    }
+}
+
+// Waits until page 0's image is the current one.
+bool drawn_current(PageImages& images) {
+    for (int i = 0; i < 2000; ++i) {
+        images.upload_ready();
+        if (images.current(0)) return true;
+        images.ask(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+// The page background is the document's, not an item of the page: changing it draws every page
+// again although the laid-out pages stay the same.
+TEST(PageImages, ThePageBackgroundDrawsEveryPageAgain) {
+    struct Change {
+        const char* what;
+        const char* id;
+        Json args;
+        bool draws;
+    };
+    const Change changes[] = {
+        {"page colour", "design.pageColor", {{"color", "FFEECC"}}, true},
+        {"watermark", "design.watermark", {{"text", "DRAFT"}}, true},
+        {"the theme's body font", "design.themeFonts", {{"heading", "Georgia"}, {"body", "Verdana"}}, true},
+        {"a command that changes no page",
+         "caret.set",
+         {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 2}}}},
+         false},
+    };
+    for (const Change& c : changes) {
+        engine::Session s(doc::Document::from_text("Some words on the page."));
+        layout::LayoutCache cache;
+        test_hosts::TextureHost host;
+        PageImages images(&host);
+        auto before = std::make_shared<const layout::DocLayout>(layout::layout(s.doc, cache, {}));
+        images.show(s.doc, before, 1.0, PageView{});
+        ASSERT_TRUE(drawn_current(images)) << c.what;
+        ASSERT_TRUE(s.run(c.id, c.args)) << c.what;
+        auto after = std::make_shared<const layout::DocLayout>(layout::layout(s.doc, cache, {}));
+        images.show(s.doc, after, 1.0, PageView{});
+        EXPECT_EQ(images.current(0), !c.draws) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::interface
