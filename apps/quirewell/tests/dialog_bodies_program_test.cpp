@@ -782,4 +782,26 @@ TEST(GeneralDialogsProgram, TheDialogsFitTheirControlsInBothThemesAndLanguages) 
     check_looks("general-look", {"noteOptions", "organizer"}, {"en", "de"});
 }
 
+// The Read Mode toolbar in both themes and in German, with settings made by commands: the
+// screenshots are for looking at.
+TEST(GeneralDialogsProgram, TheReadModeToolbarShowsTheSettingsInForce) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("reading-toolbar");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Something to read."}})["ok"], true);
+    ASSERT_EQ(p.call("view.readMode")["ok"], true);
+    ASSERT_EQ(p.call("view.readColumnWidth", {{"value", "narrow"}})["ok"], true);
+    ASSERT_EQ(p.call("view.readTextSize", {{"value", 125}})["ok"], true);
+    ASSERT_EQ(p.call("view.readLineSpacing", {{"value", 1.5}})["ok"], true);
+    for (const char* language : {"en", "de"})
+        for (const char* theme : {"light", "dark"}) {
+            ASSERT_EQ(p.call("ui.language", {{"value", language}})["ok"], true);
+            ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+            frames(p, 3);
+            ASSERT_TRUE(shots.take(p, std::string(language) + "-" + theme));
+        }
+    EXPECT_EQ(inspect(p)["view"]["readMode"], true);
+}
+
 }  // namespace dialog_bodies_program

@@ -71,12 +71,10 @@ void reading_toolbar_row(ZuvaApp& app, float top, float width, float height) {
     const engine::ViewState& view = app.session->view;
     const float y = top + (height - ImGui::GetFrameHeight()) * 0.5f;
     ImGui::SetCursorScreenPos(ImVec2(12, y));
+    ImGui::AlignTextToFramePadding();
     fonts::push(fonts::Family::semibold, 14.0f);
-    ImGui::SetCursorScreenPos(ImVec2(12, top + (height - ImGui::GetTextLineHeight()) * 0.5f));
     ImGui::TextUnformatted(i18n::t("Reading Mode").c_str());
     fonts::pop();
-    ImGui::SameLine();
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, y));
     reading_separator();
     reading_menu(app, "reading_column", reading_column_text(view.readColumnWidth), "view.readColumnWidth",
                  {{i18n::t("Auto"), "auto"},
@@ -91,8 +89,7 @@ void reading_toolbar_row(ZuvaApp& app, float top, float width, float height) {
     reading_separator();
     std::vector<std::pair<std::string, Json>> spacings{{i18n::t("Document"), "document"}};
     for (float m : {1.0f, 1.25f, 1.5f, 2.0f}) spacings.emplace_back(reading_shortest(m) + "\u00D7", m);
-    reading_menu(app, "reading_spacing", reading_spacing_text(view.readLineSpacing), "view.readLineSpacing",
-                 spacings);
+    reading_menu(app, "reading_spacing", reading_spacing_text(view.readLineSpacing), "view.readLineSpacing", spacings);
     reading_separator();
     if (ImGui::Button(i18n::t("Navigation Pane").c_str())) {
         (void)app.run("view.navigationPane", Json{{"value", true}});

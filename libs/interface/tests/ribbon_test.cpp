@@ -8,8 +8,8 @@
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/chrome/icons.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
 #include "interface/ribbon/reading_toolbar.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/widgets/font_boxes.hpp"
@@ -141,12 +141,9 @@ TEST(ReadingToolbar, MenuButtonsNameTheSettingInForce) {
         {std::nullopt, "Column width: Auto"}, {180.0f, "Column width: Narrow"}, {180.5f, "Column width: Medium"},
         {240.0f, "Column width: Medium"},     {350.0f, "Column width: Wide"},   {351.0f, "Column width: Page"}};
     for (const auto& [w, text] : widths) EXPECT_EQ(ribbon::reading_column_text(w), text);
-    const std::pair<float, const char*> sizes[] = {{1.25f, "Text size: 125%"},
-                                                   {0.995f, "Text size: 100%"},
-                                                   {1.004f, "Text size: 100%"},
-                                                   {0.75f, "Text size: 75%"},
-                                                   {NAN, "Text size: 0%"},
-                                                   {1e12f, "Text size: 4294967295%"}};
+    const std::pair<float, const char*> sizes[] = {{1.25f, "Text size: 125%"},  {0.995f, "Text size: 100%"},
+                                                   {1.004f, "Text size: 100%"}, {0.75f, "Text size: 75%"},
+                                                   {NAN, "Text size: 0%"},      {1e12f, "Text size: 4294967295%"}};
     for (const auto& [f, text] : sizes) EXPECT_EQ(ribbon::reading_size_text(f), text) << f;
     const std::pair<std::optional<float>, const char*> spacings[] = {{std::nullopt, "Line spacing: Document"},
                                                                      {2.0f, "Line spacing: 2\u00D7"},
