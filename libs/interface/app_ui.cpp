@@ -22,6 +22,7 @@
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/chrome/undo_rows.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/file_view/backstage.hpp"
@@ -162,19 +163,11 @@ void undo_list(ZuvaApp& app, const theme::Tokens& t) {
     const auto& stack = app.session->undo_stack;
     const size_t rows = std::min<size_t>(stack.size(), 100);
     static std::optional<size_t> marked;
-    std::optional<size_t> hovered, clicked;
-    ImDrawList* dl = ImGui::GetWindowDrawList();
+    std::vector<std::string> names;
+    for (size_t i = 0; i < rows; ++i) names.push_back(stack[stack.size() - 1 - i]->name);
     const float width = std::max(220.0f, ImGui::GetContentRegionAvail().x);
-    for (size_t i = 0; i < rows; ++i) {
-        ImGui::PushID(static_cast<int>(i));
-        ImVec2 p = ImGui::GetCursorScreenPos();
-        if (ImGui::InvisibleButton("row", ImVec2(width, 20))) clicked = i;
-        if (ImGui::IsItemHovered()) hovered = i;
-        if (marked && i <= *marked) dl->AddRectFilled(p, ImVec2(p.x + width, p.y + 20), col(t.accent_soft), 3.0f);
-        std::string name = i18n::t(stack[stack.size() - 1 - i]->name);
-        dl->AddText(ImVec2(p.x + 6, p.y + 10 - ImGui::GetFontSize() * 0.5f), col(t.text), name.c_str());
-        ImGui::PopID();
-    }
+    const auto drawn = chrome::undo_rows(chrome::undo_list_rows(names), marked, width, t.text, t.accent_soft);
+    const std::optional<size_t> hovered = drawn.hovered, clicked = drawn.clicked;
     marked = hovered;
     ImGui::Separator();
     std::string footer = !hovered ? i18n::t("Cancel")

@@ -1,7 +1,8 @@
 // The real program under a display: the Font, Paragraph, Page Setup and Table Properties dialogs
 // edited by scripted clicks and typing on the controls they report, confirmed, and the result
 // checked twice: in the document through the engine, and in the DOCX file saved afterwards, read
-// by python-docx. Also: a refused command keeps its dialog open with the command's message.
+// by python-docx. Also: a refused command keeps its dialog open with the command's message; the
+// Table grid picker, Footnote and Endnote and the Style Organizer driven down to the document.
 #include <unistd.h>
 
 #include <cmath>
@@ -597,6 +598,210 @@ TEST(DialogBodiesProgram, TheOtherGeneralDialogsFitTheirControlsInGerman) {
                 {"bookmark", "goto", "phonetic", "enclose", "newStyle", "manageStyles", "newTableStyle", "ruleIf",
                  "customizeKeyboard", "customizeRibbon", "organizer"},
                 {"de"});
+}
+
+// ---- the Table grid picker, Footnote and Endnote, the Style Organizer ----
+
+// Whether a control the open dialog reported is enabled.
+Json enabled(Program& p, const std::string& name) {
+    frames(p);
+    return inspect(p)["dialogItems"][name]["enabled"];
+}
+
+// The top-left corner of the first picker cell in a screenshot: a square whose edges are the
+// strong border and whose inside is the page colour, 16 points across.
+std::optional<std::pair<int, int>> first_cell(const Picture& pic, uint32_t edge, uint32_t inside) {
+    for (int y = 0; y + 16 < pic.height; ++y)
+        for (int x = 0; x + 16 < pic.width; ++x)
+            if (pic.at(x + 8, y) == edge && pic.at(x, y + 8) == edge && pic.at(x + 15, y + 8) == edge &&
+                pic.at(x + 8, y + 15) == edge && pic.at(x + 8, y + 8) == inside && pic.at(x + 3, y + 3) == inside)
+                return std::pair{x, y};
+    return std::nullopt;
+}
+
+Json control(const Json& ribbon, const std::string& id) {
+    for (const Json& c : ribbon["controls"])
+        if (c["id"] == id) return c;
+    return nullptr;
+}
+
+TEST(GeneralDialogsProgram, TheTableMenusGridPickerInsertsTheHoveredSize) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("table-picker");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Before"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Insert"}})["ok"], true);
+    frames(p, 3);
+    const Json table = control(inspect(p)["ribbon"], "insert.table");
+    ASSERT_TRUE(table.is_object()) << inspect(p)["ribbon"].dump();
+    const Json& r = table["rect"];
+    click_at(p, r[0].get<double>() + r[2].get<double>() / 2, r[1].get<double>() + r[3].get<double>() / 2);
+    auto pic = shots.take(p, "menu");
+    ASSERT_TRUE(pic);
+    const auto cell = first_cell(*pic, 0xC8C8C8u, 0xFFFFFFu);
+    ASSERT_TRUE(cell) << "the picker's cells are drawn";
+    // Cell (row, column) from 1, 16 points with 2 between.
+    auto at = [&](int row, int col) {
+        return std::pair<double, double>{cell->first + (col - 1) * 18 + 8, cell->second + (row - 1) * 18 + 8};
+    };
+    const auto [hx, hy] = at(3, 5);
+    ASSERT_EQ(p.call("ui.move", {{"x", hx}, {"y", hy}})["ok"], true);
+    frames(p, 3);
+    pic = shots.take(p, "hover-3x5");
+    ASSERT_TRUE(pic);
+    auto inside = [&](int row, int col) {
+        const auto [x, y] = at(row, col);
+        return pic->at(static_cast<int>(x), static_cast<int>(y));
+    };
+    EXPECT_EQ(inside(1, 1), 0xDDE3F8u) << "lit: the accent's tint";
+    EXPECT_EQ(inside(3, 5), 0xDDE3F8u);
+    EXPECT_EQ(inside(4, 5), 0xFFFFFFu) << "below the size: plain";
+    EXPECT_EQ(inside(3, 6), 0xFFFFFFu);
+    click_at(p, hx, hy);
+    const Json blocks = run(p, "document.inspect")["result"]["blocks"];
+    Json found;
+    for (const Json& b : blocks)
+        if (b["type"] == "table") found = b;
+    ASSERT_TRUE(found.is_object()) << blocks.dump();
+    EXPECT_EQ(found["rows"], 3) << found.dump();
+    EXPECT_EQ(found["cols"], 5) << found.dump();
+}
+
+TEST(GeneralDialogsProgram, FootnoteAndEndnoteAppliesTheChosenKindAndInserts) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("note-options");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Noted text"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.docEnd")["ok"], true);
+    ASSERT_EQ(open(p, "noteOptions")["dialog"], "noteOptions");
+    Json d = dialog(p);
+    ASSERT_EQ(d["dialog"], "noteOptions") << d.dump();
+    EXPECT_EQ(d["endnote"], false);
+    EXPECT_EQ(enabled(p, "notes_epos"), false) << "the endnotes' place waits for Endnotes";
+    ASSERT_TRUE(shots.take(p, "footnotes"));
+
+    // Endnotes, first number 7, Apply: only the endnotes' options change.
+    click(p, "endnotes");
+    EXPECT_EQ(dialog(p)["endnote"], true);
+    EXPECT_EQ(enabled(p, "notes_epos"), true);
+    EXPECT_EQ(enabled(p, "notes_fpos"), false);
+    click(p, "start", 2);
+    key(p, "A", true);
+    type(p, "7");
+    key(p, "Tab");
+    EXPECT_EQ(dialog(p)["start"], (Json{1, 7}));
+    ASSERT_TRUE(shots.take(p, "endnotes"));
+    click(p, "apply");
+    EXPECT_EQ(dialog(p), nullptr);
+    Json options = run(p, "references.noteOptions", {{"footnoteFormat", "decimal"}})["result"];
+    EXPECT_EQ(options["endnote"]["numStart"], 7) << options.dump();
+    EXPECT_EQ(options["footnote"]["numStart"], 1);
+
+    // A custom mark of eleven characters keeps ten; Enter inserts a footnote with it trimmed.
+    ASSERT_EQ(open(p, "noteOptions")["dialog"], "noteOptions");
+    click(p, "mark");
+    type(p, " *23456789ab");
+    EXPECT_EQ(dialog(p)["mark"], " *23456789") << "at most ten characters";
+    key(p, "Return");
+    EXPECT_EQ(dialog(p), nullptr);
+    const Json notes = run(p, "references.notes")["result"];
+    ASSERT_EQ(notes.size(), 1u) << notes.dump();
+    EXPECT_EQ(notes[0]["kind"], "footnote");
+    EXPECT_NE(run(p, "document.inspect").dump().find("\"*23456789\""), std::string::npos);
+
+    // Escape writes nothing.
+    ASSERT_EQ(open(p, "noteOptions")["dialog"], "noteOptions");
+    click(p, "endnotes");
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(run(p, "references.notes")["result"].size(), 1u);
+}
+
+TEST(GeneralDialogsProgram, TheOrganizerCopiesRenamesAndDeletesStyles) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("organizer");
+    const fs::path dir = fs::temp_directory_path() / ("qw-organizer-file-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // A template holding the style Aardvark, which the document then loses.
+    ASSERT_EQ(run(p, "styles.create", {{"name", "Aardvark"}})["ok"], true);
+    ASSERT_EQ(run(p, "file.saveAs", {{"path", (dir / "Letters.docx").string()}})["ok"], true);
+    ASSERT_EQ(run(p, "file.saveAs", {{"path", (dir / "Mine.docx").string()}})["ok"], true);
+    ASSERT_EQ(run(p, "styles.delete", {{"style", "Aardvark"}})["ok"], true);
+    ASSERT_EQ(run(p, "tools.attachTemplate", {{"path", (dir / "Letters.docx").string()}})["ok"], true);
+
+    ASSERT_EQ(open(p, "organizer")["dialog"], "organizer");
+    Json d = dialog(p);
+    EXPECT_EQ(d["file"], (dir / "Letters.docx").string()) << d.dump();
+    EXPECT_EQ(enabled(p, "copy"), false) << "nothing picked on the right";
+    ASSERT_TRUE(shots.take(p, "open"));
+    const std::string fancy_row = "organizer_other.Aardvark";
+    EXPECT_TRUE(inspect(p)["dialogItems"].contains(fancy_row)) << "the name sorts first, in view";
+    click(p, fancy_row);
+    EXPECT_EQ(dialog(p)["right"], "Aardvark");
+    click(p, "copy");
+    d = dialog(p);
+    EXPECT_EQ(d["message"], "") << d.dump();
+    const Json styles = run(p, "styles.list")["result"];
+    EXPECT_NE(styles.dump().find("\"Aardvark\""), std::string::npos) << styles.dump();
+
+    // Rename the copy, then delete it.
+    std::string mine;
+    const Json drawn = inspect(p)["dialogItems"];
+    for (const auto& [k, v] : drawn.items())
+        if (k.starts_with("organizer_mine.") && k.find("Aardvark") != std::string::npos) mine = k;
+    ASSERT_FALSE(mine.empty()) << drawn.dump();
+    click(p, mine);
+    EXPECT_EQ(enabled(p, "rename"), true);
+    click(p, "rename");
+    EXPECT_EQ(dialog(p)["rename"], "Aardvark");
+    key(p, "A", true);
+    type(p, "Abacus");
+    ASSERT_TRUE(shots.take(p, "renaming"));
+    key(p, "Return");
+    d = dialog(p);
+    EXPECT_EQ(d["rename"], nullptr);
+    EXPECT_EQ(d["message"], "") << d.dump();
+    EXPECT_NE(run(p, "styles.list")["result"].dump().find("\"Abacus\""), std::string::npos);
+    ASSERT_FALSE(d["left"].get<std::string>().empty()) << "the renamed style stays chosen";
+    click(p, "delete");
+    d = dialog(p);
+    EXPECT_EQ(d["left"], "");
+    EXPECT_EQ(run(p, "styles.list")["result"].dump().find("\"Abacus\""), std::string::npos);
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+    fs::remove_all(dir);
+}
+
+// Footnote and Endnote and the Style Organizer in both themes, in English and in German.
+TEST(GeneralDialogsProgram, TheDialogsFitTheirControlsInBothThemesAndLanguages) {
+    REQUIRE_DISPLAY();
+    check_looks("general-look", {"noteOptions", "organizer"}, {"en", "de"});
+}
+
+// The Read Mode toolbar in both themes and in German, with settings made by commands: the
+// screenshots are for looking at.
+TEST(GeneralDialogsProgram, TheReadModeToolbarShowsTheSettingsInForce) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("reading-toolbar");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Something to read."}})["ok"], true);
+    ASSERT_EQ(p.call("view.readMode")["ok"], true);
+    ASSERT_EQ(p.call("view.readColumnWidth", {{"value", "narrow"}})["ok"], true);
+    ASSERT_EQ(p.call("view.readTextSize", {{"value", 125}})["ok"], true);
+    ASSERT_EQ(p.call("view.readLineSpacing", {{"value", 1.5}})["ok"], true);
+    for (const char* language : {"en", "de"})
+        for (const char* theme : {"light", "dark"}) {
+            ASSERT_EQ(p.call("ui.language", {{"value", language}})["ok"], true);
+            ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+            frames(p, 3);
+            ASSERT_TRUE(shots.take(p, std::string(language) + "-" + theme));
+        }
+    EXPECT_EQ(inspect(p)["view"]["readMode"], true);
 }
 
 }  // namespace dialog_bodies_program

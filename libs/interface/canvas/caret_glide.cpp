@@ -31,7 +31,8 @@ bool near_clip(const Line& l, const Line& clip) {
 double parse_glide_ms(const char* text) {
     if (!text) return 0.1;
     const std::string s(base::trim_c_space(text));
-    if (s.empty()) return 0.1;
+    // A decimal number only: the C reader would also take hexadecimal ("0x1F4").
+    if (s.empty() || s.find_first_of("xX") != std::string::npos) return 0.1;
     char* end = nullptr;
     const double ms = std::strtod(s.c_str(), &end);
     if (end == s.c_str() || *end != '\0' || !std::isfinite(ms)) return 0.1;

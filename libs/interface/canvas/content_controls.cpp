@@ -246,6 +246,8 @@ void popup(ZuvaApp& app) {
                 }
             }
             ImGui::EndChild();
+        } else {
+            done = true;  // no body for this kind: no empty popup stays open
         }
         fonts::pop();
         const ImVec2 p = ImGui::GetWindowPos(), z = ImGui::GetWindowSize();

@@ -125,7 +125,8 @@ bool gather(std::set<ImWchar>& chars, const i18n::LangInfo*& lang_seen, const i1
         for (ImWchar c = 0x1E00; c < 0x1F00; ++c) chars.insert(c);  // Vietnamese
         for (ImWchar c = 0x2000; c < 0x2070; ++c) chars.insert(c);  // punctuation
         for (ImWchar c :
-             {0x2190, 0x2192, 0x2318, 0x2325, 0x21E7, 0x2713, 0x20AC, 0x2212, 0x25B2, 0x25B8, 0x25BC, 0x25BE})
+             {0x2190, 0x2192, 0x2318, 0x2325, 0x21E7, 0x2713, 0x20AC, 0x2212, 0x25B2, 0x25B8, 0x25BC, 0x25BE, 0x25C0,
+              0x2261, 0x229E})  // the last three: the style organizer's arrow and type glyphs
             chars.insert(c);
     }
     if (&lang != lang_seen) {

@@ -6,6 +6,8 @@
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/link.hpp"
 #include "interface/dialogs/mail_merge.hpp"
+#include "interface/dialogs/note_options.hpp"
+#include "interface/dialogs/organizer.hpp"
 #include "interface/dialogs/page_setup.hpp"
 #include "interface/dialogs/paragraph.hpp"
 #include "interface/dialogs/phonetic.hpp"

@@ -28,9 +28,7 @@ Json json(const TabsForm& f) { return pending_json(f); }
 Json json(const BordersForm& f) { return pending_json(f); }
 Json json(const ListForm& f) { return pending_json(f); }
 Json json(const ControlForm& f) { return pending_json(f); }
-Json json(const NoteForm& f) { return pending_json(f); }
 Json json(const TemplatesForm& f) { return pending_json(f); }
-Json json(const OrganizerForm& f) { return pending_json(f); }
 Json json(const InsertDialog& f) { return Json{{"form", f.form}}; }
 Json json(const RefsDialog& f) { return Json{{"refs", f.refs}}; }
 Json json(const ReviewDialog& f) { return Json{{"form", f.form}}; }
@@ -98,14 +96,8 @@ std::optional<Dialog> open_define_list(ZuvaApp&, const OpenContext& c) {
 std::optional<Dialog> open_control(ZuvaApp&, const OpenContext& c) {
     return Dialog(ControlForm{{std::string(c.name)}});
 }
-std::optional<Dialog> open_note_options(ZuvaApp&, const OpenContext& c) {
-    return Dialog(NoteForm{{std::string(c.name)}});
-}
 std::optional<Dialog> open_templates(ZuvaApp&, const OpenContext& c) {
     return Dialog(TemplatesForm{{std::string(c.name)}});
-}
-std::optional<Dialog> open_organizer(ZuvaApp&, const OpenContext& c) {
-    return Dialog(OrganizerForm{{std::string(c.name)}});
 }
 
 std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext&) {

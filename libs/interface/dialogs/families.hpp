@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs of the families whose bodies are drawn by their own modules (insert, references,
 // review, layout) and the boxed forms of dialogs drawn elsewhere (tabs, borders, lists, content
-// controls, notes, templates). Until a dialog's own body is built, its form holds the name it
+// controls, templates). Until a dialog's own body is built, its form holds the name it
 // was opened by and its window names the dialog and offers Close.
 #include <optional>
 #include <string>
@@ -35,9 +35,7 @@ struct BordersForm : PendingForm {
 };
 struct ListForm : PendingForm {};
 struct ControlForm : PendingForm {};
-struct NoteForm : PendingForm {};
 struct TemplatesForm : PendingForm {};
-struct OrganizerForm : PendingForm {};
 
 // Families: the inner form's tag and the one flag that changes the kind name.
 struct InsertDialog {
@@ -70,9 +68,7 @@ std::optional<Dialog> open_define_list(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_customize(ZuvaApp& app, const OpenContext& c);  // customizeKeyboard/Ribbon/QuickAccess
 std::optional<Dialog> open_control(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_note_options(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_templates(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_organizer(ZuvaApp& app, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs
 
@@ -81,9 +77,7 @@ Json json(const TabsForm& f);
 Json json(const BordersForm& f);
 Json json(const ListForm& f);
 Json json(const ControlForm& f);
-Json json(const NoteForm& f);
 Json json(const TemplatesForm& f);
-Json json(const OrganizerForm& f);
 Json json(const InsertDialog& f);
 Json json(const RefsDialog& f);
 Json json(const ReviewDialog& f);

@@ -233,6 +233,11 @@ std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> co
                      {{"cols", std::to_string(covered->second)}, {"rows", std::to_string(covered->first)}});
 }
 
+std::pair<theme::Rgba, theme::Rgba> table_picker_cell(const theme::Tokens& t, bool lit) {
+    if (lit) return {t.accent_soft, t.accent};
+    return {t.field, t.border_strong};  // the page colour: white, or the dark page
+}
+
 void table_grid_picker(ZuvaApp& app) {
     using Size = std::pair<uint32_t, uint32_t>;  // rows, columns
     const ImGuiID key = memory::id("table_picker_hover");
@@ -251,11 +256,11 @@ void table_grid_picker(ZuvaApp& app) {
             if (c > 1) ImGui::SameLine();
             if (ImGui::InvisibleButton("##cell", ImVec2(16, 16))) pick = Size{r, c};
             if (ImGui::IsItemHovered()) hover = Size{r, c};
-            const bool lit = r <= covered.first && c <= covered.second;
+            const auto [fill, outline] = table_picker_cell(t, r <= covered.first && c <= covered.second);
             const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
             auto color = [](const theme::Rgba& c) { return ImGui::GetColorU32(c.packed()); };
-            dl->AddRectFilled(a, b, color(lit ? t.accent_soft : t.window), 1);
-            dl->AddRect(a, b, color(lit ? t.accent : t.border_strong), 1, 0, 1);
+            dl->AddRectFilled(a, b, color(fill), 1);
+            dl->AddRect(a, b, color(outline), 1, 0, 1);
             ImGui::PopID();
         }
     ImGui::PopID();

@@ -9,6 +9,7 @@
 
 #include "doc/model/position.hpp"
 #include "doc/props/table_props.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 
 namespace quirewell::doc {
@@ -79,6 +80,9 @@ std::optional<Dialog> open_table_properties(ZuvaApp& app, const OpenContext& c);
 void table_grid_picker(ZuvaApp& app);
 // The picker's caption for the (rows, columns) under the pointer, or none.
 std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> covered);
+// The fill and outline of one picker cell in a theme: the accent's tint and the accent while
+// the cell is inside the hovered size, else the page colour and the strong border.
+std::pair<theme::Rgba, theme::Rgba> table_picker_cell(const theme::Tokens& tokens, bool lit);
 
 // What OK of each dialog does with its form: runs the command (Table Properties only when
 // something changed); true when the dialog closes, otherwise the refusal is in `message`.

@@ -47,26 +47,28 @@ struct Preview {
     uint64_t texture = 0;
     float w = 0, h = 0;  // points
 };
+const Preview kNoPreview;
 
 // The first page of a template's document, 150 points wide: made once per template and scale in
-// a scratch session, kept as a texture for the rest of the run.
+// a scratch session and kept as a texture for the rest of the run. A template that gives no page
+// is tried again in the next frame.
 const Preview& preview(ZuvaApp& app, const std::string& id, float ppp) {
     static std::map<std::tuple<Host*, std::string, float>, Preview> made;
-    auto [it, fresh] = made.try_emplace({app.host, id, ppp});
-    if (!fresh || !app.host) return it->second;
-    engine::Session scratch(doc::Document{}, app.session->services);
-    if (!scratch.run("file.new", Json{{"template", id}})) return it->second;
-    const auto laid = scratch.layout();
-    if (!laid || laid->pages.empty() || laid->pages[0].w <= 0) return it->second;
+    const auto key = std::make_tuple(app.host, id, ppp);
+    if (const auto it = made.find(key); it != made.end() || !app.host)
+        return it != made.end() ? it->second : kNoPreview;
+    const auto scratch = template_scratch(*app.session, id);
+    const auto laid = scratch->layout();
+    if (!laid || laid->pages.empty()) return kNoPreview;
     const layout::Page& page = laid->pages[0];
-    const double scale = kTileWidth * ppp / page.w;
+    double scale = kTileWidth * ppp / page.w;
+    if (!std::isfinite(scale) || scale <= 0) scale = 1;
     render::RenderOptions options;
     options.darken = true;  // shown on screen
-    const auto image = render::render_page(scratch.doc, page, scale, options);
-    if (image.width == 0 || image.height == 0) return it->second;
-    it->second = {app.host->create_texture(image.width, image.height, image.data.data()), kTileWidth,
-                  static_cast<float>(page.h * kTileWidth / page.w)};
-    return it->second;
+    const auto image = render::render_page(scratch->doc, page, scale, options);
+    if (image.width == 0 || image.height == 0) return kNoPreview;
+    const float shown_h = page.w > 0 ? static_cast<float>(page.h * kTileWidth / page.w) : kTileHeight;
+    return made[key] = {app.host->create_texture(image.width, image.height, image.data.data()), kTileWidth, shown_h};
 }
 
 // One template: its first page in a frame (accent and two points wide under the pointer) with
@@ -102,6 +104,14 @@ bool template_tile(ZuvaApp& app, const theme::Tokens& t, const TemplateEntry& en
 }
 
 }  // namespace
+
+std::unique_ptr<engine::Session> template_scratch(const engine::Session& user, const std::string& id) {
+    auto scratch = std::make_unique<engine::Session>(doc::Document{}, user.services);
+    // The template comes out on the user's paper.
+    scratch->default_region = user.region();
+    (void)scratch->run("file.new", Json{{"template", id}});  // a template that fails leaves a blank page
+    return scratch;
+}
 
 void new_page(ZuvaApp& app) {
     const theme::Tokens& t = theme::Tokens::get();

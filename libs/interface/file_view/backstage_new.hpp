@@ -1,7 +1,11 @@
 #pragma once
 // The File view's template tiles: the New page (every template, filtered by a search field) and
 // the row of tiles on the Home page. A tile shows the template's first page and its title.
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "engine/forward.hpp"
 
 #include "interface/file_view/backstage_filters.hpp"
 #include "interface/forward.hpp"
@@ -15,6 +19,9 @@ namespace backstage {
 void new_page(ZuvaApp& app);
 // The tiles of `shown` in a row that wraps, 18 points apart across and `gap_down` down.
 void tile_row(ZuvaApp& app, const std::vector<TemplateEntry>& shown, float gap_down);
+// The scratch session a tile's thumbnail is laid out from: a new document from template `id`
+// in the user's region, so that it comes out on the user's paper.
+std::unique_ptr<engine::Session> template_scratch(const engine::Session& user, const std::string& id);
 
 }  // namespace backstage
 }  // namespace quirewell::interface

@@ -9,6 +9,7 @@
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/tables.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
 
@@ -40,7 +41,15 @@ void insert(Flow& f) {
             f.small("pageBreak", "Page Break", "Page Break", "insert.pageBreak");
         });
     });
-    f.group("Tables", "", [&] { f.large_menu("table", "Table", "Add a Table", "insert.table"); });
+    f.group("Tables", "", [&] {
+        // The grid picker inserts up to 8 × 10 at a click; larger tables come from the dialog.
+        f.large_menu("table", "Table", "Add a Table", "insert.table", [](ZuvaApp& a) {
+            dialogs::table_grid_picker(a);
+            ImGui::Separator();
+            if (ImGui::MenuItem((i18n::t("Insert Table") + "\u2026").c_str()))
+                (void)a.run("ui.dialog", Json{{"name", "insertTable"}});
+        });
+    });
     f.group("Illustrations", "", [&] {
         f.large("picture", "Pictures", "insert.picture");
         f.large_menu("shapes", "Shapes", "Shapes", "insert.shape");

@@ -22,6 +22,7 @@
 #include "interface/chrome/language_names.hpp"
 #include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/keytips.hpp"
+#include "interface/ribbon/reading_toolbar.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
@@ -251,8 +252,7 @@ void reading_toolbar(ZuvaApp& app, const theme::Tokens& t, float top, float widt
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, top + kReadingToolbarHeight), col(t.panel));
     dl->AddRect(ImVec2(0.5f, top + 0.5f), ImVec2(width - 0.5f, top + kReadingToolbarHeight - 0.5f), col(t.border));
-    ImGui::SetCursorScreenPos(ImVec2(12, top + (kReadingToolbarHeight - ImGui::GetFrameHeight()) * 0.5f));
-    if (ImGui::Button(i18n::t("Edit Document").c_str())) (void)app.run("view.printLayout", Json::object());
+    reading_toolbar_row(app, top, width, kReadingToolbarHeight);
 }
 
 }  // namespace

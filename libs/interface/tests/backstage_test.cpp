@@ -13,11 +13,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/layout_service.hpp"
 #include "engine/recovery/service.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "interface/app.hpp"
 #include "interface/file_view/backstage.hpp"
+#include "interface/file_view/backstage_new.hpp"
+#include "layout/page/records.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -150,6 +153,30 @@ TEST(FileView, DefaultAppIsRefusedToScripts) {
                   "scripts and agents can't change system defaults");
     }
     EXPECT_EQ(s.app.ui.backstagePage, "home");
+}
+
+// A template's thumbnail is laid out on the user's paper: A4 in a German region, Letter in the
+// United States; a template that does not load still gives its blank page.
+TEST(FileView, TemplateThumbnailsUseTheUsersPaper) {
+    struct Case {
+        const char* region;
+        const char* id;
+        double width;
+    };
+    const Case cases[] = {{"de_DE", "blank", 595.3}, {"en_US", "blank", 612}, {"de_DE", "no-such-template", 595.3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.region) + " " + c.id);
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        engine::Session user(doc::Document{}, std::move(services));
+        user.default_region = geom::Region::from_tag(c.region);
+        const auto scratch = backstage::template_scratch(user, c.id);
+        ASSERT_TRUE(scratch);
+        const auto laid = scratch->layout();
+        ASSERT_TRUE(laid);
+        ASSERT_FALSE(laid->pages.empty());
+        EXPECT_NEAR(laid->pages[0].w, c.width, 0.5);
+    }
 }
 
 TEST(FileView, GreetingFollowsTheUtcHour) {

@@ -42,8 +42,8 @@ TEST(CaretGlide, GlideTimeComesFromTheEnvironmentClamped) {
         const char* text;
         double secs;
     };
-    const Case cases[] = {{nullptr, 0.1}, {"250", 0.25}, {" 40 ", 0.04}, {"-5", 0.0},    {"20000", 10.0},
-                          {"fast", 0.1},  {"", 0.1},     {"nan", 0.1},   {"1e400", 0.1}, {"0", 0.0}};
+    const Case cases[] = {{nullptr, 0.1}, {"250", 0.25}, {" 40 ", 0.04}, {"-5", 0.0}, {"20000", 10.0}, {"fast", 0.1},
+                          {"", 0.1},      {"nan", 0.1},  {"1e400", 0.1}, {"0", 0.0},  {"0x1F4", 0.1},  {"1.5e2", 0.15}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(canvas::caret_glide::parse_glide_ms(c.text), c.secs) << (c.text ? c.text : "(absent)");
 }

@@ -14,6 +14,7 @@
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -114,6 +115,20 @@ TEST(ContentControlsOnCanvas, TheCaretsControlGetsTheChromeCheckBoxesAnswerEvery
     EXPECT_FLOAT_EQ(when.dropdown->w, 14);
     EXPECT_GE(when.dropdown->h, 12);
     EXPECT_EQ(p.dropdown->second, at(2, 7));
+}
+
+// The popup has a body for lists and dates only: over any other control it closes at once
+// instead of standing open and empty.
+TEST(ContentControlsOnCanvas, ThePopupClosesAtOnceOverAControlWithoutABody) {
+    Fixture f = fixture();
+    ToolkitContext toolkit;
+    const ScreenRect anchor{100, 100, 60, 20};
+    f.app->canvas.control_popup = canvas::ControlPopup{at(2, 7), anchor, 2026, 3};
+    frame_with(false, [&] { cc::popup(*f.app); });
+    EXPECT_TRUE(f.app->canvas.control_popup) << "the date control's calendar stays";
+    f.app->canvas.control_popup = canvas::ControlPopup{at(1, 8), anchor, 2026, 3};
+    frame_with(false, [&] { cc::popup(*f.app); });
+    EXPECT_FALSE(f.app->canvas.control_popup) << "the check box has no popup body";
 }
 
 TEST(ContentControlsOnCanvas, DesignModeShowsEveryControlWithTitleOrTag) {

@@ -8,7 +8,9 @@
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/ribbon/reading_toolbar.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/widgets/font_boxes.hpp"
 
@@ -132,6 +134,24 @@ TEST(Ribbon, ContextualTabsFollowTheCaretAndTheView) {
 
 // The font size boxes read what the user typed as a decimal number with a point or a comma,
 // trimmed; the words for infinity read too (the box then sends null), letters do not.
+// The Read Mode toolbar's menu buttons name the setting in force.
+TEST(ReadingToolbar, MenuButtonsNameTheSettingInForce) {
+    i18n::set_current(i18n::english());
+    const std::pair<std::optional<float>, const char*> widths[] = {
+        {std::nullopt, "Column width: Auto"}, {180.0f, "Column width: Narrow"}, {180.5f, "Column width: Medium"},
+        {240.0f, "Column width: Medium"},     {350.0f, "Column width: Wide"},   {351.0f, "Column width: Page"}};
+    for (const auto& [w, text] : widths) EXPECT_EQ(ribbon::reading_column_text(w), text);
+    const std::pair<float, const char*> sizes[] = {{1.25f, "Text size: 125%"},  {0.995f, "Text size: 100%"},
+                                                   {1.004f, "Text size: 100%"}, {0.75f, "Text size: 75%"},
+                                                   {NAN, "Text size: 0%"},      {1e12f, "Text size: 4294967295%"}};
+    for (const auto& [f, text] : sizes) EXPECT_EQ(ribbon::reading_size_text(f), text) << f;
+    const std::pair<std::optional<float>, const char*> spacings[] = {{std::nullopt, "Line spacing: Document"},
+                                                                     {2.0f, "Line spacing: 2\u00D7"},
+                                                                     {1.5f, "Line spacing: 1.5\u00D7"},
+                                                                     {1.25f, "Line spacing: 1.25\u00D7"}};
+    for (const auto& [m, text] : spacings) EXPECT_EQ(ribbon::reading_spacing_text(m), text);
+}
+
 TEST(FontBoxes, TypedSizesAndShownSizes) {
     namespace boxes = widgets::font_boxes;
     struct Case {

@@ -170,6 +170,29 @@ TEST(TableGridPicker, HoverLightsTheBlockFromTheNextFrameAndAClickInsertsThatSiz
     memory::forget();
 }
 
+// Cells inside the hovered size take the accent's tint and the accent, the others the page's
+// colour and the strong border, in both themes.
+TEST(TableGridPicker, CellColoursFollowTheTheme) {
+    using theme::Rgba;
+    struct Case {
+        const theme::Tokens& tokens;
+        bool lit;
+        Rgba fill, outline;
+    };
+    const Case cases[] = {
+        {theme::Tokens::light(), true, {0xDD, 0xE3, 0xF8, 255}, {0x3B, 0x5B, 0xDB, 255}},
+        {theme::Tokens::light(), false, {0xFF, 0xFF, 0xFF, 255}, {0xC8, 0xC8, 0xC8, 255}},
+        {theme::Tokens::dark_set(), true, {0x2E, 0x3A, 0x66, 255}, {0x7A, 0x93, 0xF0, 255}},
+        {theme::Tokens::dark_set(), false, {0x1E, 0x1E, 0x1E, 255}, {0x55, 0x55, 0x55, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tokens.dark ? "dark" : "light") + (c.lit ? " lit" : " plain"));
+        const auto [fill, outline] = dialogs::table_picker_cell(c.tokens, c.lit);
+        EXPECT_EQ(fill, c.fill);
+        EXPECT_EQ(outline, c.outline);
+    }
+}
+
 TEST(TableGridPicker, CaptionNamesColumnsThenRows) {
     EXPECT_EQ(dialogs::table_picker_caption(std::nullopt), "Insert Table");
     EXPECT_EQ(dialogs::table_picker_caption(std::pair<uint32_t, uint32_t>{0, 0}), "Insert Table");

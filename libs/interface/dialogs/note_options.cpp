@@ -1,0 +1,251 @@
+#include "interface/dialogs/note_options.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "base/white_space.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+
+namespace quirewell::interface::dialogs {
+
+namespace {
+
+using Items = std::vector<std::pair<std::string, std::string>>;
+
+const Items kFootnotePlaces{{"pageBottom", "Bottom of Page"}, {"beneathText", "Below text"}};
+const Items kEndnotePlaces{{"sectEnd", "End of section"}, {"docEnd", "End of document"}};
+// Shown as written, in every language.
+const Items kNoteFormats{{"decimal", "1, 2, 3, \u2026"},
+                         {"lowerLetter", "a, b, c, \u2026"},
+                         {"upperLetter", "A, B, C, \u2026"},
+                         {"lowerRoman", "i, ii, iii, \u2026"},
+                         {"upperRoman", "I, II, III, \u2026"}};
+const Items kConversions{{"endnote", "Footnotes to endnotes"},
+                         {"footnote", "Endnotes to footnotes"},
+                         {"swap", "Swap footnotes and endnotes"}};
+
+// The kinds' defaults: footnotes first.
+constexpr const char* kDefaultPos[] = {"pageBottom", "docEnd"};
+constexpr const char* kDefaultFmt[] = {"decimal", "lowerRoman"};
+
+std::string note_text(const Json& kind, const char* name, const char* fallback) {
+    const auto it = kind.is_object() ? kind.find(name) : kind.end();
+    return kind.is_object() && it != kind.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
+}
+
+uint32_t note_start(const Json& kind) {
+    if (!kind.is_object()) return 1;
+    const auto it = kind.find("numStart");
+    if (it == kind.end() || !it->is_number()) return 1;
+    double n = 0;
+    if (it->is_number_unsigned())
+        n = static_cast<double>(it->get<uint64_t>());
+    else if (it->is_number_integer())
+        n = static_cast<double>(it->get<int64_t>());
+    else
+        n = it->get<double>();
+    if (!std::isfinite(n) || n < 0 || n != std::floor(n)) return 1;
+    return n == 0 ? 1 : static_cast<uint32_t>(std::min(n, 32767.0));
+}
+
+// Stops the custom mark at ten characters.
+int note_mark_limit(ImGuiInputTextCallbackData* d) {
+    std::size_t chars = 0;
+    for (int i = 0; i < d->BufTextLen; ++i)
+        if ((static_cast<unsigned char>(d->Buf[i]) & 0xC0) != 0x80 && ++chars > NoteForm::kMaxMark) {
+            d->DeleteChars(i, d->BufTextLen - i);
+            break;
+        }
+    return 0;
+}
+
+void note_label(const char* english) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t(english).c_str());
+}
+
+}  // namespace
+
+NoteForm NoteForm::read(engine::Session& session) {
+    auto answer = session.run("references.noteOptions", Json::object());
+    const Json none;
+    const Json& given = answer && answer->is_object() ? *answer : none;
+    NoteForm f;
+    for (std::size_t k = 0; k < 2; ++k) {
+        const char* name = k == 0 ? "footnote" : "endnote";
+        const Json kind = given.is_object() && given.contains(name) ? given[name] : Json();
+        f.pos[k] = note_text(kind, "pos", kDefaultPos[k]);
+        f.fmt[k] = note_text(kind, "numFmt", kDefaultFmt[k]);
+        f.restart[k] = note_text(kind, "numRestart", "continuous");
+        f.start[k] = note_start(kind);
+    }
+    return f;
+}
+
+Json NoteForm::params() const {
+    const std::size_t k = endnote ? 1 : 0;
+    return Json{{"kind", endnote ? "endnote" : "footnote"},
+                {"pos", pos[k]},
+                {"numFmt", fmt[k]},
+                {"numStart", start[k]},
+                {"numRestart", restart[k]},
+                {"scope", whole ? "document" : "section"}};
+}
+
+Json json(const NoteForm& f) {
+    return Json{{"endnote", f.endnote}, {"pos", f.pos},   {"fmt", f.fmt},    {"start", f.start},
+                {"restart", f.restart}, {"mark", f.mark}, {"whole", f.whole}};
+}
+
+std::optional<Dialog> open_note_options(ZuvaApp& app, const OpenContext&) {
+    return Dialog(NoteForm::read(*app.session));
+}
+
+void note_choice(const char* id, std::string& value, const Items& items, bool translate, bool enabled) {
+    auto shown = [&](const std::string& label) { return translate ? i18n::t(label) : label; };
+    std::string face;
+    for (const auto& [v, label] : items)
+        if (v == value) face = shown(label);
+    ImGui::BeginDisabled(!enabled);
+    ImGui::SetNextItemWidth(170);
+    if (ImGui::BeginCombo((std::string("##") + id).c_str(), face.c_str())) {
+        for (const auto& [v, label] : items)
+            if (ImGui::Selectable(shown(label).c_str(), v == value)) value = v;
+        ImGui::EndCombo();
+    }
+    ImGui::EndDisabled();
+    mark_item(id, enabled);
+}
+
+bool note_outcome(ZuvaApp& app, const NoteForm& form, NoteAction action, std::string_view convert_to) {
+    switch (action) {
+    case NoteAction::none:
+        return false;
+    case NoteAction::cancel:
+        return true;
+    case NoteAction::convert:
+        // The dialog stays, and its form is not read again.
+        if (auto r = app.run("references.convertNotes", Json{{"to", std::string(convert_to)}}); !r)
+            app.status(r.error().message());
+        return false;
+    case NoteAction::apply:
+    case NoteAction::insert:
+        break;
+    }
+    if (auto r = app.run("references.noteOptions", form.params()); !r) {
+        app.status(r.error().message());
+        return false;
+    }
+    if (action == NoteAction::insert) {
+        const Json mark{{"mark", std::string(base::trim_white_space(form.mark))}};
+        if (auto r = app.run(form.endnote ? "references.endnote" : "references.footnote", mark); !r)
+            app.status(r.error().message());
+    }
+    return true;
+}
+
+bool draw(ZuvaApp& app, NoteForm& f) {
+    NoteAction action = NoteAction::none;
+    std::string convert_to;
+
+    dialog_fields::section_heading("Location");
+    if (begin_grid("notes_location")) {
+        ImGui::TableNextRow();
+        ImGui::TableSetColumnIndex(0);
+        if (ImGui::RadioButton(i18n::t("Footnotes").c_str(), !f.endnote)) f.endnote = false;
+        mark_item("footnotes");
+        ImGui::TableSetColumnIndex(1);
+        note_choice("notes_fpos", f.pos[0], kFootnotePlaces, true, !f.endnote);
+        ImGui::TableNextRow();
+        ImGui::TableSetColumnIndex(0);
+        if (ImGui::RadioButton(i18n::t("Endnotes").c_str(), f.endnote)) f.endnote = true;
+        mark_item("endnotes");
+        ImGui::TableSetColumnIndex(1);
+        note_choice("notes_epos", f.pos[1], kEndnotePlaces, true, f.endnote);
+        ImGui::TableNextRow();
+        ImGui::TableSetColumnIndex(1);
+        if (ImGui::Button((i18n::t("Convert") + "\u2026").c_str())) ImGui::OpenPopup("notes_convert");
+        mark_item("convert");
+        if (ImGui::BeginPopup("notes_convert")) {
+            for (const auto& [value, label] : kConversions)
+                if (ImGui::Selectable(i18n::t(label).c_str())) {
+                    action = NoteAction::convert;
+                    convert_to = value;
+                    ImGui::CloseCurrentPopup();
+                }
+            ImGui::EndPopup();
+        }
+        end_grid();
+    }
+    // The kind may have changed above: the format rows show the kind chosen now.
+    const std::size_t shown = f.endnote ? 1 : 0;
+
+    dialog_fields::section_heading("Format");
+    if (begin_grid("notes_format")) {
+        ImGui::TableNextRow();
+        ImGui::TableSetColumnIndex(0);
+        note_label("Number format");
+        ImGui::TableSetColumnIndex(1);
+        note_choice("notes_fmt", f.fmt[shown], kNoteFormats, false);
+
+        ImGui::TableNextRow();
+        ImGui::TableSetColumnIndex(0);
+        note_label("Custom mark:");
+        ImGui::TableSetColumnIndex(1);
+        char mark[NoteForm::kMaxMark * 4 + 1] = {};
+        f.mark.copy(mark, sizeof mark - 1);
+        ImGui::SetNextItemWidth(60);
+        if (ImGui::InputText("##notes_mark", mark, sizeof mark, ImGuiInputTextFlags_CallbackEdit, note_mark_limit))
+            f.mark = mark;
+        mark_item("mark");
+
+        ImGui::TableNextRow();
+        ImGui::TableSetColumnIndex(0);
+        note_label("Start at:");
+        ImGui::TableSetColumnIndex(1);
+        const uint32_t lo = 1, hi = 32767;
+        ImGui::SetNextItemWidth(170);
+        ImGui::DragScalar("##notes_start", ImGuiDataType_U32, &f.start[shown], 0.2f, &lo, &hi, "%u",
+                          ImGuiSliderFlags_AlwaysClamp);
+        f.start[shown] = std::clamp(f.start[shown], lo, hi);
+        mark_item("start");
+
+        ImGui::TableNextRow();
+        ImGui::TableSetColumnIndex(0);
+        note_label("Numbering");
+        ImGui::TableSetColumnIndex(1);
+        Items restarts{{"continuous", "Continuous numbering"}, {"eachSect", "Restart Each Section"}};
+        if (!f.endnote) restarts.emplace_back("eachPage", "Restart Each Page");
+        note_choice("notes_restart", f.restart[shown], restarts, true);
+
+        ImGui::TableNextRow();
+        ImGui::TableSetColumnIndex(0);
+        note_label("Apply to:");
+        ImGui::TableSetColumnIndex(1);
+        std::string scope = f.whole ? "document" : "section";
+        note_choice("notes_scope", scope, {{"document", "Whole document"}, {"section", "This section"}}, true);
+        f.whole = scope == "document";
+        end_grid();
+    }
+
+    ImGui::Dummy(ImVec2(0, 8));
+    {
+        RightToLeft row;
+        if (row.button(i18n::t("Cancel")) || escape_pressed()) action = NoteAction::cancel;
+        mark_item("cancel");
+        if (row.button(i18n::t("Apply")) && action == NoteAction::none) action = NoteAction::apply;
+        mark_item("apply");
+        if ((row.primary(i18n::t(f.endnote ? "Insert Endnote" : "Insert Footnote")) || enter_pressed()) &&
+            action == NoteAction::none)
+            action = NoteAction::insert;
+        mark_item("insert");
+    }
+    return note_outcome(app, f, action, convert_to);
+}
+
+}  // namespace quirewell::interface::dialogs

@@ -1,0 +1,53 @@
+#pragma once
+// The Footnote and Endnote dialog: where the notes of each kind go and how they are numbered,
+// converting notes between the kinds, and inserting a note. The form holds both kinds' options
+// (footnotes first); Apply and the insert button write the chosen kind's options.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/forward.hpp"
+#include "interface/dialogs/arm.hpp"
+
+namespace quirewell::interface::dialogs {
+
+struct NoteForm {
+    static constexpr std::size_t kMaxMark = 10;  // characters of a custom mark
+
+    bool endnote = false;                 // the kind edited, written and inserted
+    std::array<std::string, 2> pos;       // footnotes pageBottom|beneathText; endnotes sectEnd|docEnd
+    std::array<std::string, 2> fmt;       // number format; a name read from the document is kept as is
+    std::array<uint32_t, 2> start{1, 1};  // 1 to 32767
+    std::array<std::string, 2> restart;   // continuous, eachSect, eachPage (footnotes only)
+    std::string mark;                     // the custom mark of the note to insert
+    bool whole = true;                    // the whole document, else the section at the caret
+
+    // The options in effect at the caret; the defaults where the query gives nothing.
+    static NoteForm read(engine::Session& session);
+    // The arguments of `references.noteOptions` for the kind being edited.
+    Json params() const;
+};
+
+// A drop-down 170 points wide over a value: shows the label of the item with that value
+// (nothing when none has it), translated when `translate`; picking an item stores its value.
+// Drawn dimmed and inert while not `enabled`.
+void note_choice(const char* id, std::string& value, const std::vector<std::pair<std::string, std::string>>& items,
+                 bool translate, bool enabled = true);
+
+// What the buttons of a frame asked for and the body answers.
+enum class NoteAction { none, convert, apply, insert, cancel };
+// Runs what a frame asked for; true when the dialog closes. `convert_to` is the convert menu's
+// pick for `NoteAction::convert`.
+bool note_outcome(ZuvaApp& app, const NoteForm& form, NoteAction action, std::string_view convert_to = {});
+
+Json json(const NoteForm& f);
+bool draw(ZuvaApp& app, NoteForm& f);
+std::optional<Dialog> open_note_options(ZuvaApp& app, const OpenContext& c);
+
+}  // namespace quirewell::interface::dialogs

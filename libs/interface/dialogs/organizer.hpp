@@ -1,0 +1,44 @@
+#pragma once
+// The Style Organizer: the document's styles beside the styles of another file (normally a
+// template), with a style copied over, a document style deleted or renamed at once through the
+// style commands. There is only Close, which goes back to the Templates dialog it came from.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/families.hpp"
+
+namespace quirewell::interface::dialogs {
+
+struct OrganizerForm {
+    std::string file;                                        // the other file; empty when none
+    std::vector<std::pair<std::string, std::string>> other;  // its styles: (name, type), as listed
+    std::string left;                                        // id of the chosen document style
+    std::string right;                                       // name of the chosen style of the file
+    std::optional<std::string> rename;                       // the name typed while renaming
+    std::string message;                                     // the last failure; empty when none
+    std::optional<TemplatesForm> back;                       // the Templates dialog to return to
+
+    // The form on opening: the other file is `back_path` (trimmed) when coming from the Templates
+    // dialog, else the document's attached template, else none; a named file is loaded at once.
+    static OrganizerForm read(ZuvaApp& app, std::optional<TemplatesForm> back, std::string_view back_path = {});
+    // Loads the styles of the file at `path` into the right-hand list (the choice there cleared);
+    // a failure keeps the lists and says why in the message.
+    static void load(OrganizerForm& form, ZuvaApp& app, const std::string& path);
+};
+
+// The glyph shown before a style of this type: table, character, numbering, else paragraph.
+std::string_view organizer_glyph(std::string_view type);
+// The heading over the other file's list: the path's last component, or "—" when there is none.
+std::string organizer_file_heading(std::string_view path);
+
+Json json(const OrganizerForm& f);
+bool draw(ZuvaApp& app, OrganizerForm& f);
+std::optional<Dialog> open_organizer(ZuvaApp& app, const OpenContext& c);
+
+}  // namespace quirewell::interface::dialogs

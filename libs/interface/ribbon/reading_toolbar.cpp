@@ -1,0 +1,106 @@
+#include "interface/ribbon/reading_toolbar.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+
+namespace quirewell::interface::ribbon {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string reading_shortest(float v) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ptr);
+}
+
+// A vertical line between two items of the row.
+void reading_separator() {
+    ImGui::SameLine(0, 10);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float h = ImGui::GetFrameHeight();
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 2), ImVec2(p.x, p.y + h - 2),
+                                        theme::Tokens::get().border_strong.packed());
+    ImGui::Dummy(ImVec2(1, h));
+    ImGui::SameLine(0, 10);
+}
+
+// A button that opens a menu of presets; each preset runs `command` with its value.
+void reading_menu(ZuvaApp& app, const char* id, const std::string& text, const char* command,
+                  const std::vector<std::pair<std::string, Json>>& presets) {
+    if (ImGui::Button((text + "  \u25BE##" + id).c_str())) ImGui::OpenPopup(id);
+    if (ImGui::BeginPopup(id)) {
+        for (const auto& [label, value] : presets)
+            if (ImGui::MenuItem(label.c_str())) (void)app.run(command, Json{{"value", value}});
+        ImGui::EndPopup();
+    }
+}
+
+}  // namespace
+
+std::string reading_column_text(std::optional<float> width) {
+    const char* value = "Auto";
+    if (width) value = *width <= 180 ? "Narrow" : *width <= 240 ? "Medium" : *width <= 350 ? "Wide" : "Page";
+    return i18n::t("Column width") + ": " + i18n::t(value);
+}
+
+std::string reading_size_text(float factor) {
+    const double pct = std::round(static_cast<double>(factor) * 100);
+    const uint32_t shown = std::isnan(pct) ? 0 : pct <= 0 ? 0 : pct >= 4294967295.0 ? UINT32_MAX : uint32_t(pct);
+    return i18n::t("Text size") + ": " + std::to_string(shown) + "%";
+}
+
+std::string reading_spacing_text(std::optional<float> multiple) {
+    return i18n::t("Line spacing") + ": " + (multiple ? reading_shortest(*multiple) + "\u00D7" : i18n::t("Document"));
+}
+
+void reading_toolbar_row(ZuvaApp& app, float top, float width, float height) {
+    const engine::ViewState& view = app.session->view;
+    const float y = top + (height - ImGui::GetFrameHeight()) * 0.5f;
+    ImGui::SetCursorScreenPos(ImVec2(12, y));
+    ImGui::AlignTextToFramePadding();
+    fonts::push(fonts::Family::semibold, 14.0f);
+    ImGui::TextUnformatted(i18n::t("Reading Mode").c_str());
+    fonts::pop();
+    reading_separator();
+    reading_menu(app, "reading_column", reading_column_text(view.readColumnWidth), "view.readColumnWidth",
+                 {{i18n::t("Auto"), "auto"},
+                  {i18n::t("Narrow"), "narrow"},
+                  {i18n::t("Medium"), "medium"},
+                  {i18n::t("Wide"), "wide"},
+                  {i18n::t("Page"), "page"}});
+    reading_separator();
+    std::vector<std::pair<std::string, Json>> sizes;
+    for (int pct : {75, 90, 100, 110, 125, 150}) sizes.emplace_back(std::to_string(pct) + "%", pct);
+    reading_menu(app, "reading_size", reading_size_text(view.readTextSize), "view.readTextSize", sizes);
+    reading_separator();
+    std::vector<std::pair<std::string, Json>> spacings{{i18n::t("Document"), "document"}};
+    for (float m : {1.0f, 1.25f, 1.5f, 2.0f}) spacings.emplace_back(reading_shortest(m) + "\u00D7", m);
+    reading_menu(app, "reading_spacing", reading_spacing_text(view.readLineSpacing), "view.readLineSpacing", spacings);
+    reading_separator();
+    if (ImGui::Button(i18n::t("Navigation Pane").c_str())) {
+        (void)app.run("view.navigationPane", Json{{"value", true}});
+        app.ui.navTab = "headings";
+    }
+    // Edit Document at the right end.
+    const std::string edit = i18n::t("Edit Document");
+    const float w = ImGui::CalcTextSize(edit.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
+    ImGui::SameLine();
+    ImGui::SetCursorScreenPos(ImVec2(std::max(ImGui::GetCursorScreenPos().x, width - 12 - w), y));
+    if (ImGui::Button(edit.c_str())) (void)app.run("view.printLayout", Json::object());
+}
+
+}  // namespace quirewell::interface::ribbon

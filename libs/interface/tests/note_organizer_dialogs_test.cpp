@@ -1,0 +1,318 @@
+// The Footnote and Endnote dialog and the Style Organizer without a window: what they open with,
+// the arguments and commands their buttons send, what a failure leaves, and the small pieces the
+// organizer shows (type glyphs, the heading of the other file).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/cmd/records.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/note_options.hpp"
+#include "interface/dialogs/organizer.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+using dialogs::NoteAction;
+using dialogs::NoteForm;
+using dialogs::OrganizerForm;
+
+// The note commands, recorded instead of run: each answers what `note_replies` holds (an empty
+// object by default) or fails with the text `note_failures` holds.
+constexpr std::array<const char*, 4> kNoteRecorded = {"references.noteOptions", "references.footnote",
+                                                      "references.endnote", "references.convertNotes"};
+std::vector<std::pair<std::string, Json>> note_sent;
+std::map<std::string, Json> note_replies;
+std::map<std::string, std::string> note_failures;
+
+template <std::size_t I>
+engine::CmdResult note_recorded(engine::Session&, const Json& args) {
+    const std::string id = kNoteRecorded[I];
+    note_sent.emplace_back(id, args);
+    if (const auto f = note_failures.find(id); f != note_failures.end())
+        return std::unexpected(engine::CmdError::plain(f->second));
+    const auto r = note_replies.find(id);
+    return r != note_replies.end() ? r->second : Json::object();
+}
+
+template <std::size_t... I>
+engine::Registry note_registry(std::index_sequence<I...>) {
+    std::vector<engine::CommandSpec> records = engine::cmd::all_records();
+    (records.push_back({kNoteRecorded[I], "Recorded", "References", "", "{}", engine::always, note_recorded<I>, false}),
+     ...);
+    return engine::Registry(std::move(records));
+}
+
+struct NoteShell {
+    explicit NoteShell(bool recording = true)
+        : app(recording ? std::make_unique<engine::Session>(doc::Document::from_text("Text"),
+                                                            note_registry(std::make_index_sequence<4>()))
+                        : std::make_unique<engine::Session>(doc::Document::from_text("Text")),
+              PlatformHooks{}, nullptr) {
+        i18n::set_current(i18n::english());
+        note_sent.clear();
+        note_replies.clear();
+        note_failures.clear();
+    }
+    ZuvaApp app;
+};
+
+TEST(NoteOptionsDialog, OpensFromTheOptionsAtTheCaretWithDefaultsForWhatIsMissing) {
+    NoteShell sh;
+    note_replies["references.noteOptions"] = {
+        {"footnote", {{"pos", "beneathText"}, {"numFmt", "chicago"}, {"numStart", 0}, {"numRestart", "eachPage"}}},
+        {"endnote", {{"numStart", 40000}, {"pos", 3}}}};
+    NoteForm f = NoteForm::read(*sh.app.session);
+    ASSERT_EQ(note_sent.size(), 1u);
+    EXPECT_EQ(note_sent[0], (std::pair<std::string, Json>{"references.noteOptions", Json::object()}));
+    EXPECT_EQ(f.pos, (std::array<std::string, 2>{"beneathText", "docEnd"}));
+    EXPECT_EQ(f.fmt, (std::array<std::string, 2>{"chicago", "lowerRoman"})) << "an unknown format is kept";
+    EXPECT_EQ(f.start, (std::array<uint32_t, 2>{1, 32767}));
+    EXPECT_EQ(f.restart, (std::array<std::string, 2>{"eachPage", "continuous"}));
+    EXPECT_FALSE(f.endnote);
+    EXPECT_TRUE(f.whole);
+    EXPECT_EQ(f.mark, "");
+
+    // First numbers that are not whole non-negative numbers count as 1.
+    for (const Json& start : {Json(-3), Json(2.5), Json("7"), Json(7.0), Json(nullptr)}) {
+        note_replies["references.noteOptions"] = {{"footnote", {{"numStart", start}}}};
+        EXPECT_EQ(NoteForm::read(*sh.app.session).start[0], start == Json(7.0) ? 7u : 1u) << start.dump();
+    }
+    // A failed query opens the dialog on the defaults.
+    note_failures["references.noteOptions"] = "no";
+    f = NoteForm::read(*sh.app.session);
+    EXPECT_EQ(f.pos, (std::array<std::string, 2>{"pageBottom", "docEnd"}));
+    EXPECT_EQ(f.fmt, (std::array<std::string, 2>{"decimal", "lowerRoman"}));
+    EXPECT_EQ(f.start, (std::array<uint32_t, 2>{1, 1}));
+    EXPECT_EQ(f.restart, (std::array<std::string, 2>{"continuous", "continuous"}));
+}
+
+TEST(NoteOptionsDialog, ScriptsSeeBothKindsAndTheArgumentsAreTheChosenKinds) {
+    NoteShell sh;
+    ASSERT_TRUE(dialogs::open_named(sh.app, "noteOptions", Json::object()));
+    const Json j = sh.app.dialog->to_json();
+    EXPECT_EQ(j, (Json{{"dialog", "noteOptions"},
+                       {"endnote", false},
+                       {"pos", {"pageBottom", "docEnd"}},
+                       {"fmt", {"decimal", "lowerRoman"}},
+                       {"start", {1, 1}},
+                       {"restart", {"continuous", "continuous"}},
+                       {"mark", ""},
+                       {"whole", true}}));
+
+    NoteForm f;
+    f.pos = {"beneathText", "sectEnd"};
+    f.fmt = {"upperLetter", "decimal"};
+    f.start = {3, 9};
+    f.restart = {"eachPage", "eachSect"};
+    f.mark = "*";
+    EXPECT_EQ(f.params(), (Json{{"kind", "footnote"},
+                                {"pos", "beneathText"},
+                                {"numFmt", "upperLetter"},
+                                {"numStart", 3},
+                                {"numRestart", "eachPage"},
+                                {"scope", "document"}}))
+        << "the custom mark is not an option";
+    f.endnote = true;
+    f.whole = false;
+    EXPECT_EQ(f.params(), (Json{{"kind", "endnote"},
+                                {"pos", "sectEnd"},
+                                {"numFmt", "decimal"},
+                                {"numStart", 9},
+                                {"numRestart", "eachSect"},
+                                {"scope", "section"}}));
+}
+
+TEST(NoteOptionsDialog, ButtonsWriteTheOptionsInsertANoteOrConvert) {
+    NoteShell sh;
+    NoteForm f;
+    f.mark = "  *  ";
+    const std::pair<std::string, Json> options{"references.noteOptions", f.params()};
+
+    EXPECT_TRUE(dialogs::note_outcome(sh.app, f, NoteAction::cancel));
+    EXPECT_FALSE(dialogs::note_outcome(sh.app, f, NoteAction::none));
+    EXPECT_TRUE(note_sent.empty()) << "Cancel sends nothing";
+
+    EXPECT_TRUE(dialogs::note_outcome(sh.app, f, NoteAction::apply));
+    EXPECT_EQ(note_sent, (std::vector<std::pair<std::string, Json>>{options}));
+
+    note_sent.clear();
+    EXPECT_TRUE(dialogs::note_outcome(sh.app, f, NoteAction::insert));
+    EXPECT_EQ(note_sent,
+              (std::vector<std::pair<std::string, Json>>{options, {"references.footnote", Json{{"mark", "*"}}}}));
+
+    note_sent.clear();
+    EXPECT_FALSE(dialogs::note_outcome(sh.app, f, NoteAction::convert, "swap")) << "converting keeps the dialog";
+    EXPECT_EQ(note_sent, (std::vector<std::pair<std::string, Json>>{{"references.convertNotes", {{"to", "swap"}}}}));
+
+    // Options refused: the dialog stays, nothing is inserted, the status line says why.
+    note_sent.clear();
+    note_failures["references.noteOptions"] = "endnotes can't start again on each page";
+    EXPECT_FALSE(dialogs::note_outcome(sh.app, f, NoteAction::insert));
+    EXPECT_EQ(note_sent.size(), 1u);
+    EXPECT_EQ(sh.app.status_message, "endnotes can't start again on each page");
+
+    // The options written and the insert refused: the dialog closes, the refusal shows.
+    note_sent.clear();
+    note_failures.clear();
+    note_failures["references.endnote"] = "no room";
+    f.endnote = true;
+    f.mark.clear();
+    EXPECT_TRUE(dialogs::note_outcome(sh.app, f, NoteAction::insert));
+    ASSERT_EQ(note_sent.size(), 2u);
+    EXPECT_EQ(note_sent[1], (std::pair<std::string, Json>{"references.endnote", Json{{"mark", ""}}}));
+    EXPECT_EQ(sh.app.status_message, "no room");
+}
+
+// Enter in the real dialog writes the options and inserts a note with the trimmed mark.
+TEST(NoteOptionsDialog, EnterInsertsTheNoteOfTheChosenKind) {
+    NoteShell sh(false);
+    ToolkitContext toolkit;
+    ASSERT_TRUE(dialogs::open_named(sh.app, "noteOptions", Json::object()));
+    NoteForm* form = sh.app.dialog->get<NoteForm>();
+    ASSERT_TRUE(form);
+    form->mark = " \u2020 ";
+    form->start[0] = 4;
+    confirm_with([&] { dialogs::show(sh.app); });
+    EXPECT_FALSE(sh.app.dialog) << "the insert closes the dialog";
+    const auto options = sh.app.session->run("references.noteOptions", Json::object());
+    ASSERT_TRUE(options);
+    EXPECT_EQ((*options)["footnote"]["numStart"], 4);
+    const auto notes = sh.app.session->run("references.notes", Json::object());
+    ASSERT_TRUE(notes);
+    ASSERT_EQ(notes->size(), 1u);
+    EXPECT_EQ((*notes)[0]["kind"], "footnote");
+    const auto body = sh.app.session->run("document.inspect", Json::object());
+    ASSERT_TRUE(body);
+    EXPECT_NE(body->dump().find("\"\u2020\""), std::string::npos) << "the mark, trimmed: " << body->dump();
+}
+
+// ---- the Style Organizer ----
+
+TEST(StyleOrganizer, GlyphsAndTheHeadingOfTheOtherFile) {
+    const std::pair<const char*, const char*> glyphs[] = {{"table", "\u229E"},     {"character", "a"},
+                                                          {"numbering", "\u2261"}, {"paragraph", "\u00B6"},
+                                                          {"linked", "\u00B6"},    {"", "\u00B6"}};
+    for (const auto& [type, glyph] : glyphs) EXPECT_EQ(dialogs::organizer_glyph(type), glyph) << type;
+    const std::pair<const char*, const char*> headings[] = {{"/home/a/Normal.dotx", "Normal.dotx"},
+                                                            {"/home/a/templates/", "templates"},
+                                                            {"Letter.dotx", "Letter.dotx"},
+                                                            {"", "\u2014"},
+                                                            {"/", "\u2014"}};
+    for (const auto& [path, heading] : headings) EXPECT_EQ(dialogs::organizer_file_heading(path), heading) << path;
+}
+
+struct OrganizerShell {
+    fs::path dir = fs::temp_directory_path() / ("qw-organizer-" + std::to_string(::getpid()));
+    fs::path templ = dir / "Letters.dotx";
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Mine")), PlatformHooks{}, nullptr};
+    OrganizerShell() {
+        i18n::set_current(i18n::english());
+        fs::create_directories(dir);
+        // A template with a style of its own, saved from another session.
+        engine::Session other(doc::Document::from_text("Theirs"));
+        EXPECT_TRUE(other.run("styles.create", Json{{"name", "Fancy"}}));
+        EXPECT_TRUE(other.run("file.saveAs", Json{{"path", (dir / "Letters.docx").string()}}));
+        fs::rename(dir / "Letters.docx", templ);
+    }
+    ~OrganizerShell() { fs::remove_all(dir); }
+    static bool lists(const OrganizerForm& f, const std::string& name) {
+        for (const auto& [n, type] : f.other)
+            if (n == name) return true;
+        return false;
+    }
+};
+
+TEST(StyleOrganizer, OpensOnTheAttachedTemplateOrTheTemplatesDialogsFile) {
+    OrganizerShell sh;
+    // Nothing attached: no file, nothing on the right.
+    ASSERT_TRUE(dialogs::open_named(sh.app, "organizer", Json::object()));
+    EXPECT_EQ(sh.app.dialog->to_json(), (Json{{"dialog", "organizer"},
+                                              {"file", ""},
+                                              {"other", Json::array()},
+                                              {"left", ""},
+                                              {"right", ""},
+                                              {"rename", nullptr},
+                                              {"message", ""},
+                                              {"back", nullptr}}));
+
+    sh.app.session->doc.settings.attachedTemplate = sh.templ.string();
+    OrganizerForm f = OrganizerForm::read(sh.app, std::nullopt);
+    EXPECT_EQ(f.file, sh.templ.string());
+    EXPECT_EQ(f.message, "");
+    EXPECT_TRUE(OrganizerShell::lists(f, "Fancy"));
+    for (const auto& [name, type] : f.other)
+        if (name == "Fancy") {
+            EXPECT_EQ(type, "paragraph");
+        }
+
+    // From the Templates dialog its path (trimmed) wins over the attached template.
+    dialogs::TemplatesForm back;
+    back.name = "templates";
+    f = OrganizerForm::read(sh.app, back, "  " + (sh.dir / "none.dotx").string() + "\n");
+    EXPECT_EQ(f.file, (sh.dir / "none.dotx").string());
+    EXPECT_NE(f.message, "") << "a file that cannot be read says why";
+    EXPECT_TRUE(f.other.empty());
+    ASSERT_TRUE(f.back);
+    EXPECT_EQ(dialogs::json(f)["back"], dialogs::json(back));
+}
+
+TEST(StyleOrganizer, LoadingAFileClearsTheChoiceAndAFailureKeepsTheLists) {
+    OrganizerShell sh;
+    OrganizerForm f;
+    OrganizerForm::load(f, sh.app, sh.templ.string());
+    ASSERT_TRUE(OrganizerShell::lists(f, "Fancy"));
+    f.right = "Fancy";
+    const auto listed = f.other;
+    OrganizerForm::load(f, sh.app, (sh.dir / "missing.dotx").string());
+    EXPECT_NE(f.message, "");
+    EXPECT_EQ(f.other, listed);
+    EXPECT_EQ(f.file, sh.templ.string());
+    EXPECT_EQ(f.right, "Fancy");
+    OrganizerForm::load(f, sh.app, sh.templ.string());
+    EXPECT_EQ(f.message, "");
+    EXPECT_EQ(f.right, "") << "a file loaded again is picked from anew";
+}
+
+// Close goes back to the Templates dialog the organizer came from; a picked file is loaded in
+// the next frame.
+TEST(StyleOrganizer, TakesAPickedFileAndReturnsToTheTemplatesDialog) {
+    OrganizerShell sh;
+    ToolkitContext toolkit;
+    dialogs::TemplatesForm back;
+    back.name = "templates";
+    sh.app.dialog = dialogs::Dialog(OrganizerForm::read(sh.app, back, ""));
+    sh.app.picked_template = sh.templ.string();
+    frame_with(false, [&] { dialogs::show(sh.app); });
+    ASSERT_TRUE(sh.app.dialog);
+    EXPECT_FALSE(sh.app.picked_template);
+    const Json j = sh.app.dialog->to_json();
+    EXPECT_EQ(j["file"], sh.templ.string());
+    EXPECT_NE(j["other"].dump().find("Fancy"), std::string::npos);
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = true;
+    frame_with(false, [&] { dialogs::show(sh.app); });
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
+    ASSERT_TRUE(sh.app.dialog);
+    EXPECT_EQ(sh.app.dialog->to_json()["dialog"], "templates");
+}
+
+}  // namespace
+}  // namespace quirewell::interface
