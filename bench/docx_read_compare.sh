@@ -2,6 +2,7 @@
 # Reads one document with our reader (bench_docx_read) and with python-docx, each in its own
 # process, and prints the time and the peak resident memory of both.
 #   bench/docx_read_compare.sh [BUILD_DIR] [FILE]
+# Documents of a chosen length come from bench/gen_docx_pages.py (e.g. 10, 100, 1,000, 5,000 pages).
 # When it may run on more than one processor, our reader parses the main part's body on a thread
 # of its own beside the rest of the read: run it on two cores at least (e.g.
 # `taskset -c 12,13 bench/docx_read_compare.sh`), or its figures are those of a one-thread read.
