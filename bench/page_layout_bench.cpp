@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "engine/layout_service.hpp"
@@ -170,6 +172,29 @@ BENCHMARK(TypingInOneLongParagraph)
     ->Arg(5'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// A character typed into an equation being edited, through the session as a key press runs it;
+// range(0) = 1 also lays the document out again, as the frame that shows it does.
+void TypingIntoAnEquation(benchmark::State& state) {
+    engine::Services svc;
+    svc.layout = engine::page_layout_service();
+    engine::Session s{doc::Document::from_text("Text before the equation. "), std::move(svc)};
+    s.selection = engine::Selection::caret(doc::Pos::body(0, 26));
+    if (!s.run("insert.equation", engine::Json{{"linear", "(a+b)/(c+d)=x^2+"}, {"display", false}})) {
+        state.SkipWithError("the equation could not be inserted");
+        return;
+    }
+    (void)s.layout();
+    const bool relayout = state.range(0) != 0;
+    for (auto _ : state) {
+        if (!s.run("equation.type", engine::Json{{"text", "y"}})) {
+            state.SkipWithError("typing failed");
+            return;
+        }
+        if (relayout) benchmark::DoNotOptimize(s.layout());
+    }
+}
+BENCHMARK(TypingIntoAnEquation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 void CaretAndHitQueries(benchmark::State& state) {
     doc::Document d = generated();
