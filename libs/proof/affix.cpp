@@ -385,23 +385,44 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     for (const auto* list : {&d.prefixes_, &d.suffixes_})
         for (const AffixRule& r : *list)
             for (std::uint16_t f : r.cont) d.continues_[f] = true;
-    for (const AffixRule& r : d.suffixes_) {
-        if (r.add.empty()) continue;
-        if (d.sfx_heads_.size() <= r.add.size()) d.sfx_heads_.resize(r.add.size() + 1);
-        const auto head = static_cast<unsigned char>(r.add[0]);
-        d.sfx_heads_[r.add.size()][head / 64] |= std::uint64_t{1} << (head % 64);
+    for (std::uint32_t k = 0; k < d.prefixes_.size(); ++k) {
+        const std::string& add = d.prefixes_[k].add;
+        for (std::size_t b = 0; b < 256; ++b)
+            if (add.empty() || static_cast<unsigned char>(add[0]) == b) d.pfx_by_head_[b].push_back(k);
     }
     d.sfx_by_flag_.assign(all.size(), {});
+    // The ending trie, built with a map of edges a node and then laid out flat.
+    std::vector<std::map<unsigned char, std::uint32_t>> edges(1);
+    d.end_nodes_.assign(1, {});
     for (std::uint32_t k = 0; k < d.suffixes_.size(); ++k) {
         const AffixRule& r = d.suffixes_[k];
         if (r.flag < d.sfx_by_flag_.size()) d.sfx_by_flag_[r.flag].push_back(k);
-        auto& groups = d.sfx_groups_[r.add];
+        std::uint32_t node = 0;
+        for (std::size_t b = r.add.size(); b-- > 0;) {
+            const auto byte = static_cast<unsigned char>(r.add[b]);
+            auto [it, fresh] = edges[node].try_emplace(byte, static_cast<std::uint32_t>(edges.size()));
+            if (fresh) {
+                edges.emplace_back();
+                d.end_nodes_.emplace_back();
+            }
+            node = it->second;
+        }
+        if (d.end_nodes_[node].groups == kNoNode) {
+            d.end_nodes_[node].groups = static_cast<std::uint32_t>(d.end_groups_.size());
+            d.end_groups_.emplace_back();
+        }
+        auto& groups = d.end_groups_[d.end_nodes_[node].groups];
         auto g = std::find_if(groups.begin(), groups.end(), [&](const SfxGroup& x) { return x.strip == r.strip; });
         if (g == groups.end())
             groups.push_back({r.strip, {k}});
         else
             g->rules.push_back(k);
         d.max_sfx_chars_ = std::max(d.max_sfx_chars_, base::utf8::count_chars(r.add));
+    }
+    for (std::size_t n = 0; n < edges.size(); ++n) {
+        d.end_nodes_[n].first_edge = static_cast<std::uint32_t>(d.end_edges_.size());
+        for (const auto& [byte, child] : edges[n]) d.end_edges_.push_back({byte, child});
+        d.end_nodes_[n].end_edge = static_cast<std::uint32_t>(d.end_edges_.size());
     }
 
     // The open-addressing table of stems.
@@ -480,28 +501,32 @@ bool AffixDict::standalone(const FlagSet& flags) const {
     return true;
 }
 
-bool AffixDict::may_end_with(std::string_view ending) const {
-    if (ending.empty()) return true;
-    if (ending.size() >= sfx_heads_.size()) return false;
-    const auto head = static_cast<unsigned char>(ending[0]);
-    return (sfx_heads_[ending.size()][head / 64] >> (head % 64)) & 1;
+std::uint32_t AffixDict::ending_child(std::uint32_t node, unsigned char byte) const {
+    const EndNode& n = end_nodes_[node];
+    const auto first = end_edges_.begin() + n.first_edge, last = end_edges_.begin() + n.end_edge;
+    const auto it = std::lower_bound(first, last, byte, [](const EndEdge& e, unsigned char b) { return e.byte < b; });
+    return it != last && it->byte == byte ? it->node : kNoNode;
 }
 
 template <class F>
 bool AffixDict::each_ending(std::string_view word, F&& f) const {
-    // Endings of 0, 1, 2 … characters while the head keeps at least one character.
+    // Endings of 0, 1, 2 … characters while the head keeps at least one character; the trie is
+    // walked along, so that the walk ends where no rule adds a longer ending.
+    if (end_nodes_.empty()) return false;
     std::size_t cut = word.size();
+    std::uint32_t node = 0;
     std::string base;
     for (std::size_t len = 0; len <= max_sfx_chars_; ++len) {
         if (len > 0) {
             if (cut == 0) break;
+            const std::size_t end = cut;
             cut = base::utf8::prev_boundary(word, cut);
+            for (std::size_t b = end; b-- > cut;)
+                if ((node = ending_child(node, static_cast<unsigned char>(word[b]))) == kNoNode) return false;
         }
         if (cut == 0) break;
-        if (!may_end_with(word.substr(cut))) continue;
-        auto it = sfx_groups_.find(word.substr(cut));
-        if (it == sfx_groups_.end()) continue;
-        for (const SfxGroup& g : it->second) {
+        if (end_nodes_[node].groups == kNoNode) continue;
+        for (const SfxGroup& g : end_groups_[end_nodes_[node].groups]) {
             base.assign(word.substr(0, cut));
             base += g.strip;
             if (f(std::string_view(base), g)) return true;
@@ -551,7 +576,8 @@ bool AffixDict::contains(std::string_view word) const {
     if (const FlagSet* f = stem_flags(word); f && standalone(*f)) return true;
     if (suffixed(word, std::nullopt)) return true;
     std::string root;
-    for (const AffixRule& r : prefixes_) {
+    for (std::uint32_t k : pfx_by_head_[static_cast<unsigned char>(word[0])]) {
+        const AffixRule& r = prefixes_[k];
         if (!word.starts_with(r.add) || word.size() <= r.add.size()) continue;
         root.assign(r.strip);
         root += word.substr(r.add.size());

@@ -12,7 +12,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -110,20 +109,30 @@ private:
     bool suffixed(std::string_view word, std::optional<std::uint16_t> required) const;
     template <class F>
     bool each_ending(std::string_view word, F&& f) const;
-    // Whether some suffix rule adds a text of this length in bytes beginning with this byte.
-    bool may_end_with(std::string_view ending) const;
+    // The node of the ending trie reached from `node` by one more byte before the ending.
+    std::uint32_t ending_child(std::uint32_t node, unsigned char byte) const;
 
+    static constexpr std::uint32_t kNoNode = 0xffffffffu;
     struct SfxGroup {
         std::string strip;
         std::vector<std::uint32_t> rules;
     };
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    // The texts the suffix rules add, as a trie read from the last byte backwards: walking a word
+    // from its end passes every ending some rule adds, shortest first, and stops where no added
+    // text goes on. A node's edges are end_edges_[first_edge, end_edge), sorted by byte.
+    struct EndNode {
+        std::uint32_t first_edge = 0, end_edge = 0;
+        std::uint32_t groups = kNoNode;  // index in end_groups_: the rules adding exactly this text
     };
-    std::unordered_map<std::string, std::vector<SfxGroup>, TextHash, std::equal_to<>> sfx_groups_;
-    std::vector<std::array<std::uint64_t, 4>> sfx_heads_;  // by byte length: the first bytes of adds
-    std::vector<std::vector<std::uint32_t>> sfx_by_flag_;  // by flag: its suffix rules in file order
+    struct EndEdge {
+        unsigned char byte = 0;
+        std::uint32_t node = 0;
+    };
+    std::vector<EndNode> end_nodes_;
+    std::vector<EndEdge> end_edges_;
+    std::vector<std::vector<SfxGroup>> end_groups_;            // by added text: its rules grouped by strip
+    std::array<std::vector<std::uint32_t>, 256> pfx_by_head_;  // by first byte: prefix rules that may add it
+    std::vector<std::vector<std::uint32_t>> sfx_by_flag_;      // by flag: its suffix rules in file order
     std::vector<bool> continues_;  // by flag: whether some rule lists it among its continuation flags
     std::optional<std::uint16_t> forbidden_;
     std::vector<std::uint16_t> not_alone_;  // NEEDAFFIX and ONLYINCOMPOUND flags
