@@ -465,7 +465,8 @@ bool cond_end(const AffixRule& r, std::string_view base) {
     for (std::size_t k = r.conds.size(); k-- > 0;) {
         if (at == 0) return false;
         at = base::utf8::prev_boundary(base, at);
-        if (!r.conds[k].matches(base::utf8::decode(base, at).cp)) return false;
+        const auto b = static_cast<unsigned char>(base[at]);
+        if (!r.conds[k].matches(b < 0x80 ? char32_t{b} : base::utf8::decode(base, at).cp)) return false;
     }
     return true;
 }
