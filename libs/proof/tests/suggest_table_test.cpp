@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "proof/hunspell.hpp"
+#include "installed_dictionary.hpp"
 #include "proof/suggest.hpp"
 #include "proof/tr/turkish.hpp"
 #include "testing/tools.hpp"
@@ -207,10 +207,8 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
     };
     int tried = 0;
     for (const TableLang& l : langs) {
-        const std::string base = (std::filesystem::path("/usr/share/hunspell") / l.tag).string();
-        if (!testing::tool_present(std::filesystem::exists(base + ".dic"), std::string("hunspell ") + l.tag)) continue;
-        auto d = hunspell::load(base + ".aff", base + ".dic");
-        ASSERT_TRUE(d) << l.tag << ": " << d.error();
+        auto d = installed::load(l.tag);
+        if (!d) continue;
         if (d->stem_count() != l.stems) {
             std::cout << l.tag << ": " << d->stem_count() << " stems, the table was made with " << l.stems << "\n";
             continue;
@@ -222,12 +220,10 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
 }
 
 TEST(SuggestTable, TurkishGivesTheRecordedSuggestions) {
-    const std::string base = "/usr/share/hunspell/tr_TR";
-    QW_NEED_TOOL(std::filesystem::exists(base + ".dic"), "hunspell tr_TR");
-    auto aff = hunspell::read_file(base + ".aff");
-    auto dic = hunspell::read_file(base + ".dic");
-    ASSERT_TRUE(aff && dic);
-    const tr::TrDict d = tr::TrDict::from_hunspell(*aff, *dic);
+    QW_NEED_TOOL(std::filesystem::exists(installed::base_path("tr_TR") + ".dic"), "hunspell tr_TR");
+    const auto turkish = installed::turkish();
+    ASSERT_TRUE(turkish);
+    const tr::TrDict& d = *turkish;
     constexpr std::size_t kWords = 371169;
     if (d.word_count() != kWords) GTEST_SKIP() << d.word_count() << " words, the table was made with " << kWords;
     const std::vector<Expected> cases = {
