@@ -610,11 +610,10 @@ bool AffixDict::suffixed(std::string_view word, std::optional<std::uint16_t> req
 
 bool AffixDict::contains(std::string_view word) const {
     if (word.empty() || word.size() > kMaxWordBytes) return false;
-    // Most strings asked about are no words: once it is known how much of the word's head some
-    // stem begins with, the bases keeping more of it need no lookup.
+    if (const FlagSet* f = stem_flags(word); f && standalone(*f)) return true;
+    // Once it is known how much of the word's head some stem begins with, the bases keeping more
+    // of it need no lookup: most strings asked about while suggesting are no words.
     const std::size_t reach = stem_reach(word);
-    if (reach == word.size())
-        if (const FlagSet* f = stem_flags(word); f && standalone(*f)) return true;
     if (suffixed(word, std::nullopt, reach)) return true;
     std::string root;
     for (std::uint32_t k : pfx_by_head_[static_cast<unsigned char>(word[0])]) {
