@@ -385,24 +385,49 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     for (const auto* list : {&d.prefixes_, &d.suffixes_})
         for (const AffixRule& r : *list)
             for (std::uint16_t f : r.cont) d.continues_[f] = true;
-    for (const AffixRule& r : d.suffixes_) {
-        if (r.add.empty()) continue;
-        if (d.sfx_heads_.size() <= r.add.size()) d.sfx_heads_.resize(r.add.size() + 1);
-        const auto head = static_cast<unsigned char>(r.add[0]);
-        d.sfx_heads_[r.add.size()][head / 64] |= std::uint64_t{1} << (head % 64);
+    for (std::uint32_t k = 0; k < d.prefixes_.size(); ++k) {
+        const std::string& add = d.prefixes_[k].add;
+        for (std::size_t b = 0; b < 256; ++b)
+            if (add.empty() || static_cast<unsigned char>(add[0]) == b) d.pfx_by_head_[b].push_back(k);
     }
     d.sfx_by_flag_.assign(all.size(), {});
+    // The ending trie, built with a map of edges a node and then laid out flat.
+    std::vector<std::map<unsigned char, std::uint32_t>> edges(1);
+    d.end_nodes_.assign(1, {});
     for (std::uint32_t k = 0; k < d.suffixes_.size(); ++k) {
         const AffixRule& r = d.suffixes_[k];
         if (r.flag < d.sfx_by_flag_.size()) d.sfx_by_flag_[r.flag].push_back(k);
-        auto& groups = d.sfx_groups_[r.add];
+        std::uint32_t node = 0;
+        for (std::size_t b = r.add.size(); b-- > 0;) {
+            const auto byte = static_cast<unsigned char>(r.add[b]);
+            auto [it, fresh] = edges[node].try_emplace(byte, static_cast<std::uint32_t>(edges.size()));
+            if (fresh) {
+                edges.emplace_back();
+                d.end_nodes_.emplace_back();
+            }
+            node = it->second;
+        }
+        if (d.end_nodes_[node].groups == kNoNode) {
+            d.end_nodes_[node].groups = static_cast<std::uint32_t>(d.end_groups_.size());
+            d.end_groups_.emplace_back();
+        }
+        auto& groups = d.end_groups_[d.end_nodes_[node].groups];
         auto g = std::find_if(groups.begin(), groups.end(), [&](const SfxGroup& x) { return x.strip == r.strip; });
-        if (g == groups.end())
-            groups.push_back({r.strip, {k}});
-        else
-            g->rules.push_back(k);
+        if (g == groups.end()) g = groups.insert(groups.end(), {r.strip, {}, false});
+        g->rules.push_back(k);
+        g->continued = g->continued || (r.flag < d.continues_.size() && d.continues_[r.flag]);
         d.max_sfx_chars_ = std::max(d.max_sfx_chars_, base::utf8::count_chars(r.add));
     }
+    for (std::size_t n = 0; n < edges.size(); ++n) {
+        d.end_nodes_[n].first_edge = static_cast<std::uint32_t>(d.end_edges_.size());
+        for (const auto& [byte, child] : edges[n]) d.end_edges_.push_back({byte, child});
+        d.end_nodes_[n].end_edge = static_cast<std::uint32_t>(d.end_edges_.size());
+    }
+
+    // Where the stems of each two-byte head begin.
+    d.stem_heads_.assign(kHeads + 1, 0);
+    for (std::uint32_t k = 0; k < d.stem_count(); ++k) ++d.stem_heads_[head_key(d.stem(k)) + 1];
+    for (std::size_t h = 0; h < kHeads; ++h) d.stem_heads_[h + 1] += d.stem_heads_[h];
 
     // The open-addressing table of stems.
     std::size_t slots = 2;
@@ -440,7 +465,8 @@ bool cond_end(const AffixRule& r, std::string_view base) {
     for (std::size_t k = r.conds.size(); k-- > 0;) {
         if (at == 0) return false;
         at = base::utf8::prev_boundary(base, at);
-        if (!r.conds[k].matches(base::utf8::decode(base, at).cp)) return false;
+        const auto b = static_cast<unsigned char>(base[at]);
+        if (!r.conds[k].matches(b < 0x80 ? char32_t{b} : base::utf8::decode(base, at).cp)) return false;
     }
     return true;
 }
@@ -480,39 +506,72 @@ bool AffixDict::standalone(const FlagSet& flags) const {
     return true;
 }
 
-bool AffixDict::may_end_with(std::string_view ending) const {
-    if (ending.empty()) return true;
-    if (ending.size() >= sfx_heads_.size()) return false;
-    const auto head = static_cast<unsigned char>(ending[0]);
-    return (sfx_heads_[ending.size()][head / 64] >> (head % 64)) & 1;
+std::uint32_t AffixDict::ending_child(std::uint32_t node, unsigned char byte) const {
+    const EndNode& n = end_nodes_[node];
+    const auto first = end_edges_.begin() + n.first_edge, last = end_edges_.begin() + n.end_edge;
+    const auto it = std::lower_bound(first, last, byte, [](const EndEdge& e, unsigned char b) { return e.byte < b; });
+    return it != last && it->byte == byte ? it->node : kNoNode;
+}
+
+std::size_t AffixDict::stem_reach(std::string_view word) const {
+    if (stem_heads_.empty()) return word.size();
+    // The stems sharing the longest head with the word stand next to where it would go in byte
+    // order, among the stems of its two-byte head; those share the first two bytes with it.
+    const std::size_t key = head_key(word);
+    std::size_t lo = stem_heads_[key], hi = stem_heads_[key + 1];
+    const std::size_t skip = std::min<std::size_t>(2, word.size());
+    const std::string_view rest = word.substr(skip);
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        const std::string_view s = stem(mid);
+        if (s.size() >= skip ? s.substr(skip) < rest : s < word)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    auto common = [&](std::string_view s) {
+        const auto [a, b] = std::mismatch(word.begin(), word.end(), s.begin(), s.end());
+        return static_cast<std::size_t>(a - word.begin());
+    };
+    std::size_t reach = 0;
+    if (lo < stem_count()) reach = common(stem(lo));
+    if (lo > 0) reach = std::max(reach, common(stem(lo - 1)));
+    return reach;
 }
 
 template <class F>
-bool AffixDict::each_ending(std::string_view word, F&& f) const {
-    // Endings of 0, 1, 2 … characters while the head keeps at least one character.
+bool AffixDict::each_ending(std::string_view word, std::size_t max_head, bool past_continued, F&& f) const {
+    // Endings of 0, 1, 2 … characters while the head keeps at least one character; the trie is
+    // walked along, so that the walk ends where no rule adds a longer ending.
+    if (end_nodes_.empty()) return false;
     std::size_t cut = word.size();
+    std::uint32_t node = 0;
     std::string base;
     for (std::size_t len = 0; len <= max_sfx_chars_; ++len) {
         if (len > 0) {
             if (cut == 0) break;
+            const std::size_t end = cut;
             cut = base::utf8::prev_boundary(word, cut);
+            for (std::size_t b = end; b-- > cut;)
+                if ((node = ending_child(node, static_cast<unsigned char>(word[b]))) == kNoNode) return false;
         }
         if (cut == 0) break;
-        if (!may_end_with(word.substr(cut))) continue;
-        auto it = sfx_groups_.find(word.substr(cut));
-        if (it == sfx_groups_.end()) continue;
-        for (const SfxGroup& g : it->second) {
+        if (end_nodes_[node].groups == kNoNode || (cut > max_head && !past_continued)) continue;
+        for (const SfxGroup& g : end_groups_[end_nodes_[node].groups]) {
+            if (cut > max_head && !g.continued) continue;
             base.assign(word.substr(0, cut));
             base += g.strip;
-            if (f(std::string_view(base), g)) return true;
+            if (f(std::string_view(base), cut, g)) return true;
         }
     }
     return false;
 }
 
-bool AffixDict::form_has_flag(std::string_view word, std::uint16_t flag) const {
-    if (const FlagSet* f = stem_flags(word); f && has_flag(*f, flag)) return true;
-    return each_ending(word, [&](std::string_view base, const SfxGroup& g) {
+bool AffixDict::form_has_flag(std::string_view word, std::uint16_t flag, std::size_t reach) const {
+    if (reach >= word.size())
+        if (const FlagSet* f = stem_flags(word); f && has_flag(*f, flag)) return true;
+    // A base keeping more of the word than any stem begins with is no stem.
+    return each_ending(word, reach, false, [&](std::string_view base, std::size_t, const SfxGroup& g) {
         for (std::uint32_t k : g.rules) {
             if (k >= suffixes_.size()) continue;
             const AffixRule& r = suffixes_[k];
@@ -523,23 +582,26 @@ bool AffixDict::form_has_flag(std::string_view word, std::uint16_t flag) const {
     });
 }
 
-bool AffixDict::suffixed(std::string_view word, std::optional<std::uint16_t> required) const {
-    return each_ending(word, [&](std::string_view base, const SfxGroup& g) {
-        if (const FlagSet* f = stem_flags(base); f && (!required || has_flag(*f, *required))) {
-            for (std::uint32_t k : g.rules) {
-                if (k >= suffixes_.size()) continue;
-                const AffixRule& r = suffixes_[k];
-                if (has_flag(*f, r.flag) && (!required || r.cross) && cond_end(r, base)) return true;
+bool AffixDict::suffixed(std::string_view word, std::optional<std::uint16_t> required, std::size_t reach) const {
+    return each_ending(word, reach, !required, [&](std::string_view base, std::size_t cut, const SfxGroup& g) {
+        if (cut <= reach)
+            if (const FlagSet* f = stem_flags(base); f && (!required || has_flag(*f, *required))) {
+                for (std::uint32_t k : g.rules) {
+                    if (k >= suffixes_.size()) continue;
+                    const AffixRule& r = suffixes_[k];
+                    if (has_flag(*f, r.flag) && (!required || r.cross) && cond_end(r, base)) return true;
+                }
             }
-        }
         if (!required) {
+            // The base's head up to the cut is the word's: past the word's reach, so is the base's.
+            const std::size_t base_reach = cut > reach ? reach : SIZE_MAX;
             for (std::uint32_t k : g.rules) {
                 if (k >= suffixes_.size()) continue;
                 const AffixRule& r = suffixes_[k];
                 // Only a flag that some rule continues with can be carried by an inner suffix; a
                 // stem carrying it was answered above.
                 const bool continued = r.flag < continues_.size() && continues_[r.flag];
-                if (continued && cond_end(r, base) && form_has_flag(base, r.flag)) return true;
+                if (continued && cond_end(r, base) && form_has_flag(base, r.flag, base_reach)) return true;
             }
         }
         return false;
@@ -549,16 +611,22 @@ bool AffixDict::suffixed(std::string_view word, std::optional<std::uint16_t> req
 bool AffixDict::contains(std::string_view word) const {
     if (word.empty() || word.size() > kMaxWordBytes) return false;
     if (const FlagSet* f = stem_flags(word); f && standalone(*f)) return true;
-    if (suffixed(word, std::nullopt)) return true;
+    // Once it is known how much of the word's head some stem begins with, the bases keeping more
+    // of it need no lookup: most strings asked about while suggesting are no words.
+    const std::size_t reach = stem_reach(word);
+    if (suffixed(word, std::nullopt, reach)) return true;
     std::string root;
-    for (const AffixRule& r : prefixes_) {
+    for (std::uint32_t k : pfx_by_head_[static_cast<unsigned char>(word[0])]) {
+        const AffixRule& r = prefixes_[k];
         if (!word.starts_with(r.add) || word.size() <= r.add.size()) continue;
         root.assign(r.strip);
         root += word.substr(r.add.size());
         if (!cond_start(r, root)) continue;
-        if (const FlagSet* f = stem_flags(root); f && has_flag(*f, r.flag)) return true;
-        if (form_has_flag(root, r.flag)) return true;
-        if (r.cross && suffixed(root, r.flag)) return true;
+        const std::size_t root_reach = stem_reach(root);
+        if (root_reach == root.size())
+            if (const FlagSet* f = stem_flags(root); f && has_flag(*f, r.flag)) return true;
+        if (form_has_flag(root, r.flag, root_reach)) return true;
+        if (r.cross && suffixed(root, r.flag, root_reach)) return true;
     }
     return false;
 }

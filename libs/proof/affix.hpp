@@ -12,7 +12,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -104,26 +103,45 @@ private:
     const FlagSet* stem_flags(std::string_view word) const;
     // A stem that stands as a word by itself (not only as the base of affixed forms).
     bool standalone(const FlagSet& flags) const;
-    bool form_has_flag(std::string_view word, std::uint16_t flag) const;
+    // How many leading bytes of the word some stem begins with: no stem begins with more of it.
+    std::size_t stem_reach(std::string_view word) const;
+    // Whether the word is a stem or singly suffixed form carrying the flag; `reach` is a bound as
+    // stem_reach() gives, no stem beginning with more of the word (the word's size: no bound).
+    bool form_has_flag(std::string_view word, std::uint16_t flag, std::size_t reach) const;
     // The suffix rules of any of the flags, in file order.
     std::vector<std::uint32_t> suffixes_with(const FlagSet& flags) const;
-    bool suffixed(std::string_view word, std::optional<std::uint16_t> required) const;
+    bool suffixed(std::string_view word, std::optional<std::uint16_t> required, std::size_t reach) const;
+    // Calls f(base, cut, group) for each ending some rule adds, the base being the word's first
+    // `cut` bytes and the group's strip, for the cuts up to max_head and past it (when
+    // past_continued) for the groups holding a rule whose flag some rule continues with; stops at
+    // the first true.
     template <class F>
-    bool each_ending(std::string_view word, F&& f) const;
-    // Whether some suffix rule adds a text of this length in bytes beginning with this byte.
-    bool may_end_with(std::string_view ending) const;
+    bool each_ending(std::string_view word, std::size_t max_head, bool past_continued, F&& f) const;
+    // The node of the ending trie reached from `node` by one more byte before the ending.
+    std::uint32_t ending_child(std::uint32_t node, unsigned char byte) const;
 
+    static constexpr std::uint32_t kNoNode = 0xffffffffu;
     struct SfxGroup {
         std::string strip;
         std::vector<std::uint32_t> rules;
+        bool continued = false;  // some rule's flag is among some rule's continuation flags
     };
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    // The texts the suffix rules add, as a trie read from the last byte backwards: walking a word
+    // from its end passes every ending some rule adds, shortest first, and stops where no added
+    // text goes on. A node's edges are end_edges_[first_edge, end_edge), sorted by byte.
+    struct EndNode {
+        std::uint32_t first_edge = 0, end_edge = 0;
+        std::uint32_t groups = kNoNode;  // index in end_groups_: the rules adding exactly this text
     };
-    std::unordered_map<std::string, std::vector<SfxGroup>, TextHash, std::equal_to<>> sfx_groups_;
-    std::vector<std::array<std::uint64_t, 4>> sfx_heads_;  // by byte length: the first bytes of adds
-    std::vector<std::vector<std::uint32_t>> sfx_by_flag_;  // by flag: its suffix rules in file order
+    struct EndEdge {
+        unsigned char byte = 0;
+        std::uint32_t node = 0;
+    };
+    std::vector<EndNode> end_nodes_;
+    std::vector<EndEdge> end_edges_;
+    std::vector<std::vector<SfxGroup>> end_groups_;            // by added text: its rules grouped by strip
+    std::array<std::vector<std::uint32_t>, 256> pfx_by_head_;  // by first byte: prefix rules that may add it
+    std::vector<std::vector<std::uint32_t>> sfx_by_flag_;      // by flag: its suffix rules in file order
     std::vector<bool> continues_;  // by flag: whether some rule lists it among its continuation flags
     std::optional<std::uint16_t> forbidden_;
     std::vector<std::uint16_t> not_alone_;  // NEEDAFFIX and ONLYINCOMPOUND flags
@@ -131,6 +149,15 @@ private:
     std::string stem_text_;
     std::vector<std::uint32_t> stem_offsets_{0};
     std::vector<std::uint16_t> stem_set_;
+    // The stems' first two bytes (a missing second byte as 0) as a number; in byte order the
+    // stems' numbers do not decrease, and stem_heads_[h] is the first stem whose number is h or more.
+    static constexpr std::size_t kHeads = 0x10000;
+    static std::size_t head_key(std::string_view s) {
+        if (s.empty()) return 0;
+        return std::size_t{static_cast<unsigned char>(s[0])} << 8 |
+               (s.size() > 1 ? static_cast<unsigned char>(s[1]) : 0);
+    }
+    std::vector<std::uint32_t> stem_heads_;
     std::vector<FlagSet> flag_sets_;
     std::vector<std::uint32_t> stem_slots_{0xffffffffu, 0xffffffffu};
     std::vector<std::uint64_t> stem_filter_;  // two bits set for each stem's hash (empty: no filter)

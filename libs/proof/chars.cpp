@@ -39,6 +39,11 @@ std::u32string decode(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
+        if (const auto b = static_cast<unsigned char>(text[i]); b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
         auto d = base::utf8::decode(text, i);
         out.push_back(d.cp);
         i += d.len ? d.len : 1;

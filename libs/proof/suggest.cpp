@@ -245,9 +245,15 @@ void scan(const LangData& lang, const AffixDict& dict, Collector& col, std::u32s
             std::int64_t shared = 0, m = 0;
             char32_t prev = U' ';
             for (std::size_t i = 0; i < stem.size(); ++m) {
-                const auto d = base::utf8::decode(stem, i);
-                i += d.len ? d.len : 1;
-                const char32_t f = fold(d.cp);
+                char32_t cp = static_cast<unsigned char>(stem[i]);
+                if (cp < 0x80) {
+                    ++i;
+                } else {
+                    const auto d = base::utf8::decode(stem, i);
+                    i += d.len ? d.len : 1;
+                    cp = d.cp;
+                }
+                const char32_t f = fold(cp);
                 if (std::binary_search(pairs.begin(), pairs.end(), pair_key(prev, f))) ++shared;
                 prev = f;
             }

@@ -55,6 +55,31 @@ TEST(AffixDict, ChainedSuffixesAndForms) {
     EXPECT_TRUE(d.forms("nothing").empty());
 }
 
+// Lookups pass over the bases that keep more of the word than any stem begins with; the forms
+// whose stem is short, lies past the stems of the word's first two bytes, is reached through a
+// strip, an inner suffix or a prefix are still found.
+TEST(AffixDict, FormsOfShortAndDistantStems) {
+    const AffixDict d = build(
+        "PFX P Y 1\nPFX P 0 un .\n"
+        "SFX S Y 1\nSFX S 0 s .\n"
+        "SFX T Y 1\nSFX T 0 er/S .\n"
+        "SFX Y Y 1\nSFX Y y ied y\n",
+        "a/S\nab\nabc/TP\ntry/Y\nżółw/S\n");
+    struct Case {
+        std::string_view word;
+        bool known;
+    };
+    const Case cases[] = {
+        {"a", true},       {"as", true},    {"ab", true},    {"abs", false},    {"abc", true},       {"abcer", true},
+        {"abcers", true},  {"abcs", false}, {"unabc", true}, {"unabcer", true}, {"unabcers", false}, {"tried", true},
+        {"tryied", false}, {"trie", false}, {"żółw", true},  {"żółws", true},   {"żółwer", false},   {"zz", false},
+        {"b", false},      {"aa", false},   {"abcd", false}, {"un", false},     {"ż", false},        {"s", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(d.contains(c.word), c.known) << c.word;
+    EXPECT_FALSE(d.contains(std::string("a\0", 2)));
+    EXPECT_FALSE(d.contains(std::string("a\0s", 3)));
+}
+
 TEST(AffixDict, ForbiddenAndEmptyClasses) {
     const AffixDict d =
         build("FORBIDDENWORD X\nSFX A Y 1\nSFX A 0 s .\nSFX B Y 1\nSFX B 0 q []\nSFX C Y 1\nSFX C 0 z [^]\n",

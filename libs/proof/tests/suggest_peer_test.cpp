@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "base/process.hpp"
+#include "installed_dictionary.hpp"
 #include "proof/chars.hpp"
 #include "proof/hunspell.hpp"
 #include "proof/suggest.hpp"
@@ -135,10 +136,9 @@ TEST(HunspellPeer, SuggestionsAgreeOnInstalledDictionaries) {
                               {"hr_HR", hr::suggest::data, 0.3}};
     int tried = 0;
     for (const PeerLang& l : langs) {
-        const std::string base = (std::filesystem::path("/usr/share/hunspell") / l.tag).string();
-        if (!testing::tool_present(std::filesystem::exists(base + ".dic"), std::string("hunspell ") + l.tag)) continue;
-        auto d = hunspell::load(base + ".aff", base + ".dic");
-        ASSERT_TRUE(d) << l.tag << ": " << d.error();
+        auto d = installed::load(l.tag);
+        if (!d) continue;
+        const std::string base = installed::base_path(l.tag);
         ++tried;
         const auto words = misspellings(sample_forms(*d, 300), 50);
         std::vector<std::string> shown;
@@ -155,12 +155,11 @@ TEST(HunspellPeer, SuggestionsAgreeOnInstalledDictionaries) {
 // their suffixed forms and one-letter changes of them, and its suggestions, against the peer's.
 TEST(HunspellPeer, TurkishAgrees) {
     QW_NEED_TOOL(testing::have_program("hunspell"), "the hunspell program");
-    const std::string base = "/usr/share/hunspell/tr_TR";
+    const std::string base = installed::base_path("tr_TR");
     QW_NEED_TOOL(std::filesystem::exists(base + ".dic"), "hunspell tr_TR");
-    auto aff = hunspell::read_file(base + ".aff");
-    auto dic = hunspell::read_file(base + ".dic");
-    ASSERT_TRUE(aff && dic);
-    const tr::TrDict d = tr::TrDict::from_hunspell(*aff, *dic);
+    const auto turkish = installed::turkish();
+    ASSERT_TRUE(turkish);
+    const tr::TrDict& d = *turkish;
     auto general = hunspell::load(base + ".aff", base + ".dic");
     ASSERT_TRUE(general) << general.error();
     std::vector<std::string> words = sample_forms(*general, 300);
