@@ -207,7 +207,8 @@ void replay_tick(ZuvaApp& app) {
                 st.paths.push_back(std::move(pts));
             }
             st.color = k.color.value_or(doc::props::Rgb{0, 0, 0});
-            st.alpha = static_cast<uint8_t>(std::lround(std::clamp(k.drawing->alpha, 0.0f, 1.0f) * 255));
+            const float alpha = k.drawing->alpha;  // an opacity that is not a number draws nothing
+            st.alpha = std::isnan(alpha) ? 0 : static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
             st.width = std::isfinite(k.width) ? std::clamp(k.width, 0.25f, 72.0f) : 1.0f;
             r->strokes.push_back(std::move(st));
         }
