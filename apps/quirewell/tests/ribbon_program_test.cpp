@@ -2,6 +2,7 @@
 // groups and controls as the window reports them, the widths that fit a 1,280-point window, the
 // pressed look of toggles, the font boxes, scrolling a narrow body, contextual tabs and key tips —
 // and screenshots of every tab in both themes and two languages.
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -63,6 +64,71 @@ void click_centre(Program& p, const Json& c) {
     ASSERT_EQ(p.call("ui.click", {{"x", rc[0].get<float>() + rc[2].get<float>() / 2},
                                   {"y", rc[1].get<float>() + rc[3].get<float>() / 2}})["ok"],
               true);
+}
+
+void key(Program& p, const std::string& name, bool ctrl = false) {
+    Json args{{"key", name}};
+    if (ctrl) args["ctrl"] = true;
+    ASSERT_EQ(p.call("ui.key", args)["ok"], true);
+    frames(p);
+}
+
+// Types over a number box of the ribbon: a double click makes it a text field, the text is
+// replaced and Tab takes the value.
+void type_into(Program& p, const Json& box, const std::string& text) {
+    ASSERT_TRUE(box.is_object()) << "no such box";
+    const auto& rc = box["rect"];
+    ASSERT_EQ(p.call("ui.click", {{"x", rc[0].get<float>() + rc[2].get<float>() / 2},
+                                  {"y", rc[1].get<float>() + rc[3].get<float>() / 2},
+                                  {"count", 2}})["ok"],
+              true);
+    frames(p, 3);
+    key(p, "A", true);
+    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+    frames(p);
+    key(p, "Tab");
+    frames(p, 3);
+}
+
+// The controls of one group, in drawing order.
+std::vector<Json> group_controls(const Json& r, const std::string& group) {
+    std::vector<Json> out;
+    for (const Json& c : r["controls"])
+        if (c["group"] == group) out.push_back(c);
+    return out;
+}
+
+// A picture of one pixel, 100 points square, at the start of the document, selected.
+constexpr const char* kPixelPng =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+Json pos(int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; }
+void picture_selected(Program& p) {
+    ASSERT_EQ(run(p, "document.setText", {{"text", "After the picture."}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", pos(0)}})["ok"], true);
+    const Json made = run(p, "insert.picture", {{"data", kPixelPng}, {"width", 100}});
+    ASSERT_EQ(made["ok"], true) << made.dump();
+    ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0)}, {"focus", pos(3)}})["ok"], true);
+    frames(p, 3);
+}
+
+// The picture at the start of the document as the model holds it.
+Json first_picture(Program& p) {
+    const Json para = run(p, "document.paragraph", {{"path", {0}}})["result"];
+    Json found;
+    std::function<void(const Json&)> look = [&](const Json& j) {
+        if (!found.is_null()) return;
+        if (j.is_object()) {
+            if (j.contains("crop") && j.contains("media")) {
+                found = j;
+                return;
+            }
+            for (const auto& [k, v] : j.items()) look(v);
+        } else if (j.is_array()) {
+            for (const Json& v : j) look(v);
+        }
+    };
+    look(para);
+    return found;
 }
 
 // Every standard tab at 1,280 points: its groups fit without scrolling, no control reaches past the
@@ -336,6 +402,121 @@ TEST(RibbonProgram, KeyTipsReachTheTabsControls) {
     }
     for (char c : bold) ASSERT_EQ(p.call("ui.key", {{"key", std::string(1, c)}})["ok"], true);
     EXPECT_TRUE(until([&] { return run(p, "format.state")["result"]["bold"] == true; }));
+}
+
+// The Picture Format tab: its groups, the Group menu under Rotate and Align, and the Size group's
+// three rows. A crop side sends all four sides, clamped to 45 %; Reset sends four zeros; the
+// Alt box sets the alternative text when it lets go of the keyboard; W stops at 4 points and
+// the rotation box turns the picture.
+TEST(RibbonProgram, PictureFormatCropAltTextAndRotation) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    picture_selected(p);
+    Json r = ribbon(p);
+    ASSERT_NE(std::find(r["tabs"].begin(), r["tabs"].end(), "Picture Format"), r["tabs"].end()) << r["tabs"].dump();
+    choose(p, "Picture Format");
+    r = ribbon(p);
+    EXPECT_EQ(groups_of(r), (std::vector<std::string>{"Adjust", "Picture Styles", "Accessibility", "Arrange", "Size"}));
+    std::vector<std::string> arrange, size;
+    for (const Json& c : group_controls(r, "Arrange"))
+        arrange.push_back(c["kind"].get<std::string>() + " " + c["id"].get<std::string>());
+    for (const Json& c : group_controls(r, "Size"))
+        size.push_back(c["kind"].get<std::string>() + " " + c["id"].get<std::string>());
+    EXPECT_EQ(arrange,
+              (std::vector<std::string>{"large arrange.position", "largeMenu arrange.wrapText",
+                                        "smallMenu arrange.rotate", "small arrange.align", "smallMenu arrange.group"}));
+    EXPECT_EQ(size, (std::vector<std::string>{"field ##width", "field ##height", "field ##rotation", "small ui.crop",
+                                              "field ##crop", "field ##crop", "field ##crop", "field ##crop",
+                                              "button picture.crop", "text picture.altText"}));
+    const std::vector<Json> controls = group_controls(r, "Size");
+    // The three rows stay inside the group's 66-point content band.
+    const float top = controls.front()["rect"][1].get<float>();
+    for (const Json& c : controls)
+        EXPECT_LE(c["rect"][1].get<float>() + c["rect"][3].get<float>(), top + 66) << c.dump();
+    auto crop = [&] { return first_picture(p)["crop"]; };
+    auto near = [](const Json& got, std::vector<double> want) {
+        if (!got.is_array() || got.size() != 4) return false;
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(got[i].get<double>() - want[i]) > 1e-4) return false;
+        return true;
+    };
+
+    type_into(p, controls[4], "60");
+    EXPECT_TRUE(until([&] { return near(crop(), {0.45, 0, 0, 0}); })) << crop().dump();
+    type_into(p, group_controls(ribbon(p), "Size")[5], "10");
+    EXPECT_TRUE(until([&] {
+        return near(crop(), {0.45, 0.10, 0, 0});
+    })) << "the other sides are kept: "
+        << crop().dump();
+    click_centre(p, group_controls(ribbon(p), "Size")[8]);
+    EXPECT_TRUE(until([&] { return near(crop(), {0, 0, 0, 0}); })) << crop().dump();
+    type_into(p, group_controls(ribbon(p), "Size")[6], "-5");
+    EXPECT_TRUE(near(crop(), {0, 0, 0, 0})) << crop().dump();
+
+    click_centre(p, group_controls(ribbon(p), "Size")[9]);
+    frames(p, 3);
+    ASSERT_EQ(p.call("ui.text", {{"text", "A red square"}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(first_picture(p)["alt"], "") << "nothing is sent while the box is being typed in";
+    key(p, "Enter");
+    EXPECT_TRUE(until([&] { return first_picture(p)["alt"] == "A red square"; })) << first_picture(p).dump();
+    EXPECT_EQ(group_controls(ribbon(p), "Size")[9]["label"], "A red square");
+
+    type_into(p, group_controls(ribbon(p), "Size")[0], "3");
+    EXPECT_TRUE(until([&] { return first_picture(p)["w"] == 4; })) << first_picture(p).dump();
+    type_into(p, group_controls(ribbon(p), "Size")[2], "30");
+    EXPECT_TRUE(until([&] { return first_picture(p)["float"]["rot"] == 30; })) << first_picture(p).dump();
+}
+
+// The Shape Format tab's Text group shows Break Link instead of Create Link while the selected
+// text box continues into another, and clicking it breaks the link; the Size group holds W and
+// H in one row and Rotation under them.
+TEST(RibbonProgram, ShapeFormatBreaksATextBoxLinkAndTurnsTheShape) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "One\nTwo"}})["ok"], true);
+    auto at = [](int para, int off) { return Json{{"story", "body"}, {"path", {para}}, {"off", off}}; };
+    for (int para : {0, 1}) {
+        ASSERT_EQ(p.call("caret.set", {{"pos", at(para, 0)}})["ok"], true);
+        const Json box = run(p, "insert.textBox", {{"width", 120}, {"height", 60}});
+        ASSERT_EQ(box["ok"], true) << box.dump();
+    }
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(0, 0)}, {"focus", at(0, 3)}})["ok"], true);
+    frames(p, 3);
+    Json r = ribbon(p);
+    ASSERT_NE(std::find(r["tabs"].begin(), r["tabs"].end(), "Shape Format"), r["tabs"].end()) << r["tabs"].dump();
+    choose(p, "Shape Format");
+    r = ribbon(p);
+    EXPECT_TRUE(control(r, "ui.linkTextBox").is_object()) << "an unlinked box offers Create Link";
+    EXPECT_TRUE(control(r, "shape.breakLink").is_null());
+    const Json linked = run(p, "shape.link", {{"target", at(1, 0)}});
+    ASSERT_EQ(linked["ok"], true) << linked.dump();
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(0, 0)}, {"focus", at(0, 3)}})["ok"], true);
+    frames(p, 3);
+    r = ribbon(p);
+    const Json unlink = control(r, "shape.breakLink");
+    ASSERT_TRUE(unlink.is_object()) << r["controls"].dump();
+    EXPECT_EQ(unlink["group"], "Text");
+    EXPECT_EQ(unlink["kind"], "small");
+    EXPECT_EQ(unlink["enabled"], true);
+    EXPECT_TRUE(control(r, "ui.linkTextBox").is_null()) << "no Create Link beside Break Link";
+    click_centre(p, unlink);
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "ui.linkTextBox").is_object(); })) << "the link is broken";
+
+    const std::vector<Json> size = group_controls(ribbon(p), "Size");
+    ASSERT_EQ(size.size(), 3u);
+    EXPECT_EQ(size[0]["id"], "##width");
+    EXPECT_EQ(size[1]["id"], "##height");
+    EXPECT_EQ(size[2]["id"], "##rotation");
+    EXPECT_EQ(size[0]["rect"][1], size[1]["rect"][1]) << "W and H share a row";
+    EXPECT_GT(size[2]["rect"][1].get<float>(), size[0]["rect"][1].get<float>()) << "Rotation is under them";
+    type_into(p, size[2], "45");
+    EXPECT_TRUE(until([&] {
+        const Json para = run(p, "document.paragraph", {{"path", {0}}})["result"];
+        return para.dump().find("\"rot\":45") != std::string::npos;
+    })) << run(p, "document.paragraph", {{"path", {0}}}).dump();
 }
 
 // Screenshots of every tab, light and dark, English and German, at 1,280 points, and the Home tab

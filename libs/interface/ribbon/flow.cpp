@@ -31,77 +31,6 @@ std::string flat(std::string_view label) {
     return s;
 }
 
-// The drawing a control shows: its own, or for a name the icon set has no drawing of, the
-// nearest drawing it has (an unknown name would show a boxed initial).
-constexpr std::pair<std::string_view, std::string_view> kIconStandIns[] = {
-    {"addressBlock", "envelope"},
-    {"autofit", "size"},
-    {"borderPainter", "borders"},
-    {"cellAlign", "alignCenter"},
-    {"cellMargins", "margins"},
-    {"changeChartType", "chart"},
-    {"charborder", "borders"},
-    {"chartData", "table"},
-    {"closeOutline", "close"},
-    {"colors", "themes"},
-    {"dataLabels", "chartTitle"},
-    {"deleteTable", "minus"},
-    {"distributeCols", "columns"},
-    {"distributeRows", "lineSpacing"},
-    {"docPrefs", "gear"},
-    {"documentTemplate", "file"},
-    {"editRecipients", "mailMerge"},
-    {"effectsDesign", "effects"},
-    {"enclose", "object"},
-    {"finish", "mailMerge"},
-    {"greetingLine", "comment"},
-    {"hideInk", "pen"},
-    {"highlightFields", "highlight"},
-    {"inkToMath", "equation"},
-    {"inkToShape", "shapes"},
-    {"interfaceTheme", "darkMode"},
-    {"legend", "chartTitle"},
-    {"matchFields", "check"},
-    {"mergeField", "quickParts"},
-    {"nextFootnote", "footnote"},
-    {"outlineBody", "outdent"},
-    {"outlineCollapse", "minus"},
-    {"outlineDemote", "chevronRight"},
-    {"outlineDown", "chevronDown"},
-    {"outlineExpand", "plus"},
-    {"outlinePromote", "chevronLeft"},
-    {"outlineTop", "first"},
-    {"outlineUp", "chevronUp"},
-    {"paraSpacing", "lineSpacing"},
-    {"pastCitation", "next"},
-    {"recipients", "user"},
-    {"repeatHeader", "table"},
-    {"replay", "replayPlay"},
-    {"researcher", "search"},
-    {"resetGraphic", "redo"},
-    {"rules", "quickParts"},
-    {"selectionPane", "navPane"},
-    {"setDefault", "check"},
-    {"shapeEffects", "effects"},
-    {"showComments", "comment"},
-    {"showNotes", "footnote"},
-    {"smartArtColors", "themes"},
-    {"splitTable", "splitCells"},
-    {"textBoxLink", "link"},
-    {"textLtr", "next"},
-    {"textPane", "textBox"},
-    {"textRtl", "previous"},
-    {"transform", "effects"},
-    {"unlinkCitations", "link"},
-    {"updateTable", "update"},
-};
-
-std::string_view shown_icon(std::string_view icon) {
-    for (const auto& [name, stand_in] : kIconStandIns)
-        if (name == icon) return stand_in;
-    return icon;
-}
-
 // Whether `id` names nothing the window can run: not a registered command, nor one the
 // interface runs itself (its "ui." ids and the table pen's tools).
 bool unknown_command(const ZuvaApp& app, std::string_view id) {
@@ -307,9 +236,9 @@ void Flow::stack(const std::function<void()>& body) {
     advance_rect(done.x0, done.y0, done.far_x, std::max(done.far_y, done.y));
 }
 
-void Flow::row(const std::function<void()>& body, float gap) {
+void Flow::row(const std::function<void()>& body, float gap, float least) {
     const Frame done = nested(false, body);
-    advance_rect(done.x0, done.y0, std::max(done.far_x, done.x - 1), std::max(done.far_y, done.y0 + 22) + gap);
+    advance_rect(done.x0, done.y0, std::max(done.far_x, done.x - 1), std::max(done.far_y, done.y0 + least) + gap);
 }
 
 void Flow::gap(float size) {
@@ -322,7 +251,6 @@ void Flow::gap(float size) {
 
 void Flow::large(std::string_view icon, std::string_view label, std::string_view id, const Json& args, bool checked) {
     at();
-    icon = shown_icon(icon);
     note_icon(icon);
     const std::string_view command = widgets::button_command(id);
     drawn_or_missing(app, command, [&] { widgets::big_button(app, icon, label, command, args, false, checked); });
@@ -354,7 +282,6 @@ MenuFn Flow::place_menu(std::string_view name, std::string_view id) const {
 void Flow::large_menu(std::string_view icon, std::string_view label, std::string_view tip, std::string_view id,
                       MenuFn menu) {
     at();
-    icon = shown_icon(icon);
     note_icon(icon);
     if (!menu) menu = place_menu(tip.empty() ? label : tip, id);
     const std::string name = tip.empty() ? flat(label) : std::string(tip);
@@ -366,7 +293,6 @@ void Flow::large_menu(std::string_view icon, std::string_view label, std::string
 void Flow::small_menu(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
                       std::string_view id, MenuFn menu) {
     at();
-    icon = shown_icon(icon);
     note_icon(icon);
     const std::string name = tip.empty() && label ? std::string(*label) : std::string(tip);
     if (!menu) menu = place_menu(name, id);
@@ -378,7 +304,6 @@ void Flow::small_menu(std::string_view icon, std::optional<std::string_view> lab
 void Flow::small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
                  std::string_view id, const Json& args, bool checked) {
     at();
-    icon = shown_icon(icon);
     note_icon(icon);
     const std::string_view command = widgets::button_command(id);
     const std::string_view name = tip.empty() && label ? *label : tip;
@@ -390,7 +315,6 @@ void Flow::small(std::string_view icon, std::optional<std::string_view> label, s
 void Flow::split(std::string_view icon, std::string_view tip, std::string_view id, const Json& args, bool checked,
                  std::optional<theme::Rgba> bar, MenuFn menu) {
     at();
-    icon = shown_icon(icon);
     note_icon(icon);
     if (!menu) {
         if (auto target = colors::target_for(id))

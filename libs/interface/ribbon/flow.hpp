@@ -38,8 +38,8 @@ public:
     void group(std::string_view title, std::string_view launcher, const std::function<void()>& body, bool own = false);
     // A column of controls touching vertically.
     void stack(const std::function<void()>& body);
-    // A row of controls inside a stack, `gap` below it.
-    void row(const std::function<void()>& body, float gap = 0);
+    // A row of controls inside a stack, at least `least` high, `gap` below it.
+    void row(const std::function<void()>& body, float gap = 0, float least = 22);
     // Empty room in the current row or column.
     void gap(float size);
 
@@ -75,6 +75,9 @@ public:
     ImVec2 place();
     void took();
 
+    // Notes the last drawn toolkit item for the window's inspection.
+    void note(std::string_view kind, std::string_view id, std::string_view label, bool checked, bool enabled);
+
     // The right end of what was drawn.
     float right() const { return frames_.front().x; }
 
@@ -100,7 +103,6 @@ private:
     // Moves the cursor past the last drawn toolkit item.
     void advance();
     void advance_rect(float x0, float y0, float x1, float y1);
-    void note(std::string_view kind, std::string_view id, std::string_view label, bool checked, bool enabled);
     MenuFn place_menu(std::string_view name, std::string_view id) const;
 };
 

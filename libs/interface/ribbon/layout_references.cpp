@@ -68,7 +68,7 @@ void paragraph_fields(Flow& f) {
 
 }  // namespace
 
-void arrange_group(Flow& f, bool with_selection_pane) {
+void arrange_group(Flow& f, bool with_selection_pane, bool with_group) {
     f.large("position", "Position", "arrange.position");
     f.large_menu("wrapText", "Wrap\nText", "Wrap Text", "arrange.wrapText");
     if (with_selection_pane) {
@@ -87,6 +87,7 @@ void arrange_group(Flow& f, bool with_selection_pane) {
     f.stack([&] {
         f.small_menu("rotate", "Rotate", "Rotate", "arrange.rotate");
         f.small("align", "Align", "Align", "arrange.align");
+        if (with_group) f.small_menu("group", "Group", "Group", "arrange.group");
     });
 }
 
