@@ -353,6 +353,11 @@ TEST(RibbonProgram, TableTabsComeAndGoWithTheCaret) {
     choose(p, "Table Layout");
     EXPECT_EQ(groups_of(ribbon(p)),
               (std::vector<std::string>{"Table", "Draw", "Rows & Columns", "Merge", "Cell Size", "Alignment", "Data"}));
+    // A row without a height of its own shows the height it is laid out at, not 0.
+    const Json height = control(ribbon(p), "##rowHeight");
+    ASSERT_TRUE(height.is_object());
+    EXPECT_NE(height["label"], "0.00\"") << height.dump();
+    EXPECT_NE(control(ribbon(p), "##columnWidth")["label"], "0.00\"");
     ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
     frames(p);
     r = ribbon(p);
@@ -517,6 +522,212 @@ TEST(RibbonProgram, ShapeFormatBreaksATextBoxLinkAndTurnsTheShape) {
         const Json para = run(p, "document.paragraph", {{"path", {0}}})["result"];
         return para.dump().find("\"rot\":45") != std::string::npos;
     })) << run(p, "document.paragraph", {{"path", {0}}}).dump();
+}
+
+// No two controls of a tab body overlap.
+void expect_no_overlaps(const Json& r, const std::string& what) {
+    const Json& cs = r["controls"];
+    for (std::size_t i = 0; i < cs.size(); ++i)
+        for (std::size_t j = i + 1; j < cs.size(); ++j) {
+            const auto &a = cs[i]["rect"], &b = cs[j]["rect"];
+            const float ax = a[0], ay = a[1], aw = a[2], ah = a[3], bx = b[0], by = b[1], bw = b[2], bh = b[3];
+            const bool apart =
+                ax + aw <= bx + 0.5f || bx + bw <= ax + 0.5f || ay + ah <= by + 0.5f || by + bh <= ay + 0.5f;
+            EXPECT_TRUE(apart) << what << ": " << cs[i].dump() << " overlaps " << cs[j].dump();
+        }
+}
+
+// Screenshots of the contextual tabs of the named contexts (a picture, a text box, a table, a
+// chart, a SmartArt graphic, an equation being edited), light and dark, English and German, at
+// 1,600 and 900 points; their controls never overlap and at 1,600 points every tab fits.
+void contextual_shots(const std::vector<std::string>& which) {
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("ribbon-contextual-" + which.front());
+    auto at = [](int para, int off) { return Json{{"story", "body"}, {"path", {para}}, {"off", off}}; };
+    struct Context {
+        std::string name;
+        std::vector<std::string> tabs;
+        std::function<void()> make;
+    };
+    const std::vector<Context> contexts = {
+        {"picture", {"Picture Format"}, [&] { picture_selected(p); }},
+        {"textBox",
+         {"Shape Format"},
+         [&] {
+             ASSERT_EQ(run(p, "document.setText", {{"text", "Box"}})["ok"], true);
+             ASSERT_EQ(p.call("caret.set", {{"pos", at(0, 0)}})["ok"], true);
+             ASSERT_EQ(run(p, "insert.textBox", {{"width", 120}, {"height", 60}})["ok"], true);
+             ASSERT_EQ(run(p, "select.range", {{"anchor", at(0, 0)}, {"focus", at(0, 3)}})["ok"], true);
+         }},
+        {"table",
+         {"Table Design", "Table Layout"},
+         [&] {
+             ASSERT_EQ(run(p, "document.setText", {{"text", "Before"}})["ok"], true);
+             ASSERT_EQ(run(p, "insert.table", {{"rows", 2}, {"cols", 2}})["ok"], true);
+         }},
+        {"chart",
+         {"Chart Design"},
+         [&] {
+             ASSERT_EQ(run(p, "document.setText", {{"text", "Chart"}})["ok"], true);
+             ASSERT_EQ(p.call("caret.set", {{"pos", at(0, 0)}})["ok"], true);
+             ASSERT_EQ(run(p, "insert.chart", {{"type", "column"}})["ok"], true);
+             ASSERT_EQ(run(p, "select.range", {{"anchor", at(0, 0)}, {"focus", at(0, 3)}})["ok"], true);
+         }},
+        {"smartArt",
+         {"SmartArt Design"},
+         [&] {
+             ASSERT_EQ(run(p, "document.setText", {{"text", "Graphic"}})["ok"], true);
+             ASSERT_EQ(p.call("caret.set", {{"pos", at(0, 0)}})["ok"], true);
+             ASSERT_EQ(run(p, "insert.smartArt", {{"layout", "process"}})["ok"], true);
+             ASSERT_EQ(run(p, "select.range", {{"anchor", at(0, 0)}, {"focus", at(0, 3)}})["ok"], true);
+         }},
+        {"equation",
+         {"Equation"},
+         [&] {
+             ASSERT_EQ(run(p, "document.setText", {{"text", "Sum "}})["ok"], true);
+             ASSERT_EQ(p.call("caret.set", {{"pos", at(0, 4)}})["ok"], true);
+             ASSERT_EQ(run(p, "insert.equation", {{"linear", "a^2+b^2"}})["ok"], true);
+         }},
+    };
+    for (const Context& c : contexts) {
+        if (std::find(which.begin(), which.end(), c.name) == which.end()) continue;
+        ASSERT_EQ(p.call("ui.language", {{"value", "en"}})["ok"], true);
+        ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+        width_in_points(p, 1600);
+        c.make();
+        frames(p, 3);
+        for (const std::string& tab : c.tabs) {
+            const Json tabs = ribbon(p)["tabs"];
+            ASSERT_NE(std::find(tabs.begin(), tabs.end(), tab), tabs.end()) << c.name << ": " << tabs.dump();
+        }
+        struct Look {
+            float width;
+            const char* language;
+            const char* theme;
+        };
+        for (const Look& look : {Look{1600, "en", "light"}, Look{1600, "en", "dark"}, Look{1600, "de", "light"},
+                                 Look{1600, "de", "dark"}, Look{900, "en", "light"}, Look{900, "de", "dark"}}) {
+            ASSERT_EQ(p.call("ui.language", {{"value", look.language}})["ok"], true);
+            ASSERT_EQ(p.call("ui.theme", {{"value", look.theme}})["ok"], true);
+            width_in_points(p, look.width);
+            for (const std::string& tab : c.tabs) {
+                choose(p, tab);
+                const Json r = ribbon(p);
+                ASSERT_EQ(r["tab"], tab) << c.name;
+                const std::string what = c.name + " " + tab + " " + look.language + " " + look.theme + " " +
+                                         std::to_string(static_cast<int>(look.width));
+                EXPECT_FALSE(r["controls"].empty()) << what;
+                expect_no_overlaps(r, what);
+                if (look.width == 1600) {
+                    EXPECT_LE(r["content"].get<float>(), look.width - 16) << what;
+                }
+                ASSERT_TRUE(shots.take(p, std::string(look.language) + "-" + look.theme + "-" +
+                                              std::to_string(static_cast<int>(look.width)) + "-" + tab));
+            }
+        }
+    }
+    if (std::getenv("QW_KEEP_SHOTS")) std::printf("shots in %s\n", shots.dir.c_str());
+}
+
+TEST(RibbonProgram, ScreenshotsOfTheObjectTabs) {
+    REQUIRE_DISPLAY();
+    contextual_shots({"picture", "textBox", "chart"});
+}
+
+TEST(RibbonProgram, ScreenshotsOfTheTableSmartArtAndEquationTabs) {
+    REQUIRE_DISPLAY();
+    contextual_shots({"table", "smartArt", "equation"});
+}
+
+// The user's own groups: after the tab's own groups on a built-in tab, the whole body of a tab of
+// the user's; up to three commands as large buttons in their order, four or more as columns of
+// at most three small buttons.
+TEST(RibbonProgram, CustomGroupsFollowTheTabsOwnGroups) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    auto customize = [&](const Json& args) {
+        const Json r = run(p, "tools.customizeRibbon", args);
+        ASSERT_EQ(r["ok"], true) << args.dump() << " " << r.dump();
+    };
+    customize({{"newGroup", {{"tab", "Home"}, {"name", "Mine"}}}});
+    for (const char* id : {"format.bold", "edit.copy", "insert.table"})
+        customize({{"add", {{"tab", "Home"}, {"group", "Mine"}, {"command", id}}}});
+    choose(p, "Home");
+    Json r = ribbon(p);
+    std::vector<std::string> groups = groups_of(r);
+    ASSERT_FALSE(groups.empty());
+    EXPECT_EQ(groups.back(), "Mine") << "the user's group follows Home's own";
+    EXPECT_EQ(groups.front(), "Clipboard");
+    auto mine = [&] {
+        std::vector<std::string> out;
+        for (const Json& c : group_controls(ribbon(p), "Mine"))
+            out.push_back(c["kind"].get<std::string>() + " " + c["id"].get<std::string>());
+        return out;
+    };
+    EXPECT_EQ(mine(), (std::vector<std::string>{"large format.bold", "large edit.copy", "large insert.table"}));
+    customize({{"add", {{"tab", "Home"}, {"group", "Mine"}, {"command", "edit.paste"}}}});
+    frames(p, 3);
+    EXPECT_EQ(mine(), (std::vector<std::string>{"small format.bold", "small edit.copy", "small insert.table",
+                                                "small edit.paste"}));
+    const std::vector<Json> four = group_controls(ribbon(p), "Mine");
+    ASSERT_EQ(four.size(), 4u);
+    EXPECT_EQ(four[0]["rect"][0], four[2]["rect"][0]) << "the first three make one column";
+    EXPECT_GT(four[3]["rect"][0].get<float>(), four[0]["rect"][0].get<float>()) << "the fourth starts the next";
+    EXPECT_GT(four[1]["rect"][1].get<float>(), four[0]["rect"][1].get<float>());
+
+    customize({{"newTab", {{"name", "Own Tab"}}}});
+    customize({{"newGroup", {{"tab", "Own Tab"}, {"name", "Tools"}}}});
+    customize({{"add", {{"tab", "Own Tab"}, {"group", "Tools"}, {"command", "format.italic"}}}});
+    choose(p, "Own Tab");
+    r = ribbon(p);
+    EXPECT_EQ(r["tab"], "Own Tab");
+    EXPECT_EQ(groups_of(r), (std::vector<std::string>{"Tools"})) << "a tab of the user's shows only its groups";
+    click_centre(p, control(r, "format.italic"));
+    frames(p, 3);
+    EXPECT_EQ(control(ribbon(p), "format.italic")["kind"], "large");
+}
+
+// The SmartArt Design tab's Add Shape, Promote and Demote act on the item chosen in the text
+// pane; with none chosen they send {} and the command takes the last item.
+TEST(RibbonProgram, SmartArtButtonsActOnTheTextPanesItem) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    auto at = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Graphic"}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", at(0)}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.smartArt", {{"layout", "basicList"}, {"items", {"One", "Two", "Three"}}})["ok"], true);
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(0)}, {"focus", at(3)}})["ok"], true);
+    ASSERT_EQ(run(p, "smartArt.textPane", {{"value", true}})["ok"], true);
+    frames(p, 3);
+    choose(p, "SmartArt Design");
+    auto levels = [&] {
+        std::vector<int> out;
+        const Json para = run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"];
+        for (const Json& o : para["objects"])
+            if (o.contains("graphic") && o["graphic"].contains("smartArt"))
+                for (const Json& i : o["graphic"]["smartArt"]["items"]) out.push_back(i.value("level", 0));
+        return out;
+    };
+    ASSERT_EQ(levels(), (std::vector<int>{0, 0, 0}));
+    // Choose "Two" in the text pane, then Demote on the ribbon.
+    Json pane;
+    const Json shown = p.call("ui.inspect")["result"]["panes"];
+    for (const Json& e : shown)
+        if (e["id"] == "smart_art_pane") pane = e;
+    ASSERT_TRUE(pane.is_object()) << shown.dump();
+    const Json row = pane["rows"][1];
+    ASSERT_EQ(p.call("ui.click", {{"x", row[0].get<float>() + row[2].get<float>() / 2},
+                                  {"y", row[1].get<float>() + row[3].get<float>() / 2}})["ok"],
+              true);
+    frames(p, 3);
+    click_centre(p, control(ribbon(p), "smartArt.demote"));
+    EXPECT_TRUE(until([&] {
+        return levels() == std::vector<int>{0, 1, 0};
+    })) << "the chosen item went down: "
+        << ::testing::PrintToString(levels());
 }
 
 // Screenshots of every tab, light and dark, English and German, at 1,280 points, and the Home tab

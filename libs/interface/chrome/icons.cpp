@@ -348,7 +348,7 @@ const std::pair<std::string_view, Draw> kIcons[] = {
     {"info", ICON(pen.circle(10, 10, 7); pen.dot(10, 6.5f, 1, true); pen.line(10, 9, 10, 14.5f, true))},
     {"italic", ICON(pen.line(12.5f, 4, 8.5f, 16); pen.line(9, 4, 15, 4); pen.line(6, 16, 12, 16))},
     {"justify", ICON(aligned(pen, 3))},
-    {"language", ICON(pen.glyph("A", 6.5f, 8, 10); pen.glyph("\u3042", 13.5f, 12.5f, 9, true))},
+    {"language", ICON(pen.glyph("A", 6.5f, 8, 10); pen.glyph("\u03B1", 13.5f, 12.5f, 10, true))},
     {"lineNumbers", ICON(pen.glyph("1", 4, 5, 5, true); pen.glyph("2", 4, 10, 5, true); pen.glyph("3", 4, 15, 5, true);
                          pen.lines(8, 17, 5, 3, 5))},
     {"lineSpacing", ICON(pen.lines(9, 17, 5, 4, 3.3f); pen.line(4.5f, 3, 4.5f, 17, true);
@@ -577,8 +577,8 @@ const std::pair<std::string_view, Draw> kIcons[] = {
     {"unlinkCitations",
      ICON(pen.glyph("\u201C", 5.5f, 7, 12, true); pen.rect(6, 11, 11, 15, 2); pen.rect(12.5f, 11, 17.5f, 15, 2);
           pen.dl->AddLine(pen.p(10.5f, 18), pen.p(13, 8), kRed, pen.w))},
-    {"updateTable", ICON(table_grid(pen, false); pen.arc(15, 15, 3.5f, -kPi * 0.8f, kPi * 0.7f, true);
-                         pen.tri(10.5f, 14, 13.5f, 12, 13, 16))},
+    {"updateTable", ICON(pen.lines(3, 12, 4, 4, 3.5f); pen.arc(14, 13.5f, 3.5f, -kPi * 0.8f, kPi * 0.7f, true);
+                         pen.tri(9.5f, 12.5f, 12.5f, 10.5f, 12, 14.5f))},
     {"position", ICON(pen.page(); pen.fill(6, 4.5f, 10, 8.5f, 0, true); pen.lines(11.5f, 14, 5.5f, 2, 2.5f);
                       pen.lines(6, 14, 11, 3, 2.5f))},
 };

@@ -27,10 +27,13 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/panes/panes.hpp"
+#include "interface/panes/smart_art_pane.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "layout/page/records.hpp"
 
 namespace quirewell::interface::ribbon::tabs {
 
@@ -87,10 +90,14 @@ void size_field(Flow& f, const char* label, const char* id, float value, float l
 void rotation_field(Flow& f) {
     const auto object = first_object(*f.app.session);
     const doc::para::Float* placed = object ? object->float_() : nullptr;
+    float degrees = placed && std::isfinite(placed->rot) ? std::fmod(placed->rot, 360.0f) : 0.0f;
+    if (degrees < 0) degrees += 360;
+    if (!(degrees >= 0 && degrees < 360)) degrees = 0;
     f.label("Rotation:");
     f.gap(4);
     bool dragging = false;
-    if (auto v = f.drag("##rotation", placed ? placed->rot : 0.0f, 56, 1, -360, 360, "%.0f\u00B0", &dragging))
+    const char* format = std::floor(degrees) == degrees ? "%.0f\u00B0" : "%.1f\u00B0";
+    if (auto v = f.drag("##rotation", degrees, 56, 1, -360, 360, format, &dragging))
         run_box_change(f.app, dragging, "arrange.rotation", Json{{"degrees", finite_or_null(*v)}});
 }
 
@@ -99,6 +106,7 @@ void rotation_field(Flow& f) {
 void size_boxes(Flow& f, float least, bool chart) {
     const auto [w, h] = first_size(*f.app.session);
     const std::string format = "%.1f pt";
+    f.note_icon("size");
     auto width = [&] { size_field(f, "W:", "##width", w, least, "width", format, true); };
     auto height = [&] { size_field(f, "H:", "##height", h, least, "height", format, true); };
     f.stack([&] {
@@ -231,15 +239,37 @@ void cell_size_boxes(Flow& f) {
     const CaretCell c = caret_cell(s);
     if (!c.table) return;
     float height = 0, width = 0;
-    bool exact = false;
+    bool exact = false, own_height = false;
+    std::size_t col = 0;
     if (c.row < c.table->rows.size()) {
         const auto& row = c.table->rows[c.row];
-        if (row.props.height) height = *row.props.height;
+        if (row.props.height) {
+            height = *row.props.height;
+            own_height = true;
+        }
         exact = row.props.heightRule == doc::props::HeightRule::exact;
-        std::size_t col = 0;
         for (std::size_t i = 0; i < std::min(c.cell, row.cells.size()); ++i)
-            col += std::min<std::size_t>(row.cells[i].props.columns(), 63);
-        if (col < c.table->grid.size()) width = c.table->grid[col];
+            col += std::min<std::size_t>(std::max<std::size_t>(row.cells[i].props.columns(), 1), 63);
+    }
+    if (col < c.table->grid.size()) width = c.table->grid[col];
+    // What the pages show: the cell's laid-out width, and for a row without a height of its own
+    // the smallest laid-out height of its cells.
+    if (const auto laid = app.session->layout()) {
+        const doc::Path& focus = s.selection.focus.path;
+        const doc::Path table_path(std::vector<std::uint32_t>(focus.ix.begin(), focus.ix.end() - 3));
+        bool width_found = false;
+        std::optional<float> laid_height;
+        for (const layout::Page& page : laid->pages)
+            for (const layout::Placed& item : page.items.get())
+                if (const auto* cell = item.get<layout::placed::Cell>();
+                    cell && cell->story == s.selection.focus.story && cell->table == table_path && cell->row == c.row) {
+                    if (!width_found && cell->cell == c.cell) {
+                        width = cell->rect.w;
+                        width_found = true;
+                    }
+                    laid_height = std::min(laid_height.value_or(cell->rect.h), cell->rect.h);
+                }
+        if (!own_height && laid_height) height = *laid_height;
     }
     const geom::Unit unit = s.units();
     const float per = unit.points_per_unit();
@@ -304,8 +334,10 @@ void table_design(Flow& f) {
             });
     });
     f.group("Table Styles", "", [&] {
-        f.large_menu("styles", "Styles", "Table Styles", "table.style");
-        f.stack([&] { f.split("shading", "Shading", "table.shading", Json{{"color", app.remembered_shading}}); });
+        f.stack([&] {
+            f.small_menu("styles", "Styles", "Table Styles", "table.style");
+            f.split("shading", "Shading", "table.shading", Json{{"color", app.remembered_shading}});
+        });
     });
     f.group("Borders", "", [&] {
         f.large_menu("borders", "Borders", "Borders", "table.borders");
@@ -405,6 +437,7 @@ void picture_format(Flow& f) {
     const doc::para::obj::Image* picture = shown_picture(object);
     f.group("Size", "", [&] {
         const float w = picture ? picture->w : 0, h = picture ? picture->h : 0;
+        f.note_icon("size");
         const std::string format = "%.1f " + i18n::t("pt");
         f.stack([&] {
             f.row(
@@ -482,12 +515,18 @@ void chart_design(Flow& f) {
 
 void smart_art_design(Flow& f) {
     ZuvaApp& app = f.app;
-    if (!engine::cmd::smart_art::selected_smart_art(*app.session)) return;
+    const auto art = engine::cmd::smart_art::selected_smart_art(*app.session);
+    if (!art) return;
+    // The buttons act on the item chosen in the text pane, while it is one of the graphic's.
+    const std::size_t count = (*art)->items.size();
+    const std::optional<std::size_t> current = panes::memory(app).smart_art_selected;
     f.group("Create Graphic", "", [&] {
-        f.large("addShape", "Add\nShape", "smartArt.addShape");
+        f.large("addShape", "Add\nShape", "smartArt.addShape", dialogs_smart_art::target_args(current, count, "after"));
         f.stack([&] {
-            f.small("promote", "Promote", "Promote", "smartArt.promote");
-            f.small("demote", "Demote", "Demote", "smartArt.demote");
+            f.small("promote", "Promote", "Promote", "smartArt.promote",
+                    dialogs_smart_art::target_args(current, count, "index"));
+            f.small("demote", "Demote", "Demote", "smartArt.demote",
+                    dialogs_smart_art::target_args(current, count, "index"));
             f.small("textPane", "Text Pane", "Text Pane", "smartArt.textPane", Json::object(),
                     app.session->view.smartArtPane);
         });

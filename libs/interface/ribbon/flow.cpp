@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <imgui.h>
 
@@ -396,7 +397,10 @@ std::optional<float> Flow::drag(const char* id, float value, float width, float 
     const bool changed = ImGui::DragFloat(id, &v, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp);
     ImGui::PopStyleVar();
     const bool held = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
-    note("field", id, id, false, true);
+    // A field is reported with the text it shows.
+    char shown[64];
+    std::snprintf(shown, sizeof shown, format, static_cast<double>(v));
+    note("field", id, shown, false, true);
     advance();
     if (dragging) *dragging = held && !ImGui::IsItemActivated();
     if (!changed) return std::nullopt;

@@ -75,6 +75,8 @@ public:
     ImVec2 place();
     void took();
 
+    // The icon the group being drawn shows when folded, unless a control of it came first.
+    void note_icon(std::string_view icon);
     // Notes the last drawn toolkit item for the window's inspection.
     void note(std::string_view kind, std::string_view id, std::string_view label, bool checked, bool enabled);
 
@@ -96,7 +98,6 @@ private:
     std::string group_icon_;
     bool unfolding_ = false;
     int groups_drawn_ = 0;  // drawing a folded group's contents in its popup
-    void note_icon(std::string_view icon);
     void folded_group(std::string_view title, const std::string& shown, const std::function<void()>& body);
     // Places the cursor for the next control.
     void at();
