@@ -74,7 +74,7 @@ void key(Program& p, const std::string& name, bool ctrl = false) {
 }
 
 // Types over a number box of the ribbon: a double click makes it a text field, the text is
-// replaced and Tab takes the value.
+// replaced and Enter takes the value.
 void type_into(Program& p, const Json& box, const std::string& text) {
     ASSERT_TRUE(box.is_object()) << "no such box";
     const auto& rc = box["rect"];
@@ -86,7 +86,7 @@ void type_into(Program& p, const Json& box, const std::string& text) {
     key(p, "A", true);
     ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
     frames(p);
-    key(p, "Tab");
+    key(p, "Enter");
     frames(p, 3);
 }
 
@@ -102,14 +102,16 @@ std::vector<Json> group_controls(const Json& r, const std::string& group) {
 constexpr const char* kPixelPng =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
 Json pos(int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; }
-void picture_selected(Program& p) {
-    ASSERT_EQ(run(p, "document.setText", {{"text", "After the picture."}})["ok"], true);
+// `command` puts an object at the start of a one-paragraph document, and the object is selected.
+void object_selected(Program& p, const std::string& command, const Json& args) {
+    ASSERT_EQ(run(p, "document.setText", {{"text", "After the object."}})["ok"], true);
     ASSERT_EQ(p.call("caret.set", {{"pos", pos(0)}})["ok"], true);
-    const Json made = run(p, "insert.picture", {{"data", kPixelPng}, {"width", 100}});
+    const Json made = run(p, command, args);
     ASSERT_EQ(made["ok"], true) << made.dump();
     ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0)}, {"focus", pos(3)}})["ok"], true);
     frames(p, 3);
 }
+void picture_selected(Program& p) { object_selected(p, "insert.picture", {{"data", kPixelPng}, {"width", 100}}); }
 
 // The picture at the start of the document as the model holds it.
 Json first_picture(Program& p) {
@@ -358,6 +360,25 @@ TEST(RibbonProgram, TableTabsComeAndGoWithTheCaret) {
     ASSERT_TRUE(height.is_object());
     EXPECT_NE(height["label"], "0.00\"") << height.dump();
     EXPECT_NE(control(ribbon(p), "##columnWidth")["label"], "0.00\"");
+    // A length typed with a unit of its own, in the unit shown or with a decimal comma.
+    type_into(p, height, "2,54 cm");
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##rowHeight")["label"] == "1.00\""; }))
+        << control(ribbon(p), "##rowHeight").dump();
+    // Tab takes a typed length too.
+    const Json width = control(ribbon(p), "##columnWidth");
+    ASSERT_EQ(p.call("ui.click", {{"x", width["rect"][0].get<float>() + 20},
+                                  {"y", width["rect"][1].get<float>() + 8},
+                                  {"count", 2}})["ok"],
+              true);
+    frames(p, 3);
+    key(p, "A", true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "1.5"}})["ok"], true);
+    frames(p);
+    key(p, "Tab");
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##columnWidth")["label"] == "1.50\""; }))
+        << control(ribbon(p), "##columnWidth").dump();
+    type_into(p, control(ribbon(p), "##rowHeight"), "72pt wide");
+    EXPECT_EQ(control(ribbon(p), "##rowHeight")["label"], "1.00\"") << "text that is no length changes nothing";
     ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
     frames(p);
     r = ribbon(p);
@@ -555,10 +576,7 @@ void contextual_shots(const std::vector<std::string>& which) {
         {"textBox",
          {"Shape Format"},
          [&] {
-             ASSERT_EQ(run(p, "document.setText", {{"text", "Box"}})["ok"], true);
-             ASSERT_EQ(p.call("caret.set", {{"pos", at(0, 0)}})["ok"], true);
-             ASSERT_EQ(run(p, "insert.textBox", {{"width", 120}, {"height", 60}})["ok"], true);
-             ASSERT_EQ(run(p, "select.range", {{"anchor", at(0, 0)}, {"focus", at(0, 3)}})["ok"], true);
+             object_selected(p, "insert.textBox", {{"width", 120}, {"height", 60}});
          }},
         {"table",
          {"Table Design", "Table Layout"},
@@ -569,18 +587,12 @@ void contextual_shots(const std::vector<std::string>& which) {
         {"chart",
          {"Chart Design"},
          [&] {
-             ASSERT_EQ(run(p, "document.setText", {{"text", "Chart"}})["ok"], true);
-             ASSERT_EQ(p.call("caret.set", {{"pos", at(0, 0)}})["ok"], true);
-             ASSERT_EQ(run(p, "insert.chart", {{"type", "column"}})["ok"], true);
-             ASSERT_EQ(run(p, "select.range", {{"anchor", at(0, 0)}, {"focus", at(0, 3)}})["ok"], true);
+             object_selected(p, "insert.chart", {{"type", "column"}});
          }},
         {"smartArt",
          {"SmartArt Design"},
          [&] {
-             ASSERT_EQ(run(p, "document.setText", {{"text", "Graphic"}})["ok"], true);
-             ASSERT_EQ(p.call("caret.set", {{"pos", at(0, 0)}})["ok"], true);
-             ASSERT_EQ(run(p, "insert.smartArt", {{"layout", "process"}})["ok"], true);
-             ASSERT_EQ(run(p, "select.range", {{"anchor", at(0, 0)}, {"focus", at(0, 3)}})["ok"], true);
+             object_selected(p, "insert.smartArt", {{"layout", "process"}});
          }},
         {"equation",
          {"Equation"},
@@ -695,11 +707,7 @@ TEST(RibbonProgram, SmartArtButtonsActOnTheTextPanesItem) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    auto at = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
-    ASSERT_EQ(run(p, "document.setText", {{"text", "Graphic"}})["ok"], true);
-    ASSERT_EQ(p.call("caret.set", {{"pos", at(0)}})["ok"], true);
-    ASSERT_EQ(run(p, "insert.smartArt", {{"layout", "basicList"}, {"items", {"One", "Two", "Three"}}})["ok"], true);
-    ASSERT_EQ(run(p, "select.range", {{"anchor", at(0)}, {"focus", at(3)}})["ok"], true);
+    object_selected(p, "insert.smartArt", {{"layout", "basicList"}, {"items", {"One", "Two", "Three"}}});
     ASSERT_EQ(run(p, "smartArt.textPane", {{"value", true}})["ok"], true);
     frames(p, 3);
     choose(p, "SmartArt Design");

@@ -175,15 +175,6 @@ std::unordered_map<ImGuiID, std::string>& alt_drafts() {
     return drafts;
 }
 
-int grow_alt_draft(ImGuiInputTextCallbackData* data) {
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        auto* text = static_cast<std::string*>(data->UserData);
-        text->resize(static_cast<std::size_t>(data->BufTextLen));
-        data->Buf = text->data();
-    }
-    return 0;
-}
-
 // The Alt box: shows the draft or the picture's alternative text; when it lets go of the
 // keyboard with a changed text and the same picture still selected, runs picture.altText.
 void alt_field(Flow& f, const doc::para::obj::Image* picture) {
@@ -195,14 +186,12 @@ void alt_field(Flow& f, const doc::para::obj::Image* picture) {
     auto& drafts = alt_drafts();
     const auto found = drafts.find(key);
     std::string text = found != drafts.end() ? found->second : current;
-    text.reserve(text.size() + 1);
     const ImVec2 at = f.place();
     ImGui::SetCursorScreenPos(at);
     ImGui::SetNextItemWidth(296);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
     const std::string hint = i18n::t("Alt text");
-    const bool edited = ImGui::InputTextWithHint("##pictureAlt", hint.c_str(), text.data(), text.capacity() + 1,
-                                                 ImGuiInputTextFlags_CallbackResize, grow_alt_draft, &text);
+    const bool edited = widgets::line_field("##pictureAlt", text, 0, hint.c_str());
     ImGui::PopStyleVar();
     const bool left = ImGui::IsItemDeactivated();
     f.note("text", "picture.altText", text, false, picture != nullptr);
@@ -273,14 +262,13 @@ void cell_size_boxes(Flow& f) {
     }
     const geom::Unit unit = s.units();
     const float per = unit.points_per_unit();
-    const std::string format = "%.2f" + std::string(unit.suffix());
     f.stack([&] {
         f.row(
             [&] {
                 f.label("Height:", 48);
                 bool dragging = false;
-                if (auto v = f.drag("##rowHeight", height / per, 72, 0.01f, 1.44f / per, 1584 / per, format.c_str(),
-                                    &dragging)) {
+                if (auto v =
+                        f.length("##rowHeight", height / per, 72, 0.01f, 1.44f / per, 1584 / per, unit, &dragging)) {
                     if (dragging) app.session->join_previous = true;
                     (void)app.run("table.rowHeight", Json{{"height", finite_or_null(static_cast<double>(*v) * per)},
                                                           {"rule", exact ? "exact" : "atLeast"}});
@@ -291,8 +279,8 @@ void cell_size_boxes(Flow& f) {
             [&] {
                 f.label("Width:", 48);
                 bool dragging = false;
-                if (auto v = f.drag("##columnWidth", width / per, 72, 0.01f, 1.44f / per, 1584 / per, format.c_str(),
-                                    &dragging)) {
+                if (auto v =
+                        f.length("##columnWidth", width / per, 72, 0.01f, 1.44f / per, 1584 / per, unit, &dragging)) {
                     if (dragging) app.session->join_previous = true;
                     (void)app.run("table.columnWidth", Json{{"width", finite_or_null(static_cast<double>(*v) * per)}});
                 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 
 #include <imgui.h>
 
@@ -389,12 +391,12 @@ void Flow::label(std::string_view text, float width, bool strong) {
 }
 
 std::optional<float> Flow::drag(const char* id, float value, float width, float speed, float min, float max,
-                                const char* format, bool* dragging) {
+                                const char* format, bool* dragging, int flags) {
     at();
     float v = value;
     ImGui::SetNextItemWidth(width);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
-    const bool changed = ImGui::DragFloat(id, &v, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp);
+    const bool changed = ImGui::DragFloat(id, &v, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp | flags);
     ImGui::PopStyleVar();
     const bool held = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
     // A field is reported with the text it shows.
@@ -405,6 +407,50 @@ std::optional<float> Flow::drag(const char* id, float value, float width, float 
     if (dragging) *dragging = held && !ImGui::IsItemActivated();
     if (!changed) return std::nullopt;
     return v;
+}
+
+std::optional<float> Flow::length(const char* id, float value, float width, float speed, float min, float max,
+                                  geom::Unit unit, bool* dragging) {
+    // The text being typed, by the box's toolkit id, while the box is a text field.
+    static std::unordered_map<ImGuiID, std::string> typed;
+    if (dragging) *dragging = false;
+    const ImGuiID key = ImGui::GetID(id);
+    const ImGuiID focus = ImGui::GetID((std::string(id) + "#focus").c_str());
+    const auto found = typed.find(key);
+    if (found == typed.end()) {
+        const std::string format = "%.2f" + std::string(unit.suffix());
+        const auto v = drag(id, value, width, speed, min, max, format.c_str(), dragging, ImGuiSliderFlags_NoInput);
+        if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.2f", static_cast<double>(value));
+            typed[key] = number;
+            ImGui::GetStateStorage()->SetBool(focus, true);  // asks for the keyboard next frame
+        }
+        return v;
+    }
+    at();
+    std::string& text = found->second;
+    if (ImGui::GetStateStorage()->GetBool(focus, false)) {
+        ImGui::GetStateStorage()->SetBool(focus, false);
+        ImGui::SetKeyboardFocusHere();
+    }
+    ImGui::SetNextItemWidth(width);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
+    ImGui::PushID(id);
+    bool tabbed = false;
+    widgets::line_field("##typed", text, ImGuiInputTextFlags_AutoSelectAll, nullptr, &tabbed);
+    ImGui::PopID();
+    ImGui::PopStyleVar();
+    note("field", id, text, false, true);
+    advance();
+    // Enter, a click elsewhere or Tab takes the typed length; the box is a drag box again next frame.
+    if (!ImGui::IsItemDeactivated() && !tabbed) return std::nullopt;
+    const std::optional<float> points = geom::parse_measure(text, unit);
+    typed.erase(found);
+    if (!points) return std::nullopt;
+    const float shown = std::clamp(*points / unit.points_per_unit(), min, max);
+    if (shown == value) return std::nullopt;
+    return shown;
 }
 
 }  // namespace quirewell::interface::ribbon

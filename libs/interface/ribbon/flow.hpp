@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "geom/units.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/forward.hpp"
 #include "interface/widgets/combo.hpp"
@@ -69,7 +70,14 @@ public:
     // A number box `width` × 20 with the toolkit's drag; the new value when changed this frame,
     // with `dragging` set when the change is a later frame of one drag.
     std::optional<float> drag(const char* id, float value, float width, float speed, float min, float max,
-                              const char* format, bool* dragging = nullptr);
+                              const char* format, bool* dragging = nullptr, int flags = 0);
+
+    // A length box `width` × 20 showing `value` in `unit` with the unit's suffix: the drag changes
+    // it by `speed` units a point, a double click types a length in the unit or with a unit of
+    // its own ("1 in", "2,54 cm"). The new value in the unit, clamped to `min`…`max`, when
+    // changed this frame; `dragging` as for `drag`.
+    std::optional<float> length(const char* id, float value, float width, float speed, float min, float max,
+                                geom::Unit unit, bool* dragging = nullptr);
 
     // The cursor for a control the caller draws itself, and the end of that control.
     ImVec2 place();
