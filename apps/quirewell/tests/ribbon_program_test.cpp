@@ -738,8 +738,8 @@ TEST(RibbonProgram, SmartArtButtonsActOnTheTextPanesItem) {
         << ::testing::PrintToString(levels());
 }
 
-// Screenshots of every tab, light and dark, English and German, at 1,280 points, and the Home tab
-// at 900: kept with QW_KEEP_SHOTS for looking at.
+// Screenshots of every tab, light and dark, English and German, at 1,280 points, and every tab
+// at 900 in both themes: kept with QW_KEEP_SHOTS for looking at.
 TEST(RibbonProgram, ScreenshotsOfEveryTab) {
     REQUIRE_DISPLAY();
     Program p;
@@ -759,9 +759,16 @@ TEST(RibbonProgram, ScreenshotsOfEveryTab) {
             }
         }
     }
+    // Every tab at 900 points, light and dark: the groups that do not fit fold, nothing overlaps.
     width_in_points(p, 900);
-    choose(p, "Home");
-    ASSERT_TRUE(shots.take(p, "narrow-Home"));
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        for (const std::string& tab : kStandardTabs) {
+            choose(p, tab);
+            expect_no_overlaps(ribbon(p), tab + " at 900 points");
+            ASSERT_TRUE(shots.take(p, std::string("narrow-") + theme + "-" + tab));
+        }
+    }
 }
 
 }  // namespace

@@ -306,6 +306,7 @@ void table_design(Flow& f) {
     ZuvaApp& app = f.app;
     const CaretCell c = caret_cell(*app.session);
     f.group("Table Style Options", "", [&] {
+        f.note_icon("table");
         if (!c.table) return;
         const auto& look = c.table->props.look;
         const std::pair<const char*, bool> rows[3][2] = {

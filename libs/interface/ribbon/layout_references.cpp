@@ -102,7 +102,10 @@ void layout(Flow& f) {
             f.small_menu("hyphenation", "Hyphenation", "", "layout.hyphenation");
         });
     });
-    f.group("Paragraph", "para.dialog", [&] { paragraph_fields(f); });
+    f.group("Paragraph", "para.dialog", [&] {
+        f.note_icon("indent");
+        paragraph_fields(f);
+    });
     f.group("Arrange", "", [&] { arrange_group(f, true); });
 }
 
