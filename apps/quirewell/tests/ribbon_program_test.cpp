@@ -2,6 +2,7 @@
 // groups and controls as the window reports them, the widths that fit a 1,280-point window, the
 // pressed look of toggles, the font boxes, scrolling a narrow body, contextual tabs and key tips —
 // and screenshots of every tab in both themes and two languages.
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -63,6 +64,73 @@ void click_centre(Program& p, const Json& c) {
     ASSERT_EQ(p.call("ui.click", {{"x", rc[0].get<float>() + rc[2].get<float>() / 2},
                                   {"y", rc[1].get<float>() + rc[3].get<float>() / 2}})["ok"],
               true);
+}
+
+void key(Program& p, const std::string& name, bool ctrl = false) {
+    Json args{{"key", name}};
+    if (ctrl) args["ctrl"] = true;
+    ASSERT_EQ(p.call("ui.key", args)["ok"], true);
+    frames(p);
+}
+
+// Types over a number box of the ribbon: a double click makes it a text field, the text is
+// replaced and Enter takes the value.
+void type_into(Program& p, const Json& box, const std::string& text) {
+    ASSERT_TRUE(box.is_object()) << "no such box";
+    const auto& rc = box["rect"];
+    ASSERT_EQ(p.call("ui.click", {{"x", rc[0].get<float>() + rc[2].get<float>() / 2},
+                                  {"y", rc[1].get<float>() + rc[3].get<float>() / 2},
+                                  {"count", 2}})["ok"],
+              true);
+    frames(p, 3);
+    key(p, "A", true);
+    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+    frames(p);
+    key(p, "Enter");
+    frames(p, 3);
+}
+
+// The controls of one group, in drawing order.
+std::vector<Json> group_controls(const Json& r, const std::string& group) {
+    std::vector<Json> out;
+    for (const Json& c : r["controls"])
+        if (c["group"] == group) out.push_back(c);
+    return out;
+}
+
+// A picture of one pixel, 100 points square, at the start of the document, selected.
+constexpr const char* kPixelPng =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+Json pos(int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; }
+// `command` puts an object at the start of a one-paragraph document, and the object is selected.
+void object_selected(Program& p, const std::string& command, const Json& args) {
+    ASSERT_EQ(run(p, "document.setText", {{"text", "After the object."}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", pos(0)}})["ok"], true);
+    const Json made = run(p, command, args);
+    ASSERT_EQ(made["ok"], true) << made.dump();
+    ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0)}, {"focus", pos(3)}})["ok"], true);
+    frames(p, 3);
+}
+void picture_selected(Program& p) { object_selected(p, "insert.picture", {{"data", kPixelPng}, {"width", 100}}); }
+
+// The picture at the start of the document as the model holds it.
+Json first_picture(Program& p) {
+    const Json para = run(p, "document.paragraph", {{"path", {0}}})["result"];
+    Json found;
+    std::function<void(const Json&)> look = [&](const Json& j) {
+        if (!found.is_null()) return;
+        if (j.is_object()) {
+            if (j.contains("crop") && j.contains("media")) {
+                found = j;
+                return;
+            }
+            for (const auto& [k, v] : j.items()) look(v);
+        } else if (j.is_array()) {
+            for (const Json& v : j) look(v);
+        }
+    };
+    look(para);
+    return found;
 }
 
 // Every standard tab at 1,280 points: its groups fit without scrolling, no control reaches past the
@@ -287,6 +355,30 @@ TEST(RibbonProgram, TableTabsComeAndGoWithTheCaret) {
     choose(p, "Table Layout");
     EXPECT_EQ(groups_of(ribbon(p)),
               (std::vector<std::string>{"Table", "Draw", "Rows & Columns", "Merge", "Cell Size", "Alignment", "Data"}));
+    // A row without a height of its own shows the height it is laid out at, not 0.
+    const Json height = control(ribbon(p), "##rowHeight");
+    ASSERT_TRUE(height.is_object());
+    EXPECT_NE(height["label"], "0.00\"") << height.dump();
+    EXPECT_NE(control(ribbon(p), "##columnWidth")["label"], "0.00\"");
+    // A length typed with a unit of its own, in the unit shown or with a decimal comma.
+    type_into(p, height, "2,54 cm");
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##rowHeight")["label"] == "1.00\""; }))
+        << control(ribbon(p), "##rowHeight").dump();
+    // Tab takes a typed length too.
+    const Json width = control(ribbon(p), "##columnWidth");
+    ASSERT_EQ(p.call("ui.click", {{"x", width["rect"][0].get<float>() + 20},
+                                  {"y", width["rect"][1].get<float>() + 8},
+                                  {"count", 2}})["ok"],
+              true);
+    frames(p, 3);
+    key(p, "A", true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "1.5"}})["ok"], true);
+    frames(p);
+    key(p, "Tab");
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##columnWidth")["label"] == "1.50\""; }))
+        << control(ribbon(p), "##columnWidth").dump();
+    type_into(p, control(ribbon(p), "##rowHeight"), "72pt wide");
+    EXPECT_EQ(control(ribbon(p), "##rowHeight")["label"], "1.00\"") << "text that is no length changes nothing";
     ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
     frames(p);
     r = ribbon(p);
@@ -338,8 +430,316 @@ TEST(RibbonProgram, KeyTipsReachTheTabsControls) {
     EXPECT_TRUE(until([&] { return run(p, "format.state")["result"]["bold"] == true; }));
 }
 
-// Screenshots of every tab, light and dark, English and German, at 1,280 points, and the Home tab
-// at 900: kept with QW_KEEP_SHOTS for looking at.
+// The Picture Format tab: its groups, the Group menu under Rotate and Align, and the Size group's
+// three rows. A crop side sends all four sides, clamped to 45 %; Reset sends four zeros; the
+// Alt box sets the alternative text when it lets go of the keyboard; W stops at 4 points and
+// the rotation box turns the picture.
+TEST(RibbonProgram, PictureFormatCropAltTextAndRotation) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    picture_selected(p);
+    Json r = ribbon(p);
+    ASSERT_NE(std::find(r["tabs"].begin(), r["tabs"].end(), "Picture Format"), r["tabs"].end()) << r["tabs"].dump();
+    choose(p, "Picture Format");
+    r = ribbon(p);
+    EXPECT_EQ(groups_of(r), (std::vector<std::string>{"Adjust", "Picture Styles", "Accessibility", "Arrange", "Size"}));
+    std::vector<std::string> arrange, size;
+    for (const Json& c : group_controls(r, "Arrange"))
+        arrange.push_back(c["kind"].get<std::string>() + " " + c["id"].get<std::string>());
+    for (const Json& c : group_controls(r, "Size"))
+        size.push_back(c["kind"].get<std::string>() + " " + c["id"].get<std::string>());
+    EXPECT_EQ(arrange,
+              (std::vector<std::string>{"large arrange.position", "largeMenu arrange.wrapText",
+                                        "smallMenu arrange.rotate", "small arrange.align", "smallMenu arrange.group"}));
+    EXPECT_EQ(size, (std::vector<std::string>{"field ##width", "field ##height", "field ##rotation", "small ui.crop",
+                                              "field ##crop", "field ##crop", "field ##crop", "field ##crop",
+                                              "button picture.crop", "text picture.altText"}));
+    const std::vector<Json> controls = group_controls(r, "Size");
+    // The three rows stay inside the group's 66-point content band.
+    const float top = controls.front()["rect"][1].get<float>();
+    for (const Json& c : controls)
+        EXPECT_LE(c["rect"][1].get<float>() + c["rect"][3].get<float>(), top + 66) << c.dump();
+    auto crop = [&] { return first_picture(p)["crop"]; };
+    auto near = [](const Json& got, std::vector<double> want) {
+        if (!got.is_array() || got.size() != 4) return false;
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(got[i].get<double>() - want[i]) > 1e-4) return false;
+        return true;
+    };
+
+    type_into(p, controls[4], "60");
+    EXPECT_TRUE(until([&] { return near(crop(), {0.45, 0, 0, 0}); })) << crop().dump();
+    type_into(p, group_controls(ribbon(p), "Size")[5], "10");
+    EXPECT_TRUE(until([&] {
+        return near(crop(), {0.45, 0.10, 0, 0});
+    })) << "the other sides are kept: "
+        << crop().dump();
+    click_centre(p, group_controls(ribbon(p), "Size")[8]);
+    EXPECT_TRUE(until([&] { return near(crop(), {0, 0, 0, 0}); })) << crop().dump();
+    type_into(p, group_controls(ribbon(p), "Size")[6], "-5");
+    EXPECT_TRUE(near(crop(), {0, 0, 0, 0})) << crop().dump();
+
+    click_centre(p, group_controls(ribbon(p), "Size")[9]);
+    frames(p, 3);
+    ASSERT_EQ(p.call("ui.text", {{"text", "A red square"}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(first_picture(p)["alt"], "") << "nothing is sent while the box is being typed in";
+    key(p, "Enter");
+    EXPECT_TRUE(until([&] { return first_picture(p)["alt"] == "A red square"; })) << first_picture(p).dump();
+    EXPECT_EQ(group_controls(ribbon(p), "Size")[9]["label"], "A red square");
+
+    type_into(p, group_controls(ribbon(p), "Size")[0], "3");
+    EXPECT_TRUE(until([&] { return first_picture(p)["w"] == 4; })) << first_picture(p).dump();
+    type_into(p, group_controls(ribbon(p), "Size")[2], "30");
+    EXPECT_TRUE(until([&] { return first_picture(p)["float"]["rot"] == 30; })) << first_picture(p).dump();
+}
+
+// The Shape Format tab's Text group shows Break Link instead of Create Link while the selected
+// text box continues into another, and clicking it breaks the link; the Size group holds W and
+// H in one row and Rotation under them.
+TEST(RibbonProgram, ShapeFormatBreaksATextBoxLinkAndTurnsTheShape) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "One\nTwo"}})["ok"], true);
+    auto at = [](int para, int off) { return Json{{"story", "body"}, {"path", {para}}, {"off", off}}; };
+    for (int para : {0, 1}) {
+        ASSERT_EQ(p.call("caret.set", {{"pos", at(para, 0)}})["ok"], true);
+        const Json box = run(p, "insert.textBox", {{"width", 120}, {"height", 60}});
+        ASSERT_EQ(box["ok"], true) << box.dump();
+    }
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(0, 0)}, {"focus", at(0, 3)}})["ok"], true);
+    frames(p, 3);
+    Json r = ribbon(p);
+    ASSERT_NE(std::find(r["tabs"].begin(), r["tabs"].end(), "Shape Format"), r["tabs"].end()) << r["tabs"].dump();
+    choose(p, "Shape Format");
+    r = ribbon(p);
+    EXPECT_TRUE(control(r, "ui.linkTextBox").is_object()) << "an unlinked box offers Create Link";
+    EXPECT_TRUE(control(r, "shape.breakLink").is_null());
+    const Json linked = run(p, "shape.link", {{"target", at(1, 0)}});
+    ASSERT_EQ(linked["ok"], true) << linked.dump();
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(0, 0)}, {"focus", at(0, 3)}})["ok"], true);
+    frames(p, 3);
+    r = ribbon(p);
+    const Json unlink = control(r, "shape.breakLink");
+    ASSERT_TRUE(unlink.is_object()) << r["controls"].dump();
+    EXPECT_EQ(unlink["group"], "Text");
+    EXPECT_EQ(unlink["kind"], "small");
+    EXPECT_EQ(unlink["enabled"], true);
+    EXPECT_TRUE(control(r, "ui.linkTextBox").is_null()) << "no Create Link beside Break Link";
+    click_centre(p, unlink);
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "ui.linkTextBox").is_object(); })) << "the link is broken";
+
+    const std::vector<Json> size = group_controls(ribbon(p), "Size");
+    ASSERT_EQ(size.size(), 3u);
+    EXPECT_EQ(size[0]["id"], "##width");
+    EXPECT_EQ(size[1]["id"], "##height");
+    EXPECT_EQ(size[2]["id"], "##rotation");
+    EXPECT_EQ(size[0]["rect"][1], size[1]["rect"][1]) << "W and H share a row";
+    EXPECT_GT(size[2]["rect"][1].get<float>(), size[0]["rect"][1].get<float>()) << "Rotation is under them";
+    type_into(p, size[2], "45");
+    EXPECT_TRUE(until([&] {
+        const Json para = run(p, "document.paragraph", {{"path", {0}}})["result"];
+        return para.dump().find("\"rot\":45") != std::string::npos;
+    })) << run(p, "document.paragraph", {{"path", {0}}}).dump();
+}
+
+// No two controls of a tab body overlap.
+void expect_no_overlaps(const Json& r, const std::string& what) {
+    const Json& cs = r["controls"];
+    for (std::size_t i = 0; i < cs.size(); ++i)
+        for (std::size_t j = i + 1; j < cs.size(); ++j) {
+            const auto &a = cs[i]["rect"], &b = cs[j]["rect"];
+            const float ax = a[0], ay = a[1], aw = a[2], ah = a[3], bx = b[0], by = b[1], bw = b[2], bh = b[3];
+            const bool apart =
+                ax + aw <= bx + 0.5f || bx + bw <= ax + 0.5f || ay + ah <= by + 0.5f || by + bh <= ay + 0.5f;
+            EXPECT_TRUE(apart) << what << ": " << cs[i].dump() << " overlaps " << cs[j].dump();
+        }
+}
+
+// Screenshots of the contextual tabs of the named contexts (a picture, a text box, a table, a
+// chart, a SmartArt graphic, an equation being edited), light and dark, English and German, at
+// 1,600 and 900 points; their controls never overlap and at 1,600 points every tab fits.
+void contextual_shots(const std::vector<std::string>& which) {
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("ribbon-contextual-" + which.front());
+    auto at = [](int para, int off) { return Json{{"story", "body"}, {"path", {para}}, {"off", off}}; };
+    struct Context {
+        std::string name;
+        std::vector<std::string> tabs;
+        std::function<void()> make;
+    };
+    const std::vector<Context> contexts = {
+        {"picture", {"Picture Format"}, [&] { picture_selected(p); }},
+        {"textBox",
+         {"Shape Format"},
+         [&] {
+             object_selected(p, "insert.textBox", {{"width", 120}, {"height", 60}});
+         }},
+        {"table",
+         {"Table Design", "Table Layout"},
+         [&] {
+             ASSERT_EQ(run(p, "document.setText", {{"text", "Before"}})["ok"], true);
+             ASSERT_EQ(run(p, "insert.table", {{"rows", 2}, {"cols", 2}})["ok"], true);
+         }},
+        {"chart",
+         {"Chart Design"},
+         [&] {
+             object_selected(p, "insert.chart", {{"type", "column"}});
+         }},
+        {"smartArt",
+         {"SmartArt Design"},
+         [&] {
+             object_selected(p, "insert.smartArt", {{"layout", "process"}});
+         }},
+        {"equation",
+         {"Equation"},
+         [&] {
+             ASSERT_EQ(run(p, "document.setText", {{"text", "Sum "}})["ok"], true);
+             ASSERT_EQ(p.call("caret.set", {{"pos", at(0, 4)}})["ok"], true);
+             ASSERT_EQ(run(p, "insert.equation", {{"linear", "a^2+b^2"}})["ok"], true);
+         }},
+    };
+    for (const Context& c : contexts) {
+        if (std::find(which.begin(), which.end(), c.name) == which.end()) continue;
+        ASSERT_EQ(p.call("ui.language", {{"value", "en"}})["ok"], true);
+        ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+        width_in_points(p, 1600);
+        c.make();
+        frames(p, 3);
+        for (const std::string& tab : c.tabs) {
+            const Json tabs = ribbon(p)["tabs"];
+            ASSERT_NE(std::find(tabs.begin(), tabs.end(), tab), tabs.end()) << c.name << ": " << tabs.dump();
+        }
+        struct Look {
+            float width;
+            const char* language;
+            const char* theme;
+        };
+        for (const Look& look : {Look{1600, "en", "light"}, Look{1600, "en", "dark"}, Look{1600, "de", "light"},
+                                 Look{1600, "de", "dark"}, Look{900, "en", "light"}, Look{900, "de", "dark"}}) {
+            ASSERT_EQ(p.call("ui.language", {{"value", look.language}})["ok"], true);
+            ASSERT_EQ(p.call("ui.theme", {{"value", look.theme}})["ok"], true);
+            width_in_points(p, look.width);
+            for (const std::string& tab : c.tabs) {
+                choose(p, tab);
+                const Json r = ribbon(p);
+                ASSERT_EQ(r["tab"], tab) << c.name;
+                const std::string what = c.name + " " + tab + " " + look.language + " " + look.theme + " " +
+                                         std::to_string(static_cast<int>(look.width));
+                EXPECT_FALSE(r["controls"].empty()) << what;
+                expect_no_overlaps(r, what);
+                if (look.width == 1600) {
+                    EXPECT_LE(r["content"].get<float>(), look.width - 16) << what;
+                }
+                ASSERT_TRUE(shots.take(p, std::string(look.language) + "-" + look.theme + "-" +
+                                              std::to_string(static_cast<int>(look.width)) + "-" + tab));
+            }
+        }
+    }
+    if (std::getenv("QW_KEEP_SHOTS")) std::printf("shots in %s\n", shots.dir.c_str());
+}
+
+TEST(RibbonProgram, ScreenshotsOfTheObjectTabs) {
+    REQUIRE_DISPLAY();
+    contextual_shots({"picture", "textBox", "chart"});
+}
+
+TEST(RibbonProgram, ScreenshotsOfTheTableSmartArtAndEquationTabs) {
+    REQUIRE_DISPLAY();
+    contextual_shots({"table", "smartArt", "equation"});
+}
+
+// The user's own groups: after the tab's own groups on a built-in tab, the whole body of a tab of
+// the user's; up to three commands as large buttons in their order, four or more as columns of
+// at most three small buttons.
+TEST(RibbonProgram, CustomGroupsFollowTheTabsOwnGroups) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    auto customize = [&](const Json& args) {
+        const Json r = run(p, "tools.customizeRibbon", args);
+        ASSERT_EQ(r["ok"], true) << args.dump() << " " << r.dump();
+    };
+    customize({{"newGroup", {{"tab", "Home"}, {"name", "Mine"}}}});
+    for (const char* id : {"format.bold", "edit.copy", "insert.table"})
+        customize({{"add", {{"tab", "Home"}, {"group", "Mine"}, {"command", id}}}});
+    choose(p, "Home");
+    Json r = ribbon(p);
+    std::vector<std::string> groups = groups_of(r);
+    ASSERT_FALSE(groups.empty());
+    EXPECT_EQ(groups.back(), "Mine") << "the user's group follows Home's own";
+    EXPECT_EQ(groups.front(), "Clipboard");
+    auto mine = [&] {
+        std::vector<std::string> out;
+        for (const Json& c : group_controls(ribbon(p), "Mine"))
+            out.push_back(c["kind"].get<std::string>() + " " + c["id"].get<std::string>());
+        return out;
+    };
+    EXPECT_EQ(mine(), (std::vector<std::string>{"large format.bold", "large edit.copy", "large insert.table"}));
+    customize({{"add", {{"tab", "Home"}, {"group", "Mine"}, {"command", "edit.paste"}}}});
+    frames(p, 3);
+    EXPECT_EQ(mine(), (std::vector<std::string>{"small format.bold", "small edit.copy", "small insert.table",
+                                                "small edit.paste"}));
+    const std::vector<Json> four = group_controls(ribbon(p), "Mine");
+    ASSERT_EQ(four.size(), 4u);
+    EXPECT_EQ(four[0]["rect"][0], four[2]["rect"][0]) << "the first three make one column";
+    EXPECT_GT(four[3]["rect"][0].get<float>(), four[0]["rect"][0].get<float>()) << "the fourth starts the next";
+    EXPECT_GT(four[1]["rect"][1].get<float>(), four[0]["rect"][1].get<float>());
+
+    customize({{"newTab", {{"name", "Own Tab"}}}});
+    customize({{"newGroup", {{"tab", "Own Tab"}, {"name", "Tools"}}}});
+    customize({{"add", {{"tab", "Own Tab"}, {"group", "Tools"}, {"command", "format.italic"}}}});
+    choose(p, "Own Tab");
+    r = ribbon(p);
+    EXPECT_EQ(r["tab"], "Own Tab");
+    EXPECT_EQ(groups_of(r), (std::vector<std::string>{"Tools"})) << "a tab of the user's shows only its groups";
+    click_centre(p, control(r, "format.italic"));
+    frames(p, 3);
+    EXPECT_EQ(control(ribbon(p), "format.italic")["kind"], "large");
+}
+
+// The SmartArt Design tab's Add Shape, Promote and Demote act on the item chosen in the text
+// pane; with none chosen they send {} and the command takes the last item.
+TEST(RibbonProgram, SmartArtButtonsActOnTheTextPanesItem) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    object_selected(p, "insert.smartArt", {{"layout", "basicList"}, {"items", {"One", "Two", "Three"}}});
+    ASSERT_EQ(run(p, "smartArt.textPane", {{"value", true}})["ok"], true);
+    frames(p, 3);
+    choose(p, "SmartArt Design");
+    auto levels = [&] {
+        std::vector<int> out;
+        const Json para = run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"];
+        for (const Json& o : para["objects"])
+            if (o.contains("graphic") && o["graphic"].contains("smartArt"))
+                for (const Json& i : o["graphic"]["smartArt"]["items"]) out.push_back(i.value("level", 0));
+        return out;
+    };
+    ASSERT_EQ(levels(), (std::vector<int>{0, 0, 0}));
+    // Choose "Two" in the text pane, then Demote on the ribbon.
+    Json pane;
+    const Json shown = p.call("ui.inspect")["result"]["panes"];
+    for (const Json& e : shown)
+        if (e["id"] == "smart_art_pane") pane = e;
+    ASSERT_TRUE(pane.is_object()) << shown.dump();
+    const Json row = pane["rows"][1];
+    ASSERT_EQ(p.call("ui.click", {{"x", row[0].get<float>() + row[2].get<float>() / 2},
+                                  {"y", row[1].get<float>() + row[3].get<float>() / 2}})["ok"],
+              true);
+    frames(p, 3);
+    click_centre(p, control(ribbon(p), "smartArt.demote"));
+    EXPECT_TRUE(until([&] {
+        return levels() == std::vector<int>{0, 1, 0};
+    })) << "the chosen item went down: "
+        << ::testing::PrintToString(levels());
+}
+
+// Screenshots of every tab, light and dark, English and German, at 1,280 points, and every tab
+// at 900 in both themes: kept with QW_KEEP_SHOTS for looking at.
 TEST(RibbonProgram, ScreenshotsOfEveryTab) {
     REQUIRE_DISPLAY();
     Program p;
@@ -359,9 +759,16 @@ TEST(RibbonProgram, ScreenshotsOfEveryTab) {
             }
         }
     }
+    // Every tab at 900 points, light and dark: the groups that do not fit fold, nothing overlaps.
     width_in_points(p, 900);
-    choose(p, "Home");
-    ASSERT_TRUE(shots.take(p, "narrow-Home"));
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        for (const std::string& tab : kStandardTabs) {
+            choose(p, tab);
+            expect_no_overlaps(ribbon(p), tab + " at 900 points");
+            ASSERT_TRUE(shots.take(p, std::string("narrow-") + theme + "-" + tab));
+        }
+    }
 }
 
 }  // namespace

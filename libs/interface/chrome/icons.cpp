@@ -348,7 +348,7 @@ const std::pair<std::string_view, Draw> kIcons[] = {
     {"info", ICON(pen.circle(10, 10, 7); pen.dot(10, 6.5f, 1, true); pen.line(10, 9, 10, 14.5f, true))},
     {"italic", ICON(pen.line(12.5f, 4, 8.5f, 16); pen.line(9, 4, 15, 4); pen.line(6, 16, 12, 16))},
     {"justify", ICON(aligned(pen, 3))},
-    {"language", ICON(pen.glyph("A", 6.5f, 8, 10); pen.glyph("\u3042", 13.5f, 12.5f, 9, true))},
+    {"language", ICON(pen.glyph("A", 6.5f, 8, 10); pen.glyph("\u03B1", 13.5f, 12.5f, 10, true))},
     {"lineNumbers", ICON(pen.glyph("1", 4, 5, 5, true); pen.glyph("2", 4, 10, 5, true); pen.glyph("3", 4, 15, 5, true);
                          pen.lines(8, 17, 5, 3, 5))},
     {"lineSpacing", ICON(pen.lines(9, 17, 5, 4, 3.3f); pen.line(4.5f, 3, 4.5f, 17, true);
@@ -446,34 +446,157 @@ const std::pair<std::string_view, Draw> kIcons[] = {
     {"zoom", ICON(magnifier(pen))},
     {"zoom100", ICON(magnifier(pen); pen.glyph("1", 8.5f, 8.5f, 6, true))},
     {"zoomIn", ICON(magnifier(pen); pen.line(6, 8.5f, 11, 8.5f, true); pen.line(8.5f, 6, 8.5f, 11, true))},
-    {"zoomOut", ICON(magnifier(pen); pen.line(6, 8.5f, 11, 8.5f, true))},
+    {"zoomOut", ICON(magnifier(pen); pen.line(
+                    6, 8.5f, 11, 8.5f, true))},  // The ribbon's table, chart, mailing, outline and text-box tools.
+    {"addressBlock", ICON(pen.rect(2.5f, 5, 17.5f, 15, 1); pen.lines(5.5f, 12, 8, 3, 2.5f, true))},
+    {"autofit",
+     ICON(pen.rect(5.5f, 4, 14.5f, 16); pen.line(10, 4, 10, 16); pen.line(1.5f, 10, 4.5f, 10, true);
+          pen.line(15.5f, 10, 18.5f, 10, true); pen.tri(1, 10, 3, 8, 3, 12); pen.tri(19, 10, 17, 8, 17, 12))},
+    {"borderPainter", ICON(pen.rect(3, 3, 12, 12); pen.line(3, 12, 12, 12, true);
+                           pen.poly({{10, 17.5f}, {11, 14.5f}, {16.5f, 9}, {18.5f, 11}, {13, 16.5f}}, true, true))},
+    {"cellAlign", ICON(pen.rect(3, 3, 17, 17); pen.lines(6.5f, 13.5f, 8.5f, 2, 3, true))},
+    {"cellMargins", ICON(pen.rect(3, 3, 17, 17); pen.rect(6.5f, 6.5f, 13.5f, 13.5f, 0, true); pen.line(3, 10, 6.5f, 10);
+                         pen.line(13.5f, 10, 17, 10))},
+    {"changeChartType", ICON(pen.line(3, 17, 13, 17); pen.fill(4, 11, 6.5f, 16, 0, true);
+                             pen.dl->AddRectFilled(pen.p(8, 7), pen.p(10.5f, 16), kGreen);
+                             pen.arc(15, 6, 3, -kPi * 0.9f, kPi * 0.6f); pen.tri(10.5f, 5, 13.5f, 4, 12.5f, 7.5f))},
+    {"charborder", ICON(pen.rect(3, 3, 17, 17, 0, true); pen.glyph("A", 10, 10.5f, 11))},
+    {"chartData", ICON(table_grid(pen, false); pen.dl->AddRectFilled(pen.p(13.5f, 11), pen.p(16, 16), kGreen);
+                       pen.fill(9, 13.5f, 11.5f, 16, 0, true))},
+    {"closeOutline", ICON(pen.lines(3, 10, 5, 3, 4.5f); pen.dl->AddLine(pen.p(12, 8), pen.p(17, 13), kRed, pen.w);
+                          pen.dl->AddLine(pen.p(17, 8), pen.p(12, 13), kRed, pen.w))},
+    {"colors", ICON(pen.dl->AddRectFilled(pen.p(3, 3), pen.p(10, 10), kRed, 1 * pen.s);
+                    pen.dl->AddRectFilled(pen.p(10, 3), pen.p(17, 10), kGreen, 1 * pen.s);
+                    pen.dl->AddRectFilled(pen.p(3, 10), pen.p(10, 17), kYellow, 1 * pen.s);
+                    pen.fill(10, 10, 17, 17, 1, true); pen.rect(3, 3, 17, 17, 1))},
+    {"dataLabels", ICON(pen.line(3, 17, 17, 17); pen.fill(4.5f, 11, 7.5f, 16); pen.fill(11.5f, 8, 14.5f, 16);
+                        pen.rect(2.5f, 3, 9.5f, 8, 0.5f, true); pen.rect(10, 2.5f, 17, 6, 0.5f, true))},
+    {"deleteTable", ICON(table_grid(pen, false); pen.dl->AddLine(pen.p(11, 11), pen.p(18, 18), kRed, pen.w * 1.4f);
+                         pen.dl->AddLine(pen.p(18, 11), pen.p(11, 18), kRed, pen.w * 1.4f))},
+    {"distributeCols", ICON(pen.rect(3, 3, 17, 14); pen.line(7.7f, 3, 7.7f, 14); pen.line(12.3f, 3, 12.3f, 14);
+                            pen.line(4.5f, 17.5f, 15.5f, 17.5f, true); pen.tri(3, 17.5f, 5, 16, 5, 19);
+                            pen.tri(17, 17.5f, 15, 16, 15, 19))},
+    {"distributeRows", ICON(pen.rect(3, 3, 14, 17); pen.line(3, 7.7f, 14, 7.7f); pen.line(3, 12.3f, 14, 12.3f);
+                            pen.line(17.5f, 4.5f, 17.5f, 15.5f, true); pen.tri(17.5f, 3, 16, 5, 19, 5);
+                            pen.tri(17.5f, 17, 16, 15, 19, 15))},
+    {"docPrefs",
+     ICON(pen.page(); pen.lines(6.5f, 13.5f, 5.5f, 2); pen.circle(12, 13, 2.2f, true); for (int i = 0; i < 6; ++i) {
+         const float a = kPi * static_cast<float>(i) / 3.0f;
+         pen.line(12 + std::cos(a) * 3, 13 + std::sin(a) * 3, 12 + std::cos(a) * 4.2f, 13 + std::sin(a) * 4.2f, true);
+     })},
+    {"documentTemplate", ICON(pen.page(); pen.fill(6, 4.5f, 14, 7.5f, 0, true); pen.rect(6, 9.5f, 9.5f, 15);
+                              pen.lines(11, 14, 10, 3, 2.5f))},
+    {"editRecipients", ICON(pen.circle(8, 6.5f, 3); pen.arc(8, 17, 5.5f, kPi, 2 * kPi);
+                            pen.poly({{11, 18}, {11.5f, 15.5f}, {16, 11}, {18, 13}, {13.5f, 17.5f}}, true, true))},
+    {"effectsDesign", ICON(pen.page(); pen.dl->AddRectFilled(pen.p(8, 8), pen.p(14.5f, 14.5f), IM_COL32(0, 0, 0, 50));
+                           pen.rect(6, 6, 12.5f, 12.5f, 1, true))},
+    {"enclose", ICON(pen.circle(10, 10, 7, true); pen.glyph("A", 10, 10.5f, 10))},
+    {"finish", ICON(pen.rect(2.5f, 4, 15, 13, 1); pen.poly({{2.5f, 4.5f}, {8.75f, 9}, {15, 4.5f}});
+                    pen.dl->AddLine(pen.p(11, 15), pen.p(13.5f, 17.5f), kGreen, pen.w * 1.3f);
+                    pen.dl->AddLine(pen.p(13.5f, 17.5f), pen.p(18.5f, 11.5f), kGreen, pen.w * 1.3f))},
+    {"greetingLine", ICON(pen.rect(2.5f, 4, 17.5f, 16, 1); pen.line(5, 8, 11, 8, true); pen.lines(5, 15, 11, 2, 2.5f))},
+    {"hideInk", ICON(pen.poly({{3, 13}, {6, 9}, {9, 12}, {13, 6}, {17, 10}});
+                     pen.dl->AddLine(pen.p(3, 17), pen.p(17, 3), kRed, pen.w))},
+    {"highlightFields", ICON(pen.dl->AddRectFilled(pen.p(2.5f, 6), pen.p(17.5f, 14), kYellow, 1 * pen.s);
+                             pen.glyph("\u00AB\u00BB", 10, 10, 9))},
+    {"inkToMath", ICON(pen.poly({{2, 12}, {4, 8}, {6, 12}, {8, 8}}); pen.line(9, 10, 11.5f, 10);
+                       pen.tri(13, 10, 11, 8.5f, 11, 11.5f, false); pen.glyph("\u03C0", 16, 10, 10, true))},
+    {"inkToShape",
+     ICON(pen.poly({{2.5f, 7}, {5, 4.5f}, {8, 6}, {8.5f, 9.5f}, {5.5f, 11}, {3, 9.5f}}); pen.line(6, 13, 9, 15);
+          pen.tri(10.5f, 16, 8, 16, 9.5f, 13.5f, false); pen.rect(11, 9, 17.5f, 15.5f, 0, true))},
+    {"interfaceTheme",
+     ICON(pen.rect(2.5f, 4, 17.5f, 16, 1); pen.line(2.5f, 7, 17.5f, 7); pen.fill(10, 7, 17.5f, 16, 0, true))},
+    {"legend",
+     ICON(pen.rect(3, 3, 17, 17, 1); pen.fill(5.5f, 6, 8, 8.5f, 0, true); pen.line(10, 7.25f, 14.5f, 7.25f);
+          pen.dl->AddRectFilled(pen.p(5.5f, 11.5f), pen.p(8, 14), kGreen); pen.line(10, 12.75f, 14.5f, 12.75f))},
+    {"matchFields", ICON(pen.lines(2.5f, 7, 5, 3, 5); pen.lines(13, 17.5f, 5, 3, 5); pen.line(7.5f, 5, 12.5f, 10, true);
+                         pen.line(7.5f, 10, 12.5f, 5, true); pen.line(7.5f, 15, 12.5f, 15, true))},
+    {"mergeField", ICON(pen.rect(2.5f, 6, 17.5f, 14, 1); pen.glyph("\u00AB\u00BB", 10, 10, 9, true))},
+    {"nextFootnote", ICON(pen.page(4, 2.5f, 14, 17.5f); pen.lines(6, 12, 5.5f, 2); pen.line(6, 13.5f, 9, 13.5f);
+                          pen.glyph("1", 11.5f, 12.5f, 5, true); pen.line(17, 8, 17, 15, true);
+                          pen.tri(17, 17.5f, 15, 14.5f, 19, 14.5f))},
+    {"outlineBody", ICON(pen.lines(6, 17, 5, 4, 3.5f); pen.glyph("T", 3, 5, 5, true))},
+    {"outlineCollapse", ICON(pen.rect(3.5f, 3.5f, 16.5f, 16.5f, 1); pen.line(6.5f, 10, 13.5f, 10, true))},
+    {"outlineDemote", ICON(pen.lines(10, 17, 5, 3, 5); pen.poly({{3, 6}, {7, 10}, {3, 14}}, true))},
+    {"outlineDown",
+     ICON(pen.lines(3, 11, 5, 3, 5); pen.line(15, 3.5f, 15, 14, true); pen.tri(15, 17.5f, 12, 13.5f, 18, 13.5f))},
+    {"outlineExpand", ICON(pen.rect(3.5f, 3.5f, 16.5f, 16.5f, 1); pen.line(6.5f, 10, 13.5f, 10, true);
+                           pen.line(10, 6.5f, 10, 13.5f, true))},
+    {"outlinePromote", ICON(pen.lines(10, 17, 5, 3, 5); pen.poly({{7, 6}, {3, 10}, {7, 14}}, true))},
+    {"outlineTop", ICON(pen.poly({{9, 5}, {4, 10}, {9, 15}}); pen.poly({{15, 5}, {10, 10}, {15, 15}}, true))},
+    {"outlineUp",
+     ICON(pen.lines(3, 11, 5, 3, 5); pen.line(15, 6, 15, 16.5f, true); pen.tri(15, 2.5f, 12, 6.5f, 18, 6.5f))},
+    {"paraSpacing",
+     ICON(pen.lines(9, 17, 3.5f, 2, 2.5f); pen.lines(9, 17, 14, 2, 2.5f); pen.line(4.5f, 5, 4.5f, 15, true);
+          pen.tri(2.5f, 5.5f, 6.5f, 5.5f, 4.5f, 3); pen.tri(2.5f, 14.5f, 6.5f, 14.5f, 4.5f, 17))},
+    {"pastCitation", ICON(pen.glyph("\u201C", 6, 8, 12, true); pen.arc(13, 11, 4.5f, 0, 2 * kPi);
+                          pen.line(13, 11, 13, 8.5f); pen.line(13, 11, 15, 12))},
+    {"recipients", ICON(pen.circle(7, 6.5f, 2.5f); pen.arc(7, 16, 4.5f, kPi, 2 * kPi);
+                        pen.circle(13.5f, 6.5f, 2.5f, true); pen.arc(13.5f, 16, 4.5f, kPi, 2 * kPi, true))},
+    {"repeatHeader", ICON(pen.fill(3, 2.5f, 17, 5.5f, 0.5f, true); pen.rect(3, 5.5f, 17, 9.5f);
+                          pen.fill(3, 10.5f, 17, 13.5f, 0.5f, true); pen.rect(3, 13.5f, 17, 17.5f))},
+    {"replay", ICON(pen.arc(10, 10, 7, -kPi * 0.8f, kPi * 0.9f); pen.tri(1.5f, 7.5f, 6.5f, 5.5f, 4.5f, 10.5f, false);
+                    pen.tri(8, 6.5f, 8, 13.5f, 13.5f, 10))},
+    {"researcher", ICON(pen.rect(3, 3, 11, 16, 1); pen.lines(5, 9, 6, 3, 2.5f); pen.circle(13, 12, 3, true);
+                        pen.line(15.2f, 14.2f, 18, 17, true))},
+    {"resetGraphic", ICON(pen.rect(2.5f, 2.5f, 8, 7, 0.5f); pen.rect(12, 13, 17.5f, 17.5f, 0.5f);
+                          pen.arc(10, 10, 5, -kPi * 0.3f, kPi * 0.7f, true); pen.tri(13, 3.5f, 15.5f, 7.5f, 11, 7.5f))},
+    {"rules", ICON(pen.poly({{3, 10}, {7, 6}, {11, 10}, {7, 14}}, true, true); pen.line(11, 10, 17, 10);
+                   pen.line(7, 3, 7, 6); pen.line(7, 14, 7, 17))},
+    {"selectionPane", ICON(pen.rect(3, 3, 17, 17, 1); pen.line(11, 3, 11, 17); pen.circle(7, 8, 2);
+                           pen.rect(5, 11.5f, 9, 15); pen.lines(12.5f, 15.5f, 6, 3, 3, true))},
+    {"setDefault",
+     ICON(pen.page(); pen.lines(6.5f, 13.5f, 5.5f, 2); pen.dl->AddLine(pen.p(7, 13), pen.p(9.5f, 15.5f), kGreen, pen.w);
+          pen.dl->AddLine(pen.p(9.5f, 15.5f), pen.p(14, 10.5f), kGreen, pen.w))},
+    {"shapeEffects",
+     ICON(pen.dl->AddCircleFilled(pen.p(11, 11), 6 * pen.s, IM_COL32(0, 0, 0, 45)); pen.circle(9, 9, 5.5f, true))},
+    {"showComments",
+     ICON(pen.poly({{2.5f, 3}, {13, 3}, {13, 10}, {7, 10}, {4, 13}, {4, 10}, {2.5f, 10}}, false, true);
+          pen.poly({{9, 12}, {17.5f, 12}, {17.5f, 17}, {16, 17}, {16, 19}, {13.5f, 17}, {9, 17}}, true, true))},
+    {"showNotes", ICON(pen.page(); pen.lines(6.5f, 13.5f, 5.5f, 2); pen.line(6.5f, 11.5f, 10, 11.5f, true);
+                       pen.lines(6.5f, 13.5f, 13.5f, 2, 2, true))},
+    {"smartArtColors", ICON(pen.fill(7, 2.5f, 13, 6.5f, 1, true);
+                            pen.dl->AddRectFilled(pen.p(2.5f, 13.5f), pen.p(8.5f, 17.5f), kGreen, pen.s);
+                            pen.dl->AddRectFilled(pen.p(11.5f, 13.5f), pen.p(17.5f, 17.5f), kOrange, pen.s);
+                            pen.poly({{10, 6.5f}, {10, 10}, {5.5f, 10}, {5.5f, 13.5f}});
+                            pen.poly({{10, 10}, {14.5f, 10}, {14.5f, 13.5f}}))},
+    {"splitTable", ICON(pen.rect(3, 2.5f, 17, 8); pen.line(10, 2.5f, 10, 8); pen.rect(3, 12, 17, 17.5f);
+                        pen.line(10, 12, 10, 17.5f); pen.line(1.5f, 10, 18.5f, 10, true))},
+    {"textBoxLink", ICON(pen.rect(2, 2.5f, 9.5f, 9.5f); pen.rect(10.5f, 10.5f, 18, 17.5f);
+                         pen.rect(6, 8.5f, 10.5f, 11.5f, 1.5f, true); pen.rect(9.5f, 8.5f, 14, 11.5f, 1.5f, true))},
+    {"textBoxUnlink", ICON(pen.rect(2, 2.5f, 9.5f, 9.5f); pen.rect(10.5f, 10.5f, 18, 17.5f);
+                           pen.rect(5, 8.5f, 9, 11.5f, 1.5f, true); pen.rect(11, 8.5f, 15, 11.5f, 1.5f, true);
+                           pen.dl->AddLine(pen.p(8.5f, 14.5f), pen.p(11.5f, 5.5f), kRed, pen.w))},
+    {"textLtr",
+     ICON(pen.glyph("\u00B6", 7, 8, 11); pen.line(3, 16, 15, 16, true); pen.tri(18, 16, 14.5f, 13.5f, 14.5f, 18.5f))},
+    {"textPane", ICON(pen.rect(2.5f, 3, 17.5f, 17, 1); pen.line(8.5f, 3, 8.5f, 17); pen.lines(4, 7, 6.5f, 3, 3);
+                      pen.rect(11, 7, 15.5f, 13, 0.5f, true))},
+    {"textRtl",
+     ICON(pen.glyph("\u00B6", 13, 8, 11); pen.line(5, 16, 17, 16, true); pen.tri(2, 16, 5.5f, 13.5f, 5.5f, 18.5f))},
+    {"transform", ICON(pen.glyph("A", 10, 8, 11); pen.arc(10, 25, 12, -kPi * 0.72f, -kPi * 0.28f, true))},
+    {"unlinkCitations",
+     ICON(pen.glyph("\u201C", 5.5f, 7, 12, true); pen.rect(6, 11, 11, 15, 2); pen.rect(12.5f, 11, 17.5f, 15, 2);
+          pen.dl->AddLine(pen.p(10.5f, 18), pen.p(13, 8), kRed, pen.w))},
+    {"updateTable", ICON(pen.lines(3, 12, 4, 4, 3.5f); pen.arc(14, 13.5f, 3.5f, -kPi * 0.8f, kPi * 0.7f, true);
+                         pen.tri(9.5f, 12.5f, 12.5f, 10.5f, 12, 14.5f))},
+    {"position", ICON(pen.page(); pen.fill(6, 4.5f, 10, 8.5f, 0, true); pen.lines(11.5f, 14, 5.5f, 2, 2.5f);
+                      pen.lines(6, 14, 11, 3, 2.5f))},
 };
 
 #undef ICON
 
 // Names drawn like another name.
 constexpr std::pair<std::string_view, std::string_view> kAliases[] = {
-    {"sources", "bibliography"},
-    {"restrict", "protect"},
-    {"blockAuthors", "protect"},
-    {"properties", "info"},
-    {"translate", "language"},
-    {"sideToSide", "multiplePages"},
-    {"position", "wrapText"},
-    {"editor", "spelling"},
-    {"markEntry", "index"},
-    {"markCitation", "index"},
-    {"tableOfAuthorities", "index"},
-    {"first", "previous"},
-    {"last", "next"},
-    {"markup", "trackChanges"},
-    {"reviewingPane", "trackChanges"},
-    {"fonts", "case"},
-    {"fontdialog", "case"},
-    {"nextComment", "next"},
-    {"prevComment", "previous"},
-    {"nextChange", "next"},
-    {"prevChange", "previous"},
+    {"sources", "bibliography"}, {"restrict", "protect"},
+    {"blockAuthors", "protect"}, {"properties", "info"},
+    {"translate", "language"},   {"sideToSide", "multiplePages"},
+    {"editor", "spelling"},      {"markEntry", "index"},
+    {"markCitation", "index"},   {"tableOfAuthorities", "index"},
+    {"first", "previous"},       {"last", "next"},
+    {"markup", "trackChanges"},  {"reviewingPane", "trackChanges"},
+    {"fonts", "case"},           {"fontdialog", "case"},
+    {"nextComment", "next"},     {"prevComment", "previous"},
+    {"nextChange", "next"},      {"prevChange", "previous"},
 };
 
 // Commands whose action has another icon.

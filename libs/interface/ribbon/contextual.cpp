@@ -1,6 +1,11 @@
 // The contextual tabs (Table Design, Table Layout, Picture Format, Shape Format, Chart Design,
 // SmartArt Design, Equation), the user's own groups and the dispatch of a tab's body.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <variant>
 
 #include <imgui.h>
@@ -10,6 +15,7 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/table.hpp"
 #include "engine/cmd/chart/chart.hpp"
+#include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/smart_art/smart_art.hpp"
 #include "engine/command.hpp"
@@ -18,12 +24,16 @@
 #include "geom/units.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/crop.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/panes/panes.hpp"
+#include "interface/panes/smart_art_pane.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "layout/page/records.hpp"
 
 namespace quirewell::interface::ribbon::tabs {
 
@@ -31,10 +41,17 @@ namespace {
 
 using engine::Json;
 
+// The first selected object in document order, copied; none when nothing is selected.
+std::optional<doc::para::InlineObject> first_object(const engine::Session& s) {
+    auto objects = engine::cmd::objects::selected_all(s, 1);
+    if (objects.empty()) return std::nullopt;
+    return std::move(objects.front().second);
+}
+
 // The first selected object's size in points (0 × 0 for other kinds and for none).
 std::pair<float, float> first_size(const engine::Session& s) {
-    const auto objects = engine::cmd::objects::selected_all(s, 1);
-    if (objects.empty()) return {0, 0};
+    const auto object = first_object(s);
+    if (!object) return {0, 0};
     return std::visit(
         [](const auto& o) -> std::pair<float, float> {
             using T = std::decay_t<decltype(o)>;
@@ -44,35 +61,149 @@ std::pair<float, float> first_size(const engine::Session& s) {
             else
                 return {0.0f, 0.0f};
         },
-        objects.front().second.v);
+        object->v);
 }
 
-// The Width and Height boxes of a selected object, `least` points at the smallest.
-void size_boxes(Flow& f, float least, bool height_first) {
-    ZuvaApp& app = f.app;
-    const auto [w, h] = first_size(*app.session);
-    const std::string format = "%.1f " + i18n::t("pt");
-    auto box = [&](const char* label, const char* id, float value, const char* member) {
+// Runs a box's command for a change; a change made while the box is dragged past the drag's
+// first frame joins the undo step before it, so that one drag is one step.
+void run_box_change(ZuvaApp& app, bool dragging, std::string_view id, const Json& args) {
+    if (dragging) app.session->join_previous = true;
+    (void)app.run(id, args);
+}
+
+// One Width or Height field of a selected object: the label and a box in points, `least` points
+// at the smallest; a change runs picture.size with the changed member, and "lockAspect" false
+// when `unlock` (the shape and chart tabs).
+void size_field(Flow& f, const char* label, const char* id, float value, float least, const char* member,
+                const std::string& format, bool unlock) {
+    f.label(label, 20);
+    bool dragging = false;
+    if (auto v = f.drag(id, value, 64, 1, least, 2000, format.c_str(), &dragging)) {
+        Json args{{member, finite_or_null(*v)}};
+        if (unlock) args["lockAspect"] = false;
+        run_box_change(f.app, dragging, "picture.size", args);
+    }
+}
+
+// The Rotation field: the first selected object's angle, -360 to 360 degrees; a change runs
+// arrange.rotation.
+void rotation_field(Flow& f) {
+    const auto object = first_object(*f.app.session);
+    const doc::para::Float* placed = object ? object->float_() : nullptr;
+    float degrees = placed && std::isfinite(placed->rot) ? std::fmod(placed->rot, 360.0f) : 0.0f;
+    if (degrees < 0) degrees += 360;
+    if (!(degrees >= 0 && degrees < 360)) degrees = 0;
+    f.label("Rotation:");
+    f.gap(4);
+    bool dragging = false;
+    const char* format = std::floor(degrees) == degrees ? "%.0f\u00B0" : "%.1f\u00B0";
+    if (auto v = f.drag("##rotation", degrees, 56, 1, -360, 360, format, &dragging))
+        run_box_change(f.app, dragging, "arrange.rotation", Json{{"degrees", finite_or_null(*v)}});
+}
+
+// The Size group of the shape and chart tabs: Width and Height in one row (the chart's in a
+// column, height first), in points with a fixed " pt", then the shape's Rotation row.
+void size_boxes(Flow& f, float least, bool chart) {
+    const auto [w, h] = first_size(*f.app.session);
+    const std::string format = "%.1f pt";
+    f.note_icon("size");
+    auto width = [&] { size_field(f, "W:", "##width", w, least, "width", format, true); };
+    auto height = [&] { size_field(f, "H:", "##height", h, least, "height", format, true); };
+    f.stack([&] {
+        if (chart) {
+            f.row(height, 2);
+            f.row(width, 2);
+            return;
+        }
         f.row(
             [&] {
-                f.label(label, 20);
-                bool dragging = false;
-                if (auto v = f.drag(id, value, 72, 1, least, 2000, format.c_str(), &dragging)) {
-                    if (dragging) app.session->join_previous = true;
-                    (void)app.run("picture.size", Json{{member, finite_or_null(*v)}, {"lockAspect", false}});
-                }
+                width();
+                f.gap(6);
+                height();
             },
             2);
-    };
-    f.stack([&] {
-        if (height_first) {
-            box("H:", "##height", h, "height");
-            box("W:", "##width", w, "width");
-        } else {
-            box("W:", "##width", w, "width");
-            box("H:", "##height", h, "height");
-        }
+        f.row([&] { rotation_field(f); });
     });
+}
+
+// The picture the Picture Format tab shows: the first selected object when it is a picture.
+const doc::para::obj::Image* shown_picture(const std::optional<doc::para::InlineObject>& object) {
+    return object ? object->as<doc::para::obj::Image>() : nullptr;
+}
+
+// The crop fields: each side's crop as a percentage, 0 to 45; a change sends all four sides,
+// the changed one new and the others as they are.
+void crop_fields(Flow& f, const std::array<float, 4>& crop) {
+    constexpr std::pair<const char*, const char*> kSides[4] = {
+        {"L", "left"}, {"T", "top"}, {"R", "right"}, {"B", "bottom"}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        f.gap(4);
+        f.label(kSides[i].first);
+        f.gap(2);
+        ImGui::PushID(kSides[i].second);
+        bool dragging = false;
+        const auto v = f.drag("##crop", crop[i] * 100, 44, 0.5f, 0, 45, "%.1f%%", &dragging);
+        ImGui::PopID();
+        if (!v) continue;
+        Json args = Json::object();
+        for (std::size_t side = 0; side < 4; ++side) args[kSides[side].second] = crop[side];
+        args[kSides[i].second] = finite_or_null(std::clamp(*v / 100.0f, 0.0f, 0.45f));
+        run_box_change(f.app, dragging, "picture.crop", args);
+    }
+}
+
+// The crop row's Reset: uncrops the picture, all four sides sent as 0.
+void reset_crop_button(Flow& f, bool enabled) {
+    f.place();
+    fonts::push(fonts::Family::proportional, 11.5f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, 3));
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::Button((i18n::t("Reset") + "##resetCrop").c_str());
+    ImGui::EndDisabled();
+    ImGui::PopStyleVar();
+    fonts::pop();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", i18n::t("Reset Crop").c_str());
+    f.note("button", "picture.crop", "Reset Crop", false, enabled);
+    f.took();
+    if (clicked) (void)f.app.run("picture.crop", Json{{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}});
+}
+
+// The drafts of the Alt box, one per picture, until the box lets go of the keyboard.
+std::unordered_map<ImGuiID, std::string>& alt_drafts() {
+    static std::unordered_map<ImGuiID, std::string> drafts;
+    return drafts;
+}
+
+// The Alt box: shows the draft or the picture's alternative text; when it lets go of the
+// keyboard with a changed text and the same picture still selected, runs picture.altText.
+void alt_field(Flow& f, const doc::para::obj::Image* picture) {
+    ZuvaApp& app = f.app;
+    const std::string media = picture ? picture->media : std::string();
+    const std::string current = picture ? picture->alt : std::string();
+    f.label("Alt:", 24);
+    const ImGuiID key = ImGui::GetID(("picture_alt" + media).c_str());
+    auto& drafts = alt_drafts();
+    const auto found = drafts.find(key);
+    std::string text = found != drafts.end() ? found->second : current;
+    const ImVec2 at = f.place();
+    ImGui::SetCursorScreenPos(at);
+    ImGui::SetNextItemWidth(296);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
+    const std::string hint = i18n::t("Alt text");
+    const bool edited = widgets::line_field("##pictureAlt", text, 0, hint.c_str());
+    ImGui::PopStyleVar();
+    const bool left = ImGui::IsItemDeactivated();
+    f.note("text", "picture.altText", text, false, picture != nullptr);
+    f.took();
+    if (edited) drafts[key] = text;
+    if (!left) return;
+    const auto draft = drafts.find(key);
+    if (draft == drafts.end()) return;
+    const std::string typed = std::move(draft->second);
+    drafts.erase(draft);
+    if (picture && typed != current && app.selected_picture_media() == media)
+        (void)app.run("picture.altText", Json{{"text", typed}});
 }
 
 // The caret's table, row and cell, when the caret is in a table.
@@ -97,26 +228,47 @@ void cell_size_boxes(Flow& f) {
     const CaretCell c = caret_cell(s);
     if (!c.table) return;
     float height = 0, width = 0;
-    bool exact = false;
+    bool exact = false, own_height = false;
+    std::size_t col = 0;
     if (c.row < c.table->rows.size()) {
         const auto& row = c.table->rows[c.row];
-        if (row.props.height) height = *row.props.height;
+        if (row.props.height) {
+            height = *row.props.height;
+            own_height = true;
+        }
         exact = row.props.heightRule == doc::props::HeightRule::exact;
-        std::size_t col = 0;
         for (std::size_t i = 0; i < std::min(c.cell, row.cells.size()); ++i)
-            col += std::min<std::size_t>(row.cells[i].props.columns(), 63);
-        if (col < c.table->grid.size()) width = c.table->grid[col];
+            col += std::min<std::size_t>(std::max<std::size_t>(row.cells[i].props.columns(), 1), 63);
+    }
+    if (col < c.table->grid.size()) width = c.table->grid[col];
+    // What the pages show: the cell's laid-out width, and for a row without a height of its own
+    // the smallest laid-out height of its cells.
+    if (const auto laid = app.session->layout()) {
+        const doc::Path& focus = s.selection.focus.path;
+        const doc::Path table_path(std::vector<std::uint32_t>(focus.ix.begin(), focus.ix.end() - 3));
+        bool width_found = false;
+        std::optional<float> laid_height;
+        for (const layout::Page& page : laid->pages)
+            for (const layout::Placed& item : page.items.get())
+                if (const auto* cell = item.get<layout::placed::Cell>();
+                    cell && cell->story == s.selection.focus.story && cell->table == table_path && cell->row == c.row) {
+                    if (!width_found && cell->cell == c.cell) {
+                        width = cell->rect.w;
+                        width_found = true;
+                    }
+                    laid_height = std::min(laid_height.value_or(cell->rect.h), cell->rect.h);
+                }
+        if (!own_height && laid_height) height = *laid_height;
     }
     const geom::Unit unit = s.units();
     const float per = unit.points_per_unit();
-    const std::string format = "%.2f" + std::string(unit.suffix());
     f.stack([&] {
         f.row(
             [&] {
                 f.label("Height:", 48);
                 bool dragging = false;
-                if (auto v = f.drag("##rowHeight", height / per, 72, 0.01f, 1.44f / per, 1584 / per, format.c_str(),
-                                    &dragging)) {
+                if (auto v =
+                        f.length("##rowHeight", height / per, 72, 0.01f, 1.44f / per, 1584 / per, unit, &dragging)) {
                     if (dragging) app.session->join_previous = true;
                     (void)app.run("table.rowHeight", Json{{"height", finite_or_null(static_cast<double>(*v) * per)},
                                                           {"rule", exact ? "exact" : "atLeast"}});
@@ -127,14 +279,21 @@ void cell_size_boxes(Flow& f) {
             [&] {
                 f.label("Width:", 48);
                 bool dragging = false;
-                if (auto v = f.drag("##columnWidth", width / per, 72, 0.01f, 1.44f / per, 1584 / per, format.c_str(),
-                                    &dragging)) {
+                if (auto v =
+                        f.length("##columnWidth", width / per, 72, 0.01f, 1.44f / per, 1584 / per, unit, &dragging)) {
                     if (dragging) app.session->join_previous = true;
                     (void)app.run("table.columnWidth", Json{{"width", finite_or_null(static_cast<double>(*v) * per)}});
                 }
             },
             2);
     });
+}
+
+// Whether the text box the selection refers to continues into a following box.
+bool linked_box(const engine::Session& s) {
+    const auto target = engine::cmd::objects::text_box_target(s);
+    const auto part = target ? s.doc.parts.find(target->second) : s.doc.parts.end();
+    return part != s.doc.parts.end() && part->second.body.next.has_value();
 }
 
 void alt_text_group(Flow& f) {
@@ -147,6 +306,7 @@ void table_design(Flow& f) {
     ZuvaApp& app = f.app;
     const CaretCell c = caret_cell(*app.session);
     f.group("Table Style Options", "", [&] {
+        f.note_icon("table");
         if (!c.table) return;
         const auto& look = c.table->props.look;
         const std::pair<const char*, bool> rows[3][2] = {
@@ -163,8 +323,10 @@ void table_design(Flow& f) {
             });
     });
     f.group("Table Styles", "", [&] {
-        f.large_menu("styles", "Styles", "Table Styles", "table.style");
-        f.stack([&] { f.split("shading", "Shading", "table.shading", Json{{"color", app.remembered_shading}}); });
+        f.stack([&] {
+            f.small_menu("styles", "Styles", "Table Styles", "table.style");
+            f.split("shading", "Shading", "table.shading", Json{{"color", app.remembered_shading}});
+        });
     });
     f.group("Borders", "", [&] {
         f.large_menu("borders", "Borders", "Borders", "table.borders");
@@ -259,10 +421,33 @@ void picture_format(Flow& f) {
         f.large_menu("picture", "Border", "Picture border", "picture.border");
     });
     alt_text_group(f);
-    f.group("Arrange", "", [&] { arrange_group(f, false); });
+    f.group("Arrange", "", [&] { arrange_group(f, false, true); });
+    const auto object = first_object(*app.session);
+    const doc::para::obj::Image* picture = shown_picture(object);
     f.group("Size", "", [&] {
-        size_boxes(f, 4, false);
-        f.stack([&] { f.small("crop", "Crop", "Crop", "ui.crop", Json::object(), crop::active(app).has_value()); });
+        const float w = picture ? picture->w : 0, h = picture ? picture->h : 0;
+        f.note_icon("size");
+        const std::string format = "%.1f " + i18n::t("pt");
+        f.stack([&] {
+            f.row(
+                [&] {
+                    size_field(f, "W:", "##width", w, 4, "width", format, false);
+                    f.gap(6);
+                    size_field(f, "H:", "##height", h, 4, "height", format, false);
+                    f.gap(10);
+                    rotation_field(f);
+                },
+                2, 20);
+            f.row(
+                [&] {
+                    f.small("crop", "Crop", "Crop", "ui.crop", Json::object(), crop::active(app).has_value());
+                    crop_fields(f, picture ? picture->crop : std::array<float, 4>{0, 0, 0, 0});
+                    f.gap(6);
+                    reset_crop_button(f, picture != nullptr);
+                },
+                2, 20);
+            f.row([&] { alt_field(f, picture); }, 0, 20);
+        });
     });
 }
 
@@ -294,8 +479,11 @@ void shape_format(Flow& f) {
         f.stack([&] {
             f.small_menu("textDirection", "Text Direction", "Text Direction", "");
             f.small_menu("alignText", "Align Text", "Align Text", "");
-            f.small("textBoxLink", "Create Link", "Create Link", "ui.linkTextBox", Json::object(),
-                    app.canvas.link_source.has_value());
+            if (linked_box(*app.session))
+                f.small("textBoxUnlink", "Break Link", "Break Link", "shape.breakLink");
+            else
+                f.small("textBoxLink", "Create Link", "Create Link", "ui.linkTextBox", Json::object(),
+                        app.canvas.link_source.has_value());
         });
     });
     f.group("Arrange", "", [&] { arrange_group(f, false); });
@@ -316,12 +504,18 @@ void chart_design(Flow& f) {
 
 void smart_art_design(Flow& f) {
     ZuvaApp& app = f.app;
-    if (!engine::cmd::smart_art::selected_smart_art(*app.session)) return;
+    const auto art = engine::cmd::smart_art::selected_smart_art(*app.session);
+    if (!art) return;
+    // The buttons act on the item chosen in the text pane, while it is one of the graphic's.
+    const std::size_t count = (*art)->items.size();
+    const std::optional<std::size_t> current = panes::memory(app).smart_art_selected;
     f.group("Create Graphic", "", [&] {
-        f.large("addShape", "Add\nShape", "smartArt.addShape");
+        f.large("addShape", "Add\nShape", "smartArt.addShape", dialogs_smart_art::target_args(current, count, "after"));
         f.stack([&] {
-            f.small("promote", "Promote", "Promote", "smartArt.promote");
-            f.small("demote", "Demote", "Demote", "smartArt.demote");
+            f.small("promote", "Promote", "Promote", "smartArt.promote",
+                    dialogs_smart_art::target_args(current, count, "index"));
+            f.small("demote", "Demote", "Demote", "smartArt.demote",
+                    dialogs_smart_art::target_args(current, count, "index"));
             f.small("textPane", "Text Pane", "Text Pane", "smartArt.textPane", Json::object(),
                     app.session->view.smartArtPane);
         });

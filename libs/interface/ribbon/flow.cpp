@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
 
 #include <imgui.h>
 
@@ -29,77 +32,6 @@ std::string flat(std::string_view label) {
     std::string s(label);
     std::replace(s.begin(), s.end(), '\n', ' ');
     return s;
-}
-
-// The drawing a control shows: its own, or for a name the icon set has no drawing of, the
-// nearest drawing it has (an unknown name would show a boxed initial).
-constexpr std::pair<std::string_view, std::string_view> kIconStandIns[] = {
-    {"addressBlock", "envelope"},
-    {"autofit", "size"},
-    {"borderPainter", "borders"},
-    {"cellAlign", "alignCenter"},
-    {"cellMargins", "margins"},
-    {"changeChartType", "chart"},
-    {"charborder", "borders"},
-    {"chartData", "table"},
-    {"closeOutline", "close"},
-    {"colors", "themes"},
-    {"dataLabels", "chartTitle"},
-    {"deleteTable", "minus"},
-    {"distributeCols", "columns"},
-    {"distributeRows", "lineSpacing"},
-    {"docPrefs", "gear"},
-    {"documentTemplate", "file"},
-    {"editRecipients", "mailMerge"},
-    {"effectsDesign", "effects"},
-    {"enclose", "object"},
-    {"finish", "mailMerge"},
-    {"greetingLine", "comment"},
-    {"hideInk", "pen"},
-    {"highlightFields", "highlight"},
-    {"inkToMath", "equation"},
-    {"inkToShape", "shapes"},
-    {"interfaceTheme", "darkMode"},
-    {"legend", "chartTitle"},
-    {"matchFields", "check"},
-    {"mergeField", "quickParts"},
-    {"nextFootnote", "footnote"},
-    {"outlineBody", "outdent"},
-    {"outlineCollapse", "minus"},
-    {"outlineDemote", "chevronRight"},
-    {"outlineDown", "chevronDown"},
-    {"outlineExpand", "plus"},
-    {"outlinePromote", "chevronLeft"},
-    {"outlineTop", "first"},
-    {"outlineUp", "chevronUp"},
-    {"paraSpacing", "lineSpacing"},
-    {"pastCitation", "next"},
-    {"recipients", "user"},
-    {"repeatHeader", "table"},
-    {"replay", "replayPlay"},
-    {"researcher", "search"},
-    {"resetGraphic", "redo"},
-    {"rules", "quickParts"},
-    {"selectionPane", "navPane"},
-    {"setDefault", "check"},
-    {"shapeEffects", "effects"},
-    {"showComments", "comment"},
-    {"showNotes", "footnote"},
-    {"smartArtColors", "themes"},
-    {"splitTable", "splitCells"},
-    {"textBoxLink", "link"},
-    {"textLtr", "next"},
-    {"textPane", "textBox"},
-    {"textRtl", "previous"},
-    {"transform", "effects"},
-    {"unlinkCitations", "link"},
-    {"updateTable", "update"},
-};
-
-std::string_view shown_icon(std::string_view icon) {
-    for (const auto& [name, stand_in] : kIconStandIns)
-        if (name == icon) return stand_in;
-    return icon;
 }
 
 // Whether `id` names nothing the window can run: not a registered command, nor one the
@@ -307,9 +239,9 @@ void Flow::stack(const std::function<void()>& body) {
     advance_rect(done.x0, done.y0, done.far_x, std::max(done.far_y, done.y));
 }
 
-void Flow::row(const std::function<void()>& body, float gap) {
+void Flow::row(const std::function<void()>& body, float gap, float least) {
     const Frame done = nested(false, body);
-    advance_rect(done.x0, done.y0, std::max(done.far_x, done.x - 1), std::max(done.far_y, done.y0 + 22) + gap);
+    advance_rect(done.x0, done.y0, std::max(done.far_x, done.x - 1), std::max(done.far_y, done.y0 + least) + gap);
 }
 
 void Flow::gap(float size) {
@@ -322,7 +254,6 @@ void Flow::gap(float size) {
 
 void Flow::large(std::string_view icon, std::string_view label, std::string_view id, const Json& args, bool checked) {
     at();
-    icon = shown_icon(icon);
     note_icon(icon);
     const std::string_view command = widgets::button_command(id);
     drawn_or_missing(app, command, [&] { widgets::big_button(app, icon, label, command, args, false, checked); });
@@ -354,7 +285,6 @@ MenuFn Flow::place_menu(std::string_view name, std::string_view id) const {
 void Flow::large_menu(std::string_view icon, std::string_view label, std::string_view tip, std::string_view id,
                       MenuFn menu) {
     at();
-    icon = shown_icon(icon);
     note_icon(icon);
     if (!menu) menu = place_menu(tip.empty() ? label : tip, id);
     const std::string name = tip.empty() ? flat(label) : std::string(tip);
@@ -366,7 +296,6 @@ void Flow::large_menu(std::string_view icon, std::string_view label, std::string
 void Flow::small_menu(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
                       std::string_view id, MenuFn menu) {
     at();
-    icon = shown_icon(icon);
     note_icon(icon);
     const std::string name = tip.empty() && label ? std::string(*label) : std::string(tip);
     if (!menu) menu = place_menu(name, id);
@@ -378,7 +307,6 @@ void Flow::small_menu(std::string_view icon, std::optional<std::string_view> lab
 void Flow::small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
                  std::string_view id, const Json& args, bool checked) {
     at();
-    icon = shown_icon(icon);
     note_icon(icon);
     const std::string_view command = widgets::button_command(id);
     const std::string_view name = tip.empty() && label ? *label : tip;
@@ -390,7 +318,6 @@ void Flow::small(std::string_view icon, std::optional<std::string_view> label, s
 void Flow::split(std::string_view icon, std::string_view tip, std::string_view id, const Json& args, bool checked,
                  std::optional<theme::Rgba> bar, MenuFn menu) {
     at();
-    icon = shown_icon(icon);
     note_icon(icon);
     if (!menu) {
         if (auto target = colors::target_for(id))
@@ -464,19 +391,66 @@ void Flow::label(std::string_view text, float width, bool strong) {
 }
 
 std::optional<float> Flow::drag(const char* id, float value, float width, float speed, float min, float max,
-                                const char* format, bool* dragging) {
+                                const char* format, bool* dragging, int flags) {
     at();
     float v = value;
     ImGui::SetNextItemWidth(width);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
-    const bool changed = ImGui::DragFloat(id, &v, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp);
+    const bool changed = ImGui::DragFloat(id, &v, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp | flags);
     ImGui::PopStyleVar();
     const bool held = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
-    note("field", id, id, false, true);
+    // A field is reported with the text it shows.
+    char shown[64];
+    std::snprintf(shown, sizeof shown, format, static_cast<double>(v));
+    note("field", id, shown, false, true);
     advance();
     if (dragging) *dragging = held && !ImGui::IsItemActivated();
     if (!changed) return std::nullopt;
     return v;
+}
+
+std::optional<float> Flow::length(const char* id, float value, float width, float speed, float min, float max,
+                                  geom::Unit unit, bool* dragging) {
+    // The text being typed, by the box's toolkit id, while the box is a text field.
+    static std::unordered_map<ImGuiID, std::string> typed;
+    if (dragging) *dragging = false;
+    const ImGuiID key = ImGui::GetID(id);
+    const ImGuiID focus = ImGui::GetID((std::string(id) + "#focus").c_str());
+    const auto found = typed.find(key);
+    if (found == typed.end()) {
+        const std::string format = "%.2f" + std::string(unit.suffix());
+        const auto v = drag(id, value, width, speed, min, max, format.c_str(), dragging, ImGuiSliderFlags_NoInput);
+        if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.2f", static_cast<double>(value));
+            typed[key] = number;
+            ImGui::GetStateStorage()->SetBool(focus, true);  // asks for the keyboard next frame
+        }
+        return v;
+    }
+    at();
+    std::string& text = found->second;
+    if (ImGui::GetStateStorage()->GetBool(focus, false)) {
+        ImGui::GetStateStorage()->SetBool(focus, false);
+        ImGui::SetKeyboardFocusHere();
+    }
+    ImGui::SetNextItemWidth(width);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
+    ImGui::PushID(id);
+    bool tabbed = false;
+    widgets::line_field("##typed", text, ImGuiInputTextFlags_AutoSelectAll, nullptr, &tabbed);
+    ImGui::PopID();
+    ImGui::PopStyleVar();
+    note("field", id, text, false, true);
+    advance();
+    // Enter, a click elsewhere or Tab takes the typed length; the box is a drag box again next frame.
+    if (!ImGui::IsItemDeactivated() && !tabbed) return std::nullopt;
+    const std::optional<float> points = geom::parse_measure(text, unit);
+    typed.erase(found);
+    if (!points) return std::nullopt;
+    const float shown = std::clamp(*points / unit.points_per_unit(), min, max);
+    if (shown == value) return std::nullopt;
+    return shown;
 }
 
 }  // namespace quirewell::interface::ribbon

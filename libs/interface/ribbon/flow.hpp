@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "geom/units.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/forward.hpp"
 #include "interface/widgets/combo.hpp"
@@ -38,8 +39,8 @@ public:
     void group(std::string_view title, std::string_view launcher, const std::function<void()>& body, bool own = false);
     // A column of controls touching vertically.
     void stack(const std::function<void()>& body);
-    // A row of controls inside a stack, `gap` below it.
-    void row(const std::function<void()>& body, float gap = 0);
+    // A row of controls inside a stack, at least `least` high, `gap` below it.
+    void row(const std::function<void()>& body, float gap = 0, float least = 22);
     // Empty room in the current row or column.
     void gap(float size);
 
@@ -69,11 +70,23 @@ public:
     // A number box `width` × 20 with the toolkit's drag; the new value when changed this frame,
     // with `dragging` set when the change is a later frame of one drag.
     std::optional<float> drag(const char* id, float value, float width, float speed, float min, float max,
-                              const char* format, bool* dragging = nullptr);
+                              const char* format, bool* dragging = nullptr, int flags = 0);
+
+    // A length box `width` × 20 showing `value` in `unit` with the unit's suffix: the drag changes
+    // it by `speed` units a point, a double click types a length in the unit or with a unit of
+    // its own ("1 in", "2,54 cm"). The new value in the unit, clamped to `min`…`max`, when
+    // changed this frame; `dragging` as for `drag`.
+    std::optional<float> length(const char* id, float value, float width, float speed, float min, float max,
+                                geom::Unit unit, bool* dragging = nullptr);
 
     // The cursor for a control the caller draws itself, and the end of that control.
     ImVec2 place();
     void took();
+
+    // The icon the group being drawn shows when folded, unless a control of it came first.
+    void note_icon(std::string_view icon);
+    // Notes the last drawn toolkit item for the window's inspection.
+    void note(std::string_view kind, std::string_view id, std::string_view label, bool checked, bool enabled);
 
     // The right end of what was drawn.
     float right() const { return frames_.front().x; }
@@ -93,14 +106,12 @@ private:
     std::string group_icon_;
     bool unfolding_ = false;
     int groups_drawn_ = 0;  // drawing a folded group's contents in its popup
-    void note_icon(std::string_view icon);
     void folded_group(std::string_view title, const std::string& shown, const std::function<void()>& body);
     // Places the cursor for the next control.
     void at();
     // Moves the cursor past the last drawn toolkit item.
     void advance();
     void advance_rect(float x0, float y0, float x1, float y1);
-    void note(std::string_view kind, std::string_view id, std::string_view label, bool checked, bool enabled);
     MenuFn place_menu(std::string_view name, std::string_view id) const;
 };
 

@@ -35,7 +35,6 @@ void paragraph_fields(Flow& f) {
     const auto resolved = s.doc.styles.resolve_para_in(*p->props);
     const geom::Unit unit = s.units();
     const float per = unit.points_per_unit();
-    const std::string measured = "%.2f" + std::string(unit.suffix());
     const std::string points = "%.1f " + i18n::t("pt");
     f.stack([&] {
         f.label("Indent", 48, true);
@@ -44,11 +43,10 @@ void paragraph_fields(Flow& f) {
     });
     f.stack([&] {
         f.label("", 64);
-        if (auto v = f.drag("##indentLeft", resolved.indentLeft / per, 64, 3.6f / per, -792 / per, 1584 / per,
-                            measured.c_str()))
+        if (auto v = f.length("##indentLeft", resolved.indentLeft / per, 64, 3.6f / per, -792 / per, 1584 / per, unit))
             (void)app.run("para.indents", Json{{"left", finite_or_null(static_cast<double>(*v) * per)}});
-        if (auto v = f.drag("##indentRight", resolved.indentRight / per, 64, 3.6f / per, -792 / per, 1584 / per,
-                            measured.c_str()))
+        if (auto v =
+                f.length("##indentRight", resolved.indentRight / per, 64, 3.6f / per, -792 / per, 1584 / per, unit))
             (void)app.run("para.indents", Json{{"right", finite_or_null(static_cast<double>(*v) * per)}});
     });
     f.gap(8);
@@ -68,7 +66,7 @@ void paragraph_fields(Flow& f) {
 
 }  // namespace
 
-void arrange_group(Flow& f, bool with_selection_pane) {
+void arrange_group(Flow& f, bool with_selection_pane, bool with_group) {
     f.large("position", "Position", "arrange.position");
     f.large_menu("wrapText", "Wrap\nText", "Wrap Text", "arrange.wrapText");
     if (with_selection_pane) {
@@ -87,6 +85,7 @@ void arrange_group(Flow& f, bool with_selection_pane) {
     f.stack([&] {
         f.small_menu("rotate", "Rotate", "Rotate", "arrange.rotate");
         f.small("align", "Align", "Align", "arrange.align");
+        if (with_group) f.small_menu("group", "Group", "Group", "arrange.group");
     });
 }
 
@@ -103,7 +102,10 @@ void layout(Flow& f) {
             f.small_menu("hyphenation", "Hyphenation", "", "layout.hyphenation");
         });
     });
-    f.group("Paragraph", "para.dialog", [&] { paragraph_fields(f); });
+    f.group("Paragraph", "para.dialog", [&] {
+        f.note_icon("indent");
+        paragraph_fields(f);
+    });
     f.group("Arrange", "", [&] { arrange_group(f, true); });
 }
 

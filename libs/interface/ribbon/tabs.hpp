@@ -33,8 +33,8 @@ void equation(Flow& f);
 void custom_groups(Flow& f, const std::vector<engine::CustomGroup>& groups);
 
 // The Arrange group's body: with the selection pane (Layout) or the shorter one of the picture
-// and shape tabs.
-void arrange_group(Flow& f, bool with_selection_pane);
+// and shape tabs, the picture's with the Group menu under Rotate and Align.
+void arrange_group(Flow& f, bool with_selection_pane, bool with_group = false);
 // The outline level texts: "Level 1" … "Level 9", then "Body Text"; the caret paragraph's level.
 std::string outline_level_label(int level);
 int caret_outline_level(const ZuvaApp& app);

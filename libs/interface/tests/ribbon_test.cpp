@@ -192,5 +192,23 @@ TEST(Icons, CommandsFindTheirDrawings) {
     EXPECT_FALSE(icons::known("Bold")) << "names compare exactly";
 }
 
+// The tools of the table, chart, mailing, outline, text-box and picture tabs have drawings of
+// their own: none of them shows the boxed initial of an unknown name.
+TEST(Icons, TheRibbonsToolsHaveTheirOwnDrawings) {
+    const std::string_view tools[] = {
+        "addressBlock",    "autofit",         "borderPainter", "cellAlign",        "cellMargins",     "changeChartType",
+        "charborder",      "chartData",       "closeOutline",  "colors",           "dataLabels",      "deleteTable",
+        "distributeCols",  "distributeRows",  "docPrefs",      "documentTemplate", "editRecipients",  "effectsDesign",
+        "enclose",         "finish",          "greetingLine",  "hideInk",          "highlightFields", "inkToMath",
+        "inkToShape",      "interfaceTheme",  "legend",        "matchFields",      "mergeField",      "nextFootnote",
+        "outlineBody",     "outlineCollapse", "outlineDemote", "outlineDown",      "outlineExpand",   "outlinePromote",
+        "outlineTop",      "outlineUp",       "paraSpacing",   "pastCitation",     "position",        "recipients",
+        "repeatHeader",    "replay",          "researcher",    "resetGraphic",     "rules",           "selectionPane",
+        "setDefault",      "shapeEffects",    "showComments",  "showNotes",        "smartArtColors",  "splitTable",
+        "textBoxLink",     "textBoxUnlink",   "textLtr",       "textPane",         "textRtl",         "transform",
+        "unlinkCitations", "updateTable"};
+    for (std::string_view name : tools) EXPECT_TRUE(icons::known(name)) << name;
+}
+
 }  // namespace
 }  // namespace quirewell::interface

@@ -24,24 +24,36 @@
 namespace quirewell::interface::widgets {
 
 namespace {
+// What a text field's callback works on: the text, and where to note a Tab.
+struct FieldText {
+    std::string* text;
+    bool* tabbed;
+};
 int grow(ImGuiInputTextCallbackData* data) {
+    auto* field = static_cast<FieldText*>(data->UserData);
     if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        auto* text = static_cast<std::string*>(data->UserData);
-        text->resize(static_cast<std::size_t>(data->BufTextLen));
-        data->Buf = text->data();
+        field->text->resize(static_cast<std::size_t>(data->BufTextLen));
+        data->Buf = field->text->data();
     }
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackCompletion && field->tabbed) *field->tabbed = true;
     return 0;
 }
 }  // namespace
 
-bool line_field(const char* id, std::string& text, int flags, const char* hint) {
+bool line_field(const char* id, std::string& text, int flags, const char* hint, bool* tabbed) {
+    FieldText field{&text, tabbed};
+    if (tabbed) {
+        *tabbed = false;
+        flags |= ImGuiInputTextFlags_CallbackCompletion;
+    }
     return ImGui::InputTextWithHint(id, hint ? hint : "", text.data(), text.capacity() + 1,
-                                    flags | ImGuiInputTextFlags_CallbackResize, grow, &text);
+                                    flags | ImGuiInputTextFlags_CallbackResize, grow, &field);
 }
 
 bool text_area(const char* id, std::string& text, float width, float height, int flags) {
+    FieldText field{&text, nullptr};
     return ImGui::InputTextMultiline(id, text.data(), text.capacity() + 1, ImVec2(width, height),
-                                     flags | ImGuiInputTextFlags_CallbackResize, grow, &text);
+                                     flags | ImGuiInputTextFlags_CallbackResize, grow, &field);
 }
 
 using engine::Json;

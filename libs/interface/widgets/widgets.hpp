@@ -19,7 +19,8 @@ namespace widgets {
 // An invisible click target with a tooltip (none when empty); true when clicked.
 bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip);
 // A one-line text field editing `text` in place, whatever its length; true when it changed.
-bool line_field(const char* id, std::string& text, int flags = 0, const char* hint = nullptr);
+// With `tabbed`, it is set when Tab was pressed in the field this frame.
+bool line_field(const char* id, std::string& text, int flags = 0, const char* hint = nullptr, bool* tabbed = nullptr);
 // The same with several lines, `width` × `height` (0 takes the toolkit's default).
 bool text_area(const char* id, std::string& text, float width, float height, int flags = 0);
 // A text cut with a trailing ellipsis to `width` in the current font.
