@@ -5,11 +5,14 @@
 // counted in bytes, or a dropped character counted as kept, shows).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "doc/drawing/graphic.hpp"
+#include "doc/drawing/smart_art.hpp"
 #include "doc/model/inline_object.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/command.hpp"
@@ -203,6 +206,90 @@ TEST_F(ArgumentCaps, EveryCappedArgumentKeepsItsCapAndCutsOnePast) {
         // Below the cap nothing is cut, and the dropped character is dropped.
         const json r = c.run(*this, letters(3, c.dropped));
         EXPECT_EQ(c.stored(*this, r), kept(3)) << what << " given 3 characters";
+    }
+}
+
+// Lists read from arguments: at their cap every element counts; one element past it the command
+// either refuses the list or cuts it to the cap, as its rule says.
+TEST_F(ArgumentCaps, EveryCappedArgumentListTakesItsCapAndRefusesOrCutsOnePast) {
+    using T = ArgumentCaps;
+    auto recipients = [](T& t) {
+        t.load("x");
+        t.run("mailings.recipients", json{{"csv", "Name\nAnn\nBo\n"}});
+    };
+    auto items = [](std::size_t n) {
+        json a = json::array();
+        for (std::size_t i = 0; i < n; ++i) a.push_back("i" + std::to_string(i));
+        return a;
+    };
+    struct CappedList {
+        const char* id;
+        const char* arg;
+        std::size_t cap;
+        const char* refusal;                              // the error one past the cap; empty when the list is cut
+        std::function<std::string(T&, std::size_t)> run;  // the command's error, or the count it kept
+    };
+    const CappedList table[] = {
+        {"mailings.filterRecipients", "rules", 64, "bad parameters: at most 64 filter rules",
+         [recipients](T& t, std::size_t n) {
+             recipients(t);
+             json rules = json::array();
+             for (std::size_t i = 0; i < n; ++i) rules.push_back({{"field", "Name"}, {"op", "notBlank"}});
+             auto r = t.s.run("mailings.filterRecipients", json{{"rules", rules}});
+             return r ? std::to_string((*r)["rules"].size()) : r.error().message();
+         }},
+        {"mailings.sortRecipients", "sort", 8, "bad parameters: at most 8 sort keys",
+         [recipients](T& t, std::size_t n) {
+             recipients(t);
+             json keys = json::array();
+             for (std::size_t i = 0; i < n; ++i) keys.push_back("Name");
+             auto r = t.s.run("mailings.sortRecipients", json{{"sort", keys}});
+             return r ? std::to_string((*r)["sort"].size()) : r.error().message();
+         }},
+        {"mailings.filterRecipients", "sort", 8, "bad parameters: at most 8 sort keys",
+         [recipients](T& t, std::size_t n) {
+             recipients(t);
+             json keys = json::array();
+             for (std::size_t i = 0; i < n; ++i) keys.push_back({{"field", "Name"}, {"descending", true}});
+             auto r = t.s.run("mailings.filterRecipients", json{{"sort", keys}});
+             return r ? std::to_string((*r)["sort"].size()) : r.error().message();
+         }},
+        {"developer.comboBox", "items", 1000, "",
+         [items](T& t, std::size_t n) {
+             t.load("x");
+             auto r = t.s.run("developer.comboBox", json{{"items", items(n)}});
+             if (!r) return r.error().message();
+             const auto* c = t.control_record();
+             return c ? std::to_string(c->kind.items.size()) : std::string("(no control)");
+         }},
+        {"insert.smartArt", "items", 100, "",
+         [items](T& t, std::size_t n) {
+             t.load("x");
+             auto r = t.s.run("insert.smartArt", json{{"items", items(n)}});
+             if (!r) return r.error().message();
+             for (const auto& o : t.para(0).objects)
+                 if (const auto* g = o.as<obj::Graphic>(); g && g->graphic->smartArt)
+                     return std::to_string((*g->graphic->smartArt)->items.size());
+             return std::string("(no diagram)");
+         }},
+        {"references.toc", "styleLevels", 64, "",
+         [](T& t, std::size_t n) {
+             t.load("x");
+             json levels = json::object();
+             for (std::size_t i = 0; i < n; ++i) levels["S" + std::to_string(1000 + i)] = 1;
+             auto r = t.s.run("references.toc", json{{"styleLevels", levels}});
+             if (!r) return r.error().message();
+             const std::string pairs = T::between(t.body_field("TOC"), "\\t \"", "\"");
+             return std::to_string(std::count(pairs.begin(), pairs.end(), ',') / 2 + 1);
+         }},
+    };
+    const Registry registry = cmd::registry();
+    for (const auto& c : table) {
+        const std::string what = std::string(c.id) + " " + c.arg;
+        EXPECT_NE(registry.get(c.id), nullptr) << what << ": not in the registry";
+        EXPECT_EQ(c.run(*this, c.cap), std::to_string(c.cap)) << what << " at its cap";
+        EXPECT_EQ(c.run(*this, c.cap + 1), *c.refusal ? std::string(c.refusal) : std::to_string(c.cap))
+            << what << " one past its cap";
     }
 }
 
