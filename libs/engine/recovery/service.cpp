@@ -19,31 +19,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void worker(std::shared_ptr<base::Channel<Job>> jobs, std::shared_ptr<base::Channel<Event>> events, fs::path root,
-            std::function<void()> wake) {
-    logging::set_thread_name("quirewell-recovery");
-    auto finish = [&] {
-        events->close();
-        jobs->close();
-    };
+// The worker's work: the folder, its first scan, then one event for every job until the jobs
+// channel closes or the events can no longer be delivered.
+void serve(base::Channel<Job>& jobs, base::Channel<Event>& events, const fs::path& root,
+           const std::function<void()>& wake) {
     if (auto made = base::create_dirs(root, 0700); !made) {
-        events->send(Event{fail(io::os_error(made.error().value())), {}});
-        finish();
+        events.send(Event{fail(io::os_error(made.error().value())), {}});
         if (wake) wake();
         return;
     }
     desktop::Store store(root);
     auto report = [&](std::expected<Outcome, CmdError> result) {
-        bool sent = events->send(Event{std::move(result), store.inventory()});
+        bool sent = events.send(Event{std::move(result), store.inventory()});
         if (sent && wake) wake();
         return sent;
     };
     auto scanned = store.scan();
-    if (!report(scanned ? std::expected<Outcome, CmdError>(outcome::Done{}) : std::unexpected(scanned.error()))) {
-        finish();
-        return;
-    }
-    while (auto next = jobs->recv()) {
+    if (!report(scanned ? std::expected<Outcome, CmdError>(outcome::Done{}) : std::unexpected(scanned.error()))) return;
+    while (auto next = jobs.recv()) {
         std::expected<Outcome, CmdError> result = outcome::Done{};
         if (auto* w = std::get_if<job::Write>(&*next)) {
             if (auto r = store.write_snapshot(*w->snapshot); !r) result = std::unexpected(r.error());
@@ -67,7 +60,23 @@ void worker(std::shared_ptr<base::Channel<Job>> jobs, std::shared_ptr<base::Chan
         }
         if (!report(std::move(result))) break;
     }
-    finish();
+}
+
+// The worker thread; however the serving ends, both channels close behind it. A failure that
+// escapes a job ends the worker only, so the interface finds the service unavailable instead
+// of the program ending.
+void worker(std::shared_ptr<base::Channel<Job>> jobs, std::shared_ptr<base::Channel<Event>> events, fs::path root,
+            std::function<void()> wake) {
+    logging::set_thread_name("quirewell-recovery");
+    try {
+        serve(*jobs, *events, root, wake);
+    } catch (const std::exception& e) {
+        QW_LOG_ERROR(desktop::kLogTarget, "recovery: the worker stopped: {}", e.what());
+    } catch (...) {
+        QW_LOG_ERROR(desktop::kLogTarget, "recovery: the worker stopped");
+    }
+    events->close();
+    jobs->close();
 }
 
 std::string display_name(const Session& s) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -208,6 +209,21 @@ TEST(RecoveryService, ARootThatCannotBeMadeTurnsRecoveryOff) {
     }
     EXPECT_FALSE(r->alive);
     EXPECT_EQ(r->error, why);
+}
+
+// An unexpected failure on the worker thread ends the worker, not the program: the interface
+// then finds the service unavailable and later jobs are refused.
+TEST(RecoveryService, AnExceptionOnTheWorkerEndsOnlyTheWorker) {
+    quirewell::testing::TempFolder folder("qw_service_");
+    auto r = *recovery::Recovery::start(folder / "recovery", [] { throw std::runtime_error("no frame for you"); });
+    for (int i = 0; i < 500 && r->alive; ++i) {
+        (void)r->poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(r->alive);
+    EXPECT_FALSE(r->busy);
+    EXPECT_EQ(r->error, "recovery worker is unavailable");
+    EXPECT_EQ(r->queue(recovery::job::Refresh{}).error().message(), "recovery worker is unavailable");
 }
 
 TEST(RecoveryService, RestoresAListedCopy) {
