@@ -101,6 +101,25 @@ TEST_F(ArgumentCaps, EveryCappedArgumentKeepsItsCapAndCutsOnePast) {
             return c ? c->*m : std::string("(no control)");
         };
     };
+    auto control_format = [](T& t, const json&) {
+        const auto* c = t.control_record();
+        return c ? c->kind.format : std::string("(no control)");
+    };
+    // A list control with one entry whose display (or value) is the text.
+    auto list_entry = [](const char* id, bool display) {
+        return [id, display](T& t, const std::string& v) {
+            t.load("x");
+            const json entry = display ? json{{"display", v}, {"value", "v"}} : json{{"display", "d"}, {"value", v}};
+            return t.run(id, json{{"items", json::array({entry})}});
+        };
+    };
+    auto first_entry = [](bool display) {
+        return [display](T& t, const json&) {
+            const auto* c = t.control_record();
+            if (!c || c->kind.items.empty()) return std::string("(no entry)");
+            return display ? c->kind.items[0].display : c->kind.items[0].value;
+        };
+    };
     auto note_mark = [](T& t, const json&) {
         const auto* o = t.para(0).object_at(1);
         const auto* ref = o ? o->as<obj::NoteRef>() : nullptr;
@@ -124,38 +143,16 @@ TEST_F(ArgumentCaps, EveryCappedArgumentKeepsItsCapAndCutsOnePast) {
          control_member(&doc::control::ContentControl::tag)},
         {"developer.properties", "placeholder", 1024, "\n", in_control("developer.richText", "placeholder"),
          control_member(&doc::control::ContentControl::placeholder)},
-        {"developer.properties", "format", 1024, "\x7F", in_control("developer.datePicker", "format"),
-         [](T& t, const json&) {
-             const auto* c = t.control_record();
-             return c ? c->kind.format : std::string("(no control)");
-         }},
+        {"developer.properties", "format", 1024, "\x7F", in_control("developer.datePicker", "format"), control_format},
         {"developer.richText", "title", 1024, "\t", plain("developer.richText", "title"),
          control_member(&doc::control::ContentControl::title)},
         {"developer.plainText", "tag", 1024, "\xC2\x9F", plain("developer.plainText", "tag"),
          control_member(&doc::control::ContentControl::tag)},
-        {"developer.datePicker", "format", 1024, "\r", plain("developer.datePicker", "format"),
-         [](T& t, const json&) {
-             const auto* c = t.control_record();
-             return c ? c->kind.format : std::string("(no control)");
-         }},
-        {"developer.comboBox", "items[].display", 1024, "\xEF\xBF\xBC",
-         [](T& t, const std::string& v) {
-             t.load("x");
-             return t.run("developer.comboBox", json{{"items", json::array({{{"display", v}, {"value", "v"}}})}});
-         },
-         [](T& t, const json&) {
-             const auto* c = t.control_record();
-             return c && !c->kind.items.empty() ? c->kind.items[0].display : std::string("(no item)");
-         }},
-        {"developer.dropDown", "items[].value", 1024, "\x1F",
-         [](T& t, const std::string& v) {
-             t.load("x");
-             return t.run("developer.dropDown", json{{"items", json::array({{{"display", "d"}, {"value", v}}})}});
-         },
-         [](T& t, const json&) {
-             const auto* c = t.control_record();
-             return c && !c->kind.items.empty() ? c->kind.items[0].value : std::string("(no item)");
-         }},
+        {"developer.datePicker", "format", 1024, "\r", plain("developer.datePicker", "format"), control_format},
+        {"developer.comboBox", "items[].display", 1024, "\xEF\xBF\xBC", list_entry("developer.comboBox", true),
+         first_entry(true)},
+        {"developer.dropDown", "items[].value", 1024, "\x1F", list_entry("developer.dropDown", false),
+         first_entry(false)},
         {"format.phonetic", "ruby", 255, "\xEF\xBF\xBC",
          [](T& t, const std::string& v) {
              t.load("base");
@@ -213,9 +210,15 @@ TEST_F(ArgumentCaps, EveryCappedArgumentKeepsItsCapAndCutsOnePast) {
 // either refuses the list or cuts it to the cap, as its rule says.
 TEST_F(ArgumentCaps, EveryCappedArgumentListTakesItsCapAndRefusesOrCutsOnePast) {
     using T = ArgumentCaps;
-    auto recipients = [](T& t) {
-        t.load("x");
-        t.run("mailings.recipients", json{{"csv", "Name\nAnn\nBo\n"}});
+    // A mail-merge command given `n` copies of one element in its list `member`: its error, or the
+    // number of elements its result reports under that member.
+    auto merge_list = [](const char* id, const char* member, json element) {
+        return [id, member, element](T& t, std::size_t n) {
+            t.load("x");
+            t.run("mailings.recipients", json{{"csv", "Name\nAnn\nBo\n"}});
+            auto r = t.s.run(id, json{{member, json(n, element)}});
+            return r ? std::to_string((*r)[member].size()) : r.error().message();
+        };
     };
     auto items = [](std::size_t n) {
         json a = json::array();
@@ -231,29 +234,11 @@ TEST_F(ArgumentCaps, EveryCappedArgumentListTakesItsCapAndRefusesOrCutsOnePast) 
     };
     const CappedList table[] = {
         {"mailings.filterRecipients", "rules", 64, "bad parameters: at most 64 filter rules",
-         [recipients](T& t, std::size_t n) {
-             recipients(t);
-             json rules = json::array();
-             for (std::size_t i = 0; i < n; ++i) rules.push_back({{"field", "Name"}, {"op", "notBlank"}});
-             auto r = t.s.run("mailings.filterRecipients", json{{"rules", rules}});
-             return r ? std::to_string((*r)["rules"].size()) : r.error().message();
-         }},
+         merge_list("mailings.filterRecipients", "rules", json{{"field", "Name"}, {"op", "notBlank"}})},
         {"mailings.sortRecipients", "sort", 8, "bad parameters: at most 8 sort keys",
-         [recipients](T& t, std::size_t n) {
-             recipients(t);
-             json keys = json::array();
-             for (std::size_t i = 0; i < n; ++i) keys.push_back("Name");
-             auto r = t.s.run("mailings.sortRecipients", json{{"sort", keys}});
-             return r ? std::to_string((*r)["sort"].size()) : r.error().message();
-         }},
+         merge_list("mailings.sortRecipients", "sort", "Name")},
         {"mailings.filterRecipients", "sort", 8, "bad parameters: at most 8 sort keys",
-         [recipients](T& t, std::size_t n) {
-             recipients(t);
-             json keys = json::array();
-             for (std::size_t i = 0; i < n; ++i) keys.push_back({{"field", "Name"}, {"descending", true}});
-             auto r = t.s.run("mailings.filterRecipients", json{{"sort", keys}});
-             return r ? std::to_string((*r)["sort"].size()) : r.error().message();
-         }},
+         merge_list("mailings.filterRecipients", "sort", json{{"field", "Name"}, {"descending", true}})},
         {"developer.comboBox", "items", 1000, "",
          [items](T& t, std::size_t n) {
              t.load("x");
