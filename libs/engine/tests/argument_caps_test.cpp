@@ -13,6 +13,7 @@
 
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/smart_art.hpp"
+#include "doc/drawing/wordart.hpp"
 #include "doc/model/inline_object.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/command.hpp"
@@ -256,6 +257,15 @@ TEST_F(ArgumentCaps, EveryCappedArgumentListTakesItsCapAndRefusesOrCutsOnePast) 
                  if (const auto* g = o.as<obj::Graphic>(); g && g->graphic->smartArt)
                      return std::to_string((*g->graphic->smartArt)->items.size());
              return std::string("(no diagram)");
+         }},
+        {"format.textEffects", "fill.gradient", 10, "",
+         [](T& t, std::size_t n) {
+             t.load("text");
+             t.select(0, 0, 0, 4);
+             auto r = t.s.run("format.textEffects", json{{"fill", {{"gradient", json(n, "00FF00")}}}});
+             if (!r) return r.error().message();
+             const auto& fx = t.para(0).props_at(1).textEffects;
+             return fx && fx->fill ? std::to_string(fx->fill->stops.size()) : std::string("(no fill)");
          }},
         {"references.toc", "styleLevels", 64, "",
          [](T& t, std::size_t n) {
