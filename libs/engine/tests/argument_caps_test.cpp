@@ -70,13 +70,13 @@ struct CappedArgument {
 };
 
 // `n` copies of a two-byte letter, a dropped character after each.
-std::string letters(std::size_t n, std::string_view dropped) {
+std::string accented_letters(std::size_t n, std::string_view dropped) {
     std::string out;
     for (std::size_t i = 0; i < n; ++i) out.append("\xC3\xA9").append(dropped);
     return out;
 }
 
-std::string kept(std::size_t n) { return letters(n, ""); }
+std::string accented(std::size_t n) { return accented_letters(n, ""); }
 
 TEST_F(ArgumentCaps, EveryCappedArgumentKeepsItsCapAndCutsOnePast) {
     using T = ArgumentCaps;
@@ -198,12 +198,12 @@ TEST_F(ArgumentCaps, EveryCappedArgumentKeepsItsCapAndCutsOnePast) {
         const std::string what = std::string(c.id) + " " + c.arg;
         EXPECT_NE(registry.get(c.id), nullptr) << what << ": not in the registry";
         for (const std::size_t given : {c.cap, c.cap + 1}) {
-            const json r = c.run(*this, letters(given, c.dropped));
-            EXPECT_EQ(c.stored(*this, r), kept(c.cap)) << what << " given " << given << " characters";
+            const json r = c.run(*this, accented_letters(given, c.dropped));
+            EXPECT_EQ(c.stored(*this, r), accented(c.cap)) << what << " given " << given << " characters";
         }
         // Below the cap nothing is cut, and the dropped character is dropped.
-        const json r = c.run(*this, letters(3, c.dropped));
-        EXPECT_EQ(c.stored(*this, r), kept(3)) << what << " given 3 characters";
+        const json r = c.run(*this, accented_letters(3, c.dropped));
+        EXPECT_EQ(c.stored(*this, r), accented(3)) << what << " given 3 characters";
     }
 }
 

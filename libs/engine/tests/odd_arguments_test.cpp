@@ -4,7 +4,8 @@
 // the recipient lists are left out.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -32,7 +33,24 @@ protected:
     }
 };
 
-bool left_out(std::string_view id) {
+// The member names of an argument help text: each quoted word followed by ":" or "?:".
+std::set<std::string> help_members(std::string_view help) {
+    std::set<std::string> out;
+    for (std::size_t open = help.find('"'); open != std::string_view::npos; open = help.find('"', open + 1)) {
+        const std::size_t close = help.find('"', open + 1);
+        if (close == std::string_view::npos) break;
+        const std::string_view word = help.substr(open + 1, close - open - 1);
+        const std::string_view after = help.substr(close + 1);
+        const bool named = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+        });
+        if (named && (after.starts_with(":") || after.starts_with("?:"))) out.emplace(word);
+        open = close;
+    }
+    return out;
+}
+
+bool reaches_outside(std::string_view id) {
     for (std::string_view prefix : {"file.", "mailings.", "zotero.", "tools.templates", "review.readAloud"})
         if (id.starts_with(prefix)) return true;
     return id.find("print") != std::string_view::npos || id.find("Template") != std::string_view::npos;
@@ -54,15 +72,11 @@ TEST_F(OddArguments, EveryCommandAnswersAndAFailureChangesNothing) {
                            json::array(),
                            json::array({-1, -1}),
                            json::object()};
-    const std::regex member("\"(\\w+)\"\\??:");
     const Registry registry = cmd::registry();
     for (const auto& record : registry.records()) {
         const std::string id(record.id);
-        if (left_out(id)) continue;
-        std::set<std::string> names;
-        const std::string help(record.params);
-        for (auto it = std::sregex_iterator(help.begin(), help.end(), member); it != std::sregex_iterator(); ++it)
-            names.insert((*it)[1]);
+        if (reaches_outside(id)) continue;
+        const std::set<std::string> names = help_members(record.params);
         for (const json& v : values) {
             check(id, v);
             for (const auto& name : names) check(id, json{{name, v}});

@@ -18,14 +18,14 @@ using json = nlohmann::json;
 class ResultShapes : public testing::CommandTest {};
 
 // The member names of an object in the order the object lists them.
-std::vector<std::string> member_names(const json& object) {
+std::vector<std::string> listed_members(const json& object) {
     std::vector<std::string> out;
     for (const auto& [name, value] : object.items()) out.push_back(name);
     return out;
 }
 
 // "b" boolean, "n" number, "s" string, "a" array, "o" object, "0" null, for each member in order.
-std::string kinds(const json& object) {
+std::string member_kinds(const json& object) {
     std::string out;
     for (const auto& [name, v] : object.items())
         out += v.is_boolean()  ? 'b'
@@ -143,8 +143,8 @@ TEST_F(ResultShapes, RecordsInResultsKeepTheirMembers) {
         const json::json_pointer at(c.pointer);
         ASSERT_TRUE(result.contains(at)) << c.what << ": " << result.dump();
         const json& record = result.at(at);
-        EXPECT_EQ(member_names(record), c.members) << c.what << ": " << record.dump();
-        EXPECT_EQ(kinds(record), c.kinds) << c.what << ": " << record.dump();
+        EXPECT_EQ(listed_members(record), c.members) << c.what << ": " << record.dump();
+        EXPECT_EQ(member_kinds(record), c.kinds) << c.what << ": " << record.dump();
     }
 }
 
