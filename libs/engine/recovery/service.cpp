@@ -7,6 +7,7 @@
 
 #include "base/file_write.hpp"
 #include "base/log.hpp"
+#include "base/thread_entry.hpp"
 #include "base/utf8.hpp"
 #include "engine/cmd/clock.hpp"
 #include "engine/io/io.hpp"
@@ -19,24 +20,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The worker's work: the folder, its first scan, then one event for every job until the jobs
-// channel closes or the events can no longer be delivered.
-void serve(base::Channel<Job>& jobs, base::Channel<Event>& events, const fs::path& root,
-           const std::function<void()>& wake) {
+void work(const std::shared_ptr<base::Channel<Job>>& jobs, const std::shared_ptr<base::Channel<Event>>& events,
+          const fs::path& root, const std::function<void()>& wake) {
+    auto finish = [&] {
+        events->close();
+        jobs->close();
+    };
     if (auto made = base::create_dirs(root, 0700); !made) {
-        events.send(Event{fail(io::os_error(made.error().value())), {}});
+        events->send(Event{fail(io::os_error(made.error().value())), {}});
+        finish();
         if (wake) wake();
         return;
     }
     desktop::Store store(root);
     auto report = [&](std::expected<Outcome, CmdError> result) {
-        bool sent = events.send(Event{std::move(result), store.inventory()});
+        bool sent = events->send(Event{std::move(result), store.inventory()});
         if (sent && wake) wake();
         return sent;
     };
     auto scanned = store.scan();
-    if (!report(scanned ? std::expected<Outcome, CmdError>(outcome::Done{}) : std::unexpected(scanned.error()))) return;
-    while (auto next = jobs.recv()) {
+    if (!report(scanned ? std::expected<Outcome, CmdError>(outcome::Done{}) : std::unexpected(scanned.error()))) {
+        finish();
+        return;
+    }
+    while (auto next = jobs->recv()) {
         std::expected<Outcome, CmdError> result = outcome::Done{};
         if (auto* w = std::get_if<job::Write>(&*next)) {
             if (auto r = store.write_snapshot(*w->snapshot); !r) result = std::unexpected(r.error());
@@ -60,23 +67,19 @@ void serve(base::Channel<Job>& jobs, base::Channel<Event>& events, const fs::pat
         }
         if (!report(std::move(result))) break;
     }
+    finish();
 }
 
-// The worker thread; however the serving ends, both channels close behind it. A failure that
-// escapes a job ends the worker only, so the interface finds the service unavailable instead
-// of the program ending.
 void worker(std::shared_ptr<base::Channel<Job>> jobs, std::shared_ptr<base::Channel<Event>> events, fs::path root,
             std::function<void()> wake) {
-    logging::set_thread_name("quirewell-recovery");
-    try {
-        serve(*jobs, *events, root, wake);
-    } catch (const std::exception& e) {
-        QW_LOG_ERROR(desktop::kLogTarget, "recovery: the worker stopped: {}", e.what());
-    } catch (...) {
-        QW_LOG_ERROR(desktop::kLogTarget, "recovery: the worker stopped");
-    }
-    events->close();
-    jobs->close();
+    base::thread_entry(
+        "quirewell-recovery", [&] { work(jobs, events, root, wake); },
+        [&]() noexcept {
+            // The session sees the service end as when its folder cannot be made.
+            events->close();
+            jobs->close();
+            if (wake) wake();
+        });
 }
 
 std::string display_name(const Session& s) {

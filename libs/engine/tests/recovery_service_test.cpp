@@ -2,9 +2,11 @@
 // document loses its record, and giving the document a password deletes its copy first.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -215,7 +217,10 @@ TEST(RecoveryService, ARootThatCannotBeMadeTurnsRecoveryOff) {
 // then finds the service unavailable and later jobs are refused.
 TEST(RecoveryService, AnExceptionOnTheWorkerEndsOnlyTheWorker) {
     quirewell::testing::TempFolder folder("qw_service_");
-    auto r = *recovery::Recovery::start(folder / "recovery", [] { throw std::runtime_error("no frame for you"); });
+    auto thrown = std::make_shared<std::atomic<bool>>(false);
+    auto r = *recovery::Recovery::start(folder / "recovery", [thrown] {
+        if (!thrown->exchange(true)) throw std::runtime_error("no frame for you");
+    });
     for (int i = 0; i < 500 && r->alive; ++i) {
         (void)r->poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
