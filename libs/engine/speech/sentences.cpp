@@ -12,6 +12,7 @@
 #include "doc/model/fields.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/speech/read_aloud.hpp"
 
@@ -68,22 +69,21 @@ std::string encode_all(std::u32string_view s) {
 }
 
 // The full stop at `i` ends an abbreviation: the word before it (letters, digits and stops,
-// not before `start`) is a single letter or one of the list.
+// not before `start`) is a single letter once its stops are taken away, or in full lower case
+// one of the list.
 bool is_abbreviation(const std::u32string& chars, std::size_t start, std::size_t i) {
     std::size_t b = i;
     while (b > start && (letter_or_digit(chars[b - 1]) || chars[b - 1] == '.')) --b;
-    std::u32string word = chars.substr(b, i - b);
-    if (word.size() == 1) {
-        const char32_t c = word[0];
+    const std::u32string word = chars.substr(b, i - b);
+    std::u32string letters = word;
+    std::erase(letters, U'.');
+    if (letters.size() == 1) {
+        const char32_t c = letters[0];
         return letter_or_digit(c) &&
                !(u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE ||
                  (c >= '0' && c <= '9'));
     }
-    std::string lower;
-    for (char32_t c : word) {
-        if (c >= 0x80) return false;
-        lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
-    }
+    const std::string lower = doc::unicode::to_lower(encode_all(word));
     return std::find(kAbbreviations.begin(), kAbbreviations.end(), lower) != kAbbreviations.end();
 }
 

@@ -2,9 +2,12 @@
 // document loses its record, and giving the document a password deletes its copy first.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -208,6 +211,24 @@ TEST(RecoveryService, ARootThatCannotBeMadeTurnsRecoveryOff) {
     }
     EXPECT_FALSE(r->alive);
     EXPECT_EQ(r->error, why);
+}
+
+// An unexpected failure on the worker thread ends the worker, not the program: the interface
+// then finds the service unavailable and later jobs are refused.
+TEST(RecoveryService, AnExceptionOnTheWorkerEndsOnlyTheWorker) {
+    quirewell::testing::TempFolder folder("qw_service_");
+    auto thrown = std::make_shared<std::atomic<bool>>(false);
+    auto r = *recovery::Recovery::start(folder / "recovery", [thrown] {
+        if (!thrown->exchange(true)) throw std::runtime_error("no frame for you");
+    });
+    for (int i = 0; i < 500 && r->alive; ++i) {
+        (void)r->poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(r->alive);
+    EXPECT_FALSE(r->busy);
+    EXPECT_EQ(r->error, "recovery worker is unavailable");
+    EXPECT_EQ(r->queue(recovery::job::Refresh{}).error().message(), "recovery worker is unavailable");
 }
 
 TEST(RecoveryService, RestoresAListedCopy) {

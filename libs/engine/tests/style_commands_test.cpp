@@ -236,4 +236,26 @@ TEST_F(StyleCommands, StyleListsAndVisibility) {
     EXPECT_EQ(s.view.stylesPane, pane);
 }
 
+// Names are ordered by their full lower case: a capital accented or Cyrillic letter sorts with its
+// small letter, not before every small letter as its bytes would put it.
+TEST_F(StyleCommands, StyleListsFoldTheCaseOfEveryLetter) {
+    load("x");
+    auto& sheet = s.doc.styles;
+    sheet.styles.clear();
+    sheet.upsert({.id = "E1", .name = "\u00C9lan", .kind = StyleKind::paragraph});    // Élan
+    sheet.upsert({.id = "E2", .name = "\u00E9clair", .kind = StyleKind::paragraph});  // éclair
+    sheet.upsert(
+        {.id = "C1", .name = "\u0417\u0430\u043C\u0435\u0442\u043A\u0430", .kind = StyleKind::paragraph});  // Заметка
+    sheet.upsert({.id = "C2", .name = "\u0432\u0432\u043E\u0434", .kind = StyleKind::paragraph});           // ввод
+    sheet.upsert({.id = "Z", .name = "zebra", .kind = StyleKind::paragraph, .priority = 100u});
+    for (const char* sort : {"alphabetical", "recommended"}) {
+        std::vector<std::string> ids;
+        for (const auto& e : run("styles.manage", json{{"sort", sort}})) ids.push_back(e["id"]);
+        const std::vector<std::string> want = std::string_view(sort) == "alphabetical"
+                                                  ? std::vector<std::string>{"Z", "E2", "E1", "C2", "C1"}
+                                                  : std::vector<std::string>{"E2", "E1", "C2", "C1", "Z"};
+        EXPECT_EQ(ids, want) << sort;
+    }
+}
+
 }  // namespace

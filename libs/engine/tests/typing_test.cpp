@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "doc/model/table.hpp"
 #include "engine/cmd/text/text.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
@@ -423,6 +424,26 @@ TEST_F(Typing, BackspaceAndDeleteAroundTables) {
     caret(0, 1);
     run("text.delete");
     EXPECT_EQ(blocks(), 3u);
+}
+
+// The caret goes to the last paragraph inside the table, also when that one is in a table nested
+// in the last cell; the empty paragraph it leaves goes when another block follows it, and stays
+// when it is the last block.
+TEST_F(Typing, BackspaceAfterATableReachesTheLastParagraphOfANestedTable) {
+    for (const bool last : {false, true}) {
+        load(last ? "x\n" : "x\n\ny");
+        doc::table::Table outer(1, 2, 100);
+        doc::table::Table inner(1, 1, 50);
+        inner.rows[0].cells[0].blocks = {doc::para_block(doc::para::Paragraph::with_text("deep", {}))};
+        outer.rows[0].cells[1].blocks.push_back(doc::SharedBlock(doc::Block(std::move(inner))));
+        ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(outer))));
+        caret(2, 0);
+        run("text.backspace");
+        ASSERT_EQ(blocks(), 3u) << "last: " << last;
+        EXPECT_EQ(para(2).text, last ? "" : "y") << "last: " << last;
+        EXPECT_EQ(s.selection.focus, (doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 1, 1, 0, 0, 0}, 4}))
+            << "last: " << last;
+    }
 }
 
 TEST_F(Typing, DeleteJoinsOrMarksTheParagraphMark) {

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/ascii.hpp"
 #include "base/try.hpp"
 #include "doc/model/document.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/table/table_style.hpp"
 #include "engine/cmd/target.hpp"
@@ -74,14 +74,16 @@ Json manage_list(const Session& s, bool alphabetical) {
         if (st.kind == StyleKind::character && pairs_with(st, StyleKind::paragraph)) continue;
         order.push_back(i);
     }
-    auto lower = [&](std::size_t i) { return base::ascii_lower(sheet.styles[i].name); };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (!alphabetical) {
-            auto pa = sheet.styles[a].priority.value_or(99), pb = sheet.styles[b].priority.value_or(99);
-            if (pa != pb) return pa < pb;
-        }
-        return lower(a) < lower(b);
-    });
+    // Each style's key once: its priority (99 without one; 0 for all in alphabetical order), then
+    // its name in full lower case, compared as bytes.
+    std::vector<std::pair<std::pair<std::uint32_t, std::string>, std::size_t>> keyed;
+    keyed.reserve(order.size());
+    for (std::size_t i : order) {
+        const Style& st = sheet.styles[i];
+        keyed.push_back({{alphabetical ? 0u : st.priority.value_or(99u), doc::unicode::to_lower(st.name)}, i});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t k = 0; k < keyed.size(); ++k) order[k] = keyed[k].second;
     Json out = Json::array();
     for (std::size_t i : order) {
         const Style& st = sheet.styles[i];
