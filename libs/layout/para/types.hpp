@@ -110,6 +110,7 @@ struct Line {
     float top = 0;
     float height = 0;
     float baseline = 0;
+    float drop = 0;  // the baseline below the line's top as its metrics gave it
     std::size_t c0 = 0;
     std::size_t c1 = 0;
     std::vector<float> xs;
