@@ -6,6 +6,7 @@
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
 #include "layout/para/bidi.hpp"
+#include "layout/para/big_buffer.hpp"
 #include "layout/para/breaks.hpp"
 #include "layout/para/lines.hpp"
 #include "layout/para/proofing.hpp"
@@ -128,8 +129,8 @@ Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env) {
         // Most characters make one cluster of one glyph.
         auto chars = static_cast<std::size_t>(std::count_if(
             text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
-        b.clusters.reserve(chars + 1);
-        b.glyphs.reserve(chars + 1);
+        reserve_big(b.clusters, chars + 1);
+        reserve_big(b.glyphs, chars + 1);
     }
     b.bidi_levels = bidi_levels(text, rp.bidi);
     RcRef mark_rc(sheet.resolve_char_in(style, cell_chr, para.mark));

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/utf8.hpp"
+#include "layout/para/big_buffer.hpp"
 #include "layout/para/breaks.hpp"
 #include "layout/para/layout.hpp"
 #include "layout/para/lines.hpp"
@@ -247,11 +248,11 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     const std::uint32_t g_w1 = *k_w1 < oc.size() ? oc[*k_w1].g0 : static_cast<std::uint32_t>(before.glyphs.size());
     const std::uint32_t n0 = i_w0 < wc.size() ? wc[i_w0].g0 : static_cast<std::uint32_t>(b.glyphs.size());
     const std::uint32_t n1 = i_w1 < wc.size() ? wc[i_w1].g0 : static_cast<std::uint32_t>(b.glyphs.size());
-    out.glyphs.reserve(before.glyphs.size() - (g_w1 - g_w0) + (n1 - n0));
+    reserve_big(out.glyphs, before.glyphs.size() - (g_w1 - g_w0) + (n1 - n0));
     out.glyphs.insert(out.glyphs.end(), before.glyphs.begin(), before.glyphs.begin() + g_w0);
     out.glyphs.insert(out.glyphs.end(), b.glyphs.begin() + n0, b.glyphs.begin() + n1);
     out.glyphs.insert(out.glyphs.end(), before.glyphs.begin() + g_w1, before.glyphs.end());
-    out.clusters.reserve(oc.size() - (*k_w1 - *k_w0) + (i_w1 - i_w0));
+    reserve_big(out.clusters, oc.size() - (*k_w1 - *k_w0) + (i_w1 - i_w0));
     out.clusters.insert(out.clusters.end(), oc.begin(), oc.begin() + std::ptrdiff_t(*k_w0));
     const std::size_t new_after = *k_w0 + (i_w1 - i_w0);
     for (std::size_t i = i_w0; i < i_w1; ++i) {
