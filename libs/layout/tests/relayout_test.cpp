@@ -41,6 +41,13 @@ bool same_style(const ParaLayout& a, std::uint32_t i, const ParaLayout& b, std::
            *x.rc == *y.rc;
 }
 
+// Style indices may differ between the layouts: hyphens compare by their style's value.
+bool same_hyphen(const ParaLayout& a, const Line& x, const ParaLayout& b, const Line& y) {
+    if (x.hyphen.has_value() != y.hyphen.has_value()) return false;
+    return !x.hyphen || (x.hyphen->gid == y.hyphen->gid && x.hyphen->width == y.hyphen->width &&
+                         same_style(a, x.hyphen->style, b, y.hyphen->style));
+}
+
 // Every difference that shows, as text; empty when the layouts agree.
 std::string differences(const ParaLayout& a, const ParaLayout& b) {
     std::ostringstream out;
@@ -73,10 +80,17 @@ std::string differences(const ParaLayout& a, const ParaLayout& b) {
         const Line &x = a.lines[i], &y = b.lines[i];
         bool same = x.top == y.top && x.height == y.height && x.baseline == y.baseline && x.c0 == y.c0 &&
                     x.c1 == y.c1 && x.xs == y.xs && x.leaders == y.leaders && x.end == y.end && x.start == y.start &&
-                    x.stop == y.stop && x.left == y.left && x.right == y.right && x.hyphen == y.hyphen &&
+                    x.stop == y.stop && x.left == y.left && x.right == y.right && same_hyphen(a, x, b, y) &&
                     x.beside == y.beside && x.vis == y.vis && x.rtl == y.rtl;
-        if (!same)
-            out << "line " << i << ": " << x.start << "-" << x.stop << " vs " << y.start << "-" << y.stop << "\n";
+        if (!same) {
+            out << "line " << i << ": " << x.start << "-" << x.stop << " vs " << y.start << "-" << y.stop;
+            if (x.top != y.top || x.height != y.height || x.baseline != y.baseline) out << " (vertical)";
+            if (x.xs != y.xs) out << " (positions)";
+            if (x.vis != y.vis) out << " (visual order)";
+            if (x.c0 != y.c0 || x.c1 != y.c1) out << " (clusters)";
+            if (!same_hyphen(a, x, b, y)) out << " (hyphen)";
+            out << "\n";
+        }
     }
     return out.str();
 }
@@ -259,6 +273,60 @@ TEST(Relayout, TypingWordByWordStaysEqualToWholeLayouts) {
     EXPECT_EQ(incremental, typed.size());
     // The styles do not grow with the edits.
     EXPECT_EQ(pl.styles.size(), layout_para(p, env).styles.size());
+}
+
+// Random edits of text of many kinds (spaces, tabs, breaks, soft hyphens, quotes and brackets,
+// slashes, digits, Hebrew and Arabic), each laid out from the layout before it and compared with
+// the whole layout, in the measuring face and in real fonts, left to right and right to left.
+TEST(Relayout, RandomEditsStayEqualToWholeLayouts) {
+    static const char* kPieces[] = {"a",     "word", " ", "  ", "\t",           "\n",   "\xC2\xAD",
+                                    "\"",    " (",   ")", "/",  "and/or",       "12.5", kHebrew,
+                                    kArabic, "-",    ",", ".",  "\xE2\x80\x94", "x"};
+    doc::Document d;
+    std::uint64_t seed = 12345;
+    auto next = [&](std::uint64_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 33) % n;
+    };
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        std::optional<test::RealFonts> fonts;
+        if (round >= 2) fonts.emplace();
+        ParaEnv env = test::env_of(d, round % 2 ? 120.0f : 200.0f);
+        Paragraph p = test::para10(mixed_text() + " " + words(60));
+        if (round % 2) p.props.mut().bidi = true;
+        p.props.mut().align = round == 1 ? doc::props::Align::justify : doc::props::Align::left;
+        ParaLayout pl = layout_para(p, env);
+        std::size_t incremental = 0;
+        for (int i = 0; i < 150; ++i) {
+            Paragraph q = p;
+            std::size_t at = next(q.text.size() + 1);
+            while (!q.is_boundary(at)) --at;
+            if (next(3) == 0 && !q.text.empty()) {
+                std::size_t to = std::min(q.text.size(), at + 1 + next(12));
+                while (!q.is_boundary(to)) ++to;
+                erase(q, at, to);
+            } else {
+                std::string s;
+                for (std::uint64_t k = 0, n = 1 + next(4); k < n; ++k) s += kPieces[next(std::size(kPieces))];
+                if (next(4) == 0)
+                    ASSERT_TRUE(q.insert_text(at, s, big()));
+                else
+                    insert(q, at, s);
+            }
+            auto again = relayout_para(pl, p, q, env);
+            ParaLayout whole = layout_para(q, env);
+            if (again) {
+                ++incremental;
+                ASSERT_EQ(differences(*again, whole), "") << "edit " << i << " at " << at;
+                pl = std::move(*again);
+            } else {
+                pl = std::move(whole);
+            }
+            p = std::move(q);
+        }
+        EXPECT_GT(incremental, 100u);
+    }
 }
 
 // A list paragraph edited in its first line places its label again.
