@@ -29,8 +29,8 @@ ParaLayout lines_of(Shaped shaped, const ParaEnv& env);
 // The paragraph laid out again after an edit from its layout before it (`was` laid out in an
 // environment with the same key): the same layout `layout_para` gives, made by shaping and
 // breaking only around the edit. None when the edit or the paragraph is beyond what this way
-// handles (objects, drop caps, exclusions, hidden text, automatic hyphenation, edges of the
-// edit too far from a space…): then lay it out whole.
+// handles (objects, drop caps, exclusions, hidden text, digits shaped by their context, no
+// space near the edit…): then lay it out whole.
 std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::para::Paragraph& was,
                                         const doc::para::Paragraph& para, const ParaEnv& env);
 

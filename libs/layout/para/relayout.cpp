@@ -139,7 +139,7 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
         return std::nullopt;
     if (before.drop_cap || rp.dropCap != 0 || !before.left_out.empty() || !before.shown.empty() ||
         !env.exclusions.empty() || (rp.snapToGrid && env.grid.char_pitch) || env.numerals == NumeralMode::context ||
-        (st.autoHyphenation && !rp.suppressHyphens) || before.lines.empty() || before.text_len != was.text.size())
+        before.lines.empty() || before.text_len != was.text.size())
         return std::nullopt;
 
     // 2. The edited stretch: old [at, at + old_len) is new [at, at + new_len).
@@ -202,23 +202,34 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
         if (it == styles.end()) it = styles.insert(styles.end(), b.styles[i]);
         map[i] = static_cast<std::uint32_t>(it - styles.begin());
     }
-    std::vector<Cluster>& wc = b.clusters;
-    for (Cluster& c : wc) c.style = map[c.style];
+    for (Cluster& c : b.clusters) c.style = map[c.style];
 
-    // Break opportunities and hyphenation after soft hyphens.
-    auto hyphen_after = [&](const Cluster& c) {
-        return (c.kind == ClKind::Text || c.kind == ClKind::Marker) && c.end >= 2 &&
-               text.compare(c.end - 2, 2, "\xC2\xAD") == 0;
-    };
+    // Break opportunities and hyphenation points, found in the stretch alone as the whole
+    // layout finds them in the whole text.
+    const std::vector<ProofRun> runs = proof_runs(*env.doc, para, cell_chr);
+    std::vector<std::uint32_t> window_hyph;
     {
         const std::string_view stretch = std::string_view(text).substr(*c0, *c1 - *c0);
-        std::vector<std::size_t> breaks = break_positions(stretch, rp.kinsoku, rp.zuvaWrap);
-        std::size_t k = 0;
-        for (Cluster& c : wc) {
-            while (k < breaks.size() && breaks[k] + *c0 < c.end) ++k;
-            c.break_after = (k < breaks.size() && breaks[k] + *c0 == c.end) || c.kind == ClKind::Tab || hyphen_after(c);
+        ParaLayout part;
+        part.clusters = std::move(b.clusters);
+        for (Cluster& c : part.clusters) {
+            c.start -= *c0;
+            c.end -= *c0;
         }
+        set_break_flags(part, stretch, rp.kinsoku, rp.zuvaWrap);
+        std::vector<ProofRun> local;
+        for (const ProofRun& r : runs)
+            if (r.end > *c0 && r.start < *c1)
+                local.push_back({std::max(r.start, *c0) - *c0, std::min(r.end, *c1) - *c0, r.lang, r.skip, r.portugal});
+        hyphenation_points(part, stretch, local, st.autoHyphenation && !rp.suppressHyphens, st.hyphenateCaps);
+        for (Cluster& c : part.clusters) {
+            c.start += *c0;
+            c.end += *c0;
+        }
+        b.clusters = std::move(part.clusters);
+        window_hyph = std::move(part.hyph_after);
     }
+    std::vector<Cluster>& wc = b.clusters;
 
     // 6. The context words must have come out as before.
     auto first_at = [&](std::size_t pos) {
@@ -259,8 +270,9 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
         Cluster& c = out.clusters.emplace_back(wc[i]);
         c.g0 = c.g0 - n0 + g_w0;
         c.g1 = c.g1 - n0 + g_w0;
-        if (hyphen_after(c)) out.hyph_after.push_back(static_cast<std::uint32_t>(out.clusters.size() - 1));
     }
+    for (std::uint32_t h : window_hyph)
+        if (h >= i_w0 && h < i_w1) out.hyph_after.push_back(static_cast<std::uint32_t>(*k_w0 + (h - i_w0)));
     const std::int64_t dg = std::int64_t(g_w0) + (n1 - n0) - g_w1;
     for (std::size_t k = *k_w1; k < oc.size(); ++k) {
         Cluster& c = out.clusters.emplace_back(oc[k]);
@@ -281,8 +293,7 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
         out.hyph_after = std::move(hyph);
     }
     if (env.proofing)
-        for (const auto& is :
-             paragraph_issues(para, proof_runs(*env.doc, para, cell_chr), env.proofing->options, env.proofing->grammar))
+        for (const auto& is : paragraph_issues(para, runs, env.proofing->options, env.proofing->grammar))
             out.issues.push_back({is.start, is.end, is.kind == proof::IssueKind::grammar});
 
     // 8. Lines, from the line before the one the window starts in.

@@ -150,6 +150,12 @@ std::string mixed_text() {
     return s;
 }
 
+std::string long_words() {
+    std::string s;
+    for (int i = 0; i < 20; ++i) s += "extraordinary communication representative hyphenation ";
+    return s;
+}
+
 std::string tabbed_text() {
     std::string s;
     for (int i = 0; i < 30; ++i) s += words(3) + "\t" + std::to_string(i * 7) + ".5 ";
@@ -279,21 +285,43 @@ TEST(Relayout, TypingWordByWordStaysEqualToWholeLayouts) {
 // slashes, digits, Hebrew and Arabic), each laid out from the layout before it and compared with
 // the whole layout, in the measuring face and in real fonts, left to right and right to left.
 TEST(Relayout, RandomEditsStayEqualToWholeLayouts) {
-    static const char* kPieces[] = {"a",     "word", " ", "  ", "\t",           "\n",   "\xC2\xAD",
-                                    "\"",    " (",   ")", "/",  "and/or",       "12.5", kHebrew,
-                                    kArabic, "-",    ",", ".",  "\xE2\x80\x94", "x"};
+    static const char* kPieces[] = {"extraordinary",
+                                    "communication ",
+                                    "a",
+                                    "word",
+                                    " ",
+                                    "  ",
+                                    "\t",
+                                    "\n",
+                                    "\xC2\xAD",
+                                    "\"",
+                                    " (",
+                                    ")",
+                                    "/",
+                                    "and/or",
+                                    "12.5",
+                                    kHebrew,
+                                    kArabic,
+                                    "-",
+                                    ",",
+                                    ".",
+                                    "\xE2\x80\x94",
+                                    "x"};
     doc::Document d;
     std::uint64_t seed = 12345;
     auto next = [&](std::uint64_t n) {
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
         return (seed >> 33) % n;
     };
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         std::optional<test::RealFonts> fonts;
-        if (round >= 2) fonts.emplace();
+        if (round == 2 || round == 3) fonts.emplace();
+        // The last two rounds hyphenate, at most two lines in a row.
+        d.settings.autoHyphenation = round >= 4;
+        d.settings.consecutiveHyphenLimit = round >= 4 ? 2 : 0;
         ParaEnv env = test::env_of(d, round % 2 ? 120.0f : 200.0f);
-        Paragraph p = test::para10(mixed_text() + " " + words(60));
+        Paragraph p = test::para10(mixed_text() + " " + words(60) + " " + long_words());
         if (round % 2) p.props.mut().bidi = true;
         p.props.mut().align = round == 1 ? doc::props::Align::justify : doc::props::Align::left;
         ParaLayout pl = layout_para(p, env);
@@ -326,6 +354,10 @@ TEST(Relayout, RandomEditsStayEqualToWholeLayouts) {
             p = std::move(q);
         }
         EXPECT_GT(incremental, 100u);
+        if (round >= 4) {
+            EXPECT_TRUE(
+                std::any_of(pl.lines.begin(), pl.lines.end(), [](const Line& l) { return l.hyphen.has_value(); }));
+        }
     }
 }
 
