@@ -135,6 +135,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     walk.counts = &counts;
     walk.run(before.get(), before ? &diff : nullptr);
     ctx.segment_keys = nullptr;
+    ctx.earlier.clear();  // they belong to the recorded body, which goes below
     PageBuilder& b = walk.builder();
     if (keep) {
         auto rec = std::make_unique<FlowRecord>();
