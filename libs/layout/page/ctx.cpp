@@ -201,7 +201,16 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
         k0.exclusions = 0;
         if (auto node = shaped.extract(k0)) measured = std::move(node.mapped());
     }
-    SharedPara laid(measured ? para::lines_of(std::move(*measured), e) : para::layout_para(p, e));
+    std::optional<para::ParaLayout> again;
+    if (auto was = earlier.find(&p); !measured && was != earlier.end()) {
+        Key k = key;
+        k.stamp = was->second->rev;
+        if (auto it = cache.paragraphs.find(k); it != cache.paragraphs.end())
+            again = para::relayout_para(*it->second, *was->second, p, e);
+    }
+    SharedPara laid(again      ? std::move(*again)
+                    : measured ? para::lines_of(std::move(*measured), e)
+                               : para::layout_para(p, e));
     cache.added_bytes += laid->bytes();
     cache.paragraphs.emplace(std::move(key), laid);
     return laid;

@@ -112,12 +112,30 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
                     before->basis.matches(d)))
         before.reset();
     BodyDiff diff;
-    if (before) diff = diff_body(before->body, d.body);
+    if (before) {
+        diff = diff_body(before->body, d.body);
+        // The paragraphs edited in place, and those at either end of the changed blocks (the
+        // halves of a split, the paragraph others were joined to).
+        auto pair = [&](std::size_t now, std::size_t was) {
+            if (now >= diff.tail || was >= before->body.size()) return;
+            const auto* p = d.body[now]->para();
+            const auto* q = before->body[was]->para();
+            if (p && q) ctx.earlier.emplace(p, q);
+        };
+        if (diff.delta == 0) {
+            for (std::size_t i = diff.first; i < diff.tail; ++i) pair(i, i);
+        } else if (diff.first < diff.tail) {
+            pair(diff.first, diff.first);
+            if (std::ptrdiff_t(diff.tail) - 1 - diff.delta >= std::ptrdiff_t(diff.first))
+                pair(diff.tail - 1, std::size_t(std::ptrdiff_t(diff.tail) - 1 - diff.delta));
+        }
+    }
     SectionWalk walk(ctx, sections);
     walk.record = keep;
     walk.counts = &counts;
     walk.run(before.get(), before ? &diff : nullptr);
     ctx.segment_keys = nullptr;
+    ctx.earlier.clear();  // they belong to the recorded body, which goes below
     PageBuilder& b = walk.builder();
     if (keep) {
         auto rec = std::make_unique<FlowRecord>();

@@ -131,6 +131,9 @@ public:
     // Paragraphs without objects shaped for measuring, until they are laid out at their width
     // (under their key with width and exclusions 0).
     std::unordered_map<Key, para::Shaped, KeyHash> shaped;
+    // Edited paragraphs and what they were in the last pass: a paragraph whose earlier form was
+    // laid out under the same key but that stamp is laid out again from that layout.
+    std::unordered_map<const doc::para::Paragraph*, const doc::para::Paragraph*> earlier;
 
     // The cached layout of a paragraph at a width with its cell layer, exclusions and label.
     SharedPara para_labelled(const doc::para::Paragraph& p, const CellLayer* cell,

@@ -283,6 +283,7 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
             if (is_ea(c.cp) && !fontsvc::covers(base.face, c.cp) && !base::is_white_space(c.cp) &&
                 !is_c1_or_control(c.cp) && c.cp != 0xAD)
                 need.push_back(c.cp);
+        ea_fallback_used = ea_fallback_used || !need.empty();
         if (!need.empty())
             ea_fallback = fontsvc::fallback_for_east_asian(need, base.face.id, r.bold, r.italic,
                                                            fontsvc::gothic_design(r.fontEa ? *r.fontEa : r.font));

@@ -79,6 +79,9 @@ public:
     std::vector<std::uint8_t> bidi_levels;
     std::vector<Shown> shown;
     const ParaEnv& env;
+    // Some text took an East Asian fallback face, which depends on every character of the text
+    // shaped with it.
+    bool ea_fallback_used = false;
 
     // The index of the style for these properties in `face` (none: the face font selection
     // gives), registering it when new.

@@ -111,6 +111,10 @@ inline constexpr std::uint8_t kNoMap = 0, kUpperMap = 1, kUncachedMap = 0xFF;
 // process-wide cache of shaped words where that gives the same result: the face does not shape
 // across spaces, the text is one script run and its direction is known. The cache is bounded
 // (least recently used words leave first) and may be used from any thread.
+// Whether a grapheme cluster surely starts at p when a space comes before it: where shaping word
+// by word may cut the text.
+bool clean_start(std::string_view text, std::size_t p);
+
 void shape_words(const FaceRef& face, std::string_view text, std::span<const Feature> features,
                  doc::FunctionRef<char32_t(char32_t)> map, std::uint8_t map_key, std::optional<bool> rtl,
                  std::string_view lang, ShapedText& out);

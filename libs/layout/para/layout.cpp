@@ -6,6 +6,7 @@
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
 #include "layout/para/bidi.hpp"
+#include "layout/para/big_buffer.hpp"
 #include "layout/para/breaks.hpp"
 #include "layout/para/lines.hpp"
 #include "layout/para/proofing.hpp"
@@ -59,6 +60,46 @@ bool ends_segment(char32_t c) { return c == 0x09 || c == 0x0A || c == 0x0C || c 
 
 }  // namespace
 
+void shape_span(Builder& b, std::string_view text, std::size_t from, std::size_t to, const RcRef& rc,
+                doc::FunctionRef<void(std::size_t)> object) {
+    std::size_t seg = from;
+    auto flush = [&](std::size_t end) {
+        if (end > seg) b.shape_with(text.substr(seg, end - seg), seg, rc, true);
+    };
+    for (std::size_t i = from; i < to;) {
+        // Only tabs, breaks and U+FFFC (EF BF BC) end a segment: other bytes need no decoding.
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead > 0x0E && lead != 0xEF) {
+            ++i;
+            continue;
+        }
+        auto d = base::utf8::decode(text, i);
+        std::size_t len = std::max<std::size_t>(d.len, 1);
+        if (!ends_segment(d.cp)) {
+            i += len;
+            continue;
+        }
+        flush(i);
+        if (d.cp == 0xFFFC) {
+            object(i);
+        } else {
+            Cluster c;
+            c.start = i;
+            c.end = i + len;
+            c.kind = d.cp == 0x09                   ? ClKind::Tab
+                     : d.cp == 0x0A || d.cp == 0x0D ? ClKind::LineBreak
+                     : d.cp == 0x0C                 ? ClKind::PageBreak
+                                                    : ClKind::ColumnBreak;
+            c.style = b.style(rc, std::nullopt, false);
+            c.g0 = c.g1 = static_cast<std::uint32_t>(b.glyphs.size());
+            b.clusters.push_back(c);
+        }
+        i += len;
+        seg = i;
+    }
+    flush(to);
+}
+
 ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env) {
     return lines_of(shape_para(para, env), env);
 }
@@ -88,8 +129,8 @@ Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env) {
         // Most characters make one cluster of one glyph.
         auto chars = static_cast<std::size_t>(std::count_if(
             text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
-        b.clusters.reserve(chars + 1);
-        b.glyphs.reserve(chars + 1);
+        reserve_big(b.clusters, chars + 1);
+        reserve_big(b.glyphs, chars + 1);
     }
     b.bidi_levels = bidi_levels(text, rp.bidi);
     RcRef mark_rc(sheet.resolve_char_in(style, cell_chr, para.mark));
@@ -173,42 +214,8 @@ Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env) {
             out.drop_cap = DropCap{b.clusters.size() - c0, static_cast<std::uint8_t>(n), w + 0.3f * s};
             pos = *drop_end;
         }
-        std::size_t seg = pos;
-        auto flush = [&](std::size_t to) {
-            if (to > seg) b.shape_with(std::string_view(text).substr(seg, to - seg), seg, rc, true);
-        };
-        for (std::size_t i = pos; i < end;) {
-            // Only tabs, breaks and U+FFFC (EF BF BC) end a segment: other bytes need no decoding.
-            const auto lead = static_cast<unsigned char>(text[i]);
-            if (lead > 0x0E && lead != 0xEF) {
-                ++i;
-                continue;
-            }
-            auto d = base::utf8::decode(text, i);
-            std::size_t len = std::max<std::size_t>(d.len, 1);
-            if (!ends_segment(d.cp)) {
-                i += len;
-                continue;
-            }
-            flush(i);
-            if (d.cp == 0xFFFC) {
-                object_clusters(b, out, para, object_index(i), i, run.props, rc);
-            } else {
-                Cluster c;
-                c.start = i;
-                c.end = i + len;
-                c.kind = d.cp == 0x09                   ? ClKind::Tab
-                         : d.cp == 0x0A || d.cp == 0x0D ? ClKind::LineBreak
-                         : d.cp == 0x0C                 ? ClKind::PageBreak
-                                                        : ClKind::ColumnBreak;
-                c.style = b.style(rc, std::nullopt, false);
-                c.g0 = c.g1 = static_cast<std::uint32_t>(b.glyphs.size());
-                b.clusters.push_back(c);
-            }
-            i += len;
-            seg = i;
-        }
-        flush(end);
+        shape_span(b, text, pos, end, rc,
+                   [&](std::size_t at) { object_clusters(b, out, para, object_index(at), at, run.props, rc); });
     }
 
     // 8. List label; its clusters and glyphs leave the paragraph again, so it is shaped here

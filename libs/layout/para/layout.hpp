@@ -3,6 +3,7 @@
 // `ParaLayout` (clusters of positioned glyphs with styles, bidirectional levels, break
 // opportunities, hyphenation points, list label, objects, proofing marks and lines).
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "doc/model/paragraph.hpp"
@@ -25,7 +26,21 @@ Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env);
 // Breaks a shaped paragraph into lines at the environment's width.
 ParaLayout lines_of(Shaped shaped, const ParaEnv& env);
 
+// The paragraph laid out again after an edit from its layout before it (`was` laid out in an
+// environment with the same key): the same layout `layout_para` gives, made by shaping and
+// breaking only around the edit. None when the edit or the paragraph is beyond what this way
+// handles (objects, drop caps, exclusions, hidden text, digits shaped by their context, no
+// space near the edit…): then lay it out whole.
+std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::para::Paragraph& was,
+                                        const doc::para::Paragraph& para, const ParaEnv& env);
+
 // ---- steps of `layout_para`, each over the layout under construction ----
+
+// Shapes bytes [from, to) of one run: the text between tabs, breaks and U+FFFC in segments,
+// tabs and breaks as clusters of their own; `object` makes the clusters of the object whose
+// U+FFFC starts at an offset.
+void shape_span(Builder& b, std::string_view text, std::size_t from, std::size_t to, const RcRef& rc,
+                doc::FunctionRef<void(std::size_t)> object);
 
 // Widens text clusters to whole cells of the character grid.
 void snap_to_char_grid(ParaLayout& pl, std::string_view text, const Grid& grid);

@@ -67,7 +67,9 @@ public:
         if (rp_.bidi) mirror_exclusions();
     }
 
-    void run();
+    // Lays the lines out from cluster s on (from line `from` of the paragraph); with `before`,
+    // takes its remaining lines once a new line ends in step with one of them.
+    void run(std::size_t from = 0, const ParaLayout* before = nullptr, const Reflow* reflow = nullptr);
 
 private:
     ParaLayout& pl_;
@@ -145,6 +147,10 @@ private:
     // line goes below those on its sides that it would be beside.
     void clear_floats(std::size_t k);
     void place_drop_cap();
+    // After a line that ended before cluster s: when an old line starts at the same place in
+    // the same state, appends it and the old lines after it, moved, and gives true.
+    bool take_over(const ParaLayout& before, const Reflow& r, std::size_t s);
+    std::uint32_t hyphened_lines(std::span<const Line> lines) const;
 };
 
 void LineBreaker::mirror_exclusions() {
@@ -716,6 +722,7 @@ void LineBreaker::finish_line(std::size_t s, std::size_t e, LineEnd end) {
     auto [H, B] = metrics(s, e, first_line_);
     line.height = H;
     line.baseline = y_ + B;
+    line.drop = B;
     line.c0 = s;
     line.c1 = e;
     line.xs = std::move(xs_);
@@ -759,6 +766,7 @@ void LineBreaker::closing_line() {
     float B = snap_on() || ls.rule != LineSpacing::Rule::multiple ? H - d : std::min(ls.value, 1.0f) * a;
     line.height = H;
     line.baseline = y_ + B;
+    line.drop = B;
     if (rp_.bidi) {
         line.xs = {W_ - other_start_};
         line.left = W_ - R_;
@@ -813,8 +821,48 @@ void LineBreaker::place_drop_cap() {
     }
 }
 
-void LineBreaker::run() {
-    std::size_t s = 0;
+std::uint32_t LineBreaker::hyphened_lines(std::span<const Line> lines) const {
+    std::uint32_t count = 0;
+    for (auto it = lines.rbegin(); it != lines.rend() && it->hyphen && count < hyph_limit_; ++it) ++count;
+    return count;
+}
+
+bool LineBreaker::take_over(const ParaLayout& before, const Reflow& r, std::size_t s) {
+    if (s < r.new_after || !queue_.empty() || first_line_) return false;
+    const std::size_t old_s = s - r.new_after + r.old_after;
+    const auto& old = before.lines;
+    auto it = std::lower_bound(old.begin(), old.end(), old_s, [](const Line& l, std::size_t c) { return l.c0 < c; });
+    if (it == old.begin() || it == old.end() || it->c0 != old_s) return false;
+    const auto j = static_cast<std::size_t>(it - old.begin());
+    if (hyph_limit_ > 0 && hyphened_lines(pl_.lines) != hyphened_lines(std::span(old).first(j))) return false;
+    const std::ptrdiff_t dc = std::ptrdiff_t(r.new_after) - std::ptrdiff_t(r.old_after);
+    auto moved = [](std::size_t v, std::ptrdiff_t d) { return static_cast<std::size_t>(std::ptrdiff_t(v) + d); };
+    pl_.lines.reserve(pl_.lines.size() + (old.size() - j));
+    for (; it != old.end(); ++it) {
+        Line& l = pl_.lines.emplace_back(*it);
+        l.c0 = moved(l.c0, dc);
+        l.c1 = moved(l.c1, dc);
+        l.start = moved(l.start, r.moved);
+        l.stop = moved(l.stop, r.moved);
+        // Tops and baselines as laying the line out here would give them, to the last bit.
+        l.top = y_;
+        l.baseline = y_ + l.drop;
+        y_ += l.height;  // the height its band gave it
+        for (auto& leader : l.leaders) leader.first = moved(leader.first, dc);
+    }
+    return true;
+}
+
+void LineBreaker::run(std::size_t s, const ParaLayout* before, const Reflow* reflow) {
+    const bool from_start = pl_.lines.empty();
+    if (!from_start) {
+        // The lines before stand as they were: go on where the old line at this place began.
+        const std::size_t at = pl_.lines.size();
+        first_line_ = false;
+        band_first_ = at;
+        y_ = before && at < before->lines.size() ? before->lines[at].top
+                                                 : pl_.lines.back().top + pl_.lines.back().height;
+    }
     do {
         std::size_t skips = 0;
         std::size_t e = s;
@@ -851,13 +899,14 @@ void LineBreaker::run() {
         bool more = s < n();
         if (!(end == LineEnd::Wrap && more && !queue_.empty())) close_band();
         if (end == LineEnd::LineBreak && e > 0) clear_floats(e - 1);
+        if (more && before && take_over(*before, *reflow, s)) break;
         if (!more) {
             if (end == LineEnd::LineBreak || end == LineEnd::PageBreak || end == LineEnd::ColumnBreak) closing_line();
             break;
         }
     } while (pl_.lines.size() <= kMaxLines);
     place_drop_cap();
-    if (rp_.bidi && pl_.label) pl_.label->x = W_ - pl_.label->x - pl_.label->width;
+    if (from_start && rp_.bidi && pl_.label) pl_.label->x = W_ - pl_.label->x - pl_.label->width;
     pl_.height = y_;
 }
 
@@ -885,6 +934,14 @@ Hyphen hyphen_glyph(std::span<const StyleRun> styles, std::uint32_t style, std::
 void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, const doc::numbering::Level* level) {
     pl.lines.clear();
     LineBreaker(pl, env, mark_style, level).run();
+}
+
+void rebreak_lines(ParaLayout& pl, const ParaLayout& before, const ParaEnv& env, std::uint32_t mark_style,
+                   const doc::numbering::Level* level, const Reflow& r) {
+    const std::size_t from = std::min(r.from_line, before.lines.size());
+    pl.lines.assign(before.lines.begin(), before.lines.begin() + std::ptrdiff_t(from));
+    const std::size_t s = from < before.lines.size() ? before.lines[from].c0 : pl.clusters.size();
+    LineBreaker(pl, env, mark_style, level).run(s, &before, &r);
 }
 
 }  // namespace quirewell::layout::para

@@ -2,6 +2,7 @@
 // Line breaking: greedy first-fit filling of lines into the segments of line bands, with
 // tab stops and the list label, hyphenation, line heights and baselines, alignment,
 // justification and visual reordering.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -13,6 +14,22 @@ namespace quirewell::layout::para {
 
 // Fills `lines`, `height`, the label's x, tab advances and the drop cap's glyph offsets.
 void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, const doc::numbering::Level* level);
+
+// Where an edit changed the clusters of a paragraph: the lines before `from_line` stand as they
+// were (their clusters are the same), the old clusters from `old_after` on are the new ones from
+// `new_after` on, their text moved by `moved` bytes.
+struct Reflow {
+    std::size_t from_line = 0;
+    std::size_t old_after = 0;
+    std::size_t new_after = 0;
+    std::ptrdiff_t moved = 0;
+};
+
+// Fills the lines of `pl` after an edit: those of `before` up to `from_line`, then new lines
+// until one ends behind the changed clusters where an old line ended, in the same state (its
+// top may differ); from there the old lines, moved. The same lines as `break_lines` gives.
+void rebreak_lines(ParaLayout& pl, const ParaLayout& before, const ParaEnv& env, std::uint32_t mark_style,
+                   const doc::numbering::Level* level, const Reflow& r);
 
 // The hyphen shown at a break after a cluster of that style (shaped once per style).
 Hyphen hyphen_glyph(std::span<const StyleRun> styles, std::uint32_t style, std::vector<Hyphen>& cache);

@@ -76,19 +76,21 @@ struct ClKind {
     bool is_break() const { return tag == LineBreak || tag == PageBreak || tag == ColumnBreak; }
 };
 
+// One a character, so kept small: offsets of 32 bits (a paragraph's text stays below 4 GiB).
 struct Cluster {
-    std::size_t start = 0;
-    std::size_t end = 0;
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
     float adv = 0;
-    ClKind kind;
     std::uint32_t style = 0;
     std::uint32_t g0 = 0;
     std::uint32_t g1 = 0;
-    bool break_after = false;
     float obj_h = 0;
     float obj_d = 0;
+    ClKind kind;
+    bool break_after = false;
     bool dot = false;
 };
+static_assert(sizeof(Cluster) <= 44);
 
 enum class LineEnd : std::uint8_t { Wrap, LineBreak, PageBreak, ColumnBreak, Para };
 
@@ -110,6 +112,7 @@ struct Line {
     float top = 0;
     float height = 0;
     float baseline = 0;
+    float drop = 0;  // the baseline below the line's top as its metrics gave it
     std::size_t c0 = 0;
     std::size_t c1 = 0;
     std::vector<float> xs;

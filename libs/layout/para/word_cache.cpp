@@ -244,14 +244,6 @@ void store(std::size_t hash, Piece* p) {
     // `dropped` is freed here, outside the lock.
 }
 
-// Whether a grapheme cluster surely starts at p when a space comes before it.
-bool clean_start(std::string_view text, std::size_t p) {
-    char32_t c = base::utf8::decode(text, p).cp;
-    if (c < 0x300) return true;
-    auto gcb = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
-    return gcb != U_GCB_EXTEND && gcb != U_GCB_ZWJ && gcb != U_GCB_SPACING_MARK && !doc::cluster::is_dependent_sign(c);
-}
-
 // The end of the word that starts at a: after its spaces, where the next word can start.
 std::size_t word_end(std::string_view text, std::size_t a) {
     for (std::size_t i = text.find(' ', a); i != std::string_view::npos; i = text.find(' ', i)) {
@@ -277,6 +269,13 @@ void shape_whole(const FaceRef& face, std::string_view text, std::span<const Fea
 }
 
 }  // namespace
+
+bool clean_start(std::string_view text, std::size_t p) {
+    char32_t c = base::utf8::decode(text, p).cp;
+    if (c < 0x300) return true;
+    auto gcb = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
+    return gcb != U_GCB_EXTEND && gcb != U_GCB_ZWJ && gcb != U_GCB_SPACING_MARK && !doc::cluster::is_dependent_sign(c);
+}
 
 void shape_words(const FaceRef& face, std::string_view text, std::span<const Feature> features,
                  doc::FunctionRef<char32_t(char32_t)> map, std::uint8_t map_key, std::optional<bool> rtl,

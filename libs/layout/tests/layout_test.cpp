@@ -6,7 +6,18 @@
 namespace quirewell::layout {
 namespace {
 
-using namespace para;
+using para::ByteRange;
+using para::ClKind;
+using para::dump;
+using para::Exclusion;
+using para::Glyph;
+using para::LabelIn;
+using para::layout_para;
+using para::Line;
+using para::LineEnd;
+using para::lines_of;
+using para::ParaEnv;
+using para::shape_para;
 using test::env_of;
 using test::para10;
 
