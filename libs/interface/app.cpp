@@ -1326,6 +1326,7 @@ Json ZuvaApp::inspect() const {
                             {"checked", c.checked},
                             {"enabled", c.enabled}});
     ribbon["controls"] = std::move(controls);
+    out["menu"] = menu_seen;
     out["ribbon"] = std::move(ribbon);
     Json frames = Json::array(), work = Json::array();
     for (const auto& [ms, before_driver] : recent_frame_ms) {

@@ -15,6 +15,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/previews/font_previews.hpp"
+#include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
@@ -128,7 +129,7 @@ void home(Flow& f) {
     const Json state = ran ? *ran : Json(nullptr);
 
     f.group("Clipboard", "edit.clipboardPane", [&] {
-        f.large_menu("paste", "Paste", "Paste", "edit.paste");
+        f.large_menu("paste", "Paste", "Paste", "edit.paste", paste_items);
         f.stack([&] {
             f.small("cut", "Cut", "Cut", "edit.cut");
             f.small("copy", "Copy", "Copy", "edit.copy");
@@ -150,7 +151,7 @@ void home(Flow& f) {
                     f.gap(3);
                     f.small("grow", std::nullopt, "Increase Font Size", "format.growFont");
                     f.small("shrink", std::nullopt, "Decrease Font Size", "format.shrinkFont");
-                    f.small_menu("case", std::nullopt, "Change Case", "format.changeCase");
+                    f.small_menu("case", std::nullopt, "Change Case", "format.changeCase", change_case_items);
                     f.small("clear", std::nullopt, "Clear All Formatting", "format.clear");
                     f.small("phonetic", std::nullopt, "Phonetic Guide", "format.phonetic");
                 },
@@ -158,7 +159,8 @@ void home(Flow& f) {
             f.row([&] {
                 f.small("bold", std::nullopt, "Bold", "format.bold", Json::object(), state_flag(state, "bold"));
                 f.small("italic", std::nullopt, "Italic", "format.italic", Json::object(), state_flag(state, "italic"));
-                f.split("underline", "Underline", "format.underline", Json::object(), state_flag(state, "underline"));
+                f.split("underline", "Underline", "format.underline", Json::object(), state_flag(state, "underline"),
+                        std::nullopt, underline_items);
                 f.small("strike", std::nullopt, "Strikethrough", "format.strikethrough", Json::object(),
                         state_flag(state, "strike"));
                 f.small("subscript", std::nullopt, "Subscript", "format.subscript", Json::object(),
@@ -169,7 +171,7 @@ void home(Flow& f) {
                         state_flag(state, "border"));
                 f.small("enclose", std::nullopt, "Enclose Characters", "format.enclose");
                 f.gap(4);
-                f.small_menu("effects", std::nullopt, "Text Effects and Typography", "");
+                f.small_menu("effects", std::nullopt, "Text Effects and Typography", "", text_effects_items);
                 f.split("highlight", "Text Highlight Color", "format.highlight",
                         Json{{"color", app.canvas.mini_highlight}}, false, std::nullopt, mini_toolbar::highlight_menu);
                 f.split("fontcolor", "Font Color", "format.color", Json{{"color", app.remembered_font_color}}, false,
@@ -183,9 +185,11 @@ void home(Flow& f) {
         f.stack([&] {
             f.row(
                 [&] {
-                    f.split("bullets", "Bullets", "para.bullets", Json::object(), look.bullets);
-                    f.split("numbering", "Numbering", "para.numbering", Json::object(), look.numbering);
-                    f.split("multilevel", "Multilevel List", "para.multilevel", Json::object(), look.multilevel);
+                    f.split("bullets", "Bullets", "para.bullets", Json::object(), look.bullets, std::nullopt, bullets_items);
+                    f.split("numbering", "Numbering", "para.numbering", Json::object(), look.numbering, std::nullopt,
+                            numbering_items);
+                    f.split("multilevel", "Multilevel List", "para.multilevel", Json::object(), look.multilevel,
+                            std::nullopt, multilevel_items);
                     f.gap(4);
                     f.small("outdent", std::nullopt, "Decrease Indent", "para.outdent");
                     f.small("indent", std::nullopt, "Increase Indent", "para.indent");
@@ -208,9 +212,11 @@ void home(Flow& f) {
                 f.small("textLtr", std::nullopt, "Left-to-Right Text Direction", "para.ltr", Json::object(), !look.rtl);
                 f.small("textRtl", std::nullopt, "Right-to-Left Text Direction", "para.rtl", Json::object(), look.rtl);
                 f.gap(4);
-                f.small_menu("lineSpacing", std::nullopt, "Line and Paragraph Spacing", "para.lineSpacing");
-                f.split("shading", "Shading", "para.shading", Json{{"color", app.remembered_shading}});
-                f.split("borders", "Borders", "para.borders", Json{{"kind", "bottom"}});
+                f.small_menu("lineSpacing", std::nullopt, "Line and Paragraph Spacing", "para.lineSpacing",
+                             line_spacing_items);
+                f.split("shading", "Shading", "para.shading", Json{{"color", app.remembered_shading}}, false,
+                        colour_bar(app.remembered_shading), shading_items);
+                f.split("borders", "Borders", "para.borders", Json{{"kind", "bottom"}}, false, std::nullopt, borders_items);
             });
         });
     });
@@ -219,9 +225,9 @@ void home(Flow& f) {
 
     f.group("Editing", "", [&] {
         f.stack([&] {
-            f.small_menu("find", "Find", "Find", "edit.find");
+            f.small_menu("find", "Find", "Find", "edit.find", find_items);
             f.small("replace", "Replace", "Replace", "ui.dialog", Json{{"name", "replace"}});
-            f.small_menu("select", "Select", "Select", "select.all");
+            f.small_menu("select", "Select", "Select", "select.all", select_items);
         });
     });
     f.group("Voice", "", [&] { f.large("dictate", "Dictate", "tools.dictate"); });

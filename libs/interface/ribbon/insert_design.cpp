@@ -9,6 +9,8 @@
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/menus/effects.hpp"
+#include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
 
@@ -35,15 +37,15 @@ std::string_view pen_command(InkTool kind) {
 void insert(Flow& f) {
     f.group("Pages", "", [&] {
         f.stack([&] {
-            f.small_menu("coverPage", "Cover Page", "Cover Page", "insert.coverPage");
+            f.small_menu("coverPage", "Cover Page", "Cover Page", "insert.coverPage", cover_page_items);
             f.small("blankPage", "Blank Page", "Blank Page", "insert.blankPage");
             f.small("pageBreak", "Page Break", "Page Break", "insert.pageBreak");
         });
     });
-    f.group("Tables", "", [&] { f.large_menu("table", "Table", "Add a Table", "insert.table"); });
+    f.group("Tables", "", [&] { f.large_menu("table", "Table", "Add a Table", "insert.table", table_items); });
     f.group("Illustrations", "", [&] {
         f.large("picture", "Pictures", "insert.picture");
-        f.large_menu("shapes", "Shapes", "Shapes", "insert.shape");
+        f.large_menu("shapes", "Shapes", "Shapes", "insert.shape", shapes_items);
         f.stack([&] {
             f.small("icons", "Icons", "Icons", "insert.icon");
             f.small("smartArt", "SmartArt", "SmartArt", "insert.smartArt");
@@ -59,15 +61,15 @@ void insert(Flow& f) {
     });
     f.group("Comments", "", [&] { f.large("newComment", "Comment", "review.newComment"); });
     f.group("Header & Footer", "", [&] {
-        f.large_menu("header", "Header", "Header", "insert.header");
-        f.large_menu("footer", "Footer", "Footer", "insert.footer");
-        f.large_menu("pageNumber", "Page\nNumber", "Page Number", "insert.pageNumber");
+        f.large_menu("header", "Header", "Header", "insert.header", header_items);
+        f.large_menu("footer", "Footer", "Footer", "insert.footer", footer_items);
+        f.large_menu("pageNumber", "Page\nNumber", "Page Number", "insert.pageNumber", page_number_items);
     });
     f.group("Text", "", [&] {
         f.large("textBox", "Text\nBox", "insert.textBox");
         f.stack([&] {
-            f.small_menu("quickParts", "Quick Parts", "Quick Parts", "insert.quickParts");
-            f.small_menu("zuvaArt", "ZuvaArt", "ZuvaArt", "");
+            f.small_menu("quickParts", "Quick Parts", "Quick Parts", "insert.quickParts", quick_parts_items);
+            f.small_menu("zuvaArt", "ZuvaArt", "ZuvaArt", "", [](ZuvaApp& a) { effects::style_gallery(a, "insert.zuvaArt"); });
             f.small("dropCap", "Drop Cap", "Drop Cap", "insert.dropCap");
         });
         f.stack([&] {
@@ -78,7 +80,7 @@ void insert(Flow& f) {
     });
     f.group("Symbols", "", [&] {
         f.large_menu("equation", "Equation", "Equation", "insert.equation");
-        f.large_menu("symbol", "Symbol", "Symbol", "insert.symbol");
+        f.large_menu("symbol", "Symbol", "Symbol", "insert.symbol", symbol_items);
     });
 }
 

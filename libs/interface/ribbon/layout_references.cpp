@@ -11,6 +11,7 @@
 #include "geom/units.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
 
@@ -19,12 +20,6 @@ namespace quirewell::interface::ribbon::tabs {
 namespace {
 
 using engine::Json;
-
-void orientation_items(ZuvaApp& app) {
-    if (ImGui::MenuItem(i18n::t("Portrait").c_str())) (void)app.run("layout.orientation", Json{{"value", "portrait"}});
-    if (ImGui::MenuItem(i18n::t("Landscape").c_str()))
-        (void)app.run("layout.orientation", Json{{"value", "landscape"}});
-}
 
 // The Layout tab's indent and spacing fields for the paragraph at the caret.
 void paragraph_fields(Flow& f) {
@@ -92,15 +87,16 @@ void arrange_group(Flow& f, bool with_selection_pane) {
 
 void layout(Flow& f) {
     f.group("Page Setup", "layout.pageSetup", [&] {
-        f.large_menu("textDirection", "Text\nDirection", "Text Direction", "layout.textDirection");
-        f.large_menu("margins", "Margins", "", "layout.margins");
+        f.large_menu("textDirection", "Text\nDirection", "Text Direction", "layout.textDirection",
+                     text_direction_items);
+        f.large_menu("margins", "Margins", "", "layout.margins", margins_items);
         f.large_menu("orientation", "Orientation", "", "layout.orientation", orientation_items);
-        f.large_menu("size", "Size", "", "layout.size");
-        f.large_menu("columns", "Columns", "", "layout.columns");
+        f.large_menu("size", "Size", "", "layout.size", size_menu);
+        f.large_menu("columns", "Columns", "", "layout.columns", columns_items);
         f.stack([&] {
-            f.small_menu("breaks", "Breaks", "", "layout.break");
-            f.small_menu("lineNumbers", "Line Numbers", "", "layout.lineNumbers");
-            f.small_menu("hyphenation", "Hyphenation", "", "layout.hyphenation");
+            f.small_menu("breaks", "Breaks", "", "layout.break", breaks_items);
+            f.small_menu("lineNumbers", "Line Numbers", "", "layout.lineNumbers", line_numbers_items);
+            f.small_menu("hyphenation", "Hyphenation", "", "layout.hyphenation", hyphenation_items);
         });
     });
     f.group("Paragraph", "para.dialog", [&] { paragraph_fields(f); });

@@ -1,0 +1,59 @@
+#pragma once
+// The menu fillers of the ribbon's menu and split buttons: each draws one whole menu into the
+// open popup in every frame while it is open, from the state of the session in that frame, with
+// the items of items.hpp. None keeps state or changes the document except through a command.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::ribbon {
+
+// ---- Layout › Page Setup ----
+void text_direction_items(ZuvaApp& app);
+void margins_items(ZuvaApp& app);
+void orientation_items(ZuvaApp& app);
+void size_menu(ZuvaApp& app);
+void columns_items(ZuvaApp& app);
+void breaks_items(ZuvaApp& app);
+void line_numbers_items(ZuvaApp& app);
+void hyphenation_items(ZuvaApp& app);
+// A Size row's label: the paper's name (envelopes translated), three spaces, width × height in
+// the session's unit.
+std::string paper_label(ZuvaApp& app, std::string_view name, float w, float h);
+
+// ---- Home ----
+void paste_items(ZuvaApp& app);
+void change_case_items(ZuvaApp& app);
+void underline_items(ZuvaApp& app);
+void text_effects_items(ZuvaApp& app);
+void bullets_items(ZuvaApp& app);
+void numbering_items(ZuvaApp& app);
+void multilevel_items(ZuvaApp& app);
+void line_spacing_items(ZuvaApp& app);
+void shading_items(ZuvaApp& app);
+void borders_items(ZuvaApp& app);
+void find_items(ZuvaApp& app);
+void select_items(ZuvaApp& app);
+// The labels of the line-spacing items: each value in its shortest decimal form.
+std::vector<std::string> line_spacing_labels();
+
+// ---- Insert ----
+void cover_page_items(ZuvaApp& app);
+void table_items(ZuvaApp& app);
+void shapes_items(ZuvaApp& app);
+void header_items(ZuvaApp& app);
+void footer_items(ZuvaApp& app);
+void page_number_items(ZuvaApp& app);
+void quick_parts_items(ZuvaApp& app);
+void symbol_items(ZuvaApp& app);
+// The Symbol menu's entries: the recent symbols (text, font) in their order, then the common
+// symbols not already there without a font, at most 30.
+struct SymbolEntry {
+    std::string ch, font;
+    bool operator==(const SymbolEntry&) const = default;
+};
+std::vector<SymbolEntry> symbol_entries(const std::vector<SymbolEntry>& recent);
+
+}  // namespace quirewell::interface::ribbon
