@@ -12,7 +12,9 @@
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/host.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/ribbon/flow.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -161,6 +163,8 @@ bool cell(ZuvaApp& app, const std::string& text, float w, float h, float text_si
     ImGui::PopID();
     ImGui::PopID();
     if (!text.empty()) {
+        // Characters the atlas lacks come with a later frame.
+        if (fonts::want(text) && app.host) app.host->request_repaint();
         ImFont* font = ImGui::GetFont();
         const ImVec2 ts = font->CalcTextSizeA(text_size, FLT_MAX, 0, text.c_str());
         ImGui::GetWindowDrawList()->AddText(font, text_size, ImVec2(at.x + (w - ts.x) / 2, at.y + (h - ts.y) / 2),

@@ -1,0 +1,228 @@
+// The ribbon's menu items and menu contents driven through the toolkit without a window: what
+// the items note for the inspection, items whose command is missing or not built, where the
+// keyboard goes after a choice, the ticks that follow the caret's section, the size labels in
+// each unit, and the symbol list.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "doc/model/document.hpp"
+#include "engine/cmd/records.hpp"
+#include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
+#include "geom/units.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/ribbon/menus/items.hpp"
+#include "interface/ribbon/menus/menus.hpp"
+#include "interface/widgets/memory.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using engine::Json;
+
+class RibbonMenus : public ::testing::Test {
+protected:
+    void SetUp() override { toolkit.emplace(); }
+    void TearDown() override {
+        memory::forget();
+        toolkit.reset();
+    }
+    std::optional<ToolkitContext> toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("some words")), PlatformHooks{}, nullptr};
+
+    // One frame drawing `fill` as the open menu of a button; `before` sets the input first.
+    Json frame(const std::function<void(ZuvaApp&)>& fill, const std::function<void(ImGuiIO&)>& before = {}) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        if (before) before(io);
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(700, 580));
+        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
+        ribbon::menus::opened(app, "Test", "");
+        fill(app);
+        ImGui::End();
+        ImGui::Render();
+        io.MouseDown[0] = false;
+        return app.menu_seen;
+    }
+    // Draws the menu, then clicks the middle of its item labelled `label`.
+    void click(const std::function<void(ZuvaApp&)>& fill, const std::string& label) {
+        Json menu = frame(fill);
+        Json rect;
+        for (const Json& i : menu["items"])
+            if (i["label"] == label) rect = i["rect"];
+        ASSERT_FALSE(rect.is_null()) << label << " in " << menu.dump();
+        const ImVec2 at(rect[0].get<float>() + rect[2].get<float>() / 2, rect[1].get<float>() + rect[3].get<float>() / 2);
+        frame(fill, [&](ImGuiIO& io) { io.MousePos = at; });
+        frame(fill, [&](ImGuiIO& io) {
+            io.MousePos = at;
+            io.MouseDown[0] = true;
+        });
+        frame(fill, [&](ImGuiIO& io) { io.MousePos = at; });
+    }
+    static std::vector<std::string> ticked(const Json& menu) {
+        std::vector<std::string> out;
+        for (const Json& i : menu["items"])
+            if (i["checked"] == true) out.push_back(i["label"]);
+        return out;
+    }
+    Json run(std::string_view id, const Json& args) {
+        auto r = app.session->run(id, args);
+        EXPECT_TRUE(r) << id << ": " << (r ? "" : r.error().message());
+        return r ? *r : Json(nullptr);
+    }
+};
+
+TEST_F(RibbonMenus, ItemsWhoseCommandIsMissingOrNotBuiltAreDisabledAndSaySo) {
+    std::vector<engine::CommandSpec> records = app.session->registry->records();
+    engine::CommandSpec stand_in{};
+    stand_in.id = "test.standIn";
+    stand_in.title = "Stand-in";
+    stand_in.handler = engine::cmd::not_built::equations;
+    records.push_back(stand_in);
+    app.session->registry = engine::Registry(std::move(records));
+    const auto fill = [](ZuvaApp& a) {
+        ribbon::mi_text(a, "Stand-in", "test.standIn", Json::object());
+        ribbon::mi_text(a, "Nowhere", "test.nowhere", Json::object());
+        ribbon::mi_check(a, "Bold", false, "format.bold", Json::object());
+    };
+    const Json menu = frame(fill);
+    ASSERT_EQ(menu["items"].size(), 3u);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(menu["items"][i]["enabled"], false) << menu["items"][i].dump();
+        EXPECT_EQ(menu["items"][i]["why"], "This command is not built yet.");
+    }
+    EXPECT_EQ(menu["items"][2]["enabled"], true);
+    EXPECT_FALSE(menu["items"][2].contains("why"));
+    const uint64_t before = app.session->edit_generation;
+    click(fill, "Stand-in");
+    EXPECT_EQ(app.session->edit_generation, before);
+    EXPECT_FALSE(app.status_message) << "a disabled item runs nothing";
+}
+
+TEST_F(RibbonMenus, AnItemRunsItsCommandAndOnlyDocumentCommandsGiveThePagesTheKeyboard) {
+    ASSERT_TRUE(app.session->run("select.all", Json::object()));
+    const auto fill = [](ZuvaApp& a) {
+        ribbon::mi_text(a, "Bold", "format.bold", Json::object());
+        ribbon::mi_text(a, "Dialog", "ui.dialog", Json{{"name", "goto"}});
+    };
+    const Json menu = frame(fill);
+    EXPECT_EQ(menu["items"][0]["shortcut"], "Ctrl+B");
+    EXPECT_FALSE(menu["items"][1].contains("shortcut")) << "no chord, no text";
+    for (const Json& i : menu["items"]) EXPECT_GE(i["rect"][2].get<float>(), 200) << i.dump();
+
+    app.canvas.focus_request = false;
+    click(fill, "Dialog");
+    EXPECT_FALSE(app.canvas.focus_request);
+    ASSERT_TRUE(app.dialog);
+    click(fill, "Bold");
+    EXPECT_TRUE(app.canvas.focus_request);
+    EXPECT_EQ(app.session->run("format.state", Json::object()).value()["bold"], true);
+}
+
+TEST_F(RibbonMenus, MarginTicksFollowTheSectionAndMirroredWinsOverEveryPreset) {
+    EXPECT_EQ(ticked(frame(ribbon::margins_items)), std::vector<std::string>{"Normal  1\" all"});
+    run("layout.margins", Json{{"top", 72}, {"bottom", 72}, {"left", 54.2}, {"right", 53.8}});
+    EXPECT_EQ(ticked(frame(ribbon::margins_items)), std::vector<std::string>{"Moderate"});
+    run("layout.margins", Json{{"top", 70}});
+    EXPECT_TRUE(ticked(frame(ribbon::margins_items)).empty());
+    run("layout.margins", Json{{"top", 72}, {"bottom", 72}, {"left", 72}, {"right", 72}});
+    app.session->doc.settings.mirrorMargins = true;
+    EXPECT_EQ(ticked(frame(ribbon::margins_items)), std::vector<std::string>{"Mirrored"});
+}
+
+TEST_F(RibbonMenus, ColumnTicksTellEqualFromUnequalColumns) {
+    struct Case {
+        Json args;
+        std::vector<std::string> ticked;
+    };
+    const std::vector<Case> cases = {
+        {Json{{"count", 1}}, {"One"}},
+        {Json{{"count", 2}}, {"Two"}},
+        {Json{{"widths", {{100, 36}, {200, 0}}}}, {"Left"}},
+        {Json{{"widths", {{200, 36}, {100, 0}}}}, {"Right"}},
+        {Json{{"widths", {{150, 36}, {150.3, 0}}}}, {"Two"}},
+        {Json{{"widths", {{100, 20}, {150, 20}, {120, 0}}}}, {}},
+        {Json{{"count", 4}}, {}},
+    };
+    for (const Case& c : cases) {
+        run("layout.columns", c.args);
+        EXPECT_EQ(ticked(frame(ribbon::columns_items)), c.ticked) << c.args.dump();
+    }
+}
+
+TEST_F(RibbonMenus, SizeRowsNameThePaperInTheUnitAndTickItInEitherOrientation) {
+    struct Case {
+        geom::Unit::Value unit;
+        std::string letter, a4;
+    };
+    const std::vector<Case> cases = {
+        {geom::Unit::inches, "Letter   8.5\" \u00D7 11\"", "A4   8.27\" \u00D7 11.69\""},
+        {geom::Unit::centimeters, "Letter   21.59 cm \u00D7 27.94 cm", "A4   21 cm \u00D7 29.7 cm"},
+        {geom::Unit::millimeters, "Letter   215.9 mm \u00D7 279.4 mm", "A4   210 mm \u00D7 297 mm"},
+    };
+    for (const Case& c : cases) {
+        app.session->prefs.measurementUnits = geom::Unit(c.unit);
+        const Json menu = frame(ribbon::size_menu);
+        EXPECT_EQ(menu["items"][0]["label"], c.letter);
+        EXPECT_EQ(menu["items"][4]["label"], c.a4);
+    }
+    run("layout.size", Json{{"width", 841.89}, {"height", 595.28}});
+    app.session->prefs.measurementUnits = geom::Unit(geom::Unit::inches);
+    Json menu = frame(ribbon::size_menu);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"A4   8.27\" \u00D7 11.69\""});
+    EXPECT_EQ(menu["items"][11]["args"], (Json{{"name", "Envelope DL"}}));
+    run("layout.size", Json{{"width", 600}, {"height", 800}});
+    EXPECT_TRUE(ticked(frame(ribbon::size_menu)).empty());
+}
+
+TEST_F(RibbonMenus, HyphenationMarksExactlyOneOfItsFirstTwoItems) {
+    for (bool automatic : {false, true}) {
+        app.session->doc.settings.autoHyphenation = automatic;
+        const Json menu = frame(ribbon::hyphenation_items);
+        EXPECT_EQ(menu["items"][0]["label"], automatic ? "\u2713 Automatic" : "Automatic");
+        EXPECT_EQ(menu["items"][1]["label"], automatic ? "None" : "\u2713 None");
+        EXPECT_EQ(menu["items"][0]["args"], (Json{{"value", true}}));
+    }
+}
+
+TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {
+    EXPECT_EQ(ribbon::line_spacing_labels(), (std::vector<std::string>{"1", "1.15", "1.5", "2", "2.5", "3"}));
+}
+
+TEST(RibbonMenuContents, SymbolListKeepsRecentSymbolsFirstAndFillsUpWithCommonOnes) {
+    using ribbon::SymbolEntry;
+    const std::vector<SymbolEntry> none = ribbon::symbol_entries({});
+    ASSERT_EQ(none.size(), 30u);
+    EXPECT_EQ(none.front(), (SymbolEntry{"\u00A9", ""}));
+    EXPECT_EQ(none.back(), (SymbolEntry{"\u2026", ""}));
+
+    std::vector<SymbolEntry> twenty;
+    for (int i = 0; i < 20; ++i) twenty.push_back(SymbolEntry{std::string(1, static_cast<char>('a' + i)), ""});
+    const std::vector<SymbolEntry> full = ribbon::symbol_entries(twenty);
+    ASSERT_EQ(full.size(), 30u);
+    EXPECT_EQ(full[19], (SymbolEntry{"t", ""}));
+    EXPECT_EQ(full[20], (SymbolEntry{"\u00A9", ""}));
+    EXPECT_EQ(full[29], none[9]);
+
+    const auto count = [](const std::vector<SymbolEntry>& list, const std::string& ch) {
+        return std::count_if(list.begin(), list.end(), [&](const SymbolEntry& e) { return e.ch == ch; });
+    };
+    const std::vector<SymbolEntry> plain = ribbon::symbol_entries({{"x", ""}, {"\u00A9", ""}});
+    EXPECT_EQ(count(plain, "\u00A9"), 1);
+    EXPECT_EQ(plain[1].ch, "\u00A9");
+    const std::vector<SymbolEntry> with_font = ribbon::symbol_entries({{"\u00A9", "Symbol"}});
+    EXPECT_EQ(count(with_font, "\u00A9"), 2) << "a symbol of another font is another entry";
+}
+
+}  // namespace
+}  // namespace quirewell::interface
