@@ -80,12 +80,7 @@ bool force_given(const Json& args) {
     return it != args.end() && it->is_boolean() && it->get<bool>();
 }
 
-std::optional<float> number(const Json& p, const char* name) {
-    if (!p.is_object()) return std::nullopt;
-    auto it = p.find(name);
-    if (it == p.end() || !it->is_number()) return std::nullopt;
-    return it->get<float>();
-}
+std::optional<float> number(const Json& p, const char* name) { return control_number(p, name); }
 
 std::optional<uint64_t> count(const Json& p, const char* name) {
     if (!p.is_object()) return std::nullopt;

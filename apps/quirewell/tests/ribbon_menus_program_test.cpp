@@ -153,8 +153,8 @@ TEST(RibbonMenusProgram, PageSetupMenusRunTheirCommands) {
     EXPECT_EQ(run(p, "document.inspect")["result"]["sections"].size(), sections + 1);
 
     menu = open_menu(p, "Layout", "layout.lineNumbers");
-    EXPECT_EQ(labels(menu), (std::vector<std::string>{"None", "Continuous", "Restart Each Page",
-                                                      "Restart Each Section", "Line Numbering Options\u2026"}));
+    EXPECT_EQ(labels(menu), (std::vector<std::string>{"None", "Continuous", "Restart Each Page", "Restart Each Section",
+                                                      "Line Numbering Options\u2026"}));
     choose_item(p, menu, "Continuous");
     EXPECT_FALSE(section(p)["lineNumbers"].is_null()) << section(p).dump();
 
@@ -168,8 +168,8 @@ TEST(RibbonMenusProgram, PageSetupMenusRunTheirCommands) {
     ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
 
     menu = open_menu(p, "Layout", "layout.textDirection");
-    EXPECT_EQ(labels(menu), (std::vector<std::string>{"Horizontal", "Rotate all text 90\u00B0",
-                                                      "Rotate all text 270\u00B0"}));
+    EXPECT_EQ(labels(menu),
+              (std::vector<std::string>{"Horizontal", "Rotate all text 90\u00B0", "Rotate all text 270\u00B0"}));
     EXPECT_EQ(ticked(menu), std::vector<std::string>{"Horizontal"});
 }
 
@@ -181,8 +181,7 @@ TEST(RibbonMenusProgram, TableGridInsertsThatTable) {
     const Json menu = open_menu(p, "Insert", "insert.table");
     const Json grid = item(menu, "Insert Table");
     ASSERT_EQ(grid["kind"], "grid");
-    EXPECT_EQ(labels(menu, "command"),
-              (std::vector<std::string>{"Insert Table\u2026", "Convert Text to Table\u2026"}));
+    EXPECT_EQ(labels(menu, "command"), (std::vector<std::string>{"Insert Table\u2026", "Convert Text to Table\u2026"}));
     EXPECT_EQ(labels(menu, "check"), std::vector<std::string>{"Draw Table"});
     EXPECT_EQ(labels(menu, "submenu"), std::vector<std::string>{"Quick Tables"});
     // The cell of row 3, column 4: its centre.
@@ -298,15 +297,33 @@ TEST(RibbonMenusProgram, ScreenshotsOfTheMenus) {
         const char* id;
     };
     const Menu menus[] = {
-        {"Layout", "layout.textDirection"}, {"Layout", "layout.margins"},      {"Layout", "layout.orientation"},
-        {"Layout", "layout.size"},          {"Layout", "layout.columns"},      {"Layout", "layout.break"},
-        {"Layout", "layout.lineNumbers"},   {"Layout", "layout.hyphenation"},  {"Home", "edit.paste"},
-        {"Home", "format.changeCase"},      {"Home", "format.underline"},      {"Home", ""},
-        {"Home", "para.bullets"},           {"Home", "para.numbering"},        {"Home", "para.multilevel"},
-        {"Home", "para.lineSpacing"},       {"Home", "para.shading"},          {"Home", "para.borders"},
-        {"Home", "edit.find"},              {"Home", "select.all"},            {"Insert", "insert.coverPage"},
-        {"Insert", "insert.table"},         {"Insert", "insert.shape"},        {"Insert", "insert.header"},
-        {"Insert", "insert.footer"},        {"Insert", "insert.pageNumber"},   {"Insert", "insert.quickParts"},
+        {"Layout", "layout.textDirection"},
+        {"Layout", "layout.margins"},
+        {"Layout", "layout.orientation"},
+        {"Layout", "layout.size"},
+        {"Layout", "layout.columns"},
+        {"Layout", "layout.break"},
+        {"Layout", "layout.lineNumbers"},
+        {"Layout", "layout.hyphenation"},
+        {"Home", "edit.paste"},
+        {"Home", "format.changeCase"},
+        {"Home", "format.underline"},
+        {"Home", ""},
+        {"Home", "para.bullets"},
+        {"Home", "para.numbering"},
+        {"Home", "para.multilevel"},
+        {"Home", "para.lineSpacing"},
+        {"Home", "para.shading"},
+        {"Home", "para.borders"},
+        {"Home", "edit.find"},
+        {"Home", "select.all"},
+        {"Insert", "insert.coverPage"},
+        {"Insert", "insert.table"},
+        {"Insert", "insert.shape"},
+        {"Insert", "insert.header"},
+        {"Insert", "insert.footer"},
+        {"Insert", "insert.pageNumber"},
+        {"Insert", "insert.quickParts"},
         {"Insert", "insert.symbol"},
     };
     for (const char* theme : {"light", "dark"}) {

@@ -185,7 +185,8 @@ void home(Flow& f) {
         f.stack([&] {
             f.row(
                 [&] {
-                    f.split("bullets", "Bullets", "para.bullets", Json::object(), look.bullets, std::nullopt, bullets_items);
+                    f.split("bullets", "Bullets", "para.bullets", Json::object(), look.bullets, std::nullopt,
+                            bullets_items);
                     f.split("numbering", "Numbering", "para.numbering", Json::object(), look.numbering, std::nullopt,
                             numbering_items);
                     f.split("multilevel", "Multilevel List", "para.multilevel", Json::object(), look.multilevel,
@@ -216,7 +217,8 @@ void home(Flow& f) {
                              line_spacing_items);
                 f.split("shading", "Shading", "para.shading", Json{{"color", app.remembered_shading}}, false,
                         colour_bar(app.remembered_shading), shading_items);
-                f.split("borders", "Borders", "para.borders", Json{{"kind", "bottom"}}, false, std::nullopt, borders_items);
+                f.split("borders", "Borders", "para.borders", Json{{"kind", "bottom"}}, false, std::nullopt,
+                        borders_items);
             });
         });
     });

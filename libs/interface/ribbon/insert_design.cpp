@@ -69,7 +69,8 @@ void insert(Flow& f) {
         f.large("textBox", "Text\nBox", "insert.textBox");
         f.stack([&] {
             f.small_menu("quickParts", "Quick Parts", "Quick Parts", "insert.quickParts", quick_parts_items);
-            f.small_menu("zuvaArt", "ZuvaArt", "ZuvaArt", "", [](ZuvaApp& a) { effects::style_gallery(a, "insert.zuvaArt"); });
+            f.small_menu("zuvaArt", "ZuvaArt", "ZuvaArt", "",
+                         [](ZuvaApp& a) { effects::style_gallery(a, "insert.zuvaArt"); });
             f.small("dropCap", "Drop Cap", "Drop Cap", "insert.dropCap");
         });
         f.stack([&] {

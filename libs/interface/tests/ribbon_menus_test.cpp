@@ -4,7 +4,9 @@
 // each unit, and the symbol list.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "geom/units.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/control.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/memory.hpp"
@@ -61,7 +64,8 @@ protected:
         for (const Json& i : menu["items"])
             if (i["label"] == label) rect = i["rect"];
         ASSERT_FALSE(rect.is_null()) << label << " in " << menu.dump();
-        const ImVec2 at(rect[0].get<float>() + rect[2].get<float>() / 2, rect[1].get<float>() + rect[3].get<float>() / 2);
+        const ImVec2 at(rect[0].get<float>() + rect[2].get<float>() / 2,
+                        rect[1].get<float>() + rect[3].get<float>() / 2);
         frame(fill, [&](ImGuiIO& io) { io.MousePos = at; });
         frame(fill, [&](ImGuiIO& io) {
             io.MousePos = at;
@@ -222,6 +226,37 @@ TEST(RibbonMenuContents, SymbolListKeepsRecentSymbolsFirstAndFillsUpWithCommonOn
     EXPECT_EQ(plain[1].ch, "\u00A9");
     const std::vector<SymbolEntry> with_font = ribbon::symbol_entries({{"\u00A9", "Symbol"}});
     EXPECT_EQ(count(with_font, "\u00A9"), 2) << "a symbol of another font is another entry";
+}
+
+// The number reader of control requests: only a number member of an object counts, and numbers
+// beyond a float's range are clamped, never narrowed into an infinity.
+TEST(ControlParameters, NumbersAreReadOnlyFromObjectsAndClampedToTheFloatRange) {
+    const float top = std::numeric_limits<float>::max();
+    struct Case {
+        Json params;
+        std::optional<float> x;
+    };
+    const std::vector<Case> cases = {
+        {Json(nullptr), std::nullopt},
+        {Json::array({1, 2}), std::nullopt},
+        {Json(5), std::nullopt},
+        {Json{{"x", nullptr}}, std::nullopt},
+        {Json{{"x", "5"}}, std::nullopt},
+        {Json{{"X", 5}}, std::nullopt},
+        {Json{{"x", 5}}, 5.0f},
+        {Json{{"x", -2.5}}, -2.5f},
+        {Json{{"x", 16777217}}, 16777216.0f},
+        {Json{{"x", 1e300}}, top},
+        {Json{{"x", -1e300}}, -top},
+        {Json{{"x", std::numeric_limits<uint64_t>::max()}}, 1.8446744e19f},
+    };
+    for (const Case& c : cases) {
+        const std::optional<float> got = control_number(c.params, "x");
+        EXPECT_EQ(got, c.x) << c.params.dump();
+        if (got) {
+            EXPECT_TRUE(std::isfinite(*got)) << c.params.dump();
+        }
+    }
 }
 
 }  // namespace

@@ -28,13 +28,18 @@ struct ShadowPreset {
     const char* label;
 };
 constexpr ShadowPreset kShadows[] = {
-    {"offsetBottomRight", "Offset: Bottom Right"}, {"offsetBottom", "Offset: Bottom"},
-    {"offsetBottomLeft", "Offset: Bottom Left"},   {"offsetRight", "Offset: Right"},
-    {"offsetCenter", "Offset: Center"},            {"offsetLeft", "Offset: Left"},
-    {"offsetTopRight", "Offset: Top Right"},       {"offsetTop", "Offset: Top"},
+    {"offsetBottomRight", "Offset: Bottom Right"},
+    {"offsetBottom", "Offset: Bottom"},
+    {"offsetBottomLeft", "Offset: Bottom Left"},
+    {"offsetRight", "Offset: Right"},
+    {"offsetCenter", "Offset: Center"},
+    {"offsetLeft", "Offset: Left"},
+    {"offsetTopRight", "Offset: Top Right"},
+    {"offsetTop", "Offset: Top"},
     {"offsetTopLeft", "Offset: Top Left"},
 };
-constexpr const char* kStyles[] = {"solid", "outlined", "hollow", "gradient", "shadowed", "glowing", "reflected", "sunset"};
+constexpr const char* kStyles[] = {"solid",    "outlined", "hollow",    "gradient",
+                                   "shadowed", "glowing",  "reflected", "sunset"};
 constexpr double kTextGlows[] = {3, 5, 8, 11};
 constexpr double kShapeGlows[] = {5, 8, 11, 18};
 constexpr double kSoftEdges[] = {1, 2.5, 5, 10, 25, 50};
@@ -118,8 +123,7 @@ void style_gallery(ZuvaApp& app, std::string_view id) {
 void fill_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors) {
     mi_text(app, i18n::t("Automatic"), "format.textEffects", Json{{"fill", nullptr}});
     mi_text(app, i18n::t("No Fill"), "format.textEffects", Json{{"fill", "none"}});
-    if (auto picked = widgets::color_grid(theme_colors))
-        mi_choose(app, "format.textEffects", Json{{"fill", *picked}});
+    if (auto picked = widgets::color_grid(theme_colors)) mi_choose(app, "format.textEffects", Json{{"fill", *picked}});
 }
 
 std::optional<doc::wordart::TextOutline> current_outline(const ZuvaApp& app) {
@@ -183,8 +187,8 @@ void shape_effects_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_
         menus::separator(app);
         const Json size = !glow ? Json(8.0) : std::isfinite(*glow) ? Json(*glow) : Json(nullptr);
         menus::submenu(app, "Glow Colors", [&] {
-            const colors::Target target =
-                colors::Target::at(std::string(id), Json{{"glow", {{"color", nullptr}, {"size", size}}}}, "/glow/color");
+            const colors::Target target = colors::Target::at(
+                std::string(id), Json{{"glow", {{"color", nullptr}, {"size", size}}}}, "/glow/color");
             if (colors::menu(app, theme_colors, target)) ImGui::CloseCurrentPopup();
         });
     });

@@ -95,18 +95,17 @@ void table_items(ZuvaApp& app) {
         const ImVec2 mx = ImGui::GetItemRectMax(), mn = ImGui::GetItemRectMin();
         const float w = kGridCols * kGridCell + (kGridCols - 1) * kGridGap;
         const float h = kGridRows * kGridCell + (kGridRows - 1) * kGridGap;
-        app.menu_seen["items"].push_back(
-            Json{{"kind", "grid"},
-                 {"label", i18n::t("Insert Table")},
-                 {"id", "insert.table"},
-                 {"args", nullptr},
-                 {"checked", false},
-                 {"enabled", true},
-                 {"rows", kGridRows},
-                 {"cols", kGridCols},
-                 {"cell", kGridCell},
-                 {"gap", kGridGap},
-                 {"rect", Json::array({mn.x, mx.y - h, w, h})}});
+        app.menu_seen["items"].push_back(Json{{"kind", "grid"},
+                                              {"label", i18n::t("Insert Table")},
+                                              {"id", "insert.table"},
+                                              {"args", nullptr},
+                                              {"checked", false},
+                                              {"enabled", true},
+                                              {"rows", kGridRows},
+                                              {"cols", kGridCols},
+                                              {"cell", kGridCell},
+                                              {"gap", kGridGap},
+                                              {"rect", Json::array({mn.x, mx.y - h, w, h})}});
     }
     menus::separator(app);
     mi_text(app, i18n::t("Insert Table\u2026"), "ui.dialog", Json{{"name", "insertTable"}});

@@ -14,8 +14,8 @@
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/host.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/host.hpp"
 #include "interface/ribbon/flow.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -129,9 +129,11 @@ void note(ZuvaApp& app, std::string_view kind, std::string_view label, std::stri
 
 void heading(ZuvaApp& app, std::string_view label) {
     const std::string shown = i18n::t(label);
+    fonts::push(fonts::Family::semibold, 12.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text.packed());
     ImGui::TextUnformatted(shown.c_str());
     ImGui::PopStyleColor();
+    fonts::pop();
     note(app, "heading", shown, "");
 }
 
@@ -183,7 +185,8 @@ bool cell(ZuvaApp& app, const std::string& text, float w, float h, float text_si
 
 bool plain(ZuvaApp& app, const std::string& label, std::string_view id, const Json& args) {
     ImGui::PushID(args.dump().c_str());
-    const bool clicked = ImGui::Button(label.c_str(), ImVec2(std::max(kItemWidth, ImGui::GetContentRegionAvail().x), 0));
+    const bool clicked =
+        ImGui::Button(label.c_str(), ImVec2(std::max(kItemWidth, ImGui::GetContentRegionAvail().x), 0));
     ImGui::PopID();
     note(app, "button", label, id, args, false, true);
     return clicked;

@@ -25,8 +25,8 @@ struct Choice {
 };
 
 constexpr Choice kMargins[] = {
-    {"Normal  1\" all", "normal"}, {"Narrow  0.5\" all", "narrow"}, {"Moderate", "moderate"},
-    {"Wide", "wide"},              {"Mirrored", "mirrored"},        {"Office 2003 Default", "office2003"},
+    {"Normal  1\" all", "normal"}, {"Narrow  0.5\" all", "narrow"},       {"Moderate", "moderate"}, {"Wide", "wide"},
+    {"Mirrored", "mirrored"},      {"Office 2003 Default", "office2003"},
 };
 constexpr Choice kBreaks[] = {{"Page", "page"}, {"Column", "column"}, {"Text Wrapping", "textWrapping"}};
 constexpr Choice kSectionBreaks[] = {
@@ -104,8 +104,7 @@ void breaks_items(ZuvaApp& app) {
 }
 
 void line_numbers_items(ZuvaApp& app) {
-    for (const Choice& c : kLineNumbers)
-        mi_text(app, i18n::t(c.label), "layout.lineNumbers", Json{{"value", c.value}});
+    for (const Choice& c : kLineNumbers) mi_text(app, i18n::t(c.label), "layout.lineNumbers", Json{{"value", c.value}});
     menus::separator(app);
     mi_text(app, i18n::t("Line Numbering Options\u2026"), "ui.dialog", Json{{"name", "lineNumbers"}});
 }
