@@ -285,6 +285,31 @@ TEST(RibbonMenusProgram, InsertMenusRunTheirCommands) {
     EXPECT_NE(run(p, "document.inspect")["result"].dump().size(), before);
 }
 
+TEST(RibbonMenusProgram, DesignAndReferencesMenusRunTheirCommands) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    Json menu = open_menu(p, "Design", "design.watermark");
+    EXPECT_EQ(labels(menu).front(), "DRAFT");
+    EXPECT_EQ(item(menu, "DRAFT")["args"], (Json{{"text", "DRAFT"}}));
+    menu = open_menu(p, "Design", "design.themeFonts");
+    EXPECT_EQ(labels(menu).front(), "Tolvane: Aptos Display / Aptos");
+    choose_item(p, menu, "Studio: Georgia / Georgia");
+    const Json state = run(p, "format.state")["result"];
+    EXPECT_EQ(state["font"], "Georgia") << state.dump();
+
+    menu = open_menu(p, "References", "references.citationStyle");
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"APA"});
+    choose_item(p, menu, "MLA");
+    choose_tab(p, "References");
+    EXPECT_FALSE(
+        find_control(inspect_after_frame(p)["ribbon"], "references.citationStyle", "Citation Style").is_null());
+    EXPECT_EQ(ticked(open_menu(p, "References", "references.citationStyle")), std::vector<std::string>{"MLA"});
+    menu = open_menu(p, "References", "", "Insert Citation");
+    EXPECT_EQ(labels(menu), std::vector<std::string>{"Add New Source\u2026"});
+}
+
 // Screenshots of every menu built here, light and dark; kept with QW_KEEP_SHOTS for looking at.
 TEST(RibbonMenusProgram, ScreenshotsOfTheMenus) {
     REQUIRE_DISPLAY();
@@ -325,6 +350,13 @@ TEST(RibbonMenusProgram, ScreenshotsOfTheMenus) {
         {"Insert", "insert.pageNumber"},
         {"Insert", "insert.quickParts"},
         {"Insert", "insert.symbol"},
+        {"Design", "design.themes"},
+        {"Design", "design.themeFonts"},
+        {"Design", "design.paragraphSpacing"},
+        {"Design", "design.watermark"},
+        {"Design", "design.pageColor"},
+        {"References", "references.toc"},
+        {"References", "references.citationStyle"},
     };
     for (const char* theme : {"light", "dark"}) {
         ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);

@@ -139,22 +139,23 @@ void draw(Flow& f) {
 }
 
 void design(Flow& f) {
-    f.group("Themes", "", [&] { f.large_menu("themes", "Themes", "Themes", "design.themes"); });
+    f.group("Themes", "", [&] { f.large_menu("themes", "Themes", "Themes", "design.themes", themes_items); });
     f.group("Document Formatting", "", [&] {
-        f.large_menu("styles", "Style\nSet", "Style Set", "design.styleSet");
+        f.large_menu("styles", "Style\nSet", "Style Set", "design.styleSet", style_set_items);
         f.stack([&] {
-            f.small_menu("colors", "Colors", "Theme Colors", "design.themeColors");
-            f.small_menu("fonts", "Fonts", "Theme Fonts", "design.themeFonts");
+            f.small_menu("colors", "Colors", "Theme Colors", "design.themeColors", theme_colors_items);
+            f.small_menu("fonts", "Fonts", "Theme Fonts", "design.themeFonts", theme_fonts_items);
         });
         f.stack([&] {
-            f.small_menu("paraSpacing", "Paragraph Spacing", "Paragraph Spacing", "design.paragraphSpacing");
+            f.small_menu("paraSpacing", "Paragraph Spacing", "Paragraph Spacing", "design.paragraphSpacing",
+                         paragraph_spacing_items);
             f.small("effectsDesign", "Effects", "Effects", "design.effects");
             f.small("setDefault", "Set as Default", "Set as Default", "design.setDefault");
         });
     });
     f.group("Page Background", "", [&] {
-        f.large_menu("watermark", "Watermark", "Watermark", "design.watermark");
-        f.large_menu("pageColor", "Page\nColor", "Page Color", "design.pageColor");
+        f.large_menu("watermark", "Watermark", "Watermark", "design.watermark", watermark_items);
+        f.large_menu("pageColor", "Page\nColor", "Page Color", "design.pageColor", page_color_items);
         f.large("pageBorders", "Page\nBorders", "design.pageBorders");
     });
 }

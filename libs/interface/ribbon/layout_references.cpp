@@ -106,9 +106,9 @@ void layout(Flow& f) {
 void references(Flow& f) {
     ZuvaApp& app = f.app;
     f.group("Table of Contents", "", [&] {
-        f.large_menu("toc", "Table of\nContents", "Table of Contents", "references.toc");
+        f.large_menu("toc", "Table of\nContents", "Table of Contents", "references.toc", toc_items);
         f.stack([&] {
-            f.small_menu("addText", "Add Text", "", "references.addText");
+            f.small_menu("addText", "Add Text", "", "references.addText", add_text_items);
             f.small("updateTable", "Update Table", "", "references.updateToc");
         });
     });
@@ -122,12 +122,12 @@ void references(Flow& f) {
     });
     f.group("Research", "", [&] { f.large("researcher", "Researcher", "references.researcher"); });
     f.group("Citations & Bibliography", "", [&] {
-        f.large_menu("citation", "Insert\nCitation", "Insert Citation", "");
+        f.large_menu("citation", "Insert\nCitation", "Insert Citation", "", citation_items);
         f.stack([&] {
             f.small("sources", "Manage Sources", "", "references.sources");
             const std::string style = app.session->citation_style.empty() ? "APA" : app.session->citation_style;
             const std::string label = i18n::fmt(i18n::t("Style: {style}"), {{"style", style}});
-            f.small_menu("styles", label, "Citation Style", "references.citationStyle");
+            f.small_menu("styles", label, "Citation Style", "references.citationStyle", citation_style_items);
             f.small("bibliography", "Bibliography", "", "references.bibliography");
         });
     });

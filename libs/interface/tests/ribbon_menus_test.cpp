@@ -199,6 +199,57 @@ TEST_F(RibbonMenus, HyphenationMarksExactlyOneOfItsFirstTwoItems) {
     }
 }
 
+TEST_F(RibbonMenus, DesignMenusSendEnglishPresetsAndComposeTheFontLabels) {
+    const Json fonts = frame(ribbon::theme_fonts_items);
+    ASSERT_EQ(fonts["items"].size(), 6u);
+    EXPECT_EQ(fonts["items"][4]["label"], "Darkroom: Futura / Avenir Next");
+    EXPECT_EQ(fonts["items"][4]["args"], (Json{{"heading", "Futura"}, {"body", "Avenir Next"}}));
+    const Json spacing = frame(ribbon::paragraph_spacing_items);
+    EXPECT_EQ(spacing["items"][1]["label"], "No Paragraph Space");
+    EXPECT_EQ(spacing["items"][1]["args"], (Json{{"value", "none"}}));
+    const Json marks = frame(ribbon::watermark_items);
+    EXPECT_EQ(marks["items"][2]["args"], (Json{{"text", "DO NOT COPY"}}));
+    EXPECT_EQ(marks["items"].back()["args"], (Json{{"remove", true}}));
+}
+
+TEST_F(RibbonMenus, CitationMenusListTheSourcesAndTickTheStyleByItsExactName) {
+    Json menu = frame(ribbon::citation_items);
+    ASSERT_EQ(menu["items"].size(), 1u) << "no sources, no separator";
+    EXPECT_EQ(menu["items"][0]["label"], "Add New Source\u2026");
+
+    doc::Source a, b, c;
+    a.tag = "a1";
+    a.author = "Ode";
+    a.title = "Tides";
+    b = a;
+    b.tag = "a2";
+    c.tag = "c";
+    c.title = "Untitled";
+    app.session->doc.sources = {a, b, c};
+    menu = frame(ribbon::citation_items);
+    ASSERT_EQ(menu["items"].size(), 5u);
+    EXPECT_EQ(menu["items"][0]["label"], "Ode \u2014 Tides");
+    EXPECT_EQ(menu["items"][0]["args"], (Json{{"tag", "a1"}}));
+    EXPECT_EQ(menu["items"][1]["args"], (Json{{"tag", "a2"}})) << "each of two equal sources sends its own tag";
+    EXPECT_EQ(menu["items"][2]["label"], " \u2014 Untitled");
+    EXPECT_EQ(menu["items"][3]["kind"], "separator");
+
+    menu = frame(ribbon::citation_style_items);
+    ASSERT_EQ(menu["items"].size(), 12u);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"APA"}) << "a document without a style cites in APA";
+    app.session->citation_style = "MLA";
+    EXPECT_EQ(ticked(frame(ribbon::citation_style_items)), std::vector<std::string>{"MLA"});
+    app.session->citation_style = "apa";
+    EXPECT_TRUE(ticked(frame(ribbon::citation_style_items)).empty());
+
+    const Json levels = frame(ribbon::add_text_items);
+    EXPECT_EQ(levels["items"][2]["label"], "Level 2");
+    EXPECT_EQ(levels["items"][2]["args"], (Json{{"level", 2}}));
+    const Json toc = frame(ribbon::toc_items);
+    EXPECT_EQ(toc["items"][0]["args"], (Json{{"levels", 3}}));
+    EXPECT_EQ(toc["items"][1]["args"], (Json{{"levels", 2}, {"title", "Table of Contents"}}));
+}
+
 TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {
     EXPECT_EQ(ribbon::line_spacing_labels(), (std::vector<std::string>{"1", "1.15", "1.5", "2", "2.5", "3"}));
 }

@@ -8,6 +8,10 @@
 
 #include "interface/forward.hpp"
 
+namespace quirewell::doc {
+struct Source;
+}
+
 namespace quirewell::interface::ribbon {
 
 // ---- Layout › Page Setup ----
@@ -38,6 +42,24 @@ void find_items(ZuvaApp& app);
 void select_items(ZuvaApp& app);
 // The labels of the line-spacing items: each value in its shortest decimal form.
 std::vector<std::string> line_spacing_labels();
+
+// ---- Design ----
+void themes_items(ZuvaApp& app);
+void theme_colors_items(ZuvaApp& app);
+void theme_fonts_items(ZuvaApp& app);
+void paragraph_spacing_items(ZuvaApp& app);
+// The style sets as plain items, until the style-set gallery draws them as previews.
+void style_set_items(ZuvaApp& app);
+void watermark_items(ZuvaApp& app);
+void page_color_items(ZuvaApp& app);
+
+// ---- References ----
+void toc_items(ZuvaApp& app);
+void add_text_items(ZuvaApp& app);
+void citation_items(ZuvaApp& app);
+void citation_style_items(ZuvaApp& app);
+// An Insert Citation item: the source's author, a spaced em dash and its title, as stored.
+std::string source_label(const doc::Source& source);
 
 // ---- Insert ----
 void cover_page_items(ZuvaApp& app);
