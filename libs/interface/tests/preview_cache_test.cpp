@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
 #include <string>
 
 #include "doc/model/document.hpp"
@@ -15,6 +14,7 @@
 #include "engine/session.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/preview_cache.hpp"
+#include "texture_host.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -23,31 +23,10 @@ using engine::Json;
 using previews::Image;
 using previews::PreviewCache;
 
-class CountingHost : public Host {
-public:
-    std::set<uint64_t> live;
-    uint64_t next = 1;
-    int repaints = 0;
-    void request_repaint(uint32_t) override { ++repaints; }
-    void request_screenshot(uint64_t) override {}
-    void set_title(const std::string&) override {}
-    void set_inner_size(float, float) override {}
-    void focus_window() override {}
-    float window_width() const override { return 800; }
-    float window_height() const override { return 600; }
-    void open_url(const std::string&) override {}
-    uint64_t create_texture(uint32_t, uint32_t, const uint8_t*) override {
-        live.insert(next);
-        return next++;
-    }
-    void destroy_texture(uint64_t texture) override { EXPECT_EQ(live.erase(texture), 1u) << "destroyed twice"; }
-    bool update_texture(uint64_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*) override { return true; }
-};
-
 std::optional<Image> pixel() { return Image{1, 1, {1, 2, 3, 255}}; }
 
 TEST(PreviewCache, APictureIsMadeOnceAndCachedPicturesCostNoBudget) {
-    CountingHost host;
+    TextureHost host;
     PreviewCache cache(&host);
     int made = 0;
     auto make = [&] {
@@ -68,7 +47,7 @@ TEST(PreviewCache, APictureIsMadeOnceAndCachedPicturesCostNoBudget) {
 }
 
 TEST(PreviewCache, AFailedPictureSpendsItsBudgetAndIsTriedAgain) {
-    CountingHost host;
+    TextureHost host;
     PreviewCache cache(&host);
     for (int i = 0; i < 9; ++i) EXPECT_FALSE(cache.get_or("bad", 1, [] { return std::optional<Image>(); }));
     EXPECT_FALSE(cache.get_or("good", 1, pixel)) << "the failures spent the frame's budget";
@@ -76,27 +55,28 @@ TEST(PreviewCache, AFailedPictureSpendsItsBudgetAndIsTriedAgain) {
     EXPECT_FALSE(cache.get_or("short", 2, [] {
         return std::optional<Image>(Image{2, 2, {0, 0, 0, 0}});
     })) << "a picture whose bytes do not match its size is refused";
-    EXPECT_TRUE(host.live.empty());
+    EXPECT_TRUE(host.textures.empty());
 }
 
 // Emptying the cache destroys the textures it held: after 1,000 pictures at most 400 are alive.
 TEST(PreviewCache, EmptyingDestroysEveryTextureItHeld) {
-    CountingHost host;
+    TextureHost host;
     {
         PreviewCache cache(&host);
         for (int i = 0; i < 1000; ++i) ASSERT_TRUE(cache.get_or("p" + std::to_string(i), i, pixel)) << i;
-        EXPECT_EQ(host.live.size(), cache.size());
-        EXPECT_LE(host.live.size(), PreviewCache::kMaxEntries);
+        EXPECT_EQ(host.textures.size(), cache.size());
+        EXPECT_LE(host.textures.size(), PreviewCache::kMaxEntries);
         EXPECT_EQ(cache.size(), 1000u % PreviewCache::kMaxEntries);
     }
-    EXPECT_TRUE(host.live.empty()) << "a dropped cache leaves no texture behind";
+    EXPECT_TRUE(host.textures.empty()) << "a dropped cache leaves no texture behind";
+    EXPECT_EQ(host.unknown_destroyed, 0) << "and destroys none twice";
 
     PreviewCache cache(&host);
     for (std::size_t i = 0; i < PreviewCache::kMaxEntries; ++i)
         ASSERT_TRUE(cache.get_or("q" + std::to_string(i), i, pixel));
     ASSERT_TRUE(cache.get_or("one more", 9999, pixel));
     EXPECT_EQ(cache.size(), 1u);
-    EXPECT_EQ(host.live.size(), 1u);
+    EXPECT_EQ(host.textures.size(), 1u);
 }
 
 TEST(PreviewCache, TheStylesKeyFollowsStylesAndThemeColoursOnly) {

@@ -20,6 +20,7 @@
 #include "interface/previews/font_previews.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "texture_host.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -182,29 +183,6 @@ void click(Frames& f, const std::function<void()>& body, float x, float y, int b
 }
 
 // A host that keeps the textures it is asked for.
-struct TextureHost final : Host {
-    struct Texture {
-        uint32_t w = 0, h = 0;
-        std::vector<uint8_t> rgba;
-    };
-    std::map<uint64_t, Texture> textures;
-    uint64_t next = 1;
-    int repaints = 0;
-    void request_repaint(uint32_t) override { ++repaints; }
-    void request_screenshot(uint64_t) override {}
-    void set_title(const std::string&) override {}
-    void set_inner_size(float, float) override {}
-    void focus_window() override {}
-    float window_width() const override { return 800; }
-    float window_height() const override { return 600; }
-    void open_url(const std::string&) override {}
-    uint64_t create_texture(uint32_t w, uint32_t h, const uint8_t* rgba) override {
-        textures[next] = {w, h, std::vector<uint8_t>(rgba, rgba + std::size_t(w) * h * 4)};
-        return next++;
-    }
-    void destroy_texture(uint64_t t) override { textures.erase(t); }
-    bool update_texture(uint64_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*) override { return false; }
-};
 
 // Font names in their own faces: white pictures whose alpha is the ink, made a few a frame and
 // kept in a bounded cache; a family without a face of its own, or whose face lacks the name's

@@ -1,0 +1,40 @@
+#pragma once
+// A host for tests without a window: textures kept in memory by their number (so a test can count
+// the live ones and read their pixels) and repaint requests counted; the rest does nothing.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "interface/host.hpp"
+
+namespace quirewell::interface {
+
+struct TextureHost final : Host {
+    struct Texture {
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+    };
+    std::map<uint64_t, Texture> textures;
+    uint64_t next = 1;
+    int repaints = 0;
+    void request_repaint(uint32_t) override { ++repaints; }
+    void request_screenshot(uint64_t) override {}
+    void set_title(const std::string&) override {}
+    void set_inner_size(float, float) override {}
+    void focus_window() override {}
+    float window_width() const override { return 800; }
+    float window_height() const override { return 600; }
+    void open_url(const std::string&) override {}
+    uint64_t create_texture(uint32_t w, uint32_t h, const uint8_t* rgba) override {
+        textures[next] = {w, h, std::vector<uint8_t>(rgba, rgba + std::size_t(w) * h * 4)};
+        return next++;
+    }
+    int unknown_destroyed = 0;  // textures destroyed that were not there (twice, or never made)
+    void destroy_texture(uint64_t t) override {
+        if (!textures.erase(t)) ++unknown_destroyed;
+    }
+    bool update_texture(uint64_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*) override { return false; }
+};
+
+}  // namespace quirewell::interface
