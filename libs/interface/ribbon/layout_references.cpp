@@ -161,8 +161,8 @@ void mailings(Flow& f) {
         f.large("labels", "Labels", "mailings.labels");
     });
     f.group("Start Mail Merge", "", [&] {
-        f.large_menu("mailMerge", "Start Mail\nMerge", "Start Mail Merge", "mailings.start");
-        f.large_menu("recipients", "Select\nRecipients", "Select Recipients", "mailings.recipients");
+        f.large_menu("mailMerge", "Start Mail\nMerge", "Start Mail Merge", "mailings.start", start_merge_items);
+        f.large_menu("recipients", "Select\nRecipients", "Select Recipients", "mailings.recipients", recipients_items);
         f.large("editRecipients", "Edit\nRecipient List", "mailings.editRecipients");
     });
     f.group("Write & Insert Fields", "", [&] {
@@ -171,7 +171,7 @@ void mailings(Flow& f) {
         f.large("greetingLine", "Greeting\nLine", "mailings.greetingLine");
         f.large("mergeField", "Insert Merge\nField", "mailings.insertField");
         f.stack([&] {
-            f.small_menu("rules", "Rules", "", "mailings.rules");
+            f.small_menu("rules", "Rules", "", "mailings.rules", rules_items);
             f.small("matchFields", "Match Fields", "", "mailings.matchFields");
         });
     });

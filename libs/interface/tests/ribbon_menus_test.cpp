@@ -23,6 +23,7 @@
 #include "interface/control.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
+#include "interface/ui_state.hpp"
 #include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 
@@ -248,6 +249,30 @@ TEST_F(RibbonMenus, CitationMenusListTheSourcesAndTickTheStyleByItsExactName) {
     const Json toc = frame(ribbon::toc_items);
     EXPECT_EQ(toc["items"][0]["args"], (Json{{"levels", 3}}));
     EXPECT_EQ(toc["items"][1]["args"], (Json{{"levels", 2}, {"title", "Table of Contents"}}));
+}
+
+TEST_F(RibbonMenus, MergeKindTicksAndTheThemeRowsFollowTheirSettings) {
+    EXPECT_EQ(ticked(frame(ribbon::start_merge_items)), std::vector<std::string>{"Normal Dore Document"})
+        << "before any merge";
+    app.session->merge.kind = "labels";
+    EXPECT_EQ(ticked(frame(ribbon::start_merge_items)), std::vector<std::string>{"Labels"});
+    app.session->merge.kind = "Labels";
+    EXPECT_TRUE(ticked(frame(ribbon::start_merge_items)).empty()) << "another letter case is another kind";
+
+    const Json rules = frame(ribbon::rules_items);
+    std::vector<std::string> sent;
+    for (const Json& i : rules["items"]) sent.push_back(i["args"]["rule"]);
+    EXPECT_EQ(sent, (std::vector<std::string>{"IF", "MERGEREC", "NEXT", "SKIPIF"}));
+    EXPECT_EQ(frame(ribbon::recipients_items)["items"][1]["args"], Json::object());
+
+    app.ui.theme = Appearance::dark;
+    Json themes = frame(ribbon::interface_theme_items);
+    ASSERT_EQ(themes["items"].size(), 3u);
+    EXPECT_EQ(themes["items"][0]["label"], "Use system setting");
+    EXPECT_EQ(themes["items"][0]["args"], (Json{{"value", "system"}}));
+    EXPECT_EQ(ticked(themes), std::vector<std::string>{"Dark"});
+    app.ui.theme = Appearance::system;
+    EXPECT_EQ(ticked(frame(ribbon::interface_theme_items)), std::vector<std::string>{"Use system setting"});
 }
 
 TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {

@@ -61,6 +61,15 @@ void citation_style_items(ZuvaApp& app);
 // An Insert Citation item: the source's author, a spaced em dash and its title, as stored.
 std::string source_label(const doc::Source& source);
 
+// ---- Mailings, Review and View ----
+void start_merge_items(ZuvaApp& app);
+void recipients_items(ZuvaApp& app);
+void rules_items(ZuvaApp& app);
+void markup_items(ZuvaApp& app);
+void accept_items(ZuvaApp& app);
+void reject_items(ZuvaApp& app);
+void interface_theme_items(ZuvaApp& app);
+
 // ---- Insert ----
 void cover_page_items(ZuvaApp& app);
 void table_items(ZuvaApp& app);
