@@ -20,6 +20,7 @@
 #include "interface/canvas/crop.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/command_buttons.hpp"
@@ -163,11 +164,15 @@ void table_design(Flow& f) {
             });
     });
     f.group("Table Styles", "", [&] {
-        f.large_menu("styles", "Styles", "Table Styles", "table.style");
-        f.stack([&] { f.split("shading", "Shading", "table.shading", Json{{"color", app.remembered_shading}}); });
+        f.large_menu("styles", "Styles", "Table Styles", "table.style",
+                     [flags = table_style_flags(*app.session)](ZuvaApp& a) { table_styles_items(a, flags); });
+        f.stack([&] {
+            f.split("shading", "Shading", "table.shading", Json{{"color", app.remembered_shading}}, false, std::nullopt,
+                    table_shading_items);
+        });
     });
     f.group("Borders", "", [&] {
-        f.large_menu("borders", "Borders", "Borders", "table.borders");
+        f.large_menu("borders", "Borders", "Borders", "table.borders", table_borders_items);
         f.large("borderPainter", "Border\nPainter", "table.borderPainter");
     });
 }
@@ -177,7 +182,7 @@ void table_layout(Flow& f) {
     const auto pen = app.canvas.table_pen_mode;
     f.group("Table", "", [&] {
         f.stack([&] {
-            f.small_menu("selectTable", "Select", "Select", "table.selectTable");
+            f.small_menu("selectTable", "Select", "Select", "table.selectTable", table_select_items);
             f.small("gridlines", "View Gridlines", "View Gridlines", "table.viewGridlines", Json::object(),
                     app.session->view.tableGridlines);
             f.small("properties", "Properties", "Table Properties", "table.properties");
@@ -188,7 +193,7 @@ void table_layout(Flow& f) {
         f.large("eraser", "Eraser", "table.eraser", Json::object(), pen == canvas::TablePen::eraser);
     });
     f.group("Rows & Columns", "", [&] {
-        f.large_menu("deleteTable", "Delete", "Delete", "table.deleteTable");
+        f.large_menu("deleteTable", "Delete", "Delete", "table.deleteTable", table_delete_items);
         f.large("insertAbove", "Insert\nAbove", "table.insertRowAbove");
         f.stack([&] {
             f.small("insertBelow", "Insert Below", "Insert Below", "table.insertRowBelow");
@@ -204,7 +209,7 @@ void table_layout(Flow& f) {
         });
     });
     f.group("Cell Size", "", [&] {
-        f.large_menu("autofit", "AutoFit", "AutoFit", "table.autofit");
+        f.large_menu("autofit", "AutoFit", "AutoFit", "table.autofit", table_autofit_items);
         cell_size_boxes(f);
         f.stack([&] {
             f.small("distributeRows", "Distribute Rows", "", "table.distributeRows");

@@ -275,6 +275,23 @@ TEST_F(RibbonMenus, MergeKindTicksAndTheThemeRowsFollowTheirSettings) {
     EXPECT_EQ(ticked(frame(ribbon::interface_theme_items)), std::vector<std::string>{"Use system setting"});
 }
 
+TEST_F(RibbonMenus, TableStyleItemsFollowTheStyleOfTheCaretsTable) {
+    EXPECT_FALSE(ribbon::table_style_flags(*app.session).exists) << "outside a table";
+    run("insert.table", Json{{"rows", 2}, {"cols", 2}});
+    const ribbon::TableStyleFlags grid = ribbon::table_style_flags(*app.session);
+    EXPECT_TRUE(grid.exists) << "the inserted table has a built-in style";
+    EXPECT_FALSE(grid.custom);
+    const auto fill = [grid](ZuvaApp& a) { ribbon::table_styles_items(a, grid); };
+    const Json menu = frame(fill);
+    ASSERT_EQ(menu["items"].size(), 3u);
+    EXPECT_EQ(menu["items"][1]["enabled"], true);
+    EXPECT_EQ(menu["items"][2]["enabled"], false);
+    const Json none = frame([](ZuvaApp& a) { ribbon::table_styles_items(a, {}); });
+    EXPECT_EQ(none["items"][1]["enabled"], false);
+    EXPECT_EQ(frame(ribbon::table_delete_items)["items"][1]["id"], "table.deleteColumn");
+    EXPECT_EQ(frame(ribbon::table_shading_items)["items"][0]["args"], (Json{{"color", nullptr}}));
+}
+
 TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {
     EXPECT_EQ(ribbon::line_spacing_labels(), (std::vector<std::string>{"1", "1.15", "1.5", "2", "2.5", "3"}));
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/forward.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::doc {
@@ -69,6 +70,20 @@ void markup_items(ZuvaApp& app);
 void accept_items(ZuvaApp& app);
 void reject_items(ZuvaApp& app);
 void interface_theme_items(ZuvaApp& app);
+
+// ---- Table Design and Table Layout ----
+// Whether the caret's table names a table style that is there, and whether that style is the
+// user's own (neither built in nor of the built-in ids).
+struct TableStyleFlags {
+    bool exists = false, custom = false;
+};
+TableStyleFlags table_style_flags(const engine::Session& s);
+void table_styles_items(ZuvaApp& app, TableStyleFlags flags);
+void table_shading_items(ZuvaApp& app);
+void table_borders_items(ZuvaApp& app);
+void table_select_items(ZuvaApp& app);
+void table_delete_items(ZuvaApp& app);
+void table_autofit_items(ZuvaApp& app);
 
 // ---- Insert ----
 void cover_page_items(ZuvaApp& app);
