@@ -65,7 +65,7 @@ void paragraph_fields(Flow& f) {
 
 void arrange_group(Flow& f, bool with_selection_pane) {
     f.large("position", "Position", "arrange.position");
-    f.large_menu("wrapText", "Wrap\nText", "Wrap Text", "arrange.wrapText");
+    f.large_menu("wrapText", "Wrap\nText", "Wrap Text", "arrange.wrapText", wrap_menu_items);
     if (with_selection_pane) {
         f.stack([&] {
             f.small("bringForward", "Bring Forward", "", "arrange.bringForward");
@@ -74,13 +74,13 @@ void arrange_group(Flow& f, bool with_selection_pane) {
         });
         f.stack([&] {
             f.small("align", std::nullopt, "Align", "arrange.align");
-            f.small_menu("group", std::nullopt, "Group", "arrange.group");
-            f.small_menu("rotate", std::nullopt, "Rotate", "arrange.rotate");
+            f.small_menu("group", std::nullopt, "Group", "arrange.group", group_items);
+            f.small_menu("rotate", std::nullopt, "Rotate", "arrange.rotate", rotate_items);
         });
         return;
     }
     f.stack([&] {
-        f.small_menu("rotate", "Rotate", "Rotate", "arrange.rotate");
+        f.small_menu("rotate", "Rotate", "Rotate", "arrange.rotate", rotate_items);
         f.small("align", "Align", "Align", "arrange.align");
     });
 }

@@ -92,7 +92,7 @@ TEST_F(RibbonMenus, ItemsWhoseCommandIsMissingOrNotBuiltAreDisabledAndSaySo) {
     engine::CommandSpec stand_in{};
     stand_in.id = "test.standIn";
     stand_in.title = "Stand-in";
-    stand_in.handler = engine::cmd::not_built::equations;
+    stand_in.handler = engine::cmd::not_built::tables;
     records.push_back(stand_in);
     app.session->registry = engine::Registry(std::move(records));
     const auto fill = [](ZuvaApp& a) {
@@ -290,6 +290,65 @@ TEST_F(RibbonMenus, TableStyleItemsFollowTheStyleOfTheCaretsTable) {
     EXPECT_EQ(none["items"][1]["enabled"], false);
     EXPECT_EQ(frame(ribbon::table_delete_items)["items"][1]["id"], "table.deleteColumn");
     EXPECT_EQ(frame(ribbon::table_shading_items)["items"][0]["args"], (Json{{"color", nullptr}}));
+}
+
+TEST_F(RibbonMenus, WrapTicksFollowTheFirstSelectedObjectAndTheContextMenuItsAnchor) {
+    // Nothing selected: the ribbon ticks In Line with Text and Both Sides, the context menu nothing.
+    const auto ribbon_menu = [](ZuvaApp& a) { ribbon::wrap_menu_items(a); };
+    EXPECT_EQ(ticked(frame(ribbon_menu)), std::vector<std::string>{"In Line with Text"});
+    EXPECT_TRUE(ticked(frame(ribbon::wrap_text_items)).empty());
+
+    run("insert.shape", Json{{"kind", "rectangle"}, {"width", 72}, {"height", 36}});
+    run("arrange.wrap", Json{{"wrap", "square"}});
+    run("arrange.moveWithText", Json{{"value", true}});
+    EXPECT_EQ(ticked(frame(ribbon_menu)), std::vector<std::string>{"Square"});
+    EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), (std::vector<std::string>{"Square", "Move with Text"}));
+    run("arrange.position", Json{{"preset", "topLeft"}});  // placed against the margins
+    EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), (std::vector<std::string>{"Square", "Fix Position on Page"}));
+    run("arrange.wrap", Json{{"wrap", "inline"}});
+    EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), std::vector<std::string>{"In Line with Text"})
+        << "an inline object neither moves nor stays";
+
+    // The sides live in their sub-menu; its items run the sides command.
+    const Json menu = frame(ribbon_menu);
+    std::vector<std::string> kinds;
+    for (const Json& i : menu["items"]) kinds.push_back(i["kind"]);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"check", "check", "check", "check", "check", "check", "check",
+                                               "separator", "submenu"}));
+    EXPECT_EQ(menu["items"][6]["args"], (Json{{"wrap", "inFrontOfText"}}));
+    click(ribbon_menu, "Behind Text");
+    EXPECT_EQ(ticked(frame(ribbon_menu)), std::vector<std::string>{"Behind Text"});
+}
+
+TEST_F(RibbonMenus, TextBoxMenusTickTheBoxBodyAndTopHorizontalWithoutABox) {
+    EXPECT_EQ(ribbon::text_box_look(*app.session).vert, 0);
+    EXPECT_EQ(ribbon::text_box_look(*app.session).anchor, 0);
+    const auto direction = [](ZuvaApp& a) {
+        ribbon::text_box_direction_items(a, ribbon::text_box_look(*a.session).vert);
+    };
+    const auto align = [](ZuvaApp& a) { ribbon::align_text_items(a, ribbon::text_box_look(*a.session).anchor); };
+    EXPECT_EQ(ticked(frame(direction)), std::vector<std::string>{"Horizontal"});
+    EXPECT_EQ(ticked(frame(align)), std::vector<std::string>{"Top"});
+    EXPECT_EQ(frame(direction)["items"][0]["enabled"], false) << "no text box to turn";
+
+    run("insert.textBox", Json{{"text", "boxed"}, {"width", 100}, {"height", 50}});
+    click(direction, "Stacked");
+    EXPECT_EQ(ticked(frame(direction)), std::vector<std::string>{"Stacked"});
+    click(align, "Middle");
+    EXPECT_EQ(ticked(frame(align)), std::vector<std::string>{"Middle"});
+    EXPECT_EQ(frame(align)["items"][2]["args"], (Json{{"anchor", "b"}}));
+}
+
+TEST_F(RibbonMenus, RotateAndGroupItemsRunTheirCommandsEachAvailableOnItsOwn) {
+    const Json rotate = frame(ribbon::rotate_items);
+    ASSERT_EQ(rotate["items"].size(), 4u);
+    EXPECT_EQ(rotate["items"][3]["args"], (Json{{"direction", "flipHorizontal"}}));
+    EXPECT_TRUE(ticked(rotate).empty());
+    run("insert.shape", Json{{"kind", "ellipse"}, {"width", 40}, {"height", 40}});
+    const Json group = frame(ribbon::group_items);
+    ASSERT_EQ(group["items"].size(), 2u);
+    EXPECT_EQ(group["items"][0]["args"], Json::object());
+    EXPECT_EQ(group["items"][1]["enabled"], false) << "a shape that is no group cannot be ungrouped";
 }
 
 TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {

@@ -28,6 +28,24 @@ void hyphenation_items(ZuvaApp& app);
 // the session's unit.
 std::string paper_label(ZuvaApp& app, std::string_view name, float w, float h);
 
+// ---- Arrange (Layout, Picture Format, Shape Format) ----
+// The Wrap Text menu: the wrapping styles ticked from the first selected object's placement ("In
+// Line with Text" when it has none) and the Wrap Text Sides sub-menu.
+void wrap_menu_items(ZuvaApp& app);
+// The context menu's wrapping: the styles (none ticked without a placement), then Move with Text
+// and Fix Position on Page ticked from the vertical anchor of a floating object.
+void wrap_text_items(ZuvaApp& app);
+void rotate_items(ZuvaApp& app);
+void group_items(ZuvaApp& app);
+// The direction and the vertical alignment of the text box the selection refers to, as the
+// numbers of its body's values; both 0 without a text box.
+struct TextBoxLook {
+    int vert = 0, anchor = 0;
+};
+TextBoxLook text_box_look(const engine::Session& s);
+void text_box_direction_items(ZuvaApp& app, int vert);
+void align_text_items(ZuvaApp& app, int anchor);
+
 // ---- Home ----
 void paste_items(ZuvaApp& app);
 void change_case_items(ZuvaApp& app);
