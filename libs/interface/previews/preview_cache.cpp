@@ -8,6 +8,7 @@
 
 #include "base/siphash.hpp"
 #include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
 #include "docjson/value.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
@@ -67,9 +68,18 @@ void PreviewCache::clear() {
     textures_.clear();
 }
 
+void PreviewCache::rebind(Host* host) {
+    if (host == host_) return;
+    textures_.clear();
+    host_ = host;
+    budget_frame_ = 0;
+    budget_used_ = 0;
+}
+
 PreviewCache& shared(ZuvaApp& app) {
     // Lives as long as the process: its textures go with the window's graphics context.
     static PreviewCache* cache = new PreviewCache(app.host);
+    cache->rebind(app.host);
     return *cache;
 }
 
@@ -92,15 +102,25 @@ void unpremultiply(std::vector<std::uint8_t>& rgba) {
     }
 }
 
-std::optional<Image> snippet(const engine::Session& source, std::string_view style_id, std::string_view text, bool dark,
-                             float width, float height, float scale, float pad) {
-    engine::Session scratch(doc::Document::from_text(text), source.services);
-    scratch.doc.styles = source.doc.styles;
-    scratch.doc.numbering = source.doc.numbering;
-    if (!scratch.run("select.all", Json::object())) return std::nullopt;
-    if (!style_id.empty() && !scratch.run("styles.apply", Json{{"style", style_id}})) return std::nullopt;
-    (void)scratch.run("layout.size", Json{{"width", width + 2 * pad}, {"height", 1584}});
-    (void)scratch.run("layout.margins", Json{{"top", pad}, {"bottom", 0}, {"left", pad}, {"right", pad}});
+std::optional<Image> snippet_blocks(const engine::Session& services_of, const doc::Document& styles_of,
+                                    std::vector<doc::Block> blocks, bool dark, float width, float height, float scale,
+                                    float pad) {
+    doc::Document scratch_doc;
+    scratch_doc.styles = styles_of.styles;
+    scratch_doc.numbering = styles_of.numbering;
+    std::vector<doc::SharedBlock> body;
+    body.reserve(blocks.size());
+    for (doc::Block& b : blocks) body.push_back(doc::SharedBlock::make(std::move(b)));
+    if (body.empty()) body.push_back(doc::para_block(doc::para::Paragraph{}));
+    scratch_doc.body = doc::Blocks(std::move(body));
+    doc::section::SectionProps& page = scratch_doc.lastSection;
+    page.pageW = width + 2 * pad;
+    page.pageH = 2000;
+    page.marginTop = pad;
+    page.marginBottom = 0;
+    page.marginLeft = pad;
+    page.marginRight = pad;
+    engine::Session scratch(std::move(scratch_doc), services_of.services);
     const auto laid = scratch.layout();
     if (!laid || laid->pages.empty()) return std::nullopt;
     const auto [w, h] = snippet_pixels(width, height, pad, scale);
@@ -113,6 +133,20 @@ std::optional<Image> snippet(const engine::Session& source, std::string_view sty
     Image out{r.width, r.height, std::vector<std::uint8_t>(r.data.begin(), r.data.end())};
     unpremultiply(out.rgba);
     return out;
+}
+
+std::optional<Image> snippet(const engine::Session& source, std::string_view style_id, std::string_view text, bool dark,
+                             float width, float height, float scale, float pad) {
+    doc::para::Paragraph p = doc::para::Paragraph::with_text(text, doc::props::CharProps{});
+    if (!style_id.empty()) {
+        doc::props::ParaProps& props = p.props.mut();
+        props.style = std::string(style_id);
+        const float first = source.doc.styles.resolve_para_in(props).indentFirst;
+        props.indentLeft = std::isfinite(first) ? std::max(0.0f, -first) : 0.0f;
+    }
+    std::vector<doc::Block> blocks;
+    blocks.emplace_back(std::move(p));
+    return snippet_blocks(source, source.doc, std::move(blocks), dark, width, height, scale, pad);
 }
 
 }  // namespace quirewell::interface::previews

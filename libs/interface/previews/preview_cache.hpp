@@ -52,6 +52,10 @@ public:
     // Destroys every texture and forgets every key.
     void clear();
     std::size_t size() const { return textures_.size(); }
+    // Moves to another host: the keys of the former one are forgotten, their textures left to
+    // it (they belong to its graphics context).
+    void rebind(Host* host);
+    Host* host() const { return host_; }
 
 private:
     Host* host_;
@@ -71,9 +75,15 @@ std::pair<std::uint32_t, std::uint32_t> snippet_pixels(float width, float height
 inline constexpr std::uint32_t kMaxPreviewSide = 4096;
 // Premultiplied RGBA bytes to unmultiplied ones in place (alpha 0 and 255 stay as they are).
 void unpremultiply(std::vector<std::uint8_t>& rgba);
-// `text` as one paragraph of the style `style_id`, laid out with the styles and lists of `source`
-// on a page `width` + 2 `pad` wide with `pad` left, right and above, and the top `height` points
-// below the margin rendered at `scale` pixels per point; nothing when it lays out to no page.
+// `blocks` as the body of a new document that has the styles and lists of `styles_of` (nothing
+// else of it: theme, settings and sections are a new document's), laid out on a page `width` + 2
+// `pad` wide with `pad` left, right and above, and the top `height` points below the margin
+// rendered at `scale` pixels per point; nothing when it lays out to no page.
+std::optional<Image> snippet_blocks(const engine::Session& services_of, const doc::Document& styles_of,
+                                    std::vector<doc::Block> blocks, bool dark, float width, float height, float scale,
+                                    float pad);
+// `text` as one paragraph of the style `style_id` (none when empty) shown with the styles of
+// `source`; a hanging first line starts at the left edge (the style's own left indent is not shown).
 std::optional<Image> snippet(const engine::Session& source, std::string_view style_id, std::string_view text, bool dark,
                              float width, float height, float scale, float pad);
 

@@ -20,6 +20,7 @@
 #include "interface/canvas/crop.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/previews/galleries.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
@@ -164,6 +165,9 @@ void table_design(Flow& f) {
             });
     });
     f.group("Table Styles", "", [&] {
+        f.place();
+        previews::table_style_gallery(app);
+        f.took();
         f.large_menu("styles", "Styles", "Table Styles", "table.style",
                      [flags = table_style_flags(*app.session)](ZuvaApp& a) { table_styles_items(a, flags); });
         f.stack([&] {
@@ -297,8 +301,11 @@ void shape_format(Flow& f) {
     });
     f.group("Text", "", [&] {
         f.stack([&] {
-            f.small_menu("textDirection", "Text Direction", "Text Direction", "");
-            f.small_menu("alignText", "Align Text", "Align Text", "");
+            const TextBoxLook look = text_box_look(*app.session);
+            f.small_menu("textDirection", "Text Direction", "Text Direction", "",
+                         [look](ZuvaApp& a) { text_box_direction_items(a, look.vert); });
+            f.small_menu("alignText", "Align Text", "Align Text", "",
+                         [look](ZuvaApp& a) { align_text_items(a, look.anchor); });
             f.small("textBoxLink", "Create Link", "Create Link", "ui.linkTextBox", Json::object(),
                     app.canvas.link_source.has_value());
         });

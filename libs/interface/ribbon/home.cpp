@@ -15,7 +15,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/previews/font_previews.hpp"
-#include "interface/previews/preview_cache.hpp"
+#include "interface/previews/galleries.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
@@ -33,85 +33,6 @@ std::optional<theme::Rgba> colour_bar(const std::string& text) {
     const auto rgb = colors::parse(text);
     if (!rgb) return std::nullopt;
     return theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
-}
-
-// The sample of a style drawn at `at` from the preview cache, at most 68 × 32 points of it;
-// false while it is not made yet.
-bool style_sample(ZuvaApp& app, const std::string& id, ImVec2 at) {
-    previews::PreviewCache& cache = previews::shared(app);
-    const float ppp = std::max(1.0f, ImGui::GetIO().DisplayFramebufferScale.x);
-    const bool dark = app.session->view.darkMode;
-    const std::string key =
-        "style:" + std::to_string(cache.styles_key(app.session->doc, app.session->edit_generation)) + ":" + id + ":" +
-        (dark ? "1" : "0") + ":" + std::to_string(ppp);
-    const auto texture = cache.get_or(key, static_cast<uint64_t>(ImGui::GetFrameCount()), [&] {
-        return previews::snippet(*app.session, id, "AaBbCcDd", dark, 220, 30, ppp, 1);
-    });
-    if (!texture) return false;
-    const float w = std::min(68.0f, static_cast<float>(texture->width) / ppp);
-    const float h = std::min(32.0f, static_cast<float>(texture->height) / ppp);
-    ImGui::GetWindowDrawList()->AddImage(
-        reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture->id)), at, ImVec2(at.x + w, at.y + h),
-        ImVec2(0, 0),
-        ImVec2(w * ppp / static_cast<float>(texture->width), h * ppp / static_cast<float>(texture->height)));
-    return true;
-}
-
-// The style strip: the gallery's first styles as named tiles, the rest in its menu.
-void style_strip(Flow& f, const Json& state) {
-    ZuvaApp& app = f.app;
-    const auto gallery = app.session->doc.styles.gallery();
-    const std::string current = state.is_object() && state.contains("style") && state["style"].is_string()
-                                    ? state["style"].get<std::string>()
-                                    : std::string();
-    constexpr std::size_t kTiles = 3;
-    const theme::Tokens& t = theme::Tokens::get();
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const bool enabled = !widgets::disabled_reason(app, "styles.apply");
-    for (std::size_t i = 0; i < std::min(kTiles, gallery.size()); ++i) {
-        const auto* style = gallery[i];
-        const std::string name = style->builtin ? i18n::builtin_style_name(style->name) : std::string(style->name);
-        {
-            const ImVec2 at = f.place();
-            ImGui::PushID(style->id.c_str());
-            const bool clicked = ImGui::InvisibleButton("##style", ImVec2(72, 66));
-            const bool hovered = ImGui::IsItemHovered();
-            const bool held = ImGui::IsItemActive();
-            ImGui::PopID();
-            widgets::bg(dl, at, ImVec2(at.x + 72, at.y + 66), hovered, held, style->id == current, t);
-            dl->AddRect(ImVec2(at.x + 0.5f, at.y + 0.5f), ImVec2(at.x + 71.5f, at.y + 65.5f), t.border.packed(), 4);
-            // A sample of the style, rendered as the pages are, above its name.
-            const bool pictured = style_sample(app, style->id, ImVec2(at.x + 3, at.y + 4));
-            fonts::push(fonts::Family::proportional, 12.0f);
-            const std::string shown = widgets::fit_text(name, 64);
-            const ImVec2 ts = ImGui::CalcTextSize(shown.c_str());
-            const float name_y = pictured ? at.y + 66 - 9 - ts.y * 0.5f : at.y + (66 - ts.y) * 0.5f;
-            dl->AddText(ImVec2(at.x + (72 - ts.x) * 0.5f, name_y), (enabled ? t.text : t.text_disabled).packed(),
-                        shown.c_str());
-            fonts::pop();
-            if (hovered) ImGui::SetTooltip("%s", name.c_str());
-            app.ribbon_controls.push_back(ZuvaApp::RibbonControl{"Styles", "style", "styles.apply", style->id,
-                                                                 ScreenRect{at.x, at.y, 72, 66}, style->id == current,
-                                                                 enabled});
-            f.took();
-            if (clicked && enabled) {
-                (void)app.run("styles.apply", Json{{"style", style->id}});
-                app.canvas.focus_request = true;
-            }
-        }
-    }
-    f.stack([&] {
-        f.small_menu("styles", std::nullopt, "More Styles", "styles.apply", [gallery](ZuvaApp& a) {
-            for (const auto* style : gallery) {
-                const std::string name =
-                    style->builtin ? i18n::builtin_style_name(style->name) : std::string(style->name);
-                if (ImGui::MenuItem((name + "##" + style->id).c_str())) {
-                    (void)a.run("styles.apply", Json{{"style", style->id}});
-                    a.canvas.focus_request = true;
-                }
-            }
-        });
-    });
 }
 
 }  // namespace
@@ -249,7 +170,13 @@ void home(Flow& f) {
         });
     });
 
-    f.group("Styles", "styles.pane", [&] { style_strip(f, state); });
+    f.group("Styles", "styles.pane", [&] {
+        f.place();
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
+        previews::style_gallery(f.app, state);
+        ImGui::PopStyleVar();
+        f.took();
+    });
 
     f.group("Editing", "", [&] {
         f.stack([&] {

@@ -9,6 +9,7 @@
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/previews/galleries.hpp"
 #include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/tabs.hpp"
@@ -138,10 +139,24 @@ void draw(Flow& f) {
     f.group("Replay", "", [&] { f.large("replay", "Ink\nReplay", "draw.replay", Json::object(), d.replay); });
 }
 
+// The Document Formatting group's box of style-set tiles, 398 × 66 with 4 before and 8 after it.
+void style_set_box(Flow& f) {
+    f.gap(4);
+    f.place();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
+    ImGui::BeginChild("style_set_box", ImVec2(398, 66), false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    previews::style_set_gallery(f.app);
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
+    f.took();
+    f.gap(8);
+}
+
 void design(Flow& f) {
     f.group("Themes", "", [&] { f.large_menu("themes", "Themes", "Themes", "design.themes", themes_items); });
     f.group("Document Formatting", "", [&] {
-        f.large_menu("styles", "Style\nSet", "Style Set", "design.styleSet", style_set_items);
+        style_set_box(f);
         f.stack([&] {
             f.small_menu("colors", "Colors", "Theme Colors", "design.themeColors", theme_colors_items);
             f.small_menu("fonts", "Fonts", "Theme Fonts", "design.themeFonts", theme_fonts_items);

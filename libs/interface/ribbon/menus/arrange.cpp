@@ -63,7 +63,7 @@ void wrap_menu_items(ZuvaApp& app) {
 void wrap_text_items(ZuvaApp& app) {
     using doc::para::Anchor;
     const auto placed = first_placement(*app.session);
-    const std::optional<int> wrap = placed ? std::optional<int>(static_cast<int>(placed->wrap)) : std::nullopt;
+    const int wrap = placed ? static_cast<int>(placed->wrap) : -1;  // -1: no style is ticked
     enum class Movement { none, moves, fixed };
     Movement movement = Movement::none;
     if (placed && placed->wrap != doc::para::Wrap::inline_) {
