@@ -311,6 +311,88 @@ TEST(RibbonMenusProgram, DesignAndReferencesMenusRunTheirCommands) {
 }
 
 // Screenshots of every menu built here, light and dark; kept with QW_KEEP_SHOTS for looking at.
+TEST(RibbonMenusProgram, ArrangeMenusTickTheSelectedShapeAndRunTheirCommands) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words around a shape"}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.shape", {{"kind", "rectangle"}, {"width", 72}, {"height", 36}})["ok"], true);
+    Json menu = open_menu(p, "Layout", "arrange.wrapText");
+    EXPECT_EQ(menu["button"], "Wrap Text");
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"In Line with Text"});
+    EXPECT_EQ(item(menu, "In Front of Text")["args"], (Json{{"wrap", "inFrontOfText"}}));
+    choose_item(p, menu, "Square");
+    menu = open_menu(p, "Layout", "arrange.wrapText");
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Square"});
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    frames(p, 2);
+
+    menu = open_menu(p, "Layout", "arrange.rotate");
+    EXPECT_EQ(labels(menu), (std::vector<std::string>{"Rotate Right 90\u00B0", "Rotate Left 90\u00B0", "Flip Vertical",
+                                                      "Flip Horizontal"}));
+    EXPECT_EQ(run(p, "edit.undo")["ok"], true) << "the wrapping was one undo step";
+}
+
+TEST(RibbonMenusProgram, GalleriesShowRenderedTilesThatApplyAndHoverChangesNothing) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("galleries");
+    // Room for the style strip beside the Font and Paragraph groups (once the window is shown).
+    choose_tab(p, "Home");
+    ASSERT_EQ(p.call("ui.resize", {{"width", 1500}, {"height", 800}})["ok"], true);
+    frames(p, 3);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "A paragraph to style"}})["ok"], true);
+    choose_tab(p, "Home");
+    frames(p, 4);  // the pictures come nine a frame
+    Json ribbon = inspect_after_frame(p)["ribbon"];
+    std::vector<std::string> tiles;
+    for (const Json& c : ribbon["controls"])
+        if (c["kind"] == "galleryTile" && c["id"] == "para.style") tiles.push_back(c["label"]);
+    ASSERT_EQ(tiles.size(), 6u) << ribbon.dump();
+    EXPECT_EQ(tiles.front(), "Normal");
+    const Json heading = find_control(ribbon, "para.style", "Heading1");
+    ASSERT_TRUE(heading.is_object()) << "Heading 1 is among the first six";
+    EXPECT_EQ(find_control(ribbon, "para.style", "Normal")["checked"], true);
+
+    // Hovering previews nothing into the document.
+    const Json before = run(p, "document.inspect")["result"];
+    const Json& r = heading["rect"];
+    ASSERT_EQ(p.call("ui.move", {{"x", r[0].get<float>() + 20}, {"y", r[1].get<float>() + 20}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(run(p, "document.inspect")["result"], before);
+    ASSERT_TRUE(shots.take(p, "light-Home-styles"));
+    click_rect(p, r);
+    EXPECT_EQ(run(p, "format.state")["result"]["style"], "Heading1");
+    EXPECT_EQ(find_control(inspect_after_frame(p)["ribbon"], "para.style", "Heading1")["checked"], true);
+
+    choose_tab(p, "Design");
+    frames(p, 3);
+    ribbon = inspect_after_frame(p)["ribbon"];
+    const Json centered = find_control(ribbon, "design.styleSet", "centered");
+    ASSERT_TRUE(centered.is_object()) << ribbon.dump();
+    ASSERT_TRUE(shots.take(p, "light-Design-style-sets"));
+    click_rect(p, centered["rect"]);
+    EXPECT_EQ(run(p, "edit.undo")["ok"], true) << "the style set was applied";
+
+    ASSERT_EQ(run(p, "insert.table", {{"rows", 2}, {"cols", 3}})["ok"], true);
+    choose_tab(p, "Table Design");
+    frames(p, 4);
+    ribbon = inspect_after_frame(p)["ribbon"];
+    EXPECT_TRUE(find_control(ribbon, "table.style", "TableGrid").is_object()) << ribbon.dump();
+    ASSERT_TRUE(shots.take(p, "light-TableDesign-styles"));
+
+    ASSERT_EQ(p.call("ui.theme", {{"value", "dark"}})["ok"], true);
+    frames(p, 4);
+    ASSERT_TRUE(shots.take(p, "dark-TableDesign-styles"));
+    choose_tab(p, "Home");
+    frames(p, 4);
+    ASSERT_TRUE(shots.take(p, "dark-Home-styles"));
+    choose_tab(p, "Design");
+    frames(p, 4);
+    ASSERT_TRUE(shots.take(p, "dark-Design-style-sets"));
+}
+
 TEST(RibbonMenusProgram, ScreenshotsOfTheMenus) {
     REQUIRE_DISPLAY();
     Program p;
@@ -357,6 +439,9 @@ TEST(RibbonMenusProgram, ScreenshotsOfTheMenus) {
         {"Design", "design.pageColor"},
         {"References", "references.toc"},
         {"References", "references.citationStyle"},
+        {"Layout", "arrange.wrapText"},
+        {"Layout", "arrange.rotate"},
+        {"Layout", "arrange.group"},
     };
     for (const char* theme : {"light", "dark"}) {
         ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);

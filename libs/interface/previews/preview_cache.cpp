@@ -121,6 +121,7 @@ std::optional<Image> snippet_blocks(const engine::Session& services_of, const do
     page.marginLeft = pad;
     page.marginRight = pad;
     engine::Session scratch(std::move(scratch_doc), services_of.services);
+    scratch.view.proofing = false;  // a sample is no text to check
     const auto laid = scratch.layout();
     if (!laid || laid->pages.empty()) return std::nullopt;
     const auto [w, h] = snippet_pixels(width, height, pad, scale);

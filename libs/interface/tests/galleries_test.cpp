@@ -99,6 +99,16 @@ TEST(GalleryPictures, AHangingFirstLineStartsAtTheTilesLeftEdge) {
     EXPECT_LT(first_inked_column(*indented), 44u);
 }
 
+TEST(GalleryPictures, SamplesShowNoProofingMarks) {
+    auto s = laid_out_session("x");
+    const auto sample = previews::snippet(*s, "Normal", "AaBbCcDd Qzxvk", false, 220, 30, 2, 1);
+    ASSERT_TRUE(sample);
+    std::size_t red = 0;
+    for (std::size_t i = 0; i < sample->rgba.size(); i += 4)
+        red += sample->rgba[i] > 180 && sample->rgba[i + 1] < 100 && sample->rgba[i + 2] < 100;
+    EXPECT_EQ(red, 0u) << "no squiggle under words the dictionary lacks";
+}
+
 class Galleries : public ::testing::Test {
 protected:
     void SetUp() override { toolkit.emplace(); }
