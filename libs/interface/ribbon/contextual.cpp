@@ -254,18 +254,21 @@ void table_layout(Flow& f) {
 void picture_format(Flow& f) {
     ZuvaApp& app = f.app;
     f.group("Adjust", "", [&] {
-        f.large_menu("picture", "Corrections", "Brightness, contrast and sharpness", "picture.corrections");
-        f.large_menu("picture", "Color", "Saturation and recolor", "picture.color");
-        f.large_menu("icons", "Icon Color", "Recolor a one-color picture, such as an icon", "picture.iconColor");
-        f.large_menu("picture", "Transparency", "Picture transparency", "picture.transparency");
+        f.large_menu("picture", "Corrections", "Brightness, contrast and sharpness", "picture.corrections",
+                     picture_corrections_items);
+        f.large_menu("picture", "Color", "Saturation and recolor", "picture.color", picture_color_items);
+        f.large_menu("icons", "Icon Color", "Recolor a one-color picture, such as an icon", "picture.iconColor",
+                     picture_icon_color_items);
+        f.large_menu("picture", "Transparency", "Picture transparency", "picture.transparency",
+                     picture_transparency_items);
         f.stack([&] {
             f.small("picture", "Change", "Change Picture", "ui.changePicture");
             f.small("picture", "Reset", "Reset Picture", "picture.reset");
         });
     });
     f.group("Picture Styles", "", [&] {
-        f.large_menu("picture", "Styles", "Frames and effects", "picture.style");
-        f.large_menu("picture", "Border", "Picture border", "picture.border");
+        f.large_menu("picture", "Styles", "Frames and effects", "picture.style", picture_style_items);
+        f.large_menu("picture", "Border", "Picture border", "picture.border", picture_border_items);
     });
     alt_text_group(f);
     f.group("Arrange", "", [&] { arrange_group(f, false); });
@@ -279,9 +282,11 @@ void shape_format(Flow& f) {
     ZuvaApp& app = f.app;
     f.group("Shape Styles", "", [&] {
         f.stack([&] {
-            f.small_menu("shading", "Shape Fill", "Shape Fill", "shape.fill");
-            f.small_menu("pen", "Shape Outline", "Shape Outline", "shape.outline");
-            f.small_menu("shapeEffects", "Shape Effects", "Shadow, glow and soft edges", "shape.effects");
+            f.small_menu("shading", "Shape Fill", "Shape Fill", "shape.fill", shape_fill_items);
+            f.small_menu("pen", "Shape Outline", "Shape Outline", "shape.outline",
+                         [look = shape_look_state(*app.session)](ZuvaApp& a) { shape_outline_items(a, look); });
+            f.small_menu("shapeEffects", "Shape Effects", "Shadow, glow and soft edges", "shape.effects",
+                         [look = shape_look_state(*app.session)](ZuvaApp& a) { shape_effects_items(a, look); });
         });
     });
     alt_text_group(f);
@@ -290,13 +295,14 @@ void shape_format(Flow& f) {
                               std::holds_alternative<doc::para::obj::Group>(objects[0].second.v) &&
                               std::get<doc::para::obj::Group>(objects[0].second.v).canvas.has_value();
     if (canvas_alone)
-        f.group("Drawing Canvas", "", [&] { f.large_menu("canvas", "Drawing\nCanvas", "Drawing Canvas", ""); });
+        f.group("Drawing Canvas", "",
+                [&] { f.large_menu("canvas", "Drawing\nCanvas", "Drawing Canvas", "", drawing_canvas_items); });
     f.group("ZuvaArt Styles", "", [&] {
-        f.large_menu("zuvaArt", "Styles", "ZuvaArt Styles", "");
+        f.large_menu("zuvaArt", "Styles", "ZuvaArt Styles", "", zuva_art_style_items);
         f.stack([&] {
-            f.small_menu("textFill", "Text Fill", "Text Fill", "");
-            f.small_menu("textOutline", "Text Outline", "Text Outline", "");
-            f.small_menu("transform", "Text Effects", "Text Effects", "");
+            f.small_menu("textFill", "Text Fill", "Text Fill", "", zuva_art_fill_items);
+            f.small_menu("textOutline", "Text Outline", "Text Outline", "", zuva_art_outline_items);
+            f.small_menu("transform", "Text Effects", "Text Effects", "", zuva_art_effects_items);
         });
     });
     f.group("Text", "", [&] {

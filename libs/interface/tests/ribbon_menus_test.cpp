@@ -25,6 +25,7 @@
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/memory.hpp"
+#include "testing/testdata.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -349,6 +350,66 @@ TEST_F(RibbonMenus, RotateAndGroupItemsRunTheirCommandsEachAvailableOnItsOwn) {
     ASSERT_EQ(group["items"].size(), 2u);
     EXPECT_EQ(group["items"][0]["args"], Json::object());
     EXPECT_EQ(group["items"][1]["enabled"], false) << "a shape that is no group cannot be ungrouped";
+}
+
+TEST_F(RibbonMenus, PictureMenusSendTheirPresetsAndTheFieldKeepsANumberPerPicture) {
+    const std::string png = std::string(testing::testdata_dir()) + "/pictures/testPNG.png";
+    run("insert.picture", Json{{"path", png}, {"width", 40}});
+    const Json corrections = frame(ribbon::picture_corrections_items);
+    EXPECT_EQ(corrections["items"][0]["args"], (Json{{"brightness", 20.0}, {"contrast", 0.0}}));
+    EXPECT_EQ(corrections["items"][1]["label"], "Darker \u221220%");
+    EXPECT_EQ(corrections["items"].back()["args"], (Json{{"sharpen", -40.0}}));
+    const Json colour = frame(ribbon::picture_color_items);
+    EXPECT_EQ(colour["items"][2]["args"], (Json{{"mode", "saturation"}, {"saturation", 0.0}}));
+    EXPECT_EQ(colour["items"].back()["args"], (Json{{"mode", "washout"}}));
+    const Json border = frame(ribbon::picture_border_items);
+    EXPECT_EQ(border["items"][1]["args"], (Json{{"width", 4}}));
+    EXPECT_TRUE(border["items"][1]["args"]["width"].is_number_integer());
+    const Json transparency = frame(ribbon::picture_transparency_items);
+    std::vector<std::string> shown;
+    for (const Json& i : transparency["items"])
+        if (i["kind"] == "command") shown.push_back(i["label"]);
+    EXPECT_EQ(shown, (std::vector<std::string>{"0%", "15%", "30%", "50%", "65%", "80%", "95%"}));
+    for (const Json& i : transparency["items"]) EXPECT_GE(i["rect"][2].get<float>(), 200) << i.dump();
+    click(ribbon::picture_transparency_items, "50%");
+    EXPECT_TRUE(app.status_message == std::nullopt) << *app.status_message;
+
+    // The field's number belongs to the picture it was set for.
+    const std::string first = ribbon::picture_identity(*app.session);
+    EXPECT_FALSE(first.empty());
+    run("caret.docEnd", Json::object());
+    EXPECT_TRUE(ribbon::picture_identity(*app.session).empty()) << "no picture at the end of the text";
+}
+
+TEST_F(RibbonMenus, OutlineWeightsKeepTheShapesColourOrBlackAndTheCanvasItemsSendEmptyObjects) {
+    // Fit and Expand send an empty object.
+    const auto canvas = [](ZuvaApp& a) { ribbon::drawing_canvas_items(a); };
+    EXPECT_EQ(frame(canvas)["items"][0]["args"], Json::object());
+
+    const auto outline = [](ZuvaApp& a) { ribbon::shape_outline_items(a, ribbon::shape_look_state(*a.session)); };
+    run("insert.shape", Json{{"kind", "rectangle"}, {"width", 72}, {"height", 36}, {"stroke", "FF0000"}});
+    const auto weights = [&](const Json& menu) {
+        std::vector<Json> out;
+        for (const Json& i : menu["items"])
+            if (i.value("in", "") == "Weight") out.push_back(i);
+        return out;
+    };
+    click(outline, "Weight");
+    std::vector<Json> shown = weights(frame(outline));
+    ASSERT_EQ(shown.size(), 9u);
+    EXPECT_EQ(shown[4]["label"], "1.5 pt");
+    EXPECT_EQ(shown[4]["args"], (Json{{"color", "FF0000"}, {"width", 1.5}}));
+    EXPECT_EQ(shown[8]["label"], "6 pt");
+    EXPECT_EQ(frame(outline)["items"][0]["args"], (Json{{"color", nullptr}}));
+
+    ribbon::ShapeLookState none;
+    EXPECT_FALSE(none.outline);
+    const auto plain = [&](ZuvaApp& a) { ribbon::shape_outline_items(a, none); };
+    frame(plain);
+    click(plain, "Weight");
+    shown = weights(frame(plain));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0]["args"], (Json{{"color", "000000"}, {"width", 0.25}}));
 }
 
 TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {

@@ -2,10 +2,12 @@
 // The menu fillers of the ribbon's menu and split buttons: each draws one whole menu into the
 // open popup in every frame while it is open, from the state of the session in that frame, with
 // the items of items.hpp. None keeps state or changes the document except through a command.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "doc/props/color.hpp"
 #include "engine/forward.hpp"
 #include "interface/forward.hpp"
 
@@ -45,6 +47,35 @@ struct TextBoxLook {
 TextBoxLook text_box_look(const engine::Session& s);
 void text_box_direction_items(ZuvaApp& app, int vert);
 void align_text_items(ZuvaApp& app, int anchor);
+
+// ---- Picture Format ----
+void picture_corrections_items(ZuvaApp& app);
+void picture_color_items(ZuvaApp& app);
+void picture_icon_color_items(ZuvaApp& app);
+// The presets, then a field for any percentage whose number is kept for the selected picture.
+void picture_transparency_items(ZuvaApp& app);
+void picture_style_items(ZuvaApp& app);
+void picture_border_items(ZuvaApp& app);
+// What tells one selected picture from another for the transparency field (empty without one).
+std::string picture_identity(const engine::Session& s);
+
+// ---- Shape Format ----
+// The outline colour and glow size of the first selected object when it is a shape.
+struct ShapeLookState {
+    std::optional<doc::props::Rgb> outline;
+    std::optional<float> glow;
+};
+ShapeLookState shape_look_state(const engine::Session& s);
+void shape_fill_items(ZuvaApp& app);
+// No Color, the colours and the Weight sub-menu, whose weights keep the outline's colour (black
+// without one).
+void shape_outline_items(ZuvaApp& app, const ShapeLookState& look);
+void shape_effects_items(ZuvaApp& app, const ShapeLookState& look);
+void drawing_canvas_items(ZuvaApp& app);
+void zuva_art_style_items(ZuvaApp& app);
+void zuva_art_fill_items(ZuvaApp& app);
+void zuva_art_outline_items(ZuvaApp& app);
+void zuva_art_effects_items(ZuvaApp& app);
 
 // ---- Home ----
 void paste_items(ZuvaApp& app);
