@@ -321,11 +321,14 @@ void shape_format(Flow& f) {
 }
 
 void chart_design(Flow& f) {
-    if (!engine::cmd::chart::selected_chart(*f.app.session)) return;
+    const auto chart = engine::cmd::chart::selected_chart(*f.app.session);
+    if (!chart) return;
     f.group("Chart Layouts", "", [&] {
-        f.large_menu("chartTitle", "Chart Title", "Chart Title", "");
-        f.large_menu("legend", "Legend", "Legend", "");
-        f.large_menu("dataLabels", "Data Labels", "Data Labels", "");
+        f.large_menu("chartTitle", "Chart Title", "Chart Title", "",
+                     [c = *chart](ZuvaApp& a) { chart_title_items(a, *c); });
+        f.large_menu("legend", "Legend", "Legend", "", [c = *chart](ZuvaApp& a) { chart_legend_items(a, *c); });
+        f.large_menu("dataLabels", "Data Labels", "Data Labels", "",
+                     [c = *chart](ZuvaApp& a) { chart_data_labels_items(a, *c); });
     });
     f.group("Data", "", [&] { f.large("chartData", "Edit\nData", "chart.editData"); });
     f.group("Type", "", [&] { f.large("changeChartType", "Change\nChart Type", "chart.type"); });
@@ -334,7 +337,8 @@ void chart_design(Flow& f) {
 
 void smart_art_design(Flow& f) {
     ZuvaApp& app = f.app;
-    if (!engine::cmd::smart_art::selected_smart_art(*app.session)) return;
+    const auto smart_art = engine::cmd::smart_art::selected_smart_art(*app.session);
+    if (!smart_art) return;
     f.group("Create Graphic", "", [&] {
         f.large("addShape", "Add\nShape", "smartArt.addShape");
         f.stack([&] {
@@ -345,7 +349,12 @@ void smart_art_design(Flow& f) {
         });
     });
     f.group("Layouts", "", [&] { f.large_menu("smartArt", "Layouts", "Change Layout", "smartArt.layout"); });
-    f.group("SmartArt Styles", "", [&] { f.large_menu("smartArtColors", "Change\nColors", "Change Colors", ""); });
+    f.group("SmartArt Styles", "", [&] {
+        f.large_menu("smartArtColors", "Change\nColors", "Change Colors", "",
+                     [current = (*smart_art)->colors, theme = app.session->doc.settings.themeColors](ZuvaApp& a) {
+                         smart_art_colors_items(a, current, theme);
+                     });
+    });
     f.group("Reset", "", [&] { f.large("resetGraphic", "Reset\nGraphic", "smartArt.reset"); });
 }
 

@@ -13,6 +13,8 @@
 
 #include <imgui.h>
 
+#include "doc/drawing/chart.hpp"
+#include "doc/drawing/smart_art.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
@@ -410,6 +412,44 @@ TEST_F(RibbonMenus, OutlineWeightsKeepTheShapesColourOrBlackAndTheCanvasItemsSen
     shown = weights(frame(plain));
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0]["args"], (Json{{"color", "000000"}, {"width", 0.25}}));
+}
+
+TEST_F(RibbonMenus, ChartMenusTickTheChartAndAboveChartKeepsItsTitle) {
+    doc::chart::ChartSpec chart;
+    const auto title = [&](ZuvaApp& a) { ribbon::chart_title_items(a, chart); };
+    const auto legend = [&](ZuvaApp& a) { ribbon::chart_legend_items(a, chart); };
+    const auto labels = [&](ZuvaApp& a) { ribbon::chart_data_labels_items(a, chart); };
+    Json menu = frame(title);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"None"});
+    EXPECT_EQ(menu["items"][0]["args"], (Json{{"text", nullptr}}));
+    EXPECT_EQ(menu["items"][1]["args"], (Json{{"text", "Chart Title"}})) << "a chart without a title gets one";
+    EXPECT_EQ(ticked(frame(legend)), std::vector<std::string>{"None"});
+    EXPECT_EQ(ticked(frame(labels)), std::vector<std::string>{"None"});
+
+    chart.title = "Sales";
+    chart.legend = doc::chart::LegendPos::bottom;
+    chart.dataLabels = true;
+    menu = frame(title);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Above Chart"});
+    EXPECT_EQ(menu["items"][1]["args"], (Json{{"text", "Sales"}}));
+    menu = frame(legend);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Bottom"});
+    EXPECT_EQ(menu["items"][0]["args"], (Json{{"pos", "none"}}));
+    menu = frame(labels);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Show"});
+    EXPECT_EQ(menu["items"][0]["args"], (Json{{"on", false}}));
+}
+
+TEST_F(RibbonMenus, SmartArtSchemesMarkTheCurrentOneAndNameTheirVariant) {
+    const auto fill = [](ZuvaApp& a) {
+        ribbon::smart_art_colors_items(a, doc::smart_art::SmartArtColors::colorful, {});
+    };
+    const Json menu = frame(fill);
+    ASSERT_EQ(menu["items"].size(), 7u);
+    EXPECT_EQ(menu["items"][0]["label"], "Accent 1");
+    EXPECT_EQ(menu["items"][5]["args"], (Json{{"variant", "accent6"}}));
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Colorful"});
+    for (const Json& i : menu["items"]) EXPECT_GE(i["rect"][2].get<float>(), 200) << i.dump();
 }
 
 TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {

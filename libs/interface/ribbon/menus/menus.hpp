@@ -2,6 +2,7 @@
 // The menu fillers of the ribbon's menu and split buttons: each draws one whole menu into the
 // open popup in every frame while it is open, from the state of the session in that frame, with
 // the items of items.hpp. None keeps state or changes the document except through a command.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,12 @@
 
 namespace quirewell::doc {
 struct Source;
+}
+namespace quirewell::doc::chart {
+struct ChartSpec;
+}
+namespace quirewell::doc::smart_art {
+enum class SmartArtColors : std::uint8_t;
 }
 
 namespace quirewell::interface::ribbon {
@@ -76,6 +83,14 @@ void zuva_art_style_items(ZuvaApp& app);
 void zuva_art_fill_items(ZuvaApp& app);
 void zuva_art_outline_items(ZuvaApp& app);
 void zuva_art_effects_items(ZuvaApp& app);
+
+// ---- Chart Design and SmartArt Design ----
+void chart_title_items(ZuvaApp& app, const doc::chart::ChartSpec& chart);
+void chart_legend_items(ZuvaApp& app, const doc::chart::ChartSpec& chart);
+void chart_data_labels_items(ZuvaApp& app, const doc::chart::ChartSpec& chart);
+// The seven colour schemes, the current one selected, each with its swatches of `theme`.
+void smart_art_colors_items(ZuvaApp& app, doc::smart_art::SmartArtColors current,
+                            const std::vector<doc::props::Rgb>& theme);
 
 // ---- Home ----
 void paste_items(ZuvaApp& app);
