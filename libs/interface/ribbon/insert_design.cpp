@@ -124,11 +124,14 @@ void draw(Flow& f) {
                     matching == i);
             ImGui::PopID();
         }
-        f.large_menu("addPen", "Add\nPen", "Add Pen", "");
+        f.large_menu("addPen", "Add\nPen", "Add Pen", "", add_pen_items);
         f.stack([&] {
             const theme::Rgba bar{current.color.r, current.color.g, current.color.b, 255};
-            f.split("fontcolor", "Color", pen_command(kind), Json::object(), false, bar);
-            f.small_menu("thickness", std::nullopt, "Thickness", "draw.pen");
+            const InkLook look = ink_look(*app.session);
+            f.split("fontcolor", "Color", pen_command(kind), Json::object(), false, bar,
+                    [look](ZuvaApp& a) { ink_color_items(a, look); });
+            f.small_menu("thickness", std::nullopt, "Thickness", "draw.pen",
+                         [look](ZuvaApp& a) { ink_thickness_items(a, look); });
         });
     });
     f.group("Convert", "", [&] {

@@ -18,6 +18,7 @@
 #include "doc/model/document.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
 #include "geom/units.hpp"
 #include "interface/app.hpp"
@@ -450,6 +451,38 @@ TEST_F(RibbonMenus, SmartArtSchemesMarkTheCurrentOneAndNameTheirVariant) {
     EXPECT_EQ(menu["items"][5]["args"], (Json{{"variant", "accent6"}}));
     EXPECT_EQ(ticked(menu), std::vector<std::string>{"Colorful"});
     for (const Json& i : menu["items"]) EXPECT_GE(i["rect"][2].get<float>(), 200) << i.dump();
+}
+
+TEST_F(RibbonMenus, ThicknessTicksTheToolsWidthAndTheGalleryPenInUseFollowsIt) {
+    run("draw.pen", Json{{"color", "FF0000"}, {"width", 1}});
+    engine::DrawState& d = app.session->view.draw;
+    d.pens = {engine::CustomPen{1.005f, doc::props::Rgb::from_u32(0xFF0000), doc::freeform::InkTool::pen},
+              engine::CustomPen{1.0f, doc::props::Rgb::from_u32(0xFF0000), doc::freeform::InkTool::pencil}};
+    const ribbon::InkLook look = ribbon::ink_look(*app.session);
+    ASSERT_EQ(look.matching, std::optional<std::size_t>(0));
+    const auto thickness = [&](ZuvaApp& a) { ribbon::ink_thickness_items(a, look); };
+    const Json menu = frame(thickness);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"1 pt"});
+    EXPECT_EQ(menu["items"][3]["label"], "2.5 pt");
+    EXPECT_EQ(d.pens[0].width, 1.0f) << "opening the menu makes the gallery pen the tool's";
+    click(thickness, "2.5 pt");
+    EXPECT_EQ(d.pen.width, 2.5f);
+    EXPECT_EQ(d.pens[0].width, 2.5f);
+    EXPECT_EQ(d.pens[1].width, 1.0f) << "a pencil is no match for the pen";
+
+    run("draw.highlighter", Json::object());
+    const auto high = [](ZuvaApp& a) { ribbon::ink_thickness_items(a, ribbon::ink_look(*a.session)); };
+    const Json highlighter = frame(high);
+    ASSERT_EQ(highlighter["items"].size(), 5u);
+    EXPECT_EQ(highlighter["items"][0]["id"], "draw.highlighter");
+    EXPECT_EQ(highlighter["items"][4]["label"], "24 pt");
+
+    // Add Pen sends each tool's own settings, whichever is active.
+    const Json add = frame(ribbon::add_pen_items);
+    EXPECT_EQ(add["items"][2]["args"], (Json{{"color", d.highlighter.color.hex()},
+                                             {"kind", "highlighter"},
+                                             {"width", static_cast<double>(d.highlighter.width)}}));
+    EXPECT_EQ(add["items"][0]["args"]["width"], 2.5);
 }
 
 TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {

@@ -15,6 +15,9 @@
 namespace quirewell::doc {
 struct Source;
 }
+namespace quirewell::doc::freeform {
+enum class InkTool : std::uint8_t;
+}
 namespace quirewell::doc::chart {
 struct ChartSpec;
 }
@@ -83,6 +86,23 @@ void zuva_art_style_items(ZuvaApp& app);
 void zuva_art_fill_items(ZuvaApp& app);
 void zuva_art_outline_items(ZuvaApp& app);
 void zuva_art_effects_items(ZuvaApp& app);
+
+// ---- Draw ----
+// The ink tool the menus act on (the pen unless a pen tool is in use), the gallery pen that
+// stands for it (same kind and colour, width within 0.01; only while a pen tool is in use), and
+// whether ink picked with the lasso is still live.
+struct InkLook {
+    doc::freeform::InkTool slot{};
+    std::optional<std::size_t> matching;
+    bool lasso = false;
+};
+InkLook ink_look(const engine::Session& s);
+// One item a tool, adding its present settings to the gallery.
+void add_pen_items(ZuvaApp& app);
+// The colours for the lasso's ink while it is live, else for the tool; the gallery pen in use follows.
+void ink_color_items(ZuvaApp& app, const InkLook& look);
+// The tool's widths ticked by its own; the gallery pen in use follows.
+void ink_thickness_items(ZuvaApp& app, const InkLook& look);
 
 // ---- Chart Design and SmartArt Design ----
 void chart_title_items(ZuvaApp& app, const doc::chart::ChartSpec& chart);
