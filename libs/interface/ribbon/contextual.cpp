@@ -360,11 +360,13 @@ void smart_art_design(Flow& f) {
 
 void equation(Flow& f) {
     f.group("Tools", "", [&] {
-        f.large_menu("equation", "Equation", "Equation", "equation.gallery");
+        f.large_menu("equation", "Equation", "Equation", "equation.gallery",
+                     [](ZuvaApp& a) { equation_builtin_items(a, true); });
         f.stack([&] {
             f.small("equation", "Unicode", "Unicode", "equation.inputFormat", Json{{"format", "unicode"}});
             f.small("equation", "LaTeX", "LaTeX", "equation.inputFormat", Json{{"format", "latex"}});
-            f.small_menu("replace", "Convert", "Convert between built-up and linear form", "equation.convert");
+            f.small_menu("replace", "Convert", "Convert between built-up and linear form", "equation.convert",
+                         equation_convert_items);
         });
         f.stack([&] { f.small("equation", "Normal Text", "Normal Text", "equation.normalText"); });
     });
@@ -383,7 +385,8 @@ void equation(Flow& f) {
                                                                  {"Matrix", "matrix"}};
         for (const auto& [label, key] : kinds) {
             ImGui::PushID(key);
-            f.large_menu("equation", label, "", "equation.insertStructure");
+            f.large_menu("equation", label, "", "equation.insertStructure",
+                         [id = key](ZuvaApp& a) { equation_structure_items(a, id); });
             ImGui::PopID();
         }
     });
@@ -394,7 +397,8 @@ void equation(Flow& f) {
             f.small("equation", "Number", "Number", "equation.number");
         });
         f.stack([&] {
-            f.small_menu("justify", "Justification", "Justification of a display equation", "equation.justify");
+            f.small_menu("justify", "Justification", "Justification of a display equation", "equation.justify",
+                         equation_justify_items);
             f.small("close", "Close Equation", "Close Equation", "equation.exit");
         });
     });

@@ -81,7 +81,8 @@ void insert(Flow& f) {
         });
     });
     f.group("Symbols", "", [&] {
-        f.large_menu("equation", "Equation", "Equation", "insert.equation");
+        f.large_menu("equation", "Equation", "Equation", "insert.equation",
+                     [](ZuvaApp& a) { equation_builtin_items(a, false); });
         f.large_menu("symbol", "Symbol", "Symbol", "insert.symbol", symbol_items);
     });
 }

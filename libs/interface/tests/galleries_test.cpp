@@ -238,5 +238,21 @@ TEST_F(Galleries, TableStyleTilesShowTheDocumentsTableStylesAndApplyOne) {
     EXPECT_EQ(table->props.style, wanted);
 }
 
+TEST_F(Galleries, TheStylePreviewRendersInsideItsFrameOncePerStyleKindAndSize) {
+    frame([&] { previews::style_preview(app, "Heading1", "paragraph", 388, 40); });
+    ASSERT_EQ(host.textures.size(), 1u);
+    EXPECT_EQ(host.textures.begin()->second.w, 384u) << "4 points inside the frame each side";
+    EXPECT_EQ(host.textures.begin()->second.h, 36u);
+    frame([&] { previews::style_preview(app, "Heading1", "paragraph", 388, 40); });
+    EXPECT_EQ(host.textures.size(), 1u) << "drawn from the cache";
+    frame([&] { previews::style_preview(app, "Heading1", "character", 388, 40); });
+    EXPECT_EQ(host.textures.size(), 2u) << "another kind, another picture";
+    frame([&] { previews::style_preview(app, "TableGrid", "table", 388, 64); });
+    ASSERT_EQ(host.textures.size(), 3u);
+    std::size_t tall = 0;
+    for (const auto& [id, t] : host.textures) tall += t.h == 60;
+    EXPECT_EQ(tall, 1u);
+}
+
 }  // namespace
 }  // namespace quirewell::interface

@@ -485,6 +485,35 @@ TEST_F(RibbonMenus, ThicknessTicksTheToolsWidthAndTheGalleryPenInUseFollowsIt) {
     EXPECT_EQ(add["items"][0]["args"]["width"], 2.5);
 }
 
+TEST_F(RibbonMenus, EquationMenusSendBooleansAndTheGalleriesSizeTheirTilesBySection) {
+    const Json convert = frame(ribbon::equation_convert_items);
+    ASSERT_EQ(convert["items"].size(), 4u);
+    EXPECT_EQ(convert["items"][1]["args"], (Json{{"all", false}, {"to", "linear"}}));
+    EXPECT_EQ(convert["items"][2]["args"], (Json{{"all", true}, {"to", "professional"}}));
+    const Json justify = frame(ribbon::equation_justify_items);
+    EXPECT_EQ(justify["items"][2]["args"], (Json{{"jc", "center"}}));
+    EXPECT_EQ(justify["items"][3]["args"], (Json{{"jc", "centerGroup"}}));
+
+    const Json brackets = frame([](ZuvaApp& a) { ribbon::equation_structure_items(a, "bracket"); });
+    std::vector<float> first, common;
+    std::string section;
+    for (const Json& i : brackets["items"]) {
+        if (i["kind"] == "heading") section = i["label"];
+        if (i["kind"] != "cell") continue;
+        EXPECT_EQ(i["id"], "equation.insertStructure");
+        if (section == "Brackets") first.push_back(i["rect"][2].get<float>());
+        if (section == "Common Brackets") common.push_back(i["rect"][2].get<float>());
+    }
+    EXPECT_EQ(first, std::vector<float>(12, 60.0f));
+    EXPECT_EQ(common, std::vector<float>(3, 158.0f));
+    EXPECT_TRUE(frame([](ZuvaApp& a) { ribbon::equation_structure_items(a, "nothing"); })["items"].empty());
+
+    const Json builtins = frame([](ZuvaApp& a) { ribbon::equation_builtin_items(a, true); });
+    ASSERT_FALSE(builtins["items"].empty());
+    EXPECT_EQ(builtins["items"][1]["args"], (Json{{"builtin", "pythagoras"}}));
+    EXPECT_EQ(builtins["items"].back()["label"], "Insert New Equation");
+}
+
 TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {
     EXPECT_EQ(ribbon::line_spacing_labels(), (std::vector<std::string>{"1", "1.15", "1.5", "2", "2.5", "3"}));
 }

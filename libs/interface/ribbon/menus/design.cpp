@@ -35,13 +35,6 @@ struct Spacing {
 constexpr Spacing kSpacings[] = {
     {"Default", "default"}, {"No Paragraph Space", "none"}, {"Compact", "compact"}, {"Tight", "tight"},
     {"Open", "open"},       {"Relaxed", "relaxed"},         {"Double", "double"}};
-struct StyleSet {
-    const char* label;
-    const char* name;
-};
-constexpr StyleSet kStyleSets[] = {{"Default", "default"},      {"Basic", "basic"},   {"Lines", "lines"},
-                                   {"Shaded", "shaded"},        {"Casual", "casual"}, {"Centered", "centered"},
-                                   {"Minimalist", "minimalist"}};
 
 }  // namespace
 
@@ -62,10 +55,6 @@ void theme_fonts_items(ZuvaApp& app) {
 void paragraph_spacing_items(ZuvaApp& app) {
     for (const Spacing& s : kSpacings)
         mi_text(app, i18n::t(s.label), "design.paragraphSpacing", Json{{"value", s.value}});
-}
-
-void style_set_items(ZuvaApp& app) {
-    for (const StyleSet& s : kStyleSets) mi_text(app, i18n::t(s.label), "design.styleSet", Json{{"name", s.name}});
 }
 
 void watermark_items(ZuvaApp& app) {

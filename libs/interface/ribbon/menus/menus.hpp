@@ -104,6 +104,14 @@ void ink_color_items(ZuvaApp& app, const InkLook& look);
 // The tool's widths ticked by its own; the gallery pen in use follows.
 void ink_thickness_items(ZuvaApp& app, const InkLook& look);
 
+// ---- Equation ----
+void equation_convert_items(ZuvaApp& app);
+void equation_justify_items(ZuvaApp& app);
+// The built-in equations and Insert New Equation; `wide` gives the menu the galleries' width.
+void equation_builtin_items(ZuvaApp& app, bool wide);
+// The gallery `gallery_id` of the structures, section by section; nothing for an unknown id.
+void equation_structure_items(ZuvaApp& app, std::string_view gallery_id);
+
 // ---- Chart Design and SmartArt Design ----
 void chart_title_items(ZuvaApp& app, const doc::chart::ChartSpec& chart);
 void chart_legend_items(ZuvaApp& app, const doc::chart::ChartSpec& chart);
@@ -133,8 +141,6 @@ void themes_items(ZuvaApp& app);
 void theme_colors_items(ZuvaApp& app);
 void theme_fonts_items(ZuvaApp& app);
 void paragraph_spacing_items(ZuvaApp& app);
-// The style sets as plain items, until the style-set gallery draws them as previews.
-void style_set_items(ZuvaApp& app);
 void watermark_items(ZuvaApp& app);
 void page_color_items(ZuvaApp& app);
 
