@@ -13,27 +13,12 @@
 #include "engine/session.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/preview_cache.hpp"
+#include "interface/tests/texture_host.hpp"
 
 namespace {
 
 using namespace quirewell;
 using nlohmann::json;
-
-class NullHost : public interface::Host {
-public:
-    uint64_t next = 1;
-    void request_repaint(uint32_t) override {}
-    void request_screenshot(uint64_t) override {}
-    void set_title(const std::string&) override {}
-    void set_inner_size(float, float) override {}
-    void focus_window() override {}
-    float window_width() const override { return 800; }
-    float window_height() const override { return 600; }
-    void open_url(const std::string&) override {}
-    uint64_t create_texture(uint32_t, uint32_t, const uint8_t*) override { return next++; }
-    void destroy_texture(uint64_t) override {}
-    bool update_texture(uint64_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*) override { return true; }
-};
 
 engine::Session& two_hundred_styles() {
     static engine::Session* s = [] {
@@ -80,7 +65,7 @@ void gallery_frame(interface::previews::PreviewCache& cache, engine::Session& s,
 
 void BM_GalleryFirstFrame(benchmark::State& state) {
     engine::Session& s = two_hundred_styles();
-    NullHost host;
+    interface::TextureHost host;
     uint64_t frame = 0;
     for (auto _ : state) {
         interface::previews::PreviewCache cache(&host);
@@ -91,7 +76,7 @@ BENCHMARK(BM_GalleryFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_GalleryCachedFrame(benchmark::State& state) {
     engine::Session& s = two_hundred_styles();
-    NullHost host;
+    interface::TextureHost host;
     interface::previews::PreviewCache cache(&host);
     gallery_frame(cache, s, 1);
     uint64_t frame = 1;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame_waits.hpp"
+#include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
 namespace {
@@ -55,6 +56,14 @@ Json open_menu(Program& p, const std::string& tab, const std::string& id, const 
     Json menu = inspect_after_frame(p)["menu"];
     EXPECT_TRUE(menu.is_object()) << id << " opened no menu";
     return menu.is_object() ? menu : Json{{"items", Json::array()}};
+}
+
+// Makes the window wide enough for the Home tab's groups beside the style strip, once it is shown
+// (a resize before the first frame fails in the window system).
+void wide_window(Program& p) {
+    choose_tab(p, "Home");
+    ASSERT_EQ(p.call("ui.resize", {{"width", 1600}, {"height", 900}})["ok"], true);
+    frames(p, 3);
 }
 
 std::vector<std::string> labels(const Json& menu, const std::string& kind = "") {
@@ -206,6 +215,7 @@ TEST(RibbonMenusProgram, HomeMenusRunTheirCommands) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
+    wide_window(p);
     ASSERT_EQ(run(p, "document.setText", {{"text", "some words here"}})["ok"], true);
     ASSERT_EQ(run(p, "select.all")["ok"], true);
 
@@ -338,10 +348,7 @@ TEST(RibbonMenusProgram, GalleriesShowRenderedTilesThatApplyAndHoverChangesNothi
     Program p;
     ASSERT_TRUE(p.started());
     Shots shots("galleries");
-    // Room for the style strip beside the Font and Paragraph groups (once the window is shown).
-    choose_tab(p, "Home");
-    ASSERT_EQ(p.call("ui.resize", {{"width", 1500}, {"height", 800}})["ok"], true);
-    frames(p, 3);
+    wide_window(p);
     ASSERT_EQ(run(p, "document.setText", {{"text", "A paragraph to style"}})["ok"], true);
     choose_tab(p, "Home");
     frames(p, 4);  // the pictures come nine a frame
@@ -391,6 +398,13 @@ TEST(RibbonMenusProgram, GalleriesShowRenderedTilesThatApplyAndHoverChangesNothi
     choose_tab(p, "Design");
     frames(p, 4);
     ASSERT_TRUE(shots.take(p, "dark-Design-style-sets"));
+
+    // The style dialogs' preview.
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "manageStyles"}})["ok"], true);
+    frames(p, 4);
+    EXPECT_EQ(inspect_after_frame(p)["dialog"]["dialog"], "manageStyles");
+    ASSERT_TRUE(shots.take(p, "light-manage-styles-preview"));
 }
 
 TEST(RibbonMenusProgram, ScreenshotsOfTheMenus) {
@@ -398,6 +412,7 @@ TEST(RibbonMenusProgram, ScreenshotsOfTheMenus) {
     Program p;
     ASSERT_TRUE(p.started());
     Shots shots("ribbon-menus");
+    wide_window(p);
     ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
     struct Menu {
         const char* tab;
@@ -453,6 +468,56 @@ TEST(RibbonMenusProgram, ScreenshotsOfTheMenus) {
             ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
             frames(p, 2);
         }
+    }
+}
+
+// The menus of the object tabs: a picture's, a shape's, the ink tools' and an equation's.
+TEST(RibbonMenusProgram, ScreenshotsOfTheObjectMenus) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("object-menus");
+    struct Menu {
+        const char* tab;
+        const char* id;
+        const char* label;
+    };
+    const auto shoot = [&](const std::string& theme, const std::vector<Menu>& menus) {
+        for (const Menu& m : menus) {
+            const Json menu = open_menu(p, m.tab, m.id, m.label);
+            // The colour grid alone (Icon Color) notes no items.
+            if (std::string(m.id) != "picture.iconColor")
+                EXPECT_FALSE(menu["items"].empty()) << m.tab << " " << m.id << " " << m.label;
+            ASSERT_TRUE(shots.take(p, theme + "-" + m.tab + "-" + m.id + "-" + m.label));
+            ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+            frames(p, 2);
+        }
+    };
+    for (const std::string theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        ASSERT_EQ(run(p, "document.setText", {{"text", "Objects"}})["ok"], true);
+        const std::string png = std::string(quirewell::testing::testdata_dir()) + "/pictures/testPNG.png";
+        ASSERT_EQ(run(p, "insert.picture", {{"path", png}, {"width", 60}})["ok"], true);
+        shoot(theme, {{"Picture Format", "picture.corrections", ""},
+                      {"Picture Format", "picture.color", ""},
+                      {"Picture Format", "picture.iconColor", ""},
+                      {"Picture Format", "picture.transparency", ""},
+                      {"Picture Format", "picture.style", ""},
+                      {"Picture Format", "picture.border", ""}});
+        ASSERT_EQ(run(p, "document.setText", {{"text", "Objects"}})["ok"], true);
+        ASSERT_EQ(run(p, "insert.shape", {{"kind", "ellipse"}, {"width", 60}, {"height", 40}})["ok"], true);
+        shoot(theme, {{"Shape Format", "shape.fill", ""},
+                      {"Shape Format", "shape.outline", ""},
+                      {"Shape Format", "shape.effects", ""},
+                      {"Shape Format", "", "Text Direction"},
+                      {"Shape Format", "arrange.wrapText", ""}});
+        shoot(theme, {{"Draw", "", "Add Pen"}, {"Draw", "draw.pen", "Thickness"}});
+        ASSERT_EQ(run(p, "document.setText", {{"text", "Objects"}})["ok"], true);
+        ASSERT_EQ(run(p, "insert.equation", {{"linear", "a^2+b^2=c^2"}})["ok"], true);
+        shoot(theme, {{"Equation", "equation.convert", ""},
+                      {"Equation", "equation.justify", ""},
+                      {"Equation", "equation.insertStructure", "Fraction"},
+                      {"Equation", "equation.gallery", ""}});
     }
 }
 

@@ -2,6 +2,8 @@
 // wrapping with moving or fixed position, rotating and flipping, grouping, and the direction and
 // vertical alignment of the text in a text box.
 #include <optional>
+#include <span>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -21,13 +23,6 @@ using engine::Json;
 
 namespace {
 
-constexpr std::pair<const char*, const char*> kWraps[] = {{"In Line with Text", "inline"},
-                                                          {"Square", "square"},
-                                                          {"Tight", "tight"},
-                                                          {"Through", "through"},
-                                                          {"Top and Bottom", "topAndBottom"},
-                                                          {"Behind Text", "behindText"},
-                                                          {"In Front of Text", "inFrontOfText"}};
 constexpr std::pair<const char*, const char*> kSides[] = {
     {"Both Sides", "bothSides"}, {"Left Only", "left"}, {"Right Only", "right"}, {"Largest Only", "largest"}};
 constexpr std::pair<const char*, const char*> kTextDirections[] = {{"Horizontal", "horz"},
@@ -47,12 +42,23 @@ std::optional<doc::para::Float> first_placement(const engine::Session& s) {
 
 }  // namespace
 
+std::span<const std::pair<const char*, const char*>> wrap_styles() {
+    static constexpr std::pair<const char*, const char*> kStyles[] = {{"In Line with Text", "inline"},
+                                                                      {"Square", "square"},
+                                                                      {"Tight", "tight"},
+                                                                      {"Through", "through"},
+                                                                      {"Top and Bottom", "topAndBottom"},
+                                                                      {"Behind Text", "behindText"},
+                                                                      {"In Front of Text", "inFrontOfText"}};
+    return kStyles;
+}
+
 void wrap_menu_items(ZuvaApp& app) {
     const auto placed = first_placement(*app.session);
     const int wrap = placed ? static_cast<int>(placed->wrap) : 0;
     const int side = placed ? static_cast<int>(placed->wrapText) : 0;
-    for (int i = 0; i < static_cast<int>(std::size(kWraps)); ++i)
-        mi_check(app, kWraps[i].first, i == wrap, "arrange.wrap", Json{{"wrap", kWraps[i].second}});
+    for (int i = 0; i < static_cast<int>(wrap_styles().size()); ++i)
+        mi_check(app, wrap_styles()[i].first, i == wrap, "arrange.wrap", Json{{"wrap", wrap_styles()[i].second}});
     menus::separator(app);
     menus::submenu(app, "Wrap Text Sides", [&] {
         for (int i = 0; i < static_cast<int>(std::size(kSides)); ++i)
@@ -72,8 +78,8 @@ void wrap_text_items(ZuvaApp& app) {
                              v == Anchor::bottomMargin || v == Anchor::insideMargin || v == Anchor::outsideMargin;
         movement = on_page ? Movement::fixed : Movement::moves;
     }
-    for (int i = 0; i < static_cast<int>(std::size(kWraps)); ++i)
-        mi_check(app, kWraps[i].first, wrap == i, "arrange.wrap", Json{{"wrap", kWraps[i].second}});
+    for (int i = 0; i < static_cast<int>(wrap_styles().size()); ++i)
+        mi_check(app, wrap_styles()[i].first, wrap == i, "arrange.wrap", Json{{"wrap", wrap_styles()[i].second}});
     menus::separator(app);
     mi_check(app, "Move with Text", movement == Movement::moves, "arrange.moveWithText", Json{{"value", true}});
     mi_check(app, "Fix Position on Page", movement == Movement::fixed, "arrange.moveWithText", Json{{"value", false}});

@@ -4,8 +4,10 @@
 // the items of items.hpp. None keeps state or changes the document except through a command.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "doc/props/color.hpp"
@@ -41,6 +43,9 @@ void hyphenation_items(ZuvaApp& app);
 std::string paper_label(ZuvaApp& app, std::string_view name, float w, float h);
 
 // ---- Arrange (Layout, Picture Format, Shape Format) ----
+// The wrapping styles (English label, the "wrap" of "arrange.wrap") in the order of the
+// placement's wrap numbers.
+std::span<const std::pair<const char*, const char*>> wrap_styles();
 // The Wrap Text menu: the wrapping styles ticked from the first selected object's placement ("In
 // Line with Text" when it has none) and the Wrap Text Sides sub-menu.
 void wrap_menu_items(ZuvaApp& app);
