@@ -111,10 +111,24 @@ void opened(ZuvaApp& app, std::string_view name, std::string_view id) {
     app.menu_seen = Json{{"button", name}, {"id", id}, {"items", Json::array()}};
 }
 
+namespace {
+
+// Notes an entry drawn at `mn`..`mx`.
+void note_rect(ZuvaApp& app, std::string_view kind, std::string_view label, std::string_view id, const Json& args,
+               bool checked, bool enabled, ImVec2 mn, ImVec2 mx);
+
+}  // namespace
+
 void note(ZuvaApp& app, std::string_view kind, std::string_view label, std::string_view id, const Json& args,
           bool checked, bool enabled) {
+    note_rect(app, kind, label, id, args, checked, enabled, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+}
+
+namespace {
+
+void note_rect(ZuvaApp& app, std::string_view kind, std::string_view label, std::string_view id, const Json& args,
+               bool checked, bool enabled, ImVec2 mn, ImVec2 mx) {
     if (!app.menu_seen.is_object()) return;
-    const ImVec2 mn = ImGui::GetItemRectMin(), mx = ImGui::GetItemRectMax();
     Json entry{{"kind", kind},
                {"label", label},
                {"id", id},
@@ -126,6 +140,8 @@ void note(ZuvaApp& app, std::string_view kind, std::string_view label, std::stri
     if (!menu_path().empty()) entry["in"] = menu_path().back();
     app.menu_seen["items"].push_back(std::move(entry));
 }
+
+}  // namespace
 
 void heading(ZuvaApp& app, std::string_view label) {
     const std::string shown = i18n::t(label);
@@ -144,8 +160,11 @@ void separator(ZuvaApp& app) {
 
 void submenu(ZuvaApp& app, std::string_view label, const std::function<void()>& body) {
     const std::string shown = i18n::t(label);
+    // Once open, the toolkit's last item is in the sub-menu's window: the entry's row is taken first.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 row(at.x + ImGui::GetContentRegionAvail().x, at.y + ImGui::GetTextLineHeightWithSpacing());
     const bool open = ImGui::BeginMenu(shown.c_str());
-    note(app, "submenu", shown, "", nullptr, open, true);
+    note_rect(app, "submenu", shown, "", nullptr, open, true, at, open ? row : ImGui::GetItemRectMax());
     if (!open) return;
     menu_path().push_back(shown);
     body();
