@@ -398,8 +398,18 @@ TEST_F(RibbonMenus, OutlineWeightsKeepTheShapesColourOrBlackAndTheCanvasItemsSen
         return out;
     };
     click(outline, "Weight");
-    std::vector<Json> shown = weights(frame(outline));
+    const Json opened = frame(outline);
+    std::vector<Json> shown = weights(opened);
     ASSERT_EQ(shown.size(), 9u);
+    // The open entry is noted on its own row, just below the separator and as tall as an item.
+    float separator_bottom = -1;
+    for (const Json& i : opened["items"]) {
+        if (i["kind"] == "separator") separator_bottom = i["rect"][1].get<float>() + i["rect"][3].get<float>();
+        if (i["label"] != "Weight") continue;
+        EXPECT_EQ(i["checked"], true);
+        EXPECT_EQ(i["rect"][3], opened["items"][0]["rect"][3]) << i.dump();
+        EXPECT_NEAR(i["rect"][1].get<float>(), separator_bottom, 6) << i.dump();
+    }
     EXPECT_EQ(shown[4]["label"], "1.5 pt");
     EXPECT_EQ(shown[4]["args"], (Json{{"color", "FF0000"}, {"width", 1.5}}));
     EXPECT_EQ(shown[8]["label"], "6 pt");
