@@ -454,9 +454,6 @@ TEST(RibbonMenusProgram, ScreenshotsOfTheMenus) {
         {"Design", "design.pageColor"},
         {"References", "references.toc"},
         {"References", "references.citationStyle"},
-        {"Layout", "arrange.wrapText"},
-        {"Layout", "arrange.rotate"},
-        {"Layout", "arrange.group"},
     };
     for (const char* theme : {"light", "dark"}) {
         ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
@@ -510,7 +507,8 @@ TEST(RibbonMenusProgram, ScreenshotsOfTheObjectMenus) {
                       {"Shape Format", "shape.outline", ""},
                       {"Shape Format", "shape.effects", ""},
                       {"Shape Format", "", "Text Direction"},
-                      {"Shape Format", "arrange.wrapText", ""}});
+                      {"Shape Format", "arrange.wrapText", ""},
+                      {"Shape Format", "arrange.rotate", ""}});
         shoot(theme, {{"Draw", "", "Add Pen"}, {"Draw", "draw.pen", "Thickness"}});
         ASSERT_EQ(run(p, "document.setText", {{"text", "Objects"}})["ok"], true);
         ASSERT_EQ(run(p, "insert.equation", {{"linear", "a^2+b^2=c^2"}})["ok"], true);
