@@ -80,12 +80,7 @@ bool force_given(const Json& args) {
     return it != args.end() && it->is_boolean() && it->get<bool>();
 }
 
-std::optional<float> number(const Json& p, const char* name) {
-    if (!p.is_object()) return std::nullopt;
-    auto it = p.find(name);
-    if (it == p.end() || !it->is_number()) return std::nullopt;
-    return it->get<float>();
-}
+std::optional<float> number(const Json& p, const char* name) { return control_number(p, name); }
 
 std::optional<uint64_t> count(const Json& p, const char* name) {
     if (!p.is_object()) return std::nullopt;
@@ -1326,6 +1321,7 @@ Json ZuvaApp::inspect() const {
                             {"checked", c.checked},
                             {"enabled", c.enabled}});
     ribbon["controls"] = std::move(controls);
+    out["menu"] = menu_seen;
     out["ribbon"] = std::move(ribbon);
     Json frames = Json::array(), work = Json::array();
     for (const auto& [ms, before_driver] : recent_frame_ms) {

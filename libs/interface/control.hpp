@@ -14,6 +14,11 @@ namespace quirewell::interface {
 
 using ReplyChannel = base::Channel<engine::JsonBox>;
 
+// The number member `name` of a request's parameters as a 32-bit float: none unless `params` is
+// an object holding a JSON number there. Numbers beyond the float's range are clamped to its
+// largest finite values rather than narrowed into infinities.
+std::optional<float> control_number(const engine::Json& params, const char* name);
+
 // The sending end of one request's reply: sends at most one value; dropping it unanswered closes
 // the channel, which the waiting connection takes as no answer.
 class ReplySender {

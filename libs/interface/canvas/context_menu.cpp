@@ -24,6 +24,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/host.hpp"
+#include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
@@ -225,14 +226,7 @@ std::vector<MenuEntry> context_entries(ZuvaApp& app) {
         }
         if (single) {
             sub("Wrap Text");
-            static constexpr std::pair<const char*, const char*> kWraps[] = {{"In Line with Text", "inline"},
-                                                                             {"Square", "square"},
-                                                                             {"Tight", "tight"},
-                                                                             {"Through", "through"},
-                                                                             {"Top and Bottom", "topAndBottom"},
-                                                                             {"Behind Text", "behindText"},
-                                                                             {"In Front of Text", "inFrontOfText"}};
-            for (const auto& [label, wrap] : kWraps) item(label, "arrange.wrap", Json{{"wrap", wrap}});
+            for (const auto& [label, wrap] : ribbon::wrap_styles()) item(label, "arrange.wrap", Json{{"wrap", wrap}});
             item("Move with Text", "arrange.moveWithText", Json{{"value", true}});
             item("Fix Position on Page", "arrange.moveWithText", Json{{"value", false}});
             end();

@@ -21,6 +21,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/previews/font_previews.hpp"
+#include "interface/previews/galleries.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -405,6 +406,9 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
         const Json entry = *selected;  // the list may be read again below
         const std::string type = entry_text(entry, "type");
         ImGui::Dummy(ImVec2(0, 6));
+        previews::style_preview(app, f.selected, type, 388, type == "table" ? 64 : 40);
+        mark_item("preview");
+        ImGui::Dummy(ImVec2(0, 4));
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kManageListWidth + 8);
         ImGui::TextWrapped("%s", describe_style(entry).c_str());
         ImGui::PopTextWrapPos();

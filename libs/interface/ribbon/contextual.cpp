@@ -29,6 +29,8 @@
 #include "interface/chrome/icons.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/panes/smart_art_pane.hpp"
+#include "interface/previews/galleries.hpp"
+#include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/command_buttons.hpp"
@@ -323,13 +325,18 @@ void table_design(Flow& f) {
             });
     });
     f.group("Table Styles", "", [&] {
+        f.place();
+        previews::table_style_gallery(app);
+        f.took();
+        f.large_menu("styles", "Styles", "Table Styles", "table.style",
+                     [flags = table_style_flags(*app.session)](ZuvaApp& a) { table_styles_items(a, flags); });
         f.stack([&] {
-            f.small_menu("styles", "Styles", "Table Styles", "table.style");
-            f.split("shading", "Shading", "table.shading", Json{{"color", app.remembered_shading}});
+            f.split("shading", "Shading", "table.shading", Json{{"color", app.remembered_shading}}, false, std::nullopt,
+                    table_shading_items);
         });
     });
     f.group("Borders", "", [&] {
-        f.large_menu("borders", "Borders", "Borders", "table.borders");
+        f.large_menu("borders", "Borders", "Borders", "table.borders", table_borders_items);
         f.large("borderPainter", "Border\nPainter", "table.borderPainter");
     });
 }
@@ -339,7 +346,7 @@ void table_layout(Flow& f) {
     const auto pen = app.canvas.table_pen_mode;
     f.group("Table", "", [&] {
         f.stack([&] {
-            f.small_menu("selectTable", "Select", "Select", "table.selectTable");
+            f.small_menu("selectTable", "Select", "Select", "table.selectTable", table_select_items);
             f.small("gridlines", "View Gridlines", "View Gridlines", "table.viewGridlines", Json::object(),
                     app.session->view.tableGridlines);
             f.small("properties", "Properties", "Table Properties", "table.properties");
@@ -350,7 +357,7 @@ void table_layout(Flow& f) {
         f.large("eraser", "Eraser", "table.eraser", Json::object(), pen == canvas::TablePen::eraser);
     });
     f.group("Rows & Columns", "", [&] {
-        f.large_menu("deleteTable", "Delete", "Delete", "table.deleteTable");
+        f.large_menu("deleteTable", "Delete", "Delete", "table.deleteTable", table_delete_items);
         f.large("insertAbove", "Insert\nAbove", "table.insertRowAbove");
         f.stack([&] {
             f.small("insertBelow", "Insert Below", "Insert Below", "table.insertRowBelow");
@@ -366,7 +373,7 @@ void table_layout(Flow& f) {
         });
     });
     f.group("Cell Size", "", [&] {
-        f.large_menu("autofit", "AutoFit", "AutoFit", "table.autofit");
+        f.large_menu("autofit", "AutoFit", "AutoFit", "table.autofit", table_autofit_items);
         cell_size_boxes(f);
         f.stack([&] {
             f.small("distributeRows", "Distribute Rows", "", "table.distributeRows");
@@ -407,18 +414,21 @@ void table_layout(Flow& f) {
 void picture_format(Flow& f) {
     ZuvaApp& app = f.app;
     f.group("Adjust", "", [&] {
-        f.large_menu("picture", "Corrections", "Brightness, contrast and sharpness", "picture.corrections");
-        f.large_menu("picture", "Color", "Saturation and recolor", "picture.color");
-        f.large_menu("icons", "Icon Color", "Recolor a one-color picture, such as an icon", "picture.iconColor");
-        f.large_menu("picture", "Transparency", "Picture transparency", "picture.transparency");
+        f.large_menu("picture", "Corrections", "Brightness, contrast and sharpness", "picture.corrections",
+                     picture_corrections_items);
+        f.large_menu("picture", "Color", "Saturation and recolor", "picture.color", picture_color_items);
+        f.large_menu("icons", "Icon Color", "Recolor a one-color picture, such as an icon", "picture.iconColor",
+                     picture_icon_color_items);
+        f.large_menu("picture", "Transparency", "Picture transparency", "picture.transparency",
+                     picture_transparency_items);
         f.stack([&] {
             f.small("picture", "Change", "Change Picture", "ui.changePicture");
             f.small("picture", "Reset", "Reset Picture", "picture.reset");
         });
     });
     f.group("Picture Styles", "", [&] {
-        f.large_menu("picture", "Styles", "Frames and effects", "picture.style");
-        f.large_menu("picture", "Border", "Picture border", "picture.border");
+        f.large_menu("picture", "Styles", "Frames and effects", "picture.style", picture_style_items);
+        f.large_menu("picture", "Border", "Picture border", "picture.border", picture_border_items);
     });
     alt_text_group(f);
     f.group("Arrange", "", [&] { arrange_group(f, false, true); });
@@ -455,9 +465,11 @@ void shape_format(Flow& f) {
     ZuvaApp& app = f.app;
     f.group("Shape Styles", "", [&] {
         f.stack([&] {
-            f.small_menu("shading", "Shape Fill", "Shape Fill", "shape.fill");
-            f.small_menu("pen", "Shape Outline", "Shape Outline", "shape.outline");
-            f.small_menu("shapeEffects", "Shape Effects", "Shadow, glow and soft edges", "shape.effects");
+            f.small_menu("shading", "Shape Fill", "Shape Fill", "shape.fill", shape_fill_items);
+            f.small_menu("pen", "Shape Outline", "Shape Outline", "shape.outline",
+                         [look = shape_look_state(*app.session)](ZuvaApp& a) { shape_outline_items(a, look); });
+            f.small_menu("shapeEffects", "Shape Effects", "Shadow, glow and soft edges", "shape.effects",
+                         [look = shape_look_state(*app.session)](ZuvaApp& a) { shape_effects_items(a, look); });
         });
     });
     alt_text_group(f);
@@ -466,19 +478,23 @@ void shape_format(Flow& f) {
                               std::holds_alternative<doc::para::obj::Group>(objects[0].second.v) &&
                               std::get<doc::para::obj::Group>(objects[0].second.v).canvas.has_value();
     if (canvas_alone)
-        f.group("Drawing Canvas", "", [&] { f.large_menu("canvas", "Drawing\nCanvas", "Drawing Canvas", ""); });
+        f.group("Drawing Canvas", "",
+                [&] { f.large_menu("canvas", "Drawing\nCanvas", "Drawing Canvas", "", drawing_canvas_items); });
     f.group("ZuvaArt Styles", "", [&] {
-        f.large_menu("zuvaArt", "Styles", "ZuvaArt Styles", "");
+        f.large_menu("zuvaArt", "Styles", "ZuvaArt Styles", "", zuva_art_style_items);
         f.stack([&] {
-            f.small_menu("textFill", "Text Fill", "Text Fill", "");
-            f.small_menu("textOutline", "Text Outline", "Text Outline", "");
-            f.small_menu("transform", "Text Effects", "Text Effects", "");
+            f.small_menu("textFill", "Text Fill", "Text Fill", "", zuva_art_fill_items);
+            f.small_menu("textOutline", "Text Outline", "Text Outline", "", zuva_art_outline_items);
+            f.small_menu("transform", "Text Effects", "Text Effects", "", zuva_art_effects_items);
         });
     });
     f.group("Text", "", [&] {
         f.stack([&] {
-            f.small_menu("textDirection", "Text Direction", "Text Direction", "");
-            f.small_menu("alignText", "Align Text", "Align Text", "");
+            const TextBoxLook look = text_box_look(*app.session);
+            f.small_menu("textDirection", "Text Direction", "Text Direction", "",
+                         [look](ZuvaApp& a) { text_box_direction_items(a, look.vert); });
+            f.small_menu("alignText", "Align Text", "Align Text", "",
+                         [look](ZuvaApp& a) { align_text_items(a, look.anchor); });
             if (linked_box(*app.session))
                 f.small("textBoxUnlink", "Break Link", "Break Link", "shape.breakLink");
             else
@@ -491,11 +507,14 @@ void shape_format(Flow& f) {
 }
 
 void chart_design(Flow& f) {
-    if (!engine::cmd::chart::selected_chart(*f.app.session)) return;
+    const auto chart = engine::cmd::chart::selected_chart(*f.app.session);
+    if (!chart) return;
     f.group("Chart Layouts", "", [&] {
-        f.large_menu("chartTitle", "Chart Title", "Chart Title", "");
-        f.large_menu("legend", "Legend", "Legend", "");
-        f.large_menu("dataLabels", "Data Labels", "Data Labels", "");
+        f.large_menu("chartTitle", "Chart Title", "Chart Title", "",
+                     [c = *chart](ZuvaApp& a) { chart_title_items(a, *c); });
+        f.large_menu("legend", "Legend", "Legend", "", [c = *chart](ZuvaApp& a) { chart_legend_items(a, *c); });
+        f.large_menu("dataLabels", "Data Labels", "Data Labels", "",
+                     [c = *chart](ZuvaApp& a) { chart_data_labels_items(a, *c); });
     });
     f.group("Data", "", [&] { f.large("chartData", "Edit\nData", "chart.editData"); });
     f.group("Type", "", [&] { f.large("changeChartType", "Change\nChart Type", "chart.type"); });
@@ -504,10 +523,10 @@ void chart_design(Flow& f) {
 
 void smart_art_design(Flow& f) {
     ZuvaApp& app = f.app;
-    const auto art = engine::cmd::smart_art::selected_smart_art(*app.session);
-    if (!art) return;
+    const auto smart_art = engine::cmd::smart_art::selected_smart_art(*app.session);
+    if (!smart_art) return;
     // The buttons act on the item chosen in the text pane, while it is one of the graphic's.
-    const std::size_t count = (*art)->items.size();
+    const std::size_t count = (*smart_art)->items.size();
     const std::optional<std::size_t> current = panes::memory(app).smart_art_selected;
     f.group("Create Graphic", "", [&] {
         f.large("addShape", "Add\nShape", "smartArt.addShape", dialogs_smart_art::target_args(current, count, "after"));
@@ -521,17 +540,24 @@ void smart_art_design(Flow& f) {
         });
     });
     f.group("Layouts", "", [&] { f.large_menu("smartArt", "Layouts", "Change Layout", "smartArt.layout"); });
-    f.group("SmartArt Styles", "", [&] { f.large_menu("smartArtColors", "Change\nColors", "Change Colors", ""); });
+    f.group("SmartArt Styles", "", [&] {
+        f.large_menu("smartArtColors", "Change\nColors", "Change Colors", "",
+                     [current = (*smart_art)->colors, theme = app.session->doc.settings.themeColors](ZuvaApp& a) {
+                         smart_art_colors_items(a, current, theme);
+                     });
+    });
     f.group("Reset", "", [&] { f.large("resetGraphic", "Reset\nGraphic", "smartArt.reset"); });
 }
 
 void equation(Flow& f) {
     f.group("Tools", "", [&] {
-        f.large_menu("equation", "Equation", "Equation", "equation.gallery");
+        f.large_menu("equation", "Equation", "Equation", "equation.gallery",
+                     [](ZuvaApp& a) { equation_builtin_items(a, true); });
         f.stack([&] {
             f.small("equation", "Unicode", "Unicode", "equation.inputFormat", Json{{"format", "unicode"}});
             f.small("equation", "LaTeX", "LaTeX", "equation.inputFormat", Json{{"format", "latex"}});
-            f.small_menu("replace", "Convert", "Convert between built-up and linear form", "equation.convert");
+            f.small_menu("replace", "Convert", "Convert between built-up and linear form", "equation.convert",
+                         equation_convert_items);
         });
         f.stack([&] { f.small("equation", "Normal Text", "Normal Text", "equation.normalText"); });
     });
@@ -550,7 +576,8 @@ void equation(Flow& f) {
                                                                  {"Matrix", "matrix"}};
         for (const auto& [label, key] : kinds) {
             ImGui::PushID(key);
-            f.large_menu("equation", label, "", "equation.insertStructure");
+            f.large_menu("equation", label, "", "equation.insertStructure",
+                         [id = key](ZuvaApp& a) { equation_structure_items(a, id); });
             ImGui::PopID();
         }
     });
@@ -561,7 +588,8 @@ void equation(Flow& f) {
             f.small("equation", "Number", "Number", "equation.number");
         });
         f.stack([&] {
-            f.small_menu("justify", "Justification", "Justification of a display equation", "equation.justify");
+            f.small_menu("justify", "Justification", "Justification of a display equation", "equation.justify",
+                         equation_justify_items);
             f.small("close", "Close Equation", "Close Equation", "equation.exit");
         });
     });

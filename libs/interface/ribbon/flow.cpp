@@ -14,6 +14,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/menu_button.hpp"
@@ -34,13 +35,6 @@ std::string flat(std::string_view label) {
     return s;
 }
 
-// Whether `id` names nothing the window can run: not a registered command, nor one the
-// interface runs itself (its "ui." ids and the table pen's tools).
-bool unknown_command(const ZuvaApp& app, std::string_view id) {
-    return !id.empty() && !id.starts_with("ui.") && id != "table.draw" && id != "table.eraser" &&
-           !app.session->registry->get(id);
-}
-
 // Draws a control whose command is not there greyed and inert, with the tooltip saying so.
 template <class Draw>
 void drawn_or_missing(ZuvaApp& app, std::string_view id, Draw&& draw) {
@@ -53,6 +47,17 @@ void drawn_or_missing(ZuvaApp& app, std::string_view id, Draw&& draw) {
     ImGui::EndDisabled();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", i18n::t("This command is not built yet.").c_str());
+}
+
+// The menu `menu` noted for the window's inspection as opened by the button `name` with `id`,
+// closed by Escape.
+MenuFn inspected(std::string name, std::string_view id, MenuFn menu) {
+    return [name = std::move(name), id = std::string(id), menu = std::move(menu)](ZuvaApp& a) {
+        menus::opened(a, name, id);
+        menu(a);
+        // Escape closes the menu without choosing.
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
+    };
 }
 
 }  // namespace
@@ -129,6 +134,11 @@ void Flow::folded_group(std::string_view title, const std::string& shown, const 
     Frame& parent = frames_.back();
     parent.x = x1 + 11;
     parent.far_x = std::max(parent.far_x, parent.x);
+}
+
+bool unknown_command(const ZuvaApp& app, std::string_view id) {
+    return !id.empty() && !id.starts_with("ui.") && id != "table.draw" && id != "table.eraser" &&
+           !app.session->registry->get(id);
 }
 
 void Flow::at() { ImGui::SetCursorScreenPos(ImVec2(frames_.back().x, frames_.back().y)); }
@@ -272,13 +282,7 @@ MenuFn Flow::place_menu(std::string_view name, std::string_view id) const {
         if (items.empty() && !command.empty())
             if (const auto* own = a.session->registry->get(command)) items.push_back(own);
         if (items.empty()) ImGui::TextDisabled("%s", i18n::t("Nothing to choose yet").c_str());
-        for (const auto* record : items) {
-            const auto reason = widgets::disabled_reason(a, record->id);
-            if (ImGui::MenuItem(i18n::t(record->title).c_str(), nullptr, false, !reason))
-                widgets::run_reporting(a, record->id);
-            if (reason && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-                ImGui::SetTooltip("%s", reason->c_str());
-        }
+        for (const auto* record : items) mi_text(a, i18n::t(record->title), record->id, Json::object());
     };
 }
 
@@ -288,7 +292,7 @@ void Flow::large_menu(std::string_view icon, std::string_view label, std::string
     note_icon(icon);
     if (!menu) menu = place_menu(tip.empty() ? label : tip, id);
     const std::string name = tip.empty() ? flat(label) : std::string(tip);
-    widgets::menu_button(app, icon, label, name, true, id, menu);
+    widgets::menu_button(app, icon, label, name, true, id, inspected(name, id, std::move(menu)));
     note("largeMenu", id, name, false, id.empty() || !widgets::disabled_reason(app, id));
     advance();
 }
@@ -299,7 +303,7 @@ void Flow::small_menu(std::string_view icon, std::optional<std::string_view> lab
     note_icon(icon);
     const std::string name = tip.empty() && label ? std::string(*label) : std::string(tip);
     if (!menu) menu = place_menu(name, id);
-    widgets::menu_button(app, icon, label, name, false, id, menu);
+    widgets::menu_button(app, icon, label, name, false, id, inspected(name, id, std::move(menu)));
     note("smallMenu", id, name, false, id.empty() || !widgets::disabled_reason(app, id));
     advance();
 }
@@ -327,6 +331,7 @@ void Flow::split(std::string_view icon, std::string_view tip, std::string_view i
         else
             menu = place_menu(tip, id);
     }
+    menu = inspected(std::string(tip), id, std::move(menu));
     const ImVec2 start = ImGui::GetCursorScreenPos();
     widgets::keytip_badge(ScreenRect{start.x, start.y, 36, 22}, id, tip);
     if (widgets::disabled_reason(app, id)) {

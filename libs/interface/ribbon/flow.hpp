@@ -117,6 +117,9 @@ private:
 
 // The formatting state's boolean member: on only when it is the JSON true.
 bool state_flag(const nlohmann::json& state, const char* name);
+// Whether `id` names nothing the window can run: not a registered command, nor one the
+// interface runs itself (its "ui." ids and the table pen's tools).
+bool unknown_command(const ZuvaApp& app, std::string_view id);
 // A number for a command's arguments: JSON null when it is not finite.
 nlohmann::json finite_or_null(double v);
 

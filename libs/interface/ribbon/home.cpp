@@ -15,6 +15,8 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/previews/font_previews.hpp"
+#include "interface/previews/galleries.hpp"
+#include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
@@ -31,60 +33,6 @@ std::optional<theme::Rgba> colour_bar(const std::string& text) {
     const auto rgb = colors::parse(text);
     if (!rgb) return std::nullopt;
     return theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
-}
-
-// The style strip: the gallery's first styles as named tiles, the rest in its menu.
-void style_strip(Flow& f, const Json& state) {
-    ZuvaApp& app = f.app;
-    const auto gallery = app.session->doc.styles.gallery();
-    const std::string current = state.is_object() && state.contains("style") && state["style"].is_string()
-                                    ? state["style"].get<std::string>()
-                                    : std::string();
-    constexpr std::size_t kTiles = 3;
-    const theme::Tokens& t = theme::Tokens::get();
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const bool enabled = !widgets::disabled_reason(app, "styles.apply");
-    for (std::size_t i = 0; i < std::min(kTiles, gallery.size()); ++i) {
-        const auto* style = gallery[i];
-        const std::string name = style->builtin ? i18n::builtin_style_name(style->name) : std::string(style->name);
-        {
-            const ImVec2 at = f.place();
-            ImGui::PushID(style->id.c_str());
-            const bool clicked = ImGui::InvisibleButton("##style", ImVec2(72, 66));
-            const bool hovered = ImGui::IsItemHovered();
-            const bool held = ImGui::IsItemActive();
-            ImGui::PopID();
-            widgets::bg(dl, at, ImVec2(at.x + 72, at.y + 66), hovered, held, style->id == current, t);
-            dl->AddRect(ImVec2(at.x + 0.5f, at.y + 0.5f), ImVec2(at.x + 71.5f, at.y + 65.5f), t.border.packed(), 4);
-            fonts::push(fonts::Family::proportional, 12.0f);
-            const std::string shown = widgets::fit_text(name, 64);
-            const ImVec2 ts = ImGui::CalcTextSize(shown.c_str());
-            dl->AddText(ImVec2(at.x + (72 - ts.x) * 0.5f, at.y + (66 - ts.y) * 0.5f),
-                        (enabled ? t.text : t.text_disabled).packed(), shown.c_str());
-            fonts::pop();
-            if (hovered) ImGui::SetTooltip("%s", name.c_str());
-            app.ribbon_controls.push_back(ZuvaApp::RibbonControl{"Styles", "style", "styles.apply", style->id,
-                                                                 ScreenRect{at.x, at.y, 72, 66}, style->id == current,
-                                                                 enabled});
-            f.took();
-            if (clicked && enabled) {
-                (void)app.run("styles.apply", Json{{"style", style->id}});
-                app.canvas.focus_request = true;
-            }
-        }
-    }
-    f.stack([&] {
-        f.small_menu("styles", std::nullopt, "More Styles", "styles.apply", [gallery](ZuvaApp& a) {
-            for (const auto* style : gallery) {
-                const std::string name =
-                    style->builtin ? i18n::builtin_style_name(style->name) : std::string(style->name);
-                if (ImGui::MenuItem((name + "##" + style->id).c_str())) {
-                    (void)a.run("styles.apply", Json{{"style", style->id}});
-                    a.canvas.focus_request = true;
-                }
-            }
-        });
-    });
 }
 
 }  // namespace
@@ -128,7 +76,7 @@ void home(Flow& f) {
     const Json state = ran ? *ran : Json(nullptr);
 
     f.group("Clipboard", "edit.clipboardPane", [&] {
-        f.large_menu("paste", "Paste", "Paste", "edit.paste");
+        f.large_menu("paste", "Paste", "Paste", "edit.paste", paste_items);
         f.stack([&] {
             f.small("cut", "Cut", "Cut", "edit.cut");
             f.small("copy", "Copy", "Copy", "edit.copy");
@@ -150,7 +98,7 @@ void home(Flow& f) {
                     f.gap(3);
                     f.small("grow", std::nullopt, "Increase Font Size", "format.growFont");
                     f.small("shrink", std::nullopt, "Decrease Font Size", "format.shrinkFont");
-                    f.small_menu("case", std::nullopt, "Change Case", "format.changeCase");
+                    f.small_menu("case", std::nullopt, "Change Case", "format.changeCase", change_case_items);
                     f.small("clear", std::nullopt, "Clear All Formatting", "format.clear");
                     f.small("phonetic", std::nullopt, "Phonetic Guide", "format.phonetic");
                 },
@@ -158,7 +106,8 @@ void home(Flow& f) {
             f.row([&] {
                 f.small("bold", std::nullopt, "Bold", "format.bold", Json::object(), state_flag(state, "bold"));
                 f.small("italic", std::nullopt, "Italic", "format.italic", Json::object(), state_flag(state, "italic"));
-                f.split("underline", "Underline", "format.underline", Json::object(), state_flag(state, "underline"));
+                f.split("underline", "Underline", "format.underline", Json::object(), state_flag(state, "underline"),
+                        std::nullopt, underline_items);
                 f.small("strike", std::nullopt, "Strikethrough", "format.strikethrough", Json::object(),
                         state_flag(state, "strike"));
                 f.small("subscript", std::nullopt, "Subscript", "format.subscript", Json::object(),
@@ -169,7 +118,7 @@ void home(Flow& f) {
                         state_flag(state, "border"));
                 f.small("enclose", std::nullopt, "Enclose Characters", "format.enclose");
                 f.gap(4);
-                f.small_menu("effects", std::nullopt, "Text Effects and Typography", "");
+                f.small_menu("effects", std::nullopt, "Text Effects and Typography", "", text_effects_items);
                 f.split("highlight", "Text Highlight Color", "format.highlight",
                         Json{{"color", app.canvas.mini_highlight}}, false, std::nullopt, mini_toolbar::highlight_menu);
                 f.split("fontcolor", "Font Color", "format.color", Json{{"color", app.remembered_font_color}}, false,
@@ -183,9 +132,12 @@ void home(Flow& f) {
         f.stack([&] {
             f.row(
                 [&] {
-                    f.split("bullets", "Bullets", "para.bullets", Json::object(), look.bullets);
-                    f.split("numbering", "Numbering", "para.numbering", Json::object(), look.numbering);
-                    f.split("multilevel", "Multilevel List", "para.multilevel", Json::object(), look.multilevel);
+                    f.split("bullets", "Bullets", "para.bullets", Json::object(), look.bullets, std::nullopt,
+                            bullets_items);
+                    f.split("numbering", "Numbering", "para.numbering", Json::object(), look.numbering, std::nullopt,
+                            numbering_items);
+                    f.split("multilevel", "Multilevel List", "para.multilevel", Json::object(), look.multilevel,
+                            std::nullopt, multilevel_items);
                     f.gap(4);
                     f.small("outdent", std::nullopt, "Decrease Indent", "para.outdent");
                     f.small("indent", std::nullopt, "Increase Indent", "para.indent");
@@ -208,20 +160,29 @@ void home(Flow& f) {
                 f.small("textLtr", std::nullopt, "Left-to-Right Text Direction", "para.ltr", Json::object(), !look.rtl);
                 f.small("textRtl", std::nullopt, "Right-to-Left Text Direction", "para.rtl", Json::object(), look.rtl);
                 f.gap(4);
-                f.small_menu("lineSpacing", std::nullopt, "Line and Paragraph Spacing", "para.lineSpacing");
-                f.split("shading", "Shading", "para.shading", Json{{"color", app.remembered_shading}});
-                f.split("borders", "Borders", "para.borders", Json{{"kind", "bottom"}});
+                f.small_menu("lineSpacing", std::nullopt, "Line and Paragraph Spacing", "para.lineSpacing",
+                             line_spacing_items);
+                f.split("shading", "Shading", "para.shading", Json{{"color", app.remembered_shading}}, false,
+                        colour_bar(app.remembered_shading), shading_items);
+                f.split("borders", "Borders", "para.borders", Json{{"kind", "bottom"}}, false, std::nullopt,
+                        borders_items);
             });
         });
     });
 
-    f.group("Styles", "styles.pane", [&] { style_strip(f, state); });
+    f.group("Styles", "styles.pane", [&] {
+        f.place();
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
+        previews::style_gallery(f.app, state);
+        ImGui::PopStyleVar();
+        f.took();
+    });
 
     f.group("Editing", "", [&] {
         f.stack([&] {
-            f.small_menu("find", "Find", "Find", "edit.find");
+            f.small_menu("find", "Find", "Find", "edit.find", find_items);
             f.small("replace", "Replace", "Replace", "ui.dialog", Json{{"name", "replace"}});
-            f.small_menu("select", "Select", "Select", "select.all");
+            f.small_menu("select", "Select", "Select", "select.all", select_items);
         });
     });
     f.group("Voice", "", [&] { f.large("dictate", "Dictate", "tools.dictate"); });

@@ -9,7 +9,9 @@
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/dialogs/tables.hpp"
+#include "interface/previews/galleries.hpp"
+#include "interface/ribbon/menus/effects.hpp"
+#include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
 
@@ -36,23 +38,15 @@ std::string_view pen_command(InkTool kind) {
 void insert(Flow& f) {
     f.group("Pages", "", [&] {
         f.stack([&] {
-            f.small_menu("coverPage", "Cover Page", "Cover Page", "insert.coverPage");
+            f.small_menu("coverPage", "Cover Page", "Cover Page", "insert.coverPage", cover_page_items);
             f.small("blankPage", "Blank Page", "Blank Page", "insert.blankPage");
             f.small("pageBreak", "Page Break", "Page Break", "insert.pageBreak");
         });
     });
-    f.group("Tables", "", [&] {
-        // The grid picker inserts up to 8 × 10 at a click; larger tables come from the dialog.
-        f.large_menu("table", "Table", "Add a Table", "insert.table", [](ZuvaApp& a) {
-            dialogs::table_grid_picker(a);
-            ImGui::Separator();
-            if (ImGui::MenuItem((i18n::t("Insert Table") + "\u2026").c_str()))
-                (void)a.run("ui.dialog", Json{{"name", "insertTable"}});
-        });
-    });
+    f.group("Tables", "", [&] { f.large_menu("table", "Table", "Add a Table", "insert.table", table_items); });
     f.group("Illustrations", "", [&] {
         f.large("picture", "Pictures", "insert.picture");
-        f.large_menu("shapes", "Shapes", "Shapes", "insert.shape");
+        f.large_menu("shapes", "Shapes", "Shapes", "insert.shape", shapes_items);
         f.stack([&] {
             f.small("icons", "Icons", "Icons", "insert.icon");
             f.small("smartArt", "SmartArt", "SmartArt", "insert.smartArt");
@@ -68,15 +62,16 @@ void insert(Flow& f) {
     });
     f.group("Comments", "", [&] { f.large("newComment", "Comment", "review.newComment"); });
     f.group("Header & Footer", "", [&] {
-        f.large_menu("header", "Header", "Header", "insert.header");
-        f.large_menu("footer", "Footer", "Footer", "insert.footer");
-        f.large_menu("pageNumber", "Page\nNumber", "Page Number", "insert.pageNumber");
+        f.large_menu("header", "Header", "Header", "insert.header", header_items);
+        f.large_menu("footer", "Footer", "Footer", "insert.footer", footer_items);
+        f.large_menu("pageNumber", "Page\nNumber", "Page Number", "insert.pageNumber", page_number_items);
     });
     f.group("Text", "", [&] {
         f.large("textBox", "Text\nBox", "insert.textBox");
         f.stack([&] {
-            f.small_menu("quickParts", "Quick Parts", "Quick Parts", "insert.quickParts");
-            f.small_menu("zuvaArt", "ZuvaArt", "ZuvaArt", "");
+            f.small_menu("quickParts", "Quick Parts", "Quick Parts", "insert.quickParts", quick_parts_items);
+            f.small_menu("zuvaArt", "ZuvaArt", "ZuvaArt", "",
+                         [](ZuvaApp& a) { effects::style_gallery(a, "insert.zuvaArt"); });
             f.small("dropCap", "Drop Cap", "Drop Cap", "insert.dropCap");
         });
         f.stack([&] {
@@ -86,8 +81,9 @@ void insert(Flow& f) {
         });
     });
     f.group("Symbols", "", [&] {
-        f.large_menu("equation", "Equation", "Equation", "insert.equation");
-        f.large_menu("symbol", "Symbol", "Symbol", "insert.symbol");
+        f.large_menu("equation", "Equation", "Equation", "insert.equation",
+                     [](ZuvaApp& a) { equation_builtin_items(a, false); });
+        f.large_menu("symbol", "Symbol", "Symbol", "insert.symbol", symbol_items);
     });
 }
 
@@ -129,11 +125,14 @@ void draw(Flow& f) {
                     matching == i);
             ImGui::PopID();
         }
-        f.large_menu("addPen", "Add\nPen", "Add Pen", "");
+        f.large_menu("addPen", "Add\nPen", "Add Pen", "", add_pen_items);
         f.stack([&] {
             const theme::Rgba bar{current.color.r, current.color.g, current.color.b, 255};
-            f.split("fontcolor", "Color", pen_command(kind), Json::object(), false, bar);
-            f.small_menu("thickness", std::nullopt, "Thickness", "draw.pen");
+            const InkLook look = ink_look(*app.session);
+            f.split("fontcolor", "Color", pen_command(kind), Json::object(), false, bar,
+                    [look](ZuvaApp& a) { ink_color_items(a, look); });
+            f.small_menu("thickness", std::nullopt, "Thickness", "draw.pen",
+                         [look](ZuvaApp& a) { ink_thickness_items(a, look); });
         });
     });
     f.group("Convert", "", [&] {
@@ -144,23 +143,38 @@ void draw(Flow& f) {
     f.group("Replay", "", [&] { f.large("replay", "Ink\nReplay", "draw.replay", Json::object(), d.replay); });
 }
 
+// The Document Formatting group's box of style-set tiles, 398 × 66 with 4 before and 8 after it.
+void style_set_box(Flow& f) {
+    f.gap(4);
+    f.place();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
+    ImGui::BeginChild("style_set_box", ImVec2(398, 66), false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    previews::style_set_gallery(f.app);
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
+    f.took();
+    f.gap(8);
+}
+
 void design(Flow& f) {
-    f.group("Themes", "", [&] { f.large_menu("themes", "Themes", "Themes", "design.themes"); });
+    f.group("Themes", "", [&] { f.large_menu("themes", "Themes", "Themes", "design.themes", themes_items); });
     f.group("Document Formatting", "", [&] {
-        f.large_menu("styles", "Style\nSet", "Style Set", "design.styleSet");
+        style_set_box(f);
         f.stack([&] {
-            f.small_menu("colors", "Colors", "Theme Colors", "design.themeColors");
-            f.small_menu("fonts", "Fonts", "Theme Fonts", "design.themeFonts");
+            f.small_menu("colors", "Colors", "Theme Colors", "design.themeColors", theme_colors_items);
+            f.small_menu("fonts", "Fonts", "Theme Fonts", "design.themeFonts", theme_fonts_items);
         });
         f.stack([&] {
-            f.small_menu("paraSpacing", "Paragraph Spacing", "Paragraph Spacing", "design.paragraphSpacing");
+            f.small_menu("paraSpacing", "Paragraph Spacing", "Paragraph Spacing", "design.paragraphSpacing",
+                         paragraph_spacing_items);
             f.small("effectsDesign", "Effects", "Effects", "design.effects");
             f.small("setDefault", "Set as Default", "Set as Default", "design.setDefault");
         });
     });
     f.group("Page Background", "", [&] {
-        f.large_menu("watermark", "Watermark", "Watermark", "design.watermark");
-        f.large_menu("pageColor", "Page\nColor", "Page Color", "design.pageColor");
+        f.large_menu("watermark", "Watermark", "Watermark", "design.watermark", watermark_items);
+        f.large_menu("pageColor", "Page\nColor", "Page Color", "design.pageColor", page_color_items);
         f.large("pageBorders", "Page\nBorders", "design.pageBorders");
     });
 }

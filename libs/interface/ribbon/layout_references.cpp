@@ -11,6 +11,7 @@
 #include "geom/units.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
 
@@ -19,12 +20,6 @@ namespace quirewell::interface::ribbon::tabs {
 namespace {
 
 using engine::Json;
-
-void orientation_items(ZuvaApp& app) {
-    if (ImGui::MenuItem(i18n::t("Portrait").c_str())) (void)app.run("layout.orientation", Json{{"value", "portrait"}});
-    if (ImGui::MenuItem(i18n::t("Landscape").c_str()))
-        (void)app.run("layout.orientation", Json{{"value", "landscape"}});
-}
 
 // The Layout tab's indent and spacing fields for the paragraph at the caret.
 void paragraph_fields(Flow& f) {
@@ -68,7 +63,7 @@ void paragraph_fields(Flow& f) {
 
 void arrange_group(Flow& f, bool with_selection_pane, bool with_group) {
     f.large("position", "Position", "arrange.position");
-    f.large_menu("wrapText", "Wrap\nText", "Wrap Text", "arrange.wrapText");
+    f.large_menu("wrapText", "Wrap\nText", "Wrap Text", "arrange.wrapText", wrap_menu_items);
     if (with_selection_pane) {
         f.stack([&] {
             f.small("bringForward", "Bring Forward", "", "arrange.bringForward");
@@ -77,13 +72,13 @@ void arrange_group(Flow& f, bool with_selection_pane, bool with_group) {
         });
         f.stack([&] {
             f.small("align", std::nullopt, "Align", "arrange.align");
-            f.small_menu("group", std::nullopt, "Group", "arrange.group");
-            f.small_menu("rotate", std::nullopt, "Rotate", "arrange.rotate");
+            f.small_menu("group", std::nullopt, "Group", "arrange.group", group_items);
+            f.small_menu("rotate", std::nullopt, "Rotate", "arrange.rotate", rotate_items);
         });
         return;
     }
     f.stack([&] {
-        f.small_menu("rotate", "Rotate", "Rotate", "arrange.rotate");
+        f.small_menu("rotate", "Rotate", "Rotate", "arrange.rotate", rotate_items);
         f.small("align", "Align", "Align", "arrange.align");
         if (with_group) f.small_menu("group", "Group", "Group", "arrange.group");
     });
@@ -91,15 +86,16 @@ void arrange_group(Flow& f, bool with_selection_pane, bool with_group) {
 
 void layout(Flow& f) {
     f.group("Page Setup", "layout.pageSetup", [&] {
-        f.large_menu("textDirection", "Text\nDirection", "Text Direction", "layout.textDirection");
-        f.large_menu("margins", "Margins", "", "layout.margins");
+        f.large_menu("textDirection", "Text\nDirection", "Text Direction", "layout.textDirection",
+                     text_direction_items);
+        f.large_menu("margins", "Margins", "", "layout.margins", margins_items);
         f.large_menu("orientation", "Orientation", "", "layout.orientation", orientation_items);
-        f.large_menu("size", "Size", "", "layout.size");
-        f.large_menu("columns", "Columns", "", "layout.columns");
+        f.large_menu("size", "Size", "", "layout.size", size_menu);
+        f.large_menu("columns", "Columns", "", "layout.columns", columns_items);
         f.stack([&] {
-            f.small_menu("breaks", "Breaks", "", "layout.break");
-            f.small_menu("lineNumbers", "Line Numbers", "", "layout.lineNumbers");
-            f.small_menu("hyphenation", "Hyphenation", "", "layout.hyphenation");
+            f.small_menu("breaks", "Breaks", "", "layout.break", breaks_items);
+            f.small_menu("lineNumbers", "Line Numbers", "", "layout.lineNumbers", line_numbers_items);
+            f.small_menu("hyphenation", "Hyphenation", "", "layout.hyphenation", hyphenation_items);
         });
     });
     f.group("Paragraph", "para.dialog", [&] {
@@ -112,9 +108,9 @@ void layout(Flow& f) {
 void references(Flow& f) {
     ZuvaApp& app = f.app;
     f.group("Table of Contents", "", [&] {
-        f.large_menu("toc", "Table of\nContents", "Table of Contents", "references.toc");
+        f.large_menu("toc", "Table of\nContents", "Table of Contents", "references.toc", toc_items);
         f.stack([&] {
-            f.small_menu("addText", "Add Text", "", "references.addText");
+            f.small_menu("addText", "Add Text", "", "references.addText", add_text_items);
             f.small("updateTable", "Update Table", "", "references.updateToc");
         });
     });
@@ -128,12 +124,12 @@ void references(Flow& f) {
     });
     f.group("Research", "", [&] { f.large("researcher", "Researcher", "references.researcher"); });
     f.group("Citations & Bibliography", "", [&] {
-        f.large_menu("citation", "Insert\nCitation", "Insert Citation", "");
+        f.large_menu("citation", "Insert\nCitation", "Insert Citation", "", citation_items);
         f.stack([&] {
             f.small("sources", "Manage Sources", "", "references.sources");
             const std::string style = app.session->citation_style.empty() ? "APA" : app.session->citation_style;
             const std::string label = i18n::fmt(i18n::t("Style: {style}"), {{"style", style}});
-            f.small_menu("styles", label, "Citation Style", "references.citationStyle");
+            f.small_menu("styles", label, "Citation Style", "references.citationStyle", citation_style_items);
             f.small("bibliography", "Bibliography", "", "references.bibliography");
         });
     });
@@ -167,8 +163,8 @@ void mailings(Flow& f) {
         f.large("labels", "Labels", "mailings.labels");
     });
     f.group("Start Mail Merge", "", [&] {
-        f.large_menu("mailMerge", "Start Mail\nMerge", "Start Mail Merge", "mailings.start");
-        f.large_menu("recipients", "Select\nRecipients", "Select Recipients", "mailings.recipients");
+        f.large_menu("mailMerge", "Start Mail\nMerge", "Start Mail Merge", "mailings.start", start_merge_items);
+        f.large_menu("recipients", "Select\nRecipients", "Select Recipients", "mailings.recipients", recipients_items);
         f.large("editRecipients", "Edit\nRecipient List", "mailings.editRecipients");
     });
     f.group("Write & Insert Fields", "", [&] {
@@ -177,7 +173,7 @@ void mailings(Flow& f) {
         f.large("greetingLine", "Greeting\nLine", "mailings.greetingLine");
         f.large("mergeField", "Insert Merge\nField", "mailings.insertField");
         f.stack([&] {
-            f.small_menu("rules", "Rules", "", "mailings.rules");
+            f.small_menu("rules", "Rules", "", "mailings.rules", rules_items);
             f.small("matchFields", "Match Fields", "", "mailings.matchFields");
         });
     });

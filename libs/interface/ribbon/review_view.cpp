@@ -9,6 +9,7 @@
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
 
@@ -78,13 +79,14 @@ void review(Flow& f) {
         f.large("trackChanges", app.session->doc.settings.trackChanges ? "Track\nChanges \u2713" : "Track\nChanges",
                 "review.trackChanges");
         f.stack([&] {
-            f.small_menu("markup", v.showMarkup ? "All Markup" : "No Markup", "Display for Review", "review.markup");
+            f.small_menu("markup", v.showMarkup ? "All Markup" : "No Markup", "Display for Review", "review.markup",
+                         markup_items);
             f.small("reviewingPane", "Reviewing Pane", "", "review.changes");
         });
     });
     f.group("Changes", "", [&] {
-        f.large_menu("accept", "Accept", "", "review.accept");
-        f.large_menu("reject", "Reject", "", "review.reject");
+        f.large_menu("accept", "Accept", "", "review.accept", accept_items);
+        f.large_menu("reject", "Reject", "", "review.reject", reject_items);
         f.stack([&] {
             f.small("prevChange", "Previous", "Previous Change", "review.previousChange");
             f.small("nextChange", "Next", "Next Change", "review.nextChange");
@@ -146,11 +148,7 @@ void view(Flow& f) {
     });
     f.group("Dark Mode", "", [&] {
         f.large("darkMode", "Switch\nModes", "view.darkMode");
-        f.large_menu("interfaceTheme", "Interface\nTheme", "Interface Theme", "", [](ZuvaApp& a) {
-            for (const auto& [label, value] :
-                 {std::pair{"Light", "light"}, std::pair{"Dark", "dark"}, std::pair{"Follow System", "system"}})
-                if (ImGui::MenuItem(i18n::t(label).c_str())) (void)a.run("ui.theme", Json{{"value", value}});
-        });
+        f.large_menu("interfaceTheme", "Interface\nTheme", "Interface Theme", "", interface_theme_items);
     });
     f.group("Window", "", [&] {
         f.large("newWindow", "New\nWindow", "view.newWindow");

@@ -190,6 +190,7 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, top + kBodyHeight), col(t.panel));
     dl->AddRect(ImVec2(0.5f, top + 0.5f), ImVec2(width - 0.5f, top + kBodyHeight - 0.5f), col(t.border));
     app.ribbon_controls.clear();
+    app.menu_seen = nullptr;
     const engine::TabEntry* entry = nullptr;
     for (const auto& e : entries)
         if (e.name == app.ui.tab) entry = &e;

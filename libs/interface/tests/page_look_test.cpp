@@ -257,7 +257,7 @@ TEST(PageImages, ThePageBackgroundDrawsEveryPageAgain) {
     for (const Change& c : changes) {
         engine::Session s(doc::Document::from_text("Some words on the page."));
         layout::LayoutCache cache;
-        test_hosts::TextureHost host;
+        TextureHost host;
         PageImages images(&host);
         auto before = std::make_shared<const layout::DocLayout>(layout::layout(s.doc, cache, {}));
         images.show(s.doc, before, 1.0, PageView{});

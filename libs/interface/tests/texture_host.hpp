@@ -1,5 +1,6 @@
 #pragma once
-// A host for tests that keeps the textures it is asked for and counts the frames asked for.
+// A host for tests without a window: textures kept in memory by their number (so a test can count
+// the live ones and read their pixels) and repaint requests counted; the rest does nothing.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -7,7 +8,7 @@
 
 #include "interface/host.hpp"
 
-namespace quirewell::interface::test_hosts {
+namespace quirewell::interface {
 
 struct TextureHost final : Host {
     struct Texture {
@@ -29,8 +30,11 @@ struct TextureHost final : Host {
         textures[next] = {w, h, std::vector<uint8_t>(rgba, rgba + std::size_t(w) * h * 4)};
         return next++;
     }
-    void destroy_texture(uint64_t t) override { textures.erase(t); }
+    int unknown_destroyed = 0;  // textures destroyed that were not there (twice, or never made)
+    void destroy_texture(uint64_t t) override {
+        if (!textures.erase(t)) ++unknown_destroyed;
+    }
     bool update_texture(uint64_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*) override { return false; }
 };
 
-}  // namespace quirewell::interface::test_hosts
+}  // namespace quirewell::interface

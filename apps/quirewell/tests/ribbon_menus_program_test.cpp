@@ -1,0 +1,522 @@
+// The real program under a display: the ribbon's drop-down menus opened by their buttons, their
+// items as the window reports them (`menu` of ui.inspect), an item chosen by a click and what it
+// did to the document, the ticks that follow the document, items whose command cannot run, and
+// screenshots of every menu in both themes.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "testing/testdata.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+void choose_tab(Program& p, const std::string& tab) {
+    ASSERT_EQ(p.call("ui.tab", {{"tab", tab}})["ok"], true);
+    frames(p, 3);
+}
+
+Json find_control(const Json& ribbon, const std::string& id, const std::string& label) {
+    for (const Json& c : ribbon["controls"])
+        if (c["id"] == id && (label.empty() || c["label"] == label)) return c;
+    return nullptr;
+}
+
+void click_at(Program& p, float x, float y) {
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+    frames(p, 3);
+}
+
+void click_rect(Program& p, const Json& rect) {
+    click_at(p, rect[0].get<float>() + rect[2].get<float>() / 2, rect[1].get<float>() + rect[3].get<float>() / 2);
+}
+
+// Opens the menu of the button `id` (`label` picks one of several) on `tab`: a click on a menu
+// button, or on a split button's arrow part. The open menu as ui.inspect shows it.
+Json open_menu(Program& p, const std::string& tab, const std::string& id, const std::string& label = "") {
+    if (!inspect_after_frame(p)["menu"].is_null()) {
+        // A click on the button of an open menu would close it.
+        EXPECT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+        frames(p, 2);
+    }
+    choose_tab(p, tab);
+    const Json c = find_control(inspect_after_frame(p)["ribbon"], id, label);
+    EXPECT_FALSE(c.is_null()) << tab << " has no " << id << " " << label;
+    if (c.is_null()) return nullptr;
+    const Json& r = c["rect"];
+    if (c["kind"] == "split")
+        click_at(p, r[0].get<float>() + 30, r[1].get<float>() + 11);
+    else
+        click_rect(p, r);
+    Json menu = inspect_after_frame(p)["menu"];
+    EXPECT_TRUE(menu.is_object()) << id << " opened no menu";
+    return menu.is_object() ? menu : Json{{"items", Json::array()}};
+}
+
+// Makes the window wide enough for the Home tab's groups beside the style strip, once it is shown
+// (a resize before the first frame fails in the window system).
+void wide_window(Program& p) {
+    choose_tab(p, "Home");
+    ASSERT_EQ(p.call("ui.resize", {{"width", 1600}, {"height", 900}})["ok"], true);
+    frames(p, 3);
+}
+
+std::vector<std::string> labels(const Json& menu, const std::string& kind = "") {
+    std::vector<std::string> out;
+    for (const Json& item : menu["items"])
+        if (kind.empty() ? item["kind"] != "separator" : item["kind"] == kind) out.push_back(item["label"]);
+    return out;
+}
+
+Json item(const Json& menu, const std::string& label) {
+    for (const Json& i : menu["items"])
+        if (i["label"] == label) return i;
+    ADD_FAILURE() << "no item " << label << " in " << menu.dump();
+    return Json::object();
+}
+
+// Clicks the item labelled `label` of the open menu; the menu as the next frames show it.
+Json choose_item(Program& p, const Json& menu, const std::string& label) {
+    const Json i = item(menu, label);
+    if (!i.contains("rect")) return nullptr;
+    click_rect(p, i["rect"]);
+    return inspect_after_frame(p)["menu"];
+}
+
+Json section(Program& p) { return run(p, "document.inspect")["result"]["sections"].back()["props"]; }
+
+std::vector<std::string> ticked(const Json& menu) {
+    std::vector<std::string> out;
+    for (const Json& i : menu["items"])
+        if (i["checked"] == true) out.push_back(i["label"]);
+    return out;
+}
+
+TEST(RibbonMenusProgram, MarginsMenuTicksThePresetAndNarrowChangesTheSection) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    Json menu = open_menu(p, "Layout", "layout.margins");
+    ASSERT_TRUE(menu.is_object());
+    EXPECT_EQ(menu["button"], "Margins");
+    EXPECT_EQ(labels(menu), (std::vector<std::string>{"Normal  1\" all", "Narrow  0.5\" all", "Moderate", "Wide",
+                                                      "Mirrored", "Office 2003 Default", "Custom Margins\u2026"}));
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Normal  1\" all"});
+    for (const Json& i : menu["items"]) EXPECT_GE(i["rect"][2].get<float>(), 200) << i.dump();
+    EXPECT_EQ(item(menu, "Narrow  0.5\" all")["args"], (Json{{"preset", "narrow"}}));
+
+    EXPECT_TRUE(choose_item(p, menu, "Narrow  0.5\" all").is_null()) << "the menu closes";
+    const Json props = section(p);
+    for (const char* side : {"marginTop", "marginBottom", "marginLeft", "marginRight"})
+        EXPECT_NEAR(props[side].get<double>(), 36, 1e-3) << side << props.dump();
+    EXPECT_TRUE(inspect_after_frame(p)["focused"].get<bool>()) << "the pages take the keyboard back";
+
+    menu = open_menu(p, "Layout", "layout.margins");
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Narrow  0.5\" all"});
+    // An interface item opens its dialog.
+    choose_item(p, menu, "Custom Margins\u2026");
+    EXPECT_EQ(inspect_after_frame(p)["dialog"]["dialog"], "pageSetup");
+}
+
+TEST(RibbonMenusProgram, PageSetupMenusRunTheirCommands) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+
+    Json menu = open_menu(p, "Layout", "layout.orientation");
+    EXPECT_EQ(labels(menu), (std::vector<std::string>{"Portrait", "Landscape"}));
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Portrait"});
+    choose_item(p, menu, "Landscape");
+    EXPECT_EQ(section(p)["landscape"], true);
+    EXPECT_EQ(ticked(open_menu(p, "Layout", "layout.orientation")), std::vector<std::string>{"Landscape"});
+    choose_item(p, open_menu(p, "Layout", "layout.orientation"), "Portrait");
+
+    menu = open_menu(p, "Layout", "layout.size");
+    ASSERT_EQ(labels(menu, "check").size(), 12u);
+    EXPECT_EQ(labels(menu, "check").front(), "Letter   8.5\" \u00D7 11\"");
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Letter   8.5\" \u00D7 11\""});
+    EXPECT_EQ(item(menu, "Envelope DL   4.33\" \u00D7 8.66\"")["args"], (Json{{"name", "Envelope DL"}}));
+    choose_item(p, menu, "A4   8.27\" \u00D7 11.69\"");
+    EXPECT_NEAR(section(p)["pageW"].get<double>(), 595.28, 1e-2);
+
+    menu = open_menu(p, "Layout", "layout.columns");
+    EXPECT_EQ(labels(menu), (std::vector<std::string>{"One", "Two", "Three", "Left", "Right", "More Columns\u2026"}));
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"One"});
+    choose_item(p, menu, "Two");
+    EXPECT_EQ(ticked(open_menu(p, "Layout", "layout.columns")), std::vector<std::string>{"Two"});
+    choose_item(p, open_menu(p, "Layout", "layout.columns"), "One");
+
+    menu = open_menu(p, "Layout", "layout.break");
+    EXPECT_EQ(labels(menu, "heading"), (std::vector<std::string>{"Page Breaks", "Section Breaks"}));
+    EXPECT_EQ(labels(menu, "command"), (std::vector<std::string>{"Page", "Column", "Text Wrapping", "Next Page",
+                                                                 "Continuous", "Even Page", "Odd Page"}));
+    const std::size_t sections = run(p, "document.inspect")["result"]["sections"].size();
+    choose_item(p, menu, "Next Page");
+    EXPECT_EQ(run(p, "document.inspect")["result"]["sections"].size(), sections + 1);
+
+    menu = open_menu(p, "Layout", "layout.lineNumbers");
+    EXPECT_EQ(labels(menu), (std::vector<std::string>{"None", "Continuous", "Restart Each Page", "Restart Each Section",
+                                                      "Line Numbering Options\u2026"}));
+    choose_item(p, menu, "Continuous");
+    EXPECT_FALSE(section(p)["lineNumbers"].is_null()) << section(p).dump();
+
+    menu = open_menu(p, "Layout", "layout.hyphenation");
+    EXPECT_EQ(labels(menu).at(0), "Automatic");
+    EXPECT_EQ(labels(menu).at(1), "\u2713 None");
+    choose_item(p, menu, "Automatic");
+    menu = open_menu(p, "Layout", "layout.hyphenation");
+    EXPECT_EQ(labels(menu).at(0), "\u2713 Automatic");
+    EXPECT_EQ(labels(menu).at(1), "None");
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+
+    menu = open_menu(p, "Layout", "layout.textDirection");
+    EXPECT_EQ(labels(menu),
+              (std::vector<std::string>{"Horizontal", "Rotate all text 90\u00B0", "Rotate all text 270\u00B0"}));
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Horizontal"});
+}
+
+TEST(RibbonMenusProgram, TableGridInsertsThatTable) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    const Json menu = open_menu(p, "Insert", "insert.table");
+    const Json grid = item(menu, "Insert Table");
+    ASSERT_EQ(grid["kind"], "grid");
+    EXPECT_EQ(labels(menu, "command"), (std::vector<std::string>{"Insert Table\u2026", "Convert Text to Table\u2026"}));
+    EXPECT_EQ(labels(menu, "check"), std::vector<std::string>{"Draw Table"});
+    EXPECT_EQ(labels(menu, "submenu"), std::vector<std::string>{"Quick Tables"});
+    // The cell of row 3, column 4: its centre.
+    const float step = grid["cell"].get<float>() + grid["gap"].get<float>();
+    const float x = grid["rect"][0].get<float>() + 3 * step + grid["cell"].get<float>() / 2;
+    const float y = grid["rect"][1].get<float>() + 2 * step + grid["cell"].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(item(inspect_after_frame(p)["menu"], "Insert Table")["kind"], "grid");
+    click_at(p, x, y);
+    EXPECT_TRUE(inspect_after_frame(p)["menu"].is_null());
+    const Json doc = run(p, "document.inspect")["result"];
+    Json table;
+    for (const Json& b : doc["blocks"])
+        if (b["type"] == "table") table = b;
+    ASSERT_FALSE(table.is_null()) << doc.dump().substr(0, 2000);
+    EXPECT_EQ(table["rows"], 3) << table.dump();
+    EXPECT_EQ(table["cols"], 4) << table.dump();
+}
+
+TEST(RibbonMenusProgram, HomeMenusRunTheirCommands) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    wide_window(p);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "some words here"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.all")["ok"], true);
+
+    Json menu = open_menu(p, "Home", "format.changeCase");
+    EXPECT_EQ(labels(menu), (std::vector<std::string>{"Sentence case.", "lowercase", "UPPERCASE",
+                                                      "Capitalize Each Dore", "tOGGLE cASE"}));
+    choose_item(p, menu, "UPPERCASE");
+    EXPECT_EQ(run(p, "document.text")["result"]["text"], "SOME WORDS HERE") << run(p, "document.text").dump();
+
+    menu = open_menu(p, "Home", "para.lineSpacing");
+    EXPECT_EQ(labels(menu, "command"),
+              (std::vector<std::string>{"1", "1.15", "1.5", "2", "2.5", "3", "Add Space Before Paragraph",
+                                        "Remove Space After Paragraph", "Line Spacing Options\u2026"}));
+    EXPECT_EQ(item(menu, "2")["args"], (Json{{"value", 2.0}}));
+    choose_item(p, menu, "2");
+    const Json para = run(p, "document.paragraph", {{"path", {0}}})["result"];
+    EXPECT_NE(para.dump().find("\"lineSpacing\""), std::string::npos) << para.dump();
+
+    menu = open_menu(p, "Home", "para.bullets");
+    EXPECT_EQ(labels(menu, "cell"),
+              (std::vector<std::string>{"\u2022", "\u25CB", "\u25AA", "\u25C6", "\u27A2", "\u2713", "\u2013"}));
+    EXPECT_EQ(labels(menu, "heading"), std::vector<std::string>{"Bullet Library"});
+    choose_item(p, menu, "\u25C6");
+    choose_tab(p, "Home");
+    EXPECT_EQ(find_control(inspect_after_frame(p)["ribbon"], "para.bullets", "")["checked"], true);
+
+    menu = open_menu(p, "Home", "para.multilevel");
+    EXPECT_EQ(item(menu, "Change to Level 3")["args"], (Json{{"level", 2}}));
+    menu = open_menu(p, "Home", "para.numbering");
+    EXPECT_EQ(item(menu, "I. II. III.")["args"], (Json{{"kind", "outline"}}));
+    choose_item(p, menu, "A. B. C.");
+    choose_tab(p, "Home");
+    EXPECT_EQ(find_control(inspect_after_frame(p)["ribbon"], "para.numbering", "")["checked"], true);
+
+    menu = open_menu(p, "Home", "para.borders");
+    EXPECT_EQ(labels(menu).size(), 10u);
+    choose_item(p, menu, "Top Border");
+    EXPECT_NE(run(p, "document.paragraph", {{"path", {0}}})["result"].dump().find("\"top\""), std::string::npos);
+
+    menu = open_menu(p, "Home", "select.all");
+    EXPECT_EQ(labels(menu), (std::vector<std::string>{"Select All", "Select Paragraph", "Select Sentence"}));
+    menu = open_menu(p, "Home", "edit.find");
+    EXPECT_EQ(labels(menu), (std::vector<std::string>{"Find", "Advanced Find\u2026", "Go To\u2026"}));
+    choose_item(p, menu, "Go To\u2026");
+    const Json dialog = inspect_after_frame(p)["dialog"];
+    EXPECT_EQ(dialog["dialog"], "find");
+    EXPECT_EQ(dialog["tab"], "goTo") << dialog.dump();
+}
+
+TEST(RibbonMenusProgram, InsertMenusRunTheirCommands) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    Json menu = open_menu(p, "Insert", "insert.pageNumber");
+    EXPECT_EQ(item(menu, "Page X of Y")["args"], (Json{{"position", "bottom"}, {"format", "x of y"}}));
+    menu = open_menu(p, "Insert", "insert.header");
+    EXPECT_EQ(item(menu, "Document Title")["args"], (Json{{"preset", "title"}}));
+    menu = open_menu(p, "Insert", "insert.footer");
+    EXPECT_EQ(item(menu, "Page Number")["args"], (Json{{"preset", "pageNumber"}}));
+
+    menu = open_menu(p, "Insert", "insert.symbol");
+    std::vector<std::string> cells = labels(menu, "cell");
+    ASSERT_EQ(cells.size(), 30u);
+    EXPECT_EQ(cells.front(), "\u00A9");
+    EXPECT_EQ(cells.back(), "\u2026");
+    choose_item(p, menu, "\u03A9");
+    EXPECT_NE(run(p, "document.text")["result"]["text"].get<std::string>().find("\u03A9"), std::string::npos);
+    cells = labels(open_menu(p, "Insert", "insert.symbol"), "cell");
+    EXPECT_EQ(cells.front(), "\u03A9") << "the symbol is remembered first";
+    EXPECT_EQ(std::count(cells.begin(), cells.end(), "\u03A9"), 1);
+
+    menu = open_menu(p, "Insert", "insert.shape");
+    EXPECT_EQ(labels(menu).size(), 16u);
+    const std::size_t before = run(p, "document.inspect")["result"].dump().size();
+    choose_item(p, menu, "Rectangle");
+    EXPECT_NE(run(p, "document.inspect")["result"].dump().size(), before);
+}
+
+TEST(RibbonMenusProgram, DesignAndReferencesMenusRunTheirCommands) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    Json menu = open_menu(p, "Design", "design.watermark");
+    EXPECT_EQ(labels(menu).front(), "DRAFT");
+    EXPECT_EQ(item(menu, "DRAFT")["args"], (Json{{"text", "DRAFT"}}));
+    menu = open_menu(p, "Design", "design.themeFonts");
+    EXPECT_EQ(labels(menu).front(), "Tolvane: Aptos Display / Aptos");
+    choose_item(p, menu, "Studio: Georgia / Georgia");
+    const Json state = run(p, "format.state")["result"];
+    EXPECT_EQ(state["font"], "Georgia") << state.dump();
+
+    menu = open_menu(p, "References", "references.citationStyle");
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"APA"});
+    choose_item(p, menu, "MLA");
+    choose_tab(p, "References");
+    EXPECT_FALSE(
+        find_control(inspect_after_frame(p)["ribbon"], "references.citationStyle", "Citation Style").is_null());
+    EXPECT_EQ(ticked(open_menu(p, "References", "references.citationStyle")), std::vector<std::string>{"MLA"});
+    menu = open_menu(p, "References", "", "Insert Citation");
+    EXPECT_EQ(labels(menu), std::vector<std::string>{"Add New Source\u2026"});
+}
+
+// Screenshots of every menu built here, light and dark; kept with QW_KEEP_SHOTS for looking at.
+TEST(RibbonMenusProgram, ArrangeMenusTickTheSelectedShapeAndRunTheirCommands) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words around a shape"}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.shape", {{"kind", "rectangle"}, {"width", 72}, {"height", 36}})["ok"], true);
+    Json menu = open_menu(p, "Layout", "arrange.wrapText");
+    EXPECT_EQ(menu["button"], "Wrap Text");
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"In Line with Text"});
+    EXPECT_EQ(item(menu, "In Front of Text")["args"], (Json{{"wrap", "inFrontOfText"}}));
+    choose_item(p, menu, "Square");
+    menu = open_menu(p, "Layout", "arrange.wrapText");
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Square"});
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    frames(p, 2);
+
+    menu = open_menu(p, "Layout", "arrange.rotate");
+    EXPECT_EQ(labels(menu), (std::vector<std::string>{"Rotate Right 90\u00B0", "Rotate Left 90\u00B0", "Flip Vertical",
+                                                      "Flip Horizontal"}));
+    EXPECT_EQ(run(p, "edit.undo")["ok"], true) << "the wrapping was one undo step";
+}
+
+TEST(RibbonMenusProgram, GalleriesShowRenderedTilesThatApplyAndHoverChangesNothing) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("galleries");
+    wide_window(p);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "A paragraph to style"}})["ok"], true);
+    choose_tab(p, "Home");
+    frames(p, 4);  // the pictures come nine a frame
+    Json ribbon = inspect_after_frame(p)["ribbon"];
+    std::vector<std::string> tiles;
+    for (const Json& c : ribbon["controls"])
+        if (c["kind"] == "galleryTile" && c["id"] == "para.style") tiles.push_back(c["label"]);
+    ASSERT_EQ(tiles.size(), 6u) << ribbon.dump();
+    EXPECT_EQ(tiles.front(), "Normal");
+    const Json heading = find_control(ribbon, "para.style", "Heading1");
+    ASSERT_TRUE(heading.is_object()) << "Heading 1 is among the first six";
+    EXPECT_EQ(find_control(ribbon, "para.style", "Normal")["checked"], true);
+
+    // Hovering previews nothing into the document.
+    const Json before = run(p, "document.inspect")["result"];
+    const Json& r = heading["rect"];
+    ASSERT_EQ(p.call("ui.move", {{"x", r[0].get<float>() + 20}, {"y", r[1].get<float>() + 20}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(run(p, "document.inspect")["result"], before);
+    ASSERT_TRUE(shots.take(p, "light-Home-styles"));
+    click_rect(p, r);
+    EXPECT_EQ(run(p, "format.state")["result"]["style"], "Heading1");
+    EXPECT_EQ(find_control(inspect_after_frame(p)["ribbon"], "para.style", "Heading1")["checked"], true);
+
+    choose_tab(p, "Design");
+    frames(p, 3);
+    ribbon = inspect_after_frame(p)["ribbon"];
+    const Json centered = find_control(ribbon, "design.styleSet", "centered");
+    ASSERT_TRUE(centered.is_object()) << ribbon.dump();
+    ASSERT_TRUE(shots.take(p, "light-Design-style-sets"));
+    click_rect(p, centered["rect"]);
+    EXPECT_EQ(run(p, "edit.undo")["ok"], true) << "the style set was applied";
+
+    ASSERT_EQ(run(p, "insert.table", {{"rows", 2}, {"cols", 3}})["ok"], true);
+    choose_tab(p, "Table Design");
+    frames(p, 4);
+    ribbon = inspect_after_frame(p)["ribbon"];
+    EXPECT_TRUE(find_control(ribbon, "table.style", "TableGrid").is_object()) << ribbon.dump();
+    ASSERT_TRUE(shots.take(p, "light-TableDesign-styles"));
+
+    ASSERT_EQ(p.call("ui.theme", {{"value", "dark"}})["ok"], true);
+    frames(p, 4);
+    ASSERT_TRUE(shots.take(p, "dark-TableDesign-styles"));
+    choose_tab(p, "Home");
+    frames(p, 4);
+    ASSERT_TRUE(shots.take(p, "dark-Home-styles"));
+    choose_tab(p, "Design");
+    frames(p, 4);
+    ASSERT_TRUE(shots.take(p, "dark-Design-style-sets"));
+
+    // The style dialogs' preview.
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "manageStyles"}})["ok"], true);
+    frames(p, 4);
+    EXPECT_EQ(inspect_after_frame(p)["dialog"]["dialog"], "manageStyles");
+    ASSERT_TRUE(shots.take(p, "light-manage-styles-preview"));
+}
+
+TEST(RibbonMenusProgram, ScreenshotsOfTheMenus) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("ribbon-menus");
+    wide_window(p);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    struct Menu {
+        const char* tab;
+        const char* id;
+    };
+    const Menu menus[] = {
+        {"Layout", "layout.textDirection"},
+        {"Layout", "layout.margins"},
+        {"Layout", "layout.orientation"},
+        {"Layout", "layout.size"},
+        {"Layout", "layout.columns"},
+        {"Layout", "layout.break"},
+        {"Layout", "layout.lineNumbers"},
+        {"Layout", "layout.hyphenation"},
+        {"Home", "edit.paste"},
+        {"Home", "format.changeCase"},
+        {"Home", "format.underline"},
+        {"Home", ""},
+        {"Home", "para.bullets"},
+        {"Home", "para.numbering"},
+        {"Home", "para.multilevel"},
+        {"Home", "para.lineSpacing"},
+        {"Home", "para.shading"},
+        {"Home", "para.borders"},
+        {"Home", "edit.find"},
+        {"Home", "select.all"},
+        {"Insert", "insert.coverPage"},
+        {"Insert", "insert.table"},
+        {"Insert", "insert.shape"},
+        {"Insert", "insert.header"},
+        {"Insert", "insert.footer"},
+        {"Insert", "insert.pageNumber"},
+        {"Insert", "insert.quickParts"},
+        {"Insert", "insert.symbol"},
+        {"Design", "design.themes"},
+        {"Design", "design.themeFonts"},
+        {"Design", "design.paragraphSpacing"},
+        {"Design", "design.watermark"},
+        {"Design", "design.pageColor"},
+        {"References", "references.toc"},
+        {"References", "references.citationStyle"},
+    };
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        for (const Menu& m : menus) {
+            const std::string label = std::string(m.id).empty() ? "Text Effects and Typography" : "";
+            const Json menu = open_menu(p, m.tab, m.id, label);
+            EXPECT_TRUE(menu.is_object()) << m.id;
+            ASSERT_TRUE(shots.take(p, std::string(theme) + "-" + m.tab + "-" + (label.empty() ? m.id : "effects")));
+            ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+            frames(p, 2);
+        }
+    }
+}
+
+// The menus of the object tabs: a picture's, a shape's, the ink tools' and an equation's.
+TEST(RibbonMenusProgram, ScreenshotsOfTheObjectMenus) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("object-menus");
+    struct Menu {
+        const char* tab;
+        const char* id;
+        const char* label;
+    };
+    const auto shoot = [&](const std::string& theme, const std::vector<Menu>& menus) {
+        for (const Menu& m : menus) {
+            const Json menu = open_menu(p, m.tab, m.id, m.label);
+            // The colour grid alone (Icon Color) notes no items.
+            if (std::string(m.id) != "picture.iconColor")
+                EXPECT_FALSE(menu["items"].empty()) << m.tab << " " << m.id << " " << m.label;
+            ASSERT_TRUE(shots.take(p, theme + "-" + m.tab + "-" + m.id + "-" + m.label));
+            ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+            frames(p, 2);
+        }
+    };
+    for (const std::string theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        ASSERT_EQ(run(p, "document.setText", {{"text", "Objects"}})["ok"], true);
+        const std::string png = std::string(quirewell::testing::testdata_dir()) + "/pictures/testPNG.png";
+        ASSERT_EQ(run(p, "insert.picture", {{"path", png}, {"width", 60}})["ok"], true);
+        shoot(theme, {{"Picture Format", "picture.corrections", ""},
+                      {"Picture Format", "picture.color", ""},
+                      {"Picture Format", "picture.iconColor", ""},
+                      {"Picture Format", "picture.transparency", ""},
+                      {"Picture Format", "picture.style", ""},
+                      {"Picture Format", "picture.border", ""}});
+        ASSERT_EQ(run(p, "document.setText", {{"text", "Objects"}})["ok"], true);
+        ASSERT_EQ(run(p, "insert.shape", {{"kind", "ellipse"}, {"width", 60}, {"height", 40}})["ok"], true);
+        shoot(theme, {{"Shape Format", "shape.fill", ""},
+                      {"Shape Format", "shape.outline", ""},
+                      {"Shape Format", "shape.effects", ""},
+                      {"Shape Format", "", "Text Direction"},
+                      {"Shape Format", "arrange.wrapText", ""},
+                      {"Shape Format", "arrange.rotate", ""}});
+        shoot(theme, {{"Draw", "", "Add Pen"}, {"Draw", "draw.pen", "Thickness"}});
+        ASSERT_EQ(run(p, "document.setText", {{"text", "Objects"}})["ok"], true);
+        ASSERT_EQ(run(p, "insert.equation", {{"linear", "a^2+b^2=c^2"}})["ok"], true);
+        shoot(theme, {{"Equation", "equation.convert", ""},
+                      {"Equation", "equation.justify", ""},
+                      {"Equation", "equation.insertStructure", "Fraction"},
+                      {"Equation", "equation.gallery", ""}});
+    }
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "interface/previews/preview_cache.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "base/siphash.hpp"
+#include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
+#include "docjson/value.hpp"
+#include "engine/services.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/host.hpp"
+#include "layout/page/records.hpp"
+#include "render/render.hpp"
+
+namespace quirewell::interface::previews {
+
+using engine::Json;
+
+std::optional<Texture> PreviewCache::get_or(std::string_view key, std::uint64_t frame,
+                                            const std::function<std::optional<Image>()>& make) {
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    if (frame != budget_frame_) {
+        budget_frame_ = frame;
+        budget_used_ = 0;
+    }
+    if (budget_used_ >= kFrameBudget) {
+        if (host_) host_->request_repaint();
+        return std::nullopt;
+    }
+    ++budget_used_;
+    if (!host_) return std::nullopt;
+    std::optional<Image> image = make();
+    if (!image || image->width == 0 || image->height == 0 ||
+        image->rgba.size() != std::size_t{image->width} * image->height * 4)
+        return std::nullopt;
+    if (textures_.size() >= kMaxEntries) clear();
+    const Texture made{host_->create_texture(image->width, image->height, image->rgba.data()), image->width,
+                       image->height};
+    if (made.id == 0) return std::nullopt;
+    textures_.emplace(std::string(key), made);
+    return made;
+}
+
+std::uint64_t PreviewCache::styles_key(const doc::Document& document, std::uint64_t token) {
+    if (token == styles_token_) return styles_key_;
+    std::string text;
+    try {
+        Json colours = Json::array();
+        for (const auto& c : document.settings.themeColors) colours.push_back(Json::array({c.r, c.g, c.b}));
+        text = Json::array({docjson::to_value(document.styles), std::move(colours)}).dump();
+    } catch (const std::exception&) {
+        text.clear();
+    }
+    text.push_back('\xFF');
+    styles_key_ = base::siphash13(base::SipKey{}, text);
+    styles_token_ = token;
+    return styles_key_;
+}
+
+void PreviewCache::clear() {
+    if (host_)
+        for (const auto& [key, texture] : textures_) host_->destroy_texture(texture.id);
+    textures_.clear();
+}
+
+void PreviewCache::rebind(Host* host) {
+    if (host == host_) return;
+    textures_.clear();
+    host_ = host;
+    budget_frame_ = 0;
+    budget_used_ = 0;
+}
+
+PreviewCache& shared(ZuvaApp& app) {
+    // Lives as long as the process: its textures go with the window's graphics context.
+    static PreviewCache* cache = new PreviewCache(app.host);
+    cache->rebind(app.host);
+    return *cache;
+}
+
+std::pair<std::uint32_t, std::uint32_t> snippet_pixels(float width, float height, float pad, float scale) {
+    const double s = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+    auto side = [](double points_times_scale) {
+        const double px = std::ceil(points_times_scale);
+        if (!(px >= 1)) return std::uint32_t{1};  // also NaN
+        return static_cast<std::uint32_t>(std::min<double>(px, kMaxPreviewSide));
+    };
+    return {side((static_cast<double>(width) + 2.0 * pad) * s), side((static_cast<double>(height) + pad) * s)};
+}
+
+void unpremultiply(std::vector<std::uint8_t>& rgba) {
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (std::size_t k = 0; k < 3; ++k)
+            rgba[i + k] = static_cast<std::uint8_t>(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
+    }
+}
+
+std::optional<Image> snippet_blocks(const engine::Session& services_of, const doc::Document& styles_of,
+                                    std::vector<doc::Block> blocks, bool dark, float width, float height, float scale,
+                                    float pad) {
+    doc::Document scratch_doc;
+    scratch_doc.styles = styles_of.styles;
+    scratch_doc.numbering = styles_of.numbering;
+    std::vector<doc::SharedBlock> body;
+    body.reserve(blocks.size());
+    for (doc::Block& b : blocks) body.push_back(doc::SharedBlock::make(std::move(b)));
+    if (body.empty()) body.push_back(doc::para_block(doc::para::Paragraph{}));
+    scratch_doc.body = doc::Blocks(std::move(body));
+    doc::section::SectionProps& page = scratch_doc.lastSection;
+    page.pageW = width + 2 * pad;
+    page.pageH = 2000;
+    page.marginTop = pad;
+    page.marginBottom = 0;
+    page.marginLeft = pad;
+    page.marginRight = pad;
+    engine::Session scratch(std::move(scratch_doc), services_of.services);
+    scratch.view.proofing = false;  // a sample is no text to check
+    const auto laid = scratch.layout();
+    if (!laid || laid->pages.empty()) return std::nullopt;
+    const auto [w, h] = snippet_pixels(width, height, pad, scale);
+    const double s = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+    render::RenderOptions options;
+    options.darken = true;
+    options.dark = dark;
+    const render::Rendered r =
+        render::render_region(scratch.doc, laid->pages[0], w, h, render::Affine::scale(s, s), options);
+    Image out{r.width, r.height, std::vector<std::uint8_t>(r.data.begin(), r.data.end())};
+    unpremultiply(out.rgba);
+    return out;
+}
+
+std::optional<Image> snippet(const engine::Session& source, std::string_view style_id, std::string_view text, bool dark,
+                             float width, float height, float scale, float pad) {
+    doc::para::Paragraph p = doc::para::Paragraph::with_text(text, doc::props::CharProps{});
+    if (!style_id.empty()) {
+        doc::props::ParaProps& props = p.props.mut();
+        props.style = std::string(style_id);
+        const float first = source.doc.styles.resolve_para_in(props).indentFirst;
+        props.indentLeft = std::isfinite(first) ? std::max(0.0f, -first) : 0.0f;
+    }
+    std::vector<doc::Block> blocks;
+    blocks.emplace_back(std::move(p));
+    return snippet_blocks(source, source.doc, std::move(blocks), dark, width, height, scale, pad);
+}
+
+}  // namespace quirewell::interface::previews

@@ -1,0 +1,90 @@
+#pragma once
+// The pictures the interface renders itself for galleries (style tiles and the like): each made
+// once, uploaded as a texture of the host and kept under a key that names everything it depends
+// on. At most nine are made in one frame, so that a gallery fills in over a few frames; past 400
+// pictures the cache is emptied as a whole, and every texture it held is destroyed with it.
+// Style-dependent keys embed the styles key, a fingerprint of the document's styles and theme
+// colours, so an edit elsewhere keeps the pictures.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doc/forward.hpp"
+#include "engine/forward.hpp"
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::previews {
+
+// A picture of unmultiplied RGBA bytes, rows from the top.
+struct Image {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// A texture of the host with its size in pixels.
+struct Texture {
+    std::uint64_t id = 0;
+    std::uint32_t width = 0, height = 0;
+};
+
+class PreviewCache {
+public:
+    static constexpr std::size_t kMaxEntries = 400;
+    static constexpr unsigned kFrameBudget = 9;
+
+    explicit PreviewCache(Host* host) : host_(host) {}
+    ~PreviewCache() { clear(); }
+    PreviewCache(const PreviewCache&) = delete;
+    PreviewCache& operator=(const PreviewCache&) = delete;
+
+    // The texture under `key`; else, while this frame's budget lasts, the picture `make` gives
+    // uploaded under it. Nothing when the budget is spent (a repaint is asked for) or `make`
+    // gives nothing; either way a later frame tries again.
+    std::optional<Texture> get_or(std::string_view key, std::uint64_t frame,
+                                  const std::function<std::optional<Image>()>& make);
+    // The fingerprint of the document's styles and theme colours, computed again only when
+    // `token` (the session's edit generation) changed.
+    std::uint64_t styles_key(const doc::Document& document, std::uint64_t token);
+    // Destroys every texture and forgets every key.
+    void clear();
+    std::size_t size() const { return textures_.size(); }
+    // Moves to another host: the keys of the former one are forgotten, their textures left to
+    // it (they belong to its graphics context).
+    void rebind(Host* host);
+    Host* host() const { return host_; }
+
+private:
+    Host* host_;
+    std::map<std::string, Texture, std::less<>> textures_;
+    std::uint64_t budget_frame_ = 0;
+    unsigned budget_used_ = 0;
+    std::uint64_t styles_token_ = 0, styles_key_ = 0;
+};
+
+// The window's cache.
+PreviewCache& shared(ZuvaApp& app);
+
+// The pixel size of a snippet picture: ceil((width + 2 pad) × scale) by ceil((height + pad) ×
+// scale), a scale that is not finite and positive taken as 1, each side within 1..4,096 (a
+// gallery picture never needs more, and a larger one would cost a buffer of gigabytes).
+std::pair<std::uint32_t, std::uint32_t> snippet_pixels(float width, float height, float pad, float scale);
+inline constexpr std::uint32_t kMaxPreviewSide = 4096;
+// Premultiplied RGBA bytes to unmultiplied ones in place (alpha 0 and 255 stay as they are).
+void unpremultiply(std::vector<std::uint8_t>& rgba);
+// `blocks` as the body of a new document that has the styles and lists of `styles_of` (nothing
+// else of it: theme, settings and sections are a new document's), laid out on a page `width` + 2
+// `pad` wide with `pad` left, right and above, and the top `height` points below the margin
+// rendered at `scale` pixels per point; nothing when it lays out to no page.
+std::optional<Image> snippet_blocks(const engine::Session& services_of, const doc::Document& styles_of,
+                                    std::vector<doc::Block> blocks, bool dark, float width, float height, float scale,
+                                    float pad);
+// `text` as one paragraph of the style `style_id` (none when empty) shown with the styles of
+// `source`; a hanging first line starts at the left edge (the style's own left indent is not shown).
+std::optional<Image> snippet(const engine::Session& source, std::string_view style_id, std::string_view text, bool dark,
+                             float width, float height, float scale, float pad);
+
+}  // namespace quirewell::interface::previews

@@ -1,0 +1,119 @@
+// The menus that place and turn floating objects: wrapping and its sides, the context menu's
+// wrapping with moving or fixed position, rotating and flipping, grouping, and the direction and
+// vertical alignment of the text in a text box.
+#include <optional>
+#include <span>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/drawing/shape_kinds.hpp"
+#include "doc/model/inline_object.hpp"
+#include "engine/cmd/objects/handlers.hpp"
+#include "engine/cmd/objects/selected.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/menus/items.hpp"
+#include "interface/ribbon/menus/menus.hpp"
+
+namespace quirewell::interface::ribbon {
+
+using engine::Json;
+
+namespace {
+
+constexpr std::pair<const char*, const char*> kSides[] = {
+    {"Both Sides", "bothSides"}, {"Left Only", "left"}, {"Right Only", "right"}, {"Largest Only", "largest"}};
+constexpr std::pair<const char*, const char*> kTextDirections[] = {{"Horizontal", "horz"},
+                                                                   {"Rotate all text 90\u00B0", "vert"},
+                                                                   {"Rotate all text 270\u00B0", "vert270"},
+                                                                   {"Stacked", "zuvaArtVert"}};
+constexpr std::pair<const char*, const char*> kAnchors[] = {{"Top", "t"}, {"Middle", "ctr"}, {"Bottom", "b"}};
+
+// The placement of the first object of the selection, when it has one.
+std::optional<doc::para::Float> first_placement(const engine::Session& s) {
+    const auto objects = engine::cmd::objects::selected_all(s, 1);
+    if (objects.empty() || !engine::cmd::objects::is_drawing(objects.front().second)) return std::nullopt;
+    const doc::para::Float* placed = objects.front().second.float_();
+    if (!placed) return std::nullopt;
+    return *placed;
+}
+
+}  // namespace
+
+std::span<const std::pair<const char*, const char*>> wrap_styles() {
+    static constexpr std::pair<const char*, const char*> kStyles[] = {{"In Line with Text", "inline"},
+                                                                      {"Square", "square"},
+                                                                      {"Tight", "tight"},
+                                                                      {"Through", "through"},
+                                                                      {"Top and Bottom", "topAndBottom"},
+                                                                      {"Behind Text", "behindText"},
+                                                                      {"In Front of Text", "inFrontOfText"}};
+    return kStyles;
+}
+
+void wrap_menu_items(ZuvaApp& app) {
+    const auto placed = first_placement(*app.session);
+    const int wrap = placed ? static_cast<int>(placed->wrap) : 0;
+    const int side = placed ? static_cast<int>(placed->wrapText) : 0;
+    for (int i = 0; i < static_cast<int>(wrap_styles().size()); ++i)
+        mi_check(app, wrap_styles()[i].first, i == wrap, "arrange.wrap", Json{{"wrap", wrap_styles()[i].second}});
+    menus::separator(app);
+    menus::submenu(app, "Wrap Text Sides", [&] {
+        for (int i = 0; i < static_cast<int>(std::size(kSides)); ++i)
+            mi_check(app, kSides[i].first, i == side, "arrange.wrapText", Json{{"side", kSides[i].second}});
+    });
+}
+
+void wrap_text_items(ZuvaApp& app) {
+    using doc::para::Anchor;
+    const auto placed = first_placement(*app.session);
+    const int wrap = placed ? static_cast<int>(placed->wrap) : -1;  // -1: no style is ticked
+    enum class Movement { none, moves, fixed };
+    Movement movement = Movement::none;
+    if (placed && placed->wrap != doc::para::Wrap::inline_) {
+        const Anchor v = placed->vRel;
+        const bool on_page = v == Anchor::margin || v == Anchor::page || v == Anchor::topMargin ||
+                             v == Anchor::bottomMargin || v == Anchor::insideMargin || v == Anchor::outsideMargin;
+        movement = on_page ? Movement::fixed : Movement::moves;
+    }
+    for (int i = 0; i < static_cast<int>(wrap_styles().size()); ++i)
+        mi_check(app, wrap_styles()[i].first, wrap == i, "arrange.wrap", Json{{"wrap", wrap_styles()[i].second}});
+    menus::separator(app);
+    mi_check(app, "Move with Text", movement == Movement::moves, "arrange.moveWithText", Json{{"value", true}});
+    mi_check(app, "Fix Position on Page", movement == Movement::fixed, "arrange.moveWithText", Json{{"value", false}});
+}
+
+void rotate_items(ZuvaApp& app) {
+    mi_text(app, i18n::t("Rotate Right 90\u00B0"), "arrange.rotate", Json{{"direction", "right"}});
+    mi_text(app, i18n::t("Rotate Left 90\u00B0"), "arrange.rotate", Json{{"direction", "left"}});
+    mi_text(app, i18n::t("Flip Vertical"), "arrange.rotate", Json{{"direction", "flipVertical"}});
+    mi_text(app, i18n::t("Flip Horizontal"), "arrange.rotate", Json{{"direction", "flipHorizontal"}});
+}
+
+void group_items(ZuvaApp& app) {
+    mi_text(app, i18n::t("Group"), "arrange.group", Json::object());
+    mi_text(app, i18n::t("Ungroup"), "arrange.ungroup", Json::object());
+}
+
+TextBoxLook text_box_look(const engine::Session& s) {
+    const auto target = engine::cmd::objects::text_box_target(s);
+    if (!target) return {};
+    const auto it = s.doc.parts.find(target->second);
+    if (it == s.doc.parts.end()) return {};
+    return {static_cast<int>(it->second.body.vert), static_cast<int>(it->second.body.anchor)};
+}
+
+void text_box_direction_items(ZuvaApp& app, int vert) {
+    for (int i = 0; i < static_cast<int>(std::size(kTextDirections)); ++i)
+        mi_check(app, kTextDirections[i].first, i == vert, "shape.textDirection",
+                 Json{{"dir", kTextDirections[i].second}});
+}
+
+void align_text_items(ZuvaApp& app, int anchor) {
+    for (int i = 0; i < static_cast<int>(std::size(kAnchors)); ++i)
+        mi_check(app, kAnchors[i].first, i == anchor, "shape.alignText", Json{{"anchor", kAnchors[i].second}});
+}
+
+}  // namespace quirewell::interface::ribbon

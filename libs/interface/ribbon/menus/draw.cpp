@@ -1,0 +1,100 @@
+// The Draw tab's Add Pen, Color and Thickness menus for the active ink tool, and the gallery pen
+// in use following the tool's settings while either of the last two is open.
+#include <cmath>
+#include <cstdio>
+#include <span>
+#include <tuple>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/cmd/draw/ink.hpp"
+#include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/menus/effects.hpp"
+#include "interface/ribbon/menus/items.hpp"
+#include "interface/ribbon/menus/menus.hpp"
+#include "interface/widgets/colors.hpp"
+
+namespace quirewell::interface::ribbon {
+
+using doc::freeform::InkTool;
+using engine::Json;
+
+namespace {
+
+const char* ink_tool_command(InkTool tool) {
+    return tool == InkTool::pencil ? "draw.pencil" : tool == InkTool::highlighter ? "draw.highlighter" : "draw.pen";
+}
+
+template <class State>
+auto& ink_settings(State& d, InkTool tool) {
+    return tool == InkTool::pencil ? d.pencil : tool == InkTool::highlighter ? d.highlighter : d.pen;
+}
+
+// Copies the active tool's settings into the gallery pen that stood for it.
+void sync_gallery_pen(ZuvaApp& app, const InkLook& look) {
+    engine::DrawState& d = app.session->view.draw;
+    if (!look.matching || *look.matching >= d.pens.size() || d.pens[*look.matching].kind != look.slot) return;
+    const engine::PenSettings& now = ink_settings(d, look.slot);
+    d.pens[*look.matching].width = now.width;
+    d.pens[*look.matching].color = now.color;
+}
+
+}  // namespace
+
+InkLook ink_look(const engine::Session& s) {
+    const engine::DrawState& d = s.view.draw;
+    InkLook look;
+    const bool pen_active = d.mode.kind == engine::DrawMode::Kind::pen;
+    look.slot = pen_active ? d.mode.tool : InkTool::pen;
+    const engine::PenSettings& current = ink_settings(d, look.slot);
+    if (pen_active)
+        for (std::size_t i = 0; i < d.pens.size(); ++i)
+            if (d.pens[i].kind == look.slot && d.pens[i].color == current.color &&
+                std::fabs(d.pens[i].width - current.width) < 0.01f) {
+                look.matching = i;
+                break;
+            }
+    look.lasso = engine::cmd::draw::lasso_live(s);
+    return look;
+}
+
+void add_pen_items(ZuvaApp& app) {
+    constexpr std::tuple<InkTool, const char*, const char*> kTools[] = {
+        {InkTool::pen, "pen", "Pen"},
+        {InkTool::pencil, "pencil", "Pencil"},
+        {InkTool::highlighter, "highlighter", "Highlighter"}};
+    for (const auto& [tool, kind, label] : kTools) {
+        const engine::PenSettings& s = ink_settings(app.session->view.draw, tool);
+        mi_text(app, i18n::t(label), "draw.addPen",
+                Json{{"color", s.color.hex()}, {"kind", kind}, {"width", static_cast<double>(s.width)}});
+    }
+}
+
+void ink_color_items(ZuvaApp& app, const InkLook& look) {
+    const colors::Target target = colors::Target::cmd(look.lasso ? "draw.lassoColor" : ink_tool_command(look.slot));
+    if (colors::menu(app, app.session->doc.settings.themeColors, target)) ImGui::CloseCurrentPopup();
+    if (!look.lasso) sync_gallery_pen(app, look);
+}
+
+void ink_thickness_items(ZuvaApp& app, const InkLook& look) {
+    static constexpr double kPens[] = {0.5, 1, 1.5, 2.5, 3.5, 5};
+    static constexpr double kHighlighters[] = {4, 8, 12, 18, 24};
+    const bool highlighter = look.slot == InkTool::highlighter;
+    const std::span<const double> presets =
+        highlighter ? std::span<const double>(kHighlighters) : std::span<const double>(kPens);
+    const double width = ink_settings(app.session->view.draw, look.slot).width;
+    for (double w : presets) {
+        char n[32];
+        std::snprintf(n, sizeof n, "%g", w);
+        const std::string label = i18n::fmt(i18n::t("{n} pt"), {{"n", n}});
+        mi_check(app, label, std::fabs(width - w) < 0.01, ink_tool_command(look.slot), Json{{"width", w}});
+    }
+    sync_gallery_pen(app, look);
+}
+
+}  // namespace quirewell::interface::ribbon

@@ -1,0 +1,204 @@
+// The menus of the Home tab: Paste, Change Case, Underline, Text Effects and Typography,
+// Bullets, Numbering, Multilevel List, Line and Paragraph Spacing, Shading, Borders, Find and
+// Select. None carries a tick: the group's buttons show the formatting in force.
+#include <charconv>
+#include <string>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/ribbon/menus/effects.hpp"
+#include "interface/ribbon/menus/items.hpp"
+#include "interface/ribbon/menus/menus.hpp"
+#include "interface/widgets/colors.hpp"
+
+namespace quirewell::interface::ribbon {
+
+using engine::Json;
+
+namespace {
+
+struct HomeChoice {
+    const char* label;
+    const char* value;
+};
+
+void choices(ZuvaApp& app, std::string_view id, const char* member, std::initializer_list<HomeChoice> list) {
+    for (const HomeChoice& c : list) mi_text(app, i18n::t(c.label), id, Json{{member, c.value}});
+}
+
+constexpr double kLineSpacings[] = {1.0, 1.15, 1.5, 2.0, 2.5, 3.0};
+
+// The geometric bullets painted over their blank cells in the text colour, so that they show
+// whether or not the interface faces hold the characters: "➢" as two filled triangles.
+void paint_bullet(std::string_view ch, const ImVec2& min, const ImVec2& max) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImU32 ink = theme::Tokens::get().text.packed();
+    const float cx = (min.x + max.x) / 2, cy = (min.y + max.y) / 2;
+    if (ch == "\u27A2") {
+        dl->AddTriangleFilled(ImVec2(cx - 6, cy - 6), ImVec2(cx + 6, cy), ImVec2(cx - 2, cy), ink);
+        dl->AddTriangleFilled(ImVec2(cx - 6, cy + 6), ImVec2(cx - 2, cy), ImVec2(cx + 6, cy), ink);
+    } else if (ch == "\u25CB") {
+        dl->AddCircle(ImVec2(cx, cy), 4.5f, ink, 16, 1.2f);
+    } else if (ch == "\u25AA") {
+        dl->AddRectFilled(ImVec2(cx - 3.5f, cy - 3.5f), ImVec2(cx + 3.5f, cy + 3.5f), ink);
+    } else if (ch == "\u25C6") {
+        dl->AddQuadFilled(ImVec2(cx, cy - 6), ImVec2(cx + 6, cy), ImVec2(cx, cy + 6), ImVec2(cx - 6, cy), ink);
+    }
+}
+
+bool painted_bullet(std::string_view ch) {
+    return ch == "\u27A2" || ch == "\u25CB" || ch == "\u25AA" || ch == "\u25C6";
+}
+
+}  // namespace
+
+std::vector<std::string> line_spacing_labels() {
+    std::vector<std::string> out;
+    for (double v : kLineSpacings) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+        out.emplace_back(text, end);
+    }
+    return out;
+}
+
+void paste_items(ZuvaApp& app) {
+    mi_text(app, i18n::t("Paste"), "edit.paste", Json::object());
+    mi_text(app, i18n::t("Keep Text Only"), "edit.pasteText", Json::object());
+    mi_text(app, i18n::t("Merge Formatting"), "edit.pasteMerge", Json::object());
+    mi_text(app, i18n::t("Paste Special\u2026"), "edit.pasteSpecial", Json::object());
+}
+
+void change_case_items(ZuvaApp& app) {
+    choices(app, "format.changeCase", "mode",
+            {{"Sentence case.", "sentence"},
+             {"lowercase", "lower"},
+             {"UPPERCASE", "upper"},
+             {"Capitalize Each Dore", "title"},
+             {"tOGGLE cASE", "toggle"}});
+}
+
+void underline_items(ZuvaApp& app) {
+    choices(app, "format.underline", "style",
+            {{"Single", "single"},
+             {"Double", "double"},
+             {"Thick", "thick"},
+             {"Dotted", "dotted"},
+             {"Dashed", "dash"},
+             {"Dot-dash", "dotDash"},
+             {"Wave", "wave"},
+             {"Words only", "words"}});
+}
+
+void text_effects_items(ZuvaApp& app) {
+    const std::vector<doc::props::Rgb> theme_colors = app.session->doc.settings.themeColors;
+    effects::style_gallery(app, "format.textEffects");
+    menus::separator(app);
+    menus::submenu(app, "Text Fill", [&] { effects::fill_menu(app, theme_colors); });
+    const auto outline = effects::current_outline(app);
+    menus::submenu(app, "Text Outline", [&] { effects::outline_menu(app, theme_colors, outline); });
+    effects::text_effects_menu(app, theme_colors, false);
+    menus::separator(app);
+    mi_text(app, i18n::t("Outline"), "format.outline", Json::object());
+    mi_text(app, i18n::t("Shadow"), "format.shadow", Json::object());
+    mi_text(app, i18n::t("Small Caps"), "format.smallCaps", Json::object());
+    mi_text(app, i18n::t("All Caps"), "format.allCaps", Json::object());
+    mi_text(app, i18n::t("Double Strikethrough"), "format.doubleStrikethrough", Json::object());
+}
+
+void bullets_items(ZuvaApp& app) {
+    menus::heading(app, "Bullet Library");
+    static constexpr const char* kBullets[] = {"\u2022", "\u25CB", "\u25AA", "\u25C6", "\u27A2", "\u2713", "\u2013"};
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    for (std::size_t i = 0; i < std::size(kBullets); ++i) {
+        const std::string ch = kBullets[i];
+        const bool painted = painted_bullet(ch);
+        if (i > 0) {
+            ImGui::SameLine();
+            if (ImGui::GetCursorScreenPos().x + 32 > right) ImGui::NewLine();
+        }
+        const Json args{{"kind", ch}};
+        const bool clicked =
+            menus::cell(app, painted ? std::string() : ch, 32, 32, 16, std::string(), "para.bullets", args);
+        if (painted) {
+            paint_bullet(ch, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+            if (app.menu_seen.is_object()) app.menu_seen["items"].back()["label"] = ch;
+        }
+        if (clicked) mi_choose(app, "para.bullets", args);
+    }
+    mi_text(app, i18n::t("None"), "para.bullets", Json{{"off", true}});
+}
+
+void numbering_items(ZuvaApp& app) {
+    choices(app, "para.numbering", "kind",
+            {{"1. 2. 3.", "numbered"},
+             {"1) 2) 3)", "numberedParen"},
+             {"I. II. III.", "outline"},
+             {"A. B. C.", "upperLetter"},
+             {"a) b) c)", "lowerLetter"},
+             {"i. ii. iii.", "lowerRoman"}});
+    menus::separator(app);
+    mi_text(app, i18n::t("Restart at 1"), "para.restartNumbering", Json::object());
+    mi_text(app, i18n::t("None"), "para.numbering", Json{{"off", true}});
+}
+
+void multilevel_items(ZuvaApp& app) {
+    choices(app, "para.multilevel", "kind", {{"1. 1.1. 1.1.1.", "legal"}, {"I. A. 1. a.", "outline"}});
+    menus::separator(app);
+    mi_text(app, i18n::t("Define New Multilevel List\u2026"), "list.define", Json::object());
+    menus::separator(app);
+    for (int n = 1; n <= 5; ++n)
+        mi_text(app, i18n::t("Change to Level " + std::to_string(n)), "para.listLevel", Json{{"level", n - 1}});
+}
+
+void line_spacing_items(ZuvaApp& app) {
+    const std::vector<std::string> labels = line_spacing_labels();
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        mi_text(app, i18n::t(labels[i]), "para.lineSpacing", Json{{"value", kLineSpacings[i]}});
+    menus::separator(app);
+    mi_text(app, i18n::t("Add Space Before Paragraph"), "para.addSpaceBefore", Json::object());
+    mi_text(app, i18n::t("Remove Space After Paragraph"), "para.removeSpaceAfter", Json::object());
+    mi_text(app, i18n::t("Line Spacing Options\u2026"), "para.dialog", Json::object());
+}
+
+void shading_items(ZuvaApp& app) {
+    mi_text(app, i18n::t("No Color"), "para.shading", Json{{"color", nullptr}});
+    colors::Target target = colors::Target::cmd("para.shading");
+    target.remember = 2;
+    if (colors::menu(app, app.session->doc.settings.themeColors, target)) ImGui::CloseCurrentPopup();
+}
+
+void borders_items(ZuvaApp& app) {
+    choices(app, "para.borders", "kind",
+            {{"Bottom Border", "bottom"},
+             {"Top Border", "top"},
+             {"Left Border", "left"},
+             {"Right Border", "right"},
+             {"No Border", "none"},
+             {"All Borders", "all"},
+             {"Outside Borders", "outside"},
+             {"Inside Borders", "inside"}});
+    menus::separator(app);
+    mi_text(app, i18n::t("Horizontal Line"), "insert.horizontalLine", Json::object());
+    mi_text(app, i18n::t("Borders and Shading\u2026"), "para.borders", Json::object());
+}
+
+void find_items(ZuvaApp& app) {
+    mi_text(app, i18n::t("Find"), "edit.find", Json::object());
+    mi_text(app, i18n::t("Advanced Find\u2026"), "edit.advancedFind", Json::object());
+    mi_text(app, i18n::t("Go To\u2026"), "ui.dialog", Json{{"name", "goto"}});
+}
+
+void select_items(ZuvaApp& app) {
+    mi_text(app, i18n::t("Select All"), "select.all", Json::object());
+    mi_text(app, i18n::t("Select Paragraph"), "select.paragraph", Json::object());
+    mi_text(app, i18n::t("Select Sentence"), "select.sentence", Json::object());
+}
+
+}  // namespace quirewell::interface::ribbon

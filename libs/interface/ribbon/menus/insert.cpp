@@ -1,0 +1,182 @@
+// The menus of the Insert tab: Cover Page, Table (with Quick Tables), Shapes, Header, Footer,
+// Page Number, Quick Parts, ZuvaArt and Symbol.
+#include <algorithm>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/edit/fragment.hpp"
+#include "doc/model/block.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/tables.hpp"
+#include "interface/ribbon/menus/items.hpp"
+#include "interface/ribbon/menus/menus.hpp"
+
+namespace quirewell::interface::ribbon {
+
+using engine::Json;
+
+namespace {
+
+struct InsertChoice {
+    const char* label;
+    const char* kind;
+};
+
+constexpr InsertChoice kShapes[] = {
+    {"Rectangle", "rectangle"}, {"Rounded Rectangle", "roundedRectangle"},
+    {"Oval", "ellipse"},        {"Triangle", "triangle"},
+    {"Diamond", "diamond"},     {"Line", "line"},
+    {"Arrow", "arrow"},         {"Star", "star"},
+    {"Heart", "heart"},
+};
+struct Connector {
+    const char* label;
+    const char* kind;
+    const char* arrow;
+};
+constexpr Connector kConnectors[] = {
+    {"Straight Connector", "straightConnector", "none"}, {"Straight Arrow Connector", "straightConnector", "end"},
+    {"Elbow Connector", "elbowConnector", "none"},       {"Elbow Arrow Connector", "elbowConnector", "end"},
+    {"Curved Connector", "curvedConnector", "none"},     {"Curved Arrow Connector", "curvedConnector", "end"},
+};
+constexpr const char* kCommonSymbols[] = {
+    "\u00A9", "\u00AE", "\u2122", "\u00A7", "\u00B6", "\u20AC", "\u00A3", "\u00A5", "\u00B0", "\u00B1",
+    "\u2260", "\u2264", "\u2265", "\u00F7", "\u00D7", "\u221E", "\u00B5", "\u03B1", "\u03B2", "\u03C0",
+    "\u03A9", "\u2211", "\u221A", "\u2192", "\u2190", "\u2713", "\u2605", "\u2665", "\u2014", "\u2026",
+};
+constexpr std::size_t kSymbolCells = 30;
+constexpr std::size_t kRecentSymbols = 20;
+
+// The table picker's cells: 8 rows of 10, 16 points square, 2 apart.
+constexpr int kGridRows = 8, kGridCols = 10;
+constexpr float kGridCell = 16, kGridGap = 2;
+
+void header_footer(ZuvaApp& app, std::string_view id, const char* third, const char* third_preset, const char* edit,
+                   std::string_view edit_id, const char* remove, std::string_view remove_id) {
+    mi_text(app, i18n::t("Blank"), id, Json{{"preset", "blank"}});
+    mi_text(app, i18n::t("Blank (Three Columns)"), id, Json{{"preset", "blankThree"}});
+    mi_text(app, i18n::t(third), id, Json{{"preset", third_preset}});
+    menus::separator(app);
+    mi_text(app, i18n::t(edit), edit_id, Json::object());
+    mi_text(app, i18n::t(remove), remove_id, Json::object());
+}
+
+// The symbol at the front of the recent list, the same one further back removed, at most 20.
+void remember_symbol(ZuvaApp& app, const SymbolEntry& entry) {
+    auto& list = app.ui.recentSymbols;
+    std::erase_if(list, [&](const RecentSymbol& r) { return r.ch == entry.ch && r.font == entry.font; });
+    list.insert(list.begin(), RecentSymbol{entry.ch, entry.font});
+    if (list.size() > kRecentSymbols) list.resize(kRecentSymbols);
+}
+
+}  // namespace
+
+std::vector<SymbolEntry> symbol_entries(const std::vector<SymbolEntry>& recent) {
+    std::vector<SymbolEntry> out = recent;
+    for (const char* ch : kCommonSymbols) {
+        const SymbolEntry plain{ch, ""};
+        if (std::find(out.begin(), out.end(), plain) == out.end()) out.push_back(plain);
+    }
+    if (out.size() > kSymbolCells) out.resize(kSymbolCells);
+    return out;
+}
+
+void cover_page_items(ZuvaApp& app) { mi_text(app, i18n::t("Studio cover"), "insert.coverPage", Json::object()); }
+
+void table_items(ZuvaApp& app) {
+    ImGui::BeginGroup();
+    dialogs::table_grid_picker(app);
+    ImGui::EndGroup();
+    if (app.menu_seen.is_object()) {
+        // The picker's cells end its group: noted as one grid whose cells a script can find.
+        const ImVec2 mx = ImGui::GetItemRectMax(), mn = ImGui::GetItemRectMin();
+        const float w = kGridCols * kGridCell + (kGridCols - 1) * kGridGap;
+        const float h = kGridRows * kGridCell + (kGridRows - 1) * kGridGap;
+        app.menu_seen["items"].push_back(Json{{"kind", "grid"},
+                                              {"label", i18n::t("Insert Table")},
+                                              {"id", "insert.table"},
+                                              {"args", nullptr},
+                                              {"checked", false},
+                                              {"enabled", true},
+                                              {"rows", kGridRows},
+                                              {"cols", kGridCols},
+                                              {"cell", kGridCell},
+                                              {"gap", kGridGap},
+                                              {"rect", Json::array({mn.x, mx.y - h, w, h})}});
+    }
+    menus::separator(app);
+    mi_text(app, i18n::t("Insert Table\u2026"), "ui.dialog", Json{{"name", "insertTable"}});
+    mi_check(app, "Draw Table", app.canvas.table_pen_mode == canvas::TablePen::draw, "table.draw", Json::object());
+    mi_text(app, i18n::t("Convert Text to Table\u2026"), "table.fromText", Json::object());
+    menus::submenu(app, "Quick Tables", [&] {
+        mi_text(app, i18n::t("Tabular List"), "table.quick", Json{{"kind", "tabular"}});
+        mi_text(app, i18n::t("Matrix"), "table.quick", Json{{"kind", "matrix"}});
+        mi_text(app, i18n::t("Calendar"), "table.quick", Json{{"kind", "calendar"}});
+    });
+}
+
+void shapes_items(ZuvaApp& app) {
+    for (const InsertChoice& s : kShapes) mi_text(app, i18n::t(s.label), "insert.shape", Json{{"kind", s.kind}});
+    menus::separator(app);
+    mi_text(app, i18n::t("New Drawing Canvas"), "insert.canvas", Json::object());
+    for (const Connector& c : kConnectors)
+        mi_text(app, i18n::t(c.label), "insert.shape", Json{{"kind", c.kind}, {"arrow", c.arrow}});
+}
+
+void header_items(ZuvaApp& app) {
+    header_footer(app, "insert.header", "Document Title", "title", "Edit Header", "insert.editHeader", "Remove Header",
+                  "insert.removeHeader");
+}
+
+void footer_items(ZuvaApp& app) {
+    header_footer(app, "insert.footer", "Page Number", "pageNumber", "Edit Footer", "insert.editFooter",
+                  "Remove Footer", "insert.removeFooter");
+}
+
+void page_number_items(ZuvaApp& app) {
+    mi_text(app, i18n::t("Top of Page"), "insert.pageNumber", Json{{"position", "top"}, {"align", "right"}});
+    mi_text(app, i18n::t("Bottom of Page"), "insert.pageNumber", Json{{"position", "bottom"}, {"align", "center"}});
+    mi_text(app, i18n::t("Page X of Y"), "insert.pageNumber", Json{{"position", "bottom"}, {"format", "x of y"}});
+    mi_text(app, i18n::t("Current Position"), "insert.pageNumber", Json{{"position", "current"}});
+    mi_text(app, i18n::t("Format Page Numbers\u2026"), "layout.pageNumberFormat", Json::object());
+}
+
+void quick_parts_items(ZuvaApp& app) {
+    for (const auto& [name, content] : app.session->quick_parts) {
+        (void)content;
+        const Json args{{"insert", name}};
+        if (menus::plain(app, name, "insert.quickParts", args)) {
+            (void)app.run("insert.quickParts", args);
+            ImGui::CloseCurrentPopup();
+        }
+    }
+    mi_text(app, i18n::t("Field\u2026"), "ui.dialog", Json{{"name", "field"}});
+}
+
+void symbol_items(ZuvaApp& app) {
+    std::vector<SymbolEntry> recent;
+    for (const RecentSymbol& r : app.ui.recentSymbols) recent.push_back(SymbolEntry{r.ch, r.font});
+    const std::vector<SymbolEntry> entries = symbol_entries(recent);
+    ImGui::PushID("syms");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i % 6 != 0) ImGui::SameLine();
+        const SymbolEntry& e = entries[i];
+        Json args{{"char", e.ch}};
+        if (!e.font.empty()) args["font"] = e.font;
+        ImGui::PushID(static_cast<int>(i));
+        const bool clicked = menus::cell(app, e.ch, 28, 28, 16, e.font, "insert.symbol", args);
+        ImGui::PopID();
+        if (clicked) {
+            if (app.run("insert.symbol", args)) remember_symbol(app, e);
+            ImGui::CloseCurrentPopup();
+        }
+    }
+    ImGui::PopID();
+    menus::separator(app);
+    mi_text(app, i18n::t("More Symbols\u2026"), "ui.dialog", Json{{"name", "symbol"}});
+}
+
+}  // namespace quirewell::interface::ribbon

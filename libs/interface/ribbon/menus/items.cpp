@@ -1,0 +1,216 @@
+#include "interface/ribbon/menus/items.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "engine/json_util.hpp"
+#include "engine/session.hpp"
+#include "engine/settings/keymap.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/host.hpp"
+#include "interface/ribbon/flow.hpp"
+#include "interface/widgets/widgets.hpp"
+
+namespace quirewell::interface::ribbon {
+
+using engine::Json;
+
+namespace {
+
+constexpr float kItemWidth = 200;
+constexpr const char* kTick = "\u2713";
+
+// The sub-menus the items being drawn sit in, outermost first (emptied by the end of each menu).
+std::vector<std::string>& menu_path() {
+    static std::vector<std::string> path;
+    return path;
+}
+
+// Why the command cannot run now; none when it can.
+std::optional<std::string> item_refusal(const ZuvaApp& app, std::string_view id) {
+    if (unknown_command(app, id)) return i18n::t("This command is not built yet.");
+    return widgets::disabled_reason(app, id);
+}
+
+float text_width(const std::string& text) {
+    const float w = ImGui::CalcTextSize(text.c_str()).x;
+    return std::isfinite(w) ? w : 0.0f;
+}
+
+// One item: the mark's room (when `mark` is given, ticked or not), the label, a stretching gap
+// and the shortcut in the weak text colour; true when chosen.
+bool item(ZuvaApp& app, std::string_view kind, const std::string& label, std::optional<bool> mark,
+          const std::string& keys, std::string_view id, const Json& args) {
+    const auto why = item_refusal(app, id);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float mark_w = mark ? text_width(kTick) + style.ItemInnerSpacing.x : 0.0f;
+    const float keys_w = keys.empty() ? 0.0f : text_width(keys) + 24;
+    const float width = std::max(kItemWidth, mark_w + text_width(label) + keys_w);
+    const float height = ImGui::GetTextLineHeight();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::PushID(label.c_str());
+    ImGui::PushID(std::string(id).c_str());
+    ImGui::PushID(args.dump().c_str());
+    ImGuiSelectableFlags flags = ImGuiSelectableFlags_DontClosePopups;
+    flags |= static_cast<ImGuiSelectableFlags>(ImGuiSelectableFlags_SpanAvailWidth);
+    if (why) flags |= ImGuiSelectableFlags_Disabled;
+    const bool clicked = ImGui::Selectable("##item", mark.value_or(false), flags, ImVec2(width, height));
+    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    ImGui::PopID();
+    ImGui::PopID();
+    ImGui::PopID();
+    const ImVec2 mx = ImGui::GetItemRectMax();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImU32 ink = ImGui::GetColorU32(why ? ImGuiCol_TextDisabled : ImGuiCol_Text);
+    float x = at.x;
+    if (mark) {
+        dl->AddText(ImVec2(x, at.y), *mark ? ink : IM_COL32(0, 0, 0, 0), kTick);
+        x += mark_w;
+    }
+    dl->AddText(ImVec2(x, at.y), ink, label.c_str());
+    if (!keys.empty())
+        dl->AddText(ImVec2(mx.x - text_width(keys) - style.ItemInnerSpacing.x, at.y),
+                    ImGui::GetColorU32(ImGuiCol_TextDisabled), keys.c_str());
+    if (hovered && why) ImGui::SetTooltip("%s", why->c_str());
+    menus::note(app, kind, label, id, args, mark.value_or(false), !why);
+    if (!keys.empty() && app.menu_seen.is_object()) app.menu_seen["items"].back()["shortcut"] = keys;
+    if (why && app.menu_seen.is_object()) app.menu_seen["items"].back()["why"] = *why;
+    return clicked && !why;
+}
+
+}  // namespace
+
+void mi_choose(ZuvaApp& app, std::string_view id, const Json& args) {
+    if (auto r = app.run(id, args); !r) app.status(r.error().message());
+    if (!id.starts_with("ui.")) app.canvas.focus_request = true;
+    ImGui::CloseCurrentPopup();
+}
+
+void mi_text(ZuvaApp& app, const std::string& label, std::string_view id, Json args) {
+    const std::vector<std::string> chords = app.session->keymap.keys_for(*app.session->registry, id);
+    const std::string keys = chords.empty() ? std::string() : widgets::shortcut_text(chords.front());
+    if (item(app, "command", label, std::nullopt, keys, id, args)) mi_choose(app, id, args);
+}
+
+void mi_check(ZuvaApp& app, std::string_view label, bool on, std::string_view id, Json args) {
+    if (item(app, "check", i18n::t(label), on, std::string(), id, args)) mi_choose(app, id, args);
+}
+
+namespace menus {
+
+void opened(ZuvaApp& app, std::string_view name, std::string_view id) {
+    menu_path().clear();
+    app.menu_seen = Json{{"button", name}, {"id", id}, {"items", Json::array()}};
+}
+
+namespace {
+
+// Notes an entry drawn at `mn`..`mx`.
+void note_rect(ZuvaApp& app, std::string_view kind, std::string_view label, std::string_view id, const Json& args,
+               bool checked, bool enabled, ImVec2 mn, ImVec2 mx);
+
+}  // namespace
+
+void note(ZuvaApp& app, std::string_view kind, std::string_view label, std::string_view id, const Json& args,
+          bool checked, bool enabled) {
+    note_rect(app, kind, label, id, args, checked, enabled, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+}
+
+namespace {
+
+void note_rect(ZuvaApp& app, std::string_view kind, std::string_view label, std::string_view id, const Json& args,
+               bool checked, bool enabled, ImVec2 mn, ImVec2 mx) {
+    if (!app.menu_seen.is_object()) return;
+    Json entry{{"kind", kind},
+               {"label", label},
+               {"id", id},
+               {"args", args},
+               {"checked", checked},
+               {"enabled", enabled},
+               {"rect", Json::array({engine::f32_value(mn.x), engine::f32_value(mn.y), engine::f32_value(mx.x - mn.x),
+                                     engine::f32_value(mx.y - mn.y)})}};
+    if (!menu_path().empty()) entry["in"] = menu_path().back();
+    app.menu_seen["items"].push_back(std::move(entry));
+}
+
+}  // namespace
+
+void heading(ZuvaApp& app, std::string_view label) {
+    const std::string shown = i18n::t(label);
+    fonts::push(fonts::Family::semibold, 12.0f);
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text.packed());
+    ImGui::TextUnformatted(shown.c_str());
+    ImGui::PopStyleColor();
+    fonts::pop();
+    note(app, "heading", shown, "");
+}
+
+void separator(ZuvaApp& app) {
+    ImGui::Separator();
+    note(app, "separator", "", "");
+}
+
+void submenu(ZuvaApp& app, std::string_view label, const std::function<void()>& body) {
+    const std::string shown = i18n::t(label);
+    // Once open, the toolkit's last item is in the sub-menu's window: the entry's row is taken first.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 row(at.x + ImGui::GetContentRegionAvail().x, at.y + ImGui::GetTextLineHeightWithSpacing());
+    const bool open = ImGui::BeginMenu(shown.c_str());
+    note_rect(app, "submenu", shown, "", nullptr, open, true, at, open ? row : ImGui::GetItemRectMax());
+    if (!open) return;
+    menu_path().push_back(shown);
+    body();
+    menu_path().pop_back();
+    ImGui::EndMenu();
+}
+
+bool cell(ZuvaApp& app, const std::string& text, float w, float h, float text_size, const std::string& hover,
+          std::string_view id, const Json& args) {
+    const auto why = item_refusal(app, id);
+    ImGui::PushID(text.c_str());
+    ImGui::PushID(args.dump().c_str());
+    if (why) ImGui::BeginDisabled();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::Button("##cell", ImVec2(w, h));
+    if (why) ImGui::EndDisabled();
+    ImGui::PopID();
+    ImGui::PopID();
+    if (!text.empty()) {
+        // Characters the atlas lacks come with a later frame.
+        if (fonts::want(text) && app.host) app.host->request_repaint();
+        ImFont* font = ImGui::GetFont();
+        const ImVec2 ts = font->CalcTextSizeA(text_size, FLT_MAX, 0, text.c_str());
+        ImGui::GetWindowDrawList()->AddText(font, text_size, ImVec2(at.x + (w - ts.x) / 2, at.y + (h - ts.y) / 2),
+                                            ImGui::GetColorU32(why ? ImGuiCol_TextDisabled : ImGuiCol_Text),
+                                            text.c_str());
+    }
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        if (why)
+            ImGui::SetTooltip("%s", why->c_str());
+        else if (!hover.empty())
+            ImGui::SetTooltip("%s", hover.c_str());
+    }
+    note(app, "cell", text, id, args, false, !why);
+    return clicked && !why;
+}
+
+bool plain(ZuvaApp& app, const std::string& label, std::string_view id, const Json& args) {
+    ImGui::PushID(args.dump().c_str());
+    const bool clicked =
+        ImGui::Button(label.c_str(), ImVec2(std::max(kItemWidth, ImGui::GetContentRegionAvail().x), 0));
+    ImGui::PopID();
+    note(app, "button", label, id, args, false, true);
+    return clicked;
+}
+
+}  // namespace menus
+
+}  // namespace quirewell::interface::ribbon

@@ -1,0 +1,50 @@
+// The menus of the References tab: Table of Contents, Add Text, Insert Citation and Citation Style.
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/cmd/citations/styles.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/menus/items.hpp"
+#include "interface/ribbon/menus/menus.hpp"
+
+namespace quirewell::interface::ribbon {
+
+using engine::Json;
+
+void toc_items(ZuvaApp& app) {
+    mi_text(app, i18n::t("Automatic Table 1 (3 levels)"), "references.toc", Json{{"levels", 3}});
+    mi_text(app, i18n::t("Automatic Table 2 (2 levels)"), "references.toc",
+            Json{{"levels", 2}, {"title", "Table of Contents"}});
+    menus::separator(app);
+    mi_text(app, i18n::t("Custom Table of Contents\u2026"), "ui.dialog", Json{{"name", "toc"}});
+    mi_text(app, i18n::t("Remove Table of Contents"), "references.removeToc", Json::object());
+}
+
+void add_text_items(ZuvaApp& app) {
+    mi_text(app, i18n::t("Do Not Show in TOC"), "references.addText", Json{{"level", 0}});
+    for (int n = 1; n <= 3; ++n)
+        mi_text(app, i18n::t("Level " + std::to_string(n)), "references.addText", Json{{"level", n}});
+}
+
+std::string source_label(const doc::Source& source) { return source.author + " \u2014 " + source.title; }
+
+void citation_items(ZuvaApp& app) {
+    const auto& sources = app.session->doc.sources;
+    for (const doc::Source& source : sources)
+        mi_text(app, source_label(source), "references.citation", Json{{"tag", source.tag}});
+    if (!sources.empty()) menus::separator(app);
+    mi_text(app, i18n::t("Add New Source\u2026"), "ui.dialog", Json{{"name", "createSource"}});
+}
+
+void citation_style_items(ZuvaApp& app) {
+    // A document that names no style cites in the first one, as the button's label says.
+    const std::string current = app.session->citation_style.empty() ? "APA" : app.session->citation_style;
+    for (const auto& style : engine::cmd::citations::styles()) {
+        const std::string name(style.display_name);
+        mi_check(app, name, name == current, "references.citationStyle", Json{{"style", name}});
+    }
+}
+
+}  // namespace quirewell::interface::ribbon

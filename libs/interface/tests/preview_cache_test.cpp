@@ -1,0 +1,133 @@
+// The preview cache against a host that counts its textures: pictures made once under their key,
+// the budget of nine a frame, emptying past 400 pictures that destroys every texture it held,
+// the styles key, the pixel sizes of a snippet (capped at 4,096 a side) and unmultiplying; and
+// a snippet rendered with the document's own styles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "doc/model/document.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/services.hpp"
+#include "engine/session.hpp"
+#include "interface/host.hpp"
+#include "interface/previews/preview_cache.hpp"
+#include "texture_host.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using engine::Json;
+using previews::Image;
+using previews::PreviewCache;
+
+std::optional<Image> pixel() { return Image{1, 1, {1, 2, 3, 255}}; }
+
+TEST(PreviewCache, APictureIsMadeOnceAndCachedPicturesCostNoBudget) {
+    TextureHost host;
+    PreviewCache cache(&host);
+    int made = 0;
+    auto make = [&] {
+        ++made;
+        return pixel();
+    };
+    const auto first = cache.get_or("style:1:Normal", 1, make);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(made, 1);
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(cache.get_or("k" + std::to_string(i), 1, make));
+    EXPECT_FALSE(cache.get_or("tenth", 1, make)) << "nine pictures a frame";
+    EXPECT_EQ(host.repaints, 1) << "and a repaint to go on";
+    const auto again = cache.get_or("style:1:Normal", 1, make);
+    ASSERT_TRUE(again) << "a cached picture even with the budget spent";
+    EXPECT_EQ(again->id, first->id);
+    EXPECT_TRUE(cache.get_or("tenth", 2, make)) << "the next frame makes it";
+    EXPECT_EQ(made, 10);
+}
+
+TEST(PreviewCache, AFailedPictureSpendsItsBudgetAndIsTriedAgain) {
+    TextureHost host;
+    PreviewCache cache(&host);
+    for (int i = 0; i < 9; ++i) EXPECT_FALSE(cache.get_or("bad", 1, [] { return std::optional<Image>(); }));
+    EXPECT_FALSE(cache.get_or("good", 1, pixel)) << "the failures spent the frame's budget";
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_FALSE(cache.get_or("short", 2, [] {
+        return std::optional<Image>(Image{2, 2, {0, 0, 0, 0}});
+    })) << "a picture whose bytes do not match its size is refused";
+    EXPECT_TRUE(host.textures.empty());
+}
+
+// Emptying the cache destroys the textures it held: after 1,000 pictures at most 400 are alive.
+TEST(PreviewCache, EmptyingDestroysEveryTextureItHeld) {
+    TextureHost host;
+    {
+        PreviewCache cache(&host);
+        for (int i = 0; i < 1000; ++i) ASSERT_TRUE(cache.get_or("p" + std::to_string(i), i, pixel)) << i;
+        EXPECT_EQ(host.textures.size(), cache.size());
+        EXPECT_LE(host.textures.size(), PreviewCache::kMaxEntries);
+        EXPECT_EQ(cache.size(), 1000u % PreviewCache::kMaxEntries);
+    }
+    EXPECT_TRUE(host.textures.empty()) << "a dropped cache leaves no texture behind";
+    EXPECT_EQ(host.unknown_destroyed, 0) << "and destroys none twice";
+
+    PreviewCache cache(&host);
+    for (std::size_t i = 0; i < PreviewCache::kMaxEntries; ++i)
+        ASSERT_TRUE(cache.get_or("q" + std::to_string(i), i, pixel));
+    ASSERT_TRUE(cache.get_or("one more", 9999, pixel));
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(host.textures.size(), 1u);
+}
+
+TEST(PreviewCache, TheStylesKeyFollowsStylesAndThemeColoursOnly) {
+    PreviewCache cache(nullptr);
+    doc::Document a = doc::Document::from_text("one");
+    doc::Document b = doc::Document::from_text("two other words");
+    const uint64_t key = cache.styles_key(a, 1);
+    EXPECT_EQ(cache.styles_key(b, 2), key) << "equal styles and colours, equal keys";
+    b.settings.themeColors[4].r ^= 1;
+    EXPECT_EQ(cache.styles_key(b, 2), key) << "the same token gives the stored key";
+    EXPECT_NE(cache.styles_key(b, 3), key);
+    doc::Document c = doc::Document::from_text("one");
+    engine::Session s(std::move(c));
+    ASSERT_TRUE(s.run("select.all", Json::object()));
+    ASSERT_TRUE(s.run("styles.create", Json{{"name", "Mine"}}));
+    EXPECT_NE(cache.styles_key(s.doc, 4), key) << "a new style";
+}
+
+TEST(SnippetPictures, SizesAreCeiledScaledAndCapped) {
+    using previews::snippet_pixels;
+    EXPECT_EQ(snippet_pixels(220, 30, 1, 2), (std::pair<uint32_t, uint32_t>{444, 62}));
+    for (float bad : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(snippet_pixels(220, 30, 1, bad), (std::pair<uint32_t, uint32_t>{222, 31})) << bad;
+    EXPECT_EQ(snippet_pixels(16000, 16000, 0, 1), (std::pair<uint32_t, uint32_t>{4096, 4096}));
+    EXPECT_EQ(snippet_pixels(1e30f, 10, 0, 1e30f).first, previews::kMaxPreviewSide);
+    EXPECT_EQ(snippet_pixels(-50, -50, 0, 1), (std::pair<uint32_t, uint32_t>{1, 1}));
+}
+
+TEST(SnippetPictures, UnmultiplyingRoundsAndKeepsOpaqueAndClearPixels) {
+    std::vector<uint8_t> rgba = {64, 0, 128, 128, 10, 20, 30, 255, 5, 5, 5, 0, 200, 0, 0, 100};
+    previews::unpremultiply(rgba);
+    EXPECT_EQ(rgba, (std::vector<uint8_t>{128, 0, 255, 128, 10, 20, 30, 255, 5, 5, 5, 0, 255, 0, 0, 100}));
+}
+
+TEST(SnippetPictures, ASnippetIsRenderedWithTheDocumentsStyles) {
+    engine::Session s(doc::Document::from_text("x"));
+    engine::Services services;
+    services.layout = engine::page_layout_service();
+    s.set_services(std::move(services));
+    const auto normal = previews::snippet(s, "Normal", "AaBbCc", false, 220, 30, 2, 1);
+    ASSERT_TRUE(normal);
+    EXPECT_EQ(normal->width, 444u);
+    EXPECT_EQ(normal->height, 62u);
+    ASSERT_EQ(normal->rgba.size(), std::size_t{444} * 62 * 4);
+    const auto heading = previews::snippet(s, "Heading1", "AaBbCc", false, 220, 30, 2, 1);
+    ASSERT_TRUE(heading);
+    EXPECT_NE(heading->rgba, normal->rgba) << "the style shows";
+    std::size_t inked = 0;
+    for (std::size_t i = 0; i < normal->rgba.size(); i += 4) inked += normal->rgba[i] < 128;
+    EXPECT_GT(inked, 20u) << "the text is drawn";
+}
+
+}  // namespace
+}  // namespace quirewell::interface

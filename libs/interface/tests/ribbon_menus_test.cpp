@@ -1,0 +1,588 @@
+// The ribbon's menu items and menu contents driven through the toolkit without a window: what
+// the items note for the inspection, items whose command is missing or not built, where the
+// keyboard goes after a choice, the ticks that follow the caret's section, the size labels in
+// each unit, and the symbol list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "doc/drawing/chart.hpp"
+#include "doc/drawing/smart_art.hpp"
+#include "doc/model/document.hpp"
+#include "engine/cmd/records.hpp"
+#include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
+#include "engine/settings/prefs.hpp"
+#include "geom/units.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/control.hpp"
+#include "interface/ribbon/menus/items.hpp"
+#include "interface/ribbon/menus/menus.hpp"
+#include "interface/ui_state.hpp"
+#include "interface/widgets/memory.hpp"
+#include "testing/testdata.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using engine::Json;
+
+class RibbonMenus : public ::testing::Test {
+protected:
+    void SetUp() override { toolkit.emplace(); }
+    void TearDown() override {
+        memory::forget();
+        toolkit.reset();
+    }
+    std::optional<ToolkitContext> toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("some words")), PlatformHooks{}, nullptr};
+
+    // One frame drawing `fill` as the open menu of a button; `before` sets the input first.
+    Json frame(const std::function<void(ZuvaApp&)>& fill, const std::function<void(ImGuiIO&)>& before = {}) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        if (before) before(io);
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(700, 580));
+        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
+        ribbon::menus::opened(app, "Test", "");
+        fill(app);
+        ImGui::End();
+        ImGui::Render();
+        io.MouseDown[0] = false;
+        return app.menu_seen;
+    }
+    // Draws the menu, then clicks the middle of its item labelled `label`.
+    void click(const std::function<void(ZuvaApp&)>& fill, const std::string& label) {
+        Json menu = frame(fill);
+        Json rect;
+        for (const Json& i : menu["items"])
+            if (i["label"] == label) rect = i["rect"];
+        ASSERT_FALSE(rect.is_null()) << label << " in " << menu.dump();
+        const ImVec2 at(rect[0].get<float>() + rect[2].get<float>() / 2,
+                        rect[1].get<float>() + rect[3].get<float>() / 2);
+        frame(fill, [&](ImGuiIO& io) { io.MousePos = at; });
+        frame(fill, [&](ImGuiIO& io) {
+            io.MousePos = at;
+            io.MouseDown[0] = true;
+        });
+        frame(fill, [&](ImGuiIO& io) { io.MousePos = at; });
+    }
+    static std::vector<std::string> ticked(const Json& menu) {
+        std::vector<std::string> out;
+        for (const Json& i : menu["items"])
+            if (i["checked"] == true) out.push_back(i["label"]);
+        return out;
+    }
+    Json run(std::string_view id, const Json& args) {
+        auto r = app.session->run(id, args);
+        EXPECT_TRUE(r) << id << ": " << (r ? "" : r.error().message());
+        return r ? *r : Json(nullptr);
+    }
+};
+
+TEST_F(RibbonMenus, ItemsWhoseCommandIsMissingOrNotBuiltAreDisabledAndSaySo) {
+    std::vector<engine::CommandSpec> records = app.session->registry->records();
+    engine::CommandSpec stand_in{};
+    stand_in.id = "test.standIn";
+    stand_in.title = "Stand-in";
+    stand_in.handler = engine::cmd::not_built::tables;
+    records.push_back(stand_in);
+    app.session->registry = engine::Registry(std::move(records));
+    const auto fill = [](ZuvaApp& a) {
+        ribbon::mi_text(a, "Stand-in", "test.standIn", Json::object());
+        ribbon::mi_text(a, "Nowhere", "test.nowhere", Json::object());
+        ribbon::mi_check(a, "Bold", false, "format.bold", Json::object());
+    };
+    const Json menu = frame(fill);
+    ASSERT_EQ(menu["items"].size(), 3u);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(menu["items"][i]["enabled"], false) << menu["items"][i].dump();
+        EXPECT_EQ(menu["items"][i]["why"], "This command is not built yet.");
+    }
+    EXPECT_EQ(menu["items"][2]["enabled"], true);
+    EXPECT_FALSE(menu["items"][2].contains("why"));
+    const uint64_t before = app.session->edit_generation;
+    click(fill, "Stand-in");
+    EXPECT_EQ(app.session->edit_generation, before);
+    EXPECT_FALSE(app.status_message) << "a disabled item runs nothing";
+}
+
+TEST_F(RibbonMenus, AnItemRunsItsCommandAndOnlyDocumentCommandsGiveThePagesTheKeyboard) {
+    ASSERT_TRUE(app.session->run("select.all", Json::object()));
+    const auto fill = [](ZuvaApp& a) {
+        ribbon::mi_text(a, "Bold", "format.bold", Json::object());
+        ribbon::mi_text(a, "Dialog", "ui.dialog", Json{{"name", "goto"}});
+    };
+    const Json menu = frame(fill);
+    EXPECT_EQ(menu["items"][0]["shortcut"], "Ctrl+B");
+    EXPECT_FALSE(menu["items"][1].contains("shortcut")) << "no chord, no text";
+    for (const Json& i : menu["items"]) EXPECT_GE(i["rect"][2].get<float>(), 200) << i.dump();
+
+    app.canvas.focus_request = false;
+    click(fill, "Dialog");
+    EXPECT_FALSE(app.canvas.focus_request);
+    ASSERT_TRUE(app.dialog);
+    click(fill, "Bold");
+    EXPECT_TRUE(app.canvas.focus_request);
+    EXPECT_EQ(app.session->run("format.state", Json::object()).value()["bold"], true);
+}
+
+TEST_F(RibbonMenus, MarginTicksFollowTheSectionAndMirroredWinsOverEveryPreset) {
+    EXPECT_EQ(ticked(frame(ribbon::margins_items)), std::vector<std::string>{"Normal  1\" all"});
+    run("layout.margins", Json{{"top", 72}, {"bottom", 72}, {"left", 54.2}, {"right", 53.8}});
+    EXPECT_EQ(ticked(frame(ribbon::margins_items)), std::vector<std::string>{"Moderate"});
+    run("layout.margins", Json{{"top", 70}});
+    EXPECT_TRUE(ticked(frame(ribbon::margins_items)).empty());
+    run("layout.margins", Json{{"top", 72}, {"bottom", 72}, {"left", 72}, {"right", 72}});
+    app.session->doc.settings.mirrorMargins = true;
+    EXPECT_EQ(ticked(frame(ribbon::margins_items)), std::vector<std::string>{"Mirrored"});
+}
+
+TEST_F(RibbonMenus, ColumnTicksTellEqualFromUnequalColumns) {
+    struct Case {
+        Json args;
+        std::vector<std::string> ticked;
+    };
+    const std::vector<Case> cases = {
+        {Json{{"count", 1}}, {"One"}},
+        {Json{{"count", 2}}, {"Two"}},
+        {Json{{"widths", {{100, 36}, {200, 0}}}}, {"Left"}},
+        {Json{{"widths", {{200, 36}, {100, 0}}}}, {"Right"}},
+        {Json{{"widths", {{150, 36}, {150.3, 0}}}}, {"Two"}},
+        {Json{{"widths", {{100, 20}, {150, 20}, {120, 0}}}}, {}},
+        {Json{{"count", 4}}, {}},
+    };
+    for (const Case& c : cases) {
+        run("layout.columns", c.args);
+        EXPECT_EQ(ticked(frame(ribbon::columns_items)), c.ticked) << c.args.dump();
+    }
+}
+
+TEST_F(RibbonMenus, SizeRowsNameThePaperInTheUnitAndTickItInEitherOrientation) {
+    struct Case {
+        geom::Unit::Value unit;
+        std::string letter, a4;
+    };
+    const std::vector<Case> cases = {
+        {geom::Unit::inches, "Letter   8.5\" \u00D7 11\"", "A4   8.27\" \u00D7 11.69\""},
+        {geom::Unit::centimeters, "Letter   21.59 cm \u00D7 27.94 cm", "A4   21 cm \u00D7 29.7 cm"},
+        {geom::Unit::millimeters, "Letter   215.9 mm \u00D7 279.4 mm", "A4   210 mm \u00D7 297 mm"},
+    };
+    for (const Case& c : cases) {
+        app.session->prefs.measurementUnits = geom::Unit(c.unit);
+        const Json menu = frame(ribbon::size_menu);
+        EXPECT_EQ(menu["items"][0]["label"], c.letter);
+        EXPECT_EQ(menu["items"][4]["label"], c.a4);
+    }
+    run("layout.size", Json{{"width", 841.89}, {"height", 595.28}});
+    app.session->prefs.measurementUnits = geom::Unit(geom::Unit::inches);
+    Json menu = frame(ribbon::size_menu);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"A4   8.27\" \u00D7 11.69\""});
+    EXPECT_EQ(menu["items"][11]["args"], (Json{{"name", "Envelope DL"}}));
+    run("layout.size", Json{{"width", 600}, {"height", 800}});
+    EXPECT_TRUE(ticked(frame(ribbon::size_menu)).empty());
+}
+
+TEST_F(RibbonMenus, HyphenationMarksExactlyOneOfItsFirstTwoItems) {
+    for (bool automatic : {false, true}) {
+        app.session->doc.settings.autoHyphenation = automatic;
+        const Json menu = frame(ribbon::hyphenation_items);
+        EXPECT_EQ(menu["items"][0]["label"], automatic ? "\u2713 Automatic" : "Automatic");
+        EXPECT_EQ(menu["items"][1]["label"], automatic ? "None" : "\u2713 None");
+        EXPECT_EQ(menu["items"][0]["args"], (Json{{"value", true}}));
+    }
+}
+
+TEST_F(RibbonMenus, DesignMenusSendEnglishPresetsAndComposeTheFontLabels) {
+    const Json fonts = frame(ribbon::theme_fonts_items);
+    ASSERT_EQ(fonts["items"].size(), 6u);
+    EXPECT_EQ(fonts["items"][4]["label"], "Darkroom: Futura / Avenir Next");
+    EXPECT_EQ(fonts["items"][4]["args"], (Json{{"heading", "Futura"}, {"body", "Avenir Next"}}));
+    const Json spacing = frame(ribbon::paragraph_spacing_items);
+    EXPECT_EQ(spacing["items"][1]["label"], "No Paragraph Space");
+    EXPECT_EQ(spacing["items"][1]["args"], (Json{{"value", "none"}}));
+    const Json marks = frame(ribbon::watermark_items);
+    EXPECT_EQ(marks["items"][2]["args"], (Json{{"text", "DO NOT COPY"}}));
+    EXPECT_EQ(marks["items"].back()["args"], (Json{{"remove", true}}));
+}
+
+TEST_F(RibbonMenus, CitationMenusListTheSourcesAndTickTheStyleByItsExactName) {
+    Json menu = frame(ribbon::citation_items);
+    ASSERT_EQ(menu["items"].size(), 1u) << "no sources, no separator";
+    EXPECT_EQ(menu["items"][0]["label"], "Add New Source\u2026");
+
+    doc::Source a, b, c;
+    a.tag = "a1";
+    a.author = "Ode";
+    a.title = "Tides";
+    b = a;
+    b.tag = "a2";
+    c.tag = "c";
+    c.title = "Untitled";
+    app.session->doc.sources = {a, b, c};
+    menu = frame(ribbon::citation_items);
+    ASSERT_EQ(menu["items"].size(), 5u);
+    EXPECT_EQ(menu["items"][0]["label"], "Ode \u2014 Tides");
+    EXPECT_EQ(menu["items"][0]["args"], (Json{{"tag", "a1"}}));
+    EXPECT_EQ(menu["items"][1]["args"], (Json{{"tag", "a2"}})) << "each of two equal sources sends its own tag";
+    EXPECT_EQ(menu["items"][2]["label"], " \u2014 Untitled");
+    EXPECT_EQ(menu["items"][3]["kind"], "separator");
+
+    menu = frame(ribbon::citation_style_items);
+    ASSERT_EQ(menu["items"].size(), 12u);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"APA"}) << "a document without a style cites in APA";
+    app.session->citation_style = "MLA";
+    EXPECT_EQ(ticked(frame(ribbon::citation_style_items)), std::vector<std::string>{"MLA"});
+    app.session->citation_style = "apa";
+    EXPECT_TRUE(ticked(frame(ribbon::citation_style_items)).empty());
+
+    const Json levels = frame(ribbon::add_text_items);
+    EXPECT_EQ(levels["items"][2]["label"], "Level 2");
+    EXPECT_EQ(levels["items"][2]["args"], (Json{{"level", 2}}));
+    const Json toc = frame(ribbon::toc_items);
+    EXPECT_EQ(toc["items"][0]["args"], (Json{{"levels", 3}}));
+    EXPECT_EQ(toc["items"][1]["args"], (Json{{"levels", 2}, {"title", "Table of Contents"}}));
+}
+
+TEST_F(RibbonMenus, MergeKindTicksAndTheThemeRowsFollowTheirSettings) {
+    EXPECT_EQ(ticked(frame(ribbon::start_merge_items)), std::vector<std::string>{"Normal Dore Document"})
+        << "before any merge";
+    app.session->merge.kind = "labels";
+    EXPECT_EQ(ticked(frame(ribbon::start_merge_items)), std::vector<std::string>{"Labels"});
+    app.session->merge.kind = "Labels";
+    EXPECT_TRUE(ticked(frame(ribbon::start_merge_items)).empty()) << "another letter case is another kind";
+
+    const Json rules = frame(ribbon::rules_items);
+    std::vector<std::string> sent;
+    for (const Json& i : rules["items"]) sent.push_back(i["args"]["rule"]);
+    EXPECT_EQ(sent, (std::vector<std::string>{"IF", "MERGEREC", "NEXT", "SKIPIF"}));
+    EXPECT_EQ(frame(ribbon::recipients_items)["items"][1]["args"], Json::object());
+
+    app.ui.theme = Appearance::dark;
+    Json themes = frame(ribbon::interface_theme_items);
+    ASSERT_EQ(themes["items"].size(), 3u);
+    EXPECT_EQ(themes["items"][0]["label"], "Use system setting");
+    EXPECT_EQ(themes["items"][0]["args"], (Json{{"value", "system"}}));
+    EXPECT_EQ(ticked(themes), std::vector<std::string>{"Dark"});
+    app.ui.theme = Appearance::system;
+    EXPECT_EQ(ticked(frame(ribbon::interface_theme_items)), std::vector<std::string>{"Use system setting"});
+}
+
+TEST_F(RibbonMenus, TableStyleItemsFollowTheStyleOfTheCaretsTable) {
+    EXPECT_FALSE(ribbon::table_style_flags(*app.session).exists) << "outside a table";
+    run("insert.table", Json{{"rows", 2}, {"cols", 2}});
+    const ribbon::TableStyleFlags grid = ribbon::table_style_flags(*app.session);
+    EXPECT_TRUE(grid.exists) << "the inserted table has a built-in style";
+    EXPECT_FALSE(grid.custom);
+    const auto fill = [grid](ZuvaApp& a) { ribbon::table_styles_items(a, grid); };
+    const Json menu = frame(fill);
+    ASSERT_EQ(menu["items"].size(), 3u);
+    EXPECT_EQ(menu["items"][1]["enabled"], true);
+    EXPECT_EQ(menu["items"][2]["enabled"], false);
+    const Json none = frame([](ZuvaApp& a) { ribbon::table_styles_items(a, {}); });
+    EXPECT_EQ(none["items"][1]["enabled"], false);
+    EXPECT_EQ(frame(ribbon::table_delete_items)["items"][1]["id"], "table.deleteColumn");
+    EXPECT_EQ(frame(ribbon::table_shading_items)["items"][0]["args"], (Json{{"color", nullptr}}));
+}
+
+TEST_F(RibbonMenus, WrapTicksFollowTheFirstSelectedObjectAndTheContextMenuItsAnchor) {
+    // Nothing selected: the ribbon ticks In Line with Text and Both Sides, the context menu nothing.
+    const auto ribbon_menu = [](ZuvaApp& a) { ribbon::wrap_menu_items(a); };
+    EXPECT_EQ(ticked(frame(ribbon_menu)), std::vector<std::string>{"In Line with Text"});
+    EXPECT_TRUE(ticked(frame(ribbon::wrap_text_items)).empty());
+
+    run("insert.shape", Json{{"kind", "rectangle"}, {"width", 72}, {"height", 36}});
+    run("arrange.wrap", Json{{"wrap", "square"}});
+    run("arrange.moveWithText", Json{{"value", true}});
+    EXPECT_EQ(ticked(frame(ribbon_menu)), std::vector<std::string>{"Square"});
+    EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), (std::vector<std::string>{"Square", "Move with Text"}));
+    run("arrange.position", Json{{"preset", "topLeft"}});  // placed against the margins
+    EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), (std::vector<std::string>{"Square", "Fix Position on Page"}));
+    run("arrange.wrap", Json{{"wrap", "inline"}});
+    EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), std::vector<std::string>{"In Line with Text"})
+        << "an inline object neither moves nor stays";
+
+    // The sides live in their sub-menu; its items run the sides command.
+    const Json menu = frame(ribbon_menu);
+    std::vector<std::string> kinds;
+    for (const Json& i : menu["items"]) kinds.push_back(i["kind"]);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"check", "check", "check", "check", "check", "check", "check",
+                                               "separator", "submenu"}));
+    EXPECT_EQ(menu["items"][6]["args"], (Json{{"wrap", "inFrontOfText"}}));
+    click(ribbon_menu, "Behind Text");
+    EXPECT_EQ(ticked(frame(ribbon_menu)), std::vector<std::string>{"Behind Text"});
+}
+
+TEST_F(RibbonMenus, TextBoxMenusTickTheBoxBodyAndTopHorizontalWithoutABox) {
+    EXPECT_EQ(ribbon::text_box_look(*app.session).vert, 0);
+    EXPECT_EQ(ribbon::text_box_look(*app.session).anchor, 0);
+    const auto direction = [](ZuvaApp& a) {
+        ribbon::text_box_direction_items(a, ribbon::text_box_look(*a.session).vert);
+    };
+    const auto align = [](ZuvaApp& a) { ribbon::align_text_items(a, ribbon::text_box_look(*a.session).anchor); };
+    EXPECT_EQ(ticked(frame(direction)), std::vector<std::string>{"Horizontal"});
+    EXPECT_EQ(ticked(frame(align)), std::vector<std::string>{"Top"});
+    EXPECT_EQ(frame(direction)["items"][0]["enabled"], false) << "no text box to turn";
+
+    run("insert.textBox", Json{{"text", "boxed"}, {"width", 100}, {"height", 50}});
+    click(direction, "Stacked");
+    EXPECT_EQ(ticked(frame(direction)), std::vector<std::string>{"Stacked"});
+    click(align, "Middle");
+    EXPECT_EQ(ticked(frame(align)), std::vector<std::string>{"Middle"});
+    EXPECT_EQ(frame(align)["items"][2]["args"], (Json{{"anchor", "b"}}));
+}
+
+TEST_F(RibbonMenus, RotateAndGroupItemsRunTheirCommandsEachAvailableOnItsOwn) {
+    const Json rotate = frame(ribbon::rotate_items);
+    ASSERT_EQ(rotate["items"].size(), 4u);
+    EXPECT_EQ(rotate["items"][3]["args"], (Json{{"direction", "flipHorizontal"}}));
+    EXPECT_TRUE(ticked(rotate).empty());
+    run("insert.shape", Json{{"kind", "ellipse"}, {"width", 40}, {"height", 40}});
+    const Json group = frame(ribbon::group_items);
+    ASSERT_EQ(group["items"].size(), 2u);
+    EXPECT_EQ(group["items"][0]["args"], Json::object());
+    EXPECT_EQ(group["items"][1]["enabled"], false) << "a shape that is no group cannot be ungrouped";
+}
+
+TEST_F(RibbonMenus, PictureMenusSendTheirPresetsAndTheFieldKeepsANumberPerPicture) {
+    const std::string png = std::string(testing::testdata_dir()) + "/pictures/testPNG.png";
+    run("insert.picture", Json{{"path", png}, {"width", 40}});
+    const Json corrections = frame(ribbon::picture_corrections_items);
+    EXPECT_EQ(corrections["items"][0]["args"], (Json{{"brightness", 20.0}, {"contrast", 0.0}}));
+    EXPECT_EQ(corrections["items"][1]["label"], "Darker \u221220%");
+    EXPECT_EQ(corrections["items"].back()["args"], (Json{{"sharpen", -40.0}}));
+    const Json colour = frame(ribbon::picture_color_items);
+    EXPECT_EQ(colour["items"][2]["args"], (Json{{"mode", "saturation"}, {"saturation", 0.0}}));
+    EXPECT_EQ(colour["items"].back()["args"], (Json{{"mode", "washout"}}));
+    const Json border = frame(ribbon::picture_border_items);
+    EXPECT_EQ(border["items"][1]["args"], (Json{{"width", 4}}));
+    EXPECT_TRUE(border["items"][1]["args"]["width"].is_number_integer());
+    const Json transparency = frame(ribbon::picture_transparency_items);
+    std::vector<std::string> shown;
+    for (const Json& i : transparency["items"])
+        if (i["kind"] == "command") shown.push_back(i["label"]);
+    EXPECT_EQ(shown, (std::vector<std::string>{"0%", "15%", "30%", "50%", "65%", "80%", "95%"}));
+    for (const Json& i : transparency["items"]) EXPECT_GE(i["rect"][2].get<float>(), 200) << i.dump();
+    click(ribbon::picture_transparency_items, "50%");
+    EXPECT_TRUE(app.status_message == std::nullopt) << *app.status_message;
+
+    // The field's number belongs to the picture it was set for.
+    const std::string first = ribbon::picture_identity(*app.session);
+    EXPECT_FALSE(first.empty());
+    run("caret.docEnd", Json::object());
+    EXPECT_TRUE(ribbon::picture_identity(*app.session).empty()) << "no picture at the end of the text";
+}
+
+TEST_F(RibbonMenus, OutlineWeightsKeepTheShapesColourOrBlackAndTheCanvasItemsSendEmptyObjects) {
+    // Fit and Expand send an empty object.
+    const auto canvas = [](ZuvaApp& a) { ribbon::drawing_canvas_items(a); };
+    EXPECT_EQ(frame(canvas)["items"][0]["args"], Json::object());
+
+    const auto outline = [](ZuvaApp& a) { ribbon::shape_outline_items(a, ribbon::shape_look_state(*a.session)); };
+    run("insert.shape", Json{{"kind", "rectangle"}, {"width", 72}, {"height", 36}, {"stroke", "FF0000"}});
+    const auto weights = [&](const Json& menu) {
+        std::vector<Json> out;
+        for (const Json& i : menu["items"])
+            if (i.value("in", "") == "Weight") out.push_back(i);
+        return out;
+    };
+    click(outline, "Weight");
+    const Json opened = frame(outline);
+    std::vector<Json> shown = weights(opened);
+    ASSERT_EQ(shown.size(), 9u);
+    // The open entry is noted on its own row, just below the separator and as tall as an item.
+    float separator_bottom = -1;
+    for (const Json& i : opened["items"]) {
+        if (i["kind"] == "separator") separator_bottom = i["rect"][1].get<float>() + i["rect"][3].get<float>();
+        if (i["label"] != "Weight") continue;
+        EXPECT_EQ(i["checked"], true);
+        EXPECT_EQ(i["rect"][3], opened["items"][0]["rect"][3]) << i.dump();
+        EXPECT_NEAR(i["rect"][1].get<float>(), separator_bottom, 6) << i.dump();
+    }
+    EXPECT_EQ(shown[4]["label"], "1.5 pt");
+    EXPECT_EQ(shown[4]["args"], (Json{{"color", "FF0000"}, {"width", 1.5}}));
+    EXPECT_EQ(shown[8]["label"], "6 pt");
+    EXPECT_EQ(frame(outline)["items"][0]["args"], (Json{{"color", nullptr}}));
+
+    ribbon::ShapeLookState none;
+    EXPECT_FALSE(none.outline);
+    const auto plain = [&](ZuvaApp& a) { ribbon::shape_outline_items(a, none); };
+    frame(plain);
+    click(plain, "Weight");
+    shown = weights(frame(plain));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0]["args"], (Json{{"color", "000000"}, {"width", 0.25}}));
+}
+
+TEST_F(RibbonMenus, ChartMenusTickTheChartAndAboveChartKeepsItsTitle) {
+    doc::chart::ChartSpec chart;
+    const auto title = [&](ZuvaApp& a) { ribbon::chart_title_items(a, chart); };
+    const auto legend = [&](ZuvaApp& a) { ribbon::chart_legend_items(a, chart); };
+    const auto labels = [&](ZuvaApp& a) { ribbon::chart_data_labels_items(a, chart); };
+    Json menu = frame(title);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"None"});
+    EXPECT_EQ(menu["items"][0]["args"], (Json{{"text", nullptr}}));
+    EXPECT_EQ(menu["items"][1]["args"], (Json{{"text", "Chart Title"}})) << "a chart without a title gets one";
+    EXPECT_EQ(ticked(frame(legend)), std::vector<std::string>{"None"});
+    EXPECT_EQ(ticked(frame(labels)), std::vector<std::string>{"None"});
+
+    chart.title = "Sales";
+    chart.legend = doc::chart::LegendPos::bottom;
+    chart.dataLabels = true;
+    menu = frame(title);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Above Chart"});
+    EXPECT_EQ(menu["items"][1]["args"], (Json{{"text", "Sales"}}));
+    menu = frame(legend);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Bottom"});
+    EXPECT_EQ(menu["items"][0]["args"], (Json{{"pos", "none"}}));
+    menu = frame(labels);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Show"});
+    EXPECT_EQ(menu["items"][0]["args"], (Json{{"on", false}}));
+}
+
+TEST_F(RibbonMenus, SmartArtSchemesMarkTheCurrentOneAndNameTheirVariant) {
+    const auto fill = [](ZuvaApp& a) {
+        ribbon::smart_art_colors_items(a, doc::smart_art::SmartArtColors::colorful, {});
+    };
+    const Json menu = frame(fill);
+    ASSERT_EQ(menu["items"].size(), 7u);
+    EXPECT_EQ(menu["items"][0]["label"], "Accent 1");
+    EXPECT_EQ(menu["items"][5]["args"], (Json{{"variant", "accent6"}}));
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Colorful"});
+    for (const Json& i : menu["items"]) EXPECT_GE(i["rect"][2].get<float>(), 200) << i.dump();
+}
+
+TEST_F(RibbonMenus, ThicknessTicksTheToolsWidthAndTheGalleryPenInUseFollowsIt) {
+    run("draw.pen", Json{{"color", "FF0000"}, {"width", 1}});
+    engine::DrawState& d = app.session->view.draw;
+    d.pens = {engine::CustomPen{1.005f, doc::props::Rgb::from_u32(0xFF0000), doc::freeform::InkTool::pen},
+              engine::CustomPen{1.0f, doc::props::Rgb::from_u32(0xFF0000), doc::freeform::InkTool::pencil}};
+    const ribbon::InkLook look = ribbon::ink_look(*app.session);
+    ASSERT_EQ(look.matching, std::optional<std::size_t>(0));
+    const auto thickness = [&](ZuvaApp& a) { ribbon::ink_thickness_items(a, look); };
+    const Json menu = frame(thickness);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"1 pt"});
+    EXPECT_EQ(menu["items"][3]["label"], "2.5 pt");
+    EXPECT_EQ(d.pens[0].width, 1.0f) << "opening the menu makes the gallery pen the tool's";
+    click(thickness, "2.5 pt");
+    EXPECT_EQ(d.pen.width, 2.5f);
+    EXPECT_EQ(d.pens[0].width, 2.5f);
+    EXPECT_EQ(d.pens[1].width, 1.0f) << "a pencil is no match for the pen";
+
+    run("draw.highlighter", Json::object());
+    const auto high = [](ZuvaApp& a) { ribbon::ink_thickness_items(a, ribbon::ink_look(*a.session)); };
+    const Json highlighter = frame(high);
+    ASSERT_EQ(highlighter["items"].size(), 5u);
+    EXPECT_EQ(highlighter["items"][0]["id"], "draw.highlighter");
+    EXPECT_EQ(highlighter["items"][4]["label"], "24 pt");
+
+    // Add Pen sends each tool's own settings, whichever is active.
+    const Json add = frame(ribbon::add_pen_items);
+    EXPECT_EQ(add["items"][2]["args"], (Json{{"color", d.highlighter.color.hex()},
+                                             {"kind", "highlighter"},
+                                             {"width", static_cast<double>(d.highlighter.width)}}));
+    EXPECT_EQ(add["items"][0]["args"]["width"], 2.5);
+}
+
+TEST_F(RibbonMenus, EquationMenusSendBooleansAndTheGalleriesSizeTheirTilesBySection) {
+    const Json convert = frame(ribbon::equation_convert_items);
+    ASSERT_EQ(convert["items"].size(), 4u);
+    EXPECT_EQ(convert["items"][1]["args"], (Json{{"all", false}, {"to", "linear"}}));
+    EXPECT_EQ(convert["items"][2]["args"], (Json{{"all", true}, {"to", "professional"}}));
+    const Json justify = frame(ribbon::equation_justify_items);
+    EXPECT_EQ(justify["items"][2]["args"], (Json{{"jc", "center"}}));
+    EXPECT_EQ(justify["items"][3]["args"], (Json{{"jc", "centerGroup"}}));
+
+    const Json brackets = frame([](ZuvaApp& a) { ribbon::equation_structure_items(a, "bracket"); });
+    std::vector<float> first, common;
+    std::string section;
+    for (const Json& i : brackets["items"]) {
+        if (i["kind"] == "heading") section = i["label"];
+        if (i["kind"] != "cell") continue;
+        EXPECT_EQ(i["id"], "equation.insertStructure");
+        if (section == "Brackets") first.push_back(i["rect"][2].get<float>());
+        if (section == "Common Brackets") common.push_back(i["rect"][2].get<float>());
+    }
+    EXPECT_EQ(first, std::vector<float>(12, 60.0f));
+    EXPECT_EQ(common, std::vector<float>(3, 158.0f));
+    EXPECT_TRUE(frame([](ZuvaApp& a) { ribbon::equation_structure_items(a, "nothing"); })["items"].empty());
+
+    const Json builtins = frame([](ZuvaApp& a) { ribbon::equation_builtin_items(a, true); });
+    ASSERT_FALSE(builtins["items"].empty());
+    EXPECT_EQ(builtins["items"][1]["args"], (Json{{"builtin", "pythagoras"}}));
+    EXPECT_EQ(builtins["items"].back()["label"], "Insert New Equation");
+}
+
+TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {
+    EXPECT_EQ(ribbon::line_spacing_labels(), (std::vector<std::string>{"1", "1.15", "1.5", "2", "2.5", "3"}));
+}
+
+TEST(RibbonMenuContents, SymbolListKeepsRecentSymbolsFirstAndFillsUpWithCommonOnes) {
+    using ribbon::SymbolEntry;
+    const std::vector<SymbolEntry> none = ribbon::symbol_entries({});
+    ASSERT_EQ(none.size(), 30u);
+    EXPECT_EQ(none.front(), (SymbolEntry{"\u00A9", ""}));
+    EXPECT_EQ(none.back(), (SymbolEntry{"\u2026", ""}));
+
+    std::vector<SymbolEntry> twenty;
+    for (int i = 0; i < 20; ++i) twenty.push_back(SymbolEntry{std::string(1, static_cast<char>('a' + i)), ""});
+    const std::vector<SymbolEntry> full = ribbon::symbol_entries(twenty);
+    ASSERT_EQ(full.size(), 30u);
+    EXPECT_EQ(full[19], (SymbolEntry{"t", ""}));
+    EXPECT_EQ(full[20], (SymbolEntry{"\u00A9", ""}));
+    EXPECT_EQ(full[29], none[9]);
+
+    const auto count = [](const std::vector<SymbolEntry>& list, const std::string& ch) {
+        return std::count_if(list.begin(), list.end(), [&](const SymbolEntry& e) { return e.ch == ch; });
+    };
+    const std::vector<SymbolEntry> plain = ribbon::symbol_entries({{"x", ""}, {"\u00A9", ""}});
+    EXPECT_EQ(count(plain, "\u00A9"), 1);
+    EXPECT_EQ(plain[1].ch, "\u00A9");
+    const std::vector<SymbolEntry> with_font = ribbon::symbol_entries({{"\u00A9", "Symbol"}});
+    EXPECT_EQ(count(with_font, "\u00A9"), 2) << "a symbol of another font is another entry";
+}
+
+// The number reader of control requests: only a number member of an object counts, and numbers
+// beyond a float's range are clamped, never narrowed into an infinity.
+TEST(ControlParameters, NumbersAreReadOnlyFromObjectsAndClampedToTheFloatRange) {
+    const float top = std::numeric_limits<float>::max();
+    struct Case {
+        Json params;
+        std::optional<float> x;
+    };
+    const std::vector<Case> cases = {
+        {Json(nullptr), std::nullopt},
+        {Json::array({1, 2}), std::nullopt},
+        {Json(5), std::nullopt},
+        {Json{{"x", nullptr}}, std::nullopt},
+        {Json{{"x", "5"}}, std::nullopt},
+        {Json{{"X", 5}}, std::nullopt},
+        {Json{{"x", 5}}, 5.0f},
+        {Json{{"x", -2.5}}, -2.5f},
+        {Json{{"x", 16777217}}, 16777216.0f},
+        {Json{{"x", 1e300}}, top},
+        {Json{{"x", -1e300}}, -top},
+        {Json{{"x", std::numeric_limits<uint64_t>::max()}}, 1.8446744e19f},
+    };
+    for (const Case& c : cases) {
+        const std::optional<float> got = control_number(c.params, "x");
+        EXPECT_EQ(got, c.x) << c.params.dump();
+        if (got) {
+            EXPECT_TRUE(std::isfinite(*got)) << c.params.dump();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::interface
