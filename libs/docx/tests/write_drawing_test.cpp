@@ -215,6 +215,17 @@ TEST(WriteDrawingHelpers, CustomGeometry) {
         R"(<a:path w="254000" h="127000" fill="none"><a:moveTo><a:pt x="63500" y="63500"/></a:moveTo>)"
         R"(<a:lnTo><a:pt x="63500" y="63500"/></a:lnTo></a:path></a:pathLst></a:custGeom>)");
 
+    // Coordinates are held to ±14,400 pt and rounded half away from zero; not-a-number is 0.
+    doc::freeform::Freeform edge;
+    edge.w = edge.h = 10;
+    edge.paths.push_back({{{20000, 0.5f}, {std::numeric_limits<float>::quiet_NaN(), -20000}, {-0.5f, 0}}, false});
+    W e;
+    write::cust_geom(e, edge, 10, 10);
+    EXPECT_NE(e.str().find(R"(<a:moveTo><a:pt x="182880000" y="6350"/></a:moveTo>)"
+                           R"(<a:lnTo><a:pt x="0" y="-182880000"/></a:lnTo><a:lnTo><a:pt x="-6350" y="0"/></a:lnTo>)"),
+              std::string::npos)
+        << e.str();
+
     doc::freeform::Freeform big;
     big.ink = doc::freeform::InkTool::pen;
     for (int i = 0; i < 300; ++i) big.paths.push_back({std::vector<geom::Point>(i == 0 ? 6000 : 1), true});
