@@ -146,6 +146,18 @@ TEST(WriteDrawingHelpers, EffectList) {
               R"(<a:outerShdw blurRad="0" dist="0" dir="2700000" algn="ctr" rotWithShape="1">)"
               R"(<a:srgbClr val="000000"><a:alpha val="50000"/></a:srgbClr></a:outerShdw>)"
               R"(<a:softEdge rad="31750"/></a:effectLst>)");
+
+    // The opacity in thousandths of a percent, the transparency held to 0-100.
+    for (const auto& [transparency, alpha] : std::vector<std::pair<float, std::string>>{
+             {25, "75000"}, {0, "100000"}, {150, "0"}, {-10, "100000"}, {33.3333f, "66667"}}) {
+        doc::effects::ShapeEffects glow;
+        glow.glow = doc::effects::Glow{{0x0A, 0x0B, 0x0C}, 5, transparency};
+        W g;
+        write::effect_list(g, glow);
+        EXPECT_NE(g.str().find(R"(<a:srgbClr val="0A0B0C"><a:alpha val=")" + alpha + R"("/></a:srgbClr>)"),
+                  std::string::npos)
+            << transparency << g.str();
+    }
 }
 
 TEST(WriteDrawingHelpers, GradientFill) {
