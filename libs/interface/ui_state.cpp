@@ -6,6 +6,8 @@
 
 #include "base/ascii.hpp"
 #include "base/try.hpp"
+#include "engine/cmd/draw/ink.hpp"
+#include "engine/session/view_state.hpp"
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
@@ -125,22 +127,8 @@ std::expected<WindowGeometry, UiError> WindowGeometry::from_value(const Json& v)
 
 std::vector<engine::JsonBox> lenient_pens(const Json& value) {
     std::vector<engine::JsonBox> out;
-    if (!value.is_array()) return out;
-    for (const auto& e : value) {
-        if (out.size() >= 24) break;
-        if (!e.is_object()) continue;
-        auto kind = e.find("kind");
-        auto color = e.find("color");
-        auto width = e.find("width");
-        if (kind == e.end() || !kind->is_string() || color == e.end() || !color->is_string() || width == e.end() ||
-            !width->is_number())
-            continue;
-        Json pen = Json::object();
-        pen["kind"] = *kind;
-        pen["color"] = *color;
-        pen["width"] = *width;
-        out.emplace_back(std::move(pen));
-    }
+    for (const auto& pen : engine::cmd::draw::lenient_pens(value))
+        out.emplace_back(Json::parse(engine::custom_pen_json(pen).dump()));
     return out;
 }
 

@@ -95,14 +95,18 @@ void give(void* block, std::size_t bytes) noexcept {
 
 }  // namespace pixel_memory
 
-std::vector<std::uint8_t> Rendered::to_png() const {
-    std::vector<std::uint8_t> px(data.begin(), data.end());
+void unpremultiply(std::span<std::uint8_t> px) {
     for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
         unsigned a = px[i + 3];
         if (a == 0 || a == 255) continue;
         for (int k = 0; k < 3; ++k)
             px[i + k] = static_cast<std::uint8_t>(std::min((px[i + k] * 255u + a / 2) / a, 255u));
     }
+}
+
+std::vector<std::uint8_t> Rendered::to_png() const {
+    std::vector<std::uint8_t> px(data.begin(), data.end());
+    unpremultiply(px);
     unsigned __int128 want = static_cast<unsigned __int128>(width) * 4 * height;
     if (want > std::numeric_limits<std::size_t>::max() / 2) {
         QW_LOG_ERROR("quirewell_render", "PNG encode: bad size {}×{}", width, height);

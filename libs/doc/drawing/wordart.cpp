@@ -84,6 +84,19 @@ float normalize_gradient_angle(float a) {
 
 }  // namespace
 
+std::optional<props::Rgb> TextFill::main_color() const {
+    switch (kind) {
+    case Kind::none:
+        return std::nullopt;
+    case Kind::solid:
+        return color;
+    case Kind::gradient:
+        if (stops.empty()) return std::nullopt;
+        return stops[stops.size() / 2].color;
+    }
+    return std::nullopt;
+}
+
 std::optional<TextFill> TextFill::sanitized() const {
     TextFill f = *this;
     switch (kind) {

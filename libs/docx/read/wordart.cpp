@@ -159,8 +159,8 @@ bool read(const El& el, const std::vector<Rgb>& theme, doc::wordart::TextEffects
             if (k->name == "w14:solidFill" && f && f->kind == TextFill::Kind::solid) {
                 o.color = f->color;
                 o.transparency = f->transparency;
-            } else if (k->name == "w14:gradFill" && f && !f->stops.empty()) {
-                o.color = f->stops.front().color;
+            } else if (k->name == "w14:gradFill" && f && f->kind == TextFill::Kind::gradient) {
+                o.color = f->main_color();
             }
             break;
         }

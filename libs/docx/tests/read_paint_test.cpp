@@ -314,6 +314,20 @@ TEST(TextEffects, ColoursFillsAndOutlines) {
     EXPECT_FLOAT_EQ(fx.outline->width, 1);
     fx = effects({R"(<w14:textOutline w14:w="12700"><w14:noFill/></w14:textOutline>)"});
     EXPECT_FALSE(fx.outline->color);
+    // A gradient outline takes the colour of its middle stop, the upper middle one of an even count.
+    const std::string outline_stops[] = {"000001", "000002", "000003", "000004"};
+    for (std::size_t n = 1; n <= 4; ++n) {
+        std::string gs;
+        for (std::size_t i = 0; i < n; ++i)
+            gs += R"(<w14:gs w14:pos=")" + std::to_string(i * 10000) + R"("><w14:srgbClr w14:val=")" +
+                  outline_stops[i] + R"("/></w14:gs>)";
+        fx = effects(
+            {"<w14:textOutline><w14:gradFill><w14:gsLst>" + gs + "</w14:gsLst></w14:gradFill></w14:textOutline>"});
+        EXPECT_EQ(fx.outline->color, (Rgb{0, 0, static_cast<std::uint8_t>(n / 2 + 1)})) << n;
+    }
+    EXPECT_FALSE(doc::wordart::TextFill::none_fill().main_color());
+    EXPECT_FALSE(doc::wordart::TextFill::gradient({}, 0).main_color());
+    EXPECT_EQ(doc::wordart::TextFill::solid({1, 2, 3}, 50).main_color(), (Rgb{1, 2, 3}));
 
     fx = effects({"<w14:reflection/>"});
     ASSERT_TRUE(fx.reflection);

@@ -302,6 +302,20 @@ TEST(DiagramOutlines, Shapes) {
     auto lr = outline("leftRightArrow", 100, 40, nullptr);
     ASSERT_EQ(lr.points.size(), 10u);
     EXPECT_EQ(lr.points[1], (std::pair<double, double>{20, 0}));
+    // The right arrow's tip (100, 20) mirrored, and turned for the up and down arrows.
+    EXPECT_EQ(outline("leftArrow", 100, 40, nullptr).points[3], (std::pair<double, double>{0, 20}));
+    EXPECT_EQ(outline("downArrow", 40, 100, nullptr).points[3], (std::pair<double, double>{20, 100}));
+    auto ud = outline("upDownArrow", 40, 100, nullptr);
+    ASSERT_EQ(ud.points.size(), 10u);
+    EXPECT_EQ(ud.points[0], (std::pair<double, double>{20, 0}));
+    EXPECT_EQ(ud.points[5], (std::pair<double, double>{20, 100}));
+    // A full turn: 37 points whose first and last coincide.
+    auto full_turn = sector(30, 360, 50, 50, 50, 20);
+    ASSERT_EQ(full_turn.size(), 37u);
+    EXPECT_NEAR(full_turn.front().first, full_turn.back().first, 1e-9);
+    EXPECT_NEAR(full_turn.front().second, full_turn.back().second, 1e-9);
+    EXPECT_NEAR(full_turn[9].first, 50 + 50 * std::cos(120 * M_PI / 180), 1e-9);
+    EXPECT_NEAR(full_turn[9].second, 50 + 20 * std::sin(120 * M_PI / 180), 1e-9);
 }
 
 // ---- shape text ---------------------------------------------------------------------------------

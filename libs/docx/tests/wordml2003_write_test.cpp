@@ -320,6 +320,16 @@ TEST(Wordml2003Write, Pictures) {
     auto back = wordml2003::convert(out);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->parts.at("word/media/image1.png"), png);
+
+    // An r:id and an r:pict: the r:id names the picture.
+    Built both;
+    both.add("word/media/image1.jpeg", "\xFF\xD8jpeg");
+    const std::string own = both.doc_rels.add(names::rel_image, "media/image1.jpeg");
+    const std::string wrong = both.doc_rels.add(names::rel_image, "http://x/b.png", true);
+    const std::string by_id = write_ok(both.finish("<w:p><w:r><w:pict><v:shape><v:imagedata r:pict=\"" + wrong +
+                                                   "\" r:id=\"" + own + "\"/></v:shape></w:pict></w:r></w:p>"));
+    EXPECT_NE(body_of(by_id).find("<v:imagedata src=\"wordml://03000001.jpeg\"/>"), std::string::npos)
+        << body_of(by_id);
 }
 
 TEST(Wordml2003Write, StylesListsAndDefaults) {

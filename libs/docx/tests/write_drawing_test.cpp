@@ -146,6 +146,18 @@ TEST(WriteDrawingHelpers, EffectList) {
               R"(<a:outerShdw blurRad="0" dist="0" dir="2700000" algn="ctr" rotWithShape="1">)"
               R"(<a:srgbClr val="000000"><a:alpha val="50000"/></a:srgbClr></a:outerShdw>)"
               R"(<a:softEdge rad="31750"/></a:effectLst>)");
+
+    // The opacity in thousandths of a percent, the transparency held to 0-100.
+    for (const auto& [transparency, alpha] : std::vector<std::pair<float, std::string>>{
+             {25, "75000"}, {0, "100000"}, {150, "0"}, {-10, "100000"}, {33.3333f, "66667"}}) {
+        doc::effects::ShapeEffects glow;
+        glow.glow = doc::effects::Glow{{0x0A, 0x0B, 0x0C}, 5, transparency};
+        W g;
+        write::effect_list(g, glow);
+        EXPECT_NE(g.str().find(R"(<a:srgbClr val="0A0B0C"><a:alpha val=")" + alpha + R"("/></a:srgbClr>)"),
+                  std::string::npos)
+            << transparency << g.str();
+    }
 }
 
 TEST(WriteDrawingHelpers, GradientFill) {
@@ -214,6 +226,17 @@ TEST(WriteDrawingHelpers, CustomGeometry) {
         R"(<a:lnTo><a:pt x="127000" y="0"/></a:lnTo><a:lnTo><a:pt x="127000" y="127000"/></a:lnTo><a:close/></a:path>)"
         R"(<a:path w="254000" h="127000" fill="none"><a:moveTo><a:pt x="63500" y="63500"/></a:moveTo>)"
         R"(<a:lnTo><a:pt x="63500" y="63500"/></a:lnTo></a:path></a:pathLst></a:custGeom>)");
+
+    // Coordinates are held to ±14,400 pt and rounded half away from zero; not-a-number is 0.
+    doc::freeform::Freeform edge;
+    edge.w = edge.h = 10;
+    edge.paths.push_back({{{20000, 0.5f}, {std::numeric_limits<float>::quiet_NaN(), -20000}, {-0.5f, 0}}, false});
+    W e;
+    write::cust_geom(e, edge, 10, 10);
+    EXPECT_NE(e.str().find(R"(<a:moveTo><a:pt x="182880000" y="6350"/></a:moveTo>)"
+                           R"(<a:lnTo><a:pt x="0" y="-182880000"/></a:lnTo><a:lnTo><a:pt x="-6350" y="0"/></a:lnTo>)"),
+              std::string::npos)
+        << e.str();
 
     doc::freeform::Freeform big;
     big.ink = doc::freeform::InkTool::pen;

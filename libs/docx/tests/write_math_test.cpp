@@ -421,6 +421,39 @@ TEST(WriteMath, RunsWithAColourOfTheirOwnKeepIt) {
     EXPECT_NE(xml.find(R"(<w:color w:val="008000"/></w:rPr><m:t xml:space="preserve">b<)"), std::string::npos) << xml;
 }
 
+// Reading moves a colour onto the equation only when every run, nested ones too, carries it.
+TEST(WriteMath, LiftingTakesTheColourEveryRunShares) {
+    const Rgb red{0xFF, 0, 0}, blue{0, 0, 0xFF};
+    const auto frac = [](MNode num, MNode den) { return n(Frac{FracKind::bar, {std::move(num)}, {std::move(den)}}); };
+    struct Case {
+        const char* what;
+        Row before;
+        std::optional<Rgb> lifted;
+        Row after;
+    } cases[] = {
+        {"all red, nested runs too",
+         {colored("a", red), frac(colored("b", red), colored("c", red))},
+         red,
+         {r("a"), frac(r("b"), r("c"))}},
+        {"red then uncoloured", {colored("a", red), r("b")}, std::nullopt, {colored("a", red), r("b")}},
+        {"uncoloured then red",
+         {r("a"), frac(r("b"), colored("c", red))},
+         std::nullopt,
+         {r("a"), frac(r("b"), colored("c", red))}},
+        {"red and blue",
+         {colored("a", red), colored("b", blue)},
+         std::nullopt,
+         {colored("a", red), colored("b", blue)}},
+        {"no colour at all", {r("a"), r("b")}, std::nullopt, {r("a"), r("b")}},
+        {"no runs", {}, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        Math m = math_of(c.before);
+        EXPECT_EQ(omml::lift_color(m), c.lifted) << c.what;
+        EXPECT_EQ(m.nodes, c.after) << c.what;
+    }
+}
+
 TEST(WriteMath, UnusableKeptMarkupIsRebuilt) {
     const std::string rebuilt = "<m:oMath>" + plain_run("x") + "</m:oMath>";
     const char* bad[] = {

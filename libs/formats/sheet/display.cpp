@@ -29,6 +29,11 @@ std::optional<DateKind> builtin_kind(std::uint32_t id) {
     return std::nullopt;
 }
 
+std::optional<DateKind> date_kind_of_format(std::uint32_t id, const FormatKinds& own) {
+    const auto it = own.find(id);
+    return it != own.end() ? it->second : builtin_kind(id);
+}
+
 std::optional<DateKind> custom_date(std::string_view code) {
     std::string copy;
     std::size_t i = 0;

@@ -49,6 +49,10 @@ enum class DateKind : std::uint8_t { Date, Time, DateTime };
 
 std::optional<DateKind> builtin_kind(std::uint32_t format_id);
 std::optional<DateKind> custom_date(std::string_view code);
+// The date kind of a cell format's number format: the workbook's own format codes (classified by
+// `custom_date`) before the built-in ids.
+using FormatKinds = std::map<std::uint32_t, std::optional<DateKind>>;
+std::optional<DateKind> date_kind_of_format(std::uint32_t format_id, const FormatKinds& own);
 std::optional<std::string> serial_date(bool date1904, DateKind kind, double serial);
 std::optional<std::string> iso_datetime(std::string_view text);
 std::string number(double x);

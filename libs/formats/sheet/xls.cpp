@@ -259,7 +259,7 @@ std::expected<Globals, std::string> globals(std::string_view stream) {
             "this Excel workbook is older than Excel 97 and isn't supported; save it as .xlsx and select it again"));
     Globals g;
     std::vector<std::uint16_t> xf_formats;
-    std::map<std::uint16_t, std::optional<DateKind>> custom;
+    FormatKinds custom;
     std::size_t at = bof->next;
     while (auto r = record_at(stream, at)) {
         at = r->next;
@@ -301,10 +301,7 @@ std::expected<Globals, std::string> globals(std::string_view stream) {
     }
 done:
     g.kinds.reserve(xf_formats.size());
-    for (std::uint16_t id : xf_formats) {
-        const auto it = custom.find(id);
-        g.kinds.push_back(it != custom.end() ? it->second : builtin_kind(id));
-    }
+    for (std::uint16_t id : xf_formats) g.kinds.push_back(date_kind_of_format(id, custom));
     return g;
 }
 

@@ -148,7 +148,7 @@ std::vector<std::string> shared_strings(std::string_view xml) {
 }
 
 std::vector<std::optional<DateKind>> cell_formats(std::string_view xml) {
-    std::map<std::uint32_t, std::optional<DateKind>> custom;
+    FormatKinds custom;
     std::vector<std::uint32_t> ids;
     bool in_xfs = false;
     walk(xml, [&](const WalkEv& ev) {
@@ -165,10 +165,7 @@ std::vector<std::optional<DateKind>> cell_formats(std::string_view xml) {
     });
     std::vector<std::optional<DateKind>> out;
     out.reserve(ids.size());
-    for (std::uint32_t id : ids) {
-        const auto it = custom.find(id);
-        out.push_back(it != custom.end() ? it->second : builtin_kind(id));
-    }
+    for (std::uint32_t id : ids) out.push_back(date_kind_of_format(id, custom));
     return out;
 }
 

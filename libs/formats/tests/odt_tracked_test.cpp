@@ -254,6 +254,12 @@ TEST(OdtTrackedRead, DeletionsComeBackAtTheirChangePoints) {
                 "</table:table-cell></table:table-row></table:table><text:p>b</text:p>"),
          "<text:change text:change-id=\"d1\"/><text:p>y</text:p>",
          {"{-a}\xC2\xB6-", "{-b}\xC2\xB6-", "y"}},
+        {"deleted content that is only a table restores nothing",
+         region("d1", "deletion", "A", "D",
+                "<table:table><table:table-row><table:table-cell><text:p>in</text:p>"
+                "</table:table-cell></table:table-row></table:table>"),
+         "<text:p>x<text:change text:change-id=\"d1\"/>y</text:p>",
+         {"xy"}},
         {"an insertion inside deleted text",
          region("i1", "insertion", "B", "D") +
              region(

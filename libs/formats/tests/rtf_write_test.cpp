@@ -116,6 +116,52 @@ TEST(RtfWrite, PicturesThatCannotBeDecodedAreLeftOut) {
     EXPECT_EQ(export_(d).find("\\pict"), std::string::npos);
 }
 
+// A one-cell table holding `inside`.
+doc::SharedBlock table_of(std::vector<doc::SharedBlock> inside, bool header = false) {
+    doc::table::Table t(1, 1, 100);
+    t.rows[0].props.header = header;
+    t.rows[0].cells[0].blocks = doc::Blocks(std::move(inside));
+    return doc::SharedBlock::make(std::move(t));
+}
+
+// Tables inside a cell are written as their cells' paragraphs, in reading order, each ending as
+// its place calls for; tables below the eighth level reach the writer already flattened, so no
+// level's text is lost.
+TEST(RtfWrite, NestedTablesAreWrittenAsTheirCellsParagraphs) {
+    doc::SharedBlock inner = table_of({para("L9")});
+    for (int level = 8; level >= 1; --level) inner = table_of({para("L" + std::to_string(level)), inner});
+    doc::table::Table top(1, 2, 200);
+    top.rows[0].cells[0].blocks = doc::Blocks({para("L0"), inner});
+    top.rows[0].cells[1].blocks = doc::Blocks({para("next")});
+    doc::Document d = doc_of({doc::SharedBlock::make(std::move(top)), para("after")});
+    const std::string body = body_of(export_(d));
+    EXPECT_NE(body.find("\\pard\\plain\\intbl\\ql L8\\par\n\\pard\\plain\\intbl\\ql L9\\cell\n"), std::string::npos)
+        << body;
+    auto back = import(export_(d));
+    ASSERT_TRUE(back);
+    const model::Flow f = model::flow_of(*back, true);
+    ASSERT_FALSE(f.blocks.empty());
+    const auto* t = f.blocks[0].table();
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->rows.size(), 1u);
+    ASSERT_EQ(t->rows[0].size(), 2u);
+    std::vector<std::string> first;
+    for (const auto& b : t->rows[0][0].blocks)
+        if (const auto* p = b.para()) first.push_back(p->text());
+    EXPECT_EQ(first, (std::vector<std::string>{"L0", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9"}));
+    EXPECT_EQ(t->rows[0][1].text(), "next");
+}
+
+// A header cell's own paragraphs are bold; a table nested in it, header row or not, is not.
+TEST(RtfWrite, HeaderCellsAreBoldButNotTheirNestedTables) {
+    doc::table::Table top(1, 1, 100);
+    top.rows[0].props.header = true;
+    top.rows[0].cells[0].blocks = doc::Blocks({para("x"), table_of({para("n")}, true)});
+    const std::string body = body_of(export_(doc_of({doc::SharedBlock::make(std::move(top)), para("")})));
+    EXPECT_NE(body.find("{\\b x}"), std::string::npos) << body;
+    EXPECT_NE(body.find(" n\\cell"), std::string::npos) << body;
+}
+
 // Text runs as "text|bold|link" (the writer colours links, which the reader keeps as a colour).
 std::vector<std::string> runs_of(const model::Para& p) {
     std::vector<std::string> out;

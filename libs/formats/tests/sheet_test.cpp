@@ -227,6 +227,33 @@ TEST(SheetDisplay, FormatCodes) {
     EXPECT_EQ(builtin_kind(23), std::nullopt);
 }
 
+// The built-in ids by their ranges, and the workbook's own codes before them (an own code for a
+// built-in date id that is no date makes it none).
+TEST(SheetDisplay, DateKindOfFormat) {
+    const FormatKinds own{{164, custom_date("yyyy-mm-dd")}, {14, std::nullopt}, {20, DateKind::Date}};
+    struct Case {
+        std::uint32_t id;
+        std::optional<DateKind> plain, with_own;
+    } cases[] = {
+        {0, std::nullopt, std::nullopt},      {13, std::nullopt, std::nullopt},
+        {14, DateKind::Date, std::nullopt},   {17, DateKind::Date, DateKind::Date},
+        {18, DateKind::Time, DateKind::Time}, {20, DateKind::Time, DateKind::Date},
+        {21, DateKind::Time, DateKind::Time}, {22, DateKind::DateTime, DateKind::DateTime},
+        {23, std::nullopt, std::nullopt},     {26, std::nullopt, std::nullopt},
+        {27, DateKind::Date, DateKind::Date}, {36, DateKind::Date, DateKind::Date},
+        {37, std::nullopt, std::nullopt},     {44, std::nullopt, std::nullopt},
+        {45, DateKind::Time, DateKind::Time}, {47, DateKind::Time, DateKind::Time},
+        {48, std::nullopt, std::nullopt},     {49, std::nullopt, std::nullopt},
+        {50, DateKind::Date, DateKind::Date}, {58, DateKind::Date, DateKind::Date},
+        {59, std::nullopt, std::nullopt},     {164, std::nullopt, DateKind::Date},
+        {0xFFFF, std::nullopt, std::nullopt}, {0xFFFFFFFF, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(date_kind_of_format(c.id, {}), c.plain) << c.id;
+        EXPECT_EQ(date_kind_of_format(c.id, own), c.with_own) << c.id;
+    }
+}
+
 // ---- Real files against openpyxl and xlrd ----
 
 // What openpyxl (xlsx) or xlrd (xls) read of every sheet, cell values written in our display
@@ -505,9 +532,10 @@ TEST(SheetPackage, WorkbookSheetsAndDateSystem) {
     const auto book = [&](std::string_view body) {
         return zip_of({{"xl/workbook.xml", std::string(body)}, {"xl/_rels/workbook.xml.rels", rels}});
     };
-    const std::string three = book(
-        R"(<workbook xmlns:r="r"><workbookPr date1904="TRUE"/><sheets><sheet name="A" r:id="r1"/>)"
-        R"(<sheet name="Chart" r:id="r2"/><sheet name="B" r:xid="r3"/><sheet name="B" r:id="r3"/></sheets></workbook>)");
+    const std::string three =
+        book(R"(<workbook xmlns:r="r"><workbookPr date1904="TRUE"/><sheets><sheet name="A" r:id="r1"/>)"
+             R"(<sheet name="Chart" r:id="r2"/><sheet name="Gone" r:id="r9"/><sheet name="B" r:xid="r3"/>)"
+             R"(<sheet name="B" r:id="r3"/></sheets></workbook>)");
     auto p = Package::open(three);
     ASSERT_TRUE(p);
     auto wb = workbook(*p);

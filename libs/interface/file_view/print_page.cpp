@@ -195,6 +195,7 @@ void preview_texture(ZuvaApp& app, const layout::DocLayout& laid, const PreviewK
     render::Rendered r = render::render_region(app.session->doc, laid.pages[key.page], image.width, image.height, view,
                                                render_options(PageView{}));
     if (r.data.size() != std::size_t(r.width) * r.height * 4) return;
+    render::unpremultiply(r.data);  // the toolkit blends straight colours
     cache.texture = app.host->create_texture(r.width, r.height, r.data.data());
 }
 
@@ -280,8 +281,7 @@ PreviewImage preview_image(float page_width, float page_height, float shown_widt
                            uint32_t max_texture) {
     page_width = std::max(1.0f, page_width);
     page_height = std::min(1'000'000.0f, std::max(1.0f, page_height));
-    double s = std::max(1.0, double(density) * shown_width / page_width);
-    s = std::clamp(s, 0.05, 4.0);
+    double s = std::clamp(double(density) * shown_width / page_width, 0.05, 4.0);
     s = std::min(s, double(max_texture) / std::max(1.0f, std::max(page_width, page_height)));
     if (!std::isnormal(s) || s <= 0) s = 1;
     auto side = [](double v) { return static_cast<uint32_t>(std::clamp(std::ceil(v), 1.0, 16000.0)); };

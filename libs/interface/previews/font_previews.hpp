@@ -18,7 +18,7 @@ namespace quirewell::interface::font_previews {
 
 // The most names kept rasterised, and the most rasterised in one frame.
 inline constexpr std::size_t kCacheLimit = 256;
-inline constexpr std::size_t kPerFrame = 4;
+inline constexpr std::size_t kPerFrame = 12;
 
 // One name's picture: white text whose alpha is the coverage, `w` × `h` points at the
 // rasterised scale; no texture when the name is shown in the interface font.

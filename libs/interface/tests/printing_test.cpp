@@ -284,6 +284,23 @@ TEST(PrintPage, PreviewScaleZoomAndImageSize) {
     EXPECT_LE(capped.height, 2048u);
     auto broken = print_page::preview_image(612, 792, std::nanf(""), 2, 16384);
     EXPECT_GT(broken.width, 0u);
+    // The scale is the shown pixels per page point, held to 0.05-4 and the texture limit.
+    const struct {
+        float page_w, page_h, shown_w, density;
+        double scale;
+        uint32_t width, height;
+    } sizes[] = {
+        {612, 792, 459, 2, 1.5, 918, 1188},
+        {612, 792, 306, 1, 0.5, 306, 396},
+        {612, 792, 10, 1, 0.05, 31, 40},
+        {612, 792, 100000, 2, 4, 2448, 3168},
+    };
+    for (const auto& c : sizes) {
+        const auto image = print_page::preview_image(c.page_w, c.page_h, c.shown_w, c.density, 16384);
+        EXPECT_DOUBLE_EQ(image.scale, c.scale) << c.shown_w;
+        EXPECT_EQ(image.width, c.width) << c.shown_w;
+        EXPECT_EQ(image.height, c.height) << c.shown_w;
+    }
 }
 
 }  // namespace

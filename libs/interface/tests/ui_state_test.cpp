@@ -71,6 +71,9 @@ TEST(UiState, MembersReadAsTheFileSays) {
         {R"({"recentSymbols": [["Ω", "Symbol"]]})", "recentSymbols", Json::array({{{"ch", "Ω"}, {"font", "Symbol"}}})},
         {R"({"recentSymbols": [{"ch": "Ω"}, 5]})", "recentSymbols", Json::array()},
         {R"({"inkPens": "none"})", "inkPens", Json::array()},
+        {R"({"keyboard": ["Mod+K", "font.bold"]})", "keyboard",
+         Json{{"assigned", Json::object()}, {"removed", Json::array()}}},
+        {R"({"keyboard": "none"})", "keyboard", Json{{"assigned", Json::object()}, {"removed", Json::array()}}},
         {R"({"ribbon": {"qat": []}})", "ribbon", Json{{"qat", Json::array()}}},
         {R"({"ribbon": 7})", "ribbon", Json::object()},
         {R"({"recent": ["a", 1]})", "recent", Json::array()},
@@ -102,7 +105,33 @@ TEST(UiState, InkPensKeepTheFirstTwentyFourReadable) {
     for (int i = 0; i < 30; ++i) pens.push_back({{"kind", "pen"}, {"color", "FF0000"}, {"width", i}});
     UiState s = *UiState::from_json(Json{{"inkPens", pens}}.dump());
     ASSERT_EQ(s.inkPens.size(), 24u);
-    EXPECT_EQ(s.inkPens[0].get()["width"], 0);
+    EXPECT_EQ(s.inkPens[0].get()["width"], 0.25);  // held to the narrowest pen
+    EXPECT_EQ(s.inkPens[23].get()["width"], 23);
+    EXPECT_TRUE(UiState::from_json(R"({"inkPens": {"kind": "pen"}})")->inkPens.empty());
+}
+
+// A saved pen reads as the Draw tab's add-pen command reads one: the kind's defaults stand in
+// for missing members, and a kind or colour that does not read drops the pen.
+TEST(UiState, InkPensReadAsTheGalleryReadsThem) {
+    const struct {
+        Json pen;
+        Json want;  // null: dropped
+    } cases[] = {
+        {Json{{"kind", "pen"}, {"color", "ff0000"}, {"width", 2}},
+         Json{{"kind", "pen"}, {"color", "FF0000"}, {"width", 2}}},
+        {Json{{"kind", "Pencil"}}, Json{{"kind", "pencil"}, {"color", "595959"}, {"width", 1}}},
+        {Json::object(), Json{{"kind", "pen"}, {"color", "000000"}, {"width", 1.5}}},
+        {Json{{"kind", "highlighter"}, {"width", 500}},
+         Json{{"kind", "highlighter"}, {"color", "FFFF00"}, {"width", 72}}},
+        {Json{{"kind", "crayon"}, {"color", "FF0000"}, {"width", 1}}, nullptr},
+        {Json{{"kind", "pen"}, {"color", "red"}, {"width", 1}}, nullptr},
+        {Json::array({"pen", "FF0000", 1}), nullptr},
+    };
+    for (const auto& c : cases) {
+        const UiState s = *UiState::from_json(Json{{"inkPens", Json::array({c.pen})}}.dump());
+        const Json got = Json::parse(s.serialize().dump())["inkPens"];
+        EXPECT_EQ(got, c.want.is_null() ? Json::array() : Json::array({c.want})) << c.pen.dump();
+    }
 }
 
 TEST(UiState, FileTextReadsBackToTheSameSettings) {

@@ -216,21 +216,24 @@ TEST(FontPreviews, NamesAreRasterisedInTheirFacesAFewAFrameAndTheCacheIsBounded)
     f.run([&] { EXPECT_EQ(font_previews::preview(&host, "Source Sans 3", 13, 160, 2), p) << "made once"; });
     EXPECT_EQ(host.textures.size(), 1u);
 
-    // A list scrolled through quickly: at most a few new names a frame, the rest asked for again.
-    std::size_t made = 0;
+    // A list of 40 names not drawn yet: twelve new ones a frame, the rest asked for again.
+    std::vector<std::size_t> made_per_frame;
     const int before = host.repaints;
-    f.run([&] {
-        for (int i = 0; i < 10; ++i)
-            if (font_previews::preview(&host, "Source Sans 3", 13, 100 + float(i), 2)) ++made;
-    });
-    EXPECT_EQ(made, font_previews::kPerFrame);
+    for (int frame = 0; frame < 5; ++frame)
+        f.run([&] {
+            const std::size_t cached = font_previews::counts().cached;
+            for (int i = 0; i < 40; ++i) (void)font_previews::preview(&host, "Source Sans 3", 13, 100 + float(i), 2);
+            made_per_frame.push_back(font_previews::counts().cached - cached);
+        });
+    EXPECT_EQ(made_per_frame, (std::vector<std::size_t>{12, 12, 12, 4, 0}));
     EXPECT_GT(host.repaints, before) << "another frame for the names still waiting";
 
     // However many names pass, the cache keeps its bound and frees what it drops.
     for (int frame = 0; frame * font_previews::kPerFrame < font_previews::kCacheLimit + 40; ++frame)
         f.run([&] {
             for (std::size_t i = 0; i < font_previews::kPerFrame; ++i)
-                (void)font_previews::preview(&host, "Source Sans 3", 13, 200 + float(frame * 8 + i), 1);
+                (void)font_previews::preview(&host, "Source Sans 3", 13,
+                                             200 + float(frame * font_previews::kPerFrame + i), 1);
         });
     EXPECT_EQ(font_previews::counts().cached, font_previews::kCacheLimit);
     EXPECT_EQ(host.textures.size(), font_previews::counts().textures);

@@ -56,6 +56,13 @@ TEST(RenderOutput, PngUnpremultipliesAndRoundTrips) {
     EXPECT_EQ(img->px, (std::vector<std::uint8_t>{128, 0, 0, 128, 9, 8, 7, 0}));
 }
 
+TEST(RenderOutput, UnpremultiplyInPlace) {
+    // 64 at alpha 128 doubles; 200 at 128 is capped; 1 at alpha 1 is full; opaque and clear stay.
+    std::vector<std::uint8_t> px{64, 200, 0, 128, 1, 0, 1, 1, 9, 8, 7, 0, 10, 20, 30, 255};
+    unpremultiply(px);
+    EXPECT_EQ(px, (std::vector<std::uint8_t>{128, 255, 0, 128, 255, 0, 255, 1, 9, 8, 7, 0, 10, 20, 30, 255}));
+}
+
 TEST(RenderMedia, Premultiplication) {
     auto p = premul_pixmap(3, 1, std::vector<std::uint8_t>{255, 0, 0, 128, 10, 20, 30, 0, 200, 100, 50, 255});
     ASSERT_TRUE(p);

@@ -236,21 +236,37 @@ CmdResult pen(Session& s, const Json& args) { return set_pen(s, args, InkTool::p
 CmdResult pencil(Session& s, const Json& args) { return set_pen(s, args, InkTool::pencil); }
 CmdResult highlighter(Session& s, const Json& args) { return set_pen(s, args, InkTool::highlighter); }
 
-CmdResult add_pen(Session& s, const Json& args) {
-    if (!args.is_object()) return std::unexpected(CmdError::bad_params(R"(a pen is {"kind", "color", "width"})"));
+std::expected<CustomPen, CmdError> custom_pen(const Json& value) {
+    if (!value.is_object()) return std::unexpected(CmdError::bad_params(R"(a pen is {"kind", "color", "width"})"));
     InkTool kind = InkTool::pen;
-    if (const auto text = p::str(args, "kind")) {
+    if (const auto text = p::str(value, "kind")) {
         const auto parsed = doc::freeform::ink_tool_parse(*text);
         if (!parsed) return std::unexpected(CmdError::bad_params("`kind` is pen, pencil or highlighter"));
         kind = *parsed;
     }
     const DrawState defaults;
     const PenSettings& base = settings_of(defaults, kind);
-    const auto color = QW_TRY(color_arg(args));
+    const auto color = QW_TRY(color_arg(value));
     CustomPen pen;
     pen.kind = kind;
     pen.color = color.value_or(base.color);
-    pen.width = clamp_width(p::f32(args, "width").value_or(base.width));
+    pen.width = clamp_width(p::f32(value, "width").value_or(base.width));
+    return pen;
+}
+
+std::vector<CustomPen> lenient_pens(const Json& value) {
+    std::vector<CustomPen> out;
+    if (!value.is_array()) return out;
+    for (const Json& e : value) {
+        if (out.size() >= kMaxPens) break;
+        if (auto pen = custom_pen(e)) out.push_back(*pen);
+    }
+    return out;
+}
+
+CmdResult add_pen(Session& s, const Json& args) {
+    const CustomPen pen = QW_TRY(custom_pen(args));
+    const InkTool kind = pen.kind;
     if (s.view.draw.pens.size() >= kMaxPens)
         return std::unexpected(CmdError::plain("the pen gallery holds at most " + std::to_string(kMaxPens) + " pens"));
     s.view.draw.pens.push_back(pen);

@@ -10,6 +10,7 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/position.hpp"
 #include "engine/command.hpp"
+#include "engine/session/view_state.hpp"
 #include "geom/geometry.hpp"
 #include "layout/forward.hpp"
 
@@ -48,6 +49,13 @@ std::vector<std::pair<std::size_t, PlacedInk>> strokes_in_drawing_order(Session&
 
 // The draw state's JSON form.
 Json state(const Session& s);
+
+// One pen of the gallery from its JSON form {"kind", "color", "width"}: the kind's default colour
+// and width stand in for missing ones, the width is held to 0.25-72 pt.
+std::expected<engine::CustomPen, CmdError> custom_pen(const Json& value);
+// The pens of a saved gallery: the first 24 elements of an array that read as pens, in order;
+// nothing for any other value.
+std::vector<engine::CustomPen> lenient_pens(const Json& value);
 
 // Handlers.
 CmdResult select_tool(Session& s, const Json& args);
