@@ -31,7 +31,6 @@ Json json(const ControlForm& f) { return pending_json(f); }
 Json json(const NoteForm& f) { return pending_json(f); }
 Json json(const TemplatesForm& f) { return pending_json(f); }
 Json json(const OrganizerForm& f) { return pending_json(f); }
-Json json(const InsertDialog& f) { return Json{{"form", f.form}}; }
 Json json(const RefsDialog& f) { return Json{{"refs", f.refs}}; }
 Json json(const ReviewDialog& f) { return Json{{"form", f.form}}; }
 Json json(const LayoutDialog& f) {
@@ -42,22 +41,6 @@ Json json(const LayoutDialog& f) {
 Json json(const dialogs_lists::TrackForm& f) { return Json{{"form", Json::parse(f.to_json().dump())}}; }
 Json json(const dialogs_keyboard::KeyboardForm& f) { return Json{{"form", f.to_json()}}; }
 Json json(const dialogs_ribbon::RibbonForm& f) { return Json{{"form", Json::parse(f.to_json().dump())}}; }
-
-std::optional<Dialog> open_insert_family(ZuvaApp&, const OpenContext& c) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kNames{{
-        {"columns", "columns"},
-        {"symbol", "symbol"},
-        {"specialCharacters", "symbol"},
-        {"field", "field"},
-        {"insertSmartArt", "smartArt"},
-        {"insertChart", "chartType"},
-        {"changeChartType", "chartType"},
-        {"chartData", "chartData"},
-    }};
-    for (const auto& [name, form] : kNames)
-        if (c.name == name) return Dialog(InsertDialog{std::string(form), name == "changeChartType"});
-    return std::nullopt;
-}
 
 std::optional<Dialog> open_refs_family(ZuvaApp&, const OpenContext& c) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kNames{{

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/language_dialog.hpp"
 
 namespace quirewell::interface {
@@ -40,10 +41,6 @@ struct TemplatesForm : PendingForm {};
 struct OrganizerForm : PendingForm {};
 
 // Families: the inner form's tag and the one flag that changes the kind name.
-struct InsertDialog {
-    std::string form;     // columns, symbol, field, smartArt, chartType, chartData
-    bool change = false;  // the chart-type form edits an existing chart
-};
 struct RefsDialog {
     std::string refs;   // caption, captionNumbering, newLabel, crossRef, index, markEntry, toc,
                         // tocOptions, tocStyles, sources, source
@@ -59,7 +56,6 @@ struct LayoutDialog {
 };
 
 // The family openers, asked in this order before the other dialogs.
-std::optional<Dialog> open_insert_family(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_layout_family(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c);
@@ -84,7 +80,6 @@ Json json(const ControlForm& f);
 Json json(const NoteForm& f);
 Json json(const TemplatesForm& f);
 Json json(const OrganizerForm& f);
-Json json(const InsertDialog& f);
 Json json(const RefsDialog& f);
 Json json(const ReviewDialog& f);
 Json json(const LayoutDialog& f);
