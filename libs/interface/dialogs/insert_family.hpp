@@ -18,8 +18,8 @@ namespace quirewell::interface::dialogs {
 struct InsertDialog {
     std::string form;     // columns, symbol, field, smartArt, chartType, chartData
     bool change = false;  // the chart-type form edits an existing chart
-    std::optional<FieldForm> field;
-    std::optional<SymbolForm> symbol;
+    std::optional<FieldForm> field = std::nullopt;
+    std::optional<SymbolForm> symbol = std::nullopt;
 };
 
 std::optional<Dialog> open_insert_family(ZuvaApp& app, const OpenContext& c);

@@ -337,6 +337,14 @@ const std::pair<uint64_t, float>* glyph_texture(Host* host, const std::string& f
     return &s.textures.emplace(key, std::make_pair(texture, image ? image->width / scale : 0.0f)).first->second;
 }
 
+float display_scale() {
+    const float s = ImGui::GetIO().DisplayFramebufferScale.x;
+    return std::isfinite(s) && s > 0 ? s : 1.0f;
+}
+
+// The side of a Special Characters row's character, in points.
+constexpr float kSpecialGlyph = 22;
+
 struct CellHit {
     bool clicked = false, double_clicked = false;
 };
@@ -353,7 +361,7 @@ CellHit symbol_cell(ZuvaApp& app, const std::string& font, char32_t c, bool sele
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(min, max, (selected ? t.accent : hovered ? t.hover : t.field).packed());
     dl->AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), t.border.packed(), 0, 0, 1);
-    const float scale = ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1;
+    const float scale = display_scale();
     if (const auto* tex = glyph_texture(app.host, font, c, scale); tex && tex->first) {
         const float side = tex->second;
         const ImVec2 a(min.x + (kCell - side) / 2, min.y + (kCell - side) / 2);
@@ -501,6 +509,7 @@ bool symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
 
 void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
     const theme::Tokens& t = theme::Tokens::get();
+    const float scale = display_scale();
     ImGui::BeginChild("special_chars", ImVec2(0, 300), false);
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(7, 2));
     if (ImGui::BeginTable("special_grid", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
@@ -519,13 +528,15 @@ void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
             ImGui::TableNextRow();
             ImGui::TableSetColumnIndex(0);
             const bool blank = base::is_white_space(s.ch) || s.ch == 0xAD || s.ch == 0x200B || s.ch == 0x2060;
-            if (!blank) {
-                fonts::push(fonts::Family::proportional, 15);
-                ImGui::PushStyleColor(ImGuiCol_Text, t.text.packed());
-                ImGui::TextUnformatted(utf8_of(s.ch).c_str());
-                ImGui::PopStyleColor();
-                fonts::pop();
-            }
+            // Drawn by the document's renderer in the text font: the interface font lacks some.
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            ImGui::Dummy(ImVec2(kSpecialGlyph, kSpecialGlyph));
+            if (!blank)
+                if (const auto* tex = glyph_texture(app.host, f.textFont, s.ch, scale); tex && tex->first)
+                    ImGui::GetWindowDrawList()->AddImage(
+                        reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(tex->first)), at,
+                        ImVec2(at.x + kSpecialGlyph, at.y + kSpecialGlyph), ImVec2(0, 0), ImVec2(1, 1),
+                        t.text.packed());
             ImGui::TableSetColumnIndex(1);
             ImGui::PushID(static_cast<int>(i));
             if (ImGui::Selectable(i18n::t(s.name).c_str(), f.special == i)) f.special = i;

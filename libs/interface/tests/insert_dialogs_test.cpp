@@ -1,0 +1,369 @@
+// The Field and Symbol dialogs without a window: what they open with, the instructions the Field
+// options build and the arguments OK sends, the Symbol form's code lookup, recent list, grid rows
+// and glyph images, and the subset table against Unicode's own block list.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/insert_family.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+using dialogs::FieldForm;
+using dialogs::SymbolForm;
+
+ZuvaApp make_app(const char* text = "words") {
+    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text(text)), PlatformHooks{}, nullptr};
+}
+
+TEST(InsertFamily, KindNamesAreExactAndSymbolAndSpecialCharactersShareTheDialog) {
+    ZuvaApp app = make_app();
+    for (const char* name : {"Symbol", "SYMBOL", "symbols", "Field"})
+        EXPECT_FALSE(dialogs::Dialog::open(app, name, Json::object())) << name;
+    auto symbol = dialogs::Dialog::open(app, "symbol", Json::object());
+    auto special = dialogs::Dialog::open(app, "specialCharacters", Json::object());
+    ASSERT_TRUE(symbol && special);
+    EXPECT_EQ(symbol->title(), "Symbol");
+    EXPECT_EQ(special->title(), "Symbol");
+    EXPECT_EQ(symbol->to_json(), (Json{{"dialog", "insert"},
+                                       {"form", "symbol"},
+                                       {"tab", 0},
+                                       {"font", ""},
+                                       {"selected", nullptr},
+                                       {"code", ""},
+                                       {"special", 0},
+                                       {"textFont", "Aptos"}}));
+    EXPECT_EQ(special->to_json()["tab"], 1);
+    auto field = dialogs::Dialog::open(app, "field", Json::object());
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->to_json(), (Json{{"dialog", "insert"},
+                                      {"form", "field"},
+                                      {"category", "(All)"},
+                                      {"name", "DATE"},
+                                      {"dateFormat", "M/d/yyyy"},
+                                      {"numberFormat", ""},
+                                      {"target", ""},
+                                      {"styleSwitches", ""},
+                                      {"preserve", true},
+                                      {"codes", false},
+                                      {"code", "DATE \\@ \"M/d/yyyy\" \\* MERGEFORMAT"}}));
+}
+
+// ---- Field ----
+
+struct InstructionCase {
+    const char* name;
+    void (*set)(FieldForm&);
+    const char* instruction;
+};
+
+TEST(FieldForm, OptionsBuildTheInstruction) {
+    const InstructionCase cases[] = {
+        {"DATE", nullptr, "DATE \\@ \"M/d/yyyy\" \\* MERGEFORMAT"},
+        {"TIME", nullptr, "TIME \\@ \"h:mm am/pm\" \\* MERGEFORMAT"},
+        {"DATE", [](FieldForm& f) { f.dateFormat = "   "; }, "DATE \\* MERGEFORMAT"},
+        {"DATE", [](FieldForm& f) { f.dateFormat = " d \"of\" MMMM "; }, "DATE \\@ \"d of MMMM\" \\* MERGEFORMAT"},
+        {"REF", nullptr, "REF \\* MERGEFORMAT"},
+        {"PAGEREF", [](FieldForm& f) { f.target = " my  mark "; }, "PAGEREF my_mark \\h \\* MERGEFORMAT"},
+        {"SEQ", [](FieldForm& f) { f.target = ""; }, "SEQ Figure \\* MERGEFORMAT"},
+        {"SEQ", [](FieldForm& f) { f.target = "My Table"; }, "SEQ My_Table \\* MERGEFORMAT"},
+        {"SEQ", [](FieldForm& f) { f.target = "Table", f.numberFormat = "Arabic"; },
+         "SEQ Table \\* Arabic \\* MERGEFORMAT"},
+        {"PAGE", [](FieldForm& f) { f.numberFormat = "roman", f.preserve = false; }, "PAGE \\* roman"},
+        {"MERGEFIELD", [](FieldForm& f) { f.target = "First \"Name\""; }, "MERGEFIELD \"First Name\" \\* MERGEFORMAT"},
+        {"MERGEFIELD", [](FieldForm& f) { f.target = "City"; }, "MERGEFIELD City \\* MERGEFORMAT"},
+        {"TOC", nullptr, "TOC \\o \"1-3\" \\h \\z \\u"},
+        {"TOC", [](FieldForm& f) { f.preserve = false; }, "TOC \\o \"1-3\" \\h \\z \\u"},
+        {"STYLEREF", [](FieldForm& f) { f.styleSwitches = "wn"; }, "STYLEREF \"Heading 1\" \\n \\w \\* MERGEFORMAT"},
+        {"STYLEREF", [](FieldForm& f) { f.target = "A\\\"b", f.styleSwitches = "l"; },
+         "STYLEREF \"Ab\" \\l \\* MERGEFORMAT"},
+        {"STYLEREF", [](FieldForm& f) { f.target = " ", f.styleSwitches = "lnrwtp"; }, "STYLEREF \\* MERGEFORMAT"},
+        {"AUTHOR", [](FieldForm& f) { f.numberFormat = "roman", f.target = "x"; }, "AUTHOR \\* MERGEFORMAT"},
+    };
+    for (const auto& c : cases) {
+        FieldForm f = FieldForm::from_lists({}, {}, {});
+        f.select(c.name);
+        if (c.set) c.set(f);
+        EXPECT_EQ(f.instruction(), c.instruction) << c.name;
+    }
+}
+
+TEST(FieldForm, SelectingResetsTheTypesOptionsAndPicksItsTarget) {
+    FieldForm f = FieldForm::from_lists({"alpha", "beta"}, {"Last Name", "City"}, {"Caption", "heading 1", "Normal"});
+    f.select("TIME");
+    EXPECT_EQ(f.dateFormat, "h:mm am/pm");
+    f.select("SAVEDATE");
+    EXPECT_EQ(f.dateFormat, "M/d/yyyy");
+    f.dateFormat = "yyyy";
+    f.select("PAGE");
+    EXPECT_EQ(f.dateFormat, "yyyy") << "a name of another kind keeps the date pattern";
+    f.numberFormat = "ROMAN";
+    f.select("PAGE");
+    EXPECT_EQ(f.numberFormat, "") << "clicking the selected name again resets it";
+    f.select("REF");
+    EXPECT_EQ(f.target, "alpha");
+    f.select("MERGEFIELD");
+    EXPECT_EQ(f.target, "Last Name");
+    f.select("STYLEREF");
+    EXPECT_EQ(f.target, "heading 1") << "the list's own spelling of Heading 1";
+    f.styleSwitches = "n";
+    f.select("SEQ");
+    EXPECT_EQ(f.target, "Figure");
+    EXPECT_EQ(f.styleSwitches, "");
+    f.preserve = false;
+    f.codes = true;
+    f.select("NUMPAGES");
+    EXPECT_FALSE(f.preserve);
+    EXPECT_TRUE(f.codes);
+    EXPECT_EQ(f.code, "NUMPAGES");
+    FieldForm none = FieldForm::from_lists({}, {}, {"Caption"});
+    none.select("STYLEREF");
+    EXPECT_EQ(none.target, "Caption");
+    none = FieldForm::from_lists({}, {}, {});
+    none.select("STYLEREF");
+    EXPECT_EQ(none.target, "Heading 1");
+}
+
+TEST(FieldForm, ParamsSendTheShownInstructionAndAMergeFieldsPlaceholder) {
+    FieldForm f = FieldForm::from_lists({}, {}, {});
+    f.select("MERGEFIELD");
+    f.target = "First Name";
+    EXPECT_EQ(f.params(), (Json{{"instr", "MERGEFIELD \"First Name\" \\* MERGEFORMAT"}, {"result", "«First Name»"}}));
+    f.codes = true;
+    f.code = "  mergefield  Foo bar";
+    EXPECT_EQ(f.params(), (Json{{"instr", "mergefield  Foo bar"}, {"result", "«Foo»"}}));
+    f.code = "MERGEFIELD";
+    EXPECT_EQ(f.params(), (Json{{"instr", "MERGEFIELD"}, {"result", "«»"}}));
+    f.code = "=MERGEFIELD \"Unclosed name";
+    EXPECT_EQ((*f.params())["result"], "«Unclosed name»");
+    f.code = " \t ";
+    EXPECT_FALSE(f.params()) << "a blank code disables OK";
+    f.code = std::string(4096, 'A');
+    EXPECT_TRUE(f.params());
+    f.code = std::string(4097, 'A');
+    EXPECT_FALSE(f.params());
+    f.codes = false;
+    EXPECT_EQ((*f.params())["instr"], "MERGEFIELD \"First Name\" \\* MERGEFORMAT") << "the options govern again";
+    f.select("INCLUDETEXT");
+    EXPECT_EQ(f.params(), (Json{{"instr", "INCLUDETEXT \\* MERGEFORMAT"}}));
+}
+
+TEST(FieldForm, ListsComeFromTheDocument) {
+    doc::Document d = doc::Document::from_text("one two");
+    auto& list = d.styles.styles.mut();
+    auto style = [](const char* id, const char* name, doc::styles::StyleKind kind, bool hidden) {
+        doc::styles::Style s;
+        s.id = id;
+        s.name = name;
+        s.kind = kind;
+        s.hidden = hidden;
+        return s;
+    };
+    list.push_back(style("ZzLower", "zz mark", doc::styles::StyleKind::paragraph, false));
+    list.push_back(style("ZzTwin", "zz mark", doc::styles::StyleKind::character, false));
+    list.push_back(style("ZzUpper", "ZZ Mark", doc::styles::StyleKind::character, false));
+    list.push_back(style("ZzHidden", "zz hidden", doc::styles::StyleKind::paragraph, true));
+    list.push_back(style("ZzGrid", "zz grid", doc::styles::StyleKind::table, false));
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    ASSERT_TRUE(app.run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
+                                             {"focus", {{"story", "body"}, {"path", {0}}, {"off", 3}}}}));
+    for (const char* name : {"zeta", "Alpha", "_Hidden"}) ASSERT_TRUE(app.run("insert.bookmark", Json{{"name", name}}));
+    EXPECT_EQ(dialogs::field_bookmarks(app), (std::vector<std::string>{"Alpha", "zeta"}));
+    const auto styles = dialogs::field_style_names(app);
+    std::vector<std::string> ours;
+    for (const auto& n : styles)
+        if (n.starts_with("zz") || n.starts_with("ZZ")) ours.push_back(n);
+    EXPECT_EQ(ours, (std::vector<std::string>{"zz mark", "ZZ Mark"}))
+        << "names equal in lower case keep the sheet's order, exact twins come once, hidden and table styles never";
+}
+
+// ---- Symbol ----
+
+TEST(SymbolForm, CodesSelectOnlyCharactersOfTheFont) {
+    SymbolForm f;
+    f.load_chars("Test", {0x41, 0x20AC, 0x21, 0x10, 0x20, 0x7F, 0x85, 0xA9, 0x1F600});
+    EXPECT_EQ(f.chars, (std::vector<char32_t>{0x20, 0x21, 0x41, 0xA9, 0x20AC, 0x1F600})) << "controls are dropped";
+    EXPECT_EQ(f.selected, std::optional<char32_t>(0x21)) << "the first character above the space";
+    EXPECT_EQ(f.code, "0021");
+    const std::pair<const char*, bool> codes[] = {
+        {"U+20AC", true},  {"u+20ac", true}, {"20AC", true},    {" +20ac ", true},    {"U+U+20ac", true},
+        {"\u20AC", false}, {"20AG", false},  {"110000", false}, {"D800", false},      {"", false},
+        {"+", false},      {"-20AC", false}, {"2192", false},   {"100000000", false}, {"1f600", true},
+    };
+    for (const auto& [text, found] : codes) {
+        f.selected = 0x41;
+        EXPECT_EQ(f.select_code(text), found) << text;
+        EXPECT_EQ(f.selected,
+                  std::optional<char32_t>(found ? (std::string(text).find("1f") != std::string::npos ? 0x1F600 : 0x20AC)
+                                                : 0x41))
+            << text;
+    }
+    EXPECT_EQ(dialogs::symbol_code(0x1F600), "1F600");
+    EXPECT_EQ(f.params(), (Json{{"char", "\U0001F600"}}));
+    f.font = "Symbol";
+    EXPECT_EQ(f.params(), (Json{{"char", "\U0001F600"}, {"font", "Symbol"}}));
+    f.selected.reset();
+    EXPECT_FALSE(f.params());
+}
+
+TEST(SymbolForm, LoadingKeepsASelectionTheFontHasAndScrollsToIt) {
+    SymbolForm f;
+    f.selected = 0xA9;
+    std::vector<char32_t> many;
+    for (char32_t c = 0x20; c < 0x200; ++c) many.push_back(c);
+    f.load_chars("Big", many);
+    EXPECT_EQ(f.selected, std::optional<char32_t>(0xA9));
+    // Row 6: U+007F to U+009F are not in the grid.
+    EXPECT_EQ(f.scrollToRow, std::optional<std::size_t>((0xA9 - 0x20 - 33) / 16));
+    f.load_chars("Small", {0x41, 0x42});
+    EXPECT_EQ(f.selected, std::optional<char32_t>(0x41));
+    f.load_chars("Spaces", {0x20});
+    EXPECT_EQ(f.selected, std::optional<char32_t>(0x20)) << "only the space: it is taken";
+    f.load_chars("None", {});
+    EXPECT_FALSE(f.selected);
+    EXPECT_EQ(f.code, "");
+    EXPECT_FALSE(f.scrollToRow);
+    EXPECT_EQ(dialogs::symbol_scroll_offset(0), 0);
+    EXPECT_EQ(dialogs::symbol_scroll_offset(1), 0);
+    EXPECT_EQ(dialogs::symbol_scroll_offset(10), 270);
+    // A list of 40 characters has rows 0 to 2, the last with 8.
+    std::vector<char32_t> forty;
+    for (char32_t c = 0x41; c < 0x41 + 40; ++c) forty.push_back(c);
+    f.load_chars("Forty", forty);
+    EXPECT_EQ(f.row_of(0x41 + 39), std::optional<std::size_t>(2));
+    EXPECT_EQ(f.row_of(0x41 + 32), std::optional<std::size_t>(2));
+    EXPECT_EQ(f.row_of(0x41 + 31), std::optional<std::size_t>(1));
+}
+
+TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
+    ZuvaApp app = make_app();
+    dialogs::remember_symbol(app, "\u00A9", "Symbol");
+    dialogs::remember_symbol(app, "\u00A9", "");
+    dialogs::remember_symbol(app, "\u00A9", "Symbol");
+    EXPECT_EQ(app.ui.recentSymbols, (std::vector<RecentSymbol>{{"\u00A9", "Symbol"}, {"\u00A9", ""}}));
+    for (int i = 0; i < 20; ++i) dialogs::remember_symbol(app, std::string(1, static_cast<char>('a' + i)), "");
+    ASSERT_EQ(app.ui.recentSymbols.size(), dialogs::kRecentSymbolsKept);
+    EXPECT_EQ(app.ui.recentSymbols.front().ch, "t");
+    EXPECT_EQ(app.ui.recentSymbols.back().ch, "a") << "the two oldest dropped";
+    // A new dialog starts on the newest entry.
+    app.ui.recentSymbols.insert(app.ui.recentSymbols.begin(), RecentSymbol{"\u2192", "DejaVu Sans"});
+    const SymbolForm f = SymbolForm::make(app, false);
+    EXPECT_EQ(f.font, "DejaVu Sans");
+    EXPECT_EQ(f.selected, std::optional<char32_t>(0x2192));
+    EXPECT_EQ(f.code, "2192");
+}
+
+TEST(SymbolForm, SpecialCharactersRunTheirOwnCommands) {
+    using dialogs::kSpecialCharacters;
+    EXPECT_EQ(dialogs::special_command(kSpecialCharacters[7]),
+              (std::pair<std::string, Json>{"text.nbsp", Json::object()}));
+    EXPECT_EQ(dialogs::special_command(kSpecialCharacters[13]),
+              (std::pair<std::string, Json>{"insert.symbol", Json{{"char", "\u2026"}}}));
+    ZuvaApp app = make_app();
+    for (const auto& c : kSpecialCharacters) {
+        if (!c.command.empty()) {
+            EXPECT_TRUE(app.session->registry->get(c.command)) << c.command;
+        }
+    }
+}
+
+// Every subset against the blocks of Unicode's Blocks.txt: a subset is one block under its own
+// name, or the run of touching blocks listed here; only "Basic Latin" starts inside its block.
+TEST(SymbolSubsets, MatchUnicodeBlocks) {
+    std::ifstream in("/usr/share/unicode/Blocks.txt");
+    ASSERT_TRUE(in) << "Blocks.txt of the unicode-data package is needed";
+    struct Block {
+        char32_t first, last;
+    };
+    std::map<std::string, Block> blocks;
+    std::map<char32_t, std::string> by_start;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const auto dots = line.find(".."), semi = line.find(';');
+        if (dots == std::string::npos || semi == std::string::npos) continue;
+        const auto first = static_cast<char32_t>(std::stoul(line.substr(0, dots), nullptr, 16));
+        const auto last = static_cast<char32_t>(std::stoul(line.substr(dots + 2, semi - dots - 2), nullptr, 16));
+        std::string name = line.substr(semi + 1);
+        while (!name.empty() && (name.front() == ' ')) name.erase(name.begin());
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
+        blocks[name] = {first, last};
+        by_start[first] = name;
+    }
+    ASSERT_GT(blocks.size(), 300u);
+    const std::map<std::string, std::vector<std::string>> spans{
+        {"Cyrillic", {"Cyrillic", "Cyrillic Supplement"}},
+        {"Phonetic Extensions", {"Phonetic Extensions", "Phonetic Extensions Supplement"}},
+        {"Supplemental Arrows", {"Supplemental Arrows-A"}},
+        {"Emoji and Pictographs",
+         {"Miscellaneous Symbols and Pictographs", "Emoticons", "Ornamental Dingbats", "Transport and Map Symbols",
+          "Alchemical Symbols", "Geometric Shapes Extended", "Supplemental Arrows-C",
+          "Supplemental Symbols and Pictographs", "Chess Symbols", "Symbols and Pictographs Extended-A"}},
+    };
+    char32_t previous_last = 0;
+    for (const auto& s : dialogs::kSymbolSubsets) {
+        const std::string name(s.name);
+        SCOPED_TRACE(name);
+        EXPECT_GT(s.first, previous_last) << "subsets ascend without overlapping";
+        previous_last = s.last;
+        const auto it = spans.find(name);
+        const std::vector<std::string> names = it != spans.end() ? it->second : std::vector<std::string>{name};
+        char32_t expect_first = 0;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ASSERT_TRUE(blocks.contains(names[i])) << names[i] << " is no block";
+            const Block b = blocks[names[i]];
+            if (i == 0) expect_first = b.first;
+            if (i > 0) {
+                EXPECT_EQ(b.first, blocks[names[i - 1]].last + 1) << names[i] << " touches the one before";
+            }
+        }
+        EXPECT_EQ(s.first, name == "Basic Latin" ? char32_t(0x20) : expect_first);
+        EXPECT_EQ(s.last, blocks[names.back()].last);
+    }
+}
+
+TEST(SymbolCells, GlyphKeysAndImages) {
+    EXPECT_EQ(dialogs::glyph_key("Aptos", 0xA9, 2.0f), "symbol:Aptos:a9:2");
+    EXPECT_EQ(dialogs::glyph_key("Symbol", 0x2192, 1.5f), "symbol:Symbol:2192:1.5");
+    EXPECT_EQ(dialogs::glyph_key("Symbol", 0x2192, 1.0f), "symbol:Symbol:2192:1");
+    EXPECT_EQ(dialogs::glyph_key("X", 0x41, 1.1f), "symbol:X:41:1.1");
+    for (float scale : {1.0f, 2.0f}) {
+        const auto image = dialogs::glyph_image("DejaVu Sans", U'A', scale);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, static_cast<uint32_t>(28 * scale));
+        EXPECT_EQ(image->height, image->width);
+        std::size_t inked = 0;
+        for (std::size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
+            EXPECT_TRUE(image->rgba[i] == image->rgba[i + 1] && image->rgba[i] == image->rgba[i + 2] &&
+                        image->rgba[i] == image->rgba[i + 3]);
+            inked += image->rgba[i] > 128;
+        }
+        EXPECT_GT(inked, 20u * scale * scale) << "the letter shows";
+        EXPECT_EQ(image->rgba[0], 0) << "the corner stays clear";
+        // Centred across: as much ink left of the middle as right of it, within a few columns.
+        long left = 0, right = 0;
+        for (uint32_t y = 0; y < image->height; ++y) {
+            for (uint32_t x = 0; x < image->width; ++x)
+                (x < image->width / 2 ? left : right) += image->rgba[(y * image->width + x) * 4];
+        }
+        EXPECT_LT(std::abs(left - right), (left + right) / 5);
+    }
+    const auto space = dialogs::glyph_image("DejaVu Sans", U' ', 1.0f);
+    ASSERT_TRUE(space);
+    for (uint8_t b : space->rgba) ASSERT_EQ(b, 0) << "a blank rendering gives a clear mask";
+}
+
+}  // namespace
+}  // namespace quirewell::interface
