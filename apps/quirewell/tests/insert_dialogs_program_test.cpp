@@ -5,12 +5,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "frame_waits.hpp"
+#include "testing/tools.hpp"
 #include "window_shots.hpp"
 
 namespace {
@@ -55,6 +57,27 @@ Json paragraph(Program& p, int index) {
     return run(p, "document.paragraph", {{"path", {index}}})["result"]["paragraph"];
 }
 std::string body_text(Program& p) { return run(p, "document.text")["result"]["text"].get<std::string>(); }
+
+// Saves the document as DOCX in `dir` and gives what a python-docx script printed about it as
+// JSON (`d` is the document).
+Json saved_and_read(Program& p, const fs::path& dir, const std::string& script) {
+    const fs::path file = dir / "saved.docx";
+    const Json saved = p.call("file.saveAs", {{"path", file.string()}});
+    EXPECT_EQ(saved["ok"], true) << saved.dump();
+    const fs::path script_path = dir / "read.py";
+    std::ofstream(script_path) << "import sys, json\nimport docx\nfrom docx.oxml.ns import qn\n"
+                               << "d = docx.Document(sys.argv[1])\n"
+                               << script;
+    const auto [status, out] =
+        quirewell::testing::run("/usr/bin/python3 '" + script_path.string() + "' '" + file.string() + "' 2>&1");
+    EXPECT_EQ(status, 0) << out;
+    try {
+        return Json::parse(out);
+    } catch (const Json::exception&) {
+        ADD_FAILURE() << "python-docx said: " << out;
+        return Json();
+    }
+}
 
 TEST(InsertDialogsProgram, FieldPicksATypeBuildsItsCodeAndInsertsIt) {
     REQUIRE_DISPLAY();
@@ -133,6 +156,11 @@ TEST(InsertDialogsProgram, FieldPicksATypeBuildsItsCodeAndInsertsIt) {
     key(p, "Escape");
     EXPECT_TRUE(dialog(p).is_null());
     EXPECT_EQ(paragraph(p, 0)["objects"].size(), 2u);
+
+    // The saved file holds both instructions.
+    const Json saved =
+        saved_and_read(p, shots.dir, "print(json.dumps([e.text for e in d.element.body.iter(qn('w:instrText'))]))\n");
+    EXPECT_EQ(saved, (Json::array({" PAGE \\* roman ", " mergefield  First Name "}))) << saved.dump();
 }
 
 TEST(InsertDialogsProgram, SymbolInsertsTheChosenCharacterInTheChosenFontAndStaysOpen) {
@@ -205,6 +233,17 @@ TEST(InsertDialogsProgram, SymbolInsertsTheChosenCharacterInTheChosenFontAndStay
     click(p, "symbol.tab.special");
     EXPECT_EQ(dialog(p)["tab"], 1);
     ASSERT_TRUE(shots.take(p, "special"));
+    {
+        const Json list = items(p)["special.list"]["rect"];
+        ASSERT_TRUE(list.is_array());
+        ASSERT_EQ(p.call("ui.wheel", {{"x", list[0].get<float>() + 100},
+                                      {"y", list[1].get<float>() + 100},
+                                      {"dy", -3},
+                                      {"unit", "line"}})["ok"],
+                  true);
+        frames(p, 3);
+    }
+    ASSERT_TRUE(shots.take(p, "special-scrolled"));
     click(p, "special.13", 2);
     EXPECT_EQ(body_text(p), "x\u00A9\u2192\u2026");
     EXPECT_EQ(dialog(p)["special"], 13);
@@ -212,6 +251,23 @@ TEST(InsertDialogsProgram, SymbolInsertsTheChosenCharacterInTheChosenFontAndStay
     key(p, "Enter");
     EXPECT_EQ(body_text(p), "x\u00A9\u2192\u2026\u00A0");
     EXPECT_EQ(inspect(p)["ui"]["recentSymbols"][0], (Json{{"ch", "\u00A0"}, {"font", ""}}));
+
+    // Saved: the arrow's run is set in its font, the text around it in the text's own.
+    const Json saved =
+        saved_and_read(p, shots.dir, "print(json.dumps([[r.text, r.font.name] for r in d.paragraphs[0].runs]))\n");
+    ASSERT_TRUE(saved.is_array()) << saved.dump();
+    bool arrow = false;
+    for (const Json& r : saved) {
+        const std::string t = r[0].get<std::string>();
+        if (t.find("\u2192") != std::string::npos) {
+            arrow = true;
+            EXPECT_EQ(t, "\u2192") << saved.dump();
+            EXPECT_EQ(r[1], "DejaVu Serif") << saved.dump();
+        } else {
+            EXPECT_NE(r[1], "DejaVu Serif") << saved.dump();
+        }
+    }
+    EXPECT_TRUE(arrow) << saved.dump();
 
     // Close (Escape) closes; "specialCharacters" opens on the second tab.
     key(p, "Escape");
@@ -222,6 +278,53 @@ TEST(InsertDialogsProgram, SymbolInsertsTheChosenCharacterInTheChosenFontAndStay
     EXPECT_EQ(d["special"], 0);
     click(p, "cancel");
     EXPECT_TRUE(dialog(p).is_null());
+}
+
+}  // namespace
+
+namespace {
+
+// Every page of the two dialogs in the light and dark themes, in English and German: each stays
+// inside the program's window with its controls inside its own. The screenshots are kept for
+// looking at with QW_KEEP_SHOTS.
+TEST(InsertDialogsProgram, PagesFitInBothThemesAndLanguages) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("insert-dialog-looks");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Hello"}})["ok"], true);
+    for (const char* language : {"en", "de"}) {
+        ASSERT_EQ(p.call("ui.language", {{"value", language}})["ok"], true);
+        for (const char* theme : {"light", "dark"}) {
+            ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+            for (const char* name : {"field", "symbol", "specialCharacters"}) {
+                SCOPED_TRACE(std::string(language) + " " + theme + " " + name);
+                ASSERT_TRUE(open_dialog(p, name).is_object());
+                EXPECT_EQ(p.call("ui.move", {{"x", 5}, {"y", 5}})["ok"], true);
+                frames(p, 6);  // the glyph images come a few a frame
+                const Json ui = inspect(p);
+                const auto pic = shots.take(p, std::string(language) + "-" + theme + "-" + name);
+                ASSERT_TRUE(pic);
+                const Json box = ui["dialogRect"];
+                ASSERT_TRUE(box.is_array()) << ui.dump();
+                const double right = box[0].get<double>() + box[2].get<double>(),
+                             bottom = box[1].get<double>() + box[3].get<double>();
+                for (const auto& [item, drawn] : ui["dialogItems"].items()) {
+                    if (item.starts_with("symbol.cell.") || item.starts_with("special.") ||
+                        item.starts_with("field.name."))
+                        continue;  // rows of scrolled lists may lie beyond their list's edge
+                    const Json& r = drawn["rect"];
+                    EXPECT_GE(r[0].get<double>(), box[0].get<double>()) << item;
+                    EXPECT_LE(r[0].get<double>() + r[2].get<double>(), right + 0.5) << item;
+                    EXPECT_LE(r[1].get<double>() + r[3].get<double>(), bottom + 0.5) << item;
+                }
+                EXPECT_LE(right, pic->width) << "the window fits the program's";
+                EXPECT_LE(bottom, pic->height);
+                key(p, "Escape");
+                EXPECT_TRUE(dialog(p).is_null());
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -342,8 +342,9 @@ float display_scale() {
     return std::isfinite(s) && s > 0 ? s : 1.0f;
 }
 
-// The side of a Special Characters row's character, in points.
-constexpr float kSpecialGlyph = 22;
+// The side of a Special Characters row's character, in points, and the part of the cell's image
+// cut away at each side (so that the 16-point glyph shows at about 15 points).
+constexpr float kSpecialGlyph = 19, kSpecialCrop = 0.5f * (1 - 21.0f / 28);
 
 struct CellHit {
     bool clicked = false, double_clicked = false;
@@ -533,10 +534,11 @@ void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
             ImGui::Dummy(ImVec2(kSpecialGlyph, kSpecialGlyph));
             if (!blank)
                 if (const auto* tex = glyph_texture(app.host, f.textFont, s.ch, scale); tex && tex->first)
+                    // The middle of the cell's image, where its line of text lies.
                     ImGui::GetWindowDrawList()->AddImage(
                         reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(tex->first)), at,
-                        ImVec2(at.x + kSpecialGlyph, at.y + kSpecialGlyph), ImVec2(0, 0), ImVec2(1, 1),
-                        t.text.packed());
+                        ImVec2(at.x + kSpecialGlyph, at.y + kSpecialGlyph), ImVec2(kSpecialCrop, kSpecialCrop),
+                        ImVec2(1 - kSpecialCrop, 1 - kSpecialCrop), t.text.packed());
             ImGui::TableSetColumnIndex(1);
             ImGui::PushID(static_cast<int>(i));
             if (ImGui::Selectable(i18n::t(s.name).c_str(), f.special == i)) f.special = i;
@@ -556,6 +558,7 @@ void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
     }
     ImGui::PopStyleVar();
     ImGui::EndChild();
+    mark_item("special.list");
 }
 
 }  // namespace
