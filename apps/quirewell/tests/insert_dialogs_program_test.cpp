@@ -284,6 +284,82 @@ TEST(InsertDialogsProgram, SymbolInsertsTheChosenCharacterInTheChosenFontAndStay
 
 namespace {
 
+TEST(InsertDialogsProgram, ColumnsSetsTheSectionFromAPresetOrByWidth) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("columns-dialog");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some text to set in columns"}})["ok"], true);
+    ASSERT_EQ(open_dialog(p, "columns"), (Json{{"dialog", "columns"}}));
+    Json d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["form"], "columns");
+    EXPECT_EQ(d["count"], 1);
+    EXPECT_EQ(d["equal"], true);
+    EXPECT_EQ(d["apply"], "document") << "a single section";
+    EXPECT_EQ(d["sections"], false);
+    EXPECT_NEAR(d["textWidth"].get<double>(), 6.5, 1e-4) << d.dump();
+    ASSERT_TRUE(shots.take(p, "opened"));
+
+    // "Two" with a line between; Enter is OK.
+    click(p, "columns.preset.two");
+    click(p, "columns.separator");
+    d = dialog(p);
+    EXPECT_EQ(d["count"], 2);
+    EXPECT_EQ(d["separator"], true);
+    ASSERT_EQ(d["cols"].size(), 2u);
+    EXPECT_NEAR(d["cols"][0][0].get<double>(), 3.0, 1e-4);
+    EXPECT_NEAR(d["cols"][0][1].get<double>(), 0.5, 1e-4);
+    ASSERT_TRUE(shots.take(p, "two"));
+    key(p, "Enter");
+    EXPECT_TRUE(dialog(p).is_null());
+    Json columns = run(p, "document.inspect")["result"]["sections"].back()["props"]["columns"];
+    EXPECT_EQ(columns["count"], 2) << columns.dump();
+    EXPECT_EQ(columns["separator"], true) << columns.dump();
+    EXPECT_EQ(columns["space"], 36) << columns.dump();
+
+    // "Left" and a wider first column: explicit widths go to the section.
+    ASSERT_EQ(open_dialog(p, "columns")["dialog"], "columns");
+    d = dialog(p);
+    EXPECT_EQ(d["count"], 2) << "the section's columns come back";
+    EXPECT_EQ(d["separator"], true);
+    click(p, "columns.preset.left");
+    // A double click turns the first width into a text field.
+    click(p, "columns.width.1", 2);
+    key(p, "A", {{"ctrl", true}});
+    type(p, "3");
+    key(p, "Tab");
+    d = dialog(p);
+    ASSERT_EQ(d["cols"].size(), 2u) << d.dump();
+    EXPECT_NEAR(d["cols"][0][0].get<double>(), 3.0, 1e-4) << d.dump();
+    EXPECT_NEAR(d["cols"][1][0].get<double>(), 3.0, 1e-4) << "the neighbour gives way";
+    ASSERT_TRUE(shots.take(p, "left-edited"));
+    click(p, "confirm");
+    EXPECT_TRUE(dialog(p).is_null());
+    columns = run(p, "document.inspect")["result"]["sections"].back()["props"]["columns"];
+    EXPECT_EQ(columns["widths"], (Json::array({{216.0, 36.0}, {216.0, 0.0}}))) << columns.dump();
+
+    const Json saved =
+        saved_and_read(p, shots.dir,
+                       "c = d.sections[-1]._sectPr.find(qn('w:cols'))\n"
+                       "print(json.dumps([c.get(qn('w:num')), c.get(qn('w:sep')), c.get(qn('w:equalWidth')),"
+                       " [x.get(qn('w:w')) for x in c.findall(qn('w:col'))]]))\n");
+    EXPECT_EQ(saved[0], "2") << saved.dump();
+    EXPECT_EQ(saved[1], "1") << saved.dump();
+    EXPECT_EQ(saved[3], (Json::array({"4320", "4320"}))) << saved.dump();
+
+    // Cancel changes nothing.
+    ASSERT_EQ(open_dialog(p, "columns")["dialog"], "columns");
+    click(p, "columns.preset.three");
+    click(p, "cancel");
+    EXPECT_TRUE(dialog(p).is_null());
+    EXPECT_EQ(run(p, "document.inspect")["result"]["sections"].back()["props"]["columns"], columns);
+}
+
+}  // namespace
+
+namespace {
+
 // Every page of the two dialogs in the light and dark themes, in English and German: each stays
 // inside the program's window with its controls inside its own. The screenshots are kept for
 // looking at with QW_KEEP_SHOTS.
@@ -297,7 +373,7 @@ TEST(InsertDialogsProgram, PagesFitInBothThemesAndLanguages) {
         ASSERT_EQ(p.call("ui.language", {{"value", language}})["ok"], true);
         for (const char* theme : {"light", "dark"}) {
             ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
-            for (const char* name : {"field", "symbol", "specialCharacters"}) {
+            for (const char* name : {"field", "symbol", "specialCharacters", "columns"}) {
                 SCOPED_TRACE(std::string(language) + " " + theme + " " + name);
                 ASSERT_TRUE(open_dialog(p, name).is_object());
                 EXPECT_EQ(p.call("ui.move", {{"x", 5}, {"y", 5}})["ok"], true);

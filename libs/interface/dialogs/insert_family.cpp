@@ -26,13 +26,17 @@ std::optional<Dialog> open_insert_family(ZuvaApp& app, const OpenContext& c) {
         InsertDialog d{std::string(form), name == "changeChartType", std::nullopt, std::nullopt};
         if (form == "field") d.field = FieldForm::make(app);
         if (form == "symbol") d.symbol = SymbolForm::make(app, name == "specialCharacters");
+        if (form == "columns") d.columns = ColumnsForm::read(app);
         return Dialog(std::move(d));
     }
     return std::nullopt;
 }
 
 Json json(const InsertDialog& f) {
-    Json out = f.field ? field_json(*f.field) : f.symbol ? symbol_json(*f.symbol) : Json::object();
+    Json out = f.field     ? field_json(*f.field)
+               : f.symbol  ? symbol_json(*f.symbol)
+               : f.columns ? columns_json(*f.columns)
+                           : Json::object();
     out["form"] = f.form;
     return out;
 }
@@ -70,6 +74,17 @@ bool draw(ZuvaApp& app, InsertDialog& f) {
         if (ok && args) {
             // The dialog closes whatever the outcome; a failure is in the status line.
             (void)app.run("insert.field", *args);
+            return true;
+        }
+        return false;
+    }
+    if (f.columns) {
+        fix_width(420);
+        columns_ui(app, *f.columns);
+        const auto [ok, cancel] = insert_buttons(app, "OK", "Cancel", true);
+        if (cancel) return true;
+        if (ok) {
+            (void)app.run("layout.columns", f.columns->params());
             return true;
         }
         return false;

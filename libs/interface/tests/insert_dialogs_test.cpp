@@ -365,5 +365,95 @@ TEST(SymbolCells, GlyphKeysAndImages) {
     for (uint8_t b : space->rgba) ASSERT_EQ(b, 0) << "a blank rendering gives a clear mask";
 }
 
+// ---- Columns ----
+
+using dialogs::ColumnsForm;
+constexpr double kInch = 72;
+
+void expect_cols(const ColumnsForm& f, const std::vector<std::pair<float, float>>& cols) {
+    ASSERT_EQ(f.cols.size(), cols.size());
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        EXPECT_NEAR(f.cols[i].first, cols[i].first, 1e-4) << "width " << i;
+        EXPECT_NEAR(f.cols[i].second, cols[i].second, 1e-4) << "spacing " << i;
+    }
+}
+
+TEST(ColumnsForm, ReadingAndPresets) {
+    // One column, 36 points apart, 6.5 inches of text, in inches.
+    ColumnsForm f = ColumnsForm::of(1, 36, false, {}, 468, false, kInch);
+    EXPECT_EQ(f.count, 1u);
+    EXPECT_TRUE(f.equal);
+    expect_cols(f, {{6.5f, 0.5f}});
+    EXPECT_EQ(f.current_preset(), std::optional<std::string_view>("one"));
+    EXPECT_EQ(f.params(), (Json{{"count", 1}, {"space", 36.0}, {"separator", false}, {"apply", "document"}}));
+    f.preset("two");
+    expect_cols(f, {{3.0f, 0.5f}, {3.0f, 0.0f}});
+    f.preset("left");
+    expect_cols(f, {{2.0f, 0.5f}, {4.0f, 0.0f}});
+    EXPECT_EQ(f.current_preset(), std::optional<std::string_view>("left"));
+    EXPECT_EQ(f.params(),
+              (Json{{"widths", {{144.0, 36.0}, {288.0, 0.0}}}, {"separator", false}, {"apply", "document"}}));
+    f.preset("right");
+    EXPECT_EQ(f.current_preset(), std::optional<std::string_view>("right"));
+    f.preset("nonsense");
+    EXPECT_EQ(f.count, 1u);
+    // Twelve columns on 3 inches leave no room for spacing.
+    ColumnsForm narrow = ColumnsForm::of(12, 36, false, {}, 216, false, kInch);
+    ASSERT_EQ(narrow.cols.size(), 12u);
+    for (const auto& [w, s] : narrow.cols) {
+        EXPECT_NEAR(w, 0.25f, 1e-5);
+        EXPECT_NEAR(s, 0.0f, 1e-5);
+    }
+    EXPECT_EQ(narrow.current_preset(), std::nullopt);
+    // Counts out of range, explicit widths, several sections.
+    EXPECT_EQ(ColumnsForm::of(0, 36, false, {}, 468, false, kInch).count, 1u);
+    EXPECT_EQ(ColumnsForm::of(40, 36, false, {}, 468, false, kInch).count, 12u);
+    ColumnsForm explicit_widths = ColumnsForm::of(2, 36, true, {{100, 20}, {348, 0}}, 468, true, 1);
+    EXPECT_FALSE(explicit_widths.equal);
+    expect_cols(explicit_widths, {{100, 20}, {348, 0}});
+    EXPECT_EQ(explicit_widths.apply, "section");
+    EXPECT_EQ(explicit_widths.params(),
+              (Json{{"widths", {{100.0, 20.0}, {348.0, 0.0}}}, {"separator", true}, {"apply", "section"}}));
+    EXPECT_TRUE(ColumnsForm::of(3, 36, false, {{100, 20}, {348, 0}}, 468, false, 1).equal)
+        << "widths for another count are not taken";
+    EXPECT_NEAR(ColumnsForm::of(1, 36, false, {}, 4, false, 1).textWidth, 18, 1e-5) << "at least 18 points";
+}
+
+TEST(ColumnsForm, EditsAreRebalanced) {
+    // Equal columns: a wider first column takes the spacing away.
+    ColumnsForm f = ColumnsForm::of(2, 36, false, {}, 468, false, kInch);
+    f.cols[0].first = 3.5f;
+    f.rebalance(0);
+    expect_cols(f, {{3.25f, 0.0f}, {3.25f, 0.0f}});
+    // An edited spacing becomes the common spacing.
+    f.cols[0].second = 1.0f;
+    f.rebalance(0);
+    expect_cols(f, {{2.75f, 1.0f}, {2.75f, 0.0f}});
+    // Unequal columns: the neighbour takes the difference, down to 18 points.
+    f.preset("left");
+    f.cols[0].first = 3.0f;
+    f.rebalance(0);
+    expect_cols(f, {{3.0f, 0.5f}, {3.0f, 0.0f}});
+    f.preset("left");
+    f.cols[0].first = 6.4f;
+    f.rebalance(0);
+    expect_cols(f, {{5.75f, 0.5f}, {0.25f, 0.0f}});
+    // The last column gives to the one before it.
+    f.preset("right");
+    f.cols[1].first = 3.0f;
+    f.rebalance(1);
+    expect_cols(f, {{3.0f, 0.5f}, {3.0f, 0.0f}});
+    // One column, equal: an edited width snaps back.
+    ColumnsForm one = ColumnsForm::of(1, 36, false, {}, 468, false, kInch);
+    one.cols[0].first = 2;
+    one.rebalance(0);
+    expect_cols(one, {{6.5f, 0.5f}});
+    // Rounding of the arguments to two decimals of a point.
+    ColumnsForm cm = ColumnsForm::of(3, 36, false, {}, 468, false, 72 / 2.54);
+    EXPECT_EQ(cm.params()["space"], 36.0);
+    cm.cols[0].second = 1.0f;  // 1 cm
+    EXPECT_NEAR(cm.params()["space"].get<double>(), 28.35, 1e-4);
+}
+
 }  // namespace
 }  // namespace quirewell::interface
