@@ -5,14 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "frame_waits.hpp"
-#include "testing/tools.hpp"
+#include "saved_docx.hpp"
 #include "window_shots.hpp"
 
 namespace {
@@ -57,27 +56,6 @@ Json paragraph(Program& p, int index) {
     return run(p, "document.paragraph", {{"path", {index}}})["result"]["paragraph"];
 }
 std::string body_text(Program& p) { return run(p, "document.text")["result"]["text"].get<std::string>(); }
-
-// Saves the document as DOCX in `dir` and gives what a python-docx script printed about it as
-// JSON (`d` is the document).
-Json saved_and_read(Program& p, const fs::path& dir, const std::string& script) {
-    const fs::path file = dir / "saved.docx";
-    const Json saved = p.call("file.saveAs", {{"path", file.string()}});
-    EXPECT_EQ(saved["ok"], true) << saved.dump();
-    const fs::path script_path = dir / "read.py";
-    std::ofstream(script_path) << "import sys, json\nimport docx\nfrom docx.oxml.ns import qn\n"
-                               << "d = docx.Document(sys.argv[1])\n"
-                               << script;
-    const auto [status, out] =
-        quirewell::testing::run("/usr/bin/python3 '" + script_path.string() + "' '" + file.string() + "' 2>&1");
-    EXPECT_EQ(status, 0) << out;
-    try {
-        return Json::parse(out);
-    } catch (const Json::exception&) {
-        ADD_FAILURE() << "python-docx said: " << out;
-        return Json();
-    }
-}
 
 TEST(InsertDialogsProgram, FieldPicksATypeBuildsItsCodeAndInsertsIt) {
     REQUIRE_DISPLAY();
@@ -360,6 +338,63 @@ TEST(InsertDialogsProgram, ColumnsSetsTheSectionFromAPresetOrByWidth) {
 
 namespace {
 
+// The chart objects of the first paragraph: their types, in order.
+Json chart_types(Program& p) {
+    Json out = Json::array();
+    const Json objects = paragraph(p, 0)["objects"];
+    for (const Json& o : objects)
+        if (o.contains("graphic") && o["graphic"].contains("chart")) out.push_back(o["graphic"]["chart"]["type"]);
+    return out;
+}
+
+TEST(InsertDialogsProgram, ChartTypeInsertsAChartAndChangesTheSelectedOnesType) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("chart-type-dialog");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Sales"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+    open_dialog(p, "changeChartType");
+    EXPECT_TRUE(dialog(p).is_null()) << "no chart is selected";
+
+    ASSERT_EQ(open_dialog(p, "insertChart"), (Json{{"dialog", "insertChart"}}));
+    Json d = dialog(p);
+    EXPECT_EQ(d, (Json{{"dialog", "insert"}, {"form", "chartType"}, {"type", "column"}, {"change", false}}));
+    ASSERT_TRUE(shots.take(p, "insert"));
+    // A double click on a tile inserts that kind at once.
+    click(p, "chart.pie", 2);
+    EXPECT_TRUE(dialog(p).is_null());
+    EXPECT_EQ(chart_types(p), (Json::array({"pie"}))) << paragraph(p, 0).dump();
+
+    // The chart selected: Change Chart Type opens on its type; a click and OK change it.
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 5}}},
+                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 8}}}})["ok"],
+              true);
+    ASSERT_EQ(open_dialog(p, "changeChartType"), (Json{{"dialog", "changeChartType"}}));
+    d = dialog(p);
+    EXPECT_EQ(d["type"], "pie");
+    EXPECT_EQ(d["change"], true);
+    frames(p, 3);
+    ASSERT_TRUE(shots.take(p, "change"));
+    click(p, "chart.barStacked");
+    EXPECT_EQ(dialog(p)["type"], "barStacked");
+    click(p, "confirm");
+    EXPECT_TRUE(dialog(p).is_null());
+    EXPECT_EQ(chart_types(p), (Json::array({"barStacked"})));
+
+    // Insert Chart with the chart selected starts on its type and still inserts a new one.
+    ASSERT_EQ(open_dialog(p, "insertChart")["dialog"], "insertChart");
+    EXPECT_EQ(dialog(p)["type"], "barStacked");
+    click(p, "cancel");
+    EXPECT_TRUE(dialog(p).is_null());
+    EXPECT_EQ(chart_types(p).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
 // Every page of the two dialogs in the light and dark themes, in English and German: each stays
 // inside the program's window with its controls inside its own. The screenshots are kept for
 // looking at with QW_KEEP_SHOTS.
@@ -373,7 +408,7 @@ TEST(InsertDialogsProgram, PagesFitInBothThemesAndLanguages) {
         ASSERT_EQ(p.call("ui.language", {{"value", language}})["ok"], true);
         for (const char* theme : {"light", "dark"}) {
             ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
-            for (const char* name : {"field", "symbol", "specialCharacters", "columns"}) {
+            for (const char* name : {"field", "symbol", "specialCharacters", "columns", "insertChart"}) {
                 SCOPED_TRACE(std::string(language) + " " + theme + " " + name);
                 ASSERT_TRUE(open_dialog(p, name).is_object());
                 EXPECT_EQ(p.call("ui.move", {{"x", 5}, {"y", 5}})["ok"], true);

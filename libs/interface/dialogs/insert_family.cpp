@@ -27,16 +27,21 @@ std::optional<Dialog> open_insert_family(ZuvaApp& app, const OpenContext& c) {
         if (form == "field") d.field = FieldForm::make(app);
         if (form == "symbol") d.symbol = SymbolForm::make(app, name == "specialCharacters");
         if (form == "columns") d.columns = ColumnsForm::read(app);
+        if (form == "chartType") {
+            d.chartType = chart_type_form(app, d.change);
+            if (!d.chartType) return std::nullopt;  // changing a type needs a selected chart
+        }
         return Dialog(std::move(d));
     }
     return std::nullopt;
 }
 
 Json json(const InsertDialog& f) {
-    Json out = f.field     ? field_json(*f.field)
-               : f.symbol  ? symbol_json(*f.symbol)
-               : f.columns ? columns_json(*f.columns)
-                           : Json::object();
+    Json out = f.field       ? field_json(*f.field)
+               : f.symbol    ? symbol_json(*f.symbol)
+               : f.columns   ? columns_json(*f.columns)
+               : f.chartType ? chart_type_json(*f.chartType)
+                             : Json::object();
     out["form"] = f.form;
     return out;
 }
@@ -89,6 +94,7 @@ bool draw(ZuvaApp& app, InsertDialog& f) {
         }
         return false;
     }
+    if (f.chartType) return chart_type_ui(app, *f.chartType);
     if (f.symbol) {
         fix_width(504);
         return symbol_dialog(app, *f.symbol);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/insert_chart.hpp"
 #include "interface/dialogs/insert_columns.hpp"
 #include "interface/dialogs/insert_field.hpp"
 #include "interface/dialogs/insert_symbol.hpp"
@@ -22,6 +23,7 @@ struct InsertDialog {
     std::optional<FieldForm> field = std::nullopt;
     std::optional<SymbolForm> symbol = std::nullopt;
     std::optional<ColumnsForm> columns = std::nullopt;
+    std::optional<ChartTypeForm> chartType = std::nullopt;
 };
 
 std::optional<Dialog> open_insert_family(ZuvaApp& app, const OpenContext& c);

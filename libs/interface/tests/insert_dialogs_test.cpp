@@ -14,6 +14,7 @@
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/insert_family.hpp"
 
@@ -453,6 +454,47 @@ TEST(ColumnsForm, EditsAreRebalanced) {
     EXPECT_EQ(cm.params()["space"], 36.0);
     cm.cols[0].second = 1.0f;  // 1 cm
     EXPECT_NEAR(cm.params()["space"].get<double>(), 28.35, 1e-4);
+}
+
+// ---- Chart type ----
+
+TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
+    ZuvaApp app = make_app("Sales");
+    EXPECT_FALSE(dialogs::Dialog::open(app, "changeChartType", Json::object())) << "no chart is selected";
+    auto insert = dialogs::Dialog::open(app, "insertChart", Json::object());
+    ASSERT_TRUE(insert);
+    EXPECT_EQ(insert->to_json(),
+              (Json{{"dialog", "insert"}, {"form", "chartType"}, {"type", "column"}, {"change", false}}));
+    EXPECT_EQ(insert->title(), "Insert Chart");
+    ASSERT_TRUE(app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}}));
+    ASSERT_TRUE(app.run("insert.chart", Json{{"type", "pie"}}));
+    ASSERT_TRUE(app.run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 5}}},
+                                             {"focus", {{"story", "body"}, {"path", {0}}, {"off", 8}}}}));
+    auto change = dialogs::Dialog::open(app, "changeChartType", Json::object());
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->title(), "Change Chart Type");
+    const auto* f = change->get<dialogs::InsertDialog>();
+    ASSERT_TRUE(f && f->chartType);
+    EXPECT_EQ(f->chartType->type, doc::chart::ChartType::pie);
+    EXPECT_EQ(dialogs::chart_type_command(*f->chartType, doc::chart::ChartType::scatter),
+              (std::pair<std::string_view, Json>{"chart.type", Json{{"type", "scatter"}}}));
+    const auto* g = dialogs::Dialog::open(app, "insertChart", Json::object())->get<dialogs::InsertDialog>();
+    ASSERT_TRUE(g && g->chartType);
+    EXPECT_EQ(g->chartType->type, doc::chart::ChartType::pie) << "a new chart starts on the selected one's type";
+    EXPECT_EQ(dialogs::chart_type_command(*g->chartType, g->chartType->type).first, "insert.chart");
+    for (const auto& k : dialogs::kChartKinds) EXPECT_EQ(dialogs::chart_kind_id(k.type), k.id);
+}
+
+TEST(ChartTypeForm, PreviewColoursAreTheThemeAccentsWithTheirOwnFallbacks) {
+    ZuvaApp app = make_app();
+    auto& colors = app.session->doc.settings.themeColors;
+    colors = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {10, 20, 30}};
+    const auto palette = dialogs::chart_preview_palette(app);
+    EXPECT_EQ(palette[0], (theme::Rgba{10, 20, 30, 255}.packed()));
+    EXPECT_EQ(palette[1], (theme::Rgba{0xE9, 0x71, 0x32, 255}.packed()));
+    EXPECT_EQ(palette[2], (theme::Rgba{0x19, 0x6B, 0x24, 255}.packed()));
+    colors.resize(2);
+    EXPECT_EQ(dialogs::chart_preview_palette(app)[0], (theme::Rgba{0x15, 0x60, 0x82, 255}.packed()));
 }
 
 }  // namespace
