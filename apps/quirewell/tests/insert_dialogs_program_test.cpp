@@ -347,7 +347,7 @@ Json chart_types(Program& p) {
     return out;
 }
 
-TEST(InsertDialogsProgram, ChartTypeInsertsAChartAndChangesTheSelectedOnesType) {
+TEST(InsertDialogsProgram, ChartTypeInsertsAChartChangesItsTypeAndEditDataChangesItsData) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -389,6 +389,40 @@ TEST(InsertDialogsProgram, ChartTypeInsertsAChartAndChangesTheSelectedOnesType) 
     click(p, "cancel");
     EXPECT_TRUE(dialog(p).is_null());
     EXPECT_EQ(chart_types(p).size(), 1u);
+
+    // Edit Data: the chart's table, a cell retyped, a bad cell refused in the dialog.
+    ASSERT_EQ(open_dialog(p, "chartData"), (Json{{"dialog", "chartData"}}));
+    d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["form"], "chartData");
+    EXPECT_EQ(d["categories"], (Json::array({"North", "East", "South", "West"}))) << d.dump();
+    EXPECT_EQ(d["names"], (Json::array({"Share"})));
+    EXPECT_EQ(d["cells"][0], (Json::array({"38"})));
+    ASSERT_TRUE(shots.take(p, "data"));
+    click(p, "chart.cell.0.0");
+    key(p, "A", {{"ctrl", true}});
+    type(p, "abc");
+    click(p, "confirm");
+    d = dialog(p);
+    ASSERT_TRUE(d.is_object()) << "a bad cell keeps the dialog open";
+    EXPECT_EQ(d["message"], "\u201Cabc\u201D (North, Share) isn't a number.");
+    ASSERT_TRUE(shots.take(p, "data-refused"));
+    click(p, "chart.cell.0.0");
+    key(p, "A", {{"ctrl", true}});
+    type(p, "41,5");
+    click(p, "chart.addSeries");
+    EXPECT_EQ(dialog(p)["names"], (Json::array({"Share", "Series 2"})));
+    click(p, "confirm");
+    EXPECT_TRUE(dialog(p).is_null());
+    const Json objects = paragraph(p, 0)["objects"];
+    ASSERT_FALSE(objects.empty());
+    const Json chart = objects[0]["graphic"]["chart"];
+    EXPECT_EQ(chart["series"][0]["values"][0], 41.5) << chart.dump();
+    EXPECT_EQ(chart["series"].size(), 2u) << chart.dump();
+    // Without a chart in the selection, nothing opens.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    open_dialog(p, "chartData");
+    EXPECT_TRUE(dialog(p).is_null());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "interface/dialogs/insert_chart.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
 #include <imgui.h>
 
+#include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/chart/chart.hpp"
 #include "engine/session.hpp"
@@ -15,6 +17,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -200,6 +203,203 @@ bool chart_type_ui(ZuvaApp& app, ChartTypeForm& f) {
     if (!apply) return cancel;
     const auto [id, args] = chart_type_command(f, *apply);
     return app.run(id, args).has_value() || cancel;
+}
+
+// ---- Edit Data ----
+
+std::string chart_value_text(double v) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
+}
+
+ChartDataForm ChartDataForm::of(const doc::chart::ChartSpec& chart) {
+    ChartDataForm f;
+    f.categories = chart.categories;
+    for (const auto& s : chart.series) f.names.push_back(s.name);
+    for (std::size_t r = 0; r < chart.categories.size(); ++r) {
+        std::vector<std::string> row;
+        for (const auto& s : chart.series)
+            row.push_back(r < s.values.size() && s.values[r] ? chart_value_text(*s.values[r]) : std::string());
+        f.cells.push_back(std::move(row));
+    }
+    return f;
+}
+
+std::optional<ChartDataForm> chart_data_form(const ZuvaApp& app) {
+    const auto chart = engine::cmd::chart::selected_chart(*app.session);
+    if (!chart) return std::nullopt;
+    return ChartDataForm::of(**chart);
+}
+
+namespace {
+
+std::optional<double> read_decimal(std::string_view t) {
+    if (t.starts_with('+')) t.remove_prefix(1);
+    double v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::variant<nlohmann::json, std::string> ChartDataForm::params() const {
+    nlohmann::json series = nlohmann::json::array();
+    for (std::size_t s = 0; s < names.size(); ++s) {
+        nlohmann::json values = nlohmann::json::array();
+        for (std::size_t r = 0; r < cells.size(); ++r) {
+            static const std::string kNone;
+            const std::string& cell = s < cells[r].size() ? cells[r][s] : kNone;
+            const std::string_view text = base::trim_white_space(cell);
+            if (text.empty()) {
+                values.push_back(nullptr);
+                continue;
+            }
+            std::optional<double> v = read_decimal(text);
+            if (!v) {
+                std::string dotted(text);
+                std::replace(dotted.begin(), dotted.end(), ',', '.');
+                v = read_decimal(dotted);
+            }
+            if (!v || !std::isfinite(*v)) {
+                const std::string row =
+                    r < categories.size() && !categories[r].empty() ? categories[r] : std::to_string(r + 1);
+                return i18n::fmt("\u201C{text}\u201D ({row}, {series}) isn't a number.",
+                                 {{"text", std::string(text)}, {"row", row}, {"series", names[s]}});
+            }
+            values.push_back(*v);
+        }
+        series.push_back({{"name", names[s]}, {"values", std::move(values)}});
+    }
+    return nlohmann::json{{"data", {{"categories", categories}, {"series", std::move(series)}}}};
+}
+
+void ChartDataForm::remove_series(std::size_t index) {
+    if (names.size() < 2) return;
+    if (index < names.size()) names.erase(names.begin() + static_cast<std::ptrdiff_t>(index));
+    for (auto& row : cells)
+        if (index < row.size()) row.erase(row.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void ChartDataForm::remove_row(std::size_t index) {
+    if (index >= categories.size() || categories.size() < 2) return;
+    categories.erase(categories.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < cells.size()) cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void ChartDataForm::add_row() {
+    if (categories.size() >= kChartRowsMax) return;
+    categories.push_back(i18n::fmt("Category {n}", {{"n", std::to_string(categories.size() + 1)}}));
+    cells.emplace_back(names.size());
+}
+
+void ChartDataForm::add_series() {
+    if (names.size() >= kChartSeriesMax) return;
+    names.push_back(i18n::fmt("Series {n}", {{"n", std::to_string(names.size() + 1)}}));
+    for (auto& row : cells) row.emplace_back();
+}
+
+nlohmann::json chart_data_json(const ChartDataForm& f) {
+    return {{"categories", f.categories}, {"names", f.names}, {"cells", f.cells}, {"message", f.message}};
+}
+
+namespace {
+
+constexpr float kDataCell = 96;
+
+bool remove_button(const std::string& id, bool enabled, const char* tip) {
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::Button(("\u00D7##" + id).c_str(), ImVec2(22, 20));
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
+    return clicked && enabled;
+}
+
+}  // namespace
+
+bool chart_data_ui(ZuvaApp& app, ChartDataForm& f) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float width =
+        std::clamp((static_cast<float>(f.names.size()) + 1) * (118 + 2 * style.ItemSpacing.x) + 16, 360.0f, 760.0f);
+    ImGui::Dummy(ImVec2(width, 0));
+    ImGui::TextUnformatted(i18n::t("Type the categories down the side and a column of values per series.").c_str());
+    ImGui::Dummy(ImVec2(0, 6));
+    const bool series_removable = f.names.size() >= 2, rows_removable = f.categories.size() >= 2;
+    std::optional<std::size_t> drop_series, drop_row;
+    const float table_width = (static_cast<float>(f.names.size()) + 1) * (kDataCell + 22 + 2 * style.ItemSpacing.x);
+    const float rows_height = std::min(280.0f, static_cast<float>(f.categories.size()) * (24 + style.ItemSpacing.y));
+    ImGui::BeginChild("chart_data_h",
+                      ImVec2(std::min(width, 760.0f),
+                             rows_height + ImGui::GetFrameHeightWithSpacing() + 2 * style.ItemSpacing.y + 16),
+                      false, ImGuiWindowFlags_HorizontalScrollbar);
+    ImGui::BeginGroup();
+    // Header: the categories' heading, room above the rows' remove buttons, then per series its
+    // name and its remove button.
+    ImGui::AlignTextToFramePadding();
+    fonts::push(fonts::Family::semibold, 12);
+    ImGui::TextUnformatted(i18n::t("Categories").c_str());
+    fonts::pop();
+    ImGui::SameLine(kDataCell + 22 + 2 * style.ItemSpacing.x);
+    for (std::size_t s = 0; s < f.names.size(); ++s) {
+        if (s > 0) ImGui::SameLine();
+        ImGui::SetNextItemWidth(kDataCell);
+        widgets::line_field(("##series" + std::to_string(s)).c_str(), f.names[s], 0, i18n::t("Series name").c_str());
+        mark_item("chart.name." + std::to_string(s));
+        ImGui::SameLine();
+        if (remove_button("rs" + std::to_string(s), series_removable, "Remove series")) drop_series = s;
+        mark_item("chart.removeSeries." + std::to_string(s), series_removable);
+    }
+    ImGui::Separator();
+    ImGui::BeginChild("chart_data_v", ImVec2(std::max(table_width, 1.0f), std::max(rows_height, 1.0f)), false);
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(f.categories.size()), 24 + style.ItemSpacing.y);
+    while (clipper.Step())
+        for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
+            const auto row = static_cast<std::size_t>(r);
+            ImGui::PushID(r);
+            ImGui::SetNextItemWidth(kDataCell);
+            widgets::line_field("##category", f.categories[row]);
+            mark_item("chart.category." + std::to_string(row));
+            ImGui::SameLine();
+            if (remove_button("rr", rows_removable, "Remove row")) drop_row = row;
+            mark_item("chart.removeRow." + std::to_string(row), rows_removable);
+            if (row < f.cells.size())
+                for (std::size_t s = 0; s < f.cells[row].size(); ++s) {
+                    ImGui::SameLine();
+                    ImGui::SetNextItemWidth(kDataCell + 22 + style.ItemSpacing.x);
+                    widgets::line_field(("##cell" + std::to_string(s)).c_str(), f.cells[row][s]);
+                    mark_item("chart.cell." + std::to_string(row) + "." + std::to_string(s));
+                }
+            ImGui::PopID();
+        }
+    ImGui::EndChild();
+    ImGui::EndGroup();
+    ImGui::EndChild();
+    if (drop_series) f.remove_series(*drop_series);
+    if (drop_row) f.remove_row(*drop_row);
+
+    ImGui::BeginDisabled(f.categories.size() >= kChartRowsMax);
+    if (plain_button(i18n::t("Add Row"))) f.add_row();
+    ImGui::EndDisabled();
+    mark_item("chart.addRow", f.categories.size() < kChartRowsMax);
+    ImGui::SameLine();
+    ImGui::BeginDisabled(f.names.size() >= kChartSeriesMax);
+    if (plain_button(i18n::t("Add Series"))) f.add_series();
+    ImGui::EndDisabled();
+    mark_item("chart.addSeries", f.names.size() < kChartSeriesMax);
+    message_line(f.message);
+    const auto [ok, cancel] = insert_buttons(app, "OK", "Cancel", true);
+    if (!ok) return cancel;
+    auto args = f.params();
+    if (auto* refusal = std::get_if<std::string>(&args)) {
+        f.message = *refusal;
+        return false;
+    }
+    auto r = app.run("chart.editData", std::get<nlohmann::json>(args));
+    if (r) return true;
+    f.message = r.error().message();
+    return false;
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -4,7 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -42,5 +45,29 @@ void chart_preview(ImDrawList* dl, float left, float top, float right, float bot
 
 // Draws the page (tiles and buttons); true when the dialog closes.
 bool chart_type_ui(ZuvaApp& app, ChartTypeForm& f);
+
+// The Edit Data page: the selected chart's data as a small table of texts, read as numbers on OK.
+struct ChartDataForm {
+    std::vector<std::string> categories;
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> cells;  // by row (category), then series
+    std::string message;
+
+    static ChartDataForm of(const doc::chart::ChartSpec& chart);
+    // The arguments of chart.editData, or the message naming the first cell that is no number.
+    std::variant<nlohmann::json, std::string> params() const;
+    void remove_series(std::size_t index);
+    void remove_row(std::size_t index);
+    void add_row();
+    void add_series();
+};
+inline constexpr std::size_t kChartRowsMax = 4000, kChartSeriesMax = 255;
+
+// A value as its cell shows it: the shortest decimal text that reads back the same, no exponent.
+std::string chart_value_text(double v);
+// The form of the selected chart; none without one.
+std::optional<ChartDataForm> chart_data_form(const ZuvaApp& app);
+nlohmann::json chart_data_json(const ChartDataForm& f);
+bool chart_data_ui(ZuvaApp& app, ChartDataForm& f);
 
 }  // namespace quirewell::interface::dialogs

@@ -31,6 +31,10 @@ std::optional<Dialog> open_insert_family(ZuvaApp& app, const OpenContext& c) {
             d.chartType = chart_type_form(app, d.change);
             if (!d.chartType) return std::nullopt;  // changing a type needs a selected chart
         }
+        if (form == "chartData") {
+            d.chartData = chart_data_form(app);
+            if (!d.chartData) return std::nullopt;
+        }
         return Dialog(std::move(d));
     }
     return std::nullopt;
@@ -41,6 +45,7 @@ Json json(const InsertDialog& f) {
                : f.symbol    ? symbol_json(*f.symbol)
                : f.columns   ? columns_json(*f.columns)
                : f.chartType ? chart_type_json(*f.chartType)
+               : f.chartData ? chart_data_json(*f.chartData)
                              : Json::object();
     out["form"] = f.form;
     return out;
@@ -95,6 +100,7 @@ bool draw(ZuvaApp& app, InsertDialog& f) {
         return false;
     }
     if (f.chartType) return chart_type_ui(app, *f.chartType);
+    if (f.chartData) return chart_data_ui(app, *f.chartData);
     if (f.symbol) {
         fix_width(504);
         return symbol_dialog(app, *f.symbol);

@@ -24,6 +24,7 @@ struct InsertDialog {
     std::optional<SymbolForm> symbol = std::nullopt;
     std::optional<ColumnsForm> columns = std::nullopt;
     std::optional<ChartTypeForm> chartType = std::nullopt;
+    std::optional<ChartDataForm> chartData = std::nullopt;
 };
 
 std::optional<Dialog> open_insert_family(ZuvaApp& app, const OpenContext& c);

@@ -497,5 +497,80 @@ TEST(ChartTypeForm, PreviewColoursAreTheThemeAccentsWithTheirOwnFallbacks) {
     EXPECT_EQ(dialogs::chart_preview_palette(app)[0], (theme::Rgba{0x15, 0x60, 0x82, 255}.packed()));
 }
 
+// ---- Edit Data ----
+
+using dialogs::ChartDataForm;
+
+TEST(ChartDataForm, CellsShowTheValuesAndMissingOnesEmpty) {
+    doc::chart::ChartSpec chart;
+    chart.categories = {"North", "", "South"};
+    chart.series = {{"Sales", {12.0, 0.25, std::nullopt}}, {"", {1e21, -0.0}}};
+    const ChartDataForm f = ChartDataForm::of(chart);
+    EXPECT_EQ(f.names, (std::vector<std::string>{"Sales", ""}));
+    EXPECT_EQ(f.cells,
+              (std::vector<std::vector<std::string>>{{"12", "1000000000000000000000"}, {"0.25", "-0"}, {"", ""}}));
+    EXPECT_EQ(dialogs::chart_value_text(0.1), "0.1");
+    EXPECT_EQ(dialogs::chart_value_text(-1234.5), "-1234.5");
+    EXPECT_EQ(f.params(),
+              (std::variant<Json, std::string>(Json{{"data",
+                                                     {{"categories", {"North", "", "South"}},
+                                                      {"series",
+                                                       {{{"name", "Sales"}, {"values", {12.0, 0.25, nullptr}}},
+                                                        {{"name", ""}, {"values", {1e21, -0.0, nullptr}}}}}}}})));
+}
+
+TEST(ChartDataForm, CellsReadAsNumbersOrNameTheFirstBadOne) {
+    ChartDataForm f;
+    f.categories = {"A", "", "C"};
+    f.names = {"One", "Two"};
+    f.cells = {{" 3 ", "3,5"}, {"", "+2"}, {"1,000", ""}};
+    const auto good = f.params();
+    ASSERT_TRUE(std::holds_alternative<Json>(good));
+    EXPECT_EQ(std::get<Json>(good)["data"]["series"][0]["values"], (Json::array({3.0, nullptr, 1.0})));
+    EXPECT_EQ(std::get<Json>(good)["data"]["series"][1]["values"], (Json::array({3.5, 2.0, nullptr})));
+    const std::pair<std::vector<std::vector<std::string>>, const char*> bad[] = {
+        {{{"1", "x"}, {"2", "2"}, {"inf", "3"}}, "\u201Cinf\u201D (C, One) isn't a number."},
+        {{{"1", "3,5,1"}, {"2", "2"}, {"3", "3"}}, "\u201C3,5,1\u201D (A, Two) isn't a number."},
+        {{{"1", "1"}, {"nan", "2"}, {"3", "3"}}, "\u201Cnan\u201D (2, One) isn't a number."},
+        {{{"1", "1"}, {"1,000.5", "2"}, {"3", "3"}}, "\u201C1,000.5\u201D (2, One) isn't a number."},
+    };
+    for (const auto& [cells, message] : bad) {
+        f.cells = cells;
+        const auto r = f.params();
+        ASSERT_TRUE(std::holds_alternative<std::string>(r)) << message;
+        EXPECT_EQ(std::get<std::string>(r), message);
+    }
+}
+
+TEST(ChartDataForm, RowsAndSeriesComeAndGoButNeverTheLast) {
+    ChartDataForm f;
+    f.categories = {"A", "B", "C"};
+    f.names = {"S1", "S2", "S3"};
+    f.cells = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}};
+    f.add_series();
+    EXPECT_EQ(f.names.back(), "Series 4");
+    EXPECT_EQ(f.cells[2], (std::vector<std::string>{"7", "8", "9", ""}));
+    f.remove_series(0);
+    EXPECT_EQ(f.names, (std::vector<std::string>{"S2", "S3", "Series 4"}));
+    EXPECT_EQ(f.cells[0], (std::vector<std::string>{"2", "3", ""}));
+    f.add_row();
+    EXPECT_EQ(f.categories.back(), "Category 4");
+    EXPECT_EQ(f.cells.back(), (std::vector<std::string>(3, "")));
+    f.remove_row(1);
+    EXPECT_EQ(f.categories, (std::vector<std::string>{"A", "C", "Category 4"}));
+    f.remove_row(7);
+    EXPECT_EQ(f.categories.size(), 3u);
+    f.names = {"only"};
+    f.remove_series(0);
+    EXPECT_EQ(f.names.size(), 1u) << "the last series stays";
+    f.categories = {"only"};
+    f.cells.resize(1);
+    f.remove_row(0);
+    EXPECT_EQ(f.categories.size(), 1u) << "the last row stays";
+    f.categories.assign(dialogs::kChartRowsMax, "x");
+    f.add_row();
+    EXPECT_EQ(f.categories.size(), dialogs::kChartRowsMax);
+}
+
 }  // namespace
 }  // namespace quirewell::interface
