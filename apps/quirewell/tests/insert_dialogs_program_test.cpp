@@ -429,6 +429,61 @@ TEST(InsertDialogsProgram, ChartTypeInsertsAChartChangesItsTypeAndEditDataChange
 
 namespace {
 
+TEST(InsertDialogsProgram, ControlPropertiesEditsTheControlAtTheCaret) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("control-dialog");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Colour: "}})["ok"], true);
+    open_dialog(p, "controlProperties");
+    EXPECT_TRUE(dialog(p).is_null()) << "the caret is in no control";
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 8}}}})["ok"], true);
+    ASSERT_EQ(run(p, "developer.dropDown", {{"title", "Colour"}, {"items", {"Red"}}})["ok"], true);
+    ASSERT_EQ(open_dialog(p, "controlProperties"), (Json{{"dialog", "controlProperties"}}));
+    Json d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["kind"], "dropDown");
+    EXPECT_EQ(d["title"], "Colour");
+    EXPECT_EQ(d["items"], (Json::array({{{"display", "Red"}, {"value", "Red"}}}))) << d.dump();
+
+    // A new entry, a tag and a lock; Enter does not confirm, OK does.
+    click(p, "control.add");
+    click(p, "control.display.1");
+    type(p, "Green");
+    click(p, "control.value.1");
+    type(p, "g");
+    click(p, "control.tag");
+    type(p, "colour");
+    click(p, "control.lockDelete");
+    d = dialog(p);
+    EXPECT_EQ(d["items"][1], (Json{{"display", "Green"}, {"value", "g"}})) << d.dump();
+    EXPECT_EQ(d["tag"], "colour");
+    EXPECT_EQ(d["lock_delete"], true);
+    ASSERT_TRUE(shots.take(p, "edited"));
+    key(p, "Enter");
+    EXPECT_FALSE(dialog(p).is_null()) << "Enter does not confirm";
+    click(p, "confirm");
+    EXPECT_TRUE(dialog(p).is_null());
+    const Json control = run(p, "developer.control", {{"control", "colour"}})["result"];
+    EXPECT_EQ(control["tag"], "colour") << control.dump();
+    EXPECT_EQ(control["lockDelete"], true);
+    EXPECT_EQ(control["items"],
+              (Json::array({{{"display", "Red"}, {"value", "Red"}}, {{"display", "Green"}, {"value", "g"}}})));
+
+    // Cancel leaves the control as it is.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", control["start"]}})["ok"], true);
+    ASSERT_EQ(open_dialog(p, "controlProperties")["dialog"], "controlProperties");
+    click(p, "control.remove.0");
+    EXPECT_EQ(dialog(p)["items"].size(), 1u);
+    click(p, "cancel");
+    EXPECT_TRUE(dialog(p).is_null());
+    EXPECT_EQ(run(p, "developer.control", {{"control", "colour"}})["result"]["items"].size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
 // Every page of the two dialogs in the light and dark themes, in English and German: each stays
 // inside the program's window with its controls inside its own. The screenshots are kept for
 // looking at with QW_KEEP_SHOTS.
@@ -437,13 +492,24 @@ TEST(InsertDialogsProgram, PagesFitInBothThemesAndLanguages) {
     Program p;
     ASSERT_TRUE(p.started());
     Shots shots("insert-dialog-looks");
+    // A chart for Edit Data, selected; a drop-down control after it for its properties.
     ASSERT_EQ(run(p, "document.setText", {{"text", "Hello"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.chart", {{"type", "column"}})["ok"], true);
+    ASSERT_EQ(run(p, "developer.dropDown", {{"title", "Colour"}, {"items", {"Red", "Green"}}})["ok"], true);
+    const Json in_control = run(p, "developer.control")["result"]["start"];
+    const Json chart = {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 5}}},
+                        {"focus", {{"story", "body"}, {"path", {0}}, {"off", 8}}}};
     for (const char* language : {"en", "de"}) {
         ASSERT_EQ(p.call("ui.language", {{"value", language}})["ok"], true);
         for (const char* theme : {"light", "dark"}) {
             ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
-            for (const char* name : {"field", "symbol", "specialCharacters", "columns", "insertChart"}) {
+            for (const char* name :
+                 {"field", "symbol", "specialCharacters", "columns", "insertChart", "chartData", "controlProperties"}) {
                 SCOPED_TRACE(std::string(language) + " " + theme + " " + name);
+                if (std::string(name) == "chartData") ASSERT_EQ(run(p, "select.range", chart)["ok"], true);
+                if (std::string(name) == "controlProperties")
+                    ASSERT_EQ(run(p, "caret.set", {{"pos", in_control}})["ok"], true);
                 ASSERT_TRUE(open_dialog(p, name).is_object());
                 EXPECT_EQ(p.call("ui.move", {{"x", 5}, {"y", 5}})["ok"], true);
                 frames(p, 6);  // the glyph images come a few a frame
@@ -456,7 +522,7 @@ TEST(InsertDialogsProgram, PagesFitInBothThemesAndLanguages) {
                              bottom = box[1].get<double>() + box[3].get<double>();
                 for (const auto& [item, drawn] : ui["dialogItems"].items()) {
                     if (item.starts_with("symbol.cell.") || item.starts_with("special.") ||
-                        item.starts_with("field.name."))
+                        item.starts_with("chart.") || item.starts_with("field.name."))
                         continue;  // rows of scrolled lists may lie beyond their list's edge
                     const Json& r = drawn["rect"];
                     EXPECT_GE(r[0].get<double>(), box[0].get<double>()) << item;

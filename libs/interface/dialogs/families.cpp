@@ -27,7 +27,6 @@ Json pending_json(const PendingForm&) { return Json{{"form", Json::object()}}; }
 Json json(const TabsForm& f) { return pending_json(f); }
 Json json(const BordersForm& f) { return pending_json(f); }
 Json json(const ListForm& f) { return pending_json(f); }
-Json json(const ControlForm& f) { return pending_json(f); }
 Json json(const NoteForm& f) { return pending_json(f); }
 Json json(const TemplatesForm& f) { return pending_json(f); }
 Json json(const OrganizerForm& f) { return pending_json(f); }
@@ -77,9 +76,6 @@ std::optional<Dialog> open_borders(ZuvaApp&, const OpenContext& c) {
 }
 std::optional<Dialog> open_define_list(ZuvaApp&, const OpenContext& c) {
     return Dialog(ListForm{{std::string(c.name)}});
-}
-std::optional<Dialog> open_control(ZuvaApp&, const OpenContext& c) {
-    return Dialog(ControlForm{{std::string(c.name)}});
 }
 std::optional<Dialog> open_note_options(ZuvaApp&, const OpenContext& c) {
     return Dialog(NoteForm{{std::string(c.name)}});

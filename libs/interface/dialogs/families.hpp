@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/control_properties.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/language_dialog.hpp"
 
@@ -35,7 +36,6 @@ struct BordersForm : PendingForm {
     int page = 0;  // 0 borders, 1 page border, 2 shading
 };
 struct ListForm : PendingForm {};
-struct ControlForm : PendingForm {};
 struct NoteForm : PendingForm {};
 struct TemplatesForm : PendingForm {};
 struct OrganizerForm : PendingForm {};
@@ -77,6 +77,7 @@ Json json(const TabsForm& f);
 Json json(const BordersForm& f);
 Json json(const ListForm& f);
 Json json(const ControlForm& f);
+bool draw(ZuvaApp& app, ControlForm& f);
 Json json(const NoteForm& f);
 Json json(const TemplatesForm& f);
 Json json(const OrganizerForm& f);

@@ -11,6 +11,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"

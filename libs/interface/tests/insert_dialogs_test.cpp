@@ -15,6 +15,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/control_properties.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/insert_family.hpp"
 
@@ -570,6 +571,73 @@ TEST(ChartDataForm, RowsAndSeriesComeAndGoButNeverTheLast) {
     f.categories.assign(dialogs::kChartRowsMax, "x");
     f.add_row();
     EXPECT_EQ(f.categories.size(), dialogs::kChartRowsMax);
+}
+
+// ---- Content Control Properties ----
+
+using dialogs::ControlForm;
+
+TEST(ControlForm, ReadsTheDescriptionAndSendsWhatTheKindHas) {
+    const Json described = Json::parse(R"({"type": "dropDown", "title": "Colour", "tag": "c", "lockDelete": true,
+        "lockEdit": "yes", "placeholder": "  ", "start": {"story": "body", "path": [0], "off": 2},
+        "items": [{"display": "Red", "value": ""}, {"display": "Green", "value": "g"}, {"display": "  ", "value": "x"},
+                  {"value": "only"}, 5, "Blue"]})");
+    ControlForm f = ControlForm::of(described);
+    EXPECT_EQ(f.kind, "dropDown");
+    EXPECT_TRUE(f.lock_delete);
+    EXPECT_FALSE(f.lock_edit) << "a member of another type reads as false";
+    ASSERT_EQ(f.items.size(), 6u);
+    EXPECT_EQ(f.items[3].display, "");
+    EXPECT_EQ(f.items[3].value, "only");
+    EXPECT_EQ(f.items[4].display, "");
+    EXPECT_EQ(f.items[5].value, "");
+    EXPECT_EQ(f.params(), Json::parse(R"({"at": {"story": "body", "path": [0], "off": 2}, "title": "Colour",
+        "tag": "c", "lockDelete": true, "lockEdit": false, "temporary": false,
+        "items": [{"display": "Red", "value": "Red"}, {"display": "Green", "value": "g"}]})"))
+        << "blank displays and a blank placeholder are left out";
+    EXPECT_EQ(dialogs::control_json(f)["items"][1], (Json{{"display", "Green"}, {"value", "g"}}));
+
+    const std::pair<const char*, Json> kinds[] = {
+        {"date", Json{{"format", "d.M.yyyy"}}},
+        {"plainText", Json{{"multiLine", true}}},
+        {"checkBox", Json{{"checkedSymbol", "x"}, {"uncheckedSymbol", "o"}}},
+        {"richText", Json::object()},
+    };
+    for (const auto& [kind, extra] : kinds) {
+        ControlForm k = ControlForm::of(Json{{"type", kind}});
+        EXPECT_TRUE(k.at.is_null());
+        k.format = "d.M.yyyy";
+        k.multi_line = true;
+        k.checked_symbol = "x";
+        k.unchecked_symbol = "o";
+        k.placeholder = " Type here ";
+        Json expected{{"at", nullptr},
+                      {"title", ""},
+                      {"tag", ""},
+                      {"lockDelete", false},
+                      {"lockEdit", false},
+                      {"temporary", false},
+                      {"placeholder", " Type here "}};
+        for (const auto& [key, value] : extra.items()) expected[key] = value;
+        EXPECT_EQ(k.params(), expected) << kind;
+    }
+    EXPECT_EQ(ControlForm::of(Json("nonsense")).kind, "");
+}
+
+TEST(ControlForm, OpensOnlyInAControl) {
+    ZuvaApp app = make_app("Pick one");
+    EXPECT_FALSE(dialogs::Dialog::open(app, "controlProperties", Json::object()));
+    EXPECT_EQ(app.status_message, std::optional<std::string>("Put the caret in a content control first."));
+    ASSERT_TRUE(app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 8}}}}));
+    ASSERT_TRUE(app.run("developer.dropDown", Json{{"title", "Colour"}, {"items", {"Red", "Green"}}}));
+    auto d = dialogs::Dialog::open(app, "controlProperties", Json::object());
+    ASSERT_TRUE(d);
+    const Json j = d->to_json();
+    EXPECT_EQ(j["dialog"], "control");
+    EXPECT_EQ(j["kind"], "dropDown");
+    EXPECT_EQ(j["title"], "Colour");
+    EXPECT_EQ(j["items"].size(), 2u) << j.dump();
+    EXPECT_TRUE(j["at"].is_object()) << j.dump();
 }
 
 }  // namespace
