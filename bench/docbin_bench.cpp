@@ -1,15 +1,24 @@
 // Reading legacy binary documents whole into the document model, next to antiword's text
-// extraction of the same files in the same run (run as a process, as a user would).
+// extraction of the same files in the same run (run as a process, as a user would), and the
+// peak memory of reading a large document whose Data stream is stored in one piece or in
+// pieces (each read in a process of its own).
 //   build/bench/bench_docbin [--benchmark_filter=...]
 // QW_DOCBIN_BENCH_FILE names another document to read.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cfb/cfb.hpp"
 #include "docbin/docbin.hpp"
 
 namespace {
@@ -67,5 +76,103 @@ BENCHMARK(BM_ReadLongText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AntiwordLongText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AntiwordTables)->Unit(benchmark::kMillisecond);
+
+// ---- peak memory ----
+
+std::uint32_t get32(const std::vector<std::uint8_t>& b, std::size_t off) {
+    return b[off] | (b[off + 1] << 8) | (b[off + 2] << 16) | (std::uint32_t(b[off + 3]) << 24);
+}
+void set32(std::vector<std::uint8_t>& b, std::size_t off, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[off + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// testPictures.doc with its Data stream grown to `mib` MiB (the pictures stay where they are),
+// written with 4096-byte sectors; with `pieces` the Data stream's sectors are then stored in the
+// reverse order, so that no sector follows the one before it.
+std::vector<std::uint8_t> large_document(std::size_t mib, bool pieces) {
+    const auto original = bytes_of(bench_file("testPictures.doc"));
+    auto file = quirewell::cfb::File::open(original);
+    if (!file) return {};
+    std::vector<std::vector<std::uint8_t>> held;
+    std::vector<std::string> paths;
+    for (const auto& e : file->entries())
+        if (e.kind == quirewell::cfb::Kind::stream) {
+            held.push_back(*file->read(e.path));
+            paths.push_back(e.path);
+            if (e.path == "/Data") held.back().resize(mib << 20, 0);
+        }
+    std::vector<quirewell::cfb::NewStream> streams;
+    for (std::size_t k = 0; k < held.size(); ++k) streams.push_back({paths[k], held[k]});
+    auto bytes = quirewell::cfb::write(streams, 4);
+    if (!bytes || !pieces) return bytes ? *bytes : std::vector<std::uint8_t>();
+    std::vector<std::uint8_t>& b = *bytes;
+    auto sector = [](std::uint32_t s) { return std::size_t{4096} + std::size_t{4096} * s; };
+    auto fat_entry = [&](std::uint32_t s) { return sector(get32(b, 76 + 4 * (s / 1024))) + 4 * (s % 1024); };
+    // The Data entry, in the directory's first sector (32 entries).
+    const std::size_t dir = sector(get32(b, 48));
+    std::size_t entry = 0;
+    for (std::size_t e = 0; e < 32; ++e)
+        if (b[dir + 128 * e] == 'D' && b[dir + 128 * e + 2] == 'a' && b[dir + 128 * e + 8] == 0) entry = dir + 128 * e;
+    if (entry == 0) return {};
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t s = get32(b, entry + 116); s < 0xFFFFFFFA; s = get32(b, fat_entry(s))) chain.push_back(s);
+    std::vector<std::uint32_t> slots = chain;
+    std::sort(slots.rbegin(), slots.rend());
+    const std::vector<std::uint8_t> old = b;
+    for (std::size_t k = 0; k < chain.size(); ++k)
+        std::copy_n(old.begin() + static_cast<std::ptrdiff_t>(sector(chain[k])), 4096,
+                    b.begin() + static_cast<std::ptrdiff_t>(sector(slots[k])));
+    set32(b, entry + 116, slots[0]);
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        set32(b, fat_entry(slots[k]), k + 1 < slots.size() ? slots[k + 1] : 0xFFFFFFFE);
+    return b;
+}
+
+// Reads the file in a child process and gives that process's peak resident memory in MiB.
+double child_peak_mib(const std::string& path) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The file read straight into one buffer of its size, as the file layer holds it.
+        std::vector<std::uint8_t> bytes(std::filesystem::file_size(path));
+        std::ifstream(path, std::ios::binary)
+            .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        auto d = quirewell::docbin::read_with_password(bytes, std::nullopt);
+        _exit(d && !d->media.empty() ? 0 : 1);
+    }
+    int status = 0;
+    rusage ru{};
+    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+void peak_memory(benchmark::State& state, bool pieces) {
+    const std::size_t mib = 256;
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("qw-docbin-peak-" + std::to_string(::getpid()) + (pieces ? "-pieces.doc" : "-one.doc"));
+    {
+        const auto bytes = large_document(mib, pieces);
+        if (bytes.empty()) {
+            state.SkipWithError("testPictures.doc is missing");
+            return;
+        }
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    double peak = 0;
+    for (auto _ : state) peak = child_peak_mib(path.string());
+    std::filesystem::remove(path);
+    if (peak < 0) {
+        state.SkipWithError("the document could not be read");
+        return;
+    }
+    state.counters["file_mib"] = static_cast<double>(mib);
+    state.counters["peak_rss_mib"] = peak;
+}
+
+void BM_PeakMemoryDataInOnePiece(benchmark::State& s) { peak_memory(s, false); }
+void BM_PeakMemoryDataInPieces(benchmark::State& s) { peak_memory(s, true); }
+
+BENCHMARK(BM_PeakMemoryDataInOnePiece)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakMemoryDataInPieces)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -45,6 +45,35 @@ void BM_PasteHtml16MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteHtml16MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Pasted HTML full of equations as a MathML-writing tool gives them, and hostile MathML: one
+// math element nested as deep and as long as the collection takes, repeated.
+std::string math_html_of(std::size_t bytes, bool hostile) {
+    std::string out = "<html><body>";
+    while (out.size() < bytes) {
+        if (hostile) {
+            out += "<p><math>";
+            for (int i = 0; i < 1000; ++i) out += "<mrow><msup><mi>x</mi>";
+            for (int i = 0; i < 40'000; ++i) out += "<mi>y</mi>";
+            out += "</math></p>";
+            continue;
+        }
+        out +=
+            "<p>Where <math display=\"block\"><semantics><mrow><munderover><mo>&sum;</mo><mrow><mi>i</mi>"
+            "<mo>=</mo><mn>1</mn></mrow><mi>n</mi></munderover><mi>i</mi><mo>=</mo><mfrac><mrow><mi>n</mi>"
+            "<mrow><mo>(</mo><mi>n</mi><mo>+</mo><mn>1</mn><mo>)</mo></mrow></mrow><mn>2</mn></mfrac><mi>sin</mi>"
+            "<msqrt><msup><mi>x</mi><mn>2</mn></msup></msqrt></mrow><annotation encoding=\"application/x-tex\">"
+            "\\sum_{i=1}^{n} i = \\frac{n(n+1)}{2}\\sin\\sqrt{x^2}</annotation></semantics></math> holds.</p>";
+    }
+    return out + "</body></html>";
+}
+
+void BM_PasteHtmlMath16MiB(benchmark::State& state) {
+    const std::string html = math_html_of(16u << 20, state.range(0) != 0);
+    for (auto _ : state) benchmark::DoNotOptimize(formats::html::import(html));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(html.size()));
+}
+BENCHMARK(BM_PasteHtmlMath16MiB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_ReadMarkdown100Pages(benchmark::State& state) {
     const std::string md = markdown_pages(100);
     for (auto _ : state) benchmark::DoNotOptimize(formats::markdown::import(md));

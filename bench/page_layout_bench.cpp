@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "engine/layout_service.hpp"
@@ -139,6 +141,60 @@ void RelayoutAfterTyping(benchmark::State& state) {
     state.counters["pages"] = double(first ? first->pages.size() : 0);
 }
 BENCHMARK(RelayoutAfterTyping)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A character typed into the middle of one long paragraph (range(0) characters of words), and
+// the relayout that follows.
+void TypingInOneLongParagraph(benchmark::State& state) {
+    engine::Services svc;
+    svc.layout = engine::page_layout_service();
+    std::string text;
+    const auto want = std::size_t(state.range(0));
+    text.reserve(want + 64);
+    for (std::size_t i = 0; text.size() < want; ++i) text += (i % 7 == 0 ? "paragraph " : "words ");
+    doc::Document d;
+    d.body = {doc::para_block(doc::para::Paragraph::with_text(text, {}))};
+    engine::Session s{std::move(d), engine::Registry{}, std::move(svc)};
+    auto first = s.layout();
+    std::size_t at = want / 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)s.doc.insert_text(doc::Pos::body(0, at), "x", {});
+        ++at;
+        ++s.edit_generation;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(s.layout());
+    }
+    state.counters["pages"] = double(first ? first->pages.size() : 0);
+}
+BENCHMARK(TypingInOneLongParagraph)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(5'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// A character typed into an equation being edited, through the session as a key press runs it;
+// range(0) = 1 also lays the document out again, as the frame that shows it does.
+void TypingIntoAnEquation(benchmark::State& state) {
+    engine::Services svc;
+    svc.layout = engine::page_layout_service();
+    engine::Session s{doc::Document::from_text("Text before the equation. "), std::move(svc)};
+    s.selection = engine::Selection::caret(doc::Pos::body(0, 26));
+    if (!s.run("insert.equation", engine::Json{{"linear", "(a+b)/(c+d)=x^2+"}, {"display", false}})) {
+        state.SkipWithError("the equation could not be inserted");
+        return;
+    }
+    (void)s.layout();
+    const bool relayout = state.range(0) != 0;
+    for (auto _ : state) {
+        if (!s.run("equation.type", engine::Json{{"text", "y"}})) {
+            state.SkipWithError("typing failed");
+            return;
+        }
+        if (relayout) benchmark::DoNotOptimize(s.layout());
+    }
+}
+BENCHMARK(TypingIntoAnEquation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 void CaretAndHitQueries(benchmark::State& state) {
     doc::Document d = generated();

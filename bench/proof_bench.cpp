@@ -1,6 +1,7 @@
-// Proofing: loading each installed Hunspell dictionary, checking a 1,000-word paragraph in English
-// and in Italian, English and Italian suggestions, the first decoding of the built-in English word
-// list, and the layout of bug65649.docx with proofing marks on and off.
+// Proofing: loading each installed Hunspell dictionary (and the Turkish one into its own model),
+// checking a 1,000-word paragraph in English and in Italian, English and Italian suggestions,
+// suggestions for a misspelt word of each language, the first decoding of the built-in English
+// word list, and the layout of bug65649.docx with proofing marks on and off.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "proof/hunspell.hpp"
 #include "proof/languages.hpp"
 #include "proof/proof.hpp"
+#include "proof/tr/turkish.hpp"
 
 namespace {
 
@@ -57,6 +59,21 @@ BENCHMARK_CAPTURE(LoadDictionary, ru_RU, "ru_RU")->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(LoadDictionary, hr_HR, "hr_HR")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadDictionary, tr_TR, "tr_TR")->Unit(benchmark::kMillisecond);
 
+// The Turkish dictionary is read by its own model, not the general affix engine.
+void LoadTurkishDictionary(benchmark::State& state) {
+    const std::string base = "/usr/share/hunspell/tr_TR";
+    auto aff = proof::hunspell::read_file(base + ".aff");
+    auto dic = proof::hunspell::read_file(base + ".dic");
+    if (!aff || !dic) {
+        state.SkipWithError("not installed");
+        return;
+    }
+    std::size_t words = 0;
+    for (auto _ : state) words = proof::tr::TrDict::from_hunspell(*aff, *dic).word_count();
+    state.counters["words"] = double(words);
+}
+BENCHMARK(LoadTurkishDictionary)->Unit(benchmark::kMillisecond);
+
 void CheckEnglishParagraph(benchmark::State& state) {
     const std::string text = paragraph(
         "the quick brown fox jumps over the lazy dog while seven wizards quietly judge boxing matches and "
@@ -95,6 +112,30 @@ void SuggestItalian(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(proof::suggest_in("fotografia", 6, proof::ProofLang::italian));
 }
 BENCHMARK(SuggestItalian)->Unit(benchmark::kMillisecond);
+
+// Six suggestions for a misspelt word of each language with an installed dictionary (the goal is
+// 20 ms); the dictionary is loaded before timing.
+void SuggestMisspelt(benchmark::State& state, proof::ProofLang lang, const char* word) {
+    if (!proof::langs::has_words(lang)) {
+        state.SkipWithError("dictionary not installed");
+        return;
+    }
+    std::size_t found = 0;
+    for (auto _ : state) {
+        auto s = proof::suggest_in(word, 6, lang);
+        found = s.size();
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["suggestions"] = double(found);
+}
+BENCHMARK_CAPTURE(SuggestMisspelt, it_IT, proof::ProofLang::italian, "fotogarfia")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SuggestMisspelt, pl_PL, proof::ProofLang::polish, "przyjacielk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SuggestMisspelt, pt_BR, proof::ProofLang::portuguese, "informacao")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SuggestMisspelt, ru_RU, proof::ProofLang::russian, "сабака")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SuggestMisspelt, hr_HR, proof::ProofLang::croatian, "kuca")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SuggestMisspelt, tr_TR, proof::ProofLang::turkish, "kitaplr")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SuggestMisspelt, pt_BR_long, proof::ProofLang::portuguese, "desenvolvimentoss")
+    ->Unit(benchmark::kMillisecond);
 
 void FirstUseOfTheEnglishList(benchmark::State& state) {
     for (auto _ : state) {

@@ -61,6 +61,7 @@ void render_pages(benchmark::State& state, bool png) {
     const unsigned workers = cores == 1 ? 0 : render::worker_count(cores ? cores : std::thread::hardware_concurrency());
     const double s = dpi / 72.0;
     std::size_t n = 0;
+    std::size_t png_bytes = 0;
     for (auto _ : state) {
         for (const auto& page : l->layout.pages) {
             auto draws = layout::display::page_display(l->doc, page, {});
@@ -68,11 +69,16 @@ void render_pages(benchmark::State& state, bool png) {
                                          render::Affine::scale(s, s), render::RenderOptions{}, workers, page.w, page.h,
                                          page.markup_w);
             benchmark::DoNotOptimize(r.data.data());
-            if (png) benchmark::DoNotOptimize(r.to_png().data());
+            if (png) {
+                const auto file = r.to_png();
+                png_bytes += file.size();
+                benchmark::DoNotOptimize(file.data());
+            }
             ++n;
         }
     }
     state.counters["pages/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+    if (png) state.counters["png_KiB/page"] = double(png_bytes) / 1024.0 / double(n ? n : 1);
     state.counters["peak_MiB"] = peak_mib();
 }
 void pages(benchmark::State& state) { render_pages(state, false); }

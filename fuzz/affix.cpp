@@ -1,12 +1,14 @@
 // Hunspell dictionaries: the input up to its first zero byte is the affix file, the rest the word
 // list. Reading either refuses a damaged file with a message or builds a dictionary whose queries
-// stay within their bounds.
+// and suggestions stay within their bounds; the Turkish model reads the same bytes as they are.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "proof/affix.hpp"
 #include "proof/hunspell.hpp"
+#include "proof/suggest.hpp"
+#include "proof/tr/turkish.hpp"
 
 using namespace quirewell::proof;
 
@@ -15,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t cut = in.find('\0');
     const std::string_view aff = in.substr(0, cut);
     const std::string_view dic = cut == std::string_view::npos ? std::string_view{} : in.substr(cut + 1);
+    const tr::TrDict t = tr::TrDict::from_hunspell(aff, dic);
+    for (std::string_view w : {"a", "abc", "kitaplar", "\xC4\xB0stanbul", "\xFF\xFE"}) (void)t.contains(w);
+    (void)tr::suggest::suggest_with(t, "kitapl", 6);
+    (void)tr::is_correct_with(t, "Ankara'da");
     auto texts = hunspell::decode(aff, dic);
     if (!texts) return 0;
     auto d = AffixDict::from_hunspell(texts->first, texts->second, {"fuzz"});
@@ -30,5 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (std::string_view w : {"a", "abc", "Abc", "ABC", "tried", "redos"}) (void)d->check(w);
     (void)d->stems_with_prefix("a", 16);
+    // The suggester reads the TRY, MAP and REP lines of the file.
+    const std::string near = d->stem_count() ? std::string(d->stem(0)).substr(0, 10) + "x" : "abcx";
+    (void)suggest::suggest_in(hr::suggest::data(), *d, near, 6);
+    (void)suggest::suggest_in(ru::suggest::data(), *d, "abcx", 6);
     return 0;
 }

@@ -51,6 +51,7 @@
 #include "engine/session/system_locale.hpp"
 #include "engine/settings/prefs.hpp"
 #include "geom/region.hpp"
+#include "interface/a11y/atspi.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -160,6 +161,11 @@ public:
                         GL_UNSIGNED_BYTE, rgba);
         presenter.forget();  // the same draw data now shows other pixels
         return true;
+    }
+    std::pair<int, int> window_position() const override {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        return {x, y};
     }
     void set_text_input_rect(float x, float y, float w, float h) override {
         SDL_Rect r{static_cast<int>(std::lround(x * ppp)), static_cast<int>(std::lround(y * ppp)),
@@ -576,6 +582,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     if (!options.sample && app.session->prefs.region) app.session->set_document(app.session->blank_document());
     platform::DesktopTheme desktop_theme = platform::start_desktop_theme([&host] { host.request_repaint(0); });
     app.desktop_theme = desktop_theme.answers;
+    interface::a11y::listen(app, [&host] { host.request_repaint(0); });
     if (settings && !no_prefs) {
         // The recovery worker asks for a frame after each report; the frame takes it.
         auto started = engine::recovery::Recovery::start(*settings / "recovery", [&host] { host.request_repaint(0); });

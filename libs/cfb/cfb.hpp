@@ -52,6 +52,25 @@ struct Entry {
     std::uint64_t size;  // 0 for storages
 };
 
+// A stream read in place through its sector chain: the chain is walked and checked once, and
+// then any range of the stream is copied out of the file's bytes without the rest of it.
+class StreamReader {
+public:
+    std::uint64_t size() const { return size_; }
+    // Copies the bytes from `offset` into `out`; false (and nothing copied) when the range
+    // runs past the end of the stream.
+    bool read(std::uint64_t offset, std::span<std::uint8_t> out) const;
+
+private:
+    friend class File;
+    ByteView data_;
+    std::uint64_t header_size_ = 512;
+    std::uint32_t sector_shift_ = 9;
+    std::uint64_t size_ = 0;
+    std::vector<std::uint32_t> sectors_;  // the chain, in stream order
+    Bytes small_;                         // a stream of the mini stream, copied whole
+};
+
 class File {
 public:
     // Reads the header, the allocation tables and the directory. The File keeps a view of
@@ -74,6 +93,10 @@ public:
     // other in the file (as writers mostly lay out large streams): nothing is copied. None for
     // a stream stored otherwise, which `read` reads.
     std::optional<ByteView> view(std::string_view path) const;
+    // The stream at `path` to read in ranges: it holds the sector numbers of its chain (a
+    // stream in the mini stream, at most 4 KiB, is copied). Fails as `read` fails on a chain
+    // that is broken, loops or is shorter than the stream.
+    std::expected<StreamReader, Error> reader(std::string_view path) const;
 
     // Every storage and stream below the root, depth first, siblings in directory order.
     std::vector<Entry> entries() const;

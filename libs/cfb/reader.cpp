@@ -342,6 +342,59 @@ std::optional<ByteView> File::view(std::string_view path) const {
     return data_.subspan(static_cast<std::size_t>(off), static_cast<std::size_t>(size));
 }
 
+std::expected<StreamReader, Error> File::reader(std::string_view path) const {
+    const Node* n = find(path);
+    if (!n || n->kind != Kind::stream) return fail(fmt::format("no stream `{}`", path));
+    StreamReader r;
+    r.data_ = data_;
+    r.header_size_ = header_size_;
+    r.sector_shift_ = sector_shift_;
+    r.size_ = n->size;
+    if (n->size == 0) return r;
+    if (n->size < mini_cutoff_) {
+        r.small_ = QW_TRY(read_node(*n));
+        return r;
+    }
+    const std::uint64_t sector_size = std::uint64_t{1} << sector_shift_;
+    if (n->size > std::uint64_t{sector_count_} * sector_size)
+        return fail(fmt::format("stream `{}` claims {} bytes, more than the file holds", n->name, n->size));
+    const std::uint64_t count = (n->size + sector_size - 1) / sector_size;
+    r.sectors_.reserve(static_cast<std::size_t>(count));
+    ChainWalker walk(fat_, sector_count_, "a stream");
+    std::uint32_t s = n->start;
+    while (r.sectors_.size() < count) {
+        if (is_chain_end(s)) return fail(fmt::format("stream `{}` ends before its {} bytes", n->name, n->size));
+        if (auto e = walk.visit(s)) return std::unexpected(*e);
+        r.sectors_.push_back(s);
+        s = walk.next(s);
+    }
+    return r;
+}
+
+bool StreamReader::read(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    if (offset > size_ || out.size() > size_ - offset) return false;
+    if (sectors_.empty()) {
+        if (!out.empty()) std::memcpy(out.data(), small_.data() + offset, out.size());
+        return true;
+    }
+    const std::uint64_t sector_size = std::uint64_t{1} << sector_shift_;
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const std::uint64_t at = offset + done;
+        const std::uint64_t k = at >> sector_shift_, within = at & (sector_size - 1);
+        const std::uint64_t take = std::min<std::uint64_t>(sector_size - within, out.size() - done);
+        // Every sector starts inside the file (checked when the chain was walked); a last
+        // sector cut short by the file's end reads as zeros, as `File::read` gives it.
+        const std::uint64_t off = header_size_ + (std::uint64_t{sectors_[k]} << sector_shift_) + within;
+        const std::uint64_t avail = off < data_.size() ? data_.size() - off : 0;
+        const std::uint64_t copy = std::min(take, avail);
+        if (copy > 0) std::memcpy(out.data() + done, data_.data() + off, static_cast<std::size_t>(copy));
+        if (copy < take) std::memset(out.data() + done + copy, 0, static_cast<std::size_t>(take - copy));
+        done += static_cast<std::size_t>(take);
+    }
+    return true;
+}
+
 std::expected<Bytes, Error> File::read_node(const Node& node) const {
     const std::uint64_t size = node.size;
     Bytes out;

@@ -41,13 +41,20 @@ Raw raw_fields(ByteView s) {
 }
 
 // A stream of the file: a view of the file's bytes where its sectors lie in one piece, else (or
-// once it must change, for decryption) its own copy.
+// once it must change, for decryption) its own copy; a stream that is only read in ranges may
+// instead stay in its pieces, read through its sector chain.
 struct Stream {
     std::vector<std::uint8_t> owned;
     ByteView view;
+    std::optional<cfb::StreamReader> chain;
     ByteView bytes() const { return view; }
     std::vector<std::uint8_t>& make_owned() {
-        if (owned.data() != view.data() || owned.size() != view.size()) {
+        if (chain) {
+            owned.resize(static_cast<std::size_t>(chain->size()));
+            chain->read(0, owned);
+            chain.reset();
+            view = owned;
+        } else if (owned.data() != view.data() || owned.size() != view.size()) {
             owned.assign(view.begin(), view.end());
             view = owned;
         }
@@ -56,9 +63,10 @@ struct Stream {
 };
 
 // The stream `name`, an empty one when the file has none; a stream over the size limit is
-// refused before anything of it is read.
+// refused before anything of it is read. With `in_pieces` a stream not stored in one piece is
+// kept as its sector chain instead of being copied.
 std::expected<std::optional<Stream>, DocbinError> open_stream(const cfb::File& file, std::string_view name,
-                                                              const char* label) {
+                                                              const char* label, bool in_pieces = false) {
     const std::string path = "/" + std::string(name);
     auto size = file.stream_size(path);
     if (!size) return std::nullopt;
@@ -68,6 +76,12 @@ std::expected<std::optional<Stream>, DocbinError> open_stream(const cfb::File& f
     Stream s;
     if (auto v = file.view(path)) {
         s.view = *v;
+        return s;
+    }
+    if (in_pieces) {
+        auto chain = file.reader(path);
+        if (!chain) return std::nullopt;
+        s.chain = std::move(*chain);
         return s;
     }
     auto bytes = file.read(path);
@@ -103,6 +117,7 @@ namespace {
 
 struct Reader {
     Stream main, table, data;
+    Source data_source;
     Fib fib;
     PieceTable pieces;
     std::vector<std::string> fonts;
@@ -116,7 +131,7 @@ struct Reader {
     StoryContext context() const {
         StoryContext c;
         c.zuva_document = main.bytes();
-        c.data = data.bytes();
+        c.data = &data_source;
         c.pieces = &pieces;
         c.char_bins = &char_bins;
         c.para_bins = &para_bins;
@@ -185,7 +200,9 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
         if (t && !*t) t = open_stream(*file, which ? "0Table" : "1Table", "Table");
         if (!t) return std::unexpected(t.error());
         if (*t) r.table = std::move(**t);
-        auto dd = open_stream(*file, "Data", "Data");
+        // Pictures are read from the Data stream in ranges: unless it must be decrypted, it is
+        // never copied whole.
+        auto dd = open_stream(*file, "Data", "Data", !raw.encrypted);
         if (!dd) return std::unexpected(dd.error());
         if (*dd) r.data = std::move(**dd);
     }
@@ -195,6 +212,7 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
                                  *password);
         if (!ok) return std::unexpected(ok.error());
     }
+    r.data_source = r.data.chain ? Source(std::move(*r.data.chain)) : Source(r.data.bytes());
     {
         auto f = Fib::parse(r.main.bytes());
         if (!f) return std::unexpected(f.error());

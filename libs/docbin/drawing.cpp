@@ -56,7 +56,7 @@ std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> textbox_sto
 std::optional<para::InlineObject> leaf(const ShapeProps& p, para::Float fl, const DrawContext& ctx, Pictures& pictures,
                                        float w, float h) {
     if (p.pib) {
-        auto name = pictures.bse(*p.pib, *ctx.blips, ctx.zuva_document);
+        auto name = pictures.bse(*p.pib, *ctx.blips, Source(ctx.zuva_document));
         if (!name) return std::nullopt;
         para::obj::Image img;
         img.media = std::move(*name);

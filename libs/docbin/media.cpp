@@ -10,6 +10,9 @@ namespace quirewell::docbin {
 
 namespace {
 constexpr const char* kMediaTarget = "quirewell_docbin::media";
+// Bytes of a picture record beyond the media budget that are still read: its headers and the
+// records around its image.
+constexpr std::uint64_t kPictureSlack = 1u << 20;
 
 bool has_sig(ByteView b, std::size_t at, const char* sig, std::size_t n) {
     return fits(b, at, n) && std::memcmp(b.data() + at, sig, n) == 0;
@@ -61,14 +64,20 @@ void Pictures::dropped(std::uint32_t cp) {
     if (dropped_warnings != UINT64_MAX) ++dropped_warnings;
 }
 
-std::optional<Inline> Pictures::get(ByteView data, std::uint32_t location) {
+std::optional<Inline> Pictures::get(const Source& data, std::uint32_t location) {
     if (auto it = inline_.find(location); it != inline_.end()) return it->second;
     if (inline_.size() + floating_.size() > 4999) return std::nullopt;
     auto result = [&]() -> std::optional<Inline> {
         if (remaining() == 0) return std::nullopt;
         if (location > data.size() || data.size() - location < 36) return std::nullopt;
-        const ByteView pic = data.subspan(location);
-        const std::size_t end = std::min<std::size_t>(le32(pic, 0), pic.size());
+        // The picture's own bytes, as long as its header says (to the end of the stream), but
+        // never much more than the budget could store: what lies beyond could not be kept.
+        std::vector<std::uint8_t> scratch;
+        const std::uint32_t lcb = le32(data.range(location, 4, scratch), 0);
+        const std::uint64_t want =
+            std::min<std::uint64_t>(std::max<std::uint32_t>(lcb, 36), remaining() + kPictureSlack);
+        const ByteView pic = data.range(location, want, scratch);
+        const std::size_t end = std::min<std::size_t>(lcb, pic.size());
         const std::uint16_t cb_header = le16(pic, 4);
         std::size_t at = cb_header >= 32 && cb_header <= 256 ? cb_header : 68;
         const std::int16_t mm = les16(pic, 6);
@@ -111,7 +120,7 @@ std::optional<Inline> Pictures::get(ByteView data, std::uint32_t location) {
     return result;
 }
 
-std::optional<std::string> Pictures::bse(std::uint32_t pib, const std::vector<Fbse>& blips, ByteView delay) {
+std::optional<std::string> Pictures::bse(std::uint32_t pib, const std::vector<Fbse>& blips, const Source& delay) {
     if (auto it = floating_.find(pib); it != floating_.end()) return it->second;
     if (inline_.size() + floating_.size() > 4999 || pib == 0 || pib > blips.size()) return std::nullopt;
     std::optional<std::string> name;

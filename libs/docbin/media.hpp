@@ -10,6 +10,7 @@
 
 #include "base/shared.hpp"
 #include "docbin/bytes.hpp"
+#include "docbin/source.hpp"
 
 namespace quirewell::docbin {
 
@@ -34,10 +35,10 @@ class Pictures {
 public:
     using Media = std::map<std::string, base::Shared<std::vector<std::uint8_t>>>;
 
-    std::optional<Inline> get(ByteView data, std::uint32_t location);
+    std::optional<Inline> get(const Source& data, std::uint32_t location);
     // The media name of blip store entry `pib` (1-based) of `blips`; `delay` holds the blips
     // stored outside their entries.
-    std::optional<std::string> bse(std::uint32_t pib, const std::vector<Fbse>& blips, ByteView delay);
+    std::optional<std::string> bse(std::uint32_t pib, const std::vector<Fbse>& blips, const Source& delay);
     std::optional<std::string> insert(std::vector<std::uint8_t> bytes, const std::string& ext, bool undrawable);
     // Counts (and, ten times a document, logs) a picture at `cp` that could not be had.
     void dropped(std::uint32_t cp);

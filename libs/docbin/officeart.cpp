@@ -333,18 +333,19 @@ void ShapeProps::apply(const Rec& opt) {
     }
 }
 
-std::optional<Blip> fbse_blip(const Fbse& entry, ByteView delay, std::uint64_t budget) {
+std::optional<Blip> fbse_blip(const Fbse& entry, const Source& delay, std::uint64_t budget) {
     const ByteView b = entry.body;
     if (b.size() < 34) return std::nullopt;
     const std::uint32_t size = le32(b, 20), fo_delay = le32(b, 28);
     const std::size_t embedded = 36 + std::size_t{b[33]};
     ByteView rec_bytes;
+    std::vector<std::uint8_t> scratch;
     if (embedded <= b.size() && b.size() - embedded >= 8) {
         rec_bytes = b.subspan(embedded);
     } else {
         if (fo_delay > delay.size()) return std::nullopt;
         const std::size_t want = size < 9 ? 8 : size;
-        rec_bytes = delay.subspan(fo_delay, std::min<std::size_t>(want, delay.size() - fo_delay));
+        rec_bytes = delay.range(fo_delay, want, scratch);
         if (rec_bytes.size() < 8) return std::nullopt;
     }
     std::uint32_t one = 1;
@@ -353,7 +354,7 @@ std::optional<Blip> fbse_blip(const Fbse& entry, ByteView delay, std::uint64_t b
     return officeart::blip(recs[0], budget);
 }
 
-std::optional<InlineShape> inline_shape(ByteView bytes, ByteView data, std::uint64_t budget) {
+std::optional<InlineShape> inline_shape(ByteView bytes, const Source& data, std::uint64_t budget) {
     if (bytes.size() < 8) return std::nullopt;
     std::uint32_t records = 10'000;
     const auto top = officeart::children(bytes, records);

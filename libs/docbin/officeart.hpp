@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "docbin/bytes.hpp"
+#include "docbin/source.hpp"
 
 namespace quirewell::docbin {
 
@@ -81,8 +82,8 @@ std::optional<Blip> blip(const Rec& rec, std::uint64_t budget);
 
 }  // namespace officeart
 
-std::optional<Blip> fbse_blip(const Fbse& entry, ByteView delay, std::uint64_t budget);
+std::optional<Blip> fbse_blip(const Fbse& entry, const Source& delay, std::uint64_t budget);
 // The picture of an inline shape: its shape container and blip store entries.
-std::optional<InlineShape> inline_shape(ByteView bytes, ByteView data, std::uint64_t budget);
+std::optional<InlineShape> inline_shape(ByteView bytes, const Source& data, std::uint64_t budget);
 
 }  // namespace quirewell::docbin

@@ -234,7 +234,7 @@ void Walker::picture(std::uint32_t cp, std::uint32_t fc) {
             break;
         }
     std::optional<Inline> pic;
-    if (location) pic = pictures_.get(ctx_.data, *location);
+    if (location) pic = pictures_.get(ctx_.data ? *ctx_.data : Source(), *location);
     if (!pic) {
         pictures_.dropped(cp);
         return;

@@ -33,7 +33,7 @@ struct NoteRefAt {
 
 struct StoryContext {
     ByteView zuva_document;
-    ByteView data;
+    const Source* data = nullptr;  // the Data stream
     const PieceTable* pieces = nullptr;
     const Bins* char_bins = nullptr;
     const Bins* para_bins = nullptr;

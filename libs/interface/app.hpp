@@ -50,6 +50,9 @@ struct FileBrowser;
 namespace panes {
 struct Memory;
 }
+namespace a11y {
+struct State;
+}
 namespace confirm {
 struct NoticeForm;
 struct LossForm;
@@ -204,6 +207,7 @@ public:
     std::optional<std::string> read_aloud_announced;  // the read-aloud error last shown in the status line
     std::optional<ScreenRect> read_aloud_rect;        // the read-aloud player as last drawn
     zotero::LinkHandle zotero_link;                   // the citation manager's link, once used
+    std::shared_ptr<a11y::State> a11y;                // what screen readers see, while one listens
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
     // browser; the folder the last browser showed; the template file picked for the templates dialog.
     std::optional<file_dialogs::PendingDialog> pending_dialog;

@@ -13,6 +13,7 @@
 #include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/keys.hpp"
@@ -480,6 +481,7 @@ void ZuvaApp::ui_frame() {
         window_title = t_now;
         if (host) host->set_title(window_title);
     }
+    a11y::end_frame(*this);
     frame_ms = now_ms() - start;
 }
 

@@ -3,6 +3,7 @@
 // calls marked as such may come from any thread.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace quirewell::interface {
 
@@ -31,6 +32,8 @@ public:
                                 const uint8_t* rgba) = 0;
     // Where the input method shows its candidates: the caret's rectangle in points.
     virtual void set_text_input_rect(float /*x*/, float /*y*/, float /*w*/, float /*h*/) {}
+    // Where the window's content area stands on the screen, in pixels.
+    virtual std::pair<int, int> window_position() const { return {0, 0}; }
 };
 
 }  // namespace quirewell::interface

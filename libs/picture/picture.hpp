@@ -64,7 +64,8 @@ struct JpegCheck {
 };
 std::optional<JpegCheck> check_jpeg(std::span<const std::uint8_t> bytes, const Limits& limits = {});
 
-// A PNG file (RGBA, 8 bits a channel) of straight RGBA pixels; the error text on failure.
+// A PNG file (8 bits a channel; RGB when every pixel is opaque, else RGBA) of straight RGBA
+// pixels; the error text on failure.
 struct PngResult {
     std::vector<std::uint8_t> bytes;
     std::string error;  // empty on success

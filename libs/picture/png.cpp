@@ -1,9 +1,14 @@
-// PNG through libpng: header, decoding within the limits, and encoding.
+// PNG: header and decoding within the limits through libpng; encoding of our own, filtered
+// and deflated in parallel bands.
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <png.h>
+#include <zlib.h>
 
 #include "picture/decoders.hpp"
 
@@ -113,18 +118,129 @@ std::optional<Image> png_decode(Bytes data, const Limits& lim) {
 namespace quirewell::picture {
 namespace {
 
-void write_mem(png_structp png, png_bytep data, png_size_t len) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + len);
-}
-void flush_mem(png_structp) {}
+// Rows are filtered and compressed in bands on several threads: each band is a raw deflate
+// stream ended on a byte boundary (all but the last with a sync flush), so their concatenation
+// is one valid zlib stream whose checksum is the bands' checksums combined.
+constexpr std::uint32_t kBandRows = 64;
+constexpr unsigned kMaxBands = 8;
+constexpr std::size_t kChunkBytes = 1u << 20;
 
-struct WriteError {
-    std::string text;
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
+}
+
+void put_chunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data, std::size_t n) {
+    put32(out, static_cast<std::uint32_t>(n));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (n) out.insert(out.end(), data, data + n);
+    put32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+// The magnitudes of bytes read as signed differences, summed.
+std::uint64_t magnitude_sum(const std::uint8_t* p, std::size_t n) {
+    std::uint64_t total = 0;
+    for (std::size_t at = 0; at < n;) {
+        // Blocks small enough for a 32-bit sum, which vectorises.
+        const std::size_t end = std::min(n, at + (std::size_t(1) << 20));
+        std::uint32_t part = 0;
+        for (; at < end; ++at) part += std::min<std::uint8_t>(p[at], static_cast<std::uint8_t>(0 - p[at]));
+        total += part;
+    }
+    return total;
+}
+
+// The filtered row: its filter byte, then the bytes. Of None, Sub and Up the filter with the
+// smallest sum of magnitudes is taken, the usual estimate of what deflates best.
+void filter_row(const std::uint8_t* row, const std::uint8_t* above, std::size_t n, unsigned bpp, std::uint8_t* out,
+                std::vector<std::uint8_t>& sub, std::vector<std::uint8_t>& up) {
+    for (std::size_t i = 0; i < bpp; ++i) sub[i] = row[i];
+    for (std::size_t i = bpp; i < n; ++i) sub[i] = static_cast<std::uint8_t>(row[i] - row[i - bpp]);
+    if (above)
+        for (std::size_t i = 0; i < n; ++i) up[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+    else
+        std::memcpy(up.data(), row, n);
+    const std::uint64_t none_sum = magnitude_sum(row, n), sub_sum = magnitude_sum(sub.data(), n),
+                        up_sum = magnitude_sum(up.data(), n);
+    const std::uint8_t* chosen = row;
+    out[0] = 0;
+    if (up_sum <= sub_sum && up_sum <= none_sum) {
+        out[0] = 2;
+        chosen = up.data();
+    } else if (sub_sum <= none_sum) {
+        out[0] = 1;
+        chosen = sub.data();
+    }
+    std::memcpy(out + 1, chosen, n);
+}
+
+// One row of RGBA pixels as RGB.
+void pack_rgb(const std::uint8_t* rgba, std::uint32_t w, std::uint8_t* rgb) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+        rgb[x * 3] = rgba[x * 4];
+        rgb[x * 3 + 1] = rgba[x * 4 + 1];
+        rgb[x * 3 + 2] = rgba[x * 4 + 2];
+    }
+}
+
+struct Band {
+    std::vector<std::uint8_t> deflated;
+    uLong adler = 1;
+    std::size_t raw = 0;
+    bool ok = false;
 };
-[[noreturn]] void write_fail(png_structp png, png_const_charp msg) {
-    static_cast<WriteError*>(png_get_error_ptr(png))->text = msg ? msg : "error";
-    png_longjmp(png, 1);
+
+// Rows [first, last) of the RGBA pixels, written with `bpp` bytes a pixel (3 drops the alpha),
+// filtered and deflated.
+void compress_band(const std::uint8_t* rgba, std::uint32_t w, unsigned bpp, std::uint32_t first, std::uint32_t last,
+                   bool final_band, Band& band) {
+    const std::size_t n = std::size_t(w) * bpp;
+    std::vector<std::uint8_t> sub(n), up(n), cur(bpp == 3 ? n : 0), prev(bpp == 3 ? n : 0);
+    const std::size_t src_stride = std::size_t(w) * 4;
+    auto row_at = [&](std::uint32_t y, std::vector<std::uint8_t>& buf) -> const std::uint8_t* {
+        if (bpp == 4) return rgba + std::size_t(y) * src_stride;
+        pack_rgb(rgba + std::size_t(y) * src_stride, w, buf.data());
+        return buf.data();
+    };
+    std::vector<std::uint8_t> filtered((n + 1) * (last - first));
+    const std::uint8_t* above = first ? row_at(first - 1, prev) : nullptr;
+    for (std::uint32_t y = first; y < last; ++y) {
+        const std::uint8_t* row = row_at(y, cur);
+        filter_row(row, above, n, bpp, filtered.data() + std::size_t(y - first) * (n + 1), sub, up);
+        if (bpp == 3) {
+            std::swap(cur, prev);
+            above = prev.data();
+        } else {
+            above = row;
+        }
+    }
+    band.raw = filtered.size();
+    band.adler = adler32_z(1, filtered.data(), filtered.size());
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    band.deflated.resize(deflateBound(&z, static_cast<uLong>(filtered.size())) + 16);
+    // zlib counts in 32 bits: feed and drain at most 1 GiB a call.
+    constexpr std::size_t kStep = std::size_t(1) << 30;
+    std::size_t in_at = 0;
+    int result = Z_OK;
+    for (;;) {
+        const std::size_t in_n = std::min(kStep, filtered.size() - in_at);
+        const bool last_in = in_at + in_n == filtered.size();
+        z.next_in = filtered.data() + in_at;
+        z.avail_in = static_cast<uInt>(in_n);
+        const int flush = !last_in ? Z_NO_FLUSH : final_band ? Z_FINISH : Z_SYNC_FLUSH;
+        do {
+            if (z.total_out + 64 > band.deflated.size()) band.deflated.resize(band.deflated.size() * 2);
+            z.next_out = band.deflated.data() + z.total_out;
+            z.avail_out = static_cast<uInt>(std::min(kStep, band.deflated.size() - z.total_out));
+            result = deflate(&z, flush);
+        } while (result == Z_OK && (z.avail_in > 0 || z.avail_out == 0));
+        in_at += in_n;
+        if (last_in || (result != Z_OK && result != Z_BUF_ERROR)) break;
+    }
+    band.ok = final_band ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
+    band.deflated.resize(z.total_out);
+    deflateEnd(&z);
 }
 
 }  // namespace
@@ -135,28 +251,69 @@ PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint
         r.error = "no pixels";
         return r;
     }
-    WriteError err;
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, write_fail, [](png_structp, png_const_charp) {});
-    if (!png) {
-        r.error = "out of memory";
+    if (w > 0x7FFFFFFFu || h > 0x7FFFFFFFu || std::size_t(w) * 4 + 1 > 0x7FFFFFFFu) {
+        r.error = "picture too large";
         return r;
     }
-    png_infop info = png_create_info_struct(png);
-    std::vector<png_bytep> rows(h);
-    if (info && setjmp(png_jmpbuf(png)) == 0) {
-        png_set_write_fn(png, &r.bytes, write_mem, flush_mem);
-        png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (std::uint32_t y = 0; y < h; ++y) rows[y] = const_cast<png_bytep>(rgba.data() + std::size_t(y) * w * 4);
-        png_write_image(png, rows.data());
-        png_write_end(png, info);
-    } else {
-        r.bytes.clear();
-        r.error = info ? err.text : "out of memory";
+    // An opaque picture is written without its alpha channel.
+    const std::size_t count = std::size_t(w) * h;
+    std::uint32_t all = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, rgba.data() + i * 4, 4);
+        all &= word;
     }
-    png_destroy_write_struct(&png, info ? &info : nullptr);
+    std::uint8_t alpha_all;
+    std::memcpy(&alpha_all, reinterpret_cast<const std::uint8_t*>(&all) + 3, 1);
+    const bool opaque = alpha_all == 255;
+    const std::uint8_t* px = rgba.data();
+    const unsigned bpp = opaque ? 3 : 4;
+
+    const std::uint32_t wanted = (h + kBandRows - 1) / kBandRows;
+    const unsigned bands_n =
+        std::max(1u, std::min({wanted, kMaxBands, std::max(1u, std::thread::hardware_concurrency())}));
+    const std::uint32_t rows_per = (h + bands_n - 1) / bands_n;
+    std::vector<Band> bands(bands_n);
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned b = 0; b < bands_n; ++b) {
+            const std::uint32_t first = std::min(h, b * rows_per), last = std::min(h, first + rows_per);
+            auto job = [=, &bands] { compress_band(px, w, bpp, first, last, b + 1 == bands_n, bands[b]); };
+            if (b + 1 == bands_n) {
+                job();
+            } else {
+                try {
+                    threads.emplace_back(job);
+                } catch (const std::system_error&) {
+                    job();
+                }
+            }
+        }
+    }
+    std::vector<std::uint8_t> z{0x78, 0x01};
+    uLong adler = 1;
+    for (const Band& b : bands) {
+        if (!b.ok) {
+            r.error = "compression failed";
+            return r;
+        }
+        z.insert(z.end(), b.deflated.begin(), b.deflated.end());
+        adler = adler32_combine(adler, b.adler, static_cast<z_off_t>(b.raw));
+    }
+    put32(z, static_cast<std::uint32_t>(adler));
+
+    auto& out = r.bytes;
+    out.reserve(z.size() + 64 + z.size() / kChunkBytes * 12);
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.assign(std::begin(kSignature), std::end(kSignature));
+    std::vector<std::uint8_t> ihdr;
+    put32(ihdr, w);
+    put32(ihdr, h);
+    ihdr.insert(ihdr.end(), {8, static_cast<std::uint8_t>(opaque ? 2 : 6), 0, 0, 0});
+    put_chunk(out, "IHDR", ihdr.data(), ihdr.size());
+    for (std::size_t at = 0; at < z.size(); at += kChunkBytes)
+        put_chunk(out, "IDAT", z.data() + at, std::min(kChunkBytes, z.size() - at));
+    put_chunk(out, "IEND", nullptr, 0);
     return r;
 }
 

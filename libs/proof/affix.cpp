@@ -90,6 +90,18 @@ struct RawRule {
     std::string strip, add, cont, cond;
 };
 
+// The first slot of a stem's hash in the open-addressing table. The multiplication of the hash
+// leaves its low bits poorly mixed; folding in the high half keeps runs of taken slots short.
+std::size_t stem_slot(std::uint64_t h, std::size_t slots) {
+    return static_cast<std::size_t>(h ^ (h >> 32)) & (slots - 1);
+}
+
+// The two bits of a stem's hash in the filter of `bits` bits (a power of two).
+std::pair<std::size_t, std::size_t> filter_bits(std::uint64_t h, std::size_t bits) {
+    const std::uint64_t m = h * 0x9E3779B97F4A7C15ULL;
+    return {static_cast<std::size_t>(m >> 40) & (bits - 1), static_cast<std::size_t>(m >> 13) & (bits - 1)};
+}
+
 bool is_number(std::string_view t) {
     if (!t.empty() && t[0] == '+') t.remove_prefix(1);
     if (t.empty() || t.size() > 19) return false;
@@ -373,8 +385,16 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     for (const auto* list : {&d.prefixes_, &d.suffixes_})
         for (const AffixRule& r : *list)
             for (std::uint16_t f : r.cont) d.continues_[f] = true;
+    for (const AffixRule& r : d.suffixes_) {
+        if (r.add.empty()) continue;
+        if (d.sfx_heads_.size() <= r.add.size()) d.sfx_heads_.resize(r.add.size() + 1);
+        const auto head = static_cast<unsigned char>(r.add[0]);
+        d.sfx_heads_[r.add.size()][head / 64] |= std::uint64_t{1} << (head % 64);
+    }
+    d.sfx_by_flag_.assign(all.size(), {});
     for (std::uint32_t k = 0; k < d.suffixes_.size(); ++k) {
         const AffixRule& r = d.suffixes_[k];
+        if (r.flag < d.sfx_by_flag_.size()) d.sfx_by_flag_[r.flag].push_back(k);
         auto& groups = d.sfx_groups_[r.add];
         auto g = std::find_if(groups.begin(), groups.end(), [&](const SfxGroup& x) { return x.strip == r.strip; });
         if (g == groups.end())
@@ -388,8 +408,15 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     std::size_t slots = 2;
     while (slots < 2 * d.stem_count()) slots *= 2;
     d.stem_slots_.assign(slots, 0xffffffffu);
+    // Four filter bits a slot: about one lookup in twenty of a string that is no stem gets past it.
+    const std::size_t bits = std::max<std::size_t>(64, 4 * slots);
+    d.stem_filter_.assign(bits / 64, 0);
     for (std::uint32_t k = 0; k < d.stem_count(); ++k) {
-        std::size_t s = fx_hash_bytes(d.stem(k)) & (slots - 1);
+        const std::uint64_t h = fx_hash_bytes(d.stem(k));
+        const auto [b1, b2] = filter_bits(h, bits);
+        d.stem_filter_[b1 / 64] |= std::uint64_t{1} << (b1 % 64);
+        d.stem_filter_[b2 / 64] |= std::uint64_t{1} << (b2 % 64);
+        std::size_t s = stem_slot(h, slots);
         while (d.stem_slots_[s] != 0xffffffffu) s = (s + 1) & (slots - 1);
         d.stem_slots_[s] = k;
     }
@@ -427,8 +454,14 @@ bool cond_start(const AffixRule& r, std::string_view base) {
 }  // namespace
 
 const FlagSet* AffixDict::stem_flags(std::string_view word) const {
+    const std::uint64_t h = fx_hash_bytes(word);
+    if (!stem_filter_.empty()) {
+        // Most strings asked for are no stems: the filter answers them without touching the table.
+        const auto [b1, b2] = filter_bits(h, stem_filter_.size() * 64);
+        if (!((stem_filter_[b1 / 64] >> (b1 % 64)) & 1) || !((stem_filter_[b2 / 64] >> (b2 % 64)) & 1)) return nullptr;
+    }
     const std::size_t slots = stem_slots_.size();
-    std::size_t s = fx_hash_bytes(word) & (slots - 1);
+    std::size_t s = stem_slot(h, slots);
     for (std::size_t probe = 0; probe < slots; ++probe, s = (s + 1) & (slots - 1)) {
         const std::uint32_t k = stem_slots_[s];
         if (k == 0xffffffffu) return nullptr;
@@ -447,6 +480,13 @@ bool AffixDict::standalone(const FlagSet& flags) const {
     return true;
 }
 
+bool AffixDict::may_end_with(std::string_view ending) const {
+    if (ending.empty()) return true;
+    if (ending.size() >= sfx_heads_.size()) return false;
+    const auto head = static_cast<unsigned char>(ending[0]);
+    return (sfx_heads_[ending.size()][head / 64] >> (head % 64)) & 1;
+}
+
 template <class F>
 bool AffixDict::each_ending(std::string_view word, F&& f) const {
     // Endings of 0, 1, 2 … characters while the head keeps at least one character.
@@ -458,6 +498,7 @@ bool AffixDict::each_ending(std::string_view word, F&& f) const {
             cut = base::utf8::prev_boundary(word, cut);
         }
         if (cut == 0) break;
+        if (!may_end_with(word.substr(cut))) continue;
         auto it = sfx_groups_.find(word.substr(cut));
         if (it == sfx_groups_.end()) continue;
         for (const SfxGroup& g : it->second) {
@@ -536,14 +577,23 @@ bool AffixDict::check(std::string_view word) const {
     }
 }
 
+std::vector<std::uint32_t> AffixDict::suffixes_with(const FlagSet& flags) const {
+    std::vector<std::uint32_t> out;
+    for (std::uint16_t f : flags)
+        if (f < sfx_by_flag_.size()) out.insert(out.end(), sfx_by_flag_[f].begin(), sfx_by_flag_[f].end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::vector<std::string> AffixDict::forms(std::string_view stem) const {
     const FlagSet* f = stem_flags(stem);
     if (!f) return {};
     std::vector<std::string> out{std::string(stem)};
     std::vector<std::string> cross;
     std::vector<std::pair<std::string, const FlagSet*>> chained;
-    for (const AffixRule& r : suffixes_) {
-        if (!has_flag(*f, r.flag) || !stem.ends_with(r.strip) || !cond_end(r, stem)) continue;
+    for (std::uint32_t k : suffixes_with(*f)) {
+        const AffixRule& r = suffixes_[k];
+        if (!stem.ends_with(r.strip) || !cond_end(r, stem)) continue;
         std::string form(stem.substr(0, stem.size() - r.strip.size()));
         form += r.add;
         if (r.cross) cross.push_back(form);
@@ -551,8 +601,9 @@ std::vector<std::string> AffixDict::forms(std::string_view stem) const {
         out.push_back(std::move(form));
     }
     for (const auto& [form, set] : chained)
-        for (const AffixRule& r : suffixes_) {
-            if (!has_flag(*set, r.flag) || !std::string_view(form).ends_with(r.strip) || !cond_end(r, form)) continue;
+        for (std::uint32_t k : suffixes_with(*set)) {
+            const AffixRule& r = suffixes_[k];
+            if (!std::string_view(form).ends_with(r.strip) || !cond_end(r, form)) continue;
             out.push_back(form.substr(0, form.size() - r.strip.size()) + r.add);
         }
     for (const AffixRule& r : prefixes_) {

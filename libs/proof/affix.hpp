@@ -4,6 +4,7 @@
 // from a stem whose flags allow them. Flags are one character, two characters (FLAG long) or
 // decimal numbers (FLAG num), optionally through the AF alias table; compounding, morphology and
 // input conversion are not supported (their keywords are passed over).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -104,9 +105,13 @@ private:
     // A stem that stands as a word by itself (not only as the base of affixed forms).
     bool standalone(const FlagSet& flags) const;
     bool form_has_flag(std::string_view word, std::uint16_t flag) const;
+    // The suffix rules of any of the flags, in file order.
+    std::vector<std::uint32_t> suffixes_with(const FlagSet& flags) const;
     bool suffixed(std::string_view word, std::optional<std::uint16_t> required) const;
     template <class F>
     bool each_ending(std::string_view word, F&& f) const;
+    // Whether some suffix rule adds a text of this length in bytes beginning with this byte.
+    bool may_end_with(std::string_view ending) const;
 
     struct SfxGroup {
         std::string strip;
@@ -117,6 +122,8 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_map<std::string, std::vector<SfxGroup>, TextHash, std::equal_to<>> sfx_groups_;
+    std::vector<std::array<std::uint64_t, 4>> sfx_heads_;  // by byte length: the first bytes of adds
+    std::vector<std::vector<std::uint32_t>> sfx_by_flag_;  // by flag: its suffix rules in file order
     std::vector<bool> continues_;  // by flag: whether some rule lists it among its continuation flags
     std::optional<std::uint16_t> forbidden_;
     std::vector<std::uint16_t> not_alone_;  // NEEDAFFIX and ONLYINCOMPOUND flags
@@ -126,6 +133,7 @@ private:
     std::vector<std::uint16_t> stem_set_;
     std::vector<FlagSet> flag_sets_;
     std::vector<std::uint32_t> stem_slots_{0xffffffffu, 0xffffffffu};
+    std::vector<std::uint64_t> stem_filter_;  // two bits set for each stem's hash (empty: no filter)
     std::vector<AffixRule> prefixes_;
     std::vector<AffixRule> suffixes_;
     std::u32string try_chars_;

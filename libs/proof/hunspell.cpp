@@ -8,9 +8,7 @@
 
 namespace quirewell::proof::hunspell {
 
-namespace {
-
-std::expected<std::string, std::string> read_bounded(const std::filesystem::path& path) {
+std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return std::unexpected(path.string() + ": " + ec.message());
@@ -25,6 +23,8 @@ std::expected<std::string, std::string> read_bounded(const std::filesystem::path
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
+
+namespace {
 
 std::string ascii_upper(std::string_view s) {
     std::string out(s);
@@ -76,9 +76,9 @@ std::expected<std::pair<std::string, std::string>, std::string> decode(std::stri
 }
 
 std::expected<AffixDict, std::string> load(const std::filesystem::path& aff, const std::filesystem::path& dic) {
-    auto a = read_bounded(aff);
+    auto a = read_file(aff);
     if (!a) return std::unexpected(a.error());
-    auto d = read_bounded(dic);
+    auto d = read_file(dic);
     if (!d) return std::unexpected(d.error());
     auto texts = decode(*a, *d);
     if (!texts) return std::unexpected(texts.error());

@@ -12,6 +12,8 @@
 #include "proof/dictionaries.hpp"
 #include "proof/english.hpp"
 #include "proof/hunspell.hpp"
+#include "proof/suggest.hpp"
+#include "proof/tr/turkish.hpp"
 
 namespace quirewell::proof::langs {
 
@@ -71,23 +73,6 @@ bool latin_letter(char32_t c) {
 
 bool cyrillic_letter(char32_t c) { return c >= 0x400 && c <= 0x52F && chars::is_alphabetic(c); }
 
-// Whole-word trimming of the language checks: non-alphanumeric characters other than the
-// apostrophes, then the apostrophes.
-std::string_view trim_word(std::string_view w) {
-    std::u32string cs = chars::decode(w);
-    std::size_t a = 0, b = cs.size();
-    auto keep = [](char32_t c) { return chars::is_alnum(c) || chars::is_apostrophe(c); };
-    while (a < b && !keep(cs[a])) ++a;
-    while (b > a && !keep(cs[b - 1])) --b;
-    while (a < b && chars::is_apostrophe(cs[a])) ++a;
-    while (b > a && chars::is_apostrophe(cs[b - 1])) --b;
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < a; ++k) start += chars::encode(std::u32string_view(&cs[k], 1)).size();
-    std::size_t len = 0;
-    for (std::size_t k = a; k < b; ++k) len += chars::encode(std::u32string_view(&cs[k], 1)).size();
-    return w.substr(start, len);
-}
-
 constexpr std::string_view kItalianElided[] = {
     "l",    "un",   "una",   "uno",   "all",    "dall",    "dell",    "nell",  "sull", "coll",  "pell",  "c",
     "m",    "t",    "s",     "v",     "d",      "j",       "n",       "ch",    "gl",   "quest", "quell", "bell",
@@ -111,6 +96,21 @@ bool hyphenated_known(ProofLang lang, const AffixDict& dict, std::string_view w)
 }
 
 }  // namespace
+
+std::string_view trim_word(std::string_view w) {
+    std::u32string cs = chars::decode(w);
+    std::size_t a = 0, b = cs.size();
+    auto keep = [](char32_t c) { return chars::is_alnum(c) || chars::is_apostrophe(c); };
+    while (a < b && !keep(cs[a])) ++a;
+    while (b > a && !keep(cs[b - 1])) --b;
+    while (a < b && chars::is_apostrophe(cs[a])) ++a;
+    while (b > a && chars::is_apostrophe(cs[b - 1])) --b;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < a; ++k) start += chars::encode(std::u32string_view(&cs[k], 1)).size();
+    std::size_t len = 0;
+    for (std::size_t k = a; k < b; ++k) len += chars::encode(std::u32string_view(&cs[k], 1)).size();
+    return w.substr(start, len);
+}
 
 std::shared_ptr<const AffixDict> dictionary(ProofLang lang, bool portugal) {
     const std::size_t index =
@@ -138,6 +138,10 @@ std::shared_ptr<const AffixDict> dictionary(ProofLang lang, bool portugal) {
 void reload(ProofLang lang) {
     // The Russian dictionary is kept for the life of the process.
     if (lang == ProofLang::russian) return;
+    if (lang == ProofLang::turkish) {
+        tr::reload_dictionary();
+        return;
+    }
     const auto index = static_cast<std::size_t>(lang);
     if (index < slots().size()) {
         std::unique_lock lock(slots()[index].lock);
@@ -149,48 +153,12 @@ void reload(ProofLang lang) {
     }
 }
 
-bool has_words(ProofLang lang) { return !dictionary(lang)->empty(); }
-
-namespace {
-
-// Turkish lower-casing: I is dotless ı, İ is i.
-std::string turkish_lower(std::string_view w) {
-    std::string out;
-    for (std::size_t i = 0; i < w.size();) {
-        auto d = base::utf8::decode(w, i);
-        const std::size_t len = d.len ? d.len : 1;
-        if (d.cp == U'I')
-            out += "ı";
-        else if (d.cp == U'İ')
-            out += "i";
-        else
-            out += chars::lower(w.substr(i, len));
-        i += len;
-    }
-    return out;
-}
-
-}  // namespace
-
-std::string turkish_capitalize(std::string_view w) {
-    if (w.empty()) return {};
-    auto d = base::utf8::decode(w, 0);
-    const std::string_view rest = w.substr(d.len ? d.len : 1);
-    if (d.cp == U'i') return "İ" + std::string(rest);
-    if (d.cp == U'ı') return "I" + std::string(rest);
-    return capitalize(w);
+bool has_words(ProofLang lang) {
+    if (lang == ProofLang::turkish) return !tr::dictionary()->empty();
+    return !dictionary(lang)->empty();
 }
 
 bool known(ProofLang lang, const AffixDict& dict, std::string_view word) {
-    if (lang == ProofLang::turkish) {
-        // The generic case variants lower I to i; Turkish lowers it to ı and İ to i.
-        if (dict.contains(word)) return true;
-        const std::uint8_t c = casing(word);
-        const std::string low = turkish_lower(word);
-        if ((c == 1 || c == 2) && (dict.contains(low) || (c == 2 && dict.contains(turkish_capitalize(low)))))
-            return true;
-        return in_user_dictionary(low);
-    }
     if (dict.check(word) || in_user_dictionary(chars::lower(word))) return true;
     if (lang != ProofLang::polish) return false;
     const std::size_t ap = word.find('\'');
@@ -247,6 +215,7 @@ bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view wo
 }
 
 bool is_correct(ProofLang lang, std::string_view word, bool portugal) {
+    if (lang == ProofLang::turkish) return tr::is_correct_with(*tr::dictionary(), word);
     auto dict = dictionary(lang, portugal);
     if (lang == ProofLang::russian) return ru::is_correct_with(*dict, word);
     return latin_is_correct(lang, *dict, word);
@@ -255,8 +224,22 @@ bool is_correct(ProofLang lang, std::string_view word, bool portugal) {
 bool is_correct(ProofLang lang, std::string_view word) { return is_correct(lang, word, false); }
 
 std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::size_t limit) {
+    if (lang == ProofLang::turkish) return tr::suggest::suggest_with(*tr::dictionary(), word, limit);
     auto dict = dictionary(lang);
-    return suggest_from(*dict, word, limit);
+    switch (lang) {
+    case ProofLang::croatian:
+        return hr::suggest::suggest_in(*dict, word, limit);
+    case ProofLang::italian:
+        return it::suggest::suggest_in(*dict, word, limit);
+    case ProofLang::portuguese:
+        return pt::suggest::suggest_in(*dict, word, limit);
+    case ProofLang::polish:
+        return pl::suggest::suggest_in(*dict, word, limit);
+    case ProofLang::russian:
+        return ru::suggest::suggest_in(*dict, word, limit);
+    default:
+        return {};
+    }
 }
 
 std::vector<Issue> grammar(ProofLang lang, std::string_view text) {

@@ -30,10 +30,9 @@ std::shared_ptr<const AffixDict> dictionary(ProofLang lang, bool portugal = fals
 // The word check of the Latin-script languages over their dictionary.
 bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view word);
 bool known(ProofLang lang, const AffixDict& dict, std::string_view word);
-// The first character upper-cased by the Turkish rules (i to İ, ı to I).
-std::string turkish_capitalize(std::string_view word);
-// Suggestions for a word from the dictionary: REP, MAP and TRY edits that the dictionary accepts.
-std::vector<std::string> suggest_from(const AffixDict& dict, std::string_view word, std::size_t limit);
+// The word without the characters at its ends that are neither letters, digits nor apostrophes,
+// and then without the apostrophes at its ends.
+std::string_view trim_word(std::string_view word);
 
 }  // namespace quirewell::proof::langs
 

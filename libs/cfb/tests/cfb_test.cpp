@@ -542,3 +542,77 @@ TEST(CfbRead, ViewsStreamsStoredInOnePiece) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stores the sectors of stream `name` in the reverse order (a version 3 file), so that each
+// sector of its chain lies before the one before it.
+void store_backwards(Layout& l, const std::string& name) {
+    const std::size_t e = l.dir_entry(l.entry_named(name));
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t s = l.u32(e + 116); s < 0xFFFFFFFA; s = l.u32(l.fat_entry(s))) chain.push_back(s);
+    std::vector<std::uint32_t> slots = chain;
+    std::sort(slots.begin(), slots.end());
+    std::reverse(slots.begin(), slots.end());
+    std::vector<std::uint8_t> old = l.bytes;
+    for (std::size_t k = 0; k < chain.size(); ++k)
+        std::copy_n(old.begin() + static_cast<std::ptrdiff_t>(l.sector(chain[k])), 512,
+                    l.bytes.begin() + static_cast<std::ptrdiff_t>(l.sector(slots[k])));
+    l.set32(e + 116, slots[0]);
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        l.set32(l.fat_entry(slots[k]), k + 1 < slots.size() ? slots[k + 1] : 0xFFFFFFFE);
+}
+
+// A stream in pieces is read in ranges through its chain, with the bytes `read` gives.
+TEST(CfbRead, ReadsRangesOfStreamsInPieces) {
+    const std::vector<std::uint8_t> big = pattern(5000, 11), small = pattern(300, 12);
+    Layout l{*cfb::write(std::vector<cfb::NewStream>{{"/Big", big}, {"/Small", small}})};
+    store_backwards(l, "Big");
+    auto file = cfb::File::open(l.bytes);
+    ASSERT_TRUE(file) << file.error().message();
+    EXPECT_FALSE(file->view("/Big"));
+    EXPECT_EQ(*file->read("/Big"), big);
+    auto r = file->reader("/Big");
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(r->size(), big.size());
+    for (auto [off, n] : std::initializer_list<std::pair<std::size_t, std::size_t>>{
+             {0, 5000}, {0, 1}, {511, 2}, {510, 1030}, {4999, 1}, {5000, 0}, {1024, 512}}) {
+        std::vector<std::uint8_t> got(n, 0xEE);
+        ASSERT_TRUE(r->read(off, got)) << off << "+" << n;
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), big.begin() + static_cast<std::ptrdiff_t>(off))) << off;
+    }
+    std::vector<std::uint8_t> past(2);
+    EXPECT_FALSE(r->read(4999, past));
+    EXPECT_FALSE(r->read(6000, std::span<std::uint8_t>()));
+    auto s = file->reader("/Small");
+    ASSERT_TRUE(s);
+    std::vector<std::uint8_t> all(300);
+    ASSERT_TRUE(s->read(0, all));
+    EXPECT_EQ(all, small);
+    EXPECT_FALSE(file->reader("/Missing"));
+
+    // A chain that loops is refused as reading refuses it.
+    const std::size_t e = l.dir_entry(l.entry_named("Big"));
+    l.set32(l.fat_entry(l.u32(e + 116)), l.u32(e + 116));
+    auto looped = cfb::File::open(l.bytes);
+    ASSERT_TRUE(looped);
+    auto bad = looped->reader("/Big");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().message(), looped->read("/Big").error().message());
+}
+
+TEST(CfbRead, RangesReachALastSectorCutShort) {
+    std::vector<std::uint8_t> data = pattern(4100, 5);
+    auto bytes = cfb::write(std::vector<cfb::NewStream>{{"/Tail", data}});
+    ASSERT_TRUE(bytes);
+    bytes->resize(bytes->size() - 508);
+    auto file = cfb::File::open(*bytes);
+    ASSERT_TRUE(file);
+    auto r = file->reader("/Tail");
+    ASSERT_TRUE(r);
+    std::vector<std::uint8_t> tail(10);
+    ASSERT_TRUE(r->read(4090, tail));
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), data.begin() + 4090));
+}
+
+}  // namespace

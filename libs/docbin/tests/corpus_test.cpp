@@ -241,4 +241,31 @@ TEST(DocbinCorpus, Pictures) {
     EXPECT_EQ(m.media.size(), 1u);
 }
 
+// A Data stream stored in pieces is read in place through its sector chain and gives the same
+// document as the same streams stored each in one piece.
+TEST(DocbinCorpus, DataStreamInPiecesReadsAsInOnePiece) {
+    const auto bytes = fixture("doc_with_embedded.doc");
+    auto file = quirewell::cfb::File::open(bytes);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->is_stream("/Data"));
+    ASSERT_FALSE(file->view("/Data")) << "the fixture's Data stream is stored in pieces";
+    std::vector<std::vector<std::uint8_t>> held;
+    std::vector<quirewell::cfb::NewStream> streams;
+    for (const auto& e : file->entries())
+        if (e.kind == quirewell::cfb::Kind::stream) held.push_back(*file->read(e.path));
+    std::size_t k = 0;
+    for (const auto& e : file->entries())
+        if (e.kind == quirewell::cfb::Kind::stream) streams.push_back({e.path, held[k++]});
+    const auto whole = quirewell::cfb::write(streams);
+    ASSERT_TRUE(whole);
+    auto rewritten = quirewell::cfb::File::open(*whole);
+    ASSERT_TRUE(rewritten);
+    ASSERT_TRUE(rewritten->view("/Data"));
+    auto in_pieces = quirewell::docbin::read_with_password(bytes, std::nullopt);
+    auto in_one = quirewell::docbin::read_with_password(*whole, std::nullopt);
+    ASSERT_TRUE(in_pieces && in_one);
+    EXPECT_FALSE(in_pieces->media.empty());
+    EXPECT_TRUE(*in_pieces == *in_one);
+}
+
 }  // namespace

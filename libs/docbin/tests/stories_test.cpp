@@ -251,15 +251,15 @@ TEST(DocbinPictures, RawPicturesAndTheCache) {
     pic.put32(0, static_cast<std::uint32_t>(pic.size()));
     data.bytes(pic.b);
     Pictures p;
-    auto a = p.get(data.b, at);
+    auto a = p.get(Source(ByteView(data.b)), at);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->name, "image1.png");
     EXPECT_EQ(a->width, 36.0f);
     EXPECT_EQ(a->height, 18.0f);
     EXPECT_EQ(p.media().at("image1.png")->size(), 7u);
-    EXPECT_EQ(p.get(data.b, at), a);
+    EXPECT_EQ(p.get(Source(ByteView(data.b)), at), a);
     EXPECT_EQ(p.media().size(), 1u);
-    EXPECT_FALSE(p.get(data.b, static_cast<std::uint32_t>(data.size()) - 30));
+    EXPECT_FALSE(p.get(Source(ByteView(data.b)), static_cast<std::uint32_t>(data.size()) - 30));
     EXPECT_EQ(sniff(std::vector<std::uint8_t>{0, 0, 0, 0, 'B', 'M'}), std::nullopt);
     EXPECT_STREQ(ext_of(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}), "jpeg");
 }
@@ -331,10 +331,10 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     Le pbody;
     pbody.zeros(16).u8(0xFF).bytes(png);
     delay.bytes(rec(0x6E00, 0xF01E, pbody.b).b);
-    auto b = fbse_blip(Fbse{fbse.b}, delay.b, 1000);
+    auto b = fbse_blip(Fbse{fbse.b}, Source(ByteView(delay.b)), 1000);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->bytes, png);
-    EXPECT_FALSE(fbse_blip(Fbse{ByteView(fbse.b).first(33)}, delay.b, 1000));
+    EXPECT_FALSE(fbse_blip(Fbse{ByteView(fbse.b).first(33)}, Source(ByteView(delay.b)), 1000));
     EXPECT_TRUE(officeart::content(std::vector<std::uint8_t>(7, 0)).blips.empty());
 
     // A device-independent bitmap (2 × 2 pixels, 24 bits) becomes a PNG; a damaged one stays a

@@ -4,6 +4,7 @@
 #include "doc/drawing/connector.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/model/block.hpp"
+#include "engine/cmd/equation/editing.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
@@ -50,15 +51,7 @@ Reason equation::editing(const Session& s) {
     return std::nullopt;
 }
 Reason equation::near_equation(const Session& s) {
-    if (s.math) return std::nullopt;
-    const doc::Pos& f = s.selection.focus;
-    if (const doc::para::Paragraph* p = s.doc.para(f.story, f.path)) {
-        std::size_t off = static_cast<std::size_t>(f.off);
-        const doc::para::InlineObject* at = p->object_at(off);
-        const doc::para::InlineObject* before = off >= 3 ? p->object_at(off - 3) : nullptr;
-        if ((at && at->is<doc::para::obj::Equation>()) || (before && before->is<doc::para::obj::Equation>()))
-            return std::nullopt;
-    }
+    if (equation_at_caret(s)) return std::nullopt;
     return "no equation at the caret";
 }
 Reason table::in_table(const Session& s) {

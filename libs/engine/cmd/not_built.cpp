@@ -19,11 +19,6 @@ CmdResult missing(const char* what) {
 CmdResult tables(Session&, const Json&) { return missing("table, chart and SmartArt commands"); }
 CmdResult inserting(Session&, const Json&) { return missing("insert, reference and page-setup commands"); }
 CmdResult reviewing(Session&, const Json&) { return missing("review, proofing, protection and tool commands"); }
-CmdResult equations(Session&, const Json&) {
-    return missing("equation, mail-merge, content-control, template and read-aloud commands");
-}
-bool stands_in(Handler handler) {
-    return handler == tables || handler == inserting || handler == reviewing || handler == equations;
-}
+bool stands_in(Handler handler) { return handler == tables || handler == inserting || handler == reviewing; }
 
 }  // namespace quirewell::engine::cmd::not_built

@@ -29,7 +29,6 @@ namespace not_built {
 CmdResult tables(Session&, const Json&);
 CmdResult inserting(Session&, const Json&);
 CmdResult reviewing(Session&, const Json&);
-CmdResult equations(Session&, const Json&);
 // Whether the handler is one of the above: the interface shows such a command disabled.
 bool stands_in(Handler handler);
 }  // namespace not_built

@@ -106,6 +106,7 @@ void Session::set_document(doc::Document document) {
     go_back_list.clear();
     column_block.reset();
     widened.reset();
+    math.reset();
     column_mode = false;
     hf_list.clear();
     go_back_cursor = 0;

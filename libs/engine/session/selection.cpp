@@ -2,6 +2,9 @@
 #include <algorithm>
 
 #include "doc/edit/edit.hpp"
+#include "doc/eq/math_edit.hpp"
+#include "doc/model/block.hpp"
+#include "engine/cmd/equation/editing.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine {
@@ -36,7 +39,12 @@ void Session::clamp_selection() {
     if (math) {
         const doc::para::Paragraph* p = doc.para(math->at.story, math->at.path);
         const doc::para::InlineObject* o = p ? p->object_at(static_cast<std::size_t>(math->at.off)) : nullptr;
-        if (!o || !o->is<doc::para::obj::Equation>()) math.reset();
+        if (const auto* eq = o ? o->as<doc::para::obj::Equation>() : nullptr) {
+            namespace eqn = cmd::equation;
+            math->caret = eqn::to_caret(doc::math_edit::clamp(eqn::nodes_of(*eq), eqn::to_pos(math->caret)));
+        } else {
+            math.reset();
+        }
     }
 }
 

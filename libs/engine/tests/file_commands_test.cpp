@@ -152,8 +152,6 @@ TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {
         {cmd::not_built::inserting, "not available: the insert, reference and page-setup commands are not built yet"},
         {cmd::not_built::reviewing,
          "not available: the review, proofing, protection and tool commands are not built yet"},
-        {cmd::not_built::equations,
-         "not available: the equation, mail-merge, content-control, template and read-aloud commands are not built yet"},
         {cmd::not_built::tables, "not available: the table, chart and SmartArt commands are not built yet"},
     };
     std::vector<Case> cases;

@@ -21,7 +21,4 @@ std::string para_attrs(bool page_break_before, std::optional<doc::props::Align> 
 std::string inlines_html(const std::vector<model::Inline>& inlines);
 std::string esc(std::string_view text);
 
-// The MathML element of an equation given as linear text.
-std::string linear_to_mathml(std::string_view linear, bool display);
-
 }  // namespace quirewell::formats::html

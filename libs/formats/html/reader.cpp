@@ -8,6 +8,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "formats/html/builder.hpp"
+#include "formats/html/mathml.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/text/txt.hpp"
 
@@ -16,44 +17,8 @@ namespace {
 
 constexpr std::uint64_t kMaxTokens = 50'000'000;
 constexpr std::size_t kSniff = 2048;
-constexpr std::size_t kMaxMathTokens = 100'000;
 
 bool collapsible(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-
-std::string local_name(std::string_view name) {
-    const std::size_t colon = name.rfind(':');
-    return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
-}
-
-// The equation of a math element: the linear text of its annotation when it carries one (as
-// our writer makes it), else the text of its leaves.
-std::optional<model::Equation> collect_math(Lexer& lexer, const StartTag& tag) {
-    model::Equation eq;
-    eq.display = attr(tag.attrs, "display").value_or("") == "block";
-    std::string leaves, annotation;
-    bool in_annotation = false, has_annotation = false;
-    int depth = 1;
-    for (std::size_t n = 0; n < kMaxMathTokens && depth > 0; ++n) {
-        auto tok = lexer.next();
-        if (!tok) break;
-        if (auto* s = std::get_if<StartTag>(&*tok)) {
-            const std::string ln = local_name(s->name);
-            if (ln == "annotation" && attr(s->attrs, "encoding").value_or("") == "application/x-unicodemath") {
-                in_annotation = true;
-                has_annotation = true;
-            }
-            if (!s->self_closing) ++depth;
-        } else if (auto* e = std::get_if<EndTag>(&*tok)) {
-            if (local_name(e->name) == "annotation") in_annotation = false;
-            --depth;
-        } else {
-            (in_annotation ? annotation : leaves) += std::get<std::string>(*tok);
-        }
-    }
-    eq.linear = std::string(base::trim_white_space(has_annotation ? annotation : leaves));
-    if (eq.linear.empty()) return std::nullopt;
-    return eq;
-}
 
 void text_token(Builder& b, const std::string& text) {
     for (const El& e : b.open)
@@ -212,8 +177,9 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
                     b.pop_to(i);
                     break;
                 }
-        if (local_name(s.name) == "math" && !s.self_closing) {
-            if (auto eq = collect_math(lexer, s)) b.start_para().inlines.emplace_back(std::move(*eq));
+        if (mathml::local_name(s.name) == "math" && !s.self_closing) {
+            if (auto eq = mathml::read(mathml::collect(lexer, s)))
+                b.start_para().inlines.emplace_back(model::Equation{std::move(eq->first), eq->second});
             continue;
         }
         if (!s.self_closing && (s.name == "style" || s.name == "script" || s.name == "textarea" ||

@@ -8,6 +8,7 @@
 #include "doc/model/document.hpp"
 #include "doc/text/link.hpp"
 #include "formats/html/html.hpp"
+#include "formats/html/mathml.hpp"
 #include "formats/hub/codecs.hpp"
 #include "formats/hub/flow.hpp"
 
@@ -153,15 +154,6 @@ std::string esc(std::string_view text) {
     return out;
 }
 
-std::string linear_to_mathml(std::string_view linear, bool display) {
-    // The structure of the equation is carried by its linear text in the annotation, which the
-    // reader takes back; renderers show the text itself.
-    return std::string("<math xmlns=\"http://www.w3.org/1998/Math/MathML\"") + (display ? " display=\"block\"" : "") +
-           "><semantics><mrow><mtext>" + esc(linear) +
-           "</mtext></mrow><annotation encoding=\"application/x-unicodemath\">" + esc(linear) +
-           "</annotation></semantics></math>";
-}
-
 std::string para_attrs(bool page_break_before, std::optional<doc::props::Align> align) {
     std::vector<std::string> parts{align_part(align)};
     if (page_break_before) parts.emplace_back("break-before:page;page-break-before:always");
@@ -234,7 +226,7 @@ std::string inlines_html(const std::vector<model::Inline>& inlines) {
         } else if (const auto* a = std::get_if<model::Graphic>(&in)) {
             out += "<img alt=\"" + esc(a->alt) + "\">";
         } else if (const auto* e = std::get_if<model::Equation>(&in)) {
-            out += linear_to_mathml(e->linear, e->display);
+            out += mathml::linear_to_mathml(e->linear, e->display);
         }
     }
     return out;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "base/ascii.hpp"
 #include "picture/picture.hpp"
 #include "xml/base64.hpp"
@@ -236,6 +238,28 @@ std::optional<Img> make_img(std::vector<std::uint8_t> bytes, std::optional<float
                             std::string_view alt) {
     if (picture_format(bytes).empty()) return std::nullopt;
     return make_img(SharedBytes(std::move(bytes)), width, height, alt);
+}
+
+void civil_from_days(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = static_cast<std::int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    if (m <= 2) ++y;
+}
+
+std::string iso_utc(std::int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    std::int64_t y = 0;
+    unsigned m = 0, d = 0;
+    civil_from_days(seconds / 86400, y, m, d);
+    const std::int64_t t = seconds % 86400;
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", y, m, d, t / 3600, t / 60 % 60, t % 60);
 }
 
 }  // namespace quirewell::formats::model

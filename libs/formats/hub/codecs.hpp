@@ -1,6 +1,7 @@
 #pragma once
 // Small value codecs the lightweight formats share: CSS-like colours, base64, percent escapes,
-// data URIs, picture MIME types, bounded picture decoding and interchange pictures.
+// data URIs, picture MIME types, bounded picture decoding and interchange pictures, and
+// calendar dates.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,5 +32,10 @@ std::optional<Img> make_img(SharedBytes bytes, std::optional<float> width, std::
                             std::string_view alt);
 std::optional<Img> make_img(std::vector<std::uint8_t> bytes, std::optional<float> width, std::optional<float> height,
                             std::string_view alt);
+
+// Days since 1970-01-01 as a proleptic Gregorian year, month (1 to 12) and day (1 to 31).
+void civil_from_days(std::int64_t days, std::int64_t& y, unsigned& m, unsigned& d);
+// Seconds since 1970-01-01 00:00:00 UTC as 2026-03-07T09:05:02Z (a time before 1970 as 1970).
+std::string iso_utc(std::int64_t seconds);
 
 }  // namespace quirewell::formats::model

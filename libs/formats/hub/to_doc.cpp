@@ -223,9 +223,10 @@ private:
             if (!k) k = l.ordered;
         }
         using doc::numbering::ListKind;
-        const auto numbered = doc::numbering::levels_for(ListKind{ListKind::number});
-        const auto bullets = doc::numbering::levels_for(ListKind{ListKind::bullet});
+        static const auto numbered = doc::numbering::levels_for(ListKind{ListKind::number});
+        static const auto bullets = doc::numbering::levels_for(ListKind{ListKind::bullet});
         doc::numbering::AbstractNum a;
+        a.levels.reserve(9);
         for (std::size_t i = 0; i < 9; ++i) a.levels.push_back(kinds[i].value_or(first) ? numbered[i] : bullets[i]);
         // The next free ids are found once and then counted on: a long flow makes one list per
         // run of list paragraphs, and scanning every earlier list each time is quadratic.

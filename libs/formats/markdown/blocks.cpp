@@ -105,6 +105,8 @@ std::size_t parse_list(const Lines& lines, std::size_t first, unsigned depth, st
         const std::string& line = lines[i];
         if (indent_of(line) > 3) break;
         const std::string_view t = trim_start(line);
+        // A thematic break such as "* * *" ends the list rather than starting an item.
+        if (is_thematic_break(t)) break;
         const auto m = list_marker(t);
         if (!m || m->delim != head.delim || m->ordered != head.ordered) break;
         const std::string_view r = t.substr(m->end);
@@ -472,7 +474,9 @@ model::Flow parse(std::string_view text) {
         std::string_view l = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
         while (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         lines.push_back(expand_tabs(l));
-        if (nl == std::string_view::npos) break;
+        // The line feed that ends the last line starts no line of its own, so an unclosed code
+        // fence does not end in a line the text never had.
+        if (nl == std::string_view::npos || nl + 1 == text.size()) break;
         at = nl + 1;
     }
     model::Flow flow;

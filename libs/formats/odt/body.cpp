@@ -1,11 +1,14 @@
 // The OpenDocument body: paragraphs and headings with their styles, spans, links, spaces, tabs
-// and breaks, bookmarks, nested lists, tables with spans and cell shading, and pictures in
-// frames; notes, annotations and text boxes are left out.
+// and breaks, bookmarks, nested lists, tables with spans and cell shading, pictures in frames,
+// column sections and master-page sections, and tracked changes; notes, annotations and text
+// boxes are left out.
 #include <algorithm>
 
 #include "base/ascii.hpp"
+#include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "formats/hub/codecs.hpp"
+#include "formats/odt/body.hpp"
 #include "formats/odt/common.hpp"
 #include "formats/odt/odt.hpp"
 
@@ -22,6 +25,8 @@ constexpr std::size_t kMaxLists = 64;
 constexpr std::size_t kMaxSpaces = 1000;
 constexpr std::size_t kMaxTables = 8;
 constexpr std::size_t kMaxRows = 32767;
+constexpr std::size_t kMaxSectionBreaks = 9999;
+constexpr std::size_t kMaxInfoChars = 256;
 
 std::optional<std::uint64_t> trimmed_number(std::string_view s) { return whole_number(base::trim_white_space(s)); }
 
@@ -58,365 +63,486 @@ std::optional<std::pair<ParaKind, std::uint8_t>> kind_of_name(std::string_view n
     return std::nullopt;
 }
 
-struct TableB {
-    std::vector<std::vector<model::Cell>> rows;
-    std::optional<std::vector<model::Cell>> row;
-};
-
-struct Frame {
-    std::optional<float> w, h;
-    std::string alt;
-    std::optional<std::vector<std::uint8_t>> bytes;
-};
-
-struct Body {
-    Body(const Styles& s, const Package& p) : styles(s), package(p) {}
-    const Styles& styles;
-    const Package& package;
-    std::size_t depth = 0, skip = 0;
-    bool in_text = false, in_caption = false;
-    std::optional<bool> track_changes;
-    std::vector<Fmt> formats;
-    std::optional<Para> para;
-    struct List {
-        std::optional<std::string> style;
-        bool item_open = false;
-    };
-    std::vector<List> lists;
-    std::vector<bool> list_started;
-    std::vector<std::pair<std::vector<List>, std::vector<bool>>> saved_lists;
-    std::vector<std::vector<FBlock>> containers{1};
-    std::vector<TableB> tables;
-    std::vector<model::Cell> cells;
-    std::optional<Frame> frame;
-    bool continuation = false;
-    doc::section::SectionProps section;
-
-    Fmt cur_fmt() const { return formats.empty() ? Fmt{} : formats.back(); }
-    std::vector<FBlock>& container() {
-        if (containers.empty()) containers.emplace_back();
-        return containers.back();
+// Appends text to a change's author or date, keeping at most its first 256 characters.
+void append_info(std::string& field, std::string_view text) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < field.size(); i += std::max<std::size_t>(base::utf8::decode(field, i).len, 1)) ++chars;
+    for (std::size_t i = 0; i < text.size() && chars < kMaxInfoChars; ++chars) {
+        const std::size_t len = std::max<std::size_t>(base::utf8::decode(text, i).len, 1);
+        field.append(text, i, len);
+        i += len;
     }
+}
 
-    void start_para(const std::optional<std::string>& style, bool heading, std::uint64_t level) {
-        end_para();
-        Para p;
-        Fmt fmt;
-        bool bottom = false;
-        if (style) {
-            const auto chain = styles.chain(*style);
-            std::optional<std::pair<ParaKind, std::uint8_t>> kind;
-            for (const auto& [name, info] : chain) {
-                auto b = kind_of_name(name);
-                auto a = info->display ? kind_of_name(*info->display) : b;
-                if (b || a) {
-                    kind = b ? b : a;
-                    break;
-                }
-                if (info->outline_level && *info->outline_level >= 1 && *info->outline_level <= 10) {
-                    kind =
-                        std::pair{ParaKind::Heading, static_cast<std::uint8_t>(std::min<int>(*info->outline_level, 6))};
-                    break;
-                }
-            }
-            if (kind) {
-                p.kind = kind->first;
-                p.level = kind->second;
-            }
-            for (const auto& [name, info] : chain)
-                if (info->align) {
-                    p.align = info->align;
-                    break;
-                }
-            for (const auto& [name, info] : chain) {
-                if (!info->automatic) break;
-                if (info->break_before) p.page_break_before = true;
-            }
-            for (const auto& [name, info] : chain) bottom = bottom || info->bottom_border;
-            for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-                if (it->second->automatic || it->first != "Standard") it->second->fmt.apply(fmt);
-        }
-        if (heading) {
-            p.kind = ParaKind::Heading;
-            p.level = static_cast<std::uint8_t>(level == 0 ? 1 : std::min<std::uint64_t>(level, 6));
-        } else if (p.kind == ParaKind::Normal && bottom) {
-            p.kind = ParaKind::Rule;
-        }
-        if (!lists.empty() && lists.back().item_open) {
-            const std::size_t q = lists.size() - 1;
-            bool numbered = false;
-            for (auto it = lists.rbegin(); it != lists.rend(); ++it)
-                if (it->style) {
-                    auto lv = styles.list_levels.find(*it->style);
-                    numbered = lv != styles.list_levels.end() && lv->second[std::min<std::size_t>(q, 9)];
-                    break;
-                }
-            p.list = model::ListMark{numbered, static_cast<std::uint8_t>(std::min<std::size_t>(q, 8))};
-            continuation = !list_started.empty() && list_started.back();
-            if (!list_started.empty()) list_started.back() = true;
-        } else {
-            continuation = false;
-        }
-        formats.push_back(fmt);
-        para = std::move(p);
-    }
-
-    void end_para() {
-        if (!para) return;
-        Para p = std::move(*para);
-        para.reset();
-        if (!formats.empty()) formats.pop_back();
-        if (p.kind != ParaKind::Code) p.trim_with(U" \t\r\n", U" \t\r\n");
-        if (p.kind == ParaKind::Heading || p.kind == ParaKind::Title || p.kind == ParaKind::Code)
-            for (auto& in : p.inlines)
-                if (auto* t = std::get_if<model::Text>(&in)) {
-                    t->fmt.size.reset();
-                    if (p.kind == ParaKind::Code) {
-                        t->fmt.code = false;
-                        t->fmt.font.reset();
-                    }
-                }
-        if (p.kind == ParaKind::Rule) {
-            const bool has = std::any_of(p.inlines.begin(), p.inlines.end(), [](const model::Inline& in) {
-                const auto* t = std::get_if<model::Text>(&in);
-                return !t || !t->text.empty();
-            });
-            if (has) p.kind = ParaKind::Normal;
-        }
-        const bool cont = std::exchange(continuation, false);
-        auto& target = container();
-        if (cont && !target.empty())
-            if (Para* last = target.back().para(); last && last->list && p.list && last->list->level == p.list->level) {
-                last->join_after_break(std::move(p));
-                return;
-            }
-        target.emplace_back(std::move(p));
-    }
-
-    void push_text(std::string_view text) {
-        if (!para) {
-            if (base::is_blank(text)) return;
-            start_para(std::nullopt, false, 0);
-        }
-        para->push_text(text, cur_fmt());
-    }
-
-    bool ends_in_space() const {
-        if (!para || para->inlines.empty()) return true;
-        const auto* t = std::get_if<model::Text>(&para->inlines.back());
-        if (!t) return false;
-        if (t->text.empty()) return true;
-        const char c = t->text.back();
-        return c == ' ' || c == '\n' || c == '\t';
-    }
-
-    void start(Start& s) {
-        if (depth >= kMaxDepth) {
-            ++depth;
-            return;
-        }
-        ++depth;
-        if (s.name == "office:text") {
-            in_text = true;
-            return;
-        }
-        if (skip > 0) {
-            ++skip;
-            return;
-        }
-        if (!in_text) return;
-        const std::string_view ln = local(s.name);
-        const auto& a = s.attrs;
-        if (ln == "p" || ln == "h") {
-            if (in_caption) return;
-            std::uint64_t level = 1;
-            if (auto l = get(a, "text:outline-level"))
-                if (auto n = trimmed_number(*l); n && *n <= 255) level = *n;
-            start_para(get(a, "text:style-name"), ln == "h", level);
-        } else if (ln == "span") {
-            auto st = get(a, "text:style-name");
-            formats.push_back(st ? styles.text_fmt(*st, cur_fmt()) : cur_fmt());
-        } else if (ln == "a") {
-            Fmt f = cur_fmt();
-            if (auto href = get(a, "xlink:href"); href && !href->empty()) f.link = *href;
-            if (auto st = get(a, "text:style-name")) f = styles.text_fmt(*st, f);
-            formats.push_back(f);
-        } else if (ln == "s") {
-            std::uint64_t n = 1;
-            if (auto c = get(a, "text:c"))
-                if (auto v = trimmed_number(*c); v && *v > 0) n = std::min<std::uint64_t>(*v, kMaxSpaces);
-            push_text(std::string(n, ' '));
-        } else if (ln == "tab") {
-            push_text("\t");
-        } else if (ln == "line-break") {
-            push_text("\n");
-        } else if (ln == "bookmark" || ln == "bookmark-start") {
-            if (auto name = get(a, "text:name")) {
-                if (!para) start_para(std::nullopt, false, 0);
-                para->inlines.emplace_back(model::Bookmark{*name});
-            }
-        } else if (ln == "list") {
-            end_para();
-            if (lists.size() >= kMaxLists) {
-                skip = 1;
-                return;
-            }
-            lists.push_back({get(a, "text:style-name"), false});
-            list_started.push_back(false);
-        } else if (ln == "list-item" || ln == "list-header") {
-            if (!lists.empty()) {
-                lists.back().item_open = true;
-                list_started.back() = false;
-            }
-        } else if (ln == "tracked-changes") {
-            track_changes = get(a, "text:track-changes") != std::optional<std::string>("false");
-            skip = 1;
-        } else if (ln == "title" || ln == "desc") {
-            if (frame) in_caption = true;
-        } else if (ln == "table" && s.name.starts_with("table:")) {
-            end_para();
-            if (tables.size() >= kMaxTables) return;
-            tables.emplace_back();
-            saved_lists.emplace_back(std::move(lists), std::move(list_started));
-            lists.clear();
-            list_started.clear();
-        } else if (ln == "table-row" && !tables.empty()) {
-            tables.back().row = std::vector<model::Cell>();
-        } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty()) {
-            end_para();
-            model::Cell cell;
-            cell.covered = ln == "covered-table-cell";
-            if (auto v = get(a, "table:number-columns-spanned"))
-                if (auto n = trimmed_number(*v); n && *n > 0)
-                    cell.col_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 63));
-            if (auto v = get(a, "table:number-rows-spanned"))
-                if (auto n = trimmed_number(*v); n && *n > 0)
-                    cell.row_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 1000));
-            if (auto st = get(a, "table:style-name")) cell.shading = styles.cell_background(*st);
-            cells.push_back(std::move(cell));
-            containers.emplace_back();
-        } else if (ln == "frame") {
-            frame = Frame{};
-            if (auto w = get(a, "svg:width")) frame->w = length(*w);
-            if (auto h = get(a, "svg:height")) frame->h = length(*h);
-        } else if (ln == "image" && frame && !frame->bytes) {
-            if (auto href = get(a, "xlink:href")) {
-                std::string_view path = *href;
-                if (path.starts_with("./")) path.remove_prefix(2);
-                if (path.find("://") == std::string_view::npos && !path.starts_with('/'))
-                    if (auto bytes = package.read_entry(path))
-                        frame->bytes = std::vector<std::uint8_t>(bytes->begin(), bytes->end());
-            }
-        } else if (ln == "note" || ln == "annotation" || ln == "text-box" || ln == "forms" || ln == "sequence-decls" ||
-                   ln == "variable-decls" || ln == "user-field-decls" || ln == "index-title-template" ||
-                   ln == "table-of-content-source") {
-            skip = 1;
-        }
-    }
-
-    void end(End& e) {
-        if (depth > kMaxDepth) {
-            --depth;
-            return;
-        }
-        if (depth > 0) --depth;
-        if (e.name == "office:text") {
-            end_para();
-            in_text = false;
-            return;
-        }
-        if (skip > 0) {
-            --skip;
-            return;
-        }
-        if (!in_text) return;
-        const std::string_view ln = local(e.name);
-        if (ln == "p" || ln == "h") {
-            if (!in_caption) end_para();
-        } else if (ln == "span" || ln == "a") {
-            if (formats.size() > (para ? 1u : 0u)) formats.pop_back();
-        } else if (ln == "list") {
-            end_para();
-            if (!lists.empty()) {
-                lists.pop_back();
-                list_started.pop_back();
-            }
-        } else if (ln == "list-item" || ln == "list-header") {
-            end_para();
-            if (!lists.empty()) lists.back().item_open = false;
-        } else if (ln == "title" || ln == "desc") {
-            in_caption = false;
-        } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty() && !cells.empty()) {
-            end_para();
-            model::Cell cell = std::move(cells.back());
-            cells.pop_back();
-            if (containers.size() > 1) {
-                cell.blocks = std::move(containers.back());
-                containers.pop_back();
-            }
-            auto& row = tables.back().row;
-            if (!row) row = std::vector<model::Cell>();
-            row->push_back(std::move(cell));
-        } else if (ln == "table-row" && !tables.empty()) {
-            if (auto& row = tables.back().row) {
-                if (tables.back().rows.size() < kMaxRows && !row->empty())
-                    tables.back().rows.push_back(std::move(*row));
-                row.reset();
-            }
-        } else if (ln == "table" && e.name.starts_with("table:") && !tables.empty()) {
-            end_para();
-            TableB tb = std::move(tables.back());
-            tables.pop_back();
-            if (!saved_lists.empty()) {
-                lists = std::move(saved_lists.back().first);
-                list_started = std::move(saved_lists.back().second);
-                saved_lists.pop_back();
-            }
-            if (tb.row && !tb.row->empty()) tb.rows.push_back(std::move(*tb.row));
-            if (tb.rows.empty()) return;
-            model::FTable t;
-            t.rows = std::move(tb.rows);
-            container().emplace_back(std::move(t));
-        } else if (ln == "frame" && frame) {
-            Frame f = std::move(*frame);
-            frame.reset();
-            in_caption = false;
-            std::optional<model::Img> img;
-            if (f.bytes) img = model::make_img(std::move(*f.bytes), f.w, f.h, f.alt);
-            if (img) {
-                if (!para) start_para(std::nullopt, false, 0);
-                para->inlines.emplace_back(std::move(*img));
-            }
-        }
-    }
-
-    void text(const std::string& t) {
-        if (skip > 0 || !in_text) return;
-        if (in_caption) {
-            if (frame) frame->alt += t;
-            return;
-        }
-        if (!para) return;
-        std::string out;
-        bool space = ends_in_space();
-        for (char c : t) {
-            if (c == '\t' || c == '\n' || c == '\r' || c == ' ') {
-                if (!space) out += ' ';
-                space = true;
-            } else {
-                out += c;
-                space = false;
-            }
-        }
-        if (!out.empty()) push_text(out);
-    }
-};
+bool has_change_marks(const Para& p) {
+    if (p.ins || p.del) return true;
+    return std::any_of(p.inlines.begin(), p.inlines.end(), [](const model::Inline& in) {
+        const auto* t = std::get_if<model::Text>(&in);
+        return t && (t->fmt.ins || t->fmt.del);
+    });
+}
 
 }  // namespace
 
-BodyResult read_body(std::string_view content, const Styles& styles, const Pages&,
+void Body::start_para(const std::optional<std::string>& style, bool heading, std::uint64_t level) {
+    end_para();
+    Para p;
+    Fmt fmt;
+    bool bottom = false;
+    if (style) {
+        const auto chain = styles.chain(*style);
+        std::optional<std::pair<ParaKind, std::uint8_t>> kind;
+        for (const auto& [name, info] : chain) {
+            auto b = kind_of_name(name);
+            auto a = info->display ? kind_of_name(*info->display) : b;
+            if (b || a) {
+                kind = b ? b : a;
+                break;
+            }
+            if (info->outline_level && *info->outline_level >= 1 && *info->outline_level <= 10) {
+                kind = std::pair{ParaKind::Heading, static_cast<std::uint8_t>(std::min<int>(*info->outline_level, 6))};
+                break;
+            }
+        }
+        if (kind) {
+            p.kind = kind->first;
+            p.level = kind->second;
+        }
+        for (const auto& [name, info] : chain)
+            if (info->align) {
+                p.align = info->align;
+                break;
+            }
+        for (const auto& [name, info] : chain) {
+            if (!info->automatic) break;
+            if (info->break_before) p.page_break_before = true;
+        }
+        for (const auto& [name, info] : chain) bottom = bottom || info->bottom_border;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            if (it->second->automatic || it->first != "Standard") it->second->fmt.apply(fmt);
+        // A master page starts a section of its own; its break already begins a new page.
+        if (auto setup = page_section(*style))
+            if (break_section(std::move(*setup))) p.page_break_before = false;
+    }
+    if (heading) {
+        p.kind = ParaKind::Heading;
+        p.level = static_cast<std::uint8_t>(level == 0 ? 1 : std::min<std::uint64_t>(level, 6));
+    } else if (p.kind == ParaKind::Normal && bottom) {
+        p.kind = ParaKind::Rule;
+    }
+    if (!lists.empty() && lists.back().item_open) {
+        const std::size_t q = lists.size() - 1;
+        bool numbered = false;
+        for (auto it = lists.rbegin(); it != lists.rend(); ++it)
+            if (it->style) {
+                auto lv = styles.list_levels.find(*it->style);
+                numbered = lv != styles.list_levels.end() && lv->second[std::min<std::size_t>(q, 9)];
+                break;
+            }
+        p.list = model::ListMark{numbered, static_cast<std::uint8_t>(std::min<std::size_t>(q, 8))};
+        continuation = !list_started.empty() && list_started.back();
+        if (!list_started.empty()) list_started.back() = true;
+    } else {
+        continuation = false;
+    }
+    formats.push_back(fmt);
+    para = std::move(p);
+}
+
+void Body::end_para() {
+    if (!para) return;
+    Para p = std::move(*para);
+    para.reset();
+    if (!formats.empty()) formats.pop_back();
+    if (const Marks& m = marks_in_force(); !p.ins && !m.empty()) p.ins = m.back().second;
+    finish_para(std::move(p));
+}
+
+void Body::finish_para(Para p) {
+    // Spaces next to a tracked change are part of what changed.
+    if (!del && !has_change_marks(p) && p.kind != ParaKind::Code) p.trim_with(U" \t\r\n", U" \t\r\n");
+    if (p.kind == ParaKind::Heading || p.kind == ParaKind::Title || p.kind == ParaKind::Code)
+        for (auto& in : p.inlines)
+            if (auto* t = std::get_if<model::Text>(&in)) {
+                t->fmt.size.reset();
+                if (p.kind == ParaKind::Code) {
+                    t->fmt.code = false;
+                    t->fmt.font.reset();
+                }
+            }
+    if (p.kind == ParaKind::Rule) {
+        const bool has = std::any_of(p.inlines.begin(), p.inlines.end(), [](const model::Inline& in) {
+            const auto* t = std::get_if<model::Text>(&in);
+            return !t || !t->text.empty();
+        });
+        if (has) p.kind = ParaKind::Normal;
+    }
+    const bool cont = std::exchange(continuation, false);
+    auto& target = container();
+    if (cont && !target.empty())
+        if (Para* last = target.back().para(); last && last->list && p.list && last->list->level == p.list->level) {
+            last->join_after_break(std::move(p));
+            return;
+        }
+    target.emplace_back(std::move(p));
+}
+
+void Body::push_text(std::string_view text) {
+    if (!para) {
+        if (base::is_blank(text)) return;
+        start_para(std::nullopt, false, 0);
+    }
+    Fmt f = cur_fmt();
+    const Marks& m = marks_in_force();
+    f.ins = m.empty() ? std::nullopt : std::optional<model::RevMark>(m.back().second);
+    para->push_text(text, f);
+}
+
+bool Body::at_body_level() const { return containers.size() == 1 && tables.empty() && !frame; }
+
+std::optional<doc::section::SectionProps> Body::page_section(std::string_view style) {
+    if (!at_body_level()) return std::nullopt;
+    std::optional<std::string> name;
+    std::optional<std::optional<std::uint32_t>> number;
+    for (const auto& [n, info] : styles.chain(style)) {
+        if (!name && info->master_page) name = info->master_page;
+        if (!number && info->page_number) number = info->page_number;
+    }
+    if (!name || name->empty()) return std::nullopt;
+    auto it = pages.masters.find(*name);
+    if (it == pages.masters.end()) return std::nullopt;
+    page = it->second;
+    doc::section::SectionProps setup = page;
+    setup.pageNumStart = number ? *number : std::nullopt;
+    setup.start = doc::section::SectionStart::nextPage;
+    return setup;
+}
+
+bool Body::break_section(doc::section::SectionProps setup) {
+    if (!at_body_level()) return false;
+    auto& body = containers.front();
+    if (break_at >= body.size()) {
+        const auto old_start = section.pageNumStart;
+        section = std::move(setup);
+        if (!section.pageNumStart) section.pageNumStart = old_start;
+        return section_breaks != 0;
+    }
+    if (section_breaks >= kMaxSectionBreaks) return false;
+    if (const Para* last = body.back().para(); !last || last->section) body.emplace_back(Para{});
+    body.back().para()->section = std::move(section);
+    section = std::move(setup);
+    break_at = body.size();
+    ++section_breaks;
+    return true;
+}
+
+void Body::start(Start& s) {
+    if (depth >= kMaxDepth) {
+        ++depth;
+        return;
+    }
+    ++depth;
+    if (s.name == "office:text") {
+        in_text = true;
+        return;
+    }
+    if (skip > 0) {
+        ++skip;
+        return;
+    }
+    if (!in_text) return;
+    const std::string_view ln = local(s.name);
+    const auto& a = s.attrs;
+    if (info_depth) {
+        info_field = ln == "date" ? InfoField::Date : ln == "creator" ? InfoField::Creator : InfoField::None;
+        return;
+    }
+    if (in_tracked) {
+        if (!del) {
+            tracked_start(s.name, a);
+            return;
+        }
+        // Inside a deletion's content: its own insertions, nothing nested, and body paragraphs.
+        if (ln == "change-start" || ln == "change-end") {
+            change_mark(regions, del->marks, ln == "change-start", a);
+            return;
+        }
+        if (ln == "change" || ln == "deletion" || ln == "insertion" || ln == "format-change" ||
+            ln == "changed-region" || ln == "tracked-changes") {
+            skip = 1;
+            return;
+        }
+        if (ln == "change-info") {
+            if (region) info_depth = depth;
+            return;
+        }
+    }
+    if (ln == "p" || ln == "h") {
+        if (in_caption) return;
+        std::uint64_t level = 1;
+        if (auto l = get(a, "text:outline-level"))
+            if (auto n = trimmed_number(*l); n && *n <= 255) level = *n;
+        start_para(get(a, "text:style-name"), ln == "h", level);
+    } else if (ln == "span") {
+        auto st = get(a, "text:style-name");
+        formats.push_back(st ? styles.text_fmt(*st, cur_fmt()) : cur_fmt());
+    } else if (ln == "a") {
+        Fmt f = cur_fmt();
+        if (auto href = get(a, "xlink:href"); href && !href->empty()) f.link = *href;
+        if (auto st = get(a, "text:style-name")) f = styles.text_fmt(*st, f);
+        formats.push_back(f);
+    } else if (ln == "s") {
+        std::uint64_t n = 1;
+        if (auto c = get(a, "text:c"))
+            if (auto v = trimmed_number(*c); v && *v > 0) n = std::min<std::uint64_t>(*v, kMaxSpaces);
+        push_text(std::string(n, ' '));
+    } else if (ln == "tab") {
+        push_text("\t");
+    } else if (ln == "line-break") {
+        push_text("\n");
+    } else if (ln == "bookmark" || ln == "bookmark-start") {
+        if (auto name = get(a, "text:name")) {
+            if (!para) start_para(std::nullopt, false, 0);
+            para->inlines.emplace_back(model::Bookmark{*name});
+        }
+    } else if (ln == "list") {
+        end_para();
+        if (lists.size() >= kMaxLists) {
+            skip = 1;
+            return;
+        }
+        lists.push_back({get(a, "text:style-name"), false});
+        list_started.push_back(false);
+    } else if (ln == "list-item" || ln == "list-header") {
+        if (!lists.empty()) {
+            lists.back().item_open = true;
+            list_started.back() = false;
+        }
+    } else if (ln == "section" && s.name.starts_with("text:")) {
+        end_para();
+        if (section_depth || !cells.empty() || !tables.empty() || frame) return;
+        auto st = get(a, "text:style-name");
+        if (!st) return;
+        auto cols = styles.columns(*st);
+        if (!cols || cols->count < 2) return;
+        doc::section::SectionProps setup = page;
+        setup.columns = std::move(*cols);
+        setup.start = doc::section::SectionStart::continuous;
+        break_section(std::move(setup));
+        section_depth = depth;
+    } else if (ln == "change") {
+        if (auto id = get(a, "text:change-id")) {
+            auto it = regions.find(*id);
+            if (it == regions.end() || it->second.kind != RegionKind::Deletion) return;
+            Region r = std::move(it->second);
+            regions.erase(it);
+            model::RevMark mark = r.mark();
+            place_deletion(std::move(r.deleted), std::move(mark));
+        }
+    } else if (ln == "change-start" || ln == "change-end") {
+        change_mark(regions, marks, ln == "change-start", a);
+    } else if (ln == "tracked-changes") {
+        if (para || !tables.empty() || !cells.empty() || frame) {
+            skip = 1;
+            return;
+        }
+        in_tracked = true;
+        track_changes = get(a, "text:track-changes") != std::optional<std::string>("false");
+    } else if (ln == "title" || ln == "desc") {
+        if (frame) in_caption = true;
+    } else if (ln == "table" && s.name.starts_with("table:")) {
+        end_para();
+        if (auto st = get(a, "table:style-name"))
+            if (auto setup = page_section(*st)) break_section(std::move(*setup));
+        if (tables.size() >= kMaxTables) return;
+        tables.emplace_back();
+        saved_lists.emplace_back(std::move(lists), std::move(list_started));
+        lists.clear();
+        list_started.clear();
+    } else if (ln == "table-row" && !tables.empty()) {
+        tables.back().row = std::vector<model::Cell>();
+    } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty()) {
+        end_para();
+        model::Cell cell;
+        cell.covered = ln == "covered-table-cell";
+        if (auto v = get(a, "table:number-columns-spanned"))
+            if (auto n = trimmed_number(*v); n && *n > 0)
+                cell.col_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 63));
+        if (auto v = get(a, "table:number-rows-spanned"))
+            if (auto n = trimmed_number(*v); n && *n > 0)
+                cell.row_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 1000));
+        if (auto st = get(a, "table:style-name")) cell.shading = styles.cell_background(*st);
+        cells.push_back(std::move(cell));
+        containers.emplace_back();
+    } else if (ln == "frame") {
+        frame = Frame{};
+        if (auto w = get(a, "svg:width")) frame->w = length(*w);
+        if (auto h = get(a, "svg:height")) frame->h = length(*h);
+    } else if (ln == "image" && frame && !frame->bytes) {
+        if (auto href = get(a, "xlink:href")) {
+            std::string_view path = *href;
+            if (path.starts_with("./")) path.remove_prefix(2);
+            if (path.find("://") == std::string_view::npos && !path.starts_with('/'))
+                if (auto bytes = package.read_entry(path))
+                    frame->bytes = std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+        }
+    } else if (ln == "note" || ln == "annotation" || ln == "text-box" || ln == "forms" || ln == "sequence-decls" ||
+               ln == "variable-decls" || ln == "user-field-decls" || ln == "index-title-template" ||
+               ln == "table-of-content-source") {
+        skip = 1;
+    }
+}
+
+void Body::end(End& e) {
+    if (depth > kMaxDepth) {
+        --depth;
+        return;
+    }
+    if (depth > 0) --depth;
+    if (e.name == "office:text") {
+        close_deletion();
+        in_tracked = false;
+        region.reset();
+        info_depth.reset();
+        end_para();
+        in_text = false;
+        return;
+    }
+    if (skip > 0) {
+        --skip;
+        return;
+    }
+    if (!in_text) return;
+    const std::string_view ln = local(e.name);
+    if (info_depth) {
+        if (depth < *info_depth) info_depth.reset();
+        info_field = InfoField::None;
+        return;
+    }
+    if (in_tracked) {
+        if (ln == "tracked-changes") {
+            close_deletion();
+            in_tracked = false;
+            region.reset();
+            return;
+        }
+        if (ln == "changed-region") {
+            close_deletion();
+            if (region) {
+                auto [id, r] = std::move(*region);
+                region.reset();
+                if (r.kind) regions.try_emplace(std::move(id), std::move(r));
+            }
+            return;
+        }
+        if (ln == "deletion") {
+            close_deletion();
+            return;
+        }
+        if (!del) return;
+    }
+    if (ln == "p" || ln == "h") {
+        if (!in_caption) end_para();
+    } else if (ln == "span" || ln == "a") {
+        if (formats.size() > (para ? 1u : 0u)) formats.pop_back();
+    } else if (ln == "list") {
+        end_para();
+        if (!lists.empty()) {
+            lists.pop_back();
+            list_started.pop_back();
+        }
+    } else if (ln == "list-item" || ln == "list-header") {
+        end_para();
+        if (!lists.empty()) lists.back().item_open = false;
+    } else if (ln == "section" && e.name.starts_with("text:")) {
+        if (section_depth && depth + 1 == *section_depth) {
+            end_para();
+            section_depth.reset();
+            doc::section::SectionProps setup = page;
+            setup.start = doc::section::SectionStart::continuous;
+            break_section(std::move(setup));
+        }
+    } else if (ln == "title" || ln == "desc") {
+        in_caption = false;
+    } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty() && !cells.empty()) {
+        end_para();
+        model::Cell cell = std::move(cells.back());
+        cells.pop_back();
+        if (containers.size() > 1) {
+            cell.blocks = std::move(containers.back());
+            containers.pop_back();
+        }
+        auto& row = tables.back().row;
+        if (!row) row = std::vector<model::Cell>();
+        row->push_back(std::move(cell));
+    } else if (ln == "table-row" && !tables.empty()) {
+        if (auto& row = tables.back().row) {
+            if (tables.back().rows.size() < kMaxRows && !row->empty()) tables.back().rows.push_back(std::move(*row));
+            row.reset();
+        }
+    } else if (ln == "table" && e.name.starts_with("table:") && !tables.empty()) {
+        end_para();
+        TableB tb = std::move(tables.back());
+        tables.pop_back();
+        if (!saved_lists.empty()) {
+            lists = std::move(saved_lists.back().first);
+            list_started = std::move(saved_lists.back().second);
+            saved_lists.pop_back();
+        }
+        if (tb.row && !tb.row->empty()) tb.rows.push_back(std::move(*tb.row));
+        if (tb.rows.empty()) return;
+        model::FTable t;
+        t.rows = std::move(tb.rows);
+        container().emplace_back(std::move(t));
+    } else if (ln == "frame" && frame) {
+        Frame f = std::move(*frame);
+        frame.reset();
+        in_caption = false;
+        std::optional<model::Img> img;
+        if (f.bytes) img = model::make_img(std::move(*f.bytes), f.w, f.h, f.alt);
+        if (img) {
+            if (!para) start_para(std::nullopt, false, 0);
+            para->inlines.emplace_back(std::move(*img));
+        }
+    }
+}
+
+void Body::text(const std::string& t) {
+    if (skip > 0 || !in_text) return;
+    if (info_depth) {
+        if (region && info_field == InfoField::Creator) append_info(region->second.author, t);
+        if (region && info_field == InfoField::Date) append_info(region->second.date, t);
+        return;
+    }
+    if (in_tracked && !del) return;
+    if (in_caption) {
+        if (frame) frame->alt += t;
+        return;
+    }
+    if (!para) return;
+    std::string out;
+    bool space = true;
+    if (!para->inlines.empty()) {
+        const auto* last = std::get_if<model::Text>(&para->inlines.back());
+        space = last && (last->text.empty() || last->text.back() == ' ' || last->text.back() == '\n' ||
+                         last->text.back() == '\t');
+    }
+    for (char c : t) {
+        if (c == '\t' || c == '\n' || c == '\r' || c == ' ') {
+            if (!space) out += ' ';
+            space = true;
+        } else {
+            out += c;
+            space = false;
+        }
+    }
+    if (!out.empty()) push_text(out);
+}
+
+BodyResult read_body(std::string_view content, const Styles& styles, const Pages& pages,
                      const doc::section::SectionProps& page, const Package& package) {
-    Body b(styles, package);
+    Body b(styles, pages, package);
+    b.page = page;
     b.section = page;
     pump(content, [&](Ev& ev) {
         if (auto* s = std::get_if<Start>(&ev))
@@ -440,8 +566,14 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
             t.rows = std::move(tb.rows);
             r.flow.blocks.emplace_back(std::move(t));
         }
-    if (r.flow.blocks.empty()) r.flow.blocks.emplace_back(Para{});
     r.last_section = b.section;
+    // A break after the last block ends nothing: its setup is the final section's.
+    if (!r.flow.blocks.empty() && r.flow.blocks.size() <= b.break_at)
+        if (Para* last = r.flow.blocks.back().para(); last && last->section) {
+            r.last_section = std::move(*last->section);
+            last->section.reset();
+        }
+    if (r.flow.blocks.empty()) r.flow.blocks.emplace_back(Para{});
     r.track_changes = b.track_changes;
     return r;
 }

@@ -61,6 +61,9 @@ struct StyleInfo {
     std::optional<std::string> parent, display, master_page;
     FmtDelta fmt;
     std::optional<model::Rgb> cell_background;
+    std::optional<doc::section::Columns> columns;
+    // "style:page-number": unset, present without a number (auto), or a first page number.
+    std::optional<std::optional<std::uint32_t>> page_number;
     std::optional<std::uint8_t> outline_level;
     bool automatic = false, break_before = false, bottom_border = false;
     std::optional<doc::props::Align> align;
@@ -74,7 +77,12 @@ struct Styles {
     std::vector<std::pair<std::string, const StyleInfo*>> chain(std::string_view name) const;
     model::Fmt text_fmt(std::string_view name, const model::Fmt& base) const;
     std::optional<model::Rgb> cell_background(std::string_view name) const;
+    std::optional<doc::section::Columns> columns(std::string_view name) const;
 };
+
+// The columns of a "style:columns" element, and whether its "column-sep" draws a line.
+doc::section::Columns columns_of(const AttrList& attrs);
+bool column_sep(const AttrList& attrs);
 
 struct Pages {
     std::optional<doc::section::SectionProps> first;

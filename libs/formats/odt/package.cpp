@@ -66,7 +66,37 @@ void text_properties(FmtDelta& d, const AttrList& a) {
     }
 }
 
+void page_number(StyleInfo& info, const AttrList& a) {
+    if (auto v = get(a, "style:page-number")) {
+        const auto n = whole_number(trim(*v));
+        info.page_number =
+            n ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 32767)))
+              : std::nullopt;
+    }
+}
+
 }  // namespace
+
+doc::section::Columns columns_of(const AttrList& a) {
+    doc::section::Columns c;
+    c.count = 1;
+    if (auto v = get(a, "fo:column-count"))
+        if (auto n = whole_number(trim(*v)); n && *n > 0)
+            c.count = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 45));
+    c.space = 36;
+    if (auto v = get(a, "fo:column-gap"))
+        if (auto l = length(*v); l && *l >= 0) c.space = std::min(*l, 1584.0f);
+    c.separator = false;
+    return c;
+}
+
+bool column_sep(const AttrList& a) { return get(a, "style:style") != std::optional<std::string>("none"); }
+
+std::optional<doc::section::Columns> Styles::columns(std::string_view name) const {
+    for (const auto& [n, s] : chain(name))
+        if (s->columns) return s->columns;
+    return std::nullopt;
+}
 
 std::optional<Package> Package::open(std::string_view bytes, std::string& why) {
     auto a = zip::Archive::open(bytes, 100'000);
@@ -255,7 +285,14 @@ void Styles::read(std::string_view xml, bool content) {
                     if (*v == "justify") style->second.align = A::justify;
                 }
                 if (get(a, "fo:break-before") == std::optional<std::string>("page")) style->second.break_before = true;
+                page_number(style->second, a);
                 if (auto b = get(a, "fo:border-bottom"); b && *b != "none") style->second.bottom_border = true;
+            } else if (style && ln == "table-properties") {
+                page_number(style->second, a);
+            } else if (style && ln == "columns" && s->name.starts_with("style:")) {
+                style->second.columns = columns_of(a);
+            } else if (style && ln == "column-sep" && style->second.columns) {
+                style->second.columns->separator = column_sep(a);
             } else if (style && ln == "table-cell-properties") {
                 if (auto v = get(a, "fo:background-color"))
                     if (auto c = model::parse_color(*v)) style->second.cell_background = c;
@@ -314,7 +351,7 @@ doc::section::SectionProps new_page() {
 
 Pages read_pages(std::string_view xml) {
     std::optional<std::string> layout;
-    std::map<std::string, AttrList> layouts;
+    std::map<std::string, std::pair<AttrList, std::optional<doc::section::Columns>>> layouts;
     std::vector<std::pair<std::string, std::string>> masters;
     pump(xml, [&](Ev& ev) {
         if (auto* s = std::get_if<Start>(&ev)) {
@@ -322,7 +359,12 @@ Pages read_pages(std::string_view xml) {
             if (ln == "page-layout" && s->name.starts_with("style:")) {
                 layout = get(s->attrs, "style:name");
             } else if (ln == "page-layout-properties" && layout && layouts.size() < kMaxLayouts) {
-                layouts[*layout] = s->attrs;
+                layouts[*layout] = {s->attrs, std::nullopt};
+            } else if (ln == "columns" && s->name.starts_with("style:") && layout) {
+                if (auto it = layouts.find(*layout); it != layouts.end()) it->second.second = columns_of(s->attrs);
+            } else if (ln == "column-sep" && layout) {
+                if (auto it = layouts.find(*layout); it != layouts.end() && it->second.second)
+                    it->second.second->separator = column_sep(s->attrs);
             } else if (ln == "master-page" && masters.size() < kMaxLayouts) {
                 auto name = get(s->attrs, "style:name");
                 auto pl = get(s->attrs, "style:page-layout-name");
@@ -336,7 +378,7 @@ Pages read_pages(std::string_view xml) {
     for (const auto& [name, pl] : masters) {
         auto it = layouts.find(pl);
         if (it == layouts.end()) continue;
-        const AttrList& a = it->second;
+        const AttrList& a = it->second.first;
         doc::section::SectionProps p = new_page();
         auto w = get(a, "fo:page-width"), h = get(a, "fo:page-height");
         auto wl = w ? length(*w) : std::nullopt, hl = h ? length(*h) : std::nullopt;
@@ -355,6 +397,7 @@ Pages read_pages(std::string_view xml) {
         for (const auto& [attr, field] : margins)
             if (auto v = get(a, attr))
                 if (auto l = length(*v); l && *l >= 0) *field = std::min(*l, cap);
+        if (const auto& cols = it->second.second; cols && cols->count >= 2) p.columns = *cols;
         if (!pages.first) pages.first = p;
         pages.masters.emplace(name, p);
     }

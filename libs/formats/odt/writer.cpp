@@ -1,6 +1,8 @@
 // The OpenDocument text writer: the manifest, content with its automatic styles, the common
 // styles with the page layout of the final section, metadata and the pictures, as a package.
+#include <chrono>
 #include <cmath>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -42,6 +44,25 @@ struct Picture {
     std::string mime;
 };
 
+// An insertion whose change start is written and whose end is not: its mark and region id.
+using OpenInsertion = std::optional<std::pair<model::RevMark, std::string>>;
+
+void ins_close(OpenInsertion& slot, std::string& out) {
+    if (!slot) return;
+    out += "<text:change-end text:change-id=\"" + slot->second + "\"/>";
+    slot.reset();
+}
+
+// One piece of a paragraph's content on the tracked path: an inline, or the paragraph mark of
+// a paragraph of a group (inline null), with the changes it carries.
+struct Item {
+    const model::Inline* in = nullptr;
+    const model::RevMark* ins = nullptr;
+    const model::RevMark* del = nullptr;
+};
+
+bool same_mark(const model::RevMark* a, const model::RevMark* b) { return a && b ? *a == *b : a == b; }
+
 struct Writer {
     std::vector<std::pair<std::string, std::string>> text_styles;  // (properties, name)
     std::vector<std::pair<std::pair<std::string, std::string>, std::string>> para_styles;
@@ -49,6 +70,12 @@ struct Writer {
     std::vector<std::vector<float>> tables;
     std::vector<std::optional<model::Rgb>> cell_styles;
     std::vector<Picture> pictures;
+    // Tracked changes: the changed regions written so far, and the insertion open in the body.
+    std::vector<std::string> regions;
+    std::string cur_style;
+    std::vector<std::string> group_styles;
+    std::size_t group_index = 0;
+    OpenInsertion open_insertion;
 
     std::string para_style(const Para& p) {
         std::string base;
@@ -193,23 +220,159 @@ struct Writer {
         }
     }
 
-    void para_in(const Para& p, std::string& out) {
-        const std::string style = para_style(p);
-        if (p.kind == ParaKind::Heading) {
-            const int level = std::clamp<int>(p.level == 0 ? 1 : p.level, 1, 6);
-            out += fmt::format("<text:h text:style-name=\"{}\" text:outline-level=\"{}\">", style, level);
-            plain_inlines(p.inlines, out);
-            out += "</text:h>";
-        } else {
-            out += "<text:p text:style-name=\"" + style + "\">";
-            plain_inlines(p.inlines, out);
-            out += "</text:p>";
+    std::string region(std::string_view kind, const model::RevMark& mark, std::string_view content) {
+        const std::string id = "ct" + std::to_string(regions.size() + 1);
+        std::string date = mark.date;
+        if (base::is_blank(date)) {
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            date = model::iso_utc(std::chrono::duration_cast<std::chrono::seconds>(now).count());
         }
+        std::string r = "<text:changed-region text:id=\"" + id + "\"><text:" + std::string(kind) +
+                        "><office:change-info><dc:creator>" + x(mark.author) + "</dc:creator><dc:date>" + x(date) +
+                        "</dc:date></office:change-info>";
+        r += content;
+        r += "</text:" + std::string(kind) + "></text:changed-region>";
+        regions.push_back(std::move(r));
+        return id;
     }
 
-    void blocks(const std::vector<FBlock>& blocks, std::string& out, unsigned depth) {
+    void ins_open(OpenInsertion& slot, const model::RevMark& mark, std::string& out) {
+        if (slot && slot->first == mark) return;
+        ins_close(slot, out);
+        const std::string id = region("insertion", mark, {});
+        out += "<text:change-start text:change-id=\"" + id + "\"/>";
+        slot = std::pair{mark, id};
+    }
+
+    // The inlines of some items, written as they read.
+    void item_inlines(std::span<const Item> items, std::string& out) {
+        std::vector<model::Inline> inlines;
+        for (const Item& it : items)
+            if (it.in) inlines.push_back(*it.in);
+        plain_inlines(inlines, out);
+    }
+
+    // The deleted text of a deletion run, as paragraphs cut at its paragraph marks.
+    std::string deleted_content(std::span<const Item> run) {
+        std::string out;
+        OpenInsertion slot;
+        bool first = true;
+        std::size_t at = 0;
+        while (true) {
+            std::size_t end = at;
+            while (end < run.size() && run[end].in) ++end;
+            if (!first) ++group_index;
+            first = false;
+            const std::string& style = group_index < group_styles.size() ? group_styles[group_index] : cur_style;
+            out += "<text:p text:style-name=\"" + style + "\">";
+            for (std::size_t k = at; k < end;) {
+                std::size_t e = k + 1;
+                while (e < end && same_mark(run[e].ins, run[k].ins)) ++e;
+                if (run[k].ins)
+                    ins_open(slot, *run[k].ins, out);
+                else
+                    ins_close(slot, out);
+                item_inlines(run.subspan(k, e - k), out);
+                k = e;
+            }
+            const bool at_mark = end < run.size();
+            if (at_mark && run[end].ins)
+                ins_open(slot, *run[end].ins, out);
+            else
+                ins_close(slot, out);
+            out += "</text:p>";
+            if (!at_mark) break;
+            at = end + 1;
+        }
+        return out;
+    }
+
+    // A paragraph, or a group of paragraphs that deleted paragraph marks join, with its changes.
+    void para_in(const Para& p, std::span<const Para* const> group, std::string& out) {
+        group_styles.clear();
+        for (const Para* q : group) group_styles.push_back(para_style(*q));
+        group_index = 0;
+        cur_style = group.empty() ? para_style(p) : group_styles.front();
+        const bool heading = p.kind == ParaKind::Heading;
+        if (heading) {
+            const int level = std::clamp<int>(p.level == 0 ? 1 : p.level, 1, 6);
+            out += fmt::format("<text:h text:style-name=\"{}\" text:outline-level=\"{}\">", cur_style, level);
+        } else {
+            out += "<text:p text:style-name=\"" + cur_style + "\">";
+        }
+        const bool marked = std::any_of(p.inlines.begin(), p.inlines.end(), [](const model::Inline& in) {
+            const auto* t = std::get_if<model::Text>(&in);
+            return t && (t->fmt.ins || t->fmt.del);
+        });
+        if (group.empty() && !marked) {
+            ins_close(open_insertion, out);
+            plain_inlines(p.inlines, out);
+        } else {
+            std::vector<Item> items;
+            const Para* const single[] = {&p};
+            const std::span<const Para* const> paras = group.empty() ? std::span<const Para* const>(single) : group;
+            for (std::size_t k = 0; k < paras.size(); ++k) {
+                for (const auto& in : paras[k]->inlines) {
+                    const auto* t = std::get_if<model::Text>(&in);
+                    items.push_back(
+                        {&in, t && t->fmt.ins ? &*t->fmt.ins : nullptr, t && t->fmt.del ? &*t->fmt.del : nullptr});
+                }
+                if (k + 1 < paras.size()) items.push_back({nullptr, paras[k]->ins.get(), paras[k]->del.get()});
+            }
+            // Runs of plain content, of one insertion, and of one deletion.
+            auto is_text = [](const Item& it) { return !it.in || std::holds_alternative<model::Text>(*it.in); };
+            for (std::size_t k = 0; k < items.size();) {
+                const Item& head = items[k];
+                std::size_t e = k + 1;
+                if (head.del) {
+                    while (e < items.size() && is_text(items[e]) && same_mark(items[e].del, head.del)) ++e;
+                    const std::span<const Item> run(items.data() + k, e - k);
+                    const std::string content = deleted_content(run);
+                    out += "<text:change text:change-id=\"" + region("deletion", *head.del, content) + "\"/>";
+                } else if (head.ins) {
+                    while (e < items.size() && is_text(items[e]) && !items[e].del && same_mark(items[e].ins, head.ins))
+                        ++e;
+                    ins_open(open_insertion, *head.ins, out);
+                    item_inlines(std::span<const Item>(items.data() + k, e - k), out);
+                } else {
+                    while (e < items.size() && !items[e].ins && !items[e].del) ++e;
+                    ins_close(open_insertion, out);
+                    item_inlines(std::span<const Item>(items.data() + k, e - k), out);
+                }
+                k = e;
+            }
+        }
+        // An inserted paragraph mark carries the insertion on into the next paragraph.
+        const Para& last = group.empty() ? p : *group.back();
+        if (last.ins)
+            ins_open(open_insertion, *last.ins, out);
+        else
+            ins_close(open_insertion, out);
+        out += heading ? "</text:h>" : "</text:p>";
+        group_styles.clear();
+    }
+
+    void blocks(const std::vector<FBlock>& source, std::string& out, unsigned depth) {
+        // A deleted paragraph mark joins its paragraph with the next: each block, or each group
+        // of paragraphs so joined, is written as one.
+        struct Unit {
+            const FBlock* block;
+            std::vector<const Para*> group;  // two or more paragraphs, or empty
+        };
+        std::vector<Unit> blocks;
+        for (std::size_t i = 0; i < source.size();) {
+            Unit u{&source[i], {}};
+            if (const Para* p = source[i].para(); p && p->del) {
+                u.group.push_back(p);
+                while (u.group.back()->del && i + 1 < source.size() && source[i + 1].para())
+                    u.group.push_back(source[++i].para());
+                if (u.group.size() < 2) u.group.clear();
+            }
+            blocks.push_back(std::move(u));
+            ++i;
+        }
         for (std::size_t i = 0; i < blocks.size();) {
-            const FBlock& b = blocks[i];
+            const FBlock& b = *blocks[i].block;
             if (const auto* t = b.table()) {
                 if (depth < kMaxTableDepth) table(*t, out, depth);
                 ++i;
@@ -217,7 +380,7 @@ struct Writer {
             }
             const Para& p = *b.para();
             if (!p.list) {
-                para_in(p, out);
+                para_in(p, blocks[i].group, out);
                 out += '\n';
                 ++i;
                 continue;
@@ -228,7 +391,7 @@ struct Writer {
             std::array<bool, 9> seen{};
             std::size_t end = i;
             for (; end < blocks.size(); ++end) {
-                const Para* q = blocks[end].para();
+                const Para* q = blocks[end].block->para();
                 if (!q || !q->list) break;
                 const std::size_t lvl = std::min<std::size_t>(q->list->level, 8);
                 if (lvl == 0 && seen[0] && numbered[0] != q->list->ordered) break;
@@ -246,7 +409,7 @@ struct Writer {
                 open.pop_back();
             };
             for (; i < end; ++i) {
-                const Para& q = *blocks[i].para();
+                const Para& q = *blocks[i].block->para();
                 const std::size_t d = std::min<std::size_t>(q.list->level, 8) + 1;
                 while (open.size() > d) close_level();
                 while (open.size() < d) {
@@ -260,7 +423,7 @@ struct Writer {
                 if (open.back()) out += "</text:list-item>";
                 out += "<text:list-item>";
                 open.back() = true;
-                para_in(q, out);
+                para_in(q, blocks[i].group, out);
             }
             while (!open.empty()) close_level();
             out += '\n';
@@ -279,6 +442,7 @@ struct Writer {
         if (t.widths.size() == c &&
             std::all_of(t.widths.begin(), t.widths.end(), [](float w) { return std::isfinite(w) && w > 0; }))
             widths = t.widths;
+        ins_close(open_insertion, out);
         tables.push_back(widths);
         const std::size_t n = tables.size();
         out += fmt::format("<table:table table:name=\"Table{0}\" table:style-name=\"Table{0}\">", n);
@@ -312,6 +476,7 @@ struct Writer {
                 out += ">";
                 if (cell.blocks.empty()) out += "<text:p text:style-name=\"Standard\"/>";
                 blocks(cell.blocks, out, depth + 1);
+                ins_close(open_insertion, out);
                 out += "</table:table-cell>";
                 for (std::uint32_t k = 1; k < s; ++k) out += "<table:covered-table-cell/>";
             }
@@ -359,12 +524,11 @@ struct Writer {
 }  // namespace
 
 std::expected<std::string, std::string> export_(const doc::Document& d) {
-    // Tracked changes are not carried: the document is written as it reads with every change
-    // accepted.
-    const model::Flow flow = model::flow_of(d, false);
+    const model::Flow flow = model::flow_of(d, true);
     Writer w;
     std::string body;
     w.blocks(flow.blocks, body, 0);
+    ins_close(w.open_insertion, body);
 
     std::string content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content " + std::string(kNs) +
                           "><office:automatic-styles>";
@@ -416,8 +580,12 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         content += "/></style:style>";
     }
     content += "</office:automatic-styles><office:body><office:text>\n";
-    if (d.settings.trackChanges)
-        content += std::string("<text:tracked-changes text:track-changes=\"true\"></text:tracked-changes>\n");
+    if (!w.regions.empty() || d.settings.trackChanges) {
+        content += std::string("<text:tracked-changes text:track-changes=\"") +
+                   (d.settings.trackChanges ? "true" : "false") + "\">";
+        for (const auto& r : w.regions) content += r;
+        content += "</text:tracked-changes>\n";
+    }
     content += body + "</office:text></office:body></office:document-content>\n";
 
     const auto& sec = d.lastSection;

@@ -6,25 +6,12 @@
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
+#include "formats/hub/codecs.hpp"
 #include "formats/sheet/readers.hpp"
 
 namespace quirewell::formats::sheet {
 
 namespace {
-
-// Days since 1970-01-01 to a proleptic Gregorian date.
-void sheet_civil_from_days(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<std::int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
-}
 
 std::string sheet_date_text(std::int64_t y, unsigned m, unsigned d) {
     return fmt::format("{:04}-{:02}-{:02}", y, m, d);
@@ -96,7 +83,7 @@ std::optional<std::string> serial_date(bool date1904, DateKind kind, double x) {
         from_1970 = -25'569 + days;
     std::int64_t y = 0;
     unsigned m = 0, d = 0;
-    sheet_civil_from_days(from_1970, y, m, d);
+    model::civil_from_days(from_1970, y, m, d);
     const std::string date = sheet_date_text(y, m, d);
     std::string time = fmt::format("{:02}:{:02}", seconds / 3600, seconds / 60 % 60);
     if (seconds % 60 != 0) time += fmt::format(":{:02}", seconds % 60);

@@ -43,4 +43,52 @@ inline std::string describe(const std::vector<model::Inline>& inlines) {
     return out;
 }
 
+// A table as "T[a|b/1|2]": rows separated by "/", cells by "|", each cell its paragraphs' inlines.
+inline std::string table_of(const model::FTable& t) {
+    std::string s = "T[";
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        if (r) s += "/";
+        for (std::size_t c = 0; c < t.rows[r].size(); ++c) {
+            if (c) s += "|";
+            for (const auto& cb : t.rows[r][c].blocks)
+                if (cb.para()) s += describe(cb.para()->inlines);
+        }
+    }
+    return s + "]";
+}
+
+// The blocks written one per entry: "P:", "H2:", "Q:", "C:", "R", "L0-:", "L1#:" (a list
+// paragraph by level and kind, "L0-/H2:" for a list heading), "T[a|b/1|2]" for a table of rows.
+inline std::vector<std::string> blocks_of(const std::vector<model::FBlock>& blocks) {
+    std::vector<std::string> out;
+    for (const auto& b : blocks) {
+        if (const auto* t = b.table()) {
+            out.push_back(table_of(*t));
+            continue;
+        }
+        const model::Para& p = *b.para();
+        std::string kind;
+        if (p.list) kind = "L" + std::to_string(p.list->level) + (p.list->ordered ? "#" : "-");
+        if (!kind.empty() && p.kind != model::ParaKind::Normal) kind += "/";
+        switch (p.kind) {
+        case model::ParaKind::Heading:
+            kind += "H" + std::to_string(p.level);
+            break;
+        case model::ParaKind::Quote:
+            kind += "Q";
+            break;
+        case model::ParaKind::Code:
+            kind += "C";
+            break;
+        case model::ParaKind::Rule:
+            kind += "R";
+            break;
+        default:
+            if (kind.empty()) kind = "P";
+        }
+        out.push_back(p.kind == model::ParaKind::Rule ? kind : kind + ":" + describe(p.inlines));
+    }
+    return out;
+}
+
 }  // namespace quirewell::formats::flow_text

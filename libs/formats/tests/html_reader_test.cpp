@@ -19,16 +19,7 @@ std::vector<std::string> blocks(std::string_view html) {
     std::vector<std::string> out;
     for (const auto& b : parse(html).blocks) {
         if (const auto* t = b.table()) {
-            std::string s = "T[";
-            for (std::size_t r = 0; r < t->rows.size(); ++r) {
-                if (r) s += "/";
-                for (std::size_t c = 0; c < t->rows[r].size(); ++c) {
-                    if (c) s += "|";
-                    for (const auto& cb : t->rows[r][c].blocks)
-                        if (cb.para()) s += describe(cb.para()->inlines);
-                }
-            }
-            out.push_back(s + "]");
+            out.push_back(flow_text::table_of(*t));
             continue;
         }
         const Para& p = *b.para();

@@ -79,7 +79,9 @@ TEST(LatexMath, WritesStructures) {
         {"\\sin x", "\\sin x"},
         {"\\mathbb R", "\\mathbb R"},
         {"\\ x", "\\backslash  x"},
-        {"a\x01" "b", "ab"},
+        {"a\x01"
+         "b",
+         "ab"},
         {"  x  ", "x"},
         {"(a", "(a"},
     };

@@ -161,6 +161,60 @@ TEST(LatexWriter, Tables) {
     EXPECT_NE(tex_of(g).find("\\usepackage{multirow}"), std::string::npos);
 }
 
+// pandoc, reading our file as LaTeX, finds the document's headings, emphasis, links, lists,
+// table cells and equation.
+TEST(LatexWriter, PandocReadsTheDocument) {
+    if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
+    Flow f;
+    Para h = para("Results & methods");
+    h.kind = ParaKind::Heading;
+    h.level = 1;
+    f.blocks.emplace_back(h);
+    Fmt bold, italic, link;
+    bold.bold = true;
+    italic.italic = true;
+    link.link = "https://example.com/a_b";
+    Para p = para("Some ", {});
+    p.push_text("bold", bold);
+    p.push_text(" and ", {});
+    p.push_text("slanted", italic);
+    p.push_text(" words, 50% of a ", {});
+    p.push_text("site", link);
+    p.push_text(" and ", {});
+    p.inlines.emplace_back(Equation{"(a+b)/(c)", false});
+    f.blocks.emplace_back(p);
+    for (const char* item : {"first item", "second item"}) {
+        Para li = para(item);
+        li.list = ListMark{true, 0};
+        f.blocks.emplace_back(li);
+    }
+    FTable t;
+    t.widths = {100, 100};
+    for (int r = 0; r < 2; ++r) {
+        std::vector<Cell> row;
+        for (int c = 0; c < 2; ++c) {
+            Cell cell;
+            cell.blocks.emplace_back(para("cell" + std::to_string(r) + std::to_string(c)));
+            row.push_back(cell);
+        }
+        t.rows.push_back(row);
+    }
+    f.blocks.emplace_back(t);
+    const auto dir = std::filesystem::temp_directory_path() / ("qw-tex-pandoc-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ours.tex") << tex_of(f);
+    const std::string cmd = "pandoc -f latex -t markdown --wrap=none --markdown-headings=atx " +
+                            (dir / "ours.tex").string() + " > " + (dir / "o.md").string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(dir / "o.md");
+    const std::string md((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove_all(dir);
+    for (const char* want :
+         {"# Results & methods", "**bold**", "*slanted*", "50% of a", "[site](https://example.com/a_b)",
+          "$\\frac{a+b}{c}$", "1.  first item", "2.  second item", "cell00", "cell01", "cell10", "cell11"})
+        EXPECT_NE(md.find(want), std::string::npos) << want << "\n" << md;
+}
+
 TEST(LatexWriter, ChktexFindsNoError) {
     if (std::system("chktex --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "chktex is not installed";
     Flow f;

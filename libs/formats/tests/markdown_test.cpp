@@ -27,47 +27,7 @@ using flow_text::para;
 // The inlines of a text, written compactly (see flow_text.hpp).
 std::string inl(std::string_view text) { return describe(parse_inlines(text, Fmt{}, 0)); }
 
-// The blocks written one per entry: "P:", "H2:", "Q:", "C:", "R", "L0-:", "L1#:" (a list
-// paragraph by level and kind), "T[a|b/1|2]" for a table of rows.
-std::vector<std::string> blocks(std::string_view text) {
-    std::vector<std::string> out;
-    for (const auto& b : parse(text).blocks) {
-        if (const auto* t = b.table()) {
-            std::string s = "T[";
-            for (std::size_t r = 0; r < t->rows.size(); ++r) {
-                if (r) s += "/";
-                for (std::size_t c = 0; c < t->rows[r].size(); ++c) {
-                    if (c) s += "|";
-                    s += describe(t->rows[r][c].blocks[0].para()->inlines);
-                }
-            }
-            out.push_back(s + "]");
-            continue;
-        }
-        const Para& p = *b.para();
-        std::string kind;
-        if (p.list) kind = "L" + std::to_string(p.list->level) + (p.list->ordered ? "#" : "-");
-        if (!kind.empty() && p.kind != ParaKind::Normal) kind += "/";
-        switch (p.kind) {
-        case ParaKind::Heading:
-            kind += "H" + std::to_string(p.level);
-            break;
-        case ParaKind::Quote:
-            kind += "Q";
-            break;
-        case ParaKind::Code:
-            kind += "C";
-            break;
-        case ParaKind::Rule:
-            kind += "R";
-            break;
-        default:
-            if (kind.empty()) kind = "P";
-        }
-        out.push_back(p.kind == ParaKind::Rule ? kind : kind + ":" + describe(p.inlines));
-    }
-    return out;
-}
+std::vector<std::string> blocks(std::string_view text) { return flow_text::blocks_of(parse(text).blocks); }
 
 using V = std::vector<std::string>;
 
@@ -133,6 +93,26 @@ TEST(MarkdownBlocks, QuotesListsAndTables) {
     EXPECT_EQ(blocks("Para\n| a |\n| - |"), V{"P:Para | a | | - |"});
     EXPECT_EQ(split_row("a \\| b | c"), (V{"a | b", "c"}));
     EXPECT_EQ(split_row("| a \\|"), V{"a |"});
+}
+
+TEST(MarkdownBlocks, ThematicBreakEndsAList) {
+    // A break between items is a rule, not an item holding a nested list of empty items.
+    EXPECT_EQ(blocks("* Foo\n* * *\n* Bar\n"), (V{"L0-:Foo", "R", "L0-:Bar"}));
+    EXPECT_EQ(blocks("- a\n- - -\n"), (V{"L0-:a", "R"}));
+    EXPECT_EQ(blocks("1. a\n***\n2. b"), (V{"L0#:a", "R", "L0#:b"}));
+    // An item whose text is a break keeps it inside the item.
+    EXPECT_EQ(blocks("- Foo\n- * * *\n"), (V{"L0-:Foo", "L0-/R"}));
+}
+
+TEST(MarkdownBlocks, UnclosedFenceEndsWithTheText) {
+    // The line feed that ends the last line starts no line of code.
+    EXPECT_EQ(blocks("```\naaa\n"), (V{"C:aaa"}));
+    EXPECT_EQ(blocks("```\naaa\r\n"), (V{"C:aaa"}));
+    EXPECT_EQ(blocks("```\naaa"), (V{"C:aaa"}));
+    EXPECT_EQ(blocks("```\naaa\n\n"), (V{"C:aaa", "C:"}));
+    EXPECT_EQ(blocks("> ```\n> aaa\n"), (V{"C:aaa"}));
+    EXPECT_EQ(blocks("```\n"), (V{"P:"}));
+    EXPECT_EQ(blocks("\n"), (V{"P:"}));
 }
 
 TEST(MarkdownBlocks, NestingIsBounded) {

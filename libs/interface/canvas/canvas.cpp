@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "base/siphash.hpp"
@@ -18,6 +19,7 @@
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/balloons.hpp"
 #include "interface/canvas/content_controls.hpp"
@@ -1292,6 +1294,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     ImGui::SetCursorScreenPos(amin);
     ImGui::InvisibleButton("##pages", ImVec2(std::max(area.w, 1.0f), std::max(area.h, 1.0f)));
     ImGui::SetItemAllowOverlap();  // the balloons over the pages take their own clicks
+    const ImGuiID pages_id = ImGui::GetItemID();
     // A dialog window over the pages keeps their clicks, beside it as well as on it.
     const bool hovered = ImGui::IsItemHovered() && !app.modal_open();
     c.viewport_rect = area;
@@ -1340,6 +1343,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         if (i < laid->pages.size()) page_decorations(dl, t, s, marks, laid->pages[i], c.page_rects.back(), g.scale);
         if (cut) dl->PopClipRect();
     }
+    a11y::expose(app, pages_id, laid, c.page_rects, laid->pages.size(), area);
     // Hidden white space: a thin line where one page's band meets the next.
     if (white_space_hidden(g))
         for (std::size_t i = 0; i + 1 < c.page_rects.size() && i < g.bands.size(); ++i) {

@@ -202,9 +202,17 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
     const float sc = page.w > 0 ? r.w / page.w : c.last_scale;
     if (!std::isfinite(sc) || sc <= 0) return;
     const float pw = page.w - std::max(page.markup_w, 0.0f);
-    const auto sections = s.doc.sections();
-    const doc::section::SectionProps section =
-        page.section < sections.size() ? *sections[page.section].second : doc::section::SectionProps{};
+    // Finding a section walks the body: once an edit, not every frame.
+    auto& kept = c.ruler_section;
+    if (!kept || kept->document != s.document_generation || kept->edit != s.edit_generation ||
+        kept->index != page.section) {
+        const auto sections = s.doc.sections();
+        kept = CanvasState::RulerSection{
+            s.document_generation, s.edit_generation, page.section,
+            std::make_shared<const doc::section::SectionProps>(
+                page.section < sections.size() ? *sections[page.section].second : doc::section::SectionProps{})};
+    }
+    const doc::section::SectionProps& section = *kept->props;
     // The caret paragraph's indents and tab stops.
     const doc::para::Paragraph* para = s.doc.para(s.selection.focus.story, s.selection.focus.path);
     std::optional<doc::resolve::ResolvedPara> props;

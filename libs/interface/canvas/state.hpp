@@ -18,6 +18,10 @@
 #include "interface/forward.hpp"
 #include "interface/geometry.hpp"
 
+namespace quirewell::doc::section {
+struct SectionProps;
+}
+
 namespace quirewell::interface {
 
 namespace objects {
@@ -162,6 +166,15 @@ struct CanvasState {
     std::string reply_draft;                                       // its reply being written
     std::optional<std::pair<uint64_t, MarkupNeeds>> markup_needs;  // by edit generation
     std::shared_ptr<ChangeCards> change_cards;                     // the tracked changes' cards
+
+    // ---- rulers ----
+    // The section the rulers last showed, kept while the document and the page's section stay.
+    struct RulerSection {
+        uint64_t document = 0, edit = 0;
+        std::size_t index = 0;
+        std::shared_ptr<const doc::section::SectionProps> props;
+    };
+    std::optional<RulerSection> ruler_section;
 
     // ---- drawing objects ----
     std::shared_ptr<objects::ObjectDrag> object_drag;  // a drag of an object or a connector's end

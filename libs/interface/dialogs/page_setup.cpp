@@ -189,7 +189,9 @@ bool apply(ZuvaApp& app, PageSetupForm& f) {
 
 std::string paper_caption(const PageSetupForm& f, float factor) {
     const auto name = geom::paper_name(f.paper[0] * factor, f.paper[1] * factor);
-    return i18n::t(f.paper_custom || !name ? std::string_view(kCustomSize) : *name);
+    // Standard sizes keep the names their standards give them in every language: the catalogues'
+    // "Letter" is the letter a template writes, not the paper.
+    return f.paper_custom || !name ? i18n::t(kCustomSize) : std::string(*name);
 }
 
 void pick_paper(PageSetupForm& f, float width_pt, float height_pt, float factor) {
@@ -257,7 +259,7 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
     if (papers) {
         bool any = false;
         for (const geom::StandardPaper& p : geom::standard_papers()) {
-            const std::string name = i18n::t(p.name);
+            const std::string name(p.name);
             const bool selected = name == shown && !f.paper_custom;
             any = any || selected;
             if (ImGui::Selectable(name.c_str(), selected)) pick_paper(f, p.w, p.h, u);

@@ -64,8 +64,9 @@ std::optional<std::string> apply_page_setup(ZuvaApp& app, const PageSetupForm& f
 // OK: true when the page setup was applied and the dialog closes; otherwise `message` says why.
 bool apply(ZuvaApp& app, PageSetupForm& f);
 
-// What the paper-size box shows: the translated name of the standard size the paper (in the
-// unit) matches, or "Custom size" when it matches none or the user chose a custom size.
+// What the paper-size box shows: the name of the standard size the paper (in the unit) matches,
+// as the standard spells it, or "Custom size" (translated) when it matches none or the user chose
+// a custom size.
 std::string paper_caption(const PageSetupForm& f, float factor);
 // Picking a standard paper: its size in the unit, the longer side first when landscape.
 void pick_paper(PageSetupForm& f, float width_pt, float height_pt, float factor);

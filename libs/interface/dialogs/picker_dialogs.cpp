@@ -162,7 +162,7 @@ bool run_listed(ZuvaApp& app, CommandsForm& f, std::string_view id) {
 bool draw(ZuvaApp& app, CommandsForm& f) {
     using namespace picker_parts;
     swallow_opening_text(app, f);
-    const std::string hint = i18n::t("Type a command, e.g. ") + "\"insert table\"";
+    const std::string hint = i18n::t("Type a command, e.g. \"insert table\"");
     ImGui::SetNextItemWidth(kCommandWidth);
     keep_focus();
     widgets::line_field("##command_query", f.query, 0, hint.c_str());

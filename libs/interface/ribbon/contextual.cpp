@@ -362,8 +362,8 @@ void equation(Flow& f) {
     });
     f.group("Equation Options", "", [&] {
         f.stack([&] {
-            f.small("equation", "Display", "Display", "equation.display", Json{{"display", true}});
-            f.small("equation", "Inline", "Inline", "equation.display", Json{{"display", false}});
+            f.small("equation", "Display", "Display", "equation.display", Json{{"value", true}});
+            f.small("equation", "Inline", "Inline", "equation.display", Json{{"value", false}});
             f.small("equation", "Number", "Number", "equation.number");
         });
         f.stack([&] {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <set>
 
 #include "doc/model/document.hpp"
@@ -47,6 +49,28 @@ TEST(Catalogs, EveryLanguageTranslatesEveryCommandTitle) {
             if (!sources.count(title)) missing.push_back(title);
         EXPECT_TRUE(missing.empty()) << lang.code << " lacks " << missing.size() << " titles, first \""
                                      << (missing.empty() ? "" : missing.front()) << "\"";
+    }
+}
+
+// A text that one catalogue translates is shown somewhere, and a catalogue without it shows that
+// text in English; so every catalogue carries the same keys, previews included.
+TEST(Catalogs, EveryLanguageTranslatesWhatAnyOtherLanguageTranslates) {
+    using Key = std::pair<std::string, std::string>;
+    std::map<std::string, std::set<Key>> keys;
+    std::set<Key> all;
+    for (const auto& lang : i18n::languages()) {
+        if (lang.code == "en") continue;
+        auto parsed = i18n::parse_catalog(i18n::catalog_text(lang.code));
+        auto& own = keys[std::string(lang.code)];
+        for (const auto& [s, t] : parsed.plain) own.emplace("", s);
+        for (const auto& [s, t] : parsed.preview) own.emplace("preview", s);
+        all.insert(own.begin(), own.end());
+    }
+    for (const auto& [code, own] : keys) {
+        std::vector<Key> missing;
+        std::set_difference(all.begin(), all.end(), own.begin(), own.end(), std::back_inserter(missing));
+        EXPECT_TRUE(missing.empty()) << code << " lacks " << missing.size() << " texts other catalogues have, first \""
+                                     << (missing.empty() ? "" : missing.front().second) << "\"";
     }
 }
 

@@ -18,6 +18,7 @@
 #include "engine/cmd_error.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/page_setup.hpp"
@@ -505,6 +506,22 @@ TEST(PageSetupDialog, PaperBoxNamesStandardSizesInEitherOrientation) {
         f.paper = {c.w / 28.346457f, c.h / 28.346457f};
         EXPECT_EQ(dialogs::paper_caption(f, 28.346457f), c.shown);
     }
+}
+
+// The catalogues translate "Letter" as the letter a template writes; the paper keeps its name.
+TEST(PageSetupDialog, PaperBoxKeepsTheStandardNamesInEveryLanguage) {
+    for (const char* code : {"de", "ru", "ja"}) {
+        i18n::set_current(*i18n::from_code(code));
+        PageSetupForm f;
+        f.paper = {612, 792};
+        EXPECT_EQ(dialogs::paper_caption(f, 1), "Letter") << code;
+        f.paper = {595.28f, 841.89f};
+        EXPECT_EQ(dialogs::paper_caption(f, 1), "A4") << code;
+        f.paper_custom = true;
+        EXPECT_EQ(dialogs::paper_caption(f, 1), i18n::t("Custom size")) << code;
+        EXPECT_NE(i18n::t("Custom size"), "Custom size") << code;
+    }
+    i18n::set_current(i18n::english());
 }
 
 TEST(PageSetupDialog, PickingAPaperFollowsTheOrientation) {

@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
@@ -162,6 +163,7 @@ Response big_button(ZuvaApp& app, std::string_view icon, std::string_view label,
     const Response r = reserve(std::string(label).c_str(), w, 66);
     keytip_badge(r.rect, id, one_line(label));
     const bool enabled = !disabled_reason(app, id);
+    a11y::note(r.id, a11y::Role::button, one_line(shown), r.rect, enabled, checked);
     bg(dl, ImVec2(r.rect.x, r.rect.y), ImVec2(r.rect.x + w, r.rect.y + 66), r.hovered, r.pressed, checked, t);
     const float cx = r.rect.x + w * 0.5f;
     icons::paint(dl, icon, cx - 16, r.rect.y + 18 - 16, 32, enabled ? t.icon : t.text_disabled,
@@ -198,6 +200,7 @@ Response small(ZuvaApp& app, std::string_view icon, std::optional<std::string_vi
     const Response r = reserve(std::string(name).c_str(), w, 22);
     keytip_badge(r.rect, id, name);
     const bool enabled = !disabled_reason(app, id);
+    a11y::note(r.id, a11y::Role::button, title, r.rect, enabled, checked);
     bg(dl, ImVec2(r.rect.x, r.rect.y), ImVec2(r.rect.x + w, r.rect.y + 22), r.hovered, r.pressed, checked, t);
     const float cy = r.rect.y + 11;
     // A command without a drawing of its own keeps the icon's room empty.
@@ -224,6 +227,8 @@ Response icon_button(std::string_view icon, const std::string& hover) {
     ImGui::PushID(std::string(icon).c_str());
     const Response r = reserve("##icon_button", 22, 22);
     ImGui::PopID();
+    if (a11y::noting())
+        a11y::note(r.id, a11y::Role::button, hover.empty() ? std::string(icon) : hover, r.rect, true, false);
     const DrawnState look = drawn_state(r, false);
     const ImVec2 min(r.rect.x, r.rect.y), max(r.rect.x + 22, r.rect.y + 22);
     if (look.fill.a) dl->AddRectFilled(min, max, look.fill.packed(), 4);
@@ -249,6 +254,7 @@ Response icon_text_button_with(std::string_view icon, const std::string& text, f
     ImGui::PushID(std::string(icon).c_str());
     const Response r = reserve(text.c_str(), w, h);
     ImGui::PopID();
+    a11y::note(r.id, a11y::Role::button, text, r.rect, true, false);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const DrawnState look = drawn_state(r, true);
     const ImVec2 min(r.rect.x - look.expansion, r.rect.y - look.expansion);

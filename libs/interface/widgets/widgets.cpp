@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/records.hpp"
@@ -10,6 +11,7 @@
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/ribbon.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/crop.hpp"
@@ -48,6 +50,9 @@ bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::strin
     ImGui::SetCursorScreenPos(pos);
     bool clicked = ImGui::InvisibleButton(id, size);
     if (!tooltip.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip.c_str());
+    if (!tooltip.empty())
+        a11y::note(ImGui::GetItemID(), a11y::Role::button, tooltip, ScreenRect{pos.x, pos.y, size.x, size.y}, true,
+                   false);
     return clicked;
 }
 
@@ -180,6 +185,9 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
     const ImVec2 m = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::InvisibleButton("##main", ImVec2(24, 22));
     const bool main_hovered = ImGui::IsItemHovered(), main_held = ImGui::IsItemActive();
+    if (a11y::noting())
+        a11y::note(ImGui::GetItemID(), a11y::Role::button, title, ScreenRect{m.x, m.y, 24, 22},
+                   !disabled_reason(app, id), checked);
     const bool right = ImGui::IsItemClicked(ImGuiMouseButton_Right);
     ImGui::SameLine();
     const ImVec2 a = ImGui::GetCursorScreenPos();

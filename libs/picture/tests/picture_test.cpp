@@ -2,6 +2,9 @@
 // and PNG encoding.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -208,6 +211,51 @@ TEST(EncodePng, RoundTripAndFailure) {
     EXPECT_EQ(back->px, px);
     EXPECT_FALSE(encode_png(2, 2, std::span(px).first(15)).error.empty());
     EXPECT_FALSE(encode_png(0, 2, px).error.empty());
+}
+
+// Sizes that give one band and many, rows of one pixel, pictures that deflate well and ones that
+// do not, opaque ones (written as RGB) and ones with alpha: every file decodes to the pixels.
+TEST(EncodePng, EveryShapeDecodesToThePixels) {
+    struct Case {
+        std::uint32_t w, h;
+        bool noise, alpha;
+    };
+    const Case cases[] = {{1, 1, false, false},     {1, 1, true, true},      {3, 1000, true, false},
+                          {1000, 3, true, true},    {257, 130, false, true}, {640, 700, true, false},
+                          {640, 700, false, false}, {5, 513, true, true}};
+    const auto dir = std::filesystem::temp_directory_path() / ("qw-png-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::uint32_t seed = 7;
+    int n = 0;
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> px(std::size_t(c.w) * c.h * 4);
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const bool is_alpha = i % 4 == 3;
+            if (is_alpha)
+                px[i] = c.alpha ? static_cast<std::uint8_t>(seed >> 24) : 255;
+            else
+                px[i] = c.noise ? static_cast<std::uint8_t>(seed >> 24) : static_cast<std::uint8_t>((i / 4 % c.w) * 3);
+        }
+        const auto png = encode_png(c.w, c.h, px);
+        ASSERT_TRUE(png.error.empty()) << c.w << "x" << c.h;
+        EXPECT_EQ(png.bytes[25], c.alpha ? 6 : 2) << "colour type";
+        const auto back = decode(png.bytes);
+        ASSERT_TRUE(back) << c.w << "x" << c.h;
+        EXPECT_EQ(back->w, c.w);
+        EXPECT_EQ(back->h, c.h);
+        EXPECT_TRUE(back->px == px) << c.w << "x" << c.h;
+        std::ofstream(dir / ("p" + std::to_string(n++) + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    }
+    if (std::system("command -v pngcheck >/dev/null") == 0) {
+        const std::string cmd =
+            "pngcheck -q " + (dir / "*.png").string() + " > " + (dir / "verdict").string() + " 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        std::ifstream in(dir / "verdict");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "proof/chars.hpp"
 #include "proof/grammar_frame.hpp"
 #include "proof/languages.hpp"
+#include "proof/tr/turkish.hpp"
 
 namespace quirewell::proof::tr::grammar {
 
@@ -90,8 +91,7 @@ std::vector<Issue> check(std::string_view text) {
                      !grammar_frame::listed(kTrAbbreviations, chars::lower(word(k - 1)));
         }
         if (starts)
-            out.push_back(
-                tr_issue("Cümle büyük harfle başlar", {langs::turkish_capitalize(w)}, ws[k].start, ws[k].end));
+            out.push_back(tr_issue("Cümle büyük harfle başlar", {turkish_capitalize(w)}, ws[k].start, ws[k].end));
     }
     grammar_frame::sort_issues(out);
     return out;

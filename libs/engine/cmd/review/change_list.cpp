@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/limits.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/position_json.hpp"
 
@@ -14,6 +15,31 @@ namespace quirewell::engine::cmd {
 namespace {
 const doc::Revision* revision(const doc::Document& d, const std::optional<uint32_t>& rev) {
     return rev && *rev < d.revisions.size() ? &d.revisions[*rev] : nullptr;
+}
+
+// True when `para_test` holds for a paragraph of the blocks, or `cell_test` for a table, row and
+// cell around them: a walk over the blocks themselves, cheap enough for every keystroke.
+template <class ParaTest, class CellTest>
+bool any_block(const doc::Blocks& blocks, const ParaTest& para_test, const CellTest& cell_test, std::size_t depth = 0) {
+    if (depth > doc::limits::kTableDepth) return false;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const doc::Block& b = *blocks[i];
+        if (const doc::para::Paragraph* p = b.para()) {
+            if (para_test(*p)) return true;
+            continue;
+        }
+        const doc::table::Table& t = *b.table();
+        for (const auto& row : t.rows)
+            for (const auto& cell : row.cells)
+                if (cell_test(t, row, cell) || any_block(cell.blocks, para_test, cell_test, depth + 1)) return true;
+    }
+    return false;
+}
+
+template <class ParaTest>
+bool any_body_para(const doc::Document& d, const ParaTest& para_test) {
+    const doc::Blocks* body = d.story_blocks(doc::StoryRef::Body());
+    return body && any_block(*body, para_test, [](const auto&, const auto&, const auto&) { return false; });
 }
 
 std::string author_of(const doc::Document& d, const std::optional<uint32_t>& rev) {
@@ -154,34 +180,29 @@ std::vector<review::MoveEntry> review::move_changes(const doc::Document& d) {
 }
 
 bool review::has_deletions(const doc::Document& d) {
-    const doc::StoryRef body = doc::StoryRef::Body();
-    for (const doc::Path& path : d.para_paths(body)) {
-        const doc::para::Paragraph* p = d.para(body, path);
-        if (!p) continue;
-        if (deleted(d, p->mark->del)) return true;
-        for (const doc::para::Run& run : p->runs)
+    return any_body_para(d, [&](const doc::para::Paragraph& p) {
+        if (deleted(d, p.mark->del)) return true;
+        for (const doc::para::Run& run : p.runs)
             if (deleted(d, run.props->del)) return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 bool review::has_format_changes(const doc::Document& d) {
     if (d.lastSection.fmtChange) return true;
-    const doc::StoryRef body = doc::StoryRef::Body();
-    for (const doc::Path& path : d.para_paths(body)) {
-        const doc::para::Paragraph* p = d.para(body, path);
-        if (!p) continue;
-        if (p->props->fmtChange || p->mark->fmtChange || (p->section && p->section->fmtChange)) return true;
-        for (const doc::para::Run& run : p->runs)
-            if (run.props->fmtChange) return true;
-        if (path.size() < 4) continue;
-        const auto c = path.cell();
-        const doc::table::Table* t = c ? d.table(body, c->table) : nullptr;
-        if (!t || c->row >= t->rows.size() || c->cell >= t->rows[c->row].cells.size()) continue;
-        if (t->props.fmtChange || t->rows[c->row].props.fmtChange || t->rows[c->row].cells[c->cell].props.fmtChange)
-            return true;
-    }
-    return false;
+    const doc::Blocks* body = d.story_blocks(doc::StoryRef::Body());
+    if (!body) return false;
+    return any_block(
+        *body,
+        [](const doc::para::Paragraph& p) {
+            if (p.props->fmtChange || p.mark->fmtChange || (p.section && p.section->fmtChange)) return true;
+            for (const doc::para::Run& run : p.runs)
+                if (run.props->fmtChange) return true;
+            return false;
+        },
+        [](const doc::table::Table& t, const doc::table::Row& row, const doc::table::Cell& cell) {
+            return t.props.fmtChange || row.props.fmtChange || cell.props.fmtChange;
+        });
 }
 
 std::vector<moves::MovedText> moves::moved_text(const doc::para::Paragraph& p, const std::set<std::string>& names,
@@ -216,15 +237,12 @@ std::vector<doc::control::ControlRange> protect::part_control_ranges(
 }
 
 bool moves::has_moves(const doc::Document& d) {
-    const doc::StoryRef body = doc::StoryRef::Body();
-    for (const doc::Path& path : d.para_paths(body)) {
-        const doc::para::Paragraph* p = d.para(body, path);
-        if (!p) continue;
-        if (in_move(d, p->mark->ins) || in_move(d, p->mark->del)) return true;
-        for (const doc::para::Run& run : p->runs)
+    return any_body_para(d, [&](const doc::para::Paragraph& p) {
+        if (in_move(d, p.mark->ins) || in_move(d, p.mark->del)) return true;
+        for (const doc::para::Run& run : p.runs)
             if (in_move(d, run.props->ins) || in_move(d, run.props->del)) return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 std::set<std::pair<doc::Path, uint64_t>> protect::paired_control_markers(

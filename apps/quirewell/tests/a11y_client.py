@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""What a screen reader sees of quirewell through AT-SPI.
+
+Run inside a private session bus (dbus-run-session) with a display: starts PROGRAM with a control
+port while accessibility is off and checks that it stays off the desktop, turns accessibility on,
+gives it a heading and a paragraph, then walks desktop -> application -> document with pyatspi and
+checks roles, the heading level, the runs' texts and words, that every character's extents fall
+inside the page, the caret offset (and its events) after typing through the control channel, a
+selection, and the named buttons beside the document. Exit status 0 when all holds, 77 when the machinery is missing, 1 on a failure."""
+import json
+import os
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def free_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+class Control:
+    def __init__(self, port, key):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=30)
+        self.file = self.sock.makefile("rb")
+        self.seq = 0
+        self.call("auth", {"key": key})
+
+    def call(self, method, params=None):
+        self.seq += 1
+        line = json.dumps({"id": self.seq, "method": method, "params": params or {}}) + "\n"
+        self.sock.sendall(line.encode())
+        while True:
+            reply = json.loads(self.file.readline())
+            if reply.get("id") == self.seq:
+                return reply
+
+    def frames(self, n=3):
+        for _ in range(n):
+            self.call("ui.inspect")
+
+
+def until(what, seconds, probe):
+    """The first true answer of `probe` within `seconds`; raises with `what` otherwise."""
+    end = time.monotonic() + seconds
+    last_error = None
+    while time.monotonic() < end:
+        try:
+            got = probe()
+            if got:
+                return got
+        except Exception as e:  # the bus may not answer yet
+            last_error = e
+        time.sleep(0.2)
+    raise AssertionError(f"timed out waiting for {what}" + (f" ({last_error})" if last_error else ""))
+
+
+failures = []
+
+
+def check(cond, message):
+    if not cond:
+        failures.append(message)
+        print("FAIL:", message, flush=True)
+
+
+def main():
+    program = sys.argv[1]
+    try:
+        import dbus
+        import gi
+
+        gi.require_version("Atspi", "2.0")
+        import pyatspi
+    except Exception as e:
+        print(f"skip: {e}")
+        return SKIP
+    from dbus.mainloop.glib import DBusGMainLoop
+    from gi.repository import GLib
+
+    DBusGMainLoop(set_as_default=True)
+    try:
+        bus = dbus.SessionBus()
+        status = dbus.Interface(bus.get_object("org.a11y.Bus", "/org/a11y/bus"), "org.freedesktop.DBus.Properties")
+        # Off while the program starts: it must not join the accessibility bus until asked.
+        status.Set("org.a11y.Status", "IsEnabled", dbus.Boolean(False))
+    except Exception as e:
+        print(f"skip: no accessibility bus: {e}")
+        return SKIP
+
+    profile = tempfile.mkdtemp(prefix="qw-a11y-")
+    port = free_port()
+    env = dict(os.environ, QUIREWELL_PROFILE_DIR=profile, QUIREWELL_LANGUAGE="en")
+    env.pop("QUIREWELL_CONTROL_PORT", None)
+    proc = subprocess.Popen([program, "--control", str(port)], env=env)
+    try:
+        key_path = os.path.join(profile, f"control-key.local-{port}")
+
+        def key():
+            with open(key_path) as f:
+                k = f.read().strip()
+            return k if len(k) == 64 else None
+
+        c = Control(port, until("the control key", 30, key))
+        body = "Some words of body text."
+        c.call("document.setText", {"text": "Title\n" + body})
+        c.call("caret.set", {"pos": {"story": "body", "path": [0], "off": 0}})
+        check(c.call("styles.apply", {"style": "Heading1"}).get("ok"), "Heading 1 applies")
+        c.frames()
+
+        def application():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for a in desktop:
+                if a is not None and a.name == "Velmarrow Dore":
+                    return a
+            return None
+
+        time.sleep(1)
+        check(application() is None, "the application stays off the desktop while accessibility is off")
+        status.Set("org.a11y.Status", "IsEnabled", dbus.Boolean(True))
+        app = until("the application on the desktop once accessibility is on", 30, application)
+        check(app.getRole() == pyatspi.ROLE_APPLICATION, "the application's role")
+
+        def document():
+            for i in range(app.childCount):
+                child = app.getChildAtIndex(i)
+                if child.getRole() == pyatspi.ROLE_DOCUMENT_TEXT and child.childCount >= 2:
+                    return child
+            return None
+
+        doc = until("the document with its paragraphs", 30, document)
+        heading, para = doc.getChildAtIndex(0), doc.getChildAtIndex(1)
+        check(heading.getRole() == pyatspi.ROLE_HEADING, f"the first block is a heading: {heading.getRoleName()}")
+        attrs = dict(a.split(":", 1) for a in heading.getAttributes())
+        check(attrs.get("level") == "1", f"the heading's level: {attrs}")
+        check(para.getRole() == pyatspi.ROLE_PARAGRAPH, f"the second block is a paragraph: {para.getRoleName()}")
+        run = para.getChildAtIndex(0)
+        check(run.getRole() == pyatspi.ROLE_STATIC, f"a text run: {run.getRoleName()}")
+        text = run.queryText()
+        check(text.getText(0, -1) == body + "\n", f"the run's text: {text.getText(0, -1)!r}")
+        check(heading.queryText().getText(0, -1) == "Title\n", "the heading's text")
+
+        page = c.call("ui.inspect")["result"]["pages"][0]
+        px, py, pw, ph = page
+        for i in range(text.characterCount):
+            x, y, w, h = text.getCharacterExtents(i, pyatspi.WINDOW_COORDS)
+            inside = px - 1 <= x and x + w <= px + pw + 1 and py - 1 <= y and y + h <= py + ph + 1
+            check(inside, f"character {i} at {(x, y, w, h)} inside the page {page}")
+        x0 = text.getCharacterExtents(0, pyatspi.WINDOW_COORDS)[0]
+        x5 = text.getCharacterExtents(5, pyatspi.WINDOW_COORDS)[0]
+        check(x5 > x0, f"characters advance along the line: {x0} then {x5}")
+
+        def unit(got):
+            return tuple(got) if isinstance(got, (tuple, list)) else (got.content, got.start_offset, got.end_offset)
+
+        word = unit(text.getTextAtOffset(6, pyatspi.TEXT_BOUNDARY_WORD_START))
+        check(word == ("words ", 5, 11), f"the word around offset 6: {word}")
+        check(unit(text.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_CHAR)) == ("S", 0, 1), "the first character")
+
+        # Typing at the end of the paragraph moves the caret along the run, and readers are told.
+        address = dbus.Interface(bus.get_object("org.a11y.Bus", "/org/a11y/bus"), "org.a11y.Bus").GetAddress()
+        a11y_bus = dbus.bus.BusConnection(address)
+        moves = []
+        a11y_bus.add_signal_receiver(
+            lambda detail, offset, _n, _v, _p, path=None: moves.append((str(path), int(offset))),
+            signal_name="TextCaretMoved",
+            dbus_interface="org.a11y.atspi.Event.Object",
+            path_keyword="path",
+        )
+        c.call("caret.set", {"pos": {"story": "body", "path": [1], "off": len(body)}})
+        c.call("ui.text", {"text": "XYZ"})
+        c.frames(6)
+
+        def typed():
+            r = doc.getChildAtIndex(1).getChildAtIndex(0).queryText()
+            return r if r.getText(0, -1) == body + "XYZ\n" else None
+
+        run_text = until("the typed text in the run", 20, typed)
+        typed_caret = run_text.caretOffset
+        check(typed_caret == len(body) + 3, f"the caret offset after typing: {typed_caret}")
+        context = GLib.MainContext.default()
+        end = time.monotonic() + 10
+        while time.monotonic() < end and not any(o == len(body) + 3 for _, o in moves):
+            while context.iteration(False):
+                pass
+            time.sleep(0.05)
+        check(any(o == len(body) + 3 for _, o in moves), f"a caret event at the typed end: {moves}")
+        check(doc.getChildAtIndex(1).queryText().caretOffset == len(body) + 3, "the paragraph's caret offset")
+        check(doc.getChildAtIndex(0).getChildAtIndex(0).queryText().caretOffset == -1, "no caret in the heading")
+        check(doc.name != "", "the document is named")
+        check(doc.getState().contains(pyatspi.STATE_FOCUSED), "the document holds the keyboard focus after typing")
+
+        # A selection inside the paragraph is its text's selection.
+        c.call("select.range", {"anchor": {"story": "body", "path": [1], "off": 5},
+                                "focus": {"story": "body", "path": [1], "off": 10}})
+        c.frames()
+
+        def selected():
+            t = doc.getChildAtIndex(1).queryText()
+            return t if t.getNSelections() == 1 else None
+
+        sel = until("the selection in the paragraph", 20, selected)
+        check(tuple(sel.getSelection(0)) == (5, 10), f"the selected range: {sel.getSelection(0)}")
+
+        # A table: its size, and the cell at a row and column.
+        c.call("caret.set", {"pos": {"story": "body", "path": [1], "off": len(body) + 3}})
+        check(c.call("insert.table", {"rows": 2, "cols": 3}).get("ok"), "a table inserts")
+        c.frames()
+
+        def table():
+            for i in range(doc.childCount):
+                child = doc.getChildAtIndex(i)
+                if child.getRole() == pyatspi.ROLE_TABLE:
+                    return child
+            return None
+
+        grid = until("the table in the document", 20, table).queryTable()
+        check((grid.nRows, grid.nColumns) == (2, 3), f"the table's size: {grid.nRows} x {grid.nColumns}")
+        corner = grid.getAccessibleAt(1, 2)
+        check(corner is not None and corner.getRole() == pyatspi.ROLE_TABLE_CELL, "the cell at row 1, column 2")
+
+        # The interface's controls: the ribbon's buttons are named push buttons beside the document.
+        buttons = [app.getChildAtIndex(i) for i in range(app.childCount)]
+        names = [b.name for b in buttons if b.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        check(len(names) > 5 and all(names), f"named buttons beside the document: {names[:8]}")
+        print(f"checked {text.characterCount} characters inside {page}, caret {typed_caret}, "
+              f"{len(names)} buttons such as {names[:3]}, caret events {moves}", flush=True)
+        c.call("app.quit", {"force": True})
+        check(proc.wait(timeout=20) == 0, f"the program ends with status 0 at quit: {proc.returncode}")
+    except AssertionError as e:
+        failures.append(str(e))
+        print("FAIL:", e, flush=True)
+    finally:
+        if proc.poll() is None:
+            proc.send_signal(signal.SIGKILL)
+            proc.wait()
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,88 @@
+// The real program under a display: while an equation is being edited the Equation tab shows,
+// its option buttons are enabled and carry out their commands, typed keys go into the equation,
+// and closing the equation takes the tab away.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+Json control_of(const Json& ribbon, const std::string& id, const std::string& label) {
+    for (const Json& c : ribbon["controls"])
+        if (c["id"] == id && c["label"] == label) return c;
+    return nullptr;
+}
+
+void click_centre(Program& p, const Json& c) {
+    const auto& rc = c["rect"];
+    ASSERT_EQ(p.call("ui.click", {{"x", rc[0].get<float>() + rc[2].get<float>() / 2},
+                                  {"y", rc[1].get<float>() + rc[3].get<float>() / 2}})["ok"],
+              true);
+}
+
+Json equation(Program& p) { return run(p, "equation.get")["result"]; }
+
+TEST(EquationProgram, TheEquationTabRunsItsCommands) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("equation-tab");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Area "}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.docEnd")["ok"], true);
+    const Json inserted = run(p, "insert.equation", {{"linear", "A=πr^2"}});
+    ASSERT_EQ(inserted["ok"], true) << inserted.dump();
+    ASSERT_EQ(inserted["result"]["editing"], true);
+    ASSERT_EQ(inserted["result"]["display"], false);  // text stands before it
+
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Equation"}})["ok"], true);
+    frames(p, 3);
+    Json ribbon = inspect_after_frame(p)["ribbon"];
+    EXPECT_EQ(ribbon["tab"], "Equation");
+    for (auto [id, label] : {std::pair{"equation.display", "Display"},
+                             {"equation.display", "Inline"},
+                             {"equation.number", "Number"},
+                             {"equation.exit", "Close Equation"},
+                             {"equation.inputFormat", "LaTeX"},
+                             {"equation.normalText", "Normal Text"}}) {
+        const Json c = control_of(ribbon, id, label);
+        ASSERT_TRUE(c.is_object()) << label;
+        EXPECT_EQ(c["enabled"], true) << label;
+    }
+    shots.take(p, "equation-tab");
+
+    click_centre(p, control_of(ribbon, "equation.display", "Display"));
+    EXPECT_TRUE(until([&] { return equation(p)["display"] == true; }));
+    click_centre(p, control_of(inspect_after_frame(p)["ribbon"], "equation.display", "Display"));
+    frames(p, 3);
+    EXPECT_EQ(equation(p)["display"], true) << "Display sets the flag, it does not toggle it";
+    click_centre(p, control_of(inspect_after_frame(p)["ribbon"], "equation.display", "Inline"));
+    EXPECT_TRUE(until([&] { return equation(p)["display"] == false; }));
+
+    click_centre(p, control_of(inspect_after_frame(p)["ribbon"], "equation.number", "Number"));
+    EXPECT_TRUE(until([&] { return equation(p)["linear"] == "A=πr^2#"; })) << equation(p).dump();
+    EXPECT_EQ(equation(p)["display"], true);
+    click_centre(p, control_of(inspect_after_frame(p)["ribbon"], "equation.number", "Number"));
+    EXPECT_TRUE(until([&] { return equation(p)["linear"] == "A=πr^2"; })) << equation(p).dump();
+
+    // Typed keys go into the equation and build up.
+    ASSERT_EQ(run(p, "equation.move", {{"dir", "end"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.focus")["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "+a/b "}})["ok"], true);
+    EXPECT_TRUE(until([&] { return equation(p)["linear"] == "A=πr^2+a/b"; })) << equation(p).dump();
+    frames(p, 3);
+    shots.take(p, "equation-typed");
+
+    click_centre(p, control_of(inspect_after_frame(p)["ribbon"], "equation.exit", "Close Equation"));
+    EXPECT_TRUE(until([&] { return equation(p)["editing"] == false; }));
+    frames(p, 3);
+    const Json tabs = inspect_after_frame(p)["ribbon"]["tabs"];
+    EXPECT_EQ(std::find(tabs.begin(), tabs.end(), Json("Equation")), tabs.end()) << tabs.dump();
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// The structure templates of the equation galleries: each an id, a label, its linear-format text
+// ("⬚" for each empty argument) and the limit placement it forces on its large operators.
+#include <optional>
+#include <string_view>
+
+#include "doc/eq/math.hpp"
+#include "engine/cmd/equation/gallery.hpp"
+
+namespace quirewell::engine::cmd::equation {
+
+struct StructureTemplate {
+    TemplateText text;
+    std::optional<doc::math::LimLoc> lim;  // set on the top-level n-ary nodes of the parsed text
+};
+
+// The template whose id equals `id` byte for byte, or none. The record lives as long as the program.
+const StructureTemplate* find_template(std::string_view id);
+// Its texts, in the form the gallery listing takes.
+const TemplateText* template_text(std::string_view id);
+// The template's nodes: its linear text parsed, with its limit placement applied.
+doc::math::Row template_nodes(const StructureTemplate& t);
+
+}  // namespace quirewell::engine::cmd::equation

@@ -1,0 +1,120 @@
+#pragma once
+// The body builder of the OpenDocument reader: the dispatch state of the walk over content.xml,
+// the paragraph, list, table, frame and section state, and the tracked-change regions with the
+// insertion marks in force and the capture of a deletion's content.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "formats/odt/common.hpp"
+
+namespace quirewell::formats::odt {
+
+enum class RegionKind : std::uint8_t { Insertion, Deletion, FormatChange };
+
+// One changed region of "text:tracked-changes".
+struct Region {
+    std::string author, date;
+    std::vector<model::FBlock> deleted;  // a deletion's content, paragraphs only
+    std::uint32_t number = 0;            // position among the regions accepted, from 0
+    std::optional<RegionKind> kind;
+
+    // The mark of the region's changes: author and date trimmed, and its number.
+    model::RevMark mark() const;
+};
+
+// Insertion marks in force: (change id, mark); the last entry is the one that applies.
+using Marks = std::vector<std::pair<std::string, model::RevMark>>;
+
+// Opens (start) or closes an insertion mark named by "text:change-id".
+void change_mark(const std::map<std::string, Region>& regions, Marks& marks, bool start, const AttrList& attrs);
+
+struct TableB {
+    std::vector<std::vector<model::Cell>> rows;
+    std::optional<std::vector<model::Cell>> row;
+};
+
+struct Frame {
+    std::optional<float> w, h;
+    std::string alt;
+    std::optional<std::vector<std::uint8_t>> bytes;
+};
+
+struct Body {
+    Body(const Styles& s, const Pages& pg, const Package& p) : styles(s), pages(pg), package(p) {}
+    const Styles& styles;
+    const Pages& pages;
+    const Package& package;
+
+    // Dispatch state of the walk.
+    enum class InfoField : std::uint8_t { None, Creator, Date };
+    std::size_t depth = 0, skip = 0;
+    bool in_text = false, in_tracked = false, in_caption = false;
+    std::optional<std::size_t> info_depth, section_depth;
+    InfoField info_field = InfoField::None;
+    std::optional<bool> track_changes;
+
+    // Paragraphs, lists and the block lists they go into.
+    std::vector<model::Fmt> formats;
+    std::optional<model::Para> para;
+    struct List {
+        std::optional<std::string> style;
+        bool item_open = false;
+    };
+    std::vector<List> lists;
+    std::vector<bool> list_started;
+    std::vector<std::pair<std::vector<List>, std::vector<bool>>> saved_lists;
+    std::vector<std::vector<model::FBlock>> containers{1};
+    std::vector<TableB> tables;
+    std::vector<model::Cell> cells;
+    std::optional<Frame> frame;
+    bool continuation = false;
+
+    // Sections.
+    doc::section::SectionProps page, section;
+    std::size_t break_at = 0, section_breaks = 0;
+
+    // Tracked changes.
+    struct DelState {
+        std::vector<List> lists;
+        std::vector<bool> list_started;
+        Marks marks;
+        std::size_t containers = 0, tables = 0, cells = 0, saved_lists = 0, formats = 0;
+    };
+    std::optional<std::pair<std::string, Region>> region;
+    std::map<std::string, Region> regions;
+    std::size_t region_count = 0;
+    Marks marks;
+    std::optional<DelState> del;
+
+    model::Fmt cur_fmt() const { return formats.empty() ? model::Fmt{} : formats.back(); }
+    std::vector<model::FBlock>& container() {
+        if (containers.empty()) containers.emplace_back();
+        return containers.back();
+    }
+    // The insertion marks in force: the capture's own while a deletion is read, else the body's.
+    const Marks& marks_in_force() const { return del ? del->marks : marks; }
+
+    // The events of content.xml.
+    void start(Start& s);
+    void end(End& e);
+    void text(const std::string& t);
+
+    void start_para(const std::optional<std::string>& style, bool heading, std::uint64_t level);
+    void end_para();
+    void finish_para(model::Para p);
+    void push_text(std::string_view text);
+    bool at_body_level() const;
+    std::optional<doc::section::SectionProps> page_section(std::string_view style);
+    bool break_section(doc::section::SectionProps setup);
+
+    void tracked_start(std::string_view name, const AttrList& attrs);
+    void close_deletion();
+    void place_deletion(std::vector<model::FBlock> content, model::RevMark mark);
+};
+
+}  // namespace quirewell::formats::odt

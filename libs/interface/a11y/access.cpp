@@ -1,0 +1,129 @@
+#include "interface/a11y/access.hpp"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/host.hpp"
+#include "layout/page/records.hpp"
+
+namespace quirewell::interface::a11y {
+
+namespace {
+
+// The node store of the current frame (interface thread only).
+struct Store {
+    bool noting = false;
+    std::vector<std::pair<NodeId, Node>> nodes;
+};
+Store& store() {
+    static Store s;
+    return s;
+}
+
+Bounds bounds_of(const ScreenRect& r) { return {r.x, r.y, double(r.x) + r.w, double(r.y) + r.h}; }
+
+}  // namespace
+
+bool noting() { return store().noting; }
+
+void note(unsigned id, Role role, std::string_view name, const ScreenRect& rect, bool enabled, bool checked) {
+    Store& s = store();
+    if (!s.noting || id == 0) return;
+    Node node;
+    node.role = role;
+    node.label = std::string(name);
+    node.bounds = bounds_of(rect);
+    node.disabled = !enabled;
+    node.checked = checked;
+    const NodeId key = id;
+    for (auto& [nid, n] : s.nodes)
+        if (nid == key) {
+            n = std::move(node);
+            return;
+        }
+    s.nodes.emplace_back(key, std::move(node));
+}
+
+std::span<const std::pair<NodeId, Node>> noted() { return store().nodes; }
+
+void expose(ZuvaApp& app, unsigned canvas_id, const std::shared_ptr<const layout::DocLayout>& layout,
+            std::span<const ScreenRect> page_rects, std::size_t page_count, const ScreenRect& visible) {
+    if (!app.a11y || !app.a11y->outlet || !app.a11y->outlet->listening() || !layout) return;
+    State& st = *app.a11y;
+    st.exposed = true;
+    st.canvas = canvas_id;
+    st.canvas_bounds = bounds_of(visible);
+    st.canvas_focused = app.canvas.had_focus;
+    const auto [first, end] = page_window(page_rects, page_count, visible);
+    const engine::Session& s = *app.session;
+    Key key;
+    key.page_rects.assign(page_rects.begin() + std::ptrdiff_t(std::min(first, page_rects.size())),
+                          page_rects.begin() + std::ptrdiff_t(std::min(end, page_rects.size())));
+    key.anchor = s.selection.anchor;
+    key.focus = s.selection.focus;
+    key.layout = layout.get();
+    key.canvas = canvas_id;
+    key.first = first;
+    key.end = end;
+    if (st.cache.key && *st.cache.key == key) return;
+    st.cache.tree = build(s.doc, *layout, canvas_id, page_rects, page_count, first, end, key.anchor, key.focus);
+    st.cache.key = std::move(key);
+    st.cache.held = layout;
+    st.tree_changed = true;
+}
+
+void end_frame(ZuvaApp& app) {
+    Store& s = store();
+    State* st = app.a11y.get();
+    const bool listening = st && st->outlet && st->outlet->listening();
+    if (st) {
+        if (!st->exposed) {
+            st->canvas.reset();
+            if (st->cache.key || !st->cache.tree.nodes.empty()) {
+                st->cache = A11yCache{};
+                st->tree_changed = true;
+            }
+        }
+        if (listening) {
+            const std::string title = app.title_stem();
+            const auto& last = st->last;
+            const bool widgets_same = last && last->widgets.size() == s.nodes.size() &&
+                                      std::equal(s.nodes.begin(), s.nodes.end(), last->widgets.begin());
+            if (!last || st->tree_changed || !widgets_same || last->title != title || last->document != st->canvas ||
+                last->document_bounds != st->canvas_bounds || last->document_focused != st->canvas_focused) {
+                auto snap = std::make_shared<Snapshot>();
+                snap->title = title;
+                snap->document = st->canvas;
+                snap->document_bounds = st->canvas_bounds;
+                snap->document_focused = st->canvas_focused;
+                snap->tree = st->cache.tree;
+                snap->widgets = s.nodes;
+                if (app.host) {
+                    const auto [x, y] = app.host->window_position();
+                    snap->window_x = x;
+                    snap->window_y = y;
+                }
+                const float scale = ImGui::GetIO().DisplayFramebufferScale.x;
+                snap->pixel_scale = scale > 0 ? scale : 1.0f;
+                st->last = snap;
+                st->outlet->publish(std::move(snap));
+            }
+        } else if (st->last) {
+            st->last.reset();
+            st->cache = A11yCache{};
+        }
+        // A reader that just came gets the controls from the next frame on.
+        if (listening && !s.noting && app.host) app.host->request_repaint();
+        st->tree_changed = false;
+        st->exposed = false;
+        st->canvas_bounds.reset();
+        st->canvas_focused = false;
+    }
+    s.nodes.clear();
+    s.noting = listening;
+}
+
+}  // namespace quirewell::interface::a11y

@@ -1,0 +1,74 @@
+#pragma once
+// What the interface hands to screen readers each frame: the document canvas's tree (tree.hpp)
+// and the interface's own controls, which the widget kit notes in a node store keyed by their
+// toolkit ids. Nothing is built or noted while no assistive technology listens; the outlet (the
+// bus adapter of atspi.hpp) says whether one does.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "interface/a11y/tree.hpp"
+#include "interface/forward.hpp"
+#include "interface/geometry.hpp"
+
+namespace quirewell::interface::a11y {
+
+// One frame's view for screen readers. Shared read-only once published.
+struct Snapshot {
+    std::string title;               // the document node's label
+    std::optional<NodeId> document;  // the canvas's node; none while no canvas is shown
+    std::optional<Bounds> document_bounds;
+    Tree tree;                                     // the document's content
+    std::vector<std::pair<NodeId, Node>> widgets;  // the interface's controls, in drawing order
+    bool document_focused = false;                 // the pages hold the keyboard focus
+    // Where the window's content stands on the screen, in pixels, and pixels per point.
+    int window_x = 0, window_y = 0;
+    float pixel_scale = 1;
+};
+
+// Where snapshots go: the bus adapter. Any thread may ask `listening`.
+class Outlet {
+public:
+    virtual ~Outlet() = default;
+    // Whether an assistive technology asked for the interface.
+    virtual bool listening() const = 0;
+    virtual void publish(std::shared_ptr<const Snapshot> snapshot) = 0;
+};
+
+// The interface root's accessibility state between frames.
+struct State {
+    std::shared_ptr<Outlet> outlet;
+    A11yCache cache;
+    bool exposed = false;  // the canvas exposed its tree in this frame
+    std::optional<NodeId> canvas;
+    std::optional<Bounds> canvas_bounds;
+    bool canvas_focused = false;
+    std::shared_ptr<const Snapshot> last;  // what was published last
+    bool tree_changed = false;
+};
+
+// Whether the widget kit should note its controls in this frame (an assistive technology listens).
+bool noting();
+// Notes a control drawn in this frame under its toolkit id: role, accessible name, rectangle and
+// whether it is enabled and shown checked. Does nothing while `noting` is false; a second note of
+// one id replaces the first.
+void note(unsigned id, Role role, std::string_view name, const ScreenRect& rect, bool enabled, bool checked);
+// The controls noted since the last `end_frame`.
+std::span<const std::pair<NodeId, Node>> noted();
+
+// Called by the canvas once a frame with its own widget id, the shared layout, the screen
+// rectangle of every page in page order, the page count and its visible rectangle: builds the
+// tree when its inputs changed, keeps the cached one otherwise.
+void expose(ZuvaApp& app, unsigned canvas_id, const std::shared_ptr<const layout::DocLayout>& layout,
+            std::span<const ScreenRect> page_rects, std::size_t page_count, const ScreenRect& visible);
+
+// At the end of the interface's frame: publishes what changed to the outlet, empties the cache
+// when the canvas was not shown, clears the node store and decides whether the next frame notes.
+void end_frame(ZuvaApp& app);
+
+}  // namespace quirewell::interface::a11y

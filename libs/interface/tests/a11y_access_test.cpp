@@ -1,0 +1,106 @@
+// What the interface hands to the accessibility outlet frame by frame: nothing at all while no
+// assistive technology listens, a tree rebuilt only when its inputs change, an emptied cache in
+// a frame without the canvas, and the widget kit's controls noted by their toolkit ids.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/layout_service.hpp"
+#include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
+#include "interface/app.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+struct FakeOutlet final : a11y::Outlet {
+    bool on = false;
+    std::vector<std::shared_ptr<const a11y::Snapshot>> got;
+    bool listening() const override { return on; }
+    void publish(std::shared_ptr<const a11y::Snapshot> s) override { got.push_back(std::move(s)); }
+};
+
+struct Fixture {
+    ToolkitContext toolkit;
+    std::unique_ptr<ZuvaApp> app;
+    std::shared_ptr<FakeOutlet> outlet = std::make_shared<FakeOutlet>();
+    std::vector<ScreenRect> rects;
+
+    Fixture() {
+        app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text("Hello\nworld")),
+                                        PlatformHooks{}, nullptr);
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        app->session->set_services(std::move(services));
+        app->a11y = std::make_shared<a11y::State>();
+        app->a11y->outlet = outlet;
+        rects = {ScreenRect{0, 0, 816, 1056}};
+    }
+    // One frame: the canvas exposes (or not), a button is noted, the frame ends.
+    void frame(bool canvas, ScreenRect visible = {0, 0, 800, 600}) {
+        if (canvas) a11y::expose(*app, 5, app->session->layout(), rects, 1, visible);
+        a11y::note(9, a11y::Role::button, "Bold", ScreenRect{1, 2, 22, 22}, true, true);
+        a11y::end_frame(*app);
+    }
+};
+
+TEST(AccessibilityFrames, NothingIsBuiltOrNotedWhileNoReaderListens) {
+    Fixture f;
+    for (int i = 0; i < 3; ++i) f.frame(true);
+    EXPECT_TRUE(f.outlet->got.empty());
+    EXPECT_FALSE(f.app->a11y->cache.key);
+    EXPECT_TRUE(f.app->a11y->cache.tree.nodes.empty());
+    EXPECT_FALSE(a11y::noting());
+    EXPECT_TRUE(a11y::noted().empty());
+}
+
+TEST(AccessibilityFrames, TheTreeIsRebuiltOnlyWhenItsInputsChange) {
+    Fixture f;
+    f.outlet->on = true;
+    f.frame(true);  // the reader came: the tree is built; controls are noted from the next frame
+    ASSERT_EQ(f.outlet->got.size(), 1u);
+    const auto& first = *f.outlet->got[0];
+    EXPECT_EQ(first.document, std::optional<a11y::NodeId>(5));
+    EXPECT_EQ(first.title, f.app->title_stem());
+    EXPECT_EQ(first.tree.roots.size(), 2u);
+    EXPECT_TRUE(first.widgets.empty());
+    EXPECT_TRUE(a11y::noting());
+
+    f.frame(true);  // the button now
+    ASSERT_EQ(f.outlet->got.size(), 2u);
+    ASSERT_EQ(f.outlet->got[1]->widgets.size(), 1u);
+    EXPECT_EQ(f.outlet->got[1]->widgets[0].first, 9u);
+    EXPECT_EQ(f.outlet->got[1]->widgets[0].second.label, "Bold");
+    EXPECT_TRUE(f.outlet->got[1]->widgets[0].second.checked);
+    const a11y::Key* key = &*f.app->a11y->cache.key;
+
+    f.frame(true);  // nothing changed: nothing published, the same key kept
+    EXPECT_EQ(f.outlet->got.size(), 2u);
+    EXPECT_EQ(&*f.app->a11y->cache.key, key);
+
+    f.rects[0].y = -0.5f;  // a scroll
+    f.frame(true);
+    ASSERT_EQ(f.outlet->got.size(), 3u);
+    EXPECT_EQ(f.app->a11y->cache.key->page_rects[0].y, -0.5f);
+
+    ASSERT_TRUE(f.app->run("document.setText", engine::Json{{"text", "Changed"}}));  // a new layout
+    f.frame(true);
+    ASSERT_EQ(f.outlet->got.size(), 4u);
+    EXPECT_EQ(f.outlet->got[3]->tree.roots.size(), 1u);
+
+    f.frame(false);  // the canvas is not shown: the cache is emptied and the document goes
+    ASSERT_EQ(f.outlet->got.size(), 5u);
+    EXPECT_FALSE(f.app->a11y->cache.key);
+    EXPECT_FALSE(f.outlet->got[4]->document);
+    EXPECT_TRUE(f.outlet->got[4]->tree.nodes.empty());
+
+    f.outlet->on = false;  // the reader left
+    f.frame(true);
+    EXPECT_EQ(f.outlet->got.size(), 5u);
+    EXPECT_FALSE(a11y::noting());
+}
+
+}  // namespace
+}  // namespace quirewell::interface
