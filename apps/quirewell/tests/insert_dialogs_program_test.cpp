@@ -496,6 +496,7 @@ TEST(InsertDialogsProgram, PagesFitInBothThemesAndLanguages) {
     ASSERT_EQ(run(p, "document.setText", {{"text", "Hello"}})["ok"], true);
     ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
     ASSERT_EQ(run(p, "insert.chart", {{"type", "column"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 8}}}})["ok"], true);
     ASSERT_EQ(run(p, "developer.dropDown", {{"title", "Colour"}, {"items", {"Red", "Green"}}})["ok"], true);
     const Json in_control = run(p, "developer.control")["result"]["start"];
     const Json chart = {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 5}}},
@@ -507,9 +508,12 @@ TEST(InsertDialogsProgram, PagesFitInBothThemesAndLanguages) {
             for (const char* name :
                  {"field", "symbol", "specialCharacters", "columns", "insertChart", "chartData", "controlProperties"}) {
                 SCOPED_TRACE(std::string(language) + " " + theme + " " + name);
-                if (std::string(name) == "chartData") ASSERT_EQ(run(p, "select.range", chart)["ok"], true);
-                if (std::string(name) == "controlProperties")
+                if (std::string(name) == "chartData") {
+                    ASSERT_EQ(run(p, "select.range", chart)["ok"], true);
+                }
+                if (std::string(name) == "controlProperties") {
                     ASSERT_EQ(run(p, "caret.set", {{"pos", in_control}})["ok"], true);
+                }
                 ASSERT_TRUE(open_dialog(p, name).is_object());
                 EXPECT_EQ(p.call("ui.move", {{"x", 5}, {"y", 5}})["ok"], true);
                 frames(p, 6);  // the glyph images come a few a frame
