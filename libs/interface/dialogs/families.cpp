@@ -9,6 +9,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
+#include "interface/dialogs/restrict_pane.hpp"
 #include "interface/dialogs/track_options.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -64,10 +65,11 @@ std::optional<Dialog> open_layout_family(ZuvaApp& app, const OpenContext& c) {
     return Dialog(std::move(d));
 }
 
-std::optional<Dialog> open_review_family(ZuvaApp&, const OpenContext& c) {
+std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c) {
     if (c.name == "compare" || c.name == "combine") return Dialog(ReviewDialog{"compare", c.name == "combine"});
     if (c.name == "autoCorrect") return Dialog(ReviewDialog{"autoCorrect", false});
-    return std::nullopt;  // restrictEditing shows its pane, which is not built yet
+    if (c.name == "restrictEditing") dialogs_review::state(app).visible = true;  // a side pane, no dialog
+    return std::nullopt;
 }
 
 std::optional<Dialog> open_tabs(ZuvaApp&, const OpenContext& c) { return Dialog(TabsForm{{std::string(c.name)}}); }
