@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include <imgui.h>
 
@@ -75,16 +76,26 @@ void password_row(const char* english, const char* id, base::Secret& secret, boo
     ImGui::TableNextRow();
     ImGui::TableSetColumnIndex(0);
     ImGui::AlignTextToFramePadding();
+    ImGui::PushTextWrapPos(-1.0f);  // a label is one line: its column is as wide as it
     ImGui::TextUnformatted(i18n::t(english).c_str());
+    ImGui::PopTextWrapPos();
     ImGui::TableSetColumnIndex(1);
-    dialogs::secret_field(id, secret, ask_focus, remembered, kRestrictFieldWidth);
+    dialogs::secret_field(id, secret, ask_focus, remembered,
+                          std::min(kRestrictFieldWidth, std::max(40.0f, ImGui::GetContentRegionAvail().x)));
 }
 
 bool begin_password_grid() {
-    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(4, 2));
-    const bool shown = ImGui::BeginTable("restrict_pw", 2, ImGuiTableFlags_SizingFixedFit);
-    if (!shown) ImGui::PopStyleVar();
-    return shown;
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(4, 2));  // 8 across, 4 down
+    // The fields take what the labels leave, up to their own width, in a narrow pane too.
+    const bool shown = ImGui::BeginTable("restrict_pw", 2, ImGuiTableFlags_SizingFixedFit,
+                                         ImVec2(ImGui::GetContentRegionAvail().x, 0));
+    if (!shown) {
+        ImGui::PopStyleVar();
+        return false;
+    }
+    ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed);
+    ImGui::TableSetupColumn("field", ImGuiTableColumnFlags_WidthStretch);
+    return true;
 }
 void end_password_grid() {
     ImGui::EndTable();
@@ -94,6 +105,12 @@ void end_password_grid() {
 Json& drawn(ZuvaApp& app) { return panes::memory(app).drawn["restrict_pane"]; }
 void note(ZuvaApp& app, const char* key, bool enabled = true) {
     drawn(app)["items"][key] = Json{{"rect", panes::item_rect()}, {"enabled", enabled}};
+}
+
+// The pane scrolls once so that a password step that has just opened shows down to its buttons.
+void reveal_step(RestrictPane& pane) {
+    if (!std::exchange(pane.reveal, false)) return;
+    ImGui::SetScrollHereY(1.0f);
 }
 
 // ---- the set-up face ----
@@ -180,6 +197,7 @@ void start_step(ZuvaApp& app, RestrictPane& pane) {
         ImGui::BeginDisabled(!enabled);
         if (ImGui::Button(i18n::t("Start Enforcing Protection").c_str())) {
             pane.prompting = true;
+            pane.reveal = true;
             pane.message.clear();
         }
         ImGui::EndDisabled();
@@ -197,6 +215,7 @@ void start_step(ZuvaApp& app, RestrictPane& pane) {
     }
     if (ImGui::Button(i18n::t("OK").c_str())) (void)start(app, pane);
     note(app, "ok");
+    reveal_step(pane);
     ImGui::SameLine();
     if (ImGui::Button(i18n::t("Cancel").c_str())) {
         pane.prompting = false;
@@ -221,6 +240,7 @@ void enforced_face(ZuvaApp& app, RestrictPane& pane, const std::string& protecti
         if (ImGui::Button(i18n::t("Stop Protection").c_str())) {
             if (!app.session->doc.settings.protectHash.empty()) {
                 pane.prompting = true;
+                pane.reveal = true;
                 pane.message.clear();
             } else {
                 (void)stop(app, pane);
@@ -237,6 +257,7 @@ void enforced_face(ZuvaApp& app, RestrictPane& pane, const std::string& protecti
     }
     if (ImGui::Button(i18n::t("OK").c_str())) (void)stop(app, pane);
     note(app, "ok");
+    reveal_step(pane);
     ImGui::SameLine();
     if (ImGui::Button(i18n::t("Cancel").c_str())) {
         pane.prompting = false;
@@ -374,7 +395,6 @@ bool find_next_region(ZuvaApp& app) {
 
 void restrict_pane(ZuvaApp& app, const theme::Tokens&) {
     RestrictPane& pane = state(app);
-    drawn(app) = Json::object();
     const std::optional<std::string>& protection = app.session->doc.settings.protection;
     if (ImGui::BeginChild("restrict_pane", ImVec2(0, 0), false)) {
         ImGui::PushTextWrapPos(0.0f);

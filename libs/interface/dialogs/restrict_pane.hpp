@@ -35,6 +35,7 @@ struct RestrictPane {
     bool limit_editing = false;                              // "Only allow this kind of editing:"
     unsigned mode = 0;                                       // into the kinds of editing
     bool prompting = false;                                  // the password step shows
+    bool reveal = false;                                     // the password step has just opened: scroll it into view
     base::Secret password, confirm;
     std::string message;  // the error line
     dialogs::SecretFields fields;
@@ -83,7 +84,8 @@ std::size_t editable_places(const engine::Session& s);
 // false when there is none.
 bool find_next_region(ZuvaApp& app);
 
-// The pane's body, below its header (the side-pane frame draws the header and the close button).
+// The pane's body, below its header (the side-pane frame draws the header and the close button
+// and empties what the pane last recorded for scripts).
 void restrict_pane(ZuvaApp& app, const theme::Tokens& t);
 
 }  // namespace quirewell::interface::dialogs_review

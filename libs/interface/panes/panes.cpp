@@ -47,8 +47,13 @@ void smart_art_body(ZuvaApp& app, const theme::Tokens& t) {
 
 // Closing the Restrict Editing pane only hides it: its switches stay for the next opening.
 void restrict_body(ZuvaApp& app, const theme::Tokens& t) {
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    const float width = ImGui::GetContentRegionAvail().x;
     const bool close = panes::header("Restrict Editing");
     ImGui::Dummy(ImVec2(0, 4));
+    // The close button, for scripts: the square at the header's right end.
+    panes::memory(app).drawn["restrict_pane"] = {
+        {"items", {{"close", {{"rect", Json::array({top.x + width - 22, top.y, 22, 22})}}}}}};
     if (close)
         dialogs_review::state(app).visible = false;
     else
