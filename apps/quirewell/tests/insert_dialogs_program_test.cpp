@@ -425,6 +425,65 @@ TEST(InsertDialogsProgram, ChartTypeInsertsAChartChangesItsTypeAndEditDataChange
     EXPECT_TRUE(dialog(p).is_null());
 }
 
+// The layouts of the diagrams in the first paragraph, in order.
+Json smart_art_layouts(Program& p) {
+    Json out = Json::array();
+    const Json para = paragraph(p, 0);
+    for (const Json& o : para["objects"])
+        if (o.contains("graphic") && o["graphic"].contains("smartArt"))
+            out.push_back(o["graphic"]["smartArt"]["layout"]);
+    return out;
+}
+
+TEST(InsertDialogsProgram, SmartArtPicksALayoutByCategoryAndInsertsIt) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("smart-art-dialog");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Plan"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 4}}}})["ok"], true);
+
+    ASSERT_EQ(open_dialog(p, "insertSmartArt"), (Json{{"dialog", "insertSmartArt"}}));
+    Json d = dialog(p);
+    EXPECT_EQ(d, (Json{{"dialog", "insert"}, {"form", "smartArt"}, {"category", "All"}, {"layout", "basicList"}}));
+    for (const char* tile : {"smartArt.basicList", "smartArt.venn", "smartArt.hierarchy"})
+        EXPECT_TRUE(items(p).contains(tile)) << tile;
+    ASSERT_TRUE(shots.take(p, "all"));
+
+    // A category shows its layouts and moves the selection to the first of them.
+    click(p, "smartArt.category.Relationship");
+    d = dialog(p);
+    EXPECT_EQ(d["category"], "Relationship");
+    EXPECT_EQ(d["layout"], "radial");
+    EXPECT_FALSE(items(p).contains("smartArt.basicList"));
+    ASSERT_TRUE(shots.take(p, "relationship"));
+    // Cancel inserts nothing.
+    click(p, "cancel");
+    EXPECT_TRUE(dialog(p).is_null());
+    EXPECT_EQ(smart_art_layouts(p), Json::array());
+
+    // A click and OK insert the clicked layout; a double click inserts at once.
+    ASSERT_EQ(open_dialog(p, "insertSmartArt")["dialog"], "insertSmartArt");
+    click(p, "smartArt.hierarchy");
+    EXPECT_EQ(dialog(p)["layout"], "hierarchy");
+    click(p, "confirm");
+    EXPECT_TRUE(dialog(p).is_null());
+    EXPECT_EQ(smart_art_layouts(p), (Json::array({"hierarchy"})));
+    // The new diagram is selected, and a diagram inserted over it would take its place.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 4}}}})["ok"], true);
+    ASSERT_EQ(open_dialog(p, "insertSmartArt")["dialog"], "insertSmartArt");
+    click(p, "smartArt.venn", 2);
+    EXPECT_TRUE(dialog(p).is_null());
+    EXPECT_EQ(smart_art_layouts(p), (Json::array({"venn", "hierarchy"})));
+
+    // The saved file holds the two diagrams' data parts.
+    const Json saved = saved_and_read(p, shots.dir, R"(
+rels = [r.reltype.rsplit('/', 1)[-1] for r in d.part.rels.values()]
+print(json.dumps({"data": rels.count("diagramData"), "layout": rels.count("diagramLayout")}))
+)");
+    EXPECT_EQ(saved, (Json{{"data", 2}, {"layout", 2}}));
+}
+
 }  // namespace
 
 namespace {
@@ -505,8 +564,8 @@ TEST(InsertDialogsProgram, PagesFitInBothThemesAndLanguages) {
         ASSERT_EQ(p.call("ui.language", {{"value", language}})["ok"], true);
         for (const char* theme : {"light", "dark"}) {
             ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
-            for (const char* name :
-                 {"field", "symbol", "specialCharacters", "columns", "insertChart", "chartData", "controlProperties"}) {
+            for (const char* name : {"field", "symbol", "specialCharacters", "columns", "insertChart", "chartData",
+                                     "controlProperties", "insertSmartArt"}) {
                 SCOPED_TRACE(std::string(language) + " " + theme + " " + name);
                 if (std::string(name) == "chartData") {
                     ASSERT_EQ(run(p, "select.range", chart)["ok"], true);

@@ -27,6 +27,7 @@ std::optional<Dialog> open_insert_family(ZuvaApp& app, const OpenContext& c) {
         if (form == "field") d.field = FieldForm::make(app);
         if (form == "symbol") d.symbol = SymbolForm::make(app, name == "specialCharacters");
         if (form == "columns") d.columns = ColumnsForm::read(app);
+        if (form == "smartArt") d.smartArt = dialogs_smart_art::SmartArtForm{};
         if (form == "chartType") {
             d.chartType = chart_type_form(app, d.change);
             if (!d.chartType) return std::nullopt;  // changing a type needs a selected chart
@@ -46,6 +47,7 @@ Json json(const InsertDialog& f) {
                : f.columns   ? columns_json(*f.columns)
                : f.chartType ? chart_type_json(*f.chartType)
                : f.chartData ? chart_data_json(*f.chartData)
+               : f.smartArt  ? dialogs_smart_art::smart_art_json(*f.smartArt)
                              : Json::object();
     out["form"] = f.form;
     return out;
@@ -101,6 +103,7 @@ bool draw(ZuvaApp& app, InsertDialog& f) {
     }
     if (f.chartType) return chart_type_ui(app, *f.chartType);
     if (f.chartData) return chart_data_ui(app, *f.chartData);
+    if (f.smartArt) return dialogs_smart_art::picker_ui(app, *f.smartArt);
     if (f.symbol) {
         fix_width(504);
         return symbol_dialog(app, *f.symbol);

@@ -13,6 +13,7 @@
 #include "interface/dialogs/insert_chart.hpp"
 #include "interface/dialogs/insert_columns.hpp"
 #include "interface/dialogs/insert_field.hpp"
+#include "interface/dialogs/insert_smart_art.hpp"
 #include "interface/dialogs/insert_symbol.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -25,6 +26,7 @@ struct InsertDialog {
     std::optional<ColumnsForm> columns = std::nullopt;
     std::optional<ChartTypeForm> chartType = std::nullopt;
     std::optional<ChartDataForm> chartData = std::nullopt;
+    std::optional<dialogs_smart_art::SmartArtForm> smartArt = std::nullopt;
 };
 
 std::optional<Dialog> open_insert_family(ZuvaApp& app, const OpenContext& c);
