@@ -31,7 +31,12 @@ Json json(const ListForm& f) { return pending_json(f); }
 Json json(const NoteForm& f) { return pending_json(f); }
 Json json(const TemplatesForm& f) { return pending_json(f); }
 Json json(const OrganizerForm& f) { return pending_json(f); }
-Json json(const RefsDialog& f) { return Json{{"refs", f.refs}}; }
+Json json(const RefsDialog& f) {
+    Json out{{"refs", f.refs}};
+    if (f.caption && f.refs == "captionNumbering") out["form"] = dialogs_refs::caption_json(*f.caption);
+    if (f.caption && f.refs != "captionNumbering") out.update(dialogs_refs::caption_json(*f.caption));
+    return out;
+}
 Json json(const ReviewDialog& f) { return Json{{"form", f.form}}; }
 Json json(const LayoutDialog& f) {
     Json out = f.language ? Json::parse(f.language->to_json().dump()) : Json::object();
@@ -42,7 +47,8 @@ Json json(const dialogs_lists::TrackForm& f) { return Json{{"form", Json::parse(
 Json json(const dialogs_keyboard::KeyboardForm& f) { return Json{{"form", f.to_json()}}; }
 Json json(const dialogs_ribbon::RibbonForm& f) { return Json{{"form", Json::parse(f.to_json().dump())}}; }
 
-std::optional<Dialog> open_refs_family(ZuvaApp&, const OpenContext& c) {
+std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c) {
+    if (c.name == "caption") return Dialog(RefsDialog{"caption", false, dialogs_refs::CaptionForm::read(app)});
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kNames{{
         {"caption", "caption"},
         {"crossReference", "crossRef"},
@@ -95,6 +101,37 @@ std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext&) {
 std::optional<Dialog> open_customize(ZuvaApp& app, const OpenContext& c) {
     if (c.name == "customizeKeyboard") return Dialog(dialogs_keyboard::KeyboardForm::read(app));
     return Dialog(dialogs_ribbon::read(app, c.name == "customizeQuickAccess" ? 1 : 0));
+}
+
+bool draw(ZuvaApp& app, RefsDialog& f) {
+    if (!f.caption) return later_body(Dialog(f).title());
+    using dialogs_refs::Page;
+    const Page next = f.refs == "captionNumbering" ? dialogs_refs::numbering_ui(app, *f.caption)
+                      : f.refs == "newLabel"       ? dialogs_refs::new_label_ui(app, *f.caption)
+                                                   : dialogs_refs::caption_ui(app, *f.caption);
+    switch (next) {
+    case Page::stay:
+        return false;
+    case Page::close:
+        if (f.refs != "captionNumbering") return true;
+        // Cancel of the numbering page: back to the caption page as it was.
+        f.caption = std::move(f.saved);
+        f.saved.reset();
+        f.refs = "caption";
+        return false;
+    case Page::numbering:
+        f.saved = f.caption;
+        f.refs = "captionNumbering";
+        return false;
+    case Page::newLabel:
+        f.refs = "newLabel";
+        return false;
+    case Page::caption:
+        f.saved.reset();
+        f.refs = "caption";
+        return false;
+    }
+    return false;
 }
 
 bool draw(ZuvaApp& app, LayoutDialog& f) {

@@ -12,6 +12,7 @@
 #include "interface/dialogs/control_properties.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/language_dialog.hpp"
+#include "interface/dialogs/refs_caption.hpp"
 
 namespace quirewell::interface {
 namespace dialogs_lists {
@@ -45,6 +46,10 @@ struct RefsDialog {
     std::string refs;   // caption, captionNumbering, newLabel, crossRef, index, markEntry, toc,
                         // tocOptions, tocStyles, sources, source
     bool edit = false;  // the source form edits an existing source
+    // The caption pages' form, and on the numbering page the form as the page found it (what
+    // Cancel goes back to; not serialised).
+    std::optional<dialogs_refs::CaptionForm> caption = std::nullopt;
+    std::optional<dialogs_refs::CaptionForm> saved = std::nullopt;
 };
 struct ReviewDialog {
     std::string form;      // compare, autoCorrect
@@ -88,6 +93,7 @@ Json json(const dialogs_lists::TrackForm& f);
 Json json(const dialogs_keyboard::KeyboardForm& f);
 Json json(const dialogs_ribbon::RibbonForm& f);
 // A dialog whose form has no `draw` of its own is drawn as a stand-in that names it.
+bool draw(ZuvaApp& app, RefsDialog& f);
 bool draw(ZuvaApp& app, LayoutDialog& f);
 bool draw(ZuvaApp& app, dialogs_lists::TrackForm& f);
 bool draw(ZuvaApp& app, dialogs_keyboard::KeyboardForm& f);

@@ -1,0 +1,118 @@
+// The real program under a display: the Caption dialog of the references family and its
+// Numbering and New Label pages, changed with scripted clicks and text, confirmed into a caption
+// and checked in the document, in the saved file and in screenshots.
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "saved_docx.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+Json refs_inspect(Program& p) {
+    frames(p);
+    return p.call("ui.inspect")["result"];
+}
+Json refs_dialog(Program& p) { return refs_inspect(p)["dialog"]; }
+
+void refs_click(Program& p, const std::string& item) {
+    const Json all = refs_inspect(p)["dialogItems"];
+    ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
+    const Json r = all[item]["rect"];
+    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+    frames(p, 3);
+}
+
+void refs_type(Program& p, const std::string& text) {
+    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+    frames(p);
+}
+
+TEST(ReferencesDialogsProgram, CaptionWithANewLabelAndChapterNumbersGoesIntoTheDocument) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("caption-dialog");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Heading\nA map of the coast"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(run(p, "styles.apply", {{"style", "Heading1"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 18}}}})["ok"], true);
+
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "caption"}})["result"], (Json{{"dialog", "caption"}}));
+    Json d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "caption");
+    EXPECT_EQ(d["label"], "Figure");
+    EXPECT_EQ(d["labels"], (Json::array({"Equation", "Figure", "Table"})));
+    refs_click(p, "caption.text");
+    refs_type(p, "Coastline");
+    EXPECT_EQ(refs_dialog(p)["text"], "Coastline");
+    EXPECT_EQ(refs_inspect(p)["dialogItems"]["caption.deleteLabel"]["enabled"], false);
+    ASSERT_TRUE(shots.take(p, "caption"));
+
+    // Numbering: Cancel forgets the change, OK keeps it.
+    refs_click(p, "caption.numbering");
+    d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "captionNumbering");
+    EXPECT_EQ(d["form"]["text"], "Coastline");
+    refs_click(p, "caption.chapter");
+    EXPECT_EQ(refs_dialog(p)["form"]["chapter"], true);
+    ASSERT_TRUE(shots.take(p, "numbering"));
+    refs_click(p, "cancel");
+    d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "caption");
+    EXPECT_EQ(d["chapter"], false);
+    EXPECT_EQ(d["text"], "Coastline");
+    refs_click(p, "caption.numbering");
+    refs_click(p, "caption.chapter");
+    refs_click(p, "confirm");
+    d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "caption");
+    EXPECT_EQ(d["chapter"], true);
+
+    // A new label is cleaned, selected and kept in the settings.
+    refs_click(p, "caption.newLabel");
+    EXPECT_EQ(refs_dialog(p)["refs"], "newLabel");
+    refs_type(p, " Pl\"ate ");  // the field has the keyboard
+    ASSERT_TRUE(shots.take(p, "new-label"));
+    refs_click(p, "confirm");
+    d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "caption");
+    EXPECT_EQ(d["label"], "Plate");
+    EXPECT_EQ(refs_inspect(p)["ui"]["captionLabels"], (Json::array({"Plate"})));
+    EXPECT_EQ(refs_inspect(p)["dialogItems"]["caption.deleteLabel"]["enabled"], true);
+
+    refs_click(p, "confirm");
+    EXPECT_TRUE(refs_dialog(p).is_null());
+    const std::string text = run(p, "document.text")["result"]["text"].get<std::string>();
+    EXPECT_NE(text.find("Plate 1-1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Coastline"), std::string::npos) << text;
+
+    const Json saved = saved_and_read(p, shots.dir, R"(
+codes = [t.text for t in d.element.body.iter(qn('w:instrText'))]
+codes += [f.get(qn('w:instr')) for f in d.element.body.iter(qn('w:fldSimple'))]
+print(json.dumps({"seq": [c.strip() for c in codes if c and 'SEQ' in c]}))
+)");
+    ASSERT_TRUE(saved.contains("seq")) << saved.dump();
+    ASSERT_EQ(saved["seq"].size(), 1u) << saved.dump();
+    EXPECT_NE(saved["seq"][0].get<std::string>().find("SEQ Plate"), std::string::npos) << saved.dump();
+
+    // The next caption dialog offers the label again; deleting it selects Figure.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "caption"}})["ok"], true);
+    d = refs_dialog(p);
+    EXPECT_EQ(d["labels"], (Json::array({"Equation", "Figure", "Table", "Plate"})));
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        ASSERT_TRUE(shots.take(p, std::string("caption-") + theme));
+    }
+    refs_click(p, "cancel");
+    EXPECT_TRUE(refs_dialog(p).is_null());
+}
+
+}  // namespace

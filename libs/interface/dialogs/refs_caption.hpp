@@ -1,0 +1,55 @@
+#pragma once
+// The Caption dialog of the references family and its Numbering and New Label pages: one form
+// edited on three pages, confirmed into references.caption. Labels the user adds are kept in the
+// interface settings and offered again in later runs.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs_refs {
+
+struct CaptionForm {
+    std::string label = "Figure";
+    std::vector<std::string> labels;
+    std::string text;
+    std::string position = "below";
+    bool excludeLabel = false;
+    std::string format = "ARABIC";
+    bool chapter = false;
+    std::uint8_t chapterLevel = 1;  // 1 to 9
+    std::string separator = "-";
+    std::string newLabel;
+
+    // Opens on "Table" with the caret in a table of the main text, else on "Figure"; offers the
+    // three built-in labels and then the user's.
+    static CaptionForm read(const ZuvaApp& app);
+    // The arguments of references.caption.
+    nlohmann::json params() const;
+    // How the caption will start: "Figure 1", "Figure 1-1", "ii".
+    std::string preview() const;
+};
+nlohmann::json caption_json(const CaptionForm& f);
+
+// The built-in labels, which are never stored and never deleted.
+bool builtin_label(std::string_view label);
+// A typed new label as it is kept: quotes, backslashes and control characters left out, at most
+// 40 characters, trimmed.
+std::string label_candidate(std::string_view typed);
+// OK of the New Label page: the candidate is offered, selected and (unless built in) stored in
+// the settings; an empty candidate changes nothing.
+void add_label(ZuvaApp& app, CaptionForm& f);
+// "Delete Label": the label goes from the offered and the stored labels; "Figure" is selected.
+void delete_label(ZuvaApp& app, CaptionForm& f);
+
+// What a page did in this frame.
+enum class Page : std::uint8_t { stay, close, caption, numbering, newLabel };
+Page caption_ui(ZuvaApp& app, CaptionForm& f);
+Page numbering_ui(ZuvaApp& app, CaptionForm& f);  // caption: OK; newLabel is never given; close: Cancel
+Page new_label_ui(ZuvaApp& app, CaptionForm& f);
+
+}  // namespace quirewell::interface::dialogs_refs
