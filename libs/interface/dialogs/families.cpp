@@ -25,7 +25,6 @@ Json pending_json(const PendingForm&) { return Json{{"form", Json::object()}}; }
 
 }  // namespace
 
-Json json(const TabsForm& f) { return pending_json(f); }
 Json json(const BordersForm& f) { return pending_json(f); }
 Json json(const ListForm& f) { return pending_json(f); }
 Json json(const NoteForm& f) { return pending_json(f); }
@@ -78,7 +77,6 @@ std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c) {
     return std::nullopt;
 }
 
-std::optional<Dialog> open_tabs(ZuvaApp&, const OpenContext& c) { return Dialog(TabsForm{{std::string(c.name)}}); }
 std::optional<Dialog> open_borders(ZuvaApp&, const OpenContext& c) {
     return Dialog(BordersForm{{std::string(c.name)}, c.name == "pageBorders" ? 1 : c.name == "shading" ? 2 : 0});
 }

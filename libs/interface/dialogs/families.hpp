@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs of the families whose bodies are drawn by their own modules (insert, references,
-// review, layout) and the boxed forms of dialogs drawn elsewhere (tabs, borders, lists, content
-// controls, notes, templates). Until a dialog's own body is built, its form holds the name it
+// review, layout) and the boxed forms of dialogs drawn elsewhere (borders, lists, content controls,
+// notes, templates). Until a dialog's own body is built, its form holds the name it
 // was opened by and its window names the dialog and offers Close.
 #include <optional>
 #include <string>
@@ -13,6 +13,7 @@
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/language_dialog.hpp"
 #include "interface/dialogs/refs_caption.hpp"
+#include "interface/dialogs/tabs_dialog.hpp"
 
 namespace quirewell::interface {
 namespace dialogs_lists {
@@ -32,7 +33,6 @@ namespace quirewell::interface::dialogs {
 struct PendingForm {
     std::string name;
 };
-struct TabsForm : PendingForm {};
 struct BordersForm : PendingForm {
     int page = 0;  // 0 borders, 1 page border, 2 shading
 };
@@ -65,7 +65,6 @@ std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_layout_family(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c);
 // The boxed forms drawn by other modules.
-std::optional<Dialog> open_tabs(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_borders(ZuvaApp& app, const OpenContext& c);  // borders, pageBorders, shading
 std::optional<Dialog> open_define_list(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext& c);
@@ -78,7 +77,6 @@ std::optional<Dialog> open_organizer(ZuvaApp& app, const OpenContext& c);
 }  // namespace quirewell::interface::dialogs
 
 namespace quirewell::interface::dialogs {
-Json json(const TabsForm& f);
 Json json(const BordersForm& f);
 Json json(const ListForm& f);
 Json json(const ControlForm& f);
