@@ -115,4 +115,49 @@ print(json.dumps({"seq": [c.strip() for c in codes if c and 'SEQ' in c]}))
     EXPECT_TRUE(refs_dialog(p).is_null());
 }
 
+TEST(ReferencesDialogsProgram, CrossReferenceInsertsAReferenceToTheChosenHeading) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("cross-reference-dialog");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Intro\nResults\nSee "}})["ok"], true);
+    for (int block : {0, 1}) {
+        ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {block}}, {"off", 0}}}})["ok"], true);
+        ASSERT_EQ(run(p, "styles.apply", {{"style", "Heading1"}})["ok"], true);
+    }
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {2}}, {"off", 4}}}})["ok"], true);
+
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "crossReference"}})["result"], (Json{{"dialog", "crossReference"}}));
+    Json d = refs_dialog(p);
+    EXPECT_EQ(d, (Json{{"dialog", "refs"},
+                       {"refs", "crossRef"},
+                       {"to", "heading"},
+                       {"show", "text"},
+                       {"targets", {"Intro", "Results"}},
+                       {"selected", 0}}));
+    refs_click(p, "xref.target.1");
+    EXPECT_EQ(refs_dialog(p)["selected"], 1);
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        ASSERT_TRUE(shots.take(p, std::string("headings-") + theme));
+    }
+    refs_click(p, "confirm");
+    EXPECT_TRUE(refs_dialog(p).is_null());
+    const Json para = run(p, "document.paragraph", {{"path", {2}}})["result"]["paragraph"];
+    EXPECT_NE(para.dump().find("REF"), std::string::npos) << para.dump();
+    const std::string text = run(p, "document.text")["result"]["text"].get<std::string>();
+    EXPECT_NE(text.find("See Results"), std::string::npos) << text;
+
+    const Json saved = saved_and_read(p, shots.dir, R"(
+codes = [t.text.strip() for t in d.element.body.iter(qn('w:instrText'))]
+codes += [f.get(qn('w:instr')).strip() for f in d.element.body.iter(qn('w:fldSimple'))]
+marks = [b.get(qn('w:name')) for b in d.element.body.iter(qn('w:bookmarkStart'))]
+print(json.dumps({"codes": [c for c in codes if c.startswith('REF')], "marks": marks}))
+)");
+    ASSERT_EQ(saved["codes"].size(), 1u) << saved.dump();
+    const std::string code = saved["codes"][0];
+    const std::string mark = code.substr(4, code.find(' ', 4) - 4);
+    EXPECT_NE(saved["marks"].dump().find(mark), std::string::npos) << saved.dump();
+}
+
 }  // namespace

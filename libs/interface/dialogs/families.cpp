@@ -34,6 +34,7 @@ Json json(const RefsDialog& f) {
     Json out{{"refs", f.refs}};
     if (f.caption && f.refs == "captionNumbering") out["form"] = dialogs_refs::caption_json(*f.caption);
     if (f.caption && f.refs != "captionNumbering") out.update(dialogs_refs::caption_json(*f.caption));
+    if (f.crossRef) out.update(dialogs_refs::cross_ref_json(*f.crossRef));
     return out;
 }
 Json json(const ReviewDialog& f) { return Json{{"form", f.form}}; }
@@ -48,6 +49,11 @@ Json json(const dialogs_ribbon::RibbonForm& f) { return Json{{"form", Json::pars
 
 std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c) {
     if (c.name == "caption") return Dialog(RefsDialog{"caption", false, dialogs_refs::CaptionForm::read(app)});
+    if (c.name == "crossReference") {
+        RefsDialog d{"crossRef"};
+        d.crossRef = dialogs_refs::CrossRefForm::read(app, "heading");
+        return Dialog(std::move(d));
+    }
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kNames{{
         {"caption", "caption"},
         {"crossReference", "crossRef"},
@@ -102,6 +108,7 @@ std::optional<Dialog> open_customize(ZuvaApp& app, const OpenContext& c) {
 }
 
 bool draw(ZuvaApp& app, RefsDialog& f) {
+    if (f.crossRef) return dialogs_refs::cross_ref_ui(app, *f.crossRef);
     if (!f.caption) return later_body(Dialog(f).title());
     using dialogs_refs::Page;
     const Page next = f.refs == "captionNumbering" ? dialogs_refs::numbering_ui(app, *f.caption)

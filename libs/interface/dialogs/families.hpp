@@ -13,6 +13,7 @@
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/language_dialog.hpp"
 #include "interface/dialogs/refs_caption.hpp"
+#include "interface/dialogs/refs_cross_ref.hpp"
 #include "interface/dialogs/tabs_dialog.hpp"
 
 namespace quirewell::interface {
@@ -50,6 +51,7 @@ struct RefsDialog {
     // Cancel goes back to; not serialised).
     std::optional<dialogs_refs::CaptionForm> caption = std::nullopt;
     std::optional<dialogs_refs::CaptionForm> saved = std::nullopt;
+    std::optional<dialogs_refs::CrossRefForm> crossRef = std::nullopt;
 };
 struct ReviewDialog {
     std::string form;      // compare, autoCorrect
