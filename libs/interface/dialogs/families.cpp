@@ -40,6 +40,8 @@ Json json(const RefsDialog& f) {
 Json json(const ReviewDialog& f) { return Json{{"form", f.form}}; }
 Json json(const LayoutDialog& f) {
     Json out = f.language ? Json::parse(f.language->to_json().dump()) : Json::object();
+    if (f.lineNumbers) out.update(dialogs_layout::line_numbers_json(*f.lineNumbers));
+    if (f.hyphenation) out.update(dialogs_layout::hyphenation_json(*f.hyphenation));
     out["form"] = f.form;
     return out;
 }
@@ -73,6 +75,8 @@ std::optional<Dialog> open_layout_family(ZuvaApp& app, const OpenContext& c) {
     if (!one_of(c.name, kNames)) return std::nullopt;
     LayoutDialog d{std::string(c.name), std::nullopt};
     if (c.name == "language") d.language = dialogs_layout::LanguageForm::read(*app.session);
+    if (c.name == "lineNumbers") d.lineNumbers = dialogs_layout::LineNumbersForm::read(app, unit_factor(app));
+    if (c.name == "hyphenation") d.hyphenation = dialogs_layout::HyphenationForm::read(app, unit_factor(app));
     return Dialog(std::move(d));
 }
 
@@ -141,6 +145,8 @@ bool draw(ZuvaApp& app, RefsDialog& f) {
 
 bool draw(ZuvaApp& app, LayoutDialog& f) {
     if (f.language) return dialogs_layout::language_ui(app, *f.language);
+    if (f.lineNumbers) return dialogs_layout::line_numbers_ui(app, *f.lineNumbers);
+    if (f.hyphenation) return dialogs_layout::hyphenation_ui(app, *f.hyphenation);
     return later_body(f.form);
 }
 bool draw(ZuvaApp& app, dialogs_lists::TrackForm& f) { return dialogs_lists::track_options(app, f); }

@@ -12,6 +12,7 @@
 #include "interface/dialogs/control_properties.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/language_dialog.hpp"
+#include "interface/dialogs/layout_numbers.hpp"
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/dialogs/refs_cross_ref.hpp"
 #include "interface/dialogs/tabs_dialog.hpp"
@@ -60,6 +61,8 @@ struct ReviewDialog {
 struct LayoutDialog {
     std::string form;  // lineNumbers, hyphenation, manualHyphenation, language, envelopes, labels
     std::optional<dialogs_layout::LanguageForm> language;
+    std::optional<dialogs_layout::LineNumbersForm> lineNumbers = std::nullopt;
+    std::optional<dialogs_layout::HyphenationForm> hyphenation = std::nullopt;
 };
 
 // The family openers, asked in this order before the other dialogs.
