@@ -3,6 +3,7 @@
 // and checked in the document, in the saved file and in screenshots.
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -158,6 +159,65 @@ print(json.dumps({"codes": [c for c in codes if c.startswith('REF')], "marks": m
     const std::string code = saved["codes"][0];
     const std::string mark = code.substr(4, code.find(' ', 4) - 4);
     EXPECT_NE(saved["marks"].dump().find(mark), std::string::npos) << saved.dump();
+}
+
+TEST(ReferencesDialogsProgram, TableOfContentsCollectsTheHeadingsIntoAContentsField) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("toc-dialog");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "\nIntro\nResults"}})["ok"], true);
+    for (int block : {1, 2}) {
+        ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {block}}, {"off", 0}}}})["ok"], true);
+        ASSERT_EQ(run(p, "styles.apply", {{"style", "Heading1"}})["ok"], true);
+    }
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "toc"}})["result"], (Json{{"dialog", "toc"}}));
+    Json d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "toc");
+    EXPECT_EQ(d["levels"], 3);
+    EXPECT_EQ(d["leader"], "dot");
+    ASSERT_TRUE(shots.take(p, "contents"));
+
+    // Options: Cancel goes back to the form as the page found it.
+    refs_click(p, "toc.options");
+    d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "tocOptions");
+    EXPECT_EQ(d["form"]["outlineLevels"], true);
+    refs_click(p, "toc.outlineLevels");
+    EXPECT_EQ(refs_dialog(p)["form"]["outlineLevels"], false);
+    ASSERT_TRUE(shots.take(p, "options"));
+    refs_click(p, "cancel");
+    d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "toc");
+    EXPECT_EQ(d["outlineLevels"], true);
+    refs_click(p, "toc.modify");
+    EXPECT_EQ(refs_dialog(p)["refs"], "tocStyles");
+    EXPECT_EQ(refs_dialog(p)["level"], 1);
+    ASSERT_TRUE(shots.take(p, "styles"));
+    refs_click(p, "confirm");
+    EXPECT_EQ(refs_dialog(p)["refs"], "toc");
+
+    refs_click(p, "confirm");
+    EXPECT_TRUE(refs_dialog(p).is_null());
+    const std::string text = run(p, "document.text")["result"]["text"].get<std::string>();
+    EXPECT_GE(std::count(text.begin(), text.end(), 'R'), 2) << "Results in the contents and as the heading: " << text;
+
+    const Json saved = saved_and_read(p, shots.dir, R"(
+codes = [t.text.strip() for t in d.element.body.iter(qn('w:instrText'))]
+codes += [f.get(qn('w:instr')).strip() for f in d.element.body.iter(qn('w:fldSimple'))]
+print(json.dumps([c for c in codes if c.startswith('TOC')]))
+)");
+    ASSERT_EQ(saved.size(), 1u) << saved.dump();
+    const std::string code = saved[0];
+    EXPECT_NE(code.find("\\o \"1-3\""), std::string::npos) << code;
+    EXPECT_NE(code.find("\\h"), std::string::npos) << code;
+
+    // The next opening reads the field back.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "toc"}})["ok"], true);
+    EXPECT_EQ(refs_dialog(p)["levels"], 3);
+    refs_click(p, "cancel");
 }
 
 }  // namespace

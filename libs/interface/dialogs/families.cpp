@@ -35,6 +35,9 @@ Json json(const RefsDialog& f) {
     if (f.caption && f.refs == "captionNumbering") out["form"] = dialogs_refs::caption_json(*f.caption);
     if (f.caption && f.refs != "captionNumbering") out.update(dialogs_refs::caption_json(*f.caption));
     if (f.crossRef) out.update(dialogs_refs::cross_ref_json(*f.crossRef));
+    if (f.toc && f.refs == "toc") out.update(dialogs_refs::toc_json(*f.toc));
+    if (f.toc && f.refs != "toc") out["form"] = dialogs_refs::toc_json(*f.toc);
+    if (f.toc && f.refs == "tocStyles") out["level"] = f.level;
     return out;
 }
 Json json(const ReviewDialog& f) { return Json{{"form", f.form}}; }
@@ -51,6 +54,11 @@ Json json(const dialogs_ribbon::RibbonForm& f) { return Json{{"form", Json::pars
 
 std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c) {
     if (c.name == "caption") return Dialog(RefsDialog{"caption", false, dialogs_refs::CaptionForm::read(app)});
+    if (c.name == "toc") {
+        RefsDialog d{"toc"};
+        d.toc = dialogs_refs::TocForm::read(app);
+        return Dialog(std::move(d));
+    }
     if (c.name == "crossReference") {
         RefsDialog d{"crossRef"};
         d.crossRef = dialogs_refs::CrossRefForm::read(app, "heading");
@@ -111,8 +119,45 @@ std::optional<Dialog> open_customize(ZuvaApp& app, const OpenContext& c) {
     return Dialog(dialogs_ribbon::read(app, c.name == "customizeQuickAccess" ? 1 : 0));
 }
 
+namespace {
+
+// The contents pages and their hand-overs; true when the dialog closes.
+bool toc_pages(ZuvaApp& app, RefsDialog& f) {
+    using dialogs_refs::TocPage;
+    const TocPage next = f.refs == "tocOptions"  ? dialogs_refs::toc_options_ui(app, *f.toc)
+                         : f.refs == "tocStyles" ? dialogs_refs::toc_styles_ui(app, *f.toc, f.level)
+                                                 : dialogs_refs::toc_ui(app, *f.toc);
+    switch (next) {
+    case TocPage::stay:
+        return false;
+    case TocPage::close:
+        if (f.refs != "tocOptions") return true;
+        // Cancel of the options page: back to the contents page as it was.
+        f.toc = std::move(f.tocSaved);
+        f.tocSaved.reset();
+        f.refs = "toc";
+        return false;
+    case TocPage::options:
+        f.tocSaved = f.toc;
+        f.refs = "tocOptions";
+        return false;
+    case TocPage::styles:
+        f.level = 1;
+        f.refs = "tocStyles";
+        return false;
+    case TocPage::toc:
+        f.tocSaved.reset();
+        f.refs = "toc";
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool draw(ZuvaApp& app, RefsDialog& f) {
     if (f.crossRef) return dialogs_refs::cross_ref_ui(app, *f.crossRef);
+    if (f.toc) return toc_pages(app, f);
     if (!f.caption) return later_body(Dialog(f).title());
     using dialogs_refs::Page;
     const Page next = f.refs == "captionNumbering" ? dialogs_refs::numbering_ui(app, *f.caption)

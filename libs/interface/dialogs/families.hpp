@@ -15,6 +15,7 @@
 #include "interface/dialogs/layout_numbers.hpp"
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/dialogs/refs_cross_ref.hpp"
+#include "interface/dialogs/refs_toc.hpp"
 #include "interface/dialogs/tabs_dialog.hpp"
 
 namespace quirewell::interface {
@@ -53,6 +54,11 @@ struct RefsDialog {
     std::optional<dialogs_refs::CaptionForm> caption = std::nullopt;
     std::optional<dialogs_refs::CaptionForm> saved = std::nullopt;
     std::optional<dialogs_refs::CrossRefForm> crossRef = std::nullopt;
+    // The contents pages' form, the form the options page found (not serialised) and the
+    // contents level the styles page chose.
+    std::optional<dialogs_refs::TocForm> toc = std::nullopt;
+    std::optional<dialogs_refs::TocForm> tocSaved = std::nullopt;
+    std::uint8_t level = 1;
 };
 struct ReviewDialog {
     std::string form;      // compare, autoCorrect

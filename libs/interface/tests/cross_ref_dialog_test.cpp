@@ -1,5 +1,6 @@
-// The Cross-reference dialog's form without a window: the targets it reads for each reference
-// type, what it offers to insert for each, and the arguments Insert sends.
+// The Cross-reference and Table of Contents dialogs' forms without a window: the targets the
+// first reads for each reference type and what it offers to insert, what the second reads from a
+// contents field's instruction and the document, and the arguments both send.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "interface/app.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/refs_cross_ref.hpp"
+#include "interface/dialogs/refs_toc.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -59,6 +61,69 @@ TEST(CrossRefForm, WhatToInsertDependsOnTheType) {
     EXPECT_EQ(values("bookmark"), (std::vector<std::string>{"text", "page", "aboveBelow"}));
     for (const char* to : {"figure", "table", "equation", "other"})
         EXPECT_EQ(values(to), (std::vector<std::string>{"text", "number", "page", "aboveBelow"})) << to;
+}
+
+using dialogs_refs::TocForm;
+
+std::uint8_t style_level(const TocForm& f, const std::string& name) {
+    for (const auto& [n, level] : f.styleLevels)
+        if (n == name) return level;
+    return 255;
+}
+
+TEST(TocForm, WithoutAContentsFieldTheDefaultInstructionHolds) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Intro")), PlatformHooks{}, nullptr};
+    const TocForm f = TocForm::read(app);
+    EXPECT_EQ(f.levels, 3);
+    EXPECT_TRUE(f.hyperlinks && f.headingStyles && f.outlineLevels && f.pageNumbers && f.rightAlign);
+    EXPECT_FALSE(f.tcFields);
+    EXPECT_EQ(f.leader, "dot");
+    EXPECT_EQ(style_level(f, "Title"), 0);
+    EXPECT_EQ(style_level(f, "heading 1"), 255) << "heading styles are not listed";
+    EXPECT_EQ(f.params(), (json{{"levels", 3},
+                                {"pageNumbers", true},
+                                {"rightAlign", true},
+                                {"tabLeader", "dot"},
+                                {"hyperlinks", true},
+                                {"headingStyles", true},
+                                {"outlineLevels", true},
+                                {"tcFields", false},
+                                {"styleLevels", json::object()}}));
+    ASSERT_TRUE(dialogs::open_named(app, "toc", json::object()));
+    EXPECT_EQ(app.dialog->to_json()["refs"], "toc");
+    EXPECT_EQ(app.dialog->to_json()["levels"], 3);
+}
+
+TEST(TocForm, ReadsTheSwitchesOfAnInstruction) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Intro")), PlatformHooks{}, nullptr};
+    struct Case {
+        const char* instruction;
+        std::uint8_t levels;
+        bool pageNumbers, rightAlign, hyperlinks, headingStyles, outlineLevels, tcFields;
+    };
+    const Case cases[] = {
+        {"TOC \\o \"2-5\"", 5, true, true, false, true, false, false},
+        {"TOC \\f \\n", 3, false, true, false, false, false, true},
+        {"TOC \\o \"1-3\" \\p \" \"", 3, true, false, false, true, false, false},
+        {"TOC \\o \"1-3\" \\p \"\t\" \\h \\u", 3, true, true, true, true, true, false},
+        {"TOC \\o \"x\"", 3, true, true, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.instruction);
+        const TocForm f = TocForm::of(app, c.instruction);
+        EXPECT_EQ(f.levels, c.levels);
+        EXPECT_EQ(f.pageNumbers, c.pageNumbers);
+        EXPECT_EQ(f.rightAlign, c.rightAlign);
+        EXPECT_EQ(f.hyperlinks, c.hyperlinks);
+        EXPECT_EQ(f.headingStyles, c.headingStyles);
+        EXPECT_EQ(f.outlineLevels, c.outlineLevels);
+        EXPECT_EQ(f.tcFields, c.tcFields);
+    }
+    const TocForm styled = TocForm::of(app, "TOC \\t \"title,1, Subtitle,x, quote, 0, Nothing,2, Strong\"");
+    EXPECT_EQ(style_level(styled, "Title"), 1);
+    EXPECT_EQ(style_level(styled, "Subtitle"), 0);
+    EXPECT_EQ(style_level(styled, "Quote"), 1) << "a level of 0 is 1";
+    EXPECT_EQ(styled.params()["styleLevels"], (json{{"Title", 1}, {"Quote", 1}}));
 }
 
 }  // namespace
