@@ -13,6 +13,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
 
@@ -32,13 +33,6 @@ Json points_arg(double value, double factor) {
     points = std::max(points, 0.0);
     if (!std::isfinite(static_cast<float>(points))) return nullptr;
     return static_cast<float>(points);
-}
-
-void layout_heading(const char* english) {
-    ImGui::Dummy(ImVec2(0, 4));
-    fonts::push(fonts::Family::semibold, 12.5f);
-    ImGui::TextUnformatted(i18n::t(english).c_str());
-    fonts::pop();
 }
 
 // The command of the panel: true on success, else the error in the status line.
@@ -131,7 +125,7 @@ bool line_numbers_ui(ZuvaApp& app, LineNumbersForm& f) {
             dialogs::mark_item("lineNumbers.countBy", f.on);
         }
     }
-    layout_heading("Numbering:");
+    dialog_fields::section_heading("Numbering:");
     static constexpr std::pair<const char*, const char*> kRestarts[] = {
         {"restartPage", "Restart Each Page"}, {"restartSection", "Restart Each Section"}, {"continuous", "Continuous"}};
     for (const auto& [value, label] : kRestarts) {

@@ -23,43 +23,17 @@ namespace {
 
 constexpr std::array<const char*, 3> kBuiltinLabels{"Equation", "Figure", "Table"};
 
-struct Choice {
-    const char* value;
-    const char* label;
-};
-constexpr std::array<Choice, 2> kPositions{{{"below", "Below the item"}, {"above", "Above the item"}}};
-constexpr std::array<Choice, 5> kFormats{{{"ARABIC", "1, 2, 3, \xE2\x80\xA6"},
-                                          {"alphabetic", "a, b, c, \xE2\x80\xA6"},
-                                          {"ALPHABETIC", "A, B, C, \xE2\x80\xA6"},
-                                          {"roman", "i, ii, iii, \xE2\x80\xA6"},
-                                          {"ROMAN", "I, II, III, \xE2\x80\xA6"}}};
-constexpr std::array<Choice, 5> kSeparators{{{"-", "- (hyphen)"},
-                                             {".", ". (period)"},
-                                             {":", ": (colon)"},
-                                             {"\xE2\x80\x94", "\xE2\x80\x94 (em dash)"},
-                                             {"\xE2\x80\x93", "\xE2\x80\x93 (en dash)"}}};
-
-// A drop-down over fixed values showing their translated labels; the pick is stored in `value`.
-template <std::size_t N>
-void caption_choice(const char* id, std::string& value, const std::array<Choice, N>& choices, float width = 200) {
-    const char* shown = "";
-    for (const Choice& c : choices)
-        if (value == c.value) shown = c.label;
-    ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo(id, *shown ? i18n::t(shown).c_str() : value.c_str())) {
-        for (const Choice& c : choices)
-            if (ImGui::Selectable(i18n::t(c.label).c_str(), value == c.value)) value = c.value;
-        ImGui::EndCombo();
-    }
-}
-
-void grid_label(const char* english) {
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t(english).c_str());
-    ImGui::TableSetColumnIndex(1);
-}
+constexpr std::pair<const char*, const char*> kPositions[] = {{"below", "Below the item"}, {"above", "Above the item"}};
+constexpr std::pair<const char*, const char*> kFormats[] = {{"ARABIC", "1, 2, 3, \xE2\x80\xA6"},
+                                                            {"alphabetic", "a, b, c, \xE2\x80\xA6"},
+                                                            {"ALPHABETIC", "A, B, C, \xE2\x80\xA6"},
+                                                            {"roman", "i, ii, iii, \xE2\x80\xA6"},
+                                                            {"ROMAN", "I, II, III, \xE2\x80\xA6"}};
+constexpr std::pair<const char*, const char*> kSeparators[] = {{"-", "- (hyphen)"},
+                                                               {".", ". (period)"},
+                                                               {":", ": (colon)"},
+                                                               {"\xE2\x80\x94", "\xE2\x80\x94 (em dash)"},
+                                                               {"\xE2\x80\x93", "\xE2\x80\x93 (en dash)"}};
 
 bool text_field(const char* id, std::string& text, float width, const char* hint = nullptr) {
     std::array<char, 1024> buffer{};
@@ -75,6 +49,26 @@ bool text_field(const char* id, std::string& text, float width, const char* hint
 std::pair<bool, bool> caption_buttons(ZuvaApp& app) { return dialogs::insert_buttons(app, "OK", "Cancel", true); }
 
 }  // namespace
+
+void grid_label(const char* english) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t(english).c_str());
+    ImGui::TableSetColumnIndex(1);
+}
+
+void choice(const char* id, std::string& value, Choices choices, float width) {
+    const char* shown = "";
+    for (const auto& [v, label] : choices)
+        if (value == v) shown = label;
+    ImGui::SetNextItemWidth(width);
+    if (ImGui::BeginCombo(id, *shown ? i18n::t(shown).c_str() : value.c_str())) {
+        for (const auto& [v, label] : choices)
+            if (ImGui::Selectable(i18n::t(label).c_str(), value == v)) value = v;
+        ImGui::EndCombo();
+    }
+}
 
 bool builtin_label(std::string_view label) {
     return std::find(kBuiltinLabels.begin(), kBuiltinLabels.end(), label) != kBuiltinLabels.end();
@@ -182,7 +176,7 @@ Page caption_ui(ZuvaApp& app, CaptionForm& f) {
         }
         dialogs::mark_item("caption.label");
         grid_label("Position:");
-        caption_choice("##cap_pos", f.position, kPositions);
+        choice("##cap_pos", f.position, kPositions);
         dialogs::mark_item("caption.position");
         dialogs::end_grid();
     }
@@ -214,7 +208,7 @@ Page caption_ui(ZuvaApp& app, CaptionForm& f) {
 Page numbering_ui(ZuvaApp& app, CaptionForm& f) {
     if (dialogs::begin_grid("cap_num")) {
         grid_label("Format:");
-        caption_choice("##cap_fmt", f.format, kFormats);
+        choice("##cap_fmt", f.format, kFormats);
         dialogs::mark_item("caption.format");
         dialogs::end_grid();
     }
@@ -233,7 +227,7 @@ Page numbering_ui(ZuvaApp& app, CaptionForm& f) {
         }
         dialogs::mark_item("caption.chapterLevel", f.chapter);
         grid_label("Separator:");
-        caption_choice("##cap_sep", f.separator, kSeparators);
+        choice("##cap_sep", f.separator, kSeparators);
         dialogs::mark_item("caption.separator", f.chapter);
         dialogs::end_grid();
     }

@@ -3,8 +3,10 @@
 // edited on three pages, confirmed into references.caption. Labels the user adds are kept in the
 // interface settings and offered again in later runs.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -45,6 +47,12 @@ std::string label_candidate(std::string_view typed);
 void add_label(ZuvaApp& app, CaptionForm& f);
 // "Delete Label": the label goes from the offered and the stored labels; "Figure" is selected.
 void delete_label(ZuvaApp& app, CaptionForm& f);
+
+// The family's pieces: a label in the first cell of a new grid row (the cursor then in the
+// second), and a drop-down over (value, English label) pairs that stores the picked value.
+using Choices = std::span<const std::pair<const char*, const char*>>;
+void grid_label(const char* english);
+void choice(const char* id, std::string& value, Choices choices, float width = 200);
 
 // What a page did in this frame.
 enum class Page : std::uint8_t { stay, close, caption, numbering, newLabel };

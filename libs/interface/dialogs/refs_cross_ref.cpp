@@ -11,6 +11,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "interface/dialogs/refs_caption.hpp"
 
 namespace quirewell::interface::dialogs_refs {
 
@@ -23,27 +24,6 @@ constexpr std::array<std::pair<const char*, const char*>, 5> kRefTypes{{{"headin
                                                                         {"equation", "Equation"},
                                                                         {"figure", "Figure"},
                                                                         {"table", "Table"}}};
-
-// A drop-down over (value, English label) pairs; the pick is stored in `value`.
-void xref_choice(const char* id, std::string& value, const std::vector<std::pair<const char*, const char*>>& choices) {
-    const char* shown = "";
-    for (const auto& [v, label] : choices)
-        if (value == v) shown = label;
-    ImGui::SetNextItemWidth(220);
-    if (ImGui::BeginCombo(id, *shown ? i18n::t(shown).c_str() : value.c_str())) {
-        for (const auto& [v, label] : choices)
-            if (ImGui::Selectable(i18n::t(label).c_str(), value == v)) value = v;
-        ImGui::EndCombo();
-    }
-}
-
-void xref_label(const char* english) {
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t(english).c_str());
-    ImGui::TableSetColumnIndex(1);
-}
 
 }  // namespace
 
@@ -79,11 +59,12 @@ std::vector<std::pair<const char*, const char*>> cross_ref_shows(std::string_vie
 bool cross_ref_ui(ZuvaApp& app, CrossRefForm& f) {
     const std::string before = f.to;
     if (dialogs::begin_grid("xref_opts")) {
-        xref_label("Reference type:");
-        xref_choice("##xref_type", f.to, {kRefTypes.begin(), kRefTypes.end()});
+        grid_label("Reference type:");
+        choice("##xref_type", f.to, kRefTypes, 220);
         dialogs::mark_item("xref.type");
-        xref_label("Insert reference to:");
-        xref_choice("##xref_show", f.show, cross_ref_shows(f.to));
+        grid_label("Insert reference to:");
+        const auto shows = cross_ref_shows(f.to);
+        choice("##xref_show", f.show, shows, 220);
         dialogs::mark_item("xref.show");
         dialogs::end_grid();
     }

@@ -18,7 +18,9 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "interface/dialogs/refs_caption.hpp"
 #include "interface/dialogs/styles.hpp"
 
 namespace quirewell::interface::dialogs_refs {
@@ -214,15 +216,7 @@ TocPage toc_ui(ZuvaApp& app, TocForm& f) {
     ImGui::TextUnformatted(i18n::t("Tab leader:").c_str());
     ImGui::SameLine();
     ImGui::BeginDisabled(!f.rightAlign);
-    const char* shown = "";
-    for (const auto& [value, label] : kTocLeaders)
-        if (f.leader == value) shown = label;
-    ImGui::SetNextItemWidth(140);
-    if (ImGui::BeginCombo("##toc_leader", i18n::t(shown).c_str())) {
-        for (const auto& [value, label] : kTocLeaders)
-            if (ImGui::Selectable(i18n::t(label).c_str(), f.leader == value)) f.leader = value;
-        ImGui::EndCombo();
-    }
+    choice("##toc_leader", f.leader, kTocLeaders, 140);
     dialogs::mark_item("toc.leader", f.pageNumbers && f.rightAlign);
     ImGui::EndDisabled();
     ImGui::EndDisabled();
@@ -251,10 +245,7 @@ TocPage toc_ui(ZuvaApp& app, TocForm& f) {
 }
 
 TocPage toc_options_ui(ZuvaApp& app, TocForm& f) {
-    ImGui::Dummy(ImVec2(0, 4));
-    fonts::push(fonts::Family::semibold, 12.5f);
-    ImGui::TextUnformatted(i18n::t("Collect entries from:").c_str());
-    fonts::pop();
+    dialog_fields::section_heading("Collect entries from:");
     ImGui::Checkbox(
         i18n::fmt(i18n::t("Heading styles (levels 1\xE2\x80\x93{n})"), {{"n", std::to_string(f.levels)}}).c_str(),
         &f.headingStyles);

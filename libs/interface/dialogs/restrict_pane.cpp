@@ -17,6 +17,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/panes/panes.hpp"
 
 namespace quirewell::interface::dialogs_review {
@@ -40,11 +41,10 @@ constexpr float kRestrictFieldWidth = 140;
 constexpr float kModeBoxWidth = 220;
 constexpr float kStylesMaxHeight = 160;
 
+// The family's headings have 6 points above them, the dialogs' 4.
 void restrict_heading(const char* english) {
-    ImGui::Dummy(ImVec2(0, 6));
-    fonts::push(fonts::Family::semibold, 12.5f);
-    ImGui::TextUnformatted(i18n::t(english).c_str());
-    fonts::pop();
+    ImGui::Dummy(ImVec2(0, 2));
+    dialog_fields::section_heading(english);
 }
 
 void restrict_error(const std::string& message) {

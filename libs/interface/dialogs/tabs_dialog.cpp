@@ -14,6 +14,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
 
@@ -32,13 +33,6 @@ bool near(float a, float b) { return std::fabs(a - b) < kSameStop; }
 
 Json stop_json(const TabStop& s) {
     return Json{{"pos", s.pos}, {"align", doc::keyword(s.align)}, {"leader", doc::keyword(s.leader)}};
-}
-
-void tabs_heading(const char* english) {
-    ImGui::Dummy(ImVec2(0, 4));
-    fonts::push(fonts::Family::semibold, 12.5f);
-    ImGui::TextUnformatted(i18n::t(english).c_str());
-    fonts::pop();
 }
 
 std::string cleared_text(const TabsForm& f, geom::Unit unit, char decimal) {
@@ -230,7 +224,7 @@ bool draw(ZuvaApp& app, TabsForm& f) {
     ImGui::Separator();
 
     // Alignment and leader.
-    tabs_heading("Alignment");
+    dialog_fields::section_heading("Alignment");
     static constexpr std::pair<TabAlign, const char*> kAligns[] = {{TabAlign::left, "Left"},
                                                                    {TabAlign::center, "Center"},
                                                                    {TabAlign::right, "Right"},
@@ -241,7 +235,7 @@ bool draw(ZuvaApp& app, TabsForm& f) {
         if (radio(kAligns[i].second, f.align == kAligns[i].first)) f.align = kAligns[i].first;
         mark_item("tabs.align." + std::string(doc::keyword(kAligns[i].first)));
     }
-    tabs_heading("Leader");
+    dialog_fields::section_heading("Leader");
     static constexpr std::pair<TabLeader, const char*> kLeaders[] = {
         {TabLeader::none, "None"},
         {TabLeader::dot, "1 \xE2\x80\xA6\xE2\x80\xA6"},

@@ -42,7 +42,8 @@ TEST(LineNumbersForm, ReadsTheSectionAndSendsItsSettings) {
     EXPECT_FALSE(f.autoDistance);
     EXPECT_EQ(f.distance, 0.5f);
     EXPECT_EQ(f.restart, "restartSection");
-    EXPECT_EQ(f.params(kLayoutInch), (json{{"value", "restartSection"}, {"start", 5}, {"countBy", 2}, {"distance", 36.0}}));
+    EXPECT_EQ(f.params(kLayoutInch),
+              (json{{"value", "restartSection"}, {"start", 5}, {"countBy", 2}, {"distance", 36.0}}));
     f.autoDistance = true;  // the typed distance is not sent
     EXPECT_EQ(f.params(kLayoutInch)["distance"], 0);
     f.autoDistance = false;
