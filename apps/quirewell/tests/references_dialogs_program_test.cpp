@@ -220,4 +220,54 @@ print(json.dumps([c for c in codes if c.startswith('TOC')]))
     refs_click(p, "cancel");
 }
 
+TEST(ReferencesDialogsProgram, MarkEntryMarksTheSelectionAndIndexInsertsTheIndex) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("index-dialog");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "The ionosphere is high.\n"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 4}}},
+                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 14}}}})["ok"],
+              true);
+
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "index"}})["result"], (Json{{"dialog", "index"}}));
+    Json d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "index");
+    EXPECT_EQ(d["columns"], 2);
+    EXPECT_EQ(d["headings"], true);
+    ASSERT_TRUE(shots.take(p, "index"));
+    refs_click(p, "index.markEntry");
+    d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "markEntry");
+    EXPECT_EQ(d["entry"], "ionosphere");
+    refs_click(p, "mark.bold");
+    refs_click(p, "mark.mark");
+    d = refs_dialog(p);
+    ASSERT_TRUE(d.is_object()) << "marking keeps the page open";
+    EXPECT_EQ(d["message"], "Entry marked.");
+    EXPECT_EQ(d["bold"], true);
+    ASSERT_TRUE(shots.take(p, "marked"));
+    refs_click(p, "mark.close");
+    EXPECT_TRUE(refs_dialog(p).is_null());
+
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "index"}})["ok"], true);
+    refs_click(p, "index.runIn");
+    EXPECT_EQ(refs_dialog(p)["kind"], "runIn");
+    refs_click(p, "confirm");
+    EXPECT_TRUE(refs_dialog(p).is_null());
+
+    const Json saved = saved_and_read(p, shots.dir, R"(
+codes = [t.text.strip() for t in d.element.body.iter(qn('w:instrText'))]
+codes += [f.get(qn('w:instr')).strip() for f in d.element.body.iter(qn('w:fldSimple'))]
+print(json.dumps({"xe": [c for c in codes if c.startswith('XE')], "index": [c for c in codes if c.startswith('INDEX')]}))
+)");
+    ASSERT_EQ(saved["xe"].size(), 1u) << saved.dump();
+    EXPECT_NE(saved["xe"][0].get<std::string>().find("ionosphere"), std::string::npos) << saved.dump();
+    EXPECT_NE(saved["xe"][0].get<std::string>().find("\\b"), std::string::npos) << saved.dump();
+    ASSERT_EQ(saved["index"].size(), 1u) << saved.dump();
+    EXPECT_NE(saved["index"][0].get<std::string>().find("\\r"), std::string::npos) << saved.dump();
+}
+
 }  // namespace

@@ -35,6 +35,8 @@ Json json(const RefsDialog& f) {
     if (f.caption && f.refs == "captionNumbering") out["form"] = dialogs_refs::caption_json(*f.caption);
     if (f.caption && f.refs != "captionNumbering") out.update(dialogs_refs::caption_json(*f.caption));
     if (f.crossRef) out.update(dialogs_refs::cross_ref_json(*f.crossRef));
+    if (f.index && f.refs == "index") out.update(dialogs_refs::index_json(*f.index));
+    if (f.markEntry && f.refs == "markEntry") out.update(dialogs_refs::mark_json(*f.markEntry));
     if (f.toc && f.refs == "toc") out.update(dialogs_refs::toc_json(*f.toc));
     if (f.toc && f.refs != "toc") out["form"] = dialogs_refs::toc_json(*f.toc);
     if (f.toc && f.refs == "tocStyles") out["level"] = f.level;
@@ -54,6 +56,16 @@ Json json(const dialogs_ribbon::RibbonForm& f) { return Json{{"form", Json::pars
 
 std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c) {
     if (c.name == "caption") return Dialog(RefsDialog{"caption", false, dialogs_refs::CaptionForm::read(app)});
+    if (c.name == "index") {
+        RefsDialog d{"index"};
+        d.index = dialogs_refs::IndexForm::read(app);
+        return Dialog(std::move(d));
+    }
+    if (c.name == "markEntry") {
+        RefsDialog d{"markEntry"};
+        d.markEntry = dialogs_refs::MarkForm::read(app);
+        return Dialog(std::move(d));
+    }
     if (c.name == "toc") {
         RefsDialog d{"toc"};
         d.toc = dialogs_refs::TocForm::read(app);
@@ -158,6 +170,15 @@ bool toc_pages(ZuvaApp& app, RefsDialog& f) {
 bool draw(ZuvaApp& app, RefsDialog& f) {
     if (f.crossRef) return dialogs_refs::cross_ref_ui(app, *f.crossRef);
     if (f.toc) return toc_pages(app, f);
+    if (f.refs == "markEntry" && f.markEntry) return dialogs_refs::mark_ui(app, *f.markEntry);
+    if (f.index) {
+        const dialogs_refs::IndexPage next = dialogs_refs::index_ui(app, *f.index);
+        if (next == dialogs_refs::IndexPage::mark) {
+            f.markEntry = dialogs_refs::MarkForm::read(app);
+            f.refs = "markEntry";
+        }
+        return next == dialogs_refs::IndexPage::close;
+    }
     if (!f.caption) return later_body(Dialog(f).title());
     using dialogs_refs::Page;
     const Page next = f.refs == "captionNumbering" ? dialogs_refs::numbering_ui(app, *f.caption)

@@ -15,6 +15,7 @@
 #include "interface/dialogs/layout_numbers.hpp"
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/dialogs/refs_cross_ref.hpp"
+#include "interface/dialogs/refs_index.hpp"
 #include "interface/dialogs/refs_toc.hpp"
 #include "interface/dialogs/tabs_dialog.hpp"
 
@@ -59,6 +60,8 @@ struct RefsDialog {
     std::optional<dialogs_refs::TocForm> toc = std::nullopt;
     std::optional<dialogs_refs::TocForm> tocSaved = std::nullopt;
     std::uint8_t level = 1;
+    std::optional<dialogs_refs::IndexForm> index = std::nullopt;
+    std::optional<dialogs_refs::MarkForm> markEntry = std::nullopt;
 };
 struct ReviewDialog {
     std::string form;      // compare, autoCorrect

@@ -35,7 +35,12 @@ constexpr std::pair<const char*, const char*> kSeparators[] = {{"-", "- (hyphen)
                                                                {"\xE2\x80\x94", "\xE2\x80\x94 (em dash)"},
                                                                {"\xE2\x80\x93", "\xE2\x80\x93 (en dash)"}};
 
-bool text_field(const char* id, std::string& text, float width, const char* hint = nullptr) {
+// The page's OK and Cancel, with Enter and Escape: (confirmed, cancelled).
+std::pair<bool, bool> caption_buttons(ZuvaApp& app) { return dialogs::insert_buttons(app, "OK", "Cancel", true); }
+
+}  // namespace
+
+bool line_field(const char* id, std::string& text, float width, const char* hint) {
     std::array<char, 1024> buffer{};
     std::copy_n(text.data(), std::min(text.size(), buffer.size() - 1), buffer.data());
     ImGui::SetNextItemWidth(width);
@@ -44,11 +49,6 @@ bool text_field(const char* id, std::string& text, float width, const char* hint
     if (changed) text.assign(buffer.data());
     return changed;
 }
-
-// The page's OK and Cancel, with Enter and Escape: (confirmed, cancelled).
-std::pair<bool, bool> caption_buttons(ZuvaApp& app) { return dialogs::insert_buttons(app, "OK", "Cancel", true); }
-
-}  // namespace
 
 void grid_label(const char* english) {
     ImGui::TableNextRow();
@@ -163,7 +163,7 @@ Page caption_ui(ZuvaApp& app, CaptionForm& f) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(f.preview().c_str());
     ImGui::SameLine();
-    text_field("##cap_text", f.text, 220, "Caption text");
+    line_field("##cap_text", f.text, 220, "Caption text");
     dialogs::mark_item("caption.text");
     ImGui::Dummy(ImVec2(0, 6));
     if (dialogs::begin_grid("cap_opts")) {
@@ -243,7 +243,7 @@ Page new_label_ui(ZuvaApp& app, CaptionForm& f) {
     ImGui::TextUnformatted(i18n::t("Label:").c_str());
     ImGui::SameLine();
     if (f.newLabel.empty() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
-    text_field("##new_label", f.newLabel, 260);
+    line_field("##new_label", f.newLabel, 260);
     dialogs::mark_item("caption.newLabelText");
     const auto [ok, cancel] = caption_buttons(app);
     if (ok) add_label(app, f);

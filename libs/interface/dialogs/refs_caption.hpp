@@ -48,10 +48,12 @@ void add_label(ZuvaApp& app, CaptionForm& f);
 // "Delete Label": the label goes from the offered and the stored labels; "Figure" is selected.
 void delete_label(ZuvaApp& app, CaptionForm& f);
 
-// The family's pieces: a label in the first cell of a new grid row (the cursor then in the
+// The family's pieces: a one-line field, a label in the first cell of a new grid row (the cursor then in the
 // second), and a drop-down over (value, English label) pairs that stores the picked value.
 using Choices = std::span<const std::pair<const char*, const char*>>;
 void grid_label(const char* english);
+// A one-line text field `width` points wide, with a translated hint when empty; true when edited.
+bool line_field(const char* id, std::string& text, float width, const char* hint = nullptr);
 void choice(const char* id, std::string& value, Choices choices, float width = 200);
 
 // What a page did in this frame.

@@ -1,4 +1,4 @@
-// The Cross-reference and Table of Contents dialogs' forms without a window: the targets the
+// The Cross-reference, Index, Mark Index Entry and Table of Contents dialogs' forms without a window: the targets the
 // first reads for each reference type and what it offers to insert, what the second reads from a
 // contents field's instruction and the document, and the arguments both send.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "interface/app.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/refs_cross_ref.hpp"
+#include "interface/dialogs/refs_index.hpp"
 #include "interface/dialogs/refs_toc.hpp"
 
 namespace quirewell::interface {
@@ -124,6 +125,53 @@ TEST(TocForm, ReadsTheSwitchesOfAnInstruction) {
     EXPECT_EQ(style_level(styled, "Subtitle"), 0);
     EXPECT_EQ(style_level(styled, "Quote"), 1) << "a level of 0 is 1";
     EXPECT_EQ(styled.params()["styleLevels"], (json{{"Title", 1}, {"Quote", 1}}));
+}
+
+TEST(IndexForm, ReadsTheIndexFieldOrTheDefaults) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Atmosphere words")), PlatformHooks{},
+                nullptr};
+    dialogs_refs::IndexForm f = dialogs_refs::IndexForm::read(app);
+    EXPECT_EQ(
+        dialogs_refs::index_json(f),
+        (json{{"kind", "indented"}, {"columns", 2}, {"rightAlign", false}, {"leader", "dot"}, {"headings", true}}));
+    EXPECT_EQ(
+        f.params(),
+        (json{{"type", "indented"}, {"columns", 2}, {"rightAlign", false}, {"tabLeader", "dot"}, {"headings", true}}));
+    ASSERT_TRUE(app.session->run("references.index", json{{"type", "runIn"}, {"columns", 3}, {"headings", false}}));
+    f = dialogs_refs::IndexForm::read(app);
+    EXPECT_EQ(f.kind, "runIn");
+    EXPECT_EQ(f.columns, 3u);
+    EXPECT_FALSE(f.headings);
+}
+
+TEST(MarkForm, ReadsTheSelectionAndBuildsTheMarkArguments) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("the ionosphere layer")), PlatformHooks{},
+                nullptr};
+    app.session->selection = engine::Selection{doc::Pos::body(0, 15), doc::Pos::body(0, 20)};  // "layer"
+    ASSERT_TRUE(app.session->run("insert.bookmark", json{{"name", "_hidden"}}));
+    ASSERT_TRUE(app.session->run("insert.bookmark", json{{"name", "Layers"}}));
+    app.session->selection = engine::Selection{doc::Pos::body(0, 3), doc::Pos::body(0, 15)};
+    dialogs_refs::MarkForm f = dialogs_refs::MarkForm::read(app);
+    EXPECT_EQ(f.entry, "ionosphere");
+    EXPECT_EQ(f.bookmarks, (std::vector<std::string>{"Layers"}));
+    EXPECT_EQ(f.bookmark, "Layers");
+    EXPECT_EQ(f.see, "See ");
+    EXPECT_EQ(f.params(false),
+              (json{{"entry", "ionosphere"}, {"subentry", ""}, {"bold", false}, {"italic", false}, {"all", false}}));
+    f.option = "range";
+    EXPECT_EQ(f.params(true)["bookmark"], "Layers");
+    EXPECT_EQ(f.params(true)["text"], "ionosphere");
+    f.option = "see";
+    f.see = " See Air ";
+    EXPECT_EQ(f.params(false)["crossReference"], "See Air");
+    EXPECT_FALSE(f.params(false).contains("bookmark"));
+
+    f.option = "page";
+    dialogs_refs::mark(app, f, false);
+    EXPECT_EQ(f.message, "Entry marked.");
+    dialogs_refs::mark(app, f, true);
+    EXPECT_EQ(f.message.find(" entries marked."), f.message.size() - 16) << f.message;
+    EXPECT_EQ(f.entry, "ionosphere") << "marking keeps the fields";
 }
 
 }  // namespace
