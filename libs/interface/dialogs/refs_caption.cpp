@@ -9,6 +9,8 @@
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/placed_objects.hpp"
+#include "engine/cmd/references/field_code.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -68,6 +70,38 @@ void choice(const char* id, std::string& value, Choices choices, float width) {
             if (ImGui::Selectable(i18n::t(label).c_str(), value == v)) value = v;
         ImGui::EndCombo();
     }
+}
+
+bool confirm_row(ZuvaApp& app, std::string_view command, const Json& args) {
+    const auto [ok, cancel] = caption_buttons(app);
+    if (ok)
+        if (auto r = app.run(command, args); !r) app.status(std::string(r.error().message()));
+    return ok || cancel;
+}
+
+std::optional<std::string> first_field(const ZuvaApp& app, std::string_view name,
+                                       const std::function<bool(std::string_view)>& wanted) {
+    const doc::Blocks* blocks = app.session->doc.story_blocks(doc::StoryRef::Body());
+    if (!blocks) return std::nullopt;
+    for (const auto& b : *blocks) {
+        const doc::para::Paragraph* p = b->para();
+        if (!p) continue;
+        for (const auto& [off, o] : doc::para::placed_objects(*p)) {
+            const std::string* instr = nullptr;
+            if (const auto* f = o->as<doc::para::obj::Field>()) instr = &f->instr;
+            if (const auto* f = o->as<doc::para::obj::FieldStart>()) instr = &f->instr;
+            if (instr && engine::cmd::references::FieldCode::parse(*instr).name == name && wanted(*instr))
+                return *instr;
+        }
+    }
+    return std::nullopt;
+}
+
+const std::array<std::pair<const char*, const char*>, 4> kLeaderChoices{
+    {{"none", "(none)"}, {"dot", "........"}, {"hyphen", "--------"}, {"underscore", "________"}}};
+
+char leader_char(std::string_view leader) {
+    return leader == "dot" ? '.' : leader == "hyphen" ? '-' : leader == "underscore" ? '_' : '\0';
 }
 
 bool builtin_label(std::string_view label) {
@@ -196,13 +230,7 @@ Page caption_ui(ZuvaApp& app, CaptionForm& f) {
     if (ImGui::Button(i18n::t("Numbering\xE2\x80\xA6").c_str())) next = Page::numbering;
     dialogs::mark_item("caption.numbering");
     if (next != Page::stay) return next;
-    const auto [ok, cancel] = caption_buttons(app);
-    if (ok) {
-        // The dialog closes whatever the outcome; a failure is in the status line.
-        if (auto r = app.run("references.caption", f.params()); !r) app.status(std::string(r.error().message()));
-        return Page::close;
-    }
-    return cancel ? Page::close : Page::stay;
+    return confirm_row(app, "references.caption", f.params()) ? Page::close : Page::stay;
 }
 
 Page numbering_ui(ZuvaApp& app, CaptionForm& f) {

@@ -2,7 +2,10 @@
 // The Caption dialog of the references family and its Numbering and New Label pages: one form
 // edited on three pages, confirmed into references.caption. Labels the user adds are kept in the
 // interface settings and offered again in later runs.
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +58,19 @@ void grid_label(const char* english);
 // A one-line text field `width` points wide, with a translated hint when empty; true when edited.
 bool line_field(const char* id, std::string& text, float width, const char* hint = nullptr);
 void choice(const char* id, std::string& value, Choices choices, float width = 200);
+
+// The closing row of a page that confirms into a command: OK runs `command` with `args` (a
+// failure goes to the status line; the page closes whatever the outcome). True when the page
+// closes (OK or Cancel).
+bool confirm_row(ZuvaApp& app, std::string_view command, const nlohmann::json& args);
+// The first field of the main text's top-level paragraphs whose instruction has this field name
+// and passes `wanted`: its instruction.
+std::optional<std::string> first_field(const ZuvaApp& app, std::string_view name,
+                                       const std::function<bool(std::string_view)>& wanted);
+// The tab leaders the contents and index pages offer (value, English label), and each one's
+// preview character ('\0' for none).
+extern const std::array<std::pair<const char*, const char*>, 4> kLeaderChoices;
+char leader_char(std::string_view leader);
 
 // What a page did in this frame.
 enum class Page : std::uint8_t { stay, close, caption, numbering, newLabel };

@@ -8,7 +8,6 @@
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
-#include "doc/model/placed_objects.hpp"
 #include "engine/cmd/references/field_code.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -27,27 +26,6 @@ using engine::cmd::references::FieldCode;
 
 namespace {
 
-constexpr std::pair<const char*, const char*> kIndexLeaders[] = {
-    {"none", "(none)"}, {"dot", "........"}, {"hyphen", "--------"}, {"underscore", "________"}};
-
-std::optional<FieldCode> first_index(const doc::Document& d) {
-    const doc::Blocks* blocks = d.story_blocks(doc::StoryRef::Body());
-    if (!blocks) return std::nullopt;
-    for (const auto& b : *blocks) {
-        const doc::para::Paragraph* p = b->para();
-        if (!p) continue;
-        for (const auto& [off, o] : doc::para::placed_objects(*p)) {
-            const std::string* instr = nullptr;
-            if (const auto* f = o->as<doc::para::obj::Field>()) instr = &f->instr;
-            if (const auto* f = o->as<doc::para::obj::FieldStart>()) instr = &f->instr;
-            if (!instr) continue;
-            FieldCode code = FieldCode::parse(*instr);
-            if (code.name == "INDEX") return code;
-        }
-    }
-    return std::nullopt;
-}
-
 std::uint32_t index_columns(const FieldCode& code) {
     const auto* c = code.switch_('c');
     if (!c || !c->second) return 1;
@@ -59,16 +37,13 @@ std::uint32_t index_columns(const FieldCode& code) {
     return std::clamp<std::uint32_t>(v, 1, 4);
 }
 
-char index_leader_char(std::string_view leader) {
-    return leader == "dot" ? '.' : leader == "hyphen" ? '-' : leader == "underscore" ? '_' : '\0';
-}
-
 }  // namespace
 
 IndexForm IndexForm::read(const ZuvaApp& app) {
     IndexForm f;
-    const auto code = first_index(app.session->doc);
-    if (!code) return f;
+    const auto instr = first_field(app, "INDEX", [](std::string_view) { return true; });
+    if (!instr) return f;
+    const std::optional<FieldCode> code = FieldCode::parse(*instr);
     f.kind = code->has_switch('r') ? "runIn" : "indented";
     f.columns = index_columns(*code);
     const auto* e = code->switch_('e');
@@ -153,7 +128,7 @@ IndexPage index_ui(ZuvaApp& app, IndexForm& f) {
         rows.push_back(
             {0, i18n::t("Atmosphere") + ": " + i18n::t("Ionosphere") + ", 4; " + i18n::t("Mesosphere"), "3"});
     }
-    sample(rows, f.rightAlign, index_leader_char(f.leader));
+    sample(rows, f.rightAlign, leader_char(f.leader));
     dialogs::mark_item("index.preview");
     ImGui::Dummy(ImVec2(0, 6));
     if (dialogs::begin_grid("idx")) {
@@ -174,7 +149,7 @@ IndexPage index_ui(ZuvaApp& app, IndexForm& f) {
         dialogs::mark_item("index.rightAlign");
         grid_label("Tab leader:");
         ImGui::BeginDisabled(!f.rightAlign);
-        choice("##idx_leader", f.leader, kIndexLeaders, 140);
+        choice("##idx_leader", f.leader, kLeaderChoices, 140);
         ImGui::EndDisabled();
         dialogs::mark_item("index.leader", f.rightAlign);
         grid_label("");
@@ -185,13 +160,7 @@ IndexPage index_ui(ZuvaApp& app, IndexForm& f) {
     ImGui::Dummy(ImVec2(0, 4));
     if (ImGui::Button(i18n::t("Mark Entry\xE2\x80\xA6").c_str())) return IndexPage::mark;
     dialogs::mark_item("index.markEntry");
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
-    if (ok) {
-        // The dialog closes whatever the outcome; a failure is in the status line.
-        if (auto r = app.run("references.index", f.params()); !r) app.status(std::string(r.error().message()));
-        return IndexPage::close;
-    }
-    return cancel ? IndexPage::close : IndexPage::stay;
+    return confirm_row(app, "references.index", f.params()) ? IndexPage::close : IndexPage::stay;
 }
 
 bool mark_ui(ZuvaApp& app, MarkForm& f) {

@@ -9,7 +9,6 @@
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
-#include "doc/model/placed_objects.hpp"
 #include "engine/cmd/references/field_code.hpp"
 #include "engine/cmd/references/toc.hpp"
 #include "engine/session.hpp"
@@ -29,26 +28,6 @@ using Json = nlohmann::json;
 using engine::cmd::references::FieldCode;
 
 namespace {
-
-// The instruction of the first contents field of the main text's top-level paragraphs (a table
-// of figures, with \c, is no contents field).
-std::optional<std::string> first_toc(const doc::Document& d) {
-    const doc::Blocks* blocks = d.story_blocks(doc::StoryRef::Body());
-    if (!blocks) return std::nullopt;
-    for (const auto& b : *blocks) {
-        const doc::para::Paragraph* p = b->para();
-        if (!p) continue;
-        for (const auto& [off, o] : doc::para::placed_objects(*p)) {
-            const std::string* instr = nullptr;
-            if (const auto* f = o->as<doc::para::obj::Field>()) instr = &f->instr;
-            if (const auto* f = o->as<doc::para::obj::FieldStart>()) instr = &f->instr;
-            if (!instr) continue;
-            const FieldCode code = FieldCode::parse(*instr);
-            if (code.name == "TOC" && !code.has_switch('c')) return *instr;
-        }
-    }
-    return std::nullopt;
-}
 
 std::optional<std::uint8_t> toc_level(std::string_view text) {
     if (text.starts_with('+')) text.remove_prefix(1);
@@ -81,13 +60,6 @@ std::string first_toc_leader(const doc::Document& d) {
         }
     }
     return "dot";
-}
-
-constexpr std::pair<const char*, const char*> kTocLeaders[] = {
-    {"none", "(none)"}, {"dot", "........"}, {"hyphen", "--------"}, {"underscore", "________"}};
-
-char leader_char(std::string_view leader) {
-    return leader == "dot" ? '.' : leader == "hyphen" ? '-' : leader == "underscore" ? '_' : '\0';
 }
 
 bool level_field(const char* id, std::uint8_t& level, int lo, int hi, bool blank_zero = false) {
@@ -144,7 +116,10 @@ TocForm TocForm::of(const ZuvaApp& app, std::string_view instruction) {
 }
 
 TocForm TocForm::read(const ZuvaApp& app) {
-    const auto found = first_toc(app.session->doc);
+    // A table of figures (\c) is no contents field.
+    const auto found = first_field(app, "TOC", [](std::string_view instr) {
+        return !engine::cmd::references::FieldCode::parse(instr).has_switch('c');
+    });
     return of(app, found ? std::string_view(*found) : kDefaultTocInstruction);
 }
 
@@ -216,7 +191,7 @@ TocPage toc_ui(ZuvaApp& app, TocForm& f) {
     ImGui::TextUnformatted(i18n::t("Tab leader:").c_str());
     ImGui::SameLine();
     ImGui::BeginDisabled(!f.rightAlign);
-    choice("##toc_leader", f.leader, kTocLeaders, 140);
+    choice("##toc_leader", f.leader, kLeaderChoices, 140);
     dialogs::mark_item("toc.leader", f.pageNumbers && f.rightAlign);
     ImGui::EndDisabled();
     ImGui::EndDisabled();
@@ -235,13 +210,7 @@ TocPage toc_ui(ZuvaApp& app, TocForm& f) {
     if (ImGui::Button(i18n::t("Modify\xE2\x80\xA6").c_str())) next = TocPage::styles;
     dialogs::mark_item("toc.modify");
     if (next != TocPage::stay) return next;
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
-    if (ok) {
-        // The dialog closes whatever the outcome; a failure is in the status line.
-        if (auto r = app.run("references.toc", f.params()); !r) app.status(std::string(r.error().message()));
-        return TocPage::close;
-    }
-    return cancel ? TocPage::close : TocPage::stay;
+    return confirm_row(app, "references.toc", f.params()) ? TocPage::close : TocPage::stay;
 }
 
 TocPage toc_options_ui(ZuvaApp& app, TocForm& f) {
