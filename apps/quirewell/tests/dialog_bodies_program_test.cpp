@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "saved_docx.hpp"
 #include "testing/tools.hpp"
 #include "window_shots.hpp"
 
@@ -76,25 +77,6 @@ Json open(Program& p, const std::string& name) {
 }
 
 Json pos(int block, int off) { return Json{{"story", "body"}, {"path", {block}}, {"off", off}}; }
-
-// Saves the document as DOCX in `dir` and gives what a python-docx script printed about it.
-Json saved_and_read(Program& p, const fs::path& dir, const std::string& script) {
-    const fs::path file = dir / "saved.docx";
-    const Json saved = p.call("file.saveAs", {{"path", file.string()}});
-    EXPECT_EQ(saved["ok"], true) << saved.dump();
-    const fs::path script_path = dir / "read.py";
-    std::ofstream(script_path) << "import sys, json\nimport docx\nfrom docx.oxml.ns import qn\n"
-                               << "d = docx.Document(sys.argv[1])\n"
-                               << script;
-    const auto [status, out] = run("/usr/bin/python3 '" + script_path.string() + "' '" + file.string() + "' 2>&1");
-    EXPECT_EQ(status, 0) << out;
-    try {
-        return Json::parse(out);
-    } catch (const Json::exception&) {
-        ADD_FAILURE() << "python-docx said: " << out;
-        return Json();
-    }
-}
 
 // The centre of the first pixel run of a colour inside a rectangle of a screenshot.
 std::optional<std::pair<int, int>> find_colour(const Picture& pic, uint32_t colour) {

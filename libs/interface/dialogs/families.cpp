@@ -9,6 +9,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
+#include "interface/dialogs/restrict_pane.hpp"
 #include "interface/dialogs/track_options.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -24,16 +25,26 @@ Json pending_json(const PendingForm&) { return Json{{"form", Json::object()}}; }
 
 }  // namespace
 
-Json json(const TabsForm& f) { return pending_json(f); }
 Json json(const BordersForm& f) { return pending_json(f); }
 Json json(const ListForm& f) { return pending_json(f); }
-Json json(const ControlForm& f) { return pending_json(f); }
 Json json(const TemplatesForm& f) { return pending_json(f); }
-Json json(const InsertDialog& f) { return Json{{"form", f.form}}; }
-Json json(const RefsDialog& f) { return Json{{"refs", f.refs}}; }
+Json json(const RefsDialog& f) {
+    Json out{{"refs", f.refs}};
+    if (f.caption && f.refs == "captionNumbering") out["form"] = dialogs_refs::caption_json(*f.caption);
+    if (f.caption && f.refs != "captionNumbering") out.update(dialogs_refs::caption_json(*f.caption));
+    if (f.crossRef) out.update(dialogs_refs::cross_ref_json(*f.crossRef));
+    if (f.index && f.refs == "index") out.update(dialogs_refs::index_json(*f.index));
+    if (f.markEntry && f.refs == "markEntry") out.update(dialogs_refs::mark_json(*f.markEntry));
+    if (f.toc && f.refs == "toc") out.update(dialogs_refs::toc_json(*f.toc));
+    if (f.toc && f.refs != "toc") out["form"] = dialogs_refs::toc_json(*f.toc);
+    if (f.toc && f.refs == "tocStyles") out["level"] = f.level;
+    return out;
+}
 Json json(const ReviewDialog& f) { return Json{{"form", f.form}}; }
 Json json(const LayoutDialog& f) {
     Json out = f.language ? Json::parse(f.language->to_json().dump()) : Json::object();
+    if (f.lineNumbers) out.update(dialogs_layout::line_numbers_json(*f.lineNumbers));
+    if (f.hyphenation) out.update(dialogs_layout::hyphenation_json(*f.hyphenation));
     out["form"] = f.form;
     return out;
 }
@@ -41,23 +52,28 @@ Json json(const dialogs_lists::TrackForm& f) { return Json{{"form", Json::parse(
 Json json(const dialogs_keyboard::KeyboardForm& f) { return Json{{"form", f.to_json()}}; }
 Json json(const dialogs_ribbon::RibbonForm& f) { return Json{{"form", Json::parse(f.to_json().dump())}}; }
 
-std::optional<Dialog> open_insert_family(ZuvaApp&, const OpenContext& c) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kNames{{
-        {"columns", "columns"},
-        {"symbol", "symbol"},
-        {"specialCharacters", "symbol"},
-        {"field", "field"},
-        {"insertSmartArt", "smartArt"},
-        {"insertChart", "chartType"},
-        {"changeChartType", "chartType"},
-        {"chartData", "chartData"},
-    }};
-    for (const auto& [name, form] : kNames)
-        if (c.name == name) return Dialog(InsertDialog{std::string(form), name == "changeChartType"});
-    return std::nullopt;
-}
-
-std::optional<Dialog> open_refs_family(ZuvaApp&, const OpenContext& c) {
+std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c) {
+    if (c.name == "caption") return Dialog(RefsDialog{"caption", false, dialogs_refs::CaptionForm::read(app)});
+    if (c.name == "index") {
+        RefsDialog d{"index"};
+        d.index = dialogs_refs::IndexForm::read(app);
+        return Dialog(std::move(d));
+    }
+    if (c.name == "markEntry") {
+        RefsDialog d{"markEntry"};
+        d.markEntry = dialogs_refs::MarkForm::read(app);
+        return Dialog(std::move(d));
+    }
+    if (c.name == "toc") {
+        RefsDialog d{"toc"};
+        d.toc = dialogs_refs::TocForm::read(app);
+        return Dialog(std::move(d));
+    }
+    if (c.name == "crossReference") {
+        RefsDialog d{"crossRef"};
+        d.crossRef = dialogs_refs::CrossRefForm::read(app, "heading");
+        return Dialog(std::move(d));
+    }
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kNames{{
         {"caption", "caption"},
         {"crossReference", "crossRef"},
@@ -77,24 +93,23 @@ std::optional<Dialog> open_layout_family(ZuvaApp& app, const OpenContext& c) {
     if (!one_of(c.name, kNames)) return std::nullopt;
     LayoutDialog d{std::string(c.name), std::nullopt};
     if (c.name == "language") d.language = dialogs_layout::LanguageForm::read(*app.session);
+    if (c.name == "lineNumbers") d.lineNumbers = dialogs_layout::LineNumbersForm::read(app, unit_factor(app));
+    if (c.name == "hyphenation") d.hyphenation = dialogs_layout::HyphenationForm::read(app, unit_factor(app));
     return Dialog(std::move(d));
 }
 
-std::optional<Dialog> open_review_family(ZuvaApp&, const OpenContext& c) {
+std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c) {
     if (c.name == "compare" || c.name == "combine") return Dialog(ReviewDialog{"compare", c.name == "combine"});
     if (c.name == "autoCorrect") return Dialog(ReviewDialog{"autoCorrect", false});
-    return std::nullopt;  // restrictEditing shows its pane, which is not built yet
+    if (c.name == "restrictEditing") dialogs_review::state(app).visible = true;  // a side pane, no dialog
+    return std::nullopt;
 }
 
-std::optional<Dialog> open_tabs(ZuvaApp&, const OpenContext& c) { return Dialog(TabsForm{{std::string(c.name)}}); }
 std::optional<Dialog> open_borders(ZuvaApp&, const OpenContext& c) {
     return Dialog(BordersForm{{std::string(c.name)}, c.name == "pageBorders" ? 1 : c.name == "shading" ? 2 : 0});
 }
 std::optional<Dialog> open_define_list(ZuvaApp&, const OpenContext& c) {
     return Dialog(ListForm{{std::string(c.name)}});
-}
-std::optional<Dialog> open_control(ZuvaApp&, const OpenContext& c) {
-    return Dialog(ControlForm{{std::string(c.name)}});
 }
 std::optional<Dialog> open_templates(ZuvaApp&, const OpenContext& c) {
     return Dialog(TemplatesForm{{std::string(c.name)}});
@@ -108,8 +123,88 @@ std::optional<Dialog> open_customize(ZuvaApp& app, const OpenContext& c) {
     return Dialog(dialogs_ribbon::read(app, c.name == "customizeQuickAccess" ? 1 : 0));
 }
 
+namespace {
+
+// The contents pages and their hand-overs; true when the dialog closes.
+bool toc_pages(ZuvaApp& app, RefsDialog& f) {
+    using dialogs_refs::TocPage;
+    const TocPage next = f.refs == "tocOptions"  ? dialogs_refs::toc_options_ui(app, *f.toc)
+                         : f.refs == "tocStyles" ? dialogs_refs::toc_styles_ui(app, *f.toc, f.level)
+                                                 : dialogs_refs::toc_ui(app, *f.toc);
+    switch (next) {
+    case TocPage::stay:
+        return false;
+    case TocPage::close:
+        if (f.refs != "tocOptions") return true;
+        // Cancel of the options page: back to the contents page as it was.
+        f.toc = std::move(f.tocSaved);
+        f.tocSaved.reset();
+        f.refs = "toc";
+        return false;
+    case TocPage::options:
+        f.tocSaved = f.toc;
+        f.refs = "tocOptions";
+        return false;
+    case TocPage::styles:
+        f.level = 1;
+        f.refs = "tocStyles";
+        return false;
+    case TocPage::toc:
+        f.tocSaved.reset();
+        f.refs = "toc";
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool draw(ZuvaApp& app, RefsDialog& f) {
+    if (f.crossRef) return dialogs_refs::cross_ref_ui(app, *f.crossRef);
+    if (f.toc) return toc_pages(app, f);
+    if (f.refs == "markEntry" && f.markEntry) return dialogs_refs::mark_ui(app, *f.markEntry);
+    if (f.index) {
+        const dialogs_refs::IndexPage next = dialogs_refs::index_ui(app, *f.index);
+        if (next == dialogs_refs::IndexPage::mark) {
+            f.markEntry = dialogs_refs::MarkForm::read(app);
+            f.refs = "markEntry";
+        }
+        return next == dialogs_refs::IndexPage::close;
+    }
+    if (!f.caption) return later_body(Dialog(f).title());
+    using dialogs_refs::Page;
+    const Page next = f.refs == "captionNumbering" ? dialogs_refs::numbering_ui(app, *f.caption)
+                      : f.refs == "newLabel"       ? dialogs_refs::new_label_ui(app, *f.caption)
+                                                   : dialogs_refs::caption_ui(app, *f.caption);
+    switch (next) {
+    case Page::stay:
+        return false;
+    case Page::close:
+        if (f.refs != "captionNumbering") return true;
+        // Cancel of the numbering page: back to the caption page as it was.
+        f.caption = std::move(f.saved);
+        f.saved.reset();
+        f.refs = "caption";
+        return false;
+    case Page::numbering:
+        f.saved = f.caption;
+        f.refs = "captionNumbering";
+        return false;
+    case Page::newLabel:
+        f.refs = "newLabel";
+        return false;
+    case Page::caption:
+        f.saved.reset();
+        f.refs = "caption";
+        return false;
+    }
+    return false;
+}
+
 bool draw(ZuvaApp& app, LayoutDialog& f) {
     if (f.language) return dialogs_layout::language_ui(app, *f.language);
+    if (f.lineNumbers) return dialogs_layout::line_numbers_ui(app, *f.lineNumbers);
+    if (f.hyphenation) return dialogs_layout::hyphenation_ui(app, *f.hyphenation);
     return later_body(f.form);
 }
 bool draw(ZuvaApp& app, dialogs_lists::TrackForm& f) { return dialogs_lists::track_options(app, f); }

@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs of the families whose bodies are drawn by their own modules (insert, references,
-// review, layout) and the boxed forms of dialogs drawn elsewhere (tabs, borders, lists, content
-// controls, templates). Until a dialog's own body is built, its form holds the name it
+// review, layout) and the boxed forms of dialogs drawn elsewhere (borders, lists, content controls,
+// templates). Until a dialog's own body is built, its form holds the name it
 // was opened by and its window names the dialog and offers Close.
 #include <optional>
 #include <string>
@@ -9,7 +9,15 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/control_properties.hpp"
+#include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/language_dialog.hpp"
+#include "interface/dialogs/layout_numbers.hpp"
+#include "interface/dialogs/refs_caption.hpp"
+#include "interface/dialogs/refs_cross_ref.hpp"
+#include "interface/dialogs/refs_index.hpp"
+#include "interface/dialogs/refs_toc.hpp"
+#include "interface/dialogs/tabs_dialog.hpp"
 
 namespace quirewell::interface {
 namespace dialogs_lists {
@@ -29,23 +37,29 @@ namespace quirewell::interface::dialogs {
 struct PendingForm {
     std::string name;
 };
-struct TabsForm : PendingForm {};
 struct BordersForm : PendingForm {
     int page = 0;  // 0 borders, 1 page border, 2 shading
 };
 struct ListForm : PendingForm {};
-struct ControlForm : PendingForm {};
 struct TemplatesForm : PendingForm {};
 
 // Families: the inner form's tag and the one flag that changes the kind name.
-struct InsertDialog {
-    std::string form;     // columns, symbol, field, smartArt, chartType, chartData
-    bool change = false;  // the chart-type form edits an existing chart
-};
 struct RefsDialog {
     std::string refs;   // caption, captionNumbering, newLabel, crossRef, index, markEntry, toc,
                         // tocOptions, tocStyles, sources, source
     bool edit = false;  // the source form edits an existing source
+    // The caption pages' form, and on the numbering page the form as the page found it (what
+    // Cancel goes back to; not serialised).
+    std::optional<dialogs_refs::CaptionForm> caption = std::nullopt;
+    std::optional<dialogs_refs::CaptionForm> saved = std::nullopt;
+    std::optional<dialogs_refs::CrossRefForm> crossRef = std::nullopt;
+    // The contents pages' form, the form the options page found (not serialised) and the
+    // contents level the styles page chose.
+    std::optional<dialogs_refs::TocForm> toc = std::nullopt;
+    std::optional<dialogs_refs::TocForm> tocSaved = std::nullopt;
+    std::uint8_t level = 1;
+    std::optional<dialogs_refs::IndexForm> index = std::nullopt;
+    std::optional<dialogs_refs::MarkForm> markEntry = std::nullopt;
 };
 struct ReviewDialog {
     std::string form;      // compare, autoCorrect
@@ -54,15 +68,15 @@ struct ReviewDialog {
 struct LayoutDialog {
     std::string form;  // lineNumbers, hyphenation, manualHyphenation, language, envelopes, labels
     std::optional<dialogs_layout::LanguageForm> language;
+    std::optional<dialogs_layout::LineNumbersForm> lineNumbers = std::nullopt;
+    std::optional<dialogs_layout::HyphenationForm> hyphenation = std::nullopt;
 };
 
 // The family openers, asked in this order before the other dialogs.
-std::optional<Dialog> open_insert_family(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_layout_family(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c);
 // The boxed forms drawn by other modules.
-std::optional<Dialog> open_tabs(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_borders(ZuvaApp& app, const OpenContext& c);  // borders, pageBorders, shading
 std::optional<Dialog> open_define_list(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext& c);
@@ -73,12 +87,11 @@ std::optional<Dialog> open_templates(ZuvaApp& app, const OpenContext& c);
 }  // namespace quirewell::interface::dialogs
 
 namespace quirewell::interface::dialogs {
-Json json(const TabsForm& f);
 Json json(const BordersForm& f);
 Json json(const ListForm& f);
 Json json(const ControlForm& f);
+bool draw(ZuvaApp& app, ControlForm& f);
 Json json(const TemplatesForm& f);
-Json json(const InsertDialog& f);
 Json json(const RefsDialog& f);
 Json json(const ReviewDialog& f);
 Json json(const LayoutDialog& f);
@@ -86,6 +99,7 @@ Json json(const dialogs_lists::TrackForm& f);
 Json json(const dialogs_keyboard::KeyboardForm& f);
 Json json(const dialogs_ribbon::RibbonForm& f);
 // A dialog whose form has no `draw` of its own is drawn as a stand-in that names it.
+bool draw(ZuvaApp& app, RefsDialog& f);
 bool draw(ZuvaApp& app, LayoutDialog& f);
 bool draw(ZuvaApp& app, dialogs_lists::TrackForm& f);
 bool draw(ZuvaApp& app, dialogs_keyboard::KeyboardForm& f);

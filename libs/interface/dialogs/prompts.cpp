@@ -29,7 +29,6 @@ namespace {
 
 // Hints and error lines under the fields, a size below the dialog's own text (points).
 constexpr float kSmallText = 11.5f;
-constexpr float kSecretWidth = 220;
 
 void zero(void* data, std::size_t bytes) {
     if (data && bytes) ::explicit_bzero(data, bytes);
@@ -58,18 +57,6 @@ void forget_field(uint32_t id, bool closing) {
     state.CurLenW = state.CurLenA = 0;
     state.TextAIsValid = false;
     state.ID = 0;
-}
-
-// A masked one-line field editing a secret in place. While `ask_focus` holds and no item is
-// being used, it asks for the keyboard focus, so that the user can type at once. What the
-// toolkit keeps of the text is wiped as soon as the field lets go of it.
-void secret_field(const char* id, base::Secret& secret, bool ask_focus, uint32_t& remembered) {
-    if (ask_focus && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
-    ImGui::SetNextItemWidth(kSecretWidth);
-    ImGui::InputText(id, secret.data(), secret.capacity(),
-                     ImGuiInputTextFlags_Password | ImGuiInputTextFlags_NoUndoRedo);
-    remembered = ImGui::GetItemID();
-    forget_field(remembered, false);
 }
 
 void small_text(const std::string& text, bool error) {
@@ -131,6 +118,15 @@ std::string file_name(const Json& args) {
 bool contains(std::string_view text, std::string_view piece) { return text.find(piece) != std::string_view::npos; }
 
 }  // namespace
+
+void secret_field(const char* id, base::Secret& secret, bool ask_focus, uint32_t& remembered, float width) {
+    if (ask_focus && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(width);
+    ImGui::InputText(id, secret.data(), secret.capacity(),
+                     ImGuiInputTextFlags_Password | ImGuiInputTextFlags_NoUndoRedo);
+    remembered = ImGui::GetItemID();
+    forget_field(remembered, false);
+}
 
 SecretFields::~SecretFields() {
     for (uint32_t id : ids) forget_field(id, true);

@@ -26,7 +26,7 @@ constexpr const char* kOpLabels[] = {"Equal to",           "Not equal to",      
                                      "Contains",           "Does not contain"};
 static_assert(std::size(kOpLabels) == mailings::kFilterOpCodes.size());
 
-std::string text_member(const Json& o, const char* name) {
+std::string filter_text_member(const Json& o, const char* name) {
     const auto it = o.find(name);
     return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
@@ -57,15 +57,15 @@ RecipientFilter RecipientFilter::from_session(const engine::MergeState& merge) {
         const Json& key = merge.sort[i].get();
         if (!key.is_object()) continue;
         const auto descending = key.find("descending");
-        out.sort[i] = {text_member(key, "field"),
+        out.sort[i] = {filter_text_member(key, "field"),
                        descending != key.end() && descending->is_boolean() && descending->get<bool>()};
     }
     for (const engine::JsonBox& box : merge.rules) {
         const Json& rule = box.get();
         if (!rule.is_object()) continue;
-        const auto op = mailings::parse_filter_op(text_member(rule, "op")).value_or(mailings::FilterOp::equal);
-        out.rules.push_back({text_member(rule, "field"), static_cast<uint8_t>(op), text_member(rule, "value"),
-                             text_member(rule, "join") == "or"});
+        const auto op = mailings::parse_filter_op(filter_text_member(rule, "op")).value_or(mailings::FilterOp::equal);
+        out.rules.push_back({filter_text_member(rule, "field"), static_cast<uint8_t>(op),
+                             filter_text_member(rule, "value"), filter_text_member(rule, "join") == "or"});
     }
     out.open = !merge.rules.empty() || !merge.sort.empty();
     return out;

@@ -13,6 +13,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/dialogs/restrict_pane.hpp"
 #include "interface/panes/accessibility_list.hpp"
 #include "interface/panes/alt_text_pane.hpp"
 #include "interface/panes/clipboard_pane.hpp"
@@ -44,6 +45,21 @@ void smart_art_body(ZuvaApp& app, const theme::Tokens& t) {
     if (panes::body_start(app, t, "Text Pane", "smartArt.textPane")) dialogs_smart_art::text_pane(app, t);
 }
 
+// Closing the Restrict Editing pane only hides it: its switches stay for the next opening.
+void restrict_body(ZuvaApp& app, const theme::Tokens& t) {
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    const float width = ImGui::GetContentRegionAvail().x;
+    const bool close = panes::header("Restrict Editing");
+    ImGui::Dummy(ImVec2(0, 4));
+    // The close button, for scripts: the square at the header's right end.
+    panes::memory(app).drawn["restrict_pane"] = {
+        {"items", {{"close", {{"rect", Json::array({top.x + width - 22, top.y, 22, 22})}}}}}};
+    if (close)
+        dialogs_review::state(app).visible = false;
+    else
+        dialogs_review::restrict_pane(app, t);
+}
+
 // The panes that exist, in placement order: a pane shown earlier on a side lies further out.
 const std::vector<PaneRow>& pane_rows() {
     static const std::vector<PaneRow> rows = {
@@ -63,6 +79,8 @@ const std::vector<PaneRow>& pane_rows() {
          [](const ZuvaApp& app) { return app.session->view.accessibilityPane; }, a11y_pane::accessibility},
         {"alt_text_pane", Side::right, 260.0f, [](const ZuvaApp& app) { return app.session->view.altTextPane; },
          a11y_pane::alt_text},
+        {"restrict_pane", Side::right, 270.0f, [](const ZuvaApp& app) { return dialogs_review::shown(app); },
+         restrict_body},
         {"comments_pane", Side::right, 290.0f, [](const ZuvaApp& app) { return app.session->view.commentsPane; },
          comments_pane::body},
     };

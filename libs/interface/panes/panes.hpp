@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +18,10 @@
 #include "interface/forward.hpp"
 
 namespace quirewell::interface {
+
+namespace dialogs_review {
+struct RestrictPane;
+}
 
 namespace panes {
 
@@ -53,6 +58,9 @@ struct Memory {
     // the one-shot requests to put the keyboard into a reply box.
     std::map<uint32_t, std::string> reply_drafts;
     std::set<uint32_t> reply_open, reply_focus;
+    // The Restrict Editing pane's switches, choices and typed passwords, kept while the program
+    // runs (made on first use).
+    std::shared_ptr<dialogs_review::RestrictPane> restrict;
     // What each pane body drew last (rows, buttons, cards), by pane id, for inspection.
     nlohmann::json drawn = nlohmann::json::object();
 };

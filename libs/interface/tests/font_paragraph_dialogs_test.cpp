@@ -10,6 +10,7 @@
 
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"

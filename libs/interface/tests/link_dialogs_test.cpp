@@ -13,6 +13,7 @@
 #include "engine/cmd/records.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/link.hpp"

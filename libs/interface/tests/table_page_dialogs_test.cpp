@@ -66,9 +66,9 @@ doc::Document table_document() {
     return d;
 }
 
-struct Shell {
+struct TablePageShell {
     std::unique_ptr<ZuvaApp> app;
-    explicit Shell(doc::Document d = doc::Document::from_text("words"), bool stand_ins = true) {
+    explicit TablePageShell(doc::Document d = doc::Document::from_text("words"), bool stand_ins = true) {
         std::vector<engine::CommandSpec> records = engine::cmd::all_records();
         if (stand_ins) {
             auto more = stand_in_records(std::make_index_sequence<std::size(kStandIns)>());
@@ -93,7 +93,7 @@ struct Shell {
 // ---- Insert Table ----
 
 TEST(InsertTableDialog, OpensWithTwoRowsAndFiveColumnsAndSendsThem) {
-    Shell sh;
+    TablePageShell sh;
     auto d = sh.open("insertTable");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->name(), "insertTable");
@@ -108,7 +108,7 @@ TEST(InsertTableDialog, OpensWithTwoRowsAndFiveColumnsAndSendsThem) {
 }
 
 TEST(InsertTableDialog, ARefusalStaysInTheDialog) {
-    Shell sh;
+    TablePageShell sh;
     g_refuse = "insert.table";
     dialogs::InsertTableForm f{3, 4, {}};
     EXPECT_FALSE(dialogs::apply(*sh.app, f));
@@ -118,7 +118,7 @@ TEST(InsertTableDialog, ARefusalStaysInTheDialog) {
 }
 
 TEST(InsertTableDialog, TheCommandPutsTheTableAtTheCaret) {
-    Shell sh(doc::Document::from_text("words"), false);
+    TablePageShell sh(doc::Document::from_text("words"), false);
     sh.caret({0});
     dialogs::InsertTableForm f{3, 4, {}};
     EXPECT_TRUE(dialogs::apply(*sh.app, f));
@@ -131,7 +131,7 @@ TEST(InsertTableDialog, TheCommandPutsTheTableAtTheCaret) {
 // ---- the Table menu's grid picker ----
 
 TEST(TableGridPicker, HoverLightsTheBlockFromTheNextFrameAndAClickInsertsThatSize) {
-    Shell sh;
+    TablePageShell sh;
     ToolkitContext toolkit;
     using Size = std::pair<uint32_t, uint32_t>;
     ImVec2 last;  // the top-left corner of the bottom-right cell
@@ -202,7 +202,7 @@ TEST(TableGridPicker, CaptionNamesColumnsThenRows) {
 // ---- Table Properties: reading ----
 
 TEST(TablePropertiesDialog, OpensOnlyWithTheCaretInATableCell) {
-    Shell sh(table_document(), false);
+    TablePageShell sh(table_document(), false);
     sh.caret({0});
     EXPECT_FALSE(sh.open("tableProperties"));
     // The command without settings asks for the dialog; outside a table it is not available.
@@ -223,7 +223,7 @@ TEST(TablePropertiesDialog, OpensOnlyWithTheCaretInATableCell) {
 }
 
 TEST(TablePropertiesDialog, ReadsTheTableRowColumnAndCellInTheUnit) {
-    Shell sh(table_document());
+    TablePageShell sh(table_document());
     sh.unit(geom::Unit::points);
     sh.caret({1, 1, 2, 0});
     // The third cell of a row whose first two span 2 and 0 columns starts at grid column 3.
@@ -279,7 +279,7 @@ TEST(TablePropertiesDialog, TableWidthFromPercentageAbsoluteWidthOrTextWidth) {
         {"margins leaving less than 18 points", std::nullopt, std::nullopt, 300, geom::Unit::points, false, 18},
     };
     for (const Case& c : cases) {
-        Shell sh(table_document());
+        TablePageShell sh(table_document());
         sh.unit(c.unit);
         sh.caret({1, 0, 0, 0});
         sh.table().props.widthPct = c.pct;
@@ -301,7 +301,7 @@ TEST(TablePropertiesDialog, ReadsTheInnermostOfNestedTables) {
     auto* outer = d.body[1].make_mut().table();
     outer->rows[0].cells[0].blocks = doc::Blocks{};
     ASSERT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, doc::Block(std::move(inner))));
-    Shell sh(std::move(d));
+    TablePageShell sh(std::move(d));
     sh.unit(geom::Unit::points);
     sh.caret({1, 0, 0, 0, 0, 1, 0});
     auto f = TableForm::read(*sh.app, 1);
@@ -383,7 +383,7 @@ TEST(TablePropertiesDialog, ChangesHoldOnlyWhatTheUserChanged) {
 }
 
 TEST(TablePropertiesDialog, OkRunsTheCommandOnceOnlyWhenSomethingChanged) {
-    Shell sh(table_document());
+    TablePageShell sh(table_document());
     sh.unit(geom::Unit::centimeters);
     sh.caret({1, 0, 0, 0});
     auto d = sh.open("tableProperties");
@@ -407,7 +407,7 @@ TEST(TablePropertiesDialog, OkRunsTheCommandOnceOnlyWhenSomethingChanged) {
 }
 
 TEST(TablePropertiesDialog, OkAppliesTheChangesAndARefusalShows) {
-    Shell sh(table_document(), false);
+    TablePageShell sh(table_document(), false);
     sh.caret({1, 0, 0, 0});
     auto d = sh.open("tableProperties");
     ASSERT_TRUE(d);
@@ -452,7 +452,7 @@ TEST(PageSetupDialog, OpensWithTheCaretSectionInTheUnit) {
     d.lastSection.valign = doc::section::PageVAlign::justify;
     d.lastSection.docGrid = doc::section::DocGrid{doc::section::DocGridType::linesAndChars, 18, -40000};
     d.settings.mirrorMargins = true;
-    Shell sh(std::move(d));
+    TablePageShell sh(std::move(d));
     sh.unit(geom::Unit::centimeters);
     sh.caret({1});
     auto dlg = sh.open("pageSetup");
@@ -495,7 +495,7 @@ TEST(PageSetupDialog, ReadsTheSectionThatHoldsTheCaret) {
     a4.pageH = 841.89f;
     a4.landscape = true;
     d.body[0].make_mut().para()->section = doc::section::SectionProps(a4);
-    Shell sh(std::move(d));
+    TablePageShell sh(std::move(d));
     sh.unit(geom::Unit::points);
     sh.caret({0});
     Json j = sh.open("pageSetup")->to_json();
@@ -569,7 +569,7 @@ TEST(PageSetupDialog, PickingAPaperFollowsTheOrientation) {
 // ---- Page Setup: the command list ----
 
 TEST(PageSetupDialog, LayoutCommandsKeepEveryStepsPageValid) {
-    Shell sh;
+    TablePageShell sh;
     sh.unit(geom::Unit::inches);
     sh.caret({0});
     auto margins = [](double t, double b, double l, double r) {
@@ -631,7 +631,7 @@ TEST(PageSetupDialog, LayoutCommandsKeepEveryStepsPageValid) {
 // ---- Page Setup: applying ----
 
 struct PageSetupApply : ::testing::Test {
-    Shell sh;
+    TablePageShell sh;
     std::unique_ptr<PageSetupForm> form;
     void SetUp() override {
         sh.unit(geom::Unit::centimeters);
@@ -708,7 +708,7 @@ TEST_F(PageSetupApply, MarginsThatDontFitRunNothing) {
 }
 
 TEST(PageSetupDialog, TheRealLayoutCommandsApplyTheFormAsOneStep) {
-    Shell sh(doc::Document::from_text("words"), false);
+    TablePageShell sh(doc::Document::from_text("words"), false);
     sh.unit(geom::Unit::points);
     sh.caret({0});
     auto d = sh.open("pageSetup");
@@ -737,7 +737,7 @@ TEST(PageSetupDialog, OverSeveralSectionsOnlyWhatWasChangedIsSent) {
     wide.marginTop = wide.marginBottom = 36;
     wide.marginLeft = wide.marginRight = 54;
     d.body[0].make_mut().para()->section = doc::section::SectionProps(wide);
-    Shell sh(std::move(d), false);
+    TablePageShell sh(std::move(d), false);
     sh.unit(geom::Unit::points);
     sh.s().selection = engine::Selection{doc::Pos{doc::StoryRef::Body(), doc::Path::top(0), 0},
                                          doc::Pos{doc::StoryRef::Body(), doc::Path::top(1), 3}};

@@ -1,0 +1,85 @@
+// The real program under a display: the Line Numbers and Hyphenation dialogs of the page-layout
+// family opened through the control channel, changed with scripted clicks, confirmed into the
+// section and the document settings and checked in the saved file and in screenshots.
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "saved_docx.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+Json layout_inspect(Program& p) {
+    frames(p);
+    return p.call("ui.inspect")["result"];
+}
+Json layout_dialog(Program& p) { return layout_inspect(p)["dialog"]; }
+
+void layout_click(Program& p, const std::string& item) {
+    const Json all = layout_inspect(p)["dialogItems"];
+    ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
+    const Json r = all[item]["rect"];
+    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+    frames(p, 3);
+}
+
+TEST(LayoutDialogsProgram, LineNumbersAndHyphenationGoIntoTheSectionAndTheSettings) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("layout-dialogs");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "One line\nAnother line"}})["ok"], true);
+
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "lineNumbers"}})["result"], (Json{{"dialog", "lineNumbers"}}));
+    Json d = layout_dialog(p);
+    EXPECT_EQ(d["on"], false);
+    EXPECT_EQ(d["autoDistance"], true);
+    EXPECT_EQ(layout_inspect(p)["dialogItems"]["lineNumbers.start"]["enabled"], false);
+    layout_click(p, "lineNumbers.on");
+    layout_click(p, "lineNumbers.continuous");
+    d = layout_dialog(p);
+    EXPECT_EQ(d["on"], true);
+    EXPECT_EQ(d["restart"], "continuous");
+    ASSERT_TRUE(shots.take(p, "line-numbers"));
+    layout_click(p, "confirm");
+    EXPECT_TRUE(layout_dialog(p).is_null());
+    // The next opening reads the section back.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "lineNumbers"}})["ok"], true);
+    d = layout_dialog(p);
+    EXPECT_EQ(d["on"], true);
+    EXPECT_EQ(d["restart"], "continuous");
+    layout_click(p, "cancel");
+
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "hyphenation"}})["result"], (Json{{"dialog", "hyphenation"}}));
+    d = layout_dialog(p);
+    EXPECT_EQ(d["auto"], false);
+    layout_click(p, "hyphenation.auto");
+    layout_click(p, "hyphenation.caps");
+    d = layout_dialog(p);
+    EXPECT_EQ(d["auto"], true);
+    EXPECT_EQ(d["caps"], false);
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        ASSERT_TRUE(shots.take(p, std::string("hyphenation-") + theme));
+    }
+    layout_click(p, "confirm");
+    EXPECT_TRUE(layout_dialog(p).is_null());
+
+    const Json saved = saved_and_read(p, shots.dir, R"(
+ln = d.sections[-1]._sectPr.find(qn('w:lnNumType'))
+s = d.settings.element
+print(json.dumps({"restart": ln.get(qn('w:restart')) if ln is not None else None,
+                  "auto": s.find(qn('w:autoHyphenation')) is not None,
+                  "noCaps": s.find(qn('w:doNotHyphenateCaps')) is not None}))
+)");
+    EXPECT_EQ(saved, (Json{{"restart", "continuous"}, {"auto", true}, {"noCaps", true}}));
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The real program under a display: the Caption dialog of the references family and its
+// Numbering and New Label pages, changed with scripted clicks and text, confirmed into a caption
+// and checked in the document, in the saved file and in screenshots.
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "saved_docx.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+Json refs_inspect(Program& p) {
+    frames(p);
+    return p.call("ui.inspect")["result"];
+}
+Json refs_dialog(Program& p) { return refs_inspect(p)["dialog"]; }
+
+void refs_click(Program& p, const std::string& item) {
+    const Json all = refs_inspect(p)["dialogItems"];
+    ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
+    const Json r = all[item]["rect"];
+    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+    frames(p, 3);
+}
+
+void refs_type(Program& p, const std::string& text) {
+    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+    frames(p);
+}
+
+TEST(ReferencesDialogsProgram, CaptionWithANewLabelAndChapterNumbersGoesIntoTheDocument) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("caption-dialog");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Heading\nA map of the coast"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(run(p, "styles.apply", {{"style", "Heading1"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 18}}}})["ok"], true);
+
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "caption"}})["result"], (Json{{"dialog", "caption"}}));
+    Json d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "caption");
+    EXPECT_EQ(d["label"], "Figure");
+    EXPECT_EQ(d["labels"], (Json::array({"Equation", "Figure", "Table"})));
+    refs_click(p, "caption.text");
+    refs_type(p, "Coastline");
+    EXPECT_EQ(refs_dialog(p)["text"], "Coastline");
+    EXPECT_EQ(refs_inspect(p)["dialogItems"]["caption.deleteLabel"]["enabled"], false);
+    ASSERT_TRUE(shots.take(p, "caption"));
+
+    // Numbering: Cancel forgets the change, OK keeps it.
+    refs_click(p, "caption.numbering");
+    d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "captionNumbering");
+    EXPECT_EQ(d["form"]["text"], "Coastline");
+    refs_click(p, "caption.chapter");
+    EXPECT_EQ(refs_dialog(p)["form"]["chapter"], true);
+    ASSERT_TRUE(shots.take(p, "numbering"));
+    refs_click(p, "cancel");
+    d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "caption");
+    EXPECT_EQ(d["chapter"], false);
+    EXPECT_EQ(d["text"], "Coastline");
+    refs_click(p, "caption.numbering");
+    refs_click(p, "caption.chapter");
+    refs_click(p, "confirm");
+    d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "caption");
+    EXPECT_EQ(d["chapter"], true);
+
+    // A new label is cleaned, selected and kept in the settings.
+    refs_click(p, "caption.newLabel");
+    EXPECT_EQ(refs_dialog(p)["refs"], "newLabel");
+    refs_type(p, " Pl\"ate ");  // the field has the keyboard
+    ASSERT_TRUE(shots.take(p, "new-label"));
+    refs_click(p, "confirm");
+    d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "caption");
+    EXPECT_EQ(d["label"], "Plate");
+    EXPECT_EQ(refs_inspect(p)["ui"]["captionLabels"], (Json::array({"Plate"})));
+    EXPECT_EQ(refs_inspect(p)["dialogItems"]["caption.deleteLabel"]["enabled"], true);
+
+    refs_click(p, "confirm");
+    EXPECT_TRUE(refs_dialog(p).is_null());
+    const std::string text = run(p, "document.text")["result"]["text"].get<std::string>();
+    EXPECT_NE(text.find("Plate 1-1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Coastline"), std::string::npos) << text;
+
+    const Json saved = saved_and_read(p, shots.dir, R"(
+codes = [t.text for t in d.element.body.iter(qn('w:instrText'))]
+codes += [f.get(qn('w:instr')) for f in d.element.body.iter(qn('w:fldSimple'))]
+print(json.dumps({"seq": [c.strip() for c in codes if c and 'SEQ' in c]}))
+)");
+    ASSERT_TRUE(saved.contains("seq")) << saved.dump();
+    ASSERT_EQ(saved["seq"].size(), 1u) << saved.dump();
+    EXPECT_NE(saved["seq"][0].get<std::string>().find("SEQ Plate"), std::string::npos) << saved.dump();
+
+    // The next caption dialog offers the label again; deleting it selects Figure.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "caption"}})["ok"], true);
+    d = refs_dialog(p);
+    EXPECT_EQ(d["labels"], (Json::array({"Equation", "Figure", "Table", "Plate"})));
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        ASSERT_TRUE(shots.take(p, std::string("caption-") + theme));
+    }
+    refs_click(p, "cancel");
+    EXPECT_TRUE(refs_dialog(p).is_null());
+}
+
+TEST(ReferencesDialogsProgram, CrossReferenceInsertsAReferenceToTheChosenHeading) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("cross-reference-dialog");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Intro\nResults\nSee "}})["ok"], true);
+    for (int block : {0, 1}) {
+        ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {block}}, {"off", 0}}}})["ok"], true);
+        ASSERT_EQ(run(p, "styles.apply", {{"style", "Heading1"}})["ok"], true);
+    }
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {2}}, {"off", 4}}}})["ok"], true);
+
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "crossReference"}})["result"], (Json{{"dialog", "crossReference"}}));
+    Json d = refs_dialog(p);
+    EXPECT_EQ(d, (Json{{"dialog", "refs"},
+                       {"refs", "crossRef"},
+                       {"to", "heading"},
+                       {"show", "text"},
+                       {"targets", {"Intro", "Results"}},
+                       {"selected", 0}}));
+    refs_click(p, "xref.target.1");
+    EXPECT_EQ(refs_dialog(p)["selected"], 1);
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        ASSERT_TRUE(shots.take(p, std::string("headings-") + theme));
+    }
+    refs_click(p, "confirm");
+    EXPECT_TRUE(refs_dialog(p).is_null());
+    const Json para = run(p, "document.paragraph", {{"path", {2}}})["result"]["paragraph"];
+    EXPECT_NE(para.dump().find("REF"), std::string::npos) << para.dump();
+    const std::string text = run(p, "document.text")["result"]["text"].get<std::string>();
+    EXPECT_NE(text.find("See Results"), std::string::npos) << text;
+
+    const Json saved = saved_and_read(p, shots.dir, R"(
+codes = [t.text.strip() for t in d.element.body.iter(qn('w:instrText'))]
+codes += [f.get(qn('w:instr')).strip() for f in d.element.body.iter(qn('w:fldSimple'))]
+marks = [b.get(qn('w:name')) for b in d.element.body.iter(qn('w:bookmarkStart'))]
+print(json.dumps({"codes": [c for c in codes if c.startswith('REF')], "marks": marks}))
+)");
+    ASSERT_EQ(saved["codes"].size(), 1u) << saved.dump();
+    const std::string code = saved["codes"][0];
+    const std::string mark = code.substr(4, code.find(' ', 4) - 4);
+    EXPECT_NE(saved["marks"].dump().find(mark), std::string::npos) << saved.dump();
+}
+
+TEST(ReferencesDialogsProgram, TableOfContentsCollectsTheHeadingsIntoAContentsField) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("toc-dialog");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "\nIntro\nResults"}})["ok"], true);
+    for (int block : {1, 2}) {
+        ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {block}}, {"off", 0}}}})["ok"], true);
+        ASSERT_EQ(run(p, "styles.apply", {{"style", "Heading1"}})["ok"], true);
+    }
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "toc"}})["result"], (Json{{"dialog", "toc"}}));
+    Json d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "toc");
+    EXPECT_EQ(d["levels"], 3);
+    EXPECT_EQ(d["leader"], "dot");
+    ASSERT_TRUE(shots.take(p, "contents"));
+
+    // Options: Cancel goes back to the form as the page found it.
+    refs_click(p, "toc.options");
+    d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "tocOptions");
+    EXPECT_EQ(d["form"]["outlineLevels"], true);
+    refs_click(p, "toc.outlineLevels");
+    EXPECT_EQ(refs_dialog(p)["form"]["outlineLevels"], false);
+    ASSERT_TRUE(shots.take(p, "options"));
+    refs_click(p, "cancel");
+    d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "toc");
+    EXPECT_EQ(d["outlineLevels"], true);
+    refs_click(p, "toc.modify");
+    EXPECT_EQ(refs_dialog(p)["refs"], "tocStyles");
+    EXPECT_EQ(refs_dialog(p)["level"], 1);
+    ASSERT_TRUE(shots.take(p, "styles"));
+    refs_click(p, "confirm");
+    EXPECT_EQ(refs_dialog(p)["refs"], "toc");
+
+    refs_click(p, "confirm");
+    EXPECT_TRUE(refs_dialog(p).is_null());
+    const std::string text = run(p, "document.text")["result"]["text"].get<std::string>();
+    EXPECT_GE(std::count(text.begin(), text.end(), 'R'), 2) << "Results in the contents and as the heading: " << text;
+
+    const Json saved = saved_and_read(p, shots.dir, R"(
+codes = [t.text.strip() for t in d.element.body.iter(qn('w:instrText'))]
+codes += [f.get(qn('w:instr')).strip() for f in d.element.body.iter(qn('w:fldSimple'))]
+print(json.dumps([c for c in codes if c.startswith('TOC')]))
+)");
+    ASSERT_EQ(saved.size(), 1u) << saved.dump();
+    const std::string code = saved[0];
+    EXPECT_NE(code.find("\\o \"1-3\""), std::string::npos) << code;
+    EXPECT_NE(code.find("\\h"), std::string::npos) << code;
+
+    // The next opening reads the field back.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "toc"}})["ok"], true);
+    EXPECT_EQ(refs_dialog(p)["levels"], 3);
+    refs_click(p, "cancel");
+}
+
+TEST(ReferencesDialogsProgram, MarkEntryMarksTheSelectionAndIndexInsertsTheIndex) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("index-dialog");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "The ionosphere is high.\n"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 4}}},
+                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 14}}}})["ok"],
+              true);
+
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "index"}})["result"], (Json{{"dialog", "index"}}));
+    Json d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "index");
+    EXPECT_EQ(d["columns"], 2);
+    EXPECT_EQ(d["headings"], true);
+    ASSERT_TRUE(shots.take(p, "index"));
+    refs_click(p, "index.markEntry");
+    d = refs_dialog(p);
+    EXPECT_EQ(d["refs"], "markEntry");
+    EXPECT_EQ(d["entry"], "ionosphere");
+    refs_click(p, "mark.bold");
+    refs_click(p, "mark.mark");
+    d = refs_dialog(p);
+    ASSERT_TRUE(d.is_object()) << "marking keeps the page open";
+    EXPECT_EQ(d["message"], "Entry marked.");
+    EXPECT_EQ(d["bold"], true);
+    ASSERT_TRUE(shots.take(p, "marked"));
+    refs_click(p, "mark.close");
+    EXPECT_TRUE(refs_dialog(p).is_null());
+
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "index"}})["ok"], true);
+    refs_click(p, "index.runIn");
+    EXPECT_EQ(refs_dialog(p)["kind"], "runIn");
+    refs_click(p, "confirm");
+    EXPECT_TRUE(refs_dialog(p).is_null());
+
+    const Json saved = saved_and_read(p, shots.dir, R"(
+codes = [t.text.strip() for t in d.element.body.iter(qn('w:instrText'))]
+codes += [f.get(qn('w:instr')).strip() for f in d.element.body.iter(qn('w:fldSimple'))]
+print(json.dumps({"xe": [c for c in codes if c.startswith('XE')], "index": [c for c in codes if c.startswith('INDEX')]}))
+)");
+    ASSERT_EQ(saved["xe"].size(), 1u) << saved.dump();
+    EXPECT_NE(saved["xe"][0].get<std::string>().find("ionosphere"), std::string::npos) << saved.dump();
+    EXPECT_NE(saved["xe"][0].get<std::string>().find("\\b"), std::string::npos) << saved.dump();
+    ASSERT_EQ(saved["index"].size(), 1u) << saved.dump();
+    EXPECT_NE(saved["index"][0].get<std::string>().find("\\r"), std::string::npos) << saved.dump();
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The real program under a display: the Restrict Editing pane opened through the control channel,
+// its switches clicked and its passwords typed, the protection started and stopped and checked in
+// the document, in a saved file and in screenshots. The typed password reaches neither the
+// inspection nor the log file, which the program writes at its most verbose.
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "saved_docx.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+const std::vector<std::string> kTrace = {"QUIREWELL_LOG=trace"};
+
+Json restrict_pane(Program& p) {
+    frames(p);
+    const Json ui = p.call("ui.inspect");
+    for (const Json& e : ui["result"]["panes"])
+        if (e["id"] == "restrict_pane") return e;
+    return nullptr;
+}
+
+// Clicks a control the pane drew last.
+void click(Program& p, const std::string& item) {
+    const Json pane = restrict_pane(p);
+    ASSERT_TRUE(pane.is_object()) << "the pane is not shown";
+    ASSERT_TRUE(pane["items"].contains(item)) << item << " in " << pane.dump();
+    const Json r = pane["items"][item]["rect"];
+    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+    frames(p, 3);
+}
+
+void type(Program& p, const std::string& text) {
+    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+    frames(p);
+}
+
+Json protection(Program& p) { return run(p, "review.restrict", {{"report", true}})["result"]; }
+
+std::string log_text(Program& p) {
+    std::ifstream in(p.profile() / "logs" / "quirewell.log");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Json pos(int off) { return {{"story", "body"}, {"path", {0}}, {"off", off}}; }
+
+TEST(RestrictPaneProgram, SetsUpAnExceptionStartsWithAPasswordAndStops) {
+    REQUIRE_DISPLAY();
+    Program p(kTrace);
+    ASSERT_TRUE(p.started());
+    Shots shots("restrict-pane");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Fixed words. Open words."}})["ok"], true);
+
+    // The pane opens no dialog; its set-up face waits for a restriction.
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "restrictEditing"}})["result"], (Json{{"dialog", nullptr}}));
+    Json pane = restrict_pane(p);
+    ASSERT_TRUE(pane.is_object());
+    EXPECT_EQ(pane["face"], "setup");
+    EXPECT_EQ(pane["items"]["start"]["enabled"], false);
+    EXPECT_FALSE(pane["items"].contains("everyone"));
+
+    click(p, "limitEditing");
+    pane = restrict_pane(p);
+    EXPECT_EQ(pane["limitEditing"], true);
+    EXPECT_EQ(pane["items"]["start"]["enabled"], true);
+    EXPECT_EQ(pane["items"]["everyone"]["enabled"], false) << "a caret outside any exception";
+
+    // "Open words." stays editable for everyone.
+    ASSERT_EQ(run(p, "select.range", {{"anchor", pos(13)}, {"focus", pos(24)}})["ok"], true);
+    EXPECT_EQ(restrict_pane(p)["items"]["everyone"]["enabled"], true);
+    click(p, "everyone");
+    pane = restrict_pane(p);
+    EXPECT_EQ(pane["everyone"], true);
+    EXPECT_EQ(pane["message"], "");
+    EXPECT_EQ(protection(p)["exceptions"], 1);
+    ASSERT_TRUE(shots.take(p, "setup"));
+
+    // Start: passwords that differ are refused, then equal ones start the protection.
+    click(p, "start");
+    EXPECT_EQ(restrict_pane(p)["prompting"], true);
+    type(p, "Tr0ub4dor");  // the password field has the keyboard
+    click(p, "confirm");
+    type(p, "Tr0ub4dX");
+    click(p, "ok");
+    pane = restrict_pane(p);
+    EXPECT_EQ(pane["message"], "The passwords don't match.");
+    EXPECT_EQ(pane["prompting"], true);
+    EXPECT_TRUE(protection(p)["protection"].is_null());
+    click(p, "confirm");
+    type(p, "Tr0ub4dor");
+    ASSERT_TRUE(shots.take(p, "prompt"));
+    click(p, "ok");
+    pane = restrict_pane(p);
+    EXPECT_EQ(pane["face"], "enforced");
+    EXPECT_EQ(pane["prompting"], false);
+    EXPECT_EQ(pane["message"], "");
+    Json state = protection(p);
+    EXPECT_EQ(state["protection"], "readOnly");
+    EXPECT_EQ(state["password"], true);
+    ASSERT_TRUE(shots.take(p, "enforced"));
+
+    // Find Next Editable Region selects the exception.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", pos(0)}})["ok"], true);
+    click(p, "findNext");
+    const Json region = state["regions"][0];
+    const Json sel = p.call("document.selection")["result"];
+    EXPECT_EQ(sel["anchor"], region["start"]) << sel.dump();
+    EXPECT_EQ(sel["focus"], region["end"]) << sel.dump();
+
+    // The saved file holds the protection with its hash and the exception.
+    const Json saved = saved_and_read(p, shots.dir, R"(
+prot = d.settings.element.find(qn('w:documentProtection'))
+body = d.element.body
+perm = body.find('.//' + qn('w:permStart'))
+print(json.dumps({"edit": prot.get(qn('w:edit')), "enforced": prot.get(qn('w:enforcement')),
+                  "hashed": prot.get(qn('w:hashValue')) is not None,
+                  "group": perm.get(qn('w:edGrp')) if perm is not None else None}))
+)");
+    EXPECT_EQ(saved, (Json{{"edit", "readOnly"}, {"enforced", "1"}, {"hashed", true}, {"group", "everyone"}}));
+
+    // Stop: a wrong password keeps the protection and the prompt, the right one lifts it.
+    click(p, "stop");
+    EXPECT_EQ(restrict_pane(p)["prompting"], true);
+    type(p, "guess");
+    click(p, "ok");
+    pane = restrict_pane(p);
+    EXPECT_EQ(pane["face"], "enforced");
+    EXPECT_EQ(pane["prompting"], true);
+    EXPECT_EQ(pane["message"], "bad parameters: the password is incorrect");
+    click(p, "password");
+    type(p, "Tr0ub4dor");
+    click(p, "ok");
+    pane = restrict_pane(p);
+    EXPECT_EQ(pane["face"], "setup");
+    EXPECT_EQ(pane["message"], "");
+    EXPECT_TRUE(protection(p)["protection"].is_null());
+
+    EXPECT_EQ(p.call("ui.inspect")["result"].dump().find("Tr0ub4dor"), std::string::npos) << "in the inspection";
+    EXPECT_EQ(log_text(p).find("Tr0ub4dor"), std::string::npos) << "in the log file";
+}
+
+TEST(RestrictPaneProgram, FormattingOnlyLocksTheUntickedStylesAndStopsWithoutAPrompt) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("restrict-styles");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Styled"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "restrictEditing"}})["ok"], true);
+    click(p, "limitFormatting");
+    click(p, "settings");
+    Json pane = restrict_pane(p);
+    ASSERT_TRUE(pane["styles"].is_array());
+    ASSERT_GE(pane["styles"].size(), 3u);
+    EXPECT_EQ(pane["allowedStyles"], pane["styles"]) << "no style of a new document is locked";
+    const Json listed = pane["styles"];
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        ASSERT_TRUE(shots.take(p, std::string("styles-") + theme));
+    }
+    click(p, "none");
+    EXPECT_EQ(restrict_pane(p)["allowedStyles"], Json::array());
+    click(p, "start");
+    click(p, "ok");  // no password
+    pane = restrict_pane(p);
+    EXPECT_EQ(pane["face"], "enforced");
+    const Json state = protection(p);
+    EXPECT_EQ(state["protection"], "none");
+    EXPECT_EQ(state["formatting"], true);
+    EXPECT_EQ(state["password"], false);
+    std::vector<std::string> locked = state["lockedStyles"], every = listed;  // the sheet's order, the pane's
+    std::sort(locked.begin(), locked.end());
+    std::sort(every.begin(), every.end());
+    EXPECT_EQ(locked, every);
+    EXPECT_FALSE(pane["items"].contains("findNext")) << "nothing is editable";
+
+    click(p, "stop");  // no password: at once
+    pane = restrict_pane(p);
+    EXPECT_EQ(pane["face"], "setup");
+    EXPECT_EQ(pane["prompting"], false);
+    EXPECT_TRUE(protection(p)["protection"].is_null());
+
+    // Closing keeps the switches for the next opening.
+    click(p, "close");
+    EXPECT_TRUE(restrict_pane(p).is_null());
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "restrictEditing"}})["ok"], true);
+    EXPECT_EQ(restrict_pane(p)["limitFormatting"], true);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "interface/dialogs/control_properties.hpp"
+
+#include <imgui.h>
+
+#include "base/white_space.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/families.hpp"
+#include "interface/widgets/widgets.hpp"
+
+namespace quirewell::interface::dialogs {
+
+namespace {
+
+std::string text_of(const nlohmann::json& o, const char* name) {
+    if (!o.is_object()) return {};
+    const auto it = o.find(name);
+    return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+bool flag_of(const nlohmann::json& o, const char* name) {
+    if (!o.is_object()) return false;
+    const auto it = o.find(name);
+    return it != o.end() && it->is_boolean() && it->get<bool>();
+}
+bool is_position(const nlohmann::json& v) {
+    return v.is_object() && v.contains("story") && v.contains("path") && v["path"].is_array() && v.contains("off") &&
+           v["off"].is_number_unsigned();
+}
+
+}  // namespace
+
+ControlForm ControlForm::of(const nlohmann::json& d) {
+    ControlForm f;
+    if (d.is_object() && d.contains("start") && is_position(d["start"])) f.at = d["start"];
+    f.kind = text_of(d, "type");
+    f.title = text_of(d, "title");
+    f.tag = text_of(d, "tag");
+    f.lock_delete = flag_of(d, "lockDelete");
+    f.lock_edit = flag_of(d, "lockEdit");
+    f.temporary = flag_of(d, "temporary");
+    f.multi_line = flag_of(d, "multiLine");
+    f.placeholder = text_of(d, "placeholder");
+    f.format = text_of(d, "format");
+    f.checked_symbol = text_of(d, "checkedSymbol");
+    f.unchecked_symbol = text_of(d, "uncheckedSymbol");
+    if (d.is_object() && d.contains("items") && d["items"].is_array())
+        for (const auto& e : d["items"]) f.items.push_back({text_of(e, "display"), text_of(e, "value")});
+    return f;
+}
+
+nlohmann::json ControlForm::params() const {
+    nlohmann::json out{{"at", at},
+                       {"title", title},
+                       {"tag", tag},
+                       {"lockDelete", lock_delete},
+                       {"lockEdit", lock_edit},
+                       {"temporary", temporary}};
+    if (!base::is_blank(placeholder)) out["placeholder"] = placeholder;
+    if (kind == "date") {
+        out["format"] = format;
+    } else if (kind == "plainText") {
+        out["multiLine"] = multi_line;
+    } else if (kind == "comboBox" || kind == "dropDown") {
+        nlohmann::json list = nlohmann::json::array();
+        for (const ControlEntry& e : items)
+            if (!base::is_blank(e.display))
+                list.push_back({{"display", e.display}, {"value", e.value.empty() ? e.display : e.value}});
+        out["items"] = std::move(list);
+    } else if (kind == "checkBox") {
+        out["checkedSymbol"] = checked_symbol;
+        out["uncheckedSymbol"] = unchecked_symbol;
+    }
+    return out;
+}
+
+nlohmann::json control_json(const ControlForm& f) {
+    nlohmann::json items = nlohmann::json::array();
+    for (const ControlEntry& e : f.items) items.push_back({{"display", e.display}, {"value", e.value}});
+    return {{"at", f.at},
+            {"kind", f.kind},
+            {"title", f.title},
+            {"tag", f.tag},
+            {"lock_delete", f.lock_delete},
+            {"lock_edit", f.lock_edit},
+            {"temporary", f.temporary},
+            {"multi_line", f.multi_line},
+            {"placeholder", f.placeholder},
+            {"items", std::move(items)},
+            {"format", f.format},
+            {"checked_symbol", f.checked_symbol},
+            {"unchecked_symbol", f.unchecked_symbol}};
+}
+
+Json json(const ControlForm& f) { return control_json(f); }
+
+std::optional<Dialog> open_control(ZuvaApp& app, const OpenContext&) {
+    auto described = app.session->run("developer.control", nlohmann::json::object());
+    if (!described || described->is_null()) {
+        app.status(i18n::t("Put the caret in a content control first."));
+        return std::nullopt;
+    }
+    return Dialog(ControlForm::of(*described));
+}
+
+namespace {
+
+void field_row(const char* label, const char* id, std::string& text) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t(label).c_str());
+    ImGui::TableNextColumn();
+    ImGui::SetNextItemWidth(280);
+    widgets::line_field(id, text);
+    mark_item(std::string("control.") + (id + 2));
+}
+
+}  // namespace
+
+bool control_properties_ui(ZuvaApp& app, ControlForm& f) {
+    ImGui::Dummy(ImVec2(420, 0));
+    const bool placeholder =
+        f.kind != "picture" && f.kind != "checkBox" && f.kind != "repeatingSection" && f.kind != "repeatingSectionItem";
+    if (begin_grid("cc_props")) {
+        field_row("Title", "##title", f.title);
+        field_row("Tag", "##tag", f.tag);
+        if (placeholder) field_row("Placeholder text", "##placeholder", f.placeholder);
+        end_grid();
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+    ImGui::Checkbox(i18n::t("Can't be deleted").c_str(), &f.lock_delete);
+    mark_item("control.lockDelete");
+    ImGui::Checkbox(i18n::t("Contents can't be edited").c_str(), &f.lock_edit);
+    mark_item("control.lockEdit");
+    ImGui::Checkbox(i18n::t("Remove the control once edited").c_str(), &f.temporary);
+    mark_item("control.temporary");
+    if (f.kind == "date") {
+        ImGui::Dummy(ImVec2(0, 6));
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(i18n::t("Date format").c_str());
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(160);
+        widgets::line_field("##cc_format", f.format);
+        mark_item("control.format");
+        int n = 0;
+        for (const char* pattern : {"M/d/yyyy", "d.M.yyyy", "yyyy-MM-dd", "dddd, MMMM d, yyyy"}) {
+            if (n++ > 0) ImGui::SameLine();
+            if (plain_button(pattern)) f.format = pattern;
+            mark_item(std::string("control.pattern.") + pattern);
+        }
+    } else if (f.kind == "plainText") {
+        ImGui::Checkbox(i18n::t("Allow line breaks").c_str(), &f.multi_line);
+        mark_item("control.multiLine");
+    } else if (f.kind == "comboBox" || f.kind == "dropDown") {
+        ImGui::Dummy(ImVec2(0, 6));
+        fonts::push(fonts::Family::semibold, 12.5f);
+        ImGui::TextUnformatted(i18n::t("List entries").c_str());
+        fonts::pop();
+        std::optional<std::size_t> removed;
+        ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(3, 2));
+        if (ImGui::BeginTable("cc_entries", 3, ImGuiTableFlags_SizingFixedFit)) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(i18n::t("Display text").c_str());
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(i18n::t("Value").c_str());
+            for (std::size_t i = 0; i < f.items.size(); ++i) {
+                ImGui::PushID(static_cast<int>(i));
+                ImGui::TableNextRow();
+                ImGui::TableNextColumn();
+                ImGui::SetNextItemWidth(170);
+                widgets::line_field("##display", f.items[i].display);
+                mark_item("control.display." + std::to_string(i));
+                ImGui::TableNextColumn();
+                ImGui::SetNextItemWidth(140);
+                widgets::line_field("##value", f.items[i].value);
+                mark_item("control.value." + std::to_string(i));
+                ImGui::TableNextColumn();
+                if (plain_button(i18n::t("Remove"))) removed = i;
+                mark_item("control.remove." + std::to_string(i));
+                ImGui::PopID();
+            }
+            ImGui::EndTable();
+        }
+        ImGui::PopStyleVar();
+        if (removed) f.items.erase(f.items.begin() + static_cast<std::ptrdiff_t>(*removed));
+        if (f.items.size() < kControlEntriesMax) {
+            if (plain_button(i18n::t("Add"))) f.items.push_back({});
+            mark_item("control.add");
+        }
+    } else if (f.kind == "checkBox") {
+        ImGui::Dummy(ImVec2(0, 6));
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(i18n::t("Checked symbol").c_str());
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(40);
+        widgets::line_field("##cc_checked", f.checked_symbol);
+        mark_item("control.checked");
+        ImGui::SameLine();
+        ImGui::TextUnformatted(i18n::t("Unchecked symbol").c_str());
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(40);
+        widgets::line_field("##cc_unchecked", f.unchecked_symbol);
+        mark_item("control.unchecked");
+    }
+    // Cancel (or Escape) and OK; Enter does not confirm here.
+    ImGui::Dummy(ImVec2(0, 8));
+    bool close = false;
+    {
+        RightToLeft row;
+        if (row.button(i18n::t("Cancel"))) close = true;
+        mark_item("cancel");
+        if (app.colors_dialog == nullptr && escape_pressed()) close = true;
+        if (!close && row.primary(i18n::t("OK"))) {
+            if (auto r = app.run("developer.properties", f.params()))
+                close = true;
+            else
+                app.status(r.error().message());
+        }
+        mark_item("confirm");
+    }
+    return close;
+}
+
+bool draw(ZuvaApp& app, ControlForm& f) { return control_properties_ui(app, f); }
+
+}  // namespace quirewell::interface::dialogs

@@ -1,0 +1,38 @@
+#pragma once
+// The Content Control Properties dialog: the title, tag, placeholder, locks and kind options of
+// the content control at the caret, read with `developer.control` and applied with
+// `developer.properties` at the control's start.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs {
+
+struct ControlEntry {
+    std::string display, value;
+};
+
+struct ControlForm {
+    nlohmann::json at;  // the control's start, or null
+    std::string kind, title, tag;
+    bool lock_delete = false, lock_edit = false, temporary = false, multi_line = false;
+    std::string placeholder;
+    std::vector<ControlEntry> items;
+    std::string format, checked_symbol, unchecked_symbol;
+
+    // The form from the description `developer.control` gave (any value: what is missing or of
+    // another type reads as empty).
+    static ControlForm of(const nlohmann::json& described);
+    nlohmann::json params() const;
+};
+inline constexpr std::size_t kControlEntriesMax = 1000;
+
+nlohmann::json control_json(const ControlForm& f);
+// Draws the dialog; true when it closes.
+bool control_properties_ui(ZuvaApp& app, ControlForm& f);
+
+}  // namespace quirewell::interface::dialogs

@@ -1,0 +1,73 @@
+#pragma once
+// The chart type page of the Insert family: nine chart kinds as tiles with drawn previews, for
+// inserting a new chart (Insert Chart) or changing the selected one's type (Change Chart Type).
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/drawing/chart.hpp"
+#include "interface/forward.hpp"
+
+struct ImDrawList;
+
+namespace quirewell::interface::dialogs {
+
+struct ChartKindText {
+    doc::chart::ChartType type;
+    std::string_view id, label;  // the identifier of commands and scripts; the English tile label
+};
+extern const std::array<ChartKindText, 9> kChartKinds;
+std::string_view chart_kind_id(doc::chart::ChartType type);
+
+struct ChartTypeForm {
+    doc::chart::ChartType type = doc::chart::ChartType::column;
+    bool change = false;
+};
+
+// The form for "insertChart" (change false) or "changeChartType" (change true, none without
+// exactly one selected chart).
+std::optional<ChartTypeForm> chart_type_form(const ZuvaApp& app, bool change);
+nlohmann::json chart_type_json(const ChartTypeForm& f);
+// The command and arguments that apply `type`.
+std::pair<std::string_view, nlohmann::json> chart_type_command(const ChartTypeForm& f, doc::chart::ChartType type);
+
+// The three preview colours: the document's theme accents 1 to 3, each with its own fallback.
+std::array<uint32_t, 3> chart_preview_palette(const ZuvaApp& app);
+// Paints the schematic preview of a chart kind into the rectangle (screen points).
+void chart_preview(ImDrawList* dl, float left, float top, float right, float bottom, doc::chart::ChartType kind,
+                   const std::array<uint32_t, 3>& palette, uint32_t axis, uint32_t surface);
+
+// Draws the page (tiles and buttons); true when the dialog closes.
+bool chart_type_ui(ZuvaApp& app, ChartTypeForm& f);
+
+// The Edit Data page: the selected chart's data as a small table of texts, read as numbers on OK.
+struct ChartDataForm {
+    std::vector<std::string> categories;
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> cells;  // by row (category), then series
+    std::string message;
+
+    static ChartDataForm of(const doc::chart::ChartSpec& chart);
+    // The arguments of chart.editData, or the message naming the first cell that is no number.
+    std::variant<nlohmann::json, std::string> params() const;
+    void remove_series(std::size_t index);
+    void remove_row(std::size_t index);
+    void add_row();
+    void add_series();
+};
+inline constexpr std::size_t kChartRowsMax = 4000, kChartSeriesMax = 255;
+
+// A value as its cell shows it: the shortest decimal text that reads back the same, no exponent.
+std::string chart_value_text(double v);
+// The form of the selected chart; none without one.
+std::optional<ChartDataForm> chart_data_form(const ZuvaApp& app);
+nlohmann::json chart_data_json(const ChartDataForm& f);
+bool chart_data_ui(ZuvaApp& app, ChartDataForm& f);
+
+}  // namespace quirewell::interface::dialogs

@@ -1,0 +1,53 @@
+#pragma once
+// The Columns dialog of the Insert family: presets, the number of columns, a line between them,
+// per-column widths and spacings (or equal ones), a small page preview and how far the change
+// reaches. OK runs `layout.columns`. Lengths in the form are in the interface's unit.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs {
+
+struct ColumnPreset {
+    std::string_view name, caption;
+    std::vector<float> widths;  // relative
+};
+const std::array<ColumnPreset, 5>& column_presets();
+
+struct ColumnsForm {
+    uint32_t count = 1;
+    bool equal = true;
+    std::vector<std::pair<float, float>> cols;  // width, spacing after (unit)
+    bool separator = false;
+    std::string apply = "document";
+    float textWidth = 468;
+    bool sections = false;
+    double unit = 1;  // points per unit, not written for scripts
+
+    // The form for the section at the caret.
+    static ColumnsForm read(const ZuvaApp& app);
+    // The same from a section's columns and text width in points (tests).
+    static ColumnsForm of(uint32_t count, float space, bool separator,
+                          const std::vector<std::pair<float, float>>& widths, float text_width_pt,
+                          bool several_sections, double unit);
+    void even_out();
+    void preset(std::string_view name);
+    void rebalance(std::size_t index);
+    // The preset tile shown selected, if any.
+    std::optional<std::string_view> current_preset() const;
+    nlohmann::json params() const;
+};
+
+nlohmann::json columns_json(const ColumnsForm& f);
+// Draws the Columns page without its buttons.
+void columns_ui(ZuvaApp& app, ColumnsForm& f);
+
+}  // namespace quirewell::interface::dialogs

@@ -1,0 +1,469 @@
+#include "interface/dialogs/insert_field.hpp"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "doc/model/document.hpp"
+#include "engine/cmd/insert/date_format.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/widgets/widgets.hpp"
+#include "layout/fields.hpp"
+
+namespace quirewell::interface::dialogs {
+
+const std::array<FieldType, 19> kFieldTypes{{
+    {"CREATEDATE", "Date and Time", "When this document was first created"},
+    {"DATE", "Date and Time", "The date it is today"},
+    {"PRINTDATE", "Date and Time", "When this document was most recently printed"},
+    {"SAVEDATE", "Date and Time", "When this document was most recently saved"},
+    {"TIME", "Date and Time", "The time right now"},
+    {"AUTHOR", "Document Information", "Who the document properties name as author"},
+    {"FILENAME", "Document Information", "Name of the file this document is saved as"},
+    {"NUMPAGES", "Document Information", "How many pages the whole document has"},
+    {"NUMWORDS", "Document Information", "How many words the document holds"},
+    {"TITLE", "Document Information", "Title from the document properties"},
+    {"PAGE", "Numbering", "Number of the page the field sits on"},
+    {"SECTION", "Numbering", "Number of the section the field sits in"},
+    {"SECTIONPAGES", "Numbering", "How many pages this section has"},
+    {"SEQ", "Numbering", "A numbered sequence (figures, tables…)"},
+    {"PAGEREF", "Links and References", "Page on which a bookmarked passage falls"},
+    {"REF", "Links and References", "Copy of the text a bookmark marks"},
+    {"STYLEREF", "Links and References", "Text of the nearest paragraph with a given style (running headers)"},
+    {"TOC", "Index and Tables", "A table of contents"},
+    {"MERGEFIELD", "Mail Merge", "A mail merge field"},
+}};
+
+const std::array<std::string_view, 7> kFieldCategories{
+    "(All)",      "Date and Time", "Document Information", "Links and References", "Index and Tables",
+    "Mail Merge", "Numbering"};
+
+const std::array<std::pair<std::string_view, std::string_view>, 9> kNumberFormats{{
+    {"", "(none)"},
+    {"Arabic", "1, 2, 3, …"},
+    {"alphabetic", "a, b, c, …"},
+    {"ALPHABETIC", "A, B, C, …"},
+    {"roman", "i, ii, iii, …"},
+    {"ROMAN", "I, II, III, …"},
+    {"Ordinal", "1st, 2nd, 3rd, …"},
+    {"CardText", "One, Two, Three, …"},
+    {"OrdText", "First, Second, Third, …"},
+}};
+
+const std::array<std::string_view, 16> kDateFormats{
+    "M/d/yyyy",   "dddd, MMMM d, yyyy", "MMMM d, yyyy", "M/d/yy",  "yyyy-MM-dd",          "d-MMM-yy",
+    "M.d.yyyy",   "d MMMM yyyy",        "MMMM yy",      "MMM-yy",  "M/d/yyyy h:mm am/pm", "M/d/yyyy h:mm:ss am/pm",
+    "h:mm am/pm", "h:mm:ss am/pm",      "HH:mm",        "HH:mm:ss"};
+
+const std::array<std::pair<char, std::string_view>, 6> kStyleRefSwitches{{
+    {'l', "Take the last match on the page"},
+    {'n', "Show its list number"},
+    {'r', "Show its number relative to this field"},
+    {'w', "Show its number with all higher levels"},
+    {'t', "Number only, without the label's words"},
+    {'p', "Add whether it is above or below"},
+}};
+
+FieldKind field_kind(std::string_view name) {
+    if (name == "DATE" || name == "TIME" || name == "SAVEDATE" || name == "CREATEDATE" || name == "PRINTDATE")
+        return FieldKind::date;
+    if (name == "PAGE" || name == "SECTION" || name == "SECTIONPAGES" || name == "NUMPAGES" || name == "NUMWORDS")
+        return FieldKind::number;
+    if (name == "REF" || name == "PAGEREF") return FieldKind::bookmark;
+    if (name == "SEQ") return FieldKind::sequence;
+    if (name == "MERGEFIELD") return FieldKind::mergeField;
+    if (name == "TOC") return FieldKind::contents;
+    if (name == "STYLEREF") return FieldKind::styleRef;
+    return FieldKind::plain;
+}
+
+namespace {
+
+std::string without(std::string_view s, std::string_view drop) {
+    std::string out;
+    for (char c : s)
+        if (drop.find(c) == std::string_view::npos) out += c;
+    return out;
+}
+
+bool has_white_space(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto d = base::utf8::decode(s, i);
+        if (base::is_white_space(d.cp)) return true;
+        i += std::max<std::size_t>(d.len, 1);
+    }
+    return false;
+}
+
+std::string joined_words(std::string_view s) {
+    std::string out;
+    for (std::string_view w : base::white_space_words(s)) {
+        if (!out.empty()) out += '_';
+        out += w;
+    }
+    return out;
+}
+
+const FieldType* field_type(std::string_view name) {
+    for (const FieldType& t : kFieldTypes)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+FieldForm FieldForm::from_lists(std::vector<std::string> bookmarks, std::vector<std::string> merge_fields,
+                                std::vector<std::string> style_names) {
+    FieldForm f;
+    f.bookmarks = std::move(bookmarks);
+    f.mergeFields = std::move(merge_fields);
+    f.styleNames = std::move(style_names);
+    f.select("DATE");
+    return f;
+}
+
+std::vector<std::string> field_bookmarks(const ZuvaApp& app) {
+    std::vector<std::string> out;
+    for (const auto& [name, at] : app.session->doc.bookmarks(app.session->doc.body))
+        if (!name.starts_with('_')) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::vector<std::string> field_style_names(const ZuvaApp& app) {
+    std::vector<std::string> out;
+    for (const auto& style : app.session->doc.styles.styles.get())
+        if ((style.kind == doc::styles::StyleKind::paragraph || style.kind == doc::styles::StyleKind::character) &&
+            !style.hidden)
+            out.push_back(style.name);
+    std::stable_sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+        return base::ascii_lower(a) < base::ascii_lower(b);
+    });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+FieldForm FieldForm::make(const ZuvaApp& app) {
+    return from_lists(field_bookmarks(app), app.session->merge.fields, field_style_names(app));
+}
+
+void FieldForm::select(std::string_view type) {
+    name = std::string(type);
+    numberFormat.clear();
+    styleSwitches.clear();
+    const FieldKind kind = field_kind(name);
+    target.clear();
+    switch (kind) {
+    case FieldKind::bookmark:
+        if (!bookmarks.empty()) target = bookmarks.front();
+        break;
+    case FieldKind::sequence:
+        target = "Figure";
+        break;
+    case FieldKind::mergeField:
+        if (!mergeFields.empty()) target = mergeFields.front();
+        break;
+    case FieldKind::styleRef: {
+        const auto it = std::find_if(styleNames.begin(), styleNames.end(),
+                                     [](const std::string& s) { return base::ascii_lower(s) == "heading 1"; });
+        target = it != styleNames.end() ? *it : !styleNames.empty() ? styleNames.front() : "Heading 1";
+        break;
+    }
+    default:
+        break;
+    }
+    if (kind == FieldKind::date) dateFormat = name == "TIME" ? "h:mm am/pm" : "M/d/yyyy";
+    code = instruction();
+}
+
+std::string FieldForm::instruction() const {
+    const FieldKind kind = field_kind(name);
+    const std::string_view t = base::trim_white_space(target);
+    std::string out = name;
+    switch (kind) {
+    case FieldKind::date: {
+        const std::string_view picture = base::trim_white_space(dateFormat);
+        if (!picture.empty()) out += " \\@ \"" + without(picture, "\"") + "\"";
+        break;
+    }
+    case FieldKind::bookmark:
+        if (!t.empty()) out += " " + joined_words(t) + " \\h";
+        break;
+    case FieldKind::sequence:
+        out += " " + (t.empty() ? std::string("Figure") : joined_words(t));
+        break;
+    case FieldKind::mergeField:
+        if (!t.empty()) out += has_white_space(t) ? " \"" + without(t, "\"") + "\"" : " " + std::string(t);
+        break;
+    case FieldKind::contents:
+        out += " \\o \"1-3\" \\h \\z \\u";
+        break;
+    case FieldKind::styleRef:
+        if (!t.empty()) {
+            out += " \"" + without(t, "\"\\") + "\"";
+            for (const auto& [letter, caption] : kStyleRefSwitches)
+                if (styleSwitches.find(letter) != std::string::npos) out += std::string(" \\") + letter;
+        }
+        break;
+    case FieldKind::number:
+    case FieldKind::plain:
+        break;
+    }
+    if ((kind == FieldKind::number || kind == FieldKind::sequence) && !numberFormat.empty())
+        out += " \\* " + numberFormat;
+    if (preserve && kind != FieldKind::contents) out += " \\* MERGEFORMAT";
+    return out;
+}
+
+std::string FieldForm::shown_instruction() const {
+    return codes ? std::string(base::trim_white_space(code)) : instruction();
+}
+
+std::optional<nlohmann::json> FieldForm::params() const {
+    const std::string text = shown_instruction();
+    if (text.empty() || text.size() > kFieldInstrMax) return std::nullopt;
+    if (layout::field_name(text) == "MERGEFIELD") {
+        std::string_view rest = base::trim_white_space_start(text);
+        const auto words = base::white_space_words(rest);
+        rest = base::trim_white_space_start(rest.substr(words.empty() ? rest.size() : words.front().size()));
+        std::string merge;
+        if (rest.starts_with('"')) {
+            rest.remove_prefix(1);
+            merge = std::string(rest.substr(0, rest.find('"')));
+        } else {
+            const auto next = base::white_space_words(rest);
+            if (!next.empty()) merge = std::string(next.front());
+        }
+        return nlohmann::json{{"instr", text}, {"result", "\u00AB" + merge + "\u00BB"}};
+    }
+    return nlohmann::json{{"instr", text}};
+}
+
+nlohmann::json field_json(const FieldForm& f) {
+    return {{"category", f.category},         {"name", f.name},     {"dateFormat", f.dateFormat},
+            {"numberFormat", f.numberFormat}, {"target", f.target}, {"styleSwitches", f.styleSwitches},
+            {"preserve", f.preserve},         {"codes", f.codes},   {"code", f.code}};
+}
+
+namespace {
+
+constexpr float kPickerWidth = 200, kColumnGap = 14, kComboWidth = 200;
+
+void secondary_text(const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text_muted.packed());
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::PopStyleColor();
+}
+
+void framed_begin(const char* id, float height, float width = 0) {
+    ImGui::PushStyleColor(ImGuiCol_Border, theme::Tokens::get().border.packed());
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 2));
+    ImGui::BeginChild(id, ImVec2(width, height), true);
+}
+void framed_end() {
+    ImGui::EndChild();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+}
+
+// A combo box over fixed names; the chosen one, if any, this frame.
+std::optional<std::string> name_combo(const char* id, const std::string& shown, const std::vector<std::string>& names,
+                                      float width) {
+    std::optional<std::string> chosen;
+    ImGui::SetNextItemWidth(width);
+    if (ImGui::BeginCombo(id, shown.c_str())) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::Selectable(names[i].c_str(), names[i] == shown)) chosen = names[i];
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    return chosen;
+}
+
+void number_format_row(FieldForm& f) {
+    ImGui::TextUnformatted(i18n::t("Format:").c_str());
+    std::string shown = i18n::t("(none)");
+    for (const auto& [value, example] : kNumberFormats)
+        if (!value.empty() && value == f.numberFormat) shown = std::string(example);
+    ImGui::SetNextItemWidth(kComboWidth);
+    if (ImGui::BeginCombo("##field_number", shown.c_str())) {
+        for (const auto& [value, example] : kNumberFormats) {
+            const std::string text = value.empty() ? i18n::t(example) : std::string(example);
+            if (ImGui::Selectable((text + "##" + std::string(value)).c_str(), value == f.numberFormat))
+                f.numberFormat = std::string(value);
+            mark_item("field.number." + std::string(value.empty() ? "none" : value));
+        }
+        ImGui::EndCombo();
+    }
+    mark_item("field.number");
+}
+
+void field_options(ZuvaApp&, FieldForm& f) {
+    switch (field_kind(f.name)) {
+    case FieldKind::date: {
+        ImGui::TextUnformatted(i18n::t("Date formats:").c_str());
+        ImGui::SetNextItemWidth(-1);
+        widgets::line_field("##field_date", f.dateFormat);
+        mark_item("field.dateFormat");
+        framed_begin("field_dates", 170);
+        for (std::size_t i = 0; i < kDateFormats.size(); ++i) {
+            const std::string pattern(kDateFormats[i]);
+            const std::string caption = engine::cmd::insert::format_date(pattern);
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::Selectable(caption.c_str(), f.dateFormat == pattern)) f.dateFormat = pattern;
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", pattern.c_str());
+            mark_item("field.date." + std::to_string(i));
+            ImGui::PopID();
+        }
+        framed_end();
+        break;
+    }
+    case FieldKind::number:
+        number_format_row(f);
+        break;
+    case FieldKind::bookmark:
+        ImGui::TextUnformatted(i18n::t("Bookmark name:").c_str());
+        if (!f.bookmarks.empty()) {
+            if (auto b = name_combo("##field_bookmark", f.target, f.bookmarks, kComboWidth)) f.target = *b;
+        } else {
+            ImGui::SetNextItemWidth(kComboWidth);
+            widgets::line_field("##field_bookmark_text", f.target);
+            secondary_text(i18n::t("The document has no bookmarks yet."));
+        }
+        mark_item("field.target");
+        break;
+    case FieldKind::sequence:
+        ImGui::TextUnformatted(i18n::t("Sequence name:").c_str());
+        ImGui::SetNextItemWidth(kComboWidth);
+        widgets::line_field("##field_seq", f.target);
+        mark_item("field.target");
+        number_format_row(f);
+        break;
+    case FieldKind::mergeField:
+        ImGui::TextUnformatted(i18n::t("Field name:").c_str());
+        ImGui::SetNextItemWidth(kComboWidth);
+        widgets::line_field("##field_merge", f.target);
+        mark_item("field.target");
+        for (std::size_t i = 0; i < f.mergeFields.size(); ++i) {
+            const std::string& m = f.mergeFields[i];
+            const float w = ImGui::CalcTextSize(m.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
+            if (i > 0) {
+                ImGui::SameLine();
+                if (ImGui::GetContentRegionAvail().x < w) ImGui::NewLine();
+            }
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::Selectable(m.c_str(), m == f.target, 0, ImVec2(w, 0))) f.target = m;
+            ImGui::PopID();
+        }
+        break;
+    case FieldKind::styleRef: {
+        ImGui::TextUnformatted(i18n::t("Style name:").c_str());
+        if (auto s = name_combo("##field_style", f.target, f.styleNames, kComboWidth)) f.target = *s;
+        mark_item("field.target");
+        ImGui::Dummy(ImVec2(0, 4));
+        for (const auto& [letter, caption] : kStyleRefSwitches) {
+            bool on = f.styleSwitches.find(letter) != std::string::npos;
+            if (ImGui::Checkbox((i18n::t(caption) + "##sw" + letter).c_str(), &on)) {
+                std::erase(f.styleSwitches, letter);
+                if (on) f.styleSwitches += letter;
+            }
+            mark_item(std::string("field.switch.") + letter);
+        }
+        break;
+    }
+    case FieldKind::contents:
+    case FieldKind::plain:
+        secondary_text(i18n::t("This field has no options."));
+        break;
+    }
+}
+
+}  // namespace
+
+void field_ui(ZuvaApp& app, FieldForm& f) {
+    // Picker column.
+    ImGui::BeginGroup();
+    ImGui::PushItemWidth(kPickerWidth);
+    ImGui::Dummy(ImVec2(kPickerWidth, 0));
+    dialog_fields::section_heading("Pick a field from the list");
+    ImGui::TextUnformatted(i18n::t("Categories:").c_str());
+    ImGui::SetNextItemWidth(190);
+    if (ImGui::BeginCombo("##field_category", i18n::t(f.category).c_str())) {
+        for (std::string_view c : kFieldCategories) {
+            if (ImGui::Selectable(i18n::t(c).c_str(), c == f.category)) f.category = std::string(c);
+            mark_item("field.category." + std::string(c));
+        }
+        ImGui::EndCombo();
+    }
+    mark_item("field.category");
+    ImGui::TextUnformatted(i18n::t("Field names:").c_str());
+    std::optional<std::string_view> picked;
+    const float row = ImGui::GetTextLineHeightWithSpacing();
+    std::size_t shown = 0;
+    for (const FieldType& t : kFieldTypes)
+        if (f.category == "(All)" || t.category == f.category) ++shown;
+    framed_begin("field_names", std::min(230.0f, std::max<float>(shown, 1) * row + 6), kPickerWidth);
+    for (const FieldType& t : kFieldTypes) {
+        if (f.category != "(All)" && t.category != f.category) continue;
+        if (ImGui::Selectable(std::string(t.name).c_str(), t.name == f.name)) picked = t.name;
+        mark_item("field.name." + std::string(t.name));
+    }
+    framed_end();
+    if (picked) f.select(*picked);
+    ImGui::PopItemWidth();
+    ImGui::EndGroup();
+
+    // Properties column.
+    ImGui::SameLine(0, kColumnGap);
+    ImGui::BeginGroup();
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 200.0f);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+    dialog_fields::section_heading("Field properties");
+    if (const FieldType* t = field_type(f.name))
+        secondary_text(i18n::t("Description:") + " " + i18n::t(t->description));
+    ImGui::Dummy(ImVec2(0, 4));
+    if (f.codes) {
+        ImGui::TextUnformatted(i18n::t("Field codes:").c_str());
+        widgets::text_area("##field_code", f.code, width, ImGui::GetTextLineHeight() * 3 + 8);
+        mark_item("field.code");
+        secondary_text(i18n::t("Type the field's name and its switches, for example PAGE \\* roman."));
+    } else {
+        field_options(app, f);
+        ImGui::Dummy(ImVec2(0, 4));
+        ImGui::Checkbox(i18n::t("Preserve formatting during updates").c_str(), &f.preserve);
+        mark_item("field.preserve");
+    }
+    ImGui::PopTextWrapPos();
+    ImGui::EndGroup();
+
+    // The field code that OK inserts, and the toggle.
+    ImGui::Dummy(ImVec2(0, 6));
+    fonts::push(fonts::Family::semibold, 12);
+    ImGui::TextUnformatted(i18n::t("Field code:").c_str());
+    fonts::pop();
+    ImGui::SameLine();
+    const std::string instr = f.shown_instruction();
+    ImGui::PushTextWrapPos(0);
+    ImGui::TextWrapped("%s", instr.c_str());
+    ImGui::PopTextWrapPos();
+    if (plain_button(i18n::t(f.codes ? "Hide Codes" : "Field Codes"))) {
+        if (!f.codes) f.code = f.instruction();
+        f.codes = !f.codes;
+    }
+    mark_item("field.codes");
+}
+
+}  // namespace quirewell::interface::dialogs

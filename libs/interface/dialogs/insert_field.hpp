@@ -1,0 +1,74 @@
+#pragma once
+// The Field dialog of the Insert family: a field type picked from a fixed catalogue (narrowed by
+// category), the few options that type has, the instruction they build, or an instruction typed
+// by hand. OK inserts it with `insert.field`.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs {
+
+// The option family of a field name (case matters; every other name is plain).
+enum class FieldKind : uint8_t { date, number, bookmark, sequence, mergeField, contents, styleRef, plain };
+FieldKind field_kind(std::string_view name);
+
+struct FieldType {
+    std::string_view name, category, description;  // category and description are English texts
+};
+extern const std::array<FieldType, 19> kFieldTypes;
+extern const std::array<std::string_view, 7> kFieldCategories;                             // "(All)" first
+extern const std::array<std::pair<std::string_view, std::string_view>, 9> kNumberFormats;  // (value, shown)
+extern const std::array<std::string_view, 16> kDateFormats;
+extern const std::array<std::pair<char, std::string_view>, 6> kStyleRefSwitches;  // (letter, caption)
+
+// The longest instruction OK sends.
+inline constexpr std::size_t kFieldInstrMax = 4096;
+
+struct FieldForm {
+    std::string category = "(All)";
+    std::string name;
+    std::string dateFormat = "M/d/yyyy";
+    std::string numberFormat;
+    std::string target;
+    std::string styleSwitches;
+    bool preserve = true;
+    bool codes = false;
+    std::string code;
+    // Read once on opening.
+    std::vector<std::string> bookmarks;
+    std::vector<std::string> mergeFields;
+    std::vector<std::string> styleNames;
+
+    // The form of a newly opened dialog, on DATE.
+    static FieldForm make(const ZuvaApp& app);
+    // The same from the lists alone (tests).
+    static FieldForm from_lists(std::vector<std::string> bookmarks, std::vector<std::string> merge_fields,
+                                std::vector<std::string> style_names);
+    // Makes `type` the current field type and resets its options.
+    void select(std::string_view type);
+    // The instruction the options build.
+    std::string instruction() const;
+    // What OK would insert: the trimmed typed code while `codes` is on, else `instruction()`.
+    std::string shown_instruction() const;
+    // The arguments of `insert.field`; none when there is nothing to insert.
+    std::optional<nlohmann::json> params() const;
+};
+
+nlohmann::json field_json(const FieldForm& f);
+
+// The lists `FieldForm::make` reads: bookmark names without the hidden ones, sorted, unique;
+// the paragraph and character style names not hidden, sorted by lower case (stable), unique.
+std::vector<std::string> field_bookmarks(const ZuvaApp& app);
+std::vector<std::string> field_style_names(const ZuvaApp& app);
+
+// Draws the Field page (both columns, the field-code row and the codes toggle).
+void field_ui(ZuvaApp& app, FieldForm& f);
+
+}  // namespace quirewell::interface::dialogs

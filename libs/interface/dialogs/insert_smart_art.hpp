@@ -1,0 +1,63 @@
+#pragma once
+// The Insert SmartArt page of the Insert family: the categories, a gallery of the eight layouts
+// as tiles with schematic pictures, and the selected layout's picture and description; OK or a
+// double-click inserts a diagram of the layout. The pictures are fixed sketches per layout, also
+// fit for other galleries of layouts.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/drawing/smart_art.hpp"
+#include "doc/props/color.hpp"
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs_smart_art {
+
+using doc::smart_art::SmartArtColors;
+using doc::smart_art::SmartArtLayout;
+
+struct LayoutText {
+    SmartArtLayout layout;
+    std::string_view id;      // the command's layout id
+    const char* title;        // English
+    const char* category;     // English
+    const char* description;  // English
+};
+extern const std::array<LayoutText, 8> kLayouts;
+extern const std::array<const char*, 8> kCategories;  // "All" first
+const LayoutText& layout_text(SmartArtLayout layout);
+
+struct SmartArtForm {
+    std::string category = "All";
+    SmartArtLayout layout = SmartArtLayout::basicList;
+
+    // The layouts the gallery shows, in layout order: all for "All", else those of the category
+    // (compared exactly).
+    std::vector<SmartArtLayout> shown() const;
+    // Shows the category; a selected layout it does not show gives way to its first one.
+    void choose_category(std::string_view name);
+};
+nlohmann::json smart_art_json(const SmartArtForm& f);
+
+// A tile's label: one line when it fits `width` or has no space, else two lines split at the
+// space that makes the wider line narrowest (the first of equals).
+std::vector<std::string> label_lines(std::string_view label, float width,
+                                     const std::function<float(std::string_view)>& measure);
+// The colour of a sketch's slot 0 to 4 under the scheme: the accent's palette entry (3 + n for
+// Accent n; 4 + slot for Colorful), RGB 156082 when the palette has none.
+doc::props::Rgb slot_color(SmartArtColors scheme, const std::vector<doc::props::Rgb>& palette, int slot);
+// "Accent 1" … "Accent 6", "Colorful", translated.
+std::string colors_label(SmartArtColors scheme);
+// Paints the layout's sketch into the rectangle (screen points); `line` is a packed colour.
+void preview(ImDrawList* dl, float left, float top, float right, float bottom, SmartArtLayout layout,
+             SmartArtColors scheme, const std::vector<doc::props::Rgb>& palette, uint32_t line);
+
+// Draws the page with its buttons; true when the dialog closes.
+bool picker_ui(ZuvaApp& app, SmartArtForm& f);
+
+}  // namespace quirewell::interface::dialogs_smart_art

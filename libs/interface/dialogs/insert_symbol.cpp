@@ -1,0 +1,607 @@
+#include "interface/dialogs/insert_symbol.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+#include <imgui.h>
+
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
+#include "engine/session.hpp"
+#include "engine/settings/keymap.hpp"
+#include "fonts/zuva.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/insert_family.hpp"
+#include "interface/host.hpp"
+#include "interface/previews/font_previews.hpp"
+#include "interface/widgets/combo.hpp"
+#include "interface/widgets/font_boxes.hpp"
+#include "interface/widgets/widgets.hpp"
+#include "render/text.hpp"
+
+namespace quirewell::interface::dialogs {
+
+const std::array<SymbolSubset, 47> kSymbolSubsets{{
+    {"Basic Latin", 0x0020, 0x007F},
+    {"Latin-1 Supplement", 0x0080, 0x00FF},
+    {"Latin Extended-A", 0x0100, 0x017F},
+    {"Latin Extended-B", 0x0180, 0x024F},
+    {"IPA Extensions", 0x0250, 0x02AF},
+    {"Spacing Modifier Letters", 0x02B0, 0x02FF},
+    {"Combining Diacritical Marks", 0x0300, 0x036F},
+    {"Greek and Coptic", 0x0370, 0x03FF},
+    {"Cyrillic", 0x0400, 0x052F},
+    {"Armenian", 0x0530, 0x058F},
+    {"Hebrew", 0x0590, 0x05FF},
+    {"Arabic", 0x0600, 0x06FF},
+    {"Devanagari", 0x0900, 0x097F},
+    {"Thai", 0x0E00, 0x0E7F},
+    {"Georgian", 0x10A0, 0x10FF},
+    {"Hangul Jamo", 0x1100, 0x11FF},
+    {"Phonetic Extensions", 0x1D00, 0x1DBF},
+    {"Latin Extended Additional", 0x1E00, 0x1EFF},
+    {"Greek Extended", 0x1F00, 0x1FFF},
+    {"General Punctuation", 0x2000, 0x206F},
+    {"Superscripts and Subscripts", 0x2070, 0x209F},
+    {"Currency Symbols", 0x20A0, 0x20CF},
+    {"Letterlike Symbols", 0x2100, 0x214F},
+    {"Number Forms", 0x2150, 0x218F},
+    {"Arrows", 0x2190, 0x21FF},
+    {"Mathematical Operators", 0x2200, 0x22FF},
+    {"Miscellaneous Technical", 0x2300, 0x23FF},
+    {"Enclosed Alphanumerics", 0x2460, 0x24FF},
+    {"Box Drawing", 0x2500, 0x257F},
+    {"Block Elements", 0x2580, 0x259F},
+    {"Geometric Shapes", 0x25A0, 0x25FF},
+    {"Miscellaneous Symbols", 0x2600, 0x26FF},
+    {"Dingbats", 0x2700, 0x27BF},
+    {"Supplemental Arrows", 0x27F0, 0x27FF},
+    {"Braille Patterns", 0x2800, 0x28FF},
+    {"Supplemental Mathematical Operators", 0x2A00, 0x2AFF},
+    {"CJK Symbols and Punctuation", 0x3000, 0x303F},
+    {"Hiragana", 0x3040, 0x309F},
+    {"Katakana", 0x30A0, 0x30FF},
+    {"CJK Unified Ideographs", 0x4E00, 0x9FFF},
+    {"Hangul Syllables", 0xAC00, 0xD7AF},
+    {"Private Use Area", 0xE000, 0xF8FF},
+    {"Alphabetic Presentation Forms", 0xFB00, 0xFB4F},
+    {"Halfwidth and Fullwidth Forms", 0xFF00, 0xFFEF},
+    {"Specials", 0xFFF0, 0xFFFF},
+    {"Mathematical Alphanumeric Symbols", 0x1D400, 0x1D7FF},
+    {"Emoji and Pictographs", 0x1F300, 0x1FAFF},
+}};
+
+const std::array<SpecialCharacter, 20> kSpecialCharacters{{
+    {"Em Dash", 0x2014, ""},
+    {"En Dash", 0x2013, ""},
+    {"Nonbreaking Hyphen", 0x2011, "text.nbHyphen"},
+    {"Optional Hyphen", 0x00AD, "text.optionalHyphen"},
+    {"Em Space", 0x2003, ""},
+    {"En Space", 0x2002, ""},
+    {"1/4 Em Space", 0x2005, ""},
+    {"Nonbreaking Space", 0x00A0, "text.nbsp"},
+    {"Copyright", 0x00A9, ""},
+    {"Registered", 0x00AE, ""},
+    {"Trademark", 0x2122, ""},
+    {"Section Mark", 0x00A7, ""},
+    {"Paragraph Mark", 0x00B6, ""},
+    {"Ellipsis", 0x2026, ""},
+    {"Single Opening Quote", 0x2018, ""},
+    {"Single Closing Quote", 0x2019, ""},
+    {"Double Opening Quote", 0x201C, ""},
+    {"Double Closing Quote", 0x201D, ""},
+    {"No-Width Optional Break", 0x200B, ""},
+    {"No-Width Non Break", 0x2060, ""},
+}};
+
+namespace {
+
+constexpr float kCell = 30, kGlyphBox = 28;
+constexpr std::size_t kPerRow = 16;
+
+std::string utf8_of(char32_t c) { return base::utf8::encode(c); }
+
+bool shown_in_grid(char32_t c) {
+    return c > 0x1F && !(c >= 0x7F && c <= 0x9F) && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
+}
+
+}  // namespace
+
+std::string symbol_code(char32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(c));
+    return buf;
+}
+
+const SymbolSubset* subset_of(char32_t c) {
+    for (const SymbolSubset& s : kSymbolSubsets)
+        if (c >= s.first && c <= s.last) return &s;
+    return nullptr;
+}
+
+float symbol_scroll_offset(std::size_t row) { return row == 0 ? 0.0f : static_cast<float>(row - 1) * kCell; }
+
+SymbolForm SymbolForm::make(const ZuvaApp& app, bool special_tab) {
+    SymbolForm f;
+    const engine::Session& s = *app.session;
+    const doc::Pos caret = s.selection.focus;
+    if (const auto* p = s.doc.para(caret.story, caret.path)) {
+        const doc::props::CharProps typed = s.typing_props_at();
+        std::optional<std::string_view> style;
+        if (p->props->style) style = *p->props->style;
+        f.textFont = s.doc.styles.resolve_char_in(style, nullptr, typed).font;
+    }
+    if (!app.ui.recentSymbols.empty()) {
+        const auto& first = app.ui.recentSymbols.front();
+        f.font = first.font;
+        if (!first.ch.empty()) f.selected = base::utf8::decode(first.ch, 0).cp;
+    }
+    if (f.selected) f.code = symbol_code(*f.selected);
+    f.tab = special_tab ? 1 : 0;
+    return f;
+}
+
+void SymbolForm::load_chars(const std::string& name, std::vector<char32_t> points) {
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    chars.clear();
+    for (char32_t c : points)
+        if (shown_in_grid(c)) chars.push_back(c);
+    loadedFont = name;
+    if (!(selected && std::binary_search(chars.begin(), chars.end(), *selected))) {
+        const auto above = std::upper_bound(chars.begin(), chars.end(), char32_t(0x20));
+        selected = above != chars.end() ? std::optional<char32_t>(*above)
+                   : !chars.empty()     ? std::optional<char32_t>(chars.front())
+                                        : std::nullopt;
+    }
+    code = selected ? symbol_code(*selected) : std::string();
+    scrollToRow = selected ? row_of(*selected) : std::nullopt;
+}
+
+void SymbolForm::load() {
+    const std::string name = shown_font();
+    if (loadedFont == name) return;
+    std::vector<char32_t> points;
+    const auto resolved = quirewell::fonts::zuva::resolve(name, false, false);
+    if (resolved.face)
+        for (const auto& [cp, glyph] : resolved.face->chars()) points.push_back(cp);
+    load_chars(name, std::move(points));
+}
+
+std::optional<std::size_t> SymbolForm::row_of(char32_t c) const {
+    const auto it = std::lower_bound(chars.begin(), chars.end(), c);
+    if (it == chars.end() || *it != c) return std::nullopt;
+    return static_cast<std::size_t>(it - chars.begin()) / kPerRow;
+}
+
+bool SymbolForm::select_code(std::string_view text) {
+    std::string_view t = base::trim_white_space(text);
+    while (t.starts_with("U+")) t.remove_prefix(2);
+    while (t.starts_with("u+")) t.remove_prefix(2);
+    if (t.starts_with('+')) t.remove_prefix(1);
+    if (t.empty()) return false;
+    uint64_t value = 0;
+    for (char c : t) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        value = value * 16 + static_cast<uint64_t>(digit);
+        if (value > 0xFFFFFFFFull) return false;
+    }
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    const auto c = static_cast<char32_t>(value);
+    if (!std::binary_search(chars.begin(), chars.end(), c)) return false;
+    selected = c;
+    scrollToRow = row_of(c);
+    return true;
+}
+
+void SymbolForm::pick(char32_t c, bool scroll) {
+    selected = c;
+    code = symbol_code(c);
+    if (scroll) scrollToRow = row_of(c);
+}
+
+std::optional<nlohmann::json> SymbolForm::params() const {
+    if (!selected) return std::nullopt;
+    nlohmann::json out{{"char", utf8_of(*selected)}};
+    if (!font.empty()) out["font"] = font;
+    return out;
+}
+
+nlohmann::json symbol_json(const SymbolForm& f) {
+    return {{"tab", f.tab},
+            {"font", f.font},
+            {"selected", f.selected ? nlohmann::json(utf8_of(*f.selected)) : nlohmann::json()},
+            {"code", f.code},
+            {"special", f.special},
+            {"textFont", f.textFont}};
+}
+
+void remember_symbol(ZuvaApp& app, const std::string& ch, const std::string& font) {
+    auto& list = app.ui.recentSymbols;
+    const RecentSymbol entry{ch, font};
+    std::erase(list, entry);
+    list.insert(list.begin(), entry);
+    if (list.size() > kRecentSymbolsKept) list.resize(kRecentSymbolsKept);
+}
+
+std::pair<std::string, nlohmann::json> special_command(const SpecialCharacter& c) {
+    if (!c.command.empty()) return {std::string(c.command), nlohmann::json::object()};
+    return {"insert.symbol", nlohmann::json{{"char", utf8_of(c.ch)}}};
+}
+
+// ---- cells and their glyph images ----
+
+std::string glyph_key(std::string_view font, char32_t c, float scale) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(c));
+    char density[32];
+    // The shortest decimal form that reads back as the same float.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(density, sizeof density, "%.*g", digits, static_cast<double>(scale));
+        if (std::strtof(density, nullptr) == scale) break;
+    }
+    return "symbol:" + std::string(font) + ":" + hex + ":" + density;
+}
+
+std::optional<GlyphImage> glyph_image(std::string_view font, char32_t c, float scale) {
+    if (!(std::isfinite(scale) && scale > 0)) return std::nullopt;
+    scale = std::min(scale, 8.0f);
+    const auto resolved = quirewell::fonts::zuva::resolve(font, false, false);
+    if (!resolved.face) return std::nullopt;
+    // Drawn with room around it, then moved so that its ink is centred across the cell and its
+    // line box down it.
+    constexpr float kSize = 16, kRoom = 64, kInset = 16;
+    const render::Rendered r = render::render_text_line(resolved.face, utf8_of(c), kSize, kRoom, kRoom, kInset, scale);
+    if (r.width == 0 || r.height == 0 || r.data.size() < std::size_t(r.width) * r.height * 4) return std::nullopt;
+    auto level = [&](uint32_t x, uint32_t y) {
+        const std::size_t i = (std::size_t(y) * r.width + x) * 4;
+        return (int(r.data[i]) + r.data[i + 1] + r.data[i + 2]) / 3;
+    };
+    const int background = level(0, 0);
+    uint32_t left = r.width, right = 0;
+    for (uint32_t y = 0; y < r.height; ++y)
+        for (uint32_t x = 0; x < r.width; ++x)
+            if (level(x, y) != background) left = std::min(left, x), right = std::max(right, x);
+    GlyphImage out;
+    out.width = out.height = static_cast<uint32_t>(std::lround(kGlyphBox * scale));
+    out.rgba.assign(std::size_t(out.width) * out.height * 4, 0);
+    if (left > right) return out;  // nothing drawn: a clear mask
+    const double upm = resolved.face->units_per_em > 0 ? resolved.face->units_per_em : 1000.0;
+    const double k = kSize / upm;
+    const double line = (std::max(resolved.face->ascent, 0.0) + std::max(resolved.face->descent, 0.0)) * k;
+    const long dx = std::lround((left + right + 1) / 2.0 - out.width / 2.0);
+    const long dy = std::lround((kInset + line / 2) * scale - out.height / 2.0);
+    for (uint32_t y = 0; y < out.height; ++y)
+        for (uint32_t x = 0; x < out.width; ++x) {
+            const long sx = long(x) + dx, sy = long(y) + dy;
+            if (sx < 0 || sy < 0 || sx >= long(r.width) || sy >= long(r.height)) continue;
+            const auto v = static_cast<uint8_t>(std::abs(level(uint32_t(sx), uint32_t(sy)) - background));
+            std::fill_n(out.rgba.begin() + (std::size_t(y) * out.width + x) * 4, 4, v);
+        }
+    return out;
+}
+
+namespace {
+
+constexpr std::size_t kGlyphsPerFrame = 9, kGlyphsKept = 400;
+
+struct GlyphStore {
+    Host* host = nullptr;
+    std::unordered_map<std::string, std::pair<uint64_t, float>> textures;  // texture, side in points
+    int frame = -1;
+    std::size_t made = 0;
+};
+GlyphStore& glyph_store() {
+    static GlyphStore s;
+    return s;
+}
+
+const std::pair<uint64_t, float>* glyph_texture(Host* host, const std::string& font, char32_t c, float scale) {
+    GlyphStore& s = glyph_store();
+    if (s.host != host) s.textures.clear(), s.host = host;
+    if (!host) return nullptr;
+    const std::string key = glyph_key(font, c, scale);
+    if (auto it = s.textures.find(key); it != s.textures.end()) return &it->second;
+    const int frame = ImGui::GetFrameCount();
+    if (frame != s.frame) s.frame = frame, s.made = 0;
+    if (s.made >= kGlyphsPerFrame) {
+        host->request_repaint();
+        return nullptr;
+    }
+    ++s.made;
+    if (s.textures.size() >= kGlyphsKept) {
+        for (auto& [k, t] : s.textures)
+            if (t.first) host->destroy_texture(t.first);
+        s.textures.clear();
+    }
+    const auto image = glyph_image(font, c, scale);
+    uint64_t texture = 0;
+    if (image && image->width > 0) texture = host->create_texture(image->width, image->height, image->rgba.data());
+    return &s.textures.emplace(key, std::make_pair(texture, image ? image->width / scale : 0.0f)).first->second;
+}
+
+float display_scale() {
+    const float s = ImGui::GetIO().DisplayFramebufferScale.x;
+    return std::isfinite(s) && s > 0 ? s : 1.0f;
+}
+
+// The side of a Special Characters row's character, in points, and the part of the cell's image
+// cut away at each side (so that the 16-point glyph shows at about 15 points).
+constexpr float kSpecialGlyph = 19, kSpecialCrop = 0.5f * (1 - 21.0f / 28);
+
+struct CellHit {
+    bool clicked = false, double_clicked = false;
+};
+
+CellHit symbol_cell(ZuvaApp& app, const std::string& font, char32_t c, bool selected, const std::string& id) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    CellHit hit;
+    hit.clicked = ImGui::InvisibleButton(id.c_str(), ImVec2(kCell, kCell));
+    const bool hovered = ImGui::IsItemHovered();
+    hit.double_clicked = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+    if (hit.double_clicked) hit.clicked = true;
+    const ImVec2 max(min.x + kCell, min.y + kCell);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(min, max, (selected ? t.accent : hovered ? t.hover : t.field).packed());
+    dl->AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), t.border.packed(), 0, 0, 1);
+    const float scale = display_scale();
+    if (const auto* tex = glyph_texture(app.host, font, c, scale); tex && tex->first) {
+        const float side = tex->second;
+        const ImVec2 a(min.x + (kCell - side) / 2, min.y + (kCell - side) / 2);
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(tex->first)), a,
+                     ImVec2(a.x + side, a.y + side), ImVec2(0, 0), ImVec2(1, 1),
+                     (selected ? t.on_accent : t.text).packed());
+    }
+    return hit;
+}
+
+// ---- the Symbols tab ----
+
+struct Insertion {
+    nlohmann::json args;
+};
+
+// Draws the tab; true when the font box took a committed name (its Enter) this frame.
+bool symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
+    f.load();
+    // Font and subset.
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Font:").c_str());
+    ImGui::SameLine();
+    const std::string normal = i18n::t("(normal text)");
+    std::vector<std::string> names{normal};
+    for (const std::string& n : widgets::font_boxes::font_names(app)) names.push_back(n);
+    const widgets::RowPainter painter = font_previews::painter(app.host);
+    ImGui::BeginGroup();
+    const auto chosen =
+        widgets::combo_impl("symbol_font", f.font.empty() ? normal : f.font, 190, names, &painter, false);
+    ImGui::EndGroup();
+    if (chosen) {
+        f.font = *chosen == normal ? std::string() : std::string(base::trim_white_space(*chosen));
+        f.load();
+    }
+    mark_item("symbol.font");
+    ImGui::SameLine(0, 8);
+    ImGui::TextUnformatted(i18n::t("Subset:").c_str());
+    ImGui::SameLine();
+    const SymbolSubset* current = f.selected ? subset_of(*f.selected) : nullptr;
+    ImGui::SetNextItemWidth(170);
+    if (ImGui::BeginCombo("##symbol_subset", current ? std::string(current->name).c_str() : "")) {
+        for (const SymbolSubset& s : kSymbolSubsets) {
+            const auto first = std::lower_bound(f.chars.begin(), f.chars.end(), s.first);
+            if (first == f.chars.end() || *first > s.last) continue;
+            if (ImGui::Selectable(std::string(s.name).c_str(), &s == current)) f.pick(*first, true);
+        }
+        ImGui::EndCombo();
+    }
+    mark_item("symbol.subset");
+    ImGui::Dummy(ImVec2(0, 4));
+
+    // The grid, only the rows in view drawn.
+    const std::size_t rows = (f.chars.size() + kPerRow - 1) / kPerRow;
+    const float height = std::min(240.0f, std::max<float>(1, rows) * kCell);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::BeginChild("symbol_grid", ImVec2(kCell * kPerRow + ImGui::GetStyle().ScrollbarSize, height), false);
+    if (f.scrollToRow) ImGui::SetScrollY(symbol_scroll_offset(*std::exchange(f.scrollToRow, std::nullopt)));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    std::optional<char32_t> picked;
+    bool insert_now = false;
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(rows), kCell);
+    while (clipper.Step())
+        for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
+            const std::size_t from = std::size_t(r) * kPerRow;
+            for (std::size_t i = from; i < std::min(from + kPerRow, f.chars.size()); ++i) {
+                if (i > from) ImGui::SameLine();
+                const char32_t c = f.chars[i];
+                const CellHit hit = symbol_cell(app, f.shown_font(), c, f.selected == c, "##c" + std::to_string(i));
+                mark_item("symbol.cell." + symbol_code(c));
+                if (hit.clicked) picked = c;
+                if (hit.double_clicked) insert_now = true;
+            }
+        }
+    ImGui::PopStyleVar();
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
+    mark_item("symbol.grid");
+    if (f.chars.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text_muted.packed());
+        ImGui::TextUnformatted(i18n::t("This font has no characters to show.").c_str());
+        ImGui::PopStyleColor();
+    }
+    if (picked) f.pick(*picked, false);
+
+    // The recently used symbols.
+    ImGui::Dummy(ImVec2(0, 6));
+    ImGui::TextUnformatted(i18n::t("Recently used symbols:").c_str());
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    const auto recent = app.ui.recentSymbols;  // a click may change the list
+    bool any = false;
+    std::optional<RecentSymbol> recent_pick;
+    bool recent_now = false;
+    for (std::size_t i = 0; i < std::min(recent.size(), kRecentSymbolsShown); ++i) {
+        if (recent[i].ch.empty()) continue;
+        if (any) ImGui::SameLine();
+        any = true;
+        const char32_t c = base::utf8::decode(recent[i].ch, 0).cp;
+        const CellHit hit =
+            symbol_cell(app, recent[i].font.empty() ? f.textFont : recent[i].font, c, false, "##r" + std::to_string(i));
+        mark_item("symbol.recent." + std::to_string(i));
+        if (hit.clicked) recent_pick = recent[i];
+        if (hit.double_clicked) recent_now = true;
+    }
+    if (!any) ImGui::Dummy(ImVec2(kCell, kCell));
+    ImGui::PopStyleVar();
+    if (recent_pick) {
+        f.font = recent_pick->font;
+        const char32_t c = base::utf8::decode(recent_pick->ch, 0).cp;
+        f.selected = c;
+        f.load();
+        f.code = f.selected ? symbol_code(*f.selected) : std::string();
+        f.scrollToRow = f.row_of(c);
+        insert_now = insert_now || recent_now;
+    }
+
+    // The code row.
+    ImGui::Dummy(ImVec2(0, 6));
+    const float top = ImGui::GetCursorPosY();
+    fonts::push(fonts::Family::semibold, 12);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(f.selected ? ("U+" + symbol_code(*f.selected)).c_str() : "");
+    fonts::pop();
+    ImGui::SetCursorPosY(top);
+    {
+        RightToLeft row;
+        const std::string from = i18n::t("from Unicode (hex)");
+        row.place(ImGui::CalcTextSize(from.c_str()).x);
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(from.c_str());
+        row.place(70);
+        ImGui::SetNextItemWidth(70);
+        if (widgets::line_field("##symbol_code", f.code)) f.select_code(std::string(f.code));
+        mark_item("symbol.code");
+        const std::string label = i18n::t("Character code:");
+        row.place(ImGui::CalcTextSize(label.c_str()).x);
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(label.c_str());
+    }
+    if (insert_now)
+        if (auto args = f.params()) now = Insertion{std::move(*args)};
+    return chosen.has_value();
+}
+
+void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const float scale = display_scale();
+    ImGui::BeginChild("special_chars", ImVec2(0, 300), false);
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(7, 2));
+    if (ImGui::BeginTable("special_grid", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
+        ImGui::TableSetupColumn("char", ImGuiTableColumnFlags_WidthFixed, 60);
+        ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthStretch);
+        ImGui::TableSetupColumn("keys", ImGuiTableColumnFlags_WidthFixed, 150);
+        ImGui::TableNextRow();
+        fonts::push(fonts::Family::semibold, 12);
+        ImGui::TableSetColumnIndex(0);
+        ImGui::TextUnformatted(i18n::t("Character").c_str());
+        ImGui::TableSetColumnIndex(2);
+        ImGui::TextUnformatted(i18n::t("Shortcut key:").c_str());
+        fonts::pop();
+        for (std::size_t i = 0; i < kSpecialCharacters.size(); ++i) {
+            const SpecialCharacter& s = kSpecialCharacters[i];
+            ImGui::TableNextRow();
+            ImGui::TableSetColumnIndex(0);
+            const bool blank = base::is_white_space(s.ch) || s.ch == 0xAD || s.ch == 0x200B || s.ch == 0x2060;
+            // Drawn by the document's renderer in the text font: the interface font lacks some.
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            ImGui::Dummy(ImVec2(kSpecialGlyph, kSpecialGlyph));
+            if (!blank)
+                if (const auto* tex = glyph_texture(app.host, f.textFont, s.ch, scale); tex && tex->first)
+                    // The middle of the cell's image, where its line of text lies.
+                    ImGui::GetWindowDrawList()->AddImage(
+                        reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(tex->first)), at,
+                        ImVec2(at.x + kSpecialGlyph, at.y + kSpecialGlyph), ImVec2(kSpecialCrop, kSpecialCrop),
+                        ImVec2(1 - kSpecialCrop, 1 - kSpecialCrop), t.text.packed());
+            ImGui::TableSetColumnIndex(1);
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::Selectable(i18n::t(s.name).c_str(), f.special == i)) f.special = i;
+            if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+                f.special = i;
+                insert_now = true;
+            }
+            mark_item("special." + std::to_string(i));
+            ImGui::PopID();
+            ImGui::TableSetColumnIndex(2);
+            if (!s.command.empty()) {
+                const auto keys = app.session->keymap.keys_for(*app.session->registry, s.command);
+                if (!keys.empty()) ImGui::TextUnformatted(widgets::shortcut_text(keys.front()).c_str());
+            }
+        }
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+    ImGui::EndChild();
+    mark_item("special.list");
+}
+
+}  // namespace
+
+bool symbol_dialog(ZuvaApp& app, SymbolForm& f) {
+    // The tab strip.
+    const std::array<std::string, 2> tabs{i18n::t("Symbols"), i18n::t("Special Characters")};
+    for (uint8_t i = 0; i < 2; ++i) {
+        if (i > 0) ImGui::SameLine();
+        const bool current = (f.tab == 1) == (i == 1);
+        const ImVec2 size(ImGui::CalcTextSize(tabs[i].c_str()).x + 16, ImGui::GetFrameHeight());
+        if (ImGui::Selectable((tabs[i] + "##tab" + std::to_string(i)).c_str(), current, 0, size)) f.tab = i;
+        if (current || ImGui::IsItemHovered())
+            ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                                                theme::Tokens::get().border_strong.packed(), 3);
+        mark_item(i == 0 ? "symbol.tab.symbols" : "symbol.tab.special");
+    }
+    ImGui::Separator();
+
+    std::optional<Insertion> prepared;
+    if (f.tab == 1) {
+        bool now = false;
+        special_tab(app, f, now);
+        const auto [insert, close] = insert_buttons(app, "Insert", "Close", true);
+        if (close) return true;
+        if ((insert || now) && f.special < kSpecialCharacters.size()) {
+            const SpecialCharacter& s = kSpecialCharacters[f.special];
+            const auto [id, args] = special_command(s);
+            if (app.run(id, args)) remember_symbol(app, utf8_of(s.ch), "");
+        }
+        return false;
+    }
+    const bool font_committed = symbols_tab(app, f, prepared);
+    const auto [insert, close] = insert_buttons(app, "Insert", "Close", f.selected.has_value());
+    if (close) return true;
+    // The Enter that commits a typed font name belongs to the font box.
+    if (insert && !font_committed)
+        if (auto args = f.params()) prepared = Insertion{std::move(*args)};
+    if (prepared && app.run("insert.symbol", prepared->args))
+        remember_symbol(app, prepared->args["char"].get<std::string>(),
+                        prepared->args.contains("font") ? prepared->args["font"].get<std::string>() : std::string());
+    return false;
+}
+
+}  // namespace quirewell::interface::dialogs

@@ -1,0 +1,94 @@
+#pragma once
+// The Symbol dialog of the Insert family: the Symbols tab (every character of a font in a grid,
+// a subset box that jumps through it, the recently used symbols and a hexadecimal code field)
+// and the Special Characters tab (dashes, spaces, quotes and marks by name). Inserting keeps the
+// dialog open; every inserted symbol goes to the front of the recent-symbol list.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs {
+
+struct SymbolSubset {
+    std::string_view name;
+    char32_t first, last;  // inclusive
+};
+// The Subset box's ranges, in its order. Several are wider or narrower than the Unicode block
+// of the same name ("Basic Latin" starts at the space, "Cyrillic" takes in its supplement).
+extern const std::array<SymbolSubset, 47> kSymbolSubsets;
+
+struct SpecialCharacter {
+    std::string_view name;  // English, shown translated
+    char32_t ch;
+    std::string_view command;  // the typing command that inserts it, or empty for insert.symbol
+};
+extern const std::array<SpecialCharacter, 20> kSpecialCharacters;
+
+// The most recent symbols kept, and how many the recent row shows.
+inline constexpr std::size_t kRecentSymbolsKept = 20, kRecentSymbolsShown = 16;
+
+struct SymbolForm {
+    uint8_t tab = 0;   // 1: Special Characters, anything else: Symbols
+    std::string font;  // empty: the text font at the caret
+    std::optional<char32_t> selected;
+    std::string code;
+    std::size_t special = 0;
+    std::string textFont = "Aptos";
+    // Not written for scripts.
+    std::vector<char32_t> chars;  // what the shown font can display, ascending
+    std::optional<std::string> loadedFont;
+    std::optional<std::size_t> scrollToRow;
+
+    // A new form: the first recent symbol preselected, the text font at the caret.
+    static SymbolForm make(const ZuvaApp& app, bool special_tab);
+    const std::string& shown_font() const { return font.empty() ? textFont : font; }
+    // Brings `chars` up to date with the shown font; nothing when they already belong to it.
+    void load();
+    // Loads `chars` from a list of code points (sorted or not) as `load` does for a face (tests).
+    void load_chars(const std::string& name, std::vector<char32_t> points);
+    // Selects the character a typed hexadecimal code names, when the font has it.
+    bool select_code(std::string_view text);
+    // Selects `c` (which `chars` holds), its code and a scroll to its row.
+    void pick(char32_t c, bool scroll);
+    // The arguments of insert.symbol; none without a selection.
+    std::optional<nlohmann::json> params() const;
+    // The row of a character in `chars`, when it is there.
+    std::optional<std::size_t> row_of(char32_t c) const;
+};
+
+nlohmann::json symbol_json(const SymbolForm& f);
+
+// The code as the code field shows it: upper-case hexadecimal, at least four digits.
+std::string symbol_code(char32_t c);
+// The first subset holding `c`, or none.
+const SymbolSubset* subset_of(char32_t c);
+// The grid scroll offset that shows `row` second from the top (the first row at the top).
+float symbol_scroll_offset(std::size_t row);
+
+// Puts a symbol at the front of the recent-symbol list (each pair once, at most 20 kept).
+void remember_symbol(ZuvaApp& app, const std::string& ch, const std::string& font);
+
+// The Special Characters row's command and arguments.
+std::pair<std::string, nlohmann::json> special_command(const SpecialCharacter& c);
+
+// The key of a cell's glyph texture: "symbol:" font ":" lower-case hex ":" pixels per point.
+std::string glyph_key(std::string_view font, char32_t c, float scale);
+// A 28 × 28 point grey coverage mask of the character in the font at `scale` pixels per point
+// (every byte of a pixel the same), or none when nothing can be drawn.
+struct GlyphImage {
+    std::vector<uint8_t> rgba;
+    uint32_t width = 0, height = 0;
+};
+std::optional<GlyphImage> glyph_image(std::string_view font, char32_t c, float scale);
+
+// Draws the Symbol dialog (tab strip, the current tab, its buttons); true when it closes.
+bool symbol_dialog(ZuvaApp& app, SymbolForm& f);
+
+}  // namespace quirewell::interface::dialogs

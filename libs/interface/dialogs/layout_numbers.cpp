@@ -1,0 +1,178 @@
+#include "interface/dialogs/layout_numbers.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "doc/model/document.hpp"
+#include "doc/props/section_props.hpp"
+#include "engine/cmd/page/page.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/insert_family.hpp"
+#include "interface/dialogs/number_fields.hpp"
+
+namespace quirewell::interface::dialogs_layout {
+
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr float kLayoutMaxLength = 1584;  // points
+constexpr float kDefaultNumberDistance = 18;
+
+// A length in points as the command takes it: at least 0, a NaN as 0, an infinite one as null.
+Json points_arg(double value, double factor) {
+    double points = value * factor;
+    if (std::isnan(points)) points = 0;
+    points = std::max(points, 0.0);
+    if (!std::isfinite(static_cast<float>(points))) return nullptr;
+    return static_cast<float>(points);
+}
+
+// The command of the panel: true on success, else the error in the status line.
+bool run_layout(ZuvaApp& app, const char* id, const Json& args) {
+    auto r = app.run(id, args);
+    if (!r) app.status(std::string(r.error().message()));
+    return r.has_value();
+}
+
+}  // namespace
+
+LineNumbersForm LineNumbersForm::read(const ZuvaApp& app, double factor) {
+    LineNumbersForm f;
+    f.distance = static_cast<float>(kDefaultNumberDistance / factor);
+    const auto numbering = engine::cmd::page::sect(*app.session).lineNumbers;
+    if (!numbering) return f;
+    f.on = true;
+    f.start = std::max<std::uint32_t>(numbering->start, 1);
+    f.countBy = std::max<std::uint32_t>(numbering->countBy, 1);
+    if (numbering->distance > 0) {
+        f.autoDistance = false;
+        f.distance = static_cast<float>(numbering->distance / factor);
+    }
+    using doc::section::LineNumberRestart;
+    f.restart = numbering->restart == LineNumberRestart::section      ? "restartSection"
+                : numbering->restart == LineNumberRestart::continuous ? "continuous"
+                                                                      : "restartPage";
+    return f;
+}
+
+Json LineNumbersForm::params(double factor) const {
+    if (!on) return Json{{"value", "none"}};
+    return Json{{"value", restart},
+                {"start", start},
+                {"countBy", countBy},
+                {"distance", autoDistance ? Json(0) : points_arg(distance, factor)}};
+}
+
+Json line_numbers_json(const LineNumbersForm& f) {
+    return Json{
+        {"on", f.on},           {"start", f.start},    {"autoDistance", f.autoDistance}, {"distance", f.distance},
+        {"countBy", f.countBy}, {"restart", f.restart}};
+}
+
+HyphenationForm HyphenationForm::read(const ZuvaApp& app, double factor) {
+    const doc::Settings& set = app.session->doc.settings;
+    HyphenationForm f;
+    f.autoHyphenate = set.autoHyphenation;
+    f.caps = set.hyphenateCaps;
+    const float zone = std::isnan(set.hyphenationZone) ? 0.0f : std::max(set.hyphenationZone, 0.0f);
+    f.zone = static_cast<float>(zone / factor);
+    f.limit = set.consecutiveHyphenLimit;
+    return f;
+}
+
+Json HyphenationForm::params(double factor) const {
+    return Json{{"value", autoHyphenate}, {"caps", caps}, {"zone", points_arg(zone, factor)}, {"limit", limit}};
+}
+
+Json hyphenation_json(const HyphenationForm& f) {
+    return Json{{"auto", f.autoHyphenate}, {"caps", f.caps}, {"zone", f.zone}, {"limit", f.limit}};
+}
+
+bool line_numbers_ui(ZuvaApp& app, LineNumbersForm& f) {
+    const double factor = dialogs::unit_factor(app);
+    const geom::Unit unit = app.session->units();
+    const float F = static_cast<float>(factor);
+    dialogs::check("Add line numbering", f.on);
+    dialogs::mark_item("lineNumbers.on");
+    ImGui::BeginDisabled(!f.on);
+    {
+        dialogs::FieldGrid grid("lnum", 2);
+        if (grid.open()) {
+            grid.label("Start at:");
+            grid.cell();
+            dialogs::count_field("##lnum_start", f.start, 1, 32767);
+            dialogs::mark_item("lineNumbers.start", f.on);
+            grid.label("From text:");
+            grid.cell();
+            dialogs::check("Auto", f.autoDistance);
+            dialogs::mark_item("lineNumbers.auto", f.on);
+            ImGui::SameLine();
+            ImGui::BeginDisabled(f.autoDistance);
+            dialogs::length_field("##lnum_distance", f.distance, unit, 0.05f, 0, kLayoutMaxLength / F);
+            ImGui::EndDisabled();
+            dialogs::mark_item("lineNumbers.distance", f.on && !f.autoDistance);
+            grid.label("Count by:");
+            grid.cell();
+            dialogs::count_field("##lnum_count", f.countBy, 1, 100);
+            dialogs::mark_item("lineNumbers.countBy", f.on);
+        }
+    }
+    dialog_fields::section_heading("Numbering:");
+    static constexpr std::pair<const char*, const char*> kRestarts[] = {
+        {"restartPage", "Restart Each Page"}, {"restartSection", "Restart Each Section"}, {"continuous", "Continuous"}};
+    for (const auto& [value, label] : kRestarts) {
+        if (dialogs::radio(label, f.restart == value)) f.restart = value;
+        dialogs::mark_item(std::string("lineNumbers.") + value, f.on);
+    }
+    ImGui::EndDisabled();
+    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
+    if (ok) return run_layout(app, "layout.lineNumbers", f.params(factor));
+    return cancel;
+}
+
+bool hyphenation_ui(ZuvaApp& app, HyphenationForm& f) {
+    const double factor = dialogs::unit_factor(app);
+    const geom::Unit unit = app.session->units();
+    const float F = static_cast<float>(factor);
+    dialogs::check("Automatically hyphenate document", f.autoHyphenate);
+    dialogs::mark_item("hyphenation.auto");
+    dialogs::check("Hyphenate words in CAPS", f.caps);
+    dialogs::mark_item("hyphenation.caps");
+    {
+        dialogs::FieldGrid grid("hyph", 2);
+        if (grid.open()) {
+            grid.label("Hyphenation zone:");
+            grid.cell();
+            dialogs::length_field("##hyph_zone", f.zone, unit, 0.05f, 0, kLayoutMaxLength / F);
+            dialogs::mark_item("hyphenation.zone");
+            grid.label("Limit consecutive hyphens to:");
+            grid.cell();
+            dialogs::count_field("##hyph_limit", f.limit, 0, 99);
+            dialogs::mark_item("hyphenation.limit");
+            if (f.limit == 0) {
+                ImGui::SameLine();
+                ImGui::TextDisabled("%s", i18n::t("No limit").c_str());
+            }
+        }
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+    const bool manual = ImGui::Button(i18n::t("Manual\xE2\x80\xA6").c_str());
+    dialogs::mark_item("hyphenation.manual");
+    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
+    if (ok || manual) {
+        if (!run_layout(app, "layout.hyphenation", f.params(factor))) return false;
+        if (manual) app.dialog = dialogs::Dialog::open(app, "manualHyphenation", Json::object());
+        return true;
+    }
+    return cancel;
+}
+
+}  // namespace quirewell::interface::dialogs_layout

@@ -1,0 +1,43 @@
+#pragma once
+// The Line Numbers and Hyphenation dialogs of the page-layout family: each edits one setting
+// group with one command (layout.lineNumbers for the sections the selection touches,
+// layout.hyphenation for the document); Hyphenation can hand over to the manual walk.
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs_layout {
+
+struct LineNumbersForm {
+    bool on = false;
+    std::uint32_t start = 1;
+    bool autoDistance = true;
+    float distance = 0;  // in the unit
+    std::uint32_t countBy = 1;
+    std::string restart = "restartPage";  // restartPage, restartSection, continuous
+
+    // From the section at the caret; `factor`: points per unit of the interface's unit.
+    static LineNumbersForm read(const ZuvaApp& app, double factor);
+    nlohmann::json params(double factor) const;
+};
+nlohmann::json line_numbers_json(const LineNumbersForm& f);
+
+struct HyphenationForm {
+    bool autoHyphenate = false;  // "auto" for scripts
+    bool caps = true;
+    float zone = 0;           // in the unit
+    std::uint32_t limit = 0;  // 0: no limit
+
+    static HyphenationForm read(const ZuvaApp& app, double factor);
+    nlohmann::json params(double factor) const;
+};
+nlohmann::json hyphenation_json(const HyphenationForm& f);
+
+// The panels; true when the dialog closes (Manual… leaves the manual walk in the dialog slot).
+bool line_numbers_ui(ZuvaApp& app, LineNumbersForm& f);
+bool hyphenation_ui(ZuvaApp& app, HyphenationForm& f);
+
+}  // namespace quirewell::interface::dialogs_layout

@@ -1,0 +1,281 @@
+#include "interface/dialogs/refs_caption.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include <imgui.h>
+
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/placed_objects.hpp"
+#include "engine/cmd/references/field_code.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/insert_family.hpp"
+
+namespace quirewell::interface::dialogs_refs {
+
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr std::array<const char*, 3> kBuiltinLabels{"Equation", "Figure", "Table"};
+
+constexpr std::pair<const char*, const char*> kPositions[] = {{"below", "Below the item"}, {"above", "Above the item"}};
+constexpr std::pair<const char*, const char*> kFormats[] = {{"ARABIC", "1, 2, 3, \xE2\x80\xA6"},
+                                                            {"alphabetic", "a, b, c, \xE2\x80\xA6"},
+                                                            {"ALPHABETIC", "A, B, C, \xE2\x80\xA6"},
+                                                            {"roman", "i, ii, iii, \xE2\x80\xA6"},
+                                                            {"ROMAN", "I, II, III, \xE2\x80\xA6"}};
+constexpr std::pair<const char*, const char*> kSeparators[] = {{"-", "- (hyphen)"},
+                                                               {".", ". (period)"},
+                                                               {":", ": (colon)"},
+                                                               {"\xE2\x80\x94", "\xE2\x80\x94 (em dash)"},
+                                                               {"\xE2\x80\x93", "\xE2\x80\x93 (en dash)"}};
+
+// The page's OK and Cancel, with Enter and Escape: (confirmed, cancelled).
+std::pair<bool, bool> caption_buttons(ZuvaApp& app) { return dialogs::insert_buttons(app, "OK", "Cancel", true); }
+
+}  // namespace
+
+bool line_field(const char* id, std::string& text, float width, const char* hint) {
+    std::array<char, 1024> buffer{};
+    std::copy_n(text.data(), std::min(text.size(), buffer.size() - 1), buffer.data());
+    ImGui::SetNextItemWidth(width);
+    const bool changed = hint ? ImGui::InputTextWithHint(id, i18n::t(hint).c_str(), buffer.data(), buffer.size())
+                              : ImGui::InputText(id, buffer.data(), buffer.size());
+    if (changed) text.assign(buffer.data());
+    return changed;
+}
+
+void grid_label(const char* english) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t(english).c_str());
+    ImGui::TableSetColumnIndex(1);
+}
+
+void choice(const char* id, std::string& value, Choices choices, float width) {
+    const char* shown = "";
+    for (const auto& [v, label] : choices)
+        if (value == v) shown = label;
+    ImGui::SetNextItemWidth(width);
+    if (ImGui::BeginCombo(id, *shown ? i18n::t(shown).c_str() : value.c_str())) {
+        for (const auto& [v, label] : choices)
+            if (ImGui::Selectable(i18n::t(label).c_str(), value == v)) value = v;
+        ImGui::EndCombo();
+    }
+}
+
+bool confirm_row(ZuvaApp& app, std::string_view command, const Json& args) {
+    const auto [ok, cancel] = caption_buttons(app);
+    if (ok)
+        if (auto r = app.run(command, args); !r) app.status(std::string(r.error().message()));
+    return ok || cancel;
+}
+
+std::optional<std::string> first_field(const ZuvaApp& app, std::string_view name,
+                                       const std::function<bool(std::string_view)>& wanted) {
+    const doc::Blocks* blocks = app.session->doc.story_blocks(doc::StoryRef::Body());
+    if (!blocks) return std::nullopt;
+    for (const auto& b : *blocks) {
+        const doc::para::Paragraph* p = b->para();
+        if (!p) continue;
+        for (const auto& [off, o] : doc::para::placed_objects(*p)) {
+            const std::string* instr = nullptr;
+            if (const auto* f = o->as<doc::para::obj::Field>()) instr = &f->instr;
+            if (const auto* f = o->as<doc::para::obj::FieldStart>()) instr = &f->instr;
+            if (instr && engine::cmd::references::FieldCode::parse(*instr).name == name && wanted(*instr))
+                return *instr;
+        }
+    }
+    return std::nullopt;
+}
+
+const std::array<std::pair<const char*, const char*>, 4> kLeaderChoices{
+    {{"none", "(none)"}, {"dot", "........"}, {"hyphen", "--------"}, {"underscore", "________"}}};
+
+char leader_char(std::string_view leader) {
+    return leader == "dot" ? '.' : leader == "hyphen" ? '-' : leader == "underscore" ? '_' : '\0';
+}
+
+bool builtin_label(std::string_view label) {
+    return std::find(kBuiltinLabels.begin(), kBuiltinLabels.end(), label) != kBuiltinLabels.end();
+}
+
+CaptionForm CaptionForm::read(const ZuvaApp& app) {
+    CaptionForm f;
+    f.labels.assign(kBuiltinLabels.begin(), kBuiltinLabels.end());
+    for (const std::string& l : app.ui.captionLabels)
+        if (std::find(f.labels.begin(), f.labels.end(), l) == f.labels.end()) f.labels.push_back(l);
+    const doc::Pos& focus = app.session->selection.focus;
+    if (focus.story.is_body() && focus.path.size() >= 4) {
+        const doc::Block* top = app.session->doc.block(focus.story, doc::Path::top(focus.path.ix[0]));
+        if (top && top->is_table()) f.label = "Table";
+    }
+    return f;
+}
+
+Json CaptionForm::params() const {
+    Json out{{"label", label},
+             {"text", std::string(base::trim_white_space(text))},
+             {"position", position},
+             {"excludeLabel", excludeLabel},
+             {"format", format}};
+    if (chapter) {
+        out["chapter"] = chapterLevel;
+        out["separator"] = separator;
+    }
+    return out;
+}
+
+std::string CaptionForm::preview() const {
+    std::string out = excludeLabel ? std::string() : label + " ";
+    if (chapter) out += "1" + separator;
+    out += format == "alphabetic"   ? "a"
+           : format == "ALPHABETIC" ? "A"
+           : format == "roman"      ? "i"
+           : format == "ROMAN"      ? "I"
+                                    : "1";
+    return out;
+}
+
+Json caption_json(const CaptionForm& f) {
+    return Json{{"label", f.label},
+                {"labels", f.labels},
+                {"text", f.text},
+                {"position", f.position},
+                {"excludeLabel", f.excludeLabel},
+                {"format", f.format},
+                {"chapter", f.chapter},
+                {"chapterLevel", f.chapterLevel},
+                {"separator", f.separator},
+                {"newLabel", f.newLabel}};
+}
+
+std::string label_candidate(std::string_view typed) {
+    std::string kept;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < typed.size() && chars < 40;) {
+        const base::utf8::Decoded d = base::utf8::decode(typed, i);
+        const std::size_t len = std::max<std::size_t>(d.len, 1);
+        const char32_t c = d.cp;
+        const bool dropped = c == '"' || c == '\\' || c <= 0x1F || (c >= 0x7F && c <= 0x9F);
+        if (!dropped) {
+            kept.append(typed.substr(i, len));
+            ++chars;
+        }
+        i += len;
+    }
+    return std::string(base::trim_white_space(kept));
+}
+
+void add_label(ZuvaApp& app, CaptionForm& f) {
+    const std::string label = label_candidate(f.newLabel);
+    if (label.empty()) return;
+    if (std::find(f.labels.begin(), f.labels.end(), label) == f.labels.end()) f.labels.push_back(label);
+    std::vector<std::string>& stored = app.ui.captionLabels;
+    if (!builtin_label(label) && std::find(stored.begin(), stored.end(), label) == stored.end())
+        stored.push_back(label);
+    f.label = label;
+}
+
+void delete_label(ZuvaApp& app, CaptionForm& f) {
+    if (builtin_label(f.label)) return;
+    std::erase(app.ui.captionLabels, f.label);
+    std::erase(f.labels, f.label);
+    f.label = "Figure";
+}
+
+Page caption_ui(ZuvaApp& app, CaptionForm& f) {
+    ImGui::TextUnformatted(i18n::t("Caption:").c_str());
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(f.preview().c_str());
+    ImGui::SameLine();
+    line_field("##cap_text", f.text, 220, "Caption text");
+    dialogs::mark_item("caption.text");
+    ImGui::Dummy(ImVec2(0, 6));
+    if (dialogs::begin_grid("cap_opts")) {
+        grid_label("Label:");
+        ImGui::SetNextItemWidth(200);
+        if (ImGui::BeginCombo("##cap_label", i18n::t(f.label).c_str())) {
+            for (const std::string& l : f.labels)
+                if (ImGui::Selectable(i18n::t(l).c_str(), l == f.label)) f.label = l;
+            ImGui::EndCombo();
+        }
+        dialogs::mark_item("caption.label");
+        grid_label("Position:");
+        choice("##cap_pos", f.position, kPositions);
+        dialogs::mark_item("caption.position");
+        dialogs::end_grid();
+    }
+    ImGui::Checkbox(i18n::t("Leave the label out of the caption").c_str(), &f.excludeLabel);
+    dialogs::mark_item("caption.excludeLabel");
+    ImGui::Dummy(ImVec2(0, 4));
+    Page next = Page::stay;
+    if (ImGui::Button(i18n::t("New Label\xE2\x80\xA6").c_str())) next = Page::newLabel;
+    dialogs::mark_item("caption.newLabel");
+    ImGui::SameLine();
+    const bool deletable = !builtin_label(f.label);
+    ImGui::BeginDisabled(!deletable);
+    if (ImGui::Button(i18n::t("Delete Label").c_str())) delete_label(app, f);
+    ImGui::EndDisabled();
+    dialogs::mark_item("caption.deleteLabel", deletable);
+    ImGui::SameLine();
+    if (ImGui::Button(i18n::t("Numbering\xE2\x80\xA6").c_str())) next = Page::numbering;
+    dialogs::mark_item("caption.numbering");
+    if (next != Page::stay) return next;
+    return confirm_row(app, "references.caption", f.params()) ? Page::close : Page::stay;
+}
+
+Page numbering_ui(ZuvaApp& app, CaptionForm& f) {
+    if (dialogs::begin_grid("cap_num")) {
+        grid_label("Format:");
+        choice("##cap_fmt", f.format, kFormats);
+        dialogs::mark_item("caption.format");
+        dialogs::end_grid();
+    }
+    ImGui::Checkbox(i18n::t("Add the chapter number").c_str(), &f.chapter);
+    dialogs::mark_item("caption.chapter");
+    ImGui::BeginDisabled(!f.chapter);
+    if (dialogs::begin_grid("cap_chapter")) {
+        grid_label("Chapters begin at:");
+        ImGui::SetNextItemWidth(200);
+        const auto heading = [](int n) { return i18n::fmt(i18n::t("Heading {n}"), {{"n", std::to_string(n)}}); };
+        if (ImGui::BeginCombo("##cap_level", heading(f.chapterLevel).c_str())) {
+            for (int n = 1; n <= 9; ++n)
+                if (ImGui::Selectable(heading(n).c_str(), n == f.chapterLevel))
+                    f.chapterLevel = static_cast<std::uint8_t>(n);
+            ImGui::EndCombo();
+        }
+        dialogs::mark_item("caption.chapterLevel", f.chapter);
+        grid_label("Separator:");
+        choice("##cap_sep", f.separator, kSeparators);
+        dialogs::mark_item("caption.separator", f.chapter);
+        dialogs::end_grid();
+    }
+    ImGui::EndDisabled();
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::TextUnformatted(i18n::fmt(i18n::t("Example: {sample}"), {{"sample", f.preview()}}).c_str());
+    const auto [ok, cancel] = caption_buttons(app);
+    return ok ? Page::caption : cancel ? Page::close : Page::stay;
+}
+
+Page new_label_ui(ZuvaApp& app, CaptionForm& f) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Label:").c_str());
+    ImGui::SameLine();
+    if (f.newLabel.empty() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+    line_field("##new_label", f.newLabel, 260);
+    dialogs::mark_item("caption.newLabelText");
+    const auto [ok, cancel] = caption_buttons(app);
+    if (ok) add_label(app, f);
+    return ok || cancel ? Page::caption : Page::stay;
+}
+
+}  // namespace quirewell::interface::dialogs_refs

@@ -1,0 +1,81 @@
+#pragma once
+// The Caption dialog of the references family and its Numbering and New Label pages: one form
+// edited on three pages, confirmed into references.caption. Labels the user adds are kept in the
+// interface settings and offered again in later runs.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs_refs {
+
+struct CaptionForm {
+    std::string label = "Figure";
+    std::vector<std::string> labels;
+    std::string text;
+    std::string position = "below";
+    bool excludeLabel = false;
+    std::string format = "ARABIC";
+    bool chapter = false;
+    std::uint8_t chapterLevel = 1;  // 1 to 9
+    std::string separator = "-";
+    std::string newLabel;
+
+    // Opens on "Table" with the caret in a table of the main text, else on "Figure"; offers the
+    // three built-in labels and then the user's.
+    static CaptionForm read(const ZuvaApp& app);
+    // The arguments of references.caption.
+    nlohmann::json params() const;
+    // How the caption will start: "Figure 1", "Figure 1-1", "ii".
+    std::string preview() const;
+};
+nlohmann::json caption_json(const CaptionForm& f);
+
+// The built-in labels, which are never stored and never deleted.
+bool builtin_label(std::string_view label);
+// A typed new label as it is kept: quotes, backslashes and control characters left out, at most
+// 40 characters, trimmed.
+std::string label_candidate(std::string_view typed);
+// OK of the New Label page: the candidate is offered, selected and (unless built in) stored in
+// the settings; an empty candidate changes nothing.
+void add_label(ZuvaApp& app, CaptionForm& f);
+// "Delete Label": the label goes from the offered and the stored labels; "Figure" is selected.
+void delete_label(ZuvaApp& app, CaptionForm& f);
+
+// The family's pieces: a one-line field, a label in the first cell of a new grid row (the cursor then in the
+// second), and a drop-down over (value, English label) pairs that stores the picked value.
+using Choices = std::span<const std::pair<const char*, const char*>>;
+void grid_label(const char* english);
+// A one-line text field `width` points wide, with a translated hint when empty; true when edited.
+bool line_field(const char* id, std::string& text, float width, const char* hint = nullptr);
+void choice(const char* id, std::string& value, Choices choices, float width = 200);
+
+// The closing row of a page that confirms into a command: OK runs `command` with `args` (a
+// failure goes to the status line; the page closes whatever the outcome). True when the page
+// closes (OK or Cancel).
+bool confirm_row(ZuvaApp& app, std::string_view command, const nlohmann::json& args);
+// The first field of the main text's top-level paragraphs whose instruction has this field name
+// and passes `wanted`: its instruction.
+std::optional<std::string> first_field(const ZuvaApp& app, std::string_view name,
+                                       const std::function<bool(std::string_view)>& wanted);
+// The tab leaders the contents and index pages offer (value, English label), and each one's
+// preview character ('\0' for none).
+extern const std::array<std::pair<const char*, const char*>, 4> kLeaderChoices;
+char leader_char(std::string_view leader);
+
+// What a page did in this frame.
+enum class Page : std::uint8_t { stay, close, caption, numbering, newLabel };
+Page caption_ui(ZuvaApp& app, CaptionForm& f);
+Page numbering_ui(ZuvaApp& app, CaptionForm& f);  // caption: OK; newLabel is never given; close: Cancel
+Page new_label_ui(ZuvaApp& app, CaptionForm& f);
+
+}  // namespace quirewell::interface::dialogs_refs

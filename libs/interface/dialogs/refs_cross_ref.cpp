@@ -1,0 +1,100 @@
+#include "interface/dialogs/refs_cross_ref.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include <imgui.h>
+
+#include "engine/cmd/references/cross_ref.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/insert_family.hpp"
+#include "interface/dialogs/refs_caption.hpp"
+
+namespace quirewell::interface::dialogs_refs {
+
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr std::array<std::pair<const char*, const char*>, 5> kRefTypes{{{"heading", "Heading"},
+                                                                        {"bookmark", "Bookmark"},
+                                                                        {"equation", "Equation"},
+                                                                        {"figure", "Figure"},
+                                                                        {"table", "Table"}}};
+
+}  // namespace
+
+CrossRefForm CrossRefForm::read(const ZuvaApp& app, std::string_view to) {
+    CrossRefForm f;
+    f.to = std::string(to);
+    for (auto& [text, pos] : engine::cmd::references::ref_targets(*app.session, to)) f.targets.push_back(text);
+    if (!f.targets.empty()) f.selected = 0;
+    return f;
+}
+
+std::optional<Json> CrossRefForm::params() const {
+    if (!selected || *selected >= targets.size()) return std::nullopt;
+    return Json{{"to", to}, {"target", targets[*selected]}, {"show", show}};
+}
+
+Json cross_ref_json(const CrossRefForm& f) {
+    return Json{{"to", f.to},
+                {"show", f.show},
+                {"targets", f.targets},
+                {"selected", f.selected ? Json(*f.selected) : Json(nullptr)}};
+}
+
+std::vector<std::pair<const char*, const char*>> cross_ref_shows(std::string_view to) {
+    if (to == "heading") return {{"text", "Heading text"}, {"page", "Page number"}, {"aboveBelow", "Above/below"}};
+    if (to == "bookmark") return {{"text", "Bookmark text"}, {"page", "Page number"}, {"aboveBelow", "Above/below"}};
+    return {{"text", "Entire caption"},
+            {"number", "Only label and number"},
+            {"page", "Page number"},
+            {"aboveBelow", "Above/below"}};
+}
+
+bool cross_ref_ui(ZuvaApp& app, CrossRefForm& f) {
+    const std::string before = f.to;
+    if (dialogs::begin_grid("xref_opts")) {
+        grid_label("Reference type:");
+        choice("##xref_type", f.to, kRefTypes, 220);
+        dialogs::mark_item("xref.type");
+        grid_label("Insert reference to:");
+        const auto shows = cross_ref_shows(f.to);
+        choice("##xref_show", f.show, shows, 220);
+        dialogs::mark_item("xref.show");
+        dialogs::end_grid();
+    }
+    if (f.to != before) f = CrossRefForm::read(app, f.to);
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::TextUnformatted(i18n::t("For which item:").c_str());
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
+    const float row = ImGui::GetTextLineHeightWithSpacing();
+    const float height = std::min(180.0f, std::max(row, row * static_cast<float>(f.targets.size()))) + 12;
+    if (ImGui::BeginChild("xref_targets", ImVec2(332, height), true)) {
+        if (f.targets.empty()) {
+            ImGui::TextDisabled("%s", i18n::t("Nothing of this type in the document.").c_str());
+        }
+        for (std::size_t i = 0; i < f.targets.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::Selectable(f.targets[i].c_str(), f.selected == i)) f.selected = i;
+            dialogs::mark_item("xref.target." + std::to_string(i));
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
+    const auto args = f.params();
+    const auto [insert, cancel] = dialogs::insert_buttons(app, "Insert", "Cancel", true);
+    if (insert && args) {
+        // The dialog closes whatever the outcome; a failure is in the status line.
+        if (auto r = app.run("insert.crossReference", *args); !r) app.status(std::string(r.error().message()));
+        return true;
+    }
+    return cancel;
+}
+
+}  // namespace quirewell::interface::dialogs_refs

@@ -1,0 +1,51 @@
+#pragma once
+// The Table of Contents dialog of the references family and its Options and Styles pages: the
+// form is read from the document's first contents field (or the default instruction), edited on
+// three pages and confirmed into references.toc. The contents page shows a small preview.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs_refs {
+
+struct TocForm {
+    bool pageNumbers = true;
+    bool rightAlign = true;
+    std::string leader = "dot";  // none, dot, hyphen, underscore
+    bool hyperlinks = true;
+    std::uint8_t levels = 3;  // 1 to 9
+    bool headingStyles = true;
+    bool outlineLevels = true;
+    bool tcFields = false;
+    std::vector<std::pair<std::string, std::uint8_t>> styleLevels;  // style name, level (0: not collected)
+
+    static TocForm read(const ZuvaApp& app);
+    // The form an instruction gives over the document's styles and its first contents paragraph.
+    static TocForm of(const ZuvaApp& app, std::string_view instruction);
+    nlohmann::json params() const;
+};
+nlohmann::json toc_json(const TocForm& f);
+inline constexpr std::string_view kDefaultTocInstruction = "TOC \\o \"1-3\" \\h \\z \\u";
+
+// One row of the contents or index preview.
+struct SampleRow {
+    unsigned level = 0;
+    std::string text, page;
+};
+// Paints the preview sheet with its rows at the layout's cursor.
+void sample(const std::vector<SampleRow>& rows, bool right_align, char leader);
+
+enum class TocPage : std::uint8_t { stay, close, toc, options, styles };
+TocPage toc_ui(ZuvaApp& app, TocForm& f);
+TocPage toc_options_ui(ZuvaApp& app, TocForm& f);  // toc: OK; close: Cancel (back to the saved form)
+// The styles page: `level` is the contents level chosen. Modify… hands the Modify Style dialog of
+// the level's style over and gives close.
+TocPage toc_styles_ui(ZuvaApp& app, TocForm& f, std::uint8_t& level);
+
+}  // namespace quirewell::interface::dialogs_refs

@@ -1,0 +1,422 @@
+#include "interface/dialogs/restrict_pane.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include <imgui.h>
+
+#include "doc/model/document.hpp"
+#include "doc/styles/style_sheet.hpp"
+#include "doc/text/unicode.hpp"
+#include "engine/cmd/protect/regions.hpp"
+#include "engine/cmd/protect/restrict.hpp"
+#include "engine/session.hpp"
+#include "engine/session/password.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/panes/panes.hpp"
+
+namespace quirewell::interface::dialogs_review {
+
+using Json = nlohmann::json;
+
+namespace {
+
+struct Mode {
+    std::string_view key;
+    const char* label;
+};
+constexpr std::array<Mode, kModeCount> kRestrictModes{{
+    {"readOnly", "No changes (read only)"},
+    {"trackedChanges", "Tracked changes"},
+    {"comments", "Comments"},
+    {"forms", "Filling in forms"},
+}};
+
+constexpr float kRestrictFieldWidth = 140;
+constexpr float kModeBoxWidth = 220;
+constexpr float kStylesMaxHeight = 160;
+
+// The family's headings have 6 points above them, the dialogs' 4.
+void restrict_heading(const char* english) {
+    ImGui::Dummy(ImVec2(0, 2));
+    dialog_fields::section_heading(english);
+}
+
+void restrict_error(const std::string& message) {
+    if (message.empty()) return;
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().red.packed());
+    ImGui::TextWrapped("%s", message.c_str());
+    ImGui::PopStyleColor();
+}
+
+void wrapped_label(const char* english) { ImGui::TextWrapped("%s", i18n::t(english).c_str()); }
+
+bool small_button(const char* english) { return ImGui::SmallButton(i18n::t(english).c_str()); }
+
+// The strings of the arguments that carried a password go to zeros once the command has run.
+std::expected<Json, std::string> run_with_password(ZuvaApp& app, Json& args) {
+    auto r = app.run("review.restrict", args);
+    engine::wipe_passwords(args);
+    if (!r) return std::unexpected(std::string(r.error().message()));
+    return *r;
+}
+
+void drop_passwords(RestrictPane& pane) {
+    pane.password.clear();
+    pane.confirm.clear();
+}
+
+// A row of the password grid: the label left, the masked field right.
+void password_row(const char* english, const char* id, base::Secret& secret, bool ask_focus, uint32_t& remembered) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::AlignTextToFramePadding();
+    ImGui::PushTextWrapPos(-1.0f);  // a label is one line: its column is as wide as it
+    ImGui::TextUnformatted(i18n::t(english).c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::TableSetColumnIndex(1);
+    dialogs::secret_field(id, secret, ask_focus, remembered,
+                          std::min(kRestrictFieldWidth, std::max(40.0f, ImGui::GetContentRegionAvail().x)));
+}
+
+bool begin_password_grid() {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(4, 2));  // 8 across, 4 down
+    // The fields take what the labels leave, up to their own width, in a narrow pane too.
+    const bool shown = ImGui::BeginTable("restrict_pw", 2, ImGuiTableFlags_SizingFixedFit,
+                                         ImVec2(ImGui::GetContentRegionAvail().x, 0));
+    if (!shown) {
+        ImGui::PopStyleVar();
+        return false;
+    }
+    ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed);
+    ImGui::TableSetupColumn("field", ImGuiTableColumnFlags_WidthStretch);
+    return true;
+}
+void end_password_grid() {
+    ImGui::EndTable();
+    ImGui::PopStyleVar();
+}
+
+Json& drawn(ZuvaApp& app) { return panes::memory(app).drawn["restrict_pane"]; }
+void note(ZuvaApp& app, const char* key, bool enabled = true) {
+    drawn(app)["items"][key] = Json{{"rect", panes::item_rect()}, {"enabled", enabled}};
+}
+
+// The pane scrolls once so that a password step that has just opened shows down to its buttons.
+void reveal_step(RestrictPane& pane) {
+    if (!std::exchange(pane.reveal, false)) return;
+    ImGui::SetScrollHereY(1.0f);
+}
+
+// ---- the set-up face ----
+
+void styles_step(ZuvaApp& app, RestrictPane& pane, const std::vector<ListedStyle>& listed) {
+    restrict_heading("1. Formatting restrictions");
+    ImGui::Checkbox(i18n::t("Limit formatting to a selection of styles").c_str(), &pane.limit_formatting);
+    note(app, "limitFormatting");
+    if (pane.limit_formatting) {
+        if (small_button("Settings\xE2\x80\xA6")) pane.show_styles = !pane.show_styles;
+        note(app, "settings");
+    }
+    if (!pane.allowed_styles) {
+        std::vector<std::string> allowed;
+        for (const ListedStyle& st : listed) {
+            const doc::styles::Style* style = app.session->doc.styles.get(st.id);
+            if (!style || !style->locked) allowed.push_back(st.id);
+        }
+        pane.allowed_styles = std::move(allowed);
+    }
+    if (!pane.limit_formatting || !pane.show_styles) return;
+    std::vector<std::string>& allowed = *pane.allowed_styles;
+    ImGui::TextUnformatted(i18n::t("Checked styles are allowed:").c_str());
+    if (small_button("All")) {
+        allowed.clear();
+        for (const ListedStyle& st : listed) allowed.push_back(st.id);
+    }
+    note(app, "all");
+    ImGui::SameLine();
+    if (small_button("None")) allowed.clear();
+    note(app, "none");
+    const float row = ImGui::GetFrameHeightWithSpacing();
+    const float height = std::min(kStylesMaxHeight, row * static_cast<float>(listed.size()) + 8);
+    if (ImGui::BeginChild("restrict_styles", ImVec2(0, height), true)) {
+        for (const ListedStyle& st : listed) {
+            bool ticked = std::find(allowed.begin(), allowed.end(), st.id) != allowed.end();
+            ImGui::PushID(st.id.c_str());
+            if (ImGui::Checkbox(i18n::t(st.name).c_str(), &ticked)) {
+                if (ticked)
+                    allowed.push_back(st.id);
+                else
+                    std::erase(allowed, st.id);
+            }
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndChild();
+    note(app, "styles");
+}
+
+void editing_step(ZuvaApp& app, RestrictPane& pane) {
+    restrict_heading("2. Editing restrictions");
+    ImGui::Checkbox(i18n::t("Only allow this kind of editing:").c_str(), &pane.limit_editing);
+    note(app, "limitEditing");
+    ImGui::BeginDisabled(!pane.limit_editing);
+    ImGui::SetNextItemWidth(std::min(kModeBoxWidth, std::max(40.0f, ImGui::GetContentRegionAvail().x)));
+    const char* label = mode_label(pane.mode);
+    if (ImGui::BeginCombo("##restrict_mode", *label ? i18n::t(label).c_str() : "")) {
+        for (unsigned i = 0; i < kModeCount; ++i) {
+            const bool chosen = i == pane.mode;
+            if (ImGui::Selectable(i18n::t(kRestrictModes[i].label).c_str(), chosen)) pane.mode = i;
+            if (chosen) ImGui::SetItemDefaultFocus();
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::EndDisabled();
+    note(app, "mode", pane.limit_editing);
+    if (!pane.limit_editing || (mode_key(pane.mode) != "readOnly" && mode_key(pane.mode) != "comments")) return;
+    restrict_heading("Exceptions (optional)");
+    wrapped_label("Select text, then tick who can still edit it.");
+    bool ticked = everyone_ticked(*app.session);
+    const bool enabled = ticked || everyone_enabled(*app.session);
+    ImGui::BeginDisabled(!enabled);
+    if (ImGui::Checkbox(i18n::t("Everyone").c_str(), &ticked)) set_everyone(app, pane, ticked);
+    ImGui::EndDisabled();
+    note(app, "everyone", enabled);
+    drawn(app)["everyone"] = ticked;
+}
+
+void start_step(ZuvaApp& app, RestrictPane& pane) {
+    restrict_heading("3. Start enforcement");
+    if (!pane.prompting) {
+        const bool enabled = pane.limit_editing || pane.limit_formatting;
+        ImGui::BeginDisabled(!enabled);
+        if (ImGui::Button(i18n::t("Start Enforcing Protection").c_str())) {
+            pane.prompting = true;
+            pane.reveal = true;
+            pane.message.clear();
+        }
+        ImGui::EndDisabled();
+        note(app, "start", enabled);
+        return;
+    }
+    wrapped_label("The password is optional; without it anyone can stop the protection.");
+    if (begin_password_grid()) {
+        password_row("Password:", "##restrict_password", pane.password, pane.password.empty() && pane.confirm.empty(),
+                     pane.fields.ids[0]);
+        note(app, "password");
+        password_row("Confirm password:", "##restrict_confirm", pane.confirm, false, pane.fields.ids[1]);
+        note(app, "confirm");
+        end_password_grid();
+    }
+    if (ImGui::Button(i18n::t("OK").c_str())) (void)start(app, pane);
+    note(app, "ok");
+    reveal_step(pane);
+    ImGui::SameLine();
+    if (ImGui::Button(i18n::t("Cancel").c_str())) {
+        pane.prompting = false;
+        drop_passwords(pane);
+    }
+    note(app, "cancel");
+}
+
+// ---- the enforced face ----
+
+void enforced_face(ZuvaApp& app, RestrictPane& pane, const std::string& protection) {
+    wrapped_label("Editing in this document is restricted.");
+    ImGui::Dummy(ImVec2(0, 4));
+    wrapped_label(enforced_label(protection));
+    if (editable_places(*app.session) > 0) {
+        ImGui::Dummy(ImVec2(0, 6));
+        if (ImGui::Button(i18n::t("Find Next Editable Region").c_str())) (void)find_next_region(app);
+        note(app, "findNext");
+    }
+    ImGui::Dummy(ImVec2(0, 10));
+    if (!pane.prompting) {
+        if (ImGui::Button(i18n::t("Stop Protection").c_str())) {
+            if (!app.session->doc.settings.protectHash.empty()) {
+                pane.prompting = true;
+                pane.reveal = true;
+                pane.message.clear();
+            } else {
+                (void)stop(app, pane);
+            }
+        }
+        note(app, "stop");
+        return;
+    }
+    wrapped_label("Type the password to stop the protection.");
+    if (begin_password_grid()) {
+        password_row("Password:", "##restrict_stop_password", pane.password, pane.password.empty(), pane.fields.ids[0]);
+        note(app, "password");
+        end_password_grid();
+    }
+    if (ImGui::Button(i18n::t("OK").c_str())) (void)stop(app, pane);
+    note(app, "ok");
+    reveal_step(pane);
+    ImGui::SameLine();
+    if (ImGui::Button(i18n::t("Cancel").c_str())) {
+        pane.prompting = false;
+        pane.password.clear();
+    }
+    note(app, "cancel");
+}
+
+}  // namespace
+
+Json RestrictPane::to_json() const {
+    return Json{{"visible", visible},
+                {"limitFormatting", limit_formatting},
+                {"showStyles", show_styles},
+                {"allowedStyles", allowed_styles ? Json(*allowed_styles) : Json(nullptr)},
+                {"limitEditing", limit_editing},
+                {"mode", mode},
+                {"prompting", prompting},
+                {"message", message}};
+}
+
+std::string_view mode_key(unsigned mode) { return mode < kModeCount ? kRestrictModes[mode].key : std::string_view(); }
+const char* mode_label(unsigned mode) { return mode < kModeCount ? kRestrictModes[mode].label : ""; }
+
+const char* enforced_label(std::string_view protection) {
+    if (protection == "forms") return "Only form fields can be filled in.";
+    if (protection == "readOnly") return "The document is read only, except for regions marked editable.";
+    if (protection == "comments") return "Only comments can be added, except in regions marked editable.";
+    if (protection == "trackedChanges") return "Every change is recorded as a tracked change.";
+    return "Only the allowed styles can be applied.";
+}
+
+std::vector<ListedStyle> listed_styles(const doc::styles::StyleSheet& sheet) {
+    std::vector<std::pair<std::string, ListedStyle>> keyed;
+    for (const doc::styles::Style& st : sheet.styles) {
+        if (st.hidden) continue;
+        if (st.kind != doc::styles::StyleKind::paragraph && st.kind != doc::styles::StyleKind::character) continue;
+        ListedStyle listed{st.id, st.name.empty() ? st.id : st.name};
+        keyed.emplace_back(doc::unicode::to_lower(listed.name), std::move(listed));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ListedStyle> out;
+    out.reserve(keyed.size());
+    for (auto& [key, listed] : keyed) out.push_back(std::move(listed));
+    return out;
+}
+
+RestrictPane& state(ZuvaApp& app) {
+    panes::Memory& mem = panes::memory(app);
+    if (!mem.restrict) mem.restrict = std::make_shared<RestrictPane>();
+    return *mem.restrict;
+}
+
+bool shown(const ZuvaApp& app) {
+    return app.pane_memory && app.pane_memory->restrict && app.pane_memory->restrict->visible;
+}
+
+bool start(ZuvaApp& app, RestrictPane& pane) {
+    if (pane.password.view() != pane.confirm.view()) {
+        pane.message = i18n::t("The passwords don't match.");
+        pane.confirm.clear();
+        return false;
+    }
+    Json args{{"mode", pane.limit_editing ? std::string(mode_key(pane.mode)) : std::string("none")},
+              {"formatting", pane.limit_formatting},
+              {"password", std::string(pane.password.view())}};
+    if (pane.limit_formatting) {
+        Json locked = Json::array();
+        for (const ListedStyle& st : listed_styles(app.session->doc.styles)) {
+            const bool allowed =
+                pane.allowed_styles && std::find(pane.allowed_styles->begin(), pane.allowed_styles->end(), st.id) !=
+                                           pane.allowed_styles->end();
+            if (!allowed) locked.push_back(st.id);
+        }
+        args["lockedStyles"] = std::move(locked);
+    }
+    auto r = run_with_password(app, args);
+    drop_passwords(pane);
+    if (!r) {
+        pane.message = r.error();
+        return false;
+    }
+    pane.prompting = false;
+    pane.message.clear();
+    return true;
+}
+
+bool stop(ZuvaApp& app, RestrictPane& pane) {
+    Json args{{"stop", true}, {"password", std::string(pane.password.view())}};
+    auto r = run_with_password(app, args);
+    pane.password.clear();
+    if (!r) {
+        pane.message = r.error().find("This password type isn't supported") != std::string::npos
+                           ? i18n::t("This password type isn't supported.")
+                           : r.error();
+        return false;
+    }
+    pane.prompting = false;
+    pane.message.clear();
+    return true;
+}
+
+bool everyone_ticked(const engine::Session& s) {
+    const auto [start, end] = s.selection.ordered();
+    if (start.story != end.story) return false;
+    for (const doc::PermRange& r : s.doc.perm_ranges())
+        if (r.everyone() && r.start.story == start.story && r.start <= start && r.end >= end) return true;
+    return false;
+}
+
+bool everyone_enabled(const engine::Session& s) {
+    const auto [start, end] = s.selection.ordered();
+    return start != end;
+}
+
+void set_everyone(ZuvaApp& app, RestrictPane& pane, bool add) {
+    if (auto r = app.run("review.restrict", Json{{"exception", add ? "add" : "remove"}}); !r)
+        pane.message = r.error().message();
+}
+
+std::size_t editable_places(const engine::Session& s) {
+    std::size_t n = s.doc.fillable_controls();
+    for (const doc::PermRange& r : s.doc.perm_ranges())
+        if (engine::cmd::protect::applies_to(r.group, r.editor, s.author)) ++n;
+    return n;
+}
+
+bool find_next_region(ZuvaApp& app) {
+    const auto next = engine::cmd::protect::next_region(*app.session, app.session->selection.ordered().second);
+    if (!next) return false;
+    app.session->selection = engine::Selection{next->first, next->second};
+    app.canvas_focus_request = true;
+    return true;
+}
+
+void restrict_pane(ZuvaApp& app, const theme::Tokens&) {
+    RestrictPane& pane = state(app);
+    const std::optional<std::string>& protection = app.session->doc.settings.protection;
+    if (ImGui::BeginChild("restrict_pane", ImVec2(0, 0), false)) {
+        ImGui::PushTextWrapPos(0.0f);
+        if (protection) {
+            enforced_face(app, pane, *protection);
+        } else {
+            const std::vector<ListedStyle> listed = listed_styles(app.session->doc.styles);
+            styles_step(app, pane, listed);
+            editing_step(app, pane);
+            start_step(app, pane);
+            Json ids = Json::array();
+            for (const ListedStyle& st : listed) ids.push_back(st.id);
+            drawn(app)["styles"] = std::move(ids);
+        }
+        restrict_error(pane.message);
+        ImGui::PopTextWrapPos();
+    }
+    ImGui::EndChild();
+    Json& out = drawn(app);
+    const Json form = pane.to_json();
+    for (auto it = form.begin(); it != form.end(); ++it) out[it.key()] = *it;
+    out["face"] = protection ? "enforced" : "setup";
+}
+
+}  // namespace quirewell::interface::dialogs_review

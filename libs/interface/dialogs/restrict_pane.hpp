@@ -1,0 +1,91 @@
+#pragma once
+// The Restrict Editing side pane: the set-up face collects a protection (the styles that stay
+// allowed, the kind of editing allowed, the exceptions everyone may edit) and starts it with an
+// optional password; the enforced face says what may be done, moves to the next editable region
+// and stops the protection. Everything changes through the command review.restrict.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/secret.hpp"
+#include "interface/dialogs/prompts.hpp"
+#include "interface/forward.hpp"
+
+namespace quirewell::doc::styles {
+struct StyleSheet;
+}
+namespace quirewell::engine {
+class Session;
+}
+
+namespace quirewell::interface::dialogs_review {
+
+// The pane's state between frames, kept by the interface for the whole run (not serialised).
+// The typed passwords are wiped whenever they are dropped: after every start or stop attempt,
+// on Cancel and when the state goes.
+struct RestrictPane {
+    bool visible = false;                                    // the pane is shown
+    bool limit_formatting = false;                           // "Limit formatting to a selection of styles"
+    bool show_styles = false;                                // the list of allowed styles is unfolded
+    std::optional<std::vector<std::string>> allowed_styles;  // style ids; filled on the first set-up frame
+    bool limit_editing = false;                              // "Only allow this kind of editing:"
+    unsigned mode = 0;                                       // into the kinds of editing
+    bool prompting = false;                                  // the password step shows
+    bool reveal = false;                                     // the password step has just opened: scroll it into view
+    base::Secret password, confirm;
+    std::string message;  // the error line
+    dialogs::SecretFields fields;
+
+    // What scripts see: the switches, the style list, the mode and the message; never a password.
+    nlohmann::json to_json() const;
+};
+
+// The kinds of editing: the command's key ("" out of range) and the English label ("" out of
+// range).
+inline constexpr std::size_t kModeCount = 4;
+std::string_view mode_key(unsigned mode);
+const char* mode_label(unsigned mode);
+// What the enforced face says for the protection's editing mode.
+const char* enforced_label(std::string_view protection);
+
+// A style the pane lists: paragraph and character styles that are not hidden, with the style's
+// name (its id when the name is empty), stably sorted by the lower-cased name's bytes.
+struct ListedStyle {
+    std::string id, name;
+};
+std::vector<ListedStyle> listed_styles(const doc::styles::StyleSheet& sheet);
+
+// The pane's state in the interface, made on first use.
+RestrictPane& state(ZuvaApp& app);
+bool shown(const ZuvaApp& app);
+
+// The steps of the pane, each running review.restrict through the interface's command entry.
+//
+// Start (OK of the set-up password step): passwords that differ say so and empty the
+// confirmation; else the protection starts with the mode (or "none"), the formatting switch, the
+// password and, with formatting limited, the listed styles not allowed as "lockedStyles". Both
+// passwords are wiped whatever the outcome; success ends the password step.
+bool start(ZuvaApp& app, RestrictPane& pane);
+// Stop: review.restrict with "stop" and the typed password, which is then wiped; success ends
+// the password step, a failure goes to the message (an unsupported password type in a sentence).
+bool stop(ZuvaApp& app, RestrictPane& pane);
+// The "Everyone" exception: whether it covers the whole selection, and whether it can be clicked.
+bool everyone_ticked(const engine::Session& s);
+bool everyone_enabled(const engine::Session& s);
+void set_everyone(ZuvaApp& app, RestrictPane& pane, bool add);
+// The places this user may edit in a protected document: own permission ranges and fillable
+// content controls.
+std::size_t editable_places(const engine::Session& s);
+// Selects the next editable region after the selection and hands the keyboard to the canvas;
+// false when there is none.
+bool find_next_region(ZuvaApp& app);
+
+// The pane's body, below its header (the side-pane frame draws the header and the close button
+// and empties what the pane last recorded for scripts).
+void restrict_pane(ZuvaApp& app, const theme::Tokens& t);
+
+}  // namespace quirewell::interface::dialogs_review

@@ -1,0 +1,58 @@
+#pragma once
+// The Tabs dialog: the tab stops of the paragraph at the caret and the document's default tab
+// interval. Set, Clear and Clear All edit a working list; OK sends para.tabs the difference from
+// the stops the dialog opened with. A refused command keeps the dialog open with the reason.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/props/para_props.hpp"
+#include "interface/dialogs/arm.hpp"
+
+namespace quirewell::interface::dialogs {
+
+struct TabsForm {
+    static constexpr std::size_t kMaxStops = 64;
+
+    std::vector<doc::props::TabStop> stops;  // points, sorted by position on every Set
+    float pos = 0;                           // the position field, in the unit
+    doc::props::TabAlign align = doc::props::TabAlign::left;
+    doc::props::TabLeader leader = doc::props::TabLeader::none;
+    float defaultTab = 0;        // in the unit
+    std::vector<float> cleared;  // points
+    bool clearAll = false;
+    std::optional<std::size_t> selected;
+    std::string message;  // why para.tabs refused the last OK
+    // As read, for the arguments (not serialised).
+    std::vector<doc::props::TabStop> initialStops;
+    float initialDefaultTab = 0;
+
+    // The caret paragraph's resolved stops (no clear stops, finite positions, at most 64) in
+    // their resolved order, the first one selected; none without a paragraph at the caret.
+    // `factor`: points per unit of the interface's unit.
+    static std::optional<TabsForm> read(const ZuvaApp& app, double factor);
+    // The position field as a stop with the chosen alignment and leader, replacing stops and
+    // cleared positions within half a point; nothing for a non-finite position or a full list.
+    void set(double factor);
+    // Removes the selected stop, else the one at the position field, into the cleared list.
+    void clear(double factor);
+    void clear_all();
+    // OK's own Set: with nothing selected and no Clear All, a typed positive position that is no
+    // stop and was not cleared becomes a stop.
+    void set_typed(double factor);
+    // The arguments of para.tabs; none when nothing changed. A default interval that is no finite
+    // number of points is left out.
+    std::optional<nlohmann::json> params(double factor) const;
+};
+
+Json json(const TabsForm& f);
+bool draw(ZuvaApp& app, TabsForm& f);
+std::optional<Dialog> open_tabs(ZuvaApp& app, const OpenContext& c);
+// OK: the typed stop, then para.tabs with the changes; true when the dialog may close (nothing
+// to send, or the command succeeded). A refusal goes into the form's message.
+bool apply_tabs(ZuvaApp& app, TabsForm& f, double factor);
+
+}  // namespace quirewell::interface::dialogs

@@ -1,0 +1,117 @@
+// The Caption dialog's form without a window: the label it opens on, the labels it offers, the
+// arguments it sends, how the caption will start, and the labels the user adds and deletes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/families.hpp"
+#include "interface/dialogs/refs_caption.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using dialogs_refs::CaptionForm;
+using nlohmann::json;
+
+ZuvaApp caption_app() {
+    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("before")), PlatformHooks{}, nullptr};
+}
+
+TEST(CaptionForm, OpensOnTableInsideATableAndOffersTheUsersLabels) {
+    ZuvaApp app = caption_app();
+    app.ui.captionLabels = {"Chart", "Figure", "Chart", "Plate"};
+    CaptionForm f = CaptionForm::read(app);
+    EXPECT_EQ(f.label, "Figure");
+    EXPECT_EQ(f.labels, (std::vector<std::string>{"Equation", "Figure", "Table", "Chart", "Plate"}));
+
+    ASSERT_TRUE(app.session->run("insert.table", json{{"rows", 2}, {"cols", 2}}));
+    const doc::Pos in_cell = app.session->selection.focus;
+    ASSERT_GE(in_cell.path.size(), 4u) << "the caret goes into the first cell";
+    EXPECT_EQ(CaptionForm::read(app).label, "Table");
+    app.session->selection = engine::Selection::caret(doc::Pos::body(0, 0));
+    EXPECT_EQ(CaptionForm::read(app).label, "Figure");
+
+    ASSERT_TRUE(dialogs::open_named(app, "caption", json::object()));
+    const json seen = app.dialog->to_json();
+    EXPECT_EQ(seen["dialog"], "refs");
+    EXPECT_EQ(seen["refs"], "caption");
+    EXPECT_EQ(seen["label"], "Figure");
+    EXPECT_EQ(seen["position"], "below");
+    EXPECT_EQ(seen["chapterLevel"], 1);
+}
+
+TEST(CaptionForm, ParamsAndPreview) {
+    CaptionForm f;
+    f.text = "  A map  ";
+    EXPECT_EQ(f.params(), (json{{"label", "Figure"},
+                                {"text", "A map"},
+                                {"position", "below"},
+                                {"excludeLabel", false},
+                                {"format", "ARABIC"}}));
+    EXPECT_EQ(f.preview(), "Figure 1");
+    f.chapter = true;
+    f.chapterLevel = 2;
+    f.separator = "\xE2\x80\x94";
+    f.format = "roman";
+    EXPECT_EQ(f.params()["chapter"], 2);
+    EXPECT_EQ(f.params()["separator"], "\xE2\x80\x94");
+    EXPECT_EQ(f.preview(), "Figure 1\xE2\x80\x94i");
+    f.excludeLabel = true;
+    f.chapter = false;
+    for (const auto& [format, number] : std::vector<std::pair<std::string, std::string>>{
+             {"ARABIC", "1"}, {"alphabetic", "a"}, {"ALPHABETIC", "A"}, {"roman", "i"}, {"ROMAN", "I"}, {"odd", "1"}}) {
+        f.format = format;
+        EXPECT_EQ(f.preview(), number) << format;
+    }
+}
+
+TEST(CaptionForm, NewLabelsAreCleanedStoredOnceAndDeletable) {
+    EXPECT_EQ(dialogs_refs::label_candidate("  Pl\"at\\e\x01  "), "Plate");
+    EXPECT_EQ(dialogs_refs::label_candidate(std::string(50, 'x')), std::string(40, 'x'));
+    EXPECT_EQ(dialogs_refs::label_candidate("\xC3\xA9" + std::string(45, 'y')), "\xC3\xA9" + std::string(39, 'y'));
+
+    ZuvaApp app = caption_app();
+    CaptionForm f = CaptionForm::read(app);
+    f.newLabel = "  Plate ";
+    dialogs_refs::add_label(app, f);
+    EXPECT_EQ(f.label, "Plate");
+    EXPECT_EQ(app.ui.captionLabels, (std::vector<std::string>{"Plate"}));
+    dialogs_refs::add_label(app, f);  // the same again: selected, not added twice
+    EXPECT_EQ(std::count(f.labels.begin(), f.labels.end(), "Plate"), 1);
+    EXPECT_EQ(app.ui.captionLabels.size(), 1u);
+
+    f.newLabel = "Table";  // built in: selected, never stored
+    dialogs_refs::add_label(app, f);
+    EXPECT_EQ(f.label, "Table");
+    EXPECT_EQ(app.ui.captionLabels, (std::vector<std::string>{"Plate"}));
+    f.newLabel = " \"\" ";  // nothing left: nothing changes
+    dialogs_refs::add_label(app, f);
+    EXPECT_EQ(f.label, "Table");
+
+    dialogs_refs::delete_label(app, f);  // a built-in label stays
+    EXPECT_EQ(f.label, "Table");
+    f.label = "Plate";
+    dialogs_refs::delete_label(app, f);
+    EXPECT_EQ(f.label, "Figure");
+    EXPECT_TRUE(app.ui.captionLabels.empty());
+    EXPECT_EQ(std::count(f.labels.begin(), f.labels.end(), "Plate"), 0);
+    EXPECT_EQ(CaptionForm::read(app).labels.size(), 3u);
+}
+
+TEST(CaptionForm, TheNumberingPageWritesTheFormAloneForScripts) {
+    dialogs::RefsDialog d{"captionNumbering", false, CaptionForm{}, CaptionForm{}};
+    const json seen = dialogs::json(d);
+    EXPECT_EQ(seen["refs"], "captionNumbering");
+    EXPECT_EQ(seen["form"]["format"], "ARABIC");
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+}  // namespace
+}  // namespace quirewell::interface

@@ -1,0 +1,178 @@
+// The Cross-reference, Index, Mark Index Entry and Table of Contents dialogs' forms without a window: the targets the
+// first reads for each reference type and what it offers to insert, what the second reads from a
+// contents field's instruction and the document, and the arguments both send.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/refs_cross_ref.hpp"
+#include "interface/dialogs/refs_index.hpp"
+#include "interface/dialogs/refs_toc.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using dialogs_refs::CrossRefForm;
+using nlohmann::json;
+
+// Two headings around a plain paragraph.
+std::unique_ptr<engine::Session> headings_session() {
+    auto s = std::make_unique<engine::Session>(doc::Document::from_text("Intro\nbody text\nResults"));
+    for (std::uint32_t block : {0u, 2u}) {
+        s->selection = engine::Selection::caret(doc::Pos::body(block, 0));
+        EXPECT_TRUE(s->run("styles.apply", json{{"style", "Heading1"}}));
+    }
+    return s;
+}
+
+TEST(CrossRefForm, ReadsTheTargetsOfATypeAndSelectsTheFirst) {
+    ZuvaApp app{headings_session(), PlatformHooks{}, nullptr};
+    CrossRefForm f = CrossRefForm::read(app, "heading");
+    EXPECT_EQ(dialogs_refs::cross_ref_json(f),
+              (json{{"to", "heading"}, {"show", "text"}, {"targets", {"Intro", "Results"}}, {"selected", 0}}));
+    f.selected = 1;
+    f.show = "page";
+    EXPECT_EQ(f.params(), (json{{"to", "heading"}, {"target", "Results"}, {"show", "page"}}));
+
+    const CrossRefForm none = CrossRefForm::read(app, "figure");
+    EXPECT_TRUE(none.targets.empty());
+    EXPECT_FALSE(none.selected);
+    EXPECT_EQ(none.params(), std::nullopt);
+
+    ASSERT_TRUE(dialogs::open_named(app, "crossReference", json::object()));
+    const json seen = app.dialog->to_json();
+    EXPECT_EQ(seen["refs"], "crossRef");
+    EXPECT_EQ(seen["targets"], (json{"Intro", "Results"}));
+}
+
+TEST(CrossRefForm, WhatToInsertDependsOnTheType) {
+    auto values = [](std::string_view to) {
+        std::vector<std::string> out;
+        for (const auto& [value, label] : dialogs_refs::cross_ref_shows(to)) out.emplace_back(value);
+        return out;
+    };
+    EXPECT_EQ(values("heading"), (std::vector<std::string>{"text", "page", "aboveBelow"}));
+    EXPECT_EQ(values("bookmark"), (std::vector<std::string>{"text", "page", "aboveBelow"}));
+    for (const char* to : {"figure", "table", "equation", "other"})
+        EXPECT_EQ(values(to), (std::vector<std::string>{"text", "number", "page", "aboveBelow"})) << to;
+}
+
+using dialogs_refs::TocForm;
+
+std::uint8_t style_level(const TocForm& f, const std::string& name) {
+    for (const auto& [n, level] : f.styleLevels)
+        if (n == name) return level;
+    return 255;
+}
+
+TEST(TocForm, WithoutAContentsFieldTheDefaultInstructionHolds) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Intro")), PlatformHooks{}, nullptr};
+    const TocForm f = TocForm::read(app);
+    EXPECT_EQ(f.levels, 3);
+    EXPECT_TRUE(f.hyperlinks && f.headingStyles && f.outlineLevels && f.pageNumbers && f.rightAlign);
+    EXPECT_FALSE(f.tcFields);
+    EXPECT_EQ(f.leader, "dot");
+    EXPECT_EQ(style_level(f, "Title"), 0);
+    EXPECT_EQ(style_level(f, "heading 1"), 255) << "heading styles are not listed";
+    EXPECT_EQ(f.params(), (json{{"levels", 3},
+                                {"pageNumbers", true},
+                                {"rightAlign", true},
+                                {"tabLeader", "dot"},
+                                {"hyperlinks", true},
+                                {"headingStyles", true},
+                                {"outlineLevels", true},
+                                {"tcFields", false},
+                                {"styleLevels", json::object()}}));
+    ASSERT_TRUE(dialogs::open_named(app, "toc", json::object()));
+    EXPECT_EQ(app.dialog->to_json()["refs"], "toc");
+    EXPECT_EQ(app.dialog->to_json()["levels"], 3);
+}
+
+TEST(TocForm, ReadsTheSwitchesOfAnInstruction) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Intro")), PlatformHooks{}, nullptr};
+    struct Case {
+        const char* instruction;
+        std::uint8_t levels;
+        bool pageNumbers, rightAlign, hyperlinks, headingStyles, outlineLevels, tcFields;
+    };
+    const Case cases[] = {
+        {"TOC \\o \"2-5\"", 5, true, true, false, true, false, false},
+        {"TOC \\f \\n", 3, false, true, false, false, false, true},
+        {"TOC \\o \"1-3\" \\p \" \"", 3, true, false, false, true, false, false},
+        {"TOC \\o \"1-3\" \\p \"\t\" \\h \\u", 3, true, true, true, true, true, false},
+        {"TOC \\o \"x\"", 3, true, true, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.instruction);
+        const TocForm f = TocForm::of(app, c.instruction);
+        EXPECT_EQ(f.levels, c.levels);
+        EXPECT_EQ(f.pageNumbers, c.pageNumbers);
+        EXPECT_EQ(f.rightAlign, c.rightAlign);
+        EXPECT_EQ(f.hyperlinks, c.hyperlinks);
+        EXPECT_EQ(f.headingStyles, c.headingStyles);
+        EXPECT_EQ(f.outlineLevels, c.outlineLevels);
+        EXPECT_EQ(f.tcFields, c.tcFields);
+    }
+    const TocForm styled = TocForm::of(app, "TOC \\t \"title,1, Subtitle,x, quote, 0, Nothing,2, Strong\"");
+    EXPECT_EQ(style_level(styled, "Title"), 1);
+    EXPECT_EQ(style_level(styled, "Subtitle"), 0);
+    EXPECT_EQ(style_level(styled, "Quote"), 1) << "a level of 0 is 1";
+    EXPECT_EQ(styled.params()["styleLevels"], (json{{"Title", 1}, {"Quote", 1}}));
+}
+
+TEST(IndexForm, ReadsTheIndexFieldOrTheDefaults) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Atmosphere words")), PlatformHooks{},
+                nullptr};
+    dialogs_refs::IndexForm f = dialogs_refs::IndexForm::read(app);
+    EXPECT_EQ(
+        dialogs_refs::index_json(f),
+        (json{{"kind", "indented"}, {"columns", 2}, {"rightAlign", false}, {"leader", "dot"}, {"headings", true}}));
+    EXPECT_EQ(
+        f.params(),
+        (json{{"type", "indented"}, {"columns", 2}, {"rightAlign", false}, {"tabLeader", "dot"}, {"headings", true}}));
+    ASSERT_TRUE(app.session->run("references.index", json{{"type", "runIn"}, {"columns", 3}, {"headings", false}}));
+    f = dialogs_refs::IndexForm::read(app);
+    EXPECT_EQ(f.kind, "runIn");
+    EXPECT_EQ(f.columns, 3u);
+    EXPECT_FALSE(f.headings);
+}
+
+TEST(MarkForm, ReadsTheSelectionAndBuildsTheMarkArguments) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("the ionosphere layer")), PlatformHooks{},
+                nullptr};
+    app.session->selection = engine::Selection{doc::Pos::body(0, 15), doc::Pos::body(0, 20)};  // "layer"
+    ASSERT_TRUE(app.session->run("insert.bookmark", json{{"name", "_hidden"}}));
+    ASSERT_TRUE(app.session->run("insert.bookmark", json{{"name", "Layers"}}));
+    app.session->selection = engine::Selection{doc::Pos::body(0, 3), doc::Pos::body(0, 15)};
+    dialogs_refs::MarkForm f = dialogs_refs::MarkForm::read(app);
+    EXPECT_EQ(f.entry, "ionosphere");
+    EXPECT_EQ(f.bookmarks, (std::vector<std::string>{"Layers"}));
+    EXPECT_EQ(f.bookmark, "Layers");
+    EXPECT_EQ(f.see, "See ");
+    EXPECT_EQ(f.params(false),
+              (json{{"entry", "ionosphere"}, {"subentry", ""}, {"bold", false}, {"italic", false}, {"all", false}}));
+    f.option = "range";
+    EXPECT_EQ(f.params(true)["bookmark"], "Layers");
+    EXPECT_EQ(f.params(true)["text"], "ionosphere");
+    f.option = "see";
+    f.see = " See Air ";
+    EXPECT_EQ(f.params(false)["crossReference"], "See Air");
+    EXPECT_FALSE(f.params(false).contains("bookmark"));
+
+    f.option = "page";
+    dialogs_refs::mark(app, f, false);
+    EXPECT_EQ(f.message, "Entry marked.");
+    dialogs_refs::mark(app, f, true);
+    EXPECT_EQ(f.message.find(" entries marked."), f.message.size() - 16) << f.message;
+    EXPECT_EQ(f.entry, "ionosphere") << "marking keeps the fields";
+}
+
+}  // namespace
+}  // namespace quirewell::interface

@@ -1,0 +1,644 @@
+// The Field and Symbol dialogs without a window: what they open with, the instructions the Field
+// options build and the arguments OK sends, the Symbol form's code lookup, recent list, grid rows
+// and glyph images, and the subset table against Unicode's own block list.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/dialogs/control_properties.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/insert_family.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+using dialogs::FieldForm;
+using dialogs::SymbolForm;
+
+ZuvaApp make_app(const char* text = "words") {
+    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text(text)), PlatformHooks{}, nullptr};
+}
+
+TEST(InsertFamily, KindNamesAreExactAndSymbolAndSpecialCharactersShareTheDialog) {
+    ZuvaApp app = make_app();
+    for (const char* name : {"Symbol", "SYMBOL", "symbols", "Field"})
+        EXPECT_FALSE(dialogs::Dialog::open(app, name, Json::object())) << name;
+    auto symbol = dialogs::Dialog::open(app, "symbol", Json::object());
+    auto special = dialogs::Dialog::open(app, "specialCharacters", Json::object());
+    ASSERT_TRUE(symbol && special);
+    EXPECT_EQ(symbol->title(), "Symbol");
+    EXPECT_EQ(special->title(), "Symbol");
+    EXPECT_EQ(symbol->to_json(), (Json{{"dialog", "insert"},
+                                       {"form", "symbol"},
+                                       {"tab", 0},
+                                       {"font", ""},
+                                       {"selected", nullptr},
+                                       {"code", ""},
+                                       {"special", 0},
+                                       {"textFont", "Aptos"}}));
+    EXPECT_EQ(special->to_json()["tab"], 1);
+    auto field = dialogs::Dialog::open(app, "field", Json::object());
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->to_json(), (Json{{"dialog", "insert"},
+                                      {"form", "field"},
+                                      {"category", "(All)"},
+                                      {"name", "DATE"},
+                                      {"dateFormat", "M/d/yyyy"},
+                                      {"numberFormat", ""},
+                                      {"target", ""},
+                                      {"styleSwitches", ""},
+                                      {"preserve", true},
+                                      {"codes", false},
+                                      {"code", "DATE \\@ \"M/d/yyyy\" \\* MERGEFORMAT"}}));
+}
+
+// ---- Field ----
+
+struct InstructionCase {
+    const char* name;
+    void (*set)(FieldForm&);
+    const char* instruction;
+};
+
+TEST(FieldForm, OptionsBuildTheInstruction) {
+    const InstructionCase cases[] = {
+        {"DATE", nullptr, "DATE \\@ \"M/d/yyyy\" \\* MERGEFORMAT"},
+        {"TIME", nullptr, "TIME \\@ \"h:mm am/pm\" \\* MERGEFORMAT"},
+        {"DATE", [](FieldForm& f) { f.dateFormat = "   "; }, "DATE \\* MERGEFORMAT"},
+        {"DATE", [](FieldForm& f) { f.dateFormat = " d \"of\" MMMM "; }, "DATE \\@ \"d of MMMM\" \\* MERGEFORMAT"},
+        {"REF", nullptr, "REF \\* MERGEFORMAT"},
+        {"PAGEREF", [](FieldForm& f) { f.target = " my  mark "; }, "PAGEREF my_mark \\h \\* MERGEFORMAT"},
+        {"SEQ", [](FieldForm& f) { f.target = ""; }, "SEQ Figure \\* MERGEFORMAT"},
+        {"SEQ", [](FieldForm& f) { f.target = "My Table"; }, "SEQ My_Table \\* MERGEFORMAT"},
+        {"SEQ", [](FieldForm& f) { f.target = "Table", f.numberFormat = "Arabic"; },
+         "SEQ Table \\* Arabic \\* MERGEFORMAT"},
+        {"PAGE", [](FieldForm& f) { f.numberFormat = "roman", f.preserve = false; }, "PAGE \\* roman"},
+        {"MERGEFIELD", [](FieldForm& f) { f.target = "First \"Name\""; }, "MERGEFIELD \"First Name\" \\* MERGEFORMAT"},
+        {"MERGEFIELD", [](FieldForm& f) { f.target = "City"; }, "MERGEFIELD City \\* MERGEFORMAT"},
+        {"TOC", nullptr, "TOC \\o \"1-3\" \\h \\z \\u"},
+        {"TOC", [](FieldForm& f) { f.preserve = false; }, "TOC \\o \"1-3\" \\h \\z \\u"},
+        {"STYLEREF", [](FieldForm& f) { f.styleSwitches = "wn"; }, "STYLEREF \"Heading 1\" \\n \\w \\* MERGEFORMAT"},
+        {"STYLEREF", [](FieldForm& f) { f.target = "A\\\"b", f.styleSwitches = "l"; },
+         "STYLEREF \"Ab\" \\l \\* MERGEFORMAT"},
+        {"STYLEREF", [](FieldForm& f) { f.target = " ", f.styleSwitches = "lnrwtp"; }, "STYLEREF \\* MERGEFORMAT"},
+        {"AUTHOR", [](FieldForm& f) { f.numberFormat = "roman", f.target = "x"; }, "AUTHOR \\* MERGEFORMAT"},
+    };
+    for (const auto& c : cases) {
+        FieldForm f = FieldForm::from_lists({}, {}, {});
+        f.select(c.name);
+        if (c.set) c.set(f);
+        EXPECT_EQ(f.instruction(), c.instruction) << c.name;
+    }
+}
+
+TEST(FieldForm, SelectingResetsTheTypesOptionsAndPicksItsTarget) {
+    FieldForm f = FieldForm::from_lists({"alpha", "beta"}, {"Last Name", "City"}, {"Caption", "heading 1", "Normal"});
+    f.select("TIME");
+    EXPECT_EQ(f.dateFormat, "h:mm am/pm");
+    f.select("SAVEDATE");
+    EXPECT_EQ(f.dateFormat, "M/d/yyyy");
+    f.dateFormat = "yyyy";
+    f.select("PAGE");
+    EXPECT_EQ(f.dateFormat, "yyyy") << "a name of another kind keeps the date pattern";
+    f.numberFormat = "ROMAN";
+    f.select("PAGE");
+    EXPECT_EQ(f.numberFormat, "") << "clicking the selected name again resets it";
+    f.select("REF");
+    EXPECT_EQ(f.target, "alpha");
+    f.select("MERGEFIELD");
+    EXPECT_EQ(f.target, "Last Name");
+    f.select("STYLEREF");
+    EXPECT_EQ(f.target, "heading 1") << "the list's own spelling of Heading 1";
+    f.styleSwitches = "n";
+    f.select("SEQ");
+    EXPECT_EQ(f.target, "Figure");
+    EXPECT_EQ(f.styleSwitches, "");
+    f.preserve = false;
+    f.codes = true;
+    f.select("NUMPAGES");
+    EXPECT_FALSE(f.preserve);
+    EXPECT_TRUE(f.codes);
+    EXPECT_EQ(f.code, "NUMPAGES");
+    FieldForm none = FieldForm::from_lists({}, {}, {"Caption"});
+    none.select("STYLEREF");
+    EXPECT_EQ(none.target, "Caption");
+    none = FieldForm::from_lists({}, {}, {});
+    none.select("STYLEREF");
+    EXPECT_EQ(none.target, "Heading 1");
+}
+
+TEST(FieldForm, ParamsSendTheShownInstructionAndAMergeFieldsPlaceholder) {
+    FieldForm f = FieldForm::from_lists({}, {}, {});
+    f.select("MERGEFIELD");
+    f.target = "First Name";
+    EXPECT_EQ(f.params(), (Json{{"instr", "MERGEFIELD \"First Name\" \\* MERGEFORMAT"}, {"result", "«First Name»"}}));
+    f.codes = true;
+    f.code = "  mergefield  Foo bar";
+    EXPECT_EQ(f.params(), (Json{{"instr", "mergefield  Foo bar"}, {"result", "«Foo»"}}));
+    f.code = "MERGEFIELD";
+    EXPECT_EQ(f.params(), (Json{{"instr", "MERGEFIELD"}, {"result", "«»"}}));
+    f.code = "=MERGEFIELD \"Unclosed name";
+    EXPECT_EQ((*f.params())["result"], "«Unclosed name»");
+    f.code = " \t ";
+    EXPECT_FALSE(f.params()) << "a blank code disables OK";
+    f.code = std::string(4096, 'A');
+    EXPECT_TRUE(f.params());
+    f.code = std::string(4097, 'A');
+    EXPECT_FALSE(f.params());
+    f.codes = false;
+    EXPECT_EQ((*f.params())["instr"], "MERGEFIELD \"First Name\" \\* MERGEFORMAT") << "the options govern again";
+    f.select("INCLUDETEXT");
+    EXPECT_EQ(f.params(), (Json{{"instr", "INCLUDETEXT \\* MERGEFORMAT"}}));
+}
+
+TEST(FieldForm, ListsComeFromTheDocument) {
+    doc::Document d = doc::Document::from_text("one two");
+    auto& list = d.styles.styles.mut();
+    auto style = [](const char* id, const char* name, doc::styles::StyleKind kind, bool hidden) {
+        doc::styles::Style s;
+        s.id = id;
+        s.name = name;
+        s.kind = kind;
+        s.hidden = hidden;
+        return s;
+    };
+    list.push_back(style("ZzLower", "zz mark", doc::styles::StyleKind::paragraph, false));
+    list.push_back(style("ZzTwin", "zz mark", doc::styles::StyleKind::character, false));
+    list.push_back(style("ZzUpper", "ZZ Mark", doc::styles::StyleKind::character, false));
+    list.push_back(style("ZzHidden", "zz hidden", doc::styles::StyleKind::paragraph, true));
+    list.push_back(style("ZzGrid", "zz grid", doc::styles::StyleKind::table, false));
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    ASSERT_TRUE(app.run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
+                                             {"focus", {{"story", "body"}, {"path", {0}}, {"off", 3}}}}));
+    for (const char* name : {"zeta", "Alpha", "_Hidden"}) ASSERT_TRUE(app.run("insert.bookmark", Json{{"name", name}}));
+    EXPECT_EQ(dialogs::field_bookmarks(app), (std::vector<std::string>{"Alpha", "zeta"}));
+    const auto styles = dialogs::field_style_names(app);
+    std::vector<std::string> ours;
+    for (const auto& n : styles)
+        if (n.starts_with("zz") || n.starts_with("ZZ")) ours.push_back(n);
+    EXPECT_EQ(ours, (std::vector<std::string>{"zz mark", "ZZ Mark"}))
+        << "names equal in lower case keep the sheet's order, exact twins come once, hidden and table styles never";
+}
+
+// ---- Symbol ----
+
+TEST(SymbolForm, CodesSelectOnlyCharactersOfTheFont) {
+    SymbolForm f;
+    f.load_chars("Test", {0x41, 0x20AC, 0x21, 0x10, 0x20, 0x7F, 0x85, 0xA9, 0x1F600});
+    EXPECT_EQ(f.chars, (std::vector<char32_t>{0x20, 0x21, 0x41, 0xA9, 0x20AC, 0x1F600})) << "controls are dropped";
+    EXPECT_EQ(f.selected, std::optional<char32_t>(0x21)) << "the first character above the space";
+    EXPECT_EQ(f.code, "0021");
+    const std::pair<const char*, bool> codes[] = {
+        {"U+20AC", true},  {"u+20ac", true}, {"20AC", true},    {" +20ac ", true},    {"U+U+20ac", true},
+        {"\u20AC", false}, {"20AG", false},  {"110000", false}, {"D800", false},      {"", false},
+        {"+", false},      {"-20AC", false}, {"2192", false},   {"100000000", false}, {"1f600", true},
+    };
+    for (const auto& [text, found] : codes) {
+        f.selected = 0x41;
+        EXPECT_EQ(f.select_code(text), found) << text;
+        EXPECT_EQ(f.selected,
+                  std::optional<char32_t>(found ? (std::string(text).find("1f") != std::string::npos ? 0x1F600 : 0x20AC)
+                                                : 0x41))
+            << text;
+    }
+    EXPECT_EQ(dialogs::symbol_code(0x1F600), "1F600");
+    EXPECT_EQ(f.params(), (Json{{"char", "\U0001F600"}}));
+    f.font = "Symbol";
+    EXPECT_EQ(f.params(), (Json{{"char", "\U0001F600"}, {"font", "Symbol"}}));
+    f.selected.reset();
+    EXPECT_FALSE(f.params());
+}
+
+TEST(SymbolForm, LoadingKeepsASelectionTheFontHasAndScrollsToIt) {
+    SymbolForm f;
+    f.selected = 0xA9;
+    std::vector<char32_t> many;
+    for (char32_t c = 0x20; c < 0x200; ++c) many.push_back(c);
+    f.load_chars("Big", many);
+    EXPECT_EQ(f.selected, std::optional<char32_t>(0xA9));
+    // Row 6: U+007F to U+009F are not in the grid.
+    EXPECT_EQ(f.scrollToRow, std::optional<std::size_t>((0xA9 - 0x20 - 33) / 16));
+    f.load_chars("Small", {0x41, 0x42});
+    EXPECT_EQ(f.selected, std::optional<char32_t>(0x41));
+    f.load_chars("Spaces", {0x20});
+    EXPECT_EQ(f.selected, std::optional<char32_t>(0x20)) << "only the space: it is taken";
+    f.load_chars("None", {});
+    EXPECT_FALSE(f.selected);
+    EXPECT_EQ(f.code, "");
+    EXPECT_FALSE(f.scrollToRow);
+    EXPECT_EQ(dialogs::symbol_scroll_offset(0), 0);
+    EXPECT_EQ(dialogs::symbol_scroll_offset(1), 0);
+    EXPECT_EQ(dialogs::symbol_scroll_offset(10), 270);
+    // A list of 40 characters has rows 0 to 2, the last with 8.
+    std::vector<char32_t> forty;
+    for (char32_t c = 0x41; c < 0x41 + 40; ++c) forty.push_back(c);
+    f.load_chars("Forty", forty);
+    EXPECT_EQ(f.row_of(0x41 + 39), std::optional<std::size_t>(2));
+    EXPECT_EQ(f.row_of(0x41 + 32), std::optional<std::size_t>(2));
+    EXPECT_EQ(f.row_of(0x41 + 31), std::optional<std::size_t>(1));
+}
+
+TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
+    ZuvaApp app = make_app();
+    dialogs::remember_symbol(app, "\u00A9", "Symbol");
+    dialogs::remember_symbol(app, "\u00A9", "");
+    dialogs::remember_symbol(app, "\u00A9", "Symbol");
+    EXPECT_EQ(app.ui.recentSymbols, (std::vector<RecentSymbol>{{"\u00A9", "Symbol"}, {"\u00A9", ""}}));
+    for (int i = 0; i < 20; ++i) dialogs::remember_symbol(app, std::string(1, static_cast<char>('a' + i)), "");
+    ASSERT_EQ(app.ui.recentSymbols.size(), dialogs::kRecentSymbolsKept);
+    EXPECT_EQ(app.ui.recentSymbols.front().ch, "t");
+    EXPECT_EQ(app.ui.recentSymbols.back().ch, "a") << "the two oldest dropped";
+    // A new dialog starts on the newest entry.
+    app.ui.recentSymbols.insert(app.ui.recentSymbols.begin(), RecentSymbol{"\u2192", "DejaVu Sans"});
+    const SymbolForm f = SymbolForm::make(app, false);
+    EXPECT_EQ(f.font, "DejaVu Sans");
+    EXPECT_EQ(f.selected, std::optional<char32_t>(0x2192));
+    EXPECT_EQ(f.code, "2192");
+}
+
+TEST(SymbolForm, SpecialCharactersRunTheirOwnCommands) {
+    using dialogs::kSpecialCharacters;
+    EXPECT_EQ(dialogs::special_command(kSpecialCharacters[7]),
+              (std::pair<std::string, Json>{"text.nbsp", Json::object()}));
+    EXPECT_EQ(dialogs::special_command(kSpecialCharacters[13]),
+              (std::pair<std::string, Json>{"insert.symbol", Json{{"char", "\u2026"}}}));
+    ZuvaApp app = make_app();
+    for (const auto& c : kSpecialCharacters) {
+        if (!c.command.empty()) {
+            EXPECT_TRUE(app.session->registry->get(c.command)) << c.command;
+        }
+    }
+}
+
+// Every subset against the blocks of Unicode's Blocks.txt: a subset is one block under its own
+// name, or the run of touching blocks listed here; only "Basic Latin" starts inside its block.
+TEST(SymbolSubsets, MatchUnicodeBlocks) {
+    std::ifstream in("/usr/share/unicode/Blocks.txt");
+    ASSERT_TRUE(in) << "Blocks.txt of the unicode-data package is needed";
+    struct Block {
+        char32_t first, last;
+    };
+    std::map<std::string, Block> blocks;
+    std::map<char32_t, std::string> by_start;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const auto dots = line.find(".."), semi = line.find(';');
+        if (dots == std::string::npos || semi == std::string::npos) continue;
+        const auto first = static_cast<char32_t>(std::stoul(line.substr(0, dots), nullptr, 16));
+        const auto last = static_cast<char32_t>(std::stoul(line.substr(dots + 2, semi - dots - 2), nullptr, 16));
+        std::string name = line.substr(semi + 1);
+        while (!name.empty() && (name.front() == ' ')) name.erase(name.begin());
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
+        blocks[name] = {first, last};
+        by_start[first] = name;
+    }
+    ASSERT_GT(blocks.size(), 300u);
+    const std::map<std::string, std::vector<std::string>> spans{
+        {"Cyrillic", {"Cyrillic", "Cyrillic Supplement"}},
+        {"Phonetic Extensions", {"Phonetic Extensions", "Phonetic Extensions Supplement"}},
+        {"Supplemental Arrows", {"Supplemental Arrows-A"}},
+        {"Emoji and Pictographs",
+         {"Miscellaneous Symbols and Pictographs", "Emoticons", "Ornamental Dingbats", "Transport and Map Symbols",
+          "Alchemical Symbols", "Geometric Shapes Extended", "Supplemental Arrows-C",
+          "Supplemental Symbols and Pictographs", "Chess Symbols", "Symbols and Pictographs Extended-A"}},
+    };
+    char32_t previous_last = 0;
+    for (const auto& s : dialogs::kSymbolSubsets) {
+        const std::string name(s.name);
+        SCOPED_TRACE(name);
+        EXPECT_GT(s.first, previous_last) << "subsets ascend without overlapping";
+        previous_last = s.last;
+        const auto it = spans.find(name);
+        const std::vector<std::string> names = it != spans.end() ? it->second : std::vector<std::string>{name};
+        char32_t expect_first = 0;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ASSERT_TRUE(blocks.contains(names[i])) << names[i] << " is no block";
+            const Block b = blocks[names[i]];
+            if (i == 0) expect_first = b.first;
+            if (i > 0) {
+                EXPECT_EQ(b.first, blocks[names[i - 1]].last + 1) << names[i] << " touches the one before";
+            }
+        }
+        EXPECT_EQ(s.first, name == "Basic Latin" ? char32_t(0x20) : expect_first);
+        EXPECT_EQ(s.last, blocks[names.back()].last);
+    }
+}
+
+TEST(SymbolCells, GlyphKeysAndImages) {
+    EXPECT_EQ(dialogs::glyph_key("Aptos", 0xA9, 2.0f), "symbol:Aptos:a9:2");
+    EXPECT_EQ(dialogs::glyph_key("Symbol", 0x2192, 1.5f), "symbol:Symbol:2192:1.5");
+    EXPECT_EQ(dialogs::glyph_key("Symbol", 0x2192, 1.0f), "symbol:Symbol:2192:1");
+    EXPECT_EQ(dialogs::glyph_key("X", 0x41, 1.1f), "symbol:X:41:1.1");
+    for (float scale : {1.0f, 2.0f}) {
+        const auto image = dialogs::glyph_image("DejaVu Sans", U'A', scale);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, static_cast<uint32_t>(28 * scale));
+        EXPECT_EQ(image->height, image->width);
+        std::size_t inked = 0;
+        for (std::size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
+            EXPECT_TRUE(image->rgba[i] == image->rgba[i + 1] && image->rgba[i] == image->rgba[i + 2] &&
+                        image->rgba[i] == image->rgba[i + 3]);
+            inked += image->rgba[i] > 128;
+        }
+        EXPECT_GT(inked, 20u * scale * scale) << "the letter shows";
+        EXPECT_EQ(image->rgba[0], 0) << "the corner stays clear";
+        // Centred across: as much ink left of the middle as right of it, within a few columns.
+        long left = 0, right = 0;
+        for (uint32_t y = 0; y < image->height; ++y) {
+            for (uint32_t x = 0; x < image->width; ++x)
+                (x < image->width / 2 ? left : right) += image->rgba[(y * image->width + x) * 4];
+        }
+        EXPECT_LT(std::abs(left - right), (left + right) / 5);
+    }
+    const auto space = dialogs::glyph_image("DejaVu Sans", U' ', 1.0f);
+    ASSERT_TRUE(space);
+    for (uint8_t b : space->rgba) ASSERT_EQ(b, 0) << "a blank rendering gives a clear mask";
+}
+
+// ---- Columns ----
+
+using dialogs::ColumnsForm;
+constexpr double kInch = 72;
+
+void expect_cols(const ColumnsForm& f, const std::vector<std::pair<float, float>>& cols) {
+    ASSERT_EQ(f.cols.size(), cols.size());
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        EXPECT_NEAR(f.cols[i].first, cols[i].first, 1e-4) << "width " << i;
+        EXPECT_NEAR(f.cols[i].second, cols[i].second, 1e-4) << "spacing " << i;
+    }
+}
+
+TEST(ColumnsForm, ReadingAndPresets) {
+    // One column, 36 points apart, 6.5 inches of text, in inches.
+    ColumnsForm f = ColumnsForm::of(1, 36, false, {}, 468, false, kInch);
+    EXPECT_EQ(f.count, 1u);
+    EXPECT_TRUE(f.equal);
+    expect_cols(f, {{6.5f, 0.5f}});
+    EXPECT_EQ(f.current_preset(), std::optional<std::string_view>("one"));
+    EXPECT_EQ(f.params(), (Json{{"count", 1}, {"space", 36.0}, {"separator", false}, {"apply", "document"}}));
+    f.preset("two");
+    expect_cols(f, {{3.0f, 0.5f}, {3.0f, 0.0f}});
+    f.preset("left");
+    expect_cols(f, {{2.0f, 0.5f}, {4.0f, 0.0f}});
+    EXPECT_EQ(f.current_preset(), std::optional<std::string_view>("left"));
+    EXPECT_EQ(f.params(),
+              (Json{{"widths", {{144.0, 36.0}, {288.0, 0.0}}}, {"separator", false}, {"apply", "document"}}));
+    f.preset("right");
+    EXPECT_EQ(f.current_preset(), std::optional<std::string_view>("right"));
+    f.preset("nonsense");
+    EXPECT_EQ(f.count, 1u);
+    // Twelve columns on 3 inches leave no room for spacing.
+    ColumnsForm narrow = ColumnsForm::of(12, 36, false, {}, 216, false, kInch);
+    ASSERT_EQ(narrow.cols.size(), 12u);
+    for (const auto& [w, s] : narrow.cols) {
+        EXPECT_NEAR(w, 0.25f, 1e-5);
+        EXPECT_NEAR(s, 0.0f, 1e-5);
+    }
+    EXPECT_EQ(narrow.current_preset(), std::nullopt);
+    // Counts out of range, explicit widths, several sections.
+    EXPECT_EQ(ColumnsForm::of(0, 36, false, {}, 468, false, kInch).count, 1u);
+    EXPECT_EQ(ColumnsForm::of(40, 36, false, {}, 468, false, kInch).count, 12u);
+    ColumnsForm explicit_widths = ColumnsForm::of(2, 36, true, {{100, 20}, {348, 0}}, 468, true, 1);
+    EXPECT_FALSE(explicit_widths.equal);
+    expect_cols(explicit_widths, {{100, 20}, {348, 0}});
+    EXPECT_EQ(explicit_widths.apply, "section");
+    EXPECT_EQ(explicit_widths.params(),
+              (Json{{"widths", {{100.0, 20.0}, {348.0, 0.0}}}, {"separator", true}, {"apply", "section"}}));
+    EXPECT_TRUE(ColumnsForm::of(3, 36, false, {{100, 20}, {348, 0}}, 468, false, 1).equal)
+        << "widths for another count are not taken";
+    EXPECT_NEAR(ColumnsForm::of(1, 36, false, {}, 4, false, 1).textWidth, 18, 1e-5) << "at least 18 points";
+}
+
+TEST(ColumnsForm, EditsAreRebalanced) {
+    // Equal columns: a wider first column takes the spacing away.
+    ColumnsForm f = ColumnsForm::of(2, 36, false, {}, 468, false, kInch);
+    f.cols[0].first = 3.5f;
+    f.rebalance(0);
+    expect_cols(f, {{3.25f, 0.0f}, {3.25f, 0.0f}});
+    // An edited spacing becomes the common spacing.
+    f.cols[0].second = 1.0f;
+    f.rebalance(0);
+    expect_cols(f, {{2.75f, 1.0f}, {2.75f, 0.0f}});
+    // Unequal columns: the neighbour takes the difference, down to 18 points.
+    f.preset("left");
+    f.cols[0].first = 3.0f;
+    f.rebalance(0);
+    expect_cols(f, {{3.0f, 0.5f}, {3.0f, 0.0f}});
+    f.preset("left");
+    f.cols[0].first = 6.4f;
+    f.rebalance(0);
+    expect_cols(f, {{5.75f, 0.5f}, {0.25f, 0.0f}});
+    // The last column gives to the one before it.
+    f.preset("right");
+    f.cols[1].first = 3.0f;
+    f.rebalance(1);
+    expect_cols(f, {{3.0f, 0.5f}, {3.0f, 0.0f}});
+    // One column, equal: an edited width snaps back.
+    ColumnsForm one = ColumnsForm::of(1, 36, false, {}, 468, false, kInch);
+    one.cols[0].first = 2;
+    one.rebalance(0);
+    expect_cols(one, {{6.5f, 0.5f}});
+    // Rounding of the arguments to two decimals of a point.
+    ColumnsForm cm = ColumnsForm::of(3, 36, false, {}, 468, false, 72 / 2.54);
+    EXPECT_EQ(cm.params()["space"], 36.0);
+    cm.cols[0].second = 1.0f;  // 1 cm
+    EXPECT_NEAR(cm.params()["space"].get<double>(), 28.35, 1e-4);
+}
+
+// ---- Chart type ----
+
+TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
+    ZuvaApp app = make_app("Sales");
+    EXPECT_FALSE(dialogs::Dialog::open(app, "changeChartType", Json::object())) << "no chart is selected";
+    auto insert = dialogs::Dialog::open(app, "insertChart", Json::object());
+    ASSERT_TRUE(insert);
+    EXPECT_EQ(insert->to_json(),
+              (Json{{"dialog", "insert"}, {"form", "chartType"}, {"type", "column"}, {"change", false}}));
+    EXPECT_EQ(insert->title(), "Insert Chart");
+    ASSERT_TRUE(app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}}));
+    ASSERT_TRUE(app.run("insert.chart", Json{{"type", "pie"}}));
+    ASSERT_TRUE(app.run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 5}}},
+                                             {"focus", {{"story", "body"}, {"path", {0}}, {"off", 8}}}}));
+    auto change = dialogs::Dialog::open(app, "changeChartType", Json::object());
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->title(), "Change Chart Type");
+    const auto* f = change->get<dialogs::InsertDialog>();
+    ASSERT_TRUE(f && f->chartType);
+    EXPECT_EQ(f->chartType->type, doc::chart::ChartType::pie);
+    EXPECT_EQ(dialogs::chart_type_command(*f->chartType, doc::chart::ChartType::scatter),
+              (std::pair<std::string_view, Json>{"chart.type", Json{{"type", "scatter"}}}));
+    const auto* g = dialogs::Dialog::open(app, "insertChart", Json::object())->get<dialogs::InsertDialog>();
+    ASSERT_TRUE(g && g->chartType);
+    EXPECT_EQ(g->chartType->type, doc::chart::ChartType::pie) << "a new chart starts on the selected one's type";
+    EXPECT_EQ(dialogs::chart_type_command(*g->chartType, g->chartType->type).first, "insert.chart");
+    for (const auto& k : dialogs::kChartKinds) EXPECT_EQ(dialogs::chart_kind_id(k.type), k.id);
+}
+
+TEST(ChartTypeForm, PreviewColoursAreTheThemeAccentsWithTheirOwnFallbacks) {
+    ZuvaApp app = make_app();
+    auto& colors = app.session->doc.settings.themeColors;
+    colors = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {10, 20, 30}};
+    const auto palette = dialogs::chart_preview_palette(app);
+    EXPECT_EQ(palette[0], (theme::Rgba{10, 20, 30, 255}.packed()));
+    EXPECT_EQ(palette[1], (theme::Rgba{0xE9, 0x71, 0x32, 255}.packed()));
+    EXPECT_EQ(palette[2], (theme::Rgba{0x19, 0x6B, 0x24, 255}.packed()));
+    colors.resize(2);
+    EXPECT_EQ(dialogs::chart_preview_palette(app)[0], (theme::Rgba{0x15, 0x60, 0x82, 255}.packed()));
+}
+
+// ---- Edit Data ----
+
+using dialogs::ChartDataForm;
+
+TEST(ChartDataForm, CellsShowTheValuesAndMissingOnesEmpty) {
+    doc::chart::ChartSpec chart;
+    chart.categories = {"North", "", "South"};
+    chart.series = {{"Sales", {12.0, 0.25, std::nullopt}}, {"", {1e21, -0.0}}};
+    const ChartDataForm f = ChartDataForm::of(chart);
+    EXPECT_EQ(f.names, (std::vector<std::string>{"Sales", ""}));
+    EXPECT_EQ(f.cells,
+              (std::vector<std::vector<std::string>>{{"12", "1000000000000000000000"}, {"0.25", "-0"}, {"", ""}}));
+    EXPECT_EQ(dialogs::chart_value_text(0.1), "0.1");
+    EXPECT_EQ(dialogs::chart_value_text(-1234.5), "-1234.5");
+    EXPECT_EQ(f.params(),
+              (std::variant<Json, std::string>(Json{{"data",
+                                                     {{"categories", {"North", "", "South"}},
+                                                      {"series",
+                                                       {{{"name", "Sales"}, {"values", {12.0, 0.25, nullptr}}},
+                                                        {{"name", ""}, {"values", {1e21, -0.0, nullptr}}}}}}}})));
+}
+
+TEST(ChartDataForm, CellsReadAsNumbersOrNameTheFirstBadOne) {
+    ChartDataForm f;
+    f.categories = {"A", "", "C"};
+    f.names = {"One", "Two"};
+    f.cells = {{" 3 ", "3,5"}, {"", "+2"}, {"1,000", ""}};
+    const auto good = f.params();
+    ASSERT_TRUE(std::holds_alternative<Json>(good));
+    EXPECT_EQ(std::get<Json>(good)["data"]["series"][0]["values"], (Json::array({3.0, nullptr, 1.0})));
+    EXPECT_EQ(std::get<Json>(good)["data"]["series"][1]["values"], (Json::array({3.5, 2.0, nullptr})));
+    const std::pair<std::vector<std::vector<std::string>>, const char*> bad[] = {
+        {{{"1", "x"}, {"2", "2"}, {"inf", "3"}}, "\u201Cinf\u201D (C, One) isn't a number."},
+        {{{"1", "3,5,1"}, {"2", "2"}, {"3", "3"}}, "\u201C3,5,1\u201D (A, Two) isn't a number."},
+        {{{"1", "1"}, {"nan", "2"}, {"3", "3"}}, "\u201Cnan\u201D (2, One) isn't a number."},
+        {{{"1", "1"}, {"1,000.5", "2"}, {"3", "3"}}, "\u201C1,000.5\u201D (2, One) isn't a number."},
+    };
+    for (const auto& [cells, message] : bad) {
+        f.cells = cells;
+        const auto r = f.params();
+        ASSERT_TRUE(std::holds_alternative<std::string>(r)) << message;
+        EXPECT_EQ(std::get<std::string>(r), message);
+    }
+}
+
+TEST(ChartDataForm, RowsAndSeriesComeAndGoButNeverTheLast) {
+    ChartDataForm f;
+    f.categories = {"A", "B", "C"};
+    f.names = {"S1", "S2", "S3"};
+    f.cells = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}};
+    f.add_series();
+    EXPECT_EQ(f.names.back(), "Series 4");
+    EXPECT_EQ(f.cells[2], (std::vector<std::string>{"7", "8", "9", ""}));
+    f.remove_series(0);
+    EXPECT_EQ(f.names, (std::vector<std::string>{"S2", "S3", "Series 4"}));
+    EXPECT_EQ(f.cells[0], (std::vector<std::string>{"2", "3", ""}));
+    f.add_row();
+    EXPECT_EQ(f.categories.back(), "Category 4");
+    EXPECT_EQ(f.cells.back(), (std::vector<std::string>(3, "")));
+    f.remove_row(1);
+    EXPECT_EQ(f.categories, (std::vector<std::string>{"A", "C", "Category 4"}));
+    f.remove_row(7);
+    EXPECT_EQ(f.categories.size(), 3u);
+    f.names = {"only"};
+    f.remove_series(0);
+    EXPECT_EQ(f.names.size(), 1u) << "the last series stays";
+    f.categories = {"only"};
+    f.cells.resize(1);
+    f.remove_row(0);
+    EXPECT_EQ(f.categories.size(), 1u) << "the last row stays";
+    f.categories.assign(dialogs::kChartRowsMax, "x");
+    f.add_row();
+    EXPECT_EQ(f.categories.size(), dialogs::kChartRowsMax);
+}
+
+// ---- Content Control Properties ----
+
+using dialogs::ControlForm;
+
+TEST(ControlForm, ReadsTheDescriptionAndSendsWhatTheKindHas) {
+    const Json described = Json::parse(R"({"type": "dropDown", "title": "Colour", "tag": "c", "lockDelete": true,
+        "lockEdit": "yes", "placeholder": "  ", "start": {"story": "body", "path": [0], "off": 2},
+        "items": [{"display": "Red", "value": ""}, {"display": "Green", "value": "g"}, {"display": "  ", "value": "x"},
+                  {"value": "only"}, 5, "Blue"]})");
+    ControlForm f = ControlForm::of(described);
+    EXPECT_EQ(f.kind, "dropDown");
+    EXPECT_TRUE(f.lock_delete);
+    EXPECT_FALSE(f.lock_edit) << "a member of another type reads as false";
+    ASSERT_EQ(f.items.size(), 6u);
+    EXPECT_EQ(f.items[3].display, "");
+    EXPECT_EQ(f.items[3].value, "only");
+    EXPECT_EQ(f.items[4].display, "");
+    EXPECT_EQ(f.items[5].value, "");
+    EXPECT_EQ(f.params(), Json::parse(R"({"at": {"story": "body", "path": [0], "off": 2}, "title": "Colour",
+        "tag": "c", "lockDelete": true, "lockEdit": false, "temporary": false,
+        "items": [{"display": "Red", "value": "Red"}, {"display": "Green", "value": "g"}]})"))
+        << "blank displays and a blank placeholder are left out";
+    EXPECT_EQ(dialogs::control_json(f)["items"][1], (Json{{"display", "Green"}, {"value", "g"}}));
+
+    const std::pair<const char*, Json> kinds[] = {
+        {"date", Json{{"format", "d.M.yyyy"}}},
+        {"plainText", Json{{"multiLine", true}}},
+        {"checkBox", Json{{"checkedSymbol", "x"}, {"uncheckedSymbol", "o"}}},
+        {"richText", Json::object()},
+    };
+    for (const auto& [kind, extra] : kinds) {
+        ControlForm k = ControlForm::of(Json{{"type", kind}});
+        EXPECT_TRUE(k.at.is_null());
+        k.format = "d.M.yyyy";
+        k.multi_line = true;
+        k.checked_symbol = "x";
+        k.unchecked_symbol = "o";
+        k.placeholder = " Type here ";
+        Json expected{{"at", nullptr},
+                      {"title", ""},
+                      {"tag", ""},
+                      {"lockDelete", false},
+                      {"lockEdit", false},
+                      {"temporary", false},
+                      {"placeholder", " Type here "}};
+        for (const auto& [key, value] : extra.items()) expected[key] = value;
+        EXPECT_EQ(k.params(), expected) << kind;
+    }
+    EXPECT_EQ(ControlForm::of(Json("nonsense")).kind, "");
+}
+
+TEST(ControlForm, OpensOnlyInAControl) {
+    ZuvaApp app = make_app("Pick one");
+    EXPECT_FALSE(dialogs::Dialog::open(app, "controlProperties", Json::object()));
+    EXPECT_EQ(app.status_message, std::optional<std::string>("Put the caret in a content control first."));
+    ASSERT_TRUE(app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 8}}}}));
+    ASSERT_TRUE(app.run("developer.dropDown", Json{{"title", "Colour"}, {"items", {"Red", "Green"}}}));
+    auto d = dialogs::Dialog::open(app, "controlProperties", Json::object());
+    ASSERT_TRUE(d);
+    const Json j = d->to_json();
+    EXPECT_EQ(j["dialog"], "control");
+    EXPECT_EQ(j["kind"], "dropDown");
+    EXPECT_EQ(j["title"], "Colour");
+    EXPECT_EQ(j["items"].size(), 2u) << j.dump();
+    EXPECT_TRUE(j["at"].is_object()) << j.dump();
+}
+
+}  // namespace
+}  // namespace quirewell::interface

@@ -1,0 +1,128 @@
+// The Insert SmartArt page without a window: the layouts each category shows, the selection a
+// category change keeps or moves, the form as scripts see it, the tile labels' line breaks, the
+// sketch colours of each scheme and the sketches painted into rectangles of any size.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/insert_family.hpp"
+#include "interface/dialogs/insert_smart_art.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using dialogs_smart_art::SmartArtColors;
+using dialogs_smart_art::SmartArtForm;
+using dialogs_smart_art::SmartArtLayout;
+using nlohmann::json;
+
+std::vector<std::string> ids(const std::vector<SmartArtLayout>& layouts) {
+    std::vector<std::string> out;
+    for (SmartArtLayout l : layouts) out.emplace_back(dialogs_smart_art::layout_text(l).id);
+    return out;
+}
+
+TEST(SmartArtPicker, EachCategoryShowsItsLayoutsInLayoutOrder) {
+    SmartArtForm f;
+    EXPECT_EQ(ids(f.shown()), (std::vector<std::string>{"basicList", "process", "cycle", "hierarchy", "pyramid",
+                                                        "radial", "matrix", "venn"}));
+    f.category = "Relationship";
+    EXPECT_EQ(ids(f.shown()), (std::vector<std::string>{"radial", "venn"}));
+    f.category = "relationship";  // compared exactly
+    EXPECT_TRUE(f.shown().empty());
+    for (const char* category : dialogs_smart_art::kCategories) {
+        f.category = category;
+        EXPECT_FALSE(f.shown().empty()) << category;
+    }
+}
+
+TEST(SmartArtPicker, ACategoryMovesASelectionItDoesNotShow) {
+    SmartArtForm f;
+    EXPECT_EQ(dialogs_smart_art::smart_art_json(f), (json{{"category", "All"}, {"layout", "basicList"}}));
+    f.choose_category("Relationship");
+    EXPECT_EQ(f.layout, SmartArtLayout::radial);
+    f.layout = SmartArtLayout::venn;
+    f.choose_category("All");
+    EXPECT_EQ(f.layout, SmartArtLayout::venn);
+    f.choose_category("Nothing");  // shows no layout: the selection stays
+    EXPECT_EQ(f.layout, SmartArtLayout::venn);
+    EXPECT_EQ(dialogs_smart_art::smart_art_json(f), (json{{"category", "Nothing"}, {"layout", "venn"}}));
+}
+
+TEST(SmartArtPicker, TheInsertFamilyOpensThePage) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), PlatformHooks{}, nullptr};
+    ASSERT_TRUE(dialogs::open_named(app, "insertSmartArt", json::object()));
+    EXPECT_EQ(app.dialog->to_json(),
+              (json{{"dialog", "insert"}, {"form", "smartArt"}, {"category", "All"}, {"layout", "basicList"}}));
+}
+
+TEST(SmartArtPicker, LabelsBreakAtTheSpaceThatBalancesTheLines) {
+    const auto width = [](std::string_view s) { return static_cast<float>(s.size()); };  // one point a byte
+    struct Case {
+        const char* label;
+        float room;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"Basic List", 10, {"Basic List"}},          // fits
+        {"Hierarchy", 3, {"Hierarchy"}},             // no space: one line however narrow
+        {"Basic Process", 8, {"Basic", "Process"}},  // the only space
+        {"a bb ccc dddd", 8, {"a bb", "ccc dddd"}},  // 8 at the second and third space: the first
+        {"aa bb cc dd", 6, {"aa bb", "cc dd"}},      // balanced in the middle
+        {"ab cd ef", 5, {"ab", "cd ef"}},            // 5 and 5: the first of equals
+    };
+    for (const Case& c : cases) EXPECT_EQ(dialogs_smart_art::label_lines(c.label, c.room, width), c.lines) << c.label;
+}
+
+TEST(SmartArtPicker, SlotColoursFollowTheSchemeAndFallBack) {
+    using doc::props::Rgb;
+    const Rgb fallback{0x15, 0x60, 0x82};
+    std::vector<Rgb> palette;
+    for (std::uint8_t i = 0; i < 10; ++i) palette.push_back(Rgb{i, i, i});
+    EXPECT_EQ(dialogs_smart_art::slot_color(SmartArtColors::accent1, palette, 3), (Rgb{4, 4, 4}));
+    EXPECT_EQ(dialogs_smart_art::slot_color(SmartArtColors::accent6, palette, 0), (Rgb{9, 9, 9}));
+    EXPECT_EQ(dialogs_smart_art::slot_color(SmartArtColors::colorful, palette, 4), (Rgb{8, 8, 8}));
+    EXPECT_EQ(dialogs_smart_art::slot_color(SmartArtColors::accent1, {}, 0), fallback);
+    const std::vector<Rgb> six(palette.begin(), palette.begin() + 6);
+    EXPECT_EQ(dialogs_smart_art::slot_color(SmartArtColors::colorful, six, 1), (Rgb{5, 5, 5}));
+    EXPECT_EQ(dialogs_smart_art::slot_color(SmartArtColors::colorful, six, 2), fallback);
+    EXPECT_EQ(dialogs_smart_art::colors_label(SmartArtColors::accent1), "Accent 1");
+    EXPECT_EQ(dialogs_smart_art::colors_label(SmartArtColors::accent6), "Accent 6");
+    EXPECT_EQ(dialogs_smart_art::colors_label(SmartArtColors::colorful), "Colorful");
+}
+
+TEST(SmartArtPicker, SketchesPaintInsideTheirRectangleAndSurviveAnEmptyOne) {
+    ToolkitContext toolkit;
+    ImGui::NewFrame();
+    ImGui::Begin("sketches");
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    for (const auto& l : dialogs_smart_art::kLayouts) {
+        SCOPED_TRACE(std::string(l.id));
+        const int before = dl->VtxBuffer.Size;
+        dialogs_smart_art::preview(dl, 100, 100, 300, 200, l.layout, SmartArtColors::colorful, {}, IM_COL32_BLACK);
+        ASSERT_GT(dl->VtxBuffer.Size, before);
+        // The inner square of R = 84 centred on (200, 150): nothing strays past the margin of 8.
+        for (int i = before; i < dl->VtxBuffer.Size; ++i) {
+            const ImVec2 p = dl->VtxBuffer[i].pos;
+            EXPECT_GE(p.x, 157.0f);
+            EXPECT_LE(p.x, 243.0f);
+            EXPECT_GE(p.y, 107.0f);
+            EXPECT_LE(p.y, 193.0f);
+        }
+        dialogs_smart_art::preview(dl, 50, 50, 50, 50, l.layout, SmartArtColors::accent1, {}, IM_COL32_BLACK);
+    }
+    ImGui::End();
+    ImGui::EndFrame();
+}
+
+}  // namespace
+}  // namespace quirewell::interface

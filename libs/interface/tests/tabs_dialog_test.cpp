@@ -1,0 +1,177 @@
+// The Tabs dialog's form without a window: what it reads from the caret paragraph, Set, Clear
+// and Clear All on the working list, the arguments OK sends, and a refused OK that keeps the
+// dialog open with the reason.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/tabs_dialog.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using dialogs::TabsForm;
+using doc::props::TabAlign;
+using doc::props::TabLeader;
+using doc::props::TabStop;
+using nlohmann::json;
+
+constexpr double kInch = 72;
+
+ZuvaApp tabs_app() {
+    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("one\ttwo\tthree")), PlatformHooks{},
+                   nullptr};
+}
+
+std::vector<float> positions(const TabsForm& f) {
+    std::vector<float> out;
+    for (const TabStop& s : f.stops) out.push_back(s.pos);
+    return out;
+}
+
+TEST(TabsForm, ReadsTheCaretParagraphsStopsAndTheDefault) {
+    ZuvaApp app = tabs_app();
+    TabsForm empty = *TabsForm::read(app, kInch);
+    EXPECT_TRUE(empty.stops.empty());
+    EXPECT_FALSE(empty.selected);
+    EXPECT_EQ(empty.defaultTab, 0.5f);
+    ASSERT_TRUE(app.session->run(
+        "para.tabs", json{{"set", {{{"pos", 144}, {"align", "right"}, {"leader", "dot"}}, {{"pos", 72}}}}}));
+    TabsForm f = *TabsForm::read(app, kInch);
+    EXPECT_EQ(positions(f), (std::vector<float>{72, 144}));
+    EXPECT_EQ(f.selected, 0u);
+    EXPECT_EQ(f.pos, 1.0f);
+    EXPECT_EQ(f.align, TabAlign::left);
+    const json seen = dialogs::json(f);
+    EXPECT_EQ(seen["stops"][1], (json{{"pos", 144.0}, {"align", "right"}, {"leader", "dot"}}));
+    EXPECT_EQ(seen["pos"], 1.0);
+    EXPECT_EQ(seen["selected"], 0);
+    EXPECT_EQ(f.params(kInch), std::nullopt) << "nothing changed: no command";
+
+    ASSERT_TRUE(dialogs::open_named(app, "tabs", json::object()));
+    EXPECT_EQ(app.dialog->to_json()["dialog"], "tabs");
+}
+
+TEST(TabsForm, SetReplacesWithinHalfAPointAndKeepsTheListSorted) {
+    TabsForm f;
+    f.pos = 2;
+    f.set(kInch);
+    f.pos = 1;
+    f.set(kInch);
+    EXPECT_EQ(positions(f), (std::vector<float>{72, 144}));
+    EXPECT_EQ(f.selected, 0u);
+    f.pos = 72.3f / kInch;  // 0.3 points off: replaces
+    f.align = TabAlign::center;
+    f.set(kInch);
+    ASSERT_EQ(f.stops.size(), 2u);
+    EXPECT_EQ(f.stops[0].align, TabAlign::center);
+    f.pos = 72.9f / kInch;  // 0.6 points off: a stop of its own
+    f.set(kInch);
+    EXPECT_EQ(f.stops.size(), 3u);
+    f.pos = std::numeric_limits<float>::infinity();
+    f.set(kInch);
+    EXPECT_EQ(f.stops.size(), 3u);
+
+    TabsForm full;
+    for (int i = 1; i <= 64; ++i) full.stops.push_back(TabStop{static_cast<float>(i * 9), TabAlign::left});
+    full.pos = 9.0f / kInch;
+    full.align = TabAlign::bar;
+    full.set(kInch);  // a full list changes nothing, not even the stop at the position
+    EXPECT_EQ(full.stops.size(), 64u);
+    EXPECT_EQ(full.stops[0].align, TabAlign::left);
+}
+
+TEST(TabsForm, ClearMovesAStopToTheClearedListAndSetTakesItBack) {
+    ZuvaApp app = tabs_app();
+    ASSERT_TRUE(app.session->run("para.tabs", json{{"set", {{{"pos", 36}}, {{"pos", 72}}, {{"pos", 108}}}}}));
+    TabsForm f = *TabsForm::read(app, kInch);
+    f.selected = 1;
+    f.clear(kInch);
+    EXPECT_EQ(positions(f), (std::vector<float>{36, 108}));
+    EXPECT_EQ(f.cleared, (std::vector<float>{72}));
+    EXPECT_FALSE(f.selected);
+    EXPECT_EQ(f.params(kInch), (json{{"clear", {72.0}}}));
+    f.pos = 5;  // no stop there and nothing selected: only the selection goes
+    f.clear(kInch);
+    EXPECT_EQ(f.stops.size(), 2u);
+    f.pos = 1;
+    f.set(kInch);  // set again: out of the cleared list, and nothing to clear
+    EXPECT_TRUE(f.cleared.empty());
+    EXPECT_EQ(f.params(kInch), std::nullopt);
+    f.clear_all();
+    EXPECT_EQ(f.cleared, (std::vector<float>{36, 72, 108}));
+    EXPECT_EQ(f.params(kInch), (json{{"clearAll", true}}));
+    f.pos = 1;
+    f.set(kInch);
+    EXPECT_EQ(f.params(kInch),
+              (json{{"clearAll", true}, {"set", {{{"pos", 72.0}, {"align", "left"}, {"leader", "none"}}}}}));
+}
+
+TEST(TabsForm, OkSetsATypedPositionOnlyWhenNothingIsSelected) {
+    struct Case {
+        const char* what;
+        float typed;  // inches
+        bool select_first;
+        bool clear_first;
+        std::vector<float> stops;
+    };
+    const Case cases[] = {
+        {"a new position", 2, false, false, {144}},    {"nothing typed", 0, false, false, {}},
+        {"a negative position", -1, false, false, {}}, {"a stop selected", 2, true, false, {72}},
+        {"a cleared position", 1, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TabsForm f;
+        if (c.select_first || c.clear_first) f.stops = {TabStop{72}};
+        if (c.select_first) f.selected = 0;
+        if (c.clear_first) {
+            f.selected = 0;
+            f.clear(kInch);
+        }
+        f.pos = c.typed;
+        f.set_typed(kInch);
+        EXPECT_EQ(positions(f), c.stops);
+    }
+}
+
+TEST(TabsForm, TheDefaultIntervalIsSentInPointsAndANonFiniteOneIsLeftOut) {
+    TabsForm f;
+    f.defaultTab = f.initialDefaultTab = 0.5f;
+    f.defaultTab = 1;
+    EXPECT_EQ(f.params(kInch), (json{{"default", 72.0}}));
+    f.defaultTab = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(f.params(kInch), std::nullopt);
+    f.defaultTab = 3e38f;  // finite in the unit, not in points
+    EXPECT_EQ(f.params(kInch), std::nullopt);
+}
+
+TEST(TabsForm, ARefusedCommandKeepsTheDialogOpenWithTheReason) {
+    ZuvaApp app = tabs_app();
+    TabsForm f = *TabsForm::read(app, kInch);
+    ASSERT_TRUE(app.session->run("review.restrict", json{{"mode", "readOnly"}}));
+    f.pos = 2;
+    EXPECT_FALSE(dialogs::apply_tabs(app, f, kInch));
+    EXPECT_NE(f.message, "");
+    EXPECT_EQ(positions(f), (std::vector<float>{144})) << "the user's stop stays";
+    ASSERT_TRUE(app.session->run("review.restrict", json{{"stop", true}}));
+    EXPECT_TRUE(dialogs::apply_tabs(app, f, kInch));
+    const auto* p = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(p && p->props->tabs);
+    EXPECT_EQ(p->props->tabs->size(), 1u);
+    EXPECT_EQ(p->props->tabs->front().pos, 144.0f);
+    // Nothing to send closes at once.
+    TabsForm same = *TabsForm::read(app, kInch);
+    EXPECT_TRUE(dialogs::apply_tabs(app, same, kInch));
+}
+
+}  // namespace
+}  // namespace quirewell::interface
