@@ -100,13 +100,14 @@ void FileBrowser::navigate(const fs::path& to) {
     std::size_t read = 0;
     for (; it != fs::directory_iterator() && read < kMaxEntries; it.increment(ec), ++read) {
         if (ec) break;
-        std::string name = base::utf8::sanitize(it->path().filename().native());
+        fs::path leaf = it->path().filename();
+        std::string name = base::utf8::sanitize(leaf.native());
         if (name.empty() || name[0] == '.') continue;
         std::error_code kind_ec;
         if (it->is_directory(kind_ec))
-            folders.push_back({std::move(name), true});
+            folders.push_back({std::move(name), true, std::move(leaf)});
         else if (filter < filters.size() && matches(filters[filter], name))
-            files.push_back({std::move(name), false});
+            files.push_back({std::move(name), false, std::move(leaf)});
     }
     // Names in letter order whatever their case (alpha2 before Beta), byte by byte after lower-casing;
     // names alike in that order keep the order of the listing.
@@ -125,7 +126,15 @@ void FileBrowser::navigate(const fs::path& to) {
 }
 
 std::optional<fs::path> FileBrowser::accept() {
-    auto target = resolve(folder, file_name);
+    // A name as the list shows it stands for that entry, whose own name may not be UTF-8.
+    std::optional<fs::path> target;
+    const std::string_view typed = base::trim_white_space(file_name);
+    for (const Entry& e : entries)
+        if (e.name == typed) {
+            target = folder / e.leaf;
+            break;
+        }
+    if (!target) target = resolve(folder, file_name);
     if (!target) return std::nullopt;
     if (is_folder(*target)) {
         navigate(*target);
@@ -191,7 +200,7 @@ void entry_rows(const fs::path& folder, const std::vector<Entry>& entries, std::
     ImDrawList* dl = ImGui::GetWindowDrawList();
     for (std::size_t i = first; i < last; ++i) {
         const Entry& e = entries[i];
-        const fs::path path = folder / e.name;
+        const fs::path path = folder / e.leaf;
         ImGui::PushID(static_cast<int>(i));
         const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
         // A row acts on the press: the second press of a double click opens or accepts at once,
@@ -261,7 +270,7 @@ std::optional<Outcome> show(FileBrowser& b) {
     }
     ImGui::EndChild();
     if (rows.chosen) {
-        b.selected = b.folder / rows.chosen->name;
+        b.selected = b.folder / rows.chosen->leaf;
         if (!rows.chosen->folder) b.file_name = rows.chosen->name;
     }
     if (rows.open_next)

@@ -17,8 +17,9 @@ namespace quirewell::interface::file_browser {
 inline constexpr std::size_t kMaxEntries = 100000;
 
 struct Entry {
-    std::string name;
+    std::string name;  // shown: the entry's name with what is not UTF-8 replaced
     bool folder = false;
+    std::filesystem::path leaf;  // the name as the folder holds it, byte for byte
 };
 
 // How the browser ended in a frame: a picked path, or a cancel (no path).

@@ -1,6 +1,7 @@
 // Asking for files: one dialog at a time, answers that arrive later, the built-in browser when
 // the system has no dialog, and what runs with the picked path.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <stdlib.h>
 
@@ -306,6 +307,17 @@ TEST(FileBrowser, TypedPathsHomeAndListing) {
     EXPECT_TRUE(b.entries.empty());
     EXPECT_TRUE(b.message.starts_with("This folder can't be read: ")) << b.message;
     EXPECT_EQ(file_browser::save_filters("name").size(), 1u);
+
+    // A name that is not UTF-8 is shown mended and opened by its own bytes.
+    const fs::path latin1 = folder / fs::path(std::string("caf\xE9.docx"));
+    std::ofstream(latin1) << "";
+    b.navigate(folder.path());
+    const auto shown_entry = std::find_if(b.entries.begin(), b.entries.end(),
+                                          [](const file_browser::Entry& e) { return e.name.starts_with("caf"); });
+    ASSERT_NE(shown_entry, b.entries.end());
+    EXPECT_EQ(shown_entry->name, "caf\uFFFD.docx");
+    b.file_name = shown_entry->name;
+    EXPECT_EQ(b.accept(), std::optional<fs::path>(latin1)) << b.message;
 }
 
 }  // namespace
