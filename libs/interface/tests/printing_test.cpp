@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"
@@ -189,6 +191,27 @@ TEST(Printing, PageColourLeftOutUnlessBackgroundsPrintAndAlwaysGivenBack) {
     EXPECT_EQ(s.app.session->doc.settings.pageColor, (doc::props::Rgb{10, 20, 30}));
     EXPECT_TRUE(s.app.status_message && s.app.status_message->starts_with("Print failed: bad parameters: "))
         << s.app.status_message.value_or("");
+}
+
+// With the option on, a print brings the fields up to date first; with it off they print as
+// they stand.
+TEST(Printing, FieldsAreUpdatedBeforePrintingWhenTheOptionSaysSo) {
+    PrintShell s(false, true, 3);
+    auto result = [&] {
+        for (const auto& o : s.app.session->doc.body[0]->para()->objects)
+            if (const auto* f = o.as<doc::para::obj::Field>(); f && f->instr == "TITLE") return f->result;
+        return std::string("(no field)");
+    };
+    s.app.session->doc.core.title = "Old title";
+    ASSERT_TRUE(s.app.session->run("insert.field", Json{{"instr", "TITLE"}, {"result", "Old title"}}));
+    s.app.session->doc.core.title = "New title";
+    s.app.ui.updateFieldsBeforePrint = false;
+    ASSERT_TRUE(s.app.run("ui.print", Json::object()));
+    EXPECT_EQ(result(), "Old title");
+    s.app.ui.updateFieldsBeforePrint = true;
+    ASSERT_TRUE(s.app.run("ui.print", Json::object()));
+    EXPECT_EQ(result(), "New title");
+    EXPECT_EQ(s.dialog_pdfs.size(), 2u);
 }
 
 TEST(Printing, SettingsChangeTogetherOrNotAtAll) {
