@@ -389,7 +389,8 @@ doc::Document flow_document(doc::section::SectionProps page, const Flow& flow, s
     d.core.keywords = flow.meta.keywords;
     d.core.description = flow.meta.description;
     d.core.created = flow.meta.date;
-    d.ensure_nonempty();
+    // The builder gives every cell a paragraph; only the body may still end without one.
+    if (d.body.empty() || d.body.back()->is_table()) d.body.push_back(doc::para_block(doc::para::Paragraph()));
     return d;
 }
 
