@@ -18,11 +18,11 @@ TEST(DialogFrameProgram, TheWindowIsCentredThenFreeAndClosesEveryWay) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    // The Style Organizer's body comes later: its window names it and offers Close only.
-    ASSERT_EQ(p.call("ui.dialog", {{"name", "organizer"}})["result"], (Json{{"dialog", "organizer"}}));
+    // The Define New Multilevel List body comes later: its window names it and offers Close only.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "defineList"}})["result"], (Json{{"dialog", "defineList"}}));
     frames(p, 3);
     Json now = shown_now(p);
-    EXPECT_EQ(now["dialog"], (Json{{"dialog", "organizer"}, {"form", Json::object()}}));
+    EXPECT_EQ(now["dialog"], (Json{{"dialog", "defineList"}, {"form", Json::object()}}));
     const Json window = now["window"], rect = now["dialogRect"];
     ASSERT_TRUE(rect.is_array()) << now.dump();
     const float x = rect[0], y = rect[1], w = rect[2], h = rect[3];
@@ -46,7 +46,7 @@ TEST(DialogFrameProgram, TheWindowIsCentredThenFreeAndClosesEveryWay) {
     now = shown_now(p);
     EXPECT_EQ(now["dialog"], nullptr);
     EXPECT_EQ(now["dialogRect"], nullptr);
-    ASSERT_EQ(p.call("ui.dialog", {{"name", "organizer"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "defineList"}})["ok"], true);
     frames(p, 3);
     EXPECT_NEAR(shown_now(p)["dialogRect"][0].get<float>(), x, 1.5f);
 
@@ -58,7 +58,7 @@ TEST(DialogFrameProgram, TheWindowIsCentredThenFreeAndClosesEveryWay) {
     EXPECT_EQ(shown_now(p)["dialog"], nullptr) << "the close box at " << cx << "," << cy;
 
     // Its Close button closes it too.
-    ASSERT_EQ(p.call("ui.dialog", {{"name", "organizer"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "defineList"}})["ok"], true);
     frames(p, 3);
     const Json c = shown_now(p)["dialogRect"];
     const float bx = c[0].get<float>() + c[2].get<float>() - 30, by = c[1].get<float>() + c[3].get<float>() - 18;

@@ -667,6 +667,10 @@ TEST(RibbonProgram, CustomGroupsFollowTheTabsOwnGroups) {
     for (const char* id : {"format.bold", "edit.copy", "insert.table"})
         customize({{"add", {{"tab", "Home"}, {"group", "Mine"}, {"command", id}}}});
     choose(p, "Home");
+    // Wide enough for Home's own groups beside its style gallery and the user's group unfolded
+    // (a resize before the first frame fails in the window system).
+    ASSERT_EQ(p.call("ui.resize", {{"width", 1900}, {"height", 1000}})["ok"], true);
+    frames(p, 3);
     Json r = ribbon(p);
     std::vector<std::string> groups = groups_of(r);
     ASSERT_FALSE(groups.empty());

@@ -61,9 +61,14 @@ doc::para::Paragraph sample_para(std::string_view text, std::string_view style) 
     return p;
 }
 
-// Notes a gallery tile for the window's inspection.
+// Notes a gallery tile for the window's inspection: the part of it the gallery shows, nothing for
+// a tile scrolled out of view.
 void note_tile(ZuvaApp& app, std::string_view group, std::string_view id, const std::string& label, bool checked) {
-    const ImVec2 mn = ImGui::GetItemRectMin(), mx = ImGui::GetItemRectMax();
+    const ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 clip_min = dl->GetClipRectMin(), clip_max = dl->GetClipRectMax();
+    const ImVec2 mn(std::max(ImGui::GetItemRectMin().x, clip_min.x), std::max(ImGui::GetItemRectMin().y, clip_min.y));
+    const ImVec2 mx(std::min(ImGui::GetItemRectMax().x, clip_max.x), std::min(ImGui::GetItemRectMax().y, clip_max.y));
+    if (mx.x <= mn.x || mx.y <= mn.y) return;
     app.ribbon_controls.push_back(ZuvaApp::RibbonControl{std::string(group), "galleryTile", std::string(id), label,
                                                          ScreenRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, checked,
                                                          !widgets::disabled_reason(app, id)});

@@ -218,13 +218,17 @@ TEST_F(Galleries, TableStyleTilesShowTheDocumentsTableStylesAndApplyOne) {
     ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
     const auto draw = [&] { previews::table_style_gallery(app); };
     const auto drawn = frame(draw);
-    const auto tiles = labels(drawn, "table.style");
+    const auto tiles = labels(drawn, "table.style");  // those in view
     ASSERT_GE(tiles.size(), 2u);
-    EXPECT_EQ(host.textures.size(), std::min<std::size_t>(tiles.size(), 9)) << "nine a frame";
+    std::size_t styles = 0;
+    for (const auto& st : app.session->doc.styles.styles)
+        styles += st.kind == doc::styles::StyleKind::table && !st.hidden;
+    ASSERT_GE(styles, tiles.size());
+    EXPECT_EQ(host.textures.size(), std::min<std::size_t>(styles, 9)) << "nine a frame";
     const std::size_t made = host.textures.size();
     app.session->run("text.insert", Json{{"text", "x"}}).value();
     frame(draw);
-    EXPECT_EQ(host.textures.size(), std::min<std::size_t>(tiles.size(), 2 * made))
+    EXPECT_EQ(host.textures.size(), std::min<std::size_t>(styles, 2 * made))
         << "an edit of the text keeps the pictures; only the missing ones are made";
     const std::string wanted = tiles[1];
     ScreenRect second{};
