@@ -6,7 +6,8 @@ port while accessibility is off and checks that it stays off the desktop, turns 
 gives it a heading and a paragraph, then walks desktop -> application -> document with pyatspi and
 checks roles, the heading level, the runs' texts and words, that every character's extents fall
 inside the page, the caret offset (and its events) after typing through the control channel, a
-selection, and the named buttons beside the document. Exit status 0 when all holds, 77 when the machinery is missing, 1 on a failure."""
+selection, the named buttons beside the document, the ribbon's tabs, the font name box and a
+dialog's buttons. Exit status 0 when all holds, 77 when the machinery is missing, 1 on a failure."""
 import json
 import os
 import signal
@@ -231,8 +232,66 @@ def main():
         buttons = [app.getChildAtIndex(i) for i in range(app.childCount)]
         names = [b.name for b in buttons if b.getRole() == pyatspi.ROLE_PUSH_BUTTON]
         check(len(names) > 5 and all(names), f"named buttons beside the document: {names[:8]}")
+
+        def kids(node):
+            return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+        def child_of(node, role, name=None):
+            for k in kids(node):
+                if k is not None and k.getRole() == role and (name is None or k.name == name):
+                    return k
+            return None
+
+        # The ribbon's tabs: one tab list holding the tabs by name, the chosen one selected.
+        strip = until("the ribbon's tab list", 20, lambda: child_of(app, pyatspi.ROLE_PAGE_TAB_LIST))
+
+        def selected_tabs():
+            tabs = [t for t in kids(strip) if t.getRole() == pyatspi.ROLE_PAGE_TAB]
+            return [t.name for t in tabs if t.getState().contains(pyatspi.STATE_SELECTED)], [t.name for t in tabs]
+
+        chosen, tab_names = selected_tabs()
+        check({"File", "Home", "Insert", "Review", "View"} <= set(tab_names), f"the ribbon's tabs by name: {tab_names}")
+        check(chosen == ["Home"], f"Home is the selected tab: {chosen}")
+        check(c.call("ui.tab", {"tab": "Insert"}).get("ok"), "the Insert tab is chosen")
+        c.frames()
+        until("Insert marked selected", 20, lambda: selected_tabs()[0] == ["Insert"])
+        check(c.call("ui.tab", {"tab": "Home"}).get("ok"), "the Home tab is chosen again")
+        c.frames()
+        until("Home marked selected again", 20, lambda: selected_tabs()[0] == ["Home"])
+
+        # The font name box: a combo box called Font whose text is the font at the caret.
+        font = c.call("format.state")["result"]["font"]
+        combo = until("the font name box", 20, lambda: child_of(app, pyatspi.ROLE_COMBO_BOX, "Font"))
+        shown = combo.queryText().getText(0, -1)
+        check(shown == font and font, f"the font name box shows the caret's font: {shown!r} for {font!r}")
+        check(combo.getState().contains(pyatspi.STATE_EDITABLE), "the font name box is editable")
+        size = c.call("format.state")["result"]["size"]
+        size_box = child_of(app, pyatspi.ROLE_COMBO_BOX, "Font Size")
+        check(size_box is not None and size_box.queryText().getText(0, -1) == f"{size:g}",
+              f"the font size box shows {size:g}")
+
+        # A dialog opened through the control channel, its buttons beneath it with names and roles.
+        check(c.call("ui.dialog", {"name": "font"}).get("ok"), "the Font dialog opens")
+        c.frames()
+        dialog = until("the Font dialog", 20, lambda: child_of(app, pyatspi.ROLE_DIALOG, "Font"))
+        pressable = {k.name: k for k in kids(dialog) if k.getRole() == pyatspi.ROLE_PUSH_BUTTON}
+        check({"OK", "Cancel"} <= set(pressable), f"the dialog's buttons: {sorted(pressable)}")
+        if "OK" in pressable:
+            ok_button = pressable["OK"]
+            check(ok_button.parent is not None and ok_button.parent.name == "Font", "OK hangs beneath the dialog")
+            check(ok_button.getState().contains(pyatspi.STATE_ENABLED), "OK can be pressed")
+            dx, dy, dw, dh = dialog.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+            bx, by, bw, bh = ok_button.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+            check(bw > 0 and dx <= bx and bx + bw <= dx + dw + 1 and dy <= by and by + bh <= dy + dh + 1,
+                  f"OK at {(bx, by, bw, bh)} inside the dialog at {(dx, dy, dw, dh)}")
+        check(not any(k.name in ("OK", "Cancel") for k in kids(app) if k.getRole() == pyatspi.ROLE_PUSH_BUTTON),
+              "the dialog's buttons are not beside the document")
+        c.call("ui.key", {"key": "Escape"})
+        c.frames()
+        until("the dialog gone at Escape", 20, lambda: child_of(app, pyatspi.ROLE_DIALOG) is None)
         print(f"checked {text.characterCount} characters inside {page}, caret {typed_caret}, "
-              f"{len(names)} buttons such as {names[:3]}, caret events {moves}", flush=True)
+              f"{len(names)} buttons such as {names[:3]}, caret events {moves}, tabs {tab_names[:4]}, "
+              f"font box {shown!r}, dialog buttons {sorted(pressable)}", flush=True)
         c.call("app.quit", {"force": True})
         check(proc.wait(timeout=20) == 0, f"the program ends with status 0 at quit: {proc.returncode}")
     except AssertionError as e:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -17,6 +18,7 @@ namespace {
 struct Store {
     bool noting = false;
     std::vector<std::pair<NodeId, Node>> nodes;
+    std::vector<std::size_t> open;  // the groups being drawn, as indices into `nodes`
 };
 Store& store() {
     static Store s;
@@ -25,26 +27,62 @@ Store& store() {
 
 Bounds bounds_of(const ScreenRect& r) { return {r.x, r.y, double(r.x) + r.w, double(r.y) + r.h}; }
 
+// Stores a control under the innermost open group; the index of its entry. A second note of one
+// id replaces the first and keeps the children it gathered.
+std::optional<std::size_t> put(unsigned id, const Control& c) {
+    Store& s = store();
+    if (!s.noting || id == 0) return std::nullopt;
+    Node node;
+    node.role = c.role;
+    node.label = std::string(c.name);
+    if (c.value) node.value = std::string(*c.value);
+    node.bounds = bounds_of(c.rect);
+    node.disabled = !c.enabled;
+    node.checked = c.checked;
+    node.selected = c.selected;
+    const NodeId key = id;
+    for (std::size_t i = 0; i < s.nodes.size(); ++i)
+        if (s.nodes[i].first == key) {
+            node.children = std::move(s.nodes[i].second.children);
+            s.nodes[i].second = std::move(node);
+            return i;
+        }
+    if (!s.open.empty()) s.nodes[s.open.back()].second.children.push_back(key);
+    s.nodes.emplace_back(key, std::move(node));
+    return s.nodes.size() - 1;
+}
+
 }  // namespace
 
 bool noting() { return store().noting; }
 
 void note(unsigned id, Role role, std::string_view name, const ScreenRect& rect, bool enabled, bool checked) {
+    (void)put(id, Control{role, name, rect, enabled, checked});
+}
+
+void note(unsigned id, const Control& control) { (void)put(id, control); }
+
+void note_item(Role role, std::string_view label) {
+    if (!noting()) return;
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const bool enabled = (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0;
+    (void)put(ImGui::GetItemID(), Control{role, label.substr(0, label.find("##")),
+                                          ScreenRect{min.x, min.y, max.x - min.x, max.y - min.y}, enabled});
+}
+
+void begin_group(unsigned id, const Control& control) {
     Store& s = store();
-    if (!s.noting || id == 0) return;
-    Node node;
-    node.role = role;
-    node.label = std::string(name);
-    node.bounds = bounds_of(rect);
-    node.disabled = !enabled;
-    node.checked = checked;
-    const NodeId key = id;
-    for (auto& [nid, n] : s.nodes)
-        if (nid == key) {
-            n = std::move(node);
-            return;
-        }
-    s.nodes.emplace_back(key, std::move(node));
+    if (!s.noting) return;
+    // A group without an id adds nothing: its controls go to the group around it.
+    if (const auto at = put(id, control))
+        s.open.push_back(*at);
+    else if (!s.open.empty())
+        s.open.push_back(s.open.back());
+}
+
+void end_group() {
+    Store& s = store();
+    if (!s.open.empty()) s.open.pop_back();
 }
 
 std::span<const std::pair<NodeId, Node>> noted() { return store().nodes; }
@@ -123,6 +161,7 @@ void end_frame(ZuvaApp& app) {
         st->canvas_focused = false;
     }
     s.nodes.clear();
+    s.open.clear();
     s.noting = listening;
 }
 

@@ -58,6 +58,24 @@ bool noting();
 // whether it is enabled and shown checked. Does nothing while `noting` is false; a second note of
 // one id replaces the first.
 void note(unsigned id, Role role, std::string_view name, const ScreenRect& rect, bool enabled, bool checked);
+// What a control shows besides its role, name and rectangle.
+struct Control {
+    Role role = Role::button;
+    std::string_view name;
+    ScreenRect rect;
+    bool enabled = true;
+    bool checked = false;                                  // a toggle shown on
+    bool selected = false;                                 // the chosen tab of a tab strip
+    std::optional<std::string_view> value = std::nullopt;  // the text a combo box shows
+};
+void note(unsigned id, const Control& control);
+// Notes the item the toolkit drew last (a button of the kit) under its id and rectangle, enabled
+// unless drawn disabled; the name is `label` up to a "##" that hides the rest.
+void note_item(Role role, std::string_view label);
+// Notes a control that holds others (a dialog, the tab strip): the controls noted until the
+// matching `end_group` become its children, in drawing order. Groups nest.
+void begin_group(unsigned id, const Control& control);
+void end_group();
 // The controls noted since the last `end_frame`.
 std::span<const std::pair<NodeId, Node>> noted();
 

@@ -48,7 +48,10 @@ enum : unsigned {
     kStateEnabled = 8,
     kStateFocusable = 11,
     kStateFocused = 12,
+    kStateModal = 16,
     kStateMultiLine = 17,
+    kStateSelectable = 22,
+    kStateSelected = 23,
     kStateSensitive = 24,
     kStateShowing = 25,
     kStateVisible = 30,
@@ -344,6 +347,18 @@ private:
             o.parent_is_root = true;
             objects_.try_emplace(id, o);
         }
+        // A control inside a group (a dialog's buttons, the ribbon's tabs) hangs beneath it.
+        for (const auto& [id, node] : s.widgets)
+            for (const NodeId child : node.children)
+                if (auto it = objects_.find(child); it != objects_.end() && it->second.kind == Kind::widget) {
+                    it->second.parent = id;
+                    it->second.parent_is_root = false;
+                }
+        widget_roots_.clear();
+        for (const auto& [id, node] : s.widgets)
+            if (auto it = objects_.find(id); it != objects_.end() && it->second.kind == Kind::widget &&
+                                             it->second.node == &node && it->second.parent_is_root)
+                widget_roots_.push_back(id);
     }
 
     static std::string path_of(NodeId id) {
@@ -373,7 +388,7 @@ private:
         if (!served_) return out;
         if (o.kind == Kind::root) {
             if (served_->document) out.push_back(*served_->document);
-            for (const auto& [id, node] : served_->widgets) out.push_back(id);
+            out.insert(out.end(), widget_roots_.begin(), widget_roots_.end());
         } else if (o.kind == Kind::document) {
             out = served_->tree.roots;
         } else if (o.node) {
@@ -408,6 +423,7 @@ private:
     }
 
     bool has_text(const Object& o) const {
+        if (o.kind == Kind::widget) return o.node->role == Role::combo_box && o.node->value;
         if (o.kind != Kind::node) return false;
         switch (o.node->role) {
         case Role::paragraph:
@@ -424,7 +440,7 @@ private:
     }
 
     void gather_runs(NodeId id, const Node& n, TextView& view) const {
-        if (n.role == Role::text_run || n.role == Role::list_marker) {
+        if (n.role == Role::text_run || n.role == Role::list_marker || n.role == Role::combo_box) {
             if (!n.value) return;
             view.run_ids.push_back(id);
             view.run_start.push_back(view.cluster.size());
@@ -597,6 +613,10 @@ private:
         if (o.kind == Kind::widget) {
             set(kStateFocusable);
             if (o.node->checked) set(kStateChecked);
+            if (o.node->role == Role::page_tab) set(kStateSelectable);
+            if (o.node->selected) set(kStateSelected);
+            if (o.node->role == Role::combo_box) set(kStateEditable);
+            if (o.node->role == Role::dialog) set(kStateModal);
         }
         return bits;
     }
@@ -1035,6 +1055,7 @@ private:
     int app_id_ = 0;
     std::shared_ptr<const Snapshot> served_;
     std::unordered_map<NodeId, Object> objects_;
+    std::vector<NodeId> widget_roots_;  // the controls in no group, in drawing order
 };
 
 }  // namespace
@@ -1069,6 +1090,14 @@ unsigned atspi_role(Role role) {
         return 43;
     case Role::toggle_button:
         return 62;
+    case Role::dialog:
+        return 16;
+    case Role::page_tab_list:
+        return 38;
+    case Role::page_tab:
+        return 37;
+    case Role::combo_box:
+        return 11;
     }
     return 0;
 }

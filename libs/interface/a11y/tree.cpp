@@ -565,6 +565,14 @@ std::string_view role_name(Role role) {
         return "button";
     case Role::toggle_button:
         return "toggle button";
+    case Role::dialog:
+        return "dialog";
+    case Role::page_tab_list:
+        return "page tab list";
+    case Role::page_tab:
+        return "page tab";
+    case Role::combo_box:
+        return "combo box";
     }
     return "";
 }

@@ -52,6 +52,10 @@ enum class Role : std::uint8_t {
     // The interface's own widgets, noted by the widget kit.
     button,
     toggle_button,
+    dialog,         // a dialog window; its controls are its children
+    page_tab_list,  // the ribbon's tab strip
+    page_tab,       // one tab of it
+    combo_box,      // an editable box with a list; its value is the text it shows
 };
 
 // The text name of a role, as tests and dumps show it ("text run", "list marker").
@@ -79,9 +83,11 @@ struct Node {
     std::optional<unsigned> level;  // heading or list level, from 1
     std::optional<unsigned> row_count, column_count;
     std::optional<unsigned> row_index, column_index;
-    // Widgets only: whether the control can be used and whether it shows checked.
+    // Widgets only: whether the control can be used, whether it shows checked and whether it is
+    // the chosen one of its group (a tab).
     bool disabled = false;
     bool checked = false;
+    bool selected = false;
 
     friend bool operator==(const Node&, const Node&) = default;
 };

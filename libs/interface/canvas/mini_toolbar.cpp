@@ -133,7 +133,8 @@ void content(ZuvaApp& app, const theme::Tokens& t) {
     if (auto name = widgets::combo_impl("mini_font", boxes::font_text(state), 187, boxes::font_names(app), &rows, true))
         boxes::commit_font(app, *name);
     ImGui::SameLine(0, 1);
-    if (auto size = widgets::combo_impl("mini_size", boxes::size_text(state), 52, boxes::sizes(), nullptr, false))
+    if (auto size =
+            widgets::combo_impl("mini_size", boxes::size_text(state), 52, boxes::sizes(), nullptr, false, "Font Size"))
         boxes::commit_size(app, *size);
     ImGui::SameLine(0, 3);
     if (small(app, t, "##grow", "grow", "Increase Font Size", "format.growFont", false))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "fonts/sfnt.hpp"
 #include "interface/chrome/i18n.hpp"
 
 namespace quirewell::interface::fonts {
@@ -24,6 +26,7 @@ constexpr float kBaseSize = 13.0f;  // atlas size; other sizes scale from it
 
 float g_pixels_per_point = 1.0f;  // the atlas is rasterised at this many pixels per point
 float g_built_scale = 0.0f;
+bool g_built_chinese = false;  // the East Asian faces' order of the atlas built last
 std::set<ImWchar> g_chars;
 const i18n::LangInfo* g_lang = nullptr;
 ImFont* g_fonts[3] = {nullptr, nullptr, nullptr};
@@ -46,45 +49,40 @@ bool is_cjk(ImWchar c) {
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
-// The em of a font file (its first face in a collection) as a share of the line height the
-// toolkit sizes fonts by (hhea ascender less descender); none when the tables do not read.
-std::optional<double> em_share(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<uint8_t> head(12 + 16 * 64);
-    if (!f.read(reinterpret_cast<char*>(head.data()), 12)) return std::nullopt;
-    auto u16 = [](const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1]); };
-    auto u32 = [](const uint8_t* p) {
-        return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-               static_cast<uint32_t>(p[2]) << 8 | p[3];
-    };
-    uint32_t base = 0;
-    if (std::memcmp(head.data(), "ttcf", 4) == 0) {
-        if (!f.read(reinterpret_cast<char*>(head.data()), 4)) return std::nullopt;
-        base = u32(head.data());
-        f.seekg(base);
-        if (!f.read(reinterpret_cast<char*>(head.data()), 12)) return std::nullopt;
-    }
-    const uint32_t tables = std::min<uint32_t>(u16(head.data() + 4), 64);
-    if (!f.read(reinterpret_cast<char*>(head.data() + 12), tables * 16)) return std::nullopt;
-    auto table = [&](const char* tag, uint32_t at, uint32_t len) -> std::optional<std::vector<uint8_t>> {
-        for (uint32_t i = 0; i < tables; ++i) {
-            const uint8_t* rec = head.data() + 12 + 16 * i;
-            if (std::memcmp(rec, tag, 4) != 0) continue;
-            std::vector<uint8_t> out(len);
-            f.seekg(u32(rec + 8) + at);
-            if (u32(rec + 12) < at + len || !f.read(reinterpret_cast<char*>(out.data()), len)) return std::nullopt;
-            return out;
-        }
-        return std::nullopt;
-    };
-    auto h = table("head", 18, 2);
-    auto hh = table("hhea", 4, 4);
-    if (!h || !hh) return std::nullopt;
-    const double upem = u16(h->data());
-    const double height =
-        static_cast<int16_t>(u16(hh->data())) - static_cast<double>(static_cast<int16_t>(u16(hh->data() + 2)));
+// The em of a face as a share of the line height the toolkit sizes fonts by (hhea ascender less
+// descender); none when the tables do not read.
+std::optional<double> em_share(std::span<const uint8_t> bytes, uint32_t index) {
+    namespace sfnt = ::quirewell::fonts::sfnt;
+    const auto font = sfnt::Font::open(bytes, index);
+    if (!font) return std::nullopt;
+    const auto head = font->table(sfnt::tag("head")), hhea = font->table(sfnt::tag("hhea"));
+    if (!head || !hhea || !sfnt::fits(*head, 18, 2) || !sfnt::fits(*hhea, 4, 4)) return std::nullopt;
+    const double upem = sfnt::u16(*head, 18);
+    const double height = double(sfnt::i16(*hhea, 4)) - double(sfnt::i16(*hhea, 6));
     if (upem <= 0 || height <= 0) return std::nullopt;
     return upem / height;
+}
+
+std::vector<uint8_t> read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
+}
+
+bool has_cjk_name(std::string_view name) {
+    for (size_t i = 0; i < name.size();) {
+        const auto d = base::utf8::decode(name, i);
+        i += std::max<size_t>(d.len, 1);
+        if ((d.cp >= 0x2E80 && d.cp <= 0x9FFF) || (d.cp >= 0xAC00 && d.cp <= 0xD7AF)) return true;
+    }
+    return false;
+}
+
+std::optional<::quirewell::fonts::ui_fallback::SystemUiFont> search_system_cjk(bool chinese) {
+    const auto faces = ::quirewell::fonts::ui_cjk_fonts(chinese);
+    const std::vector<char32_t> missing = cjk_uncovered(cjk_font_text(chinese), faces);
+    if (missing.empty()) return std::nullopt;
+    QW_LOG_DEBUG("quirewell_ui::theme", "interface: {} CJK characters lack an embedded glyph", missing.size());
+    return ::quirewell::fonts::ui_fallback::system_cjk_ui_font(chinese, missing);
 }
 
 bool exists(const std::string& p) {
@@ -103,9 +101,45 @@ std::string face_path(Family family) {
     }
 }
 
-std::string cjk_face_path(Family family) {
-    return family == Family::semibold ? "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
-                                      : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+CjkFontText cjk_font_text(bool chinese_first) {
+    CjkFontText out;
+    for (const auto& l : i18n::languages()) {
+        if (!out.names.empty()) out.names += ' ';
+        out.names += l.name;
+        if (l.chinese == chinese_first && has_cjk_name(l.name)) out.catalogues += i18n::catalog_text(l.code);
+    }
+    return out;
+}
+
+std::vector<char32_t> cjk_uncovered(const CjkFontText& text,
+                                    std::span<const ::quirewell::fonts::TolvaneFont* const> faces) {
+    namespace fallback = ::quirewell::fonts::ui_fallback;
+    const std::string_view catalogues[] = {text.catalogues};
+    std::vector<char32_t> out = fallback::ui_uncovered_cjk(catalogues, faces);
+    if (!out.empty()) return out;
+    const std::string_view names[] = {text.names};
+    return fallback::ui_uncovered_cjk(names, faces);
+}
+
+const std::optional<::quirewell::fonts::ui_fallback::SystemUiFont>& system_cjk_font(bool chinese) {
+    // Two values, each computed once on its first use (the first caller computes, others wait).
+    if (chinese) {
+        static const auto zh = search_system_cjk(true);
+        return zh;
+    }
+    static const auto other = search_system_cjk(false);
+    return other;
+}
+
+std::vector<CjkFace> cjk_faces(bool chinese_first, bool with_system) {
+    std::vector<CjkFace> out;
+    for (const ::quirewell::fonts::TolvaneFont* f : ::quirewell::fonts::ui_cjk_fonts(chinese_first))
+        if (!f->data().bytes().empty())
+            out.push_back({std::string(f->family) + " " + std::string(f->style), f->data().bytes(), f->index()});
+    if (with_system)
+        if (const auto& sys = system_cjk_font(chinese_first))
+            out.push_back({"system " + sys->family, sys->data, sys->index});
+    return out;
 }
 
 void set_pixels_per_point(float scale) {
@@ -142,7 +176,7 @@ bool gather(std::set<ImWchar>& chars, const i18n::LangInfo*& lang_seen, const i1
 // Fills an atlas with the three families for the characters at `scale` pixels per point. Uses
 // no toolkit context, so it may run on any thread.
 void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector<ImWchar>& ranges, float scale,
-                 ImFont* (&out)[3]) {
+                 bool chinese_first, ImFont* (&out)[3]) {
     const float atlas_size = kBaseSize * scale;
     ranges.clear();
     for (ImWchar c : chars) {
@@ -150,7 +184,10 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
         ranges.push_back(c);
     }
     ranges.push_back(0);
+    // East Asian faces only when an East Asian character is wanted; then the system face too,
+    // for what the compiled-in ones lack.
     const bool cjk = std::any_of(chars.begin(), chars.end(), is_cjk);
+    const std::vector<CjkFace> east = cjk ? cjk_faces(chinese_first, true) : std::vector<CjkFace>{};
     atlas.Clear();
     ImFontConfig cfg;
     // Horizontal oversampling places glyphs at subpixel positions; vertical oversampling would
@@ -165,15 +202,22 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
             QW_LOG_WARN("quirewell_ui::theme", "interface font {} not found; using the built-in face", path);
             font = atlas.AddFontDefault();
         }
-        if (cjk && exists(cjk_face_path(f))) {
+        const std::vector<uint8_t> latin_bytes = east.empty() ? std::vector<uint8_t>{} : read_file(path);
+        const auto latin = em_share(latin_bytes, 0);
+        // Each East Asian face fills in the characters the faces before it lack (the toolkit keeps
+        // the first glyph of a character), with the same em as the Latin face.
+        for (const CjkFace& face : east) {
             ImFontConfig merge = cfg;
             merge.MergeMode = true;
             merge.OversampleH = 1;
-            // The East Asian face gets the same em as the Latin face, whatever their line heights.
+            merge.FontNo = static_cast<int>(face.index);
+            merge.FontDataOwnedByAtlas = false;  // the compiled-in and system bytes live for the run
+            std::snprintf(merge.Name, sizeof merge.Name, "%s", face.name.c_str());
             float size = atlas_size;
-            if (auto latin = em_share(path), east = em_share(cjk_face_path(f)); latin && east)
-                size = static_cast<float>(atlas_size * *latin / *east);
-            atlas.AddFontFromFileTTF(cjk_face_path(f).c_str(), size, &merge, ranges.data());
+            if (const auto share = em_share(face.bytes, face.index); latin && share)
+                size = static_cast<float>(atlas_size * *latin / *share);
+            atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(face.bytes.data()), static_cast<int>(face.bytes.size()),
+                                       size, &merge, ranges.data());
         }
         out[static_cast<int>(f)] = font;
     }
@@ -191,7 +235,7 @@ Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extr
     const i18n::LangInfo* seen = nullptr;
     gather(p.chars, seen, lang, extra);
     p.lang = &lang;
-    build_atlas(*p.atlas, p.chars, p.ranges, p.scale, p.fonts);
+    build_atlas(*p.atlas, p.chars, p.ranges, p.scale, lang.chinese, p.fonts);
     return p;
 }
 
@@ -200,6 +244,7 @@ void adopt(Prebuilt& built) {
     g_ranges = std::move(built.ranges);
     g_lang = built.lang;
     g_built_scale = built.scale;
+    g_built_chinese = built.lang && built.lang->chinese;
     g_pixels_per_point = built.scale;
     for (int i = 0; i < 3; ++i) g_fonts[i] = built.fonts[i];
     ImGui::GetIO().FontGlobalScale = 1.0f / built.scale;
@@ -220,11 +265,12 @@ bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
     std::string wanted = std::exchange(g_wanted, std::string());
     wanted.append(extra);
     const bool added = gather(g_chars, g_lang, lang, wanted);
-    if (!added && g_fonts[0] && g_built_scale == g_pixels_per_point) return false;
+    if (!added && g_fonts[0] && g_built_scale == g_pixels_per_point && g_built_chinese == lang.chinese) return false;
     g_built_scale = g_pixels_per_point;
+    g_built_chinese = lang.chinese;
     ImGuiIO& io = ImGui::GetIO();
     g_stack.clear();
-    build_atlas(*io.Fonts, g_chars, g_ranges, g_pixels_per_point, g_fonts);
+    build_atlas(*io.Fonts, g_chars, g_ranges, g_pixels_per_point, lang.chinese, g_fonts);
     // Sizes are in points: the atlas holds pixels.
     io.FontGlobalScale = 1.0f / g_pixels_per_point;
     return true;

@@ -2,11 +2,16 @@
 // The interface fonts: a proportional, a medium and a semibold family, with East Asian faces
 // added when the interface language or a shown document name needs them. The toolkit's font
 // atlas holds only the characters needed, and is rebuilt when new ones are wanted.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fonts/ui_fallback.hpp"
 
 struct ImFont;
 struct ImFontAtlas;
@@ -20,9 +25,36 @@ namespace fonts {
 
 enum class Family { proportional, medium, semibold };
 
-// The font file of a family (and of the East Asian fallback), before the compiled-in faces exist.
+// The font file of a family, before the compiled-in faces exist.
 std::string face_path(Family family);
-std::string cjk_face_path(Family family);
+
+// The text against which the need for a system East Asian face is judged: the catalogues of the
+// interface languages whose own name is East Asian and whose Chinese flag is `chinese_first`,
+// and the own names of all the languages joined by single spaces.
+struct CjkFontText {
+    std::string catalogues;
+    std::string names;
+};
+CjkFontText cjk_font_text(bool chinese_first);
+// The East Asian characters of the catalogues part that none of `faces` draws; when there are
+// none, those of the names part.
+std::vector<char32_t> cjk_uncovered(const CjkFontText& text,
+                                    std::span<const ::quirewell::fonts::TolvaneFont* const> faces);
+// The system face for the East Asian characters of a Chinese (`chinese`) or any other interface
+// that the compiled-in faces lack; none when they lack none or no system face draws them. Each
+// of the two is searched on its first use and kept for the rest of the run.
+const std::optional<::quirewell::fonts::ui_fallback::SystemUiFont>& system_cjk_font(bool chinese);
+
+// One East Asian face behind the interface typeface.
+struct CjkFace {
+    std::string name;  // "BIZ UDPGothic Regular"; "system " and the family for the system face
+    std::span<const uint8_t> bytes;
+    uint32_t index = 0;  // the face in a collection
+};
+// The East Asian faces behind every family, in the order they are asked for a character: the
+// compiled-in faces (the Chinese one first when `chinese_first`), then, with `with_system`, the
+// system face for that preference when there is one.
+std::vector<CjkFace> cjk_faces(bool chinese_first, bool with_system);
 
 // The display's pixels per interface point; the atlas is rasterised for it on the next `ensure`.
 void set_pixels_per_point(float scale);

@@ -8,6 +8,7 @@
 
 #include "base/utf8.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
@@ -66,7 +67,11 @@ double unit_factor(const ZuvaApp& app) { return app.session->units().points_per_
 bool enter_pressed() { return pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter); }
 bool escape_pressed() { return pressed(ImGuiKey_Escape); }
 
-bool plain_button(const std::string& label) { return ImGui::Button(label.c_str()); }
+bool plain_button(const std::string& label) {
+    const bool b = ImGui::Button(label.c_str());
+    a11y::note_item(a11y::Role::button, label);
+    return b;
+}
 
 bool primary_button(const std::string& label) {
     const theme::Tokens& t = theme::Tokens::get();
@@ -76,6 +81,7 @@ bool primary_button(const std::string& label) {
     ImGui::PushStyleColor(ImGuiCol_Text, t.on_accent.packed());
     const bool b = ImGui::Button(label.c_str());
     ImGui::PopStyleColor(4);
+    a11y::note_item(a11y::Role::button, label);
     return b;
 }
 
@@ -214,8 +220,16 @@ void show(ZuvaApp& app) {
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                              ImGuiWindowFlags_NoSavedSettings | (anchor ? ImGuiWindowFlags_NoMove : 0);
     if (ImGui::Begin(title.c_str(), &open, flags)) {
+        // Screen readers find the dialog's controls beneath the dialog.
+        const bool noting = a11y::noting();
+        if (noting) {
+            const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+            a11y::begin_group(
+                id, a11y::Control{a11y::Role::dialog, i18n::t(english), ScreenRect{pos.x, pos.y, size.x, size.y}});
+        }
         ImGui::Dummy(ImVec2(kMinWidth, 0));
         close = body(app, *dialog);
+        if (noting) a11y::end_group();
         count_frame(id);
         const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
         app.dialog_rect = ScreenRect{pos.x, pos.y, size.x, size.y};

@@ -16,6 +16,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/language_names.hpp"
 #include "interface/file_view/backstage.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "proof/dictionaries.hpp"
 
 namespace quirewell::interface::options_window {
@@ -131,10 +132,10 @@ void general(ZuvaApp& app) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("User name:").c_str());
         ImGui::TableNextColumn();
-        char name[256];
-        std::snprintf(name, sizeof name, "%s", app.session->author.c_str());
+        // The field grows with the name: a long one is edited whole.
+        std::string name = app.session->author;
         ImGui::SetNextItemWidth(260);
-        if (ImGui::InputText("##user_name", name, sizeof name)) app.session->author = name;
+        if (widgets::line_field("##user_name", name)) app.session->author = std::move(name);
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::AlignTextToFramePadding();

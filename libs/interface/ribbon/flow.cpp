@@ -353,10 +353,10 @@ void Flow::split(std::string_view icon, std::string_view tip, std::string_view i
 
 std::optional<std::string> Flow::combo(const char* id, float width, const std::string& current,
                                        const std::vector<std::string>& names, const widgets::RowPainter* painter,
-                                       bool fonts) {
+                                       bool fonts, std::string_view name) {
     at();
     const ImVec2 start = ImGui::GetCursorScreenPos();
-    auto picked = widgets::combo_impl(id, current, width, names, painter, fonts);
+    auto picked = widgets::combo_impl(id, current, width, names, painter, fonts, name);
     const ImVec2 mx = ImGui::GetItemRectMax();
     widgets::keytip_badge(ScreenRect{start.x, start.y, width, 22}, "combo", id);
     app.ribbon_controls.push_back(ZuvaApp::RibbonControl{

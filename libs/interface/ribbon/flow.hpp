@@ -59,10 +59,10 @@ public:
     // The split button; a colour command's arrow opens the colours when no `menu` is given.
     void split(std::string_view icon, std::string_view tip, std::string_view id, const nlohmann::json& args,
                bool checked = false, std::optional<theme::Rgba> bar = std::nullopt, MenuFn menu = {});
-    // A combo box; the value committed this frame.
+    // A combo box; the value committed this frame. `name` (English) is what screen readers call it.
     std::optional<std::string> combo(const char* id, float width, const std::string& current,
                                      const std::vector<std::string>& names, const widgets::RowPainter* painter,
-                                     bool fonts);
+                                     bool fonts, std::string_view name = {});
     // A check box; its new state when toggled this frame.
     std::optional<bool> check(std::string_view label, bool value);
     // A label in the interface font at 11.5 points, `width` wide (0: its own width).

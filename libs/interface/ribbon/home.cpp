@@ -93,7 +93,8 @@ void home(Flow& f) {
                     const widgets::RowPainter rows = font_previews::painter(app.host);
                     if (auto name = f.combo("font", 150, boxes::font_text(state), boxes::font_names(app), &rows, true))
                         boxes::commit_font(app, *name);
-                    if (auto size = f.combo("size", 52, boxes::size_text(state), boxes::sizes(), nullptr, false))
+                    if (auto size =
+                            f.combo("size", 52, boxes::size_text(state), boxes::sizes(), nullptr, false, "Font Size"))
                         boxes::commit_size(app, *size);
                     f.gap(3);
                     f.small("grow", std::nullopt, "Increase Font Size", "format.growFont");

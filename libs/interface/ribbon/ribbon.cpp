@@ -15,6 +15,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -106,6 +107,11 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         list, labels, app.ui.tab, [](const std::string& label) { return ImGui::CalcTextSize(label.c_str()).x; });
     fonts::pop();
     const std::vector<bool> hidden = hidden_tabs(widths, rx - 8);
+    // Screen readers find the tabs in one tab list, the chosen tab marked selected.
+    const bool noting = a11y::noting();
+    if (noting)
+        a11y::begin_group(ImGui::GetID("##tabStrip"), a11y::Control{a11y::Role::page_tab_list, "",
+                                                                    ScreenRect{0, top, rx, kTabStripHeight}, enabled});
     float x = 8;
     for (size_t i = 0; i < list.size(); ++i) {
         if (hidden[i]) continue;
@@ -120,6 +126,10 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         ImGui::PushID(static_cast<int>(i));
         bool clicked = ImGui::InvisibleButton(tab.name.c_str(), ImVec2(w, kTabStripHeight));
         bool hovered = ImGui::IsItemHovered();
+        if (noting)
+            a11y::note(ImGui::GetID(tab.name.c_str()),
+                       a11y::Control{a11y::Role::page_tab, label, ScreenRect{p.x, p.y, w, kTabStripHeight}, enabled,
+                                     false, selected});
         if (!tab.custom) keytips::record_tab(app, ScreenRect{p.x, p.y, w, kTabStripHeight}, tab.name);
         if (hovered && ImGui::IsMouseDoubleClicked(0) && tab.name != "File")
             (void)app.run("ui.collapseRibbon", Json::object());
@@ -138,6 +148,7 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         if (clicked) (void)app.run("ui.tab", Json{{"tab", tab.name}});
         x += w + 2;
     }
+    if (noting) a11y::end_group();
     if (std::find(hidden.begin(), hidden.end(), true) != hidden.end()) {
         ImVec2 p(x, top);
         ImGui::SetCursorScreenPos(p);

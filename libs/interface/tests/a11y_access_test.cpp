@@ -3,6 +3,7 @@
 // a frame without the canvas, and the widget kit's controls noted by their toolkit ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/dialogs/arm.hpp"
+#include "interface/widgets/combo.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -100,6 +103,65 @@ TEST(AccessibilityFrames, TheTreeIsRebuiltOnlyWhenItsInputsChange) {
     f.frame(true);
     EXPECT_EQ(f.outlet->got.size(), 5u);
     EXPECT_FALSE(a11y::noting());
+}
+
+// A frame in which a reader listens: groups gather the controls noted inside them, nested and in
+// drawing order, and the kit's dialog buttons and combo boxes note themselves.
+TEST(AccessibilityFrames, GroupsHoldTheControlsNotedInsideThem) {
+    Fixture f;
+    f.outlet->on = true;
+    f.frame(false);  // the reader came: from now on the kit notes
+    ASSERT_TRUE(a11y::noting());
+    frame_with(false, [&] {
+        ImGui::Begin("probe");
+        a11y::begin_group(100, a11y::Control{a11y::Role::dialog, "Font", ScreenRect{10, 10, 300, 200}});
+        a11y::begin_group(0, a11y::Control{a11y::Role::page_tab_list, "", ScreenRect{}});  // no id: adds nothing
+        (void)dialogs::plain_button("Cancel##font");
+        a11y::end_group();
+        ImGui::BeginDisabled();
+        (void)dialogs::primary_button("OK");
+        ImGui::EndDisabled();
+        a11y::begin_group(200, a11y::Control{a11y::Role::page_tab_list, "", ScreenRect{0, 0, 50, 20}});
+        a11y::note(201, a11y::Control{a11y::Role::page_tab, "Home", ScreenRect{0, 0, 25, 20}, true, false, true});
+        a11y::note(202, a11y::Control{a11y::Role::page_tab, "Insert", ScreenRect{25, 0, 25, 20}});
+        a11y::end_group();
+        // A second note of the dialog keeps the children it gathered.
+        a11y::note(100, a11y::Control{a11y::Role::dialog, "Font", ScreenRect{10, 10, 320, 200}});
+        a11y::end_group();
+        (void)widgets::combo_impl("font", "Calibri", 150, {"Arial", "Calibri"}, nullptr, true);
+        ImGui::End();
+    });
+    std::vector<std::pair<a11y::NodeId, a11y::Node>> nodes(a11y::noted().begin(), a11y::noted().end());
+    auto find = [&](std::string_view label) -> const std::pair<a11y::NodeId, a11y::Node>* {
+        for (const auto& n : nodes)
+            if (n.second.label == label) return &n;
+        return nullptr;
+    };
+    const auto *dialog = find("Font"), *cancel = find("Cancel"), *ok = find("OK"), *home = find("Home"),
+               *insert = find("Insert");
+    ASSERT_TRUE(dialog && cancel && ok && home && insert);
+    const a11y::NodeId strip = 200;
+    EXPECT_EQ(dialog->second.role, a11y::Role::dialog);
+    EXPECT_EQ(dialog->second.bounds->x1, 330);
+    EXPECT_EQ(dialog->second.children, (std::vector<a11y::NodeId>{cancel->first, ok->first, strip}));
+    EXPECT_EQ(cancel->second.role, a11y::Role::button);
+    EXPECT_FALSE(cancel->second.disabled);
+    EXPECT_TRUE(ok->second.disabled);
+    EXPECT_TRUE(home->second.selected);
+    EXPECT_FALSE(insert->second.selected);
+    const auto strip_node = std::find_if(nodes.begin(), nodes.end(), [&](const auto& n) { return n.first == strip; });
+    ASSERT_NE(strip_node, nodes.end());
+    EXPECT_EQ(strip_node->second.children, (std::vector<a11y::NodeId>{201, 202}));
+    // The font-name box outside every group: its name and the text it shows.
+    const auto combo =
+        std::find_if(nodes.begin(), nodes.end(), [](const auto& n) { return n.second.role == a11y::Role::combo_box; });
+    ASSERT_NE(combo, nodes.end());
+    EXPECT_EQ(combo->second.label, "Font");
+    EXPECT_EQ(combo->second.value, "Calibri");
+    EXPECT_EQ(std::count(dialog->second.children.begin(), dialog->second.children.end(), combo->first), 0);
+    a11y::end_frame(*f.app);
+    ASSERT_FALSE(f.outlet->got.empty());
+    EXPECT_EQ(f.outlet->got.back()->widgets.size(), nodes.size());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "base/white_space.hpp"
 #include "doc/text/unicode.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
@@ -133,7 +134,8 @@ ListChoice combo_list(const std::string& current, const std::vector<std::string>
 }
 
 std::optional<std::string> combo_impl(const char* id, const std::string& current, float width,
-                                      const std::vector<std::string>& names, const RowPainter* painter, bool fonts) {
+                                      const std::vector<std::string>& names, const RowPainter* painter, bool fonts,
+                                      std::string_view name) {
     ImGui::PushID(id);
     const ImGuiID text_id = ImGui::GetID("combo_text"), edit_id = ImGui::GetID("##combo_edit"),
                   search_id = ImGui::GetID("combo_search"), refocus_id = ImGui::GetID("combo_refocus");
@@ -254,6 +256,13 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     icons::paint(dl, "dropdown", b.x + (kButton - 10) / 2, b.y + (h - 10) / 2, 10, t.icon, t.accent);
     layers.Merge(dl);
     ImGui::PopStyleVar(4);
+    if (a11y::noting()) {
+        const bool enabled = (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0;
+        const std::string shown_name = i18n::t(name.empty() && fonts ? std::string_view("Font") : name);
+        a11y::note(text_id, a11y::Control{a11y::Role::combo_box, shown_name,
+                                          ScreenRect{field_min.x, field_min.y, b1.x - field_min.x, h}, enabled, false,
+                                          false, std::string_view(text)});
+    }
 
     // The drop-down popup: a click on the button opens it, another closes it.
     const ImGuiID popup_seen = ImGui::GetID("##popup_seen");

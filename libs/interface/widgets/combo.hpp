@@ -64,8 +64,10 @@ struct ComboSearch {
 // The combo box `id` (unique among its siblings) `width` px wide showing `current`; the value the
 // user committed this frame: a name chosen from a list, the typed text on Enter (for font names
 // the highlighted match, unless the text is blank or nothing matches), or `kAddFontMarker`.
-// `fonts` turns on the filter list and "Add Font…".
+// `fonts` turns on the filter list and "Add Font…". Screen readers know the box by `name`
+// (English, translated here; "Font" for a font-name box given none) and its value by the text shown.
 std::optional<std::string> combo_impl(const char* id, const std::string& current, float width,
-                                      const std::vector<std::string>& names, const RowPainter* painter, bool fonts);
+                                      const std::vector<std::string>& names, const RowPainter* painter, bool fonts,
+                                      std::string_view name = {});
 
 }  // namespace quirewell::interface::widgets

@@ -1,0 +1,109 @@
+// The East Asian faces behind the interface typeface: the compiled-in Simplified Chinese face
+// first for a Chinese interface and the Japanese one first for any other, the system face only
+// for characters those lack, and the atlas merging the faces in that order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "fonts/ui_fallback.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+bool compiled_faces_installed() {
+    for (bool chinese : {false, true})
+        for (const auto* f : ::quirewell::fonts::ui_cjk_fonts(chinese))
+            if (f->data().bytes().empty()) return false;
+    return ::quirewell::fonts::ui_cjk_fonts(false).size() == 2;
+}
+
+std::vector<std::string> names(const std::vector<fonts::CjkFace>& faces) {
+    std::vector<std::string> out;
+    for (const auto& f : faces) out.push_back(f.name);
+    return out;
+}
+
+TEST(InterfaceCjkFonts, TheInterfaceLanguageChoosesWhichFaceComesFirst) {
+    if (!compiled_faces_installed()) GTEST_SKIP() << "the compiled-in East Asian font files are not installed";
+    const std::vector<std::string> chinese{"Noto Sans CJK SC Regular", "BIZ UDPGothic Regular"};
+    const std::vector<std::string> other{"BIZ UDPGothic Regular", "Noto Sans CJK SC Regular"};
+    struct Case {
+        const char* code;
+        std::vector<std::string> faces;
+    };
+    for (const Case& c : {Case{"zh-hans", chinese}, Case{"zh-hant", chinese}, Case{"ja", other}, Case{"en", other},
+                          Case{"de", other}}) {
+        const i18n::LangInfo* lang = i18n::from_code(c.code);
+        ASSERT_TRUE(lang) << c.code;
+        const auto faces = fonts::cjk_faces(lang->chinese, true);
+        // The catalogues' and the language names' characters are all drawn by the compiled-in
+        // faces, so no system face joins them.
+        EXPECT_EQ(names(faces), c.faces) << c.code;
+        for (const auto& f : faces) EXPECT_FALSE(f.bytes.empty()) << f.name;
+    }
+    // The Chinese face is the Simplified Chinese member of its collection, not the collection's first.
+    const auto zh = fonts::cjk_faces(true, false);
+    ASSERT_FALSE(zh.empty());
+    EXPECT_NE(zh[0].index, 0u);
+}
+
+TEST(InterfaceCjkFonts, NoSystemFaceWhileTheCompiledInFacesDrawEveryLanguage) {
+    if (!compiled_faces_installed()) GTEST_SKIP() << "the compiled-in East Asian font files are not installed";
+    for (bool chinese : {true, false}) {
+        EXPECT_TRUE(
+            fonts::cjk_uncovered(fonts::cjk_font_text(chinese), ::quirewell::fonts::ui_cjk_fonts(chinese)).empty())
+            << chinese;
+        EXPECT_FALSE(fonts::system_cjk_font(chinese).has_value()) << chinese;
+        // Kept: the same value on every later request.
+        EXPECT_EQ(&fonts::system_cjk_font(chinese), &fonts::system_cjk_font(chinese));
+    }
+    EXPECT_NE(&fonts::system_cjk_font(true), &fonts::system_cjk_font(false));
+}
+
+TEST(InterfaceCjkFonts, TheTextJudgedIsTheCataloguesOfThePreferenceThenTheLanguageNames) {
+    const fonts::CjkFontText zh = fonts::cjk_font_text(true), other = fonts::cjk_font_text(false);
+    EXPECT_EQ(zh.catalogues, std::string(i18n::catalog_text("zh-hans")) + std::string(i18n::catalog_text("zh-hant")));
+    EXPECT_EQ(other.catalogues, std::string(i18n::catalog_text("ja")));
+    EXPECT_EQ(zh.names, other.names);
+    EXPECT_TRUE(zh.names.starts_with("English ")) << zh.names;
+    EXPECT_NE(zh.names.find("\u65E5\u672C\u8A9E"), std::string::npos) << zh.names;
+
+    // Without faces: the catalogues' characters when they have some, else the names'.
+    const std::vector<const ::quirewell::fonts::TolvaneFont*> none;
+    struct Case {
+        fonts::CjkFontText text;
+        std::vector<char32_t> uncovered;
+    };
+    for (const Case& c : {Case{{"\u8A9E\u672C x", "\u65E5"}, {0x672C, 0x8A9E}},
+                          Case{{"plain", "\u65E5\u672C"}, {0x65E5, 0x672C}}, Case{{"plain", "names"}, {}}})
+        EXPECT_EQ(fonts::cjk_uncovered(c.text, none), c.uncovered) << c.text.catalogues;
+}
+
+// The atlas merges the faces behind each family in the order of the interface language.
+TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
+    if (!compiled_faces_installed()) GTEST_SKIP() << "the compiled-in East Asian font files are not installed";
+    for (const char* code : {"zh-hans", "ja"}) {
+        const i18n::LangInfo* lang = i18n::from_code(code);
+        ASSERT_TRUE(lang);
+        fonts::Prebuilt built = fonts::prebuild(*lang, 1.0f, "");
+        std::vector<std::string> merged;
+        for (const ImFontConfig& cfg : built.atlas->ConfigData)
+            if (cfg.MergeMode) merged.push_back(cfg.Name);
+        const std::vector<std::string> order = names(fonts::cjk_faces(lang->chinese, true));
+        std::vector<std::string> twice = order;
+        twice.insert(twice.end(), order.begin(), order.end());  // the proportional and the semibold family
+        EXPECT_EQ(merged, twice) << code;
+        // The first East Asian character of the language's own name is drawn.
+        const ImFont* font = built.fonts[0];
+        ASSERT_TRUE(font);
+        EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(lang->chinese ? 0x4E2D : 0x65E5)), nullptr) << code;
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::interface

@@ -1,0 +1,72 @@
+// The Options window's General pane: the user name field edits the whole name, however long.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/file_view/options_window.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+struct OptionsFrames {
+    ToolkitContext toolkit;
+    std::unique_ptr<ZuvaApp> app = std::make_unique<ZuvaApp>(
+        std::make_unique<engine::Session>(doc::Document::from_text("Text")), PlatformHooks{}, nullptr);
+
+    // One frame of the General pane with the pointer at `mouse`, the button down or not, and a
+    // key held (none: ImGuiKey_COUNT) or a character typed (0: none).
+    void frame(ImVec2 mouse, bool down = false, ImGuiKey key = ImGuiKey_COUNT, ImWchar typed = 0) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        for (bool& k : io.KeysDown) k = false;
+        if (key != ImGuiKey_COUNT) io.KeysDown[io.KeyMap[key]] = true;
+        if (typed) io.AddInputCharacter(typed);
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 600));
+        ImGui::Begin("options", nullptr, ImGuiWindowFlags_NoDecoration);
+        options_window::show(*app, theme::Tokens::get(), ImVec2(0, 0), ImVec2(800, 600));
+        ImGui::End();
+        ImGui::Render();
+    }
+};
+
+TEST(OptionsGeneral, ALongUserNameSurvivesAnEdit) {
+    OptionsFrames f;
+    std::string name;
+    for (int i = 0; i < 300; ++i) name += static_cast<char>('a' + i % 26);
+    f.app->session->author = name;
+    // The first text field from the top of the pane is the user name: find it by the pointer's
+    // text cursor, click into it, go to its end, take one character away and type one.
+    std::optional<ImVec2> field;
+    for (float y = 0; y < 600 && !field; y += 4) {
+        f.frame(ImVec2(400, y));
+        f.frame(ImVec2(400, y));
+        if (ImGui::GetMouseCursor() == ImGuiMouseCursor_TextInput) field = ImVec2(400, y);
+    }
+    ASSERT_TRUE(field) << "no text field in the General pane";
+    f.frame(*field, true);
+    f.frame(*field, false);
+    ASSERT_NE(GImGui->ActiveId, 0u);
+    f.frame(*field, false, ImGuiKey_End);
+    f.frame(*field);
+    f.frame(*field, false, ImGuiKey_Backspace);
+    f.frame(*field);
+    EXPECT_EQ(f.app->session->author, name.substr(0, 299));
+    f.frame(*field, false, ImGuiKey_COUNT, 'Z');
+    f.frame(*field);
+    EXPECT_EQ(f.app->session->author, name.substr(0, 299) + "Z");
+}
+
+}  // namespace
+}  // namespace quirewell::interface
