@@ -53,7 +53,7 @@ public:
 
     ToolkitContext context;
     fs::path folder = "/home/u";
-    std::vector<Entry> entries{{"Letters", true}, {"draft.docx", false}};
+    std::vector<Entry> entries{{"Letters", true, "Letters"}, {"draft.docx", false, "draft.docx"}};
 };
 
 TEST(FileBrowserRows, AClickChoosesADoubleClickOpensAFolderOrAcceptsAFile) {
