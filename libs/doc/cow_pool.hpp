@@ -6,6 +6,7 @@
 // formatting cost one comparison.
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "doc/box.hpp"
@@ -22,8 +23,22 @@ public:
         // The very record first, which costs no comparison of values: a holder given a pooled
         // record again (a reader's remembered result) finds it so. The pooled values differ from
         // one another, so the record found is the one a comparison of values would find.
-        std::size_t i = 0;
-        while (i < pool_.size() && !H::same(pool_[i], h)) ++i;
+        std::size_t i = same_in_pool(h);
+        // Then the records outside the pool that were found equal to a pooled one before (the
+        // default record of a run without properties is one): given the same pooled record again
+        // without a comparison of values, while that record is pooled.
+        if (i == pool_.size())
+            for (std::size_t a = 0; a < aliases_.size(); ++a) {
+                if (!H::same(aliases_[a].first, h)) continue;
+                i = same_in_pool(aliases_[a].second);
+                if (i == pool_.size()) {
+                    aliases_.erase(aliases_.begin() + static_cast<std::ptrdiff_t>(a));
+                    break;
+                }
+                h = pool_[i];
+                rotate_to_front(aliases_, a);
+                break;
+            }
         if (i == pool_.size()) {
             i = 0;
             while (i < pool_.size() && !(*pool_[i] == *h)) ++i;
@@ -32,10 +47,12 @@ public:
                 pool_.insert(pool_.begin(), h);
                 return;
             }
+            // Held here, so the record cannot be freed and another take its address.
+            if (aliases_.size() == kAliases) aliases_.pop_back();
+            aliases_.insert(aliases_.begin(), {h, pool_[i]});
             h = pool_[i];
         }
-        std::rotate(pool_.begin(), pool_.begin() + static_cast<std::ptrdiff_t>(i),
-                    pool_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        rotate_to_front(pool_, i);
     }
 
     // A holder of the value `v`: the pooled record equal to it, else a new record holding it,
@@ -49,13 +66,27 @@ public:
             pool_.insert(pool_.begin(), H(std::forward<T>(v)));
             return pool_.front();
         }
-        std::rotate(pool_.begin(), pool_.begin() + static_cast<std::ptrdiff_t>(i),
-                    pool_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        rotate_to_front(pool_, i);
         return pool_.front();
     }
 
 private:
+    static constexpr std::size_t kAliases = 4;
+
+    std::size_t same_in_pool(const H& h) const {
+        std::size_t i = 0;
+        while (i < pool_.size() && !H::same(pool_[i], h)) ++i;
+        return i;
+    }
+    template <class V>
+    static void rotate_to_front(V& v, std::size_t i) {
+        std::rotate(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(i),
+                    v.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+
     std::vector<H> pool_;
+    // Records outside the pool, each with the pooled record equal to it, most recently used first.
+    std::vector<std::pair<H, H>> aliases_;
 };
 
 }  // namespace quirewell::doc

@@ -142,6 +142,49 @@ TEST(SharePool, EqualRecordsShareOneAndOthersStayApart) {
     EXPECT_FALSE(Cow<props::CharProps>::same(values.share_value(props::CharProps(italic)), c));
 }
 
+// A record found equal to a pooled one is remembered with it: given that record again, while it
+// is pooled, and its own once that record has left the pool.
+TEST(SharePool, RecordFoundEqualBeforeGetsThePooledRecordWhileItIsPooled) {
+    SharePool<Cow<props::CharProps>, 2> pool;
+    props::CharProps bold;
+    bold.bold = true;
+    props::CharProps italic;
+    italic.italic = true;
+    props::CharProps big;
+    big.size = 20;
+
+    // A pooled record holding the default value, and the default record outside the pool.
+    Cow<props::CharProps> pooled = props::CharProps{};
+    pool.share(pooled);
+    const Cow<props::CharProps> plain;
+    ASSERT_FALSE(Cow<props::CharProps>::same(plain, pooled));
+    for (int i = 0; i < 3; ++i) {
+        Cow<props::CharProps> h = plain;
+        pool.share(h);
+        EXPECT_TRUE(Cow<props::CharProps>::same(h, pooled)) << i;
+    }
+    // Other records pass through the pool between: the remembered one still leads to it.
+    Cow<props::CharProps> b = bold;
+    pool.share(b);
+    Cow<props::CharProps> h = plain;
+    pool.share(h);
+    EXPECT_TRUE(Cow<props::CharProps>::same(h, pooled));
+    EXPECT_TRUE(Cow<props::CharProps>::same(b, Cow<props::CharProps>(b)));
+
+    // The pooled record leaves (pool: big, italic); the default record is then pooled itself.
+    Cow<props::CharProps> i1 = italic, b1 = big;
+    pool.share(i1);
+    pool.share(b1);
+    Cow<props::CharProps> late = plain;
+    pool.share(late);
+    EXPECT_TRUE(Cow<props::CharProps>::same(late, plain));
+    EXPECT_EQ(*late, props::CharProps{});
+    // And a later holder of the default value finds it, not the record that left.
+    Cow<props::CharProps> later = props::CharProps{};
+    pool.share(later);
+    EXPECT_TRUE(Cow<props::CharProps>::same(later, plain));
+}
+
 TEST(ShapeLook, AbsentRecordReadsAsDefaultsAndWritingMakesOne) {
     para::obj::Shape plain;
     EXPECT_FALSE(plain.look_);
