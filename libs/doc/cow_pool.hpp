@@ -28,17 +28,12 @@ public:
         // default record of a run without properties is one): given the same pooled record again
         // without a comparison of values, while that record is pooled.
         if (i == pool_.size())
-            for (std::size_t a = 0; a < aliases_.size(); ++a) {
-                if (!H::same(aliases_[a].first, h)) continue;
-                i = same_in_pool(aliases_[a].second);
-                if (i == pool_.size()) {
-                    aliases_.erase(aliases_.begin() + static_cast<std::ptrdiff_t>(a));
+            for (const auto& [from, to] : aliases_)
+                if (H::same(from, h)) {
+                    i = same_in_pool(to);
+                    if (i < pool_.size()) h = pool_[i];
                     break;
                 }
-                h = pool_[i];
-                rotate_to_front(aliases_, a);
-                break;
-            }
         if (i == pool_.size()) {
             i = 0;
             while (i < pool_.size() && !(*pool_[i] == *h)) ++i;
@@ -48,8 +43,11 @@ public:
                 return;
             }
             // Held here, so the record cannot be freed and another take its address.
-            if (aliases_.size() == kAliases) aliases_.pop_back();
-            aliases_.insert(aliases_.begin(), {h, pool_[i]});
+            // The oldest remembered gives way when all the room is taken.
+            if (aliases_.size() < kAliases)
+                aliases_.emplace_back(h, pool_[i]);
+            else
+                aliases_[next_alias_++ % kAliases] = {h, pool_[i]};
             h = pool_[i];
         }
         rotate_to_front(pool_, i);
@@ -85,8 +83,10 @@ private:
     }
 
     std::vector<H> pool_;
-    // Records outside the pool, each with the pooled record equal to it, most recently used first.
+    // Records outside the pool, each with the pooled record found equal to it (which may have left
+    // the pool since).
     std::vector<std::pair<H, H>> aliases_;
+    std::size_t next_alias_ = 0;
 };
 
 }  // namespace quirewell::doc
