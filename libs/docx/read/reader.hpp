@@ -121,7 +121,8 @@ public:
     // Builders of the paragraphs read before, kept with their room (one per paragraph being
     // read: a text box's paragraphs are read inside another): a paragraph is built in one and
     // takes its text and runs at their size, one allocation each.
-    std::vector<PB> spare_builders;
+    std::vector<std::unique_ptr<PB>> para_builders;
+    std::size_t para_builders_used = 0;
     doc::Document doc;
     const Package& pkg;
     // The package itself when the read owns it, so that parts read whole early on give their

@@ -341,29 +341,30 @@ void Reader::flush_pending(StoryCtx& ctx, Blocks& blocks) {
 
 namespace {
 
-// A builder from the spare ones (or a new one), given back empty with its room when done.
+// The builder of the paragraphs read at this depth (a new one the first time), given back
+// empty with its room when done.
 struct LentParaBuilder {
-    std::vector<PB>& spare;
-    PB pb;
-    explicit LentParaBuilder(std::vector<PB>& s) : spare(s) {
-        if (spare.empty()) return;
-        pb = std::move(spare.back());
-        spare.pop_back();
+    std::size_t& used;
+    PB& pb;
+    static PB& take(std::vector<std::unique_ptr<PB>>& all, std::size_t& used) {
+        if (used == all.size()) all.push_back(std::make_unique<PB>());
+        return *all[used++];
     }
+    LentParaBuilder(std::vector<std::unique_ptr<PB>>& all, std::size_t& u) : used(u), pb(take(all, u)) {}
     LentParaBuilder(const LentParaBuilder&) = delete;
     LentParaBuilder& operator=(const LentParaBuilder&) = delete;
     ~LentParaBuilder() {
         pb.text.clear();
         pb.runs.clear();
         pb.objects.clear();
-        spare.push_back(std::move(pb));
+        --used;
     }
 };
 
 }  // namespace
 
 void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth, Paragraph& para) {
-    LentParaBuilder lent(spare_builders);
+    LentParaBuilder lent(para_builders, para_builders_used);
     PB& pb = lent.pb;
     moves.last = {};
     for (auto& obj : std::exchange(ctx.pending, {})) pb.push_obj(std::move(obj), {});
