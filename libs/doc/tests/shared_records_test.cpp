@@ -1,6 +1,7 @@
 // Records held through shared holders: a shared optional box, the pool that makes equal records
 // share one, and a shape's drawing settings held apart.
 #include <gtest/gtest.h>
+#include <array>
 
 #include <algorithm>
 #include <utility>
@@ -25,6 +26,15 @@ props::Borders boxed(float width) {
     top.style = props::BorderStyle::single;
     top.width = width;
     return b;
+}
+
+// Three character formats that differ from one another: bold, italic, 20 points.
+std::array<props::CharProps, 3> three_formats() {
+    std::array<props::CharProps, 3> f;
+    f[0].bold = true;
+    f[1].italic = true;
+    f[2].size = 20;
+    return f;
 }
 
 }  // namespace
@@ -91,12 +101,7 @@ TEST(CowVec, CopiesShareAndEveryWriteCopiesFirst) {
 
 TEST(SharePool, EqualRecordsShareOneAndOthersStayApart) {
     SharePool<Cow<props::CharProps>, 2> pool;
-    props::CharProps bold;
-    bold.bold = true;
-    props::CharProps italic;
-    italic.italic = true;
-    props::CharProps big;
-    big.size = 20;
+    const auto [bold, italic, big] = three_formats();
 
     Cow<props::CharProps> first = bold, again = bold, other = italic;
     pool.share(first);
@@ -146,12 +151,7 @@ TEST(SharePool, EqualRecordsShareOneAndOthersStayApart) {
 // is pooled, and its own once that record has left the pool.
 TEST(SharePool, RecordFoundEqualBeforeGetsThePooledRecordWhileItIsPooled) {
     SharePool<Cow<props::CharProps>, 2> pool;
-    props::CharProps bold;
-    bold.bold = true;
-    props::CharProps italic;
-    italic.italic = true;
-    props::CharProps big;
-    big.size = 20;
+    const auto [bold, italic, big] = three_formats();
 
     // A pooled record holding the default value, and the default record outside the pool.
     Cow<props::CharProps> pooled = props::CharProps{};
