@@ -6,6 +6,7 @@
 // formatting cost one comparison.
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,16 +25,14 @@ public:
         // record again (a reader's remembered result) finds it so. The pooled values differ from
         // one another, so the record found is the one a comparison of values would find.
         std::size_t i = same_in_pool(h);
-        // Then the records outside the pool that were found equal to a pooled one before (the
-        // default record of a run without properties is one): given the same pooled record again
+        // Then the default record (that of a run without properties), which no reader pools
+        // and whose address stays its own: given the pooled record found equal to it before
         // without a comparison of values, while that record is pooled.
-        if (i == pool_.size())
-            for (const auto& [from, to] : aliases_)
-                if (H::same(from, h)) {
-                    i = same_in_pool(to);
-                    if (i < pool_.size()) h = pool_[i];
-                    break;
-                }
+        const bool plain = i == pool_.size() && default_to_ && H::same(h, default_value());
+        if (plain) {
+            i = same_in_pool(*default_to_);
+            if (i < pool_.size()) h = pool_[i];
+        }
         if (i == pool_.size()) {
             i = 0;
             while (i < pool_.size() && !(*pool_[i] == *h)) ++i;
@@ -42,12 +41,7 @@ public:
                 pool_.insert(pool_.begin(), h);
                 return;
             }
-            // Held here, so the record cannot be freed and another take its address.
-            // The oldest remembered gives way when all the room is taken.
-            if (aliases_.size() < kAliases)
-                aliases_.emplace_back(h, pool_[i]);
-            else
-                aliases_[next_alias_++ % kAliases] = {h, pool_[i]};
+            if (H::same(h, default_value())) default_to_ = pool_[i];
             h = pool_[i];
         }
         rotate_to_front(pool_, i);
@@ -69,8 +63,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kAliases = 4;
-
     std::size_t same_in_pool(const H& h) const {
         std::size_t i = 0;
         while (i < pool_.size() && !H::same(pool_[i], h)) ++i;
@@ -82,11 +74,15 @@ private:
                     v.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     }
 
+    // The default holder's record, made once.
+    static const H& default_value() {
+        static const H d{};
+        return d;
+    }
+
     std::vector<H> pool_;
-    // Records outside the pool, each with the pooled record found equal to it (which may have left
-    // the pool since).
-    std::vector<std::pair<H, H>> aliases_;
-    std::size_t next_alias_ = 0;
+    // The pooled record found equal to the default record (which may have left the pool since).
+    std::optional<H> default_to_;
 };
 
 }  // namespace quirewell::doc

@@ -147,9 +147,9 @@ TEST(SharePool, EqualRecordsShareOneAndOthersStayApart) {
     EXPECT_FALSE(Cow<props::CharProps>::same(values.share_value(props::CharProps(italic)), c));
 }
 
-// A record found equal to a pooled one is remembered with it: given that record again, while it
-// is pooled, and its own once that record has left the pool.
-TEST(SharePool, RecordFoundEqualBeforeGetsThePooledRecordWhileItIsPooled) {
+// The default record, found equal to a pooled one, is remembered with it: given that record
+// again while it is pooled, and pooled itself once that record has left the pool.
+TEST(SharePool, DefaultRecordGetsThePooledRecordEqualToItWhileThatIsPooled) {
     SharePool<Cow<props::CharProps>, 2> pool;
     const auto [bold, italic, big] = three_formats();
 
