@@ -6,6 +6,8 @@
 // formatting cost one comparison.
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "doc/box.hpp"
@@ -22,8 +24,15 @@ public:
         // The very record first, which costs no comparison of values: a holder given a pooled
         // record again (a reader's remembered result) finds it so. The pooled values differ from
         // one another, so the record found is the one a comparison of values would find.
-        std::size_t i = 0;
-        while (i < pool_.size() && !H::same(pool_[i], h)) ++i;
+        std::size_t i = same_in_pool(h);
+        // Then the default record (that of a run without properties), which no reader pools
+        // and whose address stays its own: given the pooled record found equal to it before
+        // without a comparison of values, while that record is pooled.
+        const bool plain = i == pool_.size() && default_to_ && H::same(h, default_value());
+        if (plain) {
+            i = same_in_pool(*default_to_);
+            if (i < pool_.size()) h = pool_[i];
+        }
         if (i == pool_.size()) {
             i = 0;
             while (i < pool_.size() && !(*pool_[i] == *h)) ++i;
@@ -32,10 +41,10 @@ public:
                 pool_.insert(pool_.begin(), h);
                 return;
             }
+            if (H::same(h, default_value())) default_to_ = pool_[i];
             h = pool_[i];
         }
-        std::rotate(pool_.begin(), pool_.begin() + static_cast<std::ptrdiff_t>(i),
-                    pool_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        rotate_to_front(pool_, i);
     }
 
     // A holder of the value `v`: the pooled record equal to it, else a new record holding it,
@@ -49,13 +58,31 @@ public:
             pool_.insert(pool_.begin(), H(std::forward<T>(v)));
             return pool_.front();
         }
-        std::rotate(pool_.begin(), pool_.begin() + static_cast<std::ptrdiff_t>(i),
-                    pool_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        rotate_to_front(pool_, i);
         return pool_.front();
     }
 
 private:
+    std::size_t same_in_pool(const H& h) const {
+        std::size_t i = 0;
+        while (i < pool_.size() && !H::same(pool_[i], h)) ++i;
+        return i;
+    }
+    template <class V>
+    static void rotate_to_front(V& v, std::size_t i) {
+        std::rotate(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(i),
+                    v.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+
+    // The default holder's record, made once.
+    static const H& default_value() {
+        static const H d{};
+        return d;
+    }
+
     std::vector<H> pool_;
+    // The pooled record found equal to the default record (which may have left the pool since).
+    std::optional<H> default_to_;
 };
 
 }  // namespace quirewell::doc

@@ -1,6 +1,7 @@
 // Records held through shared holders: a shared optional box, the pool that makes equal records
 // share one, and a shape's drawing settings held apart.
 #include <gtest/gtest.h>
+#include <array>
 
 #include <algorithm>
 #include <utility>
@@ -25,6 +26,15 @@ props::Borders boxed(float width) {
     top.style = props::BorderStyle::single;
     top.width = width;
     return b;
+}
+
+// Three character formats that differ from one another: bold, italic, 20 points.
+std::array<props::CharProps, 3> three_formats() {
+    std::array<props::CharProps, 3> f;
+    f[0].bold = true;
+    f[1].italic = true;
+    f[2].size = 20;
+    return f;
 }
 
 }  // namespace
@@ -91,12 +101,7 @@ TEST(CowVec, CopiesShareAndEveryWriteCopiesFirst) {
 
 TEST(SharePool, EqualRecordsShareOneAndOthersStayApart) {
     SharePool<Cow<props::CharProps>, 2> pool;
-    props::CharProps bold;
-    bold.bold = true;
-    props::CharProps italic;
-    italic.italic = true;
-    props::CharProps big;
-    big.size = 20;
+    const auto [bold, italic, big] = three_formats();
 
     Cow<props::CharProps> first = bold, again = bold, other = italic;
     pool.share(first);
@@ -140,6 +145,44 @@ TEST(SharePool, EqualRecordsShareOneAndOthersStayApart) {
     EXPECT_TRUE(Cow<props::CharProps>::same(held, a));
     values.share_value(props::CharProps(big));  // pool: big, bold (italic dropped)
     EXPECT_FALSE(Cow<props::CharProps>::same(values.share_value(props::CharProps(italic)), c));
+}
+
+// The default record, found equal to a pooled one, is remembered with it: given that record
+// again while it is pooled, and pooled itself once that record has left the pool.
+TEST(SharePool, DefaultRecordGetsThePooledRecordEqualToItWhileThatIsPooled) {
+    SharePool<Cow<props::CharProps>, 2> pool;
+    const auto [bold, italic, big] = three_formats();
+
+    // A pooled record holding the default value, and the default record outside the pool.
+    Cow<props::CharProps> pooled = props::CharProps{};
+    pool.share(pooled);
+    const Cow<props::CharProps> plain;
+    ASSERT_FALSE(Cow<props::CharProps>::same(plain, pooled));
+    for (int i = 0; i < 3; ++i) {
+        Cow<props::CharProps> h = plain;
+        pool.share(h);
+        EXPECT_TRUE(Cow<props::CharProps>::same(h, pooled)) << i;
+    }
+    // Other records pass through the pool between: the remembered one still leads to it.
+    Cow<props::CharProps> b = bold;
+    pool.share(b);
+    Cow<props::CharProps> h = plain;
+    pool.share(h);
+    EXPECT_TRUE(Cow<props::CharProps>::same(h, pooled));
+    EXPECT_TRUE(Cow<props::CharProps>::same(b, Cow<props::CharProps>(b)));
+
+    // The pooled record leaves (pool: big, italic); the default record is then pooled itself.
+    Cow<props::CharProps> i1 = italic, b1 = big;
+    pool.share(i1);
+    pool.share(b1);
+    Cow<props::CharProps> late = plain;
+    pool.share(late);
+    EXPECT_TRUE(Cow<props::CharProps>::same(late, plain));
+    EXPECT_EQ(*late, props::CharProps{});
+    // And a later holder of the default value finds it, not the record that left.
+    Cow<props::CharProps> later = props::CharProps{};
+    pool.share(later);
+    EXPECT_TRUE(Cow<props::CharProps>::same(later, plain));
 }
 
 TEST(ShapeLook, AbsentRecordReadsAsDefaultsAndWritingMakesOne) {

@@ -135,7 +135,11 @@ bool contains(std::string_view text, std::string_view needle) {
     return false;
 }
 
-doc::Bytes bytes_of(std::string_view s) { return doc::Bytes(std::vector<std::uint8_t>(s.begin(), s.end())); }
+doc::Bytes bytes_of(std::string_view s) {
+    // From bytes, not chars: copied at once rather than converted one by one.
+    const auto* b = reinterpret_cast<const std::uint8_t*>(s.data());
+    return doc::Bytes(std::vector<std::uint8_t>(b, b + s.size()));
+}
 
 }  // namespace
 

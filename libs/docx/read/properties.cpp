@@ -31,7 +31,11 @@ const Rel* first_of(const Rels& rels, std::string_view type, std::string_view st
     return nullptr;
 }
 
-doc::Bytes bytes_of(const std::string& s) { return doc::Bytes(std::vector<std::uint8_t>(s.begin(), s.end())); }
+doc::Bytes bytes_of(const std::string& s) {
+    // From bytes, not chars: copied at once rather than converted one by one.
+    const auto* b = reinterpret_cast<const std::uint8_t*>(s.data());
+    return doc::Bytes(std::vector<std::uint8_t>(b, b + s.size()));
+}
 
 std::optional<xml::Tree> parse_part(const Package& pkg, std::string_view name) {
     const std::string* b = pkg.get(name);

@@ -118,6 +118,11 @@ public:
     // Results of pc's readers for the stories' property elements (cleared when pc changes); the
     // shared records it makes are the pools' records.
     props::PropMemo memo{&char_pool, &para_pool, &border_pool};
+    // Builders of the paragraphs read before, kept with their room (one per paragraph being
+    // read: a text box's paragraphs are read inside another): a paragraph is built in one and
+    // takes its text and runs at their size, one allocation each.
+    std::vector<std::unique_ptr<PB>> para_builders;
+    std::size_t para_builders_used = 0;
     doc::Document doc;
     const Package& pkg;
     // The package itself when the read owns it, so that parts read whole early on give their

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -338,8 +339,33 @@ void Reader::flush_pending(StoryCtx& ctx, Blocks& blocks) {
     p->normalize();
 }
 
+namespace {
+
+// The builder of the paragraphs read at this depth (a new one the first time), given back
+// empty with its room when done.
+struct LentParaBuilder {
+    std::size_t& used;
+    PB& pb;
+    static PB& take(std::vector<std::unique_ptr<PB>>& all, std::size_t& used) {
+        if (used == all.size()) all.push_back(std::make_unique<PB>());
+        return *all[used++];
+    }
+    LentParaBuilder(std::vector<std::unique_ptr<PB>>& all, std::size_t& u) : used(u), pb(take(all, u)) {}
+    LentParaBuilder(const LentParaBuilder&) = delete;
+    LentParaBuilder& operator=(const LentParaBuilder&) = delete;
+    ~LentParaBuilder() {
+        pb.text.clear();
+        pb.runs.clear();
+        pb.objects.clear();
+        --used;
+    }
+};
+
+}  // namespace
+
 void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth, Paragraph& para) {
-    PB pb;
+    LentParaBuilder lent(para_builders, para_builders_used);
+    PB& pb = lent.pb;
     moves.last = {};
     for (auto& obj : std::exchange(ctx.pending, {})) pb.push_obj(std::move(obj), {});
 
@@ -435,8 +461,9 @@ void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth,
     if (mark_move_from) para.mark.mut().del = move_revision(MoveDir::from, *mark_move_from, true);
     if (mark_move_to) para.mark.mut().ins = move_revision(MoveDir::to, *mark_move_to, true);
 
-    para.text = std::move(pb.text);
-    para.runs = std::move(pb.runs);
+    // Copies at their size: the builder keeps its room for the next paragraph.
+    para.text = pb.text;
+    para.runs.assign(std::make_move_iterator(pb.runs.begin()), std::make_move_iterator(pb.runs.end()));
     para.objects = std::move(pb.objects);
     para.normalize();
     for (auto& r : para.runs) char_pool.share(r.props);
