@@ -45,7 +45,7 @@ struct Seg {
 class LineBreaker {
 public:
     LineBreaker(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark, const doc::numbering::Level* level)
-        : pl_(pl), env_(env), mark_(mark), level_(level), rp_(pl.rp) {
+        : pl_(pl), env_(env), mark_(mark), level_(level), rp_(*pl.rp) {
         const auto& st = env.doc->settings;
         W_ = std::max(env.width, 12.0f);
         if (std::isnan(env.width)) W_ = 12.0f;

@@ -205,8 +205,15 @@ struct ClearingBreak {
     bool right = false;
 };
 
+// The resolved properties of a paragraph as one record shared with the other paragraphs laid
+// out lately that resolve to equal ones: the record is larger than the layout of a short
+// paragraph, and most paragraphs of a document resolve alike.
+base::Shared<doc::resolve::ResolvedPara> shared_para_props(doc::resolve::ResolvedPara rp);
+// The default-made record, shared (a layout made without properties holds it).
+const base::Shared<doc::resolve::ResolvedPara>& default_para_props();
+
 struct ParaLayout {
-    doc::resolve::ResolvedPara rp;
+    base::Shared<doc::resolve::ResolvedPara> rp = default_para_props();
     std::vector<StyleRun> styles;
     std::vector<Glyph> glyphs;
     std::vector<Cluster> clusters;
