@@ -5,12 +5,16 @@
 // The peer figure for the first is `soffice --headless --convert-to pdf` on the same file,
 // timed on the same machine by hand (the office suite is not installed here).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +24,7 @@
 #include "engine/session.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/entry.hpp"
+#include "layout/para/types.hpp"
 
 namespace {
 
@@ -54,6 +59,141 @@ void ReadAndLayOut(benchmark::State& state) {
     state.counters["max_rss_kib"] = max_rss_kib();
 }
 BENCHMARK(ReadAndLayOut)->Unit(benchmark::kMillisecond);
+
+// The bytes malloc hands out now, and the resident set now (KiB).
+std::size_t heap_in_use() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+double rss_kib() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+template <class T>
+std::size_t held(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+
+// What the laid-out paragraphs hold, by part (each layout counted once however many pieces
+// show it).
+struct ParaBytes {
+    std::size_t layouts = 0, clusters = 0, glyphs = 0, lines = 0, line_lists = 0, styles = 0, record = 0, other = 0;
+    std::unordered_set<const layout::para::ParaLayout*> seen;
+    std::unordered_set<const doc::resolve::ResolvedPara*> records;
+
+    void add(const layout::para::ParaLayout& pl) {
+        if (!seen.insert(&pl).second) return;
+        ++layouts;
+        clusters += held(pl.clusters);
+        glyphs += held(pl.glyphs);
+        lines += held(pl.lines);
+        for (const auto& l : pl.lines) line_lists += held(l.xs) + held(l.leaders) + held(l.vis);
+        styles += held(pl.styles);
+        record += sizeof(pl);
+        if (records.insert(&*pl.rp).second) record += sizeof(*pl.rp) + held(pl.rp->tabs) + pl.rp->style.capacity();
+        other += pl.bytes() - sizeof(pl) - held(pl.clusters) - held(pl.glyphs) - held(pl.lines) - held(pl.styles);
+        for (const auto& l : pl.lines) other -= held(l.xs) + held(l.leaders) + held(l.vis);
+    }
+    std::size_t total() const { return clusters + glyphs + lines + line_lists + styles + record + other; }
+};
+
+// What the pages' item lists hold (each shared list counted once), with the paragraph layouts
+// their pieces show.
+struct PageBytes {
+    std::size_t lists = 0, items = 0, paths = 0;
+    std::unordered_set<const void*> seen;
+
+    void add(const std::vector<layout::Placed>& items_, ParaBytes& paras) {
+        if (!seen.insert(&items_).second) return;
+        items += held(items_);
+        for (const auto& it : items_) {
+            if (const auto* l = it.get<layout::placed::Lines>()) {
+                paths += held(l->path.ix);
+                paras.add(*l->para);
+            } else if (const auto* c = it.get<layout::placed::Clip>()) {
+                add(c->items, paras);
+            } else if (const auto* im = it.get<layout::placed::Image>()) {
+                paths += held(im->path.ix) + im->media.capacity();
+            } else if (const auto* g = it.get<layout::placed::Graphic>()) {
+                paths += held(g->path.ix);
+            } else if (const auto* o = it.get<layout::placed::Object>()) {
+                paths += held(o->path.ix);
+            } else if (const auto* ce = it.get<layout::placed::Cell>()) {
+                paths += held(ce->table.ix);
+            }
+        }
+    }
+    void add(const std::vector<layout::Page>& pages, ParaBytes& paras) {
+        lists += held(pages);
+        for (const auto& p : pages) {
+            add(p.items.get(), paras);
+            add(p.header_items.get(), paras);
+            add(p.footer_items.get(), paras);
+        }
+    }
+    std::size_t total() const { return lists + items + paths; }
+};
+
+// Memory per laid-out page of the file QW_PAGE_BENCH_FILE names (bug65649.docx by default;
+// `python3 bench/gen_docx_pages.py 1000 /tmp/p1000.docx` writes a larger one), in KiB per page:
+// the heap the document model takes after reading, the heap the layout adds and how that splits
+// into the paragraph layouts (clusters, glyphs, line records and their per-line lists, style
+// runs, the layout's own record with the resolved paragraph records it holds, and the rest), the page records (item lists and the paths
+// they hold) and what is left (the layout cache's tables, the flow's checkpoints, memos, fonts);
+// and the resident set after reading and after laying out.
+void MemoryPerPage(benchmark::State& state) {
+    std::string bytes = file_bytes();
+    for (auto _ : state) {
+        malloc_trim(0);
+        const std::size_t h0 = heap_in_use();
+        const double r0 = rss_kib();
+        auto d = docx::read::read(bytes);
+        if (!d) {
+            state.SkipWithError("unreadable");
+            return;
+        }
+        const std::size_t h1 = heap_in_use();
+        const double r1 = rss_kib();
+        auto cache = std::make_unique<layout::LayoutCache>();
+        auto laid = layout::layout(*d, *cache, {});
+        const std::size_t h2 = heap_in_use();
+        const double r2 = rss_kib();
+        ParaBytes paras;
+        PageBytes pages;
+        pages.add(laid.pages, paras);
+        for (const auto& [key, pl] : cache->paragraphs) paras.add(*pl);
+        const double n = double(std::max<std::size_t>(laid.pages.size(), 1));
+        auto per_page = [&](double b) { return b / n / 1024.0; };
+        auto& c = state.counters;
+        c["pages"] = double(laid.pages.size());
+        c["para_layouts"] = double(paras.layouts);
+        c["para_records"] = double(paras.records.size());
+        c["model_kib"] = per_page(double(h1 - h0));
+        c["layout_kib"] = per_page(double(h2 - h1));
+        c["para_kib"] = per_page(double(paras.total()));
+        c["p_clusters"] = per_page(double(paras.clusters));
+        c["p_glyphs"] = per_page(double(paras.glyphs));
+        c["p_lines"] = per_page(double(paras.lines));
+        c["p_line_lists"] = per_page(double(paras.line_lists));
+        c["p_styles"] = per_page(double(paras.styles));
+        c["p_record"] = per_page(double(paras.record));
+        c["p_other"] = per_page(double(paras.other));
+        c["page_records_kib"] = per_page(double(pages.total()));
+        c["rest_kib"] = per_page(double(h2 - h1) - double(paras.total()) - double(pages.total()));
+        c["rss_read_kib"] = (r1 - r0) / n;
+        c["rss_layout_kib"] = (r2 - r1) / n;
+        c["max_rss_kib"] = max_rss_kib() / n;
+        laid = {};
+        cache.reset();
+    }
+}
+BENCHMARK(MemoryPerPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void LayOutOnly(benchmark::State& state) {
     auto d = docx::read::read(file_bytes());

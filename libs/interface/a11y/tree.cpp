@@ -237,12 +237,12 @@ private:
             Node node;
             node.role = Role::paragraph;
             const std::uint32_t block = path.last();
-            if (pl.rp.outlineLevel && *pl.rp.outlineLevel < 9) {
+            if (pl.rp->outlineLevel && *pl.rp->outlineLevel < 9) {
                 node.role = Role::heading;
-                node.level = *pl.rp.outlineLevel + 1u;
-            } else if (pl.rp.numbering && pl.rp.numbering->num != 0 && pl.label) {
+                node.level = *pl.rp->outlineLevel + 1u;
+            } else if (pl.rp->numbering && pl.rp->numbering->num != 0 && pl.label) {
                 node.role = Role::list_item;
-                node.level = pl.rp.numbering->level + 1u;
+                node.level = pl.rp->numbering->level + 1u;
                 auto found = lists_.find(*holder);
                 NodeId list = 0;
                 if (found != lists_.end() && found->second.second + 1 == block && exists(found->second.first)) {

@@ -202,8 +202,8 @@ TEST(AccessibilityTree, EdgeCases) {
         {"a numbered heading is a heading with its level and a marker",
          [] {
              return paragraphs({"Intro"}, 80, [](std::size_t, ParaLayout& pl) {
-                 pl.rp.outlineLevel = 1;
-                 pl.rp.numbering = doc::props::NumRef{3, 0};
+                 pl.rp.make_mut().outlineLevel = 1;
+                 pl.rp.make_mut().numbering = doc::props::NumRef{3, 0};
                  pl.label = layout::para::Label{};
                  pl.label->text = "1.1\t";
              });
@@ -213,7 +213,7 @@ TEST(AccessibilityTree, EdgeCases) {
          [] {
              return paragraphs({"one", "two", "between", "three"}, 80, [](std::size_t i, ParaLayout& pl) {
                  if (i == 2) return;
-                 pl.rp.numbering = doc::props::NumRef{5, i == 1 ? std::uint8_t(1) : std::uint8_t(0)};
+                 pl.rp.make_mut().numbering = doc::props::NumRef{5, i == 1 ? std::uint8_t(1) : std::uint8_t(0)};
                  pl.label = layout::para::Label{};
                  pl.label->text = "\xEF\x82\xB7";  // U+F0B7, a symbol font's bullet
              });

@@ -152,7 +152,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             ctx.eq = e0;
             return ctx.para_labelled(*p, cell, ex, lab, w);
         };
-        const auto& rp = pl->rp;
+        const auto& rp = *pl->rp;
         if (rp.frame) {
             const auto& fr = *rp.frame;
             float fw;

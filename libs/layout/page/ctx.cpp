@@ -263,7 +263,7 @@ std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const 
         }
     }
     float indents =
-        std::max(pl.rp.indentLeft, 0.0f) + std::max(pl.rp.indentRight, 0.0f) + std::max(pl.rp.indentFirst, 0.0f);
+        std::max(pl.rp->indentLeft, 0.0f) + std::max(pl.rp->indentRight, 0.0f) + std::max(pl.rp->indentFirst, 0.0f);
     std::pair<float, float> out{mx(widest_run, run) + indents, mx(widest_line, line) + indents};
     if (p.objects.empty()) {
         Key k0 = key;

@@ -138,8 +138,8 @@ void place_piece(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
     }
     // 3. Position.
     float shift = 0;
-    if (b.number % 2 == 0 && !b.continuous && pl->rp.mirrorIndents)
-        shift = pl->rp.bidi ? pl->rp.indentLeft - pl->rp.indentRight : pl->rp.indentRight - pl->rp.indentLeft;
+    if (b.number % 2 == 0 && !b.continuous && pl->rp->mirrorIndents)
+        shift = pl->rp->bidi ? pl->rp->indentLeft - pl->rp->indentRight : pl->rp->indentRight - pl->rp->indentLeft;
     float x = b.column_x() + shift;
     float y = b.y + lead;
     // 4. Notes above the text.
@@ -158,7 +158,7 @@ void place_piece(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
     for (auto& it : front) items.push_back(std::move(it));
     // 7. Line numbers.
     const auto& ln = b.sect->lineNumbers;
-    if (ln && !b.continuous && pl->rp.style != "Header" && !pl->rp.suppressLineNumbers) {
+    if (ln && !b.continuous && pl->rp->style != "Header" && !pl->rp->suppressLineNumbers) {
         float d = ln->distance > 0 && std::isfinite(ln->distance) ? ln->distance : 18.0f;
         for (std::size_t k = l0; k < e && k < n; ++k) {
             if (lines[k].beside) continue;
@@ -208,10 +208,10 @@ void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path&
     const auto& pl = *para;
     std::size_t n = pl.lines.size();
     if (l1 == 0 || l1 > n || l0 >= n) return;
-    float s = pl.rp.indentLeft, e = pl.rp.indentRight, f = pl.rp.indentFirst;
+    float s = pl.rp->indentLeft, e = pl.rp->indentRight, f = pl.rp->indentFirst;
     float inset = std::isnan(s + f) ? s : std::min(s, s + f);
     float left, right;
-    if (!pl.rp.bidi) {
+    if (!pl.rp->bidi) {
         left = x + inset;
         right = x + width - e;
     } else {
@@ -219,17 +219,17 @@ void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path&
         right = x + width - inset;
     }
     float h = lines_height(pl, l0, l1);
-    const auto& bd = pl.rp.borders;
+    const auto& bd = pl.rp->borders;
     bool any = bd && (bd->top || bd->left || bd->bottom || bd->right);
-    if (pl.rp.shading) {
+    if (pl.rp->shading) {
         float pad = !any ? 0.0f : (bd->left ? bd->left->space : 4.0f);
         Rect r{left - pad, y, right - left + 2 * pad, h};
         using base::finite_or_zero;
         r = {finite_or_zero(r.x), finite_or_zero(r.y), std::max(finite_or_zero(r.w), 0.0f),
              std::max(finite_or_zero(r.h), 0.0f)};
-        items.push_back(placed::Fill{r, *pl.rp.shading});
+        items.push_back(placed::Fill{r, *pl.rp->shading});
     }
-    items.push_back(placed::Lines{story, path, para, l0, l1, x, y, TextDirection::horizontal, pl.rp.shading});
+    items.push_back(placed::Lines{story, path, para, l0, l1, x, y, TextDirection::horizontal, pl.rp->shading});
     if (!any) return;
     auto space = [](const std::optional<doc::props::Border>& b) { return b ? b->space : 0.0f; };
     float L = left - space(bd->left), R = right + space(bd->right), T = y - space(bd->top),
@@ -260,7 +260,7 @@ float next_first_line(Ctx& ctx, std::size_t index, int depth, float width) {
     SharedPara pl = ctx.para_labelled(*p, nullptr, {}, nullptr, width);
     ctx.counters = std::move(saved.first);
     ctx.eq = saved.second;
-    const auto& rp = pl->rp;
+    const auto& rp = *pl->rp;
     float r = rp.spaceBefore;
     if (depth < limits::kKeepChain && keeps_with_next(ctx, rp, index + 1)) {
         r += pl->height + rp.spaceAfter + next_first_line(ctx, index + 1, depth + 1, width);
@@ -289,7 +289,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
     std::uint32_t start_page = b.number;
     float para_top = b.y;
     std::size_t pages0 = b.pages.size(), col0 = b.column;
-    const auto& rp0 = pl->rp;
+    const auto& rp0 = *pl->rp;
     // 4. Page break before.
     bool broke = false;
     if (rp0.pageBreakBefore && !b.at_column_top() && !b.continuous) {
@@ -297,7 +297,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
         broke = true;
     }
     // 5. Space before.
-    float sb = pl->rp.spaceBefore;
+    float sb = pl->rp->spaceBefore;
     std::optional<PrevPara> prev = std::move(b.prev);
     b.prev.reset();
     bool flag = std::exchange(b.page_break_flag, false);
@@ -310,32 +310,32 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
             space = prev ? std::max(sb - std::max(after_p, 0.0f), 0.0f) : sb;
     } else if (prev) {
         bool taken_back = false;
-        if (prev->style == pl->rp.style) {
+        if (prev->style == pl->rp->style) {
             if (prev->contextual) {
                 b.y -= after_p;
                 space = std::max(sb - after_p, 0.0f);
                 after_p = 0;
                 taken_back = true;
             }
-            if (pl->rp.contextualSpacing) space = 0;
+            if (pl->rp->contextualSpacing) space = 0;
         }
         if (prev->had_label && lab) {
             if (prev->after_auto && !taken_back) {
                 b.y -= after_p;
                 after_p = 0;
             }
-            if (pl->rp.beforeAuto) space = 0;
+            if (pl->rp->beforeAuto) space = 0;
         }
         if (space > 0 && after_p > 0 && !ctx.doc.settings.sumParagraphSpacing) space = std::max(space - after_p, 0.0f);
     }
-    if (pl->rp.beforeAuto && index == 0) space = 0;
+    if (pl->rp->beforeAuto && index == 0) space = 0;
     b.y += space;
     float applied = space;
     // 6. Keep rules.
-    const bool keep_next = keeps_with_next(ctx, pl->rp, index);
-    if (pl->rp.keepLines || keep_next) {
+    const bool keep_next = keeps_with_next(ctx, *pl->rp, index);
+    if (pl->rp->keepLines || keep_next) {
         std::optional<float> need;
-        if (pl->rp.keepLines) {
+        if (pl->rp->keepLines) {
             need = pl->height + (keep_next ? next_first_line(ctx, index, 0, w0) : 0.0f);
         } else if (b.y + pl->height <= b.content_limit + kTol) {
             need = pl->height + next_first_line(ctx, index, 0, w0);
@@ -344,8 +344,8 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
             float avail = b.body_bottom - b.note_area() - b.col_top;
             if (*need <= avail) {
                 b.next_column(top, index);
-                b.y += std::min(pl->rp.spaceBefore, 0.0f);
-                applied = std::min(pl->rp.spaceBefore, 0.0f);
+                b.y += std::min(pl->rp->spaceBefore, 0.0f);
+                applied = std::min(pl->rp->spaceBefore, 0.0f);
             }
         }
     }
@@ -433,12 +433,12 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                         for (std::uint32_t id : ctx.doc.notes_in_text_box(tb)) notes.emplace_back(c, id);
                 }
             // 5. Line loop.
-            float space_after = std::max(pl->rp.spaceAfter, 0.0f);
+            float space_after = std::max(pl->rp->spaceAfter, 0.0f);
             if (index + 1 < ctx.doc.body.size()) {
                 if (const auto* np = ctx.doc.body[index + 1]->para()) {
                     auto nrp = ctx.doc.styles.resolve_para_in(np->props);
-                    if (nrp.style == pl->rp.style && pl->rp.contextualSpacing) space_after = 0;
-                    if (lab && pl->rp.afterAuto && next_is_numbered(ctx, index)) space_after = 0;
+                    if (nrp.style == pl->rp->style && pl->rp->contextualSpacing) space_after = 0;
+                    if (lab && pl->rp->afterAuto && next_is_numbered(ctx, index)) space_after = 0;
                 }
             }
             enum class End { fit, page, column } end = End::fit;
@@ -507,7 +507,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
             }
             (void)by_cut;
             // 6. Widows and orphans.
-            if (end == End::fit && e < n && n >= 2 && pl->rp.widowControl) {
+            if (end == End::fit && e < n && n >= 2 && pl->rp->widowControl) {
                 std::size_t k = e - l0, r = n - e;
                 if (l0 == 0 && k == 1 && !b.at_column_top()) {
                     e = 0;
@@ -573,14 +573,14 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                                   std::all_of(p.text.begin() + pl->lines[0].start, p.text.begin() + pl->lines[0].stop,
                                               [](char c) { return c == 0x0C; });
                 b.new_page(top, index);
-                if (first_only) b.y += std::max(pl->rp.spaceBefore, 0.0f);
+                if (first_only) b.y += std::max(pl->rp->spaceBefore, 0.0f);
             }
         }
     }
     // 10-11. Space after and the record.
-    float after = b.page_break_flag ? 0.0f : pl->rp.spaceAfter;
+    float after = b.page_break_flag ? 0.0f : pl->rp->spaceAfter;
     b.y += after;
-    b.prev = PrevPara{pl->rp.style, after, pl->rp.contextualSpacing, pl->rp.afterAuto, lab != nullptr};
+    b.prev = PrevPara{pl->rp->style, after, pl->rp->contextualSpacing, pl->rp->afterAuto, lab != nullptr};
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& p,
     ctx.fields.page = b.number;
     SharedPara pl = ctx.para_labelled(shown, nullptr, {}, label ? &*label : nullptr, width);
     const auto& lines = pl->lines;
-    b.y += std::max(pl->rp.spaceBefore, 0.0f);
+    b.y += std::max(pl->rp->spaceBefore, 0.0f);
     std::size_t count = lines.size();
     if (level >= outline::kBody && pass.view.first_line_only) count = std::min<std::size_t>(count, 1);
     float y = b.y + (lines.empty() ? 0.0f : std::max(lines[0].top, 0.0f));
@@ -38,7 +38,7 @@ void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& p,
     for (auto& it : outline::symbol_items(*pl, level, children, collapsed, x, y)) items.push_back(std::move(it));
     b.commit(behind, items);
     if (count > 0) b.y = y + lines[count - 1].top + lines[count - 1].height - lines[0].top;
-    b.y += std::max(pl->rp.spaceAfter, 0.0f);
+    b.y += std::max(pl->rp->spaceAfter, 0.0f);
     if (!std::isnan(b.y)) b.lowest = std::max(b.lowest, b.y);
     b.prev.reset();
 }

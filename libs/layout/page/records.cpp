@@ -49,7 +49,7 @@ float longest_line(const std::vector<Placed>& items) {
         if (!l || l->turn != TextDirection::horizontal) continue;
         const auto& pl = *l->para;
         float indents =
-            std::max(pl.rp.indentLeft, 0.0f) + std::max(pl.rp.indentRight, 0.0f) + std::max(pl.rp.indentFirst, 0.0f);
+            std::max(pl.rp->indentLeft, 0.0f) + std::max(pl.rp->indentRight, 0.0f) + std::max(pl.rp->indentFirst, 0.0f);
         for (std::size_t k = l->l0; k < l->l1 && k < pl.lines.size(); ++k) {
             const auto& line = pl.lines[k];
             auto sp = line.spans(line.c0, line.c1);

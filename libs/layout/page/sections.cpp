@@ -691,6 +691,8 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         for (std::size_t k = again ? resumed->first : first_block; k <= last && k < d.body.size(); ++k) {
             if (before && diff && splice(*before, *diff, k, i)) return;
             if (record && !balancing && !cont && b_.pages.size() > checkpoint_pages_) {
+                // The keys of the stretch before are complete: without the room their list grew.
+                if (!checkpoints_->empty()) checkpoints_->back().keys.shrink_to_fit();
                 checkpoints_->push_back(checkpoint(k, i));
                 checkpoint_pages_ = b_.pages.size();
                 ctx_.segment_keys = &checkpoints_->back().keys;

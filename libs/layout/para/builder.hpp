@@ -53,6 +53,9 @@ struct ParaEnv {
 };
 
 using RcRef = base::Shared<doc::resolve::ResolvedChar>;
+// The resolved properties of a run as one record shared with the runs laid out lately that
+// resolve to equal ones (most runs of a document do).
+RcRef shared_char_props(doc::resolve::ResolvedChar rc);
 
 // The symbol-font state of a text shaped in a symbol font.
 struct SymbolRun {

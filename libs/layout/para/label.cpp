@@ -52,7 +52,7 @@ void build_label(Builder& b, ParaLayout& out, const doc::para::Paragraph& para, 
 
     std::vector<std::size_t> order(cls.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    if (out.rp.bidi) {
+    if (out.rp->bidi) {
         auto levels = bidi_levels(label.text, true);
         std::vector<std::uint8_t> per(cls.size());
         for (std::size_t i = 0; i < cls.size(); ++i) per[i] = cls[i].start < levels.size() ? levels[cls[i].start] : 1;

@@ -1,7 +1,11 @@
 #include "layout/para/layout.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
@@ -59,6 +63,59 @@ void resolve_indents(doc::resolve::ResolvedPara& rp, const doc::para::Paragraph&
 bool ends_segment(char32_t c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x0E || c == 0xFFFC; }
 
 }  // namespace
+
+namespace {
+
+// The records of one kind met lately on this thread, in sets chosen by a hash of the members
+// that set them apart, the most recent first in its set: a record is shared only when it equals
+// the new one in every member. At most 256 records of a kind stay held.
+template <class T>
+base::Shared<T> share_recent_record(T value, std::size_t h) {
+    constexpr std::size_t kSets = 64, kWays = 4;
+    using Held = std::optional<base::Shared<T>>;
+    thread_local std::array<std::array<Held, kWays>, kSets> recent;
+    auto& set = recent[(h ^ h >> 32) % kSets];
+    std::size_t at = 0;
+    while (at < kWays && set[at] && !(**set[at] == value)) ++at;
+    Held found = at < kWays && set[at] ? std::move(set[at]) : Held(base::Shared<T>(std::move(value)));
+    // To the front; a new record drops the least recent.
+    for (std::size_t i = std::min(at, kWays - 1); i > 0; --i) set[i] = std::move(set[i - 1]);
+    set[0] = std::move(found);
+    return *set[0];
+}
+
+void mix_record_hash(std::size_t& h, std::size_t v) { h = (h ^ v) * 0x100000001B3u; }
+
+}  // namespace
+
+base::Shared<doc::resolve::ResolvedPara> shared_para_props(doc::resolve::ResolvedPara rp) {
+    std::size_t h = std::hash<std::string>{}(rp.style);
+    for (float f : {rp.indentLeft, rp.indentRight, rp.indentFirst, rp.spaceBefore, rp.spaceAfter, rp.lineSpacing.value})
+        mix_record_hash(h, std::bit_cast<std::uint32_t>(f));
+    mix_record_hash(h, std::size_t(rp.align) << 16 | std::size_t(rp.lineSpacing.rule) << 8 | rp.tabs.size());
+    mix_record_hash(h, std::size_t(rp.keepNext) | std::size_t(rp.keepLines) << 1 |
+                           std::size_t(rp.shading.has_value()) << 2 | std::size_t(rp.borders.has_value()) << 3 |
+                           std::size_t(rp.frame.has_value()) << 4 | std::size_t(rp.bidi) << 5);
+    if (rp.numbering) mix_record_hash(h, std::size_t(rp.numbering->num) << 8 | rp.numbering->level);
+    return share_recent_record(std::move(rp), h);
+}
+
+RcRef shared_char_props(doc::resolve::ResolvedChar rc) {
+    std::size_t h = std::hash<std::string>{}(rc.font);
+    for (float f : {rc.size, rc.spacing, rc.position, rc.scale}) mix_record_hash(h, std::bit_cast<std::uint32_t>(f));
+    mix_record_hash(h, std::size_t(rc.bold) | std::size_t(rc.italic) << 1 | std::size_t(rc.underline) << 2 |
+                           std::size_t(rc.vertAlign) << 10 | std::size_t(rc.hidden) << 18 |
+                           std::size_t(rc.link.has_value()) << 19 | std::size_t(rc.highlight.has_value()) << 20);
+    if (rc.lang) mix_record_hash(h, std::hash<std::string>{}(*rc.lang));
+    if (rc.ins) mix_record_hash(h, *rc.ins);
+    if (rc.del) mix_record_hash(h, std::size_t(*rc.del) << 32);
+    return share_recent_record(std::move(rc), h);
+}
+
+const base::Shared<doc::resolve::ResolvedPara>& default_para_props() {
+    static const base::Shared<doc::resolve::ResolvedPara> none;
+    return none;
+}
 
 void shape_span(Builder& b, std::string_view text, std::size_t from, std::size_t to, const RcRef& rc,
                 doc::FunctionRef<void(std::size_t)> object) {
@@ -119,9 +176,12 @@ Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env) {
     auto style = para.props->style ? std::optional<std::string_view>(*para.props->style) : std::nullopt;
 
     // 1. Properties.
-    out.rp = sheet.resolve_para_in(para.props, env.cell ? &env.cell->para : nullptr);
-    resolve_indents(out.rp, para, env);
-    const auto& rp = out.rp;
+    {
+        auto resolved = sheet.resolve_para_in(para.props, env.cell ? &env.cell->para : nullptr);
+        resolve_indents(resolved, para, env);
+        out.rp = shared_para_props(std::move(resolved));
+    }
+    const auto& rp = *out.rp;
 
     // 2-3. Levels, builder, mark style.
     Builder b(env);
@@ -133,7 +193,7 @@ Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env) {
         reserve_big(b.glyphs, chars + 1);
     }
     b.bidi_levels = bidi_levels(text, rp.bidi);
-    RcRef mark_rc(sheet.resolve_char_in(style, cell_chr, para.mark));
+    RcRef mark_rc = shared_char_props(sheet.resolve_char_in(style, cell_chr, para.mark));
     const std::uint32_t mark_style = b.style(mark_rc, std::nullopt, false);
     shaped.mark_style = mark_style;
 
@@ -157,7 +217,7 @@ Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env) {
     for (const auto& run : para.runs) {
         const std::size_t start = off, end = off + run.len;
         off = end;
-        RcRef rc(sheet.resolve_char_in(style, cell_chr, run.props));
+        RcRef rc = shared_char_props(sheet.resolve_char_in(style, cell_chr, run.props));
         const auto tag = rc->lang ? std::optional<std::string_view>(*rc->lang) : std::nullopt;
         proof.push_back(ProofRun{start, end, proof::lang_from_tag(tag),
                                  rc->hidden || rc->noProof || rc->link.has_value(), proof::is_portugal_tag(tag)});

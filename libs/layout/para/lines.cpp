@@ -45,7 +45,7 @@ struct Seg {
 class LineBreaker {
 public:
     LineBreaker(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark, const doc::numbering::Level* level)
-        : pl_(pl), env_(env), mark_(mark), level_(level), rp_(pl.rp) {
+        : pl_(pl), env_(env), mark_(mark), level_(level), rp_(*pl.rp) {
         const auto& st = env.doc->settings;
         W_ = std::max(env.width, 12.0f);
         if (std::isnan(env.width)) W_ = 12.0f;
@@ -725,7 +725,9 @@ void LineBreaker::finish_line(std::size_t s, std::size_t e, LineEnd end) {
     line.drop = B;
     line.c0 = s;
     line.c1 = e;
-    line.xs = std::move(xs_);
+    // A copy of just the line's positions: the breaker's list has room for the clusters it
+    // looked at beyond the line, and keeps it for the next one.
+    line.xs.assign(xs_.begin(), xs_.end());
     xs_.clear();
     line.leaders = std::move(leaders_);
     leaders_.clear();

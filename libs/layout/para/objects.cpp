@@ -43,7 +43,7 @@ void object_box(Builder& b, std::size_t start, std::size_t index, const RcRef& r
 }
 
 float available_width(const Builder& b, const ParaLayout& out) {
-    return b.env.width - std::max(out.rp.indentLeft, 0.0f) - std::max(out.rp.indentRight, 0.0f);
+    return b.env.width - std::max(out.rp->indentLeft, 0.0f) - std::max(out.rp->indentRight, 0.0f);
 }
 
 void drawing(Builder& b, const ParaLayout& out, std::size_t start, std::size_t index, const RcRef& rc, float ow,

@@ -133,7 +133,7 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
                                         const doc::para::Paragraph& para, const ParaEnv& env) {
     // 1. What this way handles: text without objects, shown whole, with a layout that has no
     // drop cap, no character grid and no exclusions.
-    const auto& rp = before.rp;
+    const auto& rp = *before.rp;
     const auto& st = env.doc->settings;
     if (!was.objects.empty() || !para.objects.empty() || !(was.props == para.props) || !(was.mark == para.mark))
         return std::nullopt;
@@ -180,7 +180,7 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     const doc::props::CharProps* cell_chr = env.cell ? &env.cell->chr : nullptr;
     auto style = para.props->style ? std::optional<std::string_view>(*para.props->style) : std::nullopt;
     const std::uint32_t mark_style =
-        b.style(RcRef(sheet.resolve_char_in(style, cell_chr, para.mark)), std::nullopt, false);
+        b.style(shared_char_props(sheet.resolve_char_in(style, cell_chr, para.mark)), std::nullopt, false);
     std::size_t off = 0;
     for (const auto& run : para.runs) {
         const std::size_t start = off, end = off + run.len;

@@ -58,11 +58,12 @@ struct Glyph {
     bool operator==(const Glyph&) const = default;
 };
 
-// What a cluster is; `Object` carries the object index.
+// What a cluster is; `Object` carries the object index. The tag comes last, so that the bytes
+// after it are free for the members that follow a `ClKind` held without a unique address.
 struct ClKind {
     enum Tag : std::uint8_t { Text, Space, Tab, LineBreak, PageBreak, ColumnBreak, Object, Marker };
-    Tag tag = Text;
     std::uint32_t object = 0;  // for `Object`
+    Tag tag = Text;
 
     ClKind() = default;
     ClKind(Tag t) : tag(t) {}  // NOLINT: implicit by design
@@ -86,11 +87,12 @@ struct Cluster {
     std::uint32_t g1 = 0;
     float obj_h = 0;
     float obj_d = 0;
-    ClKind kind;
+    // The flags after it take the bytes that pad the kind out to its alignment.
+    [[no_unique_address]] ClKind kind;
     bool break_after = false;
     bool dot = false;
 };
-static_assert(sizeof(Cluster) <= 44);
+static_assert(sizeof(Cluster) <= 40);
 
 enum class LineEnd : std::uint8_t { Wrap, LineBreak, PageBreak, ColumnBreak, Para };
 
@@ -205,8 +207,15 @@ struct ClearingBreak {
     bool right = false;
 };
 
+// The resolved properties of a paragraph as one record shared with the other paragraphs laid
+// out lately that resolve to equal ones: the record is larger than the layout of a short
+// paragraph, and most paragraphs of a document resolve alike.
+base::Shared<doc::resolve::ResolvedPara> shared_para_props(doc::resolve::ResolvedPara rp);
+// The default-made record, shared (a layout made without properties holds it).
+const base::Shared<doc::resolve::ResolvedPara>& default_para_props();
+
 struct ParaLayout {
-    doc::resolve::ResolvedPara rp;
+    base::Shared<doc::resolve::ResolvedPara> rp = default_para_props();
     std::vector<StyleRun> styles;
     std::vector<Glyph> glyphs;
     std::vector<Cluster> clusters;

@@ -115,7 +115,7 @@ std::optional<std::pair<RowLayout, RowLayout>> split_row(const RowLayout& row, f
                     if (bt > L + 0.01f) break;
                     ++f;
                 }
-                if (f < l->l1 && f > l->l0 && l->para->rp.widowControl) {
+                if (f < l->l1 && f > l->l0 && l->para->rp->widowControl) {
                     if (f + 1 == n) --f;
                     if (l->l0 == 0 && f == 1) f = 0;
                 }

@@ -742,7 +742,7 @@ std::pair<float, float> paragraph_measure(const doc::Document& d, const doc::par
     if (!std::isfinite(widest_run)) widest_run = 0;
     widest_line = std::max(std::isfinite(widest_line) ? widest_line : 0.0f, widest_run);
     float indents =
-        std::max(pl.rp.indentLeft, 0.0f) + std::max(pl.rp.indentRight, 0.0f) + std::max(pl.rp.indentFirst, 0.0f);
+        std::max(pl.rp->indentLeft, 0.0f) + std::max(pl.rp->indentRight, 0.0f) + std::max(pl.rp->indentFirst, 0.0f);
     return {widest_run + indents, widest_line + indents};
 }
 

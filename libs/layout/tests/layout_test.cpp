@@ -314,14 +314,44 @@ TEST(LayoutPara, ListIndentsComeFromTheLevelUnlessSet) {
     ParaEnv env = env_of(d, 200);
     env.label = &label;
     auto pl = layout_para(p, env);
-    EXPECT_FLOAT_EQ(pl.rp.indentLeft, 36);
-    EXPECT_FLOAT_EQ(pl.rp.indentFirst, -18);
+    EXPECT_FLOAT_EQ(pl.rp->indentLeft, 36);
+    EXPECT_FLOAT_EQ(pl.rp->indentFirst, -18);
     ASSERT_TRUE(pl.label);
     EXPECT_FLOAT_EQ(pl.label->x, 18);
     EXPECT_FLOAT_EQ(pl.lines[0].xs[0], 36);  // text at the next stop after the label: the hanging indent
     p.props.mut().indentFirst = 0;
     pl = layout_para(p, env);
-    EXPECT_FLOAT_EQ(pl.rp.indentFirst, 0);
+    EXPECT_FLOAT_EQ(pl.rp->indentFirst, 0);
+}
+
+// Paragraphs and runs that resolve alike hold one record of their resolved properties; one that
+// differs in any member (here only the right indent, or only the colour of a run) has its own.
+TEST(LayoutPara, ParagraphsThatResolveAlikeShareTheirPropertyRecords) {
+    doc::Document d;
+    auto a = layout_para(para10("first paragraph"), env_of(d, 200));
+    auto b = layout_para(para10("second paragraph, another text"), env_of(d, 120));
+    EXPECT_TRUE(base::Shared<doc::resolve::ResolvedPara>::ptr_eq(a.rp, b.rp));
+    ASSERT_FALSE(a.styles.empty());
+    ASSERT_FALSE(b.styles.empty());
+    EXPECT_TRUE(base::Shared<doc::resolve::ResolvedChar>::ptr_eq(a.styles[0].rc, b.styles[0].rc));
+
+    auto indented = para10("indented on the right");
+    indented.props.mut().indentRight = 12;
+    auto c = layout_para(indented, env_of(d, 200));
+    EXPECT_FALSE(base::Shared<doc::resolve::ResolvedPara>::ptr_eq(a.rp, c.rp));
+    EXPECT_FLOAT_EQ(c.rp->indentRight, 12);
+    EXPECT_FLOAT_EQ(a.rp->indentRight, 0);
+
+    auto red = para10("red");
+    red.runs[0].props.mut().color = doc::props::TextColor{doc::props::Rgb{0xFF, 0, 0}};
+    auto r = layout_para(red, env_of(d, 200));
+    ASSERT_FALSE(r.clusters.empty());
+    ASSERT_FALSE(a.clusters.empty());
+    const auto& red_rc = r.styles[r.clusters[0].style].rc;
+    const auto& plain_rc = a.styles[a.clusters[0].style].rc;
+    EXPECT_FALSE(base::Shared<doc::resolve::ResolvedChar>::ptr_eq(plain_rc, red_rc));
+    EXPECT_TRUE(red_rc->color.rgb);
+    EXPECT_FALSE(plain_rc->color.rgb);
 }
 
 // Labels: one run per style with the text it shows, the level's character properties over the
