@@ -70,8 +70,7 @@ private:
     }
     template <class V>
     static void rotate_to_front(V& v, std::size_t i) {
-        std::rotate(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(i),
-                    v.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        for (; i > 0; --i) std::swap(v[i], v[i - 1]);
     }
 
     // The default holder's record, made once.

@@ -182,7 +182,6 @@ void click(Frames& f, const std::function<void()>& body, float x, float y, int b
     f.run(body, [&](ImGuiIO& io) { io.MousePos = ImVec2(x, y); });
 }
 
-
 // Font names in their own faces: white pictures whose alpha is the ink, made a few a frame and
 // kept in a bounded cache; a family without a face of its own, or whose face lacks the name's
 // characters, is left to the interface font.
