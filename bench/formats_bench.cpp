@@ -1,7 +1,8 @@
-// Reading RTF and plain text: a generated 100-page document (headings, formatted runs, lists and
-// tables), written as DOCX and converted to RTF by pandoc, read by our reader and by pandoc in the
-// same run (pandoc's time includes starting its process, as a user who picks it pays that too).
-// Without pandoc the RTF comes from our own writer and only our reader is timed.
+// Reading RTF, OpenDocument text and plain text: a generated 100-page document (headings,
+// formatted runs, lists and tables), written as DOCX and converted to RTF and ODT by pandoc, read
+// by our readers and by pandoc in the same run (pandoc's time includes starting its process, as a
+// user who picks it pays that too). Without pandoc the files come from our own writers and only
+// our readers are timed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "doc/model/document.hpp"
 #include "doc/styles/numbering.hpp"
 #include "docx/write/write.hpp"
+#include "formats/odt/odt.hpp"
 #include "formats/rtf/rtf.hpp"
 #include "formats/text/txt.hpp"
 
@@ -55,7 +57,7 @@ doc::Document hundred_pages() {
 
 struct Fixture {
     fs::path dir = fs::temp_directory_path() / "qw_formats_bench";
-    std::string rtf;
+    std::string rtf, odt;
     bool pandoc = false;
     Fixture() {
         fs::create_directories(dir);
@@ -73,6 +75,17 @@ struct Fixture {
         } else {
             rtf = formats::rtf::export_(d);
             std::ofstream((dir / "in.rtf").string(), std::ios::binary) << rtf;
+        }
+        const std::string to_odt = "pandoc -s -f docx -t odt -o '" + (dir / "in.odt").string() + "' '" +
+                                   (dir / "in.docx").string() + "' 2>/dev/null";
+        if (pandoc && std::system(to_odt.c_str()) == 0) {
+            std::ifstream in((dir / "in.odt").string(), std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            odt = ss.str();
+        } else {
+            odt = formats::odt::export_(d).value_or(std::string());
+            std::ofstream((dir / "in.odt").string(), std::ios::binary) << odt;
         }
     }
 };
@@ -92,19 +105,37 @@ void BM_ReadRtf100Pages(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRtf100Pages)->Unit(benchmark::kMillisecond);
 
-void BM_PandocReadsRtf100Pages(benchmark::State& state) {
+// pandoc reading one of the fixture's files, its process included.
+void pandoc_reads(benchmark::State& state, const char* format, const char* file) {
     if (!fixture().pandoc) {
         state.SkipWithError("pandoc is not installed");
         return;
     }
-    const std::string cmd = "pandoc -f rtf -t native -o /dev/null '" + (fixture().dir / "in.rtf").string() + "'";
+    const std::string cmd =
+        std::string("pandoc -f ") + format + " -t native -o /dev/null '" + (fixture().dir / file).string() + "'";
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("pandoc failed");
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
+
+void BM_PandocReadsRtf100Pages(benchmark::State& state) { pandoc_reads(state, "rtf", "in.rtf"); }
 BENCHMARK(BM_PandocReadsRtf100Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadOdt100Pages(benchmark::State& state) {
+    const std::string& odt = fixture().odt;
+    for (auto _ : state) {
+        auto d = formats::odt::import(odt);
+        if (!d) state.SkipWithError("the ODT did not read");
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * odt.size()));
+}
+BENCHMARK(BM_ReadOdt100Pages)->Unit(benchmark::kMillisecond);
+
+void BM_PandocReadsOdt100Pages(benchmark::State& state) { pandoc_reads(state, "odt", "in.odt"); }
+BENCHMARK(BM_PandocReadsOdt100Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WriteRtf100Pages(benchmark::State& state) {
     const doc::Document d = hundred_pages();
