@@ -31,14 +31,8 @@ public:
         }
     }
 
-    // The blocks of `in`. With `spent` (the very list `in`, owned by the caller), each block is
-    // emptied once it is built, so that a long flow and its document are not held whole at once.
-    std::vector<doc::SharedBlock> blocks(const std::vector<FBlock>& in, unsigned depth,
-                                         std::vector<FBlock>* spent = nullptr) {
+    std::vector<doc::SharedBlock> blocks(const std::vector<FBlock>& in, unsigned depth) {
         std::vector<doc::SharedBlock> out;
-        auto done = [&](std::size_t k) {
-            if (spent) (*spent)[k] = FBlock(Para{});
-        };
         for (std::size_t i = 0; i < in.size();) {
             const FBlock& b = in[i];
             if (const FTable* t = b.table()) {
@@ -49,13 +43,13 @@ public:
                         for (const Cell& c : row)
                             for (auto& sb : blocks(c.blocks, kMaxDepth)) out.push_back(std::move(sb));
                 }
-                done(i++);
+                ++i;
                 continue;
             }
             const Para& p = *b.para();
             if (!p.list) {
                 out.push_back(doc::para_block(para(p, false, 0)));
-                done(i++);
+                ++i;
                 continue;
             }
             std::size_t end = i;
@@ -70,10 +64,7 @@ public:
                 ++end;
             }
             const std::uint32_t num = new_list(in, i, end);
-            for (; i < end; ++i) {
-                out.push_back(doc::para_block(para(*in[i].para(), true, num)));
-                done(i);
-            }
+            for (; i < end; ++i) out.push_back(doc::para_block(para(*in[i].para(), true, num)));
         }
         return out;
     }
@@ -365,9 +356,7 @@ bool uses_kind(const std::vector<FBlock>& blocks, ParaKind kind, std::uint8_t le
     return false;
 }
 
-namespace {
-
-doc::Document flow_document(doc::section::SectionProps page, const Flow& flow, std::vector<FBlock>* spent) {
+doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
     doc::Document d;
     d.lastSection = std::move(page);
     d.numbering.abstracts.mut().clear();
@@ -382,7 +371,7 @@ doc::Document flow_document(doc::section::SectionProps page, const Flow& flow, s
     }
     if (code) d.styles.upsert(code_style());
     FlowBuilder builder(d);
-    d.body = doc::Blocks(builder.blocks(flow.blocks, 0, spent));
+    d.body = doc::Blocks(builder.blocks(flow.blocks, 0));
     d.core.title = flow.meta.title;
     d.core.creator = flow.meta.author;
     d.core.subject = flow.meta.subject;
@@ -392,16 +381,6 @@ doc::Document flow_document(doc::section::SectionProps page, const Flow& flow, s
     // The builder gives every cell a paragraph; only the body may still end without one.
     if (d.body.empty() || d.body.back()->is_table()) d.body.push_back(doc::para_block(doc::para::Paragraph()));
     return d;
-}
-
-}  // namespace
-
-doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
-    return flow_document(std::move(page), flow, nullptr);
-}
-
-doc::Document to_doc_in(doc::section::SectionProps page, Flow&& flow) {
-    return flow_document(std::move(page), flow, &flow.blocks);
 }
 
 std::vector<doc::SharedBlock> part_blocks(doc::Document& d, const std::vector<FBlock>& blocks) {

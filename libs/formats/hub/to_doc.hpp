@@ -12,10 +12,8 @@
 
 namespace quirewell::formats::model {
 
-// A new document on `page` holding the flow; a flow given to keep is emptied block by block
-// as it is built.
+// A new document on `page` holding the flow.
 doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow);
-doc::Document to_doc_in(doc::section::SectionProps page, Flow&& flow);
 // Blocks of an existing document (a header or footer story); never empty.
 std::vector<doc::SharedBlock> part_blocks(doc::Document& d, const std::vector<FBlock>& blocks);
 
