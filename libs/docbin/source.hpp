@@ -35,10 +35,26 @@ public:
     }
 
     // Copies the bytes from `off` into `out`; false (nothing copied) when they run past the end.
+    // A stream in pieces is read a window at a time, so that reading it a character at a time
+    // costs about what reading bytes in memory does.
     bool read(std::uint64_t off, std::span<std::uint8_t> out) const {
         if (!fits(size(), off, out.size())) return false;
-        if (chain_) return chain_->read(off, out);
-        if (!out.empty()) std::memcpy(out.data(), bytes_.data() + off, out.size());
+        if (!chain_) {
+            if (!out.empty()) std::memcpy(out.data(), bytes_.data() + off, out.size());
+            return true;
+        }
+        if (out.size() > kWindow) return chain_->read(off, out);
+        if (off < window_at_ || off + out.size() > window_at_ + window_.size()) {
+            // From the window boundary below `off`, two windows long: a range no longer than
+            // one window always fits.
+            window_at_ = off - off % kWindow;
+            window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(2 * kWindow, size() - window_at_)));
+            if (!chain_->read(window_at_, window_)) {
+                window_.clear();
+                return false;
+            }
+        }
+        if (!out.empty()) std::memcpy(out.data(), window_.data() + (off - window_at_), out.size());
         return true;
     }
 
@@ -57,8 +73,12 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t kWindow = 4096;
+
     ByteView bytes_;
     std::optional<cfb::StreamReader> chain_;
+    mutable std::vector<std::uint8_t> window_;  // the bytes of a stream in pieces from `window_at_`
+    mutable std::uint64_t window_at_ = 0;
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<std::uint8_t>> kept_;
 };
 
