@@ -112,6 +112,10 @@ TEST(LatexReader, PreambleMetadataAndTitleBlock) {
     // The title's text is read as text: formatting and symbols, white space collapsed.
     EXPECT_EQ(parse("\\title{\\textbf{Big}\n  \\LaTeX{} \\& more}\\begin{document}\\end{document}").meta.title,
               "Big LaTeX & more");
+    // Paragraphs of an argument join with one space; a table in it gives no text.
+    EXPECT_EQ(parse("\\title{a  b\n\n c}").meta.title, "a b c");
+    EXPECT_EQ(parse("\\title{\\begin{tabular}{l}x\\end{tabular}}").meta.title, "");
+    EXPECT_EQ(parse("\\title{\\begin{tabular}{l}x\\end{tabular}\n\ny}").meta.title, "y");
     // A preamble alone opens as one empty paragraph.
     const auto d = import("\\documentclass{article}");
     EXPECT_EQ(d.paragraph_count(), 1u);
