@@ -314,7 +314,11 @@ TEST(MarkdownWriter, MarksAndAnchors) {
                     "e",
                     "Gr\xC3\xB6\xC3\x9F"
                     "e"},
-                   {"\xD9\xA3x\xE2\x80\x94y\"<", "\xD9\xA3xy"}};
+                   {"\xD9\xA3x\xE2\x80\x94y\"<", "\xD9\xA3xy"},
+                   {"\xE2\x92\xB6"
+                    "a\xE0\xA4\xBF"
+                    "b\xE2\x85\xA0",
+                    "ab\xE2\x85\xA0"}};
     for (const auto& a : anchors)
         EXPECT_EQ(md_para({Bookmark{std::string(a.name)}, Text{"t", {}}}),
                   "<a id=\"" + std::string(a.id) + "\"></a>t\n")
