@@ -232,27 +232,31 @@ std::optional<float> length_pt(std::string_view text) {
 
 std::optional<model::Rgb> parse_color(std::optional<std::string_view> model, std::string_view spec) {
     spec = base::trim_white_space(spec);
-    const auto numbers = [&] {
+    // The components that read as numbers; "RGB" keeps those that are not finite as well.
+    const auto numbers = [&](bool finite_only) {
         std::vector<double> out;
         std::size_t start = 0;
         while (start <= spec.size()) {
             std::size_t comma = spec.find(',', start);
             if (comma == std::string_view::npos) comma = spec.size();
-            if (auto v = decimal(spec.substr(start, comma - start)); v && std::isfinite(*v)) out.push_back(*v);
+            if (auto v = decimal(spec.substr(start, comma - start)); v && (!finite_only || std::isfinite(*v)))
+                out.push_back(*v);
             start = comma + 1;
         }
         return out;
     };
     const std::string_view m = model ? base::trim_white_space(*model) : std::string_view{};
     if (model && m == "rgb") {
-        const auto v = numbers();
+        const auto v = numbers(true);
         if (v.size() != 3) return std::nullopt;
         return model::Rgb{unit_byte(v[0]), unit_byte(v[1]), unit_byte(v[2])};
     }
     if (model && m == "RGB") {
-        const auto v = numbers();
+        const auto v = numbers(false);
         if (v.size() != 3) return std::nullopt;
-        const auto byte = [](double x) { return static_cast<std::uint8_t>(std::clamp(x, 0.0, 255.0)); };
+        const auto byte = [](double x) {
+            return std::isnan(x) ? std::uint8_t{0} : static_cast<std::uint8_t>(std::clamp(x, 0.0, 255.0));
+        };
         return model::Rgb{byte(v[0]), byte(v[1]), byte(v[2])};
     }
     if (model && m == "HTML") return model::parse_color("#" + std::string(spec));

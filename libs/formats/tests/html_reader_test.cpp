@@ -87,6 +87,27 @@ TEST(HtmlLexer, TokensAndReferences) {
     EXPECT_EQ(std::get<std::string>(*l3.next()), "<");
 }
 
+TEST(HtmlLexer, TagNames) {
+    // A name runs over ASCII letters, digits, ":" and "-"; an end tag without one is text.
+    const struct {
+        std::string_view src, start, end;
+    } cases[] = {{"<o:p>", "o:p", ""},  {"<h1 class=x>", "h1", ""}, {"<my-tag/>", "my-tag", ""}, {"<a_b>", "a", ""},
+                 {"</o:p>", "", "o:p"}, {"</H1 >", "", "h1"},       {"<x\xC3\xA9>", "x", ""}};
+    for (const auto& c : cases) {
+        Lexer lx(c.src);
+        const auto t = lx.next();
+        ASSERT_TRUE(t) << c.src;
+        if (!c.start.empty()) {
+            EXPECT_EQ(std::get<StartTag>(*t).name, c.start) << c.src;
+        } else {
+            EXPECT_EQ(std::get<EndTag>(*t).name, c.end) << c.src;
+        }
+    }
+    Lexer lx("</ p>x");
+    EXPECT_EQ(std::get<std::string>(*lx.next()), "</");
+    EXPECT_EQ(std::get<std::string>(*lx.next()), " p>x");
+}
+
 TEST(HtmlReader, DecodingAndTitle) {
     EXPECT_EQ(decode("\xEF\xBB\xBFh\xC3\xA9"), "h\xC3\xA9");
     EXPECT_EQ(decode("<meta charset=\"windows-1252\">caf\xE9"), "<meta charset=\"windows-1252\">caf\xC3\xA9");
@@ -147,6 +168,13 @@ TEST(HtmlReader, ListsAndTables) {
     EXPECT_FALSE(std::get<Text>(y->blocks[0].para()->inlines[0]).fmt.background)
         << "the cell's shading, not a highlight";
     EXPECT_FALSE(parse("<table><tr><td style='border:1px solid #000'>x</table>").blocks[0].table()->borderless);
+    EXPECT_EQ(blocks("<table><tr></tr><tr><td>a</td></tr><tr></tr></table>"), V{"T[a]"});
+    std::string many = "<table>";
+    for (int i = 0; i < 40000; ++i) many += "<tr><td>x";
+    many += "</table>";
+    const auto big = parse(many);
+    ASSERT_EQ(big.blocks.size(), 1u);
+    EXPECT_EQ(big.blocks[0].table()->rows.size(), 32767u);
     std::string deep;
     for (int i = 0; i < 300; ++i) deep += "<span>";
     deep += "x";

@@ -112,6 +112,10 @@ TEST(LatexReader, PreambleMetadataAndTitleBlock) {
     // The title's text is read as text: formatting and symbols, white space collapsed.
     EXPECT_EQ(parse("\\title{\\textbf{Big}\n  \\LaTeX{} \\& more}\\begin{document}\\end{document}").meta.title,
               "Big LaTeX & more");
+    // Paragraphs of an argument join with one space; a table in it gives no text.
+    EXPECT_EQ(parse("\\title{a  b\n\n c}").meta.title, "a b c");
+    EXPECT_EQ(parse("\\title{\\begin{tabular}{l}x\\end{tabular}}").meta.title, "");
+    EXPECT_EQ(parse("\\title{\\begin{tabular}{l}x\\end{tabular}\n\ny}").meta.title, "y");
     // A preamble alone opens as one empty paragraph.
     const auto d = import("\\documentclass{article}");
     EXPECT_EQ(d.paragraph_count(), 1u);
@@ -253,6 +257,23 @@ TEST(LatexReader, FormattingCommands) {
 
     EXPECT_EQ(texts(parse("word\\footnote{see x}")), "word (see x)");
     EXPECT_EQ(texts(parse("\\enquote{q}")), "\u201Cq\u201D");
+}
+
+TEST(LatexReader, ColourComponents) {
+    // A piece that does not read is skipped; exactly three components make a colour. For "RGB"
+    // a component that is not a number counts as 0 and an infinite one clamps; "rgb" skips both.
+    const struct {
+        std::string_view model, value;
+        std::optional<Rgb> color;
+    } cases[] = {
+        {"RGB", "255, 128, 0", Rgb{255, 128, 0}}, {"RGB", "300,-5,12.9", Rgb{255, 0, 12}},
+        {"RGB", "a,1,2,3", Rgb{1, 2, 3}},         {"RGB", "1,2", std::nullopt},
+        {"RGB", "nan,1,2", Rgb{0, 1, 2}},         {"RGB", "inf,-inf,1e2", Rgb{255, 0, 100}},
+        {"RGB", " 1 , 2 ,3, ", Rgb{1, 2, 3}},     {"rgb", "1, 0.5, 0", Rgb{255, 128, 0}},
+        {"rgb", "nan,0,0,1", Rgb{0, 0, 255}},     {"rgb", "2,-1,0.5", Rgb{255, 0, 128}},
+        {"rgb", "0.2,0.4", std::nullopt},         {"rgb", "inf,0,0", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_color(c.model, c.value), c.color) << c.model << " " << c.value;
 }
 
 TEST(LatexReader, SymbolsAndAccents) {

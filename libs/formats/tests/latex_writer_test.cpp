@@ -163,6 +163,42 @@ TEST(LatexWriter, Tables) {
 
 // pandoc, reading our file as LaTeX, finds the document's headings, emphasis, links, lists,
 // table cells and equation.
+TEST(LatexWriter, MetadataCodeLinesAndColumns) {
+    Flow meta;
+    meta.meta.title = "   ";
+    meta.meta.author = "R & D";
+    const std::string t = tex_of(meta);
+    EXPECT_NE(t.find("\\hypersetup{pdfauthor={R \\& D}}\n"), std::string::npos) << t;
+    Flow blank;
+    blank.meta.title = blank.meta.author = blank.meta.subject = blank.meta.keywords = " \t ";
+    EXPECT_EQ(tex_of(blank).find("hypersetup{"), std::string::npos);
+
+    Flow code;
+    Para line = para(
+        "a\x07"
+        "b\tc\xC2\x85"
+        "d");
+    line.kind = ParaKind::Code;
+    code.blocks.emplace_back(line);
+    EXPECT_EQ(body_of(code), "\\begin{verbatim}\nab\tcd\n\\end{verbatim}");
+
+    FTable table;
+    table.widths = {100, 20, 99.5f, 100.126f};
+    std::vector<Cell> row(4);
+    for (const char* text : {"a b", "a  b"}) {
+        Para p = para(text);
+        p.kind = ParaKind::Code;
+        row[0].blocks.emplace_back(p);
+    }
+    table.rows.push_back(row);
+    Flow f;
+    f.blocks.emplace_back(table);
+    const std::string body = body_of(f);
+    EXPECT_NE(body.find("\\begin{tabular}{|p{88pt}|p{12pt}|p{87.5pt}|p{88.13pt}|}\n\\hline\n"), std::string::npos)
+        << body;
+    EXPECT_NE(body.find("\\texttt{a~b}\\\\\n\\texttt{a~~b} & "), std::string::npos) << body;
+}
+
 TEST(LatexWriter, PandocReadsTheDocument) {
     if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
     Flow f;

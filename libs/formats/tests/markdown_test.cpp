@@ -95,6 +95,38 @@ TEST(MarkdownBlocks, QuotesListsAndTables) {
     EXPECT_EQ(split_row("| a \\|"), V{"a |"});
 }
 
+TEST(MarkdownBlocks, LinesCodeBlocksAndPipeCells) {
+    EXPECT_EQ(blocks(" \t  x"), V{"C:  x"}) << "the tab runs to column 4";
+    EXPECT_EQ(blocks("    x\n\n    y\n\n\n"), (V{"C:x", "C:", "C:y"}));
+    const Flow f = parse("    x\n\n    y");
+    ASSERT_EQ(f.blocks.size(), 3u);
+    for (const auto& b : f.blocks) EXPECT_EQ(b.para()->kind, ParaKind::Code);
+    EXPECT_TRUE(f.blocks[1].para()->inlines.empty());
+
+    const Flow t = parse("| a | b |\n|:-:|--:|\n| 1 | 2 | 3 |\n| 1 |");
+    const auto& rows = t.blocks[0].table()->rows;
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 2u);
+        for (const auto& c : row) {
+            EXPECT_EQ(c.col_span, 1u);
+            EXPECT_EQ(c.row_span, 1u);
+            EXPECT_FALSE(c.covered);
+            EXPECT_FALSE(c.shading);
+            ASSERT_EQ(c.blocks.size(), 1u);
+            EXPECT_EQ(c.blocks[0].para()->kind, ParaKind::Normal);
+        }
+    }
+    EXPECT_TRUE(rows[0][0].header && rows[0][1].header);
+    EXPECT_FALSE(rows[1][0].header);
+    EXPECT_EQ(rows[0][0].blocks[0].para()->align, doc::props::Align::center);
+    EXPECT_EQ(rows[0][1].blocks[0].para()->align, doc::props::Align::right);
+    EXPECT_EQ(describe(rows[2][0].blocks[0].para()->inlines), "1");
+    EXPECT_TRUE(rows[2][1].blocks[0].para()->inlines.empty());
+    const Flow plain = parse("| a |\n|---|\n| x |");
+    EXPECT_FALSE(plain.blocks[0].table()->rows[1][0].blocks[0].para()->align);
+}
+
 TEST(MarkdownBlocks, ThematicBreakEndsAList) {
     // A break between items is a rule, not an item holding a nested list of empty items.
     EXPECT_EQ(blocks("* Foo\n* * *\n* Bar\n"), (V{"L0-:Foo", "R", "L0-:Bar"}));
@@ -181,6 +213,8 @@ TEST(MarkdownInlines, LinksPicturesAndTags) {
     EXPECT_EQ(inl("[a [b](c) d](e)"), "L<e>(a [b](c) d)");
     EXPECT_EQ(inl("**[t](u)**"), "L<u>(B(t))");
     EXPECT_EQ(inl("![*alt*](pic.png)"), "alt");
+    EXPECT_EQ(inl("![*big* cat](pic.png)"), "big cat");
+    EXPECT_EQ(inl("![](pic.png)"), "");
     // A 1×1 PNG as a data URI.
     const std::string png =
         "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
@@ -253,6 +287,42 @@ TEST(MarkdownWriter, BlocksAndInlines) {
         md_of(f),
         "# Report\n\n**bold** text\n\nunsafe\n\n`````\na\n````\n`````\n\n1. i\n    1. i\n    2. i\n2. i\n- \\--\n");
     EXPECT_EQ(md_of(Flow{}), "\n");
+}
+
+TEST(MarkdownWriter, MarksAndAnchors) {
+    const auto md_para = [](std::vector<Inline> inlines) {
+        Flow f;
+        Para p;
+        p.inlines = std::move(inlines);
+        f.blocks.emplace_back(std::move(p));
+        return md_of(f);
+    };
+    Fmt all;
+    all.bold = all.italic = all.strike = true;
+    Fmt under;
+    under.underline = true;
+    Fmt bold;
+    bold.bold = true;
+    EXPECT_EQ(md_para({Text{"x", all}}), "***~~x~~***\n") << "strong, emphasis, strike-through, in this order";
+    EXPECT_EQ(md_para({Text{"x", under}}), "x\n");
+    EXPECT_EQ(md_para({Text{"a", all}, Text{"b", bold}}), "***~~a~~*b**\n") << "the innermost mark closes first";
+    const struct {
+        std::string_view name, id;
+    } anchors[] = {{"Table 1 (b)", "Table1b"},
+                   {"sec:intro_2.1", "sec:intro_2.1"},
+                   {"Gr\xC3\xB6\xC3\x9F"
+                    "e",
+                    "Gr\xC3\xB6\xC3\x9F"
+                    "e"},
+                   {"\xD9\xA3x\xE2\x80\x94y\"<", "\xD9\xA3xy"},
+                   {"\xE2\x92\xB6"
+                    "a\xE0\xA4\xBF"
+                    "b\xE2\x85\xA0",
+                    "ab\xE2\x85\xA0"}};
+    for (const auto& a : anchors)
+        EXPECT_EQ(md_para({Bookmark{std::string(a.name)}, Text{"t", {}}}),
+                  "<a id=\"" + std::string(a.id) + "\"></a>t\n")
+            << a.name;
 }
 
 TEST(MarkdownWriter, Tables) {

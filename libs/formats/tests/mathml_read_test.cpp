@@ -249,6 +249,9 @@ TEST(MathmlRead, FractionsAndFences) {
     EXPECT_EQ(open_empty.beg, std::nullopt);
     EXPECT_EQ(open_empty.sep, U';');
     EXPECT_EQ(open_empty.end, U'\u27E9');
+    // One item per element child; text between them gives none, an empty row gives an empty item.
+    const Row items = nodes_of("<mfenced><mi>a</mi> x <mrow></mrow><mi>b</mi></mfenced>");
+    EXPECT_EQ(std::get<dm::Delim>(items.at(0).v).elems, (std::vector<Row>{row("a"), {}, row("b")}));
 }
 
 TEST(MathmlRead, Annotations) {
@@ -325,6 +328,10 @@ TEST(MathmlRead, Tables) {
     for (int i = 0; i < 300; ++i) wide += "<mtd><mn>" + std::to_string(i) + "</mn></mtd>";
     const Row w = table_of("", wide + "</mtr>");
     EXPECT_EQ(std::get<dm::Matrix>(w.at(0).v).rows.at(0).size(), 256u);
+    // Rows and cells go by their local names; cells outside rows make no table.
+    EXPECT_EQ(table_of("", "<m:mtr><m:mtd><mi>a</mi></m:mtd></m:mtr> text <mtr><mtd><mi>b</mi></mtd></mtr>"),
+              (Row{MNode{dm::Matrix{{{row("a")}, {row("b")}}, {}}}}));
+    EXPECT_EQ(table_of("", "<mtd><mi>a</mi></mtd><mtd><mi>b</mi></mtd>"), Row{});
 }
 
 TEST(MathmlRead, ScriptsRootsAndBoxes) {

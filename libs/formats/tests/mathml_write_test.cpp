@@ -79,6 +79,9 @@ TEST(MathmlWrite, Runs) {
     EXPECT_EQ(markup(MNode{styled("x", dm::MSty::plain)}), "<mi mathvariant=\"normal\">x</mi>");
     EXPECT_EQ(markup(MNode{styled("x", dm::MSty::italic)}), "<mi>x</mi>");
     EXPECT_EQ(markup(MNode{styled("2x", dm::MSty::bold)}), "<mn>\U0001D7D0</mn><mi>\U0001D431</mi>");
+    EXPECT_EQ(markup(MNode{styled("12.5", dm::MSty::bold)}), "<mn>\U0001D7CF\U0001D7D0.\U0001D7D3</mn>");
+    EXPECT_EQ(markup(MNode{styled("1,5", dm::MSty::boldItalic)}), "<mn>\U0001D7CF,\U0001D7D3</mn>");
+    EXPECT_EQ(markup(MNode{styled("12.5", dm::MSty::italic)}), "<mn>12.5</mn>");
     EXPECT_EQ(markup(MNode{styled("x", dm::MSty::boldItalic)}), "<mi>\U0001D499</mi>");
     // An alphabet maps each letter; what it leaves as it is stays upright.
     EXPECT_EQ(markup(MNode{styled("R", std::nullopt, dm::MScr::doubleStruck)}), "<mi>\u211D</mi>");
