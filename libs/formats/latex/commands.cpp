@@ -230,16 +230,16 @@ std::optional<float> length_pt(std::string_view text) {
     return static_cast<float>(v);
 }
 
-std::optional<model::Rgb> parse_color(std::optional<std::string_view> model, std::string_view spec) {
-    spec = base::trim_white_space(spec);
+std::optional<model::Rgb> parse_color(std::optional<std::string_view> model, std::string_view written) {
+    written = base::trim_white_space(written);
     // The components that read as numbers; "RGB" keeps those that are not finite as well.
     const auto numbers = [&](bool finite_only) {
         std::vector<double> out;
         std::size_t start = 0;
-        while (start <= spec.size()) {
-            std::size_t comma = spec.find(',', start);
-            if (comma == std::string_view::npos) comma = spec.size();
-            if (auto v = decimal(spec.substr(start, comma - start)); v && (!finite_only || std::isfinite(*v)))
+        while (start <= written.size()) {
+            std::size_t comma = written.find(',', start);
+            if (comma == std::string_view::npos) comma = written.size();
+            if (auto v = decimal(written.substr(start, comma - start)); v && (!finite_only || std::isfinite(*v)))
                 out.push_back(*v);
             start = comma + 1;
         }
@@ -259,14 +259,14 @@ std::optional<model::Rgb> parse_color(std::optional<std::string_view> model, std
         };
         return model::Rgb{byte(v[0]), byte(v[1]), byte(v[2])};
     }
-    if (model && m == "HTML") return model::parse_color("#" + std::string(spec));
+    if (model && m == "HTML") return model::parse_color("#" + std::string(written));
     if (model && m == "gray") {
-        const auto v = decimal(spec);
+        const auto v = decimal(written);
         if (!v || !std::isfinite(*v)) return std::nullopt;
         const std::uint8_t g = unit_byte(*v);
         return model::Rgb{g, g, g};
     }
-    const std::string_view name = base::trim_white_space(spec.substr(0, spec.find('!')));
+    const std::string_view name = base::trim_white_space(written.substr(0, written.find('!')));
     static const std::unordered_map<std::string_view, model::Rgb> names = {
         {"black", {0, 0, 0}},       {"white", {255, 255, 255}},     {"red", {255, 0, 0}},
         {"green", {0, 255, 0}},     {"blue", {0, 0, 255}},          {"cyan", {0, 255, 255}},

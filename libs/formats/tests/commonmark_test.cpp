@@ -1,4 +1,4 @@
-// The CommonMark examples (the commonmark-spec package) read by our Markdown reader and
+// The CommonMark examples (as the CommonMark project publishes them) read by our Markdown reader and
 // compared, as interchange flows, with what our HTML reader makes of the reference
 // implementation's HTML for them. The examples whose reading differs on purpose are listed with
 // their reason in testdata/commonmark/differences.txt; every other example must give the same
