@@ -88,7 +88,7 @@ std::string ligatures(std::string text);
 std::optional<std::string_view> text_symbol(std::string_view name);
 std::optional<float> size_of(std::string_view name);
 std::optional<float> length_pt(std::string_view text);
-std::optional<model::Rgb> parse_color(std::optional<std::string_view> model, std::string_view spec);
+std::optional<model::Rgb> parse_color(std::optional<std::string_view> model, std::string_view written);
 bool is_ignored_command(std::string_view name);
 std::pair<std::size_t, std::vector<float>> spec_widths_at(std::u32string_view spec, unsigned depth);
 bool trim_cell(const Tok& t);
