@@ -31,8 +31,15 @@ public:
         }
     }
 
+    // The flow's blocks are the builder's to empty once each is built: what they hold is freed
+    // as the document grows, so a long flow and its document are not held whole side by side.
+    void release_built(std::vector<FBlock>* owned) { owned_ = owned; }
+
     std::vector<doc::SharedBlock> blocks(const std::vector<FBlock>& in, unsigned depth) {
         std::vector<doc::SharedBlock> out;
+        auto built = [&](std::size_t k) {
+            if (&in == owned_) (*owned_)[k].v = Para{};
+        };
         for (std::size_t i = 0; i < in.size();) {
             const FBlock& b = in[i];
             if (const FTable* t = b.table()) {
@@ -43,13 +50,13 @@ public:
                         for (const Cell& c : row)
                             for (auto& sb : blocks(c.blocks, kMaxDepth)) out.push_back(std::move(sb));
                 }
-                ++i;
+                built(i++);
                 continue;
             }
             const Para& p = *b.para();
             if (!p.list) {
                 out.push_back(doc::para_block(para(p, false, 0)));
-                ++i;
+                built(i++);
                 continue;
             }
             std::size_t end = i;
@@ -64,7 +71,10 @@ public:
                 ++end;
             }
             const std::uint32_t num = new_list(in, i, end);
-            for (; i < end; ++i) out.push_back(doc::para_block(para(*in[i].para(), true, num)));
+            for (; i < end; ++i) {
+                out.push_back(doc::para_block(para(*in[i].para(), true, num)));
+                built(i);
+            }
         }
         return out;
     }
@@ -298,6 +308,7 @@ private:
     }
 
     doc::Document& d_;
+    std::vector<FBlock>* owned_ = nullptr;
     // Runs and paragraphs formatted alike share one record: a long pasted page has millions of
     // runs in a handful of formats, and a record is several hundred bytes.
     doc::SharePool<doc::Cow<props::CharProps>> char_pool_;
@@ -373,7 +384,9 @@ bool uses_kind(const std::vector<FBlock>& blocks, ParaKind kind, std::uint8_t le
     return false;
 }
 
-doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
+namespace {
+
+doc::Document build(doc::section::SectionProps page, const Flow& flow, std::vector<FBlock>* owned) {
     doc::Document d;
     d.lastSection = std::move(page);
     d.numbering.abstracts.mut().clear();
@@ -388,6 +401,7 @@ doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
     }
     if (code) d.styles.upsert(code_style());
     FlowBuilder builder(d);
+    builder.release_built(owned);
     d.body = doc::Blocks(builder.blocks(flow.blocks, 0));
     d.core.title = flow.meta.title;
     d.core.creator = flow.meta.author;
@@ -398,6 +412,16 @@ doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
     // The builder gives every cell a paragraph; only the body may still end without one.
     if (d.body.empty() || d.body.back()->is_table()) d.body.push_back(doc::para_block(doc::para::Paragraph()));
     return d;
+}
+
+}  // namespace
+
+doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
+    return build(std::move(page), flow, nullptr);
+}
+
+doc::Document to_doc_in(doc::section::SectionProps page, Flow&& flow) {
+    return build(std::move(page), flow, &flow.blocks);
 }
 
 std::vector<doc::SharedBlock> part_blocks(doc::Document& d, const std::vector<FBlock>& blocks) {
