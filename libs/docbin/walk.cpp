@@ -107,6 +107,7 @@ private:
         return chpx_run_.bytes;
     }
     void text_char(char32_t c, std::uint32_t cp, std::uint32_t fc);
+    std::uint32_t more_of_the_run(std::uint32_t cp, std::uint32_t end);
     void end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell);
     void picture(std::uint32_t cp, std::uint32_t fc);
     void note_ref(std::uint32_t cp);
@@ -133,6 +134,7 @@ private:
     std::uint64_t last_serial_ = 0;
     std::optional<FieldBuild> field_;
     std::vector<ParaOut> out_;
+    std::vector<std::uint8_t> scratch_;
 };
 
 p::CharProps Walker::text_props(std::uint32_t, std::uint32_t fc) {
@@ -190,6 +192,44 @@ void Walker::text_char(char32_t c, std::uint32_t cp, std::uint32_t fc) {
     para_.push(c, std::move(props));
     last_key_ = key;
     last_serial_ = para_.serial;
+}
+
+// After a character that joined or began a run of text: the plain characters that follow it in
+// its piece and CHPX run (no control character, object or surrogate), before `end`, appended to
+// the run at once; gives the CP after them. This is what reading text a character at a time
+// spends nearly all its time on.
+std::uint32_t Walker::more_of_the_run(std::uint32_t cp, std::uint32_t end) {
+    if (field_ || !piece_ || !para_.last || !last_key_ || last_serial_ != para_.serial) return cp;
+    const PieceTable& pieces = *ctx_.pieces;
+    const std::size_t j = *piece_;
+    const Pcd& pcd = pieces.pcds[j];
+    const std::uint32_t stop = std::min(end, pieces.cps[j + 1]);
+    if (cp >= stop) return cp;
+    // The run's end as a CP of this piece.
+    const std::uint32_t fc = pieces.fc_in(j, cp);
+    if (fc == 0 || !chpx_run_.holds(fc)) return cp;
+    const std::uint64_t unit = pcd.compressed ? 1 : 2;
+    const std::uint64_t in_run = (std::uint64_t{chpx_run_.hi} - fc) / unit;
+    const std::uint32_t limit = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>({stop, std::uint64_t{cp} + in_run, std::uint64_t{cp} + *ctx_.char_budget}));
+    if (limit <= cp) return cp;
+    const std::uint64_t at = pcd.compressed ? std::uint64_t{pcd.fc} / 2 + (cp - pieces.cps[j])
+                                            : std::uint64_t{pcd.fc} + 2 * std::uint64_t{cp - pieces.cps[j]};
+    const ByteView bytes = ctx_.zuva_document->range(at, unit * (limit - cp), scratch_);
+    const std::size_t before = para_.text.size();
+    std::size_t n = 0;
+    const std::size_t count = bytes.size() / unit;
+    for (; n < count; ++n) {
+        const char32_t c = pcd.compressed ? cp1252(bytes[n]) : char32_t(le16(bytes.data() + 2 * n));
+        if (c < 0x20 || c == 0xFFFC || (c >= 0xD800 && c <= 0xDFFF)) break;
+        base::utf8::append(para_.text, c);
+    }
+    if (n == 0) return cp;
+    para_.runs.back().len += para_.text.size() - before;
+    *ctx_.char_budget -= n;
+    ++para_.serial;
+    last_serial_ = para_.serial;
+    return cp + static_cast<std::uint32_t>(n);
 }
 
 void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
@@ -352,7 +392,17 @@ std::vector<ParaOut> Walker::run(std::uint32_t from, std::uint32_t to) {
             // paragraph does not have: it is kept out.
             break;
         default:
-            if (code >= 0x20) text_char(code, cp, fc);
+            if (code >= 0x20) {
+                text_char(code, cp, fc);
+                // The plain text after it, up to the next bookmark.
+                std::uint32_t until = end;
+                if (mark < ctx_.bookmarks.size()) until = std::min(until, ctx_.bookmarks[mark].first);
+                const std::uint32_t next = more_of_the_run(sat_add(cp, step), until);
+                if (next != sat_add(cp, step)) {
+                    cp = next;
+                    continue;
+                }
+            }
             break;
         }
         cp = sat_add(cp, code >= 0x13 && code <= 0x15 ? 1 : step);
