@@ -1,10 +1,13 @@
 #include "docbin/walk.hpp"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/cow_pool.hpp"
 #include "docbin/fmt.hpp"
 #include "docbin/media.hpp"
 
@@ -13,7 +16,7 @@ namespace quirewell::docbin {
 namespace p = doc::props;
 namespace obj = doc::para::obj;
 
-void ParaBuild::push(char32_t c, p::CharProps props) {
+void ParaBuild::push(char32_t c, const doc::Cow<p::CharProps>& props) {
     ++serial;
     const std::size_t before = text.size();
     base::utf8::append(text, c);
@@ -23,7 +26,7 @@ void ParaBuild::push(char32_t c, p::CharProps props) {
         return;
     }
     runs.push_back(doc::para::Run{n, props});
-    last = std::move(props);
+    last = props;
 }
 
 void ParaBuild::push_same(char32_t c) {
@@ -101,6 +104,10 @@ public:
 
 private:
     p::CharProps text_props(std::uint32_t cp, std::uint32_t fc);
+    // `text_props` for a CHPX and piece modifier (and none for a character outside the pieces),
+    // made once for the runs and paragraph marks that have the same.
+    const doc::Cow<p::CharProps>& shared_props(ByteView chpx, std::uint16_t prm, bool in_piece, std::uint32_t cp,
+                                               std::uint32_t fc);
     // The CHPX of a stream position, remembering the run it lies in for the positions after it.
     ByteView chpx(std::uint32_t fc) {
         if (!chpx_run_.holds(fc)) chpx_run_ = ctx_.char_bins->chpx_run(*ctx_.zuva_document, fc);
@@ -135,7 +142,22 @@ private:
     std::optional<FieldBuild> field_;
     std::vector<ParaOut> out_;
     std::vector<std::uint8_t> scratch_;
+    std::unordered_map<std::string, doc::Cow<p::CharProps>> shared_props_;
+    doc::SharePool<doc::Cow<p::ParaProps>> para_props_;
 };
+
+const doc::Cow<p::CharProps>& Walker::shared_props(ByteView chpx, std::uint16_t prm, bool in_piece, std::uint32_t cp,
+                                                   std::uint32_t fc) {
+    std::string key(reinterpret_cast<const char*>(chpx.data()), chpx.size());
+    key.push_back(static_cast<char>(prm & 0xFF));
+    key.push_back(static_cast<char>(prm >> 8));
+    key.push_back(in_piece ? '\1' : '\0');
+    if (auto it = shared_props_.find(key); it != shared_props_.end()) return it->second;
+    // A document of very many different formattings is not kept whole here.
+    if (shared_props_.size() >= 4096) shared_props_.clear();
+    p::CharProps props = in_piece ? text_props(cp, fc) : char_props(chpx, *ctx_.fonts, {});
+    return shared_props_.emplace(std::move(key), doc::Cow<p::CharProps>(std::move(props))).first->second;
+}
 
 p::CharProps Walker::text_props(std::uint32_t, std::uint32_t fc) {
     const auto& fonts = *ctx_.fonts;
@@ -181,15 +203,14 @@ void Walker::text_char(char32_t c, std::uint32_t cp, std::uint32_t fc) {
         last_serial_ = para_.serial;
         return;
     }
-    p::CharProps props = text_props(cp, fc);
     if (field_) {
         if (field_->result)
-            field_->result->emplace_back(c, std::move(props));
+            field_->result->emplace_back(c, text_props(cp, fc));
         else
             base::utf8::append(field_->instr, c);
         return;
     }
-    para_.push(c, std::move(props));
+    para_.push(c, shared_props(run, prm, piece.has_value(), cp, fc));
     last_key_ = key;
     last_serial_ = para_.serial;
 }
@@ -219,10 +240,29 @@ std::uint32_t Walker::more_of_the_run(std::uint32_t cp, std::uint32_t end) {
     const std::size_t before = para_.text.size();
     std::size_t n = 0;
     const std::size_t count = bytes.size() / unit;
-    for (; n < count; ++n) {
+    while (n < count) {
+        // Printable ASCII stands for itself: appended a stretch at a time.
+        std::size_t k = n;
+        if (pcd.compressed) {
+            while (k < count && bytes[k] >= 0x20 && bytes[k] < 0x7F) ++k;
+            if (k > n) para_.text.append(reinterpret_cast<const char*>(bytes.data()) + n, k - n);
+        } else {
+            while (k < count && bytes[2 * k + 1] == 0 && bytes[2 * k] >= 0x20 && bytes[2 * k] < 0x7F) ++k;
+            if (k > n) {
+                const std::size_t from = para_.text.size();
+                para_.text.resize(from + (k - n));
+                char* out = para_.text.data() + from;
+                for (std::size_t i = n; i < k; ++i) out[i - n] = static_cast<char>(bytes[2 * i]);
+            }
+        }
+        if (k > n) {
+            n = k;
+            continue;
+        }
         const char32_t c = pcd.compressed ? cp1252(bytes[n]) : char32_t(le16(bytes.data() + 2 * n));
         if (c < 0x20 || c == 0xFFFC || (c >= 0xD800 && c <= 0xDFFF)) break;
         base::utf8::append(para_.text, c);
+        ++n;
     }
     if (n == 0) return cp;
     para_.runs.back().len += para_.text.size() - before;
@@ -255,8 +295,9 @@ void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
     po.para.text = std::move(para_.text);
     po.para.runs = std::move(para_.runs);
     po.para.objects = std::move(para_.objects);
-    po.para.props = std::move(props);
-    po.para.mark = char_props(ctx_.char_bins->chpx(*ctx_.zuva_document, fc), *ctx_.fonts, {});
+    po.para.props = para_props_.share_value(std::move(props));
+    // A mark's properties are those of a character outside the pieces with its CHPX.
+    po.para.mark = shared_props(chpx(fc), 0, false, cp, fc);
     po.row = std::move(row);
     po.end = sat_add(cp, 1);
     out_.push_back(std::move(po));
