@@ -77,6 +77,7 @@ void ac_page_tabs(AutoCorrectForm& f) {
     static constexpr const char* kTabs[] = {"AutoCorrect", "AutoFormat As You Type", "Math AutoCorrect"};
     static constexpr const char* kKeys[] = {"autoCorrect.tab.autoCorrect", "autoCorrect.tab.autoFormat",
                                             "autoCorrect.tab.math"};
+    ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
     for (std::uint8_t i = 0; i < 3; ++i) {
         if (i > 0) ImGui::SameLine();
         const std::string label = i18n::t(kTabs[i]);
@@ -88,6 +89,7 @@ void ac_page_tabs(AutoCorrectForm& f) {
                                                 theme::Tokens::get().border_strong.packed(), 3);
         dialogs::mark_item(kKeys[i]);
     }
+    ImGui::PopStyleVar();
     ImGui::Separator();
 }
 
@@ -96,9 +98,10 @@ void ac_exceptions_toggle(AutoCorrectForm& f) {
     ImGui::Dummy(ImVec2(18, 0));
     ImGui::SameLine();
     const theme::Tokens& t = theme::Tokens::get();
-    if (f.showExceptions) ImGui::PushStyleColor(ImGuiCol_Button, t.pressed.packed());
+    const bool pressed = f.showExceptions;
+    if (pressed) ImGui::PushStyleColor(ImGuiCol_Button, t.pressed.packed());
     if (ImGui::SmallButton(i18n::t("Exceptions\xE2\x80\xA6").c_str())) f.showExceptions = !f.showExceptions;
-    if (f.showExceptions) ImGui::PopStyleColor();
+    if (pressed) ImGui::PopStyleColor();
     dialogs::mark_item("autoCorrect.exceptions");
 }
 
@@ -166,6 +169,9 @@ void ac_replacements(ZuvaApp& app, AutoCorrectForm& f) {
     const Replacements list = engine::cmd::tools::replacement_list(f.options);
     const std::vector<std::size_t> rows = shown_replacements(list, replacement_filter(f.from));
     std::optional<std::size_t> picked;
+    std::string shown_texts;
+    for (std::size_t i : rows) shown_texts += std::get<0>(list[i]) + std::get<1>(list[i]);
+    if (fonts::want(shown_texts) && app.host) app.host->request_repaint();
     const float row = 17;
     if (ac_begin_list("ac_list", kAcFromWidth + kAcToWidth + 30, rows.size(), row, kAcListMaxHeight)) {
         ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(4, 0.5f));
@@ -248,7 +254,8 @@ void ac_math_page(ZuvaApp& app, AutoCorrectForm& f) {
     std::string symbols;
     for (const auto& e : shown) symbols += kAceyword_symbol(e.ch);
     if (fonts::want(symbols) && app.host) app.host->request_repaint();
-    if (ac_begin_list("ac_math", kAcFromWidth + kAcToWidth + 30, shown.size(), 17, kAcMathMaxHeight)) {
+    if (ac_begin_list("ac_math", kAcFromWidth + kAcToWidth + 30, shown.size(), ImGui::GetTextLineHeight() + 1,
+                      kAcMathMaxHeight)) {
         ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(8, 0.5f));
         if (ImGui::BeginTable("ac_math_grid", 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_RowBg)) {
             for (const auto& e : shown) {
