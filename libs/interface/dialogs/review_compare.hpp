@@ -1,7 +1,8 @@
 #pragma once
 // The Compare Documents and Combine Documents dialogs: the original (this document or another
 // file), the revised document, the name the differences are labelled with, what is compared and
-// where the result shows; OK runs review.compare or review.combine.
+// where the result shows; OK runs review.compare or review.combine. Also the pieces the review
+// family's bodies share: the section heading and the spaced grid.
 #include <array>
 #include <cstdint>
 #include <optional>
