@@ -40,11 +40,18 @@ Json json(const RefsDialog& f) {
     if (f.toc && f.refs == "tocStyles") out["level"] = f.level;
     return out;
 }
-Json json(const ReviewDialog& f) { return Json{{"form", f.form}}; }
+Json json(const ReviewDialog& f) {
+    Json out = f.compare ? dialogs_review::compare_json(*f.compare) : Json::object();
+    if (f.compare) out["combine"] = f.combine;
+    if (f.autoCorrect) out.update(dialogs_review::autocorrect_json(*f.autoCorrect));
+    out["form"] = f.form;
+    return out;
+}
 Json json(const LayoutDialog& f) {
     Json out = f.language ? Json::parse(f.language->to_json().dump()) : Json::object();
     if (f.lineNumbers) out.update(dialogs_layout::line_numbers_json(*f.lineNumbers));
     if (f.hyphenation) out.update(dialogs_layout::hyphenation_json(*f.hyphenation));
+    if (f.manual) out.update(dialogs_layout::manual_json(*f.manual));
     out["form"] = f.form;
     return out;
 }
@@ -95,12 +102,18 @@ std::optional<Dialog> open_layout_family(ZuvaApp& app, const OpenContext& c) {
     if (c.name == "language") d.language = dialogs_layout::LanguageForm::read(*app.session);
     if (c.name == "lineNumbers") d.lineNumbers = dialogs_layout::LineNumbersForm::read(app, unit_factor(app));
     if (c.name == "hyphenation") d.hyphenation = dialogs_layout::HyphenationForm::read(app, unit_factor(app));
+    if (c.name == "manualHyphenation") d.manual = dialogs_layout::ManualForm::start(app);
     return Dialog(std::move(d));
 }
 
 std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c) {
-    if (c.name == "compare" || c.name == "combine") return Dialog(ReviewDialog{"compare", c.name == "combine"});
-    if (c.name == "autoCorrect") return Dialog(ReviewDialog{"autoCorrect", false});
+    if (c.name == "compare" || c.name == "combine")
+        return Dialog(ReviewDialog{"compare", c.name == "combine", dialogs_review::CompareForm::fresh(app)});
+    if (c.name == "autoCorrect") {
+        ReviewDialog d{"autoCorrect"};
+        d.autoCorrect = dialogs_review::AutoCorrectForm::read(app);
+        return Dialog(std::move(d));
+    }
     if (c.name == "restrictEditing") dialogs_review::state(app).visible = true;  // a side pane, no dialog
     return std::nullopt;
 }
@@ -205,7 +218,13 @@ bool draw(ZuvaApp& app, LayoutDialog& f) {
     if (f.language) return dialogs_layout::language_ui(app, *f.language);
     if (f.lineNumbers) return dialogs_layout::line_numbers_ui(app, *f.lineNumbers);
     if (f.hyphenation) return dialogs_layout::hyphenation_ui(app, *f.hyphenation);
+    if (f.manual) return dialogs_layout::manual_ui(app, *f.manual);
     return later_body(f.form);
+}
+bool draw(ZuvaApp& app, ReviewDialog& f) {
+    if (f.compare) return dialogs_review::compare_ui(app, *f.compare, f.combine);
+    if (f.autoCorrect) return dialogs_review::autocorrect_ui(app, *f.autoCorrect);
+    return later_body(Dialog(f).title());
 }
 bool draw(ZuvaApp& app, dialogs_lists::TrackForm& f) { return dialogs_lists::track_options(app, f); }
 bool draw(ZuvaApp& app, dialogs_keyboard::KeyboardForm& f) { return dialogs_keyboard::customize_keyboard(app, f); }

@@ -9,14 +9,17 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/autocorrect.hpp"
 #include "interface/dialogs/control_properties.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/language_dialog.hpp"
 #include "interface/dialogs/layout_numbers.hpp"
+#include "interface/dialogs/manual_hyphenation.hpp"
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/dialogs/refs_cross_ref.hpp"
 #include "interface/dialogs/refs_index.hpp"
 #include "interface/dialogs/refs_toc.hpp"
+#include "interface/dialogs/review_compare.hpp"
 #include "interface/dialogs/tabs_dialog.hpp"
 
 namespace quirewell::interface {
@@ -64,12 +67,15 @@ struct RefsDialog {
 struct ReviewDialog {
     std::string form;      // compare, autoCorrect
     bool combine = false;  // the compare form combines
+    std::optional<dialogs_review::CompareForm> compare = std::nullopt;
+    std::optional<dialogs_review::AutoCorrectForm> autoCorrect = std::nullopt;
 };
 struct LayoutDialog {
     std::string form;  // lineNumbers, hyphenation, manualHyphenation, language, envelopes, labels
     std::optional<dialogs_layout::LanguageForm> language;
     std::optional<dialogs_layout::LineNumbersForm> lineNumbers = std::nullopt;
     std::optional<dialogs_layout::HyphenationForm> hyphenation = std::nullopt;
+    std::optional<dialogs_layout::ManualForm> manual = std::nullopt;
 };
 
 // The family openers, asked in this order before the other dialogs.
@@ -100,6 +106,7 @@ Json json(const dialogs_keyboard::KeyboardForm& f);
 Json json(const dialogs_ribbon::RibbonForm& f);
 // A dialog whose form has no `draw` of its own is drawn as a stand-in that names it.
 bool draw(ZuvaApp& app, RefsDialog& f);
+bool draw(ZuvaApp& app, ReviewDialog& f);
 bool draw(ZuvaApp& app, LayoutDialog& f);
 bool draw(ZuvaApp& app, dialogs_lists::TrackForm& f);
 bool draw(ZuvaApp& app, dialogs_keyboard::KeyboardForm& f);

@@ -17,7 +17,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
-#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/review_compare.hpp"
 #include "interface/panes/panes.hpp"
 
 namespace quirewell::interface::dialogs_review {
@@ -40,12 +40,6 @@ constexpr std::array<Mode, kModeCount> kRestrictModes{{
 constexpr float kRestrictFieldWidth = 140;
 constexpr float kModeBoxWidth = 220;
 constexpr float kStylesMaxHeight = 160;
-
-// The family's headings have 6 points above them, the dialogs' 4.
-void restrict_heading(const char* english) {
-    ImGui::Dummy(ImVec2(0, 2));
-    dialog_fields::section_heading(english);
-}
 
 void restrict_error(const std::string& message) {
     if (message.empty()) return;
@@ -116,7 +110,7 @@ void reveal_step(RestrictPane& pane) {
 // ---- the set-up face ----
 
 void styles_step(ZuvaApp& app, RestrictPane& pane, const std::vector<ListedStyle>& listed) {
-    restrict_heading("1. Formatting restrictions");
+    heading("1. Formatting restrictions");
     ImGui::Checkbox(i18n::t("Limit formatting to a selection of styles").c_str(), &pane.limit_formatting);
     note(app, "limitFormatting");
     if (pane.limit_formatting) {
@@ -162,7 +156,7 @@ void styles_step(ZuvaApp& app, RestrictPane& pane, const std::vector<ListedStyle
 }
 
 void editing_step(ZuvaApp& app, RestrictPane& pane) {
-    restrict_heading("2. Editing restrictions");
+    heading("2. Editing restrictions");
     ImGui::Checkbox(i18n::t("Only allow this kind of editing:").c_str(), &pane.limit_editing);
     note(app, "limitEditing");
     ImGui::BeginDisabled(!pane.limit_editing);
@@ -179,7 +173,7 @@ void editing_step(ZuvaApp& app, RestrictPane& pane) {
     ImGui::EndDisabled();
     note(app, "mode", pane.limit_editing);
     if (!pane.limit_editing || (mode_key(pane.mode) != "readOnly" && mode_key(pane.mode) != "comments")) return;
-    restrict_heading("Exceptions (optional)");
+    heading("Exceptions (optional)");
     wrapped_label("Select text, then tick who can still edit it.");
     bool ticked = everyone_ticked(*app.session);
     const bool enabled = ticked || everyone_enabled(*app.session);
@@ -191,7 +185,7 @@ void editing_step(ZuvaApp& app, RestrictPane& pane) {
 }
 
 void start_step(ZuvaApp& app, RestrictPane& pane) {
-    restrict_heading("3. Start enforcement");
+    heading("3. Start enforcement");
     if (!pane.prompting) {
         const bool enabled = pane.limit_editing || pane.limit_formatting;
         ImGui::BeginDisabled(!enabled);
