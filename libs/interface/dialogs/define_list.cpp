@@ -156,9 +156,23 @@ void preview(const ListForm& form, double factor) {
     dl->PopClipRect();
 }
 
-void number_grid(ListForm& form, LevelForm& l, std::size_t k) {
+// The width of the two grids' label column, so that their fields line up: the widest label,
+// a check box's label with its box.
+float label_column() {
+    float widest = 0;
+    for (const char* label : {"Enter formatting for number:", "Number style for this level:",
+                              "Include level number from:", "Start at:", "Link level to style:", "Font:",
+                              "Number alignment:", "Aligned at:", "Text indent at:", "Follow number with:"})
+        widest = std::max(widest, ImGui::CalcTextSize(i18n::t(label).c_str()).x);
+    const float box = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
+    for (const char* label : {"Restart list after:", "Add tab stop at:"})
+        widest = std::max(widest, box + ImGui::CalcTextSize(i18n::t(label).c_str()).x);
+    return std::ceil(widest);
+}
+
+void number_grid(ListForm& form, LevelForm& l, std::size_t k, float labels) {
     dialog_fields::section_heading("Number format");
-    dialogs::FieldGrid grid("mll_number", 2);
+    dialogs::FieldGrid grid("mll_number", 2, labels);
     if (!grid.open()) return;
     grid.label("Enter formatting for number:");
     grid.cell();
@@ -237,9 +251,9 @@ void number_grid(ListForm& form, LevelForm& l, std::size_t k) {
     dialogs::mark_item("mll_legal");
 }
 
-void position_grid(LevelForm& l, geom::Unit unit) {
+void position_grid(LevelForm& l, geom::Unit unit, float labels) {
     dialog_fields::section_heading("Position");
-    dialogs::FieldGrid grid("mll_position", 2);
+    dialogs::FieldGrid grid("mll_position", 2, labels);
     if (!grid.open()) return;
     grid.label("Number alignment:");
     grid.cell();
@@ -440,8 +454,9 @@ bool define_list(ZuvaApp& app, ListForm& form) {
     const std::size_t k = std::min<std::size_t>(form.level, 8);
     if (k >= form.levels.size()) return true;
     LevelForm& l = form.levels[k];
-    number_grid(form, l, k);
-    position_grid(l, unit);
+    const float labels = label_column();
+    number_grid(form, l, k, labels);
+    position_grid(l, unit, labels);
 
     const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
     if (ok) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 
 #include <imgui.h>
 
@@ -80,6 +81,16 @@ void list_choice(const char* id, float width, std::size_t& chosen, std::size_t c
         ImGui::EndCombo();
     }
     dialogs::mark_item(id);
+}
+
+// Leaves 8 points above a row of buttons laid out from the right, as wide as the row, so that the
+// window grows to hold labels that are longer in another language.
+void button_row_room(std::initializer_list<std::string> labels) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float width = 0;
+    for (const std::string& l : labels) width += ImGui::CalcTextSize(l.c_str()).x + style.FramePadding.x * 2;
+    width += style.ItemSpacing.x * static_cast<float>(labels.size() - 1);
+    ImGui::Dummy(ImVec2(width, 8));
 }
 
 }  // namespace
@@ -214,7 +225,7 @@ bool envelopes_ui(ZuvaApp& app, EnvelopeForm& f) {
     // Cancel, New Document and Add to Document from the right edge; no Enter, which the address
     // fields take for a new line.
     const bool printable = !base::is_blank(f.delivery);
-    ImGui::Dummy(ImVec2(0, 8));
+    button_row_room({i18n::t("Cancel"), i18n::t("New Document"), i18n::t("Add to Document")});
     bool cancel = false, add = false, fresh = false;
     {
         dialogs::RightToLeft row;
@@ -276,7 +287,7 @@ bool labels_ui(ZuvaApp& app, LabelsForm& f) {
     f.clamp_position();
 
     const bool printable = (listed && f.recipients && !f.single) || !base::is_blank(f.text);
-    ImGui::Dummy(ImVec2(0, 8));
+    button_row_room({i18n::t("Cancel"), i18n::t("New Document")});
     bool cancel = false, ok = false;
     {
         dialogs::RightToLeft row;
