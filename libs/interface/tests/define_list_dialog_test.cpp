@@ -1,7 +1,10 @@
 // The Define New Multilevel List dialog: levels read from the list commands' JSON and sent back,
 // the style and include choices, the preview's texts, what the form reads at the caret, and the
-// dialog drawn in frames without a window down to the list that layout numbers.
+// dialog drawn in frames without a window down to the list that layout numbers and a saved file
+// keeps.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/style_sheet.hpp"
@@ -22,7 +26,6 @@
 #include "interface/dialogs/dialog.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
-#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -195,30 +198,6 @@ TEST(ListForm, ReadsTheCaretsListOrThePlainNumberedOne) {
     EXPECT_FALSE(dialogs_lists::list_json(f).contains("styles"));
 }
 
-// Frames of the dialog window without a display, with the pointer pressed on a drawn control.
-struct ListFrames {
-    ToolkitContext toolkit;
-    void operator()(ZuvaApp& app) {
-        ImGui::GetIO().DeltaTime = 1.0f / 60;
-        ImGui::NewFrame();
-        dialogs::show(app);
-        ImGui::Render();
-    }
-    static json item(const std::string& key) { return dialogs::drawn_items()[key]; }
-    void click(ZuvaApp& app, const std::string& key) {
-        const json r = item(key)["rect"];
-        ASSERT_TRUE(r.is_array()) << key << " in " << dialogs::drawn_items().dump();
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = ImVec2(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
-        (*this)(app);
-        io.MouseDown[0] = true;
-        (*this)(app);
-        io.MouseDown[0] = false;
-        (*this)(app);
-        (*this)(app);
-    }
-};
-
 // The label texts layout gives the body's paragraphs, in order.
 std::vector<std::string> laid_labels(engine::Session& s) {
     std::vector<std::string> out;
@@ -232,7 +211,7 @@ std::vector<std::string> laid_labels(engine::Session& s) {
 }
 
 TEST(DefineListDialog, OpensFromTheCommandAndNumbersTheSelectionWithTheEditedLevels) {
-    ListFrames frames;
+    DialogFrames frames;
     ZuvaApp app = list_app(doc::Document::from_text("Alpha\nBeta\nGamma"));
     engine::Services services;
     services.layout = engine::page_layout_service();
@@ -266,10 +245,24 @@ TEST(DefineListDialog, OpensFromTheCommandAndNumbersTheSelectionWithTheEditedLev
     frames.click(app, "confirm");
     EXPECT_FALSE(app.dialog);
     EXPECT_EQ(laid_labels(*app.session), (std::vector<std::string>{"I.", "II.", "III."}));
+
+    // Saved and read back, the list keeps the edited levels.
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("qw-define-list-" + std::to_string(::getpid()) + ".docx");
+    ASSERT_TRUE(app.session->run("file.saveAs", json{{"path", file.string()}}));
+    engine::Session back{doc::Document{}};
+    ASSERT_TRUE(back.run("file.open", json{{"path", file.string()}}));
+    std::filesystem::remove(file);
+    back.selection = engine::Selection::caret(doc::Pos::body(1, 0));
+    const auto levels = back.run("list.get", json::object());
+    ASSERT_TRUE(levels);
+    EXPECT_EQ((*levels)["levels"][0]["format"], "upperRoman");
+    EXPECT_EQ((*levels)["levels"][0]["follow"], "space");
+    EXPECT_EQ((*levels)["levels"][3]["text"], "%4.%2");
 }
 
 TEST(DefineListDialog, ARefusedDefinitionKeepsTheLevelsAndSaysWhy) {
-    ListFrames frames;
+    DialogFrames frames;
     ZuvaApp app = list_app(doc::Document::from_text("Alpha"));
     ASSERT_TRUE(dialogs::open_named(app, "defineList", json::object()));
     app.dialog->get<ListForm>()->levels[0].text = "Step %1";

@@ -9,6 +9,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/mailings/merge_tables.hpp"
@@ -17,7 +18,6 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/envelopes_labels.hpp"
 #include "interface/dialogs/families.hpp"
-#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -121,34 +121,8 @@ TEST(LabelsForm, DefaultsToTheRecipientsAndHoldsTheSingleLabelToTheSheet) {
     EXPECT_EQ(f.params()["product"], "letter-3x10");
 }
 
-// Frames of the dialog window without a display, with the pointer pressed on a drawn control.
-struct MailingFrames {
-    ToolkitContext toolkit;
-    void operator()(ZuvaApp& app, ImGuiKey key = ImGuiKey_COUNT) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = key == ImGuiKey_Escape;
-        ImGui::NewFrame();
-        dialogs::show(app);
-        ImGui::Render();
-    }
-    json item(const std::string& key) { return dialogs::drawn_items()[key]; }
-    void click(ZuvaApp& app, const std::string& key) {
-        const json r = item(key)["rect"];
-        ASSERT_TRUE(r.is_array()) << key;
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = ImVec2(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
-        (*this)(app);
-        io.MouseDown[0] = true;
-        (*this)(app);
-        io.MouseDown[0] = false;
-        (*this)(app);
-        (*this)(app);
-    }
-};
-
 TEST(EnvelopesDialog, ConfirmsOnlyWithAnAddressAndAddsTheEnvelopeBeforeTheText) {
-    MailingFrames frames;
+    DialogFrames frames;
     ZuvaApp app = mailing_app("   \nletter text");
     app.session->selection = engine::Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
     ASSERT_EQ(dialogs::open_named(app, "envelopes", json::object()), std::optional<std::string>("envelopes"));
@@ -171,12 +145,12 @@ TEST(EnvelopesDialog, ConfirmsOnlyWithAnAddressAndAddsTheEnvelopeBeforeTheText) 
     // Escape closes without a command.
     ASSERT_TRUE(dialogs::open_named(app, "envelopes", json::object()));
     frames(app);
-    frames(app, ImGuiKey_Escape);
+    frames(app, true);
     EXPECT_FALSE(app.dialog);
 }
 
 TEST(LabelsDialog, RecipientsTakeThePlaceOfTheAddressUntilASingleLabelIsChosen) {
-    MailingFrames frames;
+    DialogFrames frames;
     ZuvaApp app = mailing_app("words");
     give_recipients(app);
     ASSERT_TRUE(dialogs::open_named(app, "labels", json::object()));
@@ -200,7 +174,7 @@ TEST(LabelsDialog, RecipientsTakeThePlaceOfTheAddressUntilASingleLabelIsChosen) 
 }
 
 TEST(EnvelopesDialog, ARefusedEnvelopeKeepsTheDialogOpenAndSaysWhy) {
-    MailingFrames frames;
+    DialogFrames frames;
     ZuvaApp app = mailing_app("words");
     ASSERT_TRUE(app.session->run("review.restrict", json{{"mode", "readOnly"}}));
     ASSERT_TRUE(dialogs::open_named(app, "envelopes", json::object()));
