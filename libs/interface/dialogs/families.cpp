@@ -26,7 +26,6 @@ Json pending_json(const PendingForm&) { return Json{{"form", Json::object()}}; }
 }  // namespace
 
 Json json(const BordersForm& f) { return pending_json(f); }
-Json json(const ListForm& f) { return pending_json(f); }
 Json json(const TemplatesForm& f) { return pending_json(f); }
 Json json(const RefsDialog& f) {
     Json out{{"refs", f.refs}};
@@ -52,6 +51,8 @@ Json json(const LayoutDialog& f) {
     if (f.lineNumbers) out.update(dialogs_layout::line_numbers_json(*f.lineNumbers));
     if (f.hyphenation) out.update(dialogs_layout::hyphenation_json(*f.hyphenation));
     if (f.manual) out.update(dialogs_layout::manual_json(*f.manual));
+    if (f.envelopes) out.update(dialogs_layout::envelope_json(*f.envelopes));
+    if (f.labels) out.update(dialogs_layout::labels_json(*f.labels));
     out["form"] = f.form;
     return out;
 }
@@ -103,6 +104,8 @@ std::optional<Dialog> open_layout_family(ZuvaApp& app, const OpenContext& c) {
     if (c.name == "lineNumbers") d.lineNumbers = dialogs_layout::LineNumbersForm::read(app, unit_factor(app));
     if (c.name == "hyphenation") d.hyphenation = dialogs_layout::HyphenationForm::read(app, unit_factor(app));
     if (c.name == "manualHyphenation") d.manual = dialogs_layout::ManualForm::start(app);
+    if (c.name == "envelopes") d.envelopes = dialogs_layout::EnvelopeForm::read(app);
+    if (c.name == "labels") d.labels = dialogs_layout::LabelsForm::read(app);
     return Dialog(std::move(d));
 }
 
@@ -120,9 +123,6 @@ std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c) {
 
 std::optional<Dialog> open_borders(ZuvaApp&, const OpenContext& c) {
     return Dialog(BordersForm{{std::string(c.name)}, c.name == "pageBorders" ? 1 : c.name == "shading" ? 2 : 0});
-}
-std::optional<Dialog> open_define_list(ZuvaApp&, const OpenContext& c) {
-    return Dialog(ListForm{{std::string(c.name)}});
 }
 std::optional<Dialog> open_templates(ZuvaApp&, const OpenContext& c) {
     return Dialog(TemplatesForm{{std::string(c.name)}});
@@ -219,6 +219,8 @@ bool draw(ZuvaApp& app, LayoutDialog& f) {
     if (f.lineNumbers) return dialogs_layout::line_numbers_ui(app, *f.lineNumbers);
     if (f.hyphenation) return dialogs_layout::hyphenation_ui(app, *f.hyphenation);
     if (f.manual) return dialogs_layout::manual_ui(app, *f.manual);
+    if (f.envelopes) return dialogs_layout::envelopes_ui(app, *f.envelopes);
+    if (f.labels) return dialogs_layout::labels_ui(app, *f.labels);
     return later_body(f.form);
 }
 bool draw(ZuvaApp& app, ReviewDialog& f) {

@@ -11,6 +11,8 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/autocorrect.hpp"
 #include "interface/dialogs/control_properties.hpp"
+#include "interface/dialogs/define_list.hpp"
+#include "interface/dialogs/envelopes_labels.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/language_dialog.hpp"
 #include "interface/dialogs/layout_numbers.hpp"
@@ -43,7 +45,6 @@ struct PendingForm {
 struct BordersForm : PendingForm {
     int page = 0;  // 0 borders, 1 page border, 2 shading
 };
-struct ListForm : PendingForm {};
 struct TemplatesForm : PendingForm {};
 
 // Families: the inner form's tag and the one flag that changes the kind name.
@@ -76,6 +77,8 @@ struct LayoutDialog {
     std::optional<dialogs_layout::LineNumbersForm> lineNumbers = std::nullopt;
     std::optional<dialogs_layout::HyphenationForm> hyphenation = std::nullopt;
     std::optional<dialogs_layout::ManualForm> manual = std::nullopt;
+    std::optional<dialogs_layout::EnvelopeForm> envelopes = std::nullopt;
+    std::optional<dialogs_layout::LabelsForm> labels = std::nullopt;
 };
 
 // The family openers, asked in this order before the other dialogs.
@@ -94,7 +97,6 @@ std::optional<Dialog> open_templates(ZuvaApp& app, const OpenContext& c);
 
 namespace quirewell::interface::dialogs {
 Json json(const BordersForm& f);
-Json json(const ListForm& f);
 Json json(const ControlForm& f);
 bool draw(ZuvaApp& app, ControlForm& f);
 Json json(const TemplatesForm& f);
