@@ -264,13 +264,13 @@ TEST(StyleOrganizer, OpensOnTheAttachedTemplateOrTheTemplatesDialogsFile) {
 
     // From the Templates dialog its path (trimmed) wins over the attached template.
     dialogs::TemplatesForm back;
-    back.name = "templates";
-    f = OrganizerForm::read(sh.app, back, "  " + (sh.dir / "none.dotx").string() + "\n");
+    back.path = "  " + (sh.dir / "none.dotx").string() + "\n";
+    f = OrganizerForm::read(sh.app, back, back.path);
     EXPECT_EQ(f.file, (sh.dir / "none.dotx").string());
     EXPECT_NE(f.message, "") << "a file that cannot be read says why";
     EXPECT_TRUE(f.other.empty());
     ASSERT_TRUE(f.back);
-    EXPECT_EQ(dialogs::json(f)["back"], dialogs::json(back));
+    EXPECT_EQ(dialogs::json(f)["back"], dialogs::templates_json(back));
 }
 
 TEST(StyleOrganizer, LoadingAFileClearsTheChoiceAndAFailureKeepsTheLists) {
@@ -296,8 +296,7 @@ TEST(StyleOrganizer, TakesAPickedFileAndReturnsToTheTemplatesDialog) {
     OrganizerShell sh;
     ToolkitContext toolkit;
     dialogs::TemplatesForm back;
-    back.name = "templates";
-    sh.app.dialog = dialogs::Dialog(OrganizerForm::read(sh.app, back, ""));
+    sh.app.dialog = dialogs::Dialog(OrganizerForm::read(sh.app, back, back.path));
     sh.app.picked_template = sh.templ.string();
     frame_with(false, [&] { dialogs::show(sh.app); });
     ASSERT_TRUE(sh.app.dialog);
