@@ -31,7 +31,8 @@ double unit_factor(const ZuvaApp& app);
 
 // Leaves 8 points, then the bottom row laid out right to left: "Cancel" (a click, or Escape while
 // the colour dialog is closed) and the primary button with `confirm` (already translated; a
-// click, or Enter while the colour dialog is closed). Gives (confirmed, cancelled).
+// click, or Enter while the colour dialog is closed), marked "cancel" and "confirm". Gives
+// (confirmed, cancelled).
 std::pair<bool, bool> buttons(ZuvaApp& app, const std::string& confirm);
 // Leaves 8 points, then "Close" at the right edge; true when it was clicked or Escape pressed.
 bool close_button();

@@ -11,6 +11,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/citations/commands.hpp"
 #include "engine/cmd/records.hpp"
@@ -20,7 +21,6 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/refs_sources.hpp"
-#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -147,12 +147,10 @@ std::string src_text(ZuvaApp& app) {
     return r ? r->value("text", std::string()) : std::string();
 }
 
-struct SourcesShell {
+struct SourcesShell : DialogClicks {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Text"), src_registry()), PlatformHooks{},
                 nullptr};
-    ToolkitContext toolkit;
-    SourcesShell() {
-        ImGui::GetIO().DisplaySize = ImVec2(1000, 900);  // room for every field of the editor
+    SourcesShell() : DialogClicks(app) {
         i18n::set_current(i18n::english());
         src_sent.clear();
         src_failures.clear();
@@ -165,37 +163,6 @@ struct SourcesShell {
         s.kind = "book";
         app.session->doc.sources.push_back(s);
     }
-    void frame(ImVec2 mouse = ImVec2(-100, -100), bool down = false, bool escape = false) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        io.MousePos = mouse;
-        io.MouseDown[0] = down;
-        io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = escape;
-        ImGui::NewFrame();
-        dialogs::show(app);
-        ImGui::Render();
-        io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
-    }
-    // Frames until the window has its size and place for what it shows.
-    void settle() {
-        for (int i = 0; i < 3; ++i) frame();
-    }
-    void open(const char* name) {
-        ASSERT_TRUE(dialogs::open_named(app, name, Json::object()));
-        settle();
-    }
-    Json item(const std::string& key) const { return dialogs::drawn_items().value(key, Json()); }
-    // A click on a control drawn in the last frame, then frames for what it opened to settle
-    // (a new page's window is sized in its first frame and placed again).
-    void click(const std::string& key, bool escape = false) {
-        const Json r = item(key)["rect"];
-        ASSERT_TRUE(r.is_array()) << key << " in " << dialogs::drawn_items().dump();
-        const ImVec2 at(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
-        frame(at, true);
-        frame(at, false, escape);
-        settle();
-    }
-    Json form() const { return app.dialog ? app.dialog->to_json() : Json(); }
 };
 
 TEST(SourceManager, OpensByNameAndScriptsSeeItsPages) {
