@@ -131,6 +131,7 @@ bool close_button() {
     bool close = escape_pressed();
     RightToLeft row;
     if (row.primary(i18n::t("Close"))) close = true;
+    mark_item("close");
     return close;
 }
 

@@ -13,6 +13,7 @@
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/refs_caption.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_refs {
 
@@ -149,9 +150,14 @@ void source_list(const std::vector<doc::Source>& sources, std::optional<std::siz
             ImGui::TextUnformatted(i18n::t("No sources yet.").c_str());
             ImGui::PopStyleColor();
         }
+        // A row too long for the list ends in an ellipsis and shows itself whole when pointed at.
+        const float room = ImGui::GetContentRegionAvail().x;
         for (std::size_t i = 0; i < sources.size(); ++i) {
+            const std::string line = source_line(sources[i]);
+            const std::string shown = widgets::fit_text(line, room);
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(source_line(sources[i]).c_str(), selected == i)) selected = i;
+            if (ImGui::Selectable(shown.c_str(), selected == i)) selected = i;
+            if (shown != line && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", line.c_str());
             dialogs::mark_item("sources.row." + std::to_string(i));
             ImGui::PopID();
         }
@@ -176,7 +182,6 @@ SourcePage sources_ui(ZuvaApp& app, std::optional<std::size_t>& selected, Source
     const bool remove = source_flow_button("Delete", chosen, "sources.delete", false, row_width);
     const bool cite = source_flow_button("Insert Citation", chosen, "sources.cite", false, row_width);
     const bool close = dialogs::close_button();
-    dialogs::mark_item("close");
     // Close and Escape win over a page asked for in the same frame.
     if (close) return SourcePage::close;
     if (add) {

@@ -205,6 +205,9 @@ TEST(SourceManager, WithoutSourcesOnlyNewIsEnabled) {
     sh.app.dialog->get<dialogs::RefsDialog>()->selected = 3;
     sh.settle();
     EXPECT_EQ(sh.item("sources.edit")["enabled"], false);
+    sh.click("close");
+    EXPECT_FALSE(sh.app.dialog);
+    EXPECT_TRUE(src_sent.empty());
 }
 
 TEST(SourceManager, NewAddsASourceAndComesBackWithNothingSelected) {
