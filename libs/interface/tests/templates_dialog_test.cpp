@@ -4,8 +4,6 @@
 // styles page, the layout dialogs of commands sent without arguments).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,12 +21,12 @@
 #include "interface/dialogs/organizer.hpp"
 #include "interface/dialogs/styles.hpp"
 #include "interface/dialogs/templates.hpp"
+#include "template_folder.hpp"
 
 namespace quirewell::interface {
 namespace {
 
 using Json = nlohmann::json;
-namespace fs = std::filesystem;
 using dialogs::TemplatesForm;
 
 TEST(TemplatesForm, OkRunsOneCommandForWhatChanged) {
@@ -67,20 +65,9 @@ TEST(TemplatesForm, OkRunsOneCommandForWhatChanged) {
     }
 }
 
-struct TemplatesShell : DialogClicks {
-    fs::path dir = fs::temp_directory_path() / ("qw-templates-" + std::to_string(::getpid()));
-    fs::path templ = dir / "Letters.dotx";
+struct TemplatesShell : DialogClicks, TemplateFolder {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Mine")), PlatformHooks{}, nullptr};
-    TemplatesShell() : DialogClicks(app) {
-        i18n::set_current(i18n::english());
-        fs::create_directories(dir);
-        // A template with a style of its own, saved from another session.
-        engine::Session other(doc::Document::from_text("Theirs"));
-        EXPECT_TRUE(other.run("styles.create", Json{{"name", "Fancy"}}));
-        EXPECT_TRUE(other.run("file.saveAs", Json{{"path", (dir / "Letters.docx").string()}}));
-        fs::rename(dir / "Letters.docx", templ);
-    }
-    ~TemplatesShell() { fs::remove_all(dir); }
+    TemplatesShell() : DialogClicks(app), TemplateFolder("templates") { i18n::set_current(i18n::english()); }
     TemplatesForm& templates() { return *app.dialog->get<TemplatesForm>(); }
     const doc::Settings& settings() const { return app.session->doc.settings; }
 };
