@@ -24,14 +24,7 @@ Json src_inspect(Program& p) {
 Json src_dialog(Program& p) { return src_inspect(p)["dialog"]; }
 Json src_item(Program& p, const std::string& item) { return src_inspect(p)["dialogItems"][item]; }
 
-void src_click(Program& p, const std::string& item) {
-    const Json all = src_inspect(p)["dialogItems"];
-    ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
-    const Json r = all[item]["rect"];
-    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
-    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
-    frames(p, 3);
-}
+void src_click(Program& p, const std::string& item) { click_dialog_item(p, item); }
 
 // Clicks into a text field and types.
 void src_type(Program& p, const std::string& item, const std::string& text) {
