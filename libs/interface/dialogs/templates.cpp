@@ -38,7 +38,9 @@ std::optional<std::pair<std::string, Json>> TemplatesForm::command() const {
     return std::nullopt;
 }
 
-bool can_pick_template(const ZuvaApp& app) { return !app.pending_dialog && !app.file_browser; }
+bool can_pick_template(const ZuvaApp& app) {
+    return app.platform_hooks.file_dialog && !app.pending_dialog && !app.file_browser;
+}
 
 void pick_template(ZuvaApp& app) {
     (void)app.ask_file(file_dialogs::Open{"template"}, file_dialogs::after::TemplateFile{});

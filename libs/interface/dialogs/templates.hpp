@@ -25,8 +25,8 @@ struct TemplatesForm {
     std::optional<std::pair<std::string, Json>> command() const;
 };
 
-// Whether a template file can be asked for now (no other file dialog is open), and the request:
-// the picked path arrives in the application's picked-template slot in a later frame.
+// Whether a template file can be asked for now (the host has file dialogs and none is open), and
+// the request: the picked path arrives in the application's picked-template slot in a later frame.
 bool can_pick_template(const ZuvaApp& app);
 void pick_template(ZuvaApp& app);
 

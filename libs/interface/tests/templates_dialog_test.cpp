@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "interface/dialogs/organizer.hpp"
 #include "interface/dialogs/styles.hpp"
 #include "interface/dialogs/templates.hpp"
+#include "interface/file_view/file_dialogs.hpp"
 #include "template_folder.hpp"
 
 namespace quirewell::interface {
@@ -66,7 +68,17 @@ TEST(TemplatesForm, OkRunsOneCommandForWhatChanged) {
 }
 
 struct TemplatesShell : DialogClicks, TemplateFolder {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Mine")), PlatformHooks{}, nullptr};
+    // The host's file dialogs, answered by the test.
+    std::shared_ptr<file_dialogs::AnswerChannel> reply;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Mine")), hooks(), nullptr};
+    PlatformHooks hooks() {
+        PlatformHooks h;
+        h.file_dialog = [this](const file_dialogs::FileDialogRequest&) {
+            reply = std::make_shared<file_dialogs::AnswerChannel>();
+            return reply;
+        };
+        return h;
+    }
     TemplatesShell() : DialogClicks(app), TemplateFolder("templates") { i18n::set_current(i18n::english()); }
     TemplatesForm& templates() { return *app.dialog->get<TemplatesForm>(); }
     const doc::Settings& settings() const { return app.session->doc.settings; }
@@ -89,13 +101,30 @@ TEST(TemplatesDialog, OpensOnTheAttachedTemplateAndForgetsAFilePickedBefore) {
                                  {"was_link", true},
                                  {"message", ""}}}}));
     EXPECT_EQ(sh.app.dialog->title(), "Templates and Add-ins");
-    // A file picked while the dialog is open replaces the path in the next frame.
+    // Attach… asks the host for a file and cannot ask again while it is open; the file picked
+    // replaces the path in the next frame.
     sh.settle();
     EXPECT_EQ(sh.item("templates.attach")["enabled"], true);
-    sh.app.picked_template = sh.templ.string();
+    sh.click("templates.attach");
+    ASSERT_TRUE(sh.reply);
+    EXPECT_EQ(sh.item("templates.attach")["enabled"], false);
+    sh.reply->send(file_dialogs::Answer(std::optional<std::string>(sh.templ.string())));
+    sh.reply->close();
+    (void)sh.app.poll_file_dialog();
+    EXPECT_EQ(sh.app.picked_template, sh.templ.string());
     sh.frame();
     EXPECT_EQ(sh.templates().path, sh.templ.string());
     EXPECT_FALSE(sh.app.picked_template);
+    EXPECT_EQ(sh.item("templates.attach")["enabled"], true);
+}
+
+TEST(TemplatesDialog, WithoutFileDialogsAttachIsDisabled) {
+    TemplatesShell sh;
+    sh.app.platform_hooks.file_dialog = nullptr;
+    sh.open("templates");
+    EXPECT_EQ(sh.item("templates.attach")["enabled"], false);
+    sh.click("templates.attach");
+    EXPECT_FALSE(sh.reply);
 }
 
 TEST(TemplatesDialog, AttachingDetachingAndTheSwitchReachTheSettings) {
