@@ -26,7 +26,6 @@ Json pending_json(const PendingForm&) { return Json{{"form", Json::object()}}; }
 }  // namespace
 
 Json json(const BordersForm& f) { return pending_json(f); }
-Json json(const TemplatesForm& f) { return pending_json(f); }
 Json json(const RefsDialog& f) {
     Json out{{"refs", f.refs}};
     if (f.caption && f.refs == "captionNumbering") out["form"] = dialogs_refs::caption_json(*f.caption);
@@ -37,6 +36,8 @@ Json json(const RefsDialog& f) {
     if (f.toc && f.refs == "toc") out.update(dialogs_refs::toc_json(*f.toc));
     if (f.toc && f.refs != "toc") out["form"] = dialogs_refs::toc_json(*f.toc);
     if (f.toc && f.refs == "tocStyles") out["level"] = f.level;
+    if (f.refs == "sources") out["selected"] = f.selected ? Json(*f.selected) : Json(nullptr);
+    if (f.source) out.update(dialogs_refs::source_json(*f.source));
     return out;
 }
 Json json(const ReviewDialog& f) {
@@ -61,7 +62,7 @@ Json json(const dialogs_keyboard::KeyboardForm& f) { return Json{{"form", f.to_j
 Json json(const dialogs_ribbon::RibbonForm& f) { return Json{{"form", Json::parse(f.to_json().dump())}}; }
 
 std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c) {
-    if (c.name == "caption") return Dialog(RefsDialog{"caption", false, dialogs_refs::CaptionForm::read(app)});
+    if (c.name == "caption") return Dialog(RefsDialog{"caption", dialogs_refs::CaptionForm::read(app)});
     if (c.name == "index") {
         RefsDialog d{"index"};
         d.index = dialogs_refs::IndexForm::read(app);
@@ -82,16 +83,7 @@ std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c) {
         d.crossRef = dialogs_refs::CrossRefForm::read(app, "heading");
         return Dialog(std::move(d));
     }
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kNames{{
-        {"caption", "caption"},
-        {"crossReference", "crossRef"},
-        {"index", "index"},
-        {"markEntry", "markEntry"},
-        {"sourceManager", "sources"},
-        {"createSource", "source"},
-    }};
-    for (const auto& [name, form] : kNames)
-        if (c.name == name) return Dialog(RefsDialog{std::string(form), false});
+    if (auto d = dialogs_refs::open_sources(c.name)) return Dialog(std::move(*d));
     return std::nullopt;
 }
 
@@ -123,9 +115,6 @@ std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c) {
 
 std::optional<Dialog> open_borders(ZuvaApp&, const OpenContext& c) {
     return Dialog(BordersForm{{std::string(c.name)}, c.name == "pageBorders" ? 1 : c.name == "shading" ? 2 : 0});
-}
-std::optional<Dialog> open_templates(ZuvaApp&, const OpenContext& c) {
-    return Dialog(TemplatesForm{{std::string(c.name)}});
 }
 
 std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext&) {
@@ -173,6 +162,7 @@ bool toc_pages(ZuvaApp& app, RefsDialog& f) {
 }  // namespace
 
 bool draw(ZuvaApp& app, RefsDialog& f) {
+    if (f.refs == "sources" || f.refs == "source") return dialogs_refs::source_pages(app, f);
     if (f.crossRef) return dialogs_refs::cross_ref_ui(app, *f.crossRef);
     if (f.toc) return toc_pages(app, f);
     if (f.refs == "markEntry" && f.markEntry) return dialogs_refs::mark_ui(app, *f.markEntry);

@@ -1,8 +1,8 @@
 #pragma once
 // The dialogs of the families whose bodies are drawn by their own modules (insert, references,
-// review, layout) and the boxed forms of dialogs drawn elsewhere (borders, lists, content controls,
-// templates). Until a dialog's own body is built, its form holds the name it
-// was opened by and its window names the dialog and offers Close.
+// review, layout) and the boxed forms of dialogs drawn elsewhere (borders, lists, content
+// controls). Until a dialog's own body is built, its form holds the name it was opened by and its
+// window names the dialog and offers Close.
 #include <optional>
 #include <string>
 
@@ -20,6 +20,7 @@
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/dialogs/refs_cross_ref.hpp"
 #include "interface/dialogs/refs_index.hpp"
+#include "interface/dialogs/refs_sources.hpp"
 #include "interface/dialogs/refs_toc.hpp"
 #include "interface/dialogs/review_compare.hpp"
 #include "interface/dialogs/tabs_dialog.hpp"
@@ -45,13 +46,11 @@ struct PendingForm {
 struct BordersForm : PendingForm {
     int page = 0;  // 0 borders, 1 page border, 2 shading
 };
-struct TemplatesForm : PendingForm {};
 
-// Families: the inner form's tag and the one flag that changes the kind name.
+// Families: the inner form's tag and the forms of its pages.
 struct RefsDialog {
-    std::string refs;   // caption, captionNumbering, newLabel, crossRef, index, markEntry, toc,
-                        // tocOptions, tocStyles, sources, source
-    bool edit = false;  // the source form edits an existing source
+    std::string refs;  // caption, captionNumbering, newLabel, crossRef, index, markEntry, toc,
+                       // tocOptions, tocStyles, sources, source
     // The caption pages' form, and on the numbering page the form as the page found it (what
     // Cancel goes back to; not serialised).
     std::optional<dialogs_refs::CaptionForm> caption = std::nullopt;
@@ -64,6 +63,9 @@ struct RefsDialog {
     std::uint8_t level = 1;
     std::optional<dialogs_refs::IndexForm> index = std::nullopt;
     std::optional<dialogs_refs::MarkForm> markEntry = std::nullopt;
+    // The source manager's chosen row and the source editor's form.
+    std::optional<std::size_t> selected = std::nullopt;
+    std::optional<dialogs_refs::SourceForm> source = std::nullopt;
 };
 struct ReviewDialog {
     std::string form;      // compare, autoCorrect
@@ -91,7 +93,6 @@ std::optional<Dialog> open_define_list(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_customize(ZuvaApp& app, const OpenContext& c);  // customizeKeyboard/Ribbon/QuickAccess
 std::optional<Dialog> open_control(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_templates(ZuvaApp& app, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs
 
@@ -99,7 +100,6 @@ namespace quirewell::interface::dialogs {
 Json json(const BordersForm& f);
 Json json(const ControlForm& f);
 bool draw(ZuvaApp& app, ControlForm& f);
-Json json(const TemplatesForm& f);
 Json json(const RefsDialog& f);
 Json json(const ReviewDialog& f);
 Json json(const LayoutDialog& f);

@@ -118,8 +118,10 @@ std::pair<bool, bool> buttons(ZuvaApp& app, const std::string& confirm) {
     const bool colors_open = app.colors_dialog != nullptr;
     RightToLeft row;
     bool cancel = row.button(i18n::t("Cancel"));
+    mark_item("cancel");
     if (!cancel && !colors_open && escape_pressed()) cancel = true;
     bool ok = row.primary(confirm);
+    mark_item("confirm");
     if (!ok && !colors_open && enter_pressed()) ok = true;
     return {ok, cancel};
 }
@@ -129,6 +131,7 @@ bool close_button() {
     bool close = escape_pressed();
     RightToLeft row;
     if (row.primary(i18n::t("Close"))) close = true;
+    mark_item("close");
     return close;
 }
 

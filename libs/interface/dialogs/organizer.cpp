@@ -110,7 +110,7 @@ Json json(const OrganizerForm& f) {
                 {"right", f.right},
                 {"rename", f.rename ? Json(*f.rename) : Json(nullptr)},
                 {"message", f.message},
-                {"back", f.back ? json(*f.back) : Json(nullptr)}};
+                {"back", f.back ? templates_json(*f.back) : Json(nullptr)}};
 }
 
 std::optional<Dialog> open_organizer(ZuvaApp& app, const OpenContext&) {
@@ -162,7 +162,7 @@ bool draw(ZuvaApp& app, OrganizerForm& f) {
     std::vector<std::pair<std::string, std::string>> other_rows;
     for (const auto& [name, type] : f.other) other_rows.emplace_back(name, organizer_row(type, name));
     if (auto name = organizer_list("organizer_other", other_rows, f.right)) f.right = *name;
-    const bool browse = organizer_button(i18n::t("Browse\u2026"), !app.pending_dialog && !app.file_browser, "browse");
+    const bool browse = organizer_button(i18n::t("Browse\u2026"), can_pick_template(app), "browse");
     ImGui::EndGroup();
 
     auto outcome = [&](const std::expected<Json, UiError>& r) { f.message = r ? std::string() : r.error().message(); };
@@ -177,7 +177,7 @@ bool draw(ZuvaApp& app, OrganizerForm& f) {
         else
             f.rename.reset();
     }
-    if (browse) (void)app.ask_file(file_dialogs::Open{"template"}, file_dialogs::after::TemplateFile{});
+    if (browse) pick_template(app);
 
     if (f.rename) {
         ImGui::Dummy(ImVec2(0, 6));

@@ -18,6 +18,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/families.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/dialogs/styles.hpp"
@@ -258,7 +259,7 @@ TocPage toc_options_ui(ZuvaApp& app, TocForm& f) {
     return ok ? TocPage::toc : cancel ? TocPage::close : TocPage::stay;
 }
 
-TocPage toc_styles_ui(ZuvaApp& app, TocForm&, std::uint8_t& level) {
+TocPage toc_styles_ui(ZuvaApp& app, TocForm& f, std::uint8_t& level) {
     ImGui::TextUnformatted(i18n::t("Styles:").c_str());
     if (ImGui::BeginChild("toc_style_levels",
                           ImVec2(240, std::min(200.0f, 9 * ImGui::GetTextLineHeightWithSpacing() + 8)), true)) {
@@ -274,6 +275,12 @@ TocPage toc_styles_ui(ZuvaApp& app, TocForm&, std::uint8_t& level) {
     ImGui::Dummy(ImVec2(0, 6));
     if (ImGui::Button(i18n::t("Modify\xE2\x80\xA6").c_str())) {
         if (auto modify = dialogs::modify_style(app, "TOC" + std::to_string(level))) {
+            // Modify Style comes back to this page, as it is now, when it closes.
+            dialogs::RefsDialog here{"tocStyles"};
+            here.toc = f;
+            here.level = level;
+            modify->get<dialogs::ModifyStyleForm>()->back =
+                dialogs::Box<dialogs::Dialog>(dialogs::Dialog(std::move(here)));
             app.dialog = std::move(modify);
             return TocPage::close;
         }

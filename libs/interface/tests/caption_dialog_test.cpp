@@ -106,7 +106,7 @@ TEST(CaptionForm, NewLabelsAreCleanedStoredOnceAndDeletable) {
 }
 
 TEST(CaptionForm, TheNumberingPageWritesTheFormAloneForScripts) {
-    dialogs::RefsDialog d{"captionNumbering", false, CaptionForm{}, CaptionForm{}};
+    dialogs::RefsDialog d{"captionNumbering", CaptionForm{}, CaptionForm{}};
     const json seen = dialogs::json(d);
     EXPECT_EQ(seen["refs"], "captionNumbering");
     EXPECT_EQ(seen["form"]["format"], "ARABIC");

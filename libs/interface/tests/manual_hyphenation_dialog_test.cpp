@@ -153,7 +153,9 @@ TEST(ManualDialog, WalksFromTheStartOfTheBodyThroughYesAndNo) {
     EXPECT_EQ(manual_para(app), text) << "No changes nothing";
     frame_with(false, [&] { dialogs::show(app); });
     EXPECT_TRUE(app.dialog);
-    EXPECT_TRUE(dialogs::drawn_items().empty()) << "only Close is left";
+    json left = dialogs::drawn_items();
+    left.erase("close");
+    EXPECT_TRUE(left.empty()) << "only Close is left: " << left.dump();
 }
 
 TEST(ManualDialog, ASelectionStartsTheWalkAtItsEarlierEnd) {
