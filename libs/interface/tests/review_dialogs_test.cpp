@@ -2,8 +2,12 @@
 // and status, the Recipient List table and the Language dialog's choices.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
+#include "doc/text/unicode.hpp"
 #include "engine/cmd/review/tracking.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -149,6 +153,19 @@ TEST(RecipientListForm, MergeNumbersFollowTheFilterAndSort) {
     const auto numbers = dialogs::merge_numbers(f);
     ASSERT_TRUE(numbers);
     EXPECT_EQ(*numbers, (std::vector<std::optional<std::size_t>>{2, std::nullopt, 1}));
+}
+
+TEST(LanguageDialogForm, ChoicesSortByTheirUnicodeLowerCaseInEveryLanguage) {
+    std::vector<std::string> unsorted;
+    for (const i18n::LangInfo& lang : i18n::languages()) {
+        i18n::set_current(lang);
+        const auto rows = dialogs_layout::choices("en-US");
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            if (doc::unicode::to_lower(rows[i].second) < doc::unicode::to_lower(rows[i - 1].second))
+                unsorted.push_back(std::string(lang.code) + ": " + rows[i - 1].second + " > " + rows[i].second);
+    }
+    i18n::set_current(i18n::english());
+    EXPECT_TRUE(unsorted.empty()) << unsorted.front();
 }
 
 TEST(LanguageDialogForm, ChoicesAndNames) {
