@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -154,6 +155,34 @@ TEST(CanvasContextMenu, EntriesFollowTheFindingTheSynonymsAndTheCaret) {
     EXPECT_FALSE(has(all, "Table Properties\u2026"));
     app->canvas.context_synonyms = Json::array();
     EXPECT_FALSE(has(labels(canvas::context_entries(*app)), "Synonyms["));
+}
+
+TEST(CanvasContextMenu, AFindingWithoutASuggestionListOffersNone) {
+    auto app = app_with(doc::Document::from_text("one two"));
+    for (const Json& finding : {Json{{"message", "m"}}, Json{{"message", "m"}, {"suggestions", "two"}},
+                                Json{{"message", "m"}, {"suggestions", {{"text", "two"}}}}}) {
+        app->canvas.context_spelling = finding;
+        const auto all = labels(canvas::context_entries(*app));
+        ASSERT_GE(all.size(), 2u);
+        EXPECT_EQ(all[1], "(no suggestions)") << finding.dump();
+    }
+}
+
+TEST(CanvasState, ANewWindowTakesTheKeyboardShowsTheCaretAndKnowsItsSplitButtonColours) {
+    auto app = app_with(doc::Document::from_text("one"));
+    const canvas::CanvasState& c = app->canvas;
+    EXPECT_TRUE(c.focus_request) << "typing goes to the pages without a click";
+    EXPECT_TRUE(c.keep_caret_visible);
+    EXPECT_FLOAT_EQ(c.last_scale, 4.0f / 3.0f);
+    EXPECT_FALSE(c.markup_needs) << "the markup facts are worked out on first use";
+    EXPECT_FALSE(c.selected_balloon);
+    EXPECT_FALSE(c.context_spelling);
+    EXPECT_FALSE(c.context_synonyms);
+    EXPECT_EQ(c.table_pen_mode, TablePen::none);
+    EXPECT_EQ(c.mini_highlight, "yellow");
+    EXPECT_EQ(c.mini_font_color, "C00000");
+    EXPECT_EQ(app->remembered_font_color, "C00000");
+    EXPECT_EQ(app->remembered_shading, "FFF2CC");
 }
 
 TEST(CanvasContextMenu, TheContentsOfferTheirOwnUpdateAndFieldsTheirs) {
@@ -574,6 +603,31 @@ TEST(MarkupBalloons, CardsStackByAnchorAndRepliesStayInTheirThread) {
     EXPECT_EQ(canvas::card_top(100, 50, false), 88);
     EXPECT_EQ(canvas::card_top(100, 95, false), 95);
     EXPECT_EQ(canvas::card_top(100, 50, true), 104) << "a floating card stands under its anchor";
+}
+
+TEST(MarkupBalloons, CardsStackByTheTotalOrderOfTheirAnchorsAndKeepTheirGatheringOrderOnTies) {
+    using canvas::Balloon;
+    using canvas::BalloonEntry;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto card = [](float x, float y, std::string label) {
+        return BalloonEntry{x, y, Balloon{std::nullopt, "", label}, {}};
+    };
+    std::vector<BalloonEntry> list = {
+        card(300, 40, "higher, to the right"),
+        card(50, 60, "comment"),
+        card(50, 60, "deletion at the same place"),
+        card(10, 60, "further left on that line"),
+        card(10, nan, "no anchor height"),
+        card(0, 0.0f, "+0"),
+        card(0, -0.0f, "-0"),
+        card(90, 20, "highest"),
+    };
+    canvas::stack_balloons(list);
+    std::vector<std::string> order;
+    for (const BalloonEntry& e : list) order.push_back(e.balloon.label);
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"-0", "+0", "highest", "higher, to the right", "further left on that line",
+                                        "comment", "deletion at the same place", "no anchor height"}));
 }
 
 TEST(MarkupBalloons, TrackedChangesHaveCardsOfTheirKind) {
