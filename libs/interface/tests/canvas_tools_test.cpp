@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -628,6 +629,46 @@ TEST(MarkupBalloons, CardsStackByTheTotalOrderOfTheirAnchorsAndKeepTheirGatherin
     EXPECT_EQ(order,
               (std::vector<std::string>{"-0", "+0", "highest", "higher, to the right", "further left on that line",
                                         "comment", "deletion at the same place", "no anchor height"}));
+}
+
+TEST(MarkupBalloons, LeavingACardCommitsItsCommentItsRepliesAndThePendingReply) {
+    auto app = app_with(doc::Document::from_text("Some words to comment on"));
+    engine::Session& s = *app->session;
+    ASSERT_TRUE(s.run("select.all", Json::object()));
+    const auto made = s.run("review.newComment", Json{{"text", "first"}});
+    ASSERT_TRUE(made);
+    std::vector<uint32_t> ids;
+    for (const auto& [id, c] : s.doc.comments) ids.push_back(id);
+    ASSERT_EQ(ids.size(), 1u);
+    const uint32_t top = ids[0];
+    for (const char* text : {"one", "two"}) ASSERT_TRUE(s.run("review.reply", Json{{"id", top}, {"text", text}}));
+    const auto replies = canvas::comment_replies(s.doc).at(top);
+    ASSERT_EQ(replies.size(), 2u);
+    auto text_of = [&](uint32_t id) {
+        const auto& c = s.doc.comments.at(id);
+        return std::string(base::trim_white_space(s.doc.story_text(doc::StoryRef::Part(c.part), false)));
+    };
+
+    const std::size_t comments = s.doc.comments.size();
+    canvas::deselect_balloon(*app);
+    EXPECT_EQ(s.doc.comments.size(), comments) << "no card open: nothing happens";
+
+    canvas::CanvasState& c = app->canvas;
+    c.selected_balloon = top;
+    c.balloon_focus = c.reply_open = true;
+    c.comment_drafts = {{top, "first, edited"}, {replies[0], "one, edited"}, {replies[1], "two"}};
+    c.reply_draft = "three";
+    canvas::deselect_balloon(*app);
+    EXPECT_FALSE(c.selected_balloon);
+    EXPECT_FALSE(c.balloon_focus || c.reply_open);
+    EXPECT_TRUE(c.comment_drafts.empty());
+    EXPECT_TRUE(c.reply_draft.empty());
+    EXPECT_EQ(text_of(top), "first, edited");
+    EXPECT_EQ(text_of(replies[0]), "one, edited");
+    EXPECT_EQ(text_of(replies[1]), "two");
+    const auto now = canvas::comment_replies(s.doc).at(top);
+    ASSERT_EQ(now.size(), 3u) << "the pending reply is added";
+    EXPECT_EQ(text_of(now.back()), "three");
 }
 
 TEST(MarkupBalloons, TrackedChangesHaveCardsOfTheirKind) {

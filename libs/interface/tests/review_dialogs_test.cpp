@@ -7,10 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/document.hpp"
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/review/tracking.hpp"
+#include "engine/session.hpp"
 #include "engine/speech/read_aloud.hpp"
+#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/language_dialog.hpp"
 #include "interface/dialogs/recipient_list.hpp"
 #include "interface/dialogs/track_options.hpp"
@@ -58,6 +62,20 @@ TEST(TrackOptionsForm, LenientReading) {
     const TrackForm none = TrackForm::read(json::array());
     EXPECT_TRUE(none.comments && none.trackFormatting);
     EXPECT_EQ(none.insertMark, "");
+}
+
+TEST(TrackOptionsForm, TheDialogValueListsTheFormsMembersByName) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+    ASSERT_TRUE(dialogs::open_named(app, "trackChangesOptions", json::object()));
+    const json seen = app.dialog->to_json();
+    EXPECT_EQ(seen["dialog"], "trackOptions");
+    std::vector<std::string> names;
+    for (const auto& [name, value] : seen["form"].items()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"balloons", "changedLines", "changedLinesColor", "commentDisplay",
+                                               "comments", "deleteColor", "deleteMark", "formatting", "ink",
+                                               "insertColor", "insertMark", "insertionsDeletions", "trackFormatting"}));
+    const std::string text = seen.dump();
+    EXPECT_LT(text.find("\"balloons\""), text.find("\"comments\"")) << "written out in the same order";
 }
 
 TEST(TrackOptionsForm, ChoiceCaptions) {
