@@ -8,6 +8,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/cmd/insert/date_format.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -141,15 +142,15 @@ std::vector<std::string> field_bookmarks(const ZuvaApp& app) {
 }
 
 std::vector<std::string> field_style_names(const ZuvaApp& app) {
-    std::vector<std::string> out;
+    std::vector<std::pair<std::string, std::string>> keyed;  // (lower-cased name, name)
     for (const auto& style : app.session->doc.styles.styles.get())
         if ((style.kind == doc::styles::StyleKind::paragraph || style.kind == doc::styles::StyleKind::character) &&
             !style.hidden)
-            out.push_back(style.name);
-    std::stable_sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
-        return base::ascii_lower(a) < base::ascii_lower(b);
-    });
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+            keyed.emplace_back(doc::unicode::to_lower(style.name), style.name);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    for (auto& [key, name] : keyed)
+        if (out.empty() || out.back() != name) out.push_back(std::move(name));
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "base/ascii.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
@@ -50,16 +51,21 @@ std::string language_name(std::string_view tag) {
 }
 
 std::vector<std::pair<std::string, std::string>> choices(std::string_view current) {
-    std::vector<std::pair<std::string, std::string>> out;
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keyed;  // (lower-cased name, row)
     bool known = false;
+    auto add = [&](std::string tag, std::string name) {
+        std::string key = doc::unicode::to_lower(name);
+        keyed.emplace_back(std::move(key), std::pair(std::move(tag), std::move(name)));
+    };
     for (const auto& [t, name] : languages::named_languages()) {
-        out.emplace_back(t, i18n::t(name));
+        add(std::string(t), i18n::t(name));
         known |= base::ascii_iequal(t, current);
     }
-    if (!known) out.emplace_back(current, current);
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-        return base::ascii_lower(a.second) < base::ascii_lower(b.second);
-    });
+    if (!known) add(std::string(current), std::string(current));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<std::string, std::string>> out;
+    out.reserve(keyed.size());
+    for (auto& [key, row] : keyed) out.push_back(std::move(row));
     return out;
 }
 
