@@ -7,6 +7,7 @@
 
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/widgets/measure.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -19,8 +20,11 @@ bool length_field(const char* id, float& value, geom::Unit unit, float speed, fl
     const std::string format = "%.2f" + std::string(unit.suffix());
     const float before = value;
     ImGui::SetNextItemWidth(110);
-    // The toolkit's own clamping is left off: it would also hold a value nobody edited.
-    const bool edited = ImGui::DragFloat(id, &value, speed, 0, 0, format.c_str());
+    // The toolkit's own clamping is left off: it would also hold a value nobody edited. The box
+    // shows the length as the ribbon's do, with the region's decimal separator.
+    const char32_t separator = widgets::decimal();
+    const bool edited = widgets::drag_shown(id, value, speed, 0, 0, format.c_str(), ImGuiSliderFlags_None,
+                                            [&](float v) { return widgets::measure_text(v, unit, separator); });
     if (!edited) return false;
     value = settle_length(value, before, lo, hi);
     return value != before;
