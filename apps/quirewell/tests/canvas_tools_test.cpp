@@ -966,7 +966,8 @@ TEST(CanvasTools, MiniToolbarFollowsTheSelectionAndItsFontColourMenuActs) {
     ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
     const Json moved = control("format.color");  // the bar stands over the new selection
     ASSERT_TRUE(moved.is_object());
-    ASSERT_EQ(p.call("ui.click", {{"x", moved["rect"][0].get<float>() + 12}, {"y", moved["rect"][1].get<float>() + 11}})["ok"],
+    ASSERT_EQ(p.call("ui.click",
+                     {{"x", moved["rect"][0].get<float>() + 12}, {"y", moved["rect"][1].get<float>() + 11}})["ok"],
               true);
     EXPECT_TRUE(until([&] { return exec("format.state")["result"]["color"] == "7030A0"; }))
         << exec("format.state")["result"]["color"];

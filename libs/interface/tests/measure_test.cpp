@@ -32,8 +32,7 @@ TEST(MeasureBoxes, LengthsShowTheRegionsSeparatorAndTheUnitsSuffix) {
         {-18, Unit::inches, ',', "-0,25\""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(widgets::measure_text(c.points / c.unit.points_per_unit(), c.unit, c.separator), c.shown)
-            << c.shown;
+        EXPECT_EQ(widgets::measure_text(c.points / c.unit.points_per_unit(), c.unit, c.separator), c.shown) << c.shown;
     EXPECT_EQ(widgets::measure_text(std::numeric_limits<float>::quiet_NaN(), Unit::points, ','), "0 pt");
     EXPECT_EQ(widgets::with_decimal("%.1f pt 12.5", ','), "%,1f pt 12,5");
     EXPECT_EQ(widgets::with_decimal("12.5", U'\u066B'), "12\u066B5") << "a separator of more than one byte";

@@ -116,9 +116,9 @@ TEST(MiniToolbarRows, TheControlsInOrderCentredInTheirRows) {
     std::vector<std::string> ids;
     for (const auto& c : drawn) ids.push_back(c.kind == "separator" ? "|" : c.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"mini_font", "mini_size", "format.growFont", "format.shrinkFont",
-                                             "format.bold", "format.italic", "format.underline",
-                                             "format.strikethrough", "|", "format.highlight", "format.color", "|",
-                                             "para.alignLeft", "para.alignCenter", "para.alignRight", "para.justify"}));
+                                             "format.bold", "format.italic", "format.underline", "format.strikethrough",
+                                             "|", "format.highlight", "format.color", "|", "para.alignLeft",
+                                             "para.alignCenter", "para.alignRight", "para.justify"}));
     const float first = drawn.front().rect.y + drawn.front().rect.h / 2;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const auto& c = drawn[i];

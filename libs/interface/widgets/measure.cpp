@@ -56,15 +56,14 @@ std::optional<float> read_measure(std::string_view typed, geom::Unit unit) {
 bool drag_shown(const char* id, float& value, float speed, float min, float max, const char* format, int flags,
                 const std::function<std::string(float)>& shown) {
     // The toolkit's text is drawn invisible and ours over it, except in its own text entry.
-    if (ImGui::TempInputIsActive(ImGui::GetID(id)))
-        return ImGui::DragFloat(id, &value, speed, min, max, format, flags);
+    if (ImGui::TempInputIsActive(ImGui::GetID(id))) return ImGui::DragFloat(id, &value, speed, min, max, format, flags);
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 0, 0, 0));
     const bool changed = ImGui::DragFloat(id, &value, speed, min, max, format, flags);
     ImGui::PopStyleColor();
     if (ImGui::TempInputIsActive(ImGui::GetItemID())) return changed;  // opened in this frame
     const std::string text = shown(value);
-    ImGui::RenderTextClipped(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), text.c_str(),
-                             text.c_str() + text.size(), nullptr, ImVec2(0.5f, 0.5f));
+    ImGui::RenderTextClipped(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), text.c_str(), text.c_str() + text.size(),
+                             nullptr, ImVec2(0.5f, 0.5f));
     return changed;
 }
 
@@ -85,8 +84,8 @@ LengthEdit length_box(const char* id, float value, float width, float speed, flo
         const bool changed = drag_shown(id, v, speed, 0, 0, "%.2f", ImGuiSliderFlags_NoInput,
                                         [&](float x) { return measure_text(x, unit, separator); });
         out.shown = measure_text(v, unit, separator);
-        out.dragging = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
-                       !ImGui::IsItemActivated();
+        out.dragging =
+            ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !ImGui::IsItemActivated();
         if (const float now = dialogs::settle_length(v, value, min, max); changed && now != value) out.value = now;
         if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
             typed[key] = unit.number(separator, value * unit.points_per_unit());
