@@ -87,8 +87,8 @@ public:
 private:
     void keep(std::string_view kind, std::string_view id, std::string_view label, const ScreenRect& rect, bool checked,
               bool enabled) {
-        app_.mini_controls.push_back(ZuvaApp::RibbonControl{"", std::string(kind), std::string(id),
-                                                            std::string(label), rect, checked, enabled});
+        app_.mini_controls.push_back(
+            ZuvaApp::RibbonControl{"", std::string(kind), std::string(id), std::string(label), rect, checked, enabled});
         next_ = rect.x + rect.w;
     }
     ZuvaApp& app_;
@@ -122,7 +122,7 @@ void highlight_menu(ZuvaApp& app, MenuPlace place) {
     ImGui::PopStyleVar();
     ImGui::PopID();
     const std::string none = place == MenuPlace::bar ? std::string("No Color") : i18n::t("No Color");
-    if (ImGui::Button(none.c_str())) {
+    if (widgets::button(none.c_str())) {
         (void)app.run("format.highlight", Json{{"color", "none"}});
         ImGui::CloseCurrentPopup();
     }
@@ -132,7 +132,7 @@ namespace {
 
 void font_color_items(ZuvaApp& app, MenuPlace place) {
     const std::string automatic = place == MenuPlace::bar ? std::string("Automatic") : i18n::t("Automatic");
-    if (ImGui::Button(automatic.c_str())) {
+    if (widgets::button(automatic.c_str())) {
         (void)app.run("format.color", Json{{"color", "auto"}});
         ImGui::CloseCurrentPopup();
         return;
@@ -199,10 +199,10 @@ void content(ZuvaApp& app) {
     struct Toggle {
         const char *icon, *tip, *command, *member;
     };
-    for (const Toggle& b : {Toggle{"bold", "Bold", "format.bold", "bold"},
-                            Toggle{"italic", "Italic", "format.italic", "italic"},
-                            Toggle{"underline", "Underline", "format.underline", "underline"},
-                            Toggle{"strike", "Strikethrough", "format.strikethrough", "strike"}})
+    for (const Toggle& b :
+         {Toggle{"bold", "Bold", "format.bold", "bold"}, Toggle{"italic", "Italic", "format.italic", "italic"},
+          Toggle{"underline", "Underline", "format.underline", "underline"},
+          Toggle{"strike", "Strikethrough", "format.strikethrough", "strike"}})
         row.button(b.icon, b.tip, b.command, flag(state, b.member));
     row.place(20, 1);
     divider(t);

@@ -5,9 +5,11 @@
 
 #include <imgui.h>
 
+#include "interface/a11y/access.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/widgets/measure.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -62,12 +64,14 @@ void FieldGrid::cell() {
 void FieldGrid::label(std::string_view english) {
     cell();
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t(english).c_str());
+    const std::string shown = i18n::t(english);
+    ImGui::TextUnformatted(shown.c_str());
+    a11y::label_next(shown);  // screen readers call the field beside it by it
 }
 
-bool radio(std::string_view english, bool selected) { return ImGui::RadioButton(i18n::t(english).c_str(), selected); }
+bool radio(std::string_view english, bool selected) { return widgets::radio(i18n::t(english).c_str(), selected); }
 
-bool check(std::string_view english, bool& value) { return ImGui::Checkbox(i18n::t(english).c_str(), &value); }
+bool check(std::string_view english, bool& value) { return widgets::check(i18n::t(english).c_str(), &value); }
 
 void direction_radios(bool& rtl) {
     if (radio("Left-to-right", !rtl)) rtl = false;

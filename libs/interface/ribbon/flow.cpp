@@ -372,7 +372,7 @@ std::optional<bool> Flow::check(std::string_view label, bool value) {
     fonts::push(fonts::Family::proportional, 11.5f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 2));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemInnerSpacing, ImVec2(4, 2));
-    const bool changed = ImGui::Checkbox(shown.c_str(), &v);
+    const bool changed = widgets::check(shown.c_str(), &v);
     ImGui::PopStyleVar(2);
     fonts::pop();
     note("check", "", label, value, true);
