@@ -841,6 +841,13 @@ TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
 
 namespace {
 
+// A document of twelve short lines for the mini toolbar to stand over.
+void twelve_lines(Program& p) {
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "Line " + std::to_string(i) + " of plain words to select.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+}
+
 // The mini toolbar over selected text: it shows just above the selection, its Bold button makes
 // the selection bold and typing goes on in the document; a press outside the canvas hides it for
 // that selection, and a new selection brings it back.
@@ -848,9 +855,7 @@ TEST(CanvasTools, MiniToolbarFormatsTheSelection) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    std::string text;
-    for (int i = 0; i < 12; ++i) text += "Line " + std::to_string(i) + " of plain words to select.\n";
-    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
     ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {5}}, {"off", 0}}}})["ok"], true);
     ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
                                       {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"],
@@ -900,9 +905,7 @@ TEST(CanvasTools, MiniToolbarFollowsTheSelectionAndItsFontColourMenuActs) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    std::string text;
-    for (int i = 0; i < 12; ++i) text += "Line " + std::to_string(i) + " of plain words to select.\n";
-    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
     auto select = [&](int block) {
         ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {block}}, {"off", 0}}},
                                           {"focus", {{"story", "body"}, {"path", {block}}, {"off", 6}}}})["ok"],
@@ -1016,9 +1019,7 @@ TEST(CanvasTools, MiniToolbarFontBoxFiltersTheFamiliesAsTheyAreTyped) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    std::string text;
-    for (int i = 0; i < 12; ++i) text += "Line " + std::to_string(i) + " of plain words to select.\n";
-    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
     ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
                                       {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"],
               true);
