@@ -35,6 +35,7 @@
 #include "interface/script_paths.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/measure.hpp"
 #include "interface/widgets/scroll.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
@@ -418,6 +419,7 @@ void ZuvaApp::ui_frame() {
     // What the frame's input makes the widgets do runs under the roots of whoever gave it.
     const engine::file_access::Scope scope(input_roots);
     i18n::set_current(i18n::effective(ui.language));
+    widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
     if (startup_frames < 2) {
         ++startup_frames;
         if (host) host->request_repaint();

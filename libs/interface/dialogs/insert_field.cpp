@@ -377,7 +377,7 @@ void field_options(ZuvaApp&, FieldForm& f) {
         ImGui::Dummy(ImVec2(0, 4));
         for (const auto& [letter, caption] : kStyleRefSwitches) {
             bool on = f.styleSwitches.find(letter) != std::string::npos;
-            if (ImGui::Checkbox((i18n::t(caption) + "##sw" + letter).c_str(), &on)) {
+            if (widgets::check((i18n::t(caption) + "##sw" + letter).c_str(), &on)) {
                 std::erase(f.styleSwitches, letter);
                 if (on) f.styleSwitches += letter;
             }
@@ -444,7 +444,7 @@ void field_ui(ZuvaApp& app, FieldForm& f) {
     } else {
         field_options(app, f);
         ImGui::Dummy(ImVec2(0, 4));
-        ImGui::Checkbox(i18n::t("Preserve formatting during updates").c_str(), &f.preserve);
+        widgets::check(i18n::t("Preserve formatting during updates").c_str(), &f.preserve);
         mark_item("field.preserve");
     }
     ImGui::PopTextWrapPos();

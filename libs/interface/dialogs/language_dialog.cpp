@@ -12,6 +12,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_layout {
 
@@ -84,8 +85,8 @@ bool language_ui(ZuvaApp& app, LanguageForm& form) {
     ImGui::EndChild();
     ImGui::PopStyleColor(2);
     ImGui::Dummy(ImVec2(0, 4));
-    ImGui::Checkbox(i18n::t("Do not check spelling or grammar").c_str(), &form.noProof);
-    ImGui::Checkbox(i18n::t("Detect language automatically").c_str(), &form.detect);
+    widgets::check(i18n::t("Do not check spelling or grammar").c_str(), &form.noProof);
+    widgets::check(i18n::t("Detect language automatically").c_str(), &form.detect);
     ImGui::Dummy(ImVec2(0, 4));
     if (dialogs::plain_button(i18n::t("Set As Default"))) {
         const auto r =

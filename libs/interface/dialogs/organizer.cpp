@@ -10,6 +10,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -27,7 +28,7 @@ std::string organizer_text(const Json& o, const char* name) {
 bool organizer_button(const std::string& label, bool enabled, std::string_view key, float min_width = 0) {
     ImGui::BeginDisabled(!enabled);
     const float w = std::max(min_width, ImGui::CalcTextSize(label.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x);
-    const bool clicked = ImGui::Button(label.c_str(), ImVec2(w, 0));
+    const bool clicked = widgets::button(label.c_str(), ImVec2(w, 0));
     ImGui::EndDisabled();
     mark_item(key, enabled);
     return clicked && enabled;
@@ -189,7 +190,7 @@ bool draw(ZuvaApp& app, OrganizerForm& f) {
         ImGui::SetNextItemWidth(220);
         if (rename) ImGui::SetKeyboardFocusHere();
         const bool entered =
-            ImGui::InputText("##organizer_rename", buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue);
+            widgets::text_field("##organizer_rename", buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue);
         mark_item("rename_field");
         *f.rename = buffer;
         ImGui::SameLine();

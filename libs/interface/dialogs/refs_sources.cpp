@@ -130,7 +130,7 @@ bool source_flow_button(const char* english, bool enabled, std::string_view key,
         if (ImGui::GetCursorPosX() + w > row_width) ImGui::NewLine();
     }
     ImGui::BeginDisabled(!enabled);
-    const bool clicked = ImGui::Button(label.c_str());
+    const bool clicked = widgets::button(label.c_str());
     ImGui::EndDisabled();
     dialogs::mark_item(key, enabled);
     return clicked && enabled;
@@ -243,7 +243,7 @@ SourcePage source_ui(ZuvaApp& app, SourceForm& f) {
         ImGui::EndTable();
     }
     ImGui::PopStyleVar();
-    ImGui::Checkbox(i18n::t("Show every bibliography field").c_str(), &f.showAll);
+    widgets::check(i18n::t("Show every bibliography field").c_str(), &f.showAll);
     dialogs::mark_item("source.showAll");
     const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
     if (ok) {

@@ -60,7 +60,7 @@ bool compare_path_row(const char* id, std::string& path, bool can_pick, bool& ty
     typed = widgets::line_field((std::string("##") + id).c_str(), path);
     dialogs::mark_item(std::string("compare.") + id, can_pick);
     ImGui::SameLine();
-    const bool browse = ImGui::Button((i18n::t("Browse\xE2\x80\xA6") + "##" + id).c_str());
+    const bool browse = widgets::button((i18n::t("Browse\xE2\x80\xA6") + "##" + id).c_str());
     dialogs::mark_item(std::string("compare.") + id + "Browse", can_pick);
     ImGui::EndDisabled();
     return browse && can_pick;
@@ -169,7 +169,7 @@ bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine) {
         }
     }
     ImGui::Dummy(ImVec2(0, 4));
-    if (ImGui::Button(i18n::t(f.more ? "<< Less" : "More >>").c_str())) f.more = !f.more;
+    if (widgets::button(i18n::t(f.more ? "<< Less" : "More >>").c_str())) f.more = !f.more;
     dialogs::mark_item("compare.more");
     if (f.more) {
         heading("Comparison settings");

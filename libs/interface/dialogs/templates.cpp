@@ -10,6 +10,7 @@
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/organizer.hpp"
 #include "interface/dialogs/refs_caption.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -63,14 +64,14 @@ bool draw(ZuvaApp& app, TemplatesForm& f) {
     ImGui::SameLine();
     const bool can_pick = can_pick_template(app);
     ImGui::BeginDisabled(!can_pick);
-    const bool attach = ImGui::Button(i18n::t("Attach\u2026").c_str());
+    const bool attach = widgets::button(i18n::t("Attach\u2026").c_str());
     ImGui::EndDisabled();
     mark_item("templates.attach", can_pick);
     if (attach && can_pick) pick_template(app);
-    ImGui::Checkbox(i18n::t("Automatically update document styles").c_str(), &f.link);
+    widgets::check(i18n::t("Automatically update document styles").c_str(), &f.link);
     mark_item("templates.link");
     ImGui::Dummy(ImVec2(0, 6));
-    const bool organizer = ImGui::Button(i18n::t("Organizer\u2026").c_str());
+    const bool organizer = widgets::button(i18n::t("Organizer\u2026").c_str());
     mark_item("templates.organizer");
     message_line(f.message);
     const auto [ok, cancel] = insert_buttons(app, "OK", "Cancel", true);

@@ -174,7 +174,7 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
     Json buttons = Json::object();
     auto button = [&](const char* label, bool enabled) {
         ImGui::BeginDisabled(!enabled);
-        const bool clicked = ImGui::Button(i18n::t(label).c_str(), ImVec2(one_row ? 0.0f : half, 0));
+        const bool clicked = widgets::button(i18n::t(label).c_str(), ImVec2(one_row ? 0.0f : half, 0));
         ImGui::EndDisabled();
         buttons[label] = {{"rect", panes::item_rect()}, {"enabled", enabled}};
         return clicked;

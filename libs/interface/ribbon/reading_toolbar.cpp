@@ -14,6 +14,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
 
@@ -41,7 +42,7 @@ void reading_separator() {
 // A button that opens a menu of presets; each preset runs `command` with its value.
 void reading_menu(ZuvaApp& app, const char* id, const std::string& text, const char* command,
                   const std::vector<std::pair<std::string, Json>>& presets) {
-    if (ImGui::Button((text + "  \u25BE##" + id).c_str())) ImGui::OpenPopup(id);
+    if (widgets::button((text + "  \u25BE##" + id).c_str())) ImGui::OpenPopup(id);
     if (ImGui::BeginPopup(id)) {
         for (const auto& [label, value] : presets)
             if (ImGui::MenuItem(label.c_str())) (void)app.run(command, Json{{"value", value}});
@@ -91,7 +92,7 @@ void reading_toolbar_row(ZuvaApp& app, float top, float width, float height) {
     for (float m : {1.0f, 1.25f, 1.5f, 2.0f}) spacings.emplace_back(reading_shortest(m) + "\u00D7", m);
     reading_menu(app, "reading_spacing", reading_spacing_text(view.readLineSpacing), "view.readLineSpacing", spacings);
     reading_separator();
-    if (ImGui::Button(i18n::t("Navigation Pane").c_str())) {
+    if (widgets::button(i18n::t("Navigation Pane").c_str())) {
         (void)app.run("view.navigationPane", Json{{"value", true}});
         app.ui.navTab = "headings";
     }
@@ -100,7 +101,7 @@ void reading_toolbar_row(ZuvaApp& app, float top, float width, float height) {
     const float w = ImGui::CalcTextSize(edit.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
     ImGui::SameLine();
     ImGui::SetCursorScreenPos(ImVec2(std::max(ImGui::GetCursorScreenPos().x, width - 12 - w), y));
-    if (ImGui::Button(edit.c_str())) (void)app.run("view.printLayout", Json::object());
+    if (widgets::button(edit.c_str())) (void)app.run("view.printLayout", Json::object());
 }
 
 }  // namespace quirewell::interface::ribbon

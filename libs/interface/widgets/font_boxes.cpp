@@ -1,6 +1,5 @@
 #include "interface/widgets/font_boxes.hpp"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -9,6 +8,7 @@
 #include "base/white_space.hpp"
 #include "fonts/fontdb.hpp"
 #include "interface/app.hpp"
+#include "interface/dialogs/font.hpp"
 #include "interface/widgets/combo.hpp"
 
 namespace quirewell::interface::widgets::font_boxes {
@@ -31,13 +31,11 @@ std::string size_text(const Json& state) {
 
 std::string font_text(const Json& state) {
     if (!state.is_object() || !state.contains("font") || !state["font"].is_string()) return {};
-    return state["font"].get<std::string>();
+    return dialogs::font_shown(state["font"].get<std::string>());
 }
 
 std::optional<double> read_size(std::string_view typed) {
-    // A decimal comma reads as the point, as the size boxes always took it.
-    std::string text(base::trim_white_space(typed));
-    std::replace(text.begin(), text.end(), ',', '.');
+    const std::string text(base::trim_white_space(typed));
     if (text.empty()) return std::nullopt;
     const char* first = text.data();
     if (*first == '+') ++first;  // a leading plus sign reads as standard parsing reads it
@@ -59,7 +57,7 @@ void commit_font(ZuvaApp& app, const std::string& committed) {
     if (committed == kAddFontMarker)
         (void)app.run("font.add", Json::object());
     else if (!base::trim_white_space(committed).empty())
-        (void)app.run("format.font", Json{{"name", std::string(base::trim_white_space(committed))}});
+        (void)app.run("format.font", Json{{"name", dialogs::font_stored(base::trim_white_space(committed))}});
     app.canvas.focus_request = true;
 }
 
