@@ -6,6 +6,7 @@
 #include "base/siphash.hpp"
 #include "layout/page/header_memo.hpp"
 #include "layout/page/reuse.hpp"
+#include "layout/table/memo.hpp"
 
 namespace quirewell::layout {
 namespace {
@@ -50,6 +51,7 @@ void LayoutCache::clear() {
     outline.reset();
     page_memo.reset();
     headers.reset();
+    table_rows.reset();
     added_bytes = 0;
 }
 

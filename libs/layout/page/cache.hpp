@@ -69,6 +69,9 @@ struct BodyOutline;
 class HeaderMemo;
 struct PageMemo;
 class StyleIndex;
+namespace table {
+class RowMemo;
+}
 
 struct LayoutCache {
     LayoutCache();
@@ -105,6 +108,8 @@ struct LayoutCache {
     std::shared_ptr<const PageMemo> page_memo;
     // The headers and footers of the last pass, for pages that show them alike again.
     std::unique_ptr<HeaderMemo> headers;
+    // Table rows laid out by earlier passes, for tables edited in a few rows.
+    std::unique_ptr<table::RowMemo> table_rows;
 
     // Empties the paragraphs, sizes and outlines and drops the last pass's pages, headers and
     // footers; the used set, fingerprint and counters stay.
