@@ -49,7 +49,7 @@ std::shared_ptr<const Env> intern_recent(std::vector<std::shared_ptr<const Env>>
 
 // Replaces the table path and row number at the start of a path inside the row.
 void move_row_path(std::vector<std::uint32_t>& p, const doc::Path& from, std::uint32_t from_row, const doc::Path& to,
-               std::uint32_t to_row) {
+                   std::uint32_t to_row) {
     const std::size_t n = from.ix.size();
     if (p.size() <= n || p[n] != from_row || !std::equal(from.ix.begin(), from.ix.end(), p.begin())) return;
     if (to.ix.size() == n) {
@@ -116,7 +116,9 @@ RowEntry& RowMemo::put(const doc::table::Row& row, const std::vector<std::uint32
     return e;
 }
 
-std::shared_ptr<const MeasureEnv> RowMemo::intern(MeasureEnv env) { return intern_recent(measure_envs_, std::move(env)); }
+std::shared_ptr<const MeasureEnv> RowMemo::intern(MeasureEnv env) {
+    return intern_recent(measure_envs_, std::move(env));
+}
 
 std::shared_ptr<const LayoutEnv> RowMemo::intern(LayoutEnv env) { return intern_recent(layout_envs_, std::move(env)); }
 

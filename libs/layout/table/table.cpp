@@ -559,9 +559,9 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
     for (std::size_t r = 0; r < R; ++r) {
         const auto& row = t.rows[r];
         auto flags = row_flags(t, style, used, r, R, C);
-        if (RowEntry* e = memo.find(row, flags); e && e->layout && RowMemo::same(e->laid, env) &&
-                                                 e->first == (r == 0) && e->last == (r + 1 == R) &&
-                                                 (!e->numbering || same_list_counters(e->numbering->first, ctx.counters))) {
+        if (RowEntry* e = memo.find(row, flags);
+            e && e->layout && RowMemo::same(e->laid, env) && e->first == (r == 0) && e->last == (r + 1 == R) &&
+            (!e->numbering || same_list_counters(e->numbering->first, ctx.counters))) {
             if (e->numbering) ctx.counters = e->numbering->second;
             if (!(e->table == path) || e->index != r) {
                 repath(e->layout->make_mut(), e->table, e->index, path, std::uint32_t(r));
