@@ -49,7 +49,37 @@ Flags flags_of(const Table& t, const std::optional<TableStyleProps>& style, std:
     return f;
 }
 
-CellLayer cell_text(const Table& t, const TableStyleProps& st, const Flags& f) {
+// The conditional formatting flags a table style gives anything to (`all`: a flag whose parts
+// are all unset changes no cell's text, edges or fill, and the first column's holds back the
+// last column's fill) and those it gives character properties to (`text`).
+struct UsedFlags {
+    std::uint32_t all = 0;
+    std::uint32_t text = 0;
+};
+
+UsedFlags flags_used(const std::optional<TableStyleProps>& style) {
+    if (!style) return {};
+    const auto& p = style->parts;
+    auto set = [](const doc::props::CharProps& c) { return !(c == doc::props::CharProps{}); };
+    Flags text;
+    text.header = set(p.headerChr);
+    text.total = set(p.totalChr);
+    text.first_col = set(p.firstColChr);
+    text.last_col = set(p.lastColChr);
+    text.row_band = set(p.bandChr);
+    text.col_band = set(p.colBandChr);
+    Flags all = text;
+    all.header = all.header || p.headerBorders || p.headerFill;
+    all.total = all.total || p.totalBorders || p.totalFill || p.totalBorderTop;
+    all.first_col = all.first_col || p.firstColBorders || p.firstColFill || p.lastColFill;
+    all.last_col = all.last_col || p.lastColBorders || p.lastColFill;
+    all.row_band = all.row_band || p.bandBorders || p.bandFill;
+    all.col_band = all.col_band || p.colBandBorders || p.colBandFill;
+    return {all.bits(), text.bits()};
+}
+
+// The text properties the style gives a cell; the layer's id follows the flags that change them.
+CellLayer cell_text(const Table& t, const TableStyleProps& st, const Flags& f, const UsedFlags& used) {
     CellLayer out;
     out.text.para = st.para;
     out.text.chr = st.chr;
@@ -62,7 +92,7 @@ CellLayer cell_text(const Table& t, const TableStyleProps& st, const Flags& f) {
         out.text.chr.overlay(p.headerChr);
     else if (f.total)
         out.text.chr.overlay(p.totalChr);
-    out.id = hash_of(*t.props.style + "|" + std::to_string(f.bits()));
+    out.id = hash_of(*t.props.style + "|" + std::to_string(f.bits() & used.text));
     return out;
 }
 
@@ -195,8 +225,8 @@ void spread_spans(std::vector<std::pair<float, float>>& cols, const std::vector<
 
 // The measures of the cells of row `r` that are not covered by a vertical merge.
 std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table& t,
-                                     const std::optional<TableStyleProps>& style, std::size_t r, std::size_t R,
-                                     std::size_t C, std::size_t depth, bool& content);
+                                     const std::optional<TableStyleProps>& style, const UsedFlags& used, std::size_t r,
+                                     std::size_t R, std::size_t C, std::size_t depth, bool& content);
 
 MeasureEnv measure_env(const Ctx& ctx, doc::StoryRef story, const Table& t, std::size_t C, std::size_t depth) {
     const auto& st = ctx.doc.settings;
@@ -219,31 +249,15 @@ RowMemo& memo_of(Ctx& ctx) {
     return *ctx.cache.table_rows;
 }
 
-// The conditional formatting flags a style gives anything to: a flag whose parts are all unset
-// changes no cell's text, edges or fill (the first column's holds back the last column's fill).
-std::uint32_t flags_used(const std::optional<TableStyleProps>& style) {
-    if (!style) return 0;
-    const auto& p = style->parts;
-    auto chr = [](const doc::props::CharProps& c) { return !(c == doc::props::CharProps{}); };
-    Flags f;
-    f.header = chr(p.headerChr) || p.headerBorders || p.headerFill;
-    f.total = chr(p.totalChr) || p.totalBorders || p.totalFill || p.totalBorderTop;
-    f.first_col = chr(p.firstColChr) || p.firstColBorders || p.firstColFill || p.lastColFill;
-    f.last_col = chr(p.lastColChr) || p.lastColBorders || p.lastColFill;
-    f.row_band = chr(p.bandChr) || p.bandBorders || p.bandFill;
-    f.col_band = chr(p.colBandChr) || p.colBandBorders || p.colBandFill;
-    return f.bits();
-}
-
 // Each cell's conditional formatting flags, those the style gives nothing to left out.
-std::vector<std::uint32_t> row_flags(const Table& t, const std::optional<TableStyleProps>& style, std::uint32_t used,
+std::vector<std::uint32_t> row_flags(const Table& t, const std::optional<TableStyleProps>& style, const UsedFlags& used,
                                      std::size_t r, std::size_t R, std::size_t C) {
     std::vector<std::uint32_t> out;
     out.reserve(t.rows[r].cells.size());
     std::size_t c = 0;
     for (const auto& cell : t.rows[r].cells) {
         std::size_t s = span_of(cell);
-        out.push_back(flags_of(t, style, r, c, s, R, C).bits() & used);
+        out.push_back(flags_of(t, style, r, c, s, R, C).bits() & used.all);
         c += s;
     }
     return out;
@@ -258,7 +272,7 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
     bool content = false;
     RowMemo& memo = memo_of(ctx);
     const auto env = memo.intern(measure_env(ctx, story, t, C, depth));
-    const std::uint32_t used = flags_used(style);
+    const UsedFlags used = flags_used(style);
     auto add = [&](const std::vector<CellMeasure>& m, bool any) {
         for (const auto& cm : m) {
             if (cm.span == 1 && cm.col < C) {
@@ -277,7 +291,7 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
             bool any = false;
             std::vector<Key> keys;
             std::vector<Key>* outer_keys = std::exchange(ctx.segment_keys, &keys);
-            auto m = measure_row(ctx, story, t, style, r, R, C, depth, any);
+            auto m = measure_row(ctx, story, t, style, used, r, R, C, depth, any);
             ctx.segment_keys = outer_keys;
             if (outer_keys) outer_keys->insert(outer_keys->end(), keys.begin(), keys.end());
             if (!e && keepable(t.rows[r])) e = &memo.put(t.rows[r], flags);
@@ -302,8 +316,8 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
 }
 
 std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table& t,
-                                     const std::optional<TableStyleProps>& style, std::size_t r, std::size_t R,
-                                     std::size_t C, std::size_t depth, bool& content) {
+                                     const std::optional<TableStyleProps>& style, const UsedFlags& used, std::size_t r,
+                                     std::size_t R, std::size_t C, std::size_t depth, bool& content) {
     auto tm = table_margins(t, style);
     std::vector<CellMeasure> out;
     std::size_t c = 0;
@@ -314,7 +328,7 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
             continue;
         }
         std::optional<CellLayer> layer;
-        if (style) layer = cell_text(t, *style, flags_of(t, style, r, c, s, R, C));
+        if (style) layer = cell_text(t, *style, flags_of(t, style, r, c, s, R, C), used);
         std::pair<float, float> P{0, 0};
         for (const auto& blk : cell.blocks) {
             std::pair<float, float> q{0, 0};
@@ -555,7 +569,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
     std::vector<std::optional<Fresh>> fresh(R);
     RowMemo& memo = memo_of(ctx);
     const auto env = memo.intern(LayoutEnv{measure_env(ctx, story, t, C, depth), xs});
-    const std::uint32_t used = flags_used(style);
+    const UsedFlags used = flags_used(style);
     for (std::size_t r = 0; r < R; ++r) {
         const auto& row = t.rows[r];
         auto flags = row_flags(t, style, used, r, R, C);
@@ -610,7 +624,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             }
             Flags f = flags_of(t, style, r, c, cb.span, R, C);
             std::optional<CellLayer> layer;
-            if (style) layer = cell_text(t, *style, f);
+            if (style) layer = cell_text(t, *style, f, used);
             cb.edges = cell_edges(t, style, cell, f, r, R, c, cb.span, C);
             cb.fill = cell_fill(style, cell, f);
             const float sp = spacing(r);
@@ -913,6 +927,7 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
     std::optional<TableStyleProps> style;
     if (t.props.style) style = d.styles.table_style(*t.props.style);
     auto tm = table_margins(t, style);
+    const UsedFlags used = flags_used(style);
     float margins = std::max(tm[1], 0.0f) + std::max(tm[3], 0.0f);
     std::size_t C = std::clamp<std::size_t>(grid_columns(t), 1, 63), R = t.rows.size();
     std::vector<std::pair<float, float>> cols(C, {0, 0});
@@ -928,7 +943,7 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
                             cell.props.textDirection == TextDirection::horizontal;
             if (measured) {
                 std::optional<CellLayer> layer;
-                if (style) layer = cell_text(t, *style, flags_of(t, style, r, c, s, R, C));
+                if (style) layer = cell_text(t, *style, flags_of(t, style, r, c, s, R, C), used);
                 for (const auto& blk : cell.blocks) {
                     std::pair<float, float> q{0, 0};
                     if (const auto* p = blk->para()) {

@@ -37,7 +37,8 @@ Paragraph numbered_para(std::string_view text, std::uint32_t list) {
 
 // A paragraph, a table of 120 rows over several pages (two header rows, a list numbered across
 // its rows and on after it, cells of several lines, a vertical merge, a nested table), and a
-// paragraph of the list after it. With `banded` the table's style fills every other row and
+// paragraph of the list after it. A cell shows the page number, so its row depends on where
+// the table starts. With `banded` the table's style fills every other row and
 // the header rows, so a row inserted or removed changes the look of the rows after it.
 Document kept_rows_doc(bool banded) {
     Document d;
@@ -72,6 +73,11 @@ Document kept_rows_doc(bool banded) {
     for (auto& row : inner.rows)
         for (auto& cell : row.cells) cell.blocks = {doc::para_block(flat10("inner"))};
     t.rows[60].cells[2].blocks.push_back(doc::SharedBlock(doc::Block(std::move(inner))));
+    Paragraph page = flat10("Page ");
+    doc::para::obj::Field field;
+    field.instr = "PAGE";
+    EXPECT_TRUE(page.insert_object(page.text.size(), field, size10()));
+    t.rows[100].cells[1].blocks = {doc::para_block(std::move(page))};
     d.body = {doc::para_block(flat10("Before the table")), doc::SharedBlock(doc::Block(std::move(t))),
               doc::para_block(numbered_para("after the table", list)), doc::para_block(flat10("The end"))};
     return d;
@@ -88,8 +94,8 @@ void type_in_cell(Document& d, std::uint32_t row, std::uint32_t cell, std::strin
     (void)d.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{kTableAt, row, cell, 0}, 0}, text, {});
 }
 
-// What the dump does not show: every cell's table path, row and cell, and the body paths and
-// list labels of the paragraph pieces, per page.
+// What the dump does not show: every cell's table path, row and cell, and the body paths, list
+// labels and glyphs (field results among them) of the paragraph pieces, per page.
 std::string cells_and_paths(const DocLayout& laid) {
     std::string out;
     for (std::size_t pi = 0; pi < laid.pages.size(); ++pi) {
@@ -98,8 +104,11 @@ std::string cells_and_paths(const DocLayout& laid) {
             if (const auto* c = it.get<placed::Cell>())
                 out += " cell " + c->table.text() + "/" + std::to_string(c->row) + "/" + std::to_string(c->cell) +
                        (c->covered ? "c" : "");
-            else if (const auto* l = it.get<placed::Lines>(); l && l->story.body)
-                out += " " + l->path.text() + (l->para->label ? " (" + l->para->label->text + ")" : "");
+            else if (const auto* l = it.get<placed::Lines>(); l && l->story.body) {
+                out += " " + l->path.text() + (l->para->label ? " (" + l->para->label->text + ")" : "") + " [";
+                for (const auto& g : l->para->glyphs) out += std::to_string(g.gid) + ",";
+                out += "]";
+            }
         }
         out += "\n";
     }
@@ -154,6 +163,7 @@ const TableEdit kTableEdits[] = {
      }},
     {"a paragraph inserted before the table",
      [](Document& d) { (void)d.insert_block(doc::StoryRef::Body(), doc::Path::top(0), doc::Block(flat10("new"))); }},
+    {"a page break before the table", [](Document& d) { (void)d.insert_text(doc::Pos::body(0, 0), "\f", {}); }},
     {"the columns' widths",
      [](Document& d) {
          table_in(d).grid = {100, 180, 140};
