@@ -1,6 +1,7 @@
 #include "layout/table/memo.hpp"
 
 #include <algorithm>
+#include <functional>
 
 namespace quirewell::layout::table {
 namespace {
@@ -127,6 +128,8 @@ void RowMemo::end_pass() {
     for (const auto& [block, e] : rows_)
         if (e.pass == pass_) ++used;
     if (rows_.size() > 2 * used + 1024) std::erase_if(rows_, [&](const auto& e) { return e.second.pass != pass_; });
+    lookups_ = 0;
+    for (const auto& [block, e] : rows_) lookups_ += e.measure_lookups + e.lookups;
 }
 
 void RowMemo::clear() {
@@ -135,10 +138,19 @@ void RowMemo::clear() {
     layout_envs_.clear();
 }
 
-std::size_t RowMemo::key_count() const {
-    std::size_t n = 0;
-    for (const auto& [block, e] : rows_) n += e.measure_keys.size() + e.keys.size();
-    return n;
+void RowMemo::add_stamps(std::unordered_set<std::uint64_t>& stamps) const {
+    std::function<void(const doc::Blocks&)> add = [&](const doc::Blocks& blocks) {
+        for (const auto& b : blocks) {
+            if (const auto* p = b->para()) {
+                stamps.insert(p->rev);
+            } else if (const auto* t = b->table()) {
+                for (const auto& row : t->rows)
+                    for (const auto& cell : row.cells) add(cell.blocks);
+            }
+        }
+    };
+    for (const auto& [block, e] : rows_)
+        for (const auto& cell : e.row.cells) add(cell.blocks);
 }
 
 }  // namespace quirewell::layout::table

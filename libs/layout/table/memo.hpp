@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -65,7 +66,7 @@ struct RowEntry {
     std::shared_ptr<const MeasureEnv> measured;
     std::vector<CellMeasure> measures;
     bool content = false;
-    std::vector<Key> measure_keys;  // of the paragraph measures they used
+    std::uint64_t measure_lookups = 0;  // of paragraph measures in the cache
     // The layout, while `laid` is set: its items point at row `index` of the table at `table`.
     std::shared_ptr<const LayoutEnv> laid;
     bool first = false;
@@ -75,7 +76,7 @@ struct RowEntry {
     std::optional<base::Shared<RowLayout>> layout;
     doc::Path table;
     std::uint32_t index = 0;
-    std::vector<Key> keys;  // of the paragraph layouts it used
+    std::uint64_t lookups = 0;  // of paragraph layouts in the cache
     std::uint64_t pass = 0;
 };
 
@@ -105,21 +106,17 @@ public:
     void begin_pass() { ++pass_; }
     void end_pass();
     void clear();
-    // Every key the entries hold.
-    std::size_t key_count() const;
-    template <class F>
-    void each_key(F&& f) const {
-        for (const auto& [block, e] : rows_) {
-            for (const Key& k : e.measure_keys) f(k);
-            for (const Key& k : e.keys) f(k);
-        }
-    }
+    // The paragraph measures and layouts the kept rows looked up when they were made (as of the
+    // last `end_pass`), and the stamps of their paragraphs: the cache keeps what those show.
+    std::size_t lookups() const { return lookups_; }
+    void add_stamps(std::unordered_set<std::uint64_t>& stamps) const;
 
 private:
     std::unordered_map<const doc::Block*, RowEntry> rows_;
     std::vector<std::shared_ptr<const MeasureEnv>> measure_envs_;
     std::vector<std::shared_ptr<const LayoutEnv>> layout_envs_;
     std::uint64_t pass_ = 0;
+    std::size_t lookups_ = 0;
 };
 
 // Whether a row may be kept: cells laid out upright, no vertical merge, a first block, and no

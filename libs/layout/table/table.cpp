@@ -244,6 +244,9 @@ MeasureEnv measure_env(const Ctx& ctx, doc::StoryRef story, const Table& t, std:
                       st.sumParagraphSpacing};
 }
 
+// The paragraph layouts and measures looked up in the cache so far.
+std::uint64_t lookups(const Ctx& ctx) { return ctx.cache.hits + ctx.cache.misses; }
+
 RowMemo& memo_of(Ctx& ctx) {
     if (!ctx.cache.table_rows) ctx.cache.table_rows = std::make_unique<RowMemo>();
     return *ctx.cache.table_rows;
@@ -289,11 +292,8 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
         RowEntry* e = memo.find(t.rows[r], flags);
         if (!e || !RowMemo::same(e->measured, env)) {
             bool any = false;
-            std::vector<Key> keys;
-            std::vector<Key>* outer_keys = std::exchange(ctx.segment_keys, &keys);
+            const std::uint64_t looked = lookups(ctx);
             auto m = measure_row(ctx, story, t, style, used, r, R, C, depth, any);
-            ctx.segment_keys = outer_keys;
-            if (outer_keys) outer_keys->insert(outer_keys->end(), keys.begin(), keys.end());
             if (!e && keepable(t.rows[r])) e = &memo.put(t.rows[r], flags);
             if (!e) {
                 add(m, any);
@@ -302,10 +302,10 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
             e->measures = std::move(m);
             e->content = any;
             e->measured = env;
-            e->measure_keys = std::move(keys);
+            e->measure_lookups = lookups(ctx) - looked;
         } else {
             // The measures taken over count as found in the cache.
-            ctx.cache.hits += e->measure_keys.size();
+            ctx.cache.hits += e->measure_lookups;
         }
         memo.touch(*e);
         add(e->measures, e->content);
@@ -563,7 +563,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         doc::numbering::Counters before;
         std::uint64_t labels = 0;
         std::optional<std::pair<doc::numbering::Counters, doc::numbering::Counters>> numbering;
-        std::vector<Key> keys;
+        std::uint64_t looked = 0;
     };
     std::vector<std::optional<base::Shared<RowLayout>>> kept(R);
     std::vector<std::optional<Fresh>> fresh(R);
@@ -583,19 +583,18 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                 e->index = std::uint32_t(r);
             }
             memo.touch(*e);
-            ctx.cache.hits += e->keys.size();  // its paragraphs' layouts come from the cache
+            ctx.cache.hits += e->lookups;  // its paragraphs' layouts come from the cache
             kept[r] = *e->layout;
             heights[r] = (*e->layout)->height;
             bottoms[r] = (*e->layout)->bottom;
             continue;
         }
-        std::vector<Key>* outer_keys = ctx.segment_keys;
         if (keepable(row)) {
             fresh[r].emplace();
             fresh[r]->flags = std::move(flags);
             fresh[r]->before = ctx.counters;
             fresh[r]->labels = ctx.labels;
-            ctx.segment_keys = &fresh[r]->keys;
+            fresh[r]->looked = lookups(ctx);
         }
         float mt = 0, mb = 0;
         for (std::size_t k = 0; k < row.cells.size(); ++k) {
@@ -716,8 +715,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         if (!hidden_row) h = std::max(h, 4.0f);
         heights[r] = fin(h);
         if (Fresh* f = fresh[r] ? &*fresh[r] : nullptr) {
-            ctx.segment_keys = outer_keys;
-            if (outer_keys) outer_keys->insert(outer_keys->end(), f->keys.begin(), f->keys.end());
+            f->looked = lookups(ctx) - f->looked;
             if (ctx.labels != f->labels) f->numbering.emplace(std::move(f->before), ctx.counters);
         }
     }
@@ -867,7 +865,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             e.layout = laid;
             e.table = path;
             e.index = std::uint32_t(r);
-            e.keys = std::move(f->keys);
+            e.lookups = f->looked;
             memo.touch(e);
         }
         out.rows.push_back(std::move(laid));
