@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "doc/model/block.hpp"
-#include "layout/page/cache.hpp"
+#include "doc/styles/numbering.hpp"
 #include "layout/page/options.hpp"
 #include "layout/para/types.hpp"
 #include "layout/table/table.hpp"
@@ -102,7 +102,8 @@ public:
     // Marks an entry used by this pass.
     void touch(RowEntry& e) { e.pass = pass_; }
 
-    // Before a pass; after it, the entries it did not use are dropped once they are most.
+    // Before a pass; after it, the entries it did not use are dropped once the memo holds more
+    // than twice those it used and 1,024 more.
     void begin_pass() { ++pass_; }
     void end_pass();
     void clear();
