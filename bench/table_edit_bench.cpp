@@ -13,6 +13,7 @@
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
 
 using namespace quirewell;
@@ -69,6 +70,16 @@ void RelayoutOf1000RowTable(benchmark::State& state) {
     }
 }
 BENCHMARK(RelayoutOf1000RowTable)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The first layout of the document, into an empty cache: every row measured and laid out.
+void LayOut1000RowTableFresh(benchmark::State& state) {
+    const doc::Document d = long_table();
+    for (auto _ : state) {
+        layout::LayoutCache cache;
+        benchmark::DoNotOptimize(layout::layout(d, cache, {}));
+    }
+}
+BENCHMARK(LayOut1000RowTableFresh)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BENCHMARK(InsertRowInto1000RowTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -93,7 +93,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             if (t->props.float_ && pf) {
                 const auto& f = *t->props.float_;
                 float W = std::clamp(finite_or_zero(tl.width), 1.0f, 100000.0f), H = 0;
-                for (const auto& r : tl.rows) H += r.height;
+                for (const auto& r : tl.rows) H += r->height;
                 H = std::clamp(finite_or_zero(H), 0.0f, 100000.0f);
                 doc::para::Float fl;
                 fl.hRel = f.hRel;
@@ -113,8 +113,8 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
                 float ty = r.y;
                 std::size_t under = out.items.size();
                 for (const auto& row : tl.rows) {
-                    table::append_row(out.items, row, r.x, ty, under);
-                    ty += row.height;
+                    table::append_row(out.items, *row, r.x, ty, under);
+                    ty += row->height;
                 }
                 if (i + 1 == blocks.size()) last_top = kNoTop;
                 continue;
@@ -130,8 +130,8 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             }
             std::size_t under = out.items.size();
             for (const auto& row : tl.rows) {
-                table::append_row(out.items, row, tl.x, y, under);
-                y += row.height;
+                table::append_row(out.items, *row, tl.x, y, under);
+                y += row->height;
             }
             prev_style.reset();
             prev_after = 0;

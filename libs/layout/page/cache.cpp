@@ -6,6 +6,7 @@
 #include "base/siphash.hpp"
 #include "layout/page/header_memo.hpp"
 #include "layout/page/reuse.hpp"
+#include "layout/table/memo.hpp"
 
 namespace quirewell::layout {
 namespace {
@@ -50,14 +51,16 @@ void LayoutCache::clear() {
     outline.reset();
     page_memo.reset();
     headers.reset();
+    table_rows.reset();
     added_bytes = 0;
 }
 
-void LayoutCache::prune() {
+void LayoutCache::prune(const std::unordered_set<std::uint64_t>& kept) {
     std::size_t limit = 4 * std::max<std::size_t>(used.size(), 1024);
     if (paragraphs.size() + sizes.size() <= limit) return;
-    std::erase_if(paragraphs, [&](const auto& e) { return !used.contains(e.first); });
-    std::erase_if(sizes, [&](const auto& e) { return !used.contains(e.first); });
+    auto gone = [&](const Key& k) { return !used.contains(k) && !kept.contains(k.stamp); };
+    std::erase_if(paragraphs, [&](const auto& e) { return gone(e.first); });
+    std::erase_if(sizes, [&](const auto& e) { return gone(e.first); });
     used = {};
 }
 

@@ -69,6 +69,9 @@ struct BodyOutline;
 class HeaderMemo;
 struct PageMemo;
 class StyleIndex;
+namespace table {
+class RowMemo;
+}
 
 struct LayoutCache {
     LayoutCache();
@@ -105,13 +108,15 @@ struct LayoutCache {
     std::shared_ptr<const PageMemo> page_memo;
     // The headers and footers of the last pass, for pages that show them alike again.
     std::unique_ptr<HeaderMemo> headers;
+    // Table rows laid out by earlier passes, for tables edited in a few rows.
+    std::unique_ptr<table::RowMemo> table_rows;
 
     // Empties the paragraphs, sizes and outlines and drops the last pass's pages, headers and
     // footers; the used set, fingerprint and counters stay.
     void clear();
-    // After a complete pass: keeps only the used entries once both tables together hold more
-    // than four times the used keys (at least 1,024).
-    void prune();
+    // After a complete pass: keeps only the used entries and those of the paragraphs stamped
+    // `kept` once both tables together hold more than four times the used keys (at least 1,024).
+    void prune(const std::unordered_set<std::uint64_t>& kept = {});
     // Drops the layouts and sizes of the paragraphs whose stamp is not among `stamps` (those a
     // pass laid out or took over; a paragraph laid out at another width or in another view keeps
     // its entries), and starts counting `added_bytes` again.

@@ -281,6 +281,7 @@ std::optional<para::LabelIn> Ctx::label_of(const doc::para::Paragraph& p) {
     if (!ref || ref->num == 0) return std::nullopt;
     auto l = counters.next_label(doc.numbering, ref->num, std::min<std::uint8_t>(ref->level, 8));
     if (!l) return std::nullopt;
+    ++labels;
     return para::LabelIn{std::move(l->text), std::move(l->level)};
 }
 

@@ -15,6 +15,7 @@
 #include "layout/page/pass.hpp"
 #include "layout/page/reuse.hpp"
 #include "layout/page/sections.hpp"
+#include "layout/table/memo.hpp"
 #include "proof/proof.hpp"
 
 namespace quirewell::layout {
@@ -69,9 +70,11 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     if (fp != cache.fingerprint) {
         cache.paragraphs.clear();
         cache.sizes.clear();
+        cache.table_rows.reset();
         cache.fingerprint = fp;
     }
     cache.used.clear();
+    if (cache.table_rows) cache.table_rows->begin_pass();
     Ctx ctx(d, cache, o);
     const SectionList& sections = body.sections;
     // 3-4. Note numbering.
@@ -192,22 +195,28 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     // 16. Cache pruning. Once the layouts made since the last look outweigh the allowance, the
     // entries of paragraphs this pass did not lay out or take over (by stamp) are dropped. Then
     // the entries beyond four times the used keys: the keys of the stretches taken over from the
-    // previous pass count as used; they are listed only when pruning is due.
+    // previous pass count as used, and so do the entries of the paragraphs of the table rows kept
+    // (counted by the lookups they made); they are listed only when pruning is due.
+    if (cache.table_rows) cache.table_rows->end_pass();
+    const std::size_t row_lookups = cache.table_rows ? cache.table_rows->lookups() : 0;
     if (cache.added_bytes > cache.gone_budget) {
         std::unordered_set<std::uint64_t> stamps;
-        stamps.reserve(cache.used.size() + walk.reused_keys());
+        stamps.reserve(cache.used.size() + walk.reused_keys() + row_lookups);
         for (const Key& k : cache.used) stamps.insert(k.stamp);
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
                 for (const auto& k : c.keys) stamps.insert(k.stamp);
+        if (cache.table_rows) cache.table_rows->add_stamps(stamps);
         cache.drop_gone(stamps);
     }
     std::size_t entries = cache.paragraphs.size() + cache.sizes.size();
-    if (entries > 4 * std::max<std::size_t>(cache.used.size() + walk.reused_keys(), 1024)) {
+    if (entries > 4 * std::max<std::size_t>(cache.used.size() + walk.reused_keys() + row_lookups, 1024)) {
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
                 for (const auto& k : c.keys) cache.used.insert(k);
-        cache.prune();
+        std::unordered_set<std::uint64_t> kept;
+        if (cache.table_rows) cache.table_rows->add_stamps(kept);
+        cache.prune(kept);
     }
     // 17. Paragraph index.
     out.index.build(out.pages, memo_before, *memo);

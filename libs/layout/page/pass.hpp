@@ -109,7 +109,8 @@ public:
     doc::numbering::Counters counters;
     FieldCtx fields;
     para::Grid grid;
-    std::uint32_t eq = 0;  // the running equation number
+    std::uint32_t eq = 0;      // the running equation number
+    std::uint64_t labels = 0;  // list labels given out
     std::uint64_t notes_key = 0;
     std::vector<std::size_t> break_paras;
     // The last blocks of the sections followed by one that starts in a new column or on a new

@@ -101,7 +101,7 @@ Rect float_table_rect(const PageBuilder& b, const doc::props::TableFloat& fl, bo
 void place_floating(Ctx& ctx, PageBuilder& b, const table::TableLayout& tl, const doc::props::TableFloat& fl,
                     float shift, float top, std::size_t index) {
     float W = std::clamp(finite_or_zero(tl.width), 1.0f, 100000.0f), H = 0;
-    for (const auto& r : tl.rows) H += r.height;
+    for (const auto& r : tl.rows) H += r->height;
     H = std::clamp(finite_or_zero(H), 0.0f, 100000.0f);
     Rect r = float_table_rect(b, fl, ctx.mirror, W, H, shift);
     bool overflow;
@@ -121,8 +121,8 @@ void place_floating(Ctx& ctx, PageBuilder& b, const table::TableLayout& tl, cons
     float y = r.y;
     std::size_t under = items.size();
     for (const auto& row : tl.rows) {
-        table::append_row(items.mut(), row, r.x, y, under);
-        y += row.height;
+        table::append_row(items.mut(), *row, r.x, y, under);
+        y += row->height;
     }
     Rect grown = float_table_box(r, fl);
     b.wraps.push_back(WrapArea{grown, nullptr, false, doc::para::WrapText::bothSides});
@@ -139,7 +139,7 @@ void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& t, std::size
         const auto& fl = *t.props.float_;
         float shift = ctx.doc.settings.compatMode < 15 ? table::first_cell_left_margin(ctx, t) : 0.0f;
         float H = 0;
-        for (const auto& r : tl.rows) H += r.height;
+        for (const auto& r : tl.rows) H += r->height;
         if (b.body_bottom - b.note_area() - b.col_top + 0.01f >= H) {
             place_floating(ctx, b, tl, fl, shift, top, index);
             return;
@@ -169,7 +169,7 @@ void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& t, std::size
         bool moved = false;
         int moves = 0;
         while (true) {
-            const table::RowLayout& p = rest ? *rest : tl.rows[i];
+            const table::RowLayout& p = rest ? *rest : *tl.rows[i];
             if (b.continuous || b.y + p.height <= b.content_limit + 0.01f) break;
             float space = b.content_limit - b.y;
             bool split = may_split;
@@ -188,13 +188,13 @@ void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& t, std::size
             b.next_column(top, index);
             if (!is_header && headers > 0 && repeated < 200000)
                 for (std::size_t h = 0; h < headers && h < tl.rows.size(); ++h) {
-                    place_piece(b, tl.rows[h], b.column_x() + tl.x, under);
+                    place_piece(b, *tl.rows[h], b.column_x() + tl.x, under);
                     ++repeated;
                 }
             moved = true;
             if (++moves >= 1000) break;
         }
-        const table::RowLayout& p = rest ? *rest : tl.rows[i];
+        const table::RowLayout& p = rest ? *rest : *tl.rows[i];
         place_piece(b, p, b.column_x() + tl.x, under);
         table_notes(ctx, b, p.items);
     }

@@ -6,6 +6,7 @@
 
 #include "layout/limits.hpp"
 #include "layout/page/pass.hpp"
+#include "layout/table/memo.hpp"
 
 namespace quirewell::layout::table {
 namespace {
@@ -48,7 +49,37 @@ Flags flags_of(const Table& t, const std::optional<TableStyleProps>& style, std:
     return f;
 }
 
-CellLayer cell_text(const Table& t, const TableStyleProps& st, const Flags& f) {
+// The conditional formatting flags a table style gives anything to (`all`: a flag whose parts
+// are all unset changes no cell's text, edges or fill, and the first column's holds back the
+// last column's fill) and those it gives character properties to (`text`).
+struct UsedFlags {
+    std::uint32_t all = 0;
+    std::uint32_t text = 0;
+};
+
+UsedFlags flags_used(const std::optional<TableStyleProps>& style) {
+    if (!style) return {};
+    const auto& p = style->parts;
+    auto set = [](const doc::props::CharProps& c) { return !(c == doc::props::CharProps{}); };
+    Flags text;
+    text.header = set(p.headerChr);
+    text.total = set(p.totalChr);
+    text.first_col = set(p.firstColChr);
+    text.last_col = set(p.lastColChr);
+    text.row_band = set(p.bandChr);
+    text.col_band = set(p.colBandChr);
+    Flags all = text;
+    all.header = all.header || p.headerBorders || p.headerFill;
+    all.total = all.total || p.totalBorders || p.totalFill || p.totalBorderTop;
+    all.first_col = all.first_col || p.firstColBorders || p.firstColFill || p.lastColFill;
+    all.last_col = all.last_col || p.lastColBorders || p.lastColFill;
+    all.row_band = all.row_band || p.bandBorders || p.bandFill;
+    all.col_band = all.col_band || p.colBandBorders || p.colBandFill;
+    return {all.bits(), text.bits()};
+}
+
+// The text properties the style gives a cell; the layer's id follows the flags that change them.
+CellLayer cell_text(const Table& t, const TableStyleProps& st, const Flags& f, const UsedFlags& used) {
     CellLayer out;
     out.text.para = st.para;
     out.text.chr = st.chr;
@@ -61,7 +92,7 @@ CellLayer cell_text(const Table& t, const TableStyleProps& st, const Flags& f) {
         out.text.chr.overlay(p.headerChr);
     else if (f.total)
         out.text.chr.overlay(p.totalChr);
-    out.id = hash_of(*t.props.style + "|" + std::to_string(f.bits()));
+    out.id = hash_of(*t.props.style + "|" + std::to_string(f.bits() & used.text));
     return out;
 }
 
@@ -192,66 +223,146 @@ void spread_spans(std::vector<std::pair<float, float>>& cols, const std::vector<
     }
 }
 
-std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, const Table& t,
+// The measures of the cells of row `r` that are not covered by a vertical merge.
+std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table& t,
+                                     const std::optional<TableStyleProps>& style, const UsedFlags& used, std::size_t r,
+                                     std::size_t R, std::size_t C, std::size_t depth, bool& content);
+
+MeasureEnv measure_env(const Ctx& ctx, doc::StoryRef story, const Table& t, std::size_t C, std::size_t depth) {
+    const auto& st = ctx.doc.settings;
+    return MeasureEnv{ctx.cache.fingerprint,
+                      ctx.opt,
+                      t.props,
+                      C,
+                      depth,
+                      story,
+                      ctx.grid,
+                      ctx.deleted_hidden,
+                      !ctx.budget.open.empty(),
+                      std::uint32_t(st.compatMode),
+                      st.allowSpaceOfSameStyleInTable,
+                      st.sumParagraphSpacing};
+}
+
+// The paragraph layouts and measures looked up in the cache so far.
+std::uint64_t lookups(const Ctx& ctx) { return ctx.cache.hits + ctx.cache.misses; }
+
+RowMemo& memo_of(Ctx& ctx) {
+    if (!ctx.cache.table_rows) ctx.cache.table_rows = std::make_unique<RowMemo>();
+    return *ctx.cache.table_rows;
+}
+
+// Each cell's conditional formatting flags, those the style gives nothing to left out.
+std::vector<std::uint32_t> row_flags(const Table& t, const std::optional<TableStyleProps>& style, const UsedFlags& used,
+                                     std::size_t r, std::size_t R, std::size_t C) {
+    std::vector<std::uint32_t> out;
+    out.reserve(t.rows[r].cells.size());
+    std::size_t c = 0;
+    for (const auto& cell : t.rows[r].cells) {
+        std::size_t s = span_of(cell);
+        out.push_back(flags_of(t, style, r, c, s, R, C).bits() & used.all);
+        c += s;
+    }
+    return out;
+}
+
+std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc::StoryRef story, const Table& t,
                                                                    const std::optional<TableStyleProps>& style,
                                                                    std::size_t depth) {
-    auto tm = table_margins(t, style);
     std::size_t C = grid_columns(t), R = t.rows.size();
     std::vector<std::pair<float, float>> cols(C, {0, 0});
     std::vector<Spanning> spans;
     bool content = false;
+    RowMemo& memo = memo_of(ctx);
+    const auto env = memo.intern(measure_env(ctx, story, t, C, depth));
+    const UsedFlags used = flags_used(style);
+    auto add = [&](const std::vector<CellMeasure>& m, bool any) {
+        for (const auto& cm : m) {
+            if (cm.span == 1 && cm.col < C) {
+                cols[cm.col].first = std::max(cols[cm.col].first, cm.p.first);
+                cols[cm.col].second = std::max(cols[cm.col].second, cm.p.second);
+            } else {
+                spans.push_back({cm.col, cm.span, cm.p});
+            }
+        }
+        content = content || any;
+    };
     for (std::size_t r = 0; r < R; ++r) {
-        std::size_t c = 0;
-        for (const auto& cell : t.rows[r].cells) {
-            std::size_t s = span_of(cell);
-            if (cell.props.vmerge == doc::props::VMerge::continue_) {
-                c += s;
+        const auto flags = row_flags(t, style, used, r, R, C);
+        RowEntry* e = memo.find(t.rows[r], flags);
+        if (!e || !RowMemo::same(e->measured, env)) {
+            bool any = false;
+            const std::uint64_t looked = lookups(ctx);
+            auto m = measure_row(ctx, story, t, style, used, r, R, C, depth, any);
+            if (!e && keepable(t.rows[r])) e = &memo.put(t.rows[r], flags);
+            if (!e) {
+                add(m, any);
                 continue;
             }
-            std::optional<CellLayer> layer;
-            if (style) layer = cell_text(t, *style, flags_of(t, style, r, c, s, R, C));
-            std::pair<float, float> P{0, 0};
-            for (const auto& blk : cell.blocks) {
-                std::pair<float, float> q{0, 0};
-                if (const auto* p = blk->para()) {
-                    q = ctx.para_measured(*p, layer ? &*layer : nullptr, 100000);
-                } else if (const auto* nt = blk->table(); nt && depth < limits::kTableDepth) {
-                    float W = 0;
-                    if (nt->props.width && std::isfinite(*nt->props.width)) W = *nt->props.width;
-                    if (W > 0 && nt->props.fixed) {
-                        q = {W, W};
-                    } else {
-                        std::optional<TableStyleProps> ns;
-                        if (nt->props.style) ns = ctx.doc.styles.table_style(*nt->props.style);
-                        if (auto m = column_content(ctx, *nt, ns, depth + 1)) {
-                            for (auto [a, b] : *m) {
-                                q.first += a;
-                                q.second += b;
-                            }
-                        }
-                        q.first = std::max(q.first, std::clamp(W, 0.0f, 100000.0f));
-                        q.second = std::max(q.second, q.first);
-                    }
-                }
-                P.first = std::max(P.first, q.first);
-                P.second = std::max(P.second, q.second);
-            }
-            if (P.second > 0) content = true;
-            auto m = cell.props.margins ? *cell.props.margins : tm;
-            P.first += m[1] + m[3];
-            P.second += m[1] + m[3];
-            if (s == 1 && c < C) {
-                cols[c].first = std::max(cols[c].first, P.first);
-                cols[c].second = std::max(cols[c].second, P.second);
-            } else {
-                spans.push_back({c, s, P});
-            }
-            c += s;
+            e->measures = std::move(m);
+            e->content = any;
+            e->measured = env;
+            e->measure_lookups = lookups(ctx) - looked;
+        } else {
+            // The measures taken over count as found in the cache.
+            ctx.cache.hits += e->measure_lookups;
         }
+        memo.touch(*e);
+        add(e->measures, e->content);
     }
     spread_spans(cols, spans, false);
     if (!content) return std::nullopt;
     return cols;
+}
+
+std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table& t,
+                                     const std::optional<TableStyleProps>& style, const UsedFlags& used, std::size_t r,
+                                     std::size_t R, std::size_t C, std::size_t depth, bool& content) {
+    auto tm = table_margins(t, style);
+    std::vector<CellMeasure> out;
+    std::size_t c = 0;
+    for (const auto& cell : t.rows[r].cells) {
+        std::size_t s = span_of(cell);
+        if (cell.props.vmerge == doc::props::VMerge::continue_) {
+            c += s;
+            continue;
+        }
+        std::optional<CellLayer> layer;
+        if (style) layer = cell_text(t, *style, flags_of(t, style, r, c, s, R, C), used);
+        std::pair<float, float> P{0, 0};
+        for (const auto& blk : cell.blocks) {
+            std::pair<float, float> q{0, 0};
+            if (const auto* p = blk->para()) {
+                q = ctx.para_measured(*p, layer ? &*layer : nullptr, 100000);
+            } else if (const auto* nt = blk->table(); nt && depth < limits::kTableDepth) {
+                float W = 0;
+                if (nt->props.width && std::isfinite(*nt->props.width)) W = *nt->props.width;
+                if (W > 0 && nt->props.fixed) {
+                    q = {W, W};
+                } else {
+                    std::optional<TableStyleProps> ns;
+                    if (nt->props.style) ns = ctx.doc.styles.table_style(*nt->props.style);
+                    if (auto m = column_content(ctx, story, *nt, ns, depth + 1)) {
+                        for (auto [a, b] : *m) {
+                            q.first += a;
+                            q.second += b;
+                        }
+                    }
+                    q.first = std::max(q.first, std::clamp(W, 0.0f, 100000.0f));
+                    q.second = std::max(q.second, q.first);
+                }
+            }
+            P.first = std::max(P.first, q.first);
+            P.second = std::max(P.second, q.second);
+        }
+        if (P.second > 0) content = true;
+        auto m = cell.props.margins ? *cell.props.margins : tm;
+        P.first += m[1] + m[3];
+        P.second += m[1] + m[3];
+        out.push_back({c, s, P});
+        c += s;
+    }
+    return out;
 }
 
 // A cell whose text runs down or up: laid out upright at a length, then turned into the cell.
@@ -268,6 +379,10 @@ struct Turned {
     const doc::Blocks* blocks = nullptr;
     std::optional<CellLayer> layer;
 };
+
+bool same_list_counters(const doc::numbering::Counters& a, const doc::numbering::Counters& b) {
+    return a.counts == b.counts && a.started == b.started;
+}
 
 bool any_cell_width(const Table& t) {
     for (const auto& r : t.rows)
@@ -337,7 +452,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
     if (!done) {
         std::uint32_t saved_eq = ctx.eq;
         auto saved_counters = ctx.counters;
-        auto m = column_content(ctx, t, style, depth);
+        auto m = column_content(ctx, story, t, style, depth);
         ctx.eq = saved_eq;
         ctx.counters = std::move(saved_counters);
         if (m) {
@@ -441,16 +556,52 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         return sp <= 0 ? 0.0f : r + 1 == R ? drawn_width(frame_bottom) / 2 + sp : sp / 2;
     };
     std::vector<std::vector<CellBox>> boxes(R);
-    std::vector<float> heights(R, 0), bottoms(R, 0), max_bottom(R, 0);
+    std::vector<float> heights(R, 0), bottoms(R, 0);
+    // The rows kept from earlier passes, and what a row laid out now needs to be kept.
+    struct Fresh {
+        std::vector<std::uint32_t> flags;
+        doc::numbering::Counters before;
+        std::uint64_t labels = 0;
+        std::optional<std::pair<doc::numbering::Counters, doc::numbering::Counters>> numbering;
+        std::uint64_t looked = 0;
+    };
+    std::vector<std::optional<base::Shared<RowLayout>>> kept(R);
+    std::vector<std::optional<Fresh>> fresh(R);
+    RowMemo& memo = memo_of(ctx);
+    const auto env = memo.intern(LayoutEnv{measure_env(ctx, story, t, C, depth), xs});
+    const UsedFlags used = flags_used(style);
     for (std::size_t r = 0; r < R; ++r) {
         const auto& row = t.rows[r];
+        auto flags = row_flags(t, style, used, r, R, C);
+        if (RowEntry* e = memo.find(row, flags);
+            e && e->layout && RowMemo::same(e->laid, env) && e->first == (r == 0) && e->last == (r + 1 == R) &&
+            (!e->numbering || same_list_counters(e->numbering->first, ctx.counters))) {
+            if (e->numbering) ctx.counters = e->numbering->second;
+            if (!(e->table == path) || e->index != r) {
+                repath(e->layout->make_mut(), e->table, e->index, path, std::uint32_t(r));
+                e->table = path;
+                e->index = std::uint32_t(r);
+            }
+            memo.touch(*e);
+            ctx.cache.hits += e->lookups;  // its paragraphs' layouts come from the cache
+            kept[r] = *e->layout;
+            heights[r] = (*e->layout)->height;
+            bottoms[r] = (*e->layout)->bottom;
+            continue;
+        }
+        if (keepable(row)) {
+            fresh[r].emplace();
+            fresh[r]->flags = std::move(flags);
+            fresh[r]->before = ctx.counters;
+            fresh[r]->labels = ctx.labels;
+            fresh[r]->looked = lookups(ctx);
+        }
         float mt = 0, mb = 0;
         for (std::size_t k = 0; k < row.cells.size(); ++k) {
             auto m = row.cells[k].props.margins ? *row.cells[k].props.margins : tm;
             mt = std::max(mt, fin(m[0]));
             mb = std::max(mb, fin(m[2]));
         }
-        max_bottom[r] = mb;
         std::size_t c = 0;
         float allowance_max = 0;
         for (std::size_t k = 0; k < row.cells.size(); ++k) {
@@ -472,7 +623,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             }
             Flags f = flags_of(t, style, r, c, cb.span, R, C);
             std::optional<CellLayer> layer;
-            if (style) layer = cell_text(t, *style, f);
+            if (style) layer = cell_text(t, *style, f, used);
             cb.edges = cell_edges(t, style, cell, f, r, R, c, cb.span, C);
             cb.fill = cell_fill(style, cell, f);
             const float sp = spacing(r);
@@ -563,6 +714,10 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         });
         if (!hidden_row) h = std::max(h, 4.0f);
         heights[r] = fin(h);
+        if (Fresh* f = fresh[r] ? &*fresh[r] : nullptr) {
+            f->looked = lookups(ctx) - f->looked;
+            if (ctx.labels != f->labels) f->numbering.emplace(std::move(f->before), ctx.counters);
+        }
     }
     // Vertical merges.
     auto covered = [&](std::size_t r, std::size_t col) {
@@ -582,9 +737,13 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             if (sumh < cb.need) heights[end - 1] += cb.need - sumh;
         }
     // Rows, second pass.
-    out.rows.resize(R);
+    out.rows.reserve(R);
     for (std::size_t r = 0; r < R; ++r) {
-        RowLayout& rl = out.rows[r];
+        if (kept[r]) {
+            out.rows.push_back(std::move(*kept[r]));
+            continue;
+        }
+        RowLayout rl;
         rl.height = heights[r];
         rl.bottom = bottoms[r];
         const auto& rp = t.rows[r].props;
@@ -696,6 +855,20 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             part.end = rl.items.size();
             rl.parts.push_back(part);
         }
+        base::Shared<RowLayout> laid(std::move(rl));
+        if (Fresh* f = fresh[r] ? &*fresh[r] : nullptr) {
+            RowEntry& e = memo.put(t.rows[r], f->flags);
+            e.laid = env;
+            e.first = r == 0;
+            e.last = r + 1 == R;
+            e.numbering = std::move(f->numbering);
+            e.layout = laid;
+            e.table = path;
+            e.index = std::uint32_t(r);
+            e.lookups = f->looked;
+            memo.touch(e);
+        }
+        out.rows.push_back(std::move(laid));
     }
     return out;
 }
@@ -752,6 +925,7 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
     std::optional<TableStyleProps> style;
     if (t.props.style) style = d.styles.table_style(*t.props.style);
     auto tm = table_margins(t, style);
+    const UsedFlags used = flags_used(style);
     float margins = std::max(tm[1], 0.0f) + std::max(tm[3], 0.0f);
     std::size_t C = std::clamp<std::size_t>(grid_columns(t), 1, 63), R = t.rows.size();
     std::vector<std::pair<float, float>> cols(C, {0, 0});
@@ -767,7 +941,7 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
                             cell.props.textDirection == TextDirection::horizontal;
             if (measured) {
                 std::optional<CellLayer> layer;
-                if (style) layer = cell_text(t, *style, flags_of(t, style, r, c, s, R, C));
+                if (style) layer = cell_text(t, *style, flags_of(t, style, r, c, s, R, C), used);
                 for (const auto& blk : cell.blocks) {
                     std::pair<float, float> q{0, 0};
                     if (const auto* p = blk->para()) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/shared.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "layout/page/records.hpp"
@@ -34,7 +35,8 @@ struct RowLayout {
 };
 
 struct TableLayout {
-    std::vector<RowLayout> rows;
+    // Shared with the rows kept for the next pass (see memo.hpp).
+    std::vector<base::Shared<RowLayout>> rows;
     float x = 0;  // from the left edge of the area offered
     float width = 0;
 };

@@ -1,0 +1,131 @@
+#pragma once
+// Table rows laid out in earlier passes, kept for the next ones: after an edit inside a table (a
+// row inserted or deleted, a cell's text changed) only the rows that changed are measured and
+// laid out again; the others are taken over, their items moved to their new row numbers.
+//
+// A row is kept while its own layout depends on nothing but the row itself (its properties and
+// the very blocks of its cells), the table around it (its properties, column count and column
+// edges, its conditional formatting flags, whether it is the first or last row), the pass (the
+// fingerprint, options, settings and story) and, when its paragraphs take list labels, the list
+// counters it starts from. So rows with a vertical merge (their heights depend on the rows they
+// share a cell with), with turned text, or with any inline object in their cells (fields, notes,
+// equations, pictures and text boxes reach into the pass beyond the row) are laid out each time.
+// Internal to table layout.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "doc/model/block.hpp"
+#include "doc/styles/numbering.hpp"
+#include "layout/page/options.hpp"
+#include "layout/para/types.hpp"
+#include "layout/table/table.hpp"
+
+namespace quirewell::layout::table {
+
+// What a table's rows are measured against besides themselves.
+struct MeasureEnv {
+    std::uint64_t fingerprint = 0;
+    LayoutOptions options;
+    doc::props::TableProps props;
+    std::size_t columns = 0;
+    std::size_t depth = 0;
+    doc::StoryRef story;
+    para::Grid grid;
+    bool deleted_hidden = false;
+    bool in_text_box = false;
+    std::uint32_t compat = 0;
+    bool same_style_space = false;  // the settings box layout reads
+    bool sum_spacing = false;
+    bool operator==(const MeasureEnv&) const = default;
+};
+
+// What they are laid out against: that and the column edges.
+struct LayoutEnv {
+    MeasureEnv measure;
+    std::vector<float> xs;
+    bool operator==(const LayoutEnv&) const = default;
+};
+
+// The (minimum, maximum) content width of a cell starting at grid column `col`.
+struct CellMeasure {
+    std::size_t col = 0;
+    std::size_t span = 1;
+    std::pair<float, float> p;
+};
+
+struct RowEntry {
+    doc::table::Row row;               // as laid out: it holds the blocks, so they stay those objects
+    std::vector<std::uint32_t> flags;  // each cell's conditional formatting bits
+    // The measures of its cells, while `measured` is set.
+    std::shared_ptr<const MeasureEnv> measured;
+    std::vector<CellMeasure> measures;
+    bool content = false;
+    std::uint64_t measure_lookups = 0;  // of paragraph measures in the cache
+    // The layout, while `laid` is set: its items point at row `index` of the table at `table`.
+    std::shared_ptr<const LayoutEnv> laid;
+    bool first = false;
+    bool last = false;
+    // The list counters before and after the row, when its paragraphs take labels.
+    std::optional<std::pair<doc::numbering::Counters, doc::numbering::Counters>> numbering;
+    std::optional<base::Shared<RowLayout>> layout;
+    doc::Path table;
+    std::uint32_t index = 0;
+    std::uint64_t lookups = 0;  // of paragraph layouts in the cache
+    std::uint64_t pass = 0;
+};
+
+class RowMemo {
+public:
+    // The entry of a row made from the same row with the same flags; none when there is none.
+    RowEntry* find(const doc::table::Row& row, const std::vector<std::uint32_t>& flags);
+    // The row's entry for storing: the one `find` gives, else a fresh one (the row must have a
+    // first block).
+    RowEntry& put(const doc::table::Row& row, const std::vector<std::uint32_t>& flags);
+    // One of the environments recently met equal to `env`, else `env` itself from now on.
+    std::shared_ptr<const MeasureEnv> intern(MeasureEnv env);
+    std::shared_ptr<const LayoutEnv> intern(LayoutEnv env);
+    // Whether an entry's environment is this one; a kept environment equal to it becomes it.
+    template <class Env>
+    static bool same(std::shared_ptr<const Env>& kept, const std::shared_ptr<const Env>& now) {
+        if (!kept || !now) return false;
+        if (kept == now) return true;
+        if (!(*kept == *now)) return false;
+        kept = now;
+        return true;
+    }
+    // Marks an entry used by this pass.
+    void touch(RowEntry& e) { e.pass = pass_; }
+
+    // Before a pass; after it, the entries it did not use are dropped once the memo holds more
+    // than twice those it used and 1,024 more.
+    void begin_pass() { ++pass_; }
+    void end_pass();
+    void clear();
+    // The paragraph measures and layouts the kept rows looked up when they were made (as of the
+    // last `end_pass`), and the stamps of their paragraphs: the cache keeps what those show.
+    std::size_t lookups() const { return lookups_; }
+    void add_stamps(std::unordered_set<std::uint64_t>& stamps) const;
+
+private:
+    std::unordered_map<const doc::Block*, RowEntry> rows_;
+    std::vector<std::shared_ptr<const MeasureEnv>> measure_envs_;
+    std::vector<std::shared_ptr<const LayoutEnv>> layout_envs_;
+    std::uint64_t pass_ = 0;
+    std::size_t lookups_ = 0;
+};
+
+// Whether a row may be kept: cells laid out upright, no vertical merge, a first block, and no
+// inline object in any paragraph of its cells, nested tables included.
+bool keepable(const doc::table::Row& row);
+
+// Moves the items of a row laid out as row `from_row` of the table at `from` to row `to_row`
+// of the table at `to` (the paths of its paragraphs and cells, nested tables' included).
+void repath(RowLayout& row, const doc::Path& from, std::uint32_t from_row, const doc::Path& to, std::uint32_t to_row);
+
+}  // namespace quirewell::layout::table

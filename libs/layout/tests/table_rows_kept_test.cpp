@@ -1,0 +1,205 @@
+// Table rows kept between layouts: after an edit inside a long table the relayout takes the
+// unchanged rows over from the last pass, moved to their new row numbers, and must give exactly
+// what a fresh layout gives, whatever the edit was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
+#include "layout/page/dump.hpp"
+#include "layout/page/entry.hpp"
+#include "layout/para/types.hpp"
+#include "support.hpp"
+
+namespace quirewell::layout::test {
+namespace {
+
+using doc::Document;
+using doc::para::Paragraph;
+
+constexpr std::uint32_t kTableAt = 1;
+
+std::uint32_t kept_rows_list(Document& d) {
+    doc::numbering::Level lv;
+    lv.text = "%1.";
+    lv.indent = 20;
+    lv.hanging = 10;
+    return *d.numbering.try_add_levels({lv}, std::nullopt);
+}
+
+Paragraph numbered_para(std::string_view text, std::uint32_t list) {
+    Paragraph p = flat10(text);
+    p.props.mut().numbering = doc::props::NumRef{list, 0};
+    return p;
+}
+
+// A paragraph, a table of 120 rows over several pages (two header rows, a list numbered across
+// its rows and on after it, cells of several lines, a vertical merge, a nested table), and a
+// paragraph of the list after it. A cell shows the page number, so its row depends on where
+// the table starts. With `banded` the table's style fills every other row and
+// the header rows, so a row inserted or removed changes the look of the rows after it.
+Document kept_rows_doc(bool banded) {
+    Document d;
+    d.body.clear();
+    const std::uint32_t list = kept_rows_list(d);
+    doc::table::Table t(120, 3, 420);
+    if (banded) {
+        doc::styles::Style st;
+        st.id = st.name = "Bands";
+        st.kind = doc::styles::StyleKind::table;
+        doc::styles::TableStyleParts parts;
+        parts.bandFill = doc::props::Rgb{220, 220, 240};
+        parts.headerFill = doc::props::Rgb{40, 40, 120};
+        doc::props::CharProps head;
+        head.bold = true;
+        parts.headerChr = head;
+        st.table = parts;
+        d.styles.upsert(std::move(st));
+        t.props.style = "Bands";
+    }
+    for (std::size_t r = 0; r < t.rows.size(); ++r)
+        for (std::size_t c = 0; c < 3; ++c) {
+            std::string text = "Row " + std::to_string(r) + " column " + std::to_string(c);
+            if (r % 13 == 5 && c == 2) text += " and a longer text that runs over more than one line of its cell";
+            doc::Blocks blocks{doc::para_block(flat10(text))};
+            if (r % 7 == 3 && c == 1) blocks.push_back(doc::para_block(numbered_para("item", list)));
+            t.rows[r].cells[c].blocks = std::move(blocks);
+        }
+    t.rows[0].props.header = t.rows[1].props.header = true;
+    t.merge(40, 43, 0, 0);
+    doc::table::Table inner(2, 2, 100);
+    for (auto& row : inner.rows)
+        for (auto& cell : row.cells) cell.blocks = {doc::para_block(flat10("inner"))};
+    t.rows[60].cells[2].blocks.push_back(doc::SharedBlock(doc::Block(std::move(inner))));
+    Paragraph page = flat10("Page ");
+    doc::para::obj::Field field;
+    field.instr = "PAGE";
+    EXPECT_TRUE(page.insert_object(page.text.size(), field, size10()));
+    t.rows[100].cells[1].blocks = {doc::para_block(std::move(page))};
+    d.body = {doc::para_block(flat10("Before the table")), doc::SharedBlock(doc::Block(std::move(t))),
+              doc::para_block(numbered_para("after the table", list)), doc::para_block(flat10("The end"))};
+    return d;
+}
+
+// The table, wherever it stands now.
+doc::table::Table& table_in(Document& d) {
+    std::size_t at = 0;
+    while (!d.body[at]->table()) ++at;
+    return *doc::unshare(d.body[at]).table();
+}
+
+void type_in_cell(Document& d, std::uint32_t row, std::uint32_t cell, std::string_view text) {
+    (void)d.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{kTableAt, row, cell, 0}, 0}, text, {});
+}
+
+// What the dump does not show: every cell's table path, row and cell, and the body paths, list
+// labels and glyphs (field results among them) of the paragraph pieces, per page.
+std::string cells_and_paths(const DocLayout& laid) {
+    std::string out;
+    for (std::size_t pi = 0; pi < laid.pages.size(); ++pi) {
+        out += "page " + std::to_string(pi) + ":";
+        for (const auto& it : laid.pages[pi].items) {
+            if (const auto* c = it.get<placed::Cell>())
+                out += " cell " + c->table.text() + "/" + std::to_string(c->row) + "/" + std::to_string(c->cell) +
+                       (c->covered ? "c" : "");
+            else if (const auto* l = it.get<placed::Lines>(); l && l->story.body) {
+                out += " " + l->path.text() + (l->para->label ? " (" + l->para->label->text + ")" : "") + " [";
+                for (const auto& g : l->para->glyphs) out += std::to_string(g.gid) + ",";
+                out += "]";
+            }
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+void expect_as_fresh(const Document& d, const DocLayout& relaid, const std::string& what) {
+    LayoutCache fresh_cache;
+    DocLayout fresh = layout(d, fresh_cache, {});
+    ASSERT_EQ(relaid.pages.size(), fresh.pages.size()) << what;
+    EXPECT_EQ(dump(d, relaid), dump(d, fresh)) << what;
+    EXPECT_EQ(cells_and_paths(relaid), cells_and_paths(fresh)) << what;
+}
+
+struct TableEdit {
+    const char* what;
+    std::function<void(Document&)> apply;
+};
+
+const TableEdit kTableEdits[] = {
+    {"a row inserted in the middle", [](Document& d) { table_in(d).insert_row(70, 69); }},
+    {"a row inserted below the header rows", [](Document& d) { table_in(d).insert_row(2, 2); }},
+    {"a row appended", [](Document& d) { table_in(d).insert_row(120, 119); }},
+    {"a row deleted in the middle",
+     [](Document& d) {
+         auto& t = table_in(d);
+         t.rows.erase(t.rows.begin() + 50);
+     }},
+    {"the last row deleted", [](Document& d) { table_in(d).rows.pop_back(); }},
+    {"a cell's text typed in", [](Document& d) { type_in_cell(d, 30, 1, "typed "); }},
+    {"a line's worth typed into a cell",
+     [](Document& d) { type_in_cell(d, 90, 0, "enough words typed here to wrap the cell onto another line "); }},
+    {"a repeated header row's text", [](Document& d) { type_in_cell(d, 0, 1, "Head "); }},
+    {"a numbered paragraph added above the list's other rows",
+     [](Document& d) {
+         auto& blocks = table_in(d).rows[8].cells[0].blocks;
+         const auto list = d.body[kTableAt]->table()->rows[3].cells[1].blocks[1]->para()->props->numbering->num;
+         blocks.push_back(doc::para_block(numbered_para("new item", list)));
+     }},
+    {"a list paragraph in a cell leaves its list",
+     [](Document& d) {
+         auto& blocks = table_in(d).rows[10].cells[1].blocks;
+         doc::unshare(blocks[1]).para()->props.mut().numbering.reset();
+     }},
+    {"cells merged vertically", [](Document& d) { table_in(d).merge(80, 83, 1, 1); }},
+    {"text typed into a vertically merged cell", [](Document& d) { type_in_cell(d, 40, 0, "merged "); }},
+    {"text typed just above a vertical merge", [](Document& d) { type_in_cell(d, 39, 0, "above "); }},
+    {"a row inserted inside a vertical merge", [](Document& d) { table_in(d).insert_row(41, 41); }},
+    {"text typed into the nested table",
+     [](Document& d) {
+         (void)d.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{kTableAt, 60, 2, 1, 1, 0, 0}, 0}, "more ", {});
+     }},
+    {"a paragraph inserted before the table",
+     [](Document& d) { (void)d.insert_block(doc::StoryRef::Body(), doc::Path::top(0), doc::Block(flat10("new"))); }},
+    {"a page break before the table", [](Document& d) { (void)d.insert_text(doc::Pos::body(0, 0), "\f", {}); }},
+    {"the columns' widths",
+     [](Document& d) {
+         table_in(d).grid = {100, 180, 140};
+     }},
+};
+
+TEST(TableRowsKept, RelayoutAfterAnEditInsideATableEqualsAFreshLayout) {
+    for (bool banded : {false, true})
+        for (const auto& e : kTableEdits) {
+            const std::string what = std::string(e.what) + (banded ? " (banded)" : "");
+            Document d = kept_rows_doc(banded);
+            LayoutCache cache;
+            DocLayout before = layout(d, cache, {});
+            ASSERT_GE(before.pages.size(), 3u);
+            e.apply(d);
+            expect_as_fresh(d, layout(d, cache, {}), what);
+            // Another edit on top of the first one's relayout.
+            table_in(d).insert_row(20, 19);
+            expect_as_fresh(d, layout(d, cache, {}), what + ", then a row inserted above");
+        }
+}
+
+// The relayout after a row inserted into the middle lays out the new row only: the rows before
+// and after it come from the last pass, and their paragraphs count as found in the cache.
+TEST(TableRowsKept, ARowInsertedLaysOutOnlyThatRow) {
+    Document d = kept_rows_doc(false);
+    LayoutCache cache;
+    (void)layout(d, cache, {});
+    const std::uint64_t misses = cache.misses, hits = cache.hits;
+    table_in(d).insert_row(70, 69);
+    DocLayout again = layout(d, cache, {});
+    // Three new empty cells, each measured and laid out once.
+    EXPECT_LE(cache.misses - misses, 6u);
+    EXPECT_GT(cache.hits - hits, 2 * 3 * 120u) << "every kept row's paragraphs, measured and laid out";
+    expect_as_fresh(d, again, "a row inserted");
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test
