@@ -107,6 +107,7 @@ public:
     std::size_t size() const { return parts_.empty() ? 0 : parts_.back().end; }
     bool empty() const { return size() == 0; }
     Value operator[](std::size_t k) const {
+        if (parts_.size() == 1) return read(0, k);  // most paragraphs: one chunk
         const std::size_t p = part_of(k);
         return read(p, k - start_of(p));
     }

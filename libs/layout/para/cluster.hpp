@@ -135,8 +135,8 @@ private:
 };
 
 // A chunk of glyphs. Their offsets from the pen are mostly zero and repeat: a glyph of a 16-bit
-// id takes 4 bytes, its id and the index of its offsets in the chunk's list of them. A chunk
-// with a glyph that does not fit keeps every glyph whole.
+// id takes 4 bytes, its id and 0 for no offsets or the place after its offsets in the chunk's
+// list of them. A chunk with a glyph that does not fit keeps every glyph whole.
 struct GlyphStore {
     using Value = Glyph;
     struct Delta {
@@ -144,7 +144,7 @@ struct GlyphStore {
     };
     static constexpr std::size_t kSize = 4096;
 
-    std::vector<std::uint32_t> items;  // id | offsets index << 16
+    std::vector<std::uint32_t> items;  // id | offsets index + 1 << 16
     std::vector<std::pair<float, float>> offsets;
     std::vector<Glyph> whole;  // instead of `items`, when a glyph did not fit
 
@@ -157,7 +157,8 @@ struct GlyphStore {
     Glyph get(std::size_t i, const Delta& = {}) const {
         if (!whole.empty()) return whole[i];
         const std::uint32_t v = items[i];
-        const auto& o = offsets[v >> 16];
+        if (v >> 16 == 0) return {v, 0, 0};
+        const auto& o = offsets[(v >> 16) - 1];
         return {v & 0xFFFF, o.first, o.second};
     }
     void push(const Glyph& g) {
@@ -182,24 +183,20 @@ private:
     // The packed form, none when the id or the offsets do not fit.
     std::optional<std::uint32_t> pack(const Glyph& g) {
         if (g.gid > 0xFFFF) return std::nullopt;
-        // The offsets looked for among the first and the latest few; a repeat further back is
-        // added again.
-        std::size_t k = offsets.size();
+        if (same(g.dx, 0) && same(g.dy, 0)) return g.gid;
+        // The offsets looked for among the latest few; a repeat further back is added again.
         auto is = [&](std::size_t j) { return same(offsets[j].first, g.dx) && same(offsets[j].second, g.dy); };
-        if (!offsets.empty() && is(0)) {
-            k = 0;
-        } else {
-            for (std::size_t j = offsets.size(), n = 0; j > 1 && n < 8; --j, ++n)
-                if (is(j - 1)) {
-                    k = j - 1;
-                    break;
-                }
-        }
+        std::size_t k = offsets.size();
+        for (std::size_t j = offsets.size(), n = 0; j > 0 && n < 8; --j, ++n)
+            if (is(j - 1)) {
+                k = j - 1;
+                break;
+            }
         if (k == offsets.size()) {
-            if (k > 0xFFFF) return std::nullopt;
+            if (k >= 0xFFFF) return std::nullopt;
             offsets.emplace_back(g.dx, g.dy);
         }
-        return g.gid | std::uint32_t(k) << 16;
+        return g.gid | std::uint32_t(k + 1) << 16;
     }
     void unpack() {
         if (!whole.empty() || items.empty()) {
