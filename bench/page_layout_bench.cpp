@@ -9,6 +9,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -78,6 +80,10 @@ double rss_kib() {
 template <class T>
 std::size_t held(const std::vector<T>& v) {
     return v.capacity() * sizeof(T);
+}
+template <class S>
+std::size_t held(const layout::para::ChunkList<S>& v) {
+    return v.bytes();
 }
 
 // What the laid-out paragraphs hold, by part (each layout counted once however many pieces
@@ -296,15 +302,26 @@ void TypingInOneLongParagraph(benchmark::State& state) {
     engine::Session s{std::move(d), engine::Registry{}, std::move(svc)};
     auto first = s.layout();
     std::size_t at = want / 2;
+    std::vector<double> ms;
     for (auto _ : state) {
         state.PauseTiming();
         (void)s.doc.insert_text(doc::Pos::body(0, at), "x", {});
         ++at;
         ++s.edit_generation;
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(s.layout());
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["pages"] = double(first ? first->pages.size() : 0);
+    // A keystroke that moves the line ends after it lays those lines out again, up to where
+    // they meet the old ones: the median shows the usual keystroke, the slowest such a one.
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["fastest_ms"] = ms.front();
+        state.counters["slowest_ms"] = ms.back();
+    }
 }
 BENCHMARK(TypingInOneLongParagraph)
     ->Arg(100'000)

@@ -31,10 +31,11 @@ struct Found {
 };
 
 std::optional<Found> piece_of(const DocLayout& laid, const doc::Pos& pos, std::size_t hint) {
+    LineOf line_in;
     for (const auto& [page, item] : pieces(laid, pos.story, pos.path, hint)) {
         const auto* l = item->get<placed::Lines>();
         if (!l) continue;
-        std::size_t line = line_of(*l->para, std::size_t(pos.off));
+        const std::size_t line = line_in(*l->para, std::size_t(pos.off));
         if (line >= l->para->lines.size()) return std::nullopt;
         if (l->l0 <= line && line < l->l1) return Found{page, l, line};
     }

@@ -328,11 +328,12 @@ std::optional<EquationHit> equation_hit(const DocLayout& laid, std::size_t page,
 }
 
 std::optional<EquationGeom> equation_geom(const DocLayout& laid, const doc::Pos& pos, std::size_t hint_page) {
+    LineOf line_in;
     for (const auto& [page, item] : pieces(laid, pos.story, pos.path, hint_page)) {
         const auto* l = item->get<placed::Lines>();
         if (!l || l->turn != TextDirection::horizontal) continue;
         const auto& pl = *l->para;
-        std::size_t line = line_of(pl, std::size_t(pos.off));
+        std::size_t line = line_in(pl, std::size_t(pos.off));
         if (line >= pl.lines.size() || line < l->l0 || line >= l->l1 || l->l0 >= pl.lines.size()) continue;
         const auto& ln = pl.lines[line];
         for (std::size_t k = ln.c0; k < ln.c1 && k < pl.clusters.size(); ++k) {

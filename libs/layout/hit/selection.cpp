@@ -98,12 +98,13 @@ std::vector<std::pair<doc::Pos, doc::Pos>> column_segments(const DocLayout& laid
     if (!(first.story == last.story) || !std::isfinite(x1) || !std::isfinite(x2)) return out;
     float lo = std::min(x1, x2), hi = std::max(x1, x2);
     for (const auto& path : d.paths_between(first, last)) {
+        LineOf first_line, last_line;
         for (const auto& [page, item] : pieces(laid, first.story, path, hint)) {
             const auto* l = item->get<placed::Lines>();
             if (!l) continue;
             const auto& pl = *l->para;
-            std::size_t fl = path == first.path ? line_of(pl, first.off) : 0;
-            std::size_t ll = path == last.path ? line_of(pl, last.off) : SIZE_MAX;
+            std::size_t fl = path == first.path ? first_line(pl, first.off) : 0;
+            std::size_t ll = path == last.path ? last_line(pl, last.off) : SIZE_MAX;
             for (std::size_t k = l->l0; k < l->l1 && k < pl.lines.size(); ++k) {
                 if (k < fl || k > ll) continue;
                 if (out.size() >= limit) return out;

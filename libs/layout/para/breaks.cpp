@@ -180,12 +180,12 @@ void set_break_flags(ParaLayout& pl, std::string_view text, bool kinsoku, bool z
     // Clusters come in text order but an atomic cluster can reach back: step forward through
     // the set, and search it only when a cluster ends before the last one did.
     std::size_t k = 0, last_end = 0;
-    for (Cluster& c : pl.clusters) {
+    pl.clusters.update_all([&](Cluster& c, std::size_t) {
         if (c.end < last_end) k = 0;
         last_end = c.end;
         while (k < set.size() && set[k] < c.end) ++k;
         c.break_after = (k < set.size() && set[k] == c.end) || c.kind == ClKind::Tab || c.kind == ClKind::Object;
-    }
+    });
 }
 
 void hyphenation_points(ParaLayout& pl, std::string_view text, std::span<const ProofRun> runs, bool automatic,
@@ -236,14 +236,13 @@ void hyphenation_points(ParaLayout& pl, std::string_view text, std::span<const P
     std::sort(mapped.begin(), mapped.end());
     pl.hyph_after.clear();
     if (mapped.empty()) return;
-    for (std::size_t k = 0; k < pl.clusters.size(); ++k) {
-        Cluster& c = pl.clusters[k];
+    pl.clusters.update_all([&](Cluster& c, std::size_t k) {
         if ((c.kind == ClKind::Text || c.kind == ClKind::Marker) &&
             std::binary_search(mapped.begin(), mapped.end(), c.end)) {
             pl.hyph_after.push_back(static_cast<std::uint32_t>(k));
             c.break_after = true;
         }
-    }
+    });
 }
 
 }  // namespace quirewell::layout::para

@@ -35,13 +35,13 @@ Grid Grid::of(const doc::Document& doc, const doc::section::SectionProps& sect) 
 void snap_to_char_grid(ParaLayout& pl, std::string_view text, const Grid& grid) {
     if (!grid.char_pitch) return;
     const float P = *grid.char_pitch, B = std::max(grid.base_size, 1.0f);
-    for (Cluster& c : pl.clusters) {
+    pl.clusters.update_all([&](Cluster& c, std::size_t) {
         if ((c.kind != ClKind::Text && c.kind != ClKind::Space) || !(c.adv > 0) || c.start >= text.size() ||
             !base::utf8::is_boundary(text, c.start))
-            continue;
+            return;
         char32_t ch = base::utf8::decode(text, c.start).cp;
         bool wide = doc::in_ranges(ch, kWide);
-        if (!wide && !(grid.snap_chars && c.kind == ClKind::Text)) continue;
+        if (!wide && !(grid.snap_chars && c.kind == ClKind::Text)) return;
         float cells;
         if (wide) {
             float size = c.style < pl.styles.size() ? pl.styles[c.style].size : B;
@@ -52,9 +52,10 @@ void snap_to_char_grid(ParaLayout& pl, std::string_view text, const Grid& grid) 
         cells = std::clamp(cells, 1.0f, 64.0f);
         float adv = cells * P;
         float move = (adv - c.adv) / 2;
-        for (std::uint32_t g = c.g0; g < c.g1 && g < pl.glyphs.size(); ++g) pl.glyphs[g].dx += move;
+        for (std::uint32_t g = c.g0; g < c.g1 && g < pl.glyphs.size(); ++g)
+            pl.glyphs.update(g, [&](Glyph& gl) { gl.dx += move; });
         c.adv = adv;
-    }
+    });
 }
 
 }  // namespace quirewell::layout::para

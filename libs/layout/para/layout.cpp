@@ -283,8 +283,8 @@ Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env) {
     if (env.label) build_label(b, out, para, *env.label, mark_style);
 
     out.styles = std::move(b.styles);
-    out.glyphs = std::move(b.glyphs);
-    out.clusters = std::move(b.clusters);
+    out.glyphs.assign(b.glyphs);
+    out.clusters.assign(b.clusters);
     out.shown = std::move(b.shown);
     out.bidi_levels = std::move(b.bidi_levels);
     out.text_len = text.size();

@@ -1,6 +1,7 @@
 #include "layout/para/lines.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -45,7 +46,7 @@ struct Seg {
 class LineBreaker {
 public:
     LineBreaker(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark, const doc::numbering::Level* level)
-        : pl_(pl), env_(env), mark_(mark), level_(level), rp_(*pl.rp) {
+        : pl_(pl), clusters_(pl.clusters), env_(env), mark_(mark), level_(level), rp_(*pl.rp) {
         const auto& st = env.doc->settings;
         W_ = std::max(env.width, 12.0f);
         if (std::isnan(env.width)) W_ = 12.0f;
@@ -73,6 +74,7 @@ public:
 
 private:
     ParaLayout& pl_;
+    ClusterList::Reader clusters_;  // reads pl_.clusters
     const ParaEnv& env_;
     std::uint32_t mark_;
     const doc::numbering::Level* level_;
@@ -106,7 +108,7 @@ private:
     bool hyph_allowed_ = true;
 
     std::size_t n() const { return pl_.clusters.size(); }
-    const Cluster& cl(std::size_t k) const { return pl_.clusters[k]; }
+    Cluster cl(std::size_t k) const { return clusters_[k]; }
     bool is_hyph(std::size_t k) const {
         return std::binary_search(pl_.hyph_after.begin(), pl_.hyph_after.end(), static_cast<std::uint32_t>(k));
     }
@@ -321,10 +323,9 @@ void LineBreaker::place_label() {
 }
 
 void LineBreaker::apply_tab_adv(float adv) {
-    Cluster& t = pl_.clusters[pending_->k];
-    float diff = adv - t.adv;
+    float diff = adv - cl(pending_->k).adv;
     if (std::fabs(diff) > 0.001f) {
-        t.adv = adv;
+        pl_.clusters.update(pending_->k, [&](Cluster& t) { t.adv = adv; });
         for (std::size_t i = pending_->entry + 1; i < xs_.size(); ++i) xs_[i] += diff;
         x_ += diff;
     }
@@ -376,20 +377,22 @@ void LineBreaker::tab(std::size_t k) {
     resolve_pending(k);
     Stop st = stop_for(k, x_);
     xs_.push_back(x_);
-    Cluster& c = pl_.clusters[k];
+    float adv = 0;
     bool first = xs_.size() == 1;
     if (st.align == TabAlign::left && st.pos > limit_ + 0.01f && !first) {
-        c.adv = 0;
         x_ = std::isnan(x_) ? limit_ : std::max(limit_, x_);
     } else if (st.align == TabAlign::left || st.align == TabAlign::bar || st.align == TabAlign::clear) {
-        c.adv = std::max(st.pos - x_, 0.0f);
+        adv = std::max(st.pos - x_, 0.0f);
         if (st.leader != TabLeader::none) leaders_.emplace_back(k, st.leader);
-        x_ += c.adv;
+        x_ += adv;
     } else {
         if (st.leader != TabLeader::none) leaders_.emplace_back(k, st.leader);
-        c.adv = 0;  // the text after it moves as the tab's advance grows
+        // adv 0: the text after it moves as the tab's advance grows
         pending_ = Pending{x_, k, xs_.size() - 1, st.align, st.pos};
     }
+    // Written only when it changed: the chunk may be shared with the layout before an edit.
+    if (std::bit_cast<std::uint32_t>(cl(k).adv) != std::bit_cast<std::uint32_t>(adv))
+        pl_.clusters.update(k, [&](Cluster& c) { c.adv = adv; });
     allow_compress_ = false;
 }
 
@@ -412,7 +415,7 @@ LineBreaker::Fill LineBreaker::fill(std::size_t s, std::size_t& e, LineEnd& end,
     const float L = limit_;
     bool visible_before = false;  // a cluster other than a marker is on the line
     for (std::size_t k = s; k < n(); ++k) {
-        const Cluster& c = cl(k);
+        const Cluster c = cl(k);
         if (c.kind.is_break()) {
             resolve_pending(k);
             xs_.push_back(x_);
@@ -507,7 +510,7 @@ std::pair<float, float> LineBreaker::metrics(std::size_t s, std::size_t e, bool 
     bool counted = false;
     const std::size_t dc = pl_.drop_cap ? pl_.drop_cap->clusters : 0;
     for (std::size_t k = s; k < e && k < n(); ++k) {
-        const Cluster& c = cl(k);
+        const Cluster c = cl(k);
         if (c.kind == ClKind::Space || c.kind == ClKind::Tab || c.kind == ClKind::Marker || k < dc ||
             c.style >= pl_.styles.size())
             continue;
@@ -580,7 +583,7 @@ void LineBreaker::align(Line& line, std::size_t s, std::size_t e, float) {
     if (xs.empty()) return;
     float x_end = xs.back();
     for (std::size_t k = e; k > s; --k) {
-        const Cluster& c = cl(k - 1);
+        const Cluster c = cl(k - 1);
         if (c.kind == ClKind::Space || c.kind.is_break() || c.kind == ClKind::Marker)
             x_end = xs[k - 1 - s];
         else
@@ -814,12 +817,13 @@ void LineBreaker::place_drop_cap() {
     if (rp_.bidi) X = pl_.drop_cap_w - X;
     if (N < dc.lines) y_ = mx(y_, static_cast<float>(dc.lines) * first.height + first.top);
     for (std::size_t k = 0; k < dc.clusters && k < n(); ++k) {
-        const Cluster& c = cl(k);
+        const Cluster c = cl(k);
         if (c.g0 > c.g1 || c.g1 > pl_.glyphs.size()) continue;
-        for (std::uint32_t g = c.g0; g < c.g1; ++g) {
-            pl_.glyphs[g].dx -= X;
-            pl_.glyphs[g].dy -= D;
-        }
+        for (std::uint32_t g = c.g0; g < c.g1; ++g)
+            pl_.glyphs.update(g, [&](Glyph& gl) {
+                gl.dx -= X;
+                gl.dy -= D;
+            });
     }
 }
 

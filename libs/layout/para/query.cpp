@@ -17,6 +17,10 @@ template <class T>
 std::size_t list_bytes(const std::vector<T>& v) {
     return v.capacity() * sizeof(T);
 }
+template <class S>
+std::size_t list_bytes(const ChunkList<S>& v) {
+    return v.bytes();
+}
 
 }  // namespace
 

@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "base/utf8.hpp"
-#include "layout/para/big_buffer.hpp"
 #include "layout/para/breaks.hpp"
 #include "layout/para/layout.hpp"
 #include "layout/para/lines.hpp"
@@ -101,11 +100,14 @@ std::optional<std::size_t> edge_after(std::string_view t, std::size_t pos, int w
 }
 
 // The index of the cluster starting at `at` (the count at the end), when clusters meet there.
-std::optional<std::size_t> cluster_at(const std::vector<Cluster>& cl, std::size_t at, std::size_t text_len) {
+std::optional<std::size_t> cluster_at(const ClusterList& cl, std::size_t at, std::size_t text_len) {
     if (at >= text_len) return cl.size();
     auto it = std::lower_bound(cl.begin(), cl.end(), at, [](const Cluster& c, std::size_t v) { return c.start < v; });
-    if (it == cl.end() || it->start != at) return std::nullopt;
-    if (it != cl.begin() && (std::prev(it)->end != at || std::prev(it)->g1 > it->g0)) return std::nullopt;
+    if (it == cl.end() || (*it).start != at) return std::nullopt;
+    if (it != cl.begin()) {
+        const Cluster prev = *std::prev(it);
+        if (prev.end != at || prev.g1 > (*it).g0) return std::nullopt;
+    }
     return static_cast<std::size_t>(it - cl.begin());
 }
 
@@ -116,7 +118,7 @@ bool same_style(const StyleRun& a, const StyleRun& b) {
 }
 
 // Whether a window cluster (styles already mapped) came out as the old one, moved by `moved`.
-bool same_cluster(const Cluster& a, std::span<const Glyph> ga, const Cluster& b, std::span<const Glyph> gb,
+bool same_cluster(const Cluster& a, std::span<const Glyph> ga, const Cluster& b, const GlyphList& gb,
                   std::ptrdiff_t moved, bool with_break) {
     auto at = [&](std::size_t v) { return static_cast<std::size_t>(std::ptrdiff_t(v) - moved); };
     if (at(a.start) != b.start || at(a.end) != b.end || a.kind != b.kind || a.style != b.style || a.dot != b.dot)
@@ -211,10 +213,10 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     {
         const std::string_view stretch = std::string_view(text).substr(*c0, *c1 - *c0);
         ParaLayout part;
-        part.clusters = std::move(b.clusters);
-        for (Cluster& c : part.clusters) {
+        for (Cluster c : b.clusters) {
             c.start -= *c0;
             c.end -= *c0;
+            part.clusters.push_back(c);
         }
         set_break_flags(part, stretch, rp.kinsoku, rp.zuvaWrap);
         std::vector<ProofRun> local;
@@ -222,11 +224,12 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
             if (r.end > *c0 && r.start < *c1)
                 local.push_back({std::max(r.start, *c0) - *c0, std::min(r.end, *c1) - *c0, r.lang, r.skip, r.portugal});
         hyphenation_points(part, stretch, local, st.autoHyphenation && !rp.suppressHyphens, st.hyphenateCaps);
-        for (Cluster& c : part.clusters) {
+        b.clusters.clear();
+        for (Cluster c : part.clusters) {
             c.start += *c0;
             c.end += *c0;
+            b.clusters.push_back(c);
         }
-        b.clusters = std::move(part.clusters);
         window_hyph = std::move(part.hyph_after);
     }
     std::vector<Cluster>& wc = b.clusters;
@@ -259,28 +262,17 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     const std::uint32_t g_w1 = *k_w1 < oc.size() ? oc[*k_w1].g0 : static_cast<std::uint32_t>(before.glyphs.size());
     const std::uint32_t n0 = i_w0 < wc.size() ? wc[i_w0].g0 : static_cast<std::uint32_t>(b.glyphs.size());
     const std::uint32_t n1 = i_w1 < wc.size() ? wc[i_w1].g0 : static_cast<std::uint32_t>(b.glyphs.size());
-    reserve_big(out.glyphs, before.glyphs.size() - (g_w1 - g_w0) + (n1 - n0));
-    out.glyphs.insert(out.glyphs.end(), before.glyphs.begin(), before.glyphs.begin() + g_w0);
-    out.glyphs.insert(out.glyphs.end(), b.glyphs.begin() + n0, b.glyphs.begin() + n1);
-    out.glyphs.insert(out.glyphs.end(), before.glyphs.begin() + g_w1, before.glyphs.end());
-    reserve_big(out.clusters, oc.size() - (*k_w1 - *k_w0) + (i_w1 - i_w0));
-    out.clusters.insert(out.clusters.end(), oc.begin(), oc.begin() + std::ptrdiff_t(*k_w0));
-    const std::size_t new_after = *k_w0 + (i_w1 - i_w0);
-    for (std::size_t i = i_w0; i < i_w1; ++i) {
-        Cluster& c = out.clusters.emplace_back(wc[i]);
+    out.glyphs = before.glyphs.spliced(g_w0, g_w1, std::span(b.glyphs).subspan(n0, n1 - n0), {});
+    std::vector<Cluster> mid(wc.begin() + std::ptrdiff_t(i_w0), wc.begin() + std::ptrdiff_t(i_w1));
+    for (Cluster& c : mid) {
         c.g0 = c.g0 - n0 + g_w0;
         c.g1 = c.g1 - n0 + g_w0;
     }
+    const std::size_t new_after = *k_w0 + (i_w1 - i_w0);
     for (std::uint32_t h : window_hyph)
         if (h >= i_w0 && h < i_w1) out.hyph_after.push_back(static_cast<std::uint32_t>(*k_w0 + (h - i_w0)));
     const std::int64_t dg = std::int64_t(g_w0) + (n1 - n0) - g_w1;
-    for (std::size_t k = *k_w1; k < oc.size(); ++k) {
-        Cluster& c = out.clusters.emplace_back(oc[k]);
-        c.start = static_cast<std::size_t>(std::ptrdiff_t(c.start) + moved);
-        c.end = static_cast<std::size_t>(std::ptrdiff_t(c.end) + moved);
-        c.g0 = static_cast<std::uint32_t>(c.g0 + dg);
-        c.g1 = static_cast<std::uint32_t>(c.g1 + dg);
-    }
+    out.clusters = oc.spliced(*k_w0, *k_w1, mid, {moved, dg});
     {
         std::vector<std::uint32_t> hyph;
         hyph.reserve(before.hyph_after.size() + out.hyph_after.size());

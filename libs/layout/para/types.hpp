@@ -1,7 +1,9 @@
 #pragma once
 // The records of a laid-out paragraph and of its inputs: `ParaLayout` with its clusters,
 // glyphs, style runs and lines, the list label, ruby, enclosures, exclusions and the section
-// grid. A `ParaLayout` is built once by `layout_para` and shared read-only afterwards.
+// grid. A `ParaLayout` is built once by `layout_para` and shared read-only afterwards; its
+// clusters and glyphs are chunked lists (cluster.hpp) whose chunks the layout made after an
+// edit shares with the one before it.
 //
 // Lengths are points (float); offsets are UTF-8 byte offsets into the paragraph text; x grows
 // to the right and y downward, relative to the top-left corner of the width the paragraph was
@@ -22,6 +24,7 @@
 #include "doc/styles/numbering.hpp"
 #include "doc/styles/resolve.hpp"
 #include "layout/forward.hpp"
+#include "layout/para/cluster.hpp"
 #include "layout/para/face_ref.hpp"
 
 namespace quirewell::doc {
@@ -50,49 +53,6 @@ struct StyleRun {
     float descent = 0;
     float shift = 0;  // baseline shift, positive upward
 };
-
-struct Glyph {
-    std::uint32_t gid = 0;
-    float dx = 0;  // from the pen position of its cluster
-    float dy = 0;
-    bool operator==(const Glyph&) const = default;
-};
-
-// What a cluster is; `Object` carries the object index. The tag comes last, so that the bytes
-// after it are free for the members that follow a `ClKind` held without a unique address.
-struct ClKind {
-    enum Tag : std::uint8_t { Text, Space, Tab, LineBreak, PageBreak, ColumnBreak, Object, Marker };
-    std::uint32_t object = 0;  // for `Object`
-    Tag tag = Text;
-
-    ClKind() = default;
-    ClKind(Tag t) : tag(t) {}  // NOLINT: implicit by design
-    static ClKind object_(std::uint32_t index) {
-        ClKind k(Object);
-        k.object = index;
-        return k;
-    }
-    bool operator==(const ClKind& o) const { return tag == o.tag && (tag != Object || object == o.object); }
-    bool operator==(Tag t) const { return tag == t; }
-    bool is_break() const { return tag == LineBreak || tag == PageBreak || tag == ColumnBreak; }
-};
-
-// One a character, so kept small: offsets of 32 bits (a paragraph's text stays below 4 GiB).
-struct Cluster {
-    std::uint32_t start = 0;
-    std::uint32_t end = 0;
-    float adv = 0;
-    std::uint32_t style = 0;
-    std::uint32_t g0 = 0;
-    std::uint32_t g1 = 0;
-    float obj_h = 0;
-    float obj_d = 0;
-    // The flags after it take the bytes that pad the kind out to its alignment.
-    [[no_unique_address]] ClKind kind;
-    bool break_after = false;
-    bool dot = false;
-};
-static_assert(sizeof(Cluster) <= 40);
 
 enum class LineEnd : std::uint8_t { Wrap, LineBreak, PageBreak, ColumnBreak, Para };
 
@@ -217,8 +177,8 @@ const base::Shared<doc::resolve::ResolvedPara>& default_para_props();
 struct ParaLayout {
     base::Shared<doc::resolve::ResolvedPara> rp = default_para_props();
     std::vector<StyleRun> styles;
-    std::vector<Glyph> glyphs;
-    std::vector<Cluster> clusters;
+    GlyphList glyphs;
+    ClusterList clusters;
     std::vector<Line> lines;
     std::optional<Label> label;
     float height = 0;

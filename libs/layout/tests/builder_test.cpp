@@ -156,7 +156,7 @@ doc::para::Paragraph with_object(doc::para::InlineObject o) {
     return p;
 }
 
-const Cluster& object_cluster(const ParaLayout& pl) {
+Cluster object_cluster(const ParaLayout& pl) {
     for (const auto& c : pl.clusters)
         if (c.start == 1) return c;
     return pl.clusters.front();

@@ -361,6 +361,54 @@ TEST(Relayout, RandomEditsStayEqualToWholeLayouts) {
     }
 }
 
+// A paragraph of many chunks of clusters: edits at chunk edges, inside them and over several
+// of them, each made from the layout before it, equal the whole layout, and the layout they
+// were made from (which shares its untouched chunks, tab advances included) stays as it was.
+TEST(Relayout, EditsOfAParagraphOfManyChunksKeepTheLayoutsBeforeThem) {
+    doc::Document d;
+    const ParaEnv env = test::env_of(d, 300);
+    Paragraph p = with_props(
+        [](doc::props::ParaProps& pp) {
+            pp.tabs = std::vector<doc::props::TabStop>{{100, doc::props::TabAlign::right, doc::props::TabLeader::none}};
+        },
+        words(2500) + " " + tabbed_text() + words(2500));
+    ParaLayout pl = layout_para(p, env);
+    const std::size_t kChunk = para::ClusterStore::kSize;
+    ASSERT_GT(pl.clusters.size(), 6 * kChunk);
+    std::size_t incremental = 0;
+    const std::size_t mid = nth(p, "\t", 10);
+    const std::vector<std::function<void(Paragraph&)>> edits = {
+        [&](Paragraph& q) { insert(q, kChunk, "x"); },
+        [&](Paragraph& q) { insert(q, kChunk - 1, "yy "); },
+        [&](Paragraph& q) { insert(q, 3 * kChunk + 2, words(900) + " "); },
+        [&](Paragraph& q) { erase(q, kChunk + 10, 3 * kChunk); },
+        [&](Paragraph& q) { insert(q, mid, "zz"); },
+        [&](Paragraph& q) { erase(q, mid - 1, mid + 1); },
+        [&](Paragraph& q) { insert(q, q.text.size(), " omega"); },
+        [&](Paragraph& q) { erase(q, 0, 6); },
+        [&](Paragraph& q) { insert(q, 2 * kChunk, "q"); },
+    };
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        SCOPED_TRACE(i);
+        Paragraph q = p;
+        edits[i](q);
+        ASSERT_FALSE(p == q);
+        auto again = relayout_para(pl, p, q, env);
+        ParaLayout whole = layout_para(q, env);
+        if (again) {
+            ++incremental;
+            ASSERT_EQ(differences(*again, whole), "");
+            EXPECT_EQ(differences(pl, layout_para(p, env)), "") << "the layout before the edit changed";
+            EXPECT_GT(again->clusters.shared_with(pl.clusters), again->clusters.size() / 2);
+            pl = std::move(*again);
+        } else {
+            pl = std::move(whole);
+        }
+        p = std::move(q);
+    }
+    EXPECT_GE(incremental, edits.size() - 1);
+}
+
 // A list paragraph edited in its first line places its label again.
 TEST(Relayout, EditInTheFirstLineOfAListParagraph) {
     doc::Document d;

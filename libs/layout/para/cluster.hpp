@@ -1,0 +1,218 @@
+#pragma once
+// The records a paragraph layout holds one or more of per character, glyphs and clusters, and
+// the compact forms their chunks keep them in (`ChunkList`): a cluster in 16 bytes and a glyph
+// in 4 when their values fit, each whole when they do not.
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "layout/para/chunk_list.hpp"
+
+namespace quirewell::layout::para {
+
+struct Glyph {
+    std::uint32_t gid = 0;
+    float dx = 0;  // from the pen position of its cluster
+    float dy = 0;
+    bool operator==(const Glyph&) const = default;
+};
+
+// What a cluster is; `Object` carries the object index.
+struct ClKind {
+    enum Tag : std::uint8_t { Text, Space, Tab, LineBreak, PageBreak, ColumnBreak, Object, Marker };
+    std::uint32_t object = 0;  // for `Object`
+    Tag tag = Text;
+
+    ClKind() = default;
+    ClKind(Tag t) : tag(t) {}  // NOLINT: implicit by design
+    static ClKind object_(std::uint32_t index) {
+        ClKind k(Object);
+        k.object = index;
+        return k;
+    }
+    bool operator==(const ClKind& o) const { return tag == o.tag && (tag != Object || object == o.object); }
+    bool operator==(Tag t) const { return tag == t; }
+    bool is_break() const { return tag == LineBreak || tag == PageBreak || tag == ColumnBreak; }
+};
+
+// Offsets of 32 bits: a paragraph's text stays below 4 GiB.
+struct Cluster {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    float adv = 0;
+    std::uint32_t style = 0;
+    std::uint32_t g0 = 0;
+    std::uint32_t g1 = 0;
+    float obj_h = 0;
+    float obj_d = 0;
+    ClKind kind;
+    bool break_after = false;
+    bool dot = false;
+};
+
+// A chunk of clusters. Most clusters are short, of few glyphs, in one of few styles and not
+// objects: those take 16 bytes; the others are kept whole beside them. The delta moves text
+// offsets and glyph indexes.
+struct ClusterStore {
+    using Value = Cluster;
+    struct Delta {
+        std::int64_t text = 0;
+        std::int64_t glyph = 0;
+        Delta operator+(const Delta& o) const { return {text + o.text, glyph + o.glyph}; }
+    };
+    static constexpr std::size_t kSize = 4096;
+
+    struct Packed {
+        std::uint32_t start;  // for a whole one: its index in `whole`
+        std::uint32_t g0;
+        float adv;
+        std::uint8_t len;
+        std::uint8_t glyphs;
+        std::uint8_t style;
+        std::uint8_t bits;  // tag, break_after << 3, dot << 4, whole << 5
+    };
+    static_assert(sizeof(Packed) == 16);
+    std::vector<Packed> items;
+    std::vector<Cluster> whole;
+
+    std::size_t size() const { return items.size(); }
+    void reserve(std::size_t n) { items.reserve(n); }
+    std::size_t bytes() const { return items.capacity() * sizeof(Packed) + whole.capacity() * sizeof(Cluster); }
+    // Record i, moved by d; built in place in the caller's record (a copy of one just built,
+    // field by field, waits for the stores to land).
+    Cluster get(std::size_t i, const Delta& d) const {
+        const Packed& p = items[i];
+        Cluster c;
+        if (p.bits & 0x20) {
+            c = whole[p.start];
+        } else {
+            c.start = p.start;
+            c.end = p.start + p.len;
+            c.adv = p.adv;
+            c.style = p.style;
+            c.g0 = p.g0;
+            c.g1 = p.g0 + p.glyphs;
+            c.kind.tag = ClKind::Tag(p.bits & 7);
+            c.break_after = (p.bits & 8) != 0;
+            c.dot = (p.bits & 16) != 0;
+        }
+        c.start = std::uint32_t(c.start + d.text);
+        c.end = std::uint32_t(c.end + d.text);
+        c.g0 = std::uint32_t(c.g0 + d.glyph);
+        c.g1 = std::uint32_t(c.g1 + d.glyph);
+        return c;
+    }
+    void push(const Cluster& c) { items.push_back(pack(c, 0xFFFFFFFF)); }
+    void set(std::size_t i, const Cluster& c) {
+        const Packed& p = items[i];
+        items[i] = pack(c, (p.bits & 0x20) ? p.start : 0xFFFFFFFF);
+    }
+    static bool none(const Delta& d) { return d.text == 0 && d.glyph == 0; }
+
+private:
+    // `slot`: the place in `whole` the cluster had, if any.
+    Packed pack(const Cluster& c, std::uint32_t slot) {
+        const bool fits = c.end >= c.start && c.end - c.start <= 0xFF && c.g1 >= c.g0 && c.g1 - c.g0 <= 0xFF &&
+                          c.style <= 0xFF && c.kind.object == 0 && std::bit_cast<std::uint32_t>(c.obj_h) == 0 &&
+                          std::bit_cast<std::uint32_t>(c.obj_d) == 0;
+        const std::uint8_t bits = std::uint8_t(c.kind.tag | (c.break_after ? 8 : 0) | (c.dot ? 16 : 0));
+        if (fits)
+            return {
+                c.start, c.g0, c.adv, std::uint8_t(c.end - c.start), std::uint8_t(c.g1 - c.g0), std::uint8_t(c.style),
+                bits};
+        if (slot == 0xFFFFFFFF) {
+            slot = std::uint32_t(whole.size());
+            whole.push_back(c);
+        } else {
+            whole[slot] = c;
+        }
+        return {slot, 0, 0, 0, 0, 0, std::uint8_t(bits | 0x20)};
+    }
+};
+
+// A chunk of glyphs. Their offsets from the pen are mostly zero and repeat: a glyph of a 16-bit
+// id takes 4 bytes, its id and 0 for no offsets or the place after its offsets in the chunk's
+// list of them. A chunk with a glyph that does not fit keeps every glyph whole.
+struct GlyphStore {
+    using Value = Glyph;
+    struct Delta {
+        Delta operator+(const Delta&) const { return {}; }
+    };
+    static constexpr std::size_t kSize = 4096;
+
+    std::vector<std::uint32_t> items;  // id | offsets index + 1 << 16
+    std::vector<std::pair<float, float>> offsets;
+    std::vector<Glyph> whole;  // instead of `items`, when a glyph did not fit
+
+    std::size_t size() const { return whole.empty() ? items.size() : whole.size(); }
+    void reserve(std::size_t n) { items.reserve(n); }
+    std::size_t bytes() const {
+        return items.capacity() * sizeof(std::uint32_t) + offsets.capacity() * sizeof(offsets[0]) +
+               whole.capacity() * sizeof(Glyph);
+    }
+    Glyph get(std::size_t i, const Delta& = {}) const {
+        if (!whole.empty()) return whole[i];
+        const std::uint32_t v = items[i];
+        if (v >> 16 == 0) return {v, 0, 0};
+        const auto& o = offsets[(v >> 16) - 1];
+        return {v & 0xFFFF, o.first, o.second};
+    }
+    void push(const Glyph& g) {
+        if (whole.empty())
+            if (auto v = pack(g)) return items.push_back(*v);
+        unpack();
+        whole.push_back(g);
+    }
+    void set(std::size_t i, const Glyph& g) {
+        if (whole.empty())
+            if (auto v = pack(g)) {
+                items[i] = *v;
+                return;
+            }
+        unpack();
+        whole[i] = g;
+    }
+    static bool none(const Delta&) { return true; }
+
+private:
+    static bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+    // The packed form, none when the id or the offsets do not fit.
+    std::optional<std::uint32_t> pack(const Glyph& g) {
+        if (g.gid > 0xFFFF) return std::nullopt;
+        if (same(g.dx, 0) && same(g.dy, 0)) return g.gid;
+        // The offsets looked for among the latest few; a repeat further back is added again.
+        auto is = [&](std::size_t j) { return same(offsets[j].first, g.dx) && same(offsets[j].second, g.dy); };
+        std::size_t k = offsets.size();
+        for (std::size_t j = offsets.size(), n = 0; j > 0 && n < 8; --j, ++n)
+            if (is(j - 1)) {
+                k = j - 1;
+                break;
+            }
+        if (k == offsets.size()) {
+            if (k >= 0xFFFF) return std::nullopt;
+            offsets.emplace_back(g.dx, g.dy);
+        }
+        return g.gid | std::uint32_t(k + 1) << 16;
+    }
+    void unpack() {
+        if (!whole.empty() || items.empty()) {
+            if (whole.empty()) whole.reserve(items.capacity());
+            return;
+        }
+        std::vector<Glyph> all;
+        all.reserve(std::max(items.capacity(), items.size() + 1));
+        for (std::size_t i = 0; i < items.size(); ++i) all.push_back(get(i));
+        whole = std::move(all);
+        items = {};
+        offsets = {};
+    }
+};
+
+using ClusterList = ChunkList<ClusterStore>;
+using GlyphList = ChunkList<GlyphStore>;
+
+}  // namespace quirewell::layout::para

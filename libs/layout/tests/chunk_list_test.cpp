@@ -1,0 +1,195 @@
+// The chunked lists of a paragraph layout's clusters and glyphs: every record reads back as it
+// was stored, whatever form its chunk keeps it in, and edits of a list (splices, writes) leave
+// every other version of it as it was, while sharing the chunks they did not touch.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "layout/para/cluster.hpp"
+
+namespace quirewell::layout::para {
+namespace {
+
+bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool same(const Cluster& a, const Cluster& b) {
+    return a.start == b.start && a.end == b.end && same_bits(a.adv, b.adv) && a.style == b.style && a.g0 == b.g0 &&
+           a.g1 == b.g1 && same_bits(a.obj_h, b.obj_h) && same_bits(a.obj_d, b.obj_d) && a.kind.tag == b.kind.tag &&
+           a.kind.object == b.kind.object && a.break_after == b.break_after && a.dot == b.dot;
+}
+
+bool same(const Glyph& a, const Glyph& b) { return a.gid == b.gid && same_bits(a.dx, b.dx) && same_bits(a.dy, b.dy); }
+
+template <class List, class T>
+void expect_list(const List& l, const std::vector<T>& want) {
+    ASSERT_EQ(l.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_TRUE(same(l[i], want[i])) << "record " << i;
+    std::size_t i = 0;
+    for (const T& v : l) ASSERT_TRUE(same(v, want[i++])) << "walking, record " << i - 1;
+}
+
+Cluster cluster(std::uint32_t i) {
+    Cluster c;
+    c.start = 3 * i;
+    c.end = 3 * i + 1 + i % 3;
+    c.adv = 0.5f * float(i % 17);
+    c.style = i % 5;
+    c.g0 = 2 * i;
+    c.g1 = 2 * i + i % 3;
+    c.kind = ClKind::Tag(i % 8);
+    c.break_after = i % 2 == 0;
+    c.dot = i % 7 == 0;
+    return c;
+}
+
+// Records that fit the compact form and records that do not, side by side.
+TEST(ChunkList, ClustersOfEveryShapeReadBackAsStored) {
+    std::vector<Cluster> want;
+    for (std::uint32_t i = 0; i < 40; ++i) want.push_back(cluster(i));
+    Cluster c = cluster(40);
+    c.end = c.start + 300;  // a long cluster
+    want.push_back(c);
+    c = cluster(41);
+    c.g1 = c.g0 + 256;  // many glyphs
+    want.push_back(c);
+    c = cluster(42);
+    c.style = 256;
+    want.push_back(c);
+    c = cluster(43);
+    c.kind = ClKind::object_(7);
+    c.obj_h = 12.5f;
+    c.obj_d = -3;
+    want.push_back(c);
+    c = cluster(44);
+    c.obj_h = -0.0f;  // kept to the bit
+    want.push_back(c);
+    c = cluster(45);
+    c.end = c.start - 1;  // inconsistent input stays what it was
+    c.adv = std::numeric_limits<float>::quiet_NaN();
+    want.push_back(c);
+    c = cluster(46);
+    c.start = 0xFFFFFF00u;
+    c.end = 0xFFFFFFF0u;
+    want.push_back(c);
+    ClusterList l(want);
+    expect_list(l, want);
+
+    // Writes turn records from one form into the other and back.
+    Cluster wide = want[3];
+    wide.kind = ClKind::object_(2);
+    l.set(3, wide);
+    want[3] = wide;
+    l.set(40, cluster(40));
+    want[40] = cluster(40);
+    l.update(43, [](Cluster& x) { x.obj_d = 4; });
+    want[43].obj_d = 4;
+    expect_list(l, want);
+}
+
+TEST(ChunkList, GlyphsOfEveryShapeReadBackAsStored) {
+    std::vector<Glyph> want;
+    for (std::uint32_t i = 0; i < 5000; ++i)
+        want.push_back({i % 900, i % 3 == 0 ? 0.0f : float(i % 11) * 0.25f, i % 5 == 0 ? -0.0f : 0.0f});
+    GlyphList l(want);
+    expect_list(l, want);
+    // A glyph id past 16 bits in the middle of a chunk.
+    want[4500].gid = 0x12345;
+    l.set(4500, want[4500]);
+    want.push_back({0x10000, 1, 2});
+    l.push_back(want.back());
+    expect_list(l, want);
+    want[10].dx = std::numeric_limits<float>::infinity();
+    l.update(10, [](Glyph& g) { g.dx = std::numeric_limits<float>::infinity(); });
+    expect_list(l, want);
+}
+
+// Splices at random places (inside chunks, at their edges, over several of them, at the ends),
+// each from the version before, against a plain list edited the same way; every earlier version
+// is checked again at the end, and a write to a version leaves the others alone.
+TEST(ChunkList, SplicesAndWritesLeaveEveryOtherVersionAlone) {
+    std::uint64_t seed = 99;
+    auto next = [&](std::uint64_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return n == 0 ? 0 : (seed >> 33) % n;
+    };
+    std::vector<Cluster> model;
+    for (std::uint32_t i = 0; i < 30000; ++i) model.push_back(cluster(i));
+    std::vector<ClusterList> versions{ClusterList(model)};
+    std::vector<std::vector<Cluster>> models{model};
+    const std::size_t kChunk = ClusterStore::kSize;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        const ClusterList& last = versions.back();
+        const std::size_t n = model.size();
+        std::size_t a = 0, len = 0, add = next(4) == 0 ? next(3 * kChunk) : next(40);
+        switch (next(5)) {
+        case 0:  // at a chunk's edge
+            a = std::min(n, kChunk * next(n / kChunk + 1));
+            break;
+        case 1:  // at an end
+            a = next(2) ? n : 0;
+            break;
+        default:
+            a = next(n + 1);
+        }
+        len = next(3) == 0 ? next(2 * kChunk) : next(30);
+        len = std::min(len, n - a);
+        const std::int64_t dtext = std::int64_t(next(100)) - 50, dglyph = std::int64_t(next(100)) - 50;
+        std::vector<Cluster> mid;
+        for (std::size_t i = 0; i < add; ++i) mid.push_back(cluster(std::uint32_t(next(1000))));
+        ClusterList now = last.spliced(a, a + len, mid, {dtext, dglyph});
+        std::vector<Cluster> edited(model.begin(), model.begin() + std::ptrdiff_t(a));
+        edited.insert(edited.end(), mid.begin(), mid.end());
+        for (std::size_t k = a + len; k < n; ++k) {
+            Cluster c = model[k];
+            c.start = std::uint32_t(c.start + dtext);
+            c.end = std::uint32_t(c.end + dtext);
+            c.g0 = std::uint32_t(c.g0 + dglyph);
+            c.g1 = std::uint32_t(c.g1 + dglyph);
+            edited.push_back(c);
+        }
+        if (next(3) == 0 && !edited.empty()) {  // a write into the new version
+            const std::size_t k = next(edited.size());
+            edited[k].adv += 1;
+            now.update(k, [](Cluster& c) { c.adv += 1; });
+        }
+        expect_list(now, edited);
+        if (HasFatalFailure()) return;
+        model = std::move(edited);
+        versions.push_back(std::move(now));
+        models.push_back(model);
+    }
+    for (std::size_t v = 0; v < versions.size(); ++v) {
+        SCOPED_TRACE(v);
+        expect_list(versions[v], models[v]);
+        if (HasFatalFailure()) return;
+    }
+    // The chunks stay about their size however the list was edited, so that a list that was
+    // edited often is looked up and copied as fast as a fresh one.
+    EXPECT_LT(versions.back().bytes(), 2 * ClusterList(models.back()).bytes());
+}
+
+// What a copy costs: the list of chunks, not the records.
+TEST(ChunkList, AnEditSharesTheChunksItDidNotTouch) {
+    std::vector<Glyph> model(100000, Glyph{7, 0, 0});
+    const GlyphList whole(model);
+    const GlyphList edited = whole.spliced(50000, 50001, std::vector<Glyph>{{8, 0, 0}, {9, 0, 0}}, {});
+    EXPECT_EQ(edited.size(), 100001u);
+    EXPECT_EQ(edited[50000].gid, 8u);
+    EXPECT_EQ(edited[50002].gid, 7u);
+    EXPECT_GT(edited.shared_with(whole), 100000u - 3 * GlyphStore::kSize);
+    // A write copies the one chunk it changes.
+    GlyphList copy = edited;
+    EXPECT_EQ(copy.shared_with(edited), edited.size());
+    copy.set(10, Glyph{1, 0, 0});
+    EXPECT_EQ(edited[10].gid, 7u);
+    EXPECT_EQ(copy[10].gid, 1u);
+    EXPECT_GE(copy.shared_with(edited), edited.size() - GlyphStore::kSize);
+}
+
+}  // namespace
+}  // namespace quirewell::layout::para
