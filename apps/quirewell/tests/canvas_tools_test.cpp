@@ -1077,8 +1077,11 @@ TEST(CanvasTools, MiniToolbarFontBoxFiltersTheFamiliesAsTheyAreTyped) {
         return state()["size"] == 13.5;
     })) << state()["size"];
     type_size("10,5");
-    frames(p, 4);
-    EXPECT_EQ(state()["size"], 13.5) << "10,5 is no size";
+    EXPECT_TRUE(until([&] {
+        inspect_after_frame(p);
+        return state()["size"] == 10.5;
+    })) << "a decimal comma reads as the point: "
+        << state()["size"];
     if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
         fs::copy_file(shots.dir / "filter.png", fs::path(keep) / "mini-font-filter.png",
                       fs::copy_options::overwrite_existing);

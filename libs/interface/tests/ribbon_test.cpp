@@ -159,7 +159,7 @@ TEST(FontBoxes, TypedSizesAndShownSizes) {
         std::optional<double> read;
     };
     for (const Case& c : {Case{" 14 ", 14.0}, Case{"10.5", 10.5}, Case{"+9", 9.0}, Case{"abc", std::nullopt},
-                          Case{"10,5", std::nullopt}, Case{"", std::nullopt}, Case{"12pt", std::nullopt}})
+                          Case{"10,5", 10.5}, Case{"", std::nullopt}, Case{"12pt", std::nullopt}})
         EXPECT_EQ(boxes::read_size(c.typed), c.read) << c.typed;
     const auto inf = boxes::read_size("inf");
     ASSERT_TRUE(inf);
