@@ -10,10 +10,12 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/previews/galleries.hpp"
+#include "interface/ribbon/equation_tab.hpp"
 #include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon::tabs {
 
@@ -81,8 +83,13 @@ void insert(Flow& f) {
         });
     });
     f.group("Symbols", "", [&] {
-        f.large_menu("equation", "Equation", "Equation", "insert.equation",
-                     [](ZuvaApp& a) { equation_builtin_items(a, false); });
+        f.place();
+        const equation_tab::InsertParts parts =
+            equation_tab::insert_button(f.app, [](ZuvaApp& a) { equation_builtin_items(a); });
+        const bool can = !widgets::disabled_reason(f.app, "insert.equation");
+        f.note_rect("large", "insert.equation", "Equation", parts.top, false, can);
+        f.note_rect("largeMenu", "insert.equation", "Equation", parts.bottom, false, can);
+        f.took();
         f.large_menu("symbol", "Symbol", "Symbol", "insert.symbol", symbol_items);
     });
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"

@@ -518,7 +518,7 @@ TEST_F(RibbonMenus, EquationMenusSendBooleansAndTheGalleriesSizeTheirTilesBySect
     EXPECT_EQ(common, std::vector<float>(3, 158.0f));
     EXPECT_TRUE(frame([](ZuvaApp& a) { ribbon::equation_structure_items(a, "nothing"); })["items"].empty());
 
-    const Json builtins = frame([](ZuvaApp& a) { ribbon::equation_builtin_items(a, true); });
+    const Json builtins = frame([](ZuvaApp& a) { ribbon::equation_builtin_items(a); });
     ASSERT_FALSE(builtins["items"].empty());
     EXPECT_EQ(builtins["items"][1]["args"], (Json{{"builtin", "pythagoras"}}));
     EXPECT_EQ(builtins["items"].back()["label"], "Insert New Equation");

@@ -112,9 +112,10 @@ void ink_thickness_items(ZuvaApp& app, const InkLook& look);
 // ---- Equation ----
 void equation_convert_items(ZuvaApp& app);
 void equation_justify_items(ZuvaApp& app);
-// The built-in equations and Insert New Equation; `wide` gives the menu the galleries' width.
-void equation_builtin_items(ZuvaApp& app, bool wide);
-// The gallery `gallery_id` of the structures, section by section; nothing for an unknown id.
+// The built-in equations in a scroll area at most 560 high, then Insert New Equation.
+void equation_builtin_items(ZuvaApp& app);
+// The gallery `gallery_id` of the structures, section by section in a scroll area at most 520
+// high; nothing for an unknown id.
 void equation_structure_items(ZuvaApp& app, std::string_view gallery_id);
 
 // ---- Chart Design and SmartArt Design ----
