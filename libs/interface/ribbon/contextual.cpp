@@ -553,14 +553,14 @@ void smart_art_design(Flow& f) {
 
 void equation(Flow& f) {
     // A button whose face is a typeset equation, noted as the menu button it is.
-    auto math_button = [&](std::string_view face, std::string_view label, MenuFn menu) {
+    auto math_button = [&](std::string_view face, std::string_view label, std::string_view id, MenuFn menu) {
         f.place();
         equation_tab::math_menu_button(f.app, face, label, menu);
-        f.note("largeMenu", "", label, false, true);
+        f.note("largeMenu", id, label, false, true);
         f.took();
     };
     f.group("Tools", "", [&] {
-        math_button("\u2211_(i=1)^n", "Equation", [](ZuvaApp& a) { equation_builtin_items(a); });
+        math_button("\u2211_(i=1)^n", "Equation", "equation.gallery", [](ZuvaApp& a) { equation_builtin_items(a); });
         f.stack([&] {
             f.small("equation", "Unicode", "Unicode", "equation.inputFormat", Json{{"format", "unicode"}});
             f.small("equation", "LaTeX", "LaTeX", "equation.inputFormat", Json{{"format", "latex"}});
@@ -589,7 +589,8 @@ void equation(Flow& f) {
             {"[\u25A0(1&0@0&1)]", "Matrix", "matrix"}};
         for (const auto& [face, label, key] : kinds) {
             ImGui::PushID(key);
-            math_button(face, label, [id = key](ZuvaApp& a) { equation_structure_items(a, id); });
+            math_button(face, label, "equation.insertStructure",
+                        [id = key](ZuvaApp& a) { equation_structure_items(a, id); });
             ImGui::PopID();
         }
     });

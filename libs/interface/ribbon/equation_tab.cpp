@@ -90,7 +90,9 @@ std::optional<std::size_t> remembered(const char* key) {
 // A scroll button of the symbol column; true when clicked while enabled.
 bool scroll_button(const char* text, bool enabled, const std::string& hover) {
     if (!enabled) ImGui::BeginDisabled();
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, ImGui::GetStyle().FramePadding.y));
     const bool clicked = ImGui::Button(text, ImVec2(16, kCell));
+    ImGui::PopStyleVar();
     if (!enabled) ImGui::EndDisabled();
     if (!hover.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", hover.c_str());

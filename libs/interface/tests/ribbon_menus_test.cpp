@@ -4,6 +4,7 @@
 // each unit, and the symbol list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -15,6 +16,7 @@
 
 #include "doc/drawing/chart.hpp"
 #include "doc/drawing/smart_art.hpp"
+#include "doc/drawing/wordart.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
@@ -24,6 +26,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/control.hpp"
+#include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ui_state.hpp"
@@ -522,6 +525,73 @@ TEST_F(RibbonMenus, EquationMenusSendBooleansAndTheGalleriesSizeTheirTilesBySect
     ASSERT_FALSE(builtins["items"].empty());
     EXPECT_EQ(builtins["items"][1]["args"], (Json{{"builtin", "pythagoras"}}));
     EXPECT_EQ(builtins["items"].back()["label"], "Insert New Equation");
+}
+
+TEST_F(RibbonMenus, ArtStyleCellsRunTheCommandTheirMenuGaveAndTheWarpsRunTransform) {
+    for (const char* id : {"format.textEffects", "zuvaArt.style", "insert.zuvaArt"}) {
+        const Json menu = frame([&](ZuvaApp& a) { ribbon::effects::style_gallery(a, id); });
+        ASSERT_EQ(menu["items"].size(), 8u) << id;
+        EXPECT_EQ(menu["items"][5]["label"], "glowing");
+        EXPECT_EQ(menu["items"][5]["id"], id);
+        EXPECT_EQ(menu["items"][5]["args"], (Json{{"style", "glowing"}}));
+        EXPECT_EQ(menu["items"][4]["rect"][1], menu["items"][0]["rect"][1].get<float>() + 40) << "two rows of four";
+    }
+    const Json warps = frame(ribbon::effects::transform_menu);
+    ASSERT_EQ(warps["items"].size(), 13u);
+    EXPECT_EQ(warps["items"][0]["label"], "No Transform");
+    EXPECT_EQ(warps["items"][0]["args"], (Json{{"preset", "none"}}));
+    std::vector<std::string> keys;
+    for (std::size_t i = 1; i < warps["items"].size(); ++i) {
+        EXPECT_EQ(warps["items"][i]["id"], "zuvaArt.transform");
+        EXPECT_EQ(warps["items"][i]["rect"][2], 46);
+        keys.push_back(warps["items"][i]["args"]["preset"]);
+    }
+    EXPECT_EQ(keys.front(), "textArchUp");
+    EXPECT_EQ(keys.back(), "textTriangleInverted");
+    for (const std::string& k : keys)
+        EXPECT_NE(std::find(doc::wordart::kWarpPresets.begin(), doc::wordart::kWarpPresets.end(), k),
+                  doc::wordart::kWarpPresets.end())
+            << k;
+    const Json shape_effects =
+        frame([](ZuvaApp& a) { ribbon::effects::text_effects_menu(a, a.session->doc.settings.themeColors, true); });
+    EXPECT_EQ(shape_effects["items"].back()["label"], "Transform");
+    const Json home_effects =
+        frame([](ZuvaApp& a) { ribbon::effects::text_effects_menu(a, a.session->doc.settings.themeColors, false); });
+    EXPECT_EQ(home_effects["items"].back()["label"], "Reflection") << "no Transform on the Home tab";
+}
+
+TEST_F(RibbonMenus, TextFillGradientsComeFromTheThemeAndBlackPastItsEnd) {
+    std::vector<doc::props::Rgb> theme;
+    for (std::uint32_t i = 0; i < 12; ++i) theme.push_back(doc::props::Rgb::from_u32(0x101010 * (i + 1)));
+    const auto full = ribbon::effects::gradient_presets(theme);
+    EXPECT_EQ(full[0].first, theme[4]);
+    EXPECT_EQ(full[0].second, theme[7]);
+    EXPECT_EQ(full[3].first, theme[2]);
+    EXPECT_EQ(full[3].second, theme[9]);
+    theme.resize(6);
+    EXPECT_EQ(ribbon::effects::gradient_presets(theme)[0].second, (doc::props::Rgb{0, 0, 0}));
+    for (const auto& [a, b] : ribbon::effects::gradient_presets({})) EXPECT_EQ(a, b);
+
+    const Json fill = frame([&](ZuvaApp& a) { ribbon::effects::fill_menu(a, a.session->doc.settings.themeColors); });
+    std::vector<Json> gradients;
+    for (const Json& i : fill["items"])
+        if (i["kind"] == "gradient") gradients.push_back(i["args"]);
+    ASSERT_EQ(gradients.size(), 4u);
+    const auto& doc_theme = app.session->doc.settings.themeColors;
+    ASSERT_GE(doc_theme.size(), 8u);
+    EXPECT_EQ(gradients[0], (Json{{"fill", {{"gradient", {doc_theme[4].hex(), doc_theme[7].hex()}}, {"angle", 90}}}}));
+}
+
+TEST_F(RibbonMenus, TheCurrentOutlineIsThatOfTheSelectedObjectsText) {
+    EXPECT_FALSE(ribbon::effects::current_outline(app));
+    run("insert.zuvaArt", Json{{"text", "Art"}, {"style", "outlined"}});
+    const auto outline = ribbon::effects::current_outline(app);
+    ASSERT_TRUE(outline) << "the selected ZuvaArt's text carries the preset's outline";
+    EXPECT_TRUE(outline->color);
+    const Json menu =
+        frame([&](ZuvaApp& a) { ribbon::effects::outline_menu(a, a.session->doc.settings.themeColors, outline); });
+    EXPECT_EQ(menu["items"][0]["args"], (Json{{"outline", nullptr}}));
+    EXPECT_EQ(menu["items"][1]["args"], (Json{{"outline", "none"}}));
 }
 
 TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {

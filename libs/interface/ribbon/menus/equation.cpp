@@ -14,6 +14,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/host.hpp"
 #include "interface/ribbon/equation_tab.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
@@ -99,6 +100,7 @@ void equation_builtin_items(ZuvaApp& app) {
         equation_tab::section_heading(app, "Built-In");
         for (const auto& t : engine::cmd::equation::ready_made()) {
             const std::string label = i18n::t(t.label);
+            if (fonts::want(label) && app.host) app.host->request_repaint();  // "ⁿ" and the like come later
             fonts::push(fonts::Family::semibold, 11.5f);
             ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text.packed());
             ImGui::TextUnformatted(label.c_str());
