@@ -4,9 +4,9 @@
 // item is a preset with fixed arguments for its command.
 #include <array>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "doc/drawing/wordart.hpp"
