@@ -120,17 +120,11 @@ void draw(Flow& f) {
         f.large("pencil", "Pencil", "draw.pencil", Json::object(), tool_on(InkTool::pencil));
         f.large("highlight", "Highlighter", "draw.highlighter", Json::object(), tool_on(InkTool::highlighter));
         for (std::size_t i = 0; i < d.pens.size(); ++i) {
-            const engine::CustomPen& pen = d.pens[i];
-            ImGui::PushID(static_cast<int>(i));
-            char width[32];
-            std::snprintf(width, sizeof width, "%g", static_cast<double>(pen.width));
-            const std::string tip = i18n::fmt(i18n::t("{n} pt"), {{"n", width}});
-            f.small(pen.kind == InkTool::pencil        ? "pencil"
-                    : pen.kind == InkTool::highlighter ? "highlight"
-                                                       : "pen",
-                    std::nullopt, tip, pen_command(pen.kind), Json{{"color", pen.color.hex()}, {"width", pen.width}},
-                    matching == i);
-            ImGui::PopID();
+            f.place();
+            gallery_pen(app, i, d.pens[i], matching == i);
+            f.note("pen", pen_command(d.pens[i].kind), pen_tooltip(d.pens[i]), matching == i,
+                   !widgets::disabled_reason(app, pen_command(d.pens[i].kind)));
+            f.took();
         }
         f.large_menu("addPen", "Add\nPen", "Add Pen", "", add_pen_items);
         f.stack([&] {

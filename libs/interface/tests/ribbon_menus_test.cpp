@@ -594,6 +594,57 @@ TEST_F(RibbonMenus, TheCurrentOutlineIsThatOfTheSelectedObjectsText) {
     EXPECT_EQ(menu["items"][1]["args"], (Json{{"outline", "none"}}));
 }
 
+TEST_F(RibbonMenus, APenCellTakesUpItsToolAndItsMenuRemovesThatPen) {
+    EXPECT_EQ(ribbon::pen_stroke_width(1), 1.5f);
+    EXPECT_EQ(ribbon::pen_stroke_width(20), 8.0f);
+    EXPECT_EQ(ribbon::pen_stroke_width(5), 3.0f);
+    engine::CustomPen yellow;
+    yellow.kind = doc::freeform::InkTool::highlighter;
+    yellow.color = doc::props::Rgb{0xFF, 0xFF, 0x00};
+    yellow.width = 12;
+    EXPECT_EQ(ribbon::pen_tooltip(yellow), "Highlighter: 12 pt, #FFFF00");
+    engine::CustomPen thin = yellow;
+    thin.kind = doc::freeform::InkTool::pen;
+    thin.width = 0.25f;
+    EXPECT_EQ(ribbon::pen_tooltip(thin), "Pen: 0.25 pt, #FFFF00");
+
+    auto& pens = app.session->view.draw.pens;
+    pens = {thin, thin, yellow};
+    const auto cell = [&](ZuvaApp& a) { ribbon::gallery_pen(a, 2, yellow, false); };
+    const ImVec2 at(17, 33);
+    frame(cell, [&](ImGuiIO& io) { io.MousePos = at; });
+    frame(cell, [&](ImGuiIO& io) {
+        io.MousePos = at;
+        io.MouseDown[0] = true;
+    });
+    frame(cell, [&](ImGuiIO& io) { io.MousePos = at; });
+    const engine::DrawState& d = app.session->view.draw;
+    EXPECT_EQ(d.mode.tool, doc::freeform::InkTool::highlighter);
+    EXPECT_EQ(d.highlighter.color, yellow.color);
+    EXPECT_EQ(d.highlighter.width, 12.0f);
+
+    frame(cell, [&](ImGuiIO& io) {
+        io.MousePos = at;
+        io.MouseDown[1] = true;
+    });
+    ImGui::GetIO().MouseDown[1] = false;
+    Json menu = frame(cell, [&](ImGuiIO& io) { io.MousePos = at; });
+    Json remove;
+    for (const Json& i : menu["items"])
+        if (i["id"] == "draw.removePen") remove = i;
+    ASSERT_TRUE(remove.is_object()) << menu.dump();
+    EXPECT_EQ(remove["args"], (Json{{"index", 2}}));
+    EXPECT_EQ(remove["label"], "Remove Pen");
+    const ImVec2 button(remove["rect"][0].get<float>() + 4, remove["rect"][1].get<float>() + 4);
+    frame(cell, [&](ImGuiIO& io) { io.MousePos = button; });
+    frame(cell, [&](ImGuiIO& io) {
+        io.MousePos = button;
+        io.MouseDown[0] = true;
+    });
+    frame(cell, [&](ImGuiIO& io) { io.MousePos = button; });
+    ASSERT_EQ(app.session->view.draw.pens.size(), 2u) << "the third pen is gone";
+}
+
 TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {
     EXPECT_EQ(ribbon::line_spacing_labels(), (std::vector<std::string>{"1", "1.15", "1.5", "2", "2.5", "3"}));
 }

@@ -12,6 +12,7 @@
 
 #include "doc/props/color.hpp"
 #include "engine/forward.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::doc {
@@ -102,6 +103,13 @@ struct InkLook {
     bool lasso = false;
 };
 InkLook ink_look(const engine::Session& s);
+// One custom pen's 34 × 66 cell: its tool's icon accented in its colour over a stroke of its
+// width (0.6 × the width within 1.5..8); a click takes up the tool with the pen's colour and
+// width, its context menu removes the pen.
+void gallery_pen(ZuvaApp& app, std::size_t index, const engine::CustomPen& pen, bool active);
+// A pen cell's tooltip: the kind, its size in points and "#RRGGBB".
+std::string pen_tooltip(const engine::CustomPen& pen);
+float pen_stroke_width(float width);
 // One item a tool, adding its present settings to the gallery.
 void add_pen_items(ZuvaApp& app);
 // The colours for the lasso's ink while it is live, else for the tool; the gallery pen in use follows.
