@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -23,9 +24,18 @@ std::string font_text(const nlohmann::json& state);
 // A typed size: trimmed of white space at both ends and read as a decimal number with "." or ","
 // (the words for infinity and not-a-number included); none when it does not read.
 std::optional<double> read_size(std::string_view typed);
-// The font families the name boxes offer, read again when fonts are added or removed.
+// The font families the name boxes offer in the interface language, read again when fonts are
+// added or removed or the language changes: `offered_families` of the database's list.
 const std::vector<std::string>& font_names(ZuvaApp& app);
-// Runs what a committed name brings: "Add Font…" adds a font, any other text sets the font.
+// Families as the boxes list them: hidden ones (a leading ".") left out, "Aptos" and "Aptos
+// Display" added when missing (fallback faces stand in for them), sorted stably by their Unicode
+// lower-case form, exact repeats next to each other dropped.
+std::vector<std::string> offered_families(std::vector<std::string> names);
+// The family to store for a shown or typed name: the canonical name of a localised one in
+// `localized` (canonical, shown) pairs, compared exactly; any other name as it stands.
+std::string stored_family(std::string_view shown, const std::vector<std::pair<std::string, std::string>>& localized);
+// Runs what a committed name brings: "Add Font…" adds a font, any other text sets the font
+// (a localised family name as its stored name).
 void commit_font(ZuvaApp& app, const std::string& committed);
 // Runs what a committed size brings: a size that reads sets it (null when not finite).
 void commit_size(ZuvaApp& app, const std::string& committed);
