@@ -29,6 +29,7 @@
 #include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
+#include "interface/ribbon/ribbon.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/memory.hpp"
 #include "testing/testdata.hpp"
@@ -643,6 +644,30 @@ TEST_F(RibbonMenus, APenCellTakesUpItsToolAndItsMenuRemovesThatPen) {
     });
     frame(cell, [&](ImGuiIO& io) { io.MousePos = button; });
     ASSERT_EQ(app.session->view.draw.pens.size(), 2u) << "the third pen is gone";
+}
+
+TEST_F(RibbonMenus, TheLanguageMenuIsCheckItemsTickedFromTheSelectionsLanguage) {
+    Json menu = frame(ribbon::language_menu);
+    ASSERT_EQ(menu["items"].size(), 13u) << menu.dump();  // eight rows, two separators, three items
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"English (United States)"});
+    for (const Json& i : menu["items"])
+        if (i["kind"] != "separator") EXPECT_GE(i["rect"][2].get<float>(), 200) << i.dump();
+    EXPECT_EQ(menu["items"].back()["id"], "file.options");
+    EXPECT_EQ(menu["items"].back()["args"], (Json{{"pane", "language"}}));
+
+    run("select.all", Json::object());
+    run("review.language", Json{{"lang", "de-AT"}});
+    menu = frame(ribbon::language_menu);
+    EXPECT_EQ(menu["items"][0]["label"], "German (Austria)");
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"German (Austria)"});
+    EXPECT_EQ(menu["items"][0]["args"], (Json{{"lang", "de-AT"}}));
+    run("review.language", Json{{"noProof", true}});
+    menu = frame(ribbon::language_menu);
+    for (const Json& i : menu["items"])
+        if (i["label"] == "Do Not Check Spelling or Grammar") {
+            EXPECT_EQ(i["checked"], true);
+            EXPECT_EQ(i["args"], (Json{{"noProof", false}}));
+        }
 }
 
 TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {
