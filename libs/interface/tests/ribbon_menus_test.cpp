@@ -24,6 +24,7 @@
 #include "engine/settings/prefs.hpp"
 #include "geom/units.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/context_menu.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/control.hpp"
 #include "interface/ribbon/menus/effects.hpp"
@@ -311,6 +312,11 @@ TEST_F(RibbonMenus, WrapTicksFollowTheFirstSelectedObjectAndTheContextMenuItsAnc
     run("arrange.moveWithText", Json{{"value", true}});
     EXPECT_EQ(ticked(frame(ribbon_menu)), std::vector<std::string>{"Square"});
     EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), (std::vector<std::string>{"Square", "Move with Text"}));
+    std::vector<std::string> context_ticks;
+    for (const canvas::MenuEntry& e : canvas::context_entries(app))
+        if (e.checked) context_ticks.push_back(e.label);
+    EXPECT_EQ(context_ticks, (std::vector<std::string>{"Square", "Move with Text"}))
+        << "the context menu's sub-menu too";
     run("arrange.position", Json{{"preset", "topLeft"}});  // placed against the margins
     EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), (std::vector<std::string>{"Square", "Fix Position on Page"}));
     run("arrange.wrap", Json{{"wrap", "inline"}});

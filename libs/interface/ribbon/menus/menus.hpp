@@ -53,6 +53,13 @@ void wrap_menu_items(ZuvaApp& app);
 // The context menu's wrapping: the styles (none ticked without a placement), then Move with Text
 // and Fix Position on Page ticked from the vertical anchor of a floating object.
 void wrap_text_items(ZuvaApp& app);
+// What the context menu's wrapping ticks: the first selected object's wrap number (-1 without a
+// placement) and, for a floating object, whether it moves with the text or stays on the page.
+struct WrapTicks {
+    int wrap = -1;
+    bool moves = false, fixed = false;
+};
+WrapTicks wrap_ticks(const engine::Session& s);
 void rotate_items(ZuvaApp& app);
 void group_items(ZuvaApp& app);
 // The direction and the vertical alignment of the text box the selection refers to, as the
