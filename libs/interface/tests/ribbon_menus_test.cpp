@@ -30,6 +30,7 @@
 #include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
+#include "interface/ribbon/reading_toolbar.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/memory.hpp"
@@ -674,6 +675,37 @@ TEST_F(RibbonMenus, TheLanguageMenuIsCheckItemsTickedFromTheSelectionsLanguage) 
             EXPECT_EQ(i["checked"], true);
             EXPECT_EQ(i["args"], (Json{{"noProof", false}}));
         }
+}
+
+TEST_F(RibbonMenus, ReadingMenusMarkThePresetInForceAndSendItsValue) {
+    EXPECT_STREQ(ribbon::reading_column_label(std::nullopt), "Auto");
+    EXPECT_STREQ(ribbon::reading_column_label(200.0f), "Medium");
+    EXPECT_EQ(ribbon::reading_size_percent(1.2f), 120u);
+    app.session->view.readTextSize = 1.1f;
+    app.session->view.readLineSpacing = 1.75f;
+    const auto row = [](ZuvaApp& a) { ribbon::reading_toolbar_row(a, 0, 700, 40); };
+    frame(row);
+    // The text-size button is one of the row's buttons: clicked along the row until its menu opens.
+    Json menu;
+    for (float x = 100; x < 600 && !menu.is_object(); x += 20) {
+        const ImVec2 at(x, 20);
+        frame(row, [&](ImGuiIO& io) { io.MousePos = at; });
+        frame(row, [&](ImGuiIO& io) {
+            io.MousePos = at;
+            io.MouseDown[0] = true;
+        });
+        const Json seen = frame(row, [&](ImGuiIO& io) { io.MousePos = at; });
+        if (seen["id"] == "view.readTextSize") menu = seen;
+        if (seen["items"].size() > 1 || seen["id"] != "") {
+            ImGui::GetIO().KeysDown[ImGui::GetIO().KeyMap[ImGuiKey_Escape]] = true;
+            frame(row);
+            ImGui::GetIO().KeysDown[ImGui::GetIO().KeyMap[ImGuiKey_Escape]] = false;
+            frame(row);
+        }
+    }
+    ASSERT_TRUE(menu.is_object()) << "the text-size menu opened";
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"110%"});
+    EXPECT_EQ(menu["items"][3]["args"], (Json{{"value", 110}}));
 }
 
 TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {
