@@ -231,20 +231,15 @@ std::string symbol_hover(char32_t symbol) {
 bool symbol_button(ZuvaApp& app, char32_t symbol) {
     const theme::Tokens& t = theme::Tokens::get();
     const std::string text = base::utf8::encode(symbol);
-    ImGui::PushID(static_cast<int>(symbol));
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    const bool clicked = ImGui::InvisibleButton("##symbol", ImVec2(kCell, kCell));
-    const bool hovered = ImGui::IsItemHovered();
-    ImGui::PopID();
+    const menus::Area a = menus::area(("sym:" + text).c_str(), kCell, kCell);
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImVec2 q(p.x + kCell, p.y + kCell);
-    dl->AddRectFilled(p, q, t.field.packed(), 2);
-    if (hovered) dl->AddRect(p, q, t.accent.packed(), 2, 0, 1);
+    dl->AddRectFilled(a.min, a.max, t.field.packed(), 2);
+    if (a.hovered) dl->AddRect(a.min, a.max, t.accent.packed(), 2, 0, 1);
     // The symbol as one run of its own: "√" is the character, not an empty radical.
     const doc::math::Row nodes{doc::math::MNode{doc::math::MRun(text)}};
-    paint_math(app, p, q, "sym:" + text, text, 11, &nodes, false);
-    if (hovered) ImGui::SetTooltip("%s", symbol_hover(symbol).c_str());
-    return clicked;
+    paint_math(app, a.min, a.max, "sym:" + text, text, 11, &nodes, false);
+    if (a.hovered) ImGui::SetTooltip("%s", symbol_hover(symbol).c_str());
+    return a.clicked;
 }
 
 void symbols(ZuvaApp& app) {

@@ -18,28 +18,19 @@
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "gallery_frames.hpp"
 #include "interface/app.hpp"
 #include "interface/previews/math_atlas.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/equation_tab.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/memory.hpp"
-#include "texture_host.hpp"
-#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
 
 using engine::Json;
 using previews::MathAtlas;
-
-std::unique_ptr<engine::Session> equation_session(std::string_view text) {
-    auto s = std::make_unique<engine::Session>(doc::Document::from_text(text));
-    engine::Services services;
-    services.layout = engine::page_layout_service();
-    s->set_services(std::move(services));
-    return s;
-}
 
 std::vector<std::uint8_t> blank(std::uint32_t w, std::uint32_t h) {
     return std::vector<std::uint8_t>(std::size_t{w} * h * 4, 7);
@@ -98,7 +89,7 @@ TEST(MathAtlas, AFullAtlasEmptiesThePageUsedLongestAgoButNeverOneDrawnThisFrame)
 }
 
 TEST(MathPictures, AnEquationBecomesAWhiteCoverageMaskCentredInItsBox) {
-    auto s = equation_session("x");
+    auto s = laid_out_session("x");
     const auto picture = previews::math_picture(*s, doc::math_linear::parse("x/y"), 14, 60, 56, 2, true);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 120u);
@@ -123,7 +114,7 @@ TEST(MathPictures, AnEquationBecomesAWhiteCoverageMaskCentredInItsBox) {
 }
 
 TEST(MathPictures, LimitsUnderAndOverAndLimitsAsScriptsLookDifferent) {
-    auto s = equation_session("x");
+    auto s = laid_out_session("x");
     const auto* limits = engine::cmd::equation::find_template("nary.sumLimits");
     const auto* scripts = engine::cmd::equation::find_template("nary.sumScripts");
     ASSERT_TRUE(limits && scripts);
@@ -139,44 +130,9 @@ TEST(MathPictures, KeysNameTheSizeTheBoxAndTheDensity) {
     EXPECT_NE(previews::math_key("sym:a", 11, 22, 22, 1), previews::math_key("sym:a", 11, 22, 22, 2));
 }
 
-class EquationTab : public ::testing::Test {
+class EquationTab : public GalleryFrames {
 protected:
-    void SetUp() override { toolkit.emplace(); }
-    void TearDown() override {
-        previews::shared(app).clear();
-        previews::shared(app).math().clear(&host);
-        previews::shared(app).rebind(nullptr);
-        memory::forget();
-        toolkit.reset();
-    }
-    std::optional<ToolkitContext> toolkit;
-    TextureHost host;
-    ZuvaApp app{equation_session("some words"), PlatformHooks{}, &host};
-
-    std::vector<ZuvaApp::RibbonControl> frame(const std::function<void()>& draw,
-                                              const std::function<void(ImGuiIO&)>& before = {}) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        if (before) before(io);
-        app.ribbon_controls.clear();
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(800, 600));
-        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
-        draw();
-        ImGui::End();
-        ImGui::Render();
-        io.MouseDown[0] = false;
-        return app.ribbon_controls;
-    }
-    void click(const std::function<void()>& draw, ImVec2 at) {
-        frame(draw, [&](ImGuiIO& io) { io.MousePos = at; });
-        frame(draw, [&](ImGuiIO& io) {
-            io.MousePos = at;
-            io.MouseDown[0] = true;
-        });
-        frame(draw, [&](ImGuiIO& io) { io.MousePos = at; });
-    }
+    EquationTab() : GalleryFrames(600) {}
     static ImVec2 middle(const ScreenRect& r) { return ImVec2(r.x + r.w / 2, r.y + r.h / 2); }
     static std::vector<std::string> symbols_shown(const std::vector<ZuvaApp::RibbonControl>& drawn) {
         std::vector<std::string> out;
@@ -203,13 +159,13 @@ TEST_F(EquationTab, TheSymbolRowsScrollByARowAndStopAtTheSetsEnd) {
     EXPECT_FALSE(control(drawn, "\u25B2")->enabled);
     EXPECT_TRUE(control(drawn, "\u25BC")->enabled);
 
-    for (int i = 0; i < 5; ++i) click(draw, middle(control(frame(draw), "\u25BC")->rect));
+    for (int i = 0; i < 5; ++i) click_at(draw, middle(control(frame(draw), "\u25BC")->rect));
     drawn = frame(draw);
     shown = symbols_shown(drawn);
     ASSERT_EQ(shown.size(), 22u) << "symbols 50 to 71 and eight empty cells";
     EXPECT_EQ(shown.front(), base::utf8::encode(basic[50]));
     EXPECT_FALSE(control(drawn, "\u25BC")->enabled) << "50 + 30 reaches the end";
-    click(draw, middle(control(drawn, "\u25B2")->rect));
+    click_at(draw, middle(control(drawn, "\u25B2")->rect));
     EXPECT_EQ(symbols_shown(frame(draw)).front(), base::utf8::encode(basic[40]));
 
     // A start beyond the end is read as the last symbol; a set past the last is the last.
@@ -225,7 +181,7 @@ TEST_F(EquationTab, TheSymbolRowsScrollByARowAndStopAtTheSetsEnd) {
 TEST_F(EquationTab, ChoosingASetInThePopUpShowsItFromItsStartInTheRowsAtOnce) {
     const auto draw = [&] { ribbon::equation_tab::symbols(app); };
     memory::set<std::size_t>(memory::id("eq_symbol_start"), 20);
-    click(draw, middle(control(frame(draw), "All symbol sets")->rect));
+    click_at(draw, middle(control(frame(draw), "All symbol sets")->rect));
     Json menu = app.menu_seen;
     ASSERT_EQ(menu["button"], "All symbol sets") << menu.dump();
     std::vector<std::string> sets;
@@ -239,7 +195,7 @@ TEST_F(EquationTab, ChoosingASetInThePopUpShowsItFromItsStartInTheRowsAtOnce) {
     EXPECT_EQ(sets.front(), "Basic Math");
     ASSERT_TRUE(greek.is_object());
     const ImVec2 at(greek["rect"][0].get<float>() + 5, greek["rect"][1].get<float>() + 5);
-    click(draw, at);
+    click_at(draw, at);
     const auto shown = symbols_shown(frame(draw));
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), "\u03B1");
@@ -273,7 +229,7 @@ TEST_F(EquationTab, ASymbolIsInsertedAsItselfAndDrawnFromTheAtlas) {
     auto drawn = frame(draw);
     const auto* root = control(drawn, "\u221A");
     ASSERT_NE(root, nullptr);
-    click(draw, middle(root->rect));
+    click_at(draw, middle(root->rect));
     const Json eq = app.session->run("equation.get", Json::object()).value_or(Json());
     EXPECT_NE(eq.dump().find("\u221A"), std::string::npos) << eq.dump();
 }
@@ -289,7 +245,7 @@ TEST_F(EquationTab, TheInsertSplitButtonInsertsAboveAndOpensTheBuiltInsBelow) {
     EXPECT_EQ(parts.bottom.y, parts.top.y + 34);
     EXPECT_EQ(parts.top.h + parts.bottom.h, 66);
     const std::uint64_t before = app.session->edit_generation;
-    click(draw, middle(parts.bottom));
+    click_at(draw, middle(parts.bottom));
     EXPECT_EQ(app.session->edit_generation, before) << "the lower part only opens the menu";
     ASSERT_EQ(app.menu_seen["button"], "Equation");
     std::vector<Json> tiles;
@@ -299,9 +255,9 @@ TEST_F(EquationTab, TheInsertSplitButtonInsertsAboveAndOpensTheBuiltInsBelow) {
     EXPECT_EQ(tiles.front()["args"], (Json{{"builtin", "pythagoras"}}));
     EXPECT_EQ(tiles.front()["rect"][2], 350);
     EXPECT_EQ(app.menu_seen["items"].back()["label"], "Insert New Equation");
-    frame(draw);                    // closes nothing: the menu stays while nothing is chosen
-    click(draw, ImVec2(700, 590));  // a click elsewhere closes it
-    click(draw, middle(parts.top));
+    frame(draw);                       // closes nothing: the menu stays while nothing is chosen
+    click_at(draw, ImVec2(700, 590));  // a click elsewhere closes it
+    click_at(draw, middle(parts.top));
     EXPECT_TRUE(app.session->math.has_value()) << "the upper part inserts a new equation";
     EXPECT_TRUE(app.canvas.focus_request);
 }

@@ -75,6 +75,13 @@ void shadow_items(ZuvaApp& app, std::string_view id) {
 
 ImU32 rgb(doc::props::Rgb c, int alpha = 255) { return IM_COL32(c.r, c.g, c.b, alpha); }
 
+// A cell's rounded fill and the border inside its edge.
+void framed(const menus::Area& a, theme::Rgba fill, theme::Rgba border) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(a.min, a.max, fill.packed(), 3);
+    dl->AddRect(ImVec2(a.min.x + 0.5f, a.min.y + 0.5f), ImVec2(a.max.x - 0.5f, a.max.y - 0.5f), border.packed(), 3);
+}
+
 // The frame every cell of the two galleries shares (hover or surface fill, a border inside its
 // edge); the inner rectangle is 3 inside it. True when clicked. `paper` keeps the light fill in
 // the dark theme: the art styles' colours are made for a page, and a black outline or a dark
@@ -83,21 +90,14 @@ bool gallery_cell(ZuvaApp& app, const char* key, const char* label, float w, flo
                   const Json& args, bool paper, ImVec2& inner_min, ImVec2& inner_max) {
     const theme::Tokens& t = theme::Tokens::get();
     const theme::Tokens& fill = paper ? theme::Tokens::light() : t;
-    ImGui::PushID(key);
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    const bool clicked = ImGui::InvisibleButton("##cell", ImVec2(w, h));
-    const bool hovered = ImGui::IsItemHovered();
-    ImGui::PopID();
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImVec2 q(p.x + w, p.y + h);
-    dl->AddRectFilled(p, q, (hovered ? fill.hover : fill.field).packed(), 3);
-    dl->AddRect(ImVec2(p.x + 0.5f, p.y + 0.5f), ImVec2(q.x - 0.5f, q.y - 0.5f), t.border.packed(), 3);
-    inner_min = ImVec2(p.x + 3, p.y + 3);
-    inner_max = ImVec2(q.x - 3, q.y - 3);
+    const menus::Area a = menus::area(key, w, h);
+    framed(a, (a.hovered ? fill.hover : fill.field), t.border);
+    inner_min = ImVec2(a.min.x + 3, a.min.y + 3);
+    inner_max = ImVec2(a.max.x - 3, a.max.y - 3);
     const std::string shown = i18n::t(label);
-    if (hovered) ImGui::SetTooltip("%s", shown.c_str());
+    if (a.hovered) ImGui::SetTooltip("%s", shown.c_str());
     menus::note(app, "cell", key, id, args);
-    return clicked;
+    return a.clicked;
 }
 
 // A style cell's letter "A" in the preset's fill, outline, shadow, glow and reflection.
@@ -240,17 +240,13 @@ void fill_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors) {
     int n = 0;
     for (const auto& [start, end] : gradient_presets(theme_colors)) {
         if (n > 0) ImGui::SameLine();
-        ImGui::PushID(n++);
-        const ImVec2 p = ImGui::GetCursorScreenPos();
-        const bool clicked = ImGui::InvisibleButton("##gradient", ImVec2(40, 18));
-        const bool hovered = ImGui::IsItemHovered();
-        ImGui::PopID();
+        const menus::Area a = menus::area(("gradient" + std::to_string(n++)).c_str(), 40, 18);
         const Json args{{"fill", {{"gradient", Json::array({start.hex(), end.hex()})}, {"angle", 90}}}};
         menus::note(app, "gradient", "Text Fill", "format.textEffects", args);
+        framed(a, a.hovered ? t.hover : t.field, t.border);
         ImDrawList* dl = ImGui::GetWindowDrawList();
-        const ImVec2 q(p.x + 40, p.y + 18);
-        dl->AddRectFilled(p, q, (hovered ? t.hover : t.field).packed(), 3);
-        dl->AddRect(ImVec2(p.x + 0.5f, p.y + 0.5f), ImVec2(q.x - 0.5f, q.y - 0.5f), t.border.packed(), 3);
+        const ImVec2 p = a.min, q = a.max;
+        const bool hovered = a.hovered, clicked = a.clicked;
         const float top = p.y + 3, band = (18 - 6) / 12.0f;
         for (int i = 0; i < 12; ++i) {
             auto mix = [&](std::uint8_t a, std::uint8_t b) {

@@ -33,19 +33,15 @@ bool equation_tile(ZuvaApp& app, const std::string& key, std::string_view linear
                    float h, float size, const std::string& hover, std::string_view id, const Json& args) {
     const theme::Tokens& t = theme::Tokens::get();
     const auto why = widgets::disabled_reason(app, id);
-    ImGui::PushID(key.c_str());
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    const bool clicked = ImGui::InvisibleButton("##tile", ImVec2(w, h));
-    const bool hovered = ImGui::IsItemHovered();
-    ImGui::PopID();
+    const menus::Area a = menus::area(key.c_str(), w, h);
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImVec2 q(p.x + w, p.y + h);
-    dl->AddRectFilled(p, q, t.field.packed(), 2);
-    if (hovered && !why) dl->AddRect(p, q, t.accent.packed(), 2, 0, 1.5f);
-    equation_tab::paint_math(app, ImVec2(p.x + 2, p.y + 2), ImVec2(q.x - 2, q.y - 2), key, linear, size, nodes, true);
-    if (hovered) ImGui::SetTooltip("%s", why ? why->c_str() : hover.c_str());
+    dl->AddRectFilled(a.min, a.max, t.field.packed(), 2);
+    if (a.hovered && !why) dl->AddRect(a.min, a.max, t.accent.packed(), 2, 0, 1.5f);
+    equation_tab::paint_math(app, ImVec2(a.min.x + 2, a.min.y + 2), ImVec2(a.max.x - 2, a.max.y - 2), key, linear, size,
+                             nodes, true);
+    if (a.hovered) ImGui::SetTooltip("%s", why ? why->c_str() : hover.c_str());
     menus::note(app, "cell", std::string(linear), id, args, false, !why);
-    return clicked && !why;
+    return a.clicked && !why;
 }
 
 // A scroll area `width` wide that is as high as what it held in the last frame, at most `cap`.
