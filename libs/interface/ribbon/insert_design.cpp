@@ -88,7 +88,7 @@ void insert(Flow& f) {
             equation_tab::insert_button(f.app, [](ZuvaApp& a) { equation_builtin_items(a); });
         const bool can = !widgets::disabled_reason(f.app, "insert.equation");
         f.note_rect("large", "insert.equation", "Equation", parts.top, false, can);
-        f.note_rect("largeMenu", "insert.equation", "Equation", parts.bottom, false, can);
+        f.note_rect("largeMenu", "insert.equation", "Built-In", parts.bottom, false, can);  // what it opens
         f.took();
         f.large_menu("symbol", "Symbol", "Symbol", "insert.symbol", symbol_items);
     });
