@@ -286,21 +286,27 @@ void all_symbol_sets(ZuvaApp& app) {
     ImGui::Dummy(ImVec2(404, 0));  // the pop-up is 420 wide with its padding
     const auto& sets = engine::cmd::equation::symbol_sets();
     const std::size_t chosen = symbol_set(remembered(kSetKey));
+    // One framed choice per set, in a row that wraps; the chosen one shows selected.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
+    ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
     float x = 0;
     for (std::size_t i = 0; i < sets.size(); ++i) {
         const std::string name = i18n::t(sets[i].name);
-        const float w = ImGui::CalcTextSize(name.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
+        const float w = ImGui::CalcTextSize(name.c_str()).x + 12;
         if (x > 0 && x + w <= 404)
             ImGui::SameLine();
         else
             x = 0;
-        x += w + ImGui::GetStyle().ItemSpacing.x;
-        if (ImGui::Selectable(name.c_str(), i == chosen, 0, ImVec2(w - 2 * ImGui::GetStyle().FramePadding.x, 0))) {
+        x += w + 4;
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        if (ImGui::Selectable(name.c_str(), i == chosen, ImGuiSelectableFlags_DontClosePopups, ImVec2(w, 20))) {
             memory::set<std::size_t>(memory::id(kSetKey), i);
             memory::set<std::size_t>(memory::id(kStartKey), 0);
         }
+        ImGui::GetWindowDrawList()->AddRect(at, ImVec2(at.x + w, at.y + 20), theme::Tokens::get().border.packed(), 3);
         menus::note(app, "set", name, "", nullptr, i == chosen);
     }
+    ImGui::PopStyleVar(2);
     menus::separator(app);
     const std::size_t set = symbol_set(remembered(kSetKey));  // a choice made above shows at once
     const std::u32string list = set_symbols(set);
