@@ -44,6 +44,13 @@ void BM_PasteHtml16MiB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(html.size()));
 }
 BENCHMARK(BM_PasteHtml16MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The first paste in a process, whose memory is all fresh from the system: run it alone
+// (--benchmark_filter=BM_FirstPasteHtml16MiB) for the figure to mean that.
+void BM_FirstPasteHtml16MiB(benchmark::State& state) {
+    const std::string html = html_of(16u << 20);
+    for (auto _ : state) benchmark::DoNotOptimize(formats::html::import(html));
+}
+BENCHMARK(BM_FirstPasteHtml16MiB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Pasted HTML full of equations as a MathML-writing tool gives them, and hostile MathML: one
 // math element nested as deep and as long as the collection takes, repeated.

@@ -1,6 +1,7 @@
 #include "docbin/fkp.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace quirewell::docbin {
@@ -36,6 +37,16 @@ std::optional<std::size_t> fkp_run(ByteView page, std::size_t count, std::uint32
 }
 }  // namespace
 
+bool Bins::rising(ByteView page, std::size_t count) const {
+    if (page.data() != rising_page_ || count != rising_count_) {
+        rising_page_ = page.data();
+        rising_count_ = count;
+        rising_ = true;
+        for (std::size_t k = 1; k < count && rising_; ++k) rising_ = le32(page, 4 * (k - 1)) <= le32(page, 4 * k);
+    }
+    return rising_;
+}
+
 ByteView Bins::chpx(const Source& main, std::uint32_t fc) const { return chpx_run(main, fc).bytes; }
 
 Bins::Run Bins::chpx_run(const Source& main, std::uint32_t fc) const {
@@ -46,11 +57,30 @@ Bins::Run Bins::chpx_run(const Source& main, std::uint32_t fc) const {
     const std::size_t crun = pg[511];
     if (crun == 0) return none;
     const std::size_t count = std::min<std::size_t>(crun, 101);
-    const auto k = fkp_run(pg, count, fc);
+    const bool sorted = rising(pg, count);
+    std::optional<std::size_t> k;
+    if (sorted) {
+        // The last start at or below `fc`, by halving.
+        std::size_t lo = 0, hi = count;
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (le32(pg, 4 * mid) <= fc)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo > 0) k = lo - 1;
+    } else {
+        k = fkp_run(pg, count, fc);
+    }
     if (!k) return none;
     // The same run answers from its own start (within the bin) up to the first later run's start.
     Run r{{}, std::max(le32(pg, 4 * *k), fcs[bin]), fcs[bin + 1]};
-    for (std::size_t m = *k + 1; m < count; ++m) r.hi = std::min(r.hi, le32(pg, 4 * m));
+    if (sorted) {
+        if (*k + 1 < count) r.hi = std::min(r.hi, le32(pg, 4 * (*k + 1)));
+    } else {
+        for (std::size_t m = *k + 1; m < count; ++m) r.hi = std::min(r.hi, le32(pg, 4 * m));
+    }
     if (!r.holds(fc)) r = none;
     const std::size_t rgb = pg[4 * (count + 1) + *k];
     if (rgb == 0) return r;

@@ -1,10 +1,13 @@
 #include "docbin/walk.hpp"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/cow_pool.hpp"
 #include "docbin/fmt.hpp"
 #include "docbin/media.hpp"
 
@@ -13,7 +16,7 @@ namespace quirewell::docbin {
 namespace p = doc::props;
 namespace obj = doc::para::obj;
 
-void ParaBuild::push(char32_t c, p::CharProps props) {
+void ParaBuild::push(char32_t c, const doc::Cow<p::CharProps>& props) {
     ++serial;
     const std::size_t before = text.size();
     base::utf8::append(text, c);
@@ -23,7 +26,7 @@ void ParaBuild::push(char32_t c, p::CharProps props) {
         return;
     }
     runs.push_back(doc::para::Run{n, props});
-    last = std::move(props);
+    last = props;
 }
 
 void ParaBuild::push_same(char32_t c) {
@@ -101,12 +104,17 @@ public:
 
 private:
     p::CharProps text_props(std::uint32_t cp, std::uint32_t fc);
+    // `text_props` for a CHPX and piece modifier (and none for a character outside the pieces),
+    // made once for the runs and paragraph marks that have the same.
+    const doc::Cow<p::CharProps>& shared_props(ByteView chpx, std::uint16_t prm, bool in_piece, std::uint32_t cp,
+                                               std::uint32_t fc);
     // The CHPX of a stream position, remembering the run it lies in for the positions after it.
     ByteView chpx(std::uint32_t fc) {
         if (!chpx_run_.holds(fc)) chpx_run_ = ctx_.char_bins->chpx_run(*ctx_.zuva_document, fc);
         return chpx_run_.bytes;
     }
     void text_char(char32_t c, std::uint32_t cp, std::uint32_t fc);
+    std::uint32_t more_of_the_run(std::uint32_t cp, std::uint32_t end);
     void end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell);
     void picture(std::uint32_t cp, std::uint32_t fc);
     void note_ref(std::uint32_t cp);
@@ -133,7 +141,23 @@ private:
     std::uint64_t last_serial_ = 0;
     std::optional<FieldBuild> field_;
     std::vector<ParaOut> out_;
+    std::vector<std::uint8_t> scratch_;
+    std::unordered_map<std::string, doc::Cow<p::CharProps>> shared_props_;
+    doc::SharePool<doc::Cow<p::ParaProps>> para_props_;
 };
+
+const doc::Cow<p::CharProps>& Walker::shared_props(ByteView chpx, std::uint16_t prm, bool in_piece, std::uint32_t cp,
+                                                   std::uint32_t fc) {
+    std::string key(reinterpret_cast<const char*>(chpx.data()), chpx.size());
+    key.push_back(static_cast<char>(prm & 0xFF));
+    key.push_back(static_cast<char>(prm >> 8));
+    key.push_back(in_piece ? '\1' : '\0');
+    if (auto it = shared_props_.find(key); it != shared_props_.end()) return it->second;
+    // A document of very many different formattings is not kept whole here.
+    if (shared_props_.size() >= 4096) shared_props_.clear();
+    p::CharProps props = in_piece ? text_props(cp, fc) : char_props(chpx, *ctx_.fonts, {});
+    return shared_props_.emplace(std::move(key), doc::Cow<p::CharProps>(std::move(props))).first->second;
+}
 
 p::CharProps Walker::text_props(std::uint32_t, std::uint32_t fc) {
     const auto& fonts = *ctx_.fonts;
@@ -179,17 +203,73 @@ void Walker::text_char(char32_t c, std::uint32_t cp, std::uint32_t fc) {
         last_serial_ = para_.serial;
         return;
     }
-    p::CharProps props = text_props(cp, fc);
     if (field_) {
         if (field_->result)
-            field_->result->emplace_back(c, std::move(props));
+            field_->result->emplace_back(c, text_props(cp, fc));
         else
             base::utf8::append(field_->instr, c);
         return;
     }
-    para_.push(c, std::move(props));
+    para_.push(c, shared_props(run, prm, piece.has_value(), cp, fc));
     last_key_ = key;
     last_serial_ = para_.serial;
+}
+
+// After a character that joined or began a run of text: the plain characters that follow it in
+// its piece and CHPX run (no control character, object or surrogate), before `end`, appended to
+// the run at once; gives the CP after them. This is what reading text a character at a time
+// spends nearly all its time on.
+std::uint32_t Walker::more_of_the_run(std::uint32_t cp, std::uint32_t end) {
+    if (field_ || !piece_ || !para_.last || !last_key_ || last_serial_ != para_.serial) return cp;
+    const PieceTable& pieces = *ctx_.pieces;
+    const std::size_t j = *piece_;
+    const Pcd& pcd = pieces.pcds[j];
+    const std::uint32_t stop = std::min(end, pieces.cps[j + 1]);
+    if (cp >= stop) return cp;
+    // The run's end as a CP of this piece.
+    const std::uint32_t fc = pieces.fc_in(j, cp);
+    if (fc == 0 || !chpx_run_.holds(fc)) return cp;
+    const std::uint64_t unit = pcd.compressed ? 1 : 2;
+    const std::uint64_t in_run = (std::uint64_t{chpx_run_.hi} - fc) / unit;
+    const std::uint32_t limit = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>({stop, std::uint64_t{cp} + in_run, std::uint64_t{cp} + *ctx_.char_budget}));
+    if (limit <= cp) return cp;
+    const std::uint64_t at = pcd.compressed ? std::uint64_t{pcd.fc} / 2 + (cp - pieces.cps[j])
+                                            : std::uint64_t{pcd.fc} + 2 * std::uint64_t{cp - pieces.cps[j]};
+    const ByteView bytes = ctx_.zuva_document->range(at, unit * (limit - cp), scratch_);
+    const std::size_t before = para_.text.size();
+    std::size_t n = 0;
+    const std::size_t count = bytes.size() / unit;
+    while (n < count) {
+        // Printable ASCII stands for itself: appended a stretch at a time.
+        std::size_t k = n;
+        if (pcd.compressed) {
+            while (k < count && bytes[k] >= 0x20 && bytes[k] < 0x7F) ++k;
+            if (k > n) para_.text.append(reinterpret_cast<const char*>(bytes.data()) + n, k - n);
+        } else {
+            while (k < count && bytes[2 * k + 1] == 0 && bytes[2 * k] >= 0x20 && bytes[2 * k] < 0x7F) ++k;
+            if (k > n) {
+                const std::size_t from = para_.text.size();
+                para_.text.resize(from + (k - n));
+                char* out = para_.text.data() + from;
+                for (std::size_t i = n; i < k; ++i) out[i - n] = static_cast<char>(bytes[2 * i]);
+            }
+        }
+        if (k > n) {
+            n = k;
+            continue;
+        }
+        const char32_t c = pcd.compressed ? cp1252(bytes[n]) : char32_t(le16(bytes.data() + 2 * n));
+        if (c < 0x20 || c == 0xFFFC || (c >= 0xD800 && c <= 0xDFFF)) break;
+        base::utf8::append(para_.text, c);
+        ++n;
+    }
+    if (n == 0) return cp;
+    para_.runs.back().len += para_.text.size() - before;
+    *ctx_.char_budget -= n;
+    ++para_.serial;
+    last_serial_ = para_.serial;
+    return cp + static_cast<std::uint32_t>(n);
 }
 
 void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
@@ -215,8 +295,9 @@ void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
     po.para.text = std::move(para_.text);
     po.para.runs = std::move(para_.runs);
     po.para.objects = std::move(para_.objects);
-    po.para.props = std::move(props);
-    po.para.mark = char_props(ctx_.char_bins->chpx(*ctx_.zuva_document, fc), *ctx_.fonts, {});
+    po.para.props = para_props_.share_value(std::move(props));
+    // A mark's properties are those of a character outside the pieces with its CHPX.
+    po.para.mark = shared_props(chpx(fc), 0, false, cp, fc);
     po.row = std::move(row);
     po.end = sat_add(cp, 1);
     out_.push_back(std::move(po));
@@ -352,7 +433,17 @@ std::vector<ParaOut> Walker::run(std::uint32_t from, std::uint32_t to) {
             // paragraph does not have: it is kept out.
             break;
         default:
-            if (code >= 0x20) text_char(code, cp, fc);
+            if (code >= 0x20) {
+                text_char(code, cp, fc);
+                // The plain text after it, up to the next bookmark.
+                std::uint32_t until = end;
+                if (mark < ctx_.bookmarks.size()) until = std::min(until, ctx_.bookmarks[mark].first);
+                const std::uint32_t next = more_of_the_run(sat_add(cp, step), until);
+                if (next != sat_add(cp, step)) {
+                    cp = next;
+                    continue;
+                }
+            }
             break;
         }
         cp = sat_add(cp, code >= 0x13 && code <= 0x15 ? 1 : step);

@@ -57,11 +57,12 @@ struct ParaBuild {
     std::vector<doc::para::InlineObject> objects;
     doc::props::ParaProps props;
     doc::props::CharProps mark;
-    std::optional<doc::props::CharProps> last;
+    std::optional<doc::Cow<doc::props::CharProps>> last;
     // Counts every push, so that a caller can tell whether anything was pushed since a moment.
     std::uint64_t serial = 0;
 
-    void push(char32_t c, doc::props::CharProps props);
+    // Appends a character with these properties (shared with the other runs that have them).
+    void push(char32_t c, const doc::Cow<doc::props::CharProps>& props);
     // Appends a character with the properties of the one pushed last (there must be one).
     void push_same(char32_t c);
     // Pushes the placeholder of an object with the empty properties and appends the object.

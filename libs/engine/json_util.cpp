@@ -1,8 +1,6 @@
 #include "engine/json_util.hpp"
 
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
@@ -31,10 +29,7 @@ bool operator==(const JsonBox& a, const JsonBox& b) { return *a.v_ == *b.v_; }
 
 Json f32_value(float v) {
     if (!std::isfinite(v)) return nullptr;
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf - 1, v);
-    *r.ptr = '\0';
-    return std::strtod(buf, nullptr);
+    return static_cast<double>(v);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// JSON helpers of the engine: 32-bit floats written in their shortest round-trip form, and a
-// reader that refuses objects holding a member twice.
+// JSON helpers of the engine: 32-bit floats as JSON numbers, and a reader that refuses objects
+// holding a member twice.
 #include <expected>
 #include <memory>
 #include <string>
@@ -38,8 +38,8 @@ private:
     std::unique_ptr<Json> v_;
 };
 
-// A JSON number for a 32-bit float whose written text is the shortest decimal that reads back
-// as the same float (0.1f is written 0.1, not 0.10000000149011612). Non-finite values give null.
+// A JSON number for a 32-bit float: the float widened exactly to double precision, as the
+// document JSON form writes it (0.1f is written 0.10000000149011612). Non-finite values give null.
 Json f32_value(float v);
 
 // Parses JSON text. Fails with "duplicate field `name`" when an object holds a member twice,

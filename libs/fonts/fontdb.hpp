@@ -140,8 +140,9 @@ private:
 // Whether the face's family is one of the colour emoji families.
 bool is_colour_emoji(const FontFace& face);
 
-// The whole file when it can be read and is at most 40 MiB.
-std::optional<std::vector<uint8_t>> read_fallback_file(const std::filesystem::path& path);
+// The whole file mapped read-only (its pages read as they are used: a fallback face is usually
+// asked for a few glyphs) when it can be opened and is at most 40 MiB.
+std::optional<FontBytes> read_fallback_file(const std::filesystem::path& path);
 
 namespace coverage_ranges {
 // Sorts and merges inclusive ranges in place (touching ranges join).

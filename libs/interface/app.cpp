@@ -1310,17 +1310,21 @@ Json ZuvaApp::inspect() const {
     ribbon["qat"] = session->ribbon.effective_qat();
     ribbon["scroll"] = engine::f32_value(ribbon_scroll);
     ribbon["content"] = engine::f32_value(ribbon_content);
-    Json controls = Json::array();
-    for (const RibbonControl& c : ribbon_controls)
-        controls.push_back({{"group", c.group},
-                            {"kind", c.kind},
-                            {"id", c.id},
-                            {"label", c.label},
-                            {"rect", Json::array({engine::f32_value(c.rect.x), engine::f32_value(c.rect.y),
-                                                  engine::f32_value(c.rect.w), engine::f32_value(c.rect.h)})},
-                            {"checked", c.checked},
-                            {"enabled", c.enabled}});
-    ribbon["controls"] = std::move(controls);
+    auto controls_json = [](const std::vector<RibbonControl>& drawn) {
+        Json controls = Json::array();
+        for (const RibbonControl& c : drawn)
+            controls.push_back({{"group", c.group},
+                                {"kind", c.kind},
+                                {"id", c.id},
+                                {"label", c.label},
+                                {"rect", Json::array({engine::f32_value(c.rect.x), engine::f32_value(c.rect.y),
+                                                      engine::f32_value(c.rect.w), engine::f32_value(c.rect.h)})},
+                                {"checked", c.checked},
+                                {"enabled", c.enabled}});
+        return controls;
+    };
+    ribbon["controls"] = controls_json(ribbon_controls);
+    out["miniControls"] = canvas.mini_rect ? controls_json(mini_controls) : Json::array();
     out["menu"] = menu_seen;
     out["ribbon"] = std::move(ribbon);
     Json frames = Json::array(), work = Json::array();

@@ -171,6 +171,7 @@ public:
         bool checked = false, enabled = true;
     };
     std::vector<RibbonControl> ribbon_controls;
+    std::vector<RibbonControl> mini_controls;  // the mini toolbar's, as drawn in the last frame
     engine::Json menu_seen;  // the ribbon menu open in the last frame and its items (ribbon/menus/items.hpp)
     std::map<std::string, float> ribbon_scrolls;  // each tab's horizontal offset of its body
     // A ribbon group as last drawn open: its width with the room after it, and its first icon.

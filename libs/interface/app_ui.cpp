@@ -35,6 +35,7 @@
 #include "interface/script_paths.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/measure.hpp"
 #include "interface/widgets/scroll.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
@@ -285,6 +286,23 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
     return x + 28;
 }
 
+// A press on the bare chrome (title bar, ribbon, status bar, panes) gives the keyboard back to
+// the pages, so typing goes on after a click beside a button; called inside the root window
+// after everything of it is drawn.
+void refocus_after_chrome_click(ZuvaApp& app) {
+    if (app.modal_open() || !ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) return;
+    if (ImGui::IsAnyItemActive() || ImGui::IsAnyItemFocused() || ImGui::GetIO().WantTextInput ||
+        ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+        return;
+    for (const InputEvent& e : app.frame_events) {
+        if (e.kind != InputEvent::Kind::pointer_button || !e.pressed) continue;
+        const auto& area = app.canvas.canvas_rect;
+        if (area && e.x >= area->x && e.x < area->x + area->w && e.y >= area->y && e.y < area->y + area->h) return;
+        app.canvas.focus_request = true;
+        return;
+    }
+}
+
 void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, 0), ImVec2(width, kTitleBarHeight), col(t.title_bar));
@@ -401,11 +419,13 @@ void ZuvaApp::ui_frame() {
     // What the frame's input makes the widgets do runs under the roots of whoever gave it.
     const engine::file_access::Scope scope(input_roots);
     i18n::set_current(i18n::effective(ui.language));
+    widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
     if (startup_frames < 2) {
         ++startup_frames;
         if (host) host->request_repaint();
         return;
     }
+    keys::leave_focus_mode(*this);
     // Key tips take their keys before anything is drawn.
     keytips::logic(*this);
     const theme::Tokens& t = theme::Tokens::get();
@@ -445,6 +465,7 @@ void ZuvaApp::ui_frame() {
                 canvas_focus_request = false;
             }
             canvas::show(*this, t, area);
+            refocus_after_chrome_click(*this);
         } else {
             ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, top), ImVec2(width, bottom), col(t.workspace));
             canvas.canvas_rect = ScreenRect{0, top, width, bottom - top};

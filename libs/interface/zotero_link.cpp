@@ -1,4 +1,5 @@
 #include "interface/zotero_link.hpp"
+#include "interface/widgets/widgets.hpp"
 
 #include <imgui.h>
 
@@ -343,7 +344,7 @@ void show(ZuvaApp& app) {
                     if (ImGui::GetCursorPosX() + w > right) ImGui::NewLine();
                 }
                 first = false;
-                if (ImGui::Button((shown + "##zotero" + std::to_string(code)).c_str())) chosen = code;
+                if (widgets::button((shown + "##zotero" + std::to_string(code)).c_str())) chosen = code;
             }
             if (chosen) (void)answer(app, *chosen);
         }
@@ -359,7 +360,7 @@ void show(ZuvaApp& app) {
         ImGui::TextUnformatted(
             fmt::format("{} ({})", i18n::t("Waiting for Zotero…"), client::name_of(*link->running)).c_str());
         ImGui::SameLine();
-        if (ImGui::Button((i18n::t("Cancel") + "##zotero-cancel").c_str())) link->stop();
+        if (widgets::button((i18n::t("Cancel") + "##zotero-cancel").c_str())) link->stop();
     }
     ImGui::End();
 }

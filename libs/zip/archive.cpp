@@ -289,6 +289,11 @@ ZipResult<std::string> read_entry(const Entry& e, std::string_view in, std::size
                 z.next_out = reinterpret_cast<Bytef*>(probe);
                 z.avail_out = static_cast<uInt>(room);
                 rc = inflate(&z, Z_NO_FLUSH);
+                // More than the room reserved is coming: room for what the entry declares (its
+                // text has proved as long as the reservation), else twice as much, so that a
+                // long part is not copied at each doubling of its string.
+                if (z.avail_out == 0 && rc == Z_OK)
+                    out.reserve(std::min<std::size_t>(limit, std::max<std::size_t>(e.size, 2 * old)));
                 out.append(probe, room - z.avail_out);
             } else {
                 const std::size_t room =

@@ -286,9 +286,30 @@ def main():
                   f"OK at {(bx, by, bw, bh)} inside the dialog at {(dx, dy, dw, dh)}")
         check(not any(k.name in ("OK", "Cancel") for k in kids(app) if k.getRole() == pyatspi.ROLE_PUSH_BUTTON),
               "the dialog's buttons are not beside the document")
+        # The dialog body's own controls: check boxes by name with their state, the size field
+        # named by its label and holding the size.
+        boxes = {k.name: k for k in kids(dialog) if k.getRole() == pyatspi.ROLE_CHECK_BOX}
+        check({"Bold", "Italic", "Strikethrough", "Hidden"} <= set(boxes), f"the dialog's check boxes: {sorted(boxes)}")
+        if "Strikethrough" in boxes:
+            state = boxes["Strikethrough"].getState()
+            check(state.contains(pyatspi.STATE_CHECKABLE) and not state.contains(pyatspi.STATE_CHECKED),
+                  "Strikethrough can be checked and is not")
+        entries = {k.name: k for k in kids(dialog) if k.getRole() == pyatspi.ROLE_ENTRY}
+        size_field = entries.get("Size:")
+        check(size_field is not None and size_field.queryText().getText(0, -1) == f"{size:g}",
+              f"the dialog's size field: {sorted(entries)}")
         c.call("ui.key", {"key": "Escape"})
         c.frames()
         until("the dialog gone at Escape", 20, lambda: child_of(app, pyatspi.ROLE_DIALOG) is None)
+        # The Outlining tab's level boxes go by their names.
+        check(c.call("view.outline").get("ok"), "the outline view opens")
+        c.frames()
+        check(c.call("ui.tab", {"tab": "Outlining"}).get("ok"), "the Outlining tab is chosen")
+        c.frames()
+        levels = until("the outline level boxes", 20,
+                       lambda: [n for n in ("Outline Level", "Show Level") if child_of(app, pyatspi.ROLE_COMBO_BOX, n)]
+                       == ["Outline Level", "Show Level"] or None)
+        check(levels, "the Outlining tab's boxes are called Outline Level and Show Level")
         print(f"checked {text.characterCount} characters inside {page}, caret {typed_caret}, "
               f"{len(names)} buttons such as {names[:3]}, caret events {moves}, tabs {tab_names[:4]}, "
               f"font box {shown!r}, dialog buttons {sorted(pressable)}", flush=True)

@@ -841,6 +841,13 @@ TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
 
 namespace {
 
+// A document of twelve short lines for the mini toolbar to stand over.
+void twelve_lines(Program& p) {
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "Line " + std::to_string(i) + " of plain words to select.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+}
+
 // The mini toolbar over selected text: it shows just above the selection, its Bold button makes
 // the selection bold and typing goes on in the document; a press outside the canvas hides it for
 // that selection, and a new selection brings it back.
@@ -848,9 +855,7 @@ TEST(CanvasTools, MiniToolbarFormatsTheSelection) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    std::string text;
-    for (int i = 0; i < 12; ++i) text += "Line " + std::to_string(i) + " of plain words to select.\n";
-    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
     ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {5}}, {"off", 0}}}})["ok"], true);
     ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
                                       {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"],
@@ -892,6 +897,84 @@ TEST(CanvasTools, MiniToolbarFormatsTheSelection) {
 }  // namespace
 
 namespace {
+
+// The bar's controls as the window reports them: the size shown and the checks follow the
+// selection. A colour picked in the font colour menu becomes what the main part applies and the
+// colour of its bar; "Automatic" applies automatic and changes neither.
+TEST(CanvasTools, MiniToolbarFollowsTheSelectionAndItsFontColourMenuActs) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
+    auto select = [&](int block) {
+        ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {block}}, {"off", 0}}},
+                                          {"focus", {{"story", "body"}, {"path", {block}}, {"off", 6}}}})["ok"],
+                  true);
+    };
+    auto exec = [&](const char* command, Json params = Json::object()) {
+        return p.call("engine.execute", {{"command", command}, {"params", std::move(params)}});
+    };
+    select(5);
+    ASSERT_EQ(exec("format.size", {{"size", 10.5}})["ok"], true);
+    ASSERT_EQ(exec("para.justify")["ok"], true);
+    Json now;
+    auto control = [&](const std::string& id) {
+        for (const Json& c : now["miniControls"])
+            if (c["id"] == id) return c;
+        return Json(nullptr);
+    };
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
+    EXPECT_EQ(control("mini_size")["label"], "10.5") << now["miniControls"].dump();
+    EXPECT_EQ(control("para.justify")["checked"], true);
+    for (const char* off : {"para.alignLeft", "para.alignCenter", "para.alignRight", "format.bold"})
+        EXPECT_EQ(control(off)["checked"], false) << off;
+    select(6);
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
+    EXPECT_EQ(control("mini_size")["label"], "12") << "the document's own size";
+    EXPECT_EQ(control("para.alignLeft")["checked"], true);
+
+    // The font colour menu: the arrow opens it; the purple of the standard colours is picked.
+    const Json fc = control("format.color");
+    ASSERT_TRUE(fc.is_object());
+    const float fx = fc["rect"][0].get<float>(), fy = fc["rect"][1].get<float>();
+    auto open_menu = [&] {
+        ASSERT_EQ(p.call("ui.click", {{"x", fx + 24 + 5}, {"y", fy + 11}})["ok"], true);
+        frames(p, 3);
+    };
+    open_menu();
+    Shots shots("mini-colours");
+    auto menu = shots.take(p, "menu");
+    ASSERT_TRUE(menu);
+    std::optional<std::pair<int, int>> purple;
+    for (int y = static_cast<int>(fy) + 22; y < menu->height && !purple; ++y)
+        for (int x = static_cast<int>(fx); x < std::min(menu->width, static_cast<int>(fx) + 300) && !purple; ++x)
+            if (menu->at(x, y) == 0x7030A0) purple = std::pair{x + 3, y + 3};
+    ASSERT_TRUE(purple) << "no purple swatch in the menu";
+    ASSERT_EQ(p.call("ui.click", {{"x", purple->first}, {"y", purple->second}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(exec("format.state")["result"]["color"], "7030A0");
+    auto bar_colour = [&](const char* name) {
+        const auto shot = shots.take(p, name);
+        return shot ? shot->at(static_cast<int>(fx) + 12, static_cast<int>(fy) + 22 - 3) : 0u;
+    };
+    EXPECT_EQ(bar_colour("picked"), 0x7030A0u) << "the button's bar shows the picked colour";
+
+    // "Automatic": the selection's colour becomes automatic; the button keeps applying purple.
+    open_menu();
+    ASSERT_EQ(p.call("ui.click", {{"x", fx + 24 + 11 + 20}, {"y", fy + 22 + 8 + 9}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(exec("format.state")["result"]["color"], "auto") << "Automatic, the menu's first item";
+    EXPECT_EQ(bar_colour("automatic"), 0x7030A0u);
+    select(7);
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
+    const Json moved = control("format.color");  // the bar stands over the new selection
+    ASSERT_TRUE(moved.is_object());
+    ASSERT_EQ(p.call("ui.click",
+                     {{"x", moved["rect"][0].get<float>() + 12}, {"y", moved["rect"][1].get<float>() + 11}})["ok"],
+              true);
+    EXPECT_TRUE(until([&] { return exec("format.state")["result"]["color"] == "7030A0"; }))
+        << exec("format.state")["result"]["color"];
+}
 
 // A stand-in for the desktop's opener: it writes the arguments it was started with to a file.
 struct FakeOpener {
@@ -936,9 +1019,7 @@ TEST(CanvasTools, MiniToolbarFontBoxFiltersTheFamiliesAsTheyAreTyped) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    std::string text;
-    for (int i = 0; i < 12; ++i) text += "Line " + std::to_string(i) + " of plain words to select.\n";
-    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
     ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
                                       {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"],
               true);
@@ -981,16 +1062,23 @@ TEST(CanvasTools, MiniToolbarFontBoxFiltersTheFamiliesAsTheyAreTyped) {
     })) << state()["font"]
         << " for " << wanted.front();
 
-    // The size box: a typed size with a decimal comma.
-    ASSERT_EQ(p.call("ui.click", {{"x", bx + 4 + 187 + 1 + 15}, {"y", by + 3 + 11}})["ok"], true);
-    inspect_after_frame(p);
-    ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"cmd", true}})["ok"], true);
-    ASSERT_EQ(p.call("ui.text", {{"text", "13,5"}})["ok"], true);
-    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    // The size box: a typed size reads with the decimal point; with a comma it is no number and
+    // changes nothing.
+    auto type_size = [&](const char* typed) {
+        ASSERT_EQ(p.call("ui.click", {{"x", bx + 4 + 187 + 1 + 15}, {"y", by + 3 + 12}})["ok"], true);
+        inspect_after_frame(p);
+        ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"cmd", true}})["ok"], true);
+        ASSERT_EQ(p.call("ui.text", {{"text", typed}})["ok"], true);
+        ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    };
+    type_size("13.5");
     ASSERT_TRUE(until([&] {
         inspect_after_frame(p);
         return state()["size"] == 13.5;
     })) << state()["size"];
+    type_size("10,5");
+    frames(p, 4);
+    EXPECT_EQ(state()["size"], 13.5) << "10,5 is no size";
     if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
         fs::copy_file(shots.dir / "filter.png", fs::path(keep) / "mini-font-filter.png",
                       fs::copy_options::overwrite_existing);

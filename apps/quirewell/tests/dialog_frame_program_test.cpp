@@ -1,6 +1,6 @@
 // The dialog window in the running program: opened by name it sits centred 40 points above the
 // middle of the window, stays where the user drags it once it has settled, closes on its ×, on
-// Escape and on Close, gives the pages their keys back, and opens centred again next time. Every
+// Escape and on Cancel, gives the pages their keys back, and opens centred again next time. Every
 // kind name opens its own kind.
 #include <gtest/gtest.h>
 
@@ -18,11 +18,12 @@ TEST(DialogFrameProgram, TheWindowIsCentredThenFreeAndClosesEveryWay) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    // The Define New Multilevel List body comes later: its window names it and offers Close only.
+    // The Define New Multilevel List dialog, whose bottom row ends in Cancel.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "defineList"}})["result"], (Json{{"dialog", "defineList"}}));
     frames(p, 3);
     Json now = shown_now(p);
-    EXPECT_EQ(now["dialog"], (Json{{"dialog", "defineList"}, {"form", Json::object()}}));
+    EXPECT_EQ(now["dialog"]["dialog"], "defineList");
+    EXPECT_EQ(now["dialog"]["levels"].size(), 9u);
     const Json window = now["window"], rect = now["dialogRect"];
     ASSERT_TRUE(rect.is_array()) << now.dump();
     const float x = rect[0], y = rect[1], w = rect[2], h = rect[3];
@@ -57,7 +58,7 @@ TEST(DialogFrameProgram, TheWindowIsCentredThenFreeAndClosesEveryWay) {
     frames(p, 2);
     EXPECT_EQ(shown_now(p)["dialog"], nullptr) << "the close box at " << cx << "," << cy;
 
-    // Its Close button closes it too.
+    // Its Cancel button, at the bottom right, closes it too.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "defineList"}})["ok"], true);
     frames(p, 3);
     const Json c = shown_now(p)["dialogRect"];

@@ -138,7 +138,8 @@ TEST(PanesProgram, SmartArtTextPaneEditsTheOutline) {
     frames(p);
     click_rect(p, sa["buttons"]["Remove"]["rect"]);
     frames(p);
-    EXPECT_EQ(outline(p), (Outline{{"Lead", 0}, {"Design", 1}, {"Sketches", 2}, {"Code", 2}, {"Tests", 2}}));
+    EXPECT_EQ(outline(p), (Outline{{"Lead", 0}, {"Design", 1}, {"Sketches", 2}, {"Code", 1}, {"Tests", 1}}))
+        << "the removed item's sub-items take its level";
     EXPECT_EQ(pane(p, "smart_art_pane")["selected"], 2);
 
     // One item left: Remove is off.

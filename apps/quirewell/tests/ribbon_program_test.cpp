@@ -358,11 +358,11 @@ TEST(RibbonProgram, TableTabsComeAndGoWithTheCaret) {
     // A row without a height of its own shows the height it is laid out at, not 0.
     const Json height = control(ribbon(p), "##rowHeight");
     ASSERT_TRUE(height.is_object());
-    EXPECT_NE(height["label"], "0.00\"") << height.dump();
-    EXPECT_NE(control(ribbon(p), "##columnWidth")["label"], "0.00\"");
+    EXPECT_NE(height["label"], "0\"") << height.dump();
+    EXPECT_NE(control(ribbon(p), "##columnWidth")["label"], "0\"");
     // A length typed with a unit of its own, in the unit shown or with a decimal comma.
     type_into(p, height, "2,54 cm");
-    EXPECT_TRUE(until([&] { return control(ribbon(p), "##rowHeight")["label"] == "1.00\""; }))
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##rowHeight")["label"] == "1\""; }))
         << control(ribbon(p), "##rowHeight").dump();
     // Tab takes a typed length too.
     const Json width = control(ribbon(p), "##columnWidth");
@@ -375,15 +375,52 @@ TEST(RibbonProgram, TableTabsComeAndGoWithTheCaret) {
     ASSERT_EQ(p.call("ui.text", {{"text", "1.5"}})["ok"], true);
     frames(p);
     key(p, "Tab");
-    EXPECT_TRUE(until([&] { return control(ribbon(p), "##columnWidth")["label"] == "1.50\""; }))
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##columnWidth")["label"] == "1.5\""; }))
         << control(ribbon(p), "##columnWidth").dump();
     type_into(p, control(ribbon(p), "##rowHeight"), "72pt wide");
-    EXPECT_EQ(control(ribbon(p), "##rowHeight")["label"], "1.00\"") << "text that is no length changes nothing";
+    EXPECT_EQ(control(ribbon(p), "##rowHeight")["label"], "1\"") << "text that is no length changes nothing";
     ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
     frames(p);
     r = ribbon(p);
     EXPECT_EQ(r["tab"], "Home") << "the tab went with the table";
     EXPECT_EQ(std::find(r["tabs"].begin(), r["tabs"].end(), "Table Layout"), r["tabs"].end());
+}
+
+// In a region that writes a decimal comma the length boxes show it, in the unit chosen and with
+// at most two decimals, and still read a length typed with a point or with a unit of its own;
+// the paragraph spacing boxes show the comma too.
+TEST(RibbonProgram, LengthBoxesShowTheRegionsDecimalSeparator) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "file.options", {{"region", "de-DE"}, {"units", "centimeters"}})["ok"], true);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Before"}})["ok"], true);
+    ASSERT_EQ(run(p, "para.spacing", {{"before", 10.5}})["ok"], true);
+    choose(p, "Layout");
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##spaceBefore")["label"] == "10,5 pt"; }))
+        << control(ribbon(p), "##spaceBefore").dump();
+    ASSERT_EQ(run(p, "insert.table", {{"rows", 2}, {"cols", 2}})["ok"], true);
+    ASSERT_EQ(run(p, "table.rowHeight", {{"height", 72}, {"rule", "exact"}})["ok"], true);
+    frames(p);
+    choose(p, "Table Layout");
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##rowHeight")["label"] == "2,54 cm"; }))
+        << control(ribbon(p), "##rowHeight").dump();
+    type_into(p, control(ribbon(p), "##rowHeight"), "3.5");
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##rowHeight")["label"] == "3,5 cm"; }))
+        << control(ribbon(p), "##rowHeight").dump();
+    type_into(p, control(ribbon(p), "##rowHeight"), "1 in");
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##rowHeight")["label"] == "2,54 cm"; }))
+        << control(ribbon(p), "##rowHeight").dump();
+    type_into(p, control(ribbon(p), "##rowHeight"), "1,25");
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##rowHeight")["label"] == "1,25 cm"; }))
+        << control(ribbon(p), "##rowHeight").dump();
+    Shots shots("ribbon-lengths");
+    ASSERT_TRUE(shots.take(p, "comma"));
+    if (std::getenv("QW_KEEP_SHOTS")) std::printf("shots in %s\n", shots.dir.c_str());
+    // Back in a region of the decimal point the same box shows a point.
+    ASSERT_EQ(run(p, "file.options", {{"region", "en-GB"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##rowHeight")["label"] == "1.25 cm"; }))
+        << control(ribbon(p), "##rowHeight").dump();
 }
 
 // Clicking a large button runs its command with its arguments: Help opens the About dialog.

@@ -112,6 +112,30 @@ TEST(WindowInputProgram, WithoutADialogTypingReachesTheDocument) {
     EXPECT_TRUE(until([&] { return document_text(p).starts_with("zz"); })) << document_text(p);
 }
 
+// A click on the bare chrome (the title bar's middle, the status bar's) gives the keyboard back
+// to the pages: what is typed next reaches the document.
+TEST(WindowInputProgram, AClickOnTheBareChromeGivesTheKeyboardBackToThePages) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha"}})["ok"], true);
+    frames(p, 3);
+    const Json ui = inspect_after_frame(p);
+    const float width = ui["window"][0].get<float>();
+    const Json& area = ui["canvasRect"];
+    ASSERT_TRUE(area.is_array());
+    const float below = area[1].get<float>() + area[3].get<float>() + 6;
+    int typed = 0;
+    for (const auto& [x, y] : {std::pair(width * 0.62f, 8.0f), std::pair(width * 0.45f, below)}) {
+        ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+        frames(p, 3);
+        ASSERT_EQ(p.call("ui.text", {{"text", "z"}})["ok"], true);
+        ++typed;
+        EXPECT_TRUE(until([&] { return document_text(p).size() == 5u + typed; }))
+            << "after a click at " << x << ", " << y << ": " << document_text(p);
+    }
+}
+
 // One chord of a shortcut text such as "Mod+Alt+1" as the parameters of ui.key; none for a chord
 // a script cannot press (the Ctrl key of the key map is the Super key).
 std::optional<Json> chord_keys(const std::string& chord) {

@@ -44,4 +44,16 @@ inline void frames(Program& p, int n = 2) {
     for (int i = 0; i < n; ++i) ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
 }
 
+// Clicks the middle of a control the open dialog marked for scripts in the frame drawn last, then
+// waits for what the click changed to be drawn.
+inline void click_dialog_item(Program& p, const std::string& item) {
+    frames(p);
+    const Json all = p.call("ui.inspect")["result"]["dialogItems"];
+    ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
+    const Json r = all[item]["rect"];
+    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+    frames(p, 3);
+}
+
 }  // namespace quirewell::testing

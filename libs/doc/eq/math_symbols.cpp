@@ -9,11 +9,6 @@ namespace quirewell::doc::math_symbols {
 
 namespace {
 
-struct SymbolEntry {
-    std::string_view name;
-    char32_t ch;
-};
-
 // Order matters: the reverse lookup answers with the first name of a character.
 constexpr SymbolEntry kSymbols[] = {
     {"alpha", U'\U000003B1'},
@@ -377,6 +372,8 @@ std::optional<std::string_view> symbol_name(char32_t c) {
         if (e.ch == c) return e.name;
     return std::nullopt;
 }
+
+std::span<const SymbolEntry> symbols() { return kSymbols; }
 
 std::span<const std::string_view> function_names() { return kFunctionNames; }
 

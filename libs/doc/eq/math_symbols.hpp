@@ -7,6 +7,12 @@
 
 namespace quirewell::doc::math_symbols {
 
+// One keyword of the table: its name and the character it names.
+struct SymbolEntry {
+    std::string_view name;
+    char32_t ch;
+};
+
 // The character a keyword names (without the backslash), or none. Besides the table, "double",
 // "script" and "fraktur" followed by one ASCII letter or digit name the letter of that alphabet.
 std::optional<char32_t> symbol(std::string_view name);
@@ -14,6 +20,8 @@ std::optional<char32_t> symbol(std::string_view name);
 std::optional<std::string_view> symbol_name(char32_t c);
 // Whether the text is one of the function names (exact, case-sensitive).
 bool is_function_name(std::string_view name);
+// The keyword table in its order (the letters of the named alphabets are not in it).
+std::span<const SymbolEntry> symbols();
 // The function names in their order.
 std::span<const std::string_view> function_names();
 

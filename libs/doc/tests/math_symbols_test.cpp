@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "doc/eq/math.hpp"
 #include "doc/eq/math_symbols.hpp"
@@ -62,6 +63,42 @@ TEST(MathSymbols, NamesAndCharacters) {
     EXPECT_TRUE(math_symbols::is_function_name("Pr"));
     EXPECT_FALSE(math_symbols::is_function_name("pr"));
     EXPECT_FALSE(math_symbols::is_function_name("sinx"));
+}
+
+TEST(MathSymbols, TheKeywordTableKeepsItsNamesInOrder) {
+    // The Math AutoCorrect page lists the table as it stands: these names, in this order.
+    const std::string expected =
+        "alpha beta gamma delta epsilon varepsilon zeta eta theta vartheta iota kappa varkappa lambda mu nu "
+        "xi omicron pi varpi rho varrho sigma varsigma tau upsilon phi varphi chi psi omega Alpha Beta Gamma "
+        "Delta Epsilon Zeta Eta Theta Iota Kappa Lambda Mu Nu Xi Omicron Pi Rho Sigma Tau Upsilon Phi Chi Psi "
+        "Omega digamma pm mp times div cdot bullet ast star circ oplus ominus otimes oslash odot cup cap "
+        "uplus sqcup sqcap vee wedge setminus backslash wr diamond dagger ddagger amalg dotplus ltimes rtimes "
+        "le leq ge geq ne neq approx equiv sim simeq cong propto ll gg prec succ preceq succeq subset supset "
+        "subseteq supseteq sqsubseteq sqsupseteq in ni notin perp parallel mid nmid asymp doteq models vdash "
+        "dashv bowtie coloneq defeq triangleq nless ngtr nleq ngeq nsim ncong nequiv nsubset nsupset "
+        "nsubseteq nsupseteq subsetneq supsetneq lesssim gtrsim therefore because rightarrow to leftarrow "
+        "gets leftrightarrow uparrow downarrow updownarrow Rightarrow Leftarrow Leftrightarrow Uparrow "
+        "Downarrow Updownarrow longrightarrow longleftarrow longleftrightarrow Longrightarrow Longleftarrow "
+        "Longleftrightarrow implies iff mapsto longmapsto nearrow searrow swarrow nwarrow hookleftarrow "
+        "hookrightarrow leftharpoonup leftharpoondown rightharpoonup rightharpoondown rightleftharpoons "
+        "leftrightharpoons circlearrowleft circlearrowright sum prod coprod int iint iiint oint oiint oiiint "
+        "bigcup bigcap bigvee bigwedge bigoplus bigotimes bigodot biguplus bigsqcup langle rangle lceil rceil "
+        "lfloor rfloor lbrack rbrack lbrace rbrace Vert norm vert lbbrack rbbrack infty partial nabla forall "
+        "exists nexists neg lnot emptyset varnothing hbar ell Re Im wp aleph beth gimel daleth degree angle "
+        "measuredangle sphericalangle rightangle triangle square blacksquare qed top bot cdots ldots dots "
+        "vdots ddots adots prime dprime trprime dd Dd ee ii jj imath jmath complement Angstrom mho eth flat "
+        "natural sharp clubsuit diamondsuit heartsuit spadesuit quad emsp ensp thicksp medsp thinsp hairsp "
+        "nbsp zwsp sqrt cbrt qdrt matrix eqarray above below of naryand funcapply box rect overbar underbar "
+        "phantom overbrace underbrace overparen underparen atop over ldiv sdiv begin end left right eqno "
+        "placeholder hat check tilde acute grave dot ddot dddot breve bar Bar vec tvec lhvec hvec";
+    std::string names;
+    for (const math_symbols::SymbolEntry& e : math_symbols::symbols()) {
+        if (!names.empty()) names += ' ';
+        names += e.name;
+        EXPECT_EQ(symbol(e.name), e.ch) << e.name << " is found by its name";
+    }
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(math_symbols::symbols().size(), 325u);
 }
 
 TEST(MathAlphabets, MapsLettersDigitsAndGreek) {

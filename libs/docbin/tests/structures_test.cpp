@@ -207,6 +207,35 @@ TEST(DocbinBins, TablesAndPages) {
     page[511] = 0;
     EXPECT_TRUE(bins->chpx(Source(main), 0x400).empty());
     EXPECT_EQ(bins->papx(Source(main), 0x400).first, 0);
+
+    // Runs found by position on a page of many runs, and on a damaged page whose run starts
+    // fall back: each run answers up to the first later start.
+    for (bool damaged : {false, true}) {
+        auto fresh = Bins::parse(table.b, 0, 12);
+        std::vector<std::uint8_t> m(1024, 0);
+        auto pg = std::span(m).subspan(512);
+        auto at32 = [&](std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) pg[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        };
+        constexpr std::uint32_t kRuns = 40;  // starts 0x400, 0x404, ... and the page's end 0x4A0
+        for (std::uint32_t k = 0; k <= kRuns; ++k) at32(4 * k, 0x400 + 4 * k);
+        if (damaged) at32(4 * 10, 0x470);  // run 10 starts after runs 11 to 27
+        pg[511] = kRuns;
+        const auto run = [&](std::uint32_t fc) {
+            const auto r = fresh->chpx_run(Source(m), fc);
+            return std::pair{r.lo, r.hi};
+        };
+        EXPECT_EQ(run(0x400), (std::pair<std::uint32_t, std::uint32_t>{0x400, 0x404}));
+        EXPECT_EQ(run(0x407), (std::pair<std::uint32_t, std::uint32_t>{0x404, 0x408}));
+        EXPECT_EQ(run(0x49F), (std::pair<std::uint32_t, std::uint32_t>{0x49C, 0x500}));
+        if (damaged) {
+            // 0x429 lies in run 9 as far as the runs after it go (run 10's start is past it).
+            EXPECT_EQ(run(0x429), (std::pair<std::uint32_t, std::uint32_t>{0x424, 0x42C}));
+            EXPECT_EQ(run(0x471), (std::pair<std::uint32_t, std::uint32_t>{0x470, 0x474}));
+        } else {
+            EXPECT_EQ(run(0x429), (std::pair<std::uint32_t, std::uint32_t>{0x428, 0x42C}));
+        }
+    }
 }
 
 // A style sheet: STSHI of 18 bytes (base size 10), then the STDs.

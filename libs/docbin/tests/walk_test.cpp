@@ -273,6 +273,40 @@ TEST(DocbinWalk, SpecialCharactersAndFields) {
     EXPECT_EQ(d->body[1]->para()->objects[0].as<obj::Field>()->instr, "PAGE");
 }
 
+// The same with the text as UTF-16 code units in one piece.
+std::vector<std::uint8_t> unicode_document(const std::u16string& text) {
+    Le main = qw_docbin_test::fib_header(0x00C1, 0x5D, static_cast<std::uint32_t>(text.size()));
+    const std::uint32_t at = static_cast<std::uint32_t>(main.size());
+    for (char16_t c : text) main.u16(c);
+    Le table;
+    table.u8(2).u32(16).u32(0).u32(static_cast<std::uint32_t>(text.size())).u16(0).u32(at).u16(0);
+    main.put32(qw_docbin_test::fc_lcb_at(66), 0);
+    main.put32(qw_docbin_test::fc_lcb_at(67), static_cast<std::uint32_t>(table.size()));
+    return qw_docbin_test::compound({{"WordDocument", main.b}, {"1Table", table.b}});
+}
+
+TEST(DocbinWalk, LongRunsOfPlainTextDecodeAsCharacterByCharacter) {
+    // 8-bit text in the Windows code page; UTF-16 text with a surrogate pair and a lone
+    // surrogate inside it; control characters and the object character breaking the text.
+    const std::string latin = std::string("caf\xE9 \x80 \x93q\x94 ") + std::string(5000, 'z') + "\r" + "end\xFF\r";
+    auto a = read_with_password(document(latin), std::nullopt);
+    ASSERT_TRUE(a) << a.error().message();
+    const auto pa = paragraphs(*a);
+    ASSERT_EQ(pa.size(), 2u);
+    EXPECT_EQ(pa[0], "caf\u00E9 \u20AC \u201Cq\u201D " + std::string(5000, 'z'));
+    EXPECT_EQ(pa[1], "end\u00FF");
+    const std::u16string wide =
+        u"ab\U0001F600cd\xD800"
+        u"ef\uFFFCgh\x0B"
+        u"ij\u00E9\r";
+    auto w = read_with_password(unicode_document(wide), std::nullopt);
+    ASSERT_TRUE(w) << w.error().message();
+    const auto pw = paragraphs(*w);
+    ASSERT_EQ(pw.size(), 1u);
+    EXPECT_EQ(pw[0], "ab\U0001F600cd\uFFFDefgh\nij\u00E9");
+    EXPECT_EQ(w->body[0]->para()->runs.size(), 1u);
+}
+
 TEST(DocbinWalk, CharacterBudgetFollowsTheMainStream) {
     // 1,000 pieces that all show the same 100 bytes: 100,000 characters from a main stream of
     // about 1,000 bytes, of which at most twice the stream's length are read.

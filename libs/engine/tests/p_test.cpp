@@ -83,20 +83,21 @@ TEST(CmdErrors, DisplayTexts) {
     EXPECT_EQ(CmdError::plain("x").text(), "x");
 }
 
-TEST(JsonText, FloatsUseTheirShortestForm) {
+TEST(JsonText, FloatsAreWidenedExactlyToDoubles) {
     struct Case {
         float v;
         const char* text;
     };
-    const Case cases[] = {{0.1f, "0.1"},
+    const Case cases[] = {{0.1f, "0.10000000149011612"},
+                          {1.1f, "1.100000023841858"},
                           {1.0f, "1.0"},
                           {1.5f, "1.5"},
                           {800.0f, "800.0"},
-                          {187.20001f, "187.20001"},
-                          {42.94488f, "42.94488"},
+                          {187.20001f, "187.20001220703125"},
+                          {42.94488f, "42.944881439208984"},
                           {-0.25f, "-0.25"},
-                          {1e-7f, "1e-07"},
-                          {3.4028235e38f, "3.4028235e+38"}};
+                          {1e-7f, "1.0000000116860974e-07"},
+                          {3.4028235e38f, "3.4028234663852886e+38"}};
     for (const auto& c : cases) EXPECT_EQ(f32_value(c.v).dump(), c.text) << c.v;
     EXPECT_TRUE(f32_value(std::numeric_limits<float>::infinity()).is_null());
     EXPECT_TRUE(f32_value(std::nanf("")).is_null());

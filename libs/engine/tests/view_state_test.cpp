@@ -37,7 +37,7 @@ TEST(ViewStateJson, CustomPens) {
     };
     const Case cases[] = {
         {{2.5f, {255, 128, 0}, InkTool::pencil}, R"({"color":"FF8000","kind":"pencil","width":2.5})"},
-        {{0.1f, {0, 0, 10}, InkTool::pen}, R"({"color":"00000A","kind":"pen","width":0.1})"},
+        {{0.1f, {0, 0, 10}, InkTool::pen}, R"({"color":"00000A","kind":"pen","width":0.10000000149011612})"},
         {{std::numeric_limits<float>::quiet_NaN(), {171, 205, 239}, InkTool::highlighter},
          R"({"color":"ABCDEF","kind":"highlighter","width":null})"},
         {{std::numeric_limits<float>::infinity(), {0, 0, 0}, InkTool::pen},

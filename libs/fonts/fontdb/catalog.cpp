@@ -189,24 +189,10 @@ bool FontDb::load_cataloged(std::string_view family) {
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     std::vector<FontBytes> files;
     for (const auto& p : paths)
-        if (auto bytes = read_fallback_file(p)) files.push_back(FontBytes::from_vector(std::move(*bytes)));
+        if (auto bytes = read_fallback_file(p)) files.push_back(std::move(*bytes));
     return add_fonts(std::move(files)) > 0;
 }
 
-std::optional<std::vector<uint8_t>> read_fallback_file(const fs::path& path) {
-    constexpr uint64_t cap = 41'943'040;
-    std::error_code ec;
-    auto size = fs::file_size(path, ec);
-    if (ec || size > cap) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> out(size_t(size) + 1);
-    in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size()));
-    size_t got = size_t(in.gcount());
-    if (got > cap) return std::nullopt;
-    if (in.bad()) return std::nullopt;
-    out.resize(got);
-    return out;
-}
+std::optional<FontBytes> read_fallback_file(const fs::path& path) { return FontBytes::map_file(path, 41'943'040); }
 
 }  // namespace quirewell::fonts

@@ -275,7 +275,7 @@ FacePtr FontDb::unshared_face(std::string_view family) {
     }
     auto bytes = read_fallback_file(path);
     if (!bytes) return nullptr;
-    FontBytes data = FontBytes::from_vector(std::move(*bytes));
+    FontBytes data = std::move(*bytes);
     for (auto& r : enumerate_faces(data, fonts::face_count(data))) {
         if (!ascii_iequal(r.family, fam) || !ascii_iequal(r.style, sty)) continue;
         auto f = make_face(data, r.index, r.family, r.style, r.legacy, r.variations);

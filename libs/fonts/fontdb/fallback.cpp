@@ -520,12 +520,12 @@ bool FontDb::system_fallback(char32_t c) {
         }
         for (auto& file : idx.files) {
             if (file.added) continue;
-            std::optional<std::vector<uint8_t>> bytes;
+            std::optional<FontBytes> bytes;
             if (!file.coverage) {
                 file.coverage = FcCoverage::get().ranges(file.path);
                 if (!file.coverage) {
                     bytes = read_fallback_file(file.path);
-                    file.coverage = bytes ? file_coverage(*bytes) : Ranges{};
+                    file.coverage = bytes ? file_coverage(bytes->bytes()) : Ranges{};
                 }
             }
             if (!ranges_cover(*file.coverage, c)) continue;
@@ -533,7 +533,7 @@ bool FontDb::system_fallback(char32_t c) {
             if (!bytes) bytes = read_fallback_file(file.path);
             if (!bytes) continue;
             std::vector<FontBytes> files;
-            files.push_back(FontBytes::from_vector(std::move(*bytes)));
+            files.push_back(std::move(*bytes));
             if (add_fonts(std::move(files)) > 0 && any_covers()) return true;
         }
     }

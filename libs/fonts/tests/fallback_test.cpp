@@ -122,5 +122,7 @@ TEST(Fallback, ReadFallbackFileCap) {
     EXPECT_FALSE(read_fallback_file(dir.path / "big.ttf"));
     EXPECT_FALSE(read_fallback_file(dir.path / "missing.ttf"));
     dir.write("small.ttf", {1, 2, 3});
-    EXPECT_EQ(read_fallback_file(dir.path / "small.ttf"), (std::vector<uint8_t>{1, 2, 3}));
+    auto small = read_fallback_file(dir.path / "small.ttf");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(std::vector<uint8_t>(small->bytes().begin(), small->bytes().end()), (std::vector<uint8_t>{1, 2, 3}));
 }

@@ -31,8 +31,15 @@ public:
         }
     }
 
+    // The flow's blocks are the builder's to empty once each is built: what they hold is freed
+    // as the document grows, so a long flow and its document are not held whole side by side.
+    void release_built(std::vector<FBlock>* owned) { owned_ = owned; }
+
     std::vector<doc::SharedBlock> blocks(const std::vector<FBlock>& in, unsigned depth) {
         std::vector<doc::SharedBlock> out;
+        auto built = [&](std::size_t k) {
+            if (&in == owned_) (*owned_)[k].v = Para{};
+        };
         for (std::size_t i = 0; i < in.size();) {
             const FBlock& b = in[i];
             if (const FTable* t = b.table()) {
@@ -43,13 +50,13 @@ public:
                         for (const Cell& c : row)
                             for (auto& sb : blocks(c.blocks, kMaxDepth)) out.push_back(std::move(sb));
                 }
-                ++i;
+                built(i++);
                 continue;
             }
             const Para& p = *b.para();
             if (!p.list) {
                 out.push_back(doc::para_block(para(p, false, 0)));
-                ++i;
+                built(i++);
                 continue;
             }
             std::size_t end = i;
@@ -64,7 +71,10 @@ public:
                 ++end;
             }
             const std::uint32_t num = new_list(in, i, end);
-            for (; i < end; ++i) out.push_back(doc::para_block(para(*in[i].para(), true, num)));
+            for (; i < end; ++i) {
+                out.push_back(doc::para_block(para(*in[i].para(), true, num)));
+                built(i);
+            }
         }
         return out;
     }
@@ -228,9 +238,11 @@ private:
         using doc::numbering::ListKind;
         static const auto numbered = doc::numbering::levels_for(ListKind{ListKind::number});
         static const auto bullets = doc::numbering::levels_for(ListKind{ListKind::bullet});
-        doc::numbering::AbstractNum a;
-        a.levels.reserve(9);
-        for (std::size_t i = 0; i < 9; ++i) a.levels.push_back(kinds[i].value_or(first) ? numbered[i] : bullets[i]);
+        // Lists whose levels are numbered and bulleted alike share one definition (nine levels
+        // of about a kilobyte each); every list after the first restarts its numbers.
+        std::uint16_t pattern = 0;
+        for (std::size_t i = 0; i < 9; ++i)
+            if (kinds[i].value_or(first)) pattern |= static_cast<std::uint16_t>(1u << i);
         // The next free ids are found once and then counted on: a long flow makes one list per
         // run of list paragraphs, and scanning every earlier list each time is quadratic.
         if (!next_ids_) {
@@ -243,13 +255,26 @@ private:
             for (const auto& x : d_.numbering.nums) nid = std::max(nid, x.id);
             next_ids_ = std::pair{any ? aid + 1 : 0u, nid + 1 == 0 ? 1u : nid + 1};
         }
-        a.id = next_ids_->first++;
         std::uint32_t nid = next_ids_->second++;
         if (next_ids_->second == 0) next_ids_->second = 1;
         doc::numbering::Num n;
         n.id = nid;
-        n.abstractId = a.id;
-        d_.numbering.abstracts.mut().push_back(std::move(a));
+        if (auto it = definitions_.find(pattern); it != definitions_.end()) {
+            n.abstractId = it->second.first;
+            n.startOverrides = it->second.second;
+        } else {
+            doc::numbering::AbstractNum a;
+            a.id = next_ids_->first++;
+            a.levels.reserve(9);
+            std::vector<std::pair<std::uint8_t, std::uint32_t>> starts;
+            for (std::uint8_t i = 0; i < 9; ++i) {
+                a.levels.push_back((pattern >> i) & 1u ? numbered[i] : bullets[i]);
+                starts.emplace_back(i, a.levels.back().start);
+            }
+            n.abstractId = a.id;
+            definitions_.emplace(pattern, std::pair{a.id, std::move(starts)});
+            d_.numbering.abstracts.mut().push_back(std::move(a));
+        }
         d_.numbering.nums.mut().push_back(std::move(n));
         return nid;
     }
@@ -283,11 +308,14 @@ private:
     }
 
     doc::Document& d_;
+    std::vector<FBlock>* owned_ = nullptr;
     // Runs and paragraphs formatted alike share one record: a long pasted page has millions of
     // runs in a handful of formats, and a record is several hundred bytes.
     doc::SharePool<doc::Cow<props::CharProps>> char_pool_;
     doc::SharePool<doc::Cow<props::ParaProps>> para_pool_;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> next_ids_;  // (abstract list, list instance)
+    // The definition made for each pattern of numbered levels, and the start of each level.
+    std::map<std::uint16_t, std::pair<std::uint32_t, std::vector<std::pair<std::uint8_t, std::uint32_t>>>> definitions_;
     std::map<std::pair<std::uint8_t, RevMark>, std::uint32_t> revisions_;
 };
 
@@ -356,7 +384,9 @@ bool uses_kind(const std::vector<FBlock>& blocks, ParaKind kind, std::uint8_t le
     return false;
 }
 
-doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
+namespace {
+
+doc::Document build(doc::section::SectionProps page, const Flow& flow, std::vector<FBlock>* owned) {
     doc::Document d;
     d.lastSection = std::move(page);
     d.numbering.abstracts.mut().clear();
@@ -371,6 +401,7 @@ doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
     }
     if (code) d.styles.upsert(code_style());
     FlowBuilder builder(d);
+    builder.release_built(owned);
     d.body = doc::Blocks(builder.blocks(flow.blocks, 0));
     d.core.title = flow.meta.title;
     d.core.creator = flow.meta.author;
@@ -381,6 +412,16 @@ doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
     // The builder gives every cell a paragraph; only the body may still end without one.
     if (d.body.empty() || d.body.back()->is_table()) d.body.push_back(doc::para_block(doc::para::Paragraph()));
     return d;
+}
+
+}  // namespace
+
+doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
+    return build(std::move(page), flow, nullptr);
+}
+
+doc::Document to_doc_in(doc::section::SectionProps page, Flow&& flow) {
+    return build(std::move(page), flow, &flow.blocks);
 }
 
 std::vector<doc::SharedBlock> part_blocks(doc::Document& d, const std::vector<FBlock>& blocks) {

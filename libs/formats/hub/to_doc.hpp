@@ -14,6 +14,8 @@ namespace quirewell::formats::model {
 
 // A new document on `page` holding the flow.
 doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow);
+// The same, emptying the flow's blocks as it goes (less memory at a time for a long flow).
+doc::Document to_doc_in(doc::section::SectionProps page, Flow&& flow);
 // Blocks of an existing document (a header or footer story); never empty.
 std::vector<doc::SharedBlock> part_blocks(doc::Document& d, const std::vector<FBlock>& blocks);
 

@@ -460,7 +460,7 @@ std::expected<doc::Document, std::string> import(std::string_view bytes) {
     if (auto m = pkg->read_entry("meta.xml")) meta = read_meta(*m);
     BodyResult body = read_body(*content, styles, pages, page, *pkg);
     body.flow.meta = std::move(meta);
-    doc::Document d = model::to_doc_in(new_page(), body.flow);
+    doc::Document d = model::to_doc_in(new_page(), std::move(body.flow));
     d.lastSection = body.last_section;
     if (body.track_changes) d.settings.trackChanges = *body.track_changes;
     d.ensure_nonempty();

@@ -1819,7 +1819,7 @@ std::expected<doc::Document, std::string> import(std::string_view bytes) {
         return std::unexpected("not an RTF document (it doesn't start with {\\rtf)");
     Reader reader;
     Outcome o = reader.parse(bytes, at);
-    doc::Document d = model::to_doc_in(o.last_section, o.flow);
+    doc::Document d = model::to_doc_in(o.last_section, std::move(o.flow));
     std::vector<std::pair<doc::section::HeaderSet, doc::section::HeaderSet>> sets;
     for (auto& section : o.sections) {
         doc::section::HeaderSet headers, footers;

@@ -181,6 +181,36 @@ TEST(ToDoc, ListRunsBecomeListsOfTheirOwn) {
     EXPECT_EQ(d.body[4]->para()->props->numbering, (props::NumRef{2, 0}));
 }
 
+TEST(ToDoc, ListsOfOneShapeShareADefinitionAndEachCountsFromOne) {
+    Flow f;
+    auto item = [](bool ordered, std::uint8_t level) {
+        Para p = para_of({Text{"i", Fmt{}}});
+        p.list = ListMark{ordered, level};
+        return FBlock(p);
+    };
+    auto between = [] { return FBlock(para_of({Text{"p", Fmt{}}})); };
+    // Three numbered lists (the second nested), a bulleted one between them.
+    f.blocks = {item(true, 0), item(true, 0), between(),      item(true, 0), item(true, 1), item(true, 1),
+                item(true, 0), between(),     item(false, 0), between(),     item(true, 0), item(true, 0)};
+    doc::Document d = to_doc_in(doc::section::SectionProps{}, f);
+    EXPECT_EQ(d.numbering.abstracts.size(), 2u);
+    ASSERT_EQ(d.numbering.nums.size(), 4u);
+    EXPECT_EQ(d.numbering.nums[0].abstractId, d.numbering.nums[1].abstractId);
+    EXPECT_EQ(d.numbering.nums[0].abstractId, d.numbering.nums[3].abstractId);
+    EXPECT_NE(d.numbering.nums[0].abstractId, d.numbering.nums[2].abstractId);
+
+    // The labels in document order, as layout counts them.
+    doc::numbering::Counters counters;
+    std::vector<std::string> labels;
+    for (const auto& b : d.body) {
+        const auto& n = b->para()->props->numbering;
+        if (!n) continue;
+        auto l = counters.next_label(d.numbering, n->num, n->level);
+        labels.push_back(l ? l->text : "?");
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"1.", "2.", "1.", "a.", "b.", "2.", "\u2022", "1.", "2."}));
+}
+
 TEST(ToDoc, RevisionsAreSharedByKindAndMark) {
     Fmt ins;
     ins.ins = RevMark{"ann", "2024-01-01T00:00:00Z", std::nullopt};

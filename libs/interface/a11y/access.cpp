@@ -19,6 +19,7 @@ struct Store {
     bool noting = false;
     std::vector<std::pair<NodeId, Node>> nodes;
     std::vector<std::size_t> open;  // the groups being drawn, as indices into `nodes`
+    std::string pending_name;       // for the next control noted without a name
 };
 Store& store() {
     static Store s;
@@ -34,7 +35,8 @@ std::optional<std::size_t> put(unsigned id, const Control& c) {
     if (!s.noting || id == 0) return std::nullopt;
     Node node;
     node.role = c.role;
-    node.label = std::string(c.name);
+    node.label = c.name.empty() ? std::move(s.pending_name) : std::string(c.name);
+    s.pending_name.clear();
     if (c.value) node.value = std::string(*c.value);
     node.bounds = bounds_of(c.rect);
     node.disabled = !c.enabled;
@@ -62,12 +64,18 @@ void note(unsigned id, Role role, std::string_view name, const ScreenRect& rect,
 
 void note(unsigned id, const Control& control) { (void)put(id, control); }
 
-void note_item(Role role, std::string_view label) {
+void note_item(Role role, std::string_view label, bool checked, std::optional<std::string_view> value) {
     if (!noting()) return;
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     const bool enabled = (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0;
-    (void)put(ImGui::GetItemID(), Control{role, label.substr(0, label.find("##")),
-                                          ScreenRect{min.x, min.y, max.x - min.x, max.y - min.y}, enabled});
+    (void)put(ImGui::GetItemID(),
+              Control{role, label.substr(0, label.find("##")), ScreenRect{min.x, min.y, max.x - min.x, max.y - min.y},
+                      enabled, checked, false, value});
+}
+
+void label_next(std::string_view name) {
+    Store& s = store();
+    if (s.noting) s.pending_name = std::string(name.substr(0, name.find("##")));
 }
 
 void begin_group(unsigned id, const Control& control) {
@@ -162,6 +170,7 @@ void end_frame(ZuvaApp& app) {
     }
     s.nodes.clear();
     s.open.clear();
+    s.pending_name.clear();
     s.noting = listening;
 }
 

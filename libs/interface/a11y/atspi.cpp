@@ -55,6 +55,7 @@ enum : unsigned {
     kStateSensitive = 24,
     kStateShowing = 25,
     kStateVisible = 30,
+    kStateCheckable = 41,
 };
 
 struct BusRef {
@@ -423,7 +424,8 @@ private:
     }
 
     bool has_text(const Object& o) const {
-        if (o.kind == Kind::widget) return o.node->role == Role::combo_box && o.node->value;
+        if (o.kind == Kind::widget)
+            return (o.node->role == Role::combo_box || o.node->role == Role::entry) && o.node->value;
         if (o.kind != Kind::node) return false;
         switch (o.node->role) {
         case Role::paragraph:
@@ -440,7 +442,8 @@ private:
     }
 
     void gather_runs(NodeId id, const Node& n, TextView& view) const {
-        if (n.role == Role::text_run || n.role == Role::list_marker || n.role == Role::combo_box) {
+        if (n.role == Role::text_run || n.role == Role::list_marker || n.role == Role::combo_box ||
+            n.role == Role::entry) {
             if (!n.value) return;
             view.run_ids.push_back(id);
             view.run_start.push_back(view.cluster.size());
@@ -615,7 +618,9 @@ private:
             if (o.node->checked) set(kStateChecked);
             if (o.node->role == Role::page_tab) set(kStateSelectable);
             if (o.node->selected) set(kStateSelected);
-            if (o.node->role == Role::combo_box) set(kStateEditable);
+            if (o.node->role == Role::combo_box || o.node->role == Role::entry || o.node->role == Role::password_text)
+                set(kStateEditable);
+            if (o.node->role == Role::check_box || o.node->role == Role::radio_button) set(kStateCheckable);
             if (o.node->role == Role::dialog) set(kStateModal);
         }
         return bits;
@@ -1098,6 +1103,14 @@ unsigned atspi_role(Role role) {
         return 37;
     case Role::combo_box:
         return 11;
+    case Role::check_box:
+        return 7;
+    case Role::radio_button:
+        return 44;
+    case Role::entry:
+        return 79;
+    case Role::password_text:
+        return 40;
     }
     return 0;
 }

@@ -573,6 +573,14 @@ std::string_view role_name(Role role) {
         return "page tab";
     case Role::combo_box:
         return "combo box";
+    case Role::check_box:
+        return "check box";
+    case Role::radio_button:
+        return "radio button";
+    case Role::entry:
+        return "entry";
+    case Role::password_text:
+        return "password text";
     }
     return "";
 }

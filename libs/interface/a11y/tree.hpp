@@ -56,6 +56,10 @@ enum class Role : std::uint8_t {
     page_tab_list,  // the ribbon's tab strip
     page_tab,       // one tab of it
     combo_box,      // an editable box with a list; its value is the text it shows
+    check_box,      // shown checked when on
+    radio_button,   // one choice of several, shown checked when chosen
+    entry,          // a one-line or several-line text field; its value is its text
+    password_text,  // a text field whose text is hidden; it has no value
 };
 
 // The text name of a role, as tests and dumps show it ("text run", "list marker").

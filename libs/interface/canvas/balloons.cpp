@@ -284,12 +284,15 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, c
                 return out;
             }));
     }
-    for (auto& [page, list] : pages)
-        std::stable_sort(list.begin(), list.end(), [](const BalloonEntry& a, const BalloonEntry& b) {
-            if (auto by_y = std::strong_order(a.y, b.y); by_y != 0) return by_y < 0;
-            return std::strong_order(a.x, b.x) < 0;
-        });
+    for (auto& [page, list] : pages) stack_balloons(list);
     return pages;
+}
+
+void stack_balloons(std::vector<BalloonEntry>& list) {
+    std::stable_sort(list.begin(), list.end(), [](const BalloonEntry& a, const BalloonEntry& b) {
+        if (auto by_y = std::strong_order(a.y, b.y); by_y != 0) return by_y < 0;
+        return std::strong_order(a.x, b.x) < 0;
+    });
 }
 
 void deselect_balloon(ZuvaApp& app) {

@@ -63,6 +63,10 @@ std::string format_label(const std::vector<nlohmann::json>& props);
 std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, const layout::DocLayout& laid,
                                                                  bool floating);
 
+// Puts one page's cards in column order: by anchor y, then x (both by the total order of
+// floats), equal anchors keeping their gathering order.
+void stack_balloons(std::vector<BalloonEntry>& list);
+
 // The replies of each top-level comment, by ascending id.
 std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d);
 

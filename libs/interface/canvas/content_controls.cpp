@@ -22,6 +22,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
 
@@ -227,7 +228,7 @@ void popup(ZuvaApp& app) {
             }
             cs.control_popup->year = shown.year;
             cs.control_popup->month = shown.month;
-            if (ImGui::Button(i18n::t("Today").c_str())) {
+            if (widgets::button(i18n::t("Today").c_str())) {
                 const Date d = today_utc();
                 (void)app.run("developer.setDate", Json{{"at", at}, {"date", date_text(d.year, d.month, d.day)}});
                 done = true;
@@ -308,11 +309,11 @@ std::string date_text(int32_t year, int32_t month, int32_t day) {
 
 std::optional<int32_t> calendar(const theme::Tokens& t, YearMonth& shown) {
     std::optional<int32_t> picked;
-    if (ImGui::Button("\u2039")) shown = step_month(shown, -1);
+    if (widgets::button("\u2039")) shown = step_month(shown, -1);
     ImGui::SameLine();
     ImGui::TextUnformatted(date_text(shown.year, shown.month, 1).substr(0, 7).c_str());
     ImGui::SameLine();
-    if (ImGui::Button("\u203a")) shown = step_month(shown, 1);
+    if (widgets::button("\u203a")) shown = step_month(shown, 1);
     const int32_t year = std::clamp(shown.year, 1, 9999);
     const int32_t month = std::clamp(shown.month == 0 ? 1 : shown.month, 1, 12);
     const int32_t lead = first_weekday(year, month), days = days_in_month(year, month);
@@ -330,7 +331,7 @@ std::optional<int32_t> calendar(const theme::Tokens& t, YearMonth& shown) {
     }
     for (int32_t day = 1; day <= days; ++day) {
         next_cell();
-        if (ImGui::Button(std::to_string(day).c_str(), v(22.0f, 18.0f))) picked = day;
+        if (widgets::button(std::to_string(day).c_str(), v(22.0f, 18.0f))) picked = day;
     }
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();

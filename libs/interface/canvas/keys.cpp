@@ -256,6 +256,17 @@ bool leave_full_screen(ZuvaApp& app, int scancode, const Mods& mods, bool check_
     return true;
 }
 
+bool leave_focus_mode(ZuvaApp& app) {
+    if (!app.session->view.focusMode || app.modal_open()) return false;
+    const std::size_t before = app.frame_events.size();
+    std::erase_if(app.frame_events, [](const InputEvent& e) {
+        return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && no_mods(e.mods);
+    });
+    if (app.frame_events.size() == before) return false;
+    (void)app.run("view.focus", Json{{"value", false}});
+    return true;
+}
+
 void global_shortcuts(ZuvaApp& app, const InputQueue& events, bool text_field_active) {
     if (app.canvas.had_focus || text_field_active) return;
     for (const InputEvent& e : events) {

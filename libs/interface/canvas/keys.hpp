@@ -24,6 +24,9 @@ void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held);
 // Escape without modifiers leaves full screen (with `check_selection`, only over a collapsed
 // selection); true when it did.
 bool leave_full_screen(ZuvaApp& app, int scancode, const Mods& mods, bool check_selection);
+// In focus mode with no dialog open: takes every plain Escape press out of the frame's input and,
+// when there was one, leaves focus mode. True when it did.
+bool leave_focus_mode(ZuvaApp& app);
 // The window's shortcuts while the pages do not hold the keyboard and no text field takes it:
 // chords with Mod or Alt and the function keys go through the key map.
 void global_shortcuts(ZuvaApp& app, const InputQueue& events, bool text_field_active);

@@ -1,27 +1,24 @@
 #include "interface/canvas/mini_toolbar.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "fonts/fontdb.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/combo.hpp"
+#include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -52,34 +49,58 @@ bool flag(const Json& state, const char* name) {
 
 ImU32 col(const theme::Rgba& c) { return c.packed(); }
 
-// A 24 × 24 icon button with a tooltip, shown checked and dimmed as its command stands.
-bool small(ZuvaApp& app, const theme::Tokens& t, const char* id, std::string_view icon, const char* tip,
-           std::string_view command, bool checked) {
-    const auto reason = widgets::disabled_reason(app, command);
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const bool clicked = ImGui::InvisibleButton(id, ImVec2(kRow, kRow)) && !reason;
-    if (clicked) app.canvas.focus_request = true;  // typing goes on in the document
-    const bool hovered = ImGui::IsItemHovered();
-    if (checked) dl->AddRectFilled(p, ImVec2(p.x + kRow, p.y + kRow), col(t.accent_soft), 3);
-    if (hovered && !reason) dl->AddRectFilled(p, ImVec2(p.x + kRow, p.y + kRow), col(t.hover), 3);
-    if (hovered) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
-    icons::paint(dl, icon, p.x + 4, p.y + 4, 16, reason ? t.text_disabled : t.icon,
-                 reason ? t.text_disabled : t.accent);
-    ImGui::SameLine(0, 1);
-    return clicked;
-}
-
 void divider(const theme::Tokens& t) {
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(9, 20));
     ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + 4.5f, p.y + 4), ImVec2(p.x + 4.5f, p.y + 16), col(t.border), 1);
-    ImGui::SameLine(0, 1);
 }
+
+// One row of the bar: controls left to right, each centred in the row's height.
+class Row {
+public:
+    explicit Row(ZuvaApp& app) : app_(app), at_(ImGui::GetCursorScreenPos()), next_(at_.x) {}
+    // The next row starts the bar's item spacing (2 points) below this one.
+    ~Row() {
+        ImGui::SetCursorScreenPos(ImVec2(at_.x, at_.y + kRow));
+        ImGui::Dummy(ImVec2(0, 0));
+    }
+    Row(const Row&) = delete;
+    Row& operator=(const Row&) = delete;
+    // Places the cursor for a control `height` high, `gap` after the one before.
+    void place(float height, float gap) {
+        left_ = next_ + gap;
+        ImGui::SetCursorScreenPos(ImVec2(left_, at_.y + (kRow - height) / 2));
+    }
+    // Notes the control drawn since `place` (up to the toolkit's last item, e.g. a split button's
+    // arrow) for the window's inspection and moves past it.
+    void took(std::string_view kind, std::string_view id, std::string_view label, bool checked) {
+        const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+        keep(kind, id, label, ScreenRect{left_, min.y, max.x - left_, max.y - min.y}, checked, true);
+    }
+    // A small button of the widget kit running `command` with {}, `gap` after the control before.
+    void button(std::string_view icon, std::string_view tip, std::string_view command, bool checked, float gap = 1) {
+        place(22, gap);
+        const widgets::Response r = widgets::small(app_, icon, std::nullopt, tip, command, Json::object(), checked);
+        keep("small", command, tip, r.rect, checked, !widgets::disabled_reason(app_, command));
+    }
+
+private:
+    void keep(std::string_view kind, std::string_view id, std::string_view label, const ScreenRect& rect, bool checked,
+              bool enabled) {
+        app_.mini_controls.push_back(
+            ZuvaApp::RibbonControl{"", std::string(kind), std::string(id), std::string(label), rect, checked, enabled});
+        next_ = rect.x + rect.w;
+    }
+    ZuvaApp& app_;
+    ImVec2 at_;
+    float next_, left_ = 0;
+};
 
 }  // namespace
 
-void highlight_menu(ZuvaApp& app) {
+void highlight_menu(ZuvaApp& app, MenuPlace place) {
+    ImGui::PushID(place == MenuPlace::bar ? "mini_hl" : "hl");
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 3));
     for (int i = 0; i < 16; ++i) {
         const Highlight& h = kHighlights[i];
         ImGui::PushID(i);
@@ -89,22 +110,29 @@ void highlight_menu(ZuvaApp& app) {
             (void)app.run("format.highlight", Json{{"color", h.value}});
             ImGui::CloseCurrentPopup();
         }
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t(h.label).c_str());
+        // The swatches go by their English names.
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", static_cast<int>(h.label.size()), h.label.data());
         ImGui::GetWindowDrawList()->AddRectFilled(p, ImVec2(p.x + 18, p.y + 18),
                                                   IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255), 2);
         // An outline keeps the white swatch apart from the menu's own white.
         ImGui::GetWindowDrawList()->AddRect(p, ImVec2(p.x + 18, p.y + 18), theme::Tokens::get().border.packed(), 2);
-        if (i % 5 != 4 && i != 15) ImGui::SameLine(0, 3);
+        if (i % 5 != 4 && i != 15) ImGui::SameLine();
         ImGui::PopID();
     }
-    if (ImGui::Button(i18n::t("No Color").c_str())) {
+    ImGui::PopStyleVar();
+    ImGui::PopID();
+    const std::string none = place == MenuPlace::bar ? std::string("No Color") : i18n::t("No Color");
+    if (widgets::button(none.c_str())) {
         (void)app.run("format.highlight", Json{{"color", "none"}});
         ImGui::CloseCurrentPopup();
     }
 }
 
-void font_color_menu(ZuvaApp& app) {
-    if (ImGui::Button(i18n::t("Automatic").c_str())) {
+namespace {
+
+void font_color_items(ZuvaApp& app, MenuPlace place) {
+    const std::string automatic = place == MenuPlace::bar ? std::string("Automatic") : i18n::t("Automatic");
+    if (widgets::button(automatic.c_str())) {
         (void)app.run("format.color", Json{{"color", "auto"}});
         ImGui::CloseCurrentPopup();
         return;
@@ -116,69 +144,94 @@ void font_color_menu(ZuvaApp& app) {
         }
 }
 
-namespace {
+}  // namespace
 
-void content(ZuvaApp& app, const theme::Tokens& t) {
+void font_color_menu(ZuvaApp& app, MenuPlace place) {
+    if (place == MenuPlace::home) return font_color_items(app, place);
+    // The scroll area takes the size its content had in the last frame, at most 280 high.
+    constexpr float kMaxHeight = 280;
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID wide = ImGui::GetID("##mini_colors_w"), high = ImGui::GetID("##mini_colors_h");
+    const float h = storage->GetFloat(high, kMaxHeight);
+    const float w = storage->GetFloat(wide, 180) + (h > kMaxHeight ? ImGui::GetStyle().ScrollbarSize : 0);
+    ImGui::BeginChild("##mini_colors", ImVec2(w, std::min(h, kMaxHeight)));
+    ImGui::BeginGroup();
+    font_color_items(app, place);
+    ImGui::EndGroup();
+    const ImVec2 size = ImGui::GetItemRectSize();
+    ImGui::EndChild();
+    storage->SetFloat(wide, std::max(size.x, 180.0f));
+    storage->SetFloat(high, size.y);
+}
+
+void content(ZuvaApp& app) {
+    const theme::Tokens& t = theme::Tokens::get();
     engine::Session& s = *app.session;
+    app.mini_controls.clear();
     const auto r = s.run("format.state", Json::object());
     const Json state = r ? *r : Json(nullptr);
     doc::props::Align align = doc::props::Align::left;
     if (const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path))
         align = s.doc.styles.resolve_para_in(p->props).align;
+    const float box_height = ImGui::GetFontSize() + 6;
 
     // First row: font, size, larger and smaller. The boxes show the selection's font and size
     // unless they are being typed in.
     namespace boxes = widgets::font_boxes;
-    const widgets::RowPainter rows = font_previews::painter(app.host);
-    if (auto name = widgets::combo_impl("mini_font", boxes::font_text(state), 187, boxes::font_names(app), &rows, true))
-        boxes::commit_font(app, *name);
-    ImGui::SameLine(0, 1);
-    if (auto size =
-            widgets::combo_impl("mini_size", boxes::size_text(state), 52, boxes::sizes(), nullptr, false, "Font Size"))
-        boxes::commit_size(app, *size);
-    ImGui::SameLine(0, 3);
-    if (small(app, t, "##grow", "grow", "Increase Font Size", "format.growFont", false))
-        (void)app.run("format.growFont", Json::object());
-    if (small(app, t, "##shrink", "shrink", "Decrease Font Size", "format.shrinkFont", false))
-        (void)app.run("format.shrinkFont", Json::object());
-    ImGui::NewLine();
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 2 - ImGui::GetStyle().ItemSpacing.y);
+    {
+        Row row(app);
+        const widgets::RowPainter rows = font_previews::painter(app.host);
+        const std::string font = boxes::font_text(state), size = boxes::size_text(state);
+        row.place(box_height, 0);
+        if (auto name = widgets::combo_impl("mini_font", font, 187, boxes::font_names(app), &rows, true))
+            boxes::commit_font(app, *name);
+        row.took("combo", "mini_font", font, false);
+        row.place(box_height, 1);
+        if (auto typed = widgets::combo_impl("mini_size", size, 52, boxes::sizes(), nullptr, false, "Font Size"))
+            boxes::commit_size(app, *typed);
+        row.took("combo", "mini_size", size, false);
+        row.button("grow", "Increase Font Size", "format.growFont", false, 3);
+        row.button("shrink", "Decrease Font Size", "format.shrinkFont", false);
+    }
 
     // Second row: emphasis, colours, alignment.
+    Row row(app);
     struct Toggle {
-        const char *id, *icon, *tip, *command, *member;
+        const char *icon, *tip, *command, *member;
     };
-    for (const Toggle& b : {Toggle{"##bold", "bold", "Bold", "format.bold", "bold"},
-                            Toggle{"##italic", "italic", "Italic", "format.italic", "italic"},
-                            Toggle{"##underline", "underline", "Underline", "format.underline", "underline"},
-                            Toggle{"##strike", "strike", "Strikethrough", "format.strikethrough", "strike"}})
-        if (small(app, t, b.id, b.icon, b.tip, b.command, flag(state, b.member)))
-            (void)app.run(b.command, Json::object());
+    for (const Toggle& b :
+         {Toggle{"bold", "Bold", "format.bold", "bold"}, Toggle{"italic", "Italic", "format.italic", "italic"},
+          Toggle{"underline", "Underline", "format.underline", "underline"},
+          Toggle{"strike", "Strikethrough", "format.strikethrough", "strike"}})
+        row.button(b.icon, b.tip, b.command, flag(state, b.member));
+    row.place(20, 1);
     divider(t);
+    row.took("separator", "", "", false);
+    row.place(22, 1);
     widgets::split(app, "highlight", "Text Highlight Color", "format.highlight",
-                   Json{{"color", app.canvas.mini_highlight}}, false, std::nullopt, highlight_menu);
-    ImGui::SameLine(0, 1);
+                   Json{{"color", app.canvas.mini_highlight}}, false, std::nullopt,
+                   [](ZuvaApp& a) { highlight_menu(a, MenuPlace::bar); });
+    row.took("split", "format.highlight", "Text Highlight Color", false);
     std::optional<theme::Rgba> bar;
     if (const auto rgb = doc::props::Rgb::parse(app.canvas.mini_font_color))
         bar = theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
+    row.place(22, 1);
     widgets::split(app, "fontcolor", "Font Color", "format.color", Json{{"color", app.canvas.mini_font_color}}, false,
-                   bar, font_color_menu);
-    ImGui::SameLine(0, 1);
+                   bar, [](ZuvaApp& a) { font_color_menu(a, MenuPlace::bar); });
+    row.took("split", "format.color", "Font Color", false);
+    row.place(20, 1);
     divider(t);
+    row.took("separator", "", "", false);
     struct Aligned {
-        const char *id, *icon, *tip, *command;
+        const char *icon, *tip, *command;
         doc::props::Align value;
     };
-    for (const Aligned& b :
-         {Aligned{"##left", "alignLeft", "Align Left", "para.alignLeft", doc::props::Align::left},
-          Aligned{"##center", "alignCenter", "Center", "para.alignCenter", doc::props::Align::center},
-          Aligned{"##right", "alignRight", "Align Right", "para.alignRight", doc::props::Align::right},
-          Aligned{"##justify", "justify", "Justify", "para.justify", doc::props::Align::justify}})
-        if (small(app, t, b.id, b.icon, b.tip, b.command, align == b.value)) (void)app.run(b.command, Json::object());
-    ImGui::NewLine();
+    for (const Aligned& b : {Aligned{"alignLeft", "Align Left", "para.alignLeft", doc::props::Align::left},
+                             Aligned{"alignCenter", "Center", "para.alignCenter", doc::props::Align::center},
+                             Aligned{"alignRight", "Align Right", "para.alignRight", doc::props::Align::right},
+                             Aligned{"justify", "Justify", "para.justify", doc::props::Align::justify}})
+        row.button(b.icon, b.tip, b.command, align == b.value);
 }
-
-}  // namespace
 
 std::optional<ScreenRect> visible_anchor(const std::vector<ScreenRect>& selection, const ScreenRect& v) {
     if (!finite(v) || v.w <= 0 || v.h <= 0) return std::nullopt;
@@ -263,7 +316,7 @@ void show(ZuvaApp& app, const ScreenRect& anchor, const ScreenRect& v) {
         dl->AddRect(ImVec2(r->x + 0.5f, r->y + 0.5f), ImVec2(r->x + r->w - 0.5f, r->y + r->h - 0.5f),
                     col(t.border_strong), 6, 0, 1);
         dl->PopClipRect();
-        content(app, t);
+        content(app);
     }
     ImGui::End();
     ImGui::PopStyleVar(3);

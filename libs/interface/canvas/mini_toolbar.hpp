@@ -3,6 +3,7 @@
 // controls just above the first visible line of a text selection. It shows only while a plain
 // text selection exists and nothing else claims the user (no dialog, menu, drag, read mode,
 // File view); a press outside the canvas hides it for that selection.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,19 @@ struct Highlight {
 };
 extern const Highlight kHighlights[16];
 
-// The menus of the highlight and font colour split buttons (the Home tab's too): the swatches
-// and "No Color", which remember the picked highlight; "Automatic" and the colour palette.
-void highlight_menu(ZuvaApp& app);
-void font_color_menu(ZuvaApp& app);
+// The menus of the highlight and font colour split buttons, the Home tab's and the bar's: the
+// swatches (named in English) and "No Color", which remember the picked highlight; "Automatic"
+// and the colour palette. The Home tab translates "No Color" and "Automatic"; the bar shows them
+// as they are written and holds its font colours in a scroll area at most 280 points high.
+enum class MenuPlace : uint8_t { home, bar };
+void highlight_menu(ZuvaApp& app, MenuPlace place);
+void font_color_menu(ZuvaApp& app, MenuPlace place);
+
+// The bar's two rows, 24 points high, each control centred in its row: the font and size boxes,
+// Grow Font and Shrink Font; Bold, Italic, Underline, Strikethrough, the highlight and font
+// colour split buttons and the four alignments, checked as "format.state" and the alignment of
+// the caret's paragraph say. What it drew is kept in `app.mini_controls` for the window's
+// inspection.
+void content(ZuvaApp& app);
 
 }  // namespace quirewell::interface::mini_toolbar

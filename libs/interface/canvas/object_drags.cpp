@@ -45,13 +45,15 @@ void end_drag(ZuvaApp& app, ObjectDrag& d) {
     d.preview.reset();
 }
 
-// The rotated bounding box of a rectangle turned by degrees about its centre.
+// The rotated bounding box of a rectangle turned by degrees about its centre; a part that is no
+// finite number counts as 0.
 frame::Box rotated_bounds(const frame::Box& r, float degrees) {
-    const float a = frame::normalized(degrees) * 3.14159265f / 180.0f;
     using base::finite_or_zero;
-    const float w = std::max(finite_or_zero(std::fabs(r.w * std::cos(a)) + std::fabs(r.h * std::sin(a))), 0.0f);
-    const float h = std::max(finite_or_zero(std::fabs(r.w * std::sin(a)) + std::fabs(r.h * std::cos(a))), 0.0f);
-    return {r.x + r.w / 2 - w / 2, r.y + r.h / 2 - h / 2, w, h};
+    const float a = frame::normalized(degrees) * 3.14159265f / 180.0f;
+    const float c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    const float w = finite_or_zero(std::fabs(r.w)), h = finite_or_zero(std::fabs(r.h));
+    const float bw = std::max(finite_or_zero(w * c + h * s), 0.0f), bh = std::max(finite_or_zero(w * s + h * c), 0.0f);
+    return {finite_or_zero(r.x + (r.w - bw) / 2), finite_or_zero(r.y + (r.h - bh) / 2), bw, bh};
 }
 
 ObjectDrag start_drag(const ZuvaApp& app, const Grab& g, frame::Point pointer, bool copy, bool behind) {
@@ -73,7 +75,8 @@ ObjectDrag start_drag(const ZuvaApp& app, const Grab& g, frame::Point pointer, b
     return d;
 }
 
-// A placed object behind the text under the pointer that may be dragged directly.
+}  // namespace
+
 std::optional<Grab> behind_drag_at(const ZuvaApp& app, const layout::DocLayout& laid,
                                    const std::vector<ScreenRect>& pages, float scale, float px, float py) {
     const auto page = canvas::nearest_page(pages, px, py);
@@ -97,7 +100,6 @@ std::optional<Grab> behind_drag_at(const ZuvaApp& app, const layout::DocLayout& 
     return std::nullopt;
 }
 
-// The topmost placed text box whose rectangle holds a page point.
 std::optional<doc::Pos> link_click(const layout::Page& page, float x, float y) {
     for (const auto* list : {&page.items, &page.header_items, &page.footer_items})
         for (auto it = list->rbegin(); it != list->rend(); ++it)
@@ -107,6 +109,8 @@ std::optional<doc::Pos> link_click(const layout::Page& page, float x, float y) {
                 return doc::Pos{o->story, o->path, o->off};
     return std::nullopt;
 }
+
+namespace {
 
 void commit(ZuvaApp& app, const ObjectDrag& d) {
     const frame::Drag& g = d.drag;
@@ -134,20 +138,25 @@ void commit(ZuvaApp& app, const ObjectDrag& d) {
 
 }  // namespace
 
-void snap_move(const layout::DocLayout& laid, ObjectDrag& d, float scale) {
-    frame::Drag& g = d.drag;
-    if (g.page >= laid.pages.size()) return;
-    const layout::Page& pg = laid.pages[g.page];
-    const doc::Pos self = d.hit.pos();
-    std::vector<frame::Box> others;
-    for (const auto* list : {&pg.items, &pg.header_items, &pg.footer_items})
+std::vector<frame::Box> snap_targets(const layout::Page& page, const ObjectHit& dragged) {
+    const doc::Pos self = dragged.pos();
+    std::vector<frame::Box> out;
+    for (const auto* list : {&page.items, &page.header_items, &page.footer_items})
         for (const auto& it : *list) {
             const auto* o = it.get<layout::placed::Object>();
             if (!o || o->wrap == para::Wrap::inline_) continue;
             if (o->story == self.story && o->path == self.path && o->off == self.off) continue;
-            if (d.hit.text_box && o->story == doc::StoryRef::Part(*d.hit.text_box)) continue;
-            others.push_back(rotated_bounds({o->rect.x, o->rect.y, o->rect.w, o->rect.h}, o->spin.deg));
+            if (dragged.text_box && o->story == doc::StoryRef::Part(*dragged.text_box)) continue;
+            out.push_back(rotated_bounds({o->rect.x, o->rect.y, o->rect.w, o->rect.h}, o->spin.deg));
         }
+    return out;
+}
+
+void snap_move(const layout::DocLayout& laid, ObjectDrag& d, float scale) {
+    frame::Drag& g = d.drag;
+    if (g.page >= laid.pages.size()) return;
+    const layout::Page& pg = laid.pages[g.page];
+    const std::vector<frame::Box> others = snap_targets(pg, d.hit);
     const frame::Box margins{pg.body.x, pg.body.y, pg.body.w, pg.body.h};
     const auto cands = guides::candidates(others, margins, std::max(pg.w - pg.markup_w, 0.0f), pg.h);
     const auto s = guides::snap(cands, rotated_bounds(g.rect, g.angle), 6.0f / std::max(scale, 0.01f));

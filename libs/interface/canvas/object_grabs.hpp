@@ -43,4 +43,14 @@ struct ObjectDrag {
     bool copy = false;         // the primary modifier is held: the move copies
 };
 
+// A placed object behind the text of the story being edited, on the page under the screen point,
+// that the pointer may drag directly: topmost first, grabbed up to 5 px outside its turned outline.
+std::optional<Grab> behind_drag_at(const ZuvaApp& app, const layout::DocLayout& laid,
+                                   const std::vector<ScreenRect>& pages, float scale, float px, float py);
+// The topmost placed text box whose rectangle (edges included) holds a page point.
+std::optional<doc::Pos> link_click(const layout::Page& page, float x, float y);
+// The turned bounds of the page's floating objects a dragged object may snap to, in item order,
+// leaving out the object itself and what lies in its own text box.
+std::vector<frame::Box> snap_targets(const layout::Page& page, const ObjectHit& dragged);
+
 }  // namespace quirewell::interface::objects

@@ -8,6 +8,7 @@
 
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::chrome {
 
@@ -32,7 +33,7 @@ void read_page_bar(ZuvaApp& app, ReadScroll& scroll, float page_width, float sca
                    std::size_t count) {
     auto step_button = [&](const char* label, const char* id, const char* tip, bool enabled, bool forward) {
         ImGui::BeginDisabled(!enabled);
-        const bool clicked = ImGui::Button((std::string(label) + id).c_str());
+        const bool clicked = widgets::button((std::string(label) + id).c_str());
         ImGui::EndDisabled();
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
         if (clicked && enabled)
@@ -45,7 +46,7 @@ void read_page_bar(ZuvaApp& app, ReadScroll& scroll, float page_width, float sca
     ImGui::SameLine();
     step_button("\u203A", "##readNext", "Next Page", can_go_on(scroll), true);
     ImGui::SameLine();
-    if (ImGui::Button(i18n::t("Edit Document").c_str())) (void)app.run("view.printLayout", nlohmann::json::object());
+    if (widgets::button(i18n::t("Edit Document").c_str())) (void)app.run("view.printLayout", nlohmann::json::object());
 }
 
 }  // namespace quirewell::interface::chrome

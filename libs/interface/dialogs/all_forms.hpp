@@ -17,4 +17,5 @@
 #include "interface/dialogs/styles.hpp"
 #include "interface/dialogs/table_style.hpp"
 #include "interface/dialogs/tables.hpp"
+#include "interface/dialogs/templates.hpp"
 #include "interface/dialogs/track_options.hpp"

@@ -31,9 +31,11 @@ double unit_factor(const ZuvaApp& app);
 
 // Leaves 8 points, then the bottom row laid out right to left: "Cancel" (a click, or Escape while
 // the colour dialog is closed) and the primary button with `confirm` (already translated; a
-// click, or Enter while the colour dialog is closed). Gives (confirmed, cancelled).
+// click, or Enter while the colour dialog is closed), marked "cancel" and "confirm". Gives
+// (confirmed, cancelled).
 std::pair<bool, bool> buttons(ZuvaApp& app, const std::string& confirm);
-// Leaves 8 points, then "Close" at the right edge; true when it was clicked or Escape pressed.
+// Leaves 8 points, then "Close" at the right edge, marked "close"; true when it was clicked or
+// Escape pressed.
 bool close_button();
 // A row laid out from the right edge of the content leftwards: the first item placed is the
 // rightmost, each further one goes to the left of the previous one. The toolkit lays rows out

@@ -13,6 +13,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::colors {
 
@@ -194,7 +195,7 @@ void custom(ColorsDialog& d, const theme::Tokens& t) {
         ImGui::SetNextItemWidth(80);
         char buf[17];
         std::snprintf(buf, sizeof buf, "%s", d.hex.c_str());
-        if (ImGui::InputText("##hex", buf, sizeof buf)) {
+        if (widgets::text_field("##hex", buf, sizeof buf)) {
             d.hex = buf;
             d.set_text(d.hex);
         }
@@ -253,10 +254,10 @@ std::optional<bool> body(ColorsDialog& d, const theme::Tokens& t) {
     ImGui::PushStyleColor(ImGuiCol_Button, t.accent.packed());
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, t.accent_strong.packed());
     ImGui::PushStyleColor(ImGuiCol_Text, t.on_accent.packed());
-    if (ImGui::Button(ok.c_str())) answer = true;
+    if (widgets::button(ok.c_str())) answer = true;
     ImGui::PopStyleColor(3);
     ImGui::SameLine();
-    if (ImGui::Button(cancel.c_str())) answer = false;
+    if (widgets::button(cancel.c_str())) answer = false;
     if (!answer && !ImGui::IsAnyItemFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) answer = true;
     ImGui::EndGroup();
     return answer;

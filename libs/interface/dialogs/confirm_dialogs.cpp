@@ -17,6 +17,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::confirm {
 
@@ -81,7 +82,7 @@ int buttons_right(std::initializer_list<std::string> labels) {
     for (auto it = std::rbegin(labels); it != std::rend(labels); ++it, --i) {
         if (!first) ImGui::SameLine();
         first = false;
-        if (ImGui::Button(it->c_str())) pressed = i;
+        if (widgets::button(it->c_str())) pressed = i;
     }
     return pressed;
 }

@@ -131,11 +131,11 @@ bool control_properties_ui(ZuvaApp& app, ControlForm& f) {
         end_grid();
     }
     ImGui::Dummy(ImVec2(0, 6));
-    ImGui::Checkbox(i18n::t("Can't be deleted").c_str(), &f.lock_delete);
+    widgets::check(i18n::t("Can't be deleted").c_str(), &f.lock_delete);
     mark_item("control.lockDelete");
-    ImGui::Checkbox(i18n::t("Contents can't be edited").c_str(), &f.lock_edit);
+    widgets::check(i18n::t("Contents can't be edited").c_str(), &f.lock_edit);
     mark_item("control.lockEdit");
-    ImGui::Checkbox(i18n::t("Remove the control once edited").c_str(), &f.temporary);
+    widgets::check(i18n::t("Remove the control once edited").c_str(), &f.temporary);
     mark_item("control.temporary");
     if (f.kind == "date") {
         ImGui::Dummy(ImVec2(0, 6));
@@ -152,7 +152,7 @@ bool control_properties_ui(ZuvaApp& app, ControlForm& f) {
             mark_item(std::string("control.pattern.") + pattern);
         }
     } else if (f.kind == "plainText") {
-        ImGui::Checkbox(i18n::t("Allow line breaks").c_str(), &f.multi_line);
+        widgets::check(i18n::t("Allow line breaks").c_str(), &f.multi_line);
         mark_item("control.multiLine");
     } else if (f.kind == "comboBox" || f.kind == "dropDown") {
         ImGui::Dummy(ImVec2(0, 6));

@@ -48,7 +48,7 @@ bool button(const char* key, bool enabled, float min_width = 0) {
     ImGui::BeginDisabled(!enabled);
     const std::string label = i18n::t(key);
     const float w = std::max(min_width, ImGui::CalcTextSize(label.c_str()).x + ImGui::GetStyle().FramePadding.x * 2);
-    const bool clicked = ImGui::Button(label.c_str(), ImVec2(w, 0));
+    const bool clicked = widgets::button(label.c_str(), ImVec2(w, 0));
     ImGui::EndDisabled();
     return clicked && enabled;
 }
@@ -157,7 +157,7 @@ void tree(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, const std::vector<Row>
         if (row.depth > 0) ImGui::Indent(row.depth == 1 ? 24.0f : 40.0f);
         if (row.shown) {
             bool shown = *row.shown;
-            if (ImGui::Checkbox("##shown", &shown))
+            if (widgets::check("##shown", &shown))
                 dialogs_ribbon::change(app, form, Json{{shown ? "show" : "hide", row.item.tab}});
             ImGui::SameLine();
         }
@@ -244,8 +244,8 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
         form.renaming->copy(buf, sizeof buf - 1);
         // The field takes the keyboard when the rename starts, its text selected.
         if (rename_started) ImGui::SetKeyboardFocusHere();
-        const bool entered = ImGui::InputText("##rb_rename", buf, sizeof buf,
-                                              ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        const bool entered = widgets::text_field(
+            "##rb_rename", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
         *form.renaming = buf;
         ImGui::SameLine();
         const bool ok = button("OK", true) || entered;

@@ -135,7 +135,7 @@ std::pair<std::string_view, std::string_view> chosen(const Dialog& d) {
         return {i.name, i.title};
     }
     if (const auto* f = d.get<RefsDialog>()) {
-        if (f->refs == "source" && f->edit) return {"editSource", "Edit Source"};
+        if (f->refs == "source" && f->source && f->source->edit) return {"editSource", "Edit Source"};
         const Inner& i = inner(kRefs, f->refs);
         return {i.name, i.title};
     }

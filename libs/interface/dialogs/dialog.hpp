@@ -22,7 +22,8 @@
 namespace quirewell::interface {
 namespace dialogs_lists {
 struct TrackForm;
-}
+struct ListForm;
+}  // namespace dialogs_lists
 namespace dialogs_keyboard {
 struct KeyboardForm;
 }
@@ -113,7 +114,7 @@ struct CheckErrorsForm;
 struct TablePropertiesForm;
 struct PasswordForm;
 struct EncryptForm;
-struct ListForm;
+using dialogs_lists::ListForm;
 struct ReviewDialog;
 struct ControlForm;
 struct EncloseForm;

@@ -6,6 +6,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialog_fields {
 
@@ -92,7 +93,7 @@ bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fix
             ImGui::EndMenu();
         }
     } else {
-        if (ImGui::Button((look.caption + " \u25BC").c_str())) ImGui::OpenPopup("##colors");
+        if (widgets::button((look.caption + " \u25BC").c_str())) ImGui::OpenPopup("##colors");
         if (ImGui::BeginPopup("##colors")) {
             shown = true;
             if (colors_body(app, text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();

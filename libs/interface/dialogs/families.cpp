@@ -26,8 +26,6 @@ Json pending_json(const PendingForm&) { return Json{{"form", Json::object()}}; }
 }  // namespace
 
 Json json(const BordersForm& f) { return pending_json(f); }
-Json json(const ListForm& f) { return pending_json(f); }
-Json json(const TemplatesForm& f) { return pending_json(f); }
 Json json(const RefsDialog& f) {
     Json out{{"refs", f.refs}};
     if (f.caption && f.refs == "captionNumbering") out["form"] = dialogs_refs::caption_json(*f.caption);
@@ -38,13 +36,24 @@ Json json(const RefsDialog& f) {
     if (f.toc && f.refs == "toc") out.update(dialogs_refs::toc_json(*f.toc));
     if (f.toc && f.refs != "toc") out["form"] = dialogs_refs::toc_json(*f.toc);
     if (f.toc && f.refs == "tocStyles") out["level"] = f.level;
+    if (f.refs == "sources") out["selected"] = f.selected ? Json(*f.selected) : Json(nullptr);
+    if (f.source) out.update(dialogs_refs::source_json(*f.source));
     return out;
 }
-Json json(const ReviewDialog& f) { return Json{{"form", f.form}}; }
+Json json(const ReviewDialog& f) {
+    Json out = f.compare ? dialogs_review::compare_json(*f.compare) : Json::object();
+    if (f.compare) out["combine"] = f.combine;
+    if (f.autoCorrect) out.update(dialogs_review::autocorrect_json(*f.autoCorrect));
+    out["form"] = f.form;
+    return out;
+}
 Json json(const LayoutDialog& f) {
     Json out = f.language ? Json::parse(f.language->to_json().dump()) : Json::object();
     if (f.lineNumbers) out.update(dialogs_layout::line_numbers_json(*f.lineNumbers));
     if (f.hyphenation) out.update(dialogs_layout::hyphenation_json(*f.hyphenation));
+    if (f.manual) out.update(dialogs_layout::manual_json(*f.manual));
+    if (f.envelopes) out.update(dialogs_layout::envelope_json(*f.envelopes));
+    if (f.labels) out.update(dialogs_layout::labels_json(*f.labels));
     out["form"] = f.form;
     return out;
 }
@@ -53,7 +62,7 @@ Json json(const dialogs_keyboard::KeyboardForm& f) { return Json{{"form", f.to_j
 Json json(const dialogs_ribbon::RibbonForm& f) { return Json{{"form", Json::parse(f.to_json().dump())}}; }
 
 std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c) {
-    if (c.name == "caption") return Dialog(RefsDialog{"caption", false, dialogs_refs::CaptionForm::read(app)});
+    if (c.name == "caption") return Dialog(RefsDialog{"caption", dialogs_refs::CaptionForm::read(app)});
     if (c.name == "index") {
         RefsDialog d{"index"};
         d.index = dialogs_refs::IndexForm::read(app);
@@ -74,16 +83,7 @@ std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c) {
         d.crossRef = dialogs_refs::CrossRefForm::read(app, "heading");
         return Dialog(std::move(d));
     }
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kNames{{
-        {"caption", "caption"},
-        {"crossReference", "crossRef"},
-        {"index", "index"},
-        {"markEntry", "markEntry"},
-        {"sourceManager", "sources"},
-        {"createSource", "source"},
-    }};
-    for (const auto& [name, form] : kNames)
-        if (c.name == name) return Dialog(RefsDialog{std::string(form), false});
+    if (auto d = dialogs_refs::open_sources(c.name)) return Dialog(std::move(*d));
     return std::nullopt;
 }
 
@@ -95,24 +95,26 @@ std::optional<Dialog> open_layout_family(ZuvaApp& app, const OpenContext& c) {
     if (c.name == "language") d.language = dialogs_layout::LanguageForm::read(*app.session);
     if (c.name == "lineNumbers") d.lineNumbers = dialogs_layout::LineNumbersForm::read(app, unit_factor(app));
     if (c.name == "hyphenation") d.hyphenation = dialogs_layout::HyphenationForm::read(app, unit_factor(app));
+    if (c.name == "manualHyphenation") d.manual = dialogs_layout::ManualForm::start(app);
+    if (c.name == "envelopes") d.envelopes = dialogs_layout::EnvelopeForm::read(app);
+    if (c.name == "labels") d.labels = dialogs_layout::LabelsForm::read(app);
     return Dialog(std::move(d));
 }
 
 std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c) {
-    if (c.name == "compare" || c.name == "combine") return Dialog(ReviewDialog{"compare", c.name == "combine"});
-    if (c.name == "autoCorrect") return Dialog(ReviewDialog{"autoCorrect", false});
+    if (c.name == "compare" || c.name == "combine")
+        return Dialog(ReviewDialog{"compare", c.name == "combine", dialogs_review::CompareForm::fresh(app)});
+    if (c.name == "autoCorrect") {
+        ReviewDialog d{"autoCorrect"};
+        d.autoCorrect = dialogs_review::AutoCorrectForm::read(app);
+        return Dialog(std::move(d));
+    }
     if (c.name == "restrictEditing") dialogs_review::state(app).visible = true;  // a side pane, no dialog
     return std::nullopt;
 }
 
 std::optional<Dialog> open_borders(ZuvaApp&, const OpenContext& c) {
     return Dialog(BordersForm{{std::string(c.name)}, c.name == "pageBorders" ? 1 : c.name == "shading" ? 2 : 0});
-}
-std::optional<Dialog> open_define_list(ZuvaApp&, const OpenContext& c) {
-    return Dialog(ListForm{{std::string(c.name)}});
-}
-std::optional<Dialog> open_templates(ZuvaApp&, const OpenContext& c) {
-    return Dialog(TemplatesForm{{std::string(c.name)}});
 }
 
 std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext&) {
@@ -160,6 +162,7 @@ bool toc_pages(ZuvaApp& app, RefsDialog& f) {
 }  // namespace
 
 bool draw(ZuvaApp& app, RefsDialog& f) {
+    if (f.refs == "sources" || f.refs == "source") return dialogs_refs::source_pages(app, f);
     if (f.crossRef) return dialogs_refs::cross_ref_ui(app, *f.crossRef);
     if (f.toc) return toc_pages(app, f);
     if (f.refs == "markEntry" && f.markEntry) return dialogs_refs::mark_ui(app, *f.markEntry);
@@ -205,7 +208,15 @@ bool draw(ZuvaApp& app, LayoutDialog& f) {
     if (f.language) return dialogs_layout::language_ui(app, *f.language);
     if (f.lineNumbers) return dialogs_layout::line_numbers_ui(app, *f.lineNumbers);
     if (f.hyphenation) return dialogs_layout::hyphenation_ui(app, *f.hyphenation);
+    if (f.manual) return dialogs_layout::manual_ui(app, *f.manual);
+    if (f.envelopes) return dialogs_layout::envelopes_ui(app, *f.envelopes);
+    if (f.labels) return dialogs_layout::labels_ui(app, *f.labels);
     return later_body(f.form);
+}
+bool draw(ZuvaApp& app, ReviewDialog& f) {
+    if (f.compare) return dialogs_review::compare_ui(app, *f.compare, f.combine);
+    if (f.autoCorrect) return dialogs_review::autocorrect_ui(app, *f.autoCorrect);
+    return later_body(Dialog(f).title());
 }
 bool draw(ZuvaApp& app, dialogs_lists::TrackForm& f) { return dialogs_lists::track_options(app, f); }
 bool draw(ZuvaApp& app, dialogs_keyboard::KeyboardForm& f) { return dialogs_keyboard::customize_keyboard(app, f); }

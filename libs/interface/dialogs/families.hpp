@@ -1,22 +1,28 @@
 #pragma once
 // The dialogs of the families whose bodies are drawn by their own modules (insert, references,
-// review, layout) and the boxed forms of dialogs drawn elsewhere (borders, lists, content controls,
-// templates). Until a dialog's own body is built, its form holds the name it
-// was opened by and its window names the dialog and offers Close.
+// review, layout) and the boxed forms of dialogs drawn elsewhere (borders, lists, content
+// controls). Until a dialog's own body is built, its form holds the name it was opened by and its
+// window names the dialog and offers Close.
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/autocorrect.hpp"
 #include "interface/dialogs/control_properties.hpp"
+#include "interface/dialogs/define_list.hpp"
+#include "interface/dialogs/envelopes_labels.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/language_dialog.hpp"
 #include "interface/dialogs/layout_numbers.hpp"
+#include "interface/dialogs/manual_hyphenation.hpp"
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/dialogs/refs_cross_ref.hpp"
 #include "interface/dialogs/refs_index.hpp"
+#include "interface/dialogs/refs_sources.hpp"
 #include "interface/dialogs/refs_toc.hpp"
+#include "interface/dialogs/review_compare.hpp"
 #include "interface/dialogs/tabs_dialog.hpp"
 
 namespace quirewell::interface {
@@ -40,14 +46,11 @@ struct PendingForm {
 struct BordersForm : PendingForm {
     int page = 0;  // 0 borders, 1 page border, 2 shading
 };
-struct ListForm : PendingForm {};
-struct TemplatesForm : PendingForm {};
 
-// Families: the inner form's tag and the one flag that changes the kind name.
+// Families: the inner form's tag and the forms of its pages.
 struct RefsDialog {
-    std::string refs;   // caption, captionNumbering, newLabel, crossRef, index, markEntry, toc,
-                        // tocOptions, tocStyles, sources, source
-    bool edit = false;  // the source form edits an existing source
+    std::string refs;  // caption, captionNumbering, newLabel, crossRef, index, markEntry, toc,
+                       // tocOptions, tocStyles, sources, source
     // The caption pages' form, and on the numbering page the form as the page found it (what
     // Cancel goes back to; not serialised).
     std::optional<dialogs_refs::CaptionForm> caption = std::nullopt;
@@ -60,16 +63,24 @@ struct RefsDialog {
     std::uint8_t level = 1;
     std::optional<dialogs_refs::IndexForm> index = std::nullopt;
     std::optional<dialogs_refs::MarkForm> markEntry = std::nullopt;
+    // The source manager's chosen row and the source editor's form.
+    std::optional<std::size_t> selected = std::nullopt;
+    std::optional<dialogs_refs::SourceForm> source = std::nullopt;
 };
 struct ReviewDialog {
     std::string form;      // compare, autoCorrect
     bool combine = false;  // the compare form combines
+    std::optional<dialogs_review::CompareForm> compare = std::nullopt;
+    std::optional<dialogs_review::AutoCorrectForm> autoCorrect = std::nullopt;
 };
 struct LayoutDialog {
     std::string form;  // lineNumbers, hyphenation, manualHyphenation, language, envelopes, labels
     std::optional<dialogs_layout::LanguageForm> language;
     std::optional<dialogs_layout::LineNumbersForm> lineNumbers = std::nullopt;
     std::optional<dialogs_layout::HyphenationForm> hyphenation = std::nullopt;
+    std::optional<dialogs_layout::ManualForm> manual = std::nullopt;
+    std::optional<dialogs_layout::EnvelopeForm> envelopes = std::nullopt;
+    std::optional<dialogs_layout::LabelsForm> labels = std::nullopt;
 };
 
 // The family openers, asked in this order before the other dialogs.
@@ -82,16 +93,13 @@ std::optional<Dialog> open_define_list(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_customize(ZuvaApp& app, const OpenContext& c);  // customizeKeyboard/Ribbon/QuickAccess
 std::optional<Dialog> open_control(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_templates(ZuvaApp& app, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs
 
 namespace quirewell::interface::dialogs {
 Json json(const BordersForm& f);
-Json json(const ListForm& f);
 Json json(const ControlForm& f);
 bool draw(ZuvaApp& app, ControlForm& f);
-Json json(const TemplatesForm& f);
 Json json(const RefsDialog& f);
 Json json(const ReviewDialog& f);
 Json json(const LayoutDialog& f);
@@ -100,6 +108,7 @@ Json json(const dialogs_keyboard::KeyboardForm& f);
 Json json(const dialogs_ribbon::RibbonForm& f);
 // A dialog whose form has no `draw` of its own is drawn as a stand-in that names it.
 bool draw(ZuvaApp& app, RefsDialog& f);
+bool draw(ZuvaApp& app, ReviewDialog& f);
 bool draw(ZuvaApp& app, LayoutDialog& f);
 bool draw(ZuvaApp& app, dialogs_lists::TrackForm& f);
 bool draw(ZuvaApp& app, dialogs_keyboard::KeyboardForm& f);

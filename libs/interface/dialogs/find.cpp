@@ -11,6 +11,7 @@
 #include "doc/model/document.hpp"
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -136,7 +137,9 @@ float label_column(std::initializer_list<const char*> labels) {
 void label(const char* english, float column) {
     const float x = ImGui::GetCursorPosX();
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t(english).c_str());
+    const std::string shown = i18n::t(english);
+    ImGui::TextUnformatted(shown.c_str());
+    a11y::label_next(shown);
     ImGui::SameLine(x + column);
 }
 
@@ -157,7 +160,7 @@ void dimmed(const std::string& text) {
 
 void check(const char* english, bool& value, bool disabled) {
     if (disabled) ImGui::BeginDisabled();
-    ImGui::Checkbox(i18n::t(english).c_str(), &value);
+    widgets::check(i18n::t(english).c_str(), &value);
     if (disabled) ImGui::EndDisabled();
 }
 

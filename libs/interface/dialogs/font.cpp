@@ -17,6 +17,7 @@
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
 #include "fonts/fontdb.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -93,7 +94,7 @@ const FamilyLists& family_lists() {
     return lists;
 }
 
-void check(const char* english, bool& value) { ImGui::Checkbox(i18n::t(english).c_str(), &value); }
+void check(const char* english, bool& value) { widgets::check(i18n::t(english).c_str(), &value); }
 
 // The sample in the preview's size, colour and emphasis, centred in a box tall enough for the
 // largest size so that the dialog keeps its height while the size is typed. The interface has
@@ -138,7 +139,9 @@ namespace fields {
 void label(std::string_view english) {
     ImGui::TableNextColumn();
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t(english).c_str());
+    const std::string shown = i18n::t(english);
+    ImGui::TextUnformatted(shown.c_str());
+    a11y::label_next(shown);
 }
 
 void cell() { ImGui::TableNextColumn(); }

@@ -17,6 +17,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/memory.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -67,11 +68,7 @@ double unit_factor(const ZuvaApp& app) { return app.session->units().points_per_
 bool enter_pressed() { return pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter); }
 bool escape_pressed() { return pressed(ImGuiKey_Escape); }
 
-bool plain_button(const std::string& label) {
-    const bool b = ImGui::Button(label.c_str());
-    a11y::note_item(a11y::Role::button, label);
-    return b;
-}
+bool plain_button(const std::string& label) { return widgets::button(label.c_str()); }
 
 bool primary_button(const std::string& label) {
     const theme::Tokens& t = theme::Tokens::get();
@@ -79,9 +76,8 @@ bool primary_button(const std::string& label) {
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, t.accent_strong.packed());
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, t.accent_strong.packed());
     ImGui::PushStyleColor(ImGuiCol_Text, t.on_accent.packed());
-    const bool b = ImGui::Button(label.c_str());
+    const bool b = widgets::button(label.c_str());
     ImGui::PopStyleColor(4);
-    a11y::note_item(a11y::Role::button, label);
     return b;
 }
 
@@ -118,8 +114,10 @@ std::pair<bool, bool> buttons(ZuvaApp& app, const std::string& confirm) {
     const bool colors_open = app.colors_dialog != nullptr;
     RightToLeft row;
     bool cancel = row.button(i18n::t("Cancel"));
+    mark_item("cancel");
     if (!cancel && !colors_open && escape_pressed()) cancel = true;
     bool ok = row.primary(confirm);
+    mark_item("confirm");
     if (!ok && !colors_open && enter_pressed()) ok = true;
     return {ok, cancel};
 }
@@ -129,6 +127,7 @@ bool close_button() {
     bool close = escape_pressed();
     RightToLeft row;
     if (row.primary(i18n::t("Close"))) close = true;
+    mark_item("close");
     return close;
 }
 

@@ -310,7 +310,7 @@ constexpr float kDataCell = 96;
 
 bool remove_button(const std::string& id, bool enabled, const char* tip) {
     ImGui::BeginDisabled(!enabled);
-    const bool clicked = ImGui::Button(("\u00D7##" + id).c_str(), ImVec2(22, 20));
+    const bool clicked = widgets::button(("\u00D7##" + id).c_str(), ImVec2(22, 20));
     ImGui::EndDisabled();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
     return clicked && enabled;

@@ -15,6 +15,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -254,7 +255,7 @@ void columns_ui(ZuvaApp& app, ColumnsForm& f) {
     }
     mark_item("columns.count");
     ImGui::SameLine(0, 16);
-    ImGui::Checkbox(i18n::t("Line between").c_str(), &f.separator);
+    widgets::check(i18n::t("Line between").c_str(), &f.separator);
     mark_item("columns.separator");
     ImGui::Dummy(ImVec2(0, 6));
     dialog_fields::section_heading("Width and spacing");
@@ -302,7 +303,7 @@ void columns_ui(ZuvaApp& app, ColumnsForm& f) {
         if (before[i] != f.cols[i]) changed = i;
     if (changed) f.rebalance(*changed);
     ImGui::BeginDisabled(f.count <= 1);
-    if (ImGui::Checkbox(i18n::t("Equal column width").c_str(), &f.equal) && f.equal) f.even_out();
+    if (widgets::check(i18n::t("Equal column width").c_str(), &f.equal) && f.equal) f.even_out();
     ImGui::EndDisabled();
     mark_item("columns.equal", f.count > 1);
     ImGui::EndGroup();

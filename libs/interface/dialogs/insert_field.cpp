@@ -8,6 +8,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/cmd/insert/date_format.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -141,15 +142,15 @@ std::vector<std::string> field_bookmarks(const ZuvaApp& app) {
 }
 
 std::vector<std::string> field_style_names(const ZuvaApp& app) {
-    std::vector<std::string> out;
+    std::vector<std::pair<std::string, std::string>> keyed;  // (lower-cased name, name)
     for (const auto& style : app.session->doc.styles.styles.get())
         if ((style.kind == doc::styles::StyleKind::paragraph || style.kind == doc::styles::StyleKind::character) &&
             !style.hidden)
-            out.push_back(style.name);
-    std::stable_sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
-        return base::ascii_lower(a) < base::ascii_lower(b);
-    });
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+            keyed.emplace_back(doc::unicode::to_lower(style.name), style.name);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    for (auto& [key, name] : keyed)
+        if (out.empty() || out.back() != name) out.push_back(std::move(name));
     return out;
 }
 
@@ -376,7 +377,7 @@ void field_options(ZuvaApp&, FieldForm& f) {
         ImGui::Dummy(ImVec2(0, 4));
         for (const auto& [letter, caption] : kStyleRefSwitches) {
             bool on = f.styleSwitches.find(letter) != std::string::npos;
-            if (ImGui::Checkbox((i18n::t(caption) + "##sw" + letter).c_str(), &on)) {
+            if (widgets::check((i18n::t(caption) + "##sw" + letter).c_str(), &on)) {
                 std::erase(f.styleSwitches, letter);
                 if (on) f.styleSwitches += letter;
             }
@@ -443,7 +444,7 @@ void field_ui(ZuvaApp& app, FieldForm& f) {
     } else {
         field_options(app, f);
         ImGui::Dummy(ImVec2(0, 4));
-        ImGui::Checkbox(i18n::t("Preserve formatting during updates").c_str(), &f.preserve);
+        widgets::check(i18n::t("Preserve formatting during updates").c_str(), &f.preserve);
         mark_item("field.preserve");
     }
     ImGui::PopTextWrapPos();

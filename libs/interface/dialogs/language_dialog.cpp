@@ -5,12 +5,14 @@
 #include <imgui.h>
 
 #include "base/ascii.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_layout {
 
@@ -50,16 +52,21 @@ std::string language_name(std::string_view tag) {
 }
 
 std::vector<std::pair<std::string, std::string>> choices(std::string_view current) {
-    std::vector<std::pair<std::string, std::string>> out;
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keyed;  // (lower-cased name, row)
     bool known = false;
+    auto add = [&](std::string tag, std::string name) {
+        std::string key = doc::unicode::to_lower(name);
+        keyed.emplace_back(std::move(key), std::pair(std::move(tag), std::move(name)));
+    };
     for (const auto& [t, name] : languages::named_languages()) {
-        out.emplace_back(t, i18n::t(name));
+        add(std::string(t), i18n::t(name));
         known |= base::ascii_iequal(t, current);
     }
-    if (!known) out.emplace_back(current, current);
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-        return base::ascii_lower(a.second) < base::ascii_lower(b.second);
-    });
+    if (!known) add(std::string(current), std::string(current));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<std::string, std::string>> out;
+    out.reserve(keyed.size());
+    for (auto& [key, row] : keyed) out.push_back(std::move(row));
     return out;
 }
 
@@ -78,8 +85,8 @@ bool language_ui(ZuvaApp& app, LanguageForm& form) {
     ImGui::EndChild();
     ImGui::PopStyleColor(2);
     ImGui::Dummy(ImVec2(0, 4));
-    ImGui::Checkbox(i18n::t("Do not check spelling or grammar").c_str(), &form.noProof);
-    ImGui::Checkbox(i18n::t("Detect language automatically").c_str(), &form.detect);
+    widgets::check(i18n::t("Do not check spelling or grammar").c_str(), &form.noProof);
+    widgets::check(i18n::t("Detect language automatically").c_str(), &form.detect);
     ImGui::Dummy(ImVec2(0, 4));
     if (dialogs::plain_button(i18n::t("Set As Default"))) {
         const auto r =

@@ -16,6 +16,7 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_layout {
 
@@ -164,7 +165,7 @@ bool hyphenation_ui(ZuvaApp& app, HyphenationForm& f) {
         }
     }
     ImGui::Dummy(ImVec2(0, 6));
-    const bool manual = ImGui::Button(i18n::t("Manual\xE2\x80\xA6").c_str());
+    const bool manual = widgets::button(i18n::t("Manual\xE2\x80\xA6").c_str());
     dialogs::mark_item("hyphenation.manual");
     const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
     if (ok || manual) {

@@ -87,7 +87,7 @@ std::string trimmed(const std::string& s) { return std::string(base::trim_white_
 bool column_button(const std::string& label, bool enabled) {
     ImGui::BeginDisabled(!enabled);
     const float width = std::max(90.0f, ImGui::CalcTextSize(label.c_str()).x + ImGui::GetStyle().FramePadding.x * 2);
-    const bool clicked = ImGui::Button(label.c_str(), ImVec2(width, 0));
+    const bool clicked = widgets::button(label.c_str(), ImVec2(width, 0));
     ImGui::EndDisabled();
     return clicked && enabled;
 }
@@ -300,10 +300,10 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
     ImGui::TextUnformatted(i18n::t("Sort by:").c_str());
     ImGui::SameLine();
     ImGui::BeginGroup();
-    if (ImGui::RadioButton(i18n::t("Name").c_str(), !f.by_location)) f.by_location = false;
-    if (ImGui::RadioButton(i18n::t("Location").c_str(), f.by_location)) f.by_location = true;
+    if (widgets::radio(i18n::t("Name").c_str(), !f.by_location)) f.by_location = false;
+    if (widgets::radio(i18n::t("Location").c_str(), f.by_location)) f.by_location = true;
     ImGui::EndGroup();
-    ImGui::Checkbox(i18n::t("Hidden bookmarks").c_str(), &f.hidden);
+    widgets::check(i18n::t("Hidden bookmarks").c_str(), &f.hidden);
 
     bool close = false;
     if (add || (valid && enter_pressed()))

@@ -12,6 +12,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -22,7 +23,7 @@ bool text_field(const char* id, std::string& text, float width = 0) {
     char buffer[1024] = {};
     text.copy(buffer, sizeof buffer - 1);
     if (width > 0) ImGui::SetNextItemWidth(width);
-    const bool edited = ImGui::InputText(id, buffer, sizeof buffer);
+    const bool edited = widgets::text_field(id, buffer, sizeof buffer);
     if (edited) text = buffer;
     return edited;
 }
@@ -183,7 +184,7 @@ bool draw(ZuvaApp& app, SelectTableForm& f) {
     }
     ImGui::EndChild();
     ImGui::PopStyleVar();
-    ImGui::Checkbox(i18n::t("First row of data contains column headers").c_str(), &f.headers);
+    widgets::check(i18n::t("First row of data contains column headers").c_str(), &f.headers);
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;

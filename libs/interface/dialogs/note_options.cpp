@@ -10,6 +10,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -157,19 +158,19 @@ bool draw(ZuvaApp& app, NoteForm& f) {
     if (begin_grid("notes_location")) {
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(0);
-        if (ImGui::RadioButton(i18n::t("Footnotes").c_str(), !f.endnote)) f.endnote = false;
+        if (widgets::radio(i18n::t("Footnotes").c_str(), !f.endnote)) f.endnote = false;
         mark_item("footnotes");
         ImGui::TableSetColumnIndex(1);
         note_choice("notes_fpos", f.pos[0], kFootnotePlaces, true, !f.endnote);
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(0);
-        if (ImGui::RadioButton(i18n::t("Endnotes").c_str(), f.endnote)) f.endnote = true;
+        if (widgets::radio(i18n::t("Endnotes").c_str(), f.endnote)) f.endnote = true;
         mark_item("endnotes");
         ImGui::TableSetColumnIndex(1);
         note_choice("notes_epos", f.pos[1], kEndnotePlaces, true, f.endnote);
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(1);
-        if (ImGui::Button((i18n::t("Convert") + "\u2026").c_str())) ImGui::OpenPopup("notes_convert");
+        if (widgets::button((i18n::t("Convert") + "\u2026").c_str())) ImGui::OpenPopup("notes_convert");
         mark_item("convert");
         if (ImGui::BeginPopup("notes_convert")) {
             for (const auto& [value, label] : kConversions)
@@ -200,7 +201,7 @@ bool draw(ZuvaApp& app, NoteForm& f) {
         char mark[NoteForm::kMaxMark * 4 + 1] = {};
         f.mark.copy(mark, sizeof mark - 1);
         ImGui::SetNextItemWidth(60);
-        if (ImGui::InputText("##notes_mark", mark, sizeof mark, ImGuiInputTextFlags_CallbackEdit, note_mark_limit))
+        if (widgets::text_field("##notes_mark", mark, sizeof mark, ImGuiInputTextFlags_CallbackEdit, note_mark_limit))
             f.mark = mark;
         mark_item("mark");
 

@@ -5,8 +5,11 @@
 
 #include <imgui.h>
 
+#include "interface/a11y/access.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/widgets/measure.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -19,8 +22,11 @@ bool length_field(const char* id, float& value, geom::Unit unit, float speed, fl
     const std::string format = "%.2f" + std::string(unit.suffix());
     const float before = value;
     ImGui::SetNextItemWidth(110);
-    // The toolkit's own clamping is left off: it would also hold a value nobody edited.
-    const bool edited = ImGui::DragFloat(id, &value, speed, 0, 0, format.c_str());
+    // The toolkit's own clamping is left off: it would also hold a value nobody edited. The box
+    // shows the length as the ribbon's do, with the region's decimal separator.
+    const char32_t separator = widgets::decimal();
+    const bool edited = widgets::drag_shown(id, value, speed, 0, 0, format.c_str(), ImGuiSliderFlags_None,
+                                            [&](float v) { return widgets::measure_text(v, unit, separator); });
     if (!edited) return false;
     value = settle_length(value, before, lo, hi);
     return value != before;
@@ -58,12 +64,14 @@ void FieldGrid::cell() {
 void FieldGrid::label(std::string_view english) {
     cell();
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t(english).c_str());
+    const std::string shown = i18n::t(english);
+    ImGui::TextUnformatted(shown.c_str());
+    a11y::label_next(shown);  // screen readers call the field beside it by it
 }
 
-bool radio(std::string_view english, bool selected) { return ImGui::RadioButton(i18n::t(english).c_str(), selected); }
+bool radio(std::string_view english, bool selected) { return widgets::radio(i18n::t(english).c_str(), selected); }
 
-bool check(std::string_view english, bool& value) { return ImGui::Checkbox(i18n::t(english).c_str(), &value); }
+bool check(std::string_view english, bool& value) { return widgets::check(i18n::t(english).c_str(), &value); }
 
 void direction_radios(bool& rtl) {
     if (radio("Left-to-right", !rtl)) rtl = false;

@@ -10,6 +10,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -27,7 +28,7 @@ std::string organizer_text(const Json& o, const char* name) {
 bool organizer_button(const std::string& label, bool enabled, std::string_view key, float min_width = 0) {
     ImGui::BeginDisabled(!enabled);
     const float w = std::max(min_width, ImGui::CalcTextSize(label.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x);
-    const bool clicked = ImGui::Button(label.c_str(), ImVec2(w, 0));
+    const bool clicked = widgets::button(label.c_str(), ImVec2(w, 0));
     ImGui::EndDisabled();
     mark_item(key, enabled);
     return clicked && enabled;
@@ -110,7 +111,7 @@ Json json(const OrganizerForm& f) {
                 {"right", f.right},
                 {"rename", f.rename ? Json(*f.rename) : Json(nullptr)},
                 {"message", f.message},
-                {"back", f.back ? json(*f.back) : Json(nullptr)}};
+                {"back", f.back ? templates_json(*f.back) : Json(nullptr)}};
 }
 
 std::optional<Dialog> open_organizer(ZuvaApp& app, const OpenContext&) {
@@ -162,7 +163,7 @@ bool draw(ZuvaApp& app, OrganizerForm& f) {
     std::vector<std::pair<std::string, std::string>> other_rows;
     for (const auto& [name, type] : f.other) other_rows.emplace_back(name, organizer_row(type, name));
     if (auto name = organizer_list("organizer_other", other_rows, f.right)) f.right = *name;
-    const bool browse = organizer_button(i18n::t("Browse\u2026"), !app.pending_dialog && !app.file_browser, "browse");
+    const bool browse = organizer_button(i18n::t("Browse\u2026"), can_pick_template(app), "browse");
     ImGui::EndGroup();
 
     auto outcome = [&](const std::expected<Json, UiError>& r) { f.message = r ? std::string() : r.error().message(); };
@@ -177,7 +178,7 @@ bool draw(ZuvaApp& app, OrganizerForm& f) {
         else
             f.rename.reset();
     }
-    if (browse) (void)app.ask_file(file_dialogs::Open{"template"}, file_dialogs::after::TemplateFile{});
+    if (browse) pick_template(app);
 
     if (f.rename) {
         ImGui::Dummy(ImVec2(0, 6));
@@ -189,7 +190,7 @@ bool draw(ZuvaApp& app, OrganizerForm& f) {
         ImGui::SetNextItemWidth(220);
         if (rename) ImGui::SetKeyboardFocusHere();
         const bool entered =
-            ImGui::InputText("##organizer_rename", buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue);
+            widgets::text_field("##organizer_rename", buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue);
         mark_item("rename_field");
         *f.rename = buffer;
         ImGui::SameLine();

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/dialogs/arm.hpp"
-#include "interface/dialogs/families.hpp"
+#include "interface/dialogs/templates.hpp"
 
 namespace quirewell::interface::dialogs {
 

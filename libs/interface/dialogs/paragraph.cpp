@@ -24,6 +24,7 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -91,13 +92,13 @@ constexpr std::string_view kOptKeys[] = {"mirrorIndents", "contextualSpacing", "
 void para_check(bool& value, const char* english, std::string_view key, std::set<std::string>& mixed) {
     const auto it = mixed.find(std::string(key));
     if (it == mixed.end()) {
-        ImGui::Checkbox(i18n::t(english).c_str(), &value);
+        widgets::check(i18n::t(english).c_str(), &value);
         mark_item(key);
         return;
     }
     bool shown = false;
     ImGui::PushItemFlag(ImGuiItemFlags_MixedValue, true);
-    const bool clicked = ImGui::Checkbox(i18n::t(english).c_str(), &shown);
+    const bool clicked = widgets::check(i18n::t(english).c_str(), &shown);
     ImGui::PopItemFlag();
     mark_item(key);
     if (clicked) {
@@ -164,7 +165,7 @@ void number_grid(const ZuvaApp& app, const char* id, const std::array<NumberRow,
 void page_button(const char* english, uint8_t page, uint8_t& tab) {
     const bool current = tab == page;
     if (current) ImGui::PushStyleColor(ImGuiCol_Button, theme::Tokens::get().accent_soft.packed());
-    if (ImGui::Button(i18n::t(english).c_str())) tab = page;
+    if (widgets::button(i18n::t(english).c_str())) tab = page;
     mark_item("page" + std::to_string(page));
     if (current) ImGui::PopStyleColor();
 }
@@ -181,13 +182,13 @@ void indents_page(const ZuvaApp& app, ParagraphForm& f) {
         grid.label("Direction:");
         grid.cell();
         const bool bidi_mixed = f.mixed.contains("bidi");
-        if (ImGui::RadioButton(i18n::t("Right-to-left").c_str(), !bidi_mixed && f.rtl)) {
+        if (widgets::radio(i18n::t("Right-to-left").c_str(), !bidi_mixed && f.rtl)) {
             f.rtl = true;
             f.mixed.erase("bidi");
         }
         mark_item("bidi.rtl");
         ImGui::SameLine();
-        if (ImGui::RadioButton(i18n::t("Left-to-right").c_str(), !bidi_mixed && !f.rtl)) {
+        if (widgets::radio(i18n::t("Left-to-right").c_str(), !bidi_mixed && !f.rtl)) {
             f.rtl = false;
             f.mixed.erase("bidi");
         }

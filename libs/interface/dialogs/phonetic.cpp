@@ -219,8 +219,7 @@ bool draw(ZuvaApp& app, EncloseForm& f) {
     dialog_fields::section_heading("Style");
     for (std::size_t i = 0; i < std::size(kStyles); ++i) {
         if (i > 0) ImGui::SameLine();
-        if (ImGui::RadioButton(i18n::t(kStyles[i].second).c_str(), f.style == kStyles[i].first))
-            f.style = kStyles[i].first;
+        if (widgets::radio(i18n::t(kStyles[i].second).c_str(), f.style == kStyles[i].first)) f.style = kStyles[i].first;
     }
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::BeginGroup();
@@ -228,7 +227,7 @@ bool draw(ZuvaApp& app, EncloseForm& f) {
     char typed[32] = {};
     f.text.copy(typed, std::min(f.text.size(), sizeof typed - 1));
     ImGui::SetNextItemWidth(110);
-    if (ImGui::InputText("##enclose_text", typed, sizeof typed, ImGuiInputTextFlags_CallbackEdit, keep_two))
+    if (widgets::text_field("##enclose_text", typed, sizeof typed, ImGuiInputTextFlags_CallbackEdit, keep_two))
         f.text = typed;
     ImGui::Dummy(ImVec2(0, 6));
     enclose_preview(f);

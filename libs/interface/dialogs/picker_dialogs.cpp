@@ -57,7 +57,7 @@ bool command_button(const engine::CommandSpec& c, std::size_t n) {
     const float need = ImGui::CalcTextSize(label.c_str()).x +
                        (keys.empty() ? 0 : 24 + ImGui::CalcTextSize(keys.c_str()).x) + style.FramePadding.x * 2;
     ImGui::PushID(static_cast<int>(n));
-    const bool clicked = ImGui::Button("##command", ImVec2(std::max(kCommandWidth, need), 0));
+    const bool clicked = widgets::button("##command", ImVec2(std::max(kCommandWidth, need), 0));
     ImGui::PopID();
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     const float y = min.y + style.FramePadding.y;
@@ -177,7 +177,7 @@ bool draw(ZuvaApp& app, CommandsForm& f) {
     if (!query.empty()) {
         ImGui::Separator();
         const std::string label = i18n::fmt(i18n::t("Find \u201C{text}\u201D in the document"), {{"text", query}});
-        find = ImGui::Button(label.c_str(), ImVec2(kCommandWidth, 0)) || (enter && listed.empty());
+        find = widgets::button(label.c_str(), ImVec2(kCommandWidth, 0)) || (enter && listed.empty());
     }
     message_line(f.message);
     if (chosen) return run_listed(app, f, chosen->id);
@@ -357,7 +357,7 @@ bool draw(ZuvaApp& app, PasteSpecialForm& f) {
     }
     for (std::size_t i = 0; i < f.formats.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        if (ImGui::RadioButton(paste_label(f.formats[i]).c_str(), f.choice == i)) f.choice = i;
+        if (widgets::radio(paste_label(f.formats[i]).c_str(), f.choice == i)) f.choice = i;
         ImGui::PopID();
     }
     if (f.choice < f.formats.size()) {

@@ -22,6 +22,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -99,9 +100,9 @@ bool limited_field(const char* id, std::string& text, std::size_t max_chars, flo
     std::array<char, RenameForm::kMaxChars * 4 + 1> buffer{};
     std::copy_n(text.data(), std::min(text.size(), buffer.size() - 1), buffer.data());
     ImGui::SetNextItemWidth(width);
-    const bool changed = ImGui::InputText(id, buffer.data(), buffer.size(),
-                                          ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackEdit,
-                                          keep_to_limit, &max_chars);
+    const bool changed = widgets::text_field(id, buffer.data(), buffer.size(),
+                                             ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackEdit,
+                                             keep_to_limit, &max_chars);
     if (changed) text.assign(buffer.data());
     return changed;
 }
@@ -122,8 +123,8 @@ bool contains(std::string_view text, std::string_view piece) { return text.find(
 void secret_field(const char* id, base::Secret& secret, bool ask_focus, uint32_t& remembered, float width) {
     if (ask_focus && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(width);
-    ImGui::InputText(id, secret.data(), secret.capacity(),
-                     ImGuiInputTextFlags_Password | ImGuiInputTextFlags_NoUndoRedo);
+    widgets::text_field(id, secret.data(), secret.capacity(),
+                        ImGuiInputTextFlags_Password | ImGuiInputTextFlags_NoUndoRedo);
     remembered = ImGui::GetItemID();
     forget_field(remembered, false);
 }

@@ -12,6 +12,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/file_view/backstage_filters.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -155,10 +156,10 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             ImGui::SetNextItemWidth(130);
             char buffer[256] = {};
             row.value.copy(buffer, sizeof buffer - 1);
-            if (ImGui::InputText("##rf_value", buffer, sizeof buffer)) row.value = buffer;
+            if (widgets::text_field("##rf_value", buffer, sizeof buffer)) row.value = buffer;
             ImGui::EndDisabled();
             ImGui::TableSetColumnIndex(4);
-            if (ImGui::Button("\u00D7")) remove = i;
+            if (widgets::button("\u00D7")) remove = i;
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Remove condition").c_str());
             ImGui::PopID();
         }
@@ -166,9 +167,9 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
     }
     if (remove && *remove < form.rules.size())
         form.rules.erase(form.rules.begin() + static_cast<std::ptrdiff_t>(*remove));
-    if (ImGui::Button(i18n::t("Add Condition").c_str())) add_condition(form, fields);
+    if (widgets::button(i18n::t("Add Condition").c_str())) add_condition(form, fields);
     ImGui::SameLine();
-    if (ImGui::Button(i18n::t("Clear All").c_str())) clear_filter(form);
+    if (widgets::button(i18n::t("Clear All").c_str())) clear_filter(form);
     ImGui::Dummy(ImVec2(0, 4));
     if (ImGui::BeginTable("recipient_sort", 3, ImGuiTableFlags_SizingFixedFit)) {
         for (std::size_t slot = 0; slot < form.sort.size(); ++slot) {

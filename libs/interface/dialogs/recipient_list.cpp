@@ -11,6 +11,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/mail_merge.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -26,14 +27,14 @@ void text_cell(const char* id, std::string& text, float width, const char* hint 
     char buffer[512] = {};
     text.copy(buffer, sizeof buffer - 1);
     ImGui::SetNextItemWidth(width);
-    const bool edited =
-        hint ? ImGui::InputTextWithHint(id, hint, buffer, sizeof buffer) : ImGui::InputText(id, buffer, sizeof buffer);
+    const bool edited = hint ? widgets::text_field_hint(id, hint, buffer, sizeof buffer)
+                             : widgets::text_field(id, buffer, sizeof buffer);
     if (edited) text = buffer;
 }
 
 bool remove_button(const char* tooltip, bool enabled, float& width) {
     ImGui::BeginDisabled(!enabled);
-    const bool clicked = ImGui::Button("\u00D7", ImVec2(18, 18));
+    const bool clicked = widgets::button("\u00D7", ImVec2(18, 18));
     ImGui::EndDisabled();
     width = std::max(18.0f, ImGui::GetItemRectSize().x);
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", i18n::t(tooltip).c_str());

@@ -16,6 +16,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_refs {
 
@@ -46,8 +47,8 @@ bool line_field(const char* id, std::string& text, float width, const char* hint
     std::array<char, 1024> buffer{};
     std::copy_n(text.data(), std::min(text.size(), buffer.size() - 1), buffer.data());
     ImGui::SetNextItemWidth(width);
-    const bool changed = hint ? ImGui::InputTextWithHint(id, i18n::t(hint).c_str(), buffer.data(), buffer.size())
-                              : ImGui::InputText(id, buffer.data(), buffer.size());
+    const bool changed = hint ? widgets::text_field_hint(id, i18n::t(hint).c_str(), buffer.data(), buffer.size())
+                              : widgets::text_field(id, buffer.data(), buffer.size());
     if (changed) text.assign(buffer.data());
     return changed;
 }
@@ -214,20 +215,20 @@ Page caption_ui(ZuvaApp& app, CaptionForm& f) {
         dialogs::mark_item("caption.position");
         dialogs::end_grid();
     }
-    ImGui::Checkbox(i18n::t("Leave the label out of the caption").c_str(), &f.excludeLabel);
+    widgets::check(i18n::t("Leave the label out of the caption").c_str(), &f.excludeLabel);
     dialogs::mark_item("caption.excludeLabel");
     ImGui::Dummy(ImVec2(0, 4));
     Page next = Page::stay;
-    if (ImGui::Button(i18n::t("New Label\xE2\x80\xA6").c_str())) next = Page::newLabel;
+    if (widgets::button(i18n::t("New Label\xE2\x80\xA6").c_str())) next = Page::newLabel;
     dialogs::mark_item("caption.newLabel");
     ImGui::SameLine();
     const bool deletable = !builtin_label(f.label);
     ImGui::BeginDisabled(!deletable);
-    if (ImGui::Button(i18n::t("Delete Label").c_str())) delete_label(app, f);
+    if (widgets::button(i18n::t("Delete Label").c_str())) delete_label(app, f);
     ImGui::EndDisabled();
     dialogs::mark_item("caption.deleteLabel", deletable);
     ImGui::SameLine();
-    if (ImGui::Button(i18n::t("Numbering\xE2\x80\xA6").c_str())) next = Page::numbering;
+    if (widgets::button(i18n::t("Numbering\xE2\x80\xA6").c_str())) next = Page::numbering;
     dialogs::mark_item("caption.numbering");
     if (next != Page::stay) return next;
     return confirm_row(app, "references.caption", f.params()) ? Page::close : Page::stay;
@@ -240,7 +241,7 @@ Page numbering_ui(ZuvaApp& app, CaptionForm& f) {
         dialogs::mark_item("caption.format");
         dialogs::end_grid();
     }
-    ImGui::Checkbox(i18n::t("Add the chapter number").c_str(), &f.chapter);
+    widgets::check(i18n::t("Add the chapter number").c_str(), &f.chapter);
     dialogs::mark_item("caption.chapter");
     ImGui::BeginDisabled(!f.chapter);
     if (dialogs::begin_grid("cap_chapter")) {

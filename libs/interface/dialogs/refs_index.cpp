@@ -18,6 +18,7 @@
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/dialogs/refs_toc.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_refs {
 
@@ -158,7 +159,7 @@ IndexPage index_ui(ZuvaApp& app, IndexForm& f) {
         dialogs::end_grid();
     }
     ImGui::Dummy(ImVec2(0, 4));
-    if (ImGui::Button(i18n::t("Mark Entry\xE2\x80\xA6").c_str())) return IndexPage::mark;
+    if (widgets::button(i18n::t("Mark Entry\xE2\x80\xA6").c_str())) return IndexPage::mark;
     dialogs::mark_item("index.markEntry");
     return confirm_row(app, "references.index", f.params()) ? IndexPage::close : IndexPage::stay;
 }

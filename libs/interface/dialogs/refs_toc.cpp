@@ -18,9 +18,11 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/families.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/dialogs/styles.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_refs {
 
@@ -182,10 +184,10 @@ TocPage toc_ui(ZuvaApp& app, TocForm& f) {
     sample(rows, f.rightAlign, leader_char(f.leader));
     dialogs::mark_item("toc.preview");
     ImGui::Dummy(ImVec2(0, 6));
-    ImGui::Checkbox(i18n::t("Include page numbers").c_str(), &f.pageNumbers);
+    widgets::check(i18n::t("Include page numbers").c_str(), &f.pageNumbers);
     dialogs::mark_item("toc.pageNumbers");
     ImGui::BeginDisabled(!f.pageNumbers);
-    ImGui::Checkbox(i18n::t("Page numbers at the right margin").c_str(), &f.rightAlign);
+    widgets::check(i18n::t("Page numbers at the right margin").c_str(), &f.rightAlign);
     dialogs::mark_item("toc.rightAlign", f.pageNumbers);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Tab leader:").c_str());
@@ -195,7 +197,7 @@ TocPage toc_ui(ZuvaApp& app, TocForm& f) {
     dialogs::mark_item("toc.leader", f.pageNumbers && f.rightAlign);
     ImGui::EndDisabled();
     ImGui::EndDisabled();
-    ImGui::Checkbox(i18n::t("Link entries to their headings").c_str(), &f.hyperlinks);
+    widgets::check(i18n::t("Link entries to their headings").c_str(), &f.hyperlinks);
     dialogs::mark_item("toc.hyperlinks");
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Levels:").c_str());
@@ -204,10 +206,10 @@ TocPage toc_ui(ZuvaApp& app, TocForm& f) {
     dialogs::mark_item("toc.levels");
     ImGui::Dummy(ImVec2(0, 4));
     TocPage next = TocPage::stay;
-    if (ImGui::Button(i18n::t("Options\xE2\x80\xA6").c_str())) next = TocPage::options;
+    if (widgets::button(i18n::t("Options\xE2\x80\xA6").c_str())) next = TocPage::options;
     dialogs::mark_item("toc.options");
     ImGui::SameLine();
-    if (ImGui::Button(i18n::t("Modify\xE2\x80\xA6").c_str())) next = TocPage::styles;
+    if (widgets::button(i18n::t("Modify\xE2\x80\xA6").c_str())) next = TocPage::styles;
     dialogs::mark_item("toc.modify");
     if (next != TocPage::stay) return next;
     return confirm_row(app, "references.toc", f.params()) ? TocPage::close : TocPage::stay;
@@ -215,7 +217,7 @@ TocPage toc_ui(ZuvaApp& app, TocForm& f) {
 
 TocPage toc_options_ui(ZuvaApp& app, TocForm& f) {
     dialog_fields::section_heading("Collect entries from:");
-    ImGui::Checkbox(
+    widgets::check(
         i18n::fmt(i18n::t("Heading styles (levels 1\xE2\x80\x93{n})"), {{"n", std::to_string(f.levels)}}).c_str(),
         &f.headingStyles);
     dialogs::mark_item("toc.headingStyles");
@@ -243,12 +245,12 @@ TocPage toc_options_ui(ZuvaApp& app, TocForm& f) {
         ImGui::PopStyleVar();
     }
     ImGui::EndChild();
-    ImGui::Checkbox(i18n::t("Outline levels").c_str(), &f.outlineLevels);
+    widgets::check(i18n::t("Outline levels").c_str(), &f.outlineLevels);
     dialogs::mark_item("toc.outlineLevels");
-    ImGui::Checkbox(i18n::t("TC entry fields").c_str(), &f.tcFields);
+    widgets::check(i18n::t("TC entry fields").c_str(), &f.tcFields);
     dialogs::mark_item("toc.tcFields");
     ImGui::Dummy(ImVec2(0, 4));
-    if (ImGui::Button(i18n::t("Reset").c_str())) {
+    if (widgets::button(i18n::t("Reset").c_str())) {
         f.headingStyles = f.outlineLevels = true;
         f.tcFields = false;
         for (auto& [name, level] : f.styleLevels) level = 0;
@@ -258,7 +260,7 @@ TocPage toc_options_ui(ZuvaApp& app, TocForm& f) {
     return ok ? TocPage::toc : cancel ? TocPage::close : TocPage::stay;
 }
 
-TocPage toc_styles_ui(ZuvaApp& app, TocForm&, std::uint8_t& level) {
+TocPage toc_styles_ui(ZuvaApp& app, TocForm& f, std::uint8_t& level) {
     ImGui::TextUnformatted(i18n::t("Styles:").c_str());
     if (ImGui::BeginChild("toc_style_levels",
                           ImVec2(240, std::min(200.0f, 9 * ImGui::GetTextLineHeightWithSpacing() + 8)), true)) {
@@ -272,8 +274,14 @@ TocPage toc_styles_ui(ZuvaApp& app, TocForm&, std::uint8_t& level) {
     }
     ImGui::EndChild();
     ImGui::Dummy(ImVec2(0, 6));
-    if (ImGui::Button(i18n::t("Modify\xE2\x80\xA6").c_str())) {
+    if (widgets::button(i18n::t("Modify\xE2\x80\xA6").c_str())) {
         if (auto modify = dialogs::modify_style(app, "TOC" + std::to_string(level))) {
+            // Modify Style comes back to this page, as it is now, when it closes.
+            dialogs::RefsDialog here{"tocStyles"};
+            here.toc = f;
+            here.level = level;
+            modify->get<dialogs::ModifyStyleForm>()->back =
+                dialogs::Box<dialogs::Dialog>(dialogs::Dialog(std::move(here)));
             app.dialog = std::move(modify);
             return TocPage::close;
         }

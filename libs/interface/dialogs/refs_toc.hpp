@@ -44,8 +44,8 @@ void sample(const std::vector<SampleRow>& rows, bool right_align, char leader);
 enum class TocPage : std::uint8_t { stay, close, toc, options, styles };
 TocPage toc_ui(ZuvaApp& app, TocForm& f);
 TocPage toc_options_ui(ZuvaApp& app, TocForm& f);  // toc: OK; close: Cancel (back to the saved form)
-// The styles page: `level` is the contents level chosen. Modify… hands the Modify Style dialog of
-// the level's style over and gives close.
+// The styles page: `level` is the contents level chosen. Modify… hands over to the Modify Style
+// dialog of the level's style, which returns to this page, and gives close.
 TocPage toc_styles_ui(ZuvaApp& app, TocForm& f, std::uint8_t& level);
 
 }  // namespace quirewell::interface::dialogs_refs

@@ -17,8 +17,9 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
-#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/review_compare.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_review {
 
@@ -40,12 +41,6 @@ constexpr std::array<Mode, kModeCount> kRestrictModes{{
 constexpr float kRestrictFieldWidth = 140;
 constexpr float kModeBoxWidth = 220;
 constexpr float kStylesMaxHeight = 160;
-
-// The family's headings have 6 points above them, the dialogs' 4.
-void restrict_heading(const char* english) {
-    ImGui::Dummy(ImVec2(0, 2));
-    dialog_fields::section_heading(english);
-}
 
 void restrict_error(const std::string& message) {
     if (message.empty()) return;
@@ -116,8 +111,8 @@ void reveal_step(RestrictPane& pane) {
 // ---- the set-up face ----
 
 void styles_step(ZuvaApp& app, RestrictPane& pane, const std::vector<ListedStyle>& listed) {
-    restrict_heading("1. Formatting restrictions");
-    ImGui::Checkbox(i18n::t("Limit formatting to a selection of styles").c_str(), &pane.limit_formatting);
+    heading("1. Formatting restrictions");
+    widgets::check(i18n::t("Limit formatting to a selection of styles").c_str(), &pane.limit_formatting);
     note(app, "limitFormatting");
     if (pane.limit_formatting) {
         if (small_button("Settings\xE2\x80\xA6")) pane.show_styles = !pane.show_styles;
@@ -148,7 +143,7 @@ void styles_step(ZuvaApp& app, RestrictPane& pane, const std::vector<ListedStyle
         for (const ListedStyle& st : listed) {
             bool ticked = std::find(allowed.begin(), allowed.end(), st.id) != allowed.end();
             ImGui::PushID(st.id.c_str());
-            if (ImGui::Checkbox(i18n::t(st.name).c_str(), &ticked)) {
+            if (widgets::check(i18n::t(st.name).c_str(), &ticked)) {
                 if (ticked)
                     allowed.push_back(st.id);
                 else
@@ -162,8 +157,8 @@ void styles_step(ZuvaApp& app, RestrictPane& pane, const std::vector<ListedStyle
 }
 
 void editing_step(ZuvaApp& app, RestrictPane& pane) {
-    restrict_heading("2. Editing restrictions");
-    ImGui::Checkbox(i18n::t("Only allow this kind of editing:").c_str(), &pane.limit_editing);
+    heading("2. Editing restrictions");
+    widgets::check(i18n::t("Only allow this kind of editing:").c_str(), &pane.limit_editing);
     note(app, "limitEditing");
     ImGui::BeginDisabled(!pane.limit_editing);
     ImGui::SetNextItemWidth(std::min(kModeBoxWidth, std::max(40.0f, ImGui::GetContentRegionAvail().x)));
@@ -179,23 +174,23 @@ void editing_step(ZuvaApp& app, RestrictPane& pane) {
     ImGui::EndDisabled();
     note(app, "mode", pane.limit_editing);
     if (!pane.limit_editing || (mode_key(pane.mode) != "readOnly" && mode_key(pane.mode) != "comments")) return;
-    restrict_heading("Exceptions (optional)");
+    heading("Exceptions (optional)");
     wrapped_label("Select text, then tick who can still edit it.");
     bool ticked = everyone_ticked(*app.session);
     const bool enabled = ticked || everyone_enabled(*app.session);
     ImGui::BeginDisabled(!enabled);
-    if (ImGui::Checkbox(i18n::t("Everyone").c_str(), &ticked)) set_everyone(app, pane, ticked);
+    if (widgets::check(i18n::t("Everyone").c_str(), &ticked)) set_everyone(app, pane, ticked);
     ImGui::EndDisabled();
     note(app, "everyone", enabled);
     drawn(app)["everyone"] = ticked;
 }
 
 void start_step(ZuvaApp& app, RestrictPane& pane) {
-    restrict_heading("3. Start enforcement");
+    heading("3. Start enforcement");
     if (!pane.prompting) {
         const bool enabled = pane.limit_editing || pane.limit_formatting;
         ImGui::BeginDisabled(!enabled);
-        if (ImGui::Button(i18n::t("Start Enforcing Protection").c_str())) {
+        if (widgets::button(i18n::t("Start Enforcing Protection").c_str())) {
             pane.prompting = true;
             pane.reveal = true;
             pane.message.clear();
@@ -213,11 +208,11 @@ void start_step(ZuvaApp& app, RestrictPane& pane) {
         note(app, "confirm");
         end_password_grid();
     }
-    if (ImGui::Button(i18n::t("OK").c_str())) (void)start(app, pane);
+    if (widgets::button(i18n::t("OK").c_str())) (void)start(app, pane);
     note(app, "ok");
     reveal_step(pane);
     ImGui::SameLine();
-    if (ImGui::Button(i18n::t("Cancel").c_str())) {
+    if (widgets::button(i18n::t("Cancel").c_str())) {
         pane.prompting = false;
         drop_passwords(pane);
     }
@@ -232,12 +227,12 @@ void enforced_face(ZuvaApp& app, RestrictPane& pane, const std::string& protecti
     wrapped_label(enforced_label(protection));
     if (editable_places(*app.session) > 0) {
         ImGui::Dummy(ImVec2(0, 6));
-        if (ImGui::Button(i18n::t("Find Next Editable Region").c_str())) (void)find_next_region(app);
+        if (widgets::button(i18n::t("Find Next Editable Region").c_str())) (void)find_next_region(app);
         note(app, "findNext");
     }
     ImGui::Dummy(ImVec2(0, 10));
     if (!pane.prompting) {
-        if (ImGui::Button(i18n::t("Stop Protection").c_str())) {
+        if (widgets::button(i18n::t("Stop Protection").c_str())) {
             if (!app.session->doc.settings.protectHash.empty()) {
                 pane.prompting = true;
                 pane.reveal = true;
@@ -255,11 +250,11 @@ void enforced_face(ZuvaApp& app, RestrictPane& pane, const std::string& protecti
         note(app, "password");
         end_password_grid();
     }
-    if (ImGui::Button(i18n::t("OK").c_str())) (void)stop(app, pane);
+    if (widgets::button(i18n::t("OK").c_str())) (void)stop(app, pane);
     note(app, "ok");
     reveal_step(pane);
     ImGui::SameLine();
-    if (ImGui::Button(i18n::t("Cancel").c_str())) {
+    if (widgets::button(i18n::t("Cancel").c_str())) {
         pane.prompting = false;
         pane.password.clear();
     }

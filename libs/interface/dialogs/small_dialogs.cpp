@@ -40,7 +40,7 @@ std::optional<std::string>& build_slot() {
     return id;
 }
 
-bool radio(const std::string& label, bool chosen) { return ImGui::RadioButton(label.c_str(), chosen); }
+bool radio(const std::string& label, bool chosen) { return widgets::radio(label.c_str(), chosen); }
 
 void about_page(ZuvaApp& app) {
     fonts::push(fonts::Family::semibold, 22);
@@ -147,7 +147,7 @@ bool draw(ZuvaApp& app, CountForm& f) {
     }
     ImGui::PopStyleVar();
     bool boxes = counts_text_boxes(f.stats);
-    if (ImGui::Checkbox(i18n::t("Count words in text boxes and notes").c_str(), &boxes))
+    if (widgets::check(i18n::t("Count words in text boxes and notes").c_str(), &boxes))
         if (auto r = app.run("review.zuvaCount", Json{{"includeTextBoxes", boxes}})) f.stats = std::move(*r);
     const auto [ok, cancel] = buttons(app, i18n::t("Close"));
     return ok || cancel;

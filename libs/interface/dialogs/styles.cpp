@@ -302,10 +302,10 @@ bool draw(ZuvaApp& app, ModifyStyleForm& f) {
         style_number("##after", f.after, 1, 0, 1584, kStyleNumberWidth);
         end_grid();
     }
-    ImGui::Checkbox(i18n::t("Bold").c_str(), &f.bold);
+    widgets::check(i18n::t("Bold").c_str(), &f.bold);
     mark_item("bold");
     ImGui::SameLine();
-    ImGui::Checkbox(i18n::t("Italic").c_str(), &f.italic);
+    widgets::check(i18n::t("Italic").c_str(), &f.italic);
     mark_item("italic");
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
@@ -416,28 +416,28 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
         ImGui::Dummy(ImVec2(0, 6));
         if (type != "table") {
             bool gallery = entry_flag(entry, "inGallery", false);
-            if (ImGui::Checkbox(i18n::t("Show in the Styles gallery").c_str(), &gallery))
+            if (widgets::check(i18n::t("Show in the Styles gallery").c_str(), &gallery))
                 (void)app.run("styles.setVisibility", Json{{"style", f.selected}, {"gallery", gallery}});
             mark_item("gallery");
         }
         bool hidden = entry_flag(entry, "hidden", false);
-        if (ImGui::Checkbox(i18n::t("Hide from style lists").c_str(), &hidden))
+        if (widgets::check(i18n::t("Hide from style lists").c_str(), &hidden))
             (void)app.run("styles.setVisibility", Json{{"style", f.selected}, {"hidden", hidden}});
         mark_item("hidden");
         ImGui::Dummy(ImVec2(0, 4));
 
         const bool can_modify = type != "table";
         ImGui::BeginDisabled(!can_modify);
-        const bool modify = ImGui::Button(i18n::t("Modify\u2026").c_str());
+        const bool modify = widgets::button(i18n::t("Modify\u2026").c_str());
         ImGui::EndDisabled();
         mark_item("modify", can_modify);
         ImGui::SameLine();
-        const bool create = ImGui::Button(i18n::t("New Style\u2026").c_str());
+        const bool create = widgets::button(i18n::t("New Style\u2026").c_str());
         mark_item("newStyle");
         ImGui::SameLine();
         const bool built_in = entry_flag(entry, "builtIn", true);
         ImGui::BeginDisabled(built_in);
-        const bool remove = ImGui::Button(i18n::t("Delete").c_str());
+        const bool remove = widgets::button(i18n::t("Delete").c_str());
         ImGui::EndDisabled();
         mark_item("delete", !built_in);
         if (built_in && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
@@ -461,7 +461,7 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
         }
     } else if (list.empty()) {
         // An empty list still offers a new style, based on nothing.
-        if (ImGui::Button(i18n::t("New Style\u2026").c_str())) {
+        if (widgets::button(i18n::t("New Style\u2026").c_str())) {
             NewStyleForm form;
             form.based_on.clear();
             form.from_manage = true;

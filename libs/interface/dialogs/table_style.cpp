@@ -429,10 +429,10 @@ bool draw(ZuvaApp& app, TableStyleForm& f) {
     ImGui::Separator();
     if (f.region < kTableRegions) {
         TableRegion& r = f.regions[f.region];
-        ImGui::Checkbox(i18n::t("Borders").c_str(), &r.borders);
+        widgets::check(i18n::t("Borders").c_str(), &r.borders);
         mark_item("borders");
         ImGui::SameLine();
-        ImGui::Checkbox(i18n::t("Bold").c_str(), &r.bold);
+        widgets::check(i18n::t("Bold").c_str(), &r.bold);
         mark_item("bold");
         ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
         if (ImGui::BeginTable("tstyle_colors", 2, ImGuiTableFlags_SizingFixedFit)) {

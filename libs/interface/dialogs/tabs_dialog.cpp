@@ -17,6 +17,7 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -250,15 +251,15 @@ bool draw(ZuvaApp& app, TabsForm& f) {
 
     // The stop buttons.
     ImGui::Dummy(ImVec2(0, 4));
-    if (ImGui::Button(i18n::t("Set").c_str())) f.set(factor);
+    if (widgets::button(i18n::t("Set").c_str())) f.set(factor);
     mark_item("tabs.set");
     ImGui::SameLine();
     const bool any = !f.stops.empty();
     ImGui::BeginDisabled(!any);
-    if (ImGui::Button(i18n::t("Clear").c_str())) f.clear(factor);
+    if (widgets::button(i18n::t("Clear").c_str())) f.clear(factor);
     mark_item("tabs.clear", any);
     ImGui::SameLine();
-    if (ImGui::Button(i18n::t("Clear All").c_str())) f.clear_all();
+    if (widgets::button(i18n::t("Clear All").c_str())) f.clear_all();
     mark_item("tabs.clearAll", any);
     ImGui::EndDisabled();
 

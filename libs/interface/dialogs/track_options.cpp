@@ -10,6 +10,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_lists {
 
@@ -62,10 +63,10 @@ void choice(const char* id, std::string& value, std::span<const Option> options)
 }
 
 void radio(const char* label, std::string& value, std::string_view option) {
-    if (ImGui::RadioButton(i18n::t(label).c_str(), value == option)) value = option;
+    if (widgets::radio(i18n::t(label).c_str(), value == option)) value = option;
 }
 
-void check(const char* label, bool& value) { ImGui::Checkbox(i18n::t(label).c_str(), &value); }
+void check(const char* label, bool& value) { widgets::check(i18n::t(label).c_str(), &value); }
 
 }  // namespace
 

@@ -134,15 +134,15 @@ void info_page(ZuvaApp& app) {
         const bool encrypted = info.is_object() && info.value("encrypted", Json(false)) == Json(true);
         if (encrypted) {
             ImGui::TextWrapped("%s", i18n::t("A password is required to open this document.").c_str());
-            if (ImGui::Button((i18n::t("Change Password\u2026") + "##info_change_password").c_str()))
+            if (widgets::button((i18n::t("Change Password\u2026") + "##info_change_password").c_str()))
                 (void)app.run("file.encrypt", Json::object());
             ImGui::SameLine();
-            if (ImGui::Button((i18n::t("Remove Password") + "##info_remove_password").c_str()))
+            if (widgets::button((i18n::t("Remove Password") + "##info_remove_password").c_str()))
                 (void)app.run("file.encrypt", Json{{"password", nullptr}});
         } else {
             ImGui::TextWrapped(
                 "%s", i18n::t("Anyone can open this document. Encrypt it with a password to keep it private.").c_str());
-            if (ImGui::Button((i18n::t("Encrypt with Password\u2026") + "##info_encrypt").c_str()))
+            if (widgets::button((i18n::t("Encrypt with Password\u2026") + "##info_encrypt").c_str()))
                 (void)app.run("file.encrypt", Json::object());
         }
         ImGui::TableNextColumn();
@@ -191,9 +191,9 @@ void recovery_page(ZuvaApp& app) {
             ImGui::TextUnformatted(entry.savedAt.c_str());
             ImGui::TableNextColumn();
             if (view.busy) ImGui::BeginDisabled();
-            if (ImGui::Button(i18n::t("Restore").c_str())) restore = Json{{"restore", entry.id}};
+            if (widgets::button(i18n::t("Restore").c_str())) restore = Json{{"restore", entry.id}};
             ImGui::SameLine();
-            if (ImGui::Button(i18n::t("Discard\u2026").c_str())) discard = Json{{"id", entry.id}};
+            if (widgets::button(i18n::t("Discard\u2026").c_str())) discard = Json{{"id", entry.id}};
             if (view.busy) ImGui::EndDisabled();
             ImGui::PopID();
         }
@@ -203,13 +203,13 @@ void recovery_page(ZuvaApp& app) {
         if (discard) (void)app.run("ui.recoveryDiscard", *discard);
     }
     ImGui::Dummy(ImVec2(0, 20 - ImGui::GetStyle().ItemSpacing.y));
-    if (ImGui::Button((i18n::t("Continue without restoring") + "##recovery_continue").c_str())) {
+    if (widgets::button((i18n::t("Continue without restoring") + "##recovery_continue").c_str())) {
         (void)app.run("ui.backstage", Json{{"value", false}});
         app.canvas.focus_request = true;
     }
     ImGui::SameLine();
     if (!view.can_refresh) ImGui::BeginDisabled();
-    if (ImGui::Button((i18n::t("Refresh") + "##recovery_refresh").c_str()))
+    if (widgets::button((i18n::t("Refresh") + "##recovery_refresh").c_str()))
         (void)app.run("file.recover", Json{{"refresh", true}});
     if (!view.can_refresh) ImGui::EndDisabled();
     ImGui::PopStyleColor(6);
@@ -219,7 +219,7 @@ void export_page(ZuvaApp& app) {
     if (app.ui.backstagePage == "print") {
         heading("Print");
         bool markup = app.session->prefs.printMarkup;
-        if (ImGui::Checkbox((i18n::t("Print Markup") + "##print_markup").c_str(), &markup))
+        if (widgets::check((i18n::t("Print Markup") + "##print_markup").c_str(), &markup))
             (void)app.run("file.printMarkup", Json{{"value", markup}});
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("%s", i18n::t("Comments beside each page and tracked changes in PDFs, prints and images; "

@@ -23,6 +23,7 @@
 #include "interface/file_view/backstage.hpp"
 #include "interface/file_view/backstage_filters.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
 
@@ -120,7 +121,7 @@ void new_page(ZuvaApp& app) {
     char buffer[256] = {};
     search.copy(buffer, sizeof buffer - 1);
     ImGui::SetNextItemWidth(360);
-    if (ImGui::InputTextWithHint("##backstage_template_search", i18n::t("Search for templates").c_str(), buffer,
+    if (widgets::text_field_hint("##backstage_template_search", i18n::t("Search for templates").c_str(), buffer,
                                  sizeof buffer))
         search = buffer;
     ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
@@ -174,7 +175,7 @@ void home_page(ZuvaApp& app) {
 void open_page(ZuvaApp& app) {
     heading("Open");
     fonts::push(fonts::Family::medium, 14.0f);
-    const bool browse = ImGui::Button((i18n::t("Browse\u2026") + "##backstage_open_browse").c_str());
+    const bool browse = widgets::button((i18n::t("Browse\u2026") + "##backstage_open_browse").c_str());
     fonts::pop();
     if (browse) (void)app.run("ui.openFileDialog", Json::object());
     ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
@@ -184,7 +185,7 @@ void open_page(ZuvaApp& app) {
 void save_as_page(ZuvaApp& app) {
     heading("Save As");
     fonts::push(fonts::Family::medium, 14.0f);
-    const bool browse = ImGui::Button((i18n::t("Browse\u2026") + "##backstage_save_browse").c_str());
+    const bool browse = widgets::button((i18n::t("Browse\u2026") + "##backstage_save_browse").c_str());
     fonts::pop();
     if (browse) (void)app.save_as_dialog();
 }

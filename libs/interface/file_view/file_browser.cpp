@@ -21,6 +21,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {
 
@@ -74,7 +75,7 @@ bool text_field(const char* id, std::string& text, float width, bool* changed = 
     char buf[4096];
     std::snprintf(buf, sizeof buf, "%s", text.c_str());
     ImGui::SetNextItemWidth(width);
-    const bool enter = ImGui::InputText(id, buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool enter = widgets::text_field(id, buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue);
     if (text != buf) {
         text = buf;
         if (changed) *changed = true;
@@ -301,12 +302,12 @@ std::optional<Outcome> show(FileBrowser& b) {
         ImGui::EndCombo();
     }
     const std::string accept = b.saving() ? i18n::t("Save") : i18n::t("Open");
-    const bool accepted = ImGui::Button(accept.c_str());
+    const bool accepted = widgets::button(accept.c_str());
     b.accept_box = drawn_box();
     if (accepted || enter)
         if (auto picked = b.accept()) outcome = Outcome{*picked};
     ImGui::SameLine();
-    if (ImGui::Button(i18n::t("Cancel").c_str())) outcome = Outcome{std::nullopt};
+    if (widgets::button(i18n::t("Cancel").c_str())) outcome = Outcome{std::nullopt};
     // Escape cancels as the button does, unless it closes the file-type list.
     if (!outcome && !type_list_open && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
         outcome = Outcome{std::nullopt};

@@ -13,6 +13,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/recipient_list.hpp"
+#include "interface/dialogs/review_compare.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/host.hpp"
 
@@ -170,9 +171,10 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
                 return r;
             } else if constexpr (std::is_same_v<A, after::AddFont>) {
                 return run("font.add", Json{{"path", p}});
+            } else if constexpr (std::is_same_v<A, after::CompareFile>) {
+                return dialogs_review::compare_file_picked(*this, a.revised, p);
             } else {
-                // A file to compare with goes to the review dialog's form; no such form is open.
-                return Json{{"picked", true}};
+                return Json(nullptr);  // handled before the path was needed
             }
         },
         after);

@@ -58,13 +58,13 @@ void run_or_report(ZuvaApp& app, std::string_view id, Json args) {
 // A preference switch bound to one member of the `file.options` arguments.
 void flag(ZuvaApp& app, const char* label, const char* key, bool value) {
     bool v = value;
-    if (ImGui::Checkbox((i18n::t(label) + "##" + key).c_str(), &v)) run_or_report(app, "file.options", Json{{key, v}});
+    if (widgets::check((i18n::t(label) + "##" + key).c_str(), &v)) run_or_report(app, "file.options", Json{{key, v}});
 }
 
 // A check box that runs `command` with {"value": new state}; a refusal is ignored.
 void command_box(ZuvaApp& app, const char* label, const char* command, bool value, const char* tip = nullptr) {
     bool v = value;
-    bool changed = ImGui::Checkbox(i18n::t(label).c_str(), &v);
+    bool changed = widgets::check(i18n::t(label).c_str(), &v);
     if (tip && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
     if (changed) (void)app.run(command, Json{{"value", v}});
 }
@@ -111,11 +111,11 @@ void general(ZuvaApp& app) {
     note(
         "Makes the ribbon, menus and dialogs larger or smaller. Auto follows your system's display scaling; 100% is "
         "one screen pixel per point. Document zoom is separate.");
-    ImGui::Checkbox(i18n::t("Show the mini toolbar when text is selected").c_str(), &app.ui.miniToolbar);
+    widgets::check(i18n::t("Show the mini toolbar when text is selected").c_str(), &app.ui.miniToolbar);
     command_box(app, "Dark page (white text on black)", "view.darkMode", app.session->view.darkMode,
                 "Show documents with their colours inverted, like View \u203A Switch Modes. Saving, printing and PDFs "
                 "are unchanged.");
-    ImGui::Checkbox(i18n::t("Show the community button in the title bar").c_str(), &app.ui.showDiscord);
+    widgets::check(i18n::t("Show the community button in the title bar").c_str(), &app.ui.showDiscord);
     note(
         "To open Dore documents with Velmarrow Dore by default: choose Velmarrow Dore under Open With in your file "
         "manager's Properties of a document, then set it as the default.");
@@ -145,7 +145,7 @@ void general(ZuvaApp& app) {
         std::snprintf(initials, sizeof initials, "%s", app.session->initials.c_str());
         ImGui::SetNextItemWidth(80);
         std::string hint = app.session->user_initials();
-        if (ImGui::InputTextWithHint("##initials", hint.c_str(), initials, sizeof initials,
+        if (widgets::text_field_hint("##initials", hint.c_str(), initials, sizeof initials,
                                      ImGuiInputTextFlags_CallbackEdit, [](ImGuiInputTextCallbackData* d) {
                                          // At most nine characters.
                                          int chars = 0;
@@ -174,7 +174,7 @@ void display(ZuvaApp& app) {
         {"Hidden text", {"hidden", marks.hidden}}};
     for (const auto& [label, member] : boxes) {
         bool v = member.second;
-        if (ImGui::Checkbox(i18n::t(label).c_str(), &v))
+        if (widgets::check(i18n::t(label).c_str(), &v))
             run_or_report(app, "file.options", Json{{"marks", Json{{member.first, v}}}});
     }
     command_box(app, "Show all formatting marks", "view.marks", app.session->view.marks);
@@ -198,8 +198,8 @@ void display(ZuvaApp& app) {
     }
     gap();
     section("Printing");
-    ImGui::Checkbox(i18n::t("Print the page color").c_str(), &app.ui.printBackgrounds);
-    ImGui::Checkbox(i18n::t("Update fields before printing").c_str(), &app.ui.updateFieldsBeforePrint);
+    widgets::check(i18n::t("Print the page color").c_str(), &app.ui.printBackgrounds);
+    widgets::check(i18n::t("Update fields before printing").c_str(), &app.ui.updateFieldsBeforePrint);
 }
 
 void proofing(ZuvaApp& app) {
@@ -249,13 +249,13 @@ void proofing(ZuvaApp& app) {
         return 0;
     };
     bool entered =
-        ImGui::InputTextWithHint("##options_dictionary_new", i18n::t("New word").c_str(), word, 65 * 4,
+        widgets::text_field_hint("##options_dictionary_new", i18n::t("New word").c_str(), word, 65 * 4,
                                  ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit, at_most_64);
     const std::string candidate(base::trim_ascii_space(word));
     const bool valid = !candidate.empty() && candidate.find_first_of(" \t\r\n") == std::string::npos;
     ImGui::SameLine();
     ImGui::BeginDisabled(!valid);
-    bool add = ImGui::Button(i18n::t("Add").c_str());
+    bool add = widgets::button(i18n::t("Add").c_str());
     ImGui::EndDisabled();
     if ((add || entered) && valid)
         if (app.run("file.options", Json{{"addWords", Json::array({candidate})}})) word[0] = 0;
@@ -271,12 +271,12 @@ void proofing(ZuvaApp& app) {
     ImGui::TextUnformatted(i18n::t("Dictionaries folder:").c_str());
     ImGui::SetNextItemWidth(320);
     bool apply_enter =
-        ImGui::InputTextWithHint("##options_dictionaries_folder", i18n::t("Not set: the system's usual places").c_str(),
+        widgets::text_field_hint("##options_dictionaries_folder", i18n::t("Not set: the system's usual places").c_str(),
                                  folder, sizeof folder, ImGuiInputTextFlags_EnterReturnsTrue);
     const std::string draft(base::trim_ascii_space(folder));
     ImGui::SameLine();
     ImGui::BeginDisabled(draft == current);
-    bool apply = ImGui::Button(i18n::t("Apply").c_str());
+    bool apply = widgets::button(i18n::t("Apply").c_str());
     ImGui::EndDisabled();
     if ((apply || apply_enter) && draft != current) {
         auto r = app.run("file.options", Json{{"dictionariesFolder", draft.empty() ? "auto" : draft}});
@@ -287,7 +287,7 @@ void proofing(ZuvaApp& app) {
     }
     ImGui::SameLine();
     ImGui::BeginDisabled(current.empty());
-    if (ImGui::Button(i18n::t("Clear").c_str()) && app.run("file.options", Json{{"dictionariesFolder", "auto"}}))
+    if (widgets::button(i18n::t("Clear").c_str()) && app.run("file.options", Json{{"dictionariesFolder", "auto"}}))
         folder[0] = 0;
     ImGui::EndDisabled();
     note("Hunspell .aff and .dic files here (pl_PL, pt_BR, it_IT, hr_HR, tr_TR) are used before the system's.");
@@ -300,17 +300,16 @@ void proofing(ZuvaApp& app) {
 
 void save(ZuvaApp& app) {
     section("Save documents");
-    ImGui::Checkbox(i18n::t("AutoSave documents you have saved in Velmarrow Dore").c_str(), &app.session->autosave);
+    widgets::check(i18n::t("AutoSave documents you have saved in Velmarrow Dore").c_str(), &app.session->autosave);
     note("AutoSave writes your changes to the file a moment after you stop typing.");
     gap();
     section("Privacy for this document");
     const auto& settings = app.session->doc.settings;
     bool name = settings.removePersonalInfo, dates = settings.removeDateTime;
-    if (ImGui::Checkbox(i18n::t("Remove my name from comments, changes and file properties when saving").c_str(),
-                        &name))
+    if (widgets::check(i18n::t("Remove my name from comments, changes and file properties when saving").c_str(), &name))
         run_or_report(app, "file.privacyOptions", Json{{"removePersonalInfo", name}});
-    if (ImGui::Checkbox(i18n::t("Leave out the date and time of comments and tracked changes when saving").c_str(),
-                        &dates))
+    if (widgets::check(i18n::t("Leave out the date and time of comments and tracked changes when saving").c_str(),
+                       &dates))
         run_or_report(app, "file.privacyOptions", Json{{"removeDateTime", dates}});
     note("The document you are editing keeps the names and dates; only the saved file leaves them out.");
 }
@@ -380,7 +379,7 @@ void accessibility(ZuvaApp& app) {
         (void)app.run("readAloud.speed", Json{{"value", rate}});
     }
     bool skip = app.ui.readAloudSkipCitations;
-    if (ImGui::Checkbox(i18n::t("Skip citations & bibliography").c_str(), &skip)) {
+    if (widgets::check(i18n::t("Skip citations & bibliography").c_str(), &skip)) {
         app.ui.readAloudSkipCitations = skip;
         (void)app.run("readAloud.skipCitations", Json{{"value", skip}});
     }
@@ -458,12 +457,12 @@ void advanced(ZuvaApp& app) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Keyboard shortcuts:").c_str());
     ImGui::SameLine();
-    if (ImGui::Button((i18n::t("Customize\u2026") + "##keys").c_str()))
+    if (widgets::button((i18n::t("Customize\u2026") + "##keys").c_str()))
         (void)app.run("tools.customizeKeyboard", Json::object());
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Ribbon and Quick Access Toolbar:").c_str());
     ImGui::SameLine();
-    if (ImGui::Button((i18n::t("Customize\u2026") + "##ribbon").c_str()))
+    if (widgets::button((i18n::t("Customize\u2026") + "##ribbon").c_str()))
         (void)app.run("tools.customizeRibbon", Json::object());
 }
 

@@ -17,6 +17,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
 
@@ -74,7 +75,7 @@ bool choice(const char* id, std::string& value, Options options) {
 bool big_button(const std::string& label, bool enabled) {
     if (!enabled) ImGui::BeginDisabled();
     fonts::push(fonts::Family::medium, 13.5f);
-    const bool clicked = ImGui::Button(label.c_str(), ImVec2(320, 34));
+    const bool clicked = widgets::button(label.c_str(), ImVec2(320, 34));
     fonts::pop();
     if (!enabled) ImGui::EndDisabled();
     return clicked && enabled;
@@ -136,7 +137,7 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
         if (s.copies >= 2) {
             const bool busy = app.print_panel.job != nullptr;
             if (busy) ImGui::BeginDisabled();
-            ImGui::Checkbox(i18n::t("Collate copies").c_str(), &s.collate);
+            widgets::check(i18n::t("Collate copies").c_str(), &s.collate);
             if (busy) ImGui::EndDisabled();
         }
     } else {
@@ -149,7 +150,7 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
         s.copies = std::clamp(s.copies, lo, hi);
         if (several) {
             ImGui::SameLine();
-            ImGui::Checkbox(i18n::t("Collate copies").c_str(), &s.collate);
+            widgets::check(i18n::t("Collate copies").c_str(), &s.collate);
         }
     }
     heading("Pages");
@@ -160,7 +161,7 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
         if (s.pages.size() > engine::print::kMaxRangeChars) s.pages.resize(engine::print::kMaxRangeChars);
         char buffer[engine::print::kMaxRangeChars + 1] = {};
         s.pages.copy(buffer, s.pages.size());
-        if (ImGui::InputTextWithHint("##print_pages", i18n::t("Pages like 1-3, 5").c_str(), buffer, sizeof buffer))
+        if (widgets::text_field_hint("##print_pages", i18n::t("Pages like 1-3, 5").c_str(), buffer, sizeof buffer))
             s.pages = buffer;
     }
     choice("##print_parity", s.parity, kParities);

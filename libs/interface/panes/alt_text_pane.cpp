@@ -114,7 +114,7 @@ void alt_text(ZuvaApp& app, const theme::Tokens& t) {
         }
         ImGui::Dummy(ImVec2(0, 6));
         bool flag = decorative;
-        if (ImGui::Checkbox(i18n::t("Mark as decorative").c_str(), &flag))
+        if (widgets::check(i18n::t("Mark as decorative").c_str(), &flag))
             (void)app.run("object.altText", Json{{"decorative", flag}});
         mem.drawn["alt_text_pane"]["decorative"] = panes::item_rect();
         dimmed("Decorative objects only add visual interest: screen readers skip them.");

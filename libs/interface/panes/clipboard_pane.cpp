@@ -11,6 +11,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::clipboard_pane {
 
@@ -85,10 +86,10 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
     Json drawn{{"cards", Json::array()}};
 
     ImGui::BeginDisabled(!any);
-    const bool paste_all = ImGui::Button(i18n::t("Paste All").c_str());
+    const bool paste_all = widgets::button(i18n::t("Paste All").c_str());
     drawn["pasteAll"] = panes::item_rect();
     ImGui::SameLine();
-    const bool clear_all = ImGui::Button(i18n::t("Clear All").c_str());
+    const bool clear_all = widgets::button(i18n::t("Clear All").c_str());
     drawn["clearAll"] = panes::item_rect();
     ImGui::EndDisabled();
     drawn["enabled"] = any;

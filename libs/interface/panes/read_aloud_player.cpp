@@ -13,6 +13,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::read_aloud {
 
@@ -82,7 +83,7 @@ void speed_row(Command& slot, float controller_rate) {
     if (storage->GetBool(typing)) {
         if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
         const bool entered =
-            ImGui::InputText("##rate_text", g_typed, sizeof g_typed, ImGuiInputTextFlags_EnterReturnsTrue);
+            widgets::text_field("##rate_text", g_typed, sizeof g_typed, ImGuiInputTextFlags_EnterReturnsTrue);
         if (entered) {
             if (const auto v = parse_speed(g_typed)) leave(slot, "readAloud.speed", Json{{"value", *v}});
             storage->SetBool(typing, false);
@@ -125,7 +126,7 @@ void body(ZuvaApp& app, const theme::Tokens& t, Command& slot) {
     ImGui::Dummy(ImVec2(0, 6));
     speed_row(slot, ra.rate());
     bool skip = ra.skip_citations;
-    if (ImGui::Checkbox(i18n::t("Skip citations & bibliography").c_str(), &skip))
+    if (widgets::check(i18n::t("Skip citations & bibliography").c_str(), &skip))
         leave(slot, "readAloud.skipCitations", Json{{"value", skip}});
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("%s", i18n::t("Don't read Zotero, Mendeley or EndNote citations and bibliographies").c_str());

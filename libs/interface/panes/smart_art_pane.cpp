@@ -74,8 +74,14 @@ Json items_with(const Items& items, std::size_t index, std::string_view text) {
 
 Json items_without(const Items& items, std::size_t index) {
     Json list = Json::array();
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (i != index) list.push_back(item_json(items[i], items[i].text));
+    // The removed item's sub-items (the deeper run right after it) move up a level.
+    const std::size_t subs_end = index < items.size() ? added_at(items, index) : index;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i == index) continue;
+        Json item = item_json(items[i], items[i].text);
+        if (i > index && i < subs_end) item["level"] = items[i].level - 1;
+        list.push_back(std::move(item));
+    }
     return Json{{"items", std::move(list)}};
 }
 
@@ -168,7 +174,7 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
     Json buttons = Json::object();
     auto button = [&](const char* label, bool enabled) {
         ImGui::BeginDisabled(!enabled);
-        const bool clicked = ImGui::Button(i18n::t(label).c_str(), ImVec2(one_row ? 0.0f : half, 0));
+        const bool clicked = widgets::button(i18n::t(label).c_str(), ImVec2(one_row ? 0.0f : half, 0));
         ImGui::EndDisabled();
         buttons[label] = {{"rect", panes::item_rect()}, {"enabled", enabled}};
         return clicked;

@@ -21,7 +21,7 @@ using Items = std::vector<doc::smart_art::SmartArtItem>;
 
 // The `smartArt.items` arguments with item `index`'s text replaced.
 nlohmann::json items_with(const Items& items, std::size_t index, std::string_view text);
-// The `smartArt.items` arguments without item `index`.
+// The `smartArt.items` arguments without item `index`, its sub-items a level higher.
 nlohmann::json items_without(const Items& items, std::size_t index);
 // Where the item that Enter adds after item `after` lands: after `after`'s deeper items.
 std::size_t added_at(const Items& items, std::size_t after);

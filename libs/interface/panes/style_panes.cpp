@@ -16,6 +16,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {
 
@@ -345,13 +346,13 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
         return ImGui::CalcTextSize(label.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
     };
     const std::string update = i18n::t("Update to Match"), clear = i18n::t("Clear");
-    if (ImGui::Button(i18n::t("New Style…").c_str())) (void)app.run("ui.dialog", Json{{"name", "newStyle"}});
+    if (widgets::button(i18n::t("New Style…").c_str())) (void)app.run("ui.dialog", Json{{"name", "newStyle"}});
     drawn["newStyleButton"] = panes::item_rect();
     panes::same_line_if_fits(button_width(update));
-    if (ImGui::Button(update.c_str())) (void)app.run("styles.updateToMatch", Json::object());
+    if (widgets::button(update.c_str())) (void)app.run("styles.updateToMatch", Json::object());
     panes::same_line_if_fits(button_width(clear));
-    if (ImGui::Button(clear.c_str())) (void)app.run("format.clear", Json::object());
-    if (ImGui::Button(i18n::t("Manage Styles…").c_str())) (void)app.run("styles.manage", Json::object());
+    if (widgets::button(clear.c_str())) (void)app.run("format.clear", Json::object());
+    if (widgets::button(i18n::t("Manage Styles…").c_str())) (void)app.run("styles.manage", Json::object());
     drawn["manageButton"] = panes::item_rect();
     const bool inspector_open = app.session->view.styleInspector;
     if (ImGui::Selectable(i18n::t("Style Inspector").c_str(), inspector_open, 0,
@@ -453,11 +454,11 @@ void inspector(ZuvaApp& app, const theme::Tokens& t) {
                 clear = "characterFormatting";
         });
         ImGui::Dummy(ImVec2(0, 10));
-        clear_all = ImGui::Button(i18n::t("Clear All").c_str());
+        clear_all = widgets::button(i18n::t("Clear All").c_str());
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Clear All Formatting").c_str());
         buttons["clearAll"] = panes::item_rect();
         ImGui::SameLine();
-        styles_pane = ImGui::Button(i18n::t("Styles Pane").c_str());
+        styles_pane = widgets::button(i18n::t("Styles Pane").c_str());
         buttons["stylesPane"] = panes::item_rect();
     }
     ImGui::EndChild();

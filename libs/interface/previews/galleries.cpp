@@ -140,11 +140,11 @@ void style_gallery(ZuvaApp& app, const Json& state) {
         dl->AddText(ImVec2((a.x + b.x - ts.x) * 0.5f, b.y - 9 - ts.y * 0.5f), t.text.packed(), shown.c_str());
         fonts::pop();
         if (ImGui::BeginPopupContextItem("##tile_menu")) {
-            if (ImGui::Button(i18n::t("Update to Match Selection").c_str())) {
+            if (widgets::button(i18n::t("Update to Match Selection").c_str())) {
                 (void)app.run("styles.updateToMatch", Json{{"style", item.id}});
                 ImGui::CloseCurrentPopup();
             }
-            if (ImGui::Button(i18n::t("Modify\u2026").c_str())) {
+            if (widgets::button(i18n::t("Modify\u2026").c_str())) {
                 if (auto d = dialogs::modify_style(app, item.id)) app.dialog = std::move(*d);
                 ImGui::CloseCurrentPopup();
             }

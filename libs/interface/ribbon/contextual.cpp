@@ -162,7 +162,7 @@ void reset_crop_button(Flow& f, bool enabled) {
     fonts::push(fonts::Family::proportional, 11.5f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, 3));
     ImGui::BeginDisabled(!enabled);
-    const bool clicked = ImGui::Button((i18n::t("Reset") + "##resetCrop").c_str());
+    const bool clicked = widgets::button((i18n::t("Reset") + "##resetCrop").c_str());
     ImGui::EndDisabled();
     ImGui::PopStyleVar();
     fonts::pop();

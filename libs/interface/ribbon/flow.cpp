@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <unordered_map>
 
 #include <imgui.h>
 
@@ -17,6 +16,7 @@
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/measure.hpp"
 #include "interface/widgets/menu_button.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -376,7 +376,7 @@ std::optional<bool> Flow::check(std::string_view label, bool value) {
     fonts::push(fonts::Family::proportional, 11.5f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 2));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemInnerSpacing, ImVec2(4, 2));
-    const bool changed = ImGui::Checkbox(shown.c_str(), &v);
+    const bool changed = widgets::check(shown.c_str(), &v);
     ImGui::PopStyleVar(2);
     fonts::pop();
     note("check", "", label, value, true);
@@ -405,13 +405,19 @@ std::optional<float> Flow::drag(const char* id, float value, float width, float 
     float v = value;
     ImGui::SetNextItemWidth(width);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
-    const bool changed = ImGui::DragFloat(id, &v, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp | flags);
+    // The number is shown with the region's decimal separator.
+    const char32_t separator = widgets::decimal();
+    auto shown = [&](float x) {
+        char text[64];
+        std::snprintf(text, sizeof text, format, static_cast<double>(x));
+        return widgets::with_decimal(text, separator);
+    };
+    const bool changed =
+        widgets::drag_shown(id, v, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp | flags, shown);
     ImGui::PopStyleVar();
     const bool held = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
     // A field is reported with the text it shows.
-    char shown[64];
-    std::snprintf(shown, sizeof shown, format, static_cast<double>(v));
-    note("field", id, shown, false, true);
+    note("field", id, shown(v), false, true);
     advance();
     if (dragging) *dragging = held && !ImGui::IsItemActivated();
     if (!changed) return std::nullopt;
@@ -420,46 +426,14 @@ std::optional<float> Flow::drag(const char* id, float value, float width, float 
 
 std::optional<float> Flow::length(const char* id, float value, float width, float speed, float min, float max,
                                   geom::Unit unit, bool* dragging) {
-    // The text being typed, by the box's toolkit id, while the box is a text field.
-    static std::unordered_map<ImGuiID, std::string> typed;
-    if (dragging) *dragging = false;
-    const ImGuiID key = ImGui::GetID(id);
-    const ImGuiID focus = ImGui::GetID((std::string(id) + "#focus").c_str());
-    const auto found = typed.find(key);
-    if (found == typed.end()) {
-        const std::string format = "%.2f" + std::string(unit.suffix());
-        const auto v = drag(id, value, width, speed, min, max, format.c_str(), dragging, ImGuiSliderFlags_NoInput);
-        if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-            char number[32];
-            std::snprintf(number, sizeof number, "%.2f", static_cast<double>(value));
-            typed[key] = number;
-            ImGui::GetStateStorage()->SetBool(focus, true);  // asks for the keyboard next frame
-        }
-        return v;
-    }
     at();
-    std::string& text = found->second;
-    if (ImGui::GetStateStorage()->GetBool(focus, false)) {
-        ImGui::GetStateStorage()->SetBool(focus, false);
-        ImGui::SetKeyboardFocusHere();
-    }
-    ImGui::SetNextItemWidth(width);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
-    ImGui::PushID(id);
-    bool tabbed = false;
-    widgets::line_field("##typed", text, ImGuiInputTextFlags_AutoSelectAll, nullptr, &tabbed);
-    ImGui::PopID();
+    const widgets::LengthEdit edit = widgets::length_box(id, value, width, speed, min, max, unit);
     ImGui::PopStyleVar();
-    note("field", id, text, false, true);
+    note("field", id, edit.shown, false, true);
     advance();
-    // Enter, a click elsewhere or Tab takes the typed length; the box is a drag box again next frame.
-    if (!ImGui::IsItemDeactivated() && !tabbed) return std::nullopt;
-    const std::optional<float> points = geom::parse_measure(text, unit);
-    typed.erase(found);
-    if (!points) return std::nullopt;
-    const float shown = std::clamp(*points / unit.points_per_unit(), min, max);
-    if (shown == value) return std::nullopt;
-    return shown;
+    if (dragging) *dragging = edit.dragging;
+    return edit.value;
 }
 
 }  // namespace quirewell::interface::ribbon

@@ -68,15 +68,17 @@ public:
     std::optional<bool> check(std::string_view label, bool value);
     // A label in the interface font at 11.5 points, `width` wide (0: its own width).
     void label(std::string_view text, float width = 0, bool strong = false);
-    // A number box `width` × 20 with the toolkit's drag; the new value when changed this frame,
-    // with `dragging` set when the change is a later frame of one drag.
+    // A number box `width` × 20 with the toolkit's drag, its number shown with the region's
+    // decimal separator; the new value when changed this frame, with `dragging` set when the
+    // change is a later frame of one drag.
     std::optional<float> drag(const char* id, float value, float width, float speed, float min, float max,
                               const char* format, bool* dragging = nullptr, int flags = 0);
 
-    // A length box `width` × 20 showing `value` in `unit` with the unit's suffix: the drag changes
-    // it by `speed` units a point, a double click types a length in the unit or with a unit of
-    // its own ("1 in", "2,54 cm"). The new value in the unit, clamped to `min`…`max`, when
-    // changed this frame; `dragging` as for `drag`.
+    // A length box `width` × 20 showing `value` in `unit` (`widgets::length_box`: at most two
+    // decimals, the region's separator, the unit's suffix): the drag changes it by `speed` units
+    // a point, a double click types a length in the unit or with a unit of its own ("1 in",
+    // "2,54 cm"). The new value in the unit, clamped to `min`…`max`, when changed this frame;
+    // `dragging` as for `drag`.
     std::optional<float> length(const char* id, float value, float width, float speed, float min, float max,
                                 geom::Unit unit, bool* dragging = nullptr);
 

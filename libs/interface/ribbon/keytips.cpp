@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/white_space.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/ribbon.hpp"
@@ -350,19 +351,10 @@ std::vector<std::string> assign(const engine::Registry& registry, std::span<cons
         std::count_if(codes.begin(), codes.end(), [](const std::string& c) { return !c.empty(); }));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!codes[i].empty()) continue;
-        // Candidates: the own letter, the first word's letters and digits, every word's first.
-        std::vector<std::string_view> words;
-        std::string_view label = rows[i].label;
-        while (!label.empty()) {
-            const std::size_t start = label.find_first_not_of(" \t\n");
-            if (start == std::string_view::npos) break;
-            label.remove_prefix(start);
-            const std::size_t end = std::min(label.find_first_of(" \t\n"), label.size());
-            if (base::is_ascii_alnum(label[0])) words.push_back(label.substr(0, end));
-            label.remove_prefix(end);
-        }
+        // Candidates: the first word's letters and digits, then every word's first.
+        std::vector<std::string_view> words = base::white_space_words(rows[i].label);
+        std::erase_if(words, [](std::string_view w) { return !base::is_ascii_alnum(w.front()); });
         std::string candidates;
-        if (own[i]) candidates += *own[i];
         if (!words.empty())
             for (char c : words.front())
                 if (base::is_ascii_alnum(c)) candidates += base::ascii_upper(c);

@@ -17,6 +17,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/ribbon/menus/items.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
 
@@ -51,7 +52,7 @@ struct ReadingPreset {
 // `command` with its value and closes the menu.
 void reading_menu(ZuvaApp& app, const char* id, const std::string& text, const char* command,
                   const std::vector<ReadingPreset>& presets) {
-    if (ImGui::Button((text + "  \u25BE##" + id).c_str())) ImGui::OpenPopup(id);
+    if (widgets::button((text + "  \u25BE##" + id).c_str())) ImGui::OpenPopup(id);
     if (ImGui::BeginPopup(id)) {
         menus::opened(app, text, command);
         for (const ReadingPreset& p : presets) {
@@ -118,7 +119,7 @@ void reading_toolbar_row(ZuvaApp& app, float top, float width, float height) {
         spacings.push_back({reading_shortest(m) + "\u00D7", static_cast<double>(m), view.readLineSpacing == m});
     reading_menu(app, "reading_spacing", reading_spacing_text(view.readLineSpacing), "view.readLineSpacing", spacings);
     reading_separator();
-    if (ImGui::Button(i18n::t("Navigation Pane").c_str())) {
+    if (widgets::button(i18n::t("Navigation Pane").c_str())) {
         (void)app.run("view.navigationPane", Json{{"value", true}});
         app.ui.navTab = "headings";
     }
@@ -127,7 +128,7 @@ void reading_toolbar_row(ZuvaApp& app, float top, float width, float height) {
     const float w = ImGui::CalcTextSize(edit.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
     ImGui::SameLine();
     ImGui::SetCursorScreenPos(ImVec2(std::max(ImGui::GetCursorScreenPos().x, width - 12 - w), y));
-    if (ImGui::Button(edit.c_str())) (void)app.run("view.printLayout", Json::object());
+    if (widgets::button(edit.c_str())) (void)app.run("view.printLayout", Json::object());
 }
 
 }  // namespace quirewell::interface::ribbon

@@ -206,7 +206,8 @@ void outlining(Flow& f) {
                     f.small("outlinePromote", std::nullopt, "Promote", "outline.promote");
                     std::vector<std::string> levels;
                     for (int i = 1; i <= 10; ++i) levels.push_back(outline_level_label(i));
-                    if (auto picked = f.combo("outlineLevel", 100, outline_level_label(level), levels, nullptr, false))
+                    if (auto picked = f.combo("outlineLevel", 100, outline_level_label(level), levels, nullptr, false,
+                                              "Outline Level"))
                         for (std::size_t i = 0; i < levels.size(); ++i)
                             if (levels[i] == *picked) {
                                 (void)app.run("outline.level", i == 9 ? Json{{"level", "body"}}
@@ -228,7 +229,7 @@ void outlining(Flow& f) {
                     std::vector<std::string> shown{i18n::t("All Levels")};
                     for (int i = 1; i <= 9; ++i) shown.push_back(outline_level_label(i));
                     const std::string current = o.showLevel < 10 ? shown[o.showLevel] : std::string();
-                    if (auto picked = f.combo("outlineShowLevel", 90, current, shown, nullptr, false))
+                    if (auto picked = f.combo("outlineShowLevel", 90, current, shown, nullptr, false, "Show Level"))
                         for (std::size_t i = 0; i < shown.size(); ++i)
                             if (shown[i] == *picked) {
                                 (void)app.run("outline.showLevel",

@@ -11,8 +11,12 @@
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/mini_toolbar.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/number_fields.hpp"
 #include "interface/widgets/combo.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -162,6 +166,101 @@ TEST(AccessibilityFrames, GroupsHoldTheControlsNotedInsideThem) {
     a11y::end_frame(*f.app);
     ASSERT_FALSE(f.outlet->got.empty());
     EXPECT_EQ(f.outlet->got.back()->widgets.size(), nodes.size());
+}
+
+// The toolkit's plain controls drawn through the kit note themselves: buttons, check boxes and
+// radio buttons with their state, text fields with their text (a password field without it),
+// named by their labels; a field that names nothing takes the label drawn before it.
+TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
+    Fixture f;
+    f.outlet->on = true;
+    f.frame(false);
+    ASSERT_TRUE(a11y::noting());
+    std::string size = "12";
+    char find[32] = "needle";
+    char secret[32] = "hunter2";
+    bool bold = true, italic = false;
+    frame_with(false, [&] {
+        ImGui::Begin("probe");
+        (void)widgets::button("Insert##table");
+        (void)widgets::check("Bold", &bold);
+        ImGui::BeginDisabled();
+        (void)widgets::check("Italic##font", &italic);
+        ImGui::EndDisabled();
+        (void)widgets::radio("Left-to-right", true);
+        (void)widgets::radio("Right-to-left", false);
+        {
+            dialogs::FieldGrid grid("##probe_grid", 2);
+            grid.label("Size:");
+            grid.cell();
+            (void)widgets::line_field("##size", size);
+        }
+        (void)widgets::text_field_hint("##find", "Find what", find, sizeof find);
+        (void)widgets::text_field("Password##pw", secret, sizeof secret, ImGuiInputTextFlags_Password);
+        (void)widgets::line_field("##unnamed", size);
+        (void)dialogs::check("Small caps", italic);
+        ImGui::End();
+    });
+    struct Want {
+        const char* name;
+        a11y::Role role;
+        bool checked, disabled;
+        std::optional<std::string> value;
+    };
+    const Want wants[] = {
+        {"Insert", a11y::Role::button, false, false, std::nullopt},
+        {"Bold", a11y::Role::check_box, true, false, std::nullopt},
+        {"Italic", a11y::Role::check_box, false, true, std::nullopt},
+        {"Left-to-right", a11y::Role::radio_button, true, false, std::nullopt},
+        {"Right-to-left", a11y::Role::radio_button, false, false, std::nullopt},
+        {"Size:", a11y::Role::entry, false, false, "12"},
+        {"Find what", a11y::Role::entry, false, false, "needle"},
+        {"Password", a11y::Role::password_text, false, false, std::nullopt},
+        {"", a11y::Role::entry, false, false, "12"},
+        {"Small caps", a11y::Role::check_box, false, false, std::nullopt},
+    };
+    const auto noted = a11y::noted();
+    ASSERT_EQ(noted.size(), std::size(wants));
+    for (std::size_t i = 0; i < noted.size(); ++i) {
+        const a11y::Node& n = noted[i].second;
+        const Want& w = wants[i];
+        EXPECT_EQ(n.label, w.name) << i;
+        EXPECT_EQ(a11y::role_name(n.role), a11y::role_name(w.role)) << w.name;
+        EXPECT_EQ(n.checked, w.checked) << w.name;
+        EXPECT_EQ(n.disabled, w.disabled) << w.name;
+        EXPECT_EQ(n.value, w.value) << w.name << ": a password field shows no text";
+        EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0) << w.name;
+    }
+    a11y::end_frame(*f.app);
+}
+
+// The mini toolbar's colour menus show "No Color" and "Automatic" as they are written, where the
+// Home tab's show them translated; the swatches keep their English names.
+TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
+    Fixture f;
+    f.outlet->on = true;
+    f.frame(false);
+    i18n::set_current(*i18n::from_code("de"));
+    auto labels = [&](mini_toolbar::MenuPlace place) {
+        frame_with(false, [&] {
+            ImGui::Begin("menu");
+            mini_toolbar::highlight_menu(*f.app, place);
+            mini_toolbar::font_color_menu(*f.app, place);
+            ImGui::End();
+        });
+        std::vector<std::string> out;
+        for (const auto& [id, n] : a11y::noted())
+            if (n.role == a11y::Role::button) out.push_back(n.label.value_or(""));
+        a11y::end_frame(*f.app);
+        return out;
+    };
+    const auto bar = labels(mini_toolbar::MenuPlace::bar);
+    const auto home = labels(mini_toolbar::MenuPlace::home);
+    i18n::set_current(i18n::english());
+    EXPECT_NE(std::find(bar.begin(), bar.end(), "No Color"), bar.end());
+    EXPECT_NE(std::find(bar.begin(), bar.end(), "Automatic"), bar.end());
+    EXPECT_NE(std::find(home.begin(), home.end(), "Keine Farbe"), home.end());
+    EXPECT_NE(std::find(home.begin(), home.end(), "Automatisch"), home.end());
 }
 
 }  // namespace

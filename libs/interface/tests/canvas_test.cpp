@@ -967,5 +967,25 @@ TEST(CanvasKeys, WindowShortcutsRunOnlyWithModAltOrFunctionKeysOutsideThePages) 
     EXPECT_FALSE(app.session->view.fullScreen);
 }
 
+TEST(CanvasKeys, APlainEscapeLeavesFocusModeAndIsTakenFromTheFrame) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    Mods shift;
+    shift.shift = true;
+    app.frame_events = {key(sc("Escape"))};
+    EXPECT_FALSE(keys::leave_focus_mode(app)) << "not in focus mode";
+    EXPECT_EQ(app.frame_events.size(), 1u) << "the key stays for the pages";
+    ASSERT_TRUE(app.run("view.focus", Json{{"value", true}}));
+    app.frame_events = {key(sc("Escape"), shift), key(sc("Escape"), {}, false)};
+    EXPECT_FALSE(keys::leave_focus_mode(app)) << "Escape with Shift held, and a release";
+    EXPECT_TRUE(app.session->view.focusMode);
+    EXPECT_EQ(app.frame_events.size(), 2u);
+    app.frame_events = {key(sc("A")), key(sc("Escape")), key(sc("Escape"), {}, false), key(sc("Escape"))};
+    EXPECT_TRUE(keys::leave_focus_mode(app));
+    EXPECT_FALSE(app.session->view.focusMode);
+    ASSERT_EQ(app.frame_events.size(), 2u) << "both presses are taken, the release and other keys stay";
+    EXPECT_EQ(app.frame_events[0].key, sc("A"));
+    EXPECT_FALSE(app.frame_events[1].pressed);
+}
+
 }  // namespace
 }  // namespace quirewell::interface

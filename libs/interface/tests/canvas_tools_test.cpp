@@ -3,9 +3,11 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -154,6 +156,34 @@ TEST(CanvasContextMenu, EntriesFollowTheFindingTheSynonymsAndTheCaret) {
     EXPECT_FALSE(has(all, "Table Properties\u2026"));
     app->canvas.context_synonyms = Json::array();
     EXPECT_FALSE(has(labels(canvas::context_entries(*app)), "Synonyms["));
+}
+
+TEST(CanvasContextMenu, AFindingWithoutASuggestionListOffersNone) {
+    auto app = app_with(doc::Document::from_text("one two"));
+    for (const Json& finding : {Json{{"message", "m"}}, Json{{"message", "m"}, {"suggestions", "two"}},
+                                Json{{"message", "m"}, {"suggestions", {{"text", "two"}}}}}) {
+        app->canvas.context_spelling = finding;
+        const auto all = labels(canvas::context_entries(*app));
+        ASSERT_GE(all.size(), 2u);
+        EXPECT_EQ(all[1], "(no suggestions)") << finding.dump();
+    }
+}
+
+TEST(CanvasState, ANewWindowTakesTheKeyboardShowsTheCaretAndKnowsItsSplitButtonColours) {
+    auto app = app_with(doc::Document::from_text("one"));
+    const canvas::CanvasState& c = app->canvas;
+    EXPECT_TRUE(c.focus_request) << "typing goes to the pages without a click";
+    EXPECT_TRUE(c.keep_caret_visible);
+    EXPECT_FLOAT_EQ(c.last_scale, 4.0f / 3.0f);
+    EXPECT_FALSE(c.markup_needs) << "the markup facts are worked out on first use";
+    EXPECT_FALSE(c.selected_balloon);
+    EXPECT_FALSE(c.context_spelling);
+    EXPECT_FALSE(c.context_synonyms);
+    EXPECT_EQ(c.table_pen_mode, TablePen::none);
+    EXPECT_EQ(c.mini_highlight, "yellow");
+    EXPECT_EQ(c.mini_font_color, "C00000");
+    EXPECT_EQ(app->remembered_font_color, "C00000");
+    EXPECT_EQ(app->remembered_shading, "FFF2CC");
 }
 
 TEST(CanvasContextMenu, TheContentsOfferTheirOwnUpdateAndFieldsTheirs) {
@@ -574,6 +604,71 @@ TEST(MarkupBalloons, CardsStackByAnchorAndRepliesStayInTheirThread) {
     EXPECT_EQ(canvas::card_top(100, 50, false), 88);
     EXPECT_EQ(canvas::card_top(100, 95, false), 95);
     EXPECT_EQ(canvas::card_top(100, 50, true), 104) << "a floating card stands under its anchor";
+}
+
+TEST(MarkupBalloons, CardsStackByTheTotalOrderOfTheirAnchorsAndKeepTheirGatheringOrderOnTies) {
+    using canvas::Balloon;
+    using canvas::BalloonEntry;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto card = [](float x, float y, std::string label) {
+        return BalloonEntry{x, y, Balloon{std::nullopt, "", label}, {}};
+    };
+    std::vector<BalloonEntry> list = {
+        card(300, 40, "higher, to the right"),
+        card(50, 60, "comment"),
+        card(50, 60, "deletion at the same place"),
+        card(10, 60, "further left on that line"),
+        card(10, nan, "no anchor height"),
+        card(0, 0.0f, "+0"),
+        card(0, -0.0f, "-0"),
+        card(90, 20, "highest"),
+    };
+    canvas::stack_balloons(list);
+    std::vector<std::string> order;
+    for (const BalloonEntry& e : list) order.push_back(e.balloon.label);
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"-0", "+0", "highest", "higher, to the right", "further left on that line",
+                                        "comment", "deletion at the same place", "no anchor height"}));
+}
+
+TEST(MarkupBalloons, LeavingACardCommitsItsCommentItsRepliesAndThePendingReply) {
+    auto app = app_with(doc::Document::from_text("Some words to comment on"));
+    engine::Session& s = *app->session;
+    ASSERT_TRUE(s.run("select.all", Json::object()));
+    const auto made = s.run("review.newComment", Json{{"text", "first"}});
+    ASSERT_TRUE(made);
+    std::vector<uint32_t> ids;
+    for (const auto& [id, c] : s.doc.comments) ids.push_back(id);
+    ASSERT_EQ(ids.size(), 1u);
+    const uint32_t top = ids[0];
+    for (const char* text : {"one", "two"}) ASSERT_TRUE(s.run("review.reply", Json{{"id", top}, {"text", text}}));
+    const auto replies = canvas::comment_replies(s.doc).at(top);
+    ASSERT_EQ(replies.size(), 2u);
+    auto text_of = [&](uint32_t id) {
+        const auto& c = s.doc.comments.at(id);
+        return std::string(base::trim_white_space(s.doc.story_text(doc::StoryRef::Part(c.part), false)));
+    };
+
+    const std::size_t comments = s.doc.comments.size();
+    canvas::deselect_balloon(*app);
+    EXPECT_EQ(s.doc.comments.size(), comments) << "no card open: nothing happens";
+
+    canvas::CanvasState& c = app->canvas;
+    c.selected_balloon = top;
+    c.balloon_focus = c.reply_open = true;
+    c.comment_drafts = {{top, "first, edited"}, {replies[0], "one, edited"}, {replies[1], "two"}};
+    c.reply_draft = "three";
+    canvas::deselect_balloon(*app);
+    EXPECT_FALSE(c.selected_balloon);
+    EXPECT_FALSE(c.balloon_focus || c.reply_open);
+    EXPECT_TRUE(c.comment_drafts.empty());
+    EXPECT_TRUE(c.reply_draft.empty());
+    EXPECT_EQ(text_of(top), "first, edited");
+    EXPECT_EQ(text_of(replies[0]), "one, edited");
+    EXPECT_EQ(text_of(replies[1]), "two");
+    const auto now = canvas::comment_replies(s.doc).at(top);
+    ASSERT_EQ(now.size(), 3u) << "the pending reply is added";
+    EXPECT_EQ(text_of(now.back()), "three");
 }
 
 TEST(MarkupBalloons, TrackedChangesHaveCardsOfTheirKind) {

@@ -2,6 +2,7 @@
 // arguments it sends, how the caption will start, and the labels the user adds and deletes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,22 @@ TEST(CaptionForm, NewLabelsAreCleanedStoredOnceAndDeletable) {
     EXPECT_EQ(CaptionForm::read(app).labels.size(), 3u);
 }
 
+TEST(CaptionForm, DeleteLabelSparesOnlyTheExactBuiltInNamesAndRemovesEveryCopy) {
+    for (const char* label : {"Figure", "Table", "Equation"}) EXPECT_TRUE(dialogs_refs::builtin_label(label)) << label;
+    for (const char* label : {"figure", "TABLE", "Equation ", ""}) EXPECT_FALSE(dialogs_refs::builtin_label(label));
+    ZuvaApp app = caption_app();
+    app.ui.captionLabels = {"figure", "Plate", "figure"};
+    CaptionForm f = CaptionForm::read(app);
+    f.label = "figure";
+    dialogs_refs::delete_label(app, f);
+    EXPECT_EQ(app.ui.captionLabels, (std::vector<std::string>{"Plate"})) << "both copies go";
+    EXPECT_EQ(std::count(f.labels.begin(), f.labels.end(), "figure"), 0);
+    EXPECT_EQ(std::count(f.labels.begin(), f.labels.end(), "Figure"), 1) << "the built-in label differs in case";
+    EXPECT_EQ(f.label, "Figure");
+}
+
 TEST(CaptionForm, TheNumberingPageWritesTheFormAloneForScripts) {
-    dialogs::RefsDialog d{"captionNumbering", false, CaptionForm{}, CaptionForm{}};
+    dialogs::RefsDialog d{"captionNumbering", CaptionForm{}, CaptionForm{}};
     const json seen = dialogs::json(d);
     EXPECT_EQ(seen["refs"], "captionNumbering");
     EXPECT_EQ(seen["form"]["format"], "ARABIC");

@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/dialog.hpp"
@@ -125,6 +127,54 @@ TEST(TocForm, ReadsTheSwitchesOfAnInstruction) {
     EXPECT_EQ(style_level(styled, "Subtitle"), 0);
     EXPECT_EQ(style_level(styled, "Quote"), 1) << "a level of 0 is 1";
     EXPECT_EQ(styled.params()["styleLevels"], (json{{"Title", 1}, {"Quote", 1}}));
+}
+
+TEST(TocForm, StyleLevelsPairThePiecesByPositionAndClampTheLevel) {
+    doc::Document d = doc::Document::from_text("Intro");
+    auto& list = d.styles.styles.mut();
+    for (const char* id : {"Sa", "Sb", "Sc", "Sd", "headingNote", "HeadingNote", "TOCNote"}) {
+        doc::styles::Style st;
+        st.id = id;
+        st.name = std::string("n") + id;
+        st.kind = doc::styles::StyleKind::paragraph;
+        list.push_back(std::move(st));
+    }
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    struct Case {
+        const char* pieces;
+        std::vector<std::pair<const char*, int>> levels;  // name → level; 0: none
+    };
+    const Case cases[] = {
+        {"nSa,12, nSb,+3, nSc, 007 ,nSd,0", {{"nSa", 9}, {"nSb", 3}, {"nSc", 7}, {"nSd", 1}}},
+        {"nSa,x,nSb,2", {{"nSa", 0}, {"nSb", 2}}},
+        {"nSa,300,nSb,-3,nSc,1,nSd", {{"nSa", 0}, {"nSb", 0}, {"nSc", 1}, {"nSd", 0}}},
+        {"nSa,,nSb,2", {{"nSa", 0}, {"nSb", 2}}},
+        {"nSa,+,nSb,++2,nSc,2 3", {{"nSa", 0}, {"nSb", 0}, {"nSc", 0}}},
+        {"NSA,4,nheadingNote,5,nHeadingNote,6,nTOCNote,7", {{"nSa", 4}, {"nheadingNote", 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pieces);
+        const TocForm f = TocForm::of(app, std::string("TOC \\t \"") + c.pieces + "\"");
+        for (const auto& [name, level] : c.levels) EXPECT_EQ(style_level(f, name), level) << name;
+    }
+    const TocForm f = TocForm::of(app, "TOC \\t \"nHeadingNote,6,nTOCNote,7\"");
+    EXPECT_EQ(style_level(f, "nHeadingNote"), 255) << "ids beginning with Heading are not listed";
+    EXPECT_EQ(style_level(f, "nTOCNote"), 255) << "nor those beginning with TOC";
+}
+
+TEST(TocForm, ReadsTheFirstContentsFieldOfTheBodyThatIsNoTableOfFigures) {
+    doc::Document d = doc::Document::from_text("Figures\nContents\nMore");
+    auto put = [&](std::uint32_t block, const char* instr) {
+        doc::para::obj::Field field;
+        field.instr = instr;
+        auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
+        ASSERT_TRUE(p && (*p)->insert_object(0, std::move(field), {}));
+    };
+    put(0, "TOC \\C \"Figure\" \\o \"1-2\"");
+    put(1, "TOC \\o \"2-5\"");
+    put(2, "TOC \\o \"1-7\"");
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    EXPECT_EQ(TocForm::read(app).levels, 5) << "the table of figures is passed over, whatever its switch's case";
 }
 
 TEST(IndexForm, ReadsTheIndexFieldOrTheDefaults) {

@@ -75,8 +75,13 @@ TEST(DialogNames, FormsThatChooseTheirNameAndTitle) {
     Dialog chart(InsertDialog{"chartType", true});
     EXPECT_EQ(chart.name(), "changeChartType");
     EXPECT_EQ(chart.to_json(), (Json{{"dialog", "insert"}, {"form", "chartType"}}));
-    EXPECT_EQ(Dialog(RefsDialog{"source", true}).name(), "editSource");
-    EXPECT_EQ(Dialog(RefsDialog{"crossRef", false}).name(), "crossReference");
+    RefsDialog editor{"source"};
+    editor.source = dialogs_refs::SourceForm::edit_of(doc::Source{});
+    EXPECT_EQ(Dialog(editor).name(), "editSource");
+    EXPECT_EQ(Dialog(editor).title(), "Edit Source");
+    editor.source->edit = false;
+    EXPECT_EQ(Dialog(editor).name(), "createSource");
+    EXPECT_EQ(Dialog(RefsDialog{"crossRef"}).name(), "crossReference");
     EXPECT_EQ(Dialog(ReviewDialog{"compare", true}).title(), "Combine Documents");
     EXPECT_EQ(Dialog(LayoutDialog{"hyphenation", std::nullopt}).name(), "hyphenation");
 }

@@ -166,5 +166,16 @@ TEST(RecipientFilter, ReadFromTheMergeStateAndSentAsArguments) {
         "sort": [["", false], ["", false], ["", false]]})"));
 }
 
+TEST(RecipientFilter, AnEmptyValueIsSentAndAnEmptyFormSendsEmptyLists) {
+    dialogs::RecipientFilter form;
+    EXPECT_EQ(form.params(), json::parse(R"({"rules": [], "sort": []})"));
+    form.rules.push_back({"City", 0, "", false});
+    const auto [rules, keys] = form.engine();
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0].value, "");
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(form.params()["rules"].size(), 1u);
+}
+
 }  // namespace
 }  // namespace quirewell::interface

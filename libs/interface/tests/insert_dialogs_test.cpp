@@ -191,6 +191,25 @@ TEST(FieldForm, ListsComeFromTheDocument) {
         << "names equal in lower case keep the sheet's order, exact twins come once, hidden and table styles never";
 }
 
+TEST(FieldForm, StyleNamesSortByTheirUnicodeLowerCase) {
+    doc::Document d = doc::Document::from_text("one");
+    auto& list = d.styles.styles.mut();
+    for (const char* name : {"\u00C9tude", "\u00E9cart", "\u0416\u0430\u0440", "\u0436\u0430\u0431\u0430"}) {
+        doc::styles::Style s;
+        s.id = name;
+        s.name = name;
+        s.kind = doc::styles::StyleKind::paragraph;
+        list.push_back(std::move(s));
+    }
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    std::vector<std::string> ours;
+    for (const auto& n : dialogs::field_style_names(app))
+        if (static_cast<unsigned char>(n[0]) >= 0x80) ours.push_back(n);
+    EXPECT_EQ(ours,
+              (std::vector<std::string>{"\u00E9cart", "\u00C9tude", "\u0436\u0430\u0431\u0430", "\u0416\u0430\u0440"}))
+        << "\u00C9 and \u0416 sort as \u00E9 and \u0436";
+}
+
 // ---- Symbol ----
 
 TEST(SymbolForm, CodesSelectOnlyCharactersOfTheFont) {

@@ -1,10 +1,22 @@
 // The mini toolbar's anchor and place without a window: the topmost visible selection rectangle,
 // 8 points above it when there is room, else below, centred on it and kept inside the canvas.
+// Its two rows drawn in toolkit frames: the controls in order, centred in their rows, showing the
+// selection's size and checked as its formatting and its paragraph's alignment say.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
+#include "texture_host.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -52,6 +64,111 @@ TEST(MiniToolbar, ThePlaceIsAboveTheAnchorElseBelowAndInsideTheCanvas) {
     }
     EXPECT_FALSE(anchor_rect(NAN, 10, b));
     EXPECT_FALSE(anchor_rect(10, 10, ScreenRect{0, 0, 0, 10}));
+}
+
+struct MiniBar {
+    ToolkitContext toolkit;
+    TextureHost host;
+    std::unique_ptr<ZuvaApp> app;
+
+    explicit MiniBar(std::string_view text) {
+        auto s = std::make_unique<engine::Session>(doc::Document::from_text(text));
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        s->set_services(std::move(services));
+        app = std::make_unique<ZuvaApp>(std::move(s), PlatformHooks{}, &host);
+    }
+    bool run(const char* command, engine::Json params = engine::Json::object()) {
+        return app->session->run(command, params).has_value();
+    }
+    void select(int block, int from, int to) {
+        engine::Json pos = {{"story", "body"}, {"path", {block}}};
+        engine::Json a = pos, b = pos;
+        a["off"] = from;
+        b["off"] = to;
+        ASSERT_TRUE(run("select.range", {{"anchor", a}, {"focus", b}}));
+    }
+    // One frame of the bar; what it drew.
+    std::vector<ZuvaApp::RibbonControl> frame() {
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(mini_toolbar::kWidth, mini_toolbar::kHeight));
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 3));
+            ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 2));
+            ImGui::Begin("bar", nullptr, ImGuiWindowFlags_NoDecoration);
+            mini_toolbar::content(*app);
+            ImGui::End();
+            ImGui::PopStyleVar(2);
+        });
+        return app->mini_controls;
+    }
+    static const ZuvaApp::RibbonControl* find(const std::vector<ZuvaApp::RibbonControl>& drawn, std::string_view id) {
+        for (const auto& c : drawn)
+            if (c.id == id) return &c;
+        return nullptr;
+    }
+};
+
+TEST(MiniToolbarRows, TheControlsInOrderCentredInTheirRows) {
+    MiniBar bar("Some words to format");
+    bar.select(0, 0, 4);
+    const auto drawn = bar.frame();
+    std::vector<std::string> ids;
+    for (const auto& c : drawn) ids.push_back(c.kind == "separator" ? "|" : c.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"mini_font", "mini_size", "format.growFont", "format.shrinkFont",
+                                             "format.bold", "format.italic", "format.underline", "format.strikethrough",
+                                             "|", "format.highlight", "format.color", "|", "para.alignLeft",
+                                             "para.alignCenter", "para.alignRight", "para.justify"}));
+    const float first = drawn.front().rect.y + drawn.front().rect.h / 2;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const auto& c = drawn[i];
+        const float centre = c.rect.y + c.rect.h / 2;
+        EXPECT_NEAR(centre, i < 4 ? first : first + 26, 0.5f) << c.id << " is centred in its row";
+        if (i > 0 && i != 4) EXPECT_GE(c.rect.x, drawn[i - 1].rect.x + drawn[i - 1].rect.w) << c.id;
+        EXPECT_LE(c.rect.x + c.rect.w, mini_toolbar::kWidth) << c.id << " fits in the bar";
+    }
+    const auto* grow = MiniBar::find(drawn, "format.growFont");
+    const auto* size = MiniBar::find(drawn, "mini_size");
+    ASSERT_TRUE(grow && size);
+    EXPECT_NEAR(grow->rect.x - (size->rect.x + size->rect.w), 3, 0.01) << "3 points before the size buttons";
+    const auto* separator = &drawn[8];
+    EXPECT_EQ(separator->rect.w, 9);
+    EXPECT_EQ(separator->rect.h, 20);
+}
+
+TEST(MiniToolbarRows, TheBoxesAndChecksFollowTheSelection) {
+    MiniBar bar("Ten and a half\nTwelve\nMixed sizes");
+    struct Case {
+        int block;
+        const char* run;  // a command run over the selection first, or none
+        engine::Json params;
+        const char* size_shown;
+        std::vector<std::string> checked;
+    };
+    bar.select(2, 0, 5);
+    ASSERT_TRUE(bar.run("format.size", {{"size", 20}}));
+    const Case cases[] = {
+        {0, "format.size", {{"size", 10.5}}, "10.5", {"para.alignLeft"}},
+        {0, "format.bold", engine::Json::object(), "10.5", {"format.bold", "para.alignLeft"}},
+        {0, "para.justify", engine::Json::object(), "10.5", {"format.bold", "para.justify"}},
+        {1, "format.size", {{"size", 12}}, "12", {"para.alignLeft"}},
+        {1, "format.italic", engine::Json::object(), "12", {"format.italic", "para.alignLeft"}},
+        {1, "para.alignCenter", engine::Json::object(), "12", {"format.italic", "para.alignCenter"}},
+        {1, "para.distribute", engine::Json::object(), "12", {"format.italic"}},
+        {2, nullptr, nullptr, "", {"para.alignLeft"}},
+    };
+    for (const Case& c : cases) {
+        bar.select(c.block, 0, c.block == 2 ? 11 : 4);
+        if (c.run) ASSERT_TRUE(bar.run(c.run, c.params)) << c.run;
+        const auto drawn = bar.frame();
+        const auto* size = MiniBar::find(drawn, "mini_size");
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->label, c.size_shown) << (c.run ? c.run : "mixed sizes");
+        std::vector<std::string> checked;
+        for (const auto& d : drawn)
+            if (d.checked) checked.push_back(d.id);
+        EXPECT_EQ(checked, c.checked) << (c.run ? c.run : "mixed sizes");
+    }
 }
 
 }  // namespace

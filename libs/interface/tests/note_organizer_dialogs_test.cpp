@@ -22,6 +22,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/note_options.hpp"
 #include "interface/dialogs/organizer.hpp"
+#include "template_folder.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -218,20 +219,9 @@ TEST(StyleOrganizer, GlyphsAndTheHeadingOfTheOtherFile) {
     for (const auto& [path, heading] : headings) EXPECT_EQ(dialogs::organizer_file_heading(path), heading) << path;
 }
 
-struct OrganizerShell {
-    fs::path dir = fs::temp_directory_path() / ("qw-organizer-" + std::to_string(::getpid()));
-    fs::path templ = dir / "Letters.dotx";
+struct OrganizerShell : TemplateFolder {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Mine")), PlatformHooks{}, nullptr};
-    OrganizerShell() {
-        i18n::set_current(i18n::english());
-        fs::create_directories(dir);
-        // A template with a style of its own, saved from another session.
-        engine::Session other(doc::Document::from_text("Theirs"));
-        EXPECT_TRUE(other.run("styles.create", Json{{"name", "Fancy"}}));
-        EXPECT_TRUE(other.run("file.saveAs", Json{{"path", (dir / "Letters.docx").string()}}));
-        fs::rename(dir / "Letters.docx", templ);
-    }
-    ~OrganizerShell() { fs::remove_all(dir); }
+    OrganizerShell() : TemplateFolder("organizer") { i18n::set_current(i18n::english()); }
     static bool lists(const OrganizerForm& f, const std::string& name) {
         for (const auto& [n, type] : f.other)
             if (n == name) return true;
@@ -264,13 +254,13 @@ TEST(StyleOrganizer, OpensOnTheAttachedTemplateOrTheTemplatesDialogsFile) {
 
     // From the Templates dialog its path (trimmed) wins over the attached template.
     dialogs::TemplatesForm back;
-    back.name = "templates";
-    f = OrganizerForm::read(sh.app, back, "  " + (sh.dir / "none.dotx").string() + "\n");
+    back.path = "  " + (sh.dir / "none.dotx").string() + "\n";
+    f = OrganizerForm::read(sh.app, back, back.path);
     EXPECT_EQ(f.file, (sh.dir / "none.dotx").string());
     EXPECT_NE(f.message, "") << "a file that cannot be read says why";
     EXPECT_TRUE(f.other.empty());
     ASSERT_TRUE(f.back);
-    EXPECT_EQ(dialogs::json(f)["back"], dialogs::json(back));
+    EXPECT_EQ(dialogs::json(f)["back"], dialogs::templates_json(back));
 }
 
 TEST(StyleOrganizer, LoadingAFileClearsTheChoiceAndAFailureKeepsTheLists) {
@@ -296,8 +286,7 @@ TEST(StyleOrganizer, TakesAPickedFileAndReturnsToTheTemplatesDialog) {
     OrganizerShell sh;
     ToolkitContext toolkit;
     dialogs::TemplatesForm back;
-    back.name = "templates";
-    sh.app.dialog = dialogs::Dialog(OrganizerForm::read(sh.app, back, ""));
+    sh.app.dialog = dialogs::Dialog(OrganizerForm::read(sh.app, back, back.path));
     sh.app.picked_template = sh.templ.string();
     frame_with(false, [&] { dialogs::show(sh.app); });
     ASSERT_TRUE(sh.app.dialog);

@@ -3,6 +3,10 @@
 // a selected object, and entering a linked text box.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -135,6 +139,97 @@ TEST(CanvasObjects, ASelectedObjectBehindTheTextIsGrabbedOverItsWholeArea) {
     EXPECT_EQ(g->kind, GrabKind::move);
     EXPECT_TRUE(objects::behind_draggable(*f.app, g->hit));
     EXPECT_TRUE(objects::grab_at(*f.app, f.laid, f.pages, 1.0f, 10 + 60 - 4, ty)) << "within the 5 px reach";
+}
+
+TEST(CanvasObjects, AnObjectBehindTheTextIsGrabbedWhereItsTurnedOutlineLies) {
+    doc::para::obj::Shape sh = floating_shape(200, 40, doc::para::Wrap::behindText);
+    sh.float_.x = 200;  // below the two lines of text: centre (300, 420)
+    sh.float_.y = 400;
+    sh.float_.rot = 90;  // turned, it covers x 280–320 and y 320–520
+    Fixture f = with_shape(std::move(sh));
+    f.app->session->selection = engine::Selection::caret(doc::Pos::body(1, 0));
+    auto grabbed = [&](float x, float y) {
+        return objects::behind_drag_at(*f.app, f.laid, f.pages, 1.0f, 10 + x, 20 + y).has_value();
+    };
+    EXPECT_TRUE(grabbed(300, 340)) << "inside the turned outline, outside the unturned rectangle";
+    EXPECT_FALSE(grabbed(210, 420)) << "inside the unturned rectangle only";
+    EXPECT_TRUE(grabbed(300, 524)) << "4 px past the turned outline's end";
+    EXPECT_FALSE(grabbed(300, 527));
+    EXPECT_TRUE(grabbed(276, 420)) << "4 px beside it";
+    const auto g = objects::behind_drag_at(*f.app, f.laid, f.pages, 1.0f, 310, 360);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->hit.pos(), f.shape);
+    EXPECT_EQ(g->kind, GrabKind::move);
+}
+
+layout::placed::Object placed_object(float x, float y, float w, float h, std::size_t off,
+                                     std::optional<std::uint32_t> text_box = std::nullopt, float degrees = 0,
+                                     doc::StoryRef story = doc::StoryRef::Body()) {
+    layout::placed::Object o;
+    o.rect = {x, y, w, h};
+    o.spin = geom::Spin(degrees);
+    o.story = story;
+    o.path = doc::Path::top(0);
+    o.off = off;
+    o.text_box = text_box;
+    o.wrap = doc::para::Wrap::square;
+    return o;
+}
+
+TEST(CanvasObjects, ALinkClickTakesTheTopmostTextBoxOfTheBodyBeforeTheHeaderAndFooter) {
+    layout::Page page;
+    page.header_items.push_back(placed_object(0, 0, 500, 500, 9, 30));
+    page.items.push_back(placed_object(100, 100, 100, 50, 1, 10));
+    page.items.push_back(placed_object(150, 120, 100, 50, 2, 11));  // drawn over the first
+    page.items.push_back(placed_object(0, 0, 600, 600, 3));         // no text box
+    auto linked = [&](float x, float y) {
+        const auto at = objects::link_click(page, x, y);
+        return at ? static_cast<int>(at->off) : -1;
+    };
+    EXPECT_EQ(linked(160, 130), 2) << "the later of two overlapping boxes";
+    EXPECT_EQ(linked(120, 110), 1);
+    EXPECT_EQ(linked(200, 110), 1) << "the right edge counts";
+    EXPECT_EQ(linked(120, 150), 1) << "and the bottom edge";
+    EXPECT_EQ(linked(250, 170), 2);
+    EXPECT_EQ(linked(400, 400), 9) << "the header's box where the body has none";
+    EXPECT_EQ(linked(550, 550), -1) << "an object without a text box";
+}
+
+TEST(CanvasObjects, SnapTargetsAreTheTurnedBoundsOfTheOtherFloatingObjects) {
+    layout::Page page;
+    page.items.push_back(placed_object(100, 100, 40, 40, 1, std::nullopt, 45));
+    page.items.push_back(placed_object(300, 100, 60, 20, 2, 7));  // the dragged box
+    layout::placed::Object inline_one = placed_object(0, 0, 10, 10, 3);
+    inline_one.wrap = doc::para::Wrap::inline_;
+    page.items.push_back(inline_one);
+    page.items.push_back(placed_object(310, 105, 10, 10, 0, std::nullopt, 0, doc::StoryRef::Part(7)));  // inside it
+    page.footer_items.push_back(placed_object(50, 700, 80, 20, 4, std::nullopt, 90));
+    layout::hit::ObjectHit dragged;
+    dragged.story = doc::StoryRef::Body();
+    dragged.path = doc::Path::top(0);
+    dragged.off = 2;
+    dragged.text_box = 7;
+    const auto targets = objects::snap_targets(page, dragged);
+    ASSERT_EQ(targets.size(), 2u);
+    const float side = 40 * std::sqrt(2.0f);
+    EXPECT_NEAR(targets[0].w, side, 1e-3f) << "a square turned 45 degrees";
+    EXPECT_NEAR(targets[0].h, side, 1e-3f);
+    EXPECT_NEAR(targets[0].x + targets[0].w / 2, 120, 1e-3f) << "centred where the square is";
+    EXPECT_NEAR(targets[0].y + targets[0].h / 2, 120, 1e-3f);
+    EXPECT_NEAR(targets[1].x, 80, 1e-3f) << "the footer's object turned upright";
+    EXPECT_NEAR(targets[1].y, 670, 1e-3f);
+    EXPECT_NEAR(targets[1].w, 20, 1e-3f);
+    EXPECT_NEAR(targets[1].h, 80, 1e-3f);
+
+    layout::Page odd;
+    odd.items.push_back(placed_object(std::numeric_limits<float>::quiet_NaN(), 10, 40, 20, 1));
+    odd.items.push_back(placed_object(5, 5, std::numeric_limits<float>::infinity(), 20, 2));
+    layout::hit::ObjectHit none;
+    none.story = doc::StoryRef::Part(99);
+    const auto odd_targets = objects::snap_targets(odd, none);
+    ASSERT_EQ(odd_targets.size(), 2u);
+    EXPECT_EQ(odd_targets[0], (frame::Box{0, 10, 40, 20})) << "a part that is no number counts as 0";
+    EXPECT_EQ(odd_targets[1], (frame::Box{0, 5, 0, 20}));
 }
 
 TEST(CanvasObjects, EnterPutsTheCaretAtTheEndOfTheChainsFirstBox) {

@@ -2,11 +2,19 @@
 // and status, the Recipient List table and the Language dialog's choices.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
+#include "doc/model/document.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/cmd/review/tracking.hpp"
+#include "engine/session.hpp"
 #include "engine/speech/read_aloud.hpp"
+#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/language_dialog.hpp"
 #include "interface/dialogs/recipient_list.hpp"
 #include "interface/dialogs/track_options.hpp"
@@ -54,6 +62,20 @@ TEST(TrackOptionsForm, LenientReading) {
     const TrackForm none = TrackForm::read(json::array());
     EXPECT_TRUE(none.comments && none.trackFormatting);
     EXPECT_EQ(none.insertMark, "");
+}
+
+TEST(TrackOptionsForm, TheDialogValueListsTheFormsMembersByName) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+    ASSERT_TRUE(dialogs::open_named(app, "trackChangesOptions", json::object()));
+    const json seen = app.dialog->to_json();
+    EXPECT_EQ(seen["dialog"], "trackOptions");
+    std::vector<std::string> names;
+    for (const auto& [name, value] : seen["form"].items()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"balloons", "changedLines", "changedLinesColor", "commentDisplay",
+                                               "comments", "deleteColor", "deleteMark", "formatting", "ink",
+                                               "insertColor", "insertMark", "insertionsDeletions", "trackFormatting"}));
+    const std::string text = seen.dump();
+    EXPECT_LT(text.find("\"balloons\""), text.find("\"comments\"")) << "written out in the same order";
 }
 
 TEST(TrackOptionsForm, ChoiceCaptions) {
@@ -149,6 +171,19 @@ TEST(RecipientListForm, MergeNumbersFollowTheFilterAndSort) {
     const auto numbers = dialogs::merge_numbers(f);
     ASSERT_TRUE(numbers);
     EXPECT_EQ(*numbers, (std::vector<std::optional<std::size_t>>{2, std::nullopt, 1}));
+}
+
+TEST(LanguageDialogForm, ChoicesSortByTheirUnicodeLowerCaseInEveryLanguage) {
+    std::vector<std::string> unsorted;
+    for (const i18n::LangInfo& lang : i18n::languages()) {
+        i18n::set_current(lang);
+        const auto rows = dialogs_layout::choices("en-US");
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            if (doc::unicode::to_lower(rows[i].second) < doc::unicode::to_lower(rows[i - 1].second))
+                unsorted.push_back(std::string(lang.code) + ": " + rows[i - 1].second + " > " + rows[i].second);
+    }
+    i18n::set_current(i18n::english());
+    EXPECT_TRUE(unsorted.empty()) << unsorted.front();
 }
 
 TEST(LanguageDialogForm, ChoicesAndNames) {

@@ -37,12 +37,6 @@ TEST(FontLists, HiddenFamiliesGoAptosIsOfferedAndTheOrderIgnoresCaseButKeepsBoth
     EXPECT_EQ(with, (std::vector<std::string>{"Aptos", "Aptos Display", "Calibri"}));
     EXPECT_EQ(offered_families({"\u00C9cole", "\u00E9cole", "Ecole"}).back(), "\u00E9cole")
         << "\u00C9 and \u00E9 share one lower-case form and keep their order";
-
-    const std::vector<std::pair<std::string, std::string>> localized{{"MS Mincho", "\uFF2D\uFF33 \u660E\u671D"}};
-    using widgets::font_boxes::stored_family;
-    EXPECT_EQ(stored_family("\uFF2D\uFF33 \u660E\u671D", localized), "MS Mincho");
-    EXPECT_EQ(stored_family("Typed Name", localized), "Typed Name");
-    EXPECT_EQ(stored_family("ms mincho", localized), "ms mincho");
 }
 
 TEST(Ribbon, TabListFollowsTheLayout) {
@@ -179,7 +173,7 @@ TEST(FontBoxes, TypedSizesAndShownSizes) {
         std::optional<double> read;
     };
     for (const Case& c : {Case{" 14 ", 14.0}, Case{"10.5", 10.5}, Case{"+9", 9.0}, Case{"abc", std::nullopt},
-                          Case{"10,5", 10.5}, Case{"", std::nullopt}, Case{"12pt", std::nullopt}})
+                          Case{"10,5", std::nullopt}, Case{"", std::nullopt}, Case{"12pt", std::nullopt}})
         EXPECT_EQ(boxes::read_size(c.typed), c.read) << c.typed;
     const auto inf = boxes::read_size("inf");
     ASSERT_TRUE(inf);

@@ -26,8 +26,27 @@ TEST(SmartArtPane, ItemArgumentsKeepLevelsAndReplaceOrDropOneItem) {
     EXPECT_EQ(with["items"][3], json({{"text", "Build"}, {"level", 1}}));
     const json without = sa::items_without(kHierarchy, 0);
     ASSERT_EQ(without["items"].size(), 5u);
-    EXPECT_EQ(without["items"][0], json({{"text", "Design"}, {"level", 1}}));
+    EXPECT_EQ(without["items"][0], json({{"text", "Design"}, {"level", 0}})) << "the top item's sub-items move up";
     EXPECT_EQ(sa::items_without(kHierarchy, 9)["items"].size(), 6u);  // a stale index drops nothing
+}
+
+TEST(SmartArtPane, RemovingAnItemLiftsOnlyItsOwnSubItems) {
+    auto items_of = [](std::vector<std::uint8_t> levels) {
+        sa::Items items;
+        for (std::size_t i = 0; i < levels.size(); ++i) items.push_back({std::string(1, char('a' + i)), levels[i]});
+        return items;
+    };
+    auto levels = [](const json& args) {
+        std::vector<int> out;
+        for (const json& item : args["items"]) out.push_back(item["level"].get<int>());
+        return out;
+    };
+    const sa::Items items = items_of({0, 1, 2, 2, 1, 0, 1});
+    EXPECT_EQ(levels(sa::items_without(items, 1)), (std::vector<int>{0, 1, 1, 1, 0, 1}))
+        << "the two level-2 items follow their removed parent up; the next level-1 item stays";
+    EXPECT_EQ(levels(sa::items_without(items, 6)), (std::vector<int>{0, 1, 2, 2, 1, 0})) << "the last item";
+    EXPECT_EQ(levels(sa::items_without(items, 4)), (std::vector<int>{0, 1, 2, 2, 0, 1})) << "no sub-items";
+    EXPECT_EQ(sa::items_without(items, 1)["items"][0]["text"], "a");
 }
 
 TEST(SmartArtPane, EnterPutsTheNewItemAfterTheDeeperItems) {

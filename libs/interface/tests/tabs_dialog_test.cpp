@@ -9,7 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/keywords.hpp"
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/dialog.hpp"
@@ -113,6 +116,50 @@ TEST(TabsForm, ClearMovesAStopToTheClearedListAndSetTakesItBack) {
     f.set(kInch);
     EXPECT_EQ(f.params(kInch),
               (json{{"clearAll", true}, {"set", {{{"pos", 72.0}, {"align", "left"}, {"leader", "none"}}}}}));
+}
+
+TEST(TabsForm, ReadsAtMostSixtyFourStopsAndNeverAClearStop) {
+    doc::Document d = doc::Document::from_text("one\ttwo");
+    std::vector<TabStop> stops;
+    stops.push_back(TabStop{10, TabAlign::clear});
+    for (int i = 1; i <= 70; ++i) stops.push_back(TabStop{static_cast<float>(i * 6)});
+    (*d.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->props.mut().tabs = stops;
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    const TabsForm f = *TabsForm::read(app, kInch);
+    ASSERT_EQ(f.stops.size(), TabsForm::kMaxStops);
+    EXPECT_EQ(f.stops.front().pos, 6);
+    EXPECT_EQ(f.stops.back().pos, 64 * 6) << "the first 64 kept stops";
+    EXPECT_EQ(f.initialStops, f.stops);
+}
+
+TEST(TabsForm, OkSetsChangedStopsAndClearsOnlyPlacesLeftByHalfAPointOrMore) {
+    struct Case {
+        const char* what;
+        TabStop now;  // the starting stop at 72 pt as the form ends up holding it
+        bool set, clear;
+    };
+    const Case cases[] = {
+        {"unchanged", TabStop{72, TabAlign::left, TabLeader::none}, false, false},
+        {"moved by 0.3 pt", TabStop{72.3f, TabAlign::left, TabLeader::none}, true, false},
+        {"moved by 0.6 pt", TabStop{72.6f, TabAlign::left, TabLeader::none}, true, true},
+        {"another leader", TabStop{72, TabAlign::left, TabLeader::dot}, true, false},
+        {"another alignment", TabStop{72, TabAlign::right, TabLeader::none}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TabsForm f;
+        f.initialStops = {TabStop{72, TabAlign::left, TabLeader::none}, TabStop{144}};
+        f.stops = {c.now, TabStop{144}};
+        const auto args = f.params(kInch);
+        const json sent = args ? *args : json::object();
+        EXPECT_EQ(sent.contains("set"), c.set);
+        if (c.set)
+            EXPECT_EQ(sent["set"], (json{{{"pos", c.now.pos},
+                                          {"align", doc::keyword(c.now.align)},
+                                          {"leader", doc::keyword(c.now.leader)}}}));
+        EXPECT_EQ(sent.contains("clear"), c.clear);
+        if (c.clear) EXPECT_EQ(sent["clear"], (json{72.0}));
+    }
 }
 
 TEST(TabsForm, OkSetsATypedPositionOnlyWhenNothingIsSelected) {

@@ -278,7 +278,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
         }
         if (fonts) {
             ImGui::Separator();
-            if (ImGui::Button(i18n::t("Add Font\u2026").c_str())) {
+            if (widgets::button(i18n::t("Add Font\u2026").c_str())) {
                 result = std::string(kAddFontMarker);
                 ImGui::CloseCurrentPopup();
             }

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <functional>
 
-#include <nlohmann/json.hpp>
-
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
-#include "base/white_space.hpp"
+#include <nlohmann/json.hpp>
 
+#include "base/white_space.hpp"
 #include "fonts/fontdb.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/font.hpp"
 #include "interface/widgets/combo.hpp"
 
 namespace quirewell::interface::widgets::font_boxes {
@@ -36,13 +36,11 @@ std::string size_text(const Json& state) {
 
 std::string font_text(const Json& state) {
     if (!state.is_object() || !state.contains("font") || !state["font"].is_string()) return {};
-    return state["font"].get<std::string>();
+    return dialogs::font_shown(state["font"].get<std::string>());
 }
 
 std::optional<double> read_size(std::string_view typed) {
-    // A decimal comma reads as the point, as the size boxes always took it.
-    std::string text(base::trim_white_space(typed));
-    std::replace(text.begin(), text.end(), ',', '.');
+    const std::string text(base::trim_white_space(typed));
     if (text.empty()) return std::nullopt;
     const char* first = text.data();
     if (*first == '+') ++first;  // a leading plus sign reads as standard parsing reads it
@@ -77,12 +75,6 @@ std::vector<std::string> offered_families(std::vector<std::string> names) {
     return out;
 }
 
-std::string stored_family(std::string_view shown, const std::vector<std::pair<std::string, std::string>>& localized) {
-    for (const auto& [canonical, local] : localized)
-        if (local == shown) return canonical;
-    return std::string(shown);
-}
-
 const std::vector<std::string>& font_names(ZuvaApp& app) {
     quirewell::fonts::FontDb& db = quirewell::fonts::FontDb::global();
     const std::string_view language = i18n::current().code;
@@ -94,12 +86,10 @@ const std::vector<std::string>& font_names(ZuvaApp& app) {
 }
 
 void commit_font(ZuvaApp& app, const std::string& committed) {
-    if (committed == kAddFontMarker) {
+    if (committed == kAddFontMarker)
         (void)app.run("font.add", Json::object());
-    } else if (const std::string_view name = base::trim_white_space(committed); !name.empty()) {
-        const auto localized = quirewell::fonts::FontDb::global().localized_names(i18n::current().code);
-        (void)app.run("format.font", Json{{"name", stored_family(name, localized)}});
-    }
+    else if (!base::trim_white_space(committed).empty())
+        (void)app.run("format.font", Json{{"name", dialogs::font_stored(base::trim_white_space(committed))}});
     app.canvas.focus_request = true;
 }
 

@@ -19,10 +19,12 @@ const std::vector<std::string>& sizes();
 // The formatting state's size as the box shows it: a whole number without a decimal point, any
 // other the shortest form that reads back the same; empty when the state has no number.
 std::string size_text(const nlohmann::json& state);
-// The formatting state's font name; empty when it has none.
+// The formatting state's font name as the font pickers show it (its localised name in the
+// interface language, when the font has one); empty when the state has none.
 std::string font_text(const nlohmann::json& state);
-// A typed size: trimmed of white space at both ends and read as a decimal number with "." or ","
-// (the words for infinity and not-a-number included); none when it does not read.
+// A typed size: trimmed of white space at both ends and read as a decimal number with "." as
+// the decimal mark (the words for infinity and not-a-number included); none when it does not
+// read, as "10,5" does not.
 std::optional<double> read_size(std::string_view typed);
 // The font families the name boxes offer in the interface language, read again when fonts are
 // added or removed or the language changes: `offered_families` of the database's list.
@@ -31,11 +33,8 @@ const std::vector<std::string>& font_names(ZuvaApp& app);
 // Display" added when missing (fallback faces stand in for them), sorted stably by their Unicode
 // lower-case form, exact repeats next to each other dropped.
 std::vector<std::string> offered_families(std::vector<std::string> names);
-// The family to store for a shown or typed name: the canonical name of a localised one in
-// `localized` (canonical, shown) pairs, compared exactly; any other name as it stands.
-std::string stored_family(std::string_view shown, const std::vector<std::pair<std::string, std::string>>& localized);
-// Runs what a committed name brings: "Add Font…" adds a font, any other text sets the font
-// (a localised family name as its stored name).
+// Runs what a committed name brings: "Add Font…" adds a font, any other text sets the font (a
+// shown localised name as the family's stored name).
 void commit_font(ZuvaApp& app, const std::string& committed);
 // Runs what a committed size brings: a size that reads sets it (null when not finite).
 void commit_size(ZuvaApp& app, const std::string& committed);

@@ -38,7 +38,52 @@ int grow(ImGuiInputTextCallbackData* data) {
     if (data->EventFlag == ImGuiInputTextFlags_CallbackCompletion && field->tabbed) *field->tabbed = true;
     return 0;
 }
+
+// Notes the text field drawn last: its text unless it hides it, its name from its id or hint.
+void note_field(const char* id, const char* hint, std::string_view text, int flags) {
+    if (!a11y::noting()) return;
+    std::string_view name(id);
+    name = name.substr(0, name.find("##"));
+    if (name.empty() && hint) name = hint;
+    if (flags & ImGuiInputTextFlags_Password)
+        a11y::note_item(a11y::Role::password_text, name);
+    else
+        a11y::note_item(a11y::Role::entry, name, false, text);
+}
+
 }  // namespace
+
+bool button(const char* label, const ImVec2& size) {
+    const bool clicked = ImGui::Button(label, size);
+    a11y::note_item(a11y::Role::button, label);
+    return clicked;
+}
+
+bool check(const char* label, bool* value) {
+    const bool clicked = ImGui::Checkbox(label, value);
+    a11y::note_item(a11y::Role::check_box, label, *value);
+    return clicked;
+}
+
+bool radio(const char* label, bool active) {
+    const bool clicked = ImGui::RadioButton(label, active);
+    a11y::note_item(a11y::Role::radio_button, label, active);
+    return clicked;
+}
+
+bool text_field(const char* id, char* buffer, std::size_t size, int flags, ImGuiInputTextCallback callback,
+                void* user_data) {
+    const bool changed = ImGui::InputText(id, buffer, size, flags, callback, user_data);
+    note_field(id, nullptr, buffer, flags);
+    return changed;
+}
+
+bool text_field_hint(const char* id, const char* hint, char* buffer, std::size_t size, int flags,
+                     ImGuiInputTextCallback callback, void* user_data) {
+    const bool changed = ImGui::InputTextWithHint(id, hint, buffer, size, flags, callback, user_data);
+    note_field(id, hint, buffer, flags);
+    return changed;
+}
 
 bool line_field(const char* id, std::string& text, int flags, const char* hint, bool* tabbed) {
     FieldText field{&text, tabbed};
@@ -46,14 +91,16 @@ bool line_field(const char* id, std::string& text, int flags, const char* hint, 
         *tabbed = false;
         flags |= ImGuiInputTextFlags_CallbackCompletion;
     }
-    return ImGui::InputTextWithHint(id, hint ? hint : "", text.data(), text.capacity() + 1,
-                                    flags | ImGuiInputTextFlags_CallbackResize, grow, &field);
+    return text_field_hint(id, hint ? hint : "", text.data(), text.capacity() + 1,
+                           flags | ImGuiInputTextFlags_CallbackResize, grow, &field);
 }
 
 bool text_area(const char* id, std::string& text, float width, float height, int flags) {
     FieldText field{&text, nullptr};
-    return ImGui::InputTextMultiline(id, text.data(), text.capacity() + 1, ImVec2(width, height),
-                                     flags | ImGuiInputTextFlags_CallbackResize, grow, &field);
+    const bool changed = ImGui::InputTextMultiline(id, text.data(), text.capacity() + 1, ImVec2(width, height),
+                                                   flags | ImGuiInputTextFlags_CallbackResize, grow, &field);
+    note_field(id, nullptr, text, flags);
+    return changed;
 }
 
 using engine::Json;

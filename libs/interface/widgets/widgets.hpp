@@ -1,11 +1,13 @@
 #pragma once
 // Small widgets shared by the chrome: hit areas, icon buttons, command buttons' texts and the
 // customisation menus.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include <imgui.h>
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/forward.hpp"
@@ -18,8 +20,21 @@ namespace widgets {
 
 // An invisible click target with a tooltip (none when empty); true when clicked.
 bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip);
+// The toolkit's plain controls as the kit draws them: each is also noted for screen readers
+// (`a11y::note_item`) under its label up to "##", with its state. Dialogs, panes and menus draw
+// their buttons, check boxes, radio buttons and text fields through these.
+bool button(const char* label, const ImVec2& size = ImVec2(0, 0));
+bool check(const char* label, bool* value);
+bool radio(const char* label, bool active);
+// A text field over a buffer of `size` bytes: noted as an entry showing its text, or with the
+// password flag as a password field that shows none. A field whose id names nothing (only
+// "##…") takes its name from the label drawn before it (`a11y::label_next`) or from its hint.
+bool text_field(const char* id, char* buffer, std::size_t size, int flags = 0,
+                ImGuiInputTextCallback callback = nullptr, void* user_data = nullptr);
+bool text_field_hint(const char* id, const char* hint, char* buffer, std::size_t size, int flags = 0,
+                     ImGuiInputTextCallback callback = nullptr, void* user_data = nullptr);
 // A one-line text field editing `text` in place, whatever its length; true when it changed.
-// With `tabbed`, it is set when Tab was pressed in the field this frame.
+// With `tabbed`, it is set when Tab was pressed in the field this frame. Noted as `text_field`.
 bool line_field(const char* id, std::string& text, int flags = 0, const char* hint = nullptr, bool* tabbed = nullptr);
 // The same with several lines, `width` × `height` (0 takes the toolkit's default).
 bool text_area(const char* id, std::string& text, float width, float height, int flags = 0);

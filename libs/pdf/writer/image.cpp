@@ -106,7 +106,7 @@ std::string predicted_stream(const uint8_t* rgba, uint32_t w, uint32_t h, Plane 
     const std::size_t bpp = plane == Plane::rgb ? 3 : 1, n = std::size_t(w) * bpp;
     std::vector<uint8_t> row(n), up(n, 0), best, trial;
     z_stream z{};
-    if (deflateInit(&z, 6) != Z_OK) return {};
+    if (deflateInit(&z, 3) != Z_OK) return {};
     std::string out;
     char buf[1 << 15];
     auto pump = [&](const uint8_t* data, std::size_t size, int flush) {

@@ -223,6 +223,12 @@ TEST(PackageOpen, APartInflatesIntoTheRoomItsDeclaredSizeReserves) {
         ASSERT_TRUE(read);
         EXPECT_EQ(*read, data);
         EXPECT_EQ(read->capacity(), data.size());
+        // Reserved short of it (a part beyond the reservation cap): once the text has filled
+        // the room, it grows to the declared size at once instead of doubling past it.
+        auto longer = archive->read(*entry, data.size() + 1, 1u << 20);
+        ASSERT_TRUE(longer);
+        EXPECT_EQ(*longer, data);
+        EXPECT_EQ(longer->capacity(), data.size());
     }
 }
 

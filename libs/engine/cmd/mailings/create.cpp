@@ -1,7 +1,6 @@
 #include "engine/cmd/mailings/create.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -24,19 +23,6 @@ namespace quirewell::engine::cmd::mailings {
 namespace {
 
 constexpr std::size_t kMaxLines = 20;
-
-struct EnvelopeSize {
-    std::string_view name;
-    float width, height;
-};
-constexpr std::array<EnvelopeSize, 8> kEnvelopes = {{{"Envelope #10", 684, 297},
-                                                     {"Envelope #9", 639, 279},
-                                                     {"Envelope Monarch", 540, 279},
-                                                     {"Envelope DL", 623.6f, 311.8f},
-                                                     {"Envelope C4", 918.4f, 649.1f},
-                                                     {"Envelope C5", 649.1f, 459.2f},
-                                                     {"Envelope C6", 459.2f, 323.1f},
-                                                     {"Envelope B5", 708.7f, 498.9f}}};
 
 std::vector<std::string> lines_of(std::string_view text) {
     std::vector<std::string> out;
@@ -97,7 +83,7 @@ CmdResult envelopes(Session& s, const Json& args) {
         if (const Json* z = p::member(args, "size"); z && z->is_string()) size = z->get<std::string>();
         const std::string_view name = base::trim_white_space(size);
         const EnvelopeSize* found = nullptr;
-        for (const auto& e : kEnvelopes)
+        for (const auto& e : kEnvelopeSizes)
             if (base::ascii_iequal(e.name, name) || base::ascii_iequal(e.name.substr(9), name)) found = &e;
         if (!found) return std::unexpected(CmdError::bad_params("unknown envelope size `" + std::string(name) + "`"));
         width = found->width;

@@ -50,6 +50,20 @@ struct SortKey {
     friend bool operator==(const SortKey&, const SortKey&) = default;
 };
 
+// The envelope sizes `mailings.envelopes` knows by name; the width is the longer side, in points.
+struct EnvelopeSize {
+    std::string_view name;
+    float width, height;
+};
+inline constexpr std::array<EnvelopeSize, 8> kEnvelopeSizes = {{{"Envelope #10", 684, 297},
+                                                                {"Envelope #9", 639, 279},
+                                                                {"Envelope Monarch", 540, 279},
+                                                                {"Envelope DL", 623.6f, 311.8f},
+                                                                {"Envelope C4", 918.4f, 649.1f},
+                                                                {"Envelope C5", 649.1f, 459.2f},
+                                                                {"Envelope C6", 459.2f, 323.1f},
+                                                                {"Envelope B5", 708.7f, 498.9f}}};
+
 struct LabelProduct {
     std::string_view id;
     std::string_view kind;   // "address", "shipping" or "return"

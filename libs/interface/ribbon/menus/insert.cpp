@@ -10,6 +10,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/insert_symbol.hpp"
 #include "interface/dialogs/tables.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
@@ -48,7 +49,6 @@ constexpr const char* kCommonSymbols[] = {
     "\u03A9", "\u2211", "\u221A", "\u2192", "\u2190", "\u2713", "\u2605", "\u2665", "\u2014", "\u2026",
 };
 constexpr std::size_t kSymbolCells = 30;
-constexpr std::size_t kRecentSymbols = 20;
 
 // The table picker's cells: 8 rows of 10, 16 points square, 2 apart.
 constexpr int kGridRows = 8, kGridCols = 10;
@@ -62,14 +62,6 @@ void header_footer(ZuvaApp& app, std::string_view id, const char* third, const c
     menus::separator(app);
     mi_text(app, i18n::t(edit), edit_id, Json::object());
     mi_text(app, i18n::t(remove), remove_id, Json::object());
-}
-
-// The symbol at the front of the recent list, the same one further back removed, at most 20.
-void remember_symbol(ZuvaApp& app, const SymbolEntry& entry) {
-    auto& list = app.ui.recentSymbols;
-    std::erase_if(list, [&](const RecentSymbol& r) { return r.ch == entry.ch && r.font == entry.font; });
-    list.insert(list.begin(), RecentSymbol{entry.ch, entry.font});
-    if (list.size() > kRecentSymbols) list.resize(kRecentSymbols);
 }
 
 }  // namespace
@@ -170,7 +162,7 @@ void symbol_items(ZuvaApp& app) {
         const bool clicked = menus::cell(app, e.ch, 28, 28, 16, e.font, "insert.symbol", args);
         ImGui::PopID();
         if (clicked) {
-            if (app.run("insert.symbol", args)) remember_symbol(app, e);
+            if (app.run("insert.symbol", args)) dialogs::remember_symbol(app, e.ch, e.font);
             ImGui::CloseCurrentPopup();
         }
     }

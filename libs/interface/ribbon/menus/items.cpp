@@ -179,7 +179,7 @@ bool cell(ZuvaApp& app, const std::string& text, float w, float h, float text_si
     ImGui::PushID(args.dump().c_str());
     if (why) ImGui::BeginDisabled();
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool clicked = ImGui::Button("##cell", ImVec2(w, h));
+    const bool clicked = widgets::button("##cell", ImVec2(w, h));
     if (why) ImGui::EndDisabled();
     ImGui::PopID();
     ImGui::PopID();
@@ -216,7 +216,7 @@ Area area(const char* key, float w, float h) {
 bool plain(ZuvaApp& app, const std::string& label, std::string_view id, const Json& args) {
     ImGui::PushID(args.dump().c_str());
     const bool clicked =
-        ImGui::Button(label.c_str(), ImVec2(std::max(kItemWidth, ImGui::GetContentRegionAvail().x), 0));
+        widgets::button(label.c_str(), ImVec2(std::max(kItemWidth, ImGui::GetContentRegionAvail().x), 0));
     ImGui::PopID();
     note(app, "button", label, id, args, false, true);
     return clicked;

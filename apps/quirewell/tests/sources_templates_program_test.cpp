@@ -1,0 +1,226 @@
+// The real program under a display: the Source Manager and the source editor opened by their
+// commands, a source typed in, cited, edited and deleted with scripted clicks and text, checked in
+// the document, in the bibliography part of the saved file and after opening that file again; the
+// Templates dialog with the organizer it opens; and screenshots of each in both looks and two
+// languages.
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "saved_docx.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+Json src_inspect(Program& p) {
+    frames(p);
+    return p.call("ui.inspect")["result"];
+}
+Json src_dialog(Program& p) { return src_inspect(p)["dialog"]; }
+Json src_item(Program& p, const std::string& item) { return src_inspect(p)["dialogItems"][item]; }
+
+void src_click(Program& p, const std::string& item) { click_dialog_item(p, item); }
+
+// Clicks into a text field and types.
+void src_type(Program& p, const std::string& item, const std::string& text) {
+    src_click(p, item);
+    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+    frames(p);
+}
+
+Json src_sources(Program& p) { return run(p, "references.sources", Json(0))["result"]; }
+
+// Clicks the ribbon button of a command on a tab, as the user does: the command without
+// arguments.
+void src_ribbon(Program& p, const std::string& tab, const std::string& command) {
+    ASSERT_EQ(p.call("ui.tab", {{"tab", tab}})["ok"], true);
+    frames(p, 3);
+    // The tab's controls are listed once it has been drawn.
+    Json button, ribbon;
+    for (int tries = 0; tries < 10 && !button.is_object(); ++tries) {
+        ribbon = src_inspect(p)["ribbon"];
+        for (const Json& c : ribbon["controls"])
+            if (c["id"] == command) button = c;
+    }
+    ASSERT_TRUE(button.is_object()) << command << " on " << tab << ": " << ribbon.dump();
+    EXPECT_EQ(button.value("enabled", true), true) << button.dump();
+    const Json& r = button["rect"];
+    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+    frames(p, 3);
+}
+
+TEST(SourcesProgram, ASourceIsTypedCitedEditedAndDeletedAndTheSavedFileKeepsIt) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("sources-dialogs");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "As shown by "}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 12}}}})["ok"], true);
+
+    // The ribbon's Manage Sources (the command without arguments) opens the manager, empty.
+    src_ribbon(p, "References", "references.sources");
+    EXPECT_EQ(src_dialog(p), (Json{{"dialog", "refs"}, {"refs", "sources"}, {"selected", nullptr}}));
+    EXPECT_EQ(src_item(p, "sources.edit")["enabled"], false);
+    EXPECT_EQ(src_item(p, "sources.new")["enabled"], true);
+    ASSERT_TRUE(shots.take(p, "empty-manager"));
+
+    // New…: typed into the editor, OK adds it and comes back.
+    src_click(p, "sources.new");
+    EXPECT_EQ(src_dialog(p)["back"], true);
+    src_type(p, "source.author", "Curie, Marie");
+    src_type(p, "source.title", "Radioactive Substances");
+    src_type(p, "source.year", "1904");
+    src_type(p, "source.publisher", "Chemical News");
+    ASSERT_TRUE(shots.take(p, "new-source"));
+    src_click(p, "confirm");
+    Json d = src_dialog(p);
+    EXPECT_EQ(d["refs"], "sources");
+    EXPECT_EQ(d["selected"], nullptr);
+    Json list = src_sources(p);
+    ASSERT_EQ(list.size(), 1u) << list.dump();
+    EXPECT_EQ(list[0]["tag"], "Curie1904");
+    EXPECT_EQ(list[0]["publisher"], "Chemical News");
+
+    // Cited from the manager, which then closes.
+    src_click(p, "sources.row.0");
+    EXPECT_EQ(src_dialog(p)["selected"], 0);
+    ASSERT_TRUE(shots.take(p, "manager"));
+    src_click(p, "sources.cite");
+    EXPECT_TRUE(src_dialog(p).is_null());
+    std::string text = run(p, "document.text")["result"]["text"].get<std::string>();
+    EXPECT_NE(text.find("As shown by (Curie"), std::string::npos) << text;
+
+    // Edit…: the tag stays; the citation follows the changed source.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "sourceManager"}})["ok"], true);
+    src_click(p, "sources.row.0");
+    src_click(p, "sources.edit");
+    EXPECT_EQ(src_inspect(p)["dialog"]["edit"], true);
+    EXPECT_EQ(src_item(p, "source.tag")["enabled"], false);
+    src_type(p, "source.author", "; Curie, Pierre");
+    src_click(p, "confirm");
+    list = src_sources(p);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["author"], "Curie, Marie; Curie, Pierre");
+    EXPECT_EQ(list[0]["tag"], "Curie1904");
+
+    // A second source, deleted again.
+    src_click(p, "sources.new");
+    src_type(p, "source.author", "Becquerel, Henri");
+    src_click(p, "confirm");
+    EXPECT_EQ(src_sources(p).size(), 2u);
+    src_click(p, "sources.row.1");
+    src_click(p, "sources.delete");
+    EXPECT_EQ(src_dialog(p)["selected"], nullptr);
+    EXPECT_EQ(src_sources(p).size(), 1u);
+    src_click(p, "close");
+    EXPECT_TRUE(src_dialog(p).is_null());
+
+    const Json saved = saved_and_read(p, shots.dir, R"(
+ns = {'b': 'http://schemas.openxmlformats.org/officeDocument/2006/bibliography'}
+out = {}
+for rel in d.part.package.iter_parts():
+    if 'customXml/item' in str(rel.partname) and 'Props' not in str(rel.partname):
+        from lxml import etree
+        root = etree.fromstring(rel.blob)
+        if root.tag.endswith('Sources'):
+            out['sources'] = [{'tag': s.findtext('b:Tag', namespaces=ns),
+                               'type': s.findtext('b:SourceType', namespaces=ns),
+                               'title': s.findtext('b:Title', namespaces=ns),
+                               'last': [p.findtext('b:Last', namespaces=ns) for p in s.iter('{%s}Person' % ns['b'])]}
+                              for s in root.findall('b:Source', ns)]
+codes = [t.text.strip() for t in d.element.body.iter(qn('w:instrText'))]
+codes += [f.get(qn('w:instr')).strip() for f in d.element.body.iter(qn('w:fldSimple'))]
+out['citations'] = [c for c in codes if c.startswith('CITATION')]
+print(json.dumps(out))
+)");
+    ASSERT_TRUE(saved.contains("sources")) << saved.dump();
+    ASSERT_EQ(saved["sources"].size(), 1u) << saved.dump();
+    EXPECT_EQ(saved["sources"][0]["tag"], "Curie1904");
+    EXPECT_EQ(saved["sources"][0]["type"], "Book");
+    EXPECT_EQ(saved["sources"][0]["title"], "Radioactive Substances");
+    EXPECT_EQ(saved["sources"][0]["last"], (Json::array({"Curie", "Curie"})));
+    ASSERT_EQ(saved["citations"].size(), 1u) << saved.dump();
+    EXPECT_NE(saved["citations"][0].get<std::string>().find("Curie1904"), std::string::npos) << saved.dump();
+
+    // The file opened again lists the source in the manager.
+    ASSERT_EQ(p.call("file.open", {{"path", (shots.dir / "saved.docx").string()}})["ok"], true);
+    list = src_sources(p);
+    ASSERT_EQ(list.size(), 1u) << list.dump();
+    EXPECT_EQ(list[0]["title"], "Radioactive Substances");
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "sourceManager"}})["ok"], true);
+    EXPECT_TRUE(src_inspect(p)["dialogItems"].contains("sources.row.0"));
+    src_click(p, "close");
+
+    // Both pages in both looks, in English and in German.
+    for (const char* language : {"en", "de"}) {
+        ASSERT_EQ(p.call("ui.language", {{"value", language}})["ok"], true);
+        for (const char* theme : {"light", "dark"}) {
+            ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+            const std::string look = std::string(language) + "-" + theme;
+            ASSERT_EQ(p.call("ui.dialog", {{"name", "sourceManager"}})["ok"], true);
+            src_click(p, "sources.row.0");
+            ASSERT_TRUE(shots.take(p, look + "-manager"));
+            src_click(p, "sources.new");  // the hints of the empty fields
+            ASSERT_TRUE(shots.take(p, look + "-new"));
+            src_click(p, "cancel");
+            EXPECT_EQ(src_dialog(p)["refs"], "sources");
+            src_click(p, "sources.row.0");
+            src_click(p, "sources.edit");
+            src_click(p, "source.showAll");
+            ASSERT_TRUE(shots.take(p, look + "-editor"));
+            src_click(p, "cancel");
+            src_click(p, "close");
+            EXPECT_TRUE(src_dialog(p).is_null());
+        }
+    }
+}
+
+TEST(TemplatesProgram, TheOrganizerOpensOnTheTypedTemplateAndOkAttachesIt) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("templates-dialog");
+    // A template with a style of its own.
+    ASSERT_EQ(run(p, "styles.create", {{"name", "Letterhead"}})["ok"], true);
+    const std::string templ = (shots.dir / "Letters.dotx").string();
+    ASSERT_EQ(p.call("file.saveAs", {{"path", templ}})["ok"], true);
+    ASSERT_EQ(p.call("file.new")["ok"], true);
+
+    src_ribbon(p, "View", "tools.templates");
+    EXPECT_EQ(src_dialog(p)["form"]["path"], "");
+    src_type(p, "templates.path", templ);
+    src_click(p, "templates.organizer");
+    Json d = src_dialog(p);
+    EXPECT_EQ(d["dialog"], "organizer");
+    EXPECT_EQ(d["file"], templ);
+    EXPECT_NE(d["other"].dump().find("Letterhead"), std::string::npos) << d.dump();
+    ASSERT_TRUE(shots.take(p, "organizer"));
+    src_click(p, "close");
+    d = src_dialog(p);
+    EXPECT_EQ(d["dialog"], "templates");
+    EXPECT_EQ(d["form"]["path"], templ);
+
+    for (const char* language : {"en", "de"}) {
+        ASSERT_EQ(p.call("ui.language", {{"value", language}})["ok"], true);
+        for (const char* theme : {"light", "dark"}) {
+            ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+            ASSERT_TRUE(shots.take(p, std::string(language) + "-" + theme + "-templates"));
+        }
+    }
+    src_click(p, "templates.link");
+    src_click(p, "confirm");
+    EXPECT_TRUE(src_dialog(p).is_null());
+    const Json state = run(p, "tools.templates")["result"];
+    EXPECT_EQ(state["template"], templ);
+    EXPECT_EQ(state["linkStyles"], true);
+    EXPECT_TRUE(run(p, "styles.list")["result"].dump().find("Letterhead") != std::string::npos)
+        << "the automatic update took the template's styles";
+}
+
+}  // namespace

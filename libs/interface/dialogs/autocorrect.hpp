@@ -1,0 +1,76 @@
+#pragma once
+// The AutoCorrect dialog: the corrections made while typing, on three pages (AutoCorrect,
+// AutoFormat As You Type, Math AutoCorrect). The switches go to the preferences with OK; the
+// replacement and exception lists change entry by entry at once, each through tools.autocorrect,
+// so Cancel leaves those changes in place.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/eq/math_symbols.hpp"
+#include "engine/settings/prefs.hpp"
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs_review {
+
+// A switch of the dialog: its preference (and argument) key, its English label and its page.
+struct AutoCorrectSwitch {
+    std::string_view key;
+    const char* label;
+    std::uint8_t tab;
+};
+inline constexpr std::size_t kAutoCorrectSwitchCount = 14;
+extern const std::array<AutoCorrectSwitch, kAutoCorrectSwitchCount> kAutoCorrectSwitches;
+
+struct AutoCorrectForm {
+    std::uint8_t tab = 0;  // 0 AutoCorrect, 1 AutoFormat As You Type, 2 Math AutoCorrect
+    engine::AutoCorrectPrefs options;
+    std::string from, to;  // "Replace:" and "With:"
+    bool showExceptions = false;
+    std::string exception;   // the exception being typed
+    std::string mathFilter;  // the Math AutoCorrect page's "Replace:"
+    std::string message;     // why the last command failed
+
+    // A copy of the session's preferences.
+    static AutoCorrectForm read(const ZuvaApp& app);
+    // What OK sends: the fourteen switches (never the master switch).
+    nlohmann::json params() const;
+};
+nlohmann::json autocorrect_json(const AutoCorrectForm& f);
+
+// Runs tools.autocorrect with a list change; on success the form's lists come from the session
+// again (its switches stay as edited) and the message empties, on failure the message is the
+// command's. True on success.
+bool list_change(ZuvaApp& app, AutoCorrectForm& f, const nlohmann::json& args);
+
+// The replacement list as the options give it: (from, to, built in), by the lower-cased from.
+using Replacements = std::vector<std::tuple<std::string, std::string, bool>>;
+inline constexpr std::size_t kMaxReplacementRows = 500;
+// The filter of the list: "Replace:" trimmed and lower-cased.
+std::string replacement_filter(std::string_view from);
+// The entries the list shows for a filter: those whose lower-cased from starts with it, at most
+// kMaxReplacementRows of them, by index.
+std::vector<std::size_t> shown_replacements(const Replacements& list, std::string_view filter);
+// What the list buttons know, comparing exactly: an entry's from is `from`, and one such entry
+// also has `to` as its replacement.
+struct ReplacementFacts {
+    bool exists = false;
+    bool same = false;
+};
+ReplacementFacts replacement_facts(const Replacements& list, std::string_view from, std::string_view to);
+// Whether a typed exception, trimmed and lower-cased, is in the list.
+bool exception_listed(const std::vector<std::string>& list, std::string_view typed);
+// The keywords the Math AutoCorrect page shows for a filter: the filter trimmed and without its
+// leading backslashes, compared case by case with the start of each name.
+std::vector<doc::math_symbols::SymbolEntry> shown_keywords(std::string_view filter);
+
+// The body; true when the dialog closes.
+bool autocorrect_ui(ZuvaApp& app, AutoCorrectForm& f);
+
+}  // namespace quirewell::interface::dialogs_review

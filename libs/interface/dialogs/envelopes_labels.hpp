@@ -1,0 +1,59 @@
+#pragma once
+// The Envelopes and Labels dialogs of the page-layout family: an address (from the selected text)
+// and a paper product, handed to `mailings.envelopes` or `mailings.labels`, which build the
+// envelope or the label sheet in a new document or in the open one.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs_layout {
+
+struct EnvelopeForm {
+    std::string delivery;  // lines separated by "\n"
+    std::string ret;       // the return address
+    bool omitReturn = false;
+    std::size_t size = 0;  // index into the envelope sizes
+
+    static EnvelopeForm read(const ZuvaApp& app);
+    // The arguments of `mailings.envelopes`; `add` puts the envelope before the open document.
+    nlohmann::json params(bool add) const;
+};
+nlohmann::json envelope_json(const EnvelopeForm& f);
+
+struct LabelsForm {
+    std::string text;         // lines separated by "\n"
+    std::size_t product = 0;  // index into the label products
+    bool single = false;      // one label at (row, col) instead of a full page
+    std::uint32_t row = 1, col = 1;
+    bool recipients = false;  // one label per mail-merge recipient
+
+    static LabelsForm read(const ZuvaApp& app);
+    nlohmann::json params() const;
+    // Holds row and column to the chosen product's sheet (an unknown product is one by one).
+    void clamp_position();
+};
+nlohmann::json labels_json(const LabelsForm& f);
+
+// A text as an address: trimmed, every line break ("\r\n" or a lone "\r") a "\n".
+std::string address_text(std::string_view text);
+// The selected text as an address; empty for a caret.
+std::string starting_text(const ZuvaApp& app);
+// A number printed with '.' as it reads with `decimal` as the separator.
+std::string with_decimal(std::string_view text, char decimal);
+// How the size list shows an envelope: "#10   4.13 × 9.5 in", "DL   110 × 220 mm" (the shorter
+// side first; inches for the American sizes, whole millimetres for the others).
+std::string envelope_label(std::string_view name, float width, float height, char decimal);
+// How the product list shows a label sheet: "Address labels, 3 × 10, 2.625" × 1" (Letter)";
+// empty past the last product.
+std::string product_label(std::size_t index, char decimal);
+
+// The panels; true when the dialog closes.
+bool envelopes_ui(ZuvaApp& app, EnvelopeForm& f);
+bool labels_ui(ZuvaApp& app, LabelsForm& f);
+
+}  // namespace quirewell::interface::dialogs_layout

@@ -1,0 +1,184 @@
+#include "interface/dialogs/manual_hyphenation.hpp"
+
+#include <limits>
+
+#include <imgui.h>
+
+#include "base/utf8.hpp"
+#include "engine/cmd/position_json.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
+#include "interface/host.hpp"
+
+namespace quirewell::interface::dialogs_layout {
+
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr float kManualWordSize = 16;
+
+// A manual_whole number of at least 0, in either of the forms JSON numbers take.
+bool manual_whole(const Json& v) {
+    return v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
+}
+
+// The position's "off" when it is a manual_whole number of at least 0, else 0.
+std::uint64_t manual_base_off(const Json& pos) {
+    const auto it = pos.is_object() ? pos.find("off") : pos.end();
+    return it != pos.end() && manual_whole(*it) ? it->get<std::uint64_t>() : 0;
+}
+
+std::uint64_t manual_add_saturating(std::uint64_t a, std::uint64_t b) {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+// The characters of the word from the `from`-th to the `to`-th.
+std::string manual_chars_between(const std::string& word, std::uint64_t from, std::uint64_t to) {
+    if (to <= from) return {};
+    const std::size_t a = char_offset(word, from), b = char_offset(word, to);
+    return word.substr(a, b - a);
+}
+
+// One step of the walk through the interface's command entry; false (said in the status line)
+// when it was refused.
+bool manual_walk_step(ZuvaApp& app, const char* id, const Json& args) {
+    auto r = app.run(id, args);
+    if (!r) app.status(std::string(r.error().message()));
+    return r.has_value();
+}
+
+void manual_word_piece(const std::string& text) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::SameLine();
+}
+
+}  // namespace
+
+Json with_off(const Json& pos, std::uint64_t off) {
+    Json out = pos.is_object() ? pos : Json::object();
+    out["off"] = off;
+    return out;
+}
+
+std::size_t char_offset(const std::string& text, std::uint64_t chars) {
+    std::size_t off = 0;
+    for (std::uint64_t k = 0; k < chars && off < text.size(); ++k) off += base::utf8::decode(text, off).len;
+    return std::min(off, text.size());
+}
+
+ManualForm ManualForm::start(ZuvaApp& app) {
+    const engine::Selection& sel = app.session->selection;
+    if (!sel.is_caret()) {
+        Json from = engine::cmd::pos_json(sel.ordered().first);
+        if (!from.is_null()) return next(app, from);
+    }
+    return next(app, Json{{"block", 0}, {"off", 0}});
+}
+
+ManualForm ManualForm::from_reply(const Json& reply) {
+    ManualForm f;
+    if (!reply.is_object()) {
+        f.done = true;
+        return f;
+    }
+    if (const auto it = reply.find("points"); it != reply.end() && it->is_array())
+        for (const Json& p : *it)
+            if (manual_whole(p)) f.points.push_back(p.get<std::uint64_t>());
+    const auto word = reply.find("zuva");
+    if (word != reply.end() && word->is_string()) f.zuva = word->get<std::string>();
+    if (const auto pos = reply.find("pos"); pos != reply.end()) f.pos = *pos;
+    if (const auto it = reply.find("suggest"); it != reply.end() && manual_whole(*it))
+        f.choice = it->get<std::uint64_t>();
+    else if (!f.points.empty())
+        f.choice = f.points.back();
+    const auto done = reply.find("done");
+    f.done = (done != reply.end() && *done == true) || word == reply.end();
+    return f;
+}
+
+ManualForm ManualForm::next(ZuvaApp& app, const Json& from) {
+    auto r = app.session->run("layout.manualHyphenation", Json{{"from", from}});
+    const Json reply = r ? std::move(*r) : Json{{"done", true}};
+    ManualForm f = from_reply(reply);
+    // The offered word is selected; a reply without a position selects nothing.
+    if (reply.is_object() && reply.contains("pos") && reply.contains("zuva") && reply["zuva"].is_string()) {
+        const std::uint64_t end = manual_add_saturating(manual_base_off(f.pos), f.zuva.size());
+        (void)app.session->run("select.range", Json{{"anchor", f.pos}, {"focus", with_off(f.pos, end)}});
+    }
+    if (app.host) app.host->request_repaint();
+    return f;
+}
+
+void ManualForm::skip(ZuvaApp& app) {
+    *this = next(app, with_off(pos, manual_add_saturating(manual_base_off(pos), zuva.size())));
+}
+
+void ManualForm::accept(ZuvaApp& app) {
+    const std::uint64_t base = manual_base_off(pos);
+    if (!manual_walk_step(app, "caret.set",
+                          Json{{"pos", with_off(pos, manual_add_saturating(base, char_offset(zuva, choice)))}}))
+        return;
+    if (!manual_walk_step(app, "text.optionalHyphen", Json::object())) return;
+    // Past the word and the two bytes of the hyphen now in it.
+    *this = next(app, with_off(pos, manual_add_saturating(base, manual_add_saturating(zuva.size(), 2))));
+}
+
+Json manual_json(const ManualForm& f) {
+    return Json{{"zuva", f.zuva}, {"pos", f.pos}, {"points", f.points}, {"choice", f.choice}, {"done", f.done}};
+}
+
+bool manual_ui(ZuvaApp& app, ManualForm& f) {
+    if (f.done) {
+        ImGui::TextUnformatted(i18n::t("Manual hyphenation is complete.").c_str());
+        return dialogs::close_button();
+    }
+    ImGui::TextUnformatted(i18n::t("Hyphenate at:").c_str());
+    if (fonts::want(f.zuva) && app.host) app.host->request_repaint();
+    fonts::push(fonts::Family::proportional, kManualWordSize);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, ImGui::GetStyle().ItemSpacing.y));
+    const theme::Tokens& t = theme::Tokens::get();
+    std::uint64_t previous = 0;
+    for (std::size_t i = 0; i < f.points.size(); ++i) {
+        const std::uint64_t p = f.points[i];
+        manual_word_piece(manual_chars_between(f.zuva, previous, p));
+        const bool chosen = p == f.choice;
+        if (chosen) {
+            ImGui::PushStyleColor(ImGuiCol_Button, t.accent.packed());
+            ImGui::PushStyleColor(ImGuiCol_Text, t.on_accent.packed());
+        }
+        if (ImGui::SmallButton(("-##point" + std::to_string(i)).c_str())) f.choice = p;
+        if (chosen) ImGui::PopStyleColor(2);
+        dialogs::mark_item("manual.point" + std::to_string(i));
+        ImGui::SameLine();
+        previous = std::max(previous, p);
+    }
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(f.zuva.substr(char_offset(f.zuva, previous)).c_str());
+    ImGui::PopStyleVar();
+    fonts::pop();
+
+    ImGui::Dummy(ImVec2(0, 8));
+    bool cancel = dialogs::escape_pressed();
+    bool no = false, yes = false;
+    {
+        dialogs::RightToLeft row;
+        if (row.button(i18n::t("Cancel"))) cancel = true;
+        dialogs::mark_item("cancel");
+        no = row.button(i18n::t("No"));
+        dialogs::mark_item("manual.no");
+        yes = row.primary(i18n::t("Yes")) || dialogs::enter_pressed();
+        dialogs::mark_item("confirm");
+    }
+    if (cancel) return true;
+    if (no) f.skip(app);
+    if (yes) f.accept(app);
+    return false;
+}
+
+}  // namespace quirewell::interface::dialogs_layout

@@ -1,0 +1,49 @@
+#pragma once
+// The manual hyphenation walk: word by word, each word at a line end that could be hyphenated is
+// selected and offered with its hyphenation points; Yes puts an optional hyphen at the chosen
+// point, No leaves the word, and the walk goes on to the next candidate until none is left.
+// layout.manualHyphenation finds the candidates; the positions it gives are passed back to the
+// engine as they came, only their "off" moved.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs_layout {
+
+struct ManualForm {
+    std::string zuva;                   // the word offered; empty when there is none
+    nlohmann::json pos;                 // where the word starts, as the command gave it; null when none
+    std::vector<std::uint64_t> points;  // the permitted points, in characters from the word's start
+    std::uint64_t choice = 0;           // the chosen point, in characters
+    bool done = false;                  // the walk has ended
+
+    // The first step: from the selection's earlier end when something is selected, else from the
+    // start of the body (not from the caret).
+    static ManualForm start(ZuvaApp& app);
+    // The form of a reply of layout.manualHyphenation: the permitted points among its "points"
+    // (other members skipped), its "suggest" as the choice (else the last point, else 0), and the
+    // end of the walk when it says "done" or names no word. A reply that is not an object ends it.
+    static ManualForm from_reply(const nlohmann::json& reply);
+    // The next candidate from `from`, selected in the document; a failure ends the walk.
+    static ManualForm next(ZuvaApp& app, const nlohmann::json& from);
+    // Leaves the word as it is and moves on.
+    void skip(ZuvaApp& app);
+    // Puts an optional hyphen at the chosen point and moves on; a refused step is said in the
+    // status line and the walk stays on the word.
+    void accept(ZuvaApp& app);
+};
+nlohmann::json manual_json(const ManualForm& f);
+
+// A copy of the position object (an empty object for anything else) with its "off" set.
+nlohmann::json with_off(const nlohmann::json& pos, std::uint64_t off);
+// The byte offset of the `chars`-th character of a text (its length when it has fewer).
+std::size_t char_offset(const std::string& text, std::uint64_t chars);
+
+// The panel; true when the dialog closes.
+bool manual_ui(ZuvaApp& app, ManualForm& f);
+
+}  // namespace quirewell::interface::dialogs_layout

@@ -1,0 +1,56 @@
+#pragma once
+// The Source Manager and the source editor of the references family: the document's bibliography
+// sources listed, deleted and cited through references.sources and references.citation, and one
+// source edited field by field with the fields its type uses. The editor opened from the manager
+// adds the source and goes back to it; opened by name it inserts a citation of the new source.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs {
+struct RefsDialog;
+}
+
+namespace quirewell::interface::dialogs_refs {
+
+struct SourceForm {
+    doc::Source source;
+    bool showAll = false;  // every bibliography field, not only those of the type
+    bool edit = false;     // an existing source: its tag stays
+    bool cite = false;     // OK inserts a citation of the source instead of only adding it
+    bool back = false;     // OK and Cancel go back to the Source Manager
+
+    // The editor for a new source: opened by name it cites the source and closes; from the
+    // manager it only adds it and goes back there.
+    static SourceForm create(bool from_manager);
+    // The editor of a copy of an existing source, going back to the manager.
+    static SourceForm edit_of(const doc::Source& source);
+    // The fields shown, as (member, English label): the type's own (a book's for an unknown
+    // type), with `showAll` every further one, and the tag last.
+    std::vector<std::pair<std::string_view, std::string_view>> fields() const;
+};
+nlohmann::json source_json(const SourceForm& f);
+
+// The text member of a source named `key`; null for "kind" and any name that is no text member.
+std::string* field_mut(doc::Source& source, std::string_view key);
+// A row of the manager's list: the tag, " — ", then the non-empty of author, title and year
+// joined by "; ".
+std::string source_line(const doc::Source& source);
+// The English label of a source type; "Book" for a type outside the list.
+std::string_view source_type_label(std::string_view kind);
+
+// The family's two source pages: "sourceManager" and "createSource" open here (none for another
+// name); drawing either page makes its transitions in the dialog. True when the dialog closes.
+std::optional<dialogs::RefsDialog> open_sources(std::string_view name);
+bool source_pages(ZuvaApp& app, dialogs::RefsDialog& d);
+
+}  // namespace quirewell::interface::dialogs_refs

@@ -1,0 +1,228 @@
+#include "interface/dialogs/review_compare.hpp"
+
+#include <utility>
+
+#include <imgui.h>
+
+#include "base/white_space.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/families.hpp"
+#include "interface/dialogs/insert_family.hpp"
+#include "interface/dialogs/number_fields.hpp"
+#include "interface/file_view/file_dialogs.hpp"
+#include "interface/host.hpp"
+#include "interface/widgets/widgets.hpp"
+
+namespace quirewell::interface::dialogs_review {
+
+using Json = nlohmann::json;
+
+const std::array<CompareSetting, kCompareSettings> kCompareSettingTable{{
+    {"moves", "Moves"},
+    {"comments", "Comments"},
+    {"formatting", "Formatting"},
+    {"caseChanges", "Case changes"},
+    {"whiteSpace", "White space"},
+    {"tables", "Tables"},
+    {"headersFooters", "Headers and footers"},
+    {"footnotes", "Footnotes and endnotes"},
+    {"textBoxes", "Text boxes"},
+    {"fields", "Fields"},
+}};
+
+namespace {
+
+constexpr float kComparePathWidth = 170;
+constexpr float kCompareAuthorWidth = 120;
+constexpr float kCompareNoteWidth = 420;
+
+struct CompareShowIn {
+    const char* value;
+    const char* label;
+};
+constexpr CompareShowIn kCompareShowIn[] = {
+    {"original", "Original document"}, {"revised", "Revised document"}, {"new", "New document"}};
+
+void compare_note(const char* english) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kCompareNoteWidth);
+    ImGui::TextWrapped("%s", i18n::t(english).c_str());
+    ImGui::PopTextWrapPos();
+}
+
+// A path field and its Browse… button in one row; true when Browse was clicked.
+bool compare_path_row(const char* id, std::string& path, bool can_pick, bool& typed) {
+    ImGui::BeginDisabled(!can_pick);
+    ImGui::SetNextItemWidth(kComparePathWidth);
+    typed = widgets::line_field((std::string("##") + id).c_str(), path);
+    dialogs::mark_item(std::string("compare.") + id, can_pick);
+    ImGui::SameLine();
+    const bool browse = widgets::button((i18n::t("Browse\xE2\x80\xA6") + "##" + id).c_str());
+    dialogs::mark_item(std::string("compare.") + id + "Browse", can_pick);
+    ImGui::EndDisabled();
+    return browse && can_pick;
+}
+
+}  // namespace
+
+FamilyGrid::FamilyGrid(const char* id, float x, float y) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(x / 2, y / 2));
+    open_ = ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit);
+}
+
+FamilyGrid::~FamilyGrid() {
+    if (open_) ImGui::EndTable();
+    ImGui::PopStyleVar();
+}
+
+void heading(std::string_view english) {
+    ImGui::Dummy(ImVec2(0, 2));
+    dialog_fields::section_heading(english);
+}
+
+CompareForm CompareForm::fresh(const ZuvaApp& app) {
+    CompareForm f;
+    f.author = app.session->author;
+    return f;
+}
+
+std::optional<Json> CompareForm::params() const {
+    const std::string revised_path(base::trim_white_space(revised));
+    const std::string original_path(base::trim_white_space(original));
+    if (revised_path.empty() || (!originalCurrent && original_path.empty())) return std::nullopt;
+    Json args{{"path", revised_path},
+              {"author", std::string(base::trim_white_space(author))},
+              {"level", characterLevel ? "character" : "zuva"},
+              {"showIn", showIn}};
+    if (!originalCurrent) args["original"] = original_path;
+    for (std::size_t i = 0; i < kCompareSettings; ++i) args[std::string(kCompareSettingTable[i].key)] = settings[i];
+    return args;
+}
+
+Json compare_json(const CompareForm& f) {
+    return Json{{"originalCurrent", f.originalCurrent},
+                {"original", f.original},
+                {"revised", f.revised},
+                {"author", f.author},
+                {"more", f.more},
+                {"settings", f.settings},
+                {"characterLevel", f.characterLevel},
+                {"showIn", f.showIn},
+                {"message", f.message}};
+}
+
+void take_pick(CompareForm& f, bool revised, std::string path) {
+    if (revised) {
+        f.revised = std::move(path);
+        return;
+    }
+    f.original = std::move(path);
+    f.originalCurrent = false;
+}
+
+Json compare_file_picked(ZuvaApp& app, bool revised, const std::string& path) {
+    auto* review = app.dialog ? app.dialog->get<dialogs::ReviewDialog>() : nullptr;
+    if (review && review->compare) {
+        take_pick(*review->compare, revised, path);
+        if (app.host) app.host->request_repaint();
+    }
+    return Json{{"picked", path}};
+}
+
+std::uint64_t compared_changes(const Json& result) {
+    const auto it = result.is_object() ? result.find("changes") : result.end();
+    if (it == result.end() || !it->is_number_integer()) return 0;
+    return it->is_number_unsigned() || it->get<std::int64_t>() >= 0 ? it->get<std::uint64_t>() : 0;
+}
+
+bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine) {
+    const bool can_pick = static_cast<bool>(app.platform_hooks.file_dialog);
+    if (!can_pick) compare_note("Comparing with another file needs the desktop app.");
+    std::optional<bool> browse;  // the slot a Browse… asks a file for: true for the revised one
+    {
+        FamilyGrid grid("compare_files", 16, 4);
+        if (grid.open()) {
+            ImGui::TableNextRow();
+            ImGui::TableSetColumnIndex(0);
+            heading("Original document");
+            if (dialogs::radio("This document", f.originalCurrent)) f.originalCurrent = true;
+            dialogs::mark_item("compare.thisDocument");
+            if (dialogs::radio("Another file", !f.originalCurrent)) f.originalCurrent = false;
+            dialogs::mark_item("compare.anotherFile");
+            ImGui::SameLine();
+            bool typed = false;
+            if (compare_path_row("original", f.original, can_pick, typed)) browse = false;
+            if (typed) f.originalCurrent = false;  // a typed original is the one compared
+
+            ImGui::TableSetColumnIndex(1);
+            heading("Revised document");
+            if (compare_path_row("revised", f.revised, can_pick, typed)) browse = true;
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(i18n::t("Label changes with:").c_str());
+            ImGui::SameLine();
+            ImGui::SetNextItemWidth(kCompareAuthorWidth);
+            widgets::line_field("##compare_author", f.author);
+            dialogs::mark_item("compare.author");
+        }
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+    if (widgets::button(i18n::t(f.more ? "<< Less" : "More >>").c_str())) f.more = !f.more;
+    dialogs::mark_item("compare.more");
+    if (f.more) {
+        heading("Comparison settings");
+        {
+            FamilyGrid grid("compare_settings", 16, 2);
+            if (grid.open()) {
+                for (std::size_t i = 0; i < kCompareSettings; ++i) {
+                    if (i % 2 == 0) ImGui::TableNextRow();
+                    ImGui::TableSetColumnIndex(static_cast<int>(i % 2));
+                    dialogs::check(kCompareSettingTable[i].label, f.settings[i]);
+                    dialogs::mark_item(std::string("compare.") + std::string(kCompareSettingTable[i].key));
+                }
+            }
+        }
+        compare_note(
+            "Formatting, case changes, white space and tables are compared; the other settings are kept for later.");
+        FamilyGrid grid("compare_show", 24, 2);
+        if (grid.open()) {
+            ImGui::TableNextRow();
+            ImGui::TableSetColumnIndex(0);
+            heading("Show changes at:");
+            if (dialogs::radio("Dore level", !f.characterLevel)) f.characterLevel = false;
+            dialogs::mark_item("compare.zuvaLevel");
+            if (dialogs::radio("Character level", f.characterLevel)) f.characterLevel = true;
+            dialogs::mark_item("compare.characterLevel");
+            ImGui::TableSetColumnIndex(1);
+            heading("Show changes in:");
+            for (const CompareShowIn& s : kCompareShowIn) {
+                if (dialogs::radio(s.label, f.showIn == s.value)) f.showIn = s.value;
+                dialogs::mark_item(std::string("compare.showIn.") + s.value);
+            }
+        }
+    }
+    if (browse) {
+        auto [asked, picked] = app.ask_file(file_dialogs::Open{"document"}, file_dialogs::after::CompareFile{*browse});
+        // A dialog that answered at once finds no open compare dialog to fill: this one is drawn.
+        if (asked == file_dialogs::Asked::Done && picked && picked->is_object()) {
+            const auto it = picked->find("picked");
+            if (it != picked->end() && it->is_string()) take_pick(f, *browse, it->get<std::string>());
+        }
+    }
+    dialogs::message_line(f.message);
+    const std::optional<Json> args = f.params();
+    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", args.has_value());
+    if (cancel) return true;
+    if (!ok || !args) return false;
+    auto r = app.run(combine ? "review.combine" : "review.compare", *args);
+    if (!r) {
+        f.message = r.error().message();
+        return false;
+    }
+    app.status(i18n::fmt(i18n::t("Compared: {changes} changes"), {{"changes", std::to_string(compared_changes(*r))}}));
+    return true;
+}
+
+}  // namespace quirewell::interface::dialogs_review

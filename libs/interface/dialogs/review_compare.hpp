@@ -1,0 +1,75 @@
+#pragma once
+// The Compare Documents and Combine Documents dialogs: the original (this document or another
+// file), the revised document, the name the differences are labelled with, what is compared and
+// where the result shows; OK runs review.compare or review.combine. Also the pieces the review
+// family's bodies share: the section heading and the spaced grid.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::dialogs_review {
+
+// The review family's section heading: 6 points of space, then the translated title in the
+// semibold face at 12.5 points.
+void heading(std::string_view english);
+// A grid of two columns with `x` points between its columns and `y` between its rows; the rows
+// are the toolkit's table rows.
+class FamilyGrid {
+public:
+    FamilyGrid(const char* id, float x, float y);
+    ~FamilyGrid();
+    FamilyGrid(const FamilyGrid&) = delete;
+    FamilyGrid& operator=(const FamilyGrid&) = delete;
+    bool open() const { return open_; }
+
+private:
+    bool open_ = false;
+};
+
+// The comparison settings in their order: the argument key and the English label.
+struct CompareSetting {
+    std::string_view key;
+    const char* label;
+};
+inline constexpr std::size_t kCompareSettings = 10;
+extern const std::array<CompareSetting, kCompareSettings> kCompareSettingTable;
+
+struct CompareForm {
+    bool originalCurrent = true;  // the original is the open document
+    std::string original;         // the original's path, when it is another file
+    std::string revised;
+    std::string author;
+    bool more = false;  // the settings are shown
+    std::array<bool, kCompareSettings> settings{true, true, true, true, true, true, true, true, true, true};
+    bool characterLevel = false;
+    std::string showIn = "new";  // original, revised, new
+    std::string message;         // why the last OK failed
+
+    // A new form: the differences labelled with the session's author name.
+    static CompareForm fresh(const ZuvaApp& app);
+    // The command's arguments (paths and author trimmed), or none while the revised document,
+    // or the original when it is another file, names no path.
+    std::optional<nlohmann::json> params() const;
+};
+// What scripts see of the form.
+nlohmann::json compare_json(const CompareForm& f);
+
+// A picked file into the form's original (which then stops being this document) or revised slot.
+void take_pick(CompareForm& f, bool revised, std::string path);
+// A file picked through a dialog that answered later: into the open compare dialog, when one is
+// still open. Gives {"picked": path}.
+nlohmann::json compare_file_picked(ZuvaApp& app, bool revised, const std::string& path);
+// The number of changes a comparison reports: its "changes" when that is a whole number of at
+// least 0, else 0.
+std::uint64_t compared_changes(const nlohmann::json& result);
+
+// The body; true when the dialog closes (the command succeeded, or Cancel).
+bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine);
+
+}  // namespace quirewell::interface::dialogs_review

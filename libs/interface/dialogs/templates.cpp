@@ -1,0 +1,96 @@
+#include "interface/dialogs/templates.hpp"
+
+#include <imgui.h>
+
+#include "base/white_space.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/insert_family.hpp"
+#include "interface/dialogs/organizer.hpp"
+#include "interface/dialogs/refs_caption.hpp"
+#include "interface/widgets/widgets.hpp"
+
+namespace quirewell::interface::dialogs {
+
+TemplatesForm TemplatesForm::read(ZuvaApp& app) {
+    app.picked_template.reset();
+    const doc::Settings& settings = app.session->doc.settings;
+    TemplatesForm f;
+    f.path = settings.attachedTemplate.value_or("");
+    f.link = settings.linkStyles;
+    f.was_path = f.path;
+    f.was_link = f.link;
+    return f;
+}
+
+std::optional<std::pair<std::string, Json>> TemplatesForm::command() const {
+    const std::string trimmed(base::trim_white_space(path));
+    if (!trimmed.empty()) {
+        if (trimmed == was_path && link == was_link && !link) return std::nullopt;
+        // With the automatic update on, the styles are taken again even from the same template.
+        return std::pair{std::string("tools.attachTemplate"),
+                         Json{{"path", trimmed}, {"linkStyles", link}, {"update", link}}};
+    }
+    if (!base::trim_white_space(was_path).empty())
+        return std::pair{std::string("tools.detachTemplate"), Json::object()};
+    if (link != was_link) return std::pair{std::string("tools.linkStyles"), Json{{"value", link}}};
+    return std::nullopt;
+}
+
+bool can_pick_template(const ZuvaApp& app) {
+    return app.platform_hooks.file_dialog && !app.pending_dialog && !app.file_browser;
+}
+
+void pick_template(ZuvaApp& app) {
+    (void)app.ask_file(file_dialogs::Open{"template"}, file_dialogs::after::TemplateFile{});
+}
+
+Json templates_json(const TemplatesForm& f) {
+    return Json{
+        {"path", f.path}, {"link", f.link}, {"was_path", f.was_path}, {"was_link", f.was_link}, {"message", f.message}};
+}
+
+Json json(const TemplatesForm& f) { return Json{{"form", templates_json(f)}}; }
+
+std::optional<Dialog> open_templates(ZuvaApp& app, const OpenContext&) { return Dialog(TemplatesForm::read(app)); }
+
+bool draw(ZuvaApp& app, TemplatesForm& f) {
+    if (app.picked_template) f.path = *std::exchange(app.picked_template, std::nullopt);
+    dialog_fields::section_heading("Document template:");
+    dialogs_refs::line_field("##templates_path", f.path, 300);
+    mark_item("templates.path");
+    ImGui::SameLine();
+    const bool can_pick = can_pick_template(app);
+    ImGui::BeginDisabled(!can_pick);
+    const bool attach = widgets::button(i18n::t("Attach\u2026").c_str());
+    ImGui::EndDisabled();
+    mark_item("templates.attach", can_pick);
+    if (attach && can_pick) pick_template(app);
+    widgets::check(i18n::t("Automatically update document styles").c_str(), &f.link);
+    mark_item("templates.link");
+    ImGui::Dummy(ImVec2(0, 6));
+    const bool organizer = widgets::button(i18n::t("Organizer\u2026").c_str());
+    mark_item("templates.organizer");
+    message_line(f.message);
+    const auto [ok, cancel] = insert_buttons(app, "OK", "Cancel", true);
+    if (organizer) {
+        // The organizer opens on the path as typed and brings this form back when it closes.
+        TemplatesForm back = f;
+        back.message.clear();
+        const std::string path = back.path;
+        app.dialog = Dialog(OrganizerForm::read(app, std::move(back), path));
+        return true;
+    }
+    if (!ok) return cancel;
+    const auto command = f.command();
+    if (!command) return true;
+    if (auto r = app.run(command->first, command->second); !r) {
+        f.message = r.error().message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quirewell::interface::dialogs

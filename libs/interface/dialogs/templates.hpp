@@ -1,0 +1,39 @@
+#pragma once
+// The Templates dialog: the template attached to the document, typed or picked, the automatic
+// update of the document's styles from it, and the way into the Style Organizer. OK turns what
+// changed into one of tools.attachTemplate, tools.detachTemplate and tools.linkStyles; a refused
+// command keeps the dialog open with its reason.
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/dialogs/arm.hpp"
+
+namespace quirewell::interface::dialogs {
+
+struct TemplatesForm {
+    std::string path;      // the template to attach, as typed or picked
+    bool link = false;     // "Automatically update document styles"
+    std::string was_path;  // both as the dialog opened: what OK compares with
+    bool was_link = false;
+    std::string message;  // the last failure; empty when none
+
+    // The attached template and the document's setting; a file picked before is forgotten.
+    static TemplatesForm read(ZuvaApp& app);
+    // What OK runs for the form: (command id, arguments), or none when nothing changed.
+    std::optional<std::pair<std::string, Json>> command() const;
+};
+
+// Whether a template file can be asked for now (the host has file dialogs and none is open), and
+// the request: the picked path arrives in the application's picked-template slot in a later frame.
+bool can_pick_template(const ZuvaApp& app);
+void pick_template(ZuvaApp& app);
+
+// The form's members as the Templates dialog and the organizer returning to it show them.
+Json templates_json(const TemplatesForm& f);
+Json json(const TemplatesForm& f);  // {"form": the members}
+bool draw(ZuvaApp& app, TemplatesForm& f);
+std::optional<Dialog> open_templates(ZuvaApp& app, const OpenContext& c);
+
+}  // namespace quirewell::interface::dialogs

@@ -1,0 +1,181 @@
+// The AutoCorrect dialog: the switches OK sends, the list changes that run at once and keep the
+// switch edits, what the replacement list and the list buttons show for a typed text, the
+// exception check and the Math AutoCorrect filter.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/cmd/tools/autocorrect.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/autocorrect.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/families.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using dialogs_review::AutoCorrectForm;
+using nlohmann::json;
+
+ZuvaApp autocorrect_app() {
+    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+}
+
+AutoCorrectForm& open_autocorrect(ZuvaApp& app) {
+    EXPECT_EQ(dialogs::open_named(app, "autoCorrect", json::object()), "autoCorrect");
+    return *app.dialog->get<dialogs::ReviewDialog>()->autoCorrect;
+}
+
+// Two frames with Escape pressed in the first.
+void autocorrect_escape(ZuvaApp& app) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = 1.0f / 60;
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = true;
+    ImGui::NewFrame();
+    dialogs::show(app);
+    ImGui::Render();
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
+    frame_with(false, [&] { dialogs::show(app); });
+}
+
+TEST(AutoCorrectForm, OpensOnACopyAndOkSendsTheFourteenSwitches) {
+    ToolkitContext toolkit;
+    ZuvaApp app = autocorrect_app();
+    app.session->prefs.autocorrect.set("ordinals", false);
+    AutoCorrectForm& f = open_autocorrect(app);
+    const json seen = app.dialog->to_json();
+    EXPECT_EQ(seen["form"], "autoCorrect");
+    EXPECT_EQ(seen["tab"], 0);
+    EXPECT_EQ(seen["options"]["ordinals"], false);
+    EXPECT_EQ(seen["showExceptions"], false);
+
+    const json args = f.params();
+    EXPECT_EQ(args.size(), 14u);
+    EXPECT_FALSE(args.contains("enabled")) << "the master switch is not the dialog's";
+    EXPECT_EQ(args["ordinals"], false);
+    EXPECT_EQ(args["borderLines"], true) << "a page never opened is sent as well";
+
+    // Edits wait for OK: Cancel (Escape) drops them, OK applies them.
+    f.options.set("capDays", false);
+    autocorrect_escape(app);
+    EXPECT_FALSE(app.dialog);
+    EXPECT_TRUE(app.session->prefs.autocorrect.get("capDays"));
+    open_autocorrect(app).options.set("capDays", false);
+    confirm_with([&] { dialogs::show(app); });
+    EXPECT_FALSE(app.dialog);
+    EXPECT_FALSE(app.session->prefs.autocorrect.get("capDays"));
+    EXPECT_FALSE(app.session->prefs.autocorrect.get("ordinals"));
+}
+
+TEST(AutoCorrectForm, ListChangesRunAtOnceAndKeepTheSwitchEdits) {
+    ZuvaApp app = autocorrect_app();
+    AutoCorrectForm& f = open_autocorrect(app);
+    f.options.set("smartQuotes", false);  // not confirmed yet
+    ASSERT_TRUE(dialogs_review::list_change(app, f, json{{"add", {{"from", "qwx"}, {"to", "quick wax"}}}}));
+    const auto& entries = app.session->prefs.autocorrect.entries;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0], (std::pair<std::string, std::string>{"qwx", "quick wax"}));
+    EXPECT_EQ(f.options.entries, entries) << "the form's list comes from the session";
+    EXPECT_FALSE(f.options.get("smartQuotes")) << "the switch edit survives";
+    EXPECT_TRUE(app.session->prefs.autocorrect.get("smartQuotes"));
+
+    ASSERT_TRUE(dialogs_review::list_change(app, f, json{{"addException", "  Qwz. "}}));
+    EXPECT_TRUE(dialogs_review::exception_listed(engine::cmd::tools::exception_list(f.options), "QWZ."));
+    EXPECT_EQ(f.options.exceptions, app.session->prefs.autocorrect.exceptions);
+
+    EXPECT_FALSE(dialogs_review::list_change(app, f, json{{"add", {{"from", "two\nlines"}, {"to", "x"}}}}));
+    EXPECT_NE(f.message.find("one line"), std::string::npos) << f.message;
+    EXPECT_FALSE(dialogs_review::list_change(app, f, json{{"delete", "nothing such"}}));
+    EXPECT_NE(f.message.find("nothing such"), std::string::npos) << f.message;
+    ASSERT_TRUE(dialogs_review::list_change(app, f, json{{"delete", "qwx"}}));
+    EXPECT_EQ(f.message, "") << "a change that goes through clears the message";
+    EXPECT_TRUE(f.options.entries.empty());
+}
+
+TEST(AutoCorrectList, TheTypedTextFiltersAndDecidesTheButtons) {
+    const dialogs_review::Replacements list = {{"(c)", "\xC2\xA9", true},
+                                               {"Teh", "The", false},
+                                               {"teh", "the", true},
+                                               {"tehr", "there", false},
+                                               {"the", "the", false}};
+    EXPECT_EQ(dialogs_review::replacement_filter("  TEh "), "teh");
+    EXPECT_EQ(dialogs_review::shown_replacements(list, "teh"), (std::vector<std::size_t>{1, 2, 3}))
+        << "letter case does not count in the filter";
+    EXPECT_EQ(dialogs_review::shown_replacements(list, dialogs_review::replacement_filter("   ")).size(), 5u)
+        << "spaces alone do not filter";
+    struct Case {
+        const char* from;
+        const char* to;
+        bool exists, same;
+    };
+    const Case cases[] = {
+        {"teh", "the", true, true},    {"teh", "then", true, false}, {"TEH", "the", false, false},
+        {"teh ", "the", false, false}, {"zzz", "", false, false},
+    };
+    for (const Case& c : cases) {
+        const auto facts = dialogs_review::replacement_facts(list, c.from, c.to);
+        EXPECT_EQ(facts.exists, c.exists) << c.from << " → " << c.to;
+        EXPECT_EQ(facts.same, c.same) << c.from << " → " << c.to;
+    }
+
+    dialogs_review::Replacements many;
+    for (int i = 0; i < 700; ++i) many.emplace_back("w" + std::to_string(i), "x", false);
+    EXPECT_EQ(dialogs_review::shown_replacements(many, "").size(), dialogs_review::kMaxReplacementRows);
+    EXPECT_EQ(dialogs_review::shown_replacements(many, "w69").size(), 11u);
+}
+
+TEST(AutoCorrectList, ListButtonsFollowTheTypedPair) {
+    ToolkitContext toolkit;
+    ZuvaApp app = autocorrect_app();
+    ASSERT_TRUE(app.session->run("tools.autocorrect", json{{"add", {{"from", "qwx"}, {"to", "quick wax"}}}}));
+    AutoCorrectForm& f = open_autocorrect(app);
+    struct Case {
+        const char* from;
+        const char* to;
+        bool add, remove;
+    };
+    const Case cases[] = {
+        {"qwx", "quick wax", false, true},  // the same pair: nothing to add
+        {"qwx", "quick wick", true, true},  // Replace
+        {"qwy", "", true, false},           // Add
+        {"   ", "x", false, false},         // blank
+    };
+    for (const Case& c : cases) {
+        f.from = c.from;
+        f.to = c.to;
+        frame_with(false, [&] { dialogs::show(app); });
+        const json items = dialogs::drawn_items();
+        EXPECT_EQ(items["autoCorrect.add"]["enabled"], c.add) << c.from << " → " << c.to;
+        EXPECT_EQ(items["autoCorrect.delete"]["enabled"], c.remove) << c.from << " → " << c.to;
+    }
+    f.showExceptions = true;
+    f.exception = "  E.G. ";
+    ASSERT_TRUE(app.session->run("tools.autocorrect", json{{"addException", "e.g."}}));
+    f.options = app.session->prefs.autocorrect;
+    frame_with(false, [&] { dialogs::show(app); });
+    const json items = dialogs::drawn_items();
+    EXPECT_EQ(items["autoCorrect.addException"]["enabled"], false) << "listed once trimmed and lower-cased";
+    EXPECT_EQ(items["autoCorrect.deleteException"]["enabled"], true);
+}
+
+TEST(AutoCorrectMath, TheFilterDropsBackslashesAndCountsLetterCase) {
+    EXPECT_EQ(dialogs_review::shown_keywords("").size(), 325u);
+    const auto alpha = dialogs_review::shown_keywords(" \\\\alpha");
+    ASSERT_EQ(alpha.size(), 1u);
+    EXPECT_EQ(alpha[0].ch, U'\u03B1');
+    const auto gamma = dialogs_review::shown_keywords("G");
+    ASSERT_EQ(gamma.size(), 1u);
+    EXPECT_EQ(gamma[0].name, "Gamma");
+    std::vector<std::string_view> names;
+    for (const auto& e : dialogs_review::shown_keywords("A")) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string_view>{"Alpha", "Angstrom"}));
+}
+
+}  // namespace
+}  // namespace quirewell::interface

@@ -1,0 +1,193 @@
+// The Envelopes and Labels dialogs: the size and product descriptions, what the forms read from
+// the selection and the recipients, the arguments they send, and the panels drawn in frames
+// without a window (what is enabled, what a click on a confirming button does).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "dialog_frames.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "engine/cmd/mailings/merge_tables.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/envelopes_labels.hpp"
+#include "interface/dialogs/families.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using dialogs_layout::EnvelopeForm;
+using dialogs_layout::LabelsForm;
+using nlohmann::json;
+
+ZuvaApp mailing_app(const char* text) {
+    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text(text)), PlatformHooks{}, nullptr};
+}
+
+void select_all_of(ZuvaApp& app) {
+    app.session->selection = engine::Selection{app.session->doc.start_of(doc::StoryRef::Body()),
+                                               app.session->doc.end_of(doc::StoryRef::Body())};
+}
+
+void give_recipients(ZuvaApp& app) {
+    auto& m = app.session->merge;
+    m.fields = {"Name"};
+    m.all = {{"Ann"}, {"Bo"}};
+    m.records = {0, 1};
+}
+
+TEST(MailingDescriptions, EnvelopesInTheirOwnUnitsAndSheetsWithTheirPaper) {
+    const std::vector<std::string> sizes = {"#10   4.13 × 9.5 in", "#9   3.88 × 8.88 in", "Monarch   3.88 × 7.5 in",
+                                            "DL   110 × 220 mm",   "C4   229 × 324 mm",   "C5   162 × 229 mm",
+                                            "C6   114 × 162 mm",   "B5   176 × 250 mm"};
+    const auto& table = engine::cmd::mailings::kEnvelopeSizes;
+    ASSERT_EQ(table.size(), sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        EXPECT_EQ(dialogs_layout::envelope_label(table[i].name, table[i].width, table[i].height, '.'), sizes[i]);
+    EXPECT_EQ(dialogs_layout::envelope_label(table[1].name, table[1].width, table[1].height, ','),
+              "#9   3,88 × 8,88 in");
+    EXPECT_EQ(dialogs_layout::envelope_label(table[3].name, table[3].width, table[3].height, ','), "DL   110 × 220 mm");
+
+    const std::vector<std::string> products = {"Address labels, 3 × 10, 2.625\" × 1\" (Letter)",
+                                               "Address labels, 2 × 10, 4\" × 1\" (Letter)",
+                                               "Address labels, 2 × 7, 4\" × 1.333\" (Letter)",
+                                               "Shipping labels, 2 × 5, 4\" × 2\" (Letter)",
+                                               "Return address labels, 4 × 20, 1.75\" × 0.5\" (Letter)",
+                                               "Address labels, 3 × 7, 63.5 × 38.1 mm (A4)",
+                                               "Address labels, 2 × 7, 99.1 × 38.1 mm (A4)",
+                                               "Address labels, 3 × 8, 63.5 × 33.9 mm (A4)",
+                                               "Shipping labels, 2 × 4, 99.1 × 67.7 mm (A4)"};
+    for (std::size_t i = 0; i < products.size(); ++i) EXPECT_EQ(dialogs_layout::product_label(i, '.'), products[i]);
+    EXPECT_EQ(dialogs_layout::product_label(9, '.'), "");
+    EXPECT_EQ(dialogs_layout::product_label(0, ','), "Address labels, 3 × 10, 2,625\" × 1\" (Letter)");
+    EXPECT_EQ(dialogs_layout::product_label(5, ','), "Address labels, 3 × 7, 63,5 × 38,1 mm (A4)");
+    EXPECT_EQ(dialogs_layout::with_decimal("2.625", ','), "2,625");
+    EXPECT_EQ(dialogs_layout::with_decimal("2.625", '.'), "2.625");
+    EXPECT_EQ(dialogs_layout::with_decimal("110", ','), "110");
+}
+
+TEST(EnvelopeForm, ReadsTheSelectionAndSendsTheChosenSize) {
+    EXPECT_EQ(dialogs_layout::address_text("  Ann Lee\r\n1 Main St\rSpringfield \n"),
+              "Ann Lee\n1 Main St\nSpringfield");
+    ZuvaApp app = mailing_app("Ann Lee\n1 Main St");
+    EXPECT_EQ(EnvelopeForm::read(app).delivery, "") << "a caret selects nothing";
+    select_all_of(app);
+    EnvelopeForm f = EnvelopeForm::read(app);
+    EXPECT_EQ(dialogs_layout::envelope_json(f),
+              (json{{"delivery", "Ann Lee\n1 Main St"}, {"ret", ""}, {"omitReturn", false}, {"size", 0}}));
+    f.ret = "PO Box 4";
+    f.size = 3;
+    EXPECT_EQ(
+        f.params(true),
+        (json{{"delivery", "Ann Lee\n1 Main St"}, {"return", "PO Box 4"}, {"size", "Envelope DL"}, {"add", true}}));
+    f.omitReturn = true;
+    f.size = 8;  // past the list
+    EXPECT_EQ(f.params(false)["return"], "");
+    EXPECT_EQ(f.params(false)["size"], "Envelope #10");
+    EXPECT_EQ(dialogs_layout::envelope_json(f)["ret"], "PO Box 4") << "omitted, the text stays in the form";
+}
+
+TEST(LabelsForm, DefaultsToTheRecipientsAndHoldsTheSingleLabelToTheSheet) {
+    ZuvaApp app = mailing_app("Bo Ek");
+    select_all_of(app);
+    LabelsForm f = LabelsForm::read(app);
+    EXPECT_EQ(f.text, "Bo Ek");
+    EXPECT_FALSE(f.recipients);
+    EXPECT_EQ(f.params(), (json{{"text", "Bo Ek"}, {"product", "letter-3x10"}, {"fromRecipients", false}}));
+    give_recipients(app);
+    f = LabelsForm::read(app);
+    EXPECT_TRUE(f.recipients);
+    EXPECT_EQ(f.params()["fromRecipients"], true);
+    f.single = true;
+    f.row = 9;
+    f.col = 3;
+    f.product = 3;  // 2 × 5
+    f.clamp_position();
+    EXPECT_EQ(f.params(), (json{{"text", "Bo Ek"},
+                                {"product", "letter-2x5"},
+                                {"fromRecipients", false},
+                                {"single", {{"row", 5}, {"col", 2}}}}));
+    f.product = 12;
+    f.row = 0;
+    f.clamp_position();
+    EXPECT_EQ(f.row, 1u);
+    EXPECT_EQ(f.col, 1u);
+    EXPECT_EQ(f.params()["product"], "letter-3x10");
+}
+
+TEST(EnvelopesDialog, ConfirmsOnlyWithAnAddressAndAddsTheEnvelopeBeforeTheText) {
+    DialogFrames frames;
+    ZuvaApp app = mailing_app("   \nletter text");
+    app.session->selection = engine::Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
+    ASSERT_EQ(dialogs::open_named(app, "envelopes", json::object()), std::optional<std::string>("envelopes"));
+    frames(app);
+    frames(app);
+    EXPECT_EQ(frames.item("confirm")["enabled"], false) << "only white space selected";
+    EXPECT_EQ(frames.item("envelopes.newDocument")["enabled"], false);
+    EXPECT_EQ(frames.item("envelopes.return")["enabled"], true);
+    frames.click(app, "envelopes.omit");
+    EXPECT_EQ(frames.item("envelopes.return")["enabled"], false);
+
+    app.dialog->get<dialogs::LayoutDialog>()->envelopes->delivery = "Ann Lee";
+    frames(app);
+    EXPECT_EQ(frames.item("confirm")["enabled"], true);
+    frames.click(app, "confirm");
+    EXPECT_FALSE(app.dialog) << "a done envelope closes the dialog";
+    const std::string text = app.session->doc.story_text(doc::StoryRef::Body(), false);
+    EXPECT_LT(text.find("Ann Lee"), text.find("letter text")) << text;
+
+    // Escape closes without a command.
+    ASSERT_TRUE(dialogs::open_named(app, "envelopes", json::object()));
+    frames(app);
+    frames(app, true);
+    EXPECT_FALSE(app.dialog);
+}
+
+TEST(LabelsDialog, RecipientsTakeThePlaceOfTheAddressUntilASingleLabelIsChosen) {
+    DialogFrames frames;
+    ZuvaApp app = mailing_app("words");
+    give_recipients(app);
+    ASSERT_TRUE(dialogs::open_named(app, "labels", json::object()));
+    frames(app);
+    frames(app);
+    EXPECT_EQ(frames.item("labels.text")["enabled"], false);
+    EXPECT_EQ(frames.item("labels.row")["enabled"], false);
+    EXPECT_EQ(frames.item("confirm")["enabled"], true) << "the recipients are something to print";
+    frames.click(app, "labels.single");
+    const LabelsForm& f = *app.dialog->get<dialogs::LayoutDialog>()->labels;
+    EXPECT_TRUE(f.single);
+    EXPECT_EQ(f.params()["fromRecipients"], false);
+    EXPECT_EQ(frames.item("labels.text")["enabled"], true);
+    EXPECT_EQ(frames.item("labels.row")["enabled"], true);
+    EXPECT_EQ(frames.item("confirm")["enabled"], false) << "a single label needs an address";
+    frames.click(app, "labels.fullPage");
+    frames.click(app, "confirm");
+    EXPECT_FALSE(app.dialog);
+    ASSERT_FALSE(app.session->doc.body.empty());
+    EXPECT_TRUE(app.session->doc.body[0]->table()) << "the sheet is a table of labels";
+}
+
+TEST(EnvelopesDialog, ARefusedEnvelopeKeepsTheDialogOpenAndSaysWhy) {
+    DialogFrames frames;
+    ZuvaApp app = mailing_app("words");
+    ASSERT_TRUE(app.session->run("review.restrict", json{{"mode", "readOnly"}}));
+    ASSERT_TRUE(dialogs::open_named(app, "envelopes", json::object()));
+    app.dialog->get<dialogs::LayoutDialog>()->envelopes->delivery = "Ann Lee";
+    frames(app);
+    frames(app);
+    frames.click(app, "confirm");
+    ASSERT_TRUE(app.dialog) << "a protected document takes no envelope";
+    EXPECT_EQ(app.dialog->get<dialogs::LayoutDialog>()->envelopes->delivery, "Ann Lee");
+    ASSERT_TRUE(app.status_message);
+    EXPECT_NE(*app.status_message, "");
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false).find("Ann Lee"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quirewell::interface

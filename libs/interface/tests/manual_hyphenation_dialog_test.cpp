@@ -1,0 +1,179 @@
+// The manual hyphenation walk: where it starts, the form a reply gives, Yes putting an optional
+// hyphen at the chosen character (bytes counted for the offsets sent), No moving past the word,
+// a refused step kept on the word, and the walk's end.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/services.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/families.hpp"
+#include "interface/dialogs/manual_hyphenation.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using dialogs_layout::ManualForm;
+using nlohmann::json;
+
+constexpr const char* kSoftHyphen = "\xC2\xAD";
+
+// Long words that wrap at many line ends, with short ones between that vary the room left.
+std::string manual_text() {
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += std::string(static_cast<std::size_t>(i % 5 + 1), 'o') + " hyphenation dictionary ";
+    return text;
+}
+
+// The walk reads the laid-out lines, so the session lays pages out.
+ZuvaApp manual_app(const std::string& text) {
+    auto session = std::make_unique<engine::Session>(doc::Document::from_text(text));
+    engine::Services services;
+    services.layout = engine::page_layout_service();
+    session->set_services(std::move(services));
+    return ZuvaApp{std::move(session), PlatformHooks{}, nullptr};
+}
+
+std::string manual_para(const ZuvaApp& app, std::size_t i = 0) { return app.session->doc.body[i]->para()->text; }
+
+TEST(ManualForm, AReplyBecomesTheForm) {
+    struct Case {
+        json reply;
+        std::vector<std::uint64_t> points;
+        std::uint64_t choice;
+        bool done;
+    };
+    const json pos{{"story", "body"}, {"path", {0}}, {"off", 12}};
+    const Case cases[] = {
+        {{{"zuva", "information"}, {"pos", pos}, {"points", {2, 5, 7}}, {"suggest", 5}}, {2, 5, 7}, 5, false},
+        {{{"zuva", "information"}, {"pos", pos}, {"points", {2, -1, "x", 7}}}, {2, 7}, 7, false},  // the last point
+        {{{"zuva", "information"}, {"pos", pos}}, {}, 0, false},                                   // no points
+        {{{"zuva", "word"}, {"done", true}}, {}, 0, true},
+        {{{"done", true}}, {}, 0, true},
+        {{{"points", {3}}}, {3}, 3, true},  // no word: the end
+        {json::array({1, 2}), {}, 0, true},
+    };
+    for (const Case& c : cases) {
+        const ManualForm f = ManualForm::from_reply(c.reply);
+        EXPECT_EQ(f.points, c.points) << c.reply.dump();
+        EXPECT_EQ(f.choice, c.choice) << c.reply.dump();
+        EXPECT_EQ(f.done, c.done) << c.reply.dump();
+    }
+    const ManualForm f = ManualForm::from_reply(cases[0].reply);
+    EXPECT_EQ(dialogs_layout::manual_json(f),
+              (json{{"zuva", "information"}, {"pos", pos}, {"points", {2, 5, 7}}, {"choice", 5}, {"done", false}}));
+    EXPECT_EQ(ManualForm::from_reply(json::array()).pos, nullptr);
+}
+
+TEST(ManualForm, OffsetsCountCharactersInTheWordAndBytesInThePosition) {
+    EXPECT_EQ(dialogs_layout::char_offset("Gr\xC3\xBC\xC3\x9F"
+                                          "e",
+                                          3),
+              4u)
+        << "after ü";
+    EXPECT_EQ(dialogs_layout::char_offset("Gr\xC3\xBC\xC3\x9F"
+                                          "e",
+                                          9),
+              7u)
+        << "the whole word";
+    EXPECT_EQ(dialogs_layout::with_off(json{{"story", "body"}, {"path", {2}}, {"off", 1}}, 9),
+              (json{{"story", "body"}, {"path", {2}}, {"off", 9}}));
+    EXPECT_EQ(dialogs_layout::with_off(json("x"), 9), (json{{"off", 9}}));
+}
+
+TEST(ManualForm, YesPutsTheHyphenAfterTheChosenCharacter) {
+    ZuvaApp app = manual_app(
+        "Die Gr\xC3\xBC\xC3\x9F"
+        "e hier");
+    ManualForm f;
+    f.zuva =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e";
+    f.pos = json{{"story", "body"}, {"path", {0}}, {"off", 4}};
+    f.points = {3};
+    f.choice = 3;
+    f.accept(app);
+    EXPECT_EQ(manual_para(app), std::string("Die Gr\xC3\xBC") + kSoftHyphen +
+                                    "\xC3\x9F"
+                                    "e hier");
+    EXPECT_TRUE(f.done) << "nothing else to offer in a short line";
+
+    // A refused step keeps the word and says why in the status line.
+    app.session->doc.settings.protection = "readOnly";
+    ManualForm stuck;
+    stuck.zuva = "hier";
+    stuck.pos = json{{"story", "body"}, {"path", {0}}, {"off", 13}};
+    stuck.points = {2};
+    stuck.choice = 2;
+    const ManualForm before = stuck;
+    stuck.accept(app);
+    EXPECT_EQ(dialogs_layout::manual_json(stuck), dialogs_layout::manual_json(before));
+    EXPECT_TRUE(app.status_message.has_value());
+}
+
+TEST(ManualDialog, WalksFromTheStartOfTheBodyThroughYesAndNo) {
+    ToolkitContext toolkit;
+    ZuvaApp app = manual_app(manual_text());
+    // The caret further on does not move the start: without a selection the walk starts at the top.
+    app.session->selection = engine::Selection::caret(doc::Pos::body(0, 400));
+    ASSERT_EQ(dialogs::open_named(app, "manualHyphenation", json::object()), "manualHyphenation");
+    json seen = app.dialog->to_json();
+    ASSERT_EQ(seen["done"], false) << seen.dump();
+    const std::string word = seen["zuva"];
+    const std::uint64_t off = seen["pos"]["off"];
+    EXPECT_LT(off, 400u) << seen.dump();
+    const auto sel = app.session->selection.ordered();
+    EXPECT_EQ(sel.first.off, off) << "the offered word is selected";
+    EXPECT_EQ(sel.second.off, off + word.size());
+
+    // Yes: the hyphen at the chosen point, and the next word after this one.
+    const std::uint64_t choice = seen["choice"];
+    confirm_with([&] { dialogs::show(app); });
+    ASSERT_TRUE(app.dialog) << "the walk goes on";
+    const std::string text = manual_para(app);
+    EXPECT_EQ(text.substr(off, word.size() + 2), word.substr(0, choice) + kSoftHyphen + word.substr(choice));
+    seen = app.dialog->to_json();
+    if (seen["done"] == false) EXPECT_GT(seen["pos"]["off"].get<std::uint64_t>(), off + word.size() + 1);
+
+    // No until the end, which stays until closed.
+    for (int i = 0; i < 200 && app.dialog->to_json()["done"] == false; ++i)
+        app.dialog->get<dialogs::LayoutDialog>()->manual->skip(app);
+    EXPECT_EQ(app.dialog->to_json()["done"], true);
+    EXPECT_EQ(manual_para(app), text) << "No changes nothing";
+    frame_with(false, [&] { dialogs::show(app); });
+    EXPECT_TRUE(app.dialog);
+    json left = dialogs::drawn_items();
+    left.erase("close");
+    EXPECT_TRUE(left.empty()) << "only Close is left: " << left.dump();
+}
+
+TEST(ManualDialog, ASelectionStartsTheWalkAtItsEarlierEnd) {
+    ZuvaApp app = manual_app(manual_text());
+    ASSERT_TRUE(dialogs::open_named(app, "manualHyphenation", json::object()));
+    const std::uint64_t first = app.dialog->to_json()["pos"]["off"];
+    // Selected backwards from further on to just past the first candidate.
+    app.session->selection = engine::Selection{doc::Pos::body(0, 900), doc::Pos::body(0, first + 1)};
+    ASSERT_TRUE(dialogs::open_named(app, "manualHyphenation", json::object()));
+    const json seen = app.dialog->to_json();
+    ASSERT_EQ(seen["done"], false);
+    EXPECT_GT(seen["pos"]["off"].get<std::uint64_t>(), first);
+    EXPECT_LT(seen["pos"]["off"].get<std::uint64_t>(), 900u);
+
+    ZuvaApp none = manual_app("short line\nanother");
+    ASSERT_TRUE(dialogs::open_named(none, "manualHyphenation", json::object()));
+    EXPECT_EQ(none.dialog->to_json()["done"], true) << "nothing to offer: complete at once";
+}
+
+}  // namespace
+}  // namespace quirewell::interface

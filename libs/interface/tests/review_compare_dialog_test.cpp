@@ -1,0 +1,237 @@
+// The Compare and Combine dialogs: the arguments the form builds, how it opens, a file picked for
+// either slot, and OK run down to the tracked changes in the document or kept open with the
+// command's reason.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/families.hpp"
+#include "interface/dialogs/restrict_pane.hpp"
+#include "interface/dialogs/review_compare.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using dialogs_review::CompareForm;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// A paragraph with its tracked marks: deleted runs as [-…], inserted ones as [+…].
+std::string compare_marked(const doc::para::Paragraph& p) {
+    std::string out;
+    std::size_t at = 0;
+    for (const auto& run : p.runs) {
+        const std::string piece = p.text.substr(at, run.len);
+        at += run.len;
+        out += run.props->del ? "[-" + piece + "]" : run.props->ins ? "[+" + piece + "]" : piece;
+    }
+    return out;
+}
+
+ZuvaApp compare_app(const char* text, PlatformHooks hooks = {}) {
+    auto session = std::make_unique<engine::Session>(doc::Document::from_text(text));
+    session->author = "Reviewer";
+    return ZuvaApp{std::move(session), std::move(hooks), nullptr};
+}
+
+// A file dialog that is never answered: enough for the dialog to know one can be asked.
+PlatformHooks compare_hooks() {
+    PlatformHooks h;
+    h.file_dialog = [](const file_dialogs::FileDialogRequest&) {
+        return std::make_shared<file_dialogs::AnswerChannel>();
+    };
+    return h;
+}
+
+struct CompareFiles {
+    fs::path dir = fs::temp_directory_path() / ("qw-compare-dialog-" + std::to_string(::getpid()));
+    CompareFiles() { fs::create_directories(dir); }
+    ~CompareFiles() { fs::remove_all(dir); }
+    std::string write(const char* name, const char* text) const {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+};
+
+TEST(CompareForm, ArgumentsWaitForThePathsAndCarryEverySetting) {
+    CompareForm f;
+    f.author = "  Ann  ";
+    EXPECT_EQ(f.params(), std::nullopt) << "no revised document yet";
+    f.revised = "   ";
+    EXPECT_EQ(f.params(), std::nullopt) << "a blank path is none";
+    f.revised = "  /docs/revised.docx ";
+    f.settings[3] = false;
+    const json args = *f.params();
+    EXPECT_EQ(args, (json{{"path", "/docs/revised.docx"},
+                          {"author", "Ann"},
+                          {"level", "zuva"},
+                          {"showIn", "new"},
+                          {"moves", true},
+                          {"comments", true},
+                          {"formatting", true},
+                          {"caseChanges", false},
+                          {"whiteSpace", true},
+                          {"tables", true},
+                          {"headersFooters", true},
+                          {"footnotes", true},
+                          {"textBoxes", true},
+                          {"fields", true}}))
+        << "the settings go whether or not they are shown, and no original for this document";
+    EXPECT_EQ(f.revised, "  /docs/revised.docx ") << "the form keeps what was typed";
+
+    f.originalCurrent = false;
+    f.original = " ";
+    EXPECT_EQ(f.params(), std::nullopt) << "another file without a path";
+    f.original = " /docs/original.docx";
+    f.characterLevel = true;
+    f.showIn = "revised";
+    const json other = *f.params();
+    EXPECT_EQ(other["original"], "/docs/original.docx");
+    EXPECT_EQ(other["level"], "character");
+    EXPECT_EQ(other["showIn"], "revised");
+}
+
+TEST(CompareForm, TheChangesReportedAreAWholeNumberOrNone) {
+    const std::pair<json, std::uint64_t> cases[] = {
+        {json{{"changes", 3}}, 3},   {json{{"changes", 0}}, 0}, {json{{"changes", -2}}, 0}, {json{{"changes", 2.5}}, 0},
+        {json{{"changes", "4"}}, 0}, {json::object(), 0},       {json(nullptr), 0},
+    };
+    for (const auto& [result, changes] : cases)
+        EXPECT_EQ(dialogs_review::compared_changes(result), changes) << result.dump();
+}
+
+TEST(CompareDialog, OpensAsCompareOrCombineWithTheDefaults) {
+    ZuvaApp app = compare_app("text");
+    ASSERT_EQ(dialogs::open_named(app, "compare", json::object()), "compare");
+    const json seen = app.dialog->to_json();
+    EXPECT_EQ(seen, (json{{"dialog", "review"},
+                          {"form", "compare"},
+                          {"combine", false},
+                          {"originalCurrent", true},
+                          {"original", ""},
+                          {"revised", ""},
+                          {"author", "Reviewer"},
+                          {"more", false},
+                          {"settings", json::array({true, true, true, true, true, true, true, true, true, true})},
+                          {"characterLevel", false},
+                          {"showIn", "new"},
+                          {"message", ""}}));
+    ASSERT_EQ(dialogs::open_named(app, "combine", json::object()), "combine");
+    EXPECT_EQ(app.dialog->to_json()["form"], "compare");
+    EXPECT_EQ(app.dialog->to_json()["combine"], true);
+    EXPECT_EQ(app.dialog->title(), "Combine Documents");
+
+    EXPECT_EQ(dialogs::open_named(app, "Compare", json::object()), std::nullopt) << "names match exactly";
+    EXPECT_FALSE(app.dialog);
+    EXPECT_EQ(dialogs::open_named(app, "restrictEditing", json::object()), std::nullopt);
+    EXPECT_TRUE(dialogs_review::shown(app)) << "the side pane instead of a dialog";
+}
+
+TEST(CompareDialog, APickedFileGoesIntoItsSlotOfTheOpenDialog) {
+    ZuvaApp app = compare_app("text", compare_hooks());
+    ASSERT_TRUE(dialogs::open_named(app, "compare", json::object()));
+    EXPECT_EQ(dialogs_review::compare_file_picked(app, true, "/r.docx"), (json{{"picked", "/r.docx"}}));
+    EXPECT_EQ(dialogs_review::compare_file_picked(app, false, "/o.docx"), (json{{"picked", "/o.docx"}}));
+    json seen = app.dialog->to_json();
+    EXPECT_EQ(seen["revised"], "/r.docx");
+    EXPECT_EQ(seen["original"], "/o.docx");
+    EXPECT_EQ(seen["originalCurrent"], false) << "a file picked for the original replaces this document";
+
+    // The system dialog's answer comes on its channel; the pick lands once it is polled.
+    auto channel = std::make_shared<file_dialogs::AnswerChannel>();
+    app.platform_hooks.file_dialog = [channel](const file_dialogs::FileDialogRequest&) { return channel; };
+    const auto [asked, none] = app.ask_file(file_dialogs::Open{"document"}, file_dialogs::after::CompareFile{true});
+    EXPECT_EQ(asked, file_dialogs::Asked::Waiting);
+    channel->send(file_dialogs::Answer{std::optional<std::string>("/later.docx")});
+    ASSERT_TRUE(app.poll_file_dialog());
+    EXPECT_EQ(app.dialog->to_json()["revised"], "/later.docx");
+
+    // Another dialog open by then keeps its form; cancelling changes nothing.
+    ASSERT_TRUE(dialogs::open_named(app, "tabs", json::object()));
+    EXPECT_EQ(dialogs_review::compare_file_picked(app, true, "/r.docx"), (json{{"picked", "/r.docx"}}));
+    EXPECT_EQ(app.dialog->to_json()["dialog"], "tabs");
+    ASSERT_TRUE(dialogs::open_named(app, "compare", json::object()));
+    EXPECT_EQ(app.finish_pick(file_dialogs::after::CompareFile{true}, std::nullopt), (json{{"cancelled", true}}));
+    EXPECT_EQ(app.dialog->to_json()["revised"], "");
+}
+
+TEST(CompareDialog, WithoutAFileDialogThePathsAreDisabledAndOkWaits) {
+    ToolkitContext toolkit;
+    ZuvaApp app = compare_app("text");
+    ASSERT_TRUE(dialogs::open_named(app, "compare", json::object()));
+    frame_with(false, [&] { dialogs::show(app); });
+    json items = dialogs::drawn_items();
+    for (const char* key : {"compare.original", "compare.originalBrowse", "compare.revised", "compare.revisedBrowse"})
+        EXPECT_EQ(items[key]["enabled"], false) << key;
+    EXPECT_EQ(items["confirm"]["enabled"], false);
+    EXPECT_EQ(items["compare.author"]["enabled"], true);
+    EXPECT_FALSE(items.contains("compare.moves")) << "the settings wait for More >>";
+
+    ZuvaApp with = compare_app("text", compare_hooks());
+    ASSERT_TRUE(dialogs::open_named(with, "compare", json::object()));
+    with.dialog->get<dialogs::ReviewDialog>()->compare->more = true;
+    frame_with(false, [&] { dialogs::show(with); });
+    items = dialogs::drawn_items();
+    EXPECT_EQ(items["compare.revised"]["enabled"], true);
+    EXPECT_EQ(items["compare.revisedBrowse"]["enabled"], true);
+    EXPECT_EQ(items["confirm"]["enabled"], false) << "still no revised document";
+    for (const char* key : {"compare.moves", "compare.fields", "compare.characterLevel", "compare.showIn.original"})
+        EXPECT_TRUE(items.contains(key)) << key;
+}
+
+TEST(CompareDialog, OkMarksTheDifferencesAsTrackedChangesAndSaysHowMany) {
+    ToolkitContext toolkit;
+    CompareFiles files;
+    const std::string revised = files.write("revised.txt", "The quick red fox\nSecond line");
+    ZuvaApp app = compare_app("The quick brown fox\nSecond line", compare_hooks());
+    ASSERT_TRUE(dialogs::open_named(app, "compare", json::object()));
+    CompareForm& f = *app.dialog->get<dialogs::ReviewDialog>()->compare;
+    f.revised = revised;
+    f.author = " Ode ";
+    f.showIn = "original";
+    confirm_with([&] { dialogs::show(app); });
+    ASSERT_FALSE(app.dialog) << "a comparison that went through closes the dialog";
+    const doc::Document& d = app.session->doc;
+    ASSERT_EQ(d.body.size(), 2u);
+    EXPECT_EQ(compare_marked(*d.body[0]->para()), "The quick [-brown ][+red ]fox");
+    EXPECT_EQ(compare_marked(*d.body[1]->para()), "Second line");
+    ASSERT_FALSE(d.revisions.empty());
+    EXPECT_EQ(d.revisions.back().author, "Ode") << "labelled with the trimmed name";
+    EXPECT_EQ(app.status_message, "Compared: 1 changes");
+}
+
+TEST(CompareDialog, ARefusedComparisonStaysOpenWithTheReasonAndCombineRunsItsCommand) {
+    ToolkitContext toolkit;
+    CompareFiles files;
+    ZuvaApp app = compare_app("Shared text", compare_hooks());
+    ASSERT_TRUE(dialogs::open_named(app, "combine", json::object()));
+    CompareForm& f = *app.dialog->get<dialogs::ReviewDialog>()->compare;
+    f.revised = (files.dir / "missing.docx").string();
+    confirm_with([&] { dialogs::show(app); });
+    ASSERT_TRUE(app.dialog) << "the refusal keeps the dialog open";
+    const json seen = app.dialog->to_json();
+    EXPECT_FALSE(seen["message"].get<std::string>().empty()) << seen.dump();
+    EXPECT_EQ(compare_marked(*app.session->doc.body[0]->para()), "Shared text");
+
+    app.dialog->get<dialogs::ReviewDialog>()->compare->revised = files.write("other.txt", "Shared words");
+    confirm_with([&] { dialogs::show(app); });
+    EXPECT_FALSE(app.dialog);
+    EXPECT_EQ(compare_marked(*app.session->doc.body[0]->para()), "Shared [-text][+words]");
+}
+
+}  // namespace
+}  // namespace quirewell::interface
