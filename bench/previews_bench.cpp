@@ -1,9 +1,12 @@
 // The preview cache on a document of 200 styles: the styles key the first time and again, and a
 // gallery's first frame (nine style samples laid out and rendered) against a frame that finds
-// all of them cached.
+// all of them cached; and a frame of a scrolling font list whose names are drawn in their faces.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
+
+#include <imgui.h>
 
 #include <nlohmann/json.hpp>
 
@@ -11,9 +14,13 @@
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "fonts/fontdb.hpp"
 #include "interface/host.hpp"
+#include "interface/previews/font_previews.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/tests/texture_host.hpp"
+#include "interface/tests/toolkit_context.hpp"
+#include "interface/widgets/font_boxes.hpp"
 
 namespace {
 
@@ -83,5 +90,38 @@ void BM_GalleryCachedFrame(benchmark::State& state) {
     for (auto _ : state) gallery_frame(cache, s, ++frame);
 }
 BENCHMARK(BM_GalleryCachedFrame)->Unit(benchmark::kMicrosecond);
+
+// The font list of 400 families scrolled two rows a frame: each frame draws the 20 rows in view
+// with the font boxes' row painter, rasterising the names not seen yet (at most twelve a frame)
+// and drawing the rest from the cache. The installed families are repeated to make up 400.
+void BM_FontListScrollFrame(benchmark::State& state) {
+    interface::ToolkitContext toolkit;
+    interface::TextureHost host;
+    const std::vector<std::string> installed =
+        interface::widgets::font_boxes::offered_families(fonts::FontDb::global().families_in("en"));
+    std::vector<std::string> names;
+    for (std::size_t i = 0; names.size() < 400; ++i) names.push_back(installed[i % installed.size()]);
+    const interface::widgets::RowPainter rows = interface::font_previews::painter(&host);
+    std::size_t first = 0;
+    for (auto _ : state) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(300, 520));
+        ImGui::Begin("font list", nullptr, ImGuiWindowFlags_NoDecoration);
+        for (std::size_t r = 0; r < 20; ++r) {
+            ImGui::PushID(static_cast<int>(r));
+            benchmark::DoNotOptimize(rows(0, 24 * static_cast<float>(r), 260, 24, names[(first + r) % names.size()]));
+            ImGui::PopID();
+        }
+        ImGui::End();
+        ImGui::Render();
+        first = (first + 2) % names.size();
+    }
+    state.counters["families"] = static_cast<double>(installed.size());
+    interface::font_previews::forget();
+}
+BENCHMARK(BM_FontListScrollFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // items as the window reports them (`menu` of ui.inspect), an item chosen by a click and what it
 // did to the document, the ticks that follow the document, items whose command cannot run, and
 // screenshots of every menu in both themes.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -520,3 +521,126 @@ TEST(RibbonMenusProgram, ScreenshotsOfTheObjectMenus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Equation tab's controls of `kind` by their labels, as the window reports them.
+std::vector<std::string> control_labels(const Json& ribbon, const std::string& kind) {
+    std::vector<std::string> out;
+    for (const Json& c : ribbon["controls"])
+        if (c["kind"] == kind) out.push_back(c["label"]);
+    return out;
+}
+
+}  // namespace
+
+TEST(RibbonMenusProgram, TheEquationTabShowsTypesetFacesSymbolsAndGalleries) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("equation-tab");
+    wide_window(p);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Objects"}})["ok"], true);
+
+    // Insert › Equation: the lower part opens the built-in equations, the upper inserts.
+    choose_tab(p, "Insert");
+    Json ribbon = inspect_after_frame(p)["ribbon"];
+    Json top, bottom;
+    for (const Json& c : ribbon["controls"])
+        if (c["id"] == "insert.equation") (c["kind"] == "large" ? top : bottom) = c;
+    ASSERT_TRUE(top.is_object() && bottom.is_object()) << ribbon.dump();
+    EXPECT_EQ(top["rect"][3], 34);
+    EXPECT_EQ(bottom["rect"][1].get<float>(), top["rect"][1].get<float>() + 34);
+    click_rect(p, bottom["rect"]);
+    frames(p, 3);  // the thumbnails come nine a frame
+    Json menu = inspect_after_frame(p)["menu"];
+    ASSERT_TRUE(menu.is_object());
+    EXPECT_EQ(labels(menu, "cell").size(), 14u);
+    EXPECT_TRUE(run(p, "document.inspect")["result"].dump().find("\"math\"") == std::string::npos)
+        << "opening the menu inserted nothing";
+    ASSERT_TRUE(shots.take(p, "light-Insert-equation-builtins"));
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    frames(p, 2);
+    click_rect(p, top["rect"]);
+    ASSERT_EQ(run(p, "equation.type", {{"text", "x="}})["ok"], true);
+
+    choose_tab(p, "Equation");
+    frames(p, 6);
+    ribbon = inspect_after_frame(p)["ribbon"];
+    const std::vector<std::string> symbols = control_labels(ribbon, "symbol");
+    ASSERT_EQ(symbols.size(), 30u) << ribbon.dump();
+    EXPECT_EQ(symbols.front(), "\u00B1");
+    ASSERT_TRUE(shots.take(p, "light-Equation-tab"));
+    Json root;
+    for (const Json& c : ribbon["controls"])
+        if (c["kind"] == "symbol" && c["label"] == "\u221E") root = c;
+    ASSERT_TRUE(root.is_object());
+    click_rect(p, root["rect"]);
+    EXPECT_NE(run(p, "equation.get")["result"].dump().find("\u221E"), std::string::npos);
+
+    const Json more = find_control(ribbon, "", "All symbol sets");
+    ASSERT_TRUE(more.is_object());
+    click_rect(p, more["rect"]);
+    frames(p, 6);
+    menu = inspect_after_frame(p)["menu"];
+    EXPECT_EQ(labels(menu, "set").size(), 8u) << menu.dump();
+    ASSERT_TRUE(shots.take(p, "light-Equation-all-symbols"));
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    frames(p, 2);
+
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        for (const char* label : {"Large Operator", "Bracket", "Matrix"}) {
+            menu = open_menu(p, "Equation", "equation.insertStructure", label);
+            frames(p, 12);
+            EXPECT_FALSE(labels(menu, "cell").empty()) << label;
+            std::string name = label;
+            ASSERT_TRUE(shots.take(p, std::string(theme) + "-Equation-" + name));
+            ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+            frames(p, 2);
+        }
+        ASSERT_TRUE(shots.take(p, std::string(theme) + "-Equation-tab-faces"));
+    }
+}
+
+TEST(RibbonMenusProgram, ZuvaArtGalleriesPaintTheirPresetsAndApplyThem) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("zuva-art");
+    wide_window(p);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Objects"}})["ok"], true);
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        Json menu = open_menu(p, "Insert", "", "ZuvaArt");
+        EXPECT_EQ(labels(menu, "cell").size(), 8u) << menu.dump();
+        ASSERT_TRUE(shots.take(p, std::string(theme) + "-Insert-zuvaArt-styles"));
+        ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+        frames(p, 2);
+    }
+    ASSERT_EQ(run(p, "insert.zuvaArt", {{"text", "Art"}, {"style", "solid"}})["ok"], true);
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        ASSERT_EQ(run(p, "select.objects", {{"index", 0}})["ok"], true);
+        Json menu = open_menu(p, "Shape Format", "", "Text Effects");
+        const Json transform = item(menu, "Transform");
+        ASSERT_TRUE(transform.contains("rect"));
+        const Json& r = transform["rect"];
+        ASSERT_EQ(
+            p.call("ui.move", {{"x", r[0].get<float>() + 20}, {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"],
+            true);
+        frames(p, 4);
+        menu = inspect_after_frame(p)["menu"];
+        std::vector<Json> warps;
+        for (const Json& i : menu["items"])
+            if (i["id"] == "zuvaArt.transform") warps.push_back(i);
+        ASSERT_EQ(warps.size(), 13u) << menu.dump();
+        ASSERT_TRUE(shots.take(p, std::string(theme) + "-ShapeFormat-transform"));
+        if (std::string(theme) == "dark") {
+            click_rect(p, warps[1]["rect"]);  // Arch Up
+            EXPECT_NE(run(p, "document.inspect")["result"].dump().find("textArchUp"), std::string::npos);
+        }
+        ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+        frames(p, 2);
+    }
+}

@@ -225,10 +225,19 @@ std::vector<MenuEntry> context_entries(ZuvaApp& app) {
             item("Size and Crop\u2026", "ui.tab", Json{{"tab", "Picture Format"}});
         }
         if (single) {
+            // The Wrap Text menu's items with its ticks.
+            const ribbon::WrapTicks ticks = ribbon::wrap_ticks(s);
             sub("Wrap Text");
-            for (const auto& [label, wrap] : ribbon::wrap_styles()) item(label, "arrange.wrap", Json{{"wrap", wrap}});
+            int n = 0;
+            for (const auto& [label, wrap] : ribbon::wrap_styles()) {
+                item(label, "arrange.wrap", Json{{"wrap", wrap}});
+                out.back().checked = ticks.wrap == n++;
+            }
+            sep();
             item("Move with Text", "arrange.moveWithText", Json{{"value", true}});
+            out.back().checked = ticks.moves;
             item("Fix Position on Page", "arrange.moveWithText", Json{{"value", false}});
+            out.back().checked = ticks.fixed;
             end();
         }
     }
@@ -344,7 +353,7 @@ void draw_entries(ZuvaApp& app, const std::vector<MenuEntry>& entries, std::size
                                              ? first_chord(record->shortcut)
                                              : "";
             const bool enabled = e.id.starts_with("equation.") || !widgets::disabled_reason(app, e.id);
-            if (ImGui::MenuItem(i18n::t(e.label).c_str(), shortcut.empty() ? nullptr : shortcut.c_str(), false,
+            if (ImGui::MenuItem(i18n::t(e.label).c_str(), shortcut.empty() ? nullptr : shortcut.c_str(), e.checked,
                                 enabled)) {
                 (void)app.run(e.id, Json::parse(e.args));
                 ImGui::CloseCurrentPopup();

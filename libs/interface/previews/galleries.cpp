@@ -26,14 +26,14 @@ namespace quirewell::interface::previews {
 
 using engine::Json;
 
-namespace {
-
 float pixels_per_point() {
     const float s = ImGui::GetIO().DisplayFramebufferScale.x;
     return std::isfinite(s) && s >= 1 ? s : 1.0f;
 }
 
 std::uint64_t gallery_frame() { return static_cast<std::uint64_t>(ImGui::GetFrameCount()); }
+
+namespace {
 
 ImU32 gallery_tint(bool rendered_dark) {
     return theme::Tokens::get().dark && !rendered_dark ? IM_COL32(0xC8, 0xC8, 0xC8, 0xFF) : IM_COL32_WHITE;

@@ -4,6 +4,7 @@
 // small scratch document rendered as the pages are and kept in the preview cache under a key that
 // names what it shows; nothing here changes the document except through a command.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,11 @@ void table_style_gallery(ZuvaApp& app);
 // The style dialogs' framed picture of a style (`kind` "table", "character" or a paragraph
 // style's), `width` × `height` points.
 void style_preview(ZuvaApp& app, const std::string& style_id, std::string_view kind, float width, float height);
+
+// The window's pixels per interface point (at least 1) and the frame being drawn, for the keys
+// and budgets of the pictures.
+float pixels_per_point();
+std::uint64_t gallery_frame();
 
 // A number in the keys: the shortest decimal that reads back as the same float.
 std::string key_number(float v);

@@ -14,6 +14,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/host.hpp"
+#include "interface/previews/math_atlas.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
 
@@ -21,18 +22,30 @@ namespace quirewell::interface::previews {
 
 using engine::Json;
 
-std::optional<Texture> PreviewCache::get_or(std::string_view key, std::uint64_t frame,
-                                            const std::function<std::optional<Image>()>& make) {
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+PreviewCache::PreviewCache(Host* host) : host_(host), math_(std::make_unique<MathAtlas>()) {}
+
+PreviewCache::~PreviewCache() {
+    clear();
+    math_->clear(host_);
+}
+
+bool PreviewCache::spend(std::uint64_t frame) {
     if (frame != budget_frame_) {
         budget_frame_ = frame;
         budget_used_ = 0;
     }
     if (budget_used_ >= kFrameBudget) {
         if (host_) host_->request_repaint();
-        return std::nullopt;
+        return false;
     }
     ++budget_used_;
+    return true;
+}
+
+std::optional<Texture> PreviewCache::get_or(std::string_view key, std::uint64_t frame,
+                                            const std::function<std::optional<Image>()>& make) {
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    if (!spend(frame)) return std::nullopt;
     if (!host_) return std::nullopt;
     std::optional<Image> image = make();
     if (!image || image->width == 0 || image->height == 0 ||
@@ -71,6 +84,7 @@ void PreviewCache::clear() {
 void PreviewCache::rebind(Host* host) {
     if (host == host_) return;
     textures_.clear();
+    math_->clear(nullptr);
     host_ = host;
     budget_frame_ = 0;
     budget_used_ = 0;
@@ -102,6 +116,15 @@ void unpremultiply(std::vector<std::uint8_t>& rgba) {
     }
 }
 
+std::optional<Image> render_scratch(const engine::Session& services_of, doc::Document scratch_doc,
+                                    const ScratchDraw& draw) {
+    engine::Session scratch(std::move(scratch_doc), services_of.services);
+    scratch.view.proofing = false;  // a sample is no text to check
+    const auto laid = scratch.layout();
+    if (!laid || laid->pages.empty()) return std::nullopt;
+    return draw(scratch.doc, laid->pages[0]);
+}
+
 std::optional<Image> snippet_blocks(const engine::Session& services_of, const doc::Document& styles_of,
                                     std::vector<doc::Block> blocks, bool dark, float width, float height, float scale,
                                     float pad) {
@@ -120,20 +143,19 @@ std::optional<Image> snippet_blocks(const engine::Session& services_of, const do
     page.marginBottom = 0;
     page.marginLeft = pad;
     page.marginRight = pad;
-    engine::Session scratch(std::move(scratch_doc), services_of.services);
-    scratch.view.proofing = false;  // a sample is no text to check
-    const auto laid = scratch.layout();
-    if (!laid || laid->pages.empty()) return std::nullopt;
-    const auto [w, h] = snippet_pixels(width, height, pad, scale);
-    const double s = std::isfinite(scale) && scale > 0 ? scale : 1.0;
-    render::RenderOptions options;
-    options.darken = true;
-    options.dark = dark;
-    const render::Rendered r =
-        render::render_region(scratch.doc, laid->pages[0], w, h, render::Affine::scale(s, s), options);
-    Image out{r.width, r.height, std::vector<std::uint8_t>(r.data.begin(), r.data.end())};
-    unpremultiply(out.rgba);
-    return out;
+    return render_scratch(services_of, std::move(scratch_doc),
+                          [&](const doc::Document& laid_doc, const layout::Page& first) -> std::optional<Image> {
+                              const auto [w, h] = snippet_pixels(width, height, pad, scale);
+                              const double s = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+                              render::RenderOptions options;
+                              options.darken = true;
+                              options.dark = dark;
+                              const render::Rendered r =
+                                  render::render_region(laid_doc, first, w, h, render::Affine::scale(s, s), options);
+                              Image out{r.width, r.height, std::vector<std::uint8_t>(r.data.begin(), r.data.end())};
+                              unpremultiply(out.rgba);
+                              return out;
+                          });
 }
 
 std::optional<Image> snippet(const engine::Session& source, std::string_view style_id, std::string_view text, bool dark,

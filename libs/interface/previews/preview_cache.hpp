@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "doc/forward.hpp"
 #include "engine/forward.hpp"
 #include "interface/forward.hpp"
+#include "layout/forward.hpp"
 
 namespace quirewell::interface::previews {
 
@@ -24,6 +26,8 @@ struct Image {
     std::uint32_t width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
 };
+
+class MathAtlas;
 
 // A texture of the host with its size in pixels.
 struct Texture {
@@ -36,8 +40,8 @@ public:
     static constexpr std::size_t kMaxEntries = 400;
     static constexpr unsigned kFrameBudget = 9;
 
-    explicit PreviewCache(Host* host) : host_(host) {}
-    ~PreviewCache() { clear(); }
+    explicit PreviewCache(Host* host);
+    ~PreviewCache();
     PreviewCache(const PreviewCache&) = delete;
     PreviewCache& operator=(const PreviewCache&) = delete;
 
@@ -46,10 +50,14 @@ public:
     // gives nothing; either way a later frame tries again.
     std::optional<Texture> get_or(std::string_view key, std::uint64_t frame,
                                   const std::function<std::optional<Image>()>& make);
+    // Takes one picture of `frame`'s budget; false (and a repaint asked for) when it is spent.
+    bool spend(std::uint64_t frame);
+    // The equation thumbnails' atlas, whose pages live as long as the cache on its host.
+    MathAtlas& math() { return *math_; }
     // The fingerprint of the document's styles and theme colours, computed again only when
     // `token` (the session's edit generation) changed.
     std::uint64_t styles_key(const doc::Document& document, std::uint64_t token);
-    // Destroys every texture and forgets every key.
+    // Destroys every picture's texture and forgets its key (the atlas keeps its pages).
     void clear();
     std::size_t size() const { return textures_.size(); }
     // Moves to another host: the keys of the former one are forgotten, their textures left to
@@ -63,6 +71,7 @@ private:
     std::uint64_t budget_frame_ = 0;
     unsigned budget_used_ = 0;
     std::uint64_t styles_token_ = 0, styles_key_ = 0;
+    std::unique_ptr<MathAtlas> math_;
 };
 
 // The window's cache.
@@ -75,6 +84,11 @@ std::pair<std::uint32_t, std::uint32_t> snippet_pixels(float width, float height
 inline constexpr std::uint32_t kMaxPreviewSide = 4096;
 // Premultiplied RGBA bytes to unmultiplied ones in place (alpha 0 and 255 stay as they are).
 void unpremultiply(std::vector<std::uint8_t>& rgba);
+// `scratch_doc` laid out with the services of `services_of` (proofing off) and its first page
+// drawn by `draw`; nothing when it lays out to no page.
+using ScratchDraw = std::function<std::optional<Image>(const doc::Document&, const layout::Page&)>;
+std::optional<Image> render_scratch(const engine::Session& services_of, doc::Document scratch_doc,
+                                    const ScratchDraw& draw);
 // `blocks` as the body of a new document that has the styles and lists of `styles_of` (nothing
 // else of it: theme, settings and sections are a new document's), laid out on a page `width` + 2
 // `pad` wide with `pad` left, right and above, and the top `height` points below the margin

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <variant>
 
@@ -30,6 +31,7 @@
 #include "interface/panes/panes.hpp"
 #include "interface/panes/smart_art_pane.hpp"
 #include "interface/previews/galleries.hpp"
+#include "interface/ribbon/equation_tab.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
@@ -550,9 +552,15 @@ void smart_art_design(Flow& f) {
 }
 
 void equation(Flow& f) {
+    // A button whose face is a typeset equation, noted as the menu button it is.
+    auto math_button = [&](std::string_view face, std::string_view label, std::string_view id, MenuFn menu) {
+        f.place();
+        equation_tab::math_menu_button(f.app, face, label, menu);
+        f.note("largeMenu", id, label, false, true);
+        f.took();
+    };
     f.group("Tools", "", [&] {
-        f.large_menu("equation", "Equation", "Equation", "equation.gallery",
-                     [](ZuvaApp& a) { equation_builtin_items(a, true); });
+        math_button("\u2211_(i=1)^n", "Equation", "equation.gallery", [](ZuvaApp& a) { equation_builtin_items(a); });
         f.stack([&] {
             f.small("equation", "Unicode", "Unicode", "equation.inputFormat", Json{{"format", "unicode"}});
             f.small("equation", "LaTeX", "LaTeX", "equation.inputFormat", Json{{"format", "latex"}});
@@ -561,23 +569,28 @@ void equation(Flow& f) {
         });
         f.stack([&] { f.small("equation", "Normal Text", "Normal Text", "equation.normalText"); });
     });
-    f.group("Symbols", "", [&] { f.large_menu("symbol", "Symbols", "Symbols", "equation.insertSymbol"); });
+    f.group("Symbols", "", [&] {
+        f.place();
+        equation_tab::symbols(f.app);
+        f.took();
+    });
     f.group("Structures", "", [&] {
-        constexpr std::pair<const char*, const char*> kinds[] = {{"Fraction", "fraction"},
-                                                                 {"Script", "script"},
-                                                                 {"Radical", "radical"},
-                                                                 {"Integral", "integral"},
-                                                                 {"Large\nOperator", "largeOperator"},
-                                                                 {"Bracket", "bracket"},
-                                                                 {"Function", "function"},
-                                                                 {"Accent", "accent"},
-                                                                 {"Limit and\nLog", "limitLog"},
-                                                                 {"Operator", "operator"},
-                                                                 {"Matrix", "matrix"}};
-        for (const auto& [label, key] : kinds) {
+        constexpr std::tuple<const char*, const char*, const char*> kinds[] = {
+            {"x/y", "Fraction", "fraction"},
+            {"e^x", "Script", "script"},
+            {"\u221A(n&x)", "Radical", "radical"},
+            {"\u222B_(\u2212x)^x", "Integral", "integral"},
+            {"\u2211_(i=0)^n", "Large\nOperator", "largeOperator"},
+            {"{()}", "Bracket", "bracket"},
+            {"sin\u03B8", "Function", "function"},
+            {"\u00E4", "Accent", "accent"},
+            {"lim\u252C(n\u2192\u221E)", "Limit and\nLog", "limitLog"},
+            {"\u225C", "Operator", "operator"},
+            {"[\u25A0(1&0@0&1)]", "Matrix", "matrix"}};
+        for (const auto& [face, label, key] : kinds) {
             ImGui::PushID(key);
-            f.large_menu("equation", label, "", "equation.insertStructure",
-                         [id = key](ZuvaApp& a) { equation_structure_items(a, id); });
+            math_button(face, label, "equation.insertStructure",
+                        [id = key](ZuvaApp& a) { equation_structure_items(a, id); });
             ImGui::PopID();
         }
     });

@@ -162,9 +162,13 @@ void Flow::advance() {
 
 void Flow::note(std::string_view kind, std::string_view id, std::string_view label, bool checked, bool enabled) {
     const ImVec2 mn = ImGui::GetItemRectMin(), mx = ImGui::GetItemRectMax();
-    app.ribbon_controls.push_back(ZuvaApp::RibbonControl{group_, std::string(kind), std::string(id), flat(label),
-                                                         ScreenRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, checked,
-                                                         enabled});
+    note_rect(kind, id, label, ScreenRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, checked, enabled);
+}
+
+void Flow::note_rect(std::string_view kind, std::string_view id, std::string_view label, const ScreenRect& rect,
+                     bool checked, bool enabled) {
+    app.ribbon_controls.push_back(
+        ZuvaApp::RibbonControl{group_, std::string(kind), std::string(id), flat(label), rect, checked, enabled});
 }
 
 void Flow::group(std::string_view title, std::string_view launcher, const std::function<void()>& body, bool own) {

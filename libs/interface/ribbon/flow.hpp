@@ -18,6 +18,7 @@
 #include "geom/units.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/forward.hpp"
+#include "interface/geometry.hpp"
 #include "interface/widgets/combo.hpp"
 
 namespace quirewell::interface::ribbon {
@@ -89,6 +90,9 @@ public:
     void note_icon(std::string_view icon);
     // Notes the last drawn toolkit item for the window's inspection.
     void note(std::string_view kind, std::string_view id, std::string_view label, bool checked, bool enabled);
+    // The same for a part of a control the caller drew.
+    void note_rect(std::string_view kind, std::string_view id, std::string_view label, const ScreenRect& rect,
+                   bool checked, bool enabled);
 
     // The right end of what was drawn.
     float right() const { return frames_.front().x; }

@@ -10,10 +10,12 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/previews/galleries.hpp"
+#include "interface/ribbon/equation_tab.hpp"
 #include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon::tabs {
 
@@ -81,8 +83,13 @@ void insert(Flow& f) {
         });
     });
     f.group("Symbols", "", [&] {
-        f.large_menu("equation", "Equation", "Equation", "insert.equation",
-                     [](ZuvaApp& a) { equation_builtin_items(a, false); });
+        f.place();
+        const equation_tab::InsertParts parts =
+            equation_tab::insert_button(f.app, [](ZuvaApp& a) { equation_builtin_items(a); });
+        const bool can = !widgets::disabled_reason(f.app, "insert.equation");
+        f.note_rect("large", "insert.equation", "Equation", parts.top, false, can);
+        f.note_rect("largeMenu", "insert.equation", "Built-In", parts.bottom, false, can);  // what it opens
+        f.took();
         f.large_menu("symbol", "Symbol", "Symbol", "insert.symbol", symbol_items);
     });
 }
@@ -113,17 +120,11 @@ void draw(Flow& f) {
         f.large("pencil", "Pencil", "draw.pencil", Json::object(), tool_on(InkTool::pencil));
         f.large("highlight", "Highlighter", "draw.highlighter", Json::object(), tool_on(InkTool::highlighter));
         for (std::size_t i = 0; i < d.pens.size(); ++i) {
-            const engine::CustomPen& pen = d.pens[i];
-            ImGui::PushID(static_cast<int>(i));
-            char width[32];
-            std::snprintf(width, sizeof width, "%g", static_cast<double>(pen.width));
-            const std::string tip = i18n::fmt(i18n::t("{n} pt"), {{"n", width}});
-            f.small(pen.kind == InkTool::pencil        ? "pencil"
-                    : pen.kind == InkTool::highlighter ? "highlight"
-                                                       : "pen",
-                    std::nullopt, tip, pen_command(pen.kind), Json{{"color", pen.color.hex()}, {"width", pen.width}},
-                    matching == i);
-            ImGui::PopID();
+            f.place();
+            gallery_pen(app, i, d.pens[i], matching == i);
+            f.note("pen", pen_command(d.pens[i].kind), pen_tooltip(d.pens[i]), matching == i,
+                   !widgets::disabled_reason(app, pen_command(d.pens[i].kind)));
+            f.took();
         }
         f.large_menu("addPen", "Add\nPen", "Add Pen", "", add_pen_items);
         f.stack([&] {

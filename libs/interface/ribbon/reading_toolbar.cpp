@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
@@ -39,29 +42,49 @@ void reading_separator() {
     ImGui::SameLine(0, 10);
 }
 
-// A button that opens a menu of presets; each preset runs `command` with its value.
+struct ReadingPreset {
+    std::string label;  // as shown
+    Json value;
+    bool selected = false;
+};
+
+// A button that opens a menu of presets, the one in force shown selected; each preset runs
+// `command` with its value and closes the menu.
 void reading_menu(ZuvaApp& app, const char* id, const std::string& text, const char* command,
-                  const std::vector<std::pair<std::string, Json>>& presets) {
+                  const std::vector<ReadingPreset>& presets) {
     if (widgets::button((text + "  \u25BE##" + id).c_str())) ImGui::OpenPopup(id);
     if (ImGui::BeginPopup(id)) {
-        for (const auto& [label, value] : presets)
-            if (ImGui::MenuItem(label.c_str())) (void)app.run(command, Json{{"value", value}});
+        menus::opened(app, text, command);
+        for (const ReadingPreset& p : presets) {
+            const bool clicked = ImGui::Selectable(p.label.c_str(), p.selected);
+            menus::note(app, "preset", p.label, command, Json{{"value", p.value}}, p.selected);
+            if (clicked) {
+                (void)app.run(command, Json{{"value", p.value}});
+                ImGui::CloseCurrentPopup();
+            }
+        }
         ImGui::EndPopup();
     }
 }
 
 }  // namespace
 
+const char* reading_column_label(std::optional<float> width) {
+    if (!width) return "Auto";
+    return *width <= 180 ? "Narrow" : *width <= 240 ? "Medium" : *width <= 350 ? "Wide" : "Page";
+}
+
 std::string reading_column_text(std::optional<float> width) {
-    const char* value = "Auto";
-    if (width) value = *width <= 180 ? "Narrow" : *width <= 240 ? "Medium" : *width <= 350 ? "Wide" : "Page";
-    return i18n::t("Column width") + ": " + i18n::t(value);
+    return i18n::t("Column width") + ": " + i18n::t(reading_column_label(width));
+}
+
+std::uint32_t reading_size_percent(float factor) {
+    const double pct = std::round(static_cast<double>(factor) * 100);
+    return std::isnan(pct) ? 0 : pct <= 0 ? 0 : pct >= 4294967295.0 ? UINT32_MAX : uint32_t(pct);
 }
 
 std::string reading_size_text(float factor) {
-    const double pct = std::round(static_cast<double>(factor) * 100);
-    const uint32_t shown = std::isnan(pct) ? 0 : pct <= 0 ? 0 : pct >= 4294967295.0 ? UINT32_MAX : uint32_t(pct);
-    return i18n::t("Text size") + ": " + std::to_string(shown) + "%";
+    return i18n::t("Text size") + ": " + std::to_string(reading_size_percent(factor)) + "%";
 }
 
 std::string reading_spacing_text(std::optional<float> multiple) {
@@ -77,19 +100,23 @@ void reading_toolbar_row(ZuvaApp& app, float top, float width, float height) {
     ImGui::TextUnformatted(i18n::t("Reading Mode").c_str());
     fonts::pop();
     reading_separator();
-    reading_menu(app, "reading_column", reading_column_text(view.readColumnWidth), "view.readColumnWidth",
-                 {{i18n::t("Auto"), "auto"},
-                  {i18n::t("Narrow"), "narrow"},
-                  {i18n::t("Medium"), "medium"},
-                  {i18n::t("Wide"), "wide"},
-                  {i18n::t("Page"), "page"}});
+    const std::string_view column = reading_column_label(view.readColumnWidth);
+    std::vector<ReadingPreset> columns;
+    for (const auto& [label, value] :
+         {std::pair{"Auto", "auto"}, std::pair{"Narrow", "narrow"}, std::pair{"Medium", "medium"},
+          std::pair{"Wide", "wide"}, std::pair{"Page", "page"}})
+        columns.push_back({i18n::t(label), value, column == label});  // compared in English
+    reading_menu(app, "reading_column", reading_column_text(view.readColumnWidth), "view.readColumnWidth", columns);
     reading_separator();
-    std::vector<std::pair<std::string, Json>> sizes;
-    for (int pct : {75, 90, 100, 110, 125, 150}) sizes.emplace_back(std::to_string(pct) + "%", pct);
+    const std::uint32_t percent = reading_size_percent(view.readTextSize);
+    std::vector<ReadingPreset> sizes;
+    for (std::uint32_t pct : {75u, 90u, 100u, 110u, 125u, 150u})
+        sizes.push_back({std::to_string(pct) + "%", pct, pct == percent});
     reading_menu(app, "reading_size", reading_size_text(view.readTextSize), "view.readTextSize", sizes);
     reading_separator();
-    std::vector<std::pair<std::string, Json>> spacings{{i18n::t("Document"), "document"}};
-    for (float m : {1.0f, 1.25f, 1.5f, 2.0f}) spacings.emplace_back(reading_shortest(m) + "\u00D7", m);
+    std::vector<ReadingPreset> spacings{{i18n::t("Document"), "document", !view.readLineSpacing}};
+    for (float m : {1.0f, 1.25f, 1.5f, 2.0f})
+        spacings.push_back({reading_shortest(m) + "\u00D7", static_cast<double>(m), view.readLineSpacing == m});
     reading_menu(app, "reading_spacing", reading_spacing_text(view.readLineSpacing), "view.readLineSpacing", spacings);
     reading_separator();
     if (widgets::button(i18n::t("Navigation Pane").c_str())) {

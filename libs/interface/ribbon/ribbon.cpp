@@ -23,6 +23,7 @@
 #include "interface/chrome/language_names.hpp"
 #include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/keytips.hpp"
+#include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/reading_toolbar.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
@@ -412,24 +413,21 @@ void language_menu(ZuvaApp& app) {
     const auto state = app.session->run("format.state", Json::object());
     const auto menu = languages::menu_state(state ? &*state : nullptr, app.session->selection.is_caret(),
                                             languages::caret_lang_tag(*app.session));
-    int index = 0;
     for (const languages::MenuEntry& e : languages::menu_entries(menu)) {
-        if (e.separator_before) ImGui::Separator();
-        const std::string label = i18n::t(e.label) + "##lang" + std::to_string(index++);
-        if (!ImGui::MenuItem(label.c_str(), nullptr, e.ticked)) continue;
+        if (e.separator_before) menus::separator(app);
         using A = languages::MenuEntry::Action;
         switch (e.action) {
         case A::set_language:
-            (void)app.run("review.language", Json{{"lang", e.language}});
+            mi_check(app, e.label, e.ticked, "review.language", Json{{"lang", e.language}});
             break;
         case A::switch_no_proof:
-            (void)app.run("review.language", Json{{"noProof", !menu.no_proof}});
+            mi_check(app, e.label, e.ticked, "review.language", Json{{"noProof", !menu.no_proof}});
             break;
         case A::choose_language:
-            (void)app.run("review.language", Json::object());
+            mi_check(app, e.label, false, "review.language", Json::object());
             break;
         case A::preferences:
-            (void)app.run("file.options", Json{{"pane", "language"}});
+            mi_check(app, e.label, false, "file.options", Json{{"pane", "language"}});
             break;
         }
     }

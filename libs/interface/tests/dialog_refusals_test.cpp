@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
 #include "engine/session.hpp"

@@ -17,25 +17,16 @@
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "gallery_frames.hpp"
 #include "interface/app.hpp"
 #include "interface/previews/galleries.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/widgets/memory.hpp"
-#include "texture_host.hpp"
-#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
 
 using engine::Json;
-
-std::unique_ptr<engine::Session> laid_out_session(std::string_view text) {
-    auto s = std::make_unique<engine::Session>(doc::Document::from_text(text));
-    engine::Services services;
-    services.layout = engine::page_layout_service();
-    s->set_services(std::move(services));
-    return s;
-}
 
 // The first column of the picture with ink (a channel below 128), or its width when none.
 std::uint32_t first_inked_column(const previews::Image& image) {
@@ -109,45 +100,9 @@ TEST(GalleryPictures, SamplesShowNoProofingMarks) {
     EXPECT_EQ(red, 0u) << "no squiggle under words the dictionary lacks";
 }
 
-class Galleries : public ::testing::Test {
+class Galleries : public GalleryFrames {
 protected:
-    void SetUp() override { toolkit.emplace(); }
-    void TearDown() override {
-        previews::shared(app).clear();
-        previews::shared(app).rebind(nullptr);
-        memory::forget();
-        toolkit.reset();
-    }
-    std::optional<ToolkitContext> toolkit;
-    TextureHost host;
-    ZuvaApp app{laid_out_session("some words"), PlatformHooks{}, &host};
-
-    // One frame drawing `draw`; `before` sets the input first. The tiles drawn are returned.
-    std::vector<ZuvaApp::RibbonControl> frame(const std::function<void()>& draw,
-                                              const std::function<void(ImGuiIO&)>& before = {}) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        if (before) before(io);
-        app.ribbon_controls.clear();
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(800, 200));
-        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
-        draw();
-        ImGui::End();
-        ImGui::Render();
-        io.MouseDown[0] = false;
-        return app.ribbon_controls;
-    }
-    void click(const std::function<void()>& draw, const ScreenRect& r) {
-        const ImVec2 at(r.x + r.w / 2, r.y + r.h / 2);
-        frame(draw, [&](ImGuiIO& io) { io.MousePos = at; });
-        frame(draw, [&](ImGuiIO& io) {
-            io.MousePos = at;
-            io.MouseDown[0] = true;
-        });
-        frame(draw, [&](ImGuiIO& io) { io.MousePos = at; });
-    }
+    Galleries() : GalleryFrames(200) {}
     static std::vector<std::string> labels(const std::vector<ZuvaApp::RibbonControl>& drawn, std::string_view id) {
         std::vector<std::string> out;
         for (const auto& c : drawn)

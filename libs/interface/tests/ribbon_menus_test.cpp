@@ -4,6 +4,7 @@
 // each unit, and the symbol list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -15,6 +16,7 @@
 
 #include "doc/drawing/chart.hpp"
 #include "doc/drawing/smart_art.hpp"
+#include "doc/drawing/wordart.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
@@ -22,10 +24,14 @@
 #include "engine/settings/prefs.hpp"
 #include "geom/units.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/context_menu.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/control.hpp"
+#include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
+#include "interface/ribbon/reading_toolbar.hpp"
+#include "interface/ribbon/ribbon.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/memory.hpp"
 #include "testing/testdata.hpp"
@@ -307,6 +313,11 @@ TEST_F(RibbonMenus, WrapTicksFollowTheFirstSelectedObjectAndTheContextMenuItsAnc
     run("arrange.moveWithText", Json{{"value", true}});
     EXPECT_EQ(ticked(frame(ribbon_menu)), std::vector<std::string>{"Square"});
     EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), (std::vector<std::string>{"Square", "Move with Text"}));
+    std::vector<std::string> context_ticks;
+    for (const canvas::MenuEntry& e : canvas::context_entries(app))
+        if (e.checked) context_ticks.push_back(e.label);
+    EXPECT_EQ(context_ticks, (std::vector<std::string>{"Square", "Move with Text"}))
+        << "the context menu's sub-menu too";
     run("arrange.position", Json{{"preset", "topLeft"}});  // placed against the margins
     EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), (std::vector<std::string>{"Square", "Fix Position on Page"}));
     run("arrange.wrap", Json{{"wrap", "inline"}});
@@ -518,10 +529,183 @@ TEST_F(RibbonMenus, EquationMenusSendBooleansAndTheGalleriesSizeTheirTilesBySect
     EXPECT_EQ(common, std::vector<float>(3, 158.0f));
     EXPECT_TRUE(frame([](ZuvaApp& a) { ribbon::equation_structure_items(a, "nothing"); })["items"].empty());
 
-    const Json builtins = frame([](ZuvaApp& a) { ribbon::equation_builtin_items(a, true); });
+    const Json builtins = frame([](ZuvaApp& a) { ribbon::equation_builtin_items(a); });
     ASSERT_FALSE(builtins["items"].empty());
     EXPECT_EQ(builtins["items"][1]["args"], (Json{{"builtin", "pythagoras"}}));
     EXPECT_EQ(builtins["items"].back()["label"], "Insert New Equation");
+}
+
+TEST_F(RibbonMenus, ArtStyleCellsRunTheCommandTheirMenuGaveAndTheWarpsRunTransform) {
+    for (const char* id : {"format.textEffects", "zuvaArt.style", "insert.zuvaArt"}) {
+        const Json menu = frame([&](ZuvaApp& a) { ribbon::effects::style_gallery(a, id); });
+        ASSERT_EQ(menu["items"].size(), 8u) << id;
+        EXPECT_EQ(menu["items"][5]["label"], "glowing");
+        EXPECT_EQ(menu["items"][5]["id"], id);
+        EXPECT_EQ(menu["items"][5]["args"], (Json{{"style", "glowing"}}));
+        EXPECT_EQ(menu["items"][4]["rect"][1], menu["items"][0]["rect"][1].get<float>() + 40) << "two rows of four";
+    }
+    const Json warps = frame(ribbon::effects::transform_menu);
+    ASSERT_EQ(warps["items"].size(), 13u);
+    EXPECT_EQ(warps["items"][0]["label"], "No Transform");
+    EXPECT_EQ(warps["items"][0]["args"], (Json{{"preset", "none"}}));
+    std::vector<std::string> keys;
+    for (std::size_t i = 1; i < warps["items"].size(); ++i) {
+        EXPECT_EQ(warps["items"][i]["id"], "zuvaArt.transform");
+        EXPECT_EQ(warps["items"][i]["rect"][2], 46);
+        keys.push_back(warps["items"][i]["args"]["preset"]);
+    }
+    EXPECT_EQ(keys.front(), "textArchUp");
+    EXPECT_EQ(keys.back(), "textTriangleInverted");
+    for (const std::string& k : keys)
+        EXPECT_NE(std::find(doc::wordart::kWarpPresets.begin(), doc::wordart::kWarpPresets.end(), k),
+                  doc::wordart::kWarpPresets.end())
+            << k;
+    const Json shape_effects =
+        frame([](ZuvaApp& a) { ribbon::effects::text_effects_menu(a, a.session->doc.settings.themeColors, true); });
+    EXPECT_EQ(shape_effects["items"].back()["label"], "Transform");
+    const Json home_effects =
+        frame([](ZuvaApp& a) { ribbon::effects::text_effects_menu(a, a.session->doc.settings.themeColors, false); });
+    EXPECT_EQ(home_effects["items"].back()["label"], "Reflection") << "no Transform on the Home tab";
+}
+
+TEST_F(RibbonMenus, TextFillGradientsComeFromTheThemeAndBlackPastItsEnd) {
+    std::vector<doc::props::Rgb> theme;
+    for (std::uint32_t i = 0; i < 12; ++i) theme.push_back(doc::props::Rgb::from_u32(0x101010 * (i + 1)));
+    const auto full = ribbon::effects::gradient_presets(theme);
+    EXPECT_EQ(full[0].first, theme[4]);
+    EXPECT_EQ(full[0].second, theme[7]);
+    EXPECT_EQ(full[3].first, theme[2]);
+    EXPECT_EQ(full[3].second, theme[9]);
+    theme.resize(6);
+    EXPECT_EQ(ribbon::effects::gradient_presets(theme)[0].second, (doc::props::Rgb{0, 0, 0}));
+    for (const auto& [a, b] : ribbon::effects::gradient_presets({})) EXPECT_EQ(a, b);
+
+    const Json fill = frame([&](ZuvaApp& a) { ribbon::effects::fill_menu(a, a.session->doc.settings.themeColors); });
+    std::vector<Json> gradients;
+    for (const Json& i : fill["items"])
+        if (i["kind"] == "gradient") gradients.push_back(i["args"]);
+    ASSERT_EQ(gradients.size(), 4u);
+    const auto& doc_theme = app.session->doc.settings.themeColors;
+    ASSERT_GE(doc_theme.size(), 8u);
+    EXPECT_EQ(gradients[0], (Json{{"fill", {{"gradient", {doc_theme[4].hex(), doc_theme[7].hex()}}, {"angle", 90}}}}));
+}
+
+TEST_F(RibbonMenus, TheCurrentOutlineIsThatOfTheSelectedObjectsText) {
+    EXPECT_FALSE(ribbon::effects::current_outline(app));
+    run("insert.zuvaArt", Json{{"text", "Art"}, {"style", "outlined"}});
+    const auto outline = ribbon::effects::current_outline(app);
+    ASSERT_TRUE(outline) << "the selected ZuvaArt's text carries the preset's outline";
+    EXPECT_TRUE(outline->color);
+    const Json menu =
+        frame([&](ZuvaApp& a) { ribbon::effects::outline_menu(a, a.session->doc.settings.themeColors, outline); });
+    EXPECT_EQ(menu["items"][0]["args"], (Json{{"outline", nullptr}}));
+    EXPECT_EQ(menu["items"][1]["args"], (Json{{"outline", "none"}}));
+}
+
+TEST_F(RibbonMenus, APenCellTakesUpItsToolAndItsMenuRemovesThatPen) {
+    EXPECT_EQ(ribbon::pen_stroke_width(1), 1.5f);
+    EXPECT_EQ(ribbon::pen_stroke_width(20), 8.0f);
+    EXPECT_EQ(ribbon::pen_stroke_width(5), 3.0f);
+    engine::CustomPen yellow;
+    yellow.kind = doc::freeform::InkTool::highlighter;
+    yellow.color = doc::props::Rgb{0xFF, 0xFF, 0x00};
+    yellow.width = 12;
+    EXPECT_EQ(ribbon::pen_tooltip(yellow), "Highlighter: 12 pt, #FFFF00");
+    engine::CustomPen thin = yellow;
+    thin.kind = doc::freeform::InkTool::pen;
+    thin.width = 0.25f;
+    EXPECT_EQ(ribbon::pen_tooltip(thin), "Pen: 0.25 pt, #FFFF00");
+
+    auto& pens = app.session->view.draw.pens;
+    pens = {thin, thin, yellow};
+    const auto cell = [&](ZuvaApp& a) { ribbon::gallery_pen(a, 2, yellow, false); };
+    const ImVec2 at(17, 33);
+    frame(cell, [&](ImGuiIO& io) { io.MousePos = at; });
+    frame(cell, [&](ImGuiIO& io) {
+        io.MousePos = at;
+        io.MouseDown[0] = true;
+    });
+    frame(cell, [&](ImGuiIO& io) { io.MousePos = at; });
+    const engine::DrawState& d = app.session->view.draw;
+    EXPECT_EQ(d.mode.tool, doc::freeform::InkTool::highlighter);
+    EXPECT_EQ(d.highlighter.color, yellow.color);
+    EXPECT_EQ(d.highlighter.width, 12.0f);
+
+    frame(cell, [&](ImGuiIO& io) {
+        io.MousePos = at;
+        io.MouseDown[1] = true;
+    });
+    ImGui::GetIO().MouseDown[1] = false;
+    Json menu = frame(cell, [&](ImGuiIO& io) { io.MousePos = at; });
+    Json remove;
+    for (const Json& i : menu["items"])
+        if (i["id"] == "draw.removePen") remove = i;
+    ASSERT_TRUE(remove.is_object()) << menu.dump();
+    EXPECT_EQ(remove["args"], (Json{{"index", 2}}));
+    EXPECT_EQ(remove["label"], "Remove Pen");
+    const ImVec2 button(remove["rect"][0].get<float>() + 4, remove["rect"][1].get<float>() + 4);
+    frame(cell, [&](ImGuiIO& io) { io.MousePos = button; });
+    frame(cell, [&](ImGuiIO& io) {
+        io.MousePos = button;
+        io.MouseDown[0] = true;
+    });
+    frame(cell, [&](ImGuiIO& io) { io.MousePos = button; });
+    ASSERT_EQ(app.session->view.draw.pens.size(), 2u) << "the third pen is gone";
+}
+
+TEST_F(RibbonMenus, TheLanguageMenuIsCheckItemsTickedFromTheSelectionsLanguage) {
+    Json menu = frame(ribbon::language_menu);
+    ASSERT_EQ(menu["items"].size(), 13u) << menu.dump();  // eight rows, two separators, three items
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"English (United States)"});
+    for (const Json& i : menu["items"])
+        if (i["kind"] != "separator") EXPECT_GE(i["rect"][2].get<float>(), 200) << i.dump();
+    EXPECT_EQ(menu["items"].back()["id"], "file.options");
+    EXPECT_EQ(menu["items"].back()["args"], (Json{{"pane", "language"}}));
+
+    run("select.all", Json::object());
+    run("review.language", Json{{"lang", "de-AT"}});
+    menu = frame(ribbon::language_menu);
+    EXPECT_EQ(menu["items"][0]["label"], "German (Austria)");
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"German (Austria)"});
+    EXPECT_EQ(menu["items"][0]["args"], (Json{{"lang", "de-AT"}}));
+    run("review.language", Json{{"noProof", true}});
+    menu = frame(ribbon::language_menu);
+    for (const Json& i : menu["items"])
+        if (i["label"] == "Do Not Check Spelling or Grammar") {
+            EXPECT_EQ(i["checked"], true);
+            EXPECT_EQ(i["args"], (Json{{"noProof", false}}));
+        }
+}
+
+TEST_F(RibbonMenus, ReadingMenusMarkThePresetInForceAndSendItsValue) {
+    EXPECT_STREQ(ribbon::reading_column_label(std::nullopt), "Auto");
+    EXPECT_STREQ(ribbon::reading_column_label(200.0f), "Medium");
+    EXPECT_EQ(ribbon::reading_size_percent(1.2f), 120u);
+    app.session->view.readTextSize = 1.1f;
+    app.session->view.readLineSpacing = 1.75f;
+    const auto row = [](ZuvaApp& a) { ribbon::reading_toolbar_row(a, 0, 700, 40); };
+    frame(row);
+    // The text-size button is one of the row's buttons: clicked along the row until its menu opens.
+    Json menu;
+    for (float x = 100; x < 600 && !menu.is_object(); x += 20) {
+        const ImVec2 at(x, 20);
+        frame(row, [&](ImGuiIO& io) { io.MousePos = at; });
+        frame(row, [&](ImGuiIO& io) {
+            io.MousePos = at;
+            io.MouseDown[0] = true;
+        });
+        const Json seen = frame(row, [&](ImGuiIO& io) { io.MousePos = at; });
+        if (seen["id"] == "view.readTextSize") menu = seen;
+        if (seen["items"].size() > 1 || seen["id"] != "") {
+            ImGui::GetIO().KeysDown[ImGui::GetIO().KeyMap[ImGuiKey_Escape]] = true;
+            frame(row);
+            ImGui::GetIO().KeysDown[ImGui::GetIO().KeyMap[ImGuiKey_Escape]] = false;
+            frame(row);
+        }
+    }
+    ASSERT_TRUE(menu.is_object()) << "the text-size menu opened";
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"110%"});
+    EXPECT_EQ(menu["items"][3]["args"], (Json{{"value", 110}}));
 }
 
 TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {

@@ -2,6 +2,8 @@
 #include <optional>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/command.hpp"
@@ -23,6 +25,18 @@ std::vector<std::string> names(const std::vector<TabItem>& list) {
     std::vector<std::string> out;
     for (const auto& t : list) out.push_back(t.name);
     return out;
+}
+
+TEST(FontLists, HiddenFamiliesGoAptosIsOfferedAndTheOrderIgnoresCaseButKeepsBoth) {
+    using widgets::font_boxes::offered_families;
+    EXPECT_EQ(offered_families({"Zeta", ".Hidden", "arial", "Arial", "Beta", "Arial", "\u00C9cole"}),
+              (std::vector<std::string>{"Aptos", "Aptos Display", "arial", "Arial", "Beta", "Zeta", "\u00C9cole"}))
+        << "stable by the lower-case bytes, exact repeats dropped";
+    const auto with = offered_families({"Aptos", "Calibri"});
+    EXPECT_EQ(std::count(with.begin(), with.end(), "Aptos"), 1);
+    EXPECT_EQ(with, (std::vector<std::string>{"Aptos", "Aptos Display", "Calibri"}));
+    EXPECT_EQ(offered_families({"\u00C9cole", "\u00E9cole", "Ecole"}).back(), "\u00E9cole")
+        << "\u00C9 and \u00E9 share one lower-case form and keep their order";
 }
 
 TEST(Ribbon, TabListFollowsTheLayout) {

@@ -1,6 +1,8 @@
 #pragma once
 // A host for tests without a window: textures kept in memory by their number (so a test can count
-// the live ones and read their pixels) and repaint requests counted; the rest does nothing.
+// the live ones and read their pixels, partial updates written into them) and repaint requests
+// counted; the rest does nothing.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -34,7 +36,16 @@ struct TextureHost final : Host {
     void destroy_texture(uint64_t t) override {
         if (!textures.erase(t)) ++unknown_destroyed;
     }
-    bool update_texture(uint64_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*) override { return false; }
+    int updates = 0;
+    bool update_texture(uint64_t t, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const uint8_t* rgba) override {
+        auto it = textures.find(t);
+        if (it == textures.end() || uint64_t(x) + w > it->second.w || uint64_t(y) + h > it->second.h) return false;
+        for (uint32_t row = 0; row < h; ++row)
+            std::copy(rgba + std::size_t(row) * w * 4, rgba + std::size_t(row + 1) * w * 4,
+                      it->second.rgba.begin() + (std::size_t(y + row) * it->second.w + x) * 4);
+        ++updates;
+        return true;
+    }
 };
 
 }  // namespace quirewell::interface

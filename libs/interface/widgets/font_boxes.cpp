@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 #include <nlohmann/json.hpp>
 
 #include "base/white_space.hpp"
 #include "fonts/fontdb.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/widgets/combo.hpp"
 
@@ -48,11 +52,38 @@ std::optional<double> read_size(std::string_view typed) {
     return v;
 }
 
+namespace {
+
+std::string unicode_lower(const std::string& text) {
+    std::string out;
+    icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> offered_families(std::vector<std::string> names) {
+    std::erase_if(names, [](const std::string& n) { return n.starts_with('.'); });
+    for (const char* always : {"Aptos", "Aptos Display"})
+        if (std::find(names.begin(), names.end(), always) == names.end()) names.emplace_back(always);
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& n : names) keyed.emplace_back(unicode_lower(n), std::move(n));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    out.reserve(keyed.size());
+    for (auto& [key, n] : keyed)
+        if (out.empty() || out.back() != n) out.push_back(std::move(n));
+    return out;
+}
+
 const std::vector<std::string>& font_names(ZuvaApp& app) {
     quirewell::fonts::FontDb& db = quirewell::fonts::FontDb::global();
-    const uint64_t gen = db.generation() * 0x10000 + db.catalog_generation();
+    const std::string_view language = i18n::current().code;
+    const uint64_t gen = (db.generation() * 0x10000 + db.catalog_generation()) * 0x9E3779B97F4A7C15ull ^
+                         std::hash<std::string_view>{}(language);
     auto& cache = app.canvas.mini_font_names;
-    if (!cache || cache->first != gen) cache = std::pair{gen, db.families()};
+    if (!cache || cache->first != gen) cache = std::pair{gen, offered_families(db.families_in(language))};
     return cache->second;
 }
 

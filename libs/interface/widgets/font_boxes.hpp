@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -25,8 +26,13 @@ std::string font_text(const nlohmann::json& state);
 // the decimal mark (the words for infinity and not-a-number included); none when it does not
 // read, as "10,5" does not.
 std::optional<double> read_size(std::string_view typed);
-// The font families the name boxes offer, read again when fonts are added or removed.
+// The font families the name boxes offer in the interface language, read again when fonts are
+// added or removed or the language changes: `offered_families` of the database's list.
 const std::vector<std::string>& font_names(ZuvaApp& app);
+// Families as the boxes list them: hidden ones (a leading ".") left out, "Aptos" and "Aptos
+// Display" added when missing (fallback faces stand in for them), sorted stably by their Unicode
+// lower-case form, exact repeats next to each other dropped.
+std::vector<std::string> offered_families(std::vector<std::string> names);
 // Runs what a committed name brings: "Add Font…" adds a font, any other text sets the font (a
 // shown localised name as the family's stored name).
 void commit_font(ZuvaApp& app, const std::string& committed);

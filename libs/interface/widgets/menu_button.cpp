@@ -19,6 +19,8 @@ namespace {
 
 constexpr float kMenuLabelSize = 11.5f;
 
+}  // namespace
+
 float menu_text_width(const std::string& text) {
     fonts::push(fonts::Family::proportional, kMenuLabelSize);
     const float w = ImGui::CalcTextSize(text.c_str()).x;
@@ -36,8 +38,6 @@ std::vector<std::string> caption_lines(const std::string& caption) {
     }
     return lines;
 }
-
-}  // namespace
 
 ImVec2 menu_button_size(const std::optional<std::string>& caption, bool large) {
     if (!large) return ImVec2(caption ? menu_text_width(*caption) + 40 : 34.0f, 22);

@@ -4,7 +4,9 @@
 // its command cannot run, and then its menu does not open.
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "interface/forward.hpp"
 #include "interface/widgets/command_buttons.hpp"
@@ -13,6 +15,10 @@ namespace quirewell::interface::widgets {
 
 // The size of a menu button for its translated caption: large max(widest line + 22, 44) × 66,
 // small caption width + 40 (34 without a caption) × 22.
+// The width of a menu button's label line in the interface font at 11.5 points.
+float menu_text_width(const std::string& text);
+// A caption's lines, split at line feeds.
+std::vector<std::string> caption_lines(const std::string& caption);
 ImVec2 menu_button_size(const std::optional<std::string>& caption, bool large);
 
 // Draws the menu button at the cursor. `caption` and `tip` are English; `command` decides whether

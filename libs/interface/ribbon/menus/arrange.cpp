@@ -66,23 +66,29 @@ void wrap_menu_items(ZuvaApp& app) {
     });
 }
 
-void wrap_text_items(ZuvaApp& app) {
+WrapTicks wrap_ticks(const engine::Session& s) {
     using doc::para::Anchor;
-    const auto placed = first_placement(*app.session);
-    const int wrap = placed ? static_cast<int>(placed->wrap) : -1;  // -1: no style is ticked
-    enum class Movement { none, moves, fixed };
-    Movement movement = Movement::none;
-    if (placed && placed->wrap != doc::para::Wrap::inline_) {
+    WrapTicks out;
+    const auto placed = first_placement(s);
+    if (!placed) return out;
+    out.wrap = static_cast<int>(placed->wrap);
+    if (placed->wrap != doc::para::Wrap::inline_) {
         const Anchor v = placed->vRel;
         const bool on_page = v == Anchor::margin || v == Anchor::page || v == Anchor::topMargin ||
                              v == Anchor::bottomMargin || v == Anchor::insideMargin || v == Anchor::outsideMargin;
-        movement = on_page ? Movement::fixed : Movement::moves;
+        out.moves = !on_page;
+        out.fixed = on_page;
     }
+    return out;
+}
+
+void wrap_text_items(ZuvaApp& app) {
+    const WrapTicks ticks = wrap_ticks(*app.session);
     for (int i = 0; i < static_cast<int>(wrap_styles().size()); ++i)
-        mi_check(app, wrap_styles()[i].first, wrap == i, "arrange.wrap", Json{{"wrap", wrap_styles()[i].second}});
+        mi_check(app, wrap_styles()[i].first, ticks.wrap == i, "arrange.wrap", Json{{"wrap", wrap_styles()[i].second}});
     menus::separator(app);
-    mi_check(app, "Move with Text", movement == Movement::moves, "arrange.moveWithText", Json{{"value", true}});
-    mi_check(app, "Fix Position on Page", movement == Movement::fixed, "arrange.moveWithText", Json{{"value", false}});
+    mi_check(app, "Move with Text", ticks.moves, "arrange.moveWithText", Json{{"value", true}});
+    mi_check(app, "Fix Position on Page", ticks.fixed, "arrange.moveWithText", Json{{"value", false}});
 }
 
 void rotate_items(ZuvaApp& app) {

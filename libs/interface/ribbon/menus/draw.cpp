@@ -1,5 +1,7 @@
 // The Draw tab's Add Pen, Color and Thickness menus for the active ink tool, and the gallery pen
 // in use following the tool's settings while either of the last two is open.
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <span>
@@ -14,10 +16,14 @@
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
 
@@ -95,6 +101,48 @@ void ink_thickness_items(ZuvaApp& app, const InkLook& look) {
         mi_check(app, label, std::fabs(width - w) < 0.01, ink_tool_command(look.slot), Json{{"width", w}});
     }
     sync_gallery_pen(app, look);
+}
+
+std::string pen_tooltip(const engine::CustomPen& pen) {
+    const char* kind = pen.kind == InkTool::pencil        ? "Pencil"
+                       : pen.kind == InkTool::highlighter ? "Highlighter"
+                                                          : "Pen";
+    char width[32];
+    const auto end = std::to_chars(width, width + sizeof width, pen.width).ptr;  // the shortest that reads back
+    const std::string size = i18n::fmt(i18n::t("{n} pt"), {{"n", std::string(width, end)}});
+    return i18n::t(kind) + ": " + size + ", #" + pen.color.hex();
+}
+
+float pen_stroke_width(float width) { return std::isfinite(width) ? std::clamp(0.6f * width, 1.5f, 8.0f) : 1.5f; }
+
+void gallery_pen(ZuvaApp& app, std::size_t index, const engine::CustomPen& pen, bool active) {
+    const theme::Tokens& t = theme::Tokens::get();
+    ImGui::PushID(static_cast<int>(index));
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::InvisibleButton("##pen", ImVec2(34, 66));
+    const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##pen_menu");
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 q(p.x + 34, p.y + 66);
+    widgets::bg(dl, p, q, hovered, held, active, t);
+    const char* icon = pen.kind == InkTool::pencil ? "pencil" : pen.kind == InkTool::highlighter ? "highlight" : "pen";
+    const theme::Rgba ink{pen.color.r, pen.color.g, pen.color.b, 255};
+    icons::paint(dl, icon, p.x + 17 - 14, p.y + 20 - 14, 28,
+                 t.dark ? theme::Rgba{0xDD, 0xDD, 0xDD, 255} : theme::Rgba{0x42, 0x42, 0x42, 255}, ink);
+    dl->AddLine(ImVec2(p.x + 6, p.y + 46), ImVec2(q.x - 6, p.y + 46), ink.packed(), pen_stroke_width(pen.width));
+    if (hovered) ImGui::SetTooltip("%s", pen_tooltip(pen).c_str());
+    if (clicked)
+        (void)app.run(ink_tool_command(pen.kind),
+                      Json{{"color", pen.color.hex()}, {"width", finite_or_null(pen.width)}});
+    if (ImGui::BeginPopup("##pen_menu")) {
+        if (ImGui::Button(i18n::t("Remove Pen").c_str())) {
+            (void)app.run("draw.removePen", Json{{"index", index}});
+            ImGui::CloseCurrentPopup();
+        }
+        menus::note(app, "button", i18n::t("Remove Pen"), "draw.removePen", Json{{"index", index}});
+        ImGui::EndPopup();
+    }
+    ImGui::PopID();
 }
 
 }  // namespace quirewell::interface::ribbon

@@ -1,5 +1,8 @@
 #include "interface/ribbon/menus/effects.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -7,15 +10,19 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/props/char_props.hpp"
+#include "engine/cmd/objects/selected.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/color_grid.hpp"
 #include "interface/widgets/colors.hpp"
+#include "layout/wordart/wordart.hpp"
 
 namespace quirewell::interface::ribbon::effects {
 
@@ -38,8 +45,22 @@ constexpr ShadowPreset kShadows[] = {
     {"offsetTop", "Offset: Top"},
     {"offsetTopLeft", "Offset: Top Left"},
 };
-constexpr const char* kStyles[] = {"solid",    "outlined", "hollow",    "gradient",
-                                   "shadowed", "glowing",  "reflected", "sunset"};
+// The preset art styles and the preset warps offered, each with its label (shown as hover text).
+constexpr std::pair<const char*, const char*> kStyles[] = {{"solid", "Solid Accent"},
+                                                           {"outlined", "Light with Outline"},
+                                                           {"hollow", "Hollow"},
+                                                           {"gradient", "Accent Gradient"},
+                                                           {"shadowed", "Dark with Shadow"},
+                                                           {"glowing", "Soft Glow"},
+                                                           {"reflected", "Accent with Reflection"},
+                                                           {"sunset", "Warm Gradient with Outline"}};
+constexpr std::pair<const char*, const char*> kWarps[] = {
+    {"textArchUp", "Arch Up"},       {"textArchDown", "Arch Down"},
+    {"textCircle", "Circle"},        {"textWave1", "Wave"},
+    {"textSlantUp", "Slant Up"},     {"textSlantDown", "Slant Down"},
+    {"textInflate", "Inflate"},      {"textDeflate", "Deflate"},
+    {"textChevron", "Chevron Up"},   {"textChevronInverted", "Chevron Down"},
+    {"textTriangle", "Triangle Up"}, {"textTriangleInverted", "Triangle Down"}};
 constexpr double kTextGlows[] = {3, 5, 8, 11};
 constexpr double kShapeGlows[] = {5, 8, 11, 18};
 constexpr double kSoftEdges[] = {1, 2.5, 5, 10, 25, 50};
@@ -54,44 +75,107 @@ void shadow_items(ZuvaApp& app, std::string_view id) {
 
 ImU32 rgb(doc::props::Rgb c, int alpha = 255) { return IM_COL32(c.r, c.g, c.b, alpha); }
 
-// A preset's cell: a large "A" painted roughly as the preset looks.
-void paint_style(std::string_view style, const ImVec2& min, const ImVec2& max,
-                 const std::vector<doc::props::Rgb>& theme) {
+// A cell's rounded fill and the border inside its edge.
+void framed(const menus::Area& a, theme::Rgba fill, theme::Rgba border) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const doc::props::Rgb accent = theme.size() > 4 ? theme[4] : doc::props::Rgb{0x44, 0x72, 0xC4};
-    const doc::props::Rgb second = theme.size() > 5 ? theme[5] : doc::props::Rgb{0xED, 0x7D, 0x31};
+    dl->AddRectFilled(a.min, a.max, fill.packed(), 3);
+    dl->AddRect(ImVec2(a.min.x + 0.5f, a.min.y + 0.5f), ImVec2(a.max.x - 0.5f, a.max.y - 0.5f), border.packed(), 3);
+}
+
+// The frame every cell of the two galleries shares (hover or surface fill, a border inside its
+// edge); the inner rectangle is 3 inside it. True when clicked. `paper` keeps the light fill in
+// the dark theme: the art styles' colours are made for a page, and a black outline or a dark
+// blue letter would vanish on the dark surface.
+bool gallery_cell(ZuvaApp& app, const char* key, const char* label, float w, float h, std::string_view id,
+                  const Json& args, bool paper, ImVec2& inner_min, ImVec2& inner_max) {
     const theme::Tokens& t = theme::Tokens::get();
+    const theme::Tokens& fill = paper ? theme::Tokens::light() : t;
+    const menus::Area a = menus::area(key, w, h);
+    framed(a, (a.hovered ? fill.hover : fill.field), t.border);
+    inner_min = ImVec2(a.min.x + 3, a.min.y + 3);
+    inner_max = ImVec2(a.max.x - 3, a.max.y - 3);
+    const std::string shown = i18n::t(label);
+    if (a.hovered) ImGui::SetTooltip("%s", shown.c_str());
+    menus::note(app, "cell", key, id, args);
+    return a.clicked;
+}
+
+// A style cell's letter "A" in the preset's fill, outline, shadow, glow and reflection.
+void paint_style(const doc::wordart::TextEffects& fx, ImVec2 mn, ImVec2 mx) {
+    const theme::Tokens& t = theme::Tokens::light();  // the cell's paper
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    fonts::push(fonts::Family::semibold, 0.8f * (mx.y - mn.y));
     ImFont* font = ImGui::GetFont();
-    constexpr float size = 24;
+    const float size = ImGui::GetFontSize();
     const ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, "A");
-    const ImVec2 at((min.x + max.x - ts.x) / 2, (min.y + max.y - ts.y) / 2);
-    auto letter = [&](ImVec2 p, ImU32 c) { dl->AddText(font, size, p, c, "A"); };
-    auto outlined = [&](ImU32 stroke) {
-        for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
-            letter(ImVec2(at.x + static_cast<float>(dx), at.y + static_cast<float>(dy)), stroke);
+    const float cx = (mn.x + mx.x) / 2, cy = (mn.y + mx.y) / 2;
+    auto letter = [&](float dx, float dy, ImU32 c) {
+        dl->AddText(font, size, ImVec2(cx + dx - ts.x / 2, cy + dy - ts.y / 2), c, "A");
     };
-    if (style == "outlined") {
-        outlined(rgb(accent));
-        letter(at, t.window.packed());
-    } else if (style == "hollow") {
-        outlined(t.text.packed());
-        letter(at, t.window.packed());
-    } else if (style == "gradient") {
-        letter(at, rgb(second));
-    } else if (style == "shadowed") {
-        letter(ImVec2(at.x + 2, at.y + 2), IM_COL32(0, 0, 0, 90));
-        letter(at, rgb(accent));
-    } else if (style == "glowing") {
-        dl->AddRectFilled(ImVec2(at.x - 2, at.y + 2), ImVec2(at.x + ts.x + 2, at.y + ts.y - 2), rgb(second, 70), 6);
-        letter(at, rgb(accent));
-    } else if (style == "reflected") {
-        letter(ImVec2(at.x, at.y - 4), rgb(accent));
-        dl->AddRectFilled(ImVec2(at.x, at.y + ts.y - 6), ImVec2(at.x + ts.x, at.y + ts.y - 2), rgb(accent, 60));
-    } else if (style == "sunset") {
-        letter(at, IM_COL32(0xF4, 0x6D, 0x43, 255));
-    } else {
-        letter(at, rgb(accent));
+    if (fx.glow)
+        for (const auto& [dx, dy] : {std::pair{-2.0f, 0.0f},
+                                     {2.0f, 0.0f},
+                                     {0.0f, -2.0f},
+                                     {0.0f, 2.0f},
+                                     {-1.5f, -1.5f},
+                                     {1.5f, 1.5f},
+                                     {-1.5f, 1.5f},
+                                     {1.5f, -1.5f}})
+            letter(dx, dy, rgb(fx.glow->color, 89));
+    if (fx.shadow) letter(1.5f, 1.5f, IM_COL32(0, 0, 0, 110));
+    if (fx.reflection) {
+        const float quarter = (mx.x - mn.x) / 4;
+        dl->AddRectFilled(ImVec2(cx - quarter, mx.y - 3), ImVec2(cx + quarter, mx.y), IM_COL32(0xBE, 0xBE, 0xBE, 255),
+                          1);
     }
+    if (fx.outline && fx.outline->color)
+        for (const auto& [dx, dy] : {std::pair{-0.8f, 0.0f}, {0.8f, 0.0f}, {0.0f, -0.8f}, {0.0f, 0.8f}})
+            letter(dx, dy, rgb(*fx.outline->color));
+    using Kind = doc::wordart::TextFill::Kind;
+    if (!fx.fill) {
+        letter(0, 0, IM_COL32(0, 0, 0, 255));
+    } else if (fx.fill->kind == Kind::none) {
+        letter(0, 0, t.field.packed());  // the letter looks hollow
+    } else if (fx.fill->kind == Kind::solid) {
+        letter(0, 0, rgb(fx.fill->color));
+    } else if (const auto& stops = fx.fill->stops; !stops.empty()) {
+        letter(0, 0, rgb(stops[stops.size() / 2].color));
+        // The upper half in the first stop's colour: a two-tone letter.
+        dl->PushClipRect(mn, ImVec2(mx.x, cy), true);
+        letter(0, 0, rgb(stops[0].color));
+        dl->PopClipRect();
+    } else {
+        letter(0, 0, IM_COL32(0, 0, 0, 255));
+    }
+    fonts::pop();
+}
+
+// A warp cell's content: the top, bottom and centre lines and five cross lines of a text box
+// bent by the preset, inside `mn`–`mx`; nothing for a preset that bends nothing.
+void paint_warp(std::string_view preset, ImVec2 mn, ImVec2 mx, theme::Rgba line) {
+    if (std::find(doc::wordart::kWarpPresets.begin(), doc::wordart::kWarpPresets.end(), preset) ==
+        doc::wordart::kWarpPresets.end())
+        return;
+    auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    const float x = finite(mn.x + 2), y = finite(mn.y + 2);
+    const float w = std::max(0.0f, finite(mx.x - mn.x - 4)), h = std::max(0.0f, finite(mx.y - mn.y - 4));
+    doc::wordart::TextWarp warp;
+    warp.preset = std::string(preset);
+    const auto bent = layout::wordart::Warp::make(warp, x, y, w, h, 0.3f);
+    if (!bent) return;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    auto at = [&](float u, float v) {
+        const auto [px, py] = bent->map(u, v);
+        return ImVec2(px, py);
+    };
+    const ImU32 full = line.packed(), half = rgb({line.r, line.g, line.b}, 128),
+                most = rgb({line.r, line.g, line.b}, 153);
+    for (const auto& [v, colour] : {std::pair{0.0f, full}, {1.0f, full}, {0.5f, half}}) {
+        ImVec2 points[25];
+        for (int i = 0; i <= 24; ++i) points[i] = at(static_cast<float>(i) / 24, v);
+        dl->AddPolyline(points, 25, colour, 0, 1);
+    }
+    for (float u : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) dl->AddLine(at(u, 0), at(u, 1), most, 1);
 }
 
 }  // namespace
@@ -109,10 +193,11 @@ void style_gallery(ZuvaApp& app, std::string_view id) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
     for (std::size_t i = 0; i < std::size(kStyles); ++i) {
         if (i % 4 != 0) ImGui::SameLine();
-        const Json args{{"style", kStyles[i]}};
-        const bool clicked = menus::cell(app, std::string(), 40, 36, 16, i18n::t(kStyles[i]), id, args);
-        paint_style(kStyles[i], ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), theme);
-        if (app.menu_seen.is_object()) app.menu_seen["items"].back()["label"] = kStyles[i];
+        const auto& [key, label] = kStyles[i];
+        const Json args{{"style", key}};
+        ImVec2 mn, mx;
+        const bool clicked = gallery_cell(app, key, label, 40, 36, id, args, true, mn, mx);
+        if (const auto fx = doc::wordart::art_style(key, theme)) paint_style(*fx, mn, mx);
         if (clicked) mi_choose(app, id, args);
     }
     ImGui::PopStyleVar();
@@ -120,17 +205,76 @@ void style_gallery(ZuvaApp& app, std::string_view id) {
     ImGui::PopID();
 }
 
+void transform_menu(ZuvaApp& app) {
+    constexpr std::string_view id = "zuvaArt.transform";
+    mi_text(app, i18n::t("No Transform"), id, Json{{"preset", "none"}});
+    ImGui::Dummy(ImVec2(0, 4));
+    const theme::Rgba line = theme::Tokens::get().accent;
+    ImGui::PushID("wordart-warps");
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
+    for (std::size_t i = 0; i < std::size(kWarps); ++i) {
+        if (i % 4 != 0) ImGui::SameLine();
+        const auto& [key, label] = kWarps[i];
+        const Json args{{"preset", key}};
+        ImVec2 mn, mx;
+        const bool clicked = gallery_cell(app, key, label, 46, 32, id, args, false, mn, mx);
+        paint_warp(key, mn, mx, line);
+        if (clicked) mi_choose(app, id, args);
+    }
+    ImGui::PopStyleVar();
+    ImGui::PopID();
+}
+
+std::array<std::pair<doc::props::Rgb, doc::props::Rgb>, 4> gradient_presets(const std::vector<doc::props::Rgb>& theme) {
+    auto at = [&](std::size_t i) { return i < theme.size() ? theme[i] : doc::props::Rgb{0, 0, 0}; };
+    return {{{at(4), at(7)}, {at(5), at(8)}, {at(1), at(4)}, {at(2), at(9)}}};
+}
+
 void fill_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors) {
     mi_text(app, i18n::t("Automatic"), "format.textEffects", Json{{"fill", nullptr}});
     mi_text(app, i18n::t("No Fill"), "format.textEffects", Json{{"fill", "none"}});
     if (auto picked = widgets::color_grid(theme_colors)) mi_choose(app, "format.textEffects", Json{{"fill", *picked}});
+    ImGui::Dummy(ImVec2(0, 4));
+    const theme::Tokens& t = theme::Tokens::get();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
+    int n = 0;
+    for (const auto& [start, end] : gradient_presets(theme_colors)) {
+        if (n > 0) ImGui::SameLine();
+        const menus::Area a = menus::area(("gradient" + std::to_string(n++)).c_str(), 40, 18);
+        const Json args{{"fill", {{"gradient", Json::array({start.hex(), end.hex()})}, {"angle", 90}}}};
+        menus::note(app, "gradient", "Text Fill", "format.textEffects", args);
+        framed(a, a.hovered ? t.hover : t.field, t.border);
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        const ImVec2 p = a.min, q = a.max;
+        const bool hovered = a.hovered, clicked = a.clicked;
+        const float top = p.y + 3, band = (18 - 6) / 12.0f;
+        for (int i = 0; i < 12; ++i) {
+            auto mix = [&](std::uint8_t a, std::uint8_t b) {
+                const float v = static_cast<float>(a) + (static_cast<float>(b) - a) * static_cast<float>(i) / 11;
+                return static_cast<int>(std::clamp(v, 0.0f, 255.0f));
+            };
+            const float y0 = top + band * static_cast<float>(i);
+            dl->AddRectFilled(ImVec2(p.x + 3, y0), ImVec2(q.x - 3, y0 + band + 0.5f),
+                              IM_COL32(mix(start.r, end.r), mix(start.g, end.g), mix(start.b, end.b), 255));
+        }
+        if (hovered) ImGui::SetTooltip("%s", i18n::t("Text Fill").c_str());
+        if (clicked) mi_choose(app, "format.textEffects", args);
+    }
+    ImGui::PopStyleVar();
 }
 
 std::optional<doc::wordart::TextOutline> current_outline(const ZuvaApp& app) {
     const engine::Session& s = *app.session;
-    const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
+    // One selected object with a text of its own speaks for that text, else the caret's story.
+    doc::StoryRef story = s.selection.focus.story;
+    const auto picked = engine::cmd::objects::selected_all(s, 2);
+    if (picked.size() == 1)
+        if (const auto* shape = picked.front().second.as<doc::para::obj::Shape>(); shape && shape->story)
+            story = doc::StoryRef::Part(*shape->story);
+    const doc::Pos start = s.doc.start_of(story);
+    const auto* p = s.doc.para(start.story, start.path);
     if (!p) return std::nullopt;
-    const doc::props::CharProps& props = p->props_at(static_cast<std::size_t>(s.selection.focus.off));
+    const doc::props::CharProps& props = p->runs.empty() ? *p->mark : *p->runs.front().props;
     if (!props.textEffects || !props.textEffects->outline || !props.textEffects->outline->color) return std::nullopt;
     return props.textEffects->outline;
 }
@@ -171,10 +315,7 @@ void text_effects_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_c
             mi_text(app, i18n::t(std::to_string(static_cast<int>(std::lround(r))) + "%"), id,
                     Json{{"reflection", {{"size", r}}}});
     });
-    if (transform)
-        menus::submenu(app, "Transform", [&] {
-            mi_text(app, i18n::t("No Transform"), "zuvaArt.transform", Json{{"preset", "none"}});
-        });
+    if (transform) menus::submenu(app, "Transform", [&] { transform_menu(app); });
 }
 
 void shape_effects_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors, std::optional<float> glow) {

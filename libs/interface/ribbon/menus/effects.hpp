@@ -2,9 +2,11 @@
 // The effect menus of ZuvaArt text and of shapes: the preset style gallery, the text fill and
 // outline menus, the Shadow, Glow and Reflection sub-menus and the Shape Effects menu. Every
 // item is a preset with fixed arguments for its command.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "doc/drawing/wordart.hpp"
@@ -13,12 +15,19 @@
 
 namespace quirewell::interface::ribbon::effects {
 
-// The eight ZuvaArt presets in a grid four to a row (cells 40 × 36); a click runs `id` with
-// {"style": preset}.
+// The eight ZuvaArt presets in a grid four to a row (cells 40 × 36), each a letter painted in the
+// preset's fill, outline, shadow, glow and reflection; a click runs `id` with {"style": preset}.
 void style_gallery(ZuvaApp& app, std::string_view id);
-// "Automatic", "No Fill" and the colour grid for the text fill.
+// "No Transform" and the twelve preset warps four to a row (cells 46 × 32), each drawn as the
+// outline of a bent text box; a click runs "zuvaArt.transform" with {"preset": preset}.
+void transform_menu(ZuvaApp& app);
+// The Text Fill menu's four gradients (start, end) from the theme colours accent 1 to accent 4,
+// accent 2 to accent 5, light 1 to accent 1 and dark 2 to accent 6; black past the list's end.
+std::array<std::pair<doc::props::Rgb, doc::props::Rgb>, 4> gradient_presets(const std::vector<doc::props::Rgb>& theme);
+// "Automatic", "No Fill", the colour grid and the four gradients for the text fill.
 void fill_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors);
-// The text outline at the caret (colour and width), none when it has no stroke.
+// The text outline (colour and width) of the first run of the one selected object's text, else of
+// the caret's story; none when it has no stroke.
 std::optional<doc::wordart::TextOutline> current_outline(const ZuvaApp& app);
 // "Automatic", "No Outline", the colour grid (keeping the current width, 0.75 when none), a
 // separator and the "Weight" sub-menu.

@@ -1,7 +1,8 @@
 // The Equation tab's menus: converting between built-up and linear form, the justification of a
 // display equation, the built-in equations and the structure galleries, whose tiles show each
-// template's linear text.
+// equation typeset (its linear text until the picture is made).
 #include <algorithm>
+#include <functional>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -13,8 +14,12 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/host.hpp"
+#include "interface/ribbon/equation_tab.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
+#include "interface/widgets/memory.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
 
@@ -22,14 +27,38 @@ using engine::Json;
 
 namespace {
 
-constexpr float kEquationMenuWidth = 260;
+// A tile of the equation galleries, `w` × `h`: the equation typeset in it (`nodes` when given,
+// else `linear` read), `hover` its tooltip; true when clicked while its command can run.
+bool equation_tile(ZuvaApp& app, const std::string& key, std::string_view linear, const doc::math::Row* nodes, float w,
+                   float h, float size, const std::string& hover, std::string_view id, const Json& args) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const auto why = widgets::disabled_reason(app, id);
+    const menus::Area a = menus::area(key.c_str(), w, h);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(a.min, a.max, t.field.packed(), 2);
+    if (a.hovered && !why) dl->AddRect(a.min, a.max, t.accent.packed(), 2, 0, 1.5f);
+    equation_tab::paint_math(app, ImVec2(a.min.x + 2, a.min.y + 2), ImVec2(a.max.x - 2, a.max.y - 2), key, linear, size,
+                             nodes, true);
+    if (a.hovered) ImGui::SetTooltip("%s", why ? why->c_str() : hover.c_str());
+    menus::note(app, "cell", std::string(linear), id, args, false, !why);
+    return a.clicked && !why;
+}
 
-// A tile of the equation galleries: `text` (the linear form) centred, `hover` its tooltip.
-void equation_tile(ZuvaApp& app, const std::string& text, float w, float h, const std::string& hover,
-                   std::string_view id, const Json& args) {
-    if (menus::cell(app, text, w, h, 11, hover, id, args)) {
-        mi_choose(app, id, args);
-    }
+// A scroll area `width` wide that is as high as what it held in the last frame, at most `cap`.
+void scroll_area(const char* name, float width, float cap, const std::function<void()>& body) {
+    const ImGuiID key = memory::id("eq_scroll_height", name);
+    const float* seen = memory::get<float>(key);
+    ImGui::BeginChild(name, ImVec2(width, std::min(cap, seen ? *seen : cap)));
+    body();
+    const float used = ImGui::GetCursorPosY();
+    ImGui::EndChild();
+    memory::set(key, used);
+}
+
+void choose(ZuvaApp& app, std::string_view id, const Json& args) {
+    (void)app.run(id, args);
+    app.canvas.focus_request = true;
+    ImGui::CloseCurrentPopup();
 }
 
 }  // namespace
@@ -62,50 +91,62 @@ void equation_justify_items(ZuvaApp& app) {
     }
 }
 
-void equation_builtin_items(ZuvaApp& app, bool wide) {
-    if (wide) ImGui::Dummy(ImVec2(kEquationMenuWidth, 0));
-    menus::heading(app, "Built-In");
-    for (const auto& t : engine::cmd::equation::ready_made()) {
-        fonts::push(fonts::Family::semibold, 11.5f);
-        ImGui::TextUnformatted(i18n::t(t.label).c_str());
-        fonts::pop();
-        equation_tile(app, std::string(t.linear), 350, 64, i18n::t(t.label), "insert.equation",
-                      Json{{"builtin", t.id}});
-    }
+void equation_builtin_items(ZuvaApp& app) {
+    scroll_area("##builtin_equations", 360, 560, [&] {
+        equation_tab::section_heading(app, "Built-In");
+        for (const auto& t : engine::cmd::equation::ready_made()) {
+            const std::string label = i18n::t(t.label);
+            if (fonts::want(label) && app.host) app.host->request_repaint();  // "ⁿ" and the like come later
+            fonts::push(fonts::Family::semibold, 11.5f);
+            ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text.packed());
+            ImGui::TextUnformatted(label.c_str());
+            ImGui::PopStyleColor();
+            fonts::pop();
+            const Json args{{"builtin", t.id}};
+            if (equation_tile(app, "builtin:" + std::string(t.id), t.linear, nullptr, 350, 64, 11, label,
+                              "insert.equation", args))
+                choose(app, "insert.equation", args);
+            ImGui::Dummy(ImVec2(0, 4));
+        }
+    });
     menus::separator(app);
     mi_text(app, i18n::t("Insert New Equation"), "insert.equation", Json::object());
 }
 
 void equation_structure_items(ZuvaApp& app, std::string_view gallery_id) {
-    ImGui::Dummy(ImVec2(kEquationMenuWidth, 0));
     const auto& galleries = engine::cmd::equation::structure_galleries();
     const auto it = std::find_if(galleries.begin(), galleries.end(), [&](const auto& g) { return g.id == gallery_id; });
     if (it == galleries.end()) return;
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
-    for (const auto& section : it->sections) {
-        menus::heading(app, section.name);
-        bool slots = false;
-        for (auto id : section.templates)
-            if (const auto* t = engine::cmd::equation::template_text(id))
-                slots = slots || t->linear.find("\u2B1A") != std::string_view::npos;
-        const bool common = section.name.starts_with("Common");
-        const bool wide = common || (!slots && section.templates.size() < 4);
-        const float w = wide ? 158 : 60, h = wide ? 60 : 56;
-        float x = 0;
-        for (auto id : section.templates) {
-            const auto* t = engine::cmd::equation::template_text(id);
-            if (!t) continue;
-            if (x > 0 && x + w <= 330)
-                ImGui::SameLine();
-            else
-                x = 0;
-            equation_tile(app, std::string(t->linear), w, h, i18n::t(t->label), "equation.insertStructure",
-                          Json{{"id", t->id}});
-            x += w + 4;
+    scroll_area("##structures", 344, 520, [&] {
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
+        for (const auto& section : it->sections) {
+            equation_tab::section_heading(app, section.name);
+            bool slots = false;
+            for (auto id : section.templates)
+                if (const auto* t = engine::cmd::equation::template_text(id))
+                    slots = slots || t->linear.find("\u2B1A") != std::string_view::npos;
+            const bool common = section.name.starts_with("Common");
+            const bool wide = common || (!slots && section.templates.size() < 4);
+            const float w = wide ? 158 : 60, h = wide ? 60 : 56;
+            float x = 0;
+            for (auto id : section.templates) {
+                const auto* t = engine::cmd::equation::find_template(id);
+                if (!t) continue;
+                if (x > 0 && x + w <= 330)
+                    ImGui::SameLine();
+                else
+                    x = 0;
+                const doc::math::Row nodes = engine::cmd::equation::template_nodes(*t);
+                const Json args{{"id", t->text.id}};
+                if (equation_tile(app, "tpl:" + std::string(t->text.id), t->text.linear, &nodes, w, h,
+                                  w > 120 ? 13 : 14, i18n::t(t->text.label), "equation.insertStructure", args))
+                    choose(app, "equation.insertStructure", args);
+                x += w + 4;
+            }
+            ImGui::Dummy(ImVec2(0, 4));
         }
-        ImGui::Dummy(ImVec2(0, 4));
-    }
-    ImGui::PopStyleVar();
+        ImGui::PopStyleVar();
+    });
 }
 
 }  // namespace quirewell::interface::ribbon

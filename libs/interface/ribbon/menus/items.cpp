@@ -202,6 +202,17 @@ bool cell(ZuvaApp& app, const std::string& text, float w, float h, float text_si
     return clicked && !why;
 }
 
+Area area(const char* key, float w, float h) {
+    ImGui::PushID(key);
+    Area a;
+    a.min = ImGui::GetCursorScreenPos();
+    a.clicked = ImGui::InvisibleButton("##area", ImVec2(w, h));
+    a.hovered = ImGui::IsItemHovered();
+    a.max = ImVec2(a.min.x + w, a.min.y + h);
+    ImGui::PopID();
+    return a;
+}
+
 bool plain(ZuvaApp& app, const std::string& label, std::string_view id, const Json& args) {
     ImGui::PushID(args.dump().c_str());
     const bool clicked =

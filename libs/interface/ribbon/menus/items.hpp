@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "interface/forward.hpp"
@@ -44,6 +45,13 @@ void submenu(ZuvaApp& app, std::string_view label, const std::function<void()>& 
 // tooltip (none when empty).
 bool cell(ZuvaApp& app, const std::string& text, float w, float h, float text_size, const std::string& hover,
           std::string_view id, const nlohmann::json& args);
+// A clickable area `w` × `h` at the cursor, told apart by `key`: where it lies, whether the
+// pointer is over it and whether it was clicked. The gallery cells paint their own look on it.
+struct Area {
+    ImVec2 min, max;
+    bool hovered = false, clicked = false;
+};
+Area area(const char* key, float w, float h);
 // A plain button of the menu's width (a quick part, a style): `label` shown as given; true when clicked.
 bool plain(ZuvaApp& app, const std::string& label, std::string_view id, const nlohmann::json& args);
 

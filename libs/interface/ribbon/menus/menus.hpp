@@ -12,6 +12,7 @@
 
 #include "doc/props/color.hpp"
 #include "engine/forward.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::doc {
@@ -52,6 +53,13 @@ void wrap_menu_items(ZuvaApp& app);
 // The context menu's wrapping: the styles (none ticked without a placement), then Move with Text
 // and Fix Position on Page ticked from the vertical anchor of a floating object.
 void wrap_text_items(ZuvaApp& app);
+// What the context menu's wrapping ticks: the first selected object's wrap number (-1 without a
+// placement) and, for a floating object, whether it moves with the text or stays on the page.
+struct WrapTicks {
+    int wrap = -1;
+    bool moves = false, fixed = false;
+};
+WrapTicks wrap_ticks(const engine::Session& s);
 void rotate_items(ZuvaApp& app);
 void group_items(ZuvaApp& app);
 // The direction and the vertical alignment of the text box the selection refers to, as the
@@ -102,6 +110,13 @@ struct InkLook {
     bool lasso = false;
 };
 InkLook ink_look(const engine::Session& s);
+// One custom pen's 34 × 66 cell: its tool's icon accented in its colour over a stroke of its
+// width (0.6 × the width within 1.5..8); a click takes up the tool with the pen's colour and
+// width, its context menu removes the pen.
+void gallery_pen(ZuvaApp& app, std::size_t index, const engine::CustomPen& pen, bool active);
+// A pen cell's tooltip: the kind, its size in points and "#RRGGBB".
+std::string pen_tooltip(const engine::CustomPen& pen);
+float pen_stroke_width(float width);
 // One item a tool, adding its present settings to the gallery.
 void add_pen_items(ZuvaApp& app);
 // The colours for the lasso's ink while it is live, else for the tool; the gallery pen in use follows.
@@ -112,9 +127,10 @@ void ink_thickness_items(ZuvaApp& app, const InkLook& look);
 // ---- Equation ----
 void equation_convert_items(ZuvaApp& app);
 void equation_justify_items(ZuvaApp& app);
-// The built-in equations and Insert New Equation; `wide` gives the menu the galleries' width.
-void equation_builtin_items(ZuvaApp& app, bool wide);
-// The gallery `gallery_id` of the structures, section by section; nothing for an unknown id.
+// The built-in equations in a scroll area at most 560 high, then Insert New Equation.
+void equation_builtin_items(ZuvaApp& app);
+// The gallery `gallery_id` of the structures, section by section in a scroll area at most 520
+// high; nothing for an unknown id.
 void equation_structure_items(ZuvaApp& app, std::string_view gallery_id);
 
 // ---- Chart Design and SmartArt Design ----

@@ -1,0 +1,329 @@
+#include "interface/ribbon/equation_tab.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "base/utf8.hpp"
+#include "doc/eq/math_linear.hpp"
+#include "doc/eq/math_symbols.hpp"
+#include "engine/cmd/equation/gallery.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/icons.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/host.hpp"
+#include "interface/previews/galleries.hpp"
+#include "interface/previews/math_atlas.hpp"
+#include "interface/ribbon/menus/items.hpp"
+#include "interface/widgets/memory.hpp"
+#include "interface/widgets/menu_button.hpp"
+#include "interface/widgets/widgets.hpp"
+
+namespace quirewell::interface::ribbon::equation_tab {
+
+using engine::Json;
+
+namespace {
+
+constexpr float kCaptionSize = 11.5f;
+constexpr float kCell = 22;
+constexpr std::size_t kRows = 3, kColumns = 10;
+constexpr const char* kSetKey = "eq_symbol_set";
+constexpr const char* kStartKey = "eq_symbol_start";
+
+ImTextureID texture_of(std::uint64_t id) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)); }
+
+std::string flat(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// Notes a control of the Equation tab for the window's inspection.
+void note_control(ZuvaApp& app, std::string_view group, std::string_view kind, std::string_view id,
+                  std::string_view label, ImVec2 mn, ImVec2 mx, bool enabled = true) {
+    app.ribbon_controls.push_back(
+        ZuvaApp::RibbonControl{std::string(group), std::string(kind), std::string(id), std::string(label),
+                               ScreenRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, false, enabled});
+}
+
+// Opens the popup `name` on a click that did not just close it, and draws it under `anchor` at
+// least `min_width` wide while it is open; `button` names the menu for the window's inspection.
+void drop_down(ZuvaApp& app, bool clicked, const char* name, ImVec2 anchor, float min_width, std::string_view button,
+               std::string_view id, const MenuFn& menu) {
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID seen = ImGui::GetID("##menu_seen");
+    if (clicked && !storage->GetBool(seen, false)) ImGui::OpenPopup(name);
+    ImGui::SetNextWindowPos(anchor);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(FLT_MAX, FLT_MAX));
+    bool open = false;
+    if (ImGui::BeginPopup(name)) {
+        open = true;
+        menus::opened(app, button, id);
+        menu(app);
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+    storage->SetBool(seen, open);
+}
+
+void insert_symbol(ZuvaApp& app, char32_t symbol) {
+    (void)app.run("equation.insertSymbol", Json{{"char", base::utf8::encode(symbol)}});
+    app.canvas.focus_request = true;
+}
+
+std::u32string set_symbols(std::size_t set) {
+    const auto& sets = engine::cmd::equation::symbol_sets();
+    return set < sets.size() ? doc::math::chars_of(sets[set].chars) : std::u32string();
+}
+
+std::optional<std::size_t> remembered(const char* key) {
+    const std::size_t* v = memory::get<std::size_t>(memory::id(key));
+    return v ? std::optional<std::size_t>(*v) : std::nullopt;
+}
+
+// A scroll button of the symbol column; true when clicked while enabled.
+bool scroll_button(const char* text, bool enabled, const std::string& hover) {
+    if (!enabled) ImGui::BeginDisabled();
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, ImGui::GetStyle().FramePadding.y));
+    const bool clicked = ImGui::Button(text, ImVec2(16, kCell));
+    ImGui::PopStyleVar();
+    if (!enabled) ImGui::EndDisabled();
+    if (!hover.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", hover.c_str());
+    return clicked && enabled;
+}
+
+}  // namespace
+
+void paint_math(ZuvaApp& app, ImVec2 mn, ImVec2 mx, std::string_view key, std::string_view linear, float size,
+                const doc::math::Row* nodes, bool display) {
+    const theme::Tokens& t = theme::Tokens::get();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float w = mx.x - mn.x, h = mx.y - mn.y;
+    std::optional<previews::AtlasSpot> spot;
+    if (w > 0 && h > 0) {
+        const doc::math::Row parsed = nodes ? doc::math::Row() : doc::math_linear::parse(linear);
+        spot = previews::math_texture(app, key, nodes ? *nodes : parsed, size, w, h, display, previews::gallery_frame(),
+                                      previews::pixels_per_point());
+    }
+    if (spot) {
+        dl->AddImage(texture_of(spot->texture), mn, mx, ImVec2(spot->u0, spot->v0), ImVec2(spot->u1, spot->v1),
+                     t.text.packed());
+        return;
+    }
+    const std::string text(linear);
+    if (fonts::want(text) && app.host) app.host->request_repaint();  // characters the font lacks come later
+    fonts::push(fonts::Family::proportional, 11);
+    const ImVec2 ts = ImGui::CalcTextSize(text.c_str());
+    dl->PushClipRect(mn, mx, true);
+    dl->AddText(ImVec2(mn.x + (w - ts.x) / 2, mn.y + (h - ts.y) / 2), t.text_muted.packed(), text.c_str());
+    dl->PopClipRect();
+    fonts::pop();
+}
+
+void section_heading(ZuvaApp& app, std::string_view text) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const std::string shown = i18n::t(text);
+    const float w = std::max(240.0f, ImGui::GetContentRegionAvail().x);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(w, 20));
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 20), t.hover.packed());
+    fonts::push(fonts::Family::semibold, kCaptionSize);
+    const ImVec2 ts = ImGui::CalcTextSize(shown.c_str());
+    dl->AddText(ImVec2(p.x + 6, p.y + 10 - ts.y / 2), t.text.packed(), shown.c_str());
+    fonts::pop();
+    menus::note(app, "heading", shown, "");
+}
+
+void math_menu_button(ZuvaApp& app, std::string_view face, std::string_view label, const MenuFn& menu) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const std::string shown = widgets::large_label(label);
+    const std::vector<std::string> lines = widgets::caption_lines(shown);
+    float widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, widgets::menu_text_width(line));
+    const ImVec2 size(std::max(widest + 22, 46.0f), 66);
+    ImGui::PushID(std::string(label).c_str());
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::InvisibleButton("##math_menu", size);
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 q(p.x + size.x, p.y + size.y);
+    if (hovered) dl->AddRectFilled(p, q, t.hover.packed(), 4);
+    const float cx = p.x + size.x / 2;
+    const ImVec2 f0(cx - 20, p.y + 2), f1(cx + 20, p.y + 34);
+    dl->AddRectFilled(f0, f1, t.field.packed(), 3);
+    paint_math(app, f0, f1, "btn:" + std::string(face), face, 12, nullptr, false);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        widgets::label_line(dl, lines[i], fonts::Family::proportional, kCaptionSize, t.text, i + 1 == lines.size(), cx,
+                            p.y + 36 + 13 * static_cast<float>(i));
+    if (hovered) ImGui::SetTooltip("%s", flat(shown).c_str());
+    drop_down(app, clicked, "##math_menu_popup", ImVec2(p.x, q.y), 260, flat(std::string(label)), "", menu);
+    ImGui::PopID();
+}
+
+InsertParts insert_button(ZuvaApp& app, const MenuFn& menu) {
+    const theme::Tokens& t = theme::Tokens::get();
+    constexpr std::string_view kCommand = "insert.equation";
+    const std::string caption = i18n::t("Equation");
+    const float w = std::max(widgets::menu_text_width(caption) + 22, 48.0f);
+    const auto why = widgets::disabled_reason(app, kCommand);
+    ImGui::PushID("eq_insert");
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (why) ImGui::BeginDisabled();
+    const bool top_clicked = ImGui::InvisibleButton("eq_insert_top", ImVec2(w, 34));
+    const bool top_hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    ImGui::SetCursorScreenPos(ImVec2(p.x, p.y + 34));
+    const bool bottom_clicked = ImGui::InvisibleButton("eq_insert_bottom", ImVec2(w, 32));
+    const bool bottom_hovered = ImGui::IsItemHovered();
+    if (why) ImGui::EndDisabled();
+    // The whole button is the item the ribbon moves past.
+    ImGui::SetCursorScreenPos(p);
+    ImGui::Dummy(ImVec2(w, 66));
+    const InsertParts parts{ScreenRect{p.x, p.y, w, 34}, ScreenRect{p.x, p.y + 34, w, 32}};
+    if (top_hovered && !why) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 34), t.hover.packed(), 4);
+    if (bottom_hovered && !why)
+        dl->AddRectFilled(ImVec2(p.x, p.y + 34), ImVec2(p.x + w, p.y + 66), t.hover.packed(), 4);
+    const float cx = p.x + w / 2;
+    icons::paint(dl, "equation", cx - 16, p.y + 2, 32, why ? t.text_disabled : t.icon,
+                 why ? t.text_disabled : t.accent);
+    widgets::label_line(dl, caption, fonts::Family::proportional, kCaptionSize, why ? t.text_disabled : t.text, true,
+                        cx, p.y + 36);
+    widgets::tooltip(app, top_hovered, i18n::t("Insert a new equation (Alt+=)"), kCommand);
+    if (top_clicked && !why) {
+        (void)app.run(kCommand, Json::object());
+        app.canvas.focus_request = true;
+    }
+    if (!why)
+        drop_down(app, bottom_clicked, "##eq_insert_menu", ImVec2(p.x, p.y + 66), 260, "Equation", kCommand, menu);
+    ImGui::PopID();
+    return parts;
+}
+
+std::size_t symbol_set(std::optional<std::size_t> stored) {
+    const std::size_t last = engine::cmd::equation::symbol_sets().size() - 1;
+    return std::min(stored.value_or(0), last);
+}
+
+std::size_t symbol_start(std::optional<std::size_t> stored, std::size_t count) {
+    return count == 0 ? 0 : std::min(stored.value_or(0), count - 1);
+}
+
+std::string symbol_hover(char32_t symbol) {
+    std::string out = base::utf8::encode(symbol) + "  ";
+    if (const auto name = doc::math_symbols::symbol_name(symbol)) {
+        out += '\\';
+        out += *name;
+        return out;
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(symbol));
+    return out + code;
+}
+
+bool symbol_button(ZuvaApp& app, char32_t symbol) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const std::string text = base::utf8::encode(symbol);
+    const menus::Area a = menus::area(("sym:" + text).c_str(), kCell, kCell);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(a.min, a.max, t.field.packed(), 2);
+    if (a.hovered) dl->AddRect(a.min, a.max, t.accent.packed(), 2, 0, 1);
+    // The symbol as one run of its own: "√" is the character, not an empty radical.
+    const doc::math::Row nodes{doc::math::MNode{doc::math::MRun(text)}};
+    paint_math(app, a.min, a.max, "sym:" + text, text, 11, &nodes, false);
+    if (a.hovered) ImGui::SetTooltip("%s", symbol_hover(symbol).c_str());
+    return a.clicked;
+}
+
+void symbols(ZuvaApp& app) {
+    const std::size_t set = symbol_set(remembered(kSetKey));
+    const std::u32string list = set_symbols(set);
+    const std::size_t n = list.size();
+    const std::size_t start = symbol_start(remembered(kStartKey), n);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
+    ImGui::BeginGroup();
+    for (std::size_t r = 0; r < kRows; ++r)
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            if (c > 0) ImGui::SameLine();
+            const std::size_t i = kColumns * r + start + c;
+            if (i >= n) {
+                ImGui::Dummy(ImVec2(kCell, kCell));
+                continue;
+            }
+            const bool clicked = symbol_button(app, list[i]);
+            note_control(app, "Symbols", "symbol", "equation.insertSymbol", base::utf8::encode(list[i]),
+                         ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+            if (clicked) insert_symbol(app, list[i]);
+        }
+    ImGui::EndGroup();
+    ImGui::SameLine();
+    ImGui::BeginGroup();
+    if (scroll_button("\u25B2", start > 0, ""))
+        memory::set<std::size_t>(memory::id(kStartKey), start > kColumns ? start - kColumns : 0);
+    note_control(app, "Symbols", "small", "", "\u25B2", ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), start > 0);
+    if (scroll_button("\u25BC", start + kRows * kColumns < n, ""))
+        memory::set<std::size_t>(memory::id(kStartKey), start + kColumns);
+    note_control(app, "Symbols", "small", "", "\u25BC", ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                 start + kRows * kColumns < n);
+    const ImVec2 more = ImGui::GetCursorScreenPos();
+    const bool open = scroll_button("\u2026", true, i18n::t("All symbol sets"));
+    note_control(app, "Symbols", "smallMenu", "", "All symbol sets", ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    ImGui::PushID("eq_all_sets");
+    drop_down(app, open, "##eq_all_sets", ImVec2(more.x, more.y + kCell), 420, "All symbol sets", "", all_symbol_sets);
+    ImGui::PopID();
+    ImGui::EndGroup();
+    ImGui::PopStyleVar();
+}
+
+void all_symbol_sets(ZuvaApp& app) {
+    ImGui::Dummy(ImVec2(404, 0));  // the pop-up is 420 wide with its padding
+    const auto& sets = engine::cmd::equation::symbol_sets();
+    const std::size_t chosen = symbol_set(remembered(kSetKey));
+    // One framed choice per set, in a row that wraps; the chosen one shows selected.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
+    ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
+    float x = 0;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const std::string name = i18n::t(sets[i].name);
+        const float w = ImGui::CalcTextSize(name.c_str()).x + 12;
+        if (x > 0 && x + w <= 404)
+            ImGui::SameLine();
+        else
+            x = 0;
+        x += w + 4;
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        if (ImGui::Selectable(name.c_str(), i == chosen, ImGuiSelectableFlags_DontClosePopups, ImVec2(w, 20))) {
+            memory::set<std::size_t>(memory::id(kSetKey), i);
+            memory::set<std::size_t>(memory::id(kStartKey), 0);
+        }
+        ImGui::GetWindowDrawList()->AddRect(at, ImVec2(at.x + w, at.y + 20), theme::Tokens::get().border.packed(), 3);
+        menus::note(app, "set", name, "", nullptr, i == chosen);
+    }
+    ImGui::PopStyleVar(2);
+    menus::separator(app);
+    const std::size_t set = symbol_set(remembered(kSetKey));  // a choice made above shows at once
+    const std::u32string list = set_symbols(set);
+    constexpr float kWidth = 404;
+    const std::size_t per_row = static_cast<std::size_t>((kWidth + 1) / (kCell + 1));
+    const std::size_t rows = (list.size() + per_row - 1) / per_row;
+    ImGui::BeginChild("##eq_symbol_grid", ImVec2(kWidth, std::min(360.0f, (kCell + 1) * static_cast<float>(rows) + 1)));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i % per_row != 0) ImGui::SameLine();
+        const bool clicked = symbol_button(app, list[i]);
+        menus::note(app, "cell", base::utf8::encode(list[i]), "equation.insertSymbol",
+                    Json{{"char", base::utf8::encode(list[i])}});
+        if (clicked) insert_symbol(app, list[i]);
+    }
+    ImGui::PopStyleVar();
+    ImGui::EndChild();
+}
+
+}  // namespace quirewell::interface::ribbon::equation_tab

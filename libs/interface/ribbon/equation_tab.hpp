@@ -1,0 +1,54 @@
+#pragma once
+// The Equation tab's own controls, whose faces are small typeset equations from the preview
+// cache's atlas rather than icons: the math menu buttons (the Tools group's Equation and the
+// eleven structure buttons), the Insert tab's Equation split button, the section headings of the
+// equation galleries, the symbol gallery of the Symbols group with its pop-up of every symbol
+// set, and the thumbnail painter they share. A thumbnail not made yet shows its linear text.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "doc/eq/math.hpp"
+#include "interface/forward.hpp"
+#include "interface/geometry.hpp"
+#include "interface/ribbon/flow.hpp"
+
+namespace quirewell::interface::ribbon::equation_tab {
+
+// Draws the equation into `min`–`max`, tinted with the text colour: `nodes` when given, else
+// `linear` read as linear format, kept in the atlas under `key`. Until the picture is there,
+// `linear` as plain text in the secondary text colour.
+void paint_math(ZuvaApp& app, ImVec2 min, ImVec2 max, std::string_view key, std::string_view linear, float size,
+                const doc::math::Row* nodes, bool display);
+// A gallery section's heading strip (English `text`): the available width but at least 240, 20 high.
+void section_heading(ZuvaApp& app, std::string_view text);
+// A large drop-down button showing `face` (linear format) over the translated `label` (lines
+// split at line feeds); its popup, at least 260 wide, is drawn by `menu`.
+void math_menu_button(ZuvaApp& app, std::string_view face, std::string_view label, const MenuFn& menu);
+// The Insert tab's Equation split button: the upper part inserts a new equation, the lower
+// opens `menu` (the built-in equations).
+struct InsertParts {
+    ScreenRect top, bottom;
+};
+InsertParts insert_button(ZuvaApp& app, const MenuFn& menu);
+
+// The Symbols group: three rows of ten symbols of the chosen set from the remembered start, a
+// column to scroll a row up or down and to open every set.
+void symbols(ZuvaApp& app);
+// One symbol's 22 × 22 cell; true when clicked.
+bool symbol_button(ZuvaApp& app, char32_t symbol);
+// The pop-up of every symbol set: the set chooser and the chosen set's symbols.
+void all_symbol_sets(ZuvaApp& app);
+// A symbol's hover text: the symbol, two spaces and its control word ("\alpha"), else "U+" and
+// its code point in at least four upper-case hexadecimal digits.
+std::string symbol_hover(char32_t symbol);
+
+// The chosen set (at most the last) and the first symbol shown (at most the set's last symbol)
+// from what is remembered.
+std::size_t symbol_set(std::optional<std::size_t> stored);
+std::size_t symbol_start(std::optional<std::size_t> stored, std::size_t count);
+
+}  // namespace quirewell::interface::ribbon::equation_tab

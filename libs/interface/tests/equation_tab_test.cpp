@@ -1,0 +1,266 @@
+// The Equation tab's typeset pictures and controls: the atlas's shelves, full pages and the page
+// emptied for a new picture, equation pictures as coverage masks, and, driven through the toolkit
+// on a host that keeps its textures, the symbol gallery's paging, sets and hover texts, the
+// Insert tab's split button and the galleries' tiles drawn from the atlas.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "base/utf8.hpp"
+#include "doc/eq/math_linear.hpp"
+#include "doc/model/document.hpp"
+#include "engine/cmd/equation/templates.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/services.hpp"
+#include "engine/session.hpp"
+#include "gallery_frames.hpp"
+#include "interface/app.hpp"
+#include "interface/previews/math_atlas.hpp"
+#include "interface/previews/preview_cache.hpp"
+#include "interface/ribbon/equation_tab.hpp"
+#include "interface/ribbon/menus/menus.hpp"
+#include "interface/widgets/memory.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using engine::Json;
+using previews::MathAtlas;
+
+std::vector<std::uint8_t> blank(std::uint32_t w, std::uint32_t h) {
+    return std::vector<std::uint8_t>(std::size_t{w} * h * 4, 7);
+}
+
+TEST(MathAtlas, ThumbnailsFillShelvesLeftToRightWithTwoPixelGaps) {
+    TextureHost host;
+    MathAtlas atlas;
+    std::vector<previews::AtlasSpot> spots;
+    for (int i = 0; i < 21; ++i) {
+        auto spot = atlas.place(host, "k" + std::to_string(i), 100, 30, blank(100, 30), 1);
+        ASSERT_TRUE(spot) << i;
+        spots.push_back(*spot);
+    }
+    EXPECT_FLOAT_EQ(spots[1].u0 * 2048, 102);
+    EXPECT_FLOAT_EQ(spots[19].u0 * 2048, 1938) << "20 × 102 = 2040 on the first shelf";
+    EXPECT_FLOAT_EQ(spots[20].u0, 0) << "the 21st does not fit beside them";
+    EXPECT_FLOAT_EQ(spots[20].v0 * 2048, 32) << "a second shelf below the first and its gap";
+    EXPECT_FLOAT_EQ(spots[20].v1 * 2048, 62);
+    EXPECT_EQ(atlas.pages().size(), 1u);
+    EXPECT_EQ(host.textures.size(), 1u) << "one texture for all of them";
+    const auto& page = host.textures.begin()->second;
+    EXPECT_EQ(page.rgba[(32 * 2048 + 0) * 4], 7) << "written where the slot says";
+    EXPECT_EQ(page.rgba[(31 * 2048 + 0) * 4], 0) << "the gap stays clear";
+    EXPECT_TRUE(atlas.find("k3", 2));
+    EXPECT_FALSE(atlas.find("k99", 2));
+}
+
+TEST(MathAtlas, AFullAtlasEmptiesThePageUsedLongestAgoButNeverOneDrawnThisFrame) {
+    TextureHost host;
+    MathAtlas atlas;
+    // Four pages, each filled by one picture of the page's size, drawn in frames 1 to 4.
+    for (std::uint64_t f = 1; f <= 4; ++f)
+        ASSERT_TRUE(atlas.place(host, "page" + std::to_string(f), 2048, 2048, blank(2048, 2048), f));
+    ASSERT_EQ(atlas.pages().size(), 4u);
+    for (std::uint64_t f = 1; f <= 4; ++f) ASSERT_TRUE(atlas.find("page" + std::to_string(f), 9));
+    EXPECT_FALSE(atlas.place(host, "new", 10, 10, blank(10, 10), 9)) << "every page is on screen in this frame";
+    EXPECT_EQ(atlas.recycles(), 0u);
+
+    ASSERT_TRUE(atlas.find("page3", 10));  // the others were last drawn in frame 9, page 1 first
+    const auto spot = atlas.place(host, "new", 10, 10, blank(10, 10), 10);
+    ASSERT_TRUE(spot);
+    EXPECT_EQ(atlas.recycles(), 1u);
+    EXPECT_EQ(spot->texture, atlas.pages()[0].texture) << "the first of the pages used longest ago";
+    EXPECT_FALSE(atlas.find("page1", 11)) << "its slots are gone";
+    for (const char* kept : {"page2", "page3", "page4"}) EXPECT_TRUE(atlas.find(kept, 11)) << kept;
+    EXPECT_EQ(host.textures.size(), 4u) << "pages are reused, never added past four";
+    const auto& pixels = host.textures.at(spot->texture).rgba;
+    EXPECT_EQ(pixels[(20 * 2048 + 20) * 4 + 3], 0) << "the page was cleared before the new picture";
+
+    EXPECT_FALSE(atlas.place(host, "huge", 2049, 10, blank(2049, 10), 12)) << "larger than a page";
+    EXPECT_FALSE(atlas.place(host, "empty", 0, 10, {}, 12));
+    atlas.clear(&host);
+    EXPECT_TRUE(host.textures.empty());
+    EXPECT_EQ(host.unknown_destroyed, 0);
+}
+
+TEST(MathPictures, AnEquationBecomesAWhiteCoverageMaskCentredInItsBox) {
+    auto s = laid_out_session("x");
+    const auto picture = previews::math_picture(*s, doc::math_linear::parse("x/y"), 14, 60, 56, 2, true);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 120u);
+    EXPECT_EQ(picture->height, 112u);
+    std::size_t ink = 0;
+    std::uint32_t top = picture->height, bottom = 0;
+    for (std::uint32_t y = 0; y < picture->height; ++y)
+        for (std::uint32_t x = 0; x < picture->width; ++x) {
+            const std::uint8_t* px = &picture->rgba[(std::size_t{y} * picture->width + x) * 4];
+            ASSERT_TRUE(px[0] == 255 && px[1] == 255 && px[2] == 255) << "white everywhere, the shape is in alpha";
+            if (px[3] > 128) {
+                ++ink;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    EXPECT_GT(ink, 50u);
+    EXPECT_LT(std::abs(static_cast<int>(top + bottom) - static_cast<int>(picture->height)), 12)
+        << "centred vertically: ink from " << top << " to " << bottom;
+
+    EXPECT_FALSE(previews::math_picture(*s, doc::math_linear::parse("x"), 14, 0, 56, 1, false));
+}
+
+TEST(MathPictures, LimitsUnderAndOverAndLimitsAsScriptsLookDifferent) {
+    auto s = laid_out_session("x");
+    const auto* limits = engine::cmd::equation::find_template("nary.sumLimits");
+    const auto* scripts = engine::cmd::equation::find_template("nary.sumScripts");
+    ASSERT_TRUE(limits && scripts);
+    ASSERT_EQ(limits->text.linear, scripts->text.linear);
+    const auto a = previews::math_picture(*s, engine::cmd::equation::template_nodes(*limits), 14, 60, 56, 1, true);
+    const auto b = previews::math_picture(*s, engine::cmd::equation::template_nodes(*scripts), 14, 60, 56, 1, true);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a->rgba, b->rgba);
+}
+
+TEST(MathPictures, KeysNameTheSizeTheBoxAndTheDensity) {
+    EXPECT_EQ(previews::math_key("tpl:frac.stacked", 14, 60, 56, 1.5f), "math:tpl:frac.stacked:14:60x56:1.5");
+    EXPECT_NE(previews::math_key("sym:a", 11, 22, 22, 1), previews::math_key("sym:a", 11, 22, 22, 2));
+}
+
+class EquationTab : public GalleryFrames {
+protected:
+    EquationTab() : GalleryFrames(600) {}
+    static ImVec2 middle(const ScreenRect& r) { return ImVec2(r.x + r.w / 2, r.y + r.h / 2); }
+    static std::vector<std::string> symbols_shown(const std::vector<ZuvaApp::RibbonControl>& drawn) {
+        std::vector<std::string> out;
+        for (const auto& c : drawn)
+            if (c.kind == "symbol") out.push_back(c.label);
+        return out;
+    }
+    static const ZuvaApp::RibbonControl* control(const std::vector<ZuvaApp::RibbonControl>& drawn,
+                                                 std::string_view label) {
+        for (const auto& c : drawn)
+            if (c.label == label) return &c;
+        return nullptr;
+    }
+};
+
+TEST_F(EquationTab, TheSymbolRowsScrollByARowAndStopAtTheSetsEnd) {
+    const auto draw = [&] { ribbon::equation_tab::symbols(app); };
+    const std::u32string basic = doc::math::chars_of(engine::cmd::equation::symbol_sets()[0].chars);
+    ASSERT_EQ(basic.size(), 72u);
+    auto drawn = frame(draw);
+    auto shown = symbols_shown(drawn);
+    ASSERT_EQ(shown.size(), 30u);
+    EXPECT_EQ(shown.front(), "\u00B1");
+    EXPECT_FALSE(control(drawn, "\u25B2")->enabled);
+    EXPECT_TRUE(control(drawn, "\u25BC")->enabled);
+
+    for (int i = 0; i < 5; ++i) click_at(draw, middle(control(frame(draw), "\u25BC")->rect));
+    drawn = frame(draw);
+    shown = symbols_shown(drawn);
+    ASSERT_EQ(shown.size(), 22u) << "symbols 50 to 71 and eight empty cells";
+    EXPECT_EQ(shown.front(), base::utf8::encode(basic[50]));
+    EXPECT_FALSE(control(drawn, "\u25BC")->enabled) << "50 + 30 reaches the end";
+    click_at(draw, middle(control(drawn, "\u25B2")->rect));
+    EXPECT_EQ(symbols_shown(frame(draw)).front(), base::utf8::encode(basic[40]));
+
+    // A start beyond the end is read as the last symbol; a set past the last is the last.
+    memory::set<std::size_t>(memory::id("eq_symbol_start"), 500);
+    EXPECT_EQ(symbols_shown(frame(draw)).size(), 1u);
+    memory::set<std::size_t>(memory::id("eq_symbol_set"), 40);
+    memory::set<std::size_t>(memory::id("eq_symbol_start"), 0);
+    drawn = frame(draw);
+    EXPECT_EQ(symbols_shown(drawn).size(), 25u) << "Geometry: two full rows and five";
+    EXPECT_FALSE(control(drawn, "\u25BC")->enabled);
+}
+
+TEST_F(EquationTab, ChoosingASetInThePopUpShowsItFromItsStartInTheRowsAtOnce) {
+    const auto draw = [&] { ribbon::equation_tab::symbols(app); };
+    memory::set<std::size_t>(memory::id("eq_symbol_start"), 20);
+    click_at(draw, middle(control(frame(draw), "All symbol sets")->rect));
+    Json menu = app.menu_seen;
+    ASSERT_EQ(menu["button"], "All symbol sets") << menu.dump();
+    std::vector<std::string> sets;
+    Json greek;
+    for (const Json& i : menu["items"])
+        if (i["kind"] == "set") {
+            sets.push_back(i["label"]);
+            if (i["label"] == "Greek Letters") greek = i;
+        }
+    ASSERT_EQ(sets.size(), 8u);
+    EXPECT_EQ(sets.front(), "Basic Math");
+    ASSERT_TRUE(greek.is_object());
+    const ImVec2 at(greek["rect"][0].get<float>() + 5, greek["rect"][1].get<float>() + 5);
+    click_at(draw, at);
+    const auto shown = symbols_shown(frame(draw));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "\u03B1");
+    std::size_t cells = 0;
+    for (const Json& i : app.menu_seen["items"]) cells += i["kind"] == "cell";
+    EXPECT_EQ(cells, 54u) << "the pop-up's grid holds the whole chosen set";
+}
+
+TEST(EquationSymbols, HoverTextsNameTheControlWordOrTheCodePoint) {
+    using ribbon::equation_tab::symbol_hover;
+    EXPECT_EQ(symbol_hover(U'\u03B1'), "\u03B1  \\alpha");
+    EXPECT_EQ(symbol_hover(U'\u03B5'), "\u03B5  \\varepsilon");
+    EXPECT_EQ(symbol_hover(U'\u03F5'), "\u03F5  \\epsilon");
+    EXPECT_EQ(symbol_hover(U'\u221E'), "\u221E  \\infty");
+    EXPECT_EQ(symbol_hover(U'\u22EE'), "\u22EE  \\vdots");
+    EXPECT_EQ(symbol_hover(U'\U0001D49C'), "\U0001D49C  U+1D49C");
+}
+
+TEST_F(EquationTab, ASymbolIsInsertedAsItselfAndDrawnFromTheAtlas) {
+    ASSERT_TRUE(app.session->run("insert.equation", Json::object()));
+    const auto draw = [&] { ribbon::equation_tab::symbols(app); };
+    for (int i = 0; i < 5; ++i) frame(draw);  // nine pictures a frame
+    const previews::MathAtlas& atlas = previews::shared(app).math();
+    EXPECT_EQ(atlas.slots(), 30u);
+    EXPECT_EQ(host.textures.size(), 1u) << "one atlas page, no texture per symbol";
+    const std::size_t made = atlas.slots();
+    frame(draw);
+    EXPECT_EQ(atlas.slots(), made) << "drawn again from the atlas";
+
+    memory::set<std::size_t>(memory::id("eq_symbol_start"), 20);
+    auto drawn = frame(draw);
+    const auto* root = control(drawn, "\u221A");
+    ASSERT_NE(root, nullptr);
+    click_at(draw, middle(root->rect));
+    const Json eq = app.session->run("equation.get", Json::object()).value_or(Json());
+    EXPECT_NE(eq.dump().find("\u221A"), std::string::npos) << eq.dump();
+}
+
+TEST_F(EquationTab, TheInsertSplitButtonInsertsAboveAndOpensTheBuiltInsBelow) {
+    ribbon::equation_tab::InsertParts parts;
+    const auto draw = [&] {
+        parts = ribbon::equation_tab::insert_button(app, [](ZuvaApp& a) { ribbon::equation_builtin_items(a); });
+    };
+    frame(draw);
+    EXPECT_GE(parts.top.w, 48);
+    EXPECT_EQ(parts.top.h, 34);
+    EXPECT_EQ(parts.bottom.y, parts.top.y + 34);
+    EXPECT_EQ(parts.top.h + parts.bottom.h, 66);
+    const std::uint64_t before = app.session->edit_generation;
+    click_at(draw, middle(parts.bottom));
+    EXPECT_EQ(app.session->edit_generation, before) << "the lower part only opens the menu";
+    ASSERT_EQ(app.menu_seen["button"], "Equation");
+    std::vector<Json> tiles;
+    for (const Json& i : app.menu_seen["items"])
+        if (i["kind"] == "cell") tiles.push_back(i);
+    ASSERT_EQ(tiles.size(), 14u);
+    EXPECT_EQ(tiles.front()["args"], (Json{{"builtin", "pythagoras"}}));
+    EXPECT_EQ(tiles.front()["rect"][2], 350);
+    EXPECT_EQ(app.menu_seen["items"].back()["label"], "Insert New Equation");
+    frame(draw);                       // closes nothing: the menu stays while nothing is chosen
+    click_at(draw, ImVec2(700, 590));  // a click elsewhere closes it
+    click_at(draw, middle(parts.top));
+    EXPECT_TRUE(app.session->math.has_value()) << "the upper part inserts a new equation";
+    EXPECT_TRUE(app.canvas.focus_request);
+}
+
+}  // namespace
+}  // namespace quirewell::interface
