@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <unordered_map>
 
 #include <imgui.h>
 
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "geom/units.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -15,14 +21,58 @@ float settle_length(float typed, float before, float lo, float hi) {
     return lo <= hi ? std::clamp(typed, lo, hi) : typed;
 }
 
+std::optional<float> read_length(std::string_view typed, geom::Unit unit) {
+    std::string text;
+    for (std::size_t i = 0; i < typed.size();) {
+        const auto d = base::utf8::decode(typed, i);
+        if (!base::is_white_space(d.cp)) text.append(typed.substr(i, d.len));
+        i += d.len;
+    }
+    const std::optional<float> points = geom::parse_measure(text, unit);
+    if (!points) return std::nullopt;
+    return *points / unit.points_per_unit();
+}
+
 bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi) {
-    const std::string format = "%.2f" + std::string(unit.suffix());
+    // The text being typed into a field, by the field's id; a field without one is a drag box.
+    static std::unordered_map<ImGuiID, std::string> typing;
+    const ImGuiID key = ImGui::GetID(id);
+    const ImGuiID focus = ImGui::GetID((std::string(id) + "#focus").c_str());
     const float before = value;
     ImGui::SetNextItemWidth(110);
-    // The toolkit's own clamping is left off: it would also hold a value nobody edited.
-    const bool edited = ImGui::DragFloat(id, &value, speed, 0, 0, format.c_str());
-    if (!edited) return false;
-    value = settle_length(value, before, lo, hi);
+    const auto found = typing.find(key);
+    if (found == typing.end()) {
+        const std::string format = "%.2f" + std::string(unit.suffix());
+        // The toolkit's own clamping is left off: it would also hold a value nobody edited; its
+        // own text input is too, as it knows neither units nor a comma.
+        const bool edited = ImGui::DragFloat(id, &value, speed, 0, 0, format.c_str(), ImGuiSliderFlags_NoInput);
+        const ImGuiIO& io = ImGui::GetIO();
+        const bool hovered = ImGui::IsItemHovered();
+        if ((hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) ||
+            (hovered && io.KeyCtrl && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ||
+            (ImGui::IsItemFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false))) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.2f", static_cast<double>(value));
+            typing[key] = number;
+            ImGui::GetStateStorage()->SetBool(focus, true);  // asks for the keyboard next frame
+        }
+        if (!edited) return false;
+        value = settle_length(value, before, lo, hi);
+        return value != before;
+    }
+    if (ImGui::GetStateStorage()->GetBool(focus, false)) {
+        ImGui::GetStateStorage()->SetBool(focus, false);
+        ImGui::SetKeyboardFocusHere();
+    }
+    ImGui::PushID(id);
+    bool tabbed = false;
+    widgets::line_field("##typed", found->second, ImGuiInputTextFlags_AutoSelectAll, nullptr, &tabbed);
+    ImGui::PopID();
+    if (!ImGui::IsItemDeactivated() && !tabbed) return false;
+    const std::optional<float> typed = read_length(found->second, unit);
+    typing.erase(found);
+    if (!typed) return false;
+    value = settle_length(*typed, before, lo, hi);
     return value != before;
 }
 

@@ -2,6 +2,7 @@
 // The number fields of the measuring dialogs (tables, page setup): a length in the interface's
 // unit shown with the unit's suffix, a whole-number field, and the two-column grids they sit in.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,16 @@ namespace quirewell::interface::dialogs {
 // before the edit stays), any other one is held to [lo, hi]; lo > hi means no range.
 float settle_length(float typed, float before, float lo, float hi);
 
+// A typed length in `unit`: white space anywhere is ignored, "," or "." is the decimal mark and a
+// unit word (in, cm, mm, pt, pi, px) may follow, so "1 in" in a centimetre field is 2.54. Nothing
+// when the text is not a length.
+std::optional<float> read_length(std::string_view typed, geom::Unit unit);
+
 // A length field over `value` (in the unit) with at most two decimals and the unit's suffix;
 // `speed` is the change per point of pointer movement, in the unit. The range applies to what
 // the user types or drags; a value that is already outside it is shown as it is. True when the
-// value changed in this frame.
+// value changed in this frame. A double-click, Ctrl+click or Enter turns it into a text box
+// whose text `read_length` reads when it is left; a text that is not a length changes nothing.
 bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi);
 // A whole-number field over `value`, held to [lo, hi].
 bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi);
