@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -33,7 +34,7 @@ std::optional<float> read_length(std::string_view typed, geom::Unit unit) {
     return *points / unit.points_per_unit();
 }
 
-bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi) {
+bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi, bool blank) {
     // The text being typed into a field, by the field's id; a field without one is a drag box.
     static std::unordered_map<ImGuiID, std::string> typing;
     const ImGuiID key = ImGui::GetID(id);
@@ -42,19 +43,19 @@ bool length_field(const char* id, float& value, geom::Unit unit, float speed, fl
     ImGui::SetNextItemWidth(110);
     const auto found = typing.find(key);
     if (found == typing.end()) {
-        const std::string format = "%.2f" + std::string(unit.suffix());
-        // The toolkit's own clamping is left off: it would also hold a value nobody edited; its
-        // own text input is too, as it knows neither units nor a comma.
-        const bool edited = ImGui::DragFloat(id, &value, speed, 0, 0, format.c_str(), ImGuiSliderFlags_NoInput);
-        const ImGuiIO& io = ImGui::GetIO();
-        const bool hovered = ImGui::IsItemHovered();
-        if ((hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) ||
-            (hovered && io.KeyCtrl && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ||
-            (ImGui::IsItemFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false))) {
-            char number[32];
-            std::snprintf(number, sizeof number, "%.2f", static_cast<double>(value));
+        const std::string format = blank ? std::string() : "%.2f" + std::string(unit.suffix());
+        // The toolkit's own clamping is left off: it would also hold a value nobody edited.
+        const bool edited = ImGui::DragFloat(id, &value, speed, 0, 0, format.c_str());
+        // Its own text box (Tab, a double-click, Ctrl+click or Enter opens it) takes only digits
+        // and knows no units: the field's text box stands in for it from the next frame.
+        if (ImGui::TempInputIsActive(key)) {
+            ImGui::ClearActiveID();
+            value = before;
+            char number[32] = "";
+            if (!blank) std::snprintf(number, sizeof number, "%.2f", static_cast<double>(value));
             typing[key] = number;
             ImGui::GetStateStorage()->SetBool(focus, true);  // asks for the keyboard next frame
+            return false;
         }
         if (!edited) return false;
         value = settle_length(value, before, lo, hi);
@@ -65,14 +66,14 @@ bool length_field(const char* id, float& value, geom::Unit unit, float speed, fl
         ImGui::SetKeyboardFocusHere();
     }
     ImGui::PushID(id);
-    bool tabbed = false;
-    widgets::line_field("##typed", found->second, ImGuiInputTextFlags_AutoSelectAll, nullptr, &tabbed);
+    // Tab is left to the toolkit, which moves on to the next field as from its own text box.
+    const bool edited = widgets::line_field("##typed", found->second, ImGuiInputTextFlags_AutoSelectAll);
     ImGui::PopID();
-    if (!ImGui::IsItemDeactivated() && !tabbed) return false;
-    const std::optional<float> typed = read_length(found->second, unit);
-    typing.erase(found);
-    if (!typed) return false;
-    value = settle_length(*typed, before, lo, hi);
+    // Each edit that reads as a length is taken at once, as the toolkit's own text box does.
+    if (edited)
+        if (const std::optional<float> typed = read_length(found->second, unit))
+            value = settle_length(*typed, before, lo, hi);
+    if (ImGui::IsItemDeactivated()) typing.erase(found);
     return value != before;
 }
 

@@ -23,8 +23,9 @@ std::optional<float> read_length(std::string_view typed, geom::Unit unit);
 // `speed` is the change per point of pointer movement, in the unit. The range applies to what
 // the user types or drags; a value that is already outside it is shown as it is. True when the
 // value changed in this frame. A double-click, Ctrl+click or Enter turns it into a text box
-// whose text `read_length` reads when it is left; a text that is not a length changes nothing.
-bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi);
+// whose text `read_length` reads as it is typed; a text that is not a length changes nothing.
+// A `blank` field shows no number (a value the selection does not share) but still takes one.
+bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi, bool blank = false);
 // A whole-number field over `value`, held to [lo, hi].
 bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi);
 

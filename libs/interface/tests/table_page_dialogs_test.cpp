@@ -457,7 +457,9 @@ TEST(NumberFields, ATypedLengthIsReadInTheFieldsUnit) {
     for (const auto& c : cases) {
         const std::optional<float> got = dialogs::read_length(c.typed, c.unit);
         ASSERT_EQ(got.has_value(), c.want.has_value()) << c.typed;
-        if (got) EXPECT_NEAR(*got, *c.want, 1e-4f) << c.typed;
+        if (got) {
+            EXPECT_NEAR(*got, *c.want, 1e-4f) << c.typed;
+        }
     }
 }
 
