@@ -89,6 +89,13 @@ std::size_t count_chars(std::string_view s) {
     return n;
 }
 
+std::string_view first_chars(std::string_view s, std::size_t n) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && seen++ == n) return s.substr(0, i);
+    return s;
+}
+
 std::string sanitize(std::string_view s) {
     std::string out;
     out.reserve(s.size());

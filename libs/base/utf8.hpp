@@ -40,6 +40,9 @@ inline std::string encode(char32_t cp) {
 // Number of characters (code points) in valid UTF-8.
 std::size_t count_chars(std::string_view s);
 
+// The start of `s` that holds at most `n` characters, cut between characters.
+std::string_view first_chars(std::string_view s, std::size_t n);
+
 // Replaces malformed sequences with U+FFFD.
 std::string sanitize(std::string_view s);
 

@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -401,7 +402,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     const float avail = 2 * std::min(cx - left_limit - 10, right_limit - 10 - cx);
     if (avail > 24) {
         fonts::push(fonts::Family::semibold, 12.5f);
-        std::string shown = widgets::fit_text(name, avail);
+        // However wide the window, a title shows at most its first 240 characters.
+        std::string shown = widgets::fit_text(std::string(base::utf8::first_chars(name, 240)), avail);
         ImVec2 ns = ImGui::CalcTextSize(shown.c_str());
         ImVec2 p(cx - ns.x * 0.5f - 4, cy - kItemHeight * 0.5f);
         if (hover_button("##docname", p, ImVec2(ns.x + 8, kItemHeight),

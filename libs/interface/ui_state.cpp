@@ -175,8 +175,8 @@ std::expected<void, UiError> read_member(UiState& s, std::string_view name, cons
     if (name == "uiScale") {
         s.uiScale = {};
         if (v.is_number()) {
-            double d = std::round(v.get<double>());
-            if (std::isfinite(d) || std::isinf(d)) s.uiScale.percent = static_cast<int>(std::clamp(d, 50.0, 300.0));
+            const double d = std::round(v.get<double>());
+            if (std::isfinite(d)) s.uiScale.percent = static_cast<int>(std::clamp(d, 50.0, 300.0));
         }
         return {};
     }

@@ -47,6 +47,16 @@ TEST(Utf8, BoundariesAndDecoding) {
     EXPECT_EQ(utf8::count_chars(s), 3u);
 }
 
+TEST(Utf8, FirstCharsCutsBetweenCharacters) {
+    const std::string s = "a\u00E9\U0001F600b";  // 1 + 2 + 4 + 1 bytes
+    const struct {
+        std::size_t n;
+        std::size_t bytes;
+    } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 7}, {4, 8}, {5, 8}, {1000, 8}};
+    for (const auto& c : cases) EXPECT_EQ(utf8::first_chars(s, c.n), s.substr(0, c.bytes)) << c.n;
+    EXPECT_EQ(utf8::first_chars("", 3), "");
+}
+
 TEST(Utf8, EncodingRoundTripsAndReplacesBadValues) {
     for (char32_t cp : {U'\0', U'A', U'\u07FF', U'\u0800', U'\uFFFD', U'\U00010000', U'\U0010FFFF'}) {
         std::string e = utf8::encode(cp);

@@ -2,6 +2,7 @@
 // The number fields of the measuring dialogs (tables, page setup): a length in the interface's
 // unit shown with the unit's suffix, a whole-number field, and the two-column grids they sit in.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,12 +14,14 @@ namespace quirewell::interface::dialogs {
 // before the edit stays), any other one is held to [lo, hi]; lo > hi means no range.
 float settle_length(float typed, float before, float lo, float hi);
 
-// A length field over `value` (in the unit), shown as the ribbon's length boxes show lengths
-// (at most two decimals, the region's decimal separator, the unit's suffix); `speed` is the
-// change per point of pointer movement, in the unit. The range applies to what the user types
-// or drags; a value that is already outside it is shown as it is. True when the value changed
-// in this frame.
-bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi);
+// A length field over `value` (in the unit) shown as the ribbon's length boxes show
+// lengths (at most two decimals, the region's decimal separator, the unit's suffix);
+// `speed` is the change per point of pointer movement, in the unit. The range applies to what
+// the user types or drags; a value that is already outside it is shown as it is. True when the
+// value changed in this frame. A double-click, Ctrl+click or Enter turns it into a text box
+// whose text `widgets::read_measure` reads as it is typed; a text that is not a length changes nothing.
+// A `blank` field shows no number (a value the selection does not share) but still takes one.
+bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi, bool blank = false);
 // A whole-number field over `value`, held to [lo, hi].
 bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi);
 

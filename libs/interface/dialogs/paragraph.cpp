@@ -125,9 +125,9 @@ void para_number(const ZuvaApp& app, const char* id, float& value, NumberKind ki
     switch (kind) {
     case NumberKind::length: {
         const double factor = unit_factor(app);
-        const std::string format = is_mixed ? std::string() : "%.2f" + std::string(app.session->units().suffix());
         const auto limit = static_cast<float>(kMaxLength / factor);
-        changed = fields::number(id, value, static_cast<float>(3.6 / factor), -limit, limit, format.c_str(), 110);
+        changed =
+            length_field(id, value, app.session->units(), static_cast<float>(3.6 / factor), -limit, limit, is_mixed);
         break;
     }
     case NumberKind::spacing: {

@@ -198,6 +198,26 @@ TEST(ListForm, ReadsTheCaretsListOrThePlainNumberedOne) {
     EXPECT_FALSE(dialogs_lists::list_json(f).contains("styles"));
 }
 
+TEST(ListForm, OffersEqualNamesInStyleSheetOrderAndSendsNineLevels) {
+    doc::Document d = doc::Document::from_text("one");
+    auto& styles = d.styles.styles.mut();
+    styles.push_back(doc::styles::Style{.id = "Late", .name = "Twin"});
+    styles.push_back(doc::styles::Style{.id = "N2", .name = "Note 2"});
+    styles.push_back(doc::styles::Style{.id = "Early", .name = "Twin"});
+    styles.push_back(doc::styles::Style{.id = "N10", .name = "Note 10"});
+    ZuvaApp app = list_app(std::move(d));
+    const ListForm f = ListForm::read(*app.session, kListInch);
+    std::vector<std::string> ids;
+    for (const auto& [id, name] : f.styles)
+        if (name == "Twin" || name.starts_with("Note ")) ids.push_back(id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"N10", "N2", "Late", "Early"}));
+
+    const json levels = f.params(kListInch)["levels"];
+    ASSERT_EQ(levels.size(), 9u);
+    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(levels[i], f.levels[i].params(i, kListInch)) << i;
+    EXPECT_EQ(dialogs_lists::list_json(f)["levels"].size(), 9u);
+}
+
 // The label texts layout gives the body's paragraphs, in order.
 std::vector<std::string> laid_labels(engine::Session& s) {
     std::vector<std::string> out;

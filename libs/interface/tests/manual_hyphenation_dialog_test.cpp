@@ -57,8 +57,11 @@ TEST(ManualForm, AReplyBecomesTheForm) {
     const json pos{{"story", "body"}, {"path", {0}}, {"off", 12}};
     const Case cases[] = {
         {{{"zuva", "information"}, {"pos", pos}, {"points", {2, 5, 7}}, {"suggest", 5}}, {2, 5, 7}, 5, false},
-        {{{"zuva", "information"}, {"pos", pos}, {"points", {2, -1, "x", 7}}}, {2, 7}, 7, false},  // the last point
-        {{{"zuva", "information"}, {"pos", pos}}, {}, 0, false},                                   // no points
+        {{{"zuva", "information"}, {"pos", pos}, {"points", {2, -1, "x", 2.5, 7}}},
+         {2, 7},
+         7,
+         false},                                                  // the last point
+        {{{"zuva", "information"}, {"pos", pos}}, {}, 0, false},  // no points
         {{{"zuva", "word"}, {"done", true}}, {}, 0, true},
         {{{"done", true}}, {}, 0, true},
         {{{"points", {3}}}, {3}, 3, true},  // no word: the end

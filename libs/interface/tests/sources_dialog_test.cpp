@@ -111,6 +111,8 @@ TEST(SourceForm, ARowIsTheTagThenWhatIsKnownOfAuthorTitleAndYear) {
     doc::Source bare;
     bare.tag = "Bare";
     EXPECT_EQ(dialogs_refs::source_line(bare), "Bare \u2014 ");
+    bare.title = "Only a title";
+    EXPECT_EQ(dialogs_refs::source_line(bare), "Bare \u2014 Only a title");
 }
 
 // ---- the pages in the dialog window ----

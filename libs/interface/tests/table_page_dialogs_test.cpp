@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
@@ -23,6 +25,7 @@
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/page_setup.hpp"
 #include "interface/dialogs/tables.hpp"
+#include "interface/widgets/measure.hpp"
 #include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 
@@ -438,6 +441,70 @@ TEST(NumberFields, AnEditIsHeldToTheRangeAndANonNumberIsRefused) {
     EXPECT_FLOAT_EQ(dialogs::settle_length(std::numeric_limits<float>::quiet_NaN(), 5, 1, 0), 5);
     EXPECT_FLOAT_EQ(dialogs::settle_length(-inf, 5, 1, 0), 5);
     EXPECT_FLOAT_EQ(dialogs::settle_length(-400, 5, 1, 0), -400) << "no range";
+}
+
+TEST(NumberFields, ATypedLengthIsReadInTheFieldsUnit) {
+    const struct {
+        const char* typed;
+        geom::Unit unit;
+        std::optional<float> want;
+    } cases[] = {
+        {"2,54", geom::Unit::centimeters, 2.54f},    {"2.54", geom::Unit::centimeters, 2.54f},
+        {"1 in", geom::Unit::centimeters, 2.54f},    {"12 pt", geom::Unit::inches, 12.0f / 72},
+        {"1 2 cm", geom::Unit::centimeters, 12.0f},  {"\u00A03\tmm ", geom::Unit::millimeters, 3.0f},
+        {"", geom::Unit::centimeters, std::nullopt}, {"   ", geom::Unit::centimeters, std::nullopt},
+        {"wide", geom::Unit::inches, std::nullopt},  {"3 furlongs", geom::Unit::inches, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<float> got = interface::widgets::read_measure(c.typed, c.unit);
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << c.typed;
+        if (got) {
+            EXPECT_NEAR(*got, *c.want, 1e-4f) << c.typed;
+        }
+    }
+}
+
+TEST(NumberFields, TextTypedIntoALengthFieldIsReadWithItsUnitWhenTheFieldIsLeft) {
+    ToolkitContext toolkit;
+    ImGuiIO& io = ImGui::GetIO();
+    float value = 1;
+    bool changed = false;
+    ImVec2 centre;
+    const auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 200));
+        ImGui::Begin("##length_test");
+        changed = dialogs::length_field("##width", value, geom::Unit::centimeters, 0.1f, 0, 50) || changed;
+        centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                        (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+        ImGui::End();
+    };
+    const auto type = [&](const char* text, float want, bool moves) {
+        changed = false;
+        for (int i = 0; i < 40; ++i) frame_with(false, draw);  // no double-click with the last click
+        io.MousePos = centre;
+        frame_with(false, draw);
+        for (int i = 0; i < 2; ++i) {  // a double-click
+            io.MouseDown[0] = true;
+            frame_with(false, draw);
+            io.MouseDown[0] = false;
+            frame_with(false, draw);
+        }
+        frame_with(false, draw);  // the text box takes the keyboard
+        io.KeysDown[io.KeyMap[ImGuiKey_A]] = io.KeyCtrl = true;
+        frame_with(false, draw);
+        io.KeysDown[io.KeyMap[ImGuiKey_A]] = io.KeyCtrl = false;
+        io.AddInputCharactersUTF8(text);
+        frame_with(false, draw);
+        frame_with(true, draw);
+        frame_with(false, draw);
+        EXPECT_NEAR(value, want, 1e-4f) << text;
+        EXPECT_EQ(changed, moves) << text;
+    };
+    type("1 in", 2.54f, true);
+    type("2,5", 2.5f, true);
+    type("nonsense", 2.5f, false);
+    type("99 cm", 50, true);  // held to the field's range
 }
 
 // ---- Page Setup: opening ----

@@ -50,6 +50,10 @@ TEST(UiState, MembersReadAsTheFileSays) {
         {R"({"uiScale": 125})", "uiScale", 125},
         {R"({"uiScale": 99.5})", "uiScale", 100},
         {R"({"uiScale": 12})", "uiScale", 50},
+        {R"({"uiScale": 49.5})", "uiScale", 50},
+        {R"({"uiScale": 300.4})", "uiScale", 300},
+        {R"({"uiScale": -20})", "uiScale", 50},
+        {R"({"uiScale": null})", "uiScale", "auto"},
         {R"({"uiScale": 1000})", "uiScale", 300},
         {R"({"uiScale": "125"})", "uiScale", "auto"},
         {R"({"uiScale": true})", "uiScale", "auto"},
@@ -82,6 +86,16 @@ TEST(UiState, MembersReadAsTheFileSays) {
         UiState s = read(c.text);
         Json got = Json::parse(s.serialize().dump());
         EXPECT_EQ(got[c.member], c.want) << c.text;
+    }
+}
+
+TEST(UiState, AnInterfaceSizeThatIsNotFiniteIsAuto) {
+    for (const double d : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()}) {
+        UiState s;
+        s.uiScale.percent = 150;
+        ASSERT_TRUE(read_member(s, "uiScale", Json(d)));
+        EXPECT_FALSE(s.uiScale.percent) << d;
     }
 }
 
