@@ -202,13 +202,13 @@ void qat_menu(ZuvaApp& app) {
         if (!record) continue;
         const bool on = std::find(qat.begin(), qat.end(), id) != qat.end();
         std::string label = std::string(on ? "\u2713 " : "    ") + i18n::t(record->title) + "##" + std::string(id);
-        if (ImGui::Selectable(label.c_str(), on, ImGuiSelectableFlags_DontClosePopups)) {
+        if (widgets::selectable(label.c_str(), on, ImGuiSelectableFlags_DontClosePopups)) {
             auto r = app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
             if (!r) app.status(r.error().message());
         }
     }
     ImGui::Separator();
-    if (ImGui::Selectable(i18n::t("More Commands\u2026").c_str()))
+    if (widgets::selectable(i18n::t("More Commands\u2026").c_str()))
         (void)app.run("tools.customizeRibbon", Json{{"page", "qat"}});
 }
 

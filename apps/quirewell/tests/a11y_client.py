@@ -301,6 +301,31 @@ def main():
         c.call("ui.key", {"key": "Escape"})
         c.frames()
         until("the dialog gone at Escape", 20, lambda: child_of(app, pyatspi.ROLE_DIALOG) is None)
+        # A dialog's drop-down list: a combo box named by its label showing the chosen value; open,
+        # its rows hang beneath it as list items, the chosen one selected.
+        check(c.call("ui.dialog", {"name": "paragraph"}).get("ok"), "the Paragraph dialog opens")
+        c.frames()
+        para = until("the Paragraph dialog", 20, lambda: child_of(app, pyatspi.ROLE_DIALOG, "Paragraph"))
+        align = until("the alignment box", 20, lambda: child_of(para, pyatspi.ROLE_COMBO_BOX, "Alignment:"))
+        check(align.queryText().getText(0, -1) == "Left", "the alignment box shows Left")
+        ax, ay, aw, ah = align.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        check(c.call("ui.click", {"x": ax + aw / 2, "y": ay + ah / 2}).get("ok"), "the alignment box is clicked")
+        c.frames()
+
+        def rows():
+            box = child_of(child_of(app, pyatspi.ROLE_DIALOG, "Paragraph") or app, pyatspi.ROLE_COMBO_BOX, "Alignment:")
+            items = [k for k in kids(box)] if box else []
+            return [(k.name, k.getState().contains(pyatspi.STATE_SELECTED)) for k in items
+                    if k.getRole() == pyatspi.ROLE_LIST_ITEM] or None
+
+        listed = until("the alignment rows", 20, rows)
+        check([n for n, _ in listed] == ["Left", "Center", "Right", "Justify"], f"the alignment rows: {listed}")
+        check([n for n, on in listed if on] == ["Left"], f"Left is the selected row: {listed}")
+        c.call("ui.key", {"key": "Escape"})
+        c.frames()
+        c.call("ui.key", {"key": "Escape"})
+        c.frames()
+        until("the Paragraph dialog gone at Escape", 20, lambda: child_of(app, pyatspi.ROLE_DIALOG) is None)
         # The Outlining tab's level boxes go by their names.
         check(c.call("view.outline").get("ok"), "the outline view opens")
         c.frames()

@@ -64,13 +64,13 @@ void note(unsigned id, Role role, std::string_view name, const ScreenRect& rect,
 
 void note(unsigned id, const Control& control) { (void)put(id, control); }
 
-void note_item(Role role, std::string_view label, bool checked, std::optional<std::string_view> value) {
+void note_item(Role role, std::string_view label, bool checked, std::optional<std::string_view> value, bool selected) {
     if (!noting()) return;
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     const bool enabled = (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0;
     (void)put(ImGui::GetItemID(),
               Control{role, label.substr(0, label.find("##")), ScreenRect{min.x, min.y, max.x - min.x, max.y - min.y},
-                      enabled, checked, false, value});
+                      enabled, checked, selected, value});
 }
 
 void label_next(std::string_view name) {

@@ -71,9 +71,9 @@ struct Control {
 void note(unsigned id, const Control& control);
 // Notes the item the toolkit drew last (a control of the kit) under its id and rectangle,
 // enabled unless drawn disabled; the name is `label` up to a "##" that hides the rest, and it
-// shows `checked` and `value` as given.
+// shows `checked`, `value` and `selected` (the chosen row of a list) as given.
 void note_item(Role role, std::string_view label, bool checked = false,
-               std::optional<std::string_view> value = std::nullopt);
+               std::optional<std::string_view> value = std::nullopt, bool selected = false);
 // Names the next control noted without a name of its own: a text field drawn after its label.
 void label_next(std::string_view name);
 // Notes a control that holds others (a dialog, the tab strip): the controls noted until the

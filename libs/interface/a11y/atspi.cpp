@@ -616,7 +616,7 @@ private:
         if (o.kind == Kind::widget) {
             set(kStateFocusable);
             if (o.node->checked) set(kStateChecked);
-            if (o.node->role == Role::page_tab) set(kStateSelectable);
+            if (o.node->role == Role::page_tab || o.node->role == Role::list_item) set(kStateSelectable);
             if (o.node->selected) set(kStateSelected);
             if (o.node->role == Role::combo_box || o.node->role == Role::entry || o.node->role == Role::password_text)
                 set(kStateEditable);

@@ -239,7 +239,7 @@ void popup(ZuvaApp& app) {
             if (ImGui::BeginChild("##entries", v(std::max(180.0f, ImGui::GetContentRegionAvail().x), h))) {
                 for (std::size_t i = 0; i < kind.items.size(); ++i) {
                     ImGui::PushID(static_cast<int>(i));
-                    if (ImGui::Selectable(engine::cmd::controls::shown_text(kind.items[i]).c_str())) {
+                    if (widgets::selectable(engine::cmd::controls::shown_text(kind.items[i]).c_str())) {
                         (void)app.run("developer.chooseItem", Json{{"at", at}, {"index", i}});
                         done = true;
                     }

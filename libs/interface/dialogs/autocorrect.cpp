@@ -83,7 +83,7 @@ void ac_page_tabs(AutoCorrectForm& f) {
         const std::string label = i18n::t(kTabs[i]);
         const bool current = f.tab == i;
         const ImVec2 size(ImGui::CalcTextSize(label.c_str()).x + 16, ImGui::GetFrameHeight());
-        if (ImGui::Selectable((label + "##ac_tab" + std::to_string(i)).c_str(), current, 0, size)) f.tab = i;
+        if (widgets::selectable((label + "##ac_tab" + std::to_string(i)).c_str(), current, 0, size)) f.tab = i;
         if (current || ImGui::IsItemHovered())
             ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
                                                 theme::Tokens::get().border_strong.packed(), 3);
@@ -116,7 +116,7 @@ void ac_exceptions_panel(ZuvaApp& app, AutoCorrectForm& f) {
     const float row = ImGui::GetTextLineHeightWithSpacing();
     if (ac_begin_list("ac_exceptions", kAcExceptionWidth + 140, list.size(), row, kAcExceptionsMaxHeight)) {
         for (const std::string& e : list)
-            if (ImGui::Selectable((e + "##exc").c_str(), e == f.exception)) picked = e;
+            if (widgets::selectable((e + "##exc").c_str(), e == f.exception)) picked = e;
     }
     ImGui::EndChild();
     dialogs::mark_item("autoCorrect.exceptionList");
@@ -180,8 +180,8 @@ void ac_replacements(ZuvaApp& app, AutoCorrectForm& f) {
                 const auto& [from, to, builtin] = list[i];
                 ImGui::TableNextRow();
                 ImGui::TableSetColumnIndex(0);
-                if (ImGui::Selectable((from + "##ac_row" + std::to_string(i)).c_str(), from == f.from, 0,
-                                      ImVec2(kAcFromWidth, 16)))
+                if (widgets::selectable((from + "##ac_row" + std::to_string(i)).c_str(), from == f.from, 0,
+                                        ImVec2(kAcFromWidth, 16)))
                     picked = i;
                 ImGui::TableSetColumnIndex(1);
                 ImGui::TextUnformatted(to.c_str());

@@ -156,10 +156,10 @@ void custom(ColorsDialog& d, const theme::Tokens& t) {
         label("Color model:");
         ImGui::SetNextItemWidth(90);
         const char* models[] = {"RGB", "HSL"};
-        if (ImGui::BeginCombo("##colors_model", models[static_cast<int>(d.model)])) {
+        if (widgets::combo_begin("##colors_model", models[static_cast<int>(d.model)])) {
             for (int i = 0; i < 2; ++i)
-                if (ImGui::Selectable(models[i], static_cast<int>(d.model) == i)) d.model = static_cast<Model>(i);
-            ImGui::EndCombo();
+                if (widgets::selectable(models[i], static_cast<int>(d.model) == i)) d.model = static_cast<Model>(i);
+            widgets::combo_end();
         }
         auto number = [&](const char* key, int& value) {
             label(key);
@@ -228,10 +228,11 @@ std::optional<bool> body(ColorsDialog& d, const theme::Tokens& t) {
     ImGui::TextUnformatted(i18n::t("Colors").c_str());
     fonts::pop();
     ImGui::Dummy(ImVec2(430, 6));
-    if (ImGui::Selectable(i18n::t("Standard").c_str(), d.tab == 0, 0, ImGui::CalcTextSize(i18n::t("Standard").c_str())))
+    if (widgets::selectable(i18n::t("Standard").c_str(), d.tab == 0, 0,
+                            ImGui::CalcTextSize(i18n::t("Standard").c_str())))
         d.tab = 0;
     ImGui::SameLine();
-    if (ImGui::Selectable(i18n::t("Custom").c_str(), d.tab == 1, 0, ImGui::CalcTextSize(i18n::t("Custom").c_str())))
+    if (widgets::selectable(i18n::t("Custom").c_str(), d.tab == 1, 0, ImGui::CalcTextSize(i18n::t("Custom").c_str())))
         d.tab = 1;
     ImGui::Separator();
     ImGui::BeginChild("##colorsTab", ImVec2(330, 330), false, ImGuiWindowFlags_NoScrollbar);

@@ -11,6 +11,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::credits {
 
@@ -65,7 +66,7 @@ void name_link(ZuvaApp& app, const Contributor& c, NameStyle style) {
     const std::string name = shown_name(c, style);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
     ImGui::PushID(c.user.data(), c.user.data() + c.user.size());
-    if (ImGui::Selectable(name.c_str(), false, 0, ImGui::CalcTextSize(name.c_str())) && app.host)
+    if (widgets::selectable(name.c_str(), false, 0, ImGui::CalcTextSize(name.c_str())) && app.host)
         app.host->open_url(profile(c));
     ImGui::PopID();
     ImGui::PopStyleColor();
@@ -204,8 +205,8 @@ void contributors_ui(ZuvaApp& app) {
     const char* styles[] = {"Username", "Display name", "Real name"};
     for (int i = 0; i < 3; ++i) {
         ImGui::SameLine();
-        if (ImGui::Selectable(i18n::t(styles[i]).c_str(), static_cast<int>(view.names) == i, 0,
-                              ImGui::CalcTextSize(i18n::t(styles[i]).c_str())))
+        if (widgets::selectable(i18n::t(styles[i]).c_str(), static_cast<int>(view.names) == i, 0,
+                                ImGui::CalcTextSize(i18n::t(styles[i]).c_str())))
             view.names = static_cast<NameStyle>(i);
     }
     ImGui::SameLine();
@@ -214,13 +215,13 @@ void contributors_ui(ZuvaApp& app) {
     ImGui::TextUnformatted(i18n::t("Sort").c_str());
     ImGui::SameLine();
     ImGui::SetNextItemWidth(170);
-    if (ImGui::BeginCombo("##credits_sort", i18n::t(long_name(view.column)).c_str())) {
+    if (widgets::combo_begin("##credits_sort", i18n::t(long_name(view.column)).c_str())) {
         for (int col = 0; col < kColumns; ++col)
-            if (ImGui::Selectable(i18n::t(long_name(col)).c_str(), col == view.column)) {
+            if (widgets::selectable(i18n::t(long_name(col)).c_str(), col == view.column)) {
                 view.column = static_cast<uint8_t>(col);
                 view.ascending = ascending_first(col);
             }
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     ImGui::SameLine();
     if (ImGui::SmallButton(view.ascending ? "\u25B2" : "\u25BC")) view.ascending = !view.ascending;
@@ -230,8 +231,8 @@ void contributors_ui(ZuvaApp& app) {
     const char* layouts[] = {"Grab bag", "Table"};
     for (int i = 0; i < 2; ++i) {
         ImGui::SameLine();
-        if (ImGui::Selectable(i18n::t(layouts[i]).c_str(), static_cast<int>(view.layout) == i, 0,
-                              ImGui::CalcTextSize(i18n::t(layouts[i]).c_str())))
+        if (widgets::selectable(i18n::t(layouts[i]).c_str(), static_cast<int>(view.layout) == i, 0,
+                                ImGui::CalcTextSize(i18n::t(layouts[i]).c_str())))
             view.layout = static_cast<Layout>(i);
     }
 

@@ -161,7 +161,7 @@ void tree(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, const std::vector<Row>
                 dialogs_ribbon::change(app, form, Json{{shown ? "show" : "hide", row.item.tab}});
             ImGui::SameLine();
         }
-        if (ImGui::Selectable(row.label.c_str(), form.selected == row.item)) {
+        if (widgets::selectable(row.label.c_str(), form.selected == row.item)) {
             form.selected = row.item;
             form.renaming.reset();
         }
@@ -479,7 +479,8 @@ std::optional<std::string> list(const char* name, const std::vector<Entry>& entr
         for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
             const auto& [key, label] = entries[static_cast<std::size_t>(i)];
             ImGui::PushID(i);
-            if (ImGui::Selectable(label.c_str(), key == selected, 0, ImVec2(0, row - ImGui::GetStyle().ItemSpacing.y)))
+            if (widgets::selectable(label.c_str(), key == selected, 0,
+                                    ImVec2(0, row - ImGui::GetStyle().ItemSpacing.y)))
                 clicked = key;
             ImGui::PopID();
         }
@@ -566,7 +567,7 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
     for (int page : {0, 1}) {
         if (page == 1) ImGui::SameLine();
         const std::string label = i18n::t(page == 0 ? "Ribbon" : "Quick Access Toolbar");
-        if (ImGui::Selectable(label.c_str(), form.page == page, 0, ImGui::CalcTextSize(label.c_str())) &&
+        if (widgets::selectable(label.c_str(), form.page == page, 0, ImGui::CalcTextSize(label.c_str())) &&
             form.page != page) {
             form.page = page;
             form.renaming.reset();

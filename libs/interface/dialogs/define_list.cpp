@@ -81,10 +81,10 @@ class Choice {
 public:
     Choice(const char* id, const std::string& shown, float width = 0) : id_(id) {
         if (width > 0) ImGui::SetNextItemWidth(width);
-        open_ = ImGui::BeginCombo((std::string("##") + id).c_str(), shown.c_str());
+        open_ = widgets::combo_begin((std::string("##") + id).c_str(), shown.c_str());
     }
     ~Choice() {
-        if (open_) ImGui::EndCombo();
+        if (open_) widgets::combo_end();
         dialogs::mark_item(id_);
     }
     Choice(const Choice&) = delete;
@@ -92,7 +92,7 @@ public:
     bool open() const { return open_; }
     bool item(const std::string& caption, bool selected, const std::string& key) {
         ImGui::PushID(key.c_str());
-        const bool chosen = ImGui::Selectable(caption.c_str(), selected);
+        const bool chosen = widgets::selectable(caption.c_str(), selected);
         ImGui::PopID();
         dialogs::mark_item(std::string(id_) + "." + key);
         return chosen;
@@ -108,7 +108,7 @@ void level_picker(ListForm& form) {
     ImGui::TextUnformatted(i18n::t("Click level to modify:").c_str());
     for (std::size_t i = 0; i < 9; ++i) {
         const std::string n = std::to_string(i + 1);
-        if (ImGui::Selectable(n.c_str(), form.level == i, 0, ImVec2(36, 0))) form.level = i;
+        if (widgets::selectable(n.c_str(), form.level == i, 0, ImVec2(36, 0))) form.level = i;
         dialogs::mark_item("mll_level." + n);
     }
     ImGui::EndGroup();

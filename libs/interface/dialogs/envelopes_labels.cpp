@@ -71,14 +71,14 @@ template <class LabelOf>
 void list_choice(const char* id, float width, std::size_t& chosen, std::size_t count, LabelOf label_of) {
     ImGui::SetNextItemWidth(width);
     const std::string shown = chosen < count ? label_of(chosen) : std::string();
-    if (ImGui::BeginCombo((std::string("##") + id).c_str(), shown.c_str())) {
+    if (widgets::combo_begin((std::string("##") + id).c_str(), shown.c_str())) {
         for (std::size_t i = 0; i < count; ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(label_of(i).c_str(), i == chosen)) chosen = i;
+            if (widgets::selectable(label_of(i).c_str(), i == chosen)) chosen = i;
             ImGui::PopID();
             dialogs::mark_item(std::string(id) + "." + std::to_string(i));
         }
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     dialogs::mark_item(id);
 }

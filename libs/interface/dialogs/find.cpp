@@ -146,7 +146,7 @@ void label(const char* english, float column) {
 // A page or choice button of a strip: selectable, as wide as its label.
 bool strip_button(const std::string& shown, const char* id, bool selected) {
     const std::string label = shown + "##" + id;
-    return ImGui::Selectable(label.c_str(), selected, 0, ImGui::CalcTextSize(shown.c_str()));
+    return widgets::selectable(label.c_str(), selected, 0, ImGui::CalcTextSize(shown.c_str()));
 }
 
 void dimmed(const std::string& text) {
@@ -171,7 +171,7 @@ void special_menu(FindForm& f) {
     if (!ImGui::BeginPopup("find_special")) return;
     for (const SpecialEntry& e : special_entries(f.extra)) {
         const std::string item = i18n::t(e.name) + "   " + std::string(e.code);
-        if (ImGui::Selectable(item.c_str())) {
+        if (widgets::selectable(item.c_str())) {
             (f.extra.toReplace ? f.replace : f.query) += e.code;
             ImGui::CloseCurrentPopup();
         }
@@ -210,14 +210,14 @@ bool goto_body(ZuvaApp& app, FindForm& f) {
     } else {
         ImGui::TextUnformatted(i18n::t("Enter bookmark name:").c_str());
         ImGui::SetNextItemWidth(220);
-        if (ImGui::BeginCombo("##goto_bookmark", f.goto_target.c_str())) {
+        if (widgets::combo_begin("##goto_bookmark", f.goto_target.c_str())) {
             for (std::size_t i = 0; i < marks.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
-                if (ImGui::Selectable(marks[i].empty() ? " " : marks[i].c_str(), marks[i] == f.goto_target))
+                if (widgets::selectable(marks[i].empty() ? " " : marks[i].c_str(), marks[i] == f.goto_target))
                     f.goto_target = marks[i];
                 ImGui::PopID();
             }
-            ImGui::EndCombo();
+            widgets::combo_end();
         }
         if (marks.empty()) dimmed(i18n::t("This document has no bookmarks."));
     }

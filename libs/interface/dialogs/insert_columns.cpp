@@ -322,13 +322,13 @@ void columns_ui(ZuvaApp& app, ColumnsForm& f) {
     for (const ApplyChoice& c : kApply)
         if (c.value == f.apply) shown = i18n::t(c.caption);
     ImGui::SetNextItemWidth(200);
-    if (ImGui::BeginCombo("##columns_apply", shown.c_str())) {
+    if (widgets::combo_begin("##columns_apply", shown.c_str())) {
         for (const ApplyChoice& c : kApply) {
             if (c.value == "section" && !f.sections) continue;
-            if (ImGui::Selectable(i18n::t(c.caption).c_str(), c.value == f.apply)) f.apply = std::string(c.value);
+            if (widgets::selectable(i18n::t(c.caption).c_str(), c.value == f.apply)) f.apply = std::string(c.value);
             mark_item("columns.apply." + std::string(c.value));
         }
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     mark_item("columns.apply");
 }

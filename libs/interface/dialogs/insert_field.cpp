@@ -283,13 +283,13 @@ std::optional<std::string> name_combo(const char* id, const std::string& shown, 
                                       float width) {
     std::optional<std::string> chosen;
     ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo(id, shown.c_str())) {
+    if (widgets::combo_begin(id, shown.c_str())) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(names[i].c_str(), names[i] == shown)) chosen = names[i];
+            if (widgets::selectable(names[i].c_str(), names[i] == shown)) chosen = names[i];
             ImGui::PopID();
         }
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     return chosen;
 }
@@ -300,14 +300,14 @@ void number_format_row(FieldForm& f) {
     for (const auto& [value, example] : kNumberFormats)
         if (!value.empty() && value == f.numberFormat) shown = std::string(example);
     ImGui::SetNextItemWidth(kComboWidth);
-    if (ImGui::BeginCombo("##field_number", shown.c_str())) {
+    if (widgets::combo_begin("##field_number", shown.c_str())) {
         for (const auto& [value, example] : kNumberFormats) {
             const std::string text = value.empty() ? i18n::t(example) : std::string(example);
-            if (ImGui::Selectable((text + "##" + std::string(value)).c_str(), value == f.numberFormat))
+            if (widgets::selectable((text + "##" + std::string(value)).c_str(), value == f.numberFormat))
                 f.numberFormat = std::string(value);
             mark_item("field.number." + std::string(value.empty() ? "none" : value));
         }
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     mark_item("field.number");
 }
@@ -324,7 +324,7 @@ void field_options(ZuvaApp&, FieldForm& f) {
             const std::string pattern(kDateFormats[i]);
             const std::string caption = engine::cmd::insert::format_date(pattern);
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(caption.c_str(), f.dateFormat == pattern)) f.dateFormat = pattern;
+            if (widgets::selectable(caption.c_str(), f.dateFormat == pattern)) f.dateFormat = pattern;
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", pattern.c_str());
             mark_item("field.date." + std::to_string(i));
             ImGui::PopID();
@@ -366,7 +366,7 @@ void field_options(ZuvaApp&, FieldForm& f) {
                 if (ImGui::GetContentRegionAvail().x < w) ImGui::NewLine();
             }
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(m.c_str(), m == f.target, 0, ImVec2(w, 0))) f.target = m;
+            if (widgets::selectable(m.c_str(), m == f.target, 0, ImVec2(w, 0))) f.target = m;
             ImGui::PopID();
         }
         break;
@@ -402,12 +402,12 @@ void field_ui(ZuvaApp& app, FieldForm& f) {
     dialog_fields::section_heading("Pick a field from the list");
     ImGui::TextUnformatted(i18n::t("Categories:").c_str());
     ImGui::SetNextItemWidth(190);
-    if (ImGui::BeginCombo("##field_category", i18n::t(f.category).c_str())) {
+    if (widgets::combo_begin("##field_category", i18n::t(f.category).c_str())) {
         for (std::string_view c : kFieldCategories) {
-            if (ImGui::Selectable(i18n::t(c).c_str(), c == f.category)) f.category = std::string(c);
+            if (widgets::selectable(i18n::t(c).c_str(), c == f.category)) f.category = std::string(c);
             mark_item("field.category." + std::string(c));
         }
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     mark_item("field.category");
     ImGui::TextUnformatted(i18n::t("Field names:").c_str());
@@ -419,7 +419,7 @@ void field_ui(ZuvaApp& app, FieldForm& f) {
     framed_begin("field_names", std::min(230.0f, std::max<float>(shown, 1) * row + 6), kPickerWidth);
     for (const FieldType& t : kFieldTypes) {
         if (f.category != "(All)" && t.category != f.category) continue;
-        if (ImGui::Selectable(std::string(t.name).c_str(), t.name == f.name)) picked = t.name;
+        if (widgets::selectable(std::string(t.name).c_str(), t.name == f.name)) picked = t.name;
         mark_item("field.name." + std::string(t.name));
     }
     framed_end();

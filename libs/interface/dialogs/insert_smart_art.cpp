@@ -14,6 +14,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_smart_art {
 
@@ -230,7 +231,7 @@ bool picker_ui(ZuvaApp& app, SmartArtForm& f) {
     // Categories.
     ImGui::BeginGroup();
     for (const char* category : kCategories) {
-        if (ImGui::Selectable(i18n::t(category).c_str(), f.category == category, 0, ImVec2(120, 0)))
+        if (widgets::selectable(i18n::t(category).c_str(), f.category == category, 0, ImVec2(120, 0)))
             f.choose_category(category);
         dialogs::mark_item(std::string("smartArt.category.") + category);
     }

@@ -405,13 +405,13 @@ bool symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
     ImGui::SameLine();
     const SymbolSubset* current = f.selected ? subset_of(*f.selected) : nullptr;
     ImGui::SetNextItemWidth(170);
-    if (ImGui::BeginCombo("##symbol_subset", current ? std::string(current->name).c_str() : "")) {
+    if (widgets::combo_begin("##symbol_subset", current ? std::string(current->name).c_str() : "")) {
         for (const SymbolSubset& s : kSymbolSubsets) {
             const auto first = std::lower_bound(f.chars.begin(), f.chars.end(), s.first);
             if (first == f.chars.end() || *first > s.last) continue;
-            if (ImGui::Selectable(std::string(s.name).c_str(), &s == current)) f.pick(*first, true);
+            if (widgets::selectable(std::string(s.name).c_str(), &s == current)) f.pick(*first, true);
         }
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     mark_item("symbol.subset");
     ImGui::Dummy(ImVec2(0, 4));
@@ -542,7 +542,7 @@ void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
                         ImVec2(1 - kSpecialCrop, 1 - kSpecialCrop), t.text.packed());
             ImGui::TableSetColumnIndex(1);
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(i18n::t(s.name).c_str(), f.special == i)) f.special = i;
+            if (widgets::selectable(i18n::t(s.name).c_str(), f.special == i)) f.special = i;
             if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
                 f.special = i;
                 insert_now = true;
@@ -571,7 +571,7 @@ bool symbol_dialog(ZuvaApp& app, SymbolForm& f) {
         if (i > 0) ImGui::SameLine();
         const bool current = (f.tab == 1) == (i == 1);
         const ImVec2 size(ImGui::CalcTextSize(tabs[i].c_str()).x + 16, ImGui::GetFrameHeight());
-        if (ImGui::Selectable((tabs[i] + "##tab" + std::to_string(i)).c_str(), current, 0, size)) f.tab = i;
+        if (widgets::selectable((tabs[i] + "##tab" + std::to_string(i)).c_str(), current, 0, size)) f.tab = i;
         if (current || ImGui::IsItemHovered())
             ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
                                                 theme::Tokens::get().border_strong.packed(), 3);

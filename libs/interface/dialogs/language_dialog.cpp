@@ -78,7 +78,7 @@ bool language_ui(ZuvaApp& app, LanguageForm& form) {
     if (ImGui::BeginChild("language_list", ImVec2(300, 220), true)) {
         for (const auto& [tag, name] : choices(form.lang)) {
             ImGui::PushID(tag.c_str());
-            if (ImGui::Selectable(name.c_str(), base::ascii_iequal(tag, form.lang))) form.lang = tag;
+            if (widgets::selectable(name.c_str(), base::ascii_iequal(tag, form.lang))) form.lang = tag;
             ImGui::PopID();
         }
     }

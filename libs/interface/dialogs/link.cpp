@@ -47,7 +47,7 @@ bool picked(const LinkForm& f, const char* member, const Json& value) {
 bool place_row(const std::string& label, bool selected, float indent, std::size_t n) {
     ImGui::PushID(static_cast<int>(n));
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent);
-    const bool clicked = ImGui::Selectable(label.empty() ? "##empty" : label.c_str(), selected);
+    const bool clicked = widgets::selectable(label.empty() ? "##empty" : label.c_str(), selected);
     ImGui::PopID();
     return clicked;
 }
@@ -158,7 +158,7 @@ bool draw(ZuvaApp& app, LinkForm& f) {
         ImGui::SameLine();
         const std::string label = i18n::t(place ? "Place in This Document" : "Existing File or Web Page");
         const ImVec2 size(ImGui::CalcTextSize(label.c_str()).x, ImGui::GetFrameHeight());
-        if (ImGui::Selectable(label.c_str(), f.place == place, 0, size)) {
+        if (widgets::selectable(label.c_str(), f.place == place, 0, size)) {
             f.place = place;
             if (place) fetch_targets(app, f);
         }
@@ -278,7 +278,7 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
     if (ImGui::BeginChild("bookmark_list", ImVec2(232 + 2, 150 + 2), true)) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(names[i].empty() ? "##empty" : names[i].c_str(), names[i] == f.name))
+            if (widgets::selectable(names[i].empty() ? "##empty" : names[i].c_str(), names[i] == f.name))
                 f.name = names[i];
             ImGui::PopID();
         }

@@ -174,8 +174,8 @@ bool draw(ZuvaApp& app, SelectTableForm& f) {
     if (ImGui::BeginChild("select_table", ImVec2(300 + 12, height), true)) {
         for (std::size_t i = 0; i < f.sheets.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(f.sheets[i].c_str(), f.selected == i, ImGuiSelectableFlags_AllowDoubleClick,
-                                  ImVec2(300, 0))) {
+            if (widgets::selectable(f.sheets[i].c_str(), f.selected == i, ImGuiSelectableFlags_AllowDoubleClick,
+                                    ImVec2(300, 0))) {
                 f.selected = i;
                 if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) accept = true;
             }
@@ -211,7 +211,7 @@ bool draw(ZuvaApp& app, MergeFieldForm& f) {
         if (ImGui::BeginChild("merge_fields", ImVec2(340, height), true)) {
             for (std::size_t i = 0; i < f.fields.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
-                if (ImGui::Selectable(f.fields[i].c_str(), f.fields[i] == f.field)) f.field = f.fields[i];
+                if (widgets::selectable(f.fields[i].c_str(), f.fields[i] == f.field)) f.field = f.fields[i];
                 ImGui::PopID();
             }
         }
@@ -283,13 +283,13 @@ bool draw(ZuvaApp& app, MergeRuleForm& f) {
             text_field("##merge_rule_field", f.field, 200);
         } else {
             ImGui::SetNextItemWidth(200);
-            if (ImGui::BeginCombo("##merge_rule_field", f.field.c_str())) {
+            if (widgets::combo_begin("##merge_rule_field", f.field.c_str())) {
                 for (std::size_t i = 0; i < f.fields.size(); ++i) {
                     ImGui::PushID(static_cast<int>(i));
-                    if (ImGui::Selectable(f.fields[i].c_str(), f.fields[i] == f.field)) f.field = f.fields[i];
+                    if (widgets::selectable(f.fields[i].c_str(), f.fields[i] == f.field)) f.field = f.fields[i];
                     ImGui::PopID();
                 }
-                ImGui::EndCombo();
+                widgets::combo_end();
             }
         }
         row_label("Equals:");

@@ -114,10 +114,10 @@ void note_choice(const char* id, std::string& value, const Items& items, bool tr
         if (v == value) face = shown(label);
     ImGui::BeginDisabled(!enabled);
     ImGui::SetNextItemWidth(170);
-    if (ImGui::BeginCombo((std::string("##") + id).c_str(), face.c_str())) {
+    if (widgets::combo_begin((std::string("##") + id).c_str(), face.c_str())) {
         for (const auto& [v, label] : items)
-            if (ImGui::Selectable(shown(label).c_str(), v == value)) value = v;
-        ImGui::EndCombo();
+            if (widgets::selectable(shown(label).c_str(), v == value)) value = v;
+        widgets::combo_end();
     }
     ImGui::EndDisabled();
     mark_item(id, enabled);
@@ -174,7 +174,7 @@ bool draw(ZuvaApp& app, NoteForm& f) {
         mark_item("convert");
         if (ImGui::BeginPopup("notes_convert")) {
             for (const auto& [value, label] : kConversions)
-                if (ImGui::Selectable(i18n::t(label).c_str())) {
+                if (widgets::selectable(i18n::t(label).c_str())) {
                     action = NoteAction::convert;
                     convert_to = value;
                     ImGui::CloseCurrentPopup();

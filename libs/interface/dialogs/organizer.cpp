@@ -44,7 +44,7 @@ std::optional<std::string> organizer_list(const char* id, const std::vector<std:
     if (ImGui::BeginChild(id, ImVec2(kOrganizerListWidth, kOrganizerListHeight), true)) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(rows[i].second.c_str(), rows[i].first == chosen)) clicked = rows[i].first;
+            if (widgets::selectable(rows[i].second.c_str(), rows[i].first == chosen)) clicked = rows[i].first;
             if (ImGui::IsItemVisible()) mark_item(std::string(id) + "." + rows[i].first);
             ImGui::PopID();
         }

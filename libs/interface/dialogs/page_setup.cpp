@@ -19,6 +19,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -254,7 +255,7 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
     const std::string shown = paper_caption(f, u);
     ImGui::SetNextItemWidth(180);
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, 400));
-    const bool papers = ImGui::BeginCombo("##ps_paper_size", shown.c_str());
+    const bool papers = widgets::combo_begin("##ps_paper_size", shown.c_str());
     mark_item("paper_size");
     if (papers) {
         bool any = false;
@@ -262,12 +263,12 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
             const std::string name(p.name);
             const bool selected = name == shown && !f.paper_custom;
             any = any || selected;
-            if (ImGui::Selectable(name.c_str(), selected)) pick_paper(f, p.w, p.h, u);
+            if (widgets::selectable(name.c_str(), selected)) pick_paper(f, p.w, p.h, u);
             mark_item(std::string("paper.") + std::string(p.name));
         }
-        if (ImGui::Selectable(i18n::t(kCustomSize).c_str(), !any)) f.paper_custom = true;
+        if (widgets::selectable(i18n::t(kCustomSize).c_str(), !any)) f.paper_custom = true;
         mark_item("paper.custom");
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     {
         FieldGrid grid("ps_paper", 4, labels);
@@ -318,14 +319,14 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
         for (const auto& [v, label] : kVAligns)
             if (v == f.valign) current = label;
         ImGui::SetNextItemWidth(180);
-        const bool aligns = ImGui::BeginCombo("##ps_valign", i18n::t(current).c_str());
+        const bool aligns = widgets::combo_begin("##ps_valign", i18n::t(current).c_str());
         mark_item("valign");
         if (aligns) {
             for (const auto& [v, label] : kVAligns) {
-                if (ImGui::Selectable(i18n::t(label).c_str(), v == f.valign)) f.valign = v;
+                if (widgets::selectable(i18n::t(label).c_str(), v == f.valign)) f.valign = v;
                 mark_item("valign." + std::string(valign_name(v)));
             }
-            ImGui::EndCombo();
+            widgets::combo_end();
         }
     }
 

@@ -204,17 +204,17 @@ void indents_page(const ZuvaApp& app, ParagraphForm& f) {
                 if (f.align == value) shown = i18n::t(english);
         }
         ImGui::SetNextItemWidth(150);
-        const bool listed = ImGui::BeginCombo("##para_align", shown.c_str());
+        const bool listed = widgets::combo_begin("##para_align", shown.c_str());
         mark_item("align");
         if (listed) {
             for (const auto& [value, english] : kAligns) {
-                if (ImGui::Selectable(i18n::t(english).c_str(), !f.mixed.contains("align") && f.align == value)) {
+                if (widgets::selectable(i18n::t(english).c_str(), !f.mixed.contains("align") && f.align == value)) {
                     f.align = value;
                     f.mixed.erase("align");
                 }
                 mark_item(std::string("align.") + value);
             }
-            ImGui::EndCombo();
+            widgets::combo_end();
         }
     }
 

@@ -189,10 +189,10 @@ bool draw(ZuvaApp& app, PhoneticForm& f) {
         for (const auto& [value, english] : kRubyAligns)
             if (f.align == value) shown = i18n::t(english);
         ImGui::SetNextItemWidth(220);
-        if (ImGui::BeginCombo("##phonetic_align", shown.c_str())) {
+        if (widgets::combo_begin("##phonetic_align", shown.c_str())) {
             for (const auto& [value, english] : kRubyAligns)
-                if (ImGui::Selectable(i18n::t(english).c_str(), f.align == value)) f.align = value;
-            ImGui::EndCombo();
+                if (widgets::selectable(i18n::t(english).c_str(), f.align == value)) f.align = value;
+            widgets::combo_end();
         }
         fields::label("Offset (pt):");
         fields::cell();
@@ -237,7 +237,7 @@ bool draw(ZuvaApp& app, EncloseForm& f) {
     ImGui::TextUnformatted(i18n::t("Enclosure").c_str());
     ImGui::BeginDisabled(f.style == "none");
     for (const auto& [value, english] : kShapes)
-        if (ImGui::Selectable(i18n::t(english).c_str(), f.shape == value, 0, ImVec2(120, 0))) f.shape = value;
+        if (widgets::selectable(i18n::t(english).c_str(), f.shape == value, 0, ImVec2(120, 0))) f.shape = value;
     ImGui::EndDisabled();
     ImGui::EndGroup();
     message_line(f.message);

@@ -242,7 +242,7 @@ bool draw(ZuvaApp& app, IconsForm& f) {
         ImGui::PushID(static_cast<int>(i));
         const bool on = i == 0 ? f.category.empty() : f.category == english;
         ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
-        if (ImGui::Selectable(label.c_str(), on, 0, size)) f.category = i == 0 ? std::string() : english;
+        if (widgets::selectable(label.c_str(), on, 0, size)) f.category = i == 0 ? std::string() : english;
         ImGui::PopStyleVar();
         ImGui::PopID();
         x += size.x + 4;

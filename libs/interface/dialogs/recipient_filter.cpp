@@ -42,10 +42,10 @@ void two_way(const char* id, int index, float width, bool& second, const char* f
     ImGui::PushID(index);
     ImGui::SetNextItemWidth(width);
     const std::string a = i18n::t(first_label), b = i18n::t(second_label);
-    if (ImGui::BeginCombo(id, second ? b.c_str() : a.c_str())) {
-        if (ImGui::Selectable(a.c_str(), !second)) second = false;
-        if (ImGui::Selectable(b.c_str(), second)) second = true;
-        ImGui::EndCombo();
+    if (widgets::combo_begin(id, second ? b.c_str() : a.c_str())) {
+        if (widgets::selectable(a.c_str(), !second)) second = false;
+        if (widgets::selectable(b.c_str(), second)) second = true;
+        widgets::combo_end();
     }
     ImGui::PopID();
 }
@@ -146,10 +146,10 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             ImGui::TableSetColumnIndex(2);
             ImGui::PushID(index);
             ImGui::SetNextItemWidth(150);
-            if (ImGui::BeginCombo("##rf_op", i18n::t(kOpLabels[std::min<std::size_t>(row.op, 9)]).c_str())) {
+            if (widgets::combo_begin("##rf_op", i18n::t(kOpLabels[std::min<std::size_t>(row.op, 9)]).c_str())) {
                 for (uint8_t op = 0; op < std::size(kOpLabels); ++op)
-                    if (ImGui::Selectable(i18n::t(kOpLabels[op]).c_str(), row.op == op)) row.op = op;
-                ImGui::EndCombo();
+                    if (widgets::selectable(i18n::t(kOpLabels[op]).c_str(), row.op == op)) row.op = op;
+                widgets::combo_end();
             }
             ImGui::TableSetColumnIndex(3);
             ImGui::BeginDisabled(takes_no_value(row.op));  // the typed value is kept

@@ -66,10 +66,10 @@ void choice(const char* id, std::string& value, Choices choices, float width) {
     for (const auto& [v, label] : choices)
         if (value == v) shown = label;
     ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo(id, *shown ? i18n::t(shown).c_str() : value.c_str())) {
+    if (widgets::combo_begin(id, *shown ? i18n::t(shown).c_str() : value.c_str())) {
         for (const auto& [v, label] : choices)
-            if (ImGui::Selectable(i18n::t(label).c_str(), value == v)) value = v;
-        ImGui::EndCombo();
+            if (widgets::selectable(i18n::t(label).c_str(), value == v)) value = v;
+        widgets::combo_end();
     }
 }
 
@@ -204,10 +204,10 @@ Page caption_ui(ZuvaApp& app, CaptionForm& f) {
     if (dialogs::begin_grid("cap_opts")) {
         grid_label("Label:");
         ImGui::SetNextItemWidth(200);
-        if (ImGui::BeginCombo("##cap_label", i18n::t(f.label).c_str())) {
+        if (widgets::combo_begin("##cap_label", i18n::t(f.label).c_str())) {
             for (const std::string& l : f.labels)
-                if (ImGui::Selectable(i18n::t(l).c_str(), l == f.label)) f.label = l;
-            ImGui::EndCombo();
+                if (widgets::selectable(i18n::t(l).c_str(), l == f.label)) f.label = l;
+            widgets::combo_end();
         }
         dialogs::mark_item("caption.label");
         grid_label("Position:");
@@ -248,11 +248,11 @@ Page numbering_ui(ZuvaApp& app, CaptionForm& f) {
         grid_label("Chapters begin at:");
         ImGui::SetNextItemWidth(200);
         const auto heading = [](int n) { return i18n::fmt(i18n::t("Heading {n}"), {{"n", std::to_string(n)}}); };
-        if (ImGui::BeginCombo("##cap_level", heading(f.chapterLevel).c_str())) {
+        if (widgets::combo_begin("##cap_level", heading(f.chapterLevel).c_str())) {
             for (int n = 1; n <= 9; ++n)
-                if (ImGui::Selectable(heading(n).c_str(), n == f.chapterLevel))
+                if (widgets::selectable(heading(n).c_str(), n == f.chapterLevel))
                     f.chapterLevel = static_cast<std::uint8_t>(n);
-            ImGui::EndCombo();
+            widgets::combo_end();
         }
         dialogs::mark_item("caption.chapterLevel", f.chapter);
         grid_label("Separator:");

@@ -12,6 +12,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/refs_caption.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_refs {
 
@@ -80,7 +81,7 @@ bool cross_ref_ui(ZuvaApp& app, CrossRefForm& f) {
         }
         for (std::size_t i = 0; i < f.targets.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(f.targets[i].c_str(), f.selected == i)) f.selected = i;
+            if (widgets::selectable(f.targets[i].c_str(), f.selected == i)) f.selected = i;
             dialogs::mark_item("xref.target." + std::to_string(i));
             ImGui::PopID();
         }

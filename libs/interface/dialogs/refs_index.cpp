@@ -191,10 +191,10 @@ bool mark_ui(ZuvaApp& app, MarkForm& f) {
     ImGui::SameLine();
     ImGui::BeginDisabled(f.option != "range");
     ImGui::SetNextItemWidth(160);
-    if (ImGui::BeginCombo("##xe_bm", f.bookmark.c_str())) {
+    if (widgets::combo_begin("##xe_bm", f.bookmark.c_str())) {
         for (const std::string& b : f.bookmarks)
-            if (ImGui::Selectable(b.c_str(), b == f.bookmark)) f.bookmark = b;
-        ImGui::EndCombo();
+            if (widgets::selectable(b.c_str(), b == f.bookmark)) f.bookmark = b;
+        widgets::combo_end();
     }
     ImGui::EndDisabled();
     dialog_fields::section_heading("Page number style");

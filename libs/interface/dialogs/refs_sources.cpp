@@ -156,7 +156,7 @@ void source_list(const std::vector<doc::Source>& sources, std::optional<std::siz
             const std::string line = source_line(sources[i]);
             const std::string shown = widgets::fit_text(line, room);
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(shown.c_str(), selected == i)) selected = i;
+            if (widgets::selectable(shown.c_str(), selected == i)) selected = i;
             if (shown != line && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", line.c_str());
             dialogs::mark_item("sources.row." + std::to_string(i));
             ImGui::PopID();
@@ -208,10 +208,10 @@ SourcePage sources_ui(ZuvaApp& app, std::optional<std::size_t>& selected, Source
 // The source type's drop-down: its label shown, a type picked stores its key.
 void source_kind(std::string& kind) {
     ImGui::SetNextItemWidth(kSourceKindWidth);
-    if (ImGui::BeginCombo("##src_kind", i18n::t(source_type_label(kind)).c_str())) {
+    if (widgets::combo_begin("##src_kind", i18n::t(source_type_label(kind)).c_str())) {
         for (const SourceType& t : source_types())
-            if (ImGui::Selectable(i18n::t(t.label).c_str(), kind == t.key)) kind = std::string(t.key);
-        ImGui::EndCombo();
+            if (widgets::selectable(i18n::t(t.label).c_str(), kind == t.key)) kind = std::string(t.key);
+        widgets::combo_end();
     }
 }
 

@@ -268,7 +268,7 @@ TocPage toc_styles_ui(ZuvaApp& app, TocForm& f, std::uint8_t& level) {
             const std::string id = "TOC" + std::to_string(n);
             const doc::styles::Style* st = app.session->doc.styles.get(id);
             const std::string label = st ? st->name : "TOC " + std::to_string(n);
-            if (ImGui::Selectable((label + "##" + id).c_str(), level == n)) level = n;
+            if (widgets::selectable((label + "##" + id).c_str(), level == n)) level = n;
             dialogs::mark_item("toc.level." + std::to_string(n));
         }
     }

@@ -163,13 +163,13 @@ void editing_step(ZuvaApp& app, RestrictPane& pane) {
     ImGui::BeginDisabled(!pane.limit_editing);
     ImGui::SetNextItemWidth(std::min(kModeBoxWidth, std::max(40.0f, ImGui::GetContentRegionAvail().x)));
     const char* label = mode_label(pane.mode);
-    if (ImGui::BeginCombo("##restrict_mode", *label ? i18n::t(label).c_str() : "")) {
+    if (widgets::combo_begin("##restrict_mode", *label ? i18n::t(label).c_str() : "")) {
         for (unsigned i = 0; i < kModeCount; ++i) {
             const bool chosen = i == pane.mode;
-            if (ImGui::Selectable(i18n::t(kRestrictModes[i].label).c_str(), chosen)) pane.mode = i;
+            if (widgets::selectable(i18n::t(kRestrictModes[i].label).c_str(), chosen)) pane.mode = i;
             if (chosen) ImGui::SetItemDefaultFocus();
         }
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     ImGui::EndDisabled();
     note(app, "mode", pane.limit_editing);

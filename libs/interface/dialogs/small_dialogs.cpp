@@ -59,7 +59,7 @@ void about_page(ZuvaApp& app) {
     for (const AboutLink& link : kAboutLinks) {
         const std::string label = i18n::t(link.label);
         ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().accent.packed());
-        if (ImGui::Selectable(label.c_str(), false, 0, ImGui::CalcTextSize(label.c_str()))) {
+        if (widgets::selectable(label.c_str(), false, 0, ImGui::CalcTextSize(label.c_str()))) {
             app.canvas.open_url = std::string(link.url);
             if (app.host) app.host->request_repaint();
         }
@@ -198,7 +198,7 @@ bool draw(ZuvaApp& app, AboutForm& f) {
         if (i) ImGui::SameLine();
         const std::string label = i18n::t(kPages[i]);
         const std::string id = label + "##about_page" + std::to_string(i);
-        if (ImGui::Selectable(id.c_str(), f.tab == i, 0, ImGui::CalcTextSize(label.c_str()))) f.tab = i;
+        if (widgets::selectable(id.c_str(), f.tab == i, 0, ImGui::CalcTextSize(label.c_str()))) f.tab = i;
     }
     ImGui::Separator();
     if (ImGui::BeginChild("about_body", ImVec2(kAboutWidth, kAboutHeight))) {

@@ -342,12 +342,12 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
     ImGui::SameLine();
     const std::string recommended = i18n::t("As Recommended"), alphabetical = i18n::t("Alphabetical");
     ImGui::SetNextItemWidth(ImGui::CalcTextSize(recommended.c_str()).x + ImGui::GetFrameHeight() * 2);
-    if (ImGui::BeginCombo("##manage_styles_sort", (f.alphabetical ? alphabetical : recommended).c_str())) {
-        if (ImGui::Selectable(recommended.c_str(), !f.alphabetical)) f.alphabetical = false;
+    if (widgets::combo_begin("##manage_styles_sort", (f.alphabetical ? alphabetical : recommended).c_str())) {
+        if (widgets::selectable(recommended.c_str(), !f.alphabetical)) f.alphabetical = false;
         mark_item("sort.recommended");
-        if (ImGui::Selectable(alphabetical.c_str(), f.alphabetical)) f.alphabetical = true;
+        if (widgets::selectable(alphabetical.c_str(), f.alphabetical)) f.alphabetical = true;
         mark_item("sort.alphabetical");
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     mark_item("sort");
 
@@ -373,8 +373,8 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
             ImGui::PushID(static_cast<int>(i));
             if (hidden) ImGui::PushStyleColor(ImGuiCol_Text, style.Colors[ImGuiCol_TextDisabled]);
             const ImVec2 at = ImGui::GetCursorScreenPos();
-            const bool clicked = ImGui::Selectable(label.c_str(), is_selected, ImGuiSelectableFlags_AllowDoubleClick,
-                                                   ImVec2(kManageListWidth, 0));
+            const bool clicked = widgets::selectable(label.c_str(), is_selected, ImGuiSelectableFlags_AllowDoubleClick,
+                                                     ImVec2(kManageListWidth, 0));
             if (drawn_mark) squared_plus(at, ImGui::GetColorU32(ImGuiCol_Text));
             if (hidden) ImGui::PopStyleColor();
             if (ImGui::IsItemVisible()) mark_item("row." + id);

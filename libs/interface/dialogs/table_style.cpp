@@ -393,10 +393,10 @@ bool draw(ZuvaApp& app, TableStyleForm& f) {
         mark_item("name");
         grid_label("Style based on:");
         ImGui::SetNextItemWidth(kTableStyleCombo);
-        if (ImGui::BeginCombo("##tstyle_base", base_text.c_str())) {
+        if (widgets::combo_begin("##tstyle_base", base_text.c_str())) {
             for (std::size_t i = 0; i < bases.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
-                if (ImGui::Selectable(bases[i].second.c_str(), bases[i].first == f.based_on) &&
+                if (widgets::selectable(bases[i].second.c_str(), bases[i].first == f.based_on) &&
                     bases[i].first != f.based_on) {
                     f.based_on = bases[i].first;
                     base_changed = true;
@@ -404,18 +404,18 @@ bool draw(ZuvaApp& app, TableStyleForm& f) {
                 mark_item("base." + bases[i].first);
                 ImGui::PopID();
             }
-            ImGui::EndCombo();
+            widgets::combo_end();
         }
         mark_item("base");
         grid_label("Apply formatting to:");
         ImGui::SetNextItemWidth(kTableStyleCombo);
         const std::string region_text = i18n::t(kRegionLabels[f.region < kTableRegions ? f.region : 0]);
-        if (ImGui::BeginCombo("##tstyle_region", region_text.c_str())) {
+        if (widgets::combo_begin("##tstyle_region", region_text.c_str())) {
             for (std::size_t i = 0; i < kTableRegions; ++i) {
-                if (ImGui::Selectable(i18n::t(kRegionLabels[i]).c_str(), f.region == i)) f.region = i;
+                if (widgets::selectable(i18n::t(kRegionLabels[i]).c_str(), f.region == i)) f.region = i;
                 mark_item("region." + std::string(kRegionKeys[i]));
             }
-            ImGui::EndCombo();
+            widgets::combo_end();
         }
         mark_item("region");
         ImGui::EndTable();

@@ -21,6 +21,7 @@
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/page_setup.hpp"
 #include "interface/widgets/memory.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -338,14 +339,14 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
         ImGui::SameLine();
         ImGui::SetNextItemWidth(110);
         const std::string shown = i18n::t(f.rowExact ? "Exactly" : "At least");
-        const bool listed = ImGui::BeginCombo("##tp_rule", shown.c_str());
+        const bool listed = widgets::combo_begin("##tp_rule", shown.c_str());
         mark_item("rowExact", f.rowHeightOn);
         if (listed) {
-            if (ImGui::Selectable(i18n::t("At least").c_str(), !f.rowExact)) f.rowExact = false;
+            if (widgets::selectable(i18n::t("At least").c_str(), !f.rowExact)) f.rowExact = false;
             mark_item("rowExact.false");
-            if (ImGui::Selectable(i18n::t("Exactly").c_str(), f.rowExact)) f.rowExact = true;
+            if (widgets::selectable(i18n::t("Exactly").c_str(), f.rowExact)) f.rowExact = true;
             mark_item("rowExact.true");
-            ImGui::EndCombo();
+            widgets::combo_end();
         }
         ImGui::EndDisabled();
     }

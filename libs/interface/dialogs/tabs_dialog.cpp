@@ -193,8 +193,8 @@ bool draw(ZuvaApp& app, TabsForm& f) {
         if (ImGui::BeginChild("tab_stops", ImVec2(158, 104), true)) {
             for (std::size_t i = 0; i < f.stops.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
-                if (ImGui::Selectable(unit.format_with(static_cast<char32_t>(decimal), f.stops[i].pos).c_str(),
-                                      f.selected == i)) {
+                if (widgets::selectable(unit.format_with(static_cast<char32_t>(decimal), f.stops[i].pos).c_str(),
+                                        f.selected == i)) {
                     f.selected = i;
                     f.pos = f.stops[i].pos / F;
                     f.align = f.stops[i].align;

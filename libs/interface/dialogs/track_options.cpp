@@ -55,10 +55,10 @@ void choice(const char* id, std::string& value, std::span<const Option> options)
     ImGui::SetNextItemWidth(150);
     const std::string_view shown = caption_of(value, options);
     const std::string preview = shown.empty() ? std::string() : i18n::t(shown);
-    if (ImGui::BeginCombo(id, preview.c_str())) {
+    if (widgets::combo_begin(id, preview.c_str())) {
         for (const Option& o : options)
-            if (ImGui::Selectable(i18n::t(o.second).c_str(), value == o.first)) value = o.first;
-        ImGui::EndCombo();
+            if (widgets::selectable(i18n::t(o.second).c_str(), value == o.first)) value = o.first;
+        widgets::combo_end();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "doc/text/unicode.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {
 
@@ -30,14 +31,14 @@ void field_combo(const char* id, std::size_t row, std::string& chosen, bool allo
     const std::string none = i18n::t("(none)");
     const std::string combo_id = "##" + std::string(id) + std::to_string(row);
     ImGui::SetNextItemWidth(130);
-    if (!ImGui::BeginCombo(combo_id.c_str(), chosen.empty() ? none.c_str() : chosen.c_str())) return;
-    if (allow_none && ImGui::Selectable(none.c_str(), chosen.empty())) chosen.clear();
+    if (!widgets::combo_begin(combo_id.c_str(), chosen.empty() ? none.c_str() : chosen.c_str())) return;
+    if (allow_none && widgets::selectable(none.c_str(), chosen.empty())) chosen.clear();
     for (std::size_t i = 0; i < fields.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Selectable(fields[i].c_str(), fields[i] == chosen)) chosen = fields[i];
+        if (widgets::selectable(fields[i].c_str(), fields[i] == chosen)) chosen = fields[i];
         ImGui::PopID();
     }
-    ImGui::EndCombo();
+    widgets::combo_end();
 }
 
 }  // namespace dialogs_merge

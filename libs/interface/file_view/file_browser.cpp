@@ -292,14 +292,14 @@ std::optional<Outcome> show(FileBrowser& b) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1.0f);
     const std::string shown = b.filter < b.filters.size() ? i18n::t(b.filters[b.filter].label) : std::string();
-    const bool type_list_open = ImGui::BeginCombo("##type", shown.c_str());
+    const bool type_list_open = widgets::combo_begin("##type", shown.c_str());
     if (type_list_open) {
         for (std::size_t i = 0; i < b.filters.size(); ++i)
-            if (ImGui::Selectable(i18n::t(b.filters[i].label).c_str(), i == b.filter) && i != b.filter) {
+            if (widgets::selectable(i18n::t(b.filters[i].label).c_str(), i == b.filter) && i != b.filter) {
                 b.filter = i;
                 b.navigate(b.folder);
             }
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     const std::string accept = b.saving() ? i18n::t("Save") : i18n::t("Open");
     const bool accepted = widgets::button(accept.c_str());

@@ -75,7 +75,7 @@ bool combo(const char* label, const char* id, const std::string& preview, float 
     ImGui::TextUnformatted(i18n::t(label).c_str());
     ImGui::SameLine();
     ImGui::SetNextItemWidth(width);
-    return ImGui::BeginCombo((std::string("##") + id).c_str(), preview.c_str());
+    return widgets::combo_begin((std::string("##") + id).c_str(), preview.c_str());
 }
 
 std::string_view theme_label(Appearance a) {
@@ -93,20 +93,20 @@ void general(ZuvaApp& app) {
     section("Interface");
     if (combo("Interface theme:", "interface_theme", i18n::t(theme_label(app.ui.theme)))) {
         for (Appearance a : {Appearance::system, Appearance::light, Appearance::dark})
-            if (ImGui::Selectable(i18n::t(theme_label(a)).c_str(), app.ui.theme == a))
+            if (widgets::selectable(i18n::t(theme_label(a)).c_str(), app.ui.theme == a))
                 (void)app.run("ui.theme", Json{{"value", appearance_code(a)}});
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     const int native = static_cast<int>(std::clamp(std::round(app.native_scale * 100.0), 0.0, 65535.0));
     const std::string auto_label = i18n::fmt(i18n::t("Auto ({percent}%)"), {{"percent", std::to_string(native)}});
     const std::string size_text = app.ui.uiScale.percent ? std::to_string(*app.ui.uiScale.percent) + "%" : auto_label;
     if (combo("Interface size:", "interface_size", size_text)) {
-        if (ImGui::Selectable(auto_label.c_str(), !app.ui.uiScale.percent))
+        if (widgets::selectable(auto_label.c_str(), !app.ui.uiScale.percent))
             (void)app.run("ui.interfaceSize", Json{{"value", "auto"}});
         for (int p : {75, 80, 85, 90, 95, 100, 125, 150, 175, 200, 250, 300})
-            if (ImGui::Selectable((std::to_string(p) + "%").c_str(), app.ui.uiScale.percent == std::optional<int>(p)))
+            if (widgets::selectable((std::to_string(p) + "%").c_str(), app.ui.uiScale.percent == std::optional<int>(p)))
                 (void)app.run("ui.interfaceSize", Json{{"percent", p}});
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     note(
         "Makes the ribbon, menus and dialogs larger or smaller. Auto follows your system's display scaling; 100% is "
@@ -192,9 +192,9 @@ void display(ZuvaApp& app) {
         if (mode == current) current_label = label;
     if (combo("Numerals:", "numerals", i18n::t(current_label))) {
         for (const auto& [label, mode] : kNumerals)
-            if (ImGui::Selectable(i18n::t(label).c_str(), mode == current) && mode != current)
+            if (widgets::selectable(i18n::t(label).c_str(), mode == current) && mode != current)
                 (void)app.run("view.numeral", Json{{"value", std::string(engine::numeral_mode_name(mode))}});
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     gap();
     section("Printing");
@@ -324,13 +324,13 @@ void language(ZuvaApp& app) {
         current = std::string(l ? l->name : system.name);
     }
     if (combo("Interface language:", "interface_language", current)) {
-        if (ImGui::Selectable(auto_label.c_str(), app.ui.language == "auto"))
+        if (widgets::selectable(auto_label.c_str(), app.ui.language == "auto"))
             (void)app.run("ui.language", Json{{"value", "auto"}});
         for (const auto& l : i18n::languages())
-            if (ImGui::Selectable((std::string(l.name) + "##" + std::string(l.code)).c_str(),
-                                  app.ui.language == l.code))
+            if (widgets::selectable((std::string(l.name) + "##" + std::string(l.code)).c_str(),
+                                    app.ui.language == l.code))
                 (void)app.run("ui.language", Json{{"value", l.code}});
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     note("Automatic follows your system's language. Menus and commands change; your documents don't.");
     gap();
@@ -353,9 +353,9 @@ void accessibility(ZuvaApp& app) {
     section("Visual effects");
     if (combo("Animation effects:", "animation_effects", i18n::t(animations_label(app.ui.animations)))) {
         for (Animations a : {Animations::system, Animations::on, Animations::off})
-            if (ImGui::Selectable(i18n::t(animations_label(a)).c_str(), app.ui.animations == a))
+            if (widgets::selectable(i18n::t(animations_label(a)).c_str(), app.ui.animations == a))
                 (void)app.run("ui.animations", Json{{"value", animations_code(a)}});
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     note("Smooth scrolling and zooming, and menus and buttons that fade in. Off shows every change at once.");
     if (app.ui.animations == Animations::system) {
@@ -418,13 +418,13 @@ void advanced(ZuvaApp& app) {
             units ? i18n::t(kUnitLabels[units->value])
                   : i18n::t("Automatic") + " (" + i18n::t(kUnitLabels[app.session->units().value]) + ")";
         ImGui::SetNextItemWidth(200);
-        if (ImGui::BeginCombo("##options_units", unit_text.c_str())) {
-            if (ImGui::Selectable(i18n::t("Automatic").c_str(), !units))
+        if (widgets::combo_begin("##options_units", unit_text.c_str())) {
+            if (widgets::selectable(i18n::t("Automatic").c_str(), !units))
                 run_or_report(app, "file.options", Json{{"units", "auto"}});
             for (size_t i = 0; i < geom::Unit::keywords.size(); ++i)
-                if (ImGui::Selectable(i18n::t(kUnitLabels[i]).c_str(), units && units->value == i))
+                if (widgets::selectable(i18n::t(kUnitLabels[i]).c_str(), units && units->value == i))
                     run_or_report(app, "file.options", Json{{"units", std::string(geom::Unit::keywords[i])}});
-            ImGui::EndCombo();
+            widgets::combo_end();
         }
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
@@ -435,14 +435,14 @@ void advanced(ZuvaApp& app) {
         std::string start_tag = start.language + (start.territory.empty() ? "" : "-" + start.territory);
         std::string auto_region = i18n::fmt(i18n::t("Automatic ({region})"), {{"region", start_tag}});
         ImGui::SetNextItemWidth(200);
-        if (ImGui::BeginCombo("##options_region", prefs.region ? prefs.region->c_str() : auto_region.c_str())) {
-            if (ImGui::Selectable(auto_region.c_str(), !prefs.region))
+        if (widgets::combo_begin("##options_region", prefs.region ? prefs.region->c_str() : auto_region.c_str())) {
+            if (widgets::selectable(auto_region.c_str(), !prefs.region))
                 run_or_report(app, "file.options", Json{{"region", "auto"}});
             for (const char* tag : {"en-US", "en-CA", "en-GB", "en-AU", "en-IN", "es-MX", "es-ES", "pt-BR", "fr-FR",
                                     "de-DE", "it-IT", "pl-PL", "ru-RU", "ja-JP", "zh-CN", "ko-KR"})
-                if (ImGui::Selectable(tag, prefs.region == std::optional<std::string>(tag)))
+                if (widgets::selectable(tag, prefs.region == std::optional<std::string>(tag)))
                     run_or_report(app, "file.options", Json{{"region", tag}});
-            ImGui::EndCombo();
+            widgets::combo_end();
         }
         ImGui::EndTable();
     }

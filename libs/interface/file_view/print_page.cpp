@@ -59,15 +59,15 @@ bool choice(const char* id, std::string& value, Options options) {
         if (value == key) shown = i18n::t(label);
     bool changed = false;
     ImGui::SetNextItemWidth(260);
-    if (ImGui::BeginCombo(id, shown.c_str())) {
+    if (widgets::combo_begin(id, shown.c_str())) {
         for (const auto& [key, label] : options) {
             const bool selected = value == key;
-            if (ImGui::Selectable((i18n::t(label) + "##" + key).c_str(), selected) && !selected) {
+            if (widgets::selectable((i18n::t(label) + "##" + key).c_str(), selected) && !selected) {
                 value = key;
                 changed = true;
             }
         }
-        ImGui::EndCombo();
+        widgets::combo_end();
     }
     return changed;
 }

@@ -50,7 +50,7 @@ void headings_body(ZuvaApp& app, Json& drawn) {
         const float indent = static_cast<float>(list[i].level) * 14.0f;
         if (indent > 0) ImGui::Dummy(ImVec2(indent, 0)), ImGui::SameLine(0, 0);
         fonts::push(list[i].level == 0 ? fonts::Family::semibold : fonts::Family::proportional, 12.5f);
-        if (ImGui::Selectable(list[i].text.c_str(), current == i)) chosen = i;
+        if (widgets::selectable(list[i].text.c_str(), current == i)) chosen = i;
         fonts::pop();
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", list[i].text.c_str());
         drawn["headings"].push_back({{"rect", panes::item_rect()}, {"current", current == i}, {"text", list[i].text}});
@@ -71,7 +71,7 @@ void pages_body(ZuvaApp& app, Json& drawn) {
     for (std::size_t i = 0; i < laid->pages.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         const std::string label = i18n::fmt(i18n::t("Page {page}"), {{"page", std::to_string(laid->pages[i].number)}});
-        if (ImGui::Selectable(label.c_str(), app.session->caret_page == i)) chosen = i;
+        if (widgets::selectable(label.c_str(), app.session->caret_page == i)) chosen = i;
         drawn["pages"].push_back(panes::item_rect());
         ImGui::PopID();
     }
@@ -220,7 +220,7 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
         if (i > 0) ImGui::SameLine();
         const std::string label = i18n::t(kTabs[i].second);
         const ImVec2 size = ImGui::CalcTextSize(label.c_str());
-        if (ImGui::Selectable(label.c_str(), tab == kTabs[i].first, 0, size)) tab = kTabs[i].first;
+        if (widgets::selectable(label.c_str(), tab == kTabs[i].first, 0, size)) tab = kTabs[i].first;
         drawn["tabs"][kTabs[i].first] = panes::item_rect();
     }
     drawn["tab"] = tab;

@@ -355,8 +355,8 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
     if (widgets::button(i18n::t("Manage Styles…").c_str())) (void)app.run("styles.manage", Json::object());
     drawn["manageButton"] = panes::item_rect();
     const bool inspector_open = app.session->view.styleInspector;
-    if (ImGui::Selectable(i18n::t("Style Inspector").c_str(), inspector_open, 0,
-                          ImVec2(ImGui::CalcTextSize(i18n::t("Style Inspector").c_str()).x, 0)))
+    if (widgets::selectable(i18n::t("Style Inspector").c_str(), inspector_open, 0,
+                            ImVec2(ImGui::CalcTextSize(i18n::t("Style Inspector").c_str()).x, 0)))
         (void)app.run("styles.inspector", Json::object());
     drawn["inspectorButton"] = panes::item_rect();
     ImGui::Separator();
@@ -374,7 +374,7 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
             const bool selected = e.id == current;
             const float avail = ImGui::GetContentRegionAvail().x;
             const ImVec2 at = ImGui::GetCursorScreenPos();
-            if (ImGui::Selectable(e.display.c_str(), selected, 0, ImVec2(std::max(1.0f, avail - marker_w - 8), 0)))
+            if (widgets::selectable(e.display.c_str(), selected, 0, ImVec2(std::max(1.0f, avail - marker_w - 8), 0)))
                 apply = e.id;
             if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##style_menu");
             const Json rect = panes::item_rect();
@@ -382,10 +382,10 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
             ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + avail - ImGui::CalcTextSize(marker).x, at.y),
                                                 t.text_disabled.packed(), marker);
             if (ImGui::BeginPopup("##style_menu")) {
-                if (ImGui::Selectable(i18n::t("Modify…").c_str())) chosen = Menu{e.id, 1};
+                if (widgets::selectable(i18n::t("Modify…").c_str())) chosen = Menu{e.id, 1};
                 drawn["modifyItem"] = panes::item_rect();
-                if (ImGui::Selectable(i18n::t("Update to Match Selection").c_str())) chosen = Menu{e.id, 2};
-                if (ImGui::Selectable(i18n::t("Delete").c_str())) chosen = Menu{e.id, 3};
+                if (widgets::selectable(i18n::t("Update to Match Selection").c_str())) chosen = Menu{e.id, 2};
+                if (widgets::selectable(i18n::t("Delete").c_str())) chosen = Menu{e.id, 3};
                 ImGui::EndPopup();
             }
             drawn["rows"].push_back(

@@ -234,6 +234,71 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
     a11y::end_frame(*f.app);
 }
 
+// Drop-down lists and list rows drawn through the kit note themselves: a list as a combo box
+// showing its text, named by the label drawn before it, its open rows as its children; a row as
+// a list item with its selected state, belonging to the group it is drawn in.
+TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
+    Fixture f;
+    f.outlet->on = true;
+    f.frame(false);
+    ASSERT_TRUE(a11y::noting());
+    // The list opens as if clicked in one frame and shows its rows from the next.
+    auto draw = [](bool open) {
+        ImGui::Begin("probe");
+        a11y::begin_group(ImGui::GetID("probe dialog"), a11y::Control{a11y::Role::dialog, "Probe"});
+        (void)widgets::combo_begin("Sort##probe_closed", "By name");
+        if (open) {
+            ImGui::PushID("##probe_align");
+            ImGui::OpenPopup("##ComboPopup");
+            ImGui::PopID();
+        }
+        a11y::label_next("Alignment:");
+        if (widgets::combo_begin("##probe_align", "Centered")) {
+            (void)widgets::selectable("Left", false);
+            (void)widgets::selectable("Centered##align", true);
+            widgets::combo_end();
+        }
+        (void)widgets::selectable("Recent file", false, ImGuiSelectableFlags_Disabled);
+        a11y::end_group();
+        ImGui::End();
+    };
+    frame_with(false, [&] { draw(true); });
+    a11y::end_frame(*f.app);
+    frame_with(false, [&] { draw(false); });
+    struct Want {
+        const char* name;
+        a11y::Role role;
+        bool selected, disabled;
+        std::optional<std::string> value;
+        std::vector<std::size_t> children;  // indices into the noted controls
+    };
+    const Want wants[] = {
+        {"Probe", a11y::Role::dialog, false, false, std::nullopt, {1, 2, 5}},
+        {"Sort", a11y::Role::combo_box, false, false, "By name", {}},
+        {"Alignment:", a11y::Role::combo_box, false, false, "Centered", {3, 4}},
+        {"Left", a11y::Role::list_item, false, false, std::nullopt, {}},
+        {"Centered", a11y::Role::list_item, true, false, std::nullopt, {}},
+        {"Recent file", a11y::Role::list_item, false, true, std::nullopt, {}},
+    };
+    const auto noted = a11y::noted();
+    ASSERT_EQ(noted.size(), std::size(wants));
+    for (std::size_t i = 0; i < noted.size(); ++i) {
+        const a11y::Node& n = noted[i].second;
+        const Want& w = wants[i];
+        EXPECT_EQ(n.label, w.name) << i;
+        EXPECT_EQ(a11y::role_name(n.role), a11y::role_name(w.role)) << w.name;
+        EXPECT_EQ(n.selected, w.selected) << w.name;
+        EXPECT_FALSE(n.checked) << w.name;
+        EXPECT_EQ(n.disabled, w.disabled) << w.name;
+        EXPECT_EQ(n.value, w.value) << w.name;
+        std::vector<a11y::NodeId> children;
+        for (const std::size_t c : w.children) children.push_back(noted[c].first);
+        EXPECT_EQ(n.children, children) << w.name;
+        if (w.role != a11y::Role::dialog) EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0) << w.name;
+    }
+    a11y::end_frame(*f.app);
+}
+
 // The mini toolbar's colour menus show "No Color" and "Automatic" as they are written, where the
 // Home tab's show them translated; the swatches keep their English names.
 TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {

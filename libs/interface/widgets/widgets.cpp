@@ -71,6 +71,41 @@ bool radio(const char* label, bool active) {
     return clicked;
 }
 
+bool combo_begin(const char* label, const char* preview, int flags) {
+    if (!a11y::noting()) return ImGui::BeginCombo(label, preview, flags);
+    // Once the list is open the toolkit's last item is the list's window, so the box's own
+    // rectangle is taken where the toolkit will place it.
+    const ImGuiID id = ImGui::GetID(label);
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const float width = (flags & ImGuiComboFlags_NoPreview) ? ImGui::GetFrameHeight() : ImGui::CalcItemWidth();
+    const bool enabled = (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) == 0;
+    const bool open = ImGui::BeginCombo(label, preview, flags);
+    const std::string_view name = std::string_view(label).substr(0, std::string_view(label).find("##"));
+    const a11y::Control box{a11y::Role::combo_box,
+                            name,
+                            ScreenRect{pos.x, pos.y, width, ImGui::GetFrameHeight()},
+                            enabled,
+                            false,
+                            false,
+                            std::string_view(preview ? preview : "")};
+    if (open)
+        a11y::begin_group(id, box);
+    else if (ImGui::GetItemID() == id)  // not clipped
+        a11y::note(id, box);
+    return open;
+}
+
+void combo_end() {
+    a11y::end_group();
+    ImGui::EndCombo();
+}
+
+bool selectable(const char* label, bool selected, int flags, const ImVec2& size) {
+    const bool clicked = ImGui::Selectable(label, selected, flags, size);
+    a11y::note_item(a11y::Role::list_item, label, false, std::nullopt, selected);
+    return clicked;
+}
+
 bool text_field(const char* id, char* buffer, std::size_t size, int flags, ImGuiInputTextCallback callback,
                 void* user_data) {
     const bool changed = ImGui::InputText(id, buffer, size, flags, callback, user_data);

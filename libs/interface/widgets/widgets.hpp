@@ -26,6 +26,13 @@ bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::strin
 bool button(const char* label, const ImVec2& size = ImVec2(0, 0));
 bool check(const char* label, bool* value);
 bool radio(const char* label, bool active);
+// A drop-down list showing `preview`: noted as a combo box whose value is the text it shows.
+// True while the list is open; the rows drawn until `combo_end` (called only then) are noted as
+// its children.
+bool combo_begin(const char* label, const char* preview, int flags = 0);
+void combo_end();
+// A list row: noted as a list item, shown selected when `selected`.
+bool selectable(const char* label, bool selected = false, int flags = 0, const ImVec2& size = ImVec2(0, 0));
 // A text field over a buffer of `size` bytes: noted as an entry showing its text, or with the
 // password flag as a password field that shows none. A field whose id names nothing (only
 // "##…") takes its name from the label drawn before it (`a11y::label_next`) or from its hint.

@@ -11,6 +11,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
 
@@ -47,8 +48,8 @@ void smart_art_colors_items(ZuvaApp& app, doc::smart_art::SmartArtColors current
             colorful ? i18n::t("Colorful") : i18n::fmt(i18n::t("Accent {n}"), {{"n", std::to_string(scheme + 1)}});
         const std::string variant = colorful ? "colorful" : "accent" + std::to_string(scheme + 1);
         ImGui::PushID(scheme);
-        const bool chosen = ImGui::Selectable(label.c_str(), static_cast<int>(current) == scheme,
-                                              ImGuiSelectableFlags_DontClosePopups, ImVec2(200, 24));
+        const bool chosen = widgets::selectable(label.c_str(), static_cast<int>(current) == scheme,
+                                                ImGuiSelectableFlags_DontClosePopups, ImVec2(200, 24));
         ImGui::PopID();
         menus::note(app, "check", label, "smartArt.colors", Json{{"variant", variant}},
                     static_cast<int>(current) == scheme);

@@ -8,6 +8,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
 
@@ -62,7 +63,7 @@ void interface_theme_items(ZuvaApp& app) {
         const std::string shown = i18n::t(label);
         const bool on = app.ui.theme == appearance;
         const bool clicked =
-            ImGui::Selectable((shown + "##theme").c_str(), on, ImGuiSelectableFlags_DontClosePopups, ImVec2(200, 0));
+            widgets::selectable((shown + "##theme").c_str(), on, ImGuiSelectableFlags_DontClosePopups, ImVec2(200, 0));
         menus::note(app, "check", shown, "ui.theme", Json{{"value", value}}, on, true);
         if (clicked) {
             (void)app.run("ui.theme", Json{{"value", value}});
