@@ -66,7 +66,8 @@ void choice(const char* id, std::string& value, Choices choices, float width) {
     for (const auto& [v, label] : choices)
         if (value == v) shown = label;
     ImGui::SetNextItemWidth(width);
-    if (widgets::combo_begin(id, *shown ? i18n::t(shown).c_str() : value.c_str())) {
+    // A value no option has shows an empty caption (it stays as it is until a pick).
+    if (widgets::combo_begin(id, *shown ? i18n::t(shown).c_str() : "")) {
         for (const auto& [v, label] : choices)
             if (widgets::selectable(i18n::t(label).c_str(), value == v)) value = v;
         widgets::combo_end();

@@ -299,7 +299,7 @@ void all_symbol_sets(ZuvaApp& app) {
             x = 0;
         x += w + 4;
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        if (ImGui::Selectable(name.c_str(), i == chosen, ImGuiSelectableFlags_DontClosePopups, ImVec2(w, 20))) {
+        if (widgets::selectable(name.c_str(), i == chosen, ImGuiSelectableFlags_DontClosePopups, ImVec2(w, 20))) {
             memory::set<std::size_t>(memory::id(kSetKey), i);
             memory::set<std::size_t>(memory::id(kStartKey), 0);
         }

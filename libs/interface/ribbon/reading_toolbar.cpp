@@ -56,7 +56,7 @@ void reading_menu(ZuvaApp& app, const char* id, const std::string& text, const c
     if (ImGui::BeginPopup(id)) {
         menus::opened(app, text, command);
         for (const ReadingPreset& p : presets) {
-            const bool clicked = ImGui::Selectable(p.label.c_str(), p.selected);
+            const bool clicked = widgets::selectable(p.label.c_str(), p.selected);
             menus::note(app, "preset", p.label, command, Json{{"value", p.value}}, p.selected);
             if (clicked) {
                 (void)app.run(command, Json{{"value", p.value}});
