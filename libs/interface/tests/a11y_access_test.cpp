@@ -15,6 +15,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/dialogs/refs_caption.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "toolkit_context.hpp"
@@ -297,6 +298,30 @@ TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
         if (w.role != a11y::Role::dialog) EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0) << w.name;
     }
     a11y::end_frame(*f.app);
+}
+
+// A reference dialog's choice box shows the label of the option its value names, and an empty
+// caption for a value no option has (the value itself stays until a pick).
+TEST(AccessibilityFrames, AChoiceBoxShowsNothingForAValueNoOptionHas) {
+    Fixture f;
+    f.outlet->on = true;
+    f.frame(false);
+    static constexpr std::pair<const char*, const char*> kOptions[] = {{"below", "Below the item"},
+                                                                       {"above", "Above the item"}};
+    for (const auto& [value, shown] : {std::pair{"above", "Above the item"}, std::pair{"sideways", ""}}) {
+        std::string bound = value;
+        frame_with(false, [&] {
+            ImGui::Begin("probe");
+            a11y::label_next("Position:");
+            dialogs_refs::choice("##probe_choice", bound, kOptions);
+            ImGui::End();
+        });
+        const auto noted = a11y::noted();
+        ASSERT_EQ(noted.size(), 1u) << value;
+        EXPECT_EQ(noted[0].second.value, std::optional<std::string>(shown)) << value;
+        EXPECT_EQ(bound, value) << "drawing changes nothing";
+        a11y::end_frame(*f.app);
+    }
 }
 
 // The mini toolbar's colour menus show "No Color" and "Automatic" as they are written, where the
