@@ -162,15 +162,17 @@ TEST(Classify, CodeStylesAndMonoFonts) {
     EXPECT_FALSE(is_mono("Lucida Console"));
 }
 
+// A list paragraph of the flow, and a plain one between lists.
+FBlock item(bool ordered, std::uint8_t level) {
+    Para p = para_of({Text{"i", Fmt{}}});
+    p.list = ListMark{ordered, level};
+    return FBlock(p);
+}
+FBlock between() { return FBlock(para_of({Text{"p", Fmt{}}})); }
+
 TEST(ToDoc, ListRunsBecomeListsOfTheirOwn) {
     Flow f;
-    auto item = [](bool ordered, std::uint8_t level) {
-        Para p = para_of({Text{"i", Fmt{}}});
-        p.list = ListMark{ordered, level};
-        return FBlock(p);
-    };
-    f.blocks = {item(false, 0), item(false, 0), item(false, 0), FBlock(para_of({Text{"p", Fmt{}}})),
-                item(true, 0),  item(true, 0)};
+    f.blocks = {item(false, 0), item(false, 0), item(false, 0), between(), item(true, 0), item(true, 0)};
     doc::Document d = to_doc_in(doc::section::SectionProps{}, f);
     ASSERT_EQ(d.numbering.abstracts.size(), 2u);
     EXPECT_EQ(d.numbering.abstracts[0].id, 0u);
@@ -183,12 +185,6 @@ TEST(ToDoc, ListRunsBecomeListsOfTheirOwn) {
 
 TEST(ToDoc, ListsOfOneShapeShareADefinitionAndEachCountsFromOne) {
     Flow f;
-    auto item = [](bool ordered, std::uint8_t level) {
-        Para p = para_of({Text{"i", Fmt{}}});
-        p.list = ListMark{ordered, level};
-        return FBlock(p);
-    };
-    auto between = [] { return FBlock(para_of({Text{"p", Fmt{}}})); };
     // Three numbered lists (the second nested), a bulleted one between them.
     f.blocks = {item(true, 0), item(true, 0), between(),      item(true, 0), item(true, 1), item(true, 1),
                 item(true, 0), between(),     item(false, 0), between(),     item(true, 0), item(true, 0)};
