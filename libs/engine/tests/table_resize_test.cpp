@@ -89,6 +89,55 @@ TEST(TableResizePlan, PlansForEdgesRowsAndTheCorner) {
     EXPECT_EQ(h, (std::array<float, 4>{373, 151, 6, 6}));
 }
 
+TEST(TableResizePlan, ARowOfALimitedMoveTakesTheWidthsBetweenItsBorders) {
+    const std::vector<float> borders{72, 172, 172, 302, 250};
+    struct Case {
+        const char* what;
+        uint32_t index;
+        std::vector<uint32_t> row_borders;
+        std::optional<std::vector<float>> widths;
+        std::size_t cell;
+    };
+    const Case cases[] = {
+        {"three cells", 2, {0, 1, 2, 3}, std::vector<float>{100, 0, 130}, 1},
+        {"the dragged border is the row's right edge", 3, {0, 1, 3}, std::vector<float>{100, 130}, 1},
+        {"a border list going backwards gives 0", 4, {0, 3, 4}, std::vector<float>{230, 0}, 1},
+        {"the first occurrence counts", 1, {0, 1, 1, 3}, std::vector<float>{100, 0, 130}, 0},
+        {"the row begins at the dragged border", 1, {1, 2, 3}, std::nullopt, 0},
+        {"the row lacks the dragged border", 2, {0, 1, 3}, std::nullopt, 0},
+        {"a border the table lacks", 1, {0, 1, 5}, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        const auto r = tr::row_widths(borders, c.index, 7, c.row_borders);
+        ASSERT_EQ(r.has_value(), c.widths.has_value()) << c.what;
+        if (!r) continue;
+        EXPECT_EQ(r->row, 7u) << c.what;
+        EXPECT_EQ(r->widths, *c.widths) << c.what;
+        EXPECT_EQ(r->cell, c.cell) << c.what;
+    }
+    EXPECT_EQ(tr::row_widths({72, std::nanf(""), 100}, 1, 0, {0, 1, 2})->widths, (std::vector<float>{0, 0}))
+        << "a width that is not a number counts as 0";
+}
+
+TEST(TableResizePlan, ALimitedMoveChangesOnlyTheListedRowsByTheMostConstrainedOne) {
+    tr::ResizeTarget t;
+    t.kind = Kind::Column;
+    t.index = 1;
+    t.borders = {72, 172, 222, 302};
+    t.rows = {{0, 100, 120, {0, 1, 1, 2, 2, 3}}, {1, 120, 150, {0, 1, 1, 3}}, {2, 150, 170, {0, 2, 2, 3}}};
+    // Row 1's second cell is 130 pt wide, row 0's 50 pt: 44 pt is all row 0 can give.
+    t.limit = {{0, {0, 1, 2, 3}}, {1, {0, 1, 3}}, {2, {0, 2, 3}}};
+    const tr::Plan p = t.plan(60, 0, tr::Share::Neighbour);
+    EXPECT_FALSE(p.grid_widths);
+    ASSERT_EQ(p.row_widths.size(), 2u) << "row 2 has no border 1";
+    EXPECT_EQ(p.row_widths[0].first, 0u);
+    EXPECT_EQ(p.row_widths[0].second, (std::vector<float>{144, 6, 80}));
+    EXPECT_EQ(p.row_widths[1].first, 1u);
+    EXPECT_EQ(p.row_widths[1].second, (std::vector<float>{144, 86}));
+    EXPECT_NEAR(t.planned_x(p, 1u, 1), 216, 0.01);
+    EXPECT_NEAR(t.planned_x(p, 2u, 1), 172, 0.01) << "a row the move leaves";
+}
+
 // "Before", a 3 × 3 table of 100 pt columns, "after"; laid out on the page.
 class TableResize : public ::testing::Test {
 protected:

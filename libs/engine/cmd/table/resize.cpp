@@ -264,6 +264,18 @@ std::pair<bool, float> share_out(std::vector<float>& widths, std::size_t i, floa
     return {true, applied};
 }
 
+std::optional<RowWidths> row_widths(const std::vector<float>& borders, uint32_t index, uint32_t row,
+                                    const std::vector<uint32_t>& row_borders) {
+    const auto k = std::find(row_borders.begin(), row_borders.end(), index);
+    if (k == row_borders.end() || k == row_borders.begin()) return std::nullopt;
+    RowWidths out{row, {}, static_cast<std::size_t>(k - row_borders.begin()) - 1};
+    for (std::size_t j = 0; j < row_borders.size(); ++j) {
+        if (row_borders[j] >= borders.size()) return std::nullopt;
+        if (j > 0) out.widths.push_back(gap(borders[row_borders[j - 1]], borders[row_borders[j]]));
+    }
+    return out;
+}
+
 Plan ResizeTarget::plan(float dx, float dy, Share share) const {
     dx = clamp_offset(dx);
     dy = clamp_offset(dy);
@@ -280,35 +292,21 @@ Plan ResizeTarget::plan(float dx, float dy, Share share) const {
             out.left_shift = s;
         } else if (!limit.empty()) {
             // A move limited to selected rows: the most constrained row decides for all of them.
-            std::vector<std::pair<uint32_t, std::vector<float>>> rows;
-            std::vector<std::size_t> at;
+            std::vector<RowWidths> kept;
             std::optional<float> common;
             for (const auto& [row, row_borders] : limit) {
-                const auto k = std::find(row_borders.begin(), row_borders.end(), index);
-                if (k == row_borders.end() || k == row_borders.begin()) continue;
-                std::vector<float> xs;
-                bool missing = false;
-                for (uint32_t b : row_borders) {
-                    if (b >= borders.size())
-                        missing = true;
-                    else
-                        xs.push_back(borders[b]);
-                }
-                if (missing) continue;
-                std::vector<float> segments;
-                for (std::size_t j = 1; j < xs.size(); ++j) segments.push_back(gap(xs[j - 1], xs[j]));
-                const std::size_t col = static_cast<std::size_t>(k - row_borders.begin()) - 1;
-                std::vector<float> trial = segments;
-                const auto [done, applied] = share_out(trial, col, dx, share);
+                std::optional<RowWidths> r = row_widths(borders, index, row, row_borders);
+                if (!r) continue;
+                std::vector<float> trial = r->widths;
+                const auto [done, applied] = share_out(trial, r->cell, dx, share);
                 if (!done) continue;
                 if (!common || std::fabs(applied) < std::fabs(*common)) common = applied;
-                rows.emplace_back(row, std::move(segments));
-                at.push_back(col);
+                kept.push_back(std::move(*r));
             }
             if (!common) return out;
-            for (std::size_t r = 0; r < rows.size(); ++r) {
-                share_out(rows[r].second, at[r], *common, share);
-                out.row_widths.push_back(std::move(rows[r]));
+            for (RowWidths& r : kept) {
+                share_out(r.widths, r.cell, *common, share);
+                out.row_widths.emplace_back(r.row, std::move(r.widths));
             }
         } else if (share_out(w, index - 1, dx, share).first) {
             out.grid_widths = std::move(w);
