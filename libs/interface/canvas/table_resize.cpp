@@ -168,8 +168,11 @@ float moved(const ZuvaApp& app, std::size_t page, bool column, float pos) {
     const tr::Plan plan =
         g.plan(d->now_x - d->start_x, d->now_y - d->start_y, share(io.KeyCtrl, io.KeyShift, d->from_ruler));
     if (column) {
+        // The ruler shows the caret's row: in a move limited to selected rows, its borders as planned for it.
+        const doc::Path& caret = app.session->selection.focus.path;
+        const uint32_t row = caret.ix[caret.ix.size() - 3];
         for (uint32_t i = 0; i < g.borders.size(); ++i)
-            if (std::fabs(g.borders[i] - pos) <= 0.5f) return g.planned_x(plan, std::nullopt, i);
+            if (std::fabs(g.borders[i] - pos) <= 0.5f) return g.planned_x(plan, row, i);
         return pos;
     }
     const auto row = std::find_if(g.rows.begin(), g.rows.end(), [&](const engine::cmd::table_resize::DrawnRow& r) {
@@ -188,6 +191,16 @@ float moved(const ZuvaApp& app, std::size_t page, bool column, float pos) {
 bool measuring(const ZuvaApp& app, std::size_t page) {
     const ResizeDrag* d = caret_drag(app, page);
     return d && ImGui::GetIO().KeyAlt && d->target.kind == Kind::Column;
+}
+
+std::vector<tr::DrawnRow> guide_rows(const tr::ResizeTarget& target, const tr::Plan& plan) {
+    if (plan.grid_widths) return target.rows;
+    std::vector<tr::DrawnRow> out;
+    for (const tr::DrawnRow& row : target.rows)
+        if (std::any_of(plan.row_widths.begin(), plan.row_widths.end(),
+                        [&](const auto& changed) { return changed.first == row.row; }))
+            out.push_back(row);
+    return out;
 }
 
 std::vector<std::array<float, 4>> dashes(float ax, float ay, float bx, float by) {
@@ -249,8 +262,12 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
     const uint32_t color = t.text.packed();
     switch (g.kind) {
     case Kind::Column: {
-        const float x = g.planned_x(plan, std::nullopt, g.index);
-        dashed(dl, screen(x, top), screen(x, g.rows.back().bottom), color);
+        const std::vector<tr::DrawnRow> spanned = guide_rows(g, plan);
+        if (spanned.empty()) break;
+        float from = spanned.front().top, to = spanned.front().bottom;
+        for (const tr::DrawnRow& row : spanned) from = std::min(from, row.top), to = std::max(to, row.bottom);
+        const float x = g.planned_x(plan, spanned.front().row, g.index);
+        dashed(dl, screen(x, from), screen(x, to), color);
         break;
     }
     case Kind::Row:

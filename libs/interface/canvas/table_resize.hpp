@@ -49,6 +49,13 @@ float moved(const ZuvaApp& app, std::size_t page, bool column, float pos);
 // Whether a column border of the caret's table on that page is dragged with Alt held.
 bool measuring(const ZuvaApp& app, std::size_t page);
 
+// The drawn rows whose cells a column border move changes, in their order: every drawn row for a
+// move of the whole grid, the rows listed in the plan for a move limited to selected rows, none
+// for a move that changes nothing. The column border's guide runs from the first one's top to
+// the last one's bottom.
+std::vector<engine::cmd::table_resize::DrawnRow> guide_rows(const engine::cmd::table_resize::ResizeTarget& target,
+                                                            const engine::cmd::table_resize::Plan& plan);
+
 // The dashes of a line from a to b: 3 px long with 3 px gaps, a dash first.
 std::vector<std::array<float, 4>> dashes(float ax, float ay, float bx, float by);
 

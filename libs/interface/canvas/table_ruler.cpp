@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <compare>
 #include <optional>
 
 #include "engine/session.hpp"
@@ -13,6 +14,7 @@
 #include "interface/canvas/table_resize.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/widgets/measure.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::table_ruler {
@@ -76,12 +78,34 @@ std::vector<CellRect> cells(const ZuvaApp& app, const std::vector<layout::Page>&
 }
 
 std::vector<CellRect> caret_row(const ZuvaApp& app, const std::vector<layout::Page>& pages, std::size_t page) {
-    std::vector<CellRect> out;
     const auto at = caret_cell(app);
-    if (!at) return out;
-    for (const CellRect& c : cells(app, pages, page))
-        if (c.row == at->row) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const CellRect& a, const CellRect& b) { return a.x < b.x; });
+    if (!at) return {};
+    return row_of(cells(app, pages, page), at->row);
+}
+
+std::vector<CellRect> row_of(const std::vector<CellRect>& all, uint32_t row) {
+    std::vector<CellRect> out;
+    for (const CellRect& c : all)
+        if (c.row == row) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const CellRect& a, const CellRect& b) { return std::strong_order(a.x, b.x) < 0; });
+    return out;
+}
+
+std::vector<float> borders(const std::vector<CellRect>& row) {
+    std::vector<float> out;
+    if (row.empty()) return out;
+    out.push_back(row.front().x);
+    for (const CellRect& c : row) out.push_back(c.x + c.w);
+    return out;
+}
+
+std::vector<CellSpan> spans(const std::vector<CellRect>& row, const std::function<float(float)>& moved) {
+    std::vector<CellSpan> out;
+    for (const CellRect& c : row) {
+        const float l = moved(c.x), r = moved(c.x + c.w);
+        out.push_back({(l + r) / 2, r - l});
+    }
     return out;
 }
 
@@ -99,7 +123,7 @@ std::vector<CellRect> row_ends(const std::vector<CellRect>& all) {
     return out;
 }
 
-std::string inches(float points) { return geom::Unit(geom::Unit::inches).number(U'.', points) + "\""; }
+std::string width_label(float points, geom::Unit unit, char32_t decimal) { return unit.format_with(decimal, points); }
 
 void marker(ImDrawList* dl, const ScreenRect& r, uint32_t line, uint32_t fill) {
     const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
@@ -120,22 +144,20 @@ void columns(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, cons
     if (row.empty()) return;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const Colours k = colours();
-    std::vector<float> borders{row.front().x};
-    for (const CellRect& c : row) borders.push_back(c.x + c.w);
+    const std::vector<float> edges = borders(row);
     const float grip_y = row.front().y + row.front().h / 2;
     dl->PushClipRect(ImVec2(ruler.x - 1, ruler.y - 1), ImVec2(ruler.x + ruler.w + 1, ruler.y + ruler.h + 1), true);
-    for (std::size_t i = 0; i < borders.size(); ++i) {
-        const float x = table_resize::moved(app, page, true, borders[i]) * scale + offset;
+    for (const float b : edges) {
+        const float x = table_resize::moved(app, page, true, b) * scale + offset;
         marker(dl, ScreenRect{x - 3.5f, ruler.y + 1, 7, ruler.h - 2}, k.line, k.fill);
     }
     if (table_resize::measuring(app, page)) {
         ImFont* font = ImGui::GetFont();
-        for (const CellRect& c : row) {
-            const float l = table_resize::moved(app, page, true, c.x),
-                        r = table_resize::moved(app, page, true, c.x + c.w);
-            const std::string text = inches(r - l);
+        const geom::Unit unit = app.session->units();
+        for (const CellSpan& cell : spans(row, [&](float x) { return table_resize::moved(app, page, true, x); })) {
+            const std::string text = width_label(cell.width, unit, widgets::decimal());
             const ImVec2 size = font->CalcTextSizeA(9.5f, FLT_MAX, 0, text.c_str());
-            const float cx = (l + r) / 2 * scale + offset, cy = ruler.y + ruler.h / 2;
+            const float cx = cell.centre * scale + offset, cy = ruler.y + ruler.h / 2;
             const ImVec2 at(cx - size.x / 2, cy - size.y / 2);
             dl->AddRectFilled(ImVec2(at.x - 2, at.y - 2), ImVec2(at.x + size.x + 2, at.y + size.y + 2), k.label_bg,
                               1.0f);
@@ -143,9 +165,9 @@ void columns(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, cons
         }
     }
     dl->PopClipRect();
-    for (std::size_t i = 0; i < borders.size(); ++i) {
-        const float x = borders[i] * scale + offset;
-        grip(app, laid, ScreenRect{x - 4, ruler.y, 8, ruler.h}, true, i, page, borders[i], grip_y);
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const float x = edges[i] * scale + offset;
+        grip(app, laid, ScreenRect{x - 4, ruler.y, 8, ruler.h}, true, i, page, edges[i], grip_y);
     }
 }
 

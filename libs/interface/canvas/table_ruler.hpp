@@ -2,12 +2,15 @@
 // The caret's table on the rulers: with the caret in a table cell, the horizontal ruler shows a
 // marker at every column border of the caret's row and the vertical ruler one at the bottom of
 // every row of the table on the page. Dragging a marker drags that border as on the page; while
-// a column border of the caret's table is dragged with Alt held, the cells' widths show in inches.
+// a column border of the caret's table is dragged with Alt held, the cells' widths show in the
+// interface's measurement unit.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "geom/units.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/forward.hpp"
 #include "layout/forward.hpp"
@@ -25,10 +28,20 @@ struct CellRect {
 std::vector<CellRect> cells(const ZuvaApp& app, const std::vector<layout::Page>& pages, std::size_t page);
 // The cells of the caret's row on the page, by x.
 std::vector<CellRect> caret_row(const ZuvaApp& app, const std::vector<layout::Page>& pages, std::size_t page);
+// The cells of one row, by their left edge in the total order of floats (equal edges keep their order).
+std::vector<CellRect> row_of(const std::vector<CellRect>& cells, uint32_t row);
+// A row's column borders: the left edge of its first cell, then the right edge of every cell.
+std::vector<float> borders(const std::vector<CellRect>& row);
+// A cell of the row with its edges where `moved` puts them: its centre and width.
+struct CellSpan {
+    float centre = 0, width = 0;
+    friend bool operator==(const CellSpan&, const CellSpan&) = default;
+};
+std::vector<CellSpan> spans(const std::vector<CellRect>& row, const std::function<float(float)>& moved);
 // Each row of the cells represented by its cell that ends highest (further left on a tie).
 std::vector<CellRect> row_ends(const std::vector<CellRect>& cells);
-// A width in inches as the width labels show it: two decimals at most and the inch sign.
-std::string inches(float points);
+// A width as the width labels show it: in the unit, two decimals at most, the unit's sign.
+std::string width_label(float points, geom::Unit unit, char32_t decimal);
 
 // The column markers over the horizontal ruler `ruler` (screen x = page x × scale + offset).
 void columns(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, const ScreenRect& ruler, float offset,

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <compare>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -355,6 +356,25 @@ TEST(TableBorderDrag, ModifiersAndRulerStartsChooseHowAColumnBorderShares) {
             << c.command << c.shift << c.from_ruler;
 }
 
+TEST(TableBorderDrag, AColumnGuideSpansTheRowsThePlanChanges) {
+    namespace tr = engine::cmd::table_resize;
+    tr::ResizeTarget t;
+    t.kind = tr::ResizeTarget::Kind::Column;
+    t.index = 1;
+    t.borders = {72, 172, 272};
+    t.rows = {{0, 100, 120, {0, 1, 1, 2}}, {1, 120, 150, {0, 2}}, {2, 150, 170, {0, 1, 1, 2}}};
+    auto rows_of = [&](const tr::Plan& plan) {
+        std::vector<uint32_t> out;
+        for (const tr::DrawnRow& r : table_resize::guide_rows(t, plan)) out.push_back(r.row);
+        return out;
+    };
+    EXPECT_EQ(rows_of(t.plan(20, 0, tr::Share::Neighbour)), (std::vector<uint32_t>{0, 1, 2})) << "the whole grid";
+    t.limit = {{1, {0, 2}}, {2, {0, 1, 2}}, {0, {0, 1, 2}}};
+    EXPECT_EQ(rows_of(t.plan(20, 0, tr::Share::Neighbour)), (std::vector<uint32_t>{0, 2}))
+        << "the selected rows that have the border, in drawn order";
+    EXPECT_TRUE(rows_of(tr::Plan{}).empty()) << "a move that changes nothing";
+}
+
 TEST(TableBorderDrag, PreviewLinesAreDashesOfThreePixels) {
     const auto d = table_resize::dashes(10, 20, 10, 35);
     ASSERT_EQ(d.size(), 3u);
@@ -365,10 +385,13 @@ TEST(TableBorderDrag, PreviewLinesAreDashesOfThreePixels) {
     EXPECT_TRUE(table_resize::dashes(0, 0, std::nanf(""), 5).empty());
 }
 
-TEST(TableRuler, WidthLabelsAreInchesAndRowsAreTheirHighestEndingCell) {
-    EXPECT_EQ(table_ruler::inches(108), "1.5\"");
-    EXPECT_EQ(table_ruler::inches(144), "2\"");
-    EXPECT_EQ(table_ruler::inches(100), "1.39\"");
+TEST(TableRuler, WidthLabelsAreInTheMeasurementUnitAndRowsAreTheirHighestEndingCell) {
+    using geom::Unit;
+    EXPECT_EQ(table_ruler::width_label(108, Unit::inches, U'.'), "1.5\"");
+    EXPECT_EQ(table_ruler::width_label(144, Unit::inches, U'.'), "2\"");
+    EXPECT_EQ(table_ruler::width_label(100, Unit::inches, U'.'), "1.39\"");
+    EXPECT_EQ(table_ruler::width_label(100, Unit::centimeters, U','), "3,53 cm");
+    EXPECT_EQ(table_ruler::width_label(100, Unit::points, U'.'), "100 pt");
     using C = table_ruler::CellRect;
     // Row 0's first cell merges down further than its second; row 1 ends level in two cells.
     const std::vector<C> cells{
@@ -377,6 +400,47 @@ TEST(TableRuler, WidthLabelsAreInchesAndRowsAreTheirHighestEndingCell) {
     ASSERT_EQ(ends.size(), 2u);
     EXPECT_EQ(ends[0], cells[1]) << "the cell that ends highest";
     EXPECT_EQ(ends[1], cells[2]) << "on a tie the one further left";
+}
+
+TEST(TableRuler, TheCaretRowIsOrderedByLeftEdgeAndGivesItsBordersAndWidths) {
+    using C = table_ruler::CellRect;
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        std::vector<C> cells;
+        std::vector<uint32_t> order;  // the cell indices of row 1 as the ruler takes them
+        std::vector<float> borders;
+    };
+    const Case cases[] = {
+        {"three cells of 100, 50 and 80 pt",
+         {{1, 0, 72, 0, 100, 20}, {1, 1, 172, 0, 50, 20}, {1, 2, 222, 0, 80, 20}},
+         {0, 1, 2},
+         {72, 172, 222, 302}},
+        {"cells laid out right to left, another row among them",
+         {{1, 0, 222, 0, 80, 20}, {0, 0, 0, 0, 10, 10}, {1, 1, 172, 0, 50, 20}, {1, 2, 72, 0, 100, 20}},
+         {2, 1, 0},
+         {72, 172, 222, 302}},
+        {"equal left edges keep page order", {{1, 1, 72, 0, 30, 20}, {1, 0, 72, 0, 50, 20}}, {1, 0}, {72, 102, 122}},
+        {"a left edge that is not a number comes last, -0 before 0",
+         {{1, 0, nan, 0, 10, 20}, {1, 1, 0, 0, 10, 20}, {1, 2, -0.0f, 0, 10, 20}},
+         {2, 1, 0},
+         {-0.0f, 10, 10, nan}},
+        {"a caret row without cells", {{0, 0, 72, 0, 100, 20}}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const auto row = table_ruler::row_of(c.cells, 1);
+        std::vector<uint32_t> order;
+        for (const C& cell : row) order.push_back(cell.cell);
+        EXPECT_EQ(order, c.order) << c.what;
+        const auto b = table_ruler::borders(row);
+        ASSERT_EQ(b.size(), c.borders.size()) << c.what;
+        for (std::size_t i = 0; i < b.size(); ++i)
+            EXPECT_TRUE(std::strong_order(b[i], c.borders[i]) == 0) << c.what << " border " << i << ": " << b[i];
+    }
+    // While a drag is measured each cell's width is taken between its moved edges.
+    const std::vector<C> row{{1, 0, 72, 0, 100, 20}, {1, 1, 172, 0, 50, 20}};
+    const auto moved = [](float x) { return x == 172 ? 192.0f : x; };
+    EXPECT_EQ(table_ruler::spans(row, moved), (std::vector<table_ruler::CellSpan>{{132, 120}, {207, 30}}));
 }
 
 TEST(TableRuler, TheCaretsTableGivesItsCellsAndItsRow) {
