@@ -141,7 +141,8 @@ ZuvaApp::~ZuvaApp() = default;
 
 double ZuvaApp::now_ms() {
     using namespace std::chrono;
-    return static_cast<double>(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
+    const auto since = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return since > 0 ? static_cast<double>(since) / 1000.0 : 0.0;
 }
 
 bool ZuvaApp::modal_open() const { return dialog || colors_dialog || file_browser || notice || loss_form; }
@@ -176,7 +177,7 @@ std::string ZuvaApp::title() const {
 
 void ZuvaApp::status(std::string message) {
     status_message = std::move(message);
-    status_time_ms = std::max(0.0, now_ms());  // a clock before the epoch counts as the epoch
+    status_time_ms = now_ms();
     if (host) host->request_repaint(6100);
 }
 
@@ -789,10 +790,10 @@ void ZuvaApp::logic() {
     zotero::poll(*this);
     read_aloud::poll(*this);
     recovery_tick();
-    poll_screenshots();
     if (!scripted_input.empty() && host) host->request_repaint();
     take_dropped_files();
     autosave_tick();
+    poll_screenshots();
 }
 
 void ZuvaApp::recovery_tick() {
@@ -1031,9 +1032,9 @@ void ZuvaApp::handle_request(ControlRequest request) {
         }
         const uint64_t id = ++screenshot_seq;
         const double now = now_ms();
-        screenshots_due.push_back({id, now + 120, 0});
-        screenshot_replies.push_back(
-            {std::make_shared<ReplySender>(std::move(request.reply)), path, std::move(file), id, now + 8000});
+        screenshot_queue.push_back({id, now + 120, 0});
+        screenshot_waits.push_back(
+            {id, path, std::make_shared<ReplySender>(std::move(request.reply)), now + 8000, std::move(file)});
         if (host) host->request_repaint();
         return;
     }
@@ -1354,11 +1355,11 @@ Json ZuvaApp::inspect() const {
 }
 
 void ZuvaApp::screenshot_taken(uint64_t id, int width, int height, const std::vector<uint8_t>& rgba) {
-    auto it = std::find_if(screenshot_replies.begin(), screenshot_replies.end(),
-                           [&](const ScreenshotReply& r) { return r.id == id; });
-    if (it == screenshot_replies.end()) return;
-    ScreenshotReply waiting = std::move(*it);
-    screenshot_replies.erase(it);
+    auto it = std::find_if(screenshot_waits.begin(), screenshot_waits.end(),
+                           [&](const ScreenshotWait& r) { return r.id == id; });
+    if (it == screenshot_waits.end()) return;
+    ScreenshotWait waiting = std::move(*it);
+    screenshot_waits.erase(it);
     std::string png = encode_png(width, height, rgba);
     Json reply;
     if (waiting.path) {
@@ -1376,33 +1377,33 @@ void ZuvaApp::screenshot_taken(uint64_t id, int width, int height, const std::ve
 }
 
 void ZuvaApp::poll_screenshots() {
-    const double now = now_ms();
-    if (!screenshot_replies.empty()) {
-        // A picture fails only once the host was asked for it and the frame then drawn showed
-        // nothing (a hidden window): a single long frame, such as the one laying out a large
-        // document just opened, outlasts the wait without failing the picture.
-        for (auto it = screenshot_replies.begin(); it != screenshot_replies.end();) {
-            if (it->asked && now >= it->deadline_ms) {
-                it->reply->send(
-                    engine::JsonBox(control::err("no frame was presented (window hidden?); use ui.render")));
-                it = screenshot_replies.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (auto it = screenshots_due.begin(); it != screenshots_due.end();) {
-        ++it->frames;
-        if (it->frames >= 3 && now >= it->due_ms) {
-            if (host) host->request_screenshot(it->id);
-            for (ScreenshotReply& r : screenshot_replies)
-                if (r.id == it->id) r.asked = true;
-            it = screenshots_due.erase(it);
+    if (!screenshot_waits.empty()) collect_screenshots(now_ms());
+    issue_screenshots(now_ms());
+    if ((!screenshot_queue.empty() || !screenshot_waits.empty()) && host) host->request_repaint(16);
+}
+
+void ZuvaApp::collect_screenshots(double now) {
+    for (auto it = screenshot_waits.begin(); it != screenshot_waits.end();) {
+        if (it->asked && now >= it->deadline_ms) {
+            it->reply->send(engine::JsonBox(control::err("no frame was presented (window hidden?); use ui.render")));
+            it = screenshot_waits.erase(it);
         } else {
             ++it;
         }
     }
-    if ((!screenshots_due.empty() || !screenshot_replies.empty()) && host) host->request_repaint(16);
+}
+
+void ZuvaApp::issue_screenshots(double now) {
+    for (auto it = screenshot_queue.begin(); it != screenshot_queue.end();) {
+        if (++it->frames >= 3 && now >= it->not_before_ms) {
+            if (host) host->request_screenshot(it->id);
+            for (ScreenshotWait& w : screenshot_waits)
+                if (w.id == it->id) w.asked = true;
+            it = screenshot_queue.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 // ---- replies ----

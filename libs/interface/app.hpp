@@ -68,19 +68,21 @@ struct PlatformHooks {
     printing::Services print;        // printer discovery, the spooler and the print dialog
 };
 
-// One screenshot request waiting for its picture.
-struct ScreenshotReply {
-    std::shared_ptr<ReplySender> reply;
-    std::optional<std::string> path;  // as the request gave it
-    std::filesystem::path file;       // where it is written: the path resolved when it was checked
+// A screenshot request whose capture the host has not been asked for yet. Times are wall-clock
+// milliseconds since the epoch (`ZuvaApp::now_ms`).
+struct ScreenshotQueued {
     uint64_t id = 0;
-    double deadline_ms = 0;
-    bool asked = false;  // the host was asked for the picture of its next presented frame
+    double not_before_ms = 0;
+    uint32_t frames = 0;  // the frames that have looked at it, the frame it arrived in included
 };
-struct ScreenshotDue {
+// A screenshot request waiting for its answer.
+struct ScreenshotWait {
     uint64_t id = 0;
-    double due_ms = 0;
-    uint32_t frames = 0;
+    std::optional<std::string> path;  // as the request gave it; none: the picture goes in the answer
+    std::shared_ptr<ReplySender> reply;
+    double deadline_ms = 0;
+    std::filesystem::path file;  // where it is written: the path resolved when it was checked
+    bool asked = false;          // the host was asked for the picture of its next presented frame
 };
 
 class ZuvaApp {
@@ -132,13 +134,13 @@ public:
     std::optional<bool> system_animations;
     std::optional<bool> applied_animations;
     InputQueue scripted_input;
-    InputQueue window_input;       // events the window produced since the last frame
-    WindowHeld window_held;        // what the window's own input holds down
-    ScriptPointer script_pointer;  // whether the pointer is the script's
-    std::vector<ScreenshotDue> screenshots_due;
-    std::vector<ScreenshotReply> screenshot_replies;
-    uint64_t screenshot_seq = 0;
-    InputQueue frame_events;  // the events fed to the toolkit in this frame
+    InputQueue window_input;                         // events the window produced since the last frame
+    WindowHeld window_held;                          // what the window's own input holds down
+    ScriptPointer script_pointer;                    // whether the pointer is the script's
+    std::vector<ScreenshotQueued> screenshot_queue;  // in order of arrival
+    std::vector<ScreenshotWait> screenshot_waits;    // in order of arrival
+    uint64_t screenshot_seq = 0;                     // the number of the last request
+    InputQueue frame_events;                         // the events fed to the toolkit in this frame
     // The click count a scripted click sequence gave this frame's press of each button (primary,
     // secondary, middle); 0 when no such press reached this frame.
     std::array<uint8_t, 3> scripted_clicks{};
@@ -329,10 +331,18 @@ public:
     void handle_request(ControlRequest request);
     engine::Json inspect() const;
 
+    // Wall-clock milliseconds since the epoch; a clock set before the epoch gives 0.
     static double now_ms();
-    // Once a frame: asks the host for the pictures whose frames are due, and answers with an
-    // error those asked for long ago whose frame was never presented.
+    // Once a frame, late in it: `collect_screenshots` while a request waits, then
+    // `issue_screenshots`, each at the time then; frames keep coming while a request is open.
     void poll_screenshots();
+    // Answers with the time-out each waiting request whose capture was asked for and whose
+    // deadline is not later than `now`. A capture is only asked for once a frame is drawn, so a
+    // long frame before that (a large document laid out just after opening) fails no picture.
+    void collect_screenshots(double now);
+    // Counts this frame for each queued request and asks the host for the capture of those in
+    // their third frame at least and not before their time (the frame of arrival is the first).
+    void issue_screenshots(double now);
 
 private:
     // After a command: whether the canvas brings the caret into view in the next frame.
