@@ -208,6 +208,85 @@ TEST_F(TableResize, APointNearABorderTakesHoldOfIt) {
     EXPECT_FALSE(tr::table_under(*laid, s.doc, 0, g.borders[3] + 30, mid_y, 3));
 }
 
+TEST_F(TableResize, ASelectionOfCellsLimitsAColumnBorderMoveToTheirRows) {
+    auto in = [](uint32_t row, uint32_t cell, uint64_t off = 0) {
+        return doc::Pos{doc::StoryRef::Body(), doc::Path{1, row, cell, 0}, off};
+    };
+    using VMerge = doc::props::VMerge;
+    struct Case {
+        const char* what;
+        Selection selection;
+        uint32_t border;
+        uint32_t drawn_row;                               // the press is in this row
+        std::vector<std::pair<uint32_t, VMerge>> merges;  // (row, vertical merge of its cell 1)
+        std::vector<std::pair<uint32_t, std::vector<uint32_t>>> limit;
+    };
+    const std::vector<uint32_t> all{0, 1, 2, 3};
+    const Case cases[] = {
+        {"two cells of two rows", {in(1, 1), in(0, 0)}, 1, 0, {}, {{0, all}, {1, all}}},
+        {"the right border of the wider cell", {in(0, 0), in(1, 1)}, 2, 1, {}, {{0, all}, {1, all}}},
+        {"a caret", Selection::caret(in(0, 0)), 1, 0, {}, {}},
+        {"a border outside the selected columns", {in(0, 0), in(1, 0)}, 2, 0, {}, {}},
+        {"the press in a row not selected", {in(0, 0), in(1, 1)}, 1, 2, {}, {}},
+        {"one cell", {in(0, 0), in(0, 0, 1)}, 1, 0, {}, {}},
+        {"an end outside the table", {doc::Pos::body(0, 0), in(1, 1)}, 1, 1, {}, {}},
+        {"the left edge", {in(0, 0), in(1, 1)}, 0, 0, {}, {}},
+        {"a merge going on below the last row",
+         {in(0, 0), in(1, 1)},
+         1,
+         0,
+         {{1, VMerge::restart}, {2, VMerge::continue_}},
+         {}},
+        {"a merge coming from above the first row",
+         {in(1, 0), in(2, 1)},
+         2,
+         1,
+         {{0, VMerge::restart}, {1, VMerge::continue_}},
+         {}},
+        {"a merge within the rows",
+         {in(0, 0), in(1, 1)},
+         1,
+         0,
+         {{0, VMerge::restart}, {1, VMerge::continue_}},
+         {{0, all}, {1, all}}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (const auto& [row, merge] : c.merges)
+            (*s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1)))->rows[row].cells[1].props.vmerge = merge;
+        s.selection = c.selection;
+        tr::ResizeTarget g = geometry();
+        g.kind = Kind::Column;
+        g.index = c.border;
+        g.limit = {{9, {0}}};  // left from before: always replaced
+        g.limit_to_selection(s, (g.rows[c.drawn_row].top + g.rows[c.drawn_row].bottom) / 2);
+        EXPECT_EQ(g.limit, c.limit) << c.what;
+    }
+
+    // The command moves the border in the selected rows only.
+    SetUp();
+    s.selection = {in(0, 0), in(1, 1)};
+    const tr::ResizeTarget g = geometry();
+    const float y = (g.rows[0].top + g.rows[0].bottom) / 2;
+    ASSERT_TRUE(s.run("table.resizeDrag",
+                      json{{"page", 0}, {"x", g.borders[1]}, {"y", y}, {"toX", g.borders[1] + 30}, {"toY", y}}));
+    const tr::ResizeTarget after = geometry();
+    ASSERT_EQ(after.rows.size(), 3u);
+    auto drawn_borders = [&](uint32_t row) {
+        std::vector<float> xs;
+        for (const tr::CellBox& b : tr::cell_boxes(s.layout()->pages[0]))
+            if (b.row == row) xs.push_back(b.x + b.w);
+        return xs;
+    };
+    const auto moved = drawn_borders(0), kept = drawn_borders(2);
+    ASSERT_EQ(moved.size(), 3u);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_NEAR(moved[0], g.borders[1] + 30, 0.5) << "a selected row";
+    EXPECT_NEAR(drawn_borders(1)[0], g.borders[1] + 30, 0.5) << "the other selected row";
+    EXPECT_NEAR(kept[0], g.borders[1], 0.5) << "a row not selected";
+    EXPECT_NEAR(moved[2], kept[2], 0.5) << "the table keeps its width";
+}
+
 TEST_F(TableResize, ResizeDragAppliesThePlanAsOneUndoStep) {
     const tr::ResizeTarget g = geometry();
     const float mid_y = (g.rows[1].top + g.rows[1].bottom) / 2;

@@ -99,6 +99,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
         const float x = (io.MousePos.x - r.x) / *s, y = (io.MousePos.y - r.y) / *s;
         auto target = tr::resize_target(laid, app.session->doc, *page, x, y, kReachPx / *s);
         if (!target) return false;
+        target->limit_to_selection(*app.session, y);
         c.resize_drag = std::make_shared<ResizeDrag>(
             ResizeDrag{std::move(*target), *page, x, y, x, y, false, io.MouseDoubleClicked[0]});
         return true;
@@ -146,6 +147,7 @@ bool grab(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, float x
     if (!idle(app) || app.canvas.resize_drag) return false;
     auto target = tr::resize_target(laid, app.session->doc, page, x, y, 1.0f);
     if (!target) return false;
+    target->limit_to_selection(*app.session, y);
     app.canvas.resize_drag =
         std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), page, x, y, x, y, true, false});
     return true;

@@ -357,6 +357,60 @@ float ResizeTarget::planned_x(const Plan& plan, std::optional<uint32_t> row, uin
     return base + sum_first(*plan.grid_widths, border);
 }
 
+void ResizeTarget::limit_to_selection(const Session& s, float y) {
+    limit.clear();
+    if (kind != Kind::Column || index < 1 || s.selection.is_caret()) return;
+    const auto [a, b] = s.selection.ordered();
+    const std::size_t depth = path.size();
+    auto cell_of = [&](const doc::Pos& p) -> std::optional<std::pair<uint32_t, uint32_t>> {
+        if (p.story != story || p.path.size() < depth + 3 ||
+            !std::equal(path.ix.begin(), path.ix.end(), p.path.ix.begin()))
+            return std::nullopt;
+        return std::pair{p.path.ix[depth], p.path.ix[depth + 1]};
+    };
+    const auto from = cell_of(a), to = cell_of(b);
+    const doc::table::Table* t = s.doc.table(story, path);
+    if (!from || !to || *from == *to || !t) return;
+    const std::size_t lo =
+        std::min(first_border(*t, from->first, from->second), first_border(*t, to->first, to->second));
+    const std::size_t hi =
+        std::max(first_border(*t, from->first, from->second) + cell_span(*t, from->first, from->second),
+                 first_border(*t, to->first, to->second) + cell_span(*t, to->first, to->second));
+    const uint32_t first = std::min(from->first, to->first), last = std::max(from->first, to->first);
+    const auto at =
+        std::find_if(rows.begin(), rows.end(), [&](const DrawnRow& r) { return r.top <= y && y <= r.bottom; });
+    if (at == rows.end() || at->row < first || at->row > last || index < lo || index > hi) return;
+
+    // The cell of a row covering a grid column.
+    auto covering = [&](std::size_t row, std::size_t col) -> const doc::table::Cell* {
+        if (row >= t->rows.size()) return nullptr;
+        std::size_t start = 0;
+        for (const doc::table::Cell& c : t->rows[row].cells) {
+            if (col < start + span_of(c)) return &c;
+            start += span_of(c);
+        }
+        return nullptr;
+    };
+    using doc::props::VMerge;
+    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> rows_borders;
+    for (uint32_t r = first; r <= last && r < t->rows.size(); ++r) {
+        std::vector<uint32_t> row_borders{0};
+        for (const doc::table::Cell& c : t->rows[r].cells) {
+            const uint32_t start = row_borders.back(), end = start + span_of(c);
+            row_borders.push_back(end);
+            if (start != index && end != index) continue;
+            const VMerge m = c.props.vmerge;
+            if (r == first && m == VMerge::continue_) return;
+            if (r == last && m != VMerge::none) {
+                const doc::table::Cell* below = covering(r + 1, start);
+                if (below && below->props.vmerge == VMerge::continue_) return;
+            }
+        }
+        rows_borders.emplace_back(r, std::move(row_borders));
+    }
+    limit = std::move(rows_borders);
+}
+
 void sync_cell_widths(doc::table::Table& table) {
     for (auto& row : table.rows) {
         std::size_t start = 0;
@@ -475,6 +529,7 @@ CmdResult resize_drag(Session& s, const Json& args) {
         return std::unexpected(CmdError::bad_params("no page " + std::to_string(*page_arg)));
     auto target = resize_target(*laid, s.doc, page, x, y, reach);
     if (!target) return std::unexpected(CmdError::plain("there's no table border or resize handle there"));
+    target->limit_to_selection(s, y);
     const Plan plan = target->plan(to_x - x, to_y - y, share);
     if (plan.empty()) return sel_result(s);
     auto table = s.doc.table_mut(target->story, target->path);

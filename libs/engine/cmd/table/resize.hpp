@@ -69,6 +69,11 @@ struct ResizeTarget {
     Plan plan(float dx, float dy, Share share) const;
     // Where grid border `border` lies under the plan, as drawn in `row` of a limited move.
     float planned_x(const Plan& plan, std::optional<uint32_t> row, uint32_t border) const;
+    // Limits the move of an inner column border to the rows of the selected cells (fills `limit`,
+    // else leaves it empty): when the selection's ends lie in two cells of this table whose
+    // columns take in the border, and the drawn row at `y` is one of their rows. A vertical merge
+    // reaching beyond those rows across the border leaves the move to the whole table.
+    void limit_to_selection(const Session& s, float y);
 };
 
 // The border geometry of one table from a page's cell pieces (of kind Corner); none when the
