@@ -468,6 +468,31 @@ TEST(TableRuler, TheCaretsTableGivesItsCellsAndItsRow) {
     }
 }
 
+TEST(TableRuler, ACaretInANestedTableShowsTheInnermostRow) {
+    auto app = app_with_table(2, 2);
+    ASSERT_TRUE(app->session->doc.insert_block(doc::StoryRef::Body(), doc::Path{{1, 1, 0, 0}},
+                                               doc::Block(doc::table::Table(1, 3, 120))));
+    app->session->set_services([] {
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        return services;
+    }());
+    const auto laid = app->session->layout();
+    ASSERT_TRUE(laid);
+    // Row 1, cell 0 holds the inner table as its first block; the caret in the inner table's cell 2.
+    app->session->selection =
+        engine::Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{{1, 1, 0, 0, 0, 2, 0}}, 0});
+    const auto inner = table_ruler::caret_row(*app, laid->pages, 0);
+    ASSERT_EQ(inner.size(), 3u);
+    for (const auto& c : inner) EXPECT_NEAR(c.w, 40, 1);
+    app->session->selection = engine::Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{{1, 1, 0, 1}}, 0});
+    const auto outer = table_ruler::caret_row(*app, laid->pages, 0);
+    ASSERT_EQ(outer.size(), 2u);
+    EXPECT_NEAR(outer[0].w, 150, 1);
+    EXPECT_LE(outer[0].x, inner[0].x);
+    EXPECT_GE(outer[0].x + outer[0].w, inner[2].x + inner[2].w);
+}
+
 // ---- stories ----
 
 TEST(CanvasStories, OneClickEntersNotesAndLeavesThemAHeaderKeepsTheCaret) {
