@@ -82,9 +82,33 @@ TEST(WindowChromeProgram, AWindowSizeOutOfReachIsRefused) {
         EXPECT_EQ(r["error"], "`width` and `height` must be from 1 to 16384 points") << size;
     }
     ASSERT_EQ(p.call("ui.resize", {{"width", 1000}, {"height", 700}})["ok"], true);
-    EXPECT_TRUE(until([&] { return p.call("ui.inspect")["result"]["window"] == Json::array({1000, 700}); }))
-        << p.call("ui.inspect")["result"]["window"];
+    EXPECT_TRUE(until([&] {
+        return p.call("ui.inspect")["result"]["window"] == Json::array({1000, 700});
+    })) << p.call("ui.inspect")["result"]["window"];
     EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
+}
+
+// Mod+Q quits as closing the window does: at once without changes, after the unsaved-changes
+// prompt with them.
+TEST(WindowChromeProgram, ModQQuitsAfterAskingAboutUnsavedChanges) {
+    REQUIRE_DISPLAY();
+    {
+        Program p;
+        ASSERT_TRUE(p.started());
+        frames(p, 3);
+        ASSERT_EQ(p.call("ui.key", {{"key", "Q"}, {"ctrl", true}})["ok"], true);
+        EXPECT_EQ(p.wait_exit(10s), 0);
+    }
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "unsaved"}})["ok"], true);
+    frames(p, 3);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Q"}, {"ctrl", true}})["ok"], true);
+    EXPECT_TRUE(until([&] {
+        const Json d = p.call("ui.inspect")["result"]["dialog"];
+        return d.is_object() && d.value("dialog", std::string()) == "saveChanges";
+    })) << p.call("ui.inspect")["result"]["dialog"];
+    EXPECT_TRUE(p.running());
 }
 
 }  // namespace
