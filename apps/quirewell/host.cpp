@@ -116,15 +116,15 @@ public:
         SDL_SetWindowSize(window, pixels(width), pixels(height));
     }
     void focus_window() override { SDL_RaiseWindow(window); }
-    float window_width() const override {
+    float window_width() const override { return static_cast<float>(size().first) / ppp; }
+    float window_height() const override { return static_cast<float>(size().second) / ppp; }
+    // The window's size in pixels that the last frame was laid out for; before the first, SDL's.
+    std::optional<std::pair<int, int>> frame_size;
+    std::pair<int, int> size() const {
+        if (frame_size) return *frame_size;
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
-        return static_cast<float>(w) / ppp;
-    }
-    float window_height() const override {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        return static_cast<float>(h) / ppp;
+        return {w, h};
     }
     float ppp = 1.0f;  // window pixels per interface point in the last frame
     void open_url(const std::string& url) override {
@@ -697,6 +697,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             ww = dw = real->first;
             wh = dh = real->second;
         }
+        host.frame_size = std::pair(ww, wh);
         // The interface is laid out in points; the window and its drawable count pixels.
         host.ppp = app.pixels_per_point();
         io.DisplaySize = ImVec2(static_cast<float>(ww) / host.ppp, static_cast<float>(wh) / host.ppp);
