@@ -15,6 +15,14 @@ using namespace quirewell::testing;
 
 Json window_state(Program& p) { return p.call("ui.inspect")["result"]["windowState"]; }
 
+// Whether the dialog of that kind comes up.
+bool dialog_shows(Program& p, const std::string& kind) {
+    return until([&] {
+        const Json d = p.call("ui.inspect")["result"]["dialog"];
+        return d.is_object() && d.value("dialog", std::string()) == kind;
+    });
+}
+
 TEST(WindowChromeProgram, ADoubleClickOnTheEmptyTitleBarMaximisesAndRestores) {
     REQUIRE_DISPLAY();
     Program p;
@@ -44,10 +52,7 @@ TEST(WindowChromeProgram, ADoubleClickOnTheDocumentNameRenamesAndDoesNotMaximise
     const Json ui = inspect_after_frame(p);
     const float x = ui["window"][0].get<float>() * 0.5f, y = 19;
     ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"count", 2}})["ok"], true);
-    EXPECT_TRUE(until([&] {
-        const Json d = p.call("ui.inspect")["result"]["dialog"];
-        return d.is_object() && d.value("dialog", std::string()) == "renameDocument";
-    })) << p.call("ui.inspect")["result"]["dialog"];
+    EXPECT_TRUE(dialog_shows(p, "renameDocument")) << p.call("ui.inspect")["result"]["dialog"];
     EXPECT_EQ(window_state(p)["maximized"], false);
 }
 
@@ -104,10 +109,7 @@ TEST(WindowChromeProgram, ModQQuitsAfterAskingAboutUnsavedChanges) {
     ASSERT_EQ(run(p, "document.setText", {{"text", "unsaved"}})["ok"], true);
     frames(p, 3);
     ASSERT_EQ(p.call("ui.key", {{"key", "Q"}, {"ctrl", true}})["ok"], true);
-    EXPECT_TRUE(until([&] {
-        const Json d = p.call("ui.inspect")["result"]["dialog"];
-        return d.is_object() && d.value("dialog", std::string()) == "saveChanges";
-    })) << p.call("ui.inspect")["result"]["dialog"];
+    EXPECT_TRUE(dialog_shows(p, "saveChanges")) << p.call("ui.inspect")["result"]["dialog"];
     EXPECT_TRUE(p.running());
 }
 
