@@ -62,6 +62,7 @@
 #include "platform/file_dialogs.hpp"
 #include "platform/print_jobs.hpp"
 #include "platform/x11_pasteboard.hpp"
+#include "platform/x11_window.hpp"
 #include "presenter.hpp"
 #include "proof/dictionaries.hpp"
 
@@ -108,19 +109,22 @@ public:
     void request_screenshot(uint64_t id) override { screenshots.push_back(id); }
     void set_title(const std::string& title) override { SDL_SetWindowTitle(window, title.c_str()); }
     void set_inner_size(float width, float height) override {
-        SDL_SetWindowSize(window, static_cast<int>(std::lround(width * ppp)),
-                          static_cast<int>(std::lround(height * ppp)));
+        // In pixels the X server and the graphics driver can hold.
+        auto pixels = [this](float points) {
+            return static_cast<int>(std::clamp(std::round(points * ppp), 1.0f, 16384.0f));
+        };
+        SDL_SetWindowSize(window, pixels(width), pixels(height));
     }
     void focus_window() override { SDL_RaiseWindow(window); }
-    float window_width() const override {
+    float window_width() const override { return static_cast<float>(size().first) / ppp; }
+    float window_height() const override { return static_cast<float>(size().second) / ppp; }
+    // The window's size in pixels that the last frame was laid out for; before the first, SDL's.
+    std::optional<std::pair<int, int>> frame_size;
+    std::pair<int, int> size() const {
+        if (frame_size) return *frame_size;
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
-        return static_cast<float>(w) / ppp;
-    }
-    float window_height() const override {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        return static_cast<float>(h) / ppp;
+        return {w, h};
     }
     float ppp = 1.0f;  // window pixels per interface point in the last frame
     void open_url(const std::string& url) override {
@@ -167,12 +171,39 @@ public:
         SDL_GetWindowPosition(window, &x, &y);
         return {x, y};
     }
+    std::optional<bool> maximized() const override { return (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0; }
+    std::optional<bool> full_screen() const override {
+        return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    }
+    void set_maximized(bool on) override {
+        if (on)
+            SDL_MaximizeWindow(window);
+        else
+            SDL_RestoreWindow(window);
+    }
+    void set_full_screen(bool on) override { SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+    void start_window_drag() override {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+            (void)platform::move_with_pointer(info.info.x11.display, info.info.x11.window);
+    }
     void set_text_input_rect(float x, float y, float w, float h) override {
         SDL_Rect r{static_cast<int>(std::lround(x * ppp)), static_cast<int>(std::lround(y * ppp)),
                    std::max(1, static_cast<int>(std::lround(w * ppp))), static_cast<int>(std::lround(h * ppp))};
         SDL_SetTextInputRect(&r);
     }
 };
+
+// The window's size as the X server has it. SDL's own runs ahead of it (a size the server
+// clamps, full screen asked for but not yet given), and a frame drawn at another size than the
+// window's buffer cannot be copied onto the window.
+std::optional<std::pair<int, int>> server_size(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    return platform::window_size(info.info.x11.display, info.info.x11.window);
+}
 
 // Shows the pointer shape a frame ended with, creating each system cursor once.
 void show_cursor(const std::string& name) {
@@ -441,6 +472,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         std::fprintf(stderr, "Error: %s\n", SDL_GetError());
         return 1;
     }
+    platform::log_x_errors();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -661,6 +693,11 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         int ww = 0, wh = 0, dw = 0, dh = 0;
         SDL_GetWindowSize(host.window, &ww, &wh);
         SDL_GL_GetDrawableSize(host.window, &dw, &dh);
+        if (const auto real = server_size(host.window); real && dw == ww && dh == wh && *real != std::pair(dw, dh)) {
+            ww = dw = real->first;
+            wh = dh = real->second;
+        }
+        host.frame_size = std::pair(ww, wh);
         // The interface is laid out in points; the window and its drawable count pixels.
         host.ppp = app.pixels_per_point();
         io.DisplaySize = ImVec2(static_cast<float>(ww) / host.ppp, static_cast<float>(wh) / host.ppp);

@@ -1006,6 +1006,9 @@ void ZuvaApp::handle_request(ControlRequest request) {
     if (m == "ui.resize") {
         auto w = number(p, "width"), h = number(p, "height");
         if (!w || !h) return fail("missing width/height");
+        // A window beyond what the window system and the graphics driver can hold ends the program.
+        if (!(*w >= 1 && *w <= 16384 && *h >= 1 && *h <= 16384))
+            return fail("`width` and `height` must be from 1 to 16384 points");
         if (host) host->set_inner_size(*w, *h);
         return reply(control::ok(Json::object()));
     }
@@ -1141,6 +1144,11 @@ Json ZuvaApp::inspect() const {
     }
     float w = host ? host->window_width() : 0, h = host ? host->window_height() : 0;
     out["window"] = Json::array({engine::f32_value(w), engine::f32_value(h)});
+    {
+        auto state = [](std::optional<bool> v) { return v ? Json(*v) : Json(nullptr); };
+        out["windowState"] = {{"fullScreen", state(host ? host->full_screen() : std::nullopt)},
+                              {"maximized", state(host ? host->maximized() : std::nullopt)}};
+    }
     out["canvasRect"] = canvas.canvas_rect ? rect_json(*canvas.canvas_rect) : Json(nullptr);
     out["dialogRect"] = dialog && dialog_rect ? rect_json(*dialog_rect) : Json(nullptr);
     out["panes"] = panes::placed_json(*this);
@@ -1151,10 +1159,10 @@ Json ZuvaApp::inspect() const {
         // At the control level, each target of the tab with its code.
         Json targets = Json::array();
         if (keytip_phase == keytips::Phase::controls) {
-            const auto rows = keytips::controls(ui.tab);
+            const auto rows = keytips::controls_public(ui.tab);
             const auto codes = keytips::letters_for(*session->registry, ui.tab);
             for (std::size_t i = 0; i < rows.size() && i < codes.size(); ++i)
-                targets.push_back({{"code", codes[i]}, {"id", rows[i].id()}, {"label", rows[i].label}});
+                targets.push_back({{"code", codes[i]}, {"id", rows[i].command_id}, {"label", rows[i].label}});
         }
         out["keytips"] = {{"phase", kPhases[static_cast<int>(keytip_phase)]},
                           {"typed", keytip_typed},

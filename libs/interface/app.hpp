@@ -22,6 +22,7 @@
 #include "engine/json_util.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/status_bar.hpp"
+#include "interface/chrome/window_geometry.hpp"
 #include "interface/control.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/error.hpp"
@@ -103,6 +104,8 @@ public:
     double status_time_ms = 0;
     chrome::WordCountCache word_count;  // the status bar's document word total
     std::string window_title;
+    // The window's full screen kept in step with the view's setting, once a frame.
+    window_geometry::FullScreenSync full_screen_sync;
     double frame_ms = 0;
     // Frames as the host reports them: how many were presented, and for the last 256 the time
     // from their start to their presentation and the part of it before the drawing was handed

@@ -8,6 +8,7 @@
 #include <SDL_keyboard.h>
 #include <SDL_scancode.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
@@ -24,6 +25,7 @@
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/chrome/undo_rows.hpp"
+#include "interface/chrome/window_geometry.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/file_view/backstage.hpp"
@@ -51,6 +53,9 @@ constexpr float kTitleBarHeight = 38.0f;  // with the window manager's own decor
 constexpr float kItemHeight = 26.0f;
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
+
+// The toolkit id of the title bar's empty area in the last frame drawn.
+ImGuiID g_title_drag = 0;
 
 void set_key_mods(ImGuiIO& io, const Mods& m) {
     io.KeyCtrl = m.command;
@@ -292,7 +297,9 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
 // after everything of it is drawn.
 void refocus_after_chrome_click(ZuvaApp& app) {
     if (app.modal_open() || !ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) return;
-    if (ImGui::IsAnyItemActive() || ImGui::IsAnyItemFocused() || ImGui::GetIO().WantTextInput ||
+    // The title bar's empty area, held for a window move, is no control that keeps the keyboard.
+    const bool control_active = ImGui::IsAnyItemActive() && ImGui::GetActiveID() != g_title_drag;
+    if (control_active || ImGui::IsAnyItemFocused() || ImGui::GetIO().WantTextInput ||
         ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
         return;
     for (const InputEvent& e : app.frame_events) {
@@ -304,10 +311,39 @@ void refocus_after_chrome_click(ZuvaApp& app) {
     }
 }
 
+// The title bar's empty area: it lies under every control of the bar, which take the pointer
+// over their own rectangles. Returns its id. Screen readers are not told of it: it has nothing
+// to say and nothing a keyboard could do.
+ImGuiID title_drag_area(float width) {
+    const ImGuiID id = ImGui::GetID("title_drag");
+    const ImRect bar(0, 0, width, kTitleBarHeight);
+    ImGui::ItemAdd(bar, id);
+    bool hovered = false, held = false;
+    (void)ImGui::ButtonBehavior(bar, id, &hovered, &held,
+                                ImGuiButtonFlags_AllowItemOverlap | ImGuiButtonFlags_NoNavFocus);
+    ImGui::SetItemAllowOverlap();
+    return id;
+}
+
+// After the bar's controls: a drag that starts on the empty area moves the window, and a double
+// click there maximises the window or restores it.
+void title_drag_actions(ZuvaApp& app, ImGuiID id) {
+    if (!app.host) return;
+    if (ImGui::GetActiveID() == id && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
+        ImGui::ClearActiveID();
+        app.host->start_window_drag();
+        return;
+    }
+    // A double click on a control is the control's.
+    if (ImGui::GetHoveredID() == id && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+        app.host->set_maximized(window_geometry::maximized_after_double_click(app.host->maximized()));
+}
+
 void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, 0), ImVec2(width, kTitleBarHeight), col(t.title_bar));
     dl->AddLine(ImVec2(0, kTitleBarHeight - 0.5f), ImVec2(width, kTitleBarHeight - 0.5f), col(t.border));
+    g_title_drag = title_drag_area(width);
     const float cy = kTitleBarHeight * 0.5f;
     float x = 8.0f;
     // AutoSave label and switch (AutoSave needs a saved document: shown blocked until then).
@@ -405,13 +441,18 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         // However wide the window, a title shows at most its first 240 characters.
         std::string shown = widgets::fit_text(std::string(base::utf8::first_chars(name, 240)), avail);
         ImVec2 ns = ImGui::CalcTextSize(shown.c_str());
-        ImVec2 p(cx - ns.x * 0.5f - 4, cy - kItemHeight * 0.5f);
-        if (hover_button("##docname", p, ImVec2(ns.x + 8, kItemHeight),
-                         i18n::t(std::string("Rename Document")).c_str()))
-            (void)app.run("file.rename", Json::object());
+        // The Rename button: screen readers hear the whole title, however much of it shows.
+        const ImVec2 p(cx - ns.x * 0.5f - 4, cy - kItemHeight * 0.5f), size(ns.x + 8, kItemHeight);
+        ImGui::SetCursorScreenPos(p);
+        const bool clicked = ImGui::InvisibleButton("document_name", size);
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t(std::string("Rename Document")).c_str());
+        a11y::note(ImGui::GetItemID(), a11y::Role::button, name, ScreenRect{p.x, p.y, size.x, size.y}, true, false);
+        // Without arguments the command asks for the new name.
+        if (clicked) (void)app.run("file.rename", Json());
         dl->AddText(ImVec2(cx - ns.x * 0.5f, cy - ns.y * 0.5f), col(t.text), shown.c_str());
         fonts::pop();
     }
+    title_drag_actions(app, g_title_drag);
 }
 
 }  // namespace
@@ -492,6 +533,9 @@ void ZuvaApp::ui_frame() {
     canvas.cursor_name = canvas::cursor_name(canvas.pointer_shape, ImGui::GetMouseCursor());
     canvas.pointer_shape = canvas::PointerShape::toolkit;
 
+    if (host)
+        if (const auto ask = full_screen_sync.step(host->full_screen(), session->view.fullScreen))
+            host->set_full_screen(*ask);
     std::string t_now = title();
     if (t_now != window_title) {
         window_title = t_now;

@@ -2,6 +2,7 @@
 // What the interface asks of the window it is drawn in. The desktop host implements it; the
 // calls marked as such may come from any thread.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -34,6 +35,16 @@ public:
     virtual void set_text_input_rect(float /*x*/, float /*y*/, float /*w*/, float /*h*/) {}
     // Where the window's content area stands on the screen, in pixels.
     virtual std::pair<int, int> window_position() const { return {0, 0}; }
+    // The window's maximised and full-screen states as the window system last reported them;
+    // none for a state it reports nothing of. Interface thread.
+    virtual std::optional<bool> maximized() const { return std::nullopt; }
+    virtual std::optional<bool> full_screen() const { return std::nullopt; }
+    // Asks the window system to maximise or restore, to enter or leave full screen, and to move
+    // the window with the pointer while the primary button stays down. It answers in its own
+    // time, through the states above. Interface thread.
+    virtual void set_maximized(bool /*on*/) {}
+    virtual void set_full_screen(bool /*on*/) {}
+    virtual void start_window_drag() {}
 };
 
 }  // namespace quirewell::interface

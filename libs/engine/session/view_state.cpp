@@ -57,16 +57,17 @@ OrderedJson OutlineState::to_json() const {
     return o;
 }
 
+// Members by name, as the interface's forms list theirs.
 OrderedJson DrawState::to_json() const {
     OrderedJson o;
+    o["highlighter"] = pen_json(highlighter);
+    o["inkToShape"] = inkToShape;
     o["mode"] = mode.to_json();
     o["pen"] = pen_json(pen);
     o["pencil"] = pen_json(pencil);
-    o["highlighter"] = pen_json(highlighter);
     OrderedJson list = OrderedJson::array();
     for (const auto& p : pens) list.push_back(custom_pen_json(p));
     o["pens"] = std::move(list);
-    o["inkToShape"] = inkToShape;
     return o;
 }
 

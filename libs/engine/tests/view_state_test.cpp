@@ -1,5 +1,7 @@
 // The JSON values of the view state's records: draw modes, custom pens, the outline state.
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -52,6 +54,21 @@ TEST(ViewStateJson, CustomPens) {
     EXPECT_EQ(v["mode"].dump(), R"({"pen":"pencil"})");
     EXPECT_EQ(v["pens"].dump(), R"([{"color":"010203","kind":"pen","width":1.0}])");
     EXPECT_EQ(v["pen"].dump(), R"({"color":[0,0,0],"width":1.5})");
+}
+
+// The drawing state lists its members by name; a pen's colour is three numbers, a custom pen's
+// six hexadecimal digits, and no custom pens is an empty list.
+TEST(ViewStateJson, DrawStateMembersByName) {
+    engine::DrawState state;
+    state.pen.color = {255, 0, 0};
+    std::vector<std::string> names;
+    const auto v = state.to_json();
+    for (const auto& [name, value] : v.items()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"highlighter", "inkToShape", "mode", "pen", "pencil", "pens"}));
+    EXPECT_EQ(v["pen"]["color"].dump(), "[255,0,0]");
+    EXPECT_EQ(v["pens"].dump(), "[]");
+    state.pens.push_back({1.0f, {255, 0, 0}, InkTool::pen});
+    EXPECT_EQ(state.to_json()["pens"][0]["color"], "FF0000");
 }
 
 TEST(ViewStateJson, OutlineStateMembersInOrder) {

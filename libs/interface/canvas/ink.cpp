@@ -236,6 +236,7 @@ void replay_bar(ZuvaApp& app, const ScreenRect& area) {
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
     std::string action;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 0));
     if (ImGui::Begin("##ink_replay_bar", nullptr, flags)) {
         auto button = [&](std::string_view icon, const std::string& tip, const char* word) {
             ImGui::PushID(word);
@@ -254,6 +255,7 @@ void replay_bar(ZuvaApp& app, const ScreenRect& area) {
         button("close", i18n::t("Close"), "close");
     }
     ImGui::End();
+    ImGui::PopStyleVar();
     if (action.empty()) return;
     if (action == "close") {
         stop_replay(app);

@@ -119,6 +119,11 @@ bool dispatch(ZuvaApp& app, int scancode, const Mods& mods) {
         (void)app.run("ui.collapseRibbon", Json::object());
         return true;
     }
+    // Mod+Q quits as the window's close button does: unsaved changes are asked about first.
+    if (mods.command && !mods.alt && !mods.ctrl && !mods.shift && scancode == SDL_SCANCODE_Q) {
+        if (app.close_requested()) app.quit_requested = true;
+        return true;
+    }
     const auto name = key_name(scancode);
     if (!name) return false;
     engine::Session& s = *app.session;

@@ -98,10 +98,14 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
         std::vector<std::string> twice = order;
         twice.insert(twice.end(), order.begin(), order.end());  // the proportional and the semibold family
         EXPECT_EQ(merged, twice) << code;
-        // The first East Asian character of the language's own name is drawn.
-        const ImFont* font = built.fonts[0];
-        ASSERT_TRUE(font);
-        EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(lang->chinese ? 0x4E2D : 0x65E5)), nullptr) << code;
+        // Every family draws Latin text with its own face and the first East Asian character of
+        // the language's own name with the faces behind it.
+        for (const ImFont* font : built.fonts) {
+            ASSERT_TRUE(font);
+            EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(lang->chinese ? 0x4E2D : 0x65E5)), nullptr)
+                << code;
+            EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr) << code;
+        }
     }
 }
 

@@ -95,5 +95,45 @@ TEST(WindowGeometry, RecordsWhatTheWindowReports) {
     EXPECT_FALSE(fb->position);
 }
 
+TEST(WindowGeometry, ADoubleClickOnTheTitleBarMaximisesUnlessMaximised) {
+    struct Case {
+        std::optional<bool> reported;
+        bool want;
+    };
+    for (const Case& c : {Case{std::nullopt, true}, Case{false, true}, Case{true, false}})
+        EXPECT_EQ(maximized_after_double_click(c.reported), c.want) << c.reported.value_or(false);
+}
+
+// Frame by frame: what the window reports, the setting before the frame, and then the setting
+// after it and the state the window is asked for.
+TEST(WindowGeometry, FullScreenFollowsTheWindowAndTheSetting) {
+    struct Frame {
+        const char* what;
+        std::optional<bool> report;
+        bool setting;
+        bool setting_after;
+        std::optional<bool> ask;
+    };
+    const Frame frames[] = {
+        {"the first report takes the place of the unknown state", false, false, false, std::nullopt},
+        {"nothing changes", false, false, false, std::nullopt},
+        {"the user turns full screen on", false, true, true, true},
+        {"asked once only", false, true, true, std::nullopt},
+        {"the window has it", true, true, true, std::nullopt},
+        {"the user leaves through the window manager: the setting follows, nothing is sent back", false, true, false,
+         std::nullopt},
+        {"a window that says nothing", std::nullopt, false, false, std::nullopt},
+        {"turned on while the window says nothing", std::nullopt, true, true, true},
+        {"the report comes back and is the setting", true, true, true, std::nullopt},
+        {"the interface leaves full screen", true, false, false, false},
+    };
+    FullScreenSync sync;
+    for (const Frame& f : frames) {
+        bool setting = f.setting;
+        EXPECT_EQ(sync.step(f.report, setting), f.ask) << f.what;
+        EXPECT_EQ(setting, f.setting_after) << f.what;
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::interface

@@ -1,0 +1,97 @@
+#include "x11_window.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstring>
+
+#include "base/log.hpp"
+
+namespace quirewell::platform {
+
+namespace {
+
+constexpr const char* kTarget = "quirewell::platform";
+
+int log_error(Display* display, XErrorEvent* e) {
+    char text[160] = {};
+    XGetErrorText(display, e->error_code, text, sizeof text);
+    QW_LOG_WARN(kTarget, "X request {}.{} failed: {}", static_cast<int>(e->request_code),
+                static_cast<int>(e->minor_code), text);
+    return 0;
+}
+
+// Whether the window manager says it moves windows on request (_NET_WM_MOVERESIZE among the
+// hints it supports); without one running, the root window has no such list.
+bool window_manager_moves(Display* display) {
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+    const Atom move = XInternAtom(display, "_NET_WM_MOVERESIZE", True);
+    if (supported == None || move == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) != Success)
+        return false;
+    bool found = false;
+    if (data && type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == move;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+}  // namespace
+
+void log_x_errors() { XSetErrorHandler(log_error); }
+
+bool move_with_pointer(_XDisplay* display, unsigned long window) {
+    if (!display || !window || !window_manager_moves(display)) return false;
+    Window root = None, child = None;
+    int root_x = 0, root_y = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, window, &root, &child, &root_x, &root_y, &x, &y, &mask)) return false;
+    // The window manager takes the pointer only once no client holds it.
+    XUngrabPointer(display, CurrentTime);
+    XEvent move;
+    std::memset(&move, 0, sizeof move);
+    move.xclient.type = ClientMessage;
+    move.xclient.window = window;
+    move.xclient.message_type = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+    move.xclient.format = 32;
+    move.xclient.data.l[0] = root_x;
+    move.xclient.data.l[1] = root_y;
+    move.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
+    move.xclient.data.l[3] = Button1;
+    move.xclient.data.l[4] = 1;  // asked for by an application
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &move);
+    XEvent release;
+    std::memset(&release, 0, sizeof release);
+    release.xbutton.type = ButtonRelease;
+    release.xbutton.display = display;
+    release.xbutton.window = window;
+    release.xbutton.root = root;
+    release.xbutton.x = x;
+    release.xbutton.y = y;
+    release.xbutton.x_root = root_x;
+    release.xbutton.y_root = root_y;
+    release.xbutton.state = mask;
+    release.xbutton.button = Button1;
+    release.xbutton.same_screen = True;
+    XPutBackEvent(display, &release);
+    XFlush(display);
+    return true;
+}
+
+std::optional<std::pair<int, int>> window_size(_XDisplay* display, unsigned long window) {
+    if (!display || !window) return std::nullopt;
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth)) return std::nullopt;
+    return std::pair(static_cast<int>(width), static_cast<int>(height));
+}
+
+}  // namespace quirewell::platform

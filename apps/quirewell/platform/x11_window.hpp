@@ -1,0 +1,24 @@
+#pragma once
+// The X11 side of the window that SDL does not offer: protocol errors that end no program, the
+// window manager's move of a window with the pointer, and the size the X server gives a window.
+#include <optional>
+#include <utility>
+
+struct _XDisplay;
+
+namespace quirewell::platform {
+
+// From now on a failed X request (an error of the protocol, not a lost connection) is logged
+// and the program goes on; the default would end the process. Process-wide, every display
+// connection.
+void log_x_errors();
+
+// Hands the window to the window manager to move with the pointer, while the primary button
+// is held: the release then goes to the window manager, so a release is put into the window's
+// own event queue in its place. False when no window manager that moves windows runs.
+bool move_with_pointer(_XDisplay* display, unsigned long window);
+
+// The window's size as the X server has it, in pixels; none when it cannot say.
+std::optional<std::pair<int, int>> window_size(_XDisplay* display, unsigned long window);
+
+}  // namespace quirewell::platform

@@ -1,0 +1,116 @@
+// The real program under a display without a window manager: the title bar's empty area
+// maximises and restores the window on a double click, full screen comes and goes with the view's
+// setting, and a window size out of reach is refused; the program goes on answering throughout.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+Json window_state(Program& p) { return p.call("ui.inspect")["result"]["windowState"]; }
+
+// Whether the dialog of that kind comes up.
+bool dialog_shows(Program& p, const std::string& kind) {
+    return until([&] {
+        const Json d = p.call("ui.inspect")["result"]["dialog"];
+        return d.is_object() && d.value("dialog", std::string()) == kind;
+    });
+}
+
+TEST(WindowChromeProgram, ADoubleClickOnTheEmptyTitleBarMaximisesAndRestores) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    frames(p, 3);
+    const Json ui = inspect_after_frame(p);
+    ASSERT_EQ(ui["windowState"]["maximized"], false);
+    // Between the Quick Access Toolbar and the document name: no control is there.
+    const float x = ui["window"][0].get<float>() * 0.62f, y = 8;
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"count", 2}})["ok"], true);
+    EXPECT_TRUE(until([&] { return window_state(p)["maximized"] == true; })) << window_state(p);
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"count", 2}})["ok"], true);
+    EXPECT_TRUE(until([&] { return window_state(p)["maximized"] == false; })) << window_state(p);
+    // A single click is no double click.
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+    frames(p, 4);
+    EXPECT_EQ(window_state(p)["maximized"], false);
+}
+
+// The document name is the Rename button: a double click there asks for a name and leaves the
+// window as it is.
+TEST(WindowChromeProgram, ADoubleClickOnTheDocumentNameRenamesAndDoesNotMaximise) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    frames(p, 3);
+    const Json ui = inspect_after_frame(p);
+    const float x = ui["window"][0].get<float>() * 0.5f, y = 19;
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"count", 2}})["ok"], true);
+    EXPECT_TRUE(dialog_shows(p, "renameDocument")) << p.call("ui.inspect")["result"]["dialog"];
+    EXPECT_EQ(window_state(p)["maximized"], false);
+}
+
+TEST(WindowChromeProgram, FullScreenComesAndGoesWithTheViewsSetting) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    frames(p, 3);
+    const Json before = inspect_after_frame(p);
+    ASSERT_EQ(before["windowState"]["fullScreen"], false);
+    for (bool on : {true, false, true, false}) {
+        SCOPED_TRACE(on);
+        ASSERT_EQ(run(p, "view.fullScreen", {{"value", on}})["ok"], true);
+        EXPECT_TRUE(until([&] { return window_state(p)["fullScreen"] == on; })) << window_state(p);
+        // Drawn and shown at the new size: the program is still there and answers.
+        const Json ui = inspect_after_frame(p);
+        EXPECT_EQ(ui["view"]["fullScreen"], on);
+        EXPECT_EQ(run(p, "document.setText", {{"text", "still here"}})["ok"], true);
+    }
+    EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
+}
+
+TEST(WindowChromeProgram, AWindowSizeOutOfReachIsRefused) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    // Asked before the first frame too.
+    for (const Json& size : {Json{{"width", 100000}, {"height", 100000}}, Json{{"width", 0}, {"height", 600}},
+                             Json{{"width", 900}, {"height", -1}}}) {
+        const Json r = p.call("ui.resize", size);
+        EXPECT_EQ(r["ok"], false) << size;
+        EXPECT_EQ(r["error"], "`width` and `height` must be from 1 to 16384 points") << size;
+    }
+    ASSERT_EQ(p.call("ui.resize", {{"width", 1000}, {"height", 700}})["ok"], true);
+    EXPECT_TRUE(until([&] {
+        return p.call("ui.inspect")["result"]["window"] == Json::array({1000, 700});
+    })) << p.call("ui.inspect")["result"]["window"];
+    EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
+}
+
+// Mod+Q quits as closing the window does: at once without changes, after the unsaved-changes
+// prompt with them.
+TEST(WindowChromeProgram, ModQQuitsAfterAskingAboutUnsavedChanges) {
+    REQUIRE_DISPLAY();
+    {
+        Program p;
+        ASSERT_TRUE(p.started());
+        frames(p, 3);
+        ASSERT_EQ(p.call("ui.key", {{"key", "Q"}, {"ctrl", true}})["ok"], true);
+        EXPECT_EQ(p.wait_exit(10s), 0);
+    }
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "unsaved"}})["ok"], true);
+    frames(p, 3);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Q"}, {"ctrl", true}})["ok"], true);
+    EXPECT_TRUE(dialog_shows(p, "saveChanges")) << p.call("ui.inspect")["result"]["dialog"];
+    EXPECT_TRUE(p.running());
+}
+
+}  // namespace
