@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -74,15 +75,24 @@ inline bool send_all(int fd, std::string_view s) {
     return true;
 }
 
-// One reply line, or none at the end of the stream.
+// One reply line, or none at the end of the stream. Nothing after the line is taken from the
+// socket: the bytes are looked at first and only the line and its newline are read, so a reply
+// of a megabyte (a screenshot) costs a few calls, not one per byte.
 inline std::optional<std::string> read_line(int fd) {
     std::string line;
-    char c;
+    char chunk[65536];
     while (true) {
-        ssize_t r = ::recv(fd, &c, 1, 0);
-        if (r <= 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
-        if (c == '\n') return line;
-        line += c;
+        const ssize_t seen = ::recv(fd, chunk, sizeof chunk, MSG_PEEK);
+        if (seen <= 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
+        const auto* end = static_cast<const char*>(std::memchr(chunk, '\n', static_cast<size_t>(seen)));
+        const size_t take = end ? static_cast<size_t>(end - chunk) + 1 : static_cast<size_t>(seen);
+        const ssize_t got = ::recv(fd, chunk, take, 0);
+        if (got <= 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
+        if (end && static_cast<size_t>(got) == take) {
+            line.append(chunk, take - 1);
+            return line;
+        }
+        line.append(chunk, static_cast<size_t>(got));
     }
 }
 
