@@ -56,6 +56,15 @@ std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint3
 // other errors.
 SnapshotSink fd_sink(int fd);
 
+// ---- key texts ----
+
+// The compact text of the document's style sheet and theme colours, [sheet, [[r, g, b], …]]:
+// the members, their order and their value forms as the JSON form writes them, no white space,
+// and a float that is not finite written as null. Equal style sheets and theme colours give
+// equal texts; the body and the other settings take no part. What the preview cache hashes to
+// tell when the pictures of styles must be drawn again.
+std::expected<std::string, Error> style_key_text(const doc::Document& doc);
+
 // ---- references ----
 
 // Drops what refers to something the document lacks: revision indices beyond the revision list,

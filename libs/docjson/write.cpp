@@ -1,4 +1,4 @@
-// The writers of the native document and of recovery snapshots.
+// The writers of the native document, of recovery snapshots and of the style key text.
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -76,6 +76,22 @@ std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint3
     Writer w(Form::compact, budget, std::string(kOverBudget));
     try {
         write_snapshot_object(w, {version, &info, generation, &doc});
+    } catch (const detail::Failure& f) {
+        return std::unexpected(Error{f.message});
+    }
+    return std::move(w.buffer());
+}
+
+std::expected<std::string, Error> style_key_text(const doc::Document& doc) {
+    Writer w(Form::compact, kMaxNativeBytes, "the style sheet is larger than a native file may be (1 GiB)");
+    w.write_nonfinite_as_null();
+    try {
+        w.begin_array();
+        w.element();
+        detail::write_value(w, doc.styles);
+        w.element();
+        detail::write_value(w, doc.settings.themeColors);
+        w.end_array();
     } catch (const detail::Failure& f) {
         return std::unexpected(Error{f.message});
     }

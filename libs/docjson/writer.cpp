@@ -164,7 +164,10 @@ void Writer::i64(std::int64_t v) {
 
 void Writer::f32(float v) {
     if (value_) return value_->f64(static_cast<double>(v));
-    if (!std::isfinite(v)) throw detail::Failure{"number out of range"};
+    if (!std::isfinite(v)) {
+        if (nonfinite_null_) return null();
+        throw detail::Failure{"number out of range"};
+    }
     scratch_.clear();
     append_f32(scratch_, v);
     put(scratch_);
@@ -172,7 +175,10 @@ void Writer::f32(float v) {
 
 void Writer::f64(double v) {
     if (value_) return value_->f64(v);
-    if (!std::isfinite(v)) throw detail::Failure{"number out of range"};
+    if (!std::isfinite(v)) {
+        if (nonfinite_null_) return null();
+        throw detail::Failure{"number out of range"};
+    }
     scratch_.clear();
     append_f64(scratch_, v);
     put(scratch_);

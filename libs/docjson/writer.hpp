@@ -61,6 +61,10 @@ public:
     // An array of bytes, as numbers 0 to 255.
     void bytes(const std::uint8_t* data, std::size_t n);
 
+    // From now on a float that is not finite is written as null instead of failing: for texts
+    // that are only compared or hashed, never read back.
+    void write_nonfinite_as_null() { nonfinite_null_ = true; }
+
     void flush();
     std::string& buffer() { return out_; }
     std::uint64_t budget() const { return budget_; }
@@ -92,6 +96,7 @@ private:
     std::function<void(std::string_view)> sink_;
     std::size_t flush_at_ = static_cast<std::size_t>(-1);
     int depth_ = 0;
+    bool nonfinite_null_ = false;
     bool first_[limits::kMaxNesting + 2]{};
 };
 

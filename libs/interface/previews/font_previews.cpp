@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -25,11 +26,16 @@ namespace qf = quirewell::fonts;
 
 constexpr float kNameSize = 13.0f;  // points
 constexpr float kIndent = 6.0f;     // points from the row's left edge
+// A name still waiting for its picture: plain text in the interface font.
+constexpr float kWaitingSize = 12.0f;
+constexpr float kWaitingIndent = 8.0f;
+// The compiled-in face of the names whose family has no face that draws them.
+constexpr std::string_view kFallbackFamily = "Source Sans 3";
 
 struct Entry {
     std::string key;
     Preview preview;
-    bool fallback = false;  // shown in the interface font
+    bool fallback = false;  // no picture: shown in the interface font
 };
 
 // The names rasterised so far for one host, the most recently used first.
@@ -78,15 +84,18 @@ qf::FacePtr family_face(std::string_view family) {
     return face;
 }
 
+// The face a family's name is drawn in: the family's own when it has the name's characters,
+// else the compiled-in fallback face when that has them; none when neither does.
+qf::FacePtr drawing_face(std::string_view family) {
+    if (qf::FacePtr own = family_face(family); own && covers_all(*own, family)) return own;
+    qf::FacePtr fallback = qf::FontDb::global().find(kFallbackFamily, "Regular");
+    return fallback && covers_all(*fallback, family) ? fallback : nullptr;
+}
+
 // White text with the coverage as alpha (straight alpha, as the toolkit blends it): the row
-// tints it with the text colour.
-Entry rasterise(Host* host, const std::string& family, float size, float width, float scale) {
-    Entry e;
-    const qf::FacePtr face = family_face(family);
-    if (!face || !covers_all(*face, family) || !host) {
-        e.fallback = true;
-        return e;
-    }
+// tints it with the text colour. Nothing when the face draws no ink for the name.
+std::optional<Preview> picture(Host* host, const qf::FacePtr& face, const std::string& family, float size, float width,
+                               float scale) {
     const double upm = face->units_per_em > 0 ? face->units_per_em : 1000.0;
     const double k = size / upm;
     const float height =
@@ -100,14 +109,31 @@ Entry rasterise(Host* host, const std::string& family, float size, float width, 
         rgba[i + 3] = static_cast<uint8_t>(255 - lightest);
         inked = inked || lightest < 255;
     }
-    if (!inked) {  // a face whose glyphs for the name are empty
-        e.fallback = true;
-        return e;
-    }
-    e.preview.texture = host->create_texture(r.width, r.height, rgba.data());
-    e.fallback = e.preview.texture == 0;
-    e.preview.w = static_cast<float>(r.width) / scale;
-    e.preview.h = static_cast<float>(r.height) / scale;
+    if (!inked) return std::nullopt;
+    Preview p;
+    p.texture = host->create_texture(r.width, r.height, rgba.data());
+    if (p.texture == 0) return std::nullopt;
+    p.w = static_cast<float>(r.width) / scale;
+    p.h = static_cast<float>(r.height) / scale;
+    return p;
+}
+
+// The name in its family's face; a family without a face that draws it (or whose glyphs for it
+// are empty) in the compiled-in fallback face.
+Entry rasterise(Host* host, const std::string& family, float size, float width, float scale) {
+    Entry e;
+    e.fallback = true;
+    if (!host) return e;
+    qf::FacePtr face = drawing_face(family);
+    if (!face) return e;
+    std::optional<Preview> made = picture(host, face, family, size, width, scale);
+    if (!made && !face->named(kFallbackFamily))
+        if (qf::FacePtr fallback = qf::FontDb::global().find(kFallbackFamily, "Regular");
+            fallback && covers_all(*fallback, family))
+            made = picture(host, fallback, family, size, width, scale);
+    if (!made) return e;
+    e.preview = *made;
+    e.fallback = false;
     return e;
 }
 
@@ -186,9 +212,9 @@ widgets::RowPainter painter(Host* host) {
             dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(p->texture)), ImVec2(x + kIndent, top),
                          ImVec2(x + kIndent + p->w, top + p->h), ImVec2(0, 0), ImVec2(1, 1), t.text.packed());
         } else {
-            fonts::push(fonts::Family::proportional, kNameSize);
+            fonts::push(fonts::Family::proportional, kWaitingSize);
             const float th = ImGui::GetTextLineHeight();
-            dl->AddText(ImVec2(x + kIndent, y + std::round((h - th) / 2)), t.text.packed(), name.c_str());
+            dl->AddText(ImVec2(x + kWaitingIndent, y + std::round((h - th) / 2)), t.text.packed(), name.c_str());
             fonts::pop();
         }
         dl->PopClipRect();

@@ -1,8 +1,9 @@
 #pragma once
 // Font family names drawn in their own typefaces, for the font-name boxes' lists. Each name is
 // rasterised once in its family's face into a small texture, on demand and a few per frame, and
-// kept in a bounded cache; a face that lacks one of the name's characters (or a family with no
-// face) shows the name in the interface font instead, and so does a name still waiting its turn.
+// kept in a bounded cache. A family without a face that has the name's characters shows the name
+// in the compiled-in face Source Sans 3 instead (the interface font only when that lacks them
+// too); a name still waiting its turn shows as 12-point text of the interface font.
 //
 //   widgets::RowPainter rows = font_previews::painter(app.host);
 //   widgets::combo_impl("mini_font", font, 187, names, &rows, true);
@@ -21,7 +22,7 @@ inline constexpr std::size_t kCacheLimit = 256;
 inline constexpr std::size_t kPerFrame = 12;
 
 // One name's picture: white text whose alpha is the coverage, `w` × `h` points at the
-// rasterised scale; no texture when the name is shown in the interface font.
+// rasterised scale.
 struct Preview {
     uint64_t texture = 0;
     float w = 0, h = 0;
@@ -32,8 +33,8 @@ struct Preview {
 bool face_draws(std::string_view family, std::string_view name);
 
 // The picture of `family`'s name at `size` points, `width` points at most, rasterised at
-// `scale` pixels per point; none while it waits (the host is asked for another frame) and
-// none when it is shown in the interface font. Interface thread.
+// `scale` pixels per point, in its own face or the fallback face; none while it waits (the host
+// is asked for another frame) and none when no face draws it. Interface thread.
 const Preview* preview(Host* host, const std::string& family, float size, float width, float scale);
 
 // How many names are cached and how many have a texture (for tests).
@@ -45,7 +46,7 @@ Counts counts();
 void forget();
 
 // The row painter of the font-name boxes: a clickable row, the hover colour under the pointer,
-// the family's name in its own face (or the interface font).
+// the family's name in its own face (or the fallback face; the interface font while it waits).
 widgets::RowPainter painter(Host* host);
 
 }  // namespace quirewell::interface::font_previews

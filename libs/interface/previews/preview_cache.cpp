@@ -4,12 +4,10 @@
 #include <cmath>
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
 #include "base/siphash.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
-#include "docjson/value.hpp"
+#include "docjson/docjson.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -19,8 +17,6 @@
 #include "render/render.hpp"
 
 namespace quirewell::interface::previews {
-
-using engine::Json;
 
 PreviewCache::PreviewCache(Host* host) : host_(host), math_(std::make_unique<MathAtlas>()) {}
 
@@ -60,15 +56,9 @@ std::optional<Texture> PreviewCache::get_or(std::string_view key, std::uint64_t 
 }
 
 std::uint64_t PreviewCache::styles_key(const doc::Document& document, std::uint64_t token) {
-    if (token == styles_token_) return styles_key_;
-    std::string text;
-    try {
-        Json colours = Json::array();
-        for (const auto& c : document.settings.themeColors) colours.push_back(Json::array({c.r, c.g, c.b}));
-        text = Json::array({docjson::to_value(document.styles), std::move(colours)}).dump();
-    } catch (const std::exception&) {
-        text.clear();
-    }
+    if (styles_token_ == token) return styles_key_;
+    // A text that cannot be built counts as the empty one; the key stays until the next edit.
+    std::string text = docjson::style_key_text(document).value_or(std::string());
     text.push_back('\xFF');
     styles_key_ = base::siphash13(base::SipKey{}, text);
     styles_token_ = token;

@@ -3,8 +3,8 @@
 // once, uploaded as a texture of the host and kept under a key that names everything it depends
 // on. At most nine are made in one frame, so that a gallery fills in over a few frames; past 400
 // pictures the cache is emptied as a whole, and every texture it held is destroyed with it.
-// Style-dependent keys embed the styles key, a fingerprint of the document's styles and theme
-// colours, so an edit elsewhere keeps the pictures.
+// Style-dependent keys embed the styles key, the hash of the document's styles and theme colours
+// written as compact JSON, so an edit elsewhere keeps the pictures.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,8 +54,9 @@ public:
     bool spend(std::uint64_t frame);
     // The equation thumbnails' atlas, whose pages live as long as the cache on its host.
     MathAtlas& math() { return *math_; }
-    // The fingerprint of the document's styles and theme colours, computed again only when
-    // `token` (the session's edit generation) changed.
+    // The SipHash-1-3 (zero key) of the style key text of the document (docjson::style_key_text)
+    // followed by the byte 0xFF, computed again only when `token` (the session's edit
+    // generation) differs from the one it was computed for.
     std::uint64_t styles_key(const doc::Document& document, std::uint64_t token);
     // Destroys every picture's texture and forgets its key (the atlas keeps its pages).
     void clear();
@@ -70,7 +71,8 @@ private:
     std::map<std::string, Texture, std::less<>> textures_;
     std::uint64_t budget_frame_ = 0;
     unsigned budget_used_ = 0;
-    std::uint64_t styles_token_ = 0, styles_key_ = 0;
+    std::optional<std::uint64_t> styles_token_;
+    std::uint64_t styles_key_ = 0;
     std::unique_ptr<MathAtlas> math_;
 };
 

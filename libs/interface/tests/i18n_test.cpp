@@ -6,6 +6,8 @@
 #include <set>
 
 #include "doc/model/document.hpp"
+#include "engine/cmd/equation/gallery.hpp"
+#include "engine/cmd/equation/templates.hpp"
 #include "engine/command.hpp"
 #include "engine/recovery/messages.hpp"
 #include "engine/session.hpp"
@@ -48,6 +50,28 @@ TEST(Catalogs, EveryLanguageTranslatesEveryCommandTitle) {
         for (const auto& title : titles)
             if (!sources.count(title)) missing.push_back(title);
         EXPECT_TRUE(missing.empty()) << lang.code << " lacks " << missing.size() << " titles, first \""
+                                     << (missing.empty() ? "" : missing.front()) << "\"";
+    }
+}
+
+// The equation galleries show each structure's name as its tile's hover text, and each section
+// name above its tiles, so every catalogue carries them all.
+TEST(Catalogs, EveryLanguageTranslatesEveryEquationStructureAndSection) {
+    namespace eq = engine::cmd::equation;
+    std::set<std::string> texts;
+    for (const eq::Gallery& gallery : eq::structure_galleries())
+        for (const eq::GallerySection& section : gallery.sections) {
+            texts.insert(std::string(section.name));
+            for (std::string_view id : section.templates)
+                if (const eq::TemplateText* t = eq::template_text(id)) texts.insert(std::string(t->label));
+        }
+    ASSERT_GT(texts.size(), 250u);
+    for (const auto& lang : i18n::languages()) {
+        if (lang.code == "en") continue;
+        std::vector<std::string> missing;
+        for (const auto& text : texts)
+            if (!i18n::lookup(lang, text)) missing.push_back(text);
+        EXPECT_TRUE(missing.empty()) << lang.code << " lacks " << missing.size() << " names, first \""
                                      << (missing.empty() ? "" : missing.front()) << "\"";
     }
 }

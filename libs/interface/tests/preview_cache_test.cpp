@@ -8,7 +8,9 @@
 #include <limits>
 #include <string>
 
+#include "base/siphash.hpp"
 #include "doc/model/document.hpp"
+#include "docjson/docjson.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
@@ -81,18 +83,37 @@ TEST(PreviewCache, EmptyingDestroysEveryTextureItHeld) {
 
 TEST(PreviewCache, TheStylesKeyFollowsStylesAndThemeColoursOnly) {
     PreviewCache cache(nullptr);
-    doc::Document a = doc::Document::from_text("one");
-    doc::Document b = doc::Document::from_text("two other words");
-    const uint64_t key = cache.styles_key(a, 1);
-    EXPECT_EQ(cache.styles_key(b, 2), key) << "equal styles and colours, equal keys";
-    b.settings.themeColors[4].r ^= 1;
-    EXPECT_EQ(cache.styles_key(b, 2), key) << "the same token gives the stored key";
-    EXPECT_NE(cache.styles_key(b, 3), key);
-    doc::Document c = doc::Document::from_text("one");
-    engine::Session s(std::move(c));
+    engine::Session s(doc::Document::from_text("one"));
+    std::uint64_t token = s.edit_generation;
+    const uint64_t key = cache.styles_key(s.doc, token);
+    auto text = docjson::style_key_text(s.doc);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(key, base::siphash13({}, *text + '\xFF')) << "the hash of the text and the closing byte";
+
+    ASSERT_TRUE(s.run("text.insert", Json{{"text", "more words "}}));
+    ASSERT_NE(s.edit_generation, token);
+    token = s.edit_generation;
+    EXPECT_EQ(cache.styles_key(s.doc, token), key) << "a body edit keeps the key";
+
+    s.doc.settings.themeColors[4].r ^= 1;
+    EXPECT_EQ(cache.styles_key(s.doc, token), key) << "the same edit counter gives the kept key";
+    const uint64_t colour = cache.styles_key(s.doc, ++token);
+    EXPECT_NE(colour, key) << "a theme colour";
+
+    s.doc.styles.defaultChr.size = 13;
+    const uint64_t defaults = cache.styles_key(s.doc, ++token);
+    EXPECT_NE(defaults, colour) << "the document defaults";
+
     ASSERT_TRUE(s.run("select.all", Json::object()));
     ASSERT_TRUE(s.run("styles.create", Json{{"name", "Mine"}}));
-    EXPECT_NE(cache.styles_key(s.doc, 4), key) << "a new style";
+    EXPECT_NE(cache.styles_key(s.doc, s.edit_generation), defaults) << "a new style";
+
+    doc::Document other = doc::Document::from_text("another body");
+    other.styles = s.doc.styles;
+    other.settings.themeColors = s.doc.settings.themeColors;
+    PreviewCache fresh(nullptr);
+    EXPECT_EQ(fresh.styles_key(other, 0), cache.styles_key(s.doc, s.edit_generation))
+        << "equal styles and colours, equal keys, from the first call (counter 0 included)";
 }
 
 TEST(SnippetPictures, SizesAreCeiledScaledAndCapped) {

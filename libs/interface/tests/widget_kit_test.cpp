@@ -184,7 +184,8 @@ void click(Frames& f, const std::function<void()>& body, float x, float y, int b
 
 // Font names in their own faces: white pictures whose alpha is the ink, made a few a frame and
 // kept in a bounded cache; a family without a face of its own, or whose face lacks the name's
-// characters, is left to the interface font.
+// characters, is drawn in the compiled-in Source Sans 3, and left to the interface font only
+// when that lacks them too.
 TEST(FontPreviews, NamesAreRasterisedInTheirFacesAFewAFrameAndTheCacheIsBounded) {
     Frames f;
     TextureHost host;
@@ -194,15 +195,20 @@ TEST(FontPreviews, NamesAreRasterisedInTheirFacesAFewAFrameAndTheCacheIsBounded)
     EXPECT_FALSE(font_previews::face_draws("No Such Family 42", "No Such Family 42"));
 
     const font_previews::Preview* p = nullptr;
+    const font_previews::Preview* unknown = nullptr;
     const font_previews::Preview* none = nullptr;
     f.run([&] {
         p = font_previews::preview(&host, "Source Sans 3", 13, 160, 2);
-        none = font_previews::preview(&host, "No Such Family 42", 13, 160, 2);
+        unknown = font_previews::preview(&host, "No Such Family 42", 13, 160, 2);
+        none = font_previews::preview(&host, "\u6E90\u30CE\u89D2\u30B4\u30B7\u30C3\u30AF", 13, 160, 2);
     });
     ASSERT_TRUE(p);
-    EXPECT_FALSE(none) << "shown in the interface font";
-    ASSERT_EQ(host.textures.size(), 1u);
-    const auto& tex = host.textures.begin()->second;
+    ASSERT_TRUE(unknown) << "drawn in the fallback face";
+    EXPECT_NE(unknown->texture, p->texture);
+    EXPECT_NEAR(unknown->h, p->h, 0.01) << "in the metrics of Source Sans 3";
+    EXPECT_FALSE(none) << "no face draws the name: shown in the interface font";
+    ASSERT_EQ(host.textures.size(), 2u);
+    const auto& tex = host.textures.at(p->texture);
     EXPECT_EQ(tex.w, 320u) << "160 points at two pixels a point";
     EXPECT_NEAR(p->w, 160, 0.01);
     EXPECT_GT(p->h, 13) << "the face's ascent and descent";
@@ -213,7 +219,7 @@ TEST(FontPreviews, NamesAreRasterisedInTheirFacesAFewAFrameAndTheCacheIsBounded)
     }
     EXPECT_TRUE(inked && white) << "white, the ink in the alpha: the row tints it";
     f.run([&] { EXPECT_EQ(font_previews::preview(&host, "Source Sans 3", 13, 160, 2), p) << "made once"; });
-    EXPECT_EQ(host.textures.size(), 1u);
+    EXPECT_EQ(host.textures.size(), 2u);
 
     // A list of 40 names not drawn yet: twelve new ones a frame, the rest asked for again.
     std::vector<std::size_t> made_per_frame;
