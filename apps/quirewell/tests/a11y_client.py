@@ -6,8 +6,9 @@ port while accessibility is off and checks that it stays off the desktop, turns 
 gives it a heading and a paragraph, then walks desktop -> application -> document with pyatspi and
 checks roles, the heading level, the runs' texts and words, that every character's extents fall
 inside the page, the caret offset (and its events) after typing through the control channel, a
-selection, the named buttons beside the document, the ribbon's tabs, the font name box and a
-dialog's buttons. Exit status 0 when all holds, 77 when the machinery is missing, 1 on a failure."""
+selection, the named buttons beside the document, the ribbon's tabs, the font boxes, a dialog's
+buttons and drop-down, and a ribbon menu's entries. Exit status 0 when all holds, 77 when the
+machinery is missing, 1 on a failure."""
 import json
 import os
 import signal
@@ -269,6 +270,8 @@ def main():
         size_box = child_of(app, pyatspi.ROLE_COMBO_BOX, "Font Size")
         check(size_box is not None and size_box.queryText().getText(0, -1) == f"{size:g}",
               f"the font size box shows {size:g}")
+        check(size_box is not None and size_box.getState().contains(pyatspi.STATE_EDITABLE),
+              "the font size box is editable")
 
         # A dialog opened through the control channel, its buttons beneath it with names and roles.
         check(c.call("ui.dialog", {"name": "font"}).get("ok"), "the Font dialog opens")
@@ -308,6 +311,7 @@ def main():
         para = until("the Paragraph dialog", 20, lambda: child_of(app, pyatspi.ROLE_DIALOG, "Paragraph"))
         align = until("the alignment box", 20, lambda: child_of(para, pyatspi.ROLE_COMBO_BOX, "Alignment:"))
         check(align.queryText().getText(0, -1) == "Left", "the alignment box shows Left")
+        check(not align.getState().contains(pyatspi.STATE_EDITABLE), "a plain drop-down is not editable")
         ax, ay, aw, ah = align.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
         check(c.call("ui.click", {"x": ax + aw / 2, "y": ay + ah / 2}).get("ok"), "the alignment box is clicked")
         c.frames()
@@ -326,6 +330,50 @@ def main():
         c.call("ui.key", {"key": "Escape"})
         c.frames()
         until("the Paragraph dialog gone at Escape", 20, lambda: child_of(app, pyatspi.ROLE_DIALOG) is None)
+        # A ribbon menu: its button pressed where the reader says, the open menu named by it holds
+        # its entries by name, the check entries with their tick; a click on an entry where the
+        # reader says chooses it and closes the menu.
+        check(c.call("ui.tab", {"tab": "Layout"}).get("ok"), "the Layout tab is chosen")
+        c.frames()
+
+        def click_on(node):
+            x, y, w, h = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+            return c.call("ui.click", {"x": x + w / 2, "y": y + h / 2}).get("ok")
+
+        margins = until("the Margins button", 20, lambda: child_of(app, pyatspi.ROLE_PUSH_BUTTON, "Margins"))
+
+        def margin_entries():
+            menu = child_of(app, pyatspi.ROLE_MENU, "Margins")
+            return {k.name: k for k in kids(menu)} if menu else None
+
+        def open_margins():
+            check(click_on(margins), "the Margins button is clicked")
+            c.frames()
+            return until("the Margins menu", 20, margin_entries)
+
+        entries = open_margins()
+        presets = ['Normal  1" all', 'Narrow  0.5" all', "Moderate", "Wide", "Mirrored", "Office 2003 Default"]
+        check(list(entries) == presets + ["Custom Margins\u2026"], f"the Margins menu's entries: {list(entries)}")
+        ticks = [n for n in presets if n in entries and entries[n].getRole() == pyatspi.ROLE_CHECK_MENU_ITEM
+                 and entries[n].getState().contains(pyatspi.STATE_CHECKED)]
+        check(ticks == ['Normal  1" all'], f"the ticked preset: {ticks}")
+        check(all(entries[n].getRole() == pyatspi.ROLE_CHECK_MENU_ITEM for n in presets if n in entries),
+              "the presets are check menu items")
+        custom = entries.get("Custom Margins\u2026")
+        check(custom is not None and custom.getRole() == pyatspi.ROLE_MENU_ITEM, "Custom Margins is a menu item")
+        check(custom is not None and custom.parent.name == "Margins", "an entry's parent is its menu")
+        if 'Narrow  0.5" all' in entries:
+            check(click_on(entries['Narrow  0.5" all']), "Narrow is clicked")
+            c.frames()
+            until("the Margins menu closed", 20, lambda: child_of(app, pyatspi.ROLE_MENU, "Margins") is None)
+            entries = open_margins()
+            narrow = entries.get('Narrow  0.5" all')
+            check(narrow is not None and narrow.getState().contains(pyatspi.STATE_CHECKED),
+                  "Narrow is ticked after the click")
+            c.call("ui.key", {"key": "Escape"})
+            c.frames()
+            until("the Margins menu closed at Escape", 20,
+                  lambda: child_of(app, pyatspi.ROLE_MENU, "Margins") is None)
         # The Outlining tab's level boxes go by their names.
         check(c.call("view.outline").get("ok"), "the outline view opens")
         c.frames()

@@ -618,9 +618,10 @@ private:
             if (o.node->checked) set(kStateChecked);
             if (o.node->role == Role::page_tab || o.node->role == Role::list_item) set(kStateSelectable);
             if (o.node->selected) set(kStateSelected);
-            if (o.node->role == Role::combo_box || o.node->role == Role::entry || o.node->role == Role::password_text)
-                set(kStateEditable);
-            if (o.node->role == Role::check_box || o.node->role == Role::radio_button) set(kStateCheckable);
+            if (o.node->editable) set(kStateEditable);
+            if (o.node->role == Role::check_box || o.node->role == Role::radio_button ||
+                o.node->role == Role::check_menu_item)
+                set(kStateCheckable);
             if (o.node->role == Role::dialog) set(kStateModal);
         }
         return bits;
@@ -1111,6 +1112,12 @@ unsigned atspi_role(Role role) {
         return 79;
     case Role::password_text:
         return 40;
+    case Role::menu:
+        return 33;
+    case Role::menu_item:
+        return 35;
+    case Role::check_menu_item:
+        return 8;
     }
     return 0;
 }

@@ -581,6 +581,12 @@ std::string_view role_name(Role role) {
         return "entry";
     case Role::password_text:
         return "password text";
+    case Role::menu:
+        return "menu";
+    case Role::menu_item:
+        return "menu item";
+    case Role::check_menu_item:
+        return "check menu item";
     }
     return "";
 }

@@ -52,14 +52,17 @@ enum class Role : std::uint8_t {
     // The interface's own widgets, noted by the widget kit.
     button,
     toggle_button,
-    dialog,         // a dialog window; its controls are its children
-    page_tab_list,  // the ribbon's tab strip
-    page_tab,       // one tab of it
-    combo_box,      // an editable box with a list; its value is the text it shows
-    check_box,      // shown checked when on
-    radio_button,   // one choice of several, shown checked when chosen
-    entry,          // a one-line or several-line text field; its value is its text
-    password_text,  // a text field whose text is hidden; it has no value
+    dialog,           // a dialog window; its controls are its children
+    page_tab_list,    // the ribbon's tab strip
+    page_tab,         // one tab of it
+    combo_box,        // a box with a list; its value is the text it shows
+    check_box,        // shown checked when on
+    radio_button,     // one choice of several, shown checked when chosen
+    entry,            // a one-line or several-line text field; its value is its text
+    password_text,    // a text field whose text is hidden; it has no value
+    menu,             // an open menu, or a menu entry that opens a sub-menu; its entries are its children
+    menu_item,        // an entry of a menu that runs a command
+    check_menu_item,  // an entry of a menu that ticks a setting, shown checked when on
 };
 
 // The text name of a role, as tests and dumps show it ("text run", "list marker").
@@ -87,11 +90,13 @@ struct Node {
     std::optional<unsigned> level;  // heading or list level, from 1
     std::optional<unsigned> row_count, column_count;
     std::optional<unsigned> row_index, column_index;
-    // Widgets only: whether the control can be used, whether it shows checked and whether it is
-    // the chosen one of its group (a tab).
+    // Widgets only: whether the control can be used, whether it shows checked, whether it is
+    // the chosen one of its group (a tab) and whether it takes typed text (a text field, a
+    // font box; not a plain drop-down).
     bool disabled = false;
     bool checked = false;
     bool selected = false;
+    bool editable = false;
 
     friend bool operator==(const Node&, const Node&) = default;
 };

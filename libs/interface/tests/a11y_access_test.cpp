@@ -16,6 +16,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/refs_caption.hpp"
+#include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "toolkit_context.hpp"
@@ -163,6 +164,14 @@ TEST(AccessibilityFrames, GroupsHoldTheControlsNotedInsideThem) {
     ASSERT_NE(combo, nodes.end());
     EXPECT_EQ(combo->second.label, "Font");
     EXPECT_EQ(combo->second.value, "Calibri");
+    EXPECT_TRUE(combo->second.editable) << "a font name is typed into the box";
+    // Its text field is the box's one child.
+    ASSERT_EQ(combo->second.children.size(), 1u);
+    const auto field =
+        std::find_if(nodes.begin(), nodes.end(), [&](const auto& n) { return n.first == combo->second.children[0]; });
+    ASSERT_NE(field, nodes.end());
+    EXPECT_EQ(field->second.role, a11y::Role::entry);
+    EXPECT_EQ(field->second.value, "Calibri");
     EXPECT_EQ(std::count(dialog->second.children.begin(), dialog->second.children.end(), combo->first), 0);
     a11y::end_frame(*f.app);
     ASSERT_FALSE(f.outlet->got.empty());
@@ -200,6 +209,7 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
         (void)widgets::text_field("Password##pw", secret, sizeof secret, ImGuiInputTextFlags_Password);
         (void)widgets::line_field("##unnamed", size);
         (void)dialogs::check("Small caps", italic);
+        (void)widgets::text_field_hint("##shown", "Preview", find, sizeof find, ImGuiInputTextFlags_ReadOnly);
         ImGui::End();
     });
     struct Want {
@@ -207,6 +217,7 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
         a11y::Role role;
         bool checked, disabled;
         std::optional<std::string> value;
+        bool editable = false;  // typed text goes in
     };
     const Want wants[] = {
         {"Insert", a11y::Role::button, false, false, std::nullopt},
@@ -214,11 +225,12 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
         {"Italic", a11y::Role::check_box, false, true, std::nullopt},
         {"Left-to-right", a11y::Role::radio_button, true, false, std::nullopt},
         {"Right-to-left", a11y::Role::radio_button, false, false, std::nullopt},
-        {"Size:", a11y::Role::entry, false, false, "12"},
-        {"Find what", a11y::Role::entry, false, false, "needle"},
-        {"Password", a11y::Role::password_text, false, false, std::nullopt},
-        {"", a11y::Role::entry, false, false, "12"},
+        {"Size:", a11y::Role::entry, false, false, "12", true},
+        {"Find what", a11y::Role::entry, false, false, "needle", true},
+        {"Password", a11y::Role::password_text, false, false, std::nullopt, true},
+        {"", a11y::Role::entry, false, false, "12", true},
         {"Small caps", a11y::Role::check_box, false, false, std::nullopt},
+        {"Preview", a11y::Role::entry, false, false, "needle", false},  // read-only
     };
     const auto noted = a11y::noted();
     ASSERT_EQ(noted.size(), std::size(wants));
@@ -230,6 +242,7 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
         EXPECT_EQ(n.checked, w.checked) << w.name;
         EXPECT_EQ(n.disabled, w.disabled) << w.name;
         EXPECT_EQ(n.value, w.value) << w.name << ": a password field shows no text";
+        EXPECT_EQ(n.editable, w.editable) << w.name;
         EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0) << w.name;
     }
     a11y::end_frame(*f.app);
@@ -254,11 +267,14 @@ TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
             ImGui::PopID();
         }
         a11y::label_next("Alignment:");
-        if (widgets::combo_begin("##probe_align", "Centered")) {
+        const bool listed = widgets::combo_begin("##probe_align", "Centered");
+        dialogs::mark_item("align.begun");  // the box, even with its list open
+        if (listed) {
             (void)widgets::selectable("Left", false);
             (void)widgets::selectable("Centered##align", true);
             widgets::combo_end();
         }
+        dialogs::mark_item("align.ended");
         (void)widgets::selectable("Recent file", false, ImGuiSelectableFlags_Disabled);
         a11y::end_group();
         ImGui::End();
@@ -273,6 +289,7 @@ TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
         std::optional<std::string> value;
         std::vector<std::size_t> children;  // indices into the noted controls
     };
+    // Plain drop-downs take no typed text: none is editable.
     const Want wants[] = {
         {"Probe", a11y::Role::dialog, false, false, std::nullopt, {1, 2, 5}},
         {"Sort", a11y::Role::combo_box, false, false, "By name", {}},
@@ -281,6 +298,17 @@ TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
         {"Centered", a11y::Role::list_item, true, false, std::nullopt, {}},
         {"Recent file", a11y::Role::list_item, false, true, std::nullopt, {}},
     };
+    // What a script clicks is the box, whether marked before or after its open list's rows.
+    const auto box = a11y::noted()[2].second.bounds;
+    ASSERT_TRUE(box);
+    for (const char* key : {"align.begun", "align.ended"}) {
+        const auto rect = dialogs::drawn_items()[key]["rect"];
+        ASSERT_TRUE(rect.is_array()) << key;
+        EXPECT_EQ(rect[0].get<double>(), box->x0) << key;
+        EXPECT_EQ(rect[1].get<double>(), box->y0) << key;
+        EXPECT_EQ(rect[2].get<double>(), box->x1 - box->x0) << key;
+        EXPECT_EQ(rect[3].get<double>(), box->y1 - box->y0) << key;
+    }
     const auto noted = a11y::noted();
     ASSERT_EQ(noted.size(), std::size(wants));
     for (std::size_t i = 0; i < noted.size(); ++i) {
@@ -292,11 +320,97 @@ TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
         EXPECT_FALSE(n.checked) << w.name;
         EXPECT_EQ(n.disabled, w.disabled) << w.name;
         EXPECT_EQ(n.value, w.value) << w.name;
+        EXPECT_FALSE(n.editable) << w.name;
         std::vector<a11y::NodeId> children;
         for (const std::size_t c : w.children) children.push_back(noted[c].first);
         EXPECT_EQ(n.children, children) << w.name;
-        if (w.role != a11y::Role::dialog) EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0) << w.name;
+        if (w.role != a11y::Role::dialog) {
+            EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0) << w.name;
+        }
     }
+    a11y::end_frame(*f.app);
+}
+
+// An open ribbon menu is a menu named by its button holding what is drawn in it, in order: its
+// command entries as menu items, its check entries as check menu items with their tick, an entry
+// whose command cannot run disabled, a sub-menu entry as a menu holding the sub-menu's entries.
+// A control drawn after the popup is not in it.
+TEST(AccessibilityFrames, AnOpenMenusEntriesAreItsItemsNamedByTheirLabels) {
+    Fixture f;
+    f.outlet->on = true;
+    f.frame(false);
+    ASSERT_TRUE(a11y::noting());
+    const engine::Json portrait{{"value", "portrait"}}, landscape{{"value", "landscape"}};
+    auto draw = [&](bool open, ImVec2 mouse) {
+        ImGui::GetIO().MousePos = mouse;
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::Begin("probe");
+            if (open) ImGui::OpenPopup("##probe_menu");
+            if (ImGui::BeginPopup("##probe_menu")) {
+                ZuvaApp& a = *f.app;
+                ribbon::menus::opened(a, "Orientation", "layout.orientation");
+                ribbon::mi_check(a, "Portrait", true, "layout.orientation", portrait);
+                ribbon::mi_check(a, "Landscape", false, "layout.orientation", landscape);
+                ribbon::mi_text(a, "Nowhere##probe", "probe.nowhere", engine::Json::object());
+                ribbon::menus::separator(a);
+                ribbon::menus::submenu(a, "More Sides",
+                                       [&] { ribbon::mi_text(a, "Inside", "layout.orientation", portrait); });
+                ImGui::EndPopup();
+            }
+            (void)widgets::button("After");
+            ImGui::End();
+        });
+    };
+    const ImVec2 away(-100, -100);
+    draw(true, away);
+    a11y::end_frame(*f.app);
+    draw(false, away);  // a popup takes its place in its second frame
+    a11y::end_frame(*f.app);
+    // Hovering the sub-menu's entry opens it.
+    ImVec2 entry = away;
+    for (const auto& item : f.app->menu_seen["items"])
+        if (item["kind"] == "submenu")
+            entry = ImVec2(item["rect"][0].get<float>() + 10, item["rect"][1].get<float>() + 4);
+    ASSERT_GT(entry.x, 0);
+    for (int i = 0; i < 3; ++i) {
+        draw(false, entry);
+        a11y::end_frame(*f.app);
+    }
+    draw(false, entry);
+    struct Want {
+        const char* name;
+        a11y::Role role;
+        bool checked, disabled;
+        std::vector<std::size_t> children;  // indices into the noted controls
+    };
+    const Want wants[] = {
+        {"Orientation", a11y::Role::menu, false, false, {1, 2, 3, 4}},
+        {"Portrait", a11y::Role::check_menu_item, true, false, {}},
+        {"Landscape", a11y::Role::check_menu_item, false, false, {}},
+        {"Nowhere", a11y::Role::menu_item, false, true, {}},
+        {"More Sides", a11y::Role::menu, false, false, {5}},
+        {"Inside", a11y::Role::menu_item, false, false, {}},
+        {"After", a11y::Role::button, false, false, {}},
+    };
+    const auto noted = a11y::noted();
+    ASSERT_EQ(noted.size(), std::size(wants));
+    for (std::size_t i = 0; i < noted.size(); ++i) {
+        const a11y::Node& n = noted[i].second;
+        const Want& w = wants[i];
+        EXPECT_EQ(n.label, w.name) << i;
+        EXPECT_EQ(a11y::role_name(n.role), a11y::role_name(w.role)) << w.name;
+        EXPECT_EQ(n.checked, w.checked) << w.name;
+        EXPECT_EQ(n.disabled, w.disabled) << w.name;
+        std::vector<a11y::NodeId> children;
+        for (const std::size_t c : w.children) children.push_back(noted[c].first);
+        EXPECT_EQ(n.children, children) << w.name;
+        EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0 && n.bounds->y1 > n.bounds->y0) << w.name;
+    }
+    // The entries lie inside their menu.
+    const a11y::Bounds menu = *noted[0].second.bounds, portrait_at = *noted[1].second.bounds;
+    EXPECT_TRUE(menu.x0 <= portrait_at.x0 && portrait_at.x1 <= menu.x1 && menu.y0 <= portrait_at.y0 &&
+                portrait_at.y1 <= menu.y1);
     a11y::end_frame(*f.app);
 }
 

@@ -187,7 +187,13 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     }
     ImGui::SetNextItemWidth(std::max(width - kButton, 1.0f));
     fonts::push(fonts::Family::proportional, 12.0f);
+    // Screen readers find the field inside the box, as the box's child (the box is noted in full below).
+    const bool noting = a11y::noting();
+    const std::string shown_name = noting ? i18n::t(name.empty() && fonts ? std::string_view("Font") : name) : "";
+    if (noting)
+        a11y::begin_group(text_id, a11y::Control{.role = a11y::Role::combo_box, .name = shown_name, .editable = true});
     (void)line_field("##combo_edit", text);
+    if (noting) a11y::end_group();
     fonts::pop();
     const ImVec2 field_min = ImGui::GetItemRectMin(), field_max = ImGui::GetItemRectMax();
     ImGui::PopStyleColor();
@@ -256,12 +262,14 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     icons::paint(dl, "dropdown", b.x + (kButton - 10) / 2, b.y + (h - 10) / 2, 10, t.icon, t.accent);
     layers.Merge(dl);
     ImGui::PopStyleVar(4);
-    if (a11y::noting()) {
+    if (noting) {
         const bool enabled = (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0;
-        const std::string shown_name = i18n::t(name.empty() && fonts ? std::string_view("Font") : name);
-        a11y::note(text_id, a11y::Control{a11y::Role::combo_box, shown_name,
-                                          ScreenRect{field_min.x, field_min.y, b1.x - field_min.x, h}, enabled, false,
-                                          false, std::string_view(text)});
+        a11y::note(text_id, a11y::Control{.role = a11y::Role::combo_box,
+                                          .name = shown_name,
+                                          .rect = ScreenRect{field_min.x, field_min.y, b1.x - field_min.x, h},
+                                          .enabled = enabled,
+                                          .value = std::string_view(text),
+                                          .editable = true});
     }
 
     // The drop-down popup: a click on the button opens it, another closes it.

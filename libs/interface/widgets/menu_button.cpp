@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -68,6 +69,7 @@ Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::str
     r.pressed = ImGui::IsItemActive();
     r.secondary = ImGui::IsItemClicked(ImGuiMouseButton_Right);
     r.rect = ScreenRect{p.x, p.y, size.x, size.y};
+    if (a11y::noting()) a11y::note(r.id, a11y::Role::button, tip_shown, r.rect, enabled, false);
     keytip_badge(r.rect, "menu", tip);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 max(p.x + size.x, p.y + size.y);

@@ -45,53 +45,50 @@ void note_field(const char* id, const char* hint, std::string_view text, int fla
     std::string_view name(id);
     name = name.substr(0, name.find("##"));
     if (name.empty() && hint) name = hint;
+    const bool editable = (flags & ImGuiInputTextFlags_ReadOnly) == 0;
     if (flags & ImGuiInputTextFlags_Password)
-        a11y::note_item(a11y::Role::password_text, name);
+        a11y::note_item({.role = a11y::Role::password_text, .name = name, .editable = editable});
     else
-        a11y::note_item(a11y::Role::entry, name, false, text);
+        a11y::note_item({.role = a11y::Role::entry, .name = name, .value = text, .editable = editable});
 }
 
 }  // namespace
 
 bool button(const char* label, const ImVec2& size) {
     const bool clicked = ImGui::Button(label, size);
-    a11y::note_item(a11y::Role::button, label);
+    a11y::note_item({.role = a11y::Role::button, .name = label});
     return clicked;
 }
 
 bool check(const char* label, bool* value) {
     const bool clicked = ImGui::Checkbox(label, value);
-    a11y::note_item(a11y::Role::check_box, label, *value);
+    a11y::note_item({.role = a11y::Role::check_box, .name = label, .checked = *value});
     return clicked;
 }
 
 bool radio(const char* label, bool active) {
     const bool clicked = ImGui::RadioButton(label, active);
-    a11y::note_item(a11y::Role::radio_button, label, active);
+    a11y::note_item({.role = a11y::Role::radio_button, .name = label, .checked = active});
     return clicked;
 }
 
 bool combo_begin(const char* label, const char* preview, int flags) {
-    if (!a11y::noting()) return ImGui::BeginCombo(label, preview, flags);
-    // Once the list is open the toolkit's last item is the list's window, so the box's own
-    // rectangle is taken where the toolkit will place it.
-    const ImGuiID id = ImGui::GetID(label);
-    const ImVec2 pos = ImGui::GetCursorScreenPos();
-    const float width = (flags & ImGuiComboFlags_NoPreview) ? ImGui::GetFrameHeight() : ImGui::CalcItemWidth();
-    const bool enabled = (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) == 0;
     const bool open = ImGui::BeginCombo(label, preview, flags);
-    const std::string_view name = std::string_view(label).substr(0, std::string_view(label).find("##"));
-    const a11y::Control box{a11y::Role::combo_box,
-                            name,
-                            ScreenRect{pos.x, pos.y, width, ImGui::GetFrameHeight()},
-                            enabled,
-                            false,
-                            false,
-                            std::string_view(preview ? preview : "")};
+    // Once the list is open the toolkit's last item is the list's window: the box becomes the
+    // last item again, so that what is noted or marked next finds the box.
+    if (open) GImGui->LastItemData = GImGui->CurrentWindowStack.back().ParentLastItemDataBackup;
+    if (!a11y::noting() || !(open || ImGui::IsItemVisible())) return open;
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const std::string_view name(label);
+    const a11y::Control box{.role = a11y::Role::combo_box,
+                            .name = name.substr(0, name.find("##")),
+                            .rect = ScreenRect{min.x, min.y, max.x - min.x, max.y - min.y},
+                            .enabled = (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0,
+                            .value = std::string_view(preview ? preview : "")};
     if (open)
-        a11y::begin_group(id, box);
-    else if (ImGui::GetItemID() == id)  // not clipped
-        a11y::note(id, box);
+        a11y::begin_group(ImGui::GetItemID(), box);  // the rows drawn in the list are its children
+    else
+        a11y::note(ImGui::GetItemID(), box);
     return open;
 }
 
@@ -102,7 +99,7 @@ void combo_end() {
 
 bool selectable(const char* label, bool selected, int flags, const ImVec2& size) {
     const bool clicked = ImGui::Selectable(label, selected, flags, size);
-    a11y::note_item(a11y::Role::list_item, label, false, std::nullopt, selected);
+    a11y::note_item({.role = a11y::Role::list_item, .name = label, .selected = selected});
     return clicked;
 }
 

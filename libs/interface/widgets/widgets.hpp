@@ -26,9 +26,10 @@ bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::strin
 bool button(const char* label, const ImVec2& size = ImVec2(0, 0));
 bool check(const char* label, bool* value);
 bool radio(const char* label, bool active);
-// A drop-down list showing `preview`: noted as a combo box whose value is the text it shows.
-// True while the list is open; the rows drawn until `combo_end` (called only then) are noted as
-// its children.
+// A drop-down list showing `preview`: noted as a combo box whose value is the text it shows (not
+// editable: nothing is typed into it). True while the list is open; the rows drawn until
+// `combo_end` (called only then) are noted as its children. The box stays the toolkit's last item
+// after either call, so that what follows (a tooltip, a recorded rectangle) finds the box.
 bool combo_begin(const char* label, const char* preview, int flags = 0);
 void combo_end();
 // A list row: noted as a list item, shown selected when `selected`.
