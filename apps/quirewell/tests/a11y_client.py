@@ -7,8 +7,9 @@ gives it a heading and a paragraph, then walks desktop -> application -> documen
 checks roles, the heading level, the runs' texts and words, that every character's extents fall
 inside the page, the caret offset (and its events) after typing through the control channel, a
 selection, the named buttons beside the document, the ribbon's tabs, the font boxes, a dialog's
-buttons and drop-down, and a ribbon menu's entries. Exit status 0 when all holds, 77 when the
-machinery is missing, 1 on a failure."""
+buttons and drop-down, a ribbon menu's entries, the status bar's view choices and the File
+view's entries and Options pages. Exit status 0 when all holds, 77 when the machinery is
+missing, 1 on a failure."""
 import json
 import os
 import signal
@@ -374,6 +375,33 @@ def main():
             c.frames()
             until("the Margins menu closed at Escape", 20,
                   lambda: child_of(app, pyatspi.ROLE_MENU, "Margins") is None)
+        # The status bar's view choices: items of which Print Layout is the selected one.
+        def chosen_views():
+            views = [k for k in kids(app) if k.getRole() == pyatspi.ROLE_LIST_ITEM
+                     and k.name in ("Web Layout", "Print Layout", "Read Mode")]
+            return [v.name for v in views if v.getState().contains(pyatspi.STATE_SELECTED)], len(views)
+
+        check(chosen_views() == (["Print Layout"], 3), f"the status bar's view choices: {chosen_views()}")
+        # The File view: its entries are named buttons, the Options pages items of which the open one
+        # is selected; a click on another page where the reader says opens it.
+        check(c.call("ui.backstage", {"value": True, "page": "options", "pane": "display"}).get("ok"),
+              "the File view opens on the Options")
+        c.frames()
+        until("the File view's Info entry", 20, lambda: child_of(app, pyatspi.ROLE_PUSH_BUTTON, "Info"))
+
+        def open_pages():
+            pages = {k.name: k for k in kids(app) if k.getRole() == pyatspi.ROLE_LIST_ITEM
+                     and k.name in ("General", "Display", "Proofing")}
+            return [n for n, k in pages.items() if k.getState().contains(pyatspi.STATE_SELECTED)], pages
+
+        shown_pages, pages = open_pages()
+        check(shown_pages == ["Display"], f"the open Options page: {shown_pages}")
+        if "Proofing" in pages:
+            check(click_on(pages["Proofing"]), "the Proofing page is clicked")
+            c.frames()
+            until("Proofing selected", 20, lambda: open_pages()[0] == ["Proofing"])
+        check(c.call("ui.backstage", {"value": False}).get("ok"), "the File view closes")
+        c.frames()
         # The Outlining tab's level boxes go by their names.
         check(c.call("view.outline").get("ok"), "the outline view opens")
         c.frames()

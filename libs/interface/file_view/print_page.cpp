@@ -9,6 +9,7 @@
 
 #include "engine/print/print.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/page_images.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -93,6 +94,7 @@ bool icon_button(const char* icon, const char* caption, bool enabled, const them
     const ImVec2 p = ImGui::GetCursorScreenPos();
     if (!enabled) ImGui::BeginDisabled();
     const bool clicked = ImGui::InvisibleButton((std::string("##") + caption).c_str(), ImVec2(26, 26));
+    a11y::note_item({.role = a11y::Role::button, .name = label});
     const bool hovered = enabled && ImGui::IsItemHovered();
     if (!enabled) ImGui::EndDisabled();
     ImDrawList* dl = ImGui::GetWindowDrawList();

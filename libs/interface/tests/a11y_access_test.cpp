@@ -13,9 +13,12 @@
 #include "interface/app.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/status_bar.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/refs_caption.hpp"
+#include "interface/file_view/backstage.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -411,6 +414,68 @@ TEST(AccessibilityFrames, AnOpenMenusEntriesAreItsItemsNamedByTheirLabels) {
     const a11y::Bounds menu = *noted[0].second.bounds, portrait_at = *noted[1].second.bounds;
     EXPECT_TRUE(menu.x0 <= portrait_at.x0 && portrait_at.x1 <= menu.x1 && menu.y0 <= portrait_at.y0 &&
                 portrait_at.y1 <= menu.y1);
+    a11y::end_frame(*f.app);
+}
+
+// The status bar and the File view name what they draw: the status bar's items by the text they
+// show, its view choices as items of which the current one is selected; the File view's entries
+// by their translated labels, disabled while they cannot be used; the Options pages as items, the
+// open one selected.
+TEST(AccessibilityFrames, TheStatusBarAndTheFileViewNameTheirControls) {
+    Fixture f;
+    f.outlet->on = true;
+    f.frame(false);
+    f.app->ui.backstage = true;
+    f.app->ui.backstagePage = "options";
+    f.app->ui.optionsPane = "display";
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 600));
+        ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration);
+        chrome::status_bar(*f.app, theme::Tokens::get(), 800, 600);
+        backstage::show(*f.app);
+        ImGui::End();
+    });
+    struct Want {
+        const char* name;
+        a11y::Role role;
+        bool selected = false, disabled = false;
+    };
+    const Want wants[] = {
+        {"Page 1 of 1", a11y::Role::button},   {"100%", a11y::Role::button},
+        {"Zoom In", a11y::Role::button},       {"Zoom Out", a11y::Role::button},
+        {"Web Layout", a11y::Role::list_item}, {"Print Layout", a11y::Role::list_item, true},
+        {"Read Mode", a11y::Role::list_item},  {"Focus", a11y::Role::button},
+        {"Back", a11y::Role::button},          {"Info", a11y::Role::button},
+        {"Options", a11y::Role::button},       {"About", a11y::Role::button},
+        {"General", a11y::Role::list_item},    {"Display", a11y::Role::list_item, true},
+        {"Proofing", a11y::Role::list_item},
+    };
+    const auto noted = a11y::noted();
+    for (const Want& w : wants) {
+        const auto it =
+            std::find_if(noted.begin(), noted.end(), [&](const auto& n) { return n.second.label == w.name; });
+        ASSERT_NE(it, noted.end()) << w.name;
+        EXPECT_EQ(a11y::role_name(it->second.role), a11y::role_name(w.role)) << w.name;
+        EXPECT_EQ(it->second.selected, w.selected) << w.name;
+        EXPECT_EQ(it->second.disabled, w.disabled) << w.name;
+        EXPECT_TRUE(it->second.bounds && it->second.bounds->x1 > it->second.bounds->x0) << w.name;
+    }
+    a11y::end_frame(*f.app);
+    // Without a document the entries that need one are drawn, and noted, disabled.
+    ASSERT_TRUE(f.app->run("file.close", engine::Json::object()));
+    frame_with(false, [&] {
+        ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration);
+        backstage::show(*f.app);
+        ImGui::End();
+    });
+    const auto closed = a11y::noted();
+    for (const auto& [name, disabled] : {std::pair{"Info", true}, std::pair{"Print", true}, std::pair{"Open", false}}) {
+        const auto it =
+            std::find_if(closed.begin(), closed.end(), [&](const auto& n) { return n.second.label == name; });
+        ASSERT_NE(it, closed.end()) << name;
+        EXPECT_EQ(it->second.disabled, disabled) << name;
+    }
     a11y::end_frame(*f.app);
 }
 
