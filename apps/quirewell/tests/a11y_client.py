@@ -8,8 +8,8 @@ checks roles, the heading level, the runs' texts and words, that every character
 inside the page, the caret offset (and its events) after typing through the control channel, a
 selection, the named buttons beside the document, the ribbon's tabs, the font boxes, a dialog's
 buttons and drop-down, a ribbon menu's entries, the status bar's view choices and the File
-view's entries and Options pages. Exit status 0 when all holds, 77 when the machinery is
-missing, 1 on a failure."""
+view's entries and Options pages, and a side pane. Exit status 0 when all holds, 77 when the
+machinery is missing, 1 on a failure."""
 import json
 import os
 import signal
@@ -402,6 +402,14 @@ def main():
             until("Proofing selected", 20, lambda: open_pages()[0] == ["Proofing"])
         check(c.call("ui.backstage", {"value": False}).get("ok"), "the File view closes")
         c.frames()
+        # A side pane is a panel named by its title holding its controls, its Close button too.
+        check(c.call("view.navigationPane", {"value": True}).get("ok"), "the Navigation pane opens")
+        c.frames()
+        nav = until("the Navigation panel", 20, lambda: child_of(app, pyatspi.ROLE_PANEL, "Navigation"))
+        check(child_of(nav, pyatspi.ROLE_PUSH_BUTTON, "Close") is not None, "the pane's Close button is in it")
+        check(c.call("view.navigationPane", {"value": False}).get("ok"), "the Navigation pane closes")
+        c.frames()
+        until("the Navigation panel gone", 20, lambda: child_of(app, pyatspi.ROLE_PANEL, "Navigation") is None)
         # The Outlining tab's level boxes go by their names.
         check(c.call("view.outline").get("ok"), "the outline view opens")
         c.frames()

@@ -93,7 +93,7 @@ void note_item(const Control& control) {
     Control c = control;
     c.name = c.name.substr(0, c.name.find("##"));
     c.rect = ScreenRect{min.x, min.y, max.x - min.x, max.y - min.y};
-    c.enabled = (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0;
+    c.enabled = c.enabled && (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0;
     (void)put(ImGui::GetItemID(), c);
 }
 
@@ -115,6 +115,13 @@ void begin_group(unsigned id, const Control& control) {
 void end_group() {
     Store& s = store();
     if (!s.open.empty()) s.open.pop_back();
+}
+
+void name_group(std::string_view name) {
+    Store& s = store();
+    if (!s.noting || s.open.empty()) return;
+    auto& label = s.nodes[s.open.back()].second.label;
+    if (!label || label->empty()) label = std::string(name);
 }
 
 void hold_window(unsigned id) {

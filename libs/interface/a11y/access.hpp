@@ -71,8 +71,8 @@ struct Control {
 };
 void note(unsigned id, const Control& control);
 // Notes the item the toolkit drew last (a control of the kit) under its id and rectangle,
-// enabled unless drawn disabled; the rest comes from `control`, whose name is cut at a "##"
-// that hides what follows.
+// enabled unless drawn disabled or `control` says it is not; the rest comes from `control`, whose
+// name is cut at a "##" that hides what follows.
 void note_item(const Control& control);
 // Names the next control noted without a name of its own: a text field drawn after its label.
 void label_next(std::string_view name);
@@ -80,6 +80,8 @@ void label_next(std::string_view name);
 // matching `end_group` become its children, in drawing order. Groups nest.
 void begin_group(unsigned id, const Control& control);
 void end_group();
+// Names the innermost open group when it has no name yet: a pane named by the title it draws.
+void name_group(std::string_view name);
 // Makes the control noted under `id` hold what the toolkit draws in its current window (an open
 // menu's popup) for the rest of the frame: the controls noted while that window is drawn become
 // its children, unless a group begun after this call is open. Menus need no end call: their

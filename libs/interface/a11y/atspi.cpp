@@ -1118,6 +1118,8 @@ unsigned atspi_role(Role role) {
         return 35;
     case Role::check_menu_item:
         return 8;
+    case Role::panel:
+        return 39;
     }
     return 0;
 }

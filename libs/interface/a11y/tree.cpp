@@ -587,6 +587,8 @@ std::string_view role_name(Role role) {
         return "menu item";
     case Role::check_menu_item:
         return "check menu item";
+    case Role::panel:
+        return "panel";
     }
     return "";
 }

@@ -63,6 +63,7 @@ enum class Role : std::uint8_t {
     menu,             // an open menu, or a menu entry that opens a sub-menu; its entries are its children
     menu_item,        // an entry of a menu that runs a command
     check_menu_item,  // an entry of a menu that ticks a setting, shown checked when on
+    panel,            // a side pane, named by its title; its controls are its children
 };
 
 // The text name of a role, as tests and dumps show it ("text run", "list marker").

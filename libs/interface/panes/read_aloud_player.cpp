@@ -9,6 +9,7 @@
 #include "base/white_space.hpp"
 #include "engine/session.hpp"
 #include "engine/speech/read_aloud.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
@@ -33,6 +34,7 @@ bool button(const theme::Tokens& t, const char* icon, const std::string& tooltip
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::BeginDisabled(!enabled);
     const bool clicked = ImGui::InvisibleButton("##media", ImVec2(size, size));
+    a11y::note_item({.role = a11y::Role::button, .name = tooltip});
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     ImGui::EndDisabled();
     ImDrawList* dl = ImGui::GetWindowDrawList();

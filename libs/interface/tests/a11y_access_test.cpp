@@ -9,6 +9,7 @@
 
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
@@ -19,6 +20,7 @@
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/file_view/backstage.hpp"
+#include "interface/panes/panes.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -476,6 +478,43 @@ TEST(AccessibilityFrames, TheStatusBarAndTheFileViewNameTheirControls) {
         ASSERT_NE(it, closed.end()) << name;
         EXPECT_EQ(it->second.disabled, disabled) << name;
     }
+    a11y::end_frame(*f.app);
+}
+
+// Each open side pane is a panel named by its title, holding the controls drawn in it.
+TEST(AccessibilityFrames, EachSidePaneIsAPanelHoldingItsControls) {
+    Fixture f;
+    f.outlet->on = true;
+    f.frame(false);
+    f.app->session->view.navPane = true;
+    f.app->session->view.stylesPane = true;
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 600));
+        ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration);
+        (void)panes::show(*f.app, theme::Tokens::get(), ScreenRect{0, 0, 800, 600});
+        ImGui::End();
+    });
+    const auto noted = a11y::noted();
+    auto node = [&](a11y::NodeId id) -> const a11y::Node* {
+        for (const auto& [k, n] : noted)
+            if (k == id) return &n;
+        return nullptr;
+    };
+    std::vector<std::string> panels;
+    std::size_t held = 0;
+    for (const auto& [id, n] : noted) {
+        if (n.role != a11y::Role::panel) continue;
+        panels.push_back(n.label.value_or(""));
+        EXPECT_TRUE(n.bounds && n.bounds->x1 - n.bounds->x0 >= panes::kMinWidth) << *n.label;
+        std::vector<std::string> names;
+        for (const a11y::NodeId c : n.children)
+            if (const a11y::Node* child = node(c)) names.push_back(child->label.value_or(""));
+        EXPECT_NE(std::find(names.begin(), names.end(), "Close"), names.end()) << *n.label;
+        held += n.children.size();
+    }
+    EXPECT_EQ(panels, (std::vector<std::string>{"Navigation", "Styles"}));
+    EXPECT_GT(held, 4u) << "the panes' own controls are their children";
     a11y::end_frame(*f.app);
 }
 
