@@ -6,7 +6,7 @@ port while accessibility is off and checks that it stays off the desktop, turns 
 gives it a heading and a paragraph, then walks desktop -> application -> document with pyatspi and
 checks roles, the heading level, the runs' texts and words, that every character's extents fall
 inside the page, the caret offset (and its events) after typing through the control channel, a
-selection, the named buttons beside the document, the ribbon's tabs, the font boxes, a dialog's
+selection with the mini toolbar over it, the named buttons beside the document, the ribbon's tabs, the font boxes, a dialog's
 buttons and drop-down, a ribbon menu's entries, the status bar's view choices and the File
 view's entries and Options pages, and a side pane. Exit status 0 when all holds, 77 when the
 machinery is missing, 1 on a failure."""
@@ -213,6 +213,19 @@ def main():
         sel = until("the selection in the paragraph", 20, selected)
         check(tuple(sel.getSelection(0)) == (5, 10), f"the selected range: {sel.getSelection(0)}")
 
+        # Over the selection the mini toolbar: a tool bar holding its own font box.
+        def mini_font():
+            for k in [app.getChildAtIndex(i) for i in range(app.childCount)]:
+                if k is not None and k.getRole() == pyatspi.ROLE_TOOL_BAR:
+                    boxes = [b for b in [k.getChildAtIndex(j) for j in range(k.childCount)]
+                             if b is not None and b.getRole() == pyatspi.ROLE_COMBO_BOX and b.name == "Font"]
+                    if boxes:
+                        return boxes[0]
+            return None
+
+        check(until("the mini toolbar's font box", 20, mini_font).getState().contains(pyatspi.STATE_EDITABLE),
+              "the mini toolbar's font box is editable")
+
         # A table: its size, and the cell at a row and column.
         c.call("caret.set", {"pos": {"story": "body", "path": [1], "off": len(body) + 3}})
         check(c.call("insert.table", {"rows": 2, "cols": 3}).get("ok"), "a table inserts")
@@ -375,9 +388,10 @@ def main():
             c.frames()
             until("the Margins menu closed at Escape", 20,
                   lambda: child_of(app, pyatspi.ROLE_MENU, "Margins") is None)
-        # The status bar's view choices: items of which Print Layout is the selected one.
+        # The status bar holds its view choices: items of which Print Layout is the selected one.
         def chosen_views():
-            views = [k for k in kids(app) if k.getRole() == pyatspi.ROLE_LIST_ITEM
+            bar = child_of(app, pyatspi.ROLE_STATUS_BAR)
+            views = [k for k in (kids(bar) if bar else []) if k.getRole() == pyatspi.ROLE_LIST_ITEM
                      and k.name in ("Web Layout", "Print Layout", "Read Mode")]
             return [v.name for v in views if v.getState().contains(pyatspi.STATE_SELECTED)], len(views)
 

@@ -1120,6 +1120,12 @@ unsigned atspi_role(Role role) {
         return 8;
     case Role::panel:
         return 39;
+    case Role::status_bar:
+        return 54;
+    case Role::tool_bar:
+        return 63;
+    case Role::label:
+        return 29;
     }
     return 0;
 }

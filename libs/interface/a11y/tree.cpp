@@ -589,6 +589,12 @@ std::string_view role_name(Role role) {
         return "check menu item";
     case Role::panel:
         return "panel";
+    case Role::status_bar:
+        return "status bar";
+    case Role::tool_bar:
+        return "tool bar";
+    case Role::label:
+        return "label";
     }
     return "";
 }

@@ -64,6 +64,9 @@ enum class Role : std::uint8_t {
     menu_item,        // an entry of a menu that runs a command
     check_menu_item,  // an entry of a menu that ticks a setting, shown checked when on
     panel,            // a side pane, named by its title; its controls are its children
+    status_bar,       // the window's status bar; its items are its children
+    tool_bar,         // a bar of tools (the mini toolbar); its controls are its children
+    label,            // a line of text the interface shows (the status message), its text as its name
 };
 
 // The text name of a role, as tests and dumps show it ("text run", "list marker").

@@ -194,6 +194,11 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, height), col(t.status_bar));
     dl->AddLine(ImVec2(0, top + 0.5f), ImVec2(width, top + 0.5f), col(t.border));
     if (!app.document_open()) return;
+    // Screen readers see one status bar holding its items.
+    const bool noting = a11y::noting();
+    if (noting)
+        a11y::begin_group(ImGui::GetID("##statusBar"), a11y::Control{.role = a11y::Role::status_bar,
+                                                                     .rect = ScreenRect{0, top, width, height - top}});
     engine::Session& session = *app.session;
     const float cy = top + kStatusBarHeight * 0.5f;
     fonts::push(fonts::Family::proportional, 11.0f);
@@ -349,9 +354,16 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
             if (shown != full)
                 (void)widgets::hit("##statusMessage", ImVec2(message_left, cy - kItemHeight * 0.5f),
                                    ImVec2(s.x + 1, kItemHeight), full);
+            if (noting)
+                a11y::note(
+                    ImGui::GetID("##statusMessage"),
+                    a11y::Control{.role = a11y::Role::label,
+                                  .name = full,
+                                  .rect = ScreenRect{message_left, cy - kItemHeight * 0.5f, s.x + 1, kItemHeight}});
             fonts::pop();
         }
     }
+    if (noting) a11y::end_group();
 }
 
 }  // namespace quirewell::interface::chrome

@@ -419,8 +419,9 @@ TEST(AccessibilityFrames, AnOpenMenusEntriesAreItsItemsNamedByTheirLabels) {
     a11y::end_frame(*f.app);
 }
 
-// The status bar and the File view name what they draw: the status bar's items by the text they
-// show, its view choices as items of which the current one is selected; the File view's entries
+// The status bar and the File view name what they draw: the status bar holds its items, named by
+// the text they show, its view choices as items of which the current one is selected, and the
+// status message as a label; the File view's entries
 // by their translated labels, disabled while they cannot be used; the Options pages as items, the
 // open one selected.
 TEST(AccessibilityFrames, TheStatusBarAndTheFileViewNameTheirControls) {
@@ -430,6 +431,7 @@ TEST(AccessibilityFrames, TheStatusBarAndTheFileViewNameTheirControls) {
     f.app->ui.backstage = true;
     f.app->ui.backstagePage = "options";
     f.app->ui.optionsPane = "display";
+    f.app->status("Nothing to undo");
     frame_with(false, [&] {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(800, 600));
@@ -463,6 +465,21 @@ TEST(AccessibilityFrames, TheStatusBarAndTheFileViewNameTheirControls) {
         EXPECT_EQ(it->second.disabled, w.disabled) << w.name;
         EXPECT_TRUE(it->second.bounds && it->second.bounds->x1 > it->second.bounds->x0) << w.name;
     }
+    // The status bar holds its items and the message it shows, the File view's entries are not in it.
+    const auto bar =
+        std::find_if(noted.begin(), noted.end(), [](const auto& n) { return n.second.role == a11y::Role::status_bar; });
+    ASSERT_NE(bar, noted.end());
+    std::vector<std::string> in_bar;
+    for (const a11y::NodeId c : bar->second.children)
+        for (const auto& [id, n] : noted)
+            if (id == c) in_bar.push_back(n.label.value_or(""));
+    EXPECT_EQ(in_bar, (std::vector<std::string>{"Page 1 of 1", "2 words", "English (United States)", "100%", "Zoom In",
+                                                "Zoom Out", "Web Layout", "Print Layout", "Read Mode", "Focus",
+                                                "Nothing to undo"}));
+    EXPECT_EQ(
+        std::find_if(noted.begin(), noted.end(), [](const auto& n) { return n.second.label == "Nothing to undo"; })
+            ->second.role,
+        a11y::Role::label);
     a11y::end_frame(*f.app);
     // Without a document the entries that need one are drawn, and noted, disabled.
     ASSERT_TRUE(f.app->run("file.close", engine::Json::object()));
