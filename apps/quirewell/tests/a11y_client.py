@@ -6,10 +6,10 @@ port while accessibility is off and checks that it stays off the desktop, turns 
 gives it a heading and a paragraph, then walks desktop -> application -> document with pyatspi and
 checks roles, the heading level, the runs' texts and words, that every character's extents fall
 inside the page, the caret offset (and its events) after typing through the control channel, a
-selection with the mini toolbar over it, the named buttons beside the document, the ribbon's tabs, the font boxes, a dialog's
-buttons and drop-down, a ribbon menu's entries, the status bar's view choices and the File
-view's entries and Options pages, and a side pane. Exit status 0 when all holds, 77 when the
-machinery is missing, 1 on a failure."""
+selection with the mini toolbar over it, the named buttons beside the document, the ribbon's
+tabs, the font boxes, a dialog's buttons and drop-down, a ribbon menu's entries, the status bar's
+view choices, the File view's entries and Options pages, and a side pane. Exit status 0 when all
+holds, 77 when the machinery is missing, 1 on a failure."""
 import json
 import os
 import signal
