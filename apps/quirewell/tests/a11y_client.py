@@ -6,10 +6,10 @@ port while accessibility is off and checks that it stays off the desktop, turns 
 gives it a heading and a paragraph, then walks desktop -> application -> document with pyatspi and
 checks roles, the heading level, the runs' texts and words, that every character's extents fall
 inside the page, the caret offset (and its events) after typing through the control channel, a
-selection with the mini toolbar over it, the named buttons beside the document, the ribbon's
-tabs, the font boxes, a dialog's buttons and drop-down, a ribbon menu's entries, the status bar's
-view choices, the File view's entries and Options pages, and a side pane. Exit status 0 when all
-holds, 77 when the machinery is missing, 1 on a failure."""
+selection with the mini toolbar over it and its context menu, the named buttons beside the
+document, the ribbon's tabs, the font boxes, a dialog's buttons and drop-down, a ribbon menu's
+entries, the status bar's view choices, the File view's entries and Options pages, and a side
+pane. Exit status 0 when all holds, 77 when the machinery is missing, 1 on a failure."""
 import json
 import os
 import signal
@@ -225,6 +225,27 @@ def main():
 
         check(until("the mini toolbar's font box", 20, mini_font).getState().contains(pyatspi.STATE_EDITABLE),
               "the mini toolbar's font box is editable")
+
+        # A right click in the selection opens the context menu: a menu holding its entries.
+        cx, cy, cw, ch = doc.getChildAtIndex(1).getChildAtIndex(0).queryText().getCharacterExtents(
+            7, pyatspi.WINDOW_COORDS)
+        check(c.call("ui.click", {"x": cx + cw / 2, "y": cy + ch / 2, "button": "right"}).get("ok"),
+              "a right click in the selection")
+        c.frames()
+
+        def context_entries():
+            for k in [app.getChildAtIndex(i) for i in range(app.childCount)]:
+                if k is not None and k.getRole() == pyatspi.ROLE_MENU:
+                    names = [e.name for e in [k.getChildAtIndex(j) for j in range(k.childCount)]
+                             if e is not None and e.getRole() == pyatspi.ROLE_MENU_ITEM]
+                    if "Copy" in names:
+                        return names
+            return None
+
+        entries = until("the context menu's entries", 20, context_entries)
+        check({"Cut", "Copy", "Paste"} <= set(entries), f"the context menu's entries: {entries}")
+        c.call("ui.key", {"key": "Escape"})
+        c.frames()
 
         # A table: its size, and the cell at a row and column.
         c.call("caret.set", {"pos": {"story": "body", "path": [1], "off": len(body) + 3}})

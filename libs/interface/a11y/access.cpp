@@ -50,13 +50,17 @@ std::optional<std::size_t> parent_now(const Store& s) {
 
 // Stores a control where it belongs (`parent_now`); the index of its entry. A second note of one
 // id replaces the first and keeps the children it gathered (and its name, when it names none).
-std::optional<std::size_t> put(unsigned id, const Control& c) {
+std::optional<std::size_t> put(unsigned id, const Control& c, bool take_pending = true) {
     Store& s = store();
     if (!s.noting || id == 0) return std::nullopt;
     Node node;
     node.role = c.role;
-    node.label = c.name.empty() ? std::move(s.pending_name) : std::string(c.name);
-    s.pending_name.clear();
+    if (!take_pending) {
+        node.label = std::string(c.name);
+    } else {
+        node.label = c.name.empty() ? std::move(s.pending_name) : std::string(c.name);
+        s.pending_name.clear();
+    }
     if (c.value) node.value = std::string(*c.value);
     node.bounds = bounds_of(c.rect);
     node.disabled = !c.enabled;
@@ -132,6 +136,15 @@ void hold_window(unsigned id) {
             s.held.push_back(Held{GImGui->CurrentWindow->ID, i, s.open.size()});
             return;
         }
+}
+
+void note_menu(std::string_view name) {
+    if (!noting() || !GImGui || !GImGui->CurrentWindow) return;
+    const ImGuiWindow& w = *GImGui->CurrentWindow;
+    // A menu is named by what opened it or not at all, never by a label drawn before it.
+    if (put(w.ID, Control{.role = Role::menu, .name = name, .rect = ScreenRect{w.Pos.x, w.Pos.y, w.Size.x, w.Size.y}},
+            false))
+        hold_window(w.ID);
 }
 
 std::span<const std::pair<NodeId, Node>> noted() { return store().nodes; }

@@ -87,6 +87,9 @@ void name_group(std::string_view name);
 // its children, unless a group begun after this call is open. Menus need no end call: their
 // fillers draw into the popup and return.
 void hold_window(unsigned id);
+// Notes the toolkit's current window (an open popup) as a menu named `name` (unnamed when empty)
+// and makes it hold what is drawn in it (`hold_window`).
+void note_menu(std::string_view name);
 // The controls noted since the last `end_frame`.
 std::span<const std::pair<NodeId, Node>> noted();
 

@@ -228,7 +228,7 @@ void proofing(ZuvaApp& app) {
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(w.c_str());
             ImGui::SameLine(220);
-            if (ImGui::SmallButton(i18n::t("Remove").c_str()))
+            if (widgets::small_button(i18n::t("Remove").c_str()))
                 run_or_report(app, "file.options", Json{{"removeWords", Json::array({w})}});
             ImGui::PopID();
         }

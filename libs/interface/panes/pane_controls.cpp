@@ -10,6 +10,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::pane_controls {
 
@@ -35,10 +36,8 @@ void style_kind_mark(bool character_style) {
 
 void clipboard_delete_button(ZuvaApp& app, std::size_t index) {
     ImGui::PushID(static_cast<int>(index));
-    const std::string shown = i18n::t("Delete");
-    const bool clicked = ImGui::SmallButton(shown.c_str());
-    a11y::note_item({.role = a11y::Role::button, .name = shown});
-    if (clicked) (void)app.run("edit.deleteClipboardItem", nlohmann::json{{"index", index}});
+    if (widgets::small_button(i18n::t("Delete").c_str()))
+        (void)app.run("edit.deleteClipboardItem", nlohmann::json{{"index", index}});
     ImGui::PopID();
 }
 

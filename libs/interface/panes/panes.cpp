@@ -23,6 +23,7 @@
 #include "interface/panes/smart_art_pane.hpp"
 #include "interface/panes/style_panes.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {
 
@@ -288,7 +289,7 @@ void issue_row(const theme::Tokens& t, const Json& finding, const Json*& chosen,
     }
     const auto action = finding.find("action");
     if (action != finding.end() && action->is_object() && action->contains("label") && (*action)["label"].is_string()) {
-        if (ImGui::SmallButton(i18n::t((*action)["label"].get<std::string>()).c_str())) {
+        if (widgets::small_button(i18n::t((*action)["label"].get<std::string>()).c_str())) {
             chosen = &finding;
             with_action = true;
         }

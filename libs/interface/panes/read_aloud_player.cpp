@@ -115,7 +115,7 @@ void speed_row(Command& slot, float controller_rate) {
         }
     }
     ImGui::SameLine();
-    if (ImGui::SmallButton("1\u00D7")) leave(slot, "readAloud.speed", Json{{"value", 1.0}});
+    if (widgets::small_button("1\u00D7")) leave(slot, "readAloud.speed", Json{{"value", 1.0}});
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Normal speed").c_str());
 }
 

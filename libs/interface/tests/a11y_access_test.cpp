@@ -338,7 +338,8 @@ TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
 
 // An open ribbon menu is a menu named by its button holding what is drawn in it, in order: its
 // command entries as menu items, its check entries as check menu items with their tick, an entry
-// whose command cannot run disabled, a sub-menu entry as a menu holding the sub-menu's entries.
+// whose command cannot run disabled, the kit's menu entries alike, a sub-menu entry as a menu
+// holding the sub-menu's entries.
 // A control drawn after the popup is not in it.
 TEST(AccessibilityFrames, AnOpenMenusEntriesAreItsItemsNamedByTheirLabels) {
     Fixture f;
@@ -358,6 +359,9 @@ TEST(AccessibilityFrames, AnOpenMenusEntriesAreItsItemsNamedByTheirLabels) {
                 ribbon::mi_check(a, "Portrait", true, "layout.orientation", portrait);
                 ribbon::mi_check(a, "Landscape", false, "layout.orientation", landscape);
                 ribbon::mi_text(a, "Nowhere##probe", "probe.nowhere", engine::Json::object());
+                // The kit's own menu entries, as the context menu and the dialogs draw them.
+                (void)widgets::menu_item("Ruler", "Ctrl+R", true);
+                (void)widgets::menu_item("Gridlines##probe", nullptr, std::nullopt, false);
                 ribbon::menus::separator(a);
                 ribbon::menus::submenu(a, "More Sides",
                                        [&] { ribbon::mi_text(a, "Inside", "layout.orientation", portrait); });
@@ -390,11 +394,13 @@ TEST(AccessibilityFrames, AnOpenMenusEntriesAreItsItemsNamedByTheirLabels) {
         std::vector<std::size_t> children;  // indices into the noted controls
     };
     const Want wants[] = {
-        {"Orientation", a11y::Role::menu, false, false, {1, 2, 3, 4}},
+        {"Orientation", a11y::Role::menu, false, false, {1, 2, 3, 4, 5, 6}},
         {"Portrait", a11y::Role::check_menu_item, true, false, {}},
         {"Landscape", a11y::Role::check_menu_item, false, false, {}},
         {"Nowhere", a11y::Role::menu_item, false, true, {}},
-        {"More Sides", a11y::Role::menu, false, false, {5}},
+        {"Ruler", a11y::Role::check_menu_item, true, false, {}},
+        {"Gridlines", a11y::Role::menu_item, false, true, {}},
+        {"More Sides", a11y::Role::menu, false, false, {7}},
         {"Inside", a11y::Role::menu_item, false, false, {}},
         {"After", a11y::Role::button, false, false, {}},
     };

@@ -60,6 +60,37 @@ bool button(const char* label, const ImVec2& size) {
     return clicked;
 }
 
+bool small_button(const char* label) {
+    const bool clicked = ImGui::SmallButton(label);
+    a11y::note_item({.role = a11y::Role::button, .name = label});
+    return clicked;
+}
+
+bool menu_item(const char* label, const char* shortcut, std::optional<bool> checked, bool enabled) {
+    const bool clicked = ImGui::MenuItem(label, shortcut, checked.value_or(false), enabled);
+    a11y::note_item({.role = checked ? a11y::Role::check_menu_item : a11y::Role::menu_item,
+                     .name = label,
+                     .checked = checked.value_or(false)});
+    return clicked;
+}
+
+bool begin_menu(const char* label) {
+    if (!a11y::noting()) return ImGui::BeginMenu(label);
+    // Noted while the menu around it is drawn: once open, the sub-menu's window is the current one.
+    const ImGuiID id = ImGui::GetID(label);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const std::string_view name(label);
+    a11y::note(id, a11y::Control{.role = a11y::Role::menu,
+                                 .name = name.substr(0, name.find("##")),
+                                 .rect = ScreenRect{at.x, at.y, ImGui::GetContentRegionAvail().x,
+                                                    ImGui::GetTextLineHeightWithSpacing()}});
+    const bool open = ImGui::BeginMenu(label);
+    if (open) a11y::hold_window(id);
+    return open;
+}
+
+void end_menu() { ImGui::EndMenu(); }
+
 bool check(const char* label, bool* value) {
     const bool clicked = ImGui::Checkbox(label, value);
     a11y::note_item({.role = a11y::Role::check_box, .name = label, .checked = *value});
@@ -320,17 +351,19 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
 
 void customize_menu(ZuvaApp& app, const char* popup_id) {
     if (!ImGui::BeginPopup(popup_id)) return;
+    a11y::note_menu("");
     customize_menu_items(app);
     ImGui::EndPopup();
 }
 
 void command_menu(ZuvaApp& app, const char* popup_id, std::string_view id) {
     if (!ImGui::BeginPopup(popup_id)) return;
+    a11y::note_menu("");
     const bool registered = app.session->registry->get(id) != nullptr;
     const auto qat = app.session->ribbon.effective_qat();
     const bool on = std::find(qat.begin(), qat.end(), id) != qat.end();
     if (on || registered) {
-        if (ImGui::MenuItem(i18n::t(on ? "Remove from Quick Access Toolbar" : "Add to Quick Access Toolbar").c_str())) {
+        if (menu_item(i18n::t(on ? "Remove from Quick Access Toolbar" : "Add to Quick Access Toolbar").c_str())) {
             auto r = app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
             if (!r) app.status(r.error().message());
         }

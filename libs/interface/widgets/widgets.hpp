@@ -24,6 +24,7 @@ bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::strin
 // (`a11y::note_item`) under its label up to "##", with its state. Dialogs, panes and menus draw
 // their buttons, check boxes, radio buttons and text fields through these.
 bool button(const char* label, const ImVec2& size = ImVec2(0, 0));
+bool small_button(const char* label);
 bool check(const char* label, bool* value);
 bool radio(const char* label, bool active);
 // A drop-down list showing `preview`: noted as a combo box whose value is the text it shows (not
@@ -32,6 +33,14 @@ bool radio(const char* label, bool active);
 // after either call, so that what follows (a tooltip, a recorded rectangle) finds the box.
 bool combo_begin(const char* label, const char* preview, int flags = 0);
 void combo_end();
+// An entry of an open popup menu, with `shortcut` at its right: noted as a menu item, or with
+// `checked` as a check menu item ticked while it is true; greyed and inert unless `enabled`.
+bool menu_item(const char* label, const char* shortcut = nullptr, std::optional<bool> checked = std::nullopt,
+               bool enabled = true);
+// A sub-menu entry: noted as a menu whose entries are those drawn in the sub-menu while it is
+// open. True while open; then the sub-menu is drawn and `end_menu` called.
+bool begin_menu(const char* label);
+void end_menu();
 // A list row: noted as a list item, shown selected when `selected`.
 bool selectable(const char* label, bool selected = false, int flags = 0, const ImVec2& size = ImVec2(0, 0));
 // A text field over a buffer of `size` bytes: noted as an entry showing its text, or with the

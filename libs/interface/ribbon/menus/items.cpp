@@ -114,14 +114,8 @@ namespace menus {
 void opened(ZuvaApp& app, std::string_view name, std::string_view id) {
     menu_path().clear();
     app.menu_seen = Json{{"button", name}, {"id", id}, {"items", Json::array()}};
-    if (!a11y::noting()) return;
     // Screen readers see the popup as a menu named by its button, holding what is drawn in it.
-    const ImGuiID menu = ImGui::GetCurrentWindow()->ID;
-    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    const std::string shown = i18n::t(name);
-    a11y::note(menu,
-               a11y::Control{.role = a11y::Role::menu, .name = shown, .rect = ScreenRect{at.x, at.y, size.x, size.y}});
-    a11y::hold_window(menu);
+    if (a11y::noting()) a11y::note_menu(i18n::t(name));
 }
 
 namespace {
@@ -176,21 +170,13 @@ void submenu(ZuvaApp& app, std::string_view label, const std::function<void()>& 
     // Once open, the toolkit's last item is in the sub-menu's window: the entry's row is taken first.
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 row(at.x + ImGui::GetContentRegionAvail().x, at.y + ImGui::GetTextLineHeightWithSpacing());
-    // Noted while the menu around it is drawn, before the sub-menu's window becomes the current one.
-    const bool noting = a11y::noting();
-    const ImGuiID entry = noting ? ImGui::GetID(shown.c_str()) : 0;
-    if (noting)
-        a11y::note(entry, a11y::Control{.role = a11y::Role::menu,
-                                        .name = shown,
-                                        .rect = ScreenRect{at.x, at.y, row.x - at.x, row.y - at.y}});
-    const bool open = ImGui::BeginMenu(shown.c_str());
+    const bool open = widgets::begin_menu(shown.c_str());
     note_rect(app, "submenu", shown, "", nullptr, open, true, at, open ? row : ImGui::GetItemRectMax());
     if (!open) return;
-    if (noting) a11y::hold_window(entry);  // its entries are drawn in the sub-menu's window
     menu_path().push_back(shown);
     body();
     menu_path().pop_back();
-    ImGui::EndMenu();
+    widgets::end_menu();
 }
 
 bool cell(ZuvaApp& app, const std::string& text, float w, float h, float text_size, const std::string& hover,
