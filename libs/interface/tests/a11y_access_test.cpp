@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "engine/layout_service.hpp"
@@ -181,6 +182,39 @@ TEST(AccessibilityFrames, GroupsHoldTheControlsNotedInsideThem) {
     a11y::end_frame(*f.app);
     ASSERT_FALSE(f.outlet->got.empty());
     EXPECT_EQ(f.outlet->got.back()->widgets.size(), nodes.size());
+}
+
+// A font box's open list hangs beneath it: its text field, its rows (the current font selected)
+// and the button that adds a font.
+TEST(AccessibilityFrames, AFontBoxsOpenListHangsBeneathIt) {
+    Fixture f;
+    f.outlet->on = true;
+    f.frame(false);
+    auto draw = [](bool open) {
+        ImGui::Begin("probe");
+        if (open) {
+            ImGui::PushID("font");
+            ImGui::OpenPopup("##drop_list");
+            ImGui::PopID();
+        }
+        (void)widgets::combo_impl("font", "Calibri", 150, {"Arial", "Calibri"}, nullptr, true);
+        ImGui::End();
+    };
+    frame_with(false, [&] { draw(true); });
+    a11y::end_frame(*f.app);
+    frame_with(false, [&] { draw(false); });
+    const auto noted = a11y::noted();
+    ASSERT_FALSE(noted.empty());
+    const a11y::Node& box = noted[0].second;
+    EXPECT_EQ(box.role, a11y::Role::combo_box);
+    std::vector<std::tuple<std::string, std::string_view, bool>> below;
+    for (const a11y::NodeId c : box.children)
+        for (const auto& [id, n] : noted)
+            if (id == c) below.emplace_back(n.label.value_or(""), a11y::role_name(n.role), n.selected);
+    using Row = std::tuple<std::string, std::string_view, bool>;
+    EXPECT_EQ(below, (std::vector<Row>{Row{"", "entry", false}, Row{"Arial", "list item", false},
+                                       Row{"Calibri", "list item", true}, Row{"Add Font\u2026", "button", false}}));
+    a11y::end_frame(*f.app);
 }
 
 // The toolkit's plain controls drawn through the kit note themselves: buttons, check boxes and
