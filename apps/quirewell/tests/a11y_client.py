@@ -264,11 +264,6 @@ def main():
         corner = grid.getAccessibleAt(1, 2)
         check(corner is not None and corner.getRole() == pyatspi.ROLE_TABLE_CELL, "the cell at row 1, column 2")
 
-        # The interface's controls: the ribbon's buttons are named push buttons beside the document.
-        buttons = [app.getChildAtIndex(i) for i in range(app.childCount)]
-        names = [b.name for b in buttons if b.getRole() == pyatspi.ROLE_PUSH_BUTTON]
-        check(len(names) > 5 and all(names), f"named buttons beside the document: {names[:8]}")
-
         def kids(node):
             return [node.getChildAtIndex(i) for i in range(node.childCount)]
 
@@ -277,6 +272,22 @@ def main():
                 if k is not None and k.getRole() == role and (name is None or k.name == name):
                     return k
             return None
+
+        # The interface's controls: the ribbon's groups are panels beside the document named by
+        # their labels, holding named push buttons.
+        groups = {k.name: k for k in kids(app) if k is not None and k.getRole() == pyatspi.ROLE_PANEL}
+        check({"Clipboard", "Font", "Paragraph"} <= set(groups), f"the ribbon's groups: {sorted(groups)}")
+        names = [b.name for g in groups.values() for b in kids(g) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        check(len(names) > 5 and all(names), f"named buttons in the ribbon's groups: {names[:8]}")
+        check("Font settings" in names, f"the Font group's dialog launcher: {names}")
+
+        def in_ribbon(role, name):
+            """A control beside the document or in one of the ribbon's groups."""
+            found = child_of(app, role, name)
+            for g in kids(app):
+                if found is None and g is not None and g.getRole() == pyatspi.ROLE_PANEL:
+                    found = child_of(g, role, name)
+            return found
 
         # The ribbon's tabs: one tab list holding the tabs by name, the chosen one selected.
         strip = until("the ribbon's tab list", 20, lambda: child_of(app, pyatspi.ROLE_PAGE_TAB_LIST))
@@ -297,12 +308,12 @@ def main():
 
         # The font name box: a combo box called Font whose text is the font at the caret.
         font = c.call("format.state")["result"]["font"]
-        combo = until("the font name box", 20, lambda: child_of(app, pyatspi.ROLE_COMBO_BOX, "Font"))
+        combo = until("the font name box", 20, lambda: in_ribbon(pyatspi.ROLE_COMBO_BOX, "Font"))
         shown = combo.queryText().getText(0, -1)
         check(shown == font and font, f"the font name box shows the caret's font: {shown!r} for {font!r}")
         check(combo.getState().contains(pyatspi.STATE_EDITABLE), "the font name box is editable")
         size = c.call("format.state")["result"]["size"]
-        size_box = child_of(app, pyatspi.ROLE_COMBO_BOX, "Font Size")
+        size_box = in_ribbon(pyatspi.ROLE_COMBO_BOX, "Font Size")
         check(size_box is not None and size_box.queryText().getText(0, -1) == f"{size:g}",
               f"the font size box shows {size:g}")
         check(size_box is not None and size_box.getState().contains(pyatspi.STATE_EDITABLE),
@@ -365,8 +376,8 @@ def main():
         c.call("ui.key", {"key": "Escape"})
         c.frames()
         until("the Paragraph dialog gone at Escape", 20, lambda: child_of(app, pyatspi.ROLE_DIALOG) is None)
-        # A ribbon menu: its button pressed where the reader says, the open menu named by it holds
-        # its entries by name, the check entries with their tick; a click on an entry where the
+        # A ribbon menu: its button pressed where the reader says, the open menu beneath it and named
+        # by it holds its entries by name, the check entries with their tick; a click on an entry where the
         # reader says chooses it and closes the menu.
         check(c.call("ui.tab", {"tab": "Layout"}).get("ok"), "the Layout tab is chosen")
         c.frames()
@@ -375,10 +386,10 @@ def main():
             x, y, w, h = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
             return c.call("ui.click", {"x": x + w / 2, "y": y + h / 2}).get("ok")
 
-        margins = until("the Margins button", 20, lambda: child_of(app, pyatspi.ROLE_PUSH_BUTTON, "Margins"))
+        margins = until("the Margins button", 20, lambda: in_ribbon(pyatspi.ROLE_PUSH_BUTTON, "Margins"))
 
         def margin_entries():
-            menu = child_of(app, pyatspi.ROLE_MENU, "Margins")
+            menu = child_of(margins, pyatspi.ROLE_MENU, "Margins")
             return {k.name: k for k in kids(menu)} if menu else None
 
         def open_margins():
@@ -396,11 +407,12 @@ def main():
               "the presets are check menu items")
         custom = entries.get("Custom Margins\u2026")
         check(custom is not None and custom.getRole() == pyatspi.ROLE_MENU_ITEM, "Custom Margins is a menu item")
-        check(custom is not None and custom.parent.name == "Margins", "an entry's parent is its menu")
+        check(custom is not None and custom.parent.getRole() == pyatspi.ROLE_MENU and custom.parent.name == "Margins",
+              "an entry's parent is its menu")
         if 'Narrow  0.5" all' in entries:
             check(click_on(entries['Narrow  0.5" all']), "Narrow is clicked")
             c.frames()
-            until("the Margins menu closed", 20, lambda: child_of(app, pyatspi.ROLE_MENU, "Margins") is None)
+            until("the Margins menu closed", 20, lambda: child_of(margins, pyatspi.ROLE_MENU, "Margins") is None)
             entries = open_margins()
             narrow = entries.get('Narrow  0.5" all')
             check(narrow is not None and narrow.getState().contains(pyatspi.STATE_CHECKED),
@@ -408,7 +420,7 @@ def main():
             c.call("ui.key", {"key": "Escape"})
             c.frames()
             until("the Margins menu closed at Escape", 20,
-                  lambda: child_of(app, pyatspi.ROLE_MENU, "Margins") is None)
+                  lambda: child_of(margins, pyatspi.ROLE_MENU, "Margins") is None)
         # The status bar holds its view choices: items of which Print Layout is the selected one.
         def chosen_views():
             bar = child_of(app, pyatspi.ROLE_STATUS_BAR)
@@ -451,11 +463,11 @@ def main():
         check(c.call("ui.tab", {"tab": "Outlining"}).get("ok"), "the Outlining tab is chosen")
         c.frames()
         levels = until("the outline level boxes", 20,
-                       lambda: [n for n in ("Outline Level", "Show Level") if child_of(app, pyatspi.ROLE_COMBO_BOX, n)]
+                       lambda: [n for n in ("Outline Level", "Show Level") if in_ribbon(pyatspi.ROLE_COMBO_BOX, n)]
                        == ["Outline Level", "Show Level"] or None)
         check(levels, "the Outlining tab's boxes are called Outline Level and Show Level")
         print(f"checked {text.characterCount} characters inside {page}, caret {typed_caret}, "
-              f"{len(names)} buttons such as {names[:3]}, caret events {moves}, tabs {tab_names[:4]}, "
+              f"{len(names)} ribbon buttons such as {names[:3]}, caret events {moves}, tabs {tab_names[:4]}, "
               f"font box {shown!r}, dialog buttons {sorted(pressable)}", flush=True)
         c.call("app.quit", {"force": True})
         check(proc.wait(timeout=20) == 0, f"the program ends with status 0 at quit: {proc.returncode}")

@@ -69,7 +69,9 @@ Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::str
     r.pressed = ImGui::IsItemActive();
     r.secondary = ImGui::IsItemClicked(ImGuiMouseButton_Right);
     r.rect = ScreenRect{p.x, p.y, size.x, size.y};
-    if (a11y::noting()) a11y::note(r.id, a11y::Role::button, tip_shown, r.rect, enabled, false);
+    const bool noting = a11y::noting();
+    const a11y::Control button{.role = a11y::Role::button, .name = tip_shown, .rect = r.rect, .enabled = enabled};
+    if (noting) a11y::note(r.id, button);
     keytip_badge(r.rect, "menu", tip);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 max(p.x + size.x, p.y + size.y);
@@ -110,7 +112,9 @@ Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::str
         ImGui::SetNextWindowSizeConstraints(ImVec2(200, 0), ImVec2(FLT_MAX, FLT_MAX));
         if (ImGui::BeginPopup("##menu_popup")) {
             open = true;
+            if (noting) a11y::begin_group(r.id, button);  // the open menu hangs beneath its button
             menu(app);
+            if (noting) a11y::end_group();
             ImGui::EndPopup();
         }
     }

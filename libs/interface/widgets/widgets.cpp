@@ -307,9 +307,14 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
     const ImVec2 m = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::InvisibleButton("##main", ImVec2(24, 22));
     const bool main_hovered = ImGui::IsItemHovered(), main_held = ImGui::IsItemActive();
-    if (a11y::noting())
-        a11y::note(ImGui::GetItemID(), a11y::Role::button, title, ScreenRect{m.x, m.y, 24, 22},
-                   !disabled_reason(app, id), checked);
+    const bool noting = a11y::noting();
+    const ImGuiID main_id = ImGui::GetItemID();
+    const a11y::Control main{.role = a11y::Role::button,
+                             .name = title,
+                             .rect = ScreenRect{m.x, m.y, 24, 22},
+                             .enabled = noting && !disabled_reason(app, id),
+                             .checked = checked};
+    if (noting) a11y::note(main_id, main);
     const bool right = ImGui::IsItemClicked(ImGuiMouseButton_Right);
     ImGui::SameLine();
     const ImVec2 a = ImGui::GetCursorScreenPos();
@@ -341,7 +346,9 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
     bool open = false;
     if (ImGui::BeginPopup("##menu")) {
         open = true;
+        if (noting) a11y::begin_group(main_id, main);  // the open menu hangs beneath the button
         menu(app);
+        if (noting) a11y::end_group();
         ImGui::EndPopup();
     }
     storage->SetBool(menu_seen, open);
