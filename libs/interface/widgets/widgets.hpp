@@ -94,7 +94,8 @@ void bg(ImDrawList* dl, const ImVec2& min, const ImVec2& max, bool hovered, bool
 // `bar` is given) that runs `id` with `args` and then gives the keyboard back to the pages (for
 // ids outside "ui."), and an 11 × 22 arrow part whose clicks open and close the menu `menu`
 // draws. `label` (translated here) is its tooltip; a right click on the main part opens the
-// command's Quick Access Toolbar menu.
+// command's Quick Access Toolbar menu. Screen readers see the main part as a button named by
+// `label`, the open menu beneath it.
 void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::string_view id,
            const nlohmann::json& args, bool checked, std::optional<theme::Rgba> bar,
            const std::function<void(ZuvaApp&)>& menu);
