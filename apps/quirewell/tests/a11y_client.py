@@ -421,7 +421,8 @@ def main():
             c.frames()
             until("the Margins menu closed at Escape", 20,
                   lambda: child_of(margins, pyatspi.ROLE_MENU, "Margins") is None)
-        # The status bar holds its view choices: items of which Print Layout is the selected one.
+        # The status bar holds its view choices, items of which Print Layout is the selected one, and
+        # the zoom slider with its value.
         def chosen_views():
             bar = child_of(app, pyatspi.ROLE_STATUS_BAR)
             views = [k for k in (kids(bar) if bar else []) if k.getRole() == pyatspi.ROLE_LIST_ITEM
@@ -429,6 +430,10 @@ def main():
             return [v.name for v in views if v.getState().contains(pyatspi.STATE_SELECTED)], len(views)
 
         check(chosen_views() == (["Print Layout"], 3), f"the status bar's view choices: {chosen_views()}")
+        zoom = child_of(child_of(app, pyatspi.ROLE_STATUS_BAR) or app, pyatspi.ROLE_SLIDER, "Zoom")
+        value = zoom.queryValue() if zoom is not None else None
+        check(value is not None and (value.currentValue, value.minimumValue, value.maximumValue) == (100, 10, 500),
+              "the zoom slider stands at 100 between 10 and 500")
         # The File view: its entries are named buttons, the Options pages items of which the open one
         # is selected; a click on another page where the reader says opens it.
         check(c.call("ui.backstage", {"value": True, "page": "options", "pane": "display"}).get("ok"),

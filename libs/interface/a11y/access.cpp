@@ -67,6 +67,7 @@ std::optional<std::size_t> put(unsigned id, const Control& c, bool take_pending 
     node.checked = c.checked;
     node.selected = c.selected;
     node.editable = c.editable;
+    node.range = c.range;
     const NodeId key = id;
     for (std::size_t i = 0; i < s.nodes.size(); ++i)
         if (s.nodes[i].first == key) {

@@ -68,6 +68,7 @@ struct Control {
     bool selected = false;                                 // the chosen tab of a tab strip
     std::optional<std::string_view> value = std::nullopt;  // the text a combo box shows
     bool editable = false;                                 // it takes typed text
+    std::optional<Range> range = std::nullopt;             // a slider's value between its ends
 };
 void note(unsigned id, const Control& control);
 // Notes the item the toolkit drew last (a control of the kit) under its id and rectangle,

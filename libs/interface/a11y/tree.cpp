@@ -595,6 +595,8 @@ std::string_view role_name(Role role) {
         return "tool bar";
     case Role::label:
         return "label";
+    case Role::slider:
+        return "slider";
     }
     return "";
 }

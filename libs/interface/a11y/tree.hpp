@@ -67,6 +67,7 @@ enum class Role : std::uint8_t {
     status_bar,       // the window's status bar; its items are its children
     tool_bar,         // a bar of tools (the mini toolbar); its controls are its children
     label,            // a line of text the interface shows (the status message), its text as its name
+    slider,           // a value dragged between two ends; its value is its number as shown
 };
 
 // The text name of a role, as tests and dumps show it ("text run", "list marker").
@@ -76,6 +77,12 @@ std::string_view role_name(Role role);
 struct Bounds {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     friend bool operator==(const Bounds&, const Bounds&) = default;
+};
+
+// Where a slider stands between its ends.
+struct Range {
+    double value = 0, minimum = 0, maximum = 0;
+    friend bool operator==(const Range&, const Range&) = default;
 };
 
 struct Node {
@@ -101,6 +108,7 @@ struct Node {
     bool checked = false;
     bool selected = false;
     bool editable = false;
+    std::optional<Range> range;  // a slider's
 
     friend bool operator==(const Node&, const Node&) = default;
 };

@@ -303,6 +303,11 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
         dl->AddCircleFilled(ImVec2(rx + 110 * to_unit(zoom), cy), 5.0f, col(t.text_muted));
         ImGui::SetCursorScreenPos(ImVec2(rx, cy - 8));
         ImGui::InvisibleButton("##zoomslider", ImVec2(110, 16));
+        if (noting)
+            a11y::note_item({.role = a11y::Role::slider,
+                             .name = i18n::t("Zoom"),
+                             .value = ptext,
+                             .range = a11y::Range{read ? zoom : double(pct), read ? lo : 10, read ? hi : 500}});
         if (ImGui::IsItemActive()) {
             const float f = std::clamp((ImGui::GetIO().MousePos.x - rx) / 110.0f, 0.0f, 1.0f);
             const int v = zoom_percent(from_unit(f));

@@ -370,11 +370,12 @@ void accessibility(ZuvaApp& app) {
     gap();
     section("Read Aloud");
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t("Speed").c_str());
+    const std::string speed = i18n::t("Speed");
+    ImGui::TextUnformatted(speed.c_str());
     ImGui::SameLine();
     float rate = app.ui.readAloudRate;
     ImGui::SetNextItemWidth(220);
-    if (ImGui::SliderFloat("##speed", &rate, 0.5f, 3.0f, "%.2f\u00D7")) {
+    if (widgets::slider("##speed", &rate, 0.5f, 3.0f, "%.2f\u00D7", 0, speed)) {
         rate = std::clamp(std::round(rate / 0.05f) * 0.05f, 0.5f, 3.0f);
         app.ui.readAloudRate = rate;
         (void)app.run("readAloud.speed", Json{{"value", rate}});

@@ -96,7 +96,8 @@ void speed_row(Command& slot, float controller_rate) {
         float value = std::isnan(*dragged) ? controller_rate : *dragged;
         char format[16];
         std::snprintf(format, sizeof format, "%%.2f\u00D7");
-        const bool changed = ImGui::SliderFloat("##rate", &value, 0.5f, 3.0f, format, ImGuiSliderFlags_NoInput);
+        const bool changed = widgets::slider("##rate", &value, 0.5f, 3.0f, format, ImGuiSliderFlags_NoInput,
+                                             a11y::noting() ? i18n::t("Speed") : "");
         value = std::round(value / 0.05f) * 0.05f;
         const bool active = ImGui::IsItemActive();
         const bool released = ImGui::IsItemDeactivatedAfterEdit();

@@ -219,7 +219,8 @@ TEST(AccessibilityFrames, AFontBoxsOpenListHangsBeneathIt) {
 
 // The toolkit's plain controls drawn through the kit note themselves: buttons, check boxes and
 // radio buttons with their state, text fields with their text (a password field without it),
-// named by their labels; a field that names nothing takes the label drawn before it.
+// editable unless read-only, a slider with its value and ends, named by their labels; a field
+// that names nothing takes the label drawn before it.
 TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
     Fixture f;
     f.outlet->on = true;
@@ -229,6 +230,7 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
     char find[32] = "needle";
     char secret[32] = "hunter2";
     bool bold = true, italic = false;
+    float speed = 1.25f;
     frame_with(false, [&] {
         ImGui::Begin("probe");
         (void)widgets::button("Insert##table");
@@ -249,6 +251,7 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
         (void)widgets::line_field("##unnamed", size);
         (void)dialogs::check("Small caps", italic);
         (void)widgets::text_field_hint("##shown", "Preview", find, sizeof find, ImGuiInputTextFlags_ReadOnly);
+        (void)widgets::slider("##speed", &speed, 0.5f, 3.0f, "%.2f\u00D7", 0, "Speed");
         ImGui::End();
     });
     struct Want {
@@ -270,6 +273,7 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
         {"", a11y::Role::entry, false, false, "12", true},
         {"Small caps", a11y::Role::check_box, false, false, std::nullopt},
         {"Preview", a11y::Role::entry, false, false, "needle", false},  // read-only
+        {"Speed", a11y::Role::slider, false, false, "1.25\u00D7"},
     };
     const auto noted = a11y::noted();
     ASSERT_EQ(noted.size(), std::size(wants));
@@ -282,6 +286,9 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
         EXPECT_EQ(n.disabled, w.disabled) << w.name;
         EXPECT_EQ(n.value, w.value) << w.name << ": a password field shows no text";
         EXPECT_EQ(n.editable, w.editable) << w.name;
+        EXPECT_EQ(n.range,
+                  w.role == a11y::Role::slider ? std::optional<a11y::Range>(a11y::Range{1.25, 0.5, 3}) : std::nullopt)
+            << w.name << ": only a slider has a range";
         EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0) << w.name;
     }
     a11y::end_frame(*f.app);
@@ -514,8 +521,12 @@ TEST(AccessibilityFrames, TheStatusBarAndTheFileViewNameTheirControls) {
         for (const auto& [id, n] : noted)
             if (id == c) in_bar.push_back(n.label.value_or(""));
     EXPECT_EQ(in_bar, (std::vector<std::string>{"Page 1 of 1", "2 words", "English (United States)", "100%", "Zoom In",
-                                                "Zoom Out", "Web Layout", "Print Layout", "Read Mode", "Focus",
+                                                "Zoom", "Zoom Out", "Web Layout", "Print Layout", "Read Mode", "Focus",
                                                 "Nothing to undo"}));
+    const auto slider =
+        std::find_if(noted.begin(), noted.end(), [](const auto& n) { return n.second.role == a11y::Role::slider; });
+    ASSERT_NE(slider, noted.end());
+    EXPECT_EQ(slider->second.range, (a11y::Range{100, 10, 500})) << "the zoom in percent between its ends";
     EXPECT_EQ(
         std::find_if(noted.begin(), noted.end(), [](const auto& n) { return n.second.label == "Nothing to undo"; })
             ->second.role,

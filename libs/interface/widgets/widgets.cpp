@@ -1,6 +1,7 @@
 #include "interface/widgets/widgets.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -72,6 +73,18 @@ bool menu_item(const char* label, const char* shortcut, std::optional<bool> chec
                      .name = label,
                      .checked = checked.value_or(false)});
     return clicked;
+}
+
+bool slider(const char* id, float* value, float min, float max, const char* format, int flags, std::string_view name) {
+    const bool changed = ImGui::SliderFloat(id, value, min, max, format, flags);
+    if (!a11y::noting()) return changed;
+    char shown[64] = "";
+    if (format && *format) std::snprintf(shown, sizeof shown, format, static_cast<double>(*value));
+    a11y::note_item({.role = a11y::Role::slider,
+                     .name = name.empty() ? std::string_view(id) : name,
+                     .value = std::string_view(shown),
+                     .range = a11y::Range{*value, min, max}});
+    return changed;
 }
 
 bool begin_menu(const char* label) {

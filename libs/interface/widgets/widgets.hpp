@@ -41,6 +41,11 @@ bool menu_item(const char* label, const char* shortcut = nullptr, std::optional<
 // open. True while open; then the sub-menu is drawn and `end_menu` called.
 bool begin_menu(const char* label);
 void end_menu();
+// A slider over `value` from `min` to `max`, its number shown with `format`: noted as a slider
+// with its value and ends, named by `name` (already translated) or, without one, by its id up to
+// "##" or the label drawn before it.
+bool slider(const char* id, float* value, float min, float max, const char* format, int flags = 0,
+            std::string_view name = {});
 // A list row: noted as a list item, shown selected when `selected`.
 bool selectable(const char* label, bool selected = false, int flags = 0, const ImVec2& size = ImVec2(0, 0));
 // A text field over a buffer of `size` bytes: noted as an entry showing its text, or with the
