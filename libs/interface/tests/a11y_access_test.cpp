@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -43,7 +44,8 @@ struct Fixture {
     std::shared_ptr<FakeOutlet> outlet = std::make_shared<FakeOutlet>();
     std::vector<ScreenRect> rects;
 
-    Fixture() {
+    // With `reader`, a screen reader listens from the start: the kit notes from the next frame.
+    explicit Fixture(bool reader = false) {
         app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text("Hello\nworld")),
                                         PlatformHooks{}, nullptr);
         engine::Services services;
@@ -52,6 +54,10 @@ struct Fixture {
         app->a11y = std::make_shared<a11y::State>();
         app->a11y->outlet = outlet;
         rects = {ScreenRect{0, 0, 816, 1056}};
+        if (reader) {
+            outlet->on = true;
+            frame(false);
+        }
     }
     // One frame: the canvas exposes (or not), a button is noted, the frame ends.
     void frame(bool canvas, ScreenRect visible = {0, 0, 800, 600}) {
@@ -60,6 +66,40 @@ struct Fixture {
         a11y::end_frame(*app);
     }
 };
+
+// What one control noted in this frame should be: its name, role and state, the text it shows,
+// its children (as indices into the noted controls) and whether it has a rectangle.
+struct Noted {
+    const char* name;
+    a11y::Role role;
+    bool checked = false, selected = false, disabled = false, editable = false;
+    std::optional<std::string> value = std::nullopt;
+    std::vector<std::size_t> children = {};
+    bool placed = true;
+};
+
+// Checks the controls noted in this frame, in drawing order, against `wants`.
+void expect_noted(std::span<const Noted> wants) {
+    const auto noted = a11y::noted();
+    ASSERT_EQ(noted.size(), wants.size());
+    for (std::size_t i = 0; i < noted.size(); ++i) {
+        const a11y::Node& n = noted[i].second;
+        const Noted& w = wants[i];
+        EXPECT_EQ(n.label, w.name) << i;
+        EXPECT_EQ(a11y::role_name(n.role), a11y::role_name(w.role)) << w.name;
+        EXPECT_EQ(n.checked, w.checked) << w.name;
+        EXPECT_EQ(n.selected, w.selected) << w.name;
+        EXPECT_EQ(n.disabled, w.disabled) << w.name;
+        EXPECT_EQ(n.editable, w.editable) << w.name;
+        EXPECT_EQ(n.value, w.value) << w.name;
+        std::vector<a11y::NodeId> children;
+        for (const std::size_t c : w.children) children.push_back(noted[c].first);
+        EXPECT_EQ(n.children, children) << w.name;
+        if (w.placed) {
+            EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0 && n.bounds->y1 > n.bounds->y0) << w.name;
+        }
+    }
+}
 
 TEST(AccessibilityFrames, NothingIsBuiltOrNotedWhileNoReaderListens) {
     Fixture f;
@@ -120,9 +160,7 @@ TEST(AccessibilityFrames, TheTreeIsRebuiltOnlyWhenItsInputsChange) {
 // A frame in which a reader listens: groups gather the controls noted inside them, nested and in
 // drawing order, and the kit's dialog buttons and combo boxes note themselves.
 TEST(AccessibilityFrames, GroupsHoldTheControlsNotedInsideThem) {
-    Fixture f;
-    f.outlet->on = true;
-    f.frame(false);  // the reader came: from now on the kit notes
+    Fixture f(true);
     ASSERT_TRUE(a11y::noting());
     frame_with(false, [&] {
         ImGui::Begin("probe");
@@ -187,9 +225,7 @@ TEST(AccessibilityFrames, GroupsHoldTheControlsNotedInsideThem) {
 // A font box's open list hangs beneath it: its text field, its rows (the current font selected)
 // and the button that adds a font.
 TEST(AccessibilityFrames, AFontBoxsOpenListHangsBeneathIt) {
-    Fixture f;
-    f.outlet->on = true;
-    f.frame(false);
+    Fixture f(true);
     auto draw = [](bool open) {
         ImGui::Begin("probe");
         if (open) {
@@ -222,9 +258,7 @@ TEST(AccessibilityFrames, AFontBoxsOpenListHangsBeneathIt) {
 // editable unless read-only, a slider with its value and ends, named by their labels; a field
 // that names nothing takes the label drawn before it.
 TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
-    Fixture f;
-    f.outlet->on = true;
-    f.frame(false);
+    Fixture f(true);
     ASSERT_TRUE(a11y::noting());
     std::string size = "12";
     char find[32] = "needle";
@@ -254,43 +288,26 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
         (void)widgets::slider("##speed", &speed, 0.5f, 3.0f, "%.2f\u00D7", 0, "Speed");
         ImGui::End();
     });
-    struct Want {
-        const char* name;
-        a11y::Role role;
-        bool checked, disabled;
-        std::optional<std::string> value;
-        bool editable = false;  // typed text goes in
+    // A password field shows no text; a read-only field takes none.
+    const Noted wants[] = {
+        {.name = "Insert", .role = a11y::Role::button},
+        {.name = "Bold", .role = a11y::Role::check_box, .checked = true},
+        {.name = "Italic", .role = a11y::Role::check_box, .disabled = true},
+        {.name = "Left-to-right", .role = a11y::Role::radio_button, .checked = true},
+        {.name = "Right-to-left", .role = a11y::Role::radio_button},
+        {.name = "Size:", .role = a11y::Role::entry, .editable = true, .value = "12"},
+        {.name = "Find what", .role = a11y::Role::entry, .editable = true, .value = "needle"},
+        {.name = "Password", .role = a11y::Role::password_text, .editable = true},
+        {.name = "", .role = a11y::Role::entry, .editable = true, .value = "12"},
+        {.name = "Small caps", .role = a11y::Role::check_box},
+        {.name = "Preview", .role = a11y::Role::entry, .value = "needle"},
+        {.name = "Speed", .role = a11y::Role::slider, .value = "1.25\u00D7"},
     };
-    const Want wants[] = {
-        {"Insert", a11y::Role::button, false, false, std::nullopt},
-        {"Bold", a11y::Role::check_box, true, false, std::nullopt},
-        {"Italic", a11y::Role::check_box, false, true, std::nullopt},
-        {"Left-to-right", a11y::Role::radio_button, true, false, std::nullopt},
-        {"Right-to-left", a11y::Role::radio_button, false, false, std::nullopt},
-        {"Size:", a11y::Role::entry, false, false, "12", true},
-        {"Find what", a11y::Role::entry, false, false, "needle", true},
-        {"Password", a11y::Role::password_text, false, false, std::nullopt, true},
-        {"", a11y::Role::entry, false, false, "12", true},
-        {"Small caps", a11y::Role::check_box, false, false, std::nullopt},
-        {"Preview", a11y::Role::entry, false, false, "needle", false},  // read-only
-        {"Speed", a11y::Role::slider, false, false, "1.25\u00D7"},
-    };
-    const auto noted = a11y::noted();
-    ASSERT_EQ(noted.size(), std::size(wants));
-    for (std::size_t i = 0; i < noted.size(); ++i) {
-        const a11y::Node& n = noted[i].second;
-        const Want& w = wants[i];
-        EXPECT_EQ(n.label, w.name) << i;
-        EXPECT_EQ(a11y::role_name(n.role), a11y::role_name(w.role)) << w.name;
-        EXPECT_EQ(n.checked, w.checked) << w.name;
-        EXPECT_EQ(n.disabled, w.disabled) << w.name;
-        EXPECT_EQ(n.value, w.value) << w.name << ": a password field shows no text";
-        EXPECT_EQ(n.editable, w.editable) << w.name;
+    expect_noted(wants);
+    for (const auto& [id, n] : a11y::noted())
         EXPECT_EQ(n.range,
-                  w.role == a11y::Role::slider ? std::optional<a11y::Range>(a11y::Range{1.25, 0.5, 3}) : std::nullopt)
-            << w.name << ": only a slider has a range";
-        EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0) << w.name;
-    }
+                  n.role == a11y::Role::slider ? std::optional<a11y::Range>(a11y::Range{1.25, 0.5, 3}) : std::nullopt)
+            << *n.label << ": only a slider has a range";
     a11y::end_frame(*f.app);
 }
 
@@ -298,9 +315,7 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
 // showing its text, named by the label drawn before it, its open rows as its children; a row as
 // a list item with its selected state, belonging to the group it is drawn in.
 TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
-    Fixture f;
-    f.outlet->on = true;
-    f.frame(false);
+    Fixture f(true);
     ASSERT_TRUE(a11y::noting());
     // The list opens as if clicked in one frame and shows its rows from the next.
     auto draw = [](bool open) {
@@ -328,21 +343,14 @@ TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
     frame_with(false, [&] { draw(true); });
     a11y::end_frame(*f.app);
     frame_with(false, [&] { draw(false); });
-    struct Want {
-        const char* name;
-        a11y::Role role;
-        bool selected, disabled;
-        std::optional<std::string> value;
-        std::vector<std::size_t> children;  // indices into the noted controls
-    };
     // Plain drop-downs take no typed text: none is editable.
-    const Want wants[] = {
-        {"Probe", a11y::Role::dialog, false, false, std::nullopt, {1, 2, 5}},
-        {"Sort", a11y::Role::combo_box, false, false, "By name", {}},
-        {"Alignment:", a11y::Role::combo_box, false, false, "Centered", {3, 4}},
-        {"Left", a11y::Role::list_item, false, false, std::nullopt, {}},
-        {"Centered", a11y::Role::list_item, true, false, std::nullopt, {}},
-        {"Recent file", a11y::Role::list_item, false, true, std::nullopt, {}},
+    const Noted wants[] = {
+        {.name = "Probe", .role = a11y::Role::dialog, .children = {1, 2, 5}, .placed = false},
+        {.name = "Sort", .role = a11y::Role::combo_box, .value = "By name"},
+        {.name = "Alignment:", .role = a11y::Role::combo_box, .value = "Centered", .children = {3, 4}},
+        {.name = "Left", .role = a11y::Role::list_item},
+        {.name = "Centered", .role = a11y::Role::list_item, .selected = true},
+        {.name = "Recent file", .role = a11y::Role::list_item, .disabled = true},
     };
     // What a script clicks is the box, whether marked before or after its open list's rows.
     const auto box = a11y::noted()[2].second.bounds;
@@ -355,25 +363,7 @@ TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
         EXPECT_EQ(rect[2].get<double>(), box->x1 - box->x0) << key;
         EXPECT_EQ(rect[3].get<double>(), box->y1 - box->y0) << key;
     }
-    const auto noted = a11y::noted();
-    ASSERT_EQ(noted.size(), std::size(wants));
-    for (std::size_t i = 0; i < noted.size(); ++i) {
-        const a11y::Node& n = noted[i].second;
-        const Want& w = wants[i];
-        EXPECT_EQ(n.label, w.name) << i;
-        EXPECT_EQ(a11y::role_name(n.role), a11y::role_name(w.role)) << w.name;
-        EXPECT_EQ(n.selected, w.selected) << w.name;
-        EXPECT_FALSE(n.checked) << w.name;
-        EXPECT_EQ(n.disabled, w.disabled) << w.name;
-        EXPECT_EQ(n.value, w.value) << w.name;
-        EXPECT_FALSE(n.editable) << w.name;
-        std::vector<a11y::NodeId> children;
-        for (const std::size_t c : w.children) children.push_back(noted[c].first);
-        EXPECT_EQ(n.children, children) << w.name;
-        if (w.role != a11y::Role::dialog) {
-            EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0) << w.name;
-        }
-    }
+    expect_noted(wants);
     a11y::end_frame(*f.app);
 }
 
@@ -383,9 +373,7 @@ TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
 // holding the sub-menu's entries.
 // A control drawn after the popup is not in it.
 TEST(AccessibilityFrames, AnOpenMenusEntriesAreItsItemsNamedByTheirLabels) {
-    Fixture f;
-    f.outlet->on = true;
-    f.frame(false);
+    Fixture f(true);
     ASSERT_TRUE(a11y::noting());
     const engine::Json portrait{{"value", "portrait"}}, landscape{{"value", "landscape"}};
     auto draw = [&](bool open, ImVec2 mouse) {
@@ -428,37 +416,19 @@ TEST(AccessibilityFrames, AnOpenMenusEntriesAreItsItemsNamedByTheirLabels) {
         a11y::end_frame(*f.app);
     }
     draw(false, entry);
-    struct Want {
-        const char* name;
-        a11y::Role role;
-        bool checked, disabled;
-        std::vector<std::size_t> children;  // indices into the noted controls
+    const Noted wants[] = {
+        {.name = "Orientation", .role = a11y::Role::menu, .children = {1, 2, 3, 4, 5, 6}},
+        {.name = "Portrait", .role = a11y::Role::check_menu_item, .checked = true},
+        {.name = "Landscape", .role = a11y::Role::check_menu_item},
+        {.name = "Nowhere", .role = a11y::Role::menu_item, .disabled = true},
+        {.name = "Ruler", .role = a11y::Role::check_menu_item, .checked = true},
+        {.name = "Gridlines", .role = a11y::Role::menu_item, .disabled = true},
+        {.name = "More Sides", .role = a11y::Role::menu, .children = {7}},
+        {.name = "Inside", .role = a11y::Role::menu_item},
+        {.name = "After", .role = a11y::Role::button},
     };
-    const Want wants[] = {
-        {"Orientation", a11y::Role::menu, false, false, {1, 2, 3, 4, 5, 6}},
-        {"Portrait", a11y::Role::check_menu_item, true, false, {}},
-        {"Landscape", a11y::Role::check_menu_item, false, false, {}},
-        {"Nowhere", a11y::Role::menu_item, false, true, {}},
-        {"Ruler", a11y::Role::check_menu_item, true, false, {}},
-        {"Gridlines", a11y::Role::menu_item, false, true, {}},
-        {"More Sides", a11y::Role::menu, false, false, {7}},
-        {"Inside", a11y::Role::menu_item, false, false, {}},
-        {"After", a11y::Role::button, false, false, {}},
-    };
+    expect_noted(wants);
     const auto noted = a11y::noted();
-    ASSERT_EQ(noted.size(), std::size(wants));
-    for (std::size_t i = 0; i < noted.size(); ++i) {
-        const a11y::Node& n = noted[i].second;
-        const Want& w = wants[i];
-        EXPECT_EQ(n.label, w.name) << i;
-        EXPECT_EQ(a11y::role_name(n.role), a11y::role_name(w.role)) << w.name;
-        EXPECT_EQ(n.checked, w.checked) << w.name;
-        EXPECT_EQ(n.disabled, w.disabled) << w.name;
-        std::vector<a11y::NodeId> children;
-        for (const std::size_t c : w.children) children.push_back(noted[c].first);
-        EXPECT_EQ(n.children, children) << w.name;
-        EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0 && n.bounds->y1 > n.bounds->y0) << w.name;
-    }
     // The entries lie inside their menu.
     const a11y::Bounds menu = *noted[0].second.bounds, portrait_at = *noted[1].second.bounds;
     EXPECT_TRUE(menu.x0 <= portrait_at.x0 && portrait_at.x1 <= menu.x1 && menu.y0 <= portrait_at.y0 &&
@@ -472,9 +442,7 @@ TEST(AccessibilityFrames, AnOpenMenusEntriesAreItsItemsNamedByTheirLabels) {
 // by their translated labels, disabled while they cannot be used; the Options pages as items, the
 // open one selected.
 TEST(AccessibilityFrames, TheStatusBarAndTheFileViewNameTheirControls) {
-    Fixture f;
-    f.outlet->on = true;
-    f.frame(false);
+    Fixture f(true);
     f.app->ui.backstage = true;
     f.app->ui.backstagePage = "options";
     f.app->ui.optionsPane = "display";
@@ -551,9 +519,7 @@ TEST(AccessibilityFrames, TheStatusBarAndTheFileViewNameTheirControls) {
 
 // Each open side pane is a panel named by its title, holding the controls drawn in it.
 TEST(AccessibilityFrames, EachSidePaneIsAPanelHoldingItsControls) {
-    Fixture f;
-    f.outlet->on = true;
-    f.frame(false);
+    Fixture f(true);
     f.app->session->view.navPane = true;
     f.app->session->view.stylesPane = true;
     frame_with(false, [&] {
@@ -589,9 +555,7 @@ TEST(AccessibilityFrames, EachSidePaneIsAPanelHoldingItsControls) {
 // A reference dialog's choice box shows the label of the option its value names, and an empty
 // caption for a value no option has (the value itself stays until a pick).
 TEST(AccessibilityFrames, AChoiceBoxShowsNothingForAValueNoOptionHas) {
-    Fixture f;
-    f.outlet->on = true;
-    f.frame(false);
+    Fixture f(true);
     static constexpr std::pair<const char*, const char*> kOptions[] = {{"below", "Below the item"},
                                                                        {"above", "Above the item"}};
     for (const auto& [value, shown] : {std::pair{"above", "Above the item"}, std::pair{"sideways", ""}}) {
@@ -613,9 +577,7 @@ TEST(AccessibilityFrames, AChoiceBoxShowsNothingForAValueNoOptionHas) {
 // The mini toolbar's colour menus show "No Color" and "Automatic" as they are written, where the
 // Home tab's show them translated; the swatches keep their English names.
 TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
-    Fixture f;
-    f.outlet->on = true;
-    f.frame(false);
+    Fixture f(true);
     i18n::set_current(*i18n::from_code("de"));
     auto labels = [&](mini_toolbar::MenuPlace place) {
         frame_with(false, [&] {
