@@ -212,12 +212,11 @@ void entry_rows(const fs::path& folder, const std::vector<Entry>& entries, std::
         // and its release finds no row of the folder it opened.
         const bool clicked =
             ImGui::InvisibleButton("##entry", ImVec2(width, kRowHeight), ImGuiButtonFlags_PressedOnClick);
-        a11y::note_item({.role = a11y::Role::list_item,
-                         .name = e.name,
-                         .selected = state.selected && same_path(*state.selected, path)});
+        const bool chosen = state.selected && same_path(*state.selected, path);
+        a11y::note_item({.role = a11y::Role::list_item, .name = e.name, .selected = chosen});
         const bool hovered = ImGui::IsItemHovered();
         const ImVec2 a = ImGui::GetItemRectMin(), z = ImGui::GetItemRectMax();
-        if (state.selected && same_path(*state.selected, path))
+        if (chosen)
             dl->AddRectFilled(a, z, t.accent_soft.packed(), 2);
         else if (hovered)
             dl->AddRectFilled(a, z, t.hover.packed(), 2);
