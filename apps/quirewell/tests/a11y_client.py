@@ -6,8 +6,10 @@ port while accessibility is off and checks that it stays off the desktop, turns 
 gives it a heading and a paragraph, then walks desktop -> application -> document with pyatspi and
 checks roles, the heading level, the runs' texts and words, that every character's extents fall
 inside the page, the caret offset (and its events) after typing through the control channel, a
-selection, the named buttons beside the document, the ribbon's tabs, the font name box and a
-dialog's buttons. Exit status 0 when all holds, 77 when the machinery is missing, 1 on a failure."""
+selection with the mini toolbar over it and its context menu, the named buttons beside the
+document, the ribbon's tabs, the font boxes, a dialog's buttons and drop-down, a ribbon menu's
+entries, the status bar's view choices, the File view's entries and Options pages, and a side
+pane. Exit status 0 when all holds, 77 when the machinery is missing, 1 on a failure."""
 import json
 import os
 import signal
@@ -211,6 +213,40 @@ def main():
         sel = until("the selection in the paragraph", 20, selected)
         check(tuple(sel.getSelection(0)) == (5, 10), f"the selected range: {sel.getSelection(0)}")
 
+        # Over the selection the mini toolbar: a tool bar holding its own font box.
+        def mini_font():
+            for k in [app.getChildAtIndex(i) for i in range(app.childCount)]:
+                if k is not None and k.getRole() == pyatspi.ROLE_TOOL_BAR:
+                    boxes = [b for b in [k.getChildAtIndex(j) for j in range(k.childCount)]
+                             if b is not None and b.getRole() == pyatspi.ROLE_COMBO_BOX and b.name == "Font"]
+                    if boxes:
+                        return boxes[0]
+            return None
+
+        check(until("the mini toolbar's font box", 20, mini_font).getState().contains(pyatspi.STATE_EDITABLE),
+              "the mini toolbar's font box is editable")
+
+        # A right click in the selection opens the context menu: a menu holding its entries.
+        cx, cy, cw, ch = doc.getChildAtIndex(1).getChildAtIndex(0).queryText().getCharacterExtents(
+            7, pyatspi.WINDOW_COORDS)
+        check(c.call("ui.click", {"x": cx + cw / 2, "y": cy + ch / 2, "button": "right"}).get("ok"),
+              "a right click in the selection")
+        c.frames()
+
+        def context_entries():
+            for k in [app.getChildAtIndex(i) for i in range(app.childCount)]:
+                if k is not None and k.getRole() == pyatspi.ROLE_MENU:
+                    names = [e.name for e in [k.getChildAtIndex(j) for j in range(k.childCount)]
+                             if e is not None and e.getRole() == pyatspi.ROLE_MENU_ITEM]
+                    if "Copy" in names:
+                        return names
+            return None
+
+        entries = until("the context menu's entries", 20, context_entries)
+        check({"Cut", "Copy", "Paste"} <= set(entries), f"the context menu's entries: {entries}")
+        c.call("ui.key", {"key": "Escape"})
+        c.frames()
+
         # A table: its size, and the cell at a row and column.
         c.call("caret.set", {"pos": {"story": "body", "path": [1], "off": len(body) + 3}})
         check(c.call("insert.table", {"rows": 2, "cols": 3}).get("ok"), "a table inserts")
@@ -228,11 +264,6 @@ def main():
         corner = grid.getAccessibleAt(1, 2)
         check(corner is not None and corner.getRole() == pyatspi.ROLE_TABLE_CELL, "the cell at row 1, column 2")
 
-        # The interface's controls: the ribbon's buttons are named push buttons beside the document.
-        buttons = [app.getChildAtIndex(i) for i in range(app.childCount)]
-        names = [b.name for b in buttons if b.getRole() == pyatspi.ROLE_PUSH_BUTTON]
-        check(len(names) > 5 and all(names), f"named buttons beside the document: {names[:8]}")
-
         def kids(node):
             return [node.getChildAtIndex(i) for i in range(node.childCount)]
 
@@ -241,6 +272,22 @@ def main():
                 if k is not None and k.getRole() == role and (name is None or k.name == name):
                     return k
             return None
+
+        # The interface's controls: the ribbon's groups are panels beside the document named by
+        # their labels, holding named push buttons.
+        groups = {k.name: k for k in kids(app) if k is not None and k.getRole() == pyatspi.ROLE_PANEL}
+        check({"Clipboard", "Font", "Paragraph"} <= set(groups), f"the ribbon's groups: {sorted(groups)}")
+        names = [b.name for g in groups.values() for b in kids(g) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        check(len(names) > 5 and all(names), f"named buttons in the ribbon's groups: {names[:8]}")
+        check("Font settings" in names, f"the Font group's dialog launcher: {names}")
+
+        def in_ribbon(role, name):
+            """A control beside the document or in one of the ribbon's groups."""
+            found = child_of(app, role, name)
+            for g in kids(app):
+                if found is None and g is not None and g.getRole() == pyatspi.ROLE_PANEL:
+                    found = child_of(g, role, name)
+            return found
 
         # The ribbon's tabs: one tab list holding the tabs by name, the chosen one selected.
         strip = until("the ribbon's tab list", 20, lambda: child_of(app, pyatspi.ROLE_PAGE_TAB_LIST))
@@ -261,14 +308,16 @@ def main():
 
         # The font name box: a combo box called Font whose text is the font at the caret.
         font = c.call("format.state")["result"]["font"]
-        combo = until("the font name box", 20, lambda: child_of(app, pyatspi.ROLE_COMBO_BOX, "Font"))
+        combo = until("the font name box", 20, lambda: in_ribbon(pyatspi.ROLE_COMBO_BOX, "Font"))
         shown = combo.queryText().getText(0, -1)
         check(shown == font and font, f"the font name box shows the caret's font: {shown!r} for {font!r}")
         check(combo.getState().contains(pyatspi.STATE_EDITABLE), "the font name box is editable")
         size = c.call("format.state")["result"]["size"]
-        size_box = child_of(app, pyatspi.ROLE_COMBO_BOX, "Font Size")
+        size_box = in_ribbon(pyatspi.ROLE_COMBO_BOX, "Font Size")
         check(size_box is not None and size_box.queryText().getText(0, -1) == f"{size:g}",
               f"the font size box shows {size:g}")
+        check(size_box is not None and size_box.getState().contains(pyatspi.STATE_EDITABLE),
+              "the font size box is editable")
 
         # A dialog opened through the control channel, its buttons beneath it with names and roles.
         check(c.call("ui.dialog", {"name": "font"}).get("ok"), "the Font dialog opens")
@@ -308,6 +357,7 @@ def main():
         para = until("the Paragraph dialog", 20, lambda: child_of(app, pyatspi.ROLE_DIALOG, "Paragraph"))
         align = until("the alignment box", 20, lambda: child_of(para, pyatspi.ROLE_COMBO_BOX, "Alignment:"))
         check(align.queryText().getText(0, -1) == "Left", "the alignment box shows Left")
+        check(not align.getState().contains(pyatspi.STATE_EDITABLE), "a plain drop-down is not editable")
         ax, ay, aw, ah = align.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
         check(c.call("ui.click", {"x": ax + aw / 2, "y": ay + ah / 2}).get("ok"), "the alignment box is clicked")
         c.frames()
@@ -326,17 +376,103 @@ def main():
         c.call("ui.key", {"key": "Escape"})
         c.frames()
         until("the Paragraph dialog gone at Escape", 20, lambda: child_of(app, pyatspi.ROLE_DIALOG) is None)
+        # A ribbon menu: its button pressed where the reader says, the open menu beneath it and named
+        # by it holds its entries by name, the check entries with their tick; a click on an entry where the
+        # reader says chooses it and closes the menu.
+        check(c.call("ui.tab", {"tab": "Layout"}).get("ok"), "the Layout tab is chosen")
+        c.frames()
+
+        def click_on(node):
+            x, y, w, h = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+            return c.call("ui.click", {"x": x + w / 2, "y": y + h / 2}).get("ok")
+
+        margins = until("the Margins button", 20, lambda: in_ribbon(pyatspi.ROLE_PUSH_BUTTON, "Margins"))
+
+        def margin_entries():
+            menu = child_of(margins, pyatspi.ROLE_MENU, "Margins")
+            return {k.name: k for k in kids(menu)} if menu else None
+
+        def open_margins():
+            check(click_on(margins), "the Margins button is clicked")
+            c.frames()
+            return until("the Margins menu", 20, margin_entries)
+
+        entries = open_margins()
+        presets = ['Normal  1" all', 'Narrow  0.5" all', "Moderate", "Wide", "Mirrored", "Office 2003 Default"]
+        check(list(entries) == presets + ["Custom Margins\u2026"], f"the Margins menu's entries: {list(entries)}")
+        ticks = [n for n in presets if n in entries and entries[n].getRole() == pyatspi.ROLE_CHECK_MENU_ITEM
+                 and entries[n].getState().contains(pyatspi.STATE_CHECKED)]
+        check(ticks == ['Normal  1" all'], f"the ticked preset: {ticks}")
+        check(all(entries[n].getRole() == pyatspi.ROLE_CHECK_MENU_ITEM for n in presets if n in entries),
+              "the presets are check menu items")
+        custom = entries.get("Custom Margins\u2026")
+        check(custom is not None and custom.getRole() == pyatspi.ROLE_MENU_ITEM, "Custom Margins is a menu item")
+        check(custom is not None and custom.parent.getRole() == pyatspi.ROLE_MENU and custom.parent.name == "Margins",
+              "an entry's parent is its menu")
+        if 'Narrow  0.5" all' in entries:
+            check(click_on(entries['Narrow  0.5" all']), "Narrow is clicked")
+            c.frames()
+            until("the Margins menu closed", 20, lambda: child_of(margins, pyatspi.ROLE_MENU, "Margins") is None)
+            entries = open_margins()
+            narrow = entries.get('Narrow  0.5" all')
+            check(narrow is not None and narrow.getState().contains(pyatspi.STATE_CHECKED),
+                  "Narrow is ticked after the click")
+            c.call("ui.key", {"key": "Escape"})
+            c.frames()
+            until("the Margins menu closed at Escape", 20,
+                  lambda: child_of(margins, pyatspi.ROLE_MENU, "Margins") is None)
+        # The status bar holds its view choices, items of which Print Layout is the selected one, and
+        # the zoom slider with its value.
+        def chosen_views():
+            bar = child_of(app, pyatspi.ROLE_STATUS_BAR)
+            views = [k for k in (kids(bar) if bar else []) if k.getRole() == pyatspi.ROLE_LIST_ITEM
+                     and k.name in ("Web Layout", "Print Layout", "Read Mode")]
+            return [v.name for v in views if v.getState().contains(pyatspi.STATE_SELECTED)], len(views)
+
+        check(chosen_views() == (["Print Layout"], 3), f"the status bar's view choices: {chosen_views()}")
+        zoom = child_of(child_of(app, pyatspi.ROLE_STATUS_BAR) or app, pyatspi.ROLE_SLIDER, "Zoom")
+        value = zoom.queryValue() if zoom is not None else None
+        check(value is not None and (value.currentValue, value.minimumValue, value.maximumValue) == (100, 10, 500),
+              "the zoom slider stands at 100 between 10 and 500")
+        # The File view: its entries are named buttons, the Options pages items of which the open one
+        # is selected; a click on another page where the reader says opens it.
+        check(c.call("ui.backstage", {"value": True, "page": "options", "pane": "display"}).get("ok"),
+              "the File view opens on the Options")
+        c.frames()
+        until("the File view's Info entry", 20, lambda: child_of(app, pyatspi.ROLE_PUSH_BUTTON, "Info"))
+
+        def open_pages():
+            pages = {k.name: k for k in kids(app) if k.getRole() == pyatspi.ROLE_LIST_ITEM
+                     and k.name in ("General", "Display", "Proofing")}
+            return [n for n, k in pages.items() if k.getState().contains(pyatspi.STATE_SELECTED)], pages
+
+        shown_pages, pages = open_pages()
+        check(shown_pages == ["Display"], f"the open Options page: {shown_pages}")
+        if "Proofing" in pages:
+            check(click_on(pages["Proofing"]), "the Proofing page is clicked")
+            c.frames()
+            until("Proofing selected", 20, lambda: open_pages()[0] == ["Proofing"])
+        check(c.call("ui.backstage", {"value": False}).get("ok"), "the File view closes")
+        c.frames()
+        # A side pane is a panel named by its title holding its controls, its Close button too.
+        check(c.call("view.navigationPane", {"value": True}).get("ok"), "the Navigation pane opens")
+        c.frames()
+        nav = until("the Navigation panel", 20, lambda: child_of(app, pyatspi.ROLE_PANEL, "Navigation"))
+        check(child_of(nav, pyatspi.ROLE_PUSH_BUTTON, "Close") is not None, "the pane's Close button is in it")
+        check(c.call("view.navigationPane", {"value": False}).get("ok"), "the Navigation pane closes")
+        c.frames()
+        until("the Navigation panel gone", 20, lambda: child_of(app, pyatspi.ROLE_PANEL, "Navigation") is None)
         # The Outlining tab's level boxes go by their names.
         check(c.call("view.outline").get("ok"), "the outline view opens")
         c.frames()
         check(c.call("ui.tab", {"tab": "Outlining"}).get("ok"), "the Outlining tab is chosen")
         c.frames()
         levels = until("the outline level boxes", 20,
-                       lambda: [n for n in ("Outline Level", "Show Level") if child_of(app, pyatspi.ROLE_COMBO_BOX, n)]
+                       lambda: [n for n in ("Outline Level", "Show Level") if in_ribbon(pyatspi.ROLE_COMBO_BOX, n)]
                        == ["Outline Level", "Show Level"] or None)
         check(levels, "the Outlining tab's boxes are called Outline Level and Show Level")
         print(f"checked {text.characterCount} characters inside {page}, caret {typed_caret}, "
-              f"{len(names)} buttons such as {names[:3]}, caret events {moves}, tabs {tab_names[:4]}, "
+              f"{len(names)} ribbon buttons such as {names[:3]}, caret events {moves}, tabs {tab_names[:4]}, "
               f"font box {shown!r}, dialog buttons {sorted(pressable)}", flush=True)
         c.call("app.quit", {"force": True})
         check(proc.wait(timeout=20) == 0, f"the program ends with status 0 at quit: {proc.returncode}")

@@ -14,12 +14,20 @@ namespace quirewell::interface::a11y {
 
 namespace {
 
+// A toolkit window whose controls a node holds (`hold_window`).
+struct Held {
+    ImGuiID window = 0;
+    std::size_t node = 0;   // index into the store's nodes
+    std::size_t depth = 0;  // the number of open groups when it was held
+};
+
 // The node store of the current frame (interface thread only).
 struct Store {
     bool noting = false;
     std::vector<std::pair<NodeId, Node>> nodes;
     std::vector<std::size_t> open;  // the groups being drawn, as indices into `nodes`
-    std::string pending_name;       // for the next control noted without a name
+    std::vector<Held> held;
+    std::string pending_name;  // for the next control noted without a name
 };
 Store& store() {
     static Store s;
@@ -28,28 +36,48 @@ Store& store() {
 
 Bounds bounds_of(const ScreenRect& r) { return {r.x, r.y, double(r.x) + r.w, double(r.y) + r.h}; }
 
-// Stores a control under the innermost open group; the index of its entry. A second note of one
-// id replaces the first and keeps the children it gathered.
-std::optional<std::size_t> put(unsigned id, const Control& c) {
+// Where a control noted now belongs: the node holding the toolkit's current window unless a
+// group begun after it is open, else the innermost open group; none at the top.
+std::optional<std::size_t> parent_now(const Store& s) {
+    if (!s.held.empty() && GImGui && GImGui->CurrentWindow) {
+        const ImGuiID window = GImGui->CurrentWindow->ID;
+        for (auto h = s.held.rbegin(); h != s.held.rend(); ++h)
+            if (h->window == window && s.open.size() <= h->depth) return h->node;
+    }
+    if (!s.open.empty()) return s.open.back();
+    return std::nullopt;
+}
+
+// Stores a control where it belongs (`parent_now`); the index of its entry. A second note of one
+// id replaces the first and keeps the children it gathered (and its name, when it names none).
+std::optional<std::size_t> put(unsigned id, const Control& c, bool take_pending = true) {
     Store& s = store();
     if (!s.noting || id == 0) return std::nullopt;
     Node node;
     node.role = c.role;
-    node.label = c.name.empty() ? std::move(s.pending_name) : std::string(c.name);
-    s.pending_name.clear();
+    if (!take_pending) {
+        node.label = std::string(c.name);
+    } else {
+        node.label = c.name.empty() ? std::move(s.pending_name) : std::string(c.name);
+        s.pending_name.clear();
+    }
     if (c.value) node.value = std::string(*c.value);
     node.bounds = bounds_of(c.rect);
     node.disabled = !c.enabled;
     node.checked = c.checked;
     node.selected = c.selected;
+    node.editable = c.editable;
+    node.range = c.range;
     const NodeId key = id;
     for (std::size_t i = 0; i < s.nodes.size(); ++i)
         if (s.nodes[i].first == key) {
             node.children = std::move(s.nodes[i].second.children);
+            // It keeps the name it took from a label drawn before it.
+            if (node.label->empty()) node.label = std::move(s.nodes[i].second.label);
             s.nodes[i].second = std::move(node);
             return i;
         }
-    if (!s.open.empty()) s.nodes[s.open.back()].second.children.push_back(key);
+    if (const auto parent = parent_now(s)) s.nodes[*parent].second.children.push_back(key);
     s.nodes.emplace_back(key, std::move(node));
     return s.nodes.size() - 1;
 }
@@ -64,13 +92,14 @@ void note(unsigned id, Role role, std::string_view name, const ScreenRect& rect,
 
 void note(unsigned id, const Control& control) { (void)put(id, control); }
 
-void note_item(Role role, std::string_view label, bool checked, std::optional<std::string_view> value, bool selected) {
+void note_item(const Control& control) {
     if (!noting()) return;
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    const bool enabled = (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0;
-    (void)put(ImGui::GetItemID(),
-              Control{role, label.substr(0, label.find("##")), ScreenRect{min.x, min.y, max.x - min.x, max.y - min.y},
-                      enabled, checked, selected, value});
+    Control c = control;
+    c.name = c.name.substr(0, c.name.find("##"));
+    c.rect = ScreenRect{min.x, min.y, max.x - min.x, max.y - min.y};
+    c.enabled = c.enabled && (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0;
+    (void)put(ImGui::GetItemID(), c);
 }
 
 void label_next(std::string_view name) {
@@ -91,6 +120,32 @@ void begin_group(unsigned id, const Control& control) {
 void end_group() {
     Store& s = store();
     if (!s.open.empty()) s.open.pop_back();
+}
+
+void name_group(std::string_view name) {
+    Store& s = store();
+    if (!s.noting || s.open.empty()) return;
+    auto& label = s.nodes[s.open.back()].second.label;
+    if (!label || label->empty()) label = std::string(name);
+}
+
+void hold_window(unsigned id) {
+    Store& s = store();
+    if (!s.noting || !GImGui || !GImGui->CurrentWindow) return;
+    for (std::size_t i = 0; i < s.nodes.size(); ++i)
+        if (s.nodes[i].first == NodeId{id}) {
+            s.held.push_back(Held{GImGui->CurrentWindow->ID, i, s.open.size()});
+            return;
+        }
+}
+
+void note_menu(std::string_view name) {
+    if (!noting() || !GImGui || !GImGui->CurrentWindow) return;
+    const ImGuiWindow& w = *GImGui->CurrentWindow;
+    // A menu is named by what opened it or not at all, never by a label drawn before it.
+    if (put(w.ID, Control{.role = Role::menu, .name = name, .rect = ScreenRect{w.Pos.x, w.Pos.y, w.Size.x, w.Size.y}},
+            false))
+        hold_window(w.ID);
 }
 
 std::span<const std::pair<NodeId, Node>> noted() { return store().nodes; }
@@ -170,6 +225,7 @@ void end_frame(ZuvaApp& app) {
     }
     s.nodes.clear();
     s.open.clear();
+    s.held.clear();
     s.pending_name.clear();
     s.noting = listening;
 }

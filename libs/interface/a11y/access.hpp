@@ -61,25 +61,36 @@ void note(unsigned id, Role role, std::string_view name, const ScreenRect& rect,
 // What a control shows besides its role, name and rectangle.
 struct Control {
     Role role = Role::button;
-    std::string_view name;
-    ScreenRect rect;
+    std::string_view name = {};
+    ScreenRect rect = {};
     bool enabled = true;
     bool checked = false;                                  // a toggle shown on
     bool selected = false;                                 // the chosen tab of a tab strip
     std::optional<std::string_view> value = std::nullopt;  // the text a combo box shows
+    bool editable = false;                                 // it takes typed text
+    std::optional<Range> range = std::nullopt;             // a slider's value between its ends
 };
 void note(unsigned id, const Control& control);
 // Notes the item the toolkit drew last (a control of the kit) under its id and rectangle,
-// enabled unless drawn disabled; the name is `label` up to a "##" that hides the rest, and it
-// shows `checked`, `value` and `selected` (the chosen row of a list) as given.
-void note_item(Role role, std::string_view label, bool checked = false,
-               std::optional<std::string_view> value = std::nullopt, bool selected = false);
+// enabled unless drawn disabled or `control` says it is not; the rest comes from `control`, whose
+// name is cut at a "##" that hides what follows.
+void note_item(const Control& control);
 // Names the next control noted without a name of its own: a text field drawn after its label.
 void label_next(std::string_view name);
 // Notes a control that holds others (a dialog, the tab strip): the controls noted until the
 // matching `end_group` become its children, in drawing order. Groups nest.
 void begin_group(unsigned id, const Control& control);
 void end_group();
+// Names the innermost open group when it has no name yet: a pane named by the title it draws.
+void name_group(std::string_view name);
+// Makes the control noted under `id` hold what the toolkit draws in its current window (an open
+// menu's popup) for the rest of the frame: the controls noted while that window is drawn become
+// its children, unless a group begun after this call is open. Menus need no end call: their
+// fillers draw into the popup and return.
+void hold_window(unsigned id);
+// Notes the toolkit's current window (an open popup) as a menu named `name` (unnamed when empty)
+// and makes it hold what is drawn in it (`hold_window`).
+void note_menu(std::string_view name);
 // The controls noted since the last `end_frame`.
 std::span<const std::pair<NodeId, Node>> noted();
 

@@ -37,6 +37,7 @@ constexpr const char* kApplication = "org.a11y.atspi.Application";
 constexpr const char* kComponent = "org.a11y.atspi.Component";
 constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr const char* kImage = "org.a11y.atspi.Image";
+constexpr const char* kValue = "org.a11y.atspi.Value";
 constexpr const char* kTable = "org.a11y.atspi.Table";
 constexpr const char* kTableCell = "org.a11y.atspi.TableCell";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
@@ -579,6 +580,7 @@ private:
         out.emplace_back(kComponent);
         if (has_text(o)) out.emplace_back(kText);
         if (o.node && o.node->role == Role::image) out.emplace_back(kImage);
+        if (o.node && o.node->range) out.emplace_back(kValue);
         if (o.node && o.node->role == Role::table) out.emplace_back(kTable);
         if (o.node && o.node->role == Role::cell) out.emplace_back(kTableCell);
         return out;
@@ -618,9 +620,10 @@ private:
             if (o.node->checked) set(kStateChecked);
             if (o.node->role == Role::page_tab || o.node->role == Role::list_item) set(kStateSelectable);
             if (o.node->selected) set(kStateSelected);
-            if (o.node->role == Role::combo_box || o.node->role == Role::entry || o.node->role == Role::password_text)
-                set(kStateEditable);
-            if (o.node->role == Role::check_box || o.node->role == Role::radio_button) set(kStateCheckable);
+            if (o.node->editable) set(kStateEditable);
+            if (o.node->role == Role::check_box || o.node->role == Role::radio_button ||
+                o.node->role == Role::check_menu_item)
+                set(kStateCheckable);
             if (o.node->role == Role::dialog) set(kStateModal);
         }
         return bits;
@@ -682,6 +685,15 @@ private:
             if (name == "ImageLocale") return variant("s", "");
             return false;
         }
+        if (iface == kValue && o.node && o.node->range) {
+            const Range& v = *o.node->range;
+            if (name == "CurrentValue") return variant("d", v.value);
+            if (name == "MinimumValue") return variant("d", v.minimum);
+            if (name == "MaximumValue") return variant("d", v.maximum);
+            if (name == "MinimumIncrement") return variant("d", 0.0);
+            if (name == "Text") return variant("s", o.node->value.value_or("").c_str());
+            return false;
+        }
         return false;
     }
 
@@ -694,6 +706,8 @@ private:
         static const std::vector<std::string_view> table{"NRows",   "NColumns", "NSelectedRows", "NSelectedColumns",
                                                          "Caption", "Summary"};
         static const std::vector<std::string_view> cell{"RowSpan", "ColumnSpan", "Position", "Table"};
+        static const std::vector<std::string_view> value{"MinimumValue", "MaximumValue", "MinimumIncrement",
+                                                         "CurrentValue", "Text"};
         static const std::vector<std::string_view> none;
         if (iface == kAccessible) return acc;
         if (iface == kApplication) return app;
@@ -701,6 +715,7 @@ private:
         if (iface == kImage) return image;
         if (iface == kTable) return table;
         if (iface == kTableCell) return cell;
+        if (iface == kValue) return value;
         return none;
     }
 
@@ -1111,6 +1126,22 @@ unsigned atspi_role(Role role) {
         return 79;
     case Role::password_text:
         return 40;
+    case Role::menu:
+        return 33;
+    case Role::menu_item:
+        return 35;
+    case Role::check_menu_item:
+        return 8;
+    case Role::panel:
+        return 39;
+    case Role::status_bar:
+        return 54;
+    case Role::tool_bar:
+        return 63;
+    case Role::label:
+        return 29;
+    case Role::slider:
+        return 51;
     }
     return 0;
 }

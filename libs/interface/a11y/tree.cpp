@@ -581,6 +581,22 @@ std::string_view role_name(Role role) {
         return "entry";
     case Role::password_text:
         return "password text";
+    case Role::menu:
+        return "menu";
+    case Role::menu_item:
+        return "menu item";
+    case Role::check_menu_item:
+        return "check menu item";
+    case Role::panel:
+        return "panel";
+    case Role::status_bar:
+        return "status bar";
+    case Role::tool_bar:
+        return "tool bar";
+    case Role::label:
+        return "label";
+    case Role::slider:
+        return "slider";
     }
     return "";
 }

@@ -52,14 +52,22 @@ enum class Role : std::uint8_t {
     // The interface's own widgets, noted by the widget kit.
     button,
     toggle_button,
-    dialog,         // a dialog window; its controls are its children
-    page_tab_list,  // the ribbon's tab strip
-    page_tab,       // one tab of it
-    combo_box,      // an editable box with a list; its value is the text it shows
-    check_box,      // shown checked when on
-    radio_button,   // one choice of several, shown checked when chosen
-    entry,          // a one-line or several-line text field; its value is its text
-    password_text,  // a text field whose text is hidden; it has no value
+    dialog,           // a dialog window; its controls are its children
+    page_tab_list,    // the ribbon's tab strip
+    page_tab,         // one tab of it
+    combo_box,        // a box with a list; its value is the text it shows
+    check_box,        // shown checked when on
+    radio_button,     // one choice of several, shown checked when chosen
+    entry,            // a one-line or several-line text field; its value is its text
+    password_text,    // a text field whose text is hidden; it has no value
+    menu,             // an open menu, or a menu entry that opens a sub-menu; its entries are its children
+    menu_item,        // an entry of a menu that runs a command
+    check_menu_item,  // an entry of a menu that ticks a setting, shown checked when on
+    panel,            // a side pane, named by its title; its controls are its children
+    status_bar,       // the window's status bar; its items are its children
+    tool_bar,         // a bar of tools (the mini toolbar); its controls are its children
+    label,            // a line of text the interface shows (the status message), its text as its name
+    slider,           // a value dragged between two ends; its value is its number as shown
 };
 
 // The text name of a role, as tests and dumps show it ("text run", "list marker").
@@ -69,6 +77,12 @@ std::string_view role_name(Role role);
 struct Bounds {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     friend bool operator==(const Bounds&, const Bounds&) = default;
+};
+
+// Where a slider stands between its ends.
+struct Range {
+    double value = 0, minimum = 0, maximum = 0;
+    friend bool operator==(const Range&, const Range&) = default;
 };
 
 struct Node {
@@ -87,11 +101,14 @@ struct Node {
     std::optional<unsigned> level;  // heading or list level, from 1
     std::optional<unsigned> row_count, column_count;
     std::optional<unsigned> row_index, column_index;
-    // Widgets only: whether the control can be used, whether it shows checked and whether it is
-    // the chosen one of its group (a tab).
+    // Widgets only: whether the control can be used, whether it shows checked, whether it is
+    // the chosen one of its group (a tab) and whether it takes typed text (a text field, a
+    // font box; not a plain drop-down).
     bool disabled = false;
     bool checked = false;
     bool selected = false;
+    bool editable = false;
+    std::optional<Range> range;  // a slider's
 
     friend bool operator==(const Node&, const Node&) = default;
 };

@@ -24,6 +24,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
 #include "interface/panes/style_panes.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::canvas {
@@ -436,11 +437,11 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
                 }
                 ImGui::Dummy(ImVec2(1, 2));
                 fonts::push(fonts::Family::proportional, small);
-                const bool reply = ImGui::SmallButton(i18n::t("Reply").c_str());
+                const bool reply = widgets::small_button(i18n::t("Reply").c_str());
                 ImGui::SameLine();
-                const bool resolve = ImGui::SmallButton(i18n::t(cm.resolved ? "Reopen" : "Resolve").c_str());
+                const bool resolve = widgets::small_button(i18n::t(cm.resolved ? "Reopen" : "Resolve").c_str());
                 ImGui::SameLine();
-                const bool remove = ImGui::SmallButton(i18n::t("Delete").c_str());
+                const bool remove = widgets::small_button(i18n::t("Delete").c_str());
                 fonts::pop();
                 ImGui::EndGroup();
                 ImGui::PopTextWrapPos();

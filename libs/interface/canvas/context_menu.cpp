@@ -16,6 +16,7 @@
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/objects.hpp"
@@ -322,10 +323,10 @@ void draw_entries(ZuvaApp& app, const std::vector<MenuEntry>& entries, std::size
             ImGui::TextDisabled("%s", i18n::t(e.label).c_str());
             break;
         case K::submenu: {
-            const bool open = ImGui::BeginMenu(i18n::t(e.label).c_str());
+            const bool open = widgets::begin_menu(i18n::t(e.label).c_str());
             if (open) {
                 draw_entries(app, entries, i);
-                ImGui::EndMenu();
+                widgets::end_menu();
             } else {
                 // Skip the closed sub-menu's entries.
                 int depth = 1;
@@ -339,7 +340,7 @@ void draw_entries(ZuvaApp& app, const std::vector<MenuEntry>& entries, std::size
         }
         case K::suggestion:
         case K::synonym:
-            if (ImGui::MenuItem(e.label.c_str())) {
+            if (widgets::menu_item(e.label.c_str())) {
                 if (e.kind == K::synonym)
                     apply_synonym(app, e.label);
                 else
@@ -353,8 +354,8 @@ void draw_entries(ZuvaApp& app, const std::vector<MenuEntry>& entries, std::size
                                              ? first_chord(record->shortcut)
                                              : "";
             const bool enabled = e.id.starts_with("equation.") || !widgets::disabled_reason(app, e.id);
-            if (ImGui::MenuItem(i18n::t(e.label).c_str(), shortcut.empty() ? nullptr : shortcut.c_str(), e.checked,
-                                enabled)) {
+            if (widgets::menu_item(i18n::t(e.label).c_str(), shortcut.empty() ? nullptr : shortcut.c_str(),
+                                   e.checked ? std::optional<bool>(true) : std::nullopt, enabled)) {
                 (void)app.run(e.id, Json::parse(e.args));
                 ImGui::CloseCurrentPopup();
             }
@@ -440,6 +441,7 @@ void context_step(ZuvaApp& app, const layout::DocLayout& laid, bool hovered, boo
                                 ImGuiCond_Appearing);
     ImGui::SetNextWindowSizeConstraints(ImVec2(s.math ? 260.0f : 220.0f, 0), ImVec2(FLT_MAX, FLT_MAX));
     if (ImGui::BeginPopup(kPopup)) {
+        a11y::note_menu("");
         fonts::push(fonts::Family::proportional, 13.0f);
         if (close) {
             ImGui::CloseCurrentPopup();

@@ -12,6 +12,7 @@
 #include "doc/styles/resolve.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
@@ -316,7 +317,11 @@ void show(ZuvaApp& app, const ScreenRect& anchor, const ScreenRect& v) {
         dl->AddRect(ImVec2(r->x + 0.5f, r->y + 0.5f), ImVec2(r->x + r->w - 0.5f, r->y + r->h - 0.5f),
                     col(t.border_strong), 6, 0, 1);
         dl->PopClipRect();
+        const bool noting = a11y::noting();
+        if (noting)
+            a11y::begin_group(ImGui::GetID("##miniToolbar"), a11y::Control{.role = a11y::Role::tool_bar, .rect = *r});
         content(app);
+        if (noting) a11y::end_group();
     }
     ImGui::End();
     ImGui::PopStyleVar(3);

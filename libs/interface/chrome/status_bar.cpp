@@ -21,6 +21,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -193,6 +194,11 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, height), col(t.status_bar));
     dl->AddLine(ImVec2(0, top + 0.5f), ImVec2(width, top + 0.5f), col(t.border));
     if (!app.document_open()) return;
+    // Screen readers see one status bar holding its items.
+    const bool noting = a11y::noting();
+    if (noting)
+        a11y::begin_group(ImGui::GetID("##statusBar"), a11y::Control{.role = a11y::Role::status_bar,
+                                                                     .rect = ScreenRect{0, top, width, height - top}});
     engine::Session& session = *app.session;
     const float cy = top + kStatusBarHeight * 0.5f;
     fonts::push(fonts::Family::proportional, 11.0f);
@@ -202,6 +208,7 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     auto item = [&](const std::string& text, const char* id, const std::string& tip) {
         ImVec2 s = ImGui::CalcTextSize(text.c_str());
         bool clicked = widgets::hit(id, ImVec2(x, cy - kItemHeight * 0.5f), ImVec2(s.x + 1, kItemHeight), tip);
+        a11y::note_item({.role = a11y::Role::button, .name = text});  // screen readers read what it shows
         dl->AddText(ImVec2(x, cy - s.y * 0.5f), col(t.text_muted), text.c_str());
         x += s.x + 1 + 14;
         return clicked;
@@ -255,13 +262,20 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     const std::string ptext = std::to_string(pct) + "%";
     const ImVec2 ps = ImGui::CalcTextSize(ptext.c_str());
     rx -= ps.x + 1;
-    if (widgets::hit("##zoompct", ImVec2(rx, cy - kItemHeight * 0.5f), ImVec2(ps.x + 1, kItemHeight), {}) && !read)
-        (void)app.run("ui.dialog", Json{{"name", "zoom"}});
+    const bool zoom_clicked =
+        widgets::hit("##zoompct", ImVec2(rx, cy - kItemHeight * 0.5f), ImVec2(ps.x + 1, kItemHeight), {});
+    a11y::note_item({.role = a11y::Role::button, .name = ptext});
+    if (zoom_clicked && !read) (void)app.run("ui.dialog", Json{{"name", "zoom"}});
     dl->AddText(ImVec2(rx, cy - ps.y * 0.5f), col(t.text_muted), ptext.c_str());
-    auto small_icon = [&](const char* icon, const char* id, const char* tip, bool selected, float w, float h) {
+    // A view choice (`chosen` given) is one of three, the chosen one selected.
+    auto small_icon = [&](const char* icon, const char* id, const char* tip, std::optional<bool> chosen, float w,
+                          float h) {
         rx -= 4 + w;
         const ImVec2 p(rx, cy - h * 0.5f);
-        const bool clicked = widgets::hit(id, p, ImVec2(w, h), i18n::t(tip));
+        const std::string shown = i18n::t(tip);
+        const bool clicked = widgets::hit(id, p, ImVec2(w, h), shown);
+        if (chosen) a11y::note_item({.role = a11y::Role::list_item, .name = shown, .selected = *chosen});
+        const bool selected = chosen.value_or(false);
         if (selected)
             dl->AddRectFilled(p, ImVec2(p.x + w, p.y + h), col(t.accent_soft), 3.0f);
         else if (ImGui::IsItemHovered())
@@ -270,7 +284,7 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
         icons::paint(dl, icon, p.x + (w - side) * 0.5f, p.y + 3, side, t.icon, t.accent);
         return clicked;
     };
-    if (small_icon("plus", "##zoomin", "Zoom In", false, 22, 22)) {
+    if (small_icon("plus", "##zoomin", "Zoom In", std::nullopt, 22, 22)) {
         if (read)
             (void)app.run("view.readTextSize", Json{{"value", read_zoom_in(pct)}});
         else
@@ -289,13 +303,18 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
         dl->AddCircleFilled(ImVec2(rx + 110 * to_unit(zoom), cy), 5.0f, col(t.text_muted));
         ImGui::SetCursorScreenPos(ImVec2(rx, cy - 8));
         ImGui::InvisibleButton("##zoomslider", ImVec2(110, 16));
+        if (noting)
+            a11y::note_item({.role = a11y::Role::slider,
+                             .name = i18n::t("Zoom"),
+                             .value = ptext,
+                             .range = a11y::Range{read ? zoom : double(pct), read ? lo : 10, read ? hi : 500}});
         if (ImGui::IsItemActive()) {
             const float f = std::clamp((ImGui::GetIO().MousePos.x - rx) / 110.0f, 0.0f, 1.0f);
             const int v = zoom_percent(from_unit(f));
             if (v != pct) (void)app.run(read ? "view.readTextSize" : "view.zoom", Json{{"value", v}});
         }
     }
-    if (small_icon("minus", "##zoomout", "Zoom Out", false, 22, 22)) {
+    if (small_icon("minus", "##zoomout", "Zoom Out", std::nullopt, 22, 22)) {
         if (read)
             (void)app.run("view.readTextSize", Json{{"value", read_zoom_out(pct)}});
         else
@@ -319,6 +338,7 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     rx -= fw;
     const ImVec2 fp(rx, cy - 10);
     const bool focus_clicked = widgets::hit("##focus", fp, ImVec2(fw, 20), {});
+    a11y::note_item({.role = a11y::Role::button, .name = focus});
     if (ImGui::IsItemHovered()) dl->AddRectFilled(fp, ImVec2(fp.x + fw, fp.y + 20), col(t.hover), 3.0f);
     icons::paint(dl, "focus", fp.x + 2, fp.y + 2, 16.0f, t.icon, t.accent);
     fonts::push(fonts::Family::proportional, 11.0f);
@@ -339,9 +359,16 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
             if (shown != full)
                 (void)widgets::hit("##statusMessage", ImVec2(message_left, cy - kItemHeight * 0.5f),
                                    ImVec2(s.x + 1, kItemHeight), full);
+            if (noting)
+                a11y::note(
+                    ImGui::GetID("##statusMessage"),
+                    a11y::Control{.role = a11y::Role::label,
+                                  .name = full,
+                                  .rect = ScreenRect{message_left, cy - kItemHeight * 0.5f, s.x + 1, kItemHeight}});
             fonts::pop();
         }
     }
+    if (noting) a11y::end_group();
 }
 
 }  // namespace quirewell::interface::chrome

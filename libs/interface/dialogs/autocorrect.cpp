@@ -100,7 +100,7 @@ void ac_exceptions_toggle(AutoCorrectForm& f) {
     const theme::Tokens& t = theme::Tokens::get();
     const bool pressed = f.showExceptions;
     if (pressed) ImGui::PushStyleColor(ImGuiCol_Button, t.pressed.packed());
-    if (ImGui::SmallButton(i18n::t("Exceptions\xE2\x80\xA6").c_str())) f.showExceptions = !f.showExceptions;
+    if (widgets::small_button(i18n::t("Exceptions\xE2\x80\xA6").c_str())) f.showExceptions = !f.showExceptions;
     if (pressed) ImGui::PopStyleColor();
     dialogs::mark_item("autoCorrect.exceptions");
 }

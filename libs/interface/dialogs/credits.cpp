@@ -80,7 +80,7 @@ void table(ZuvaApp& app, View& view, const std::vector<const Contributor*>& orde
         std::string label = i18n::t(header(col));
         if (col == view.column) label += view.ascending ? " \u25B2" : " \u25BC";
         ImGui::PushID(col);
-        if (ImGui::SmallButton(label.c_str())) {
+        if (widgets::small_button(label.c_str())) {
             if (col == view.column)
                 view.ascending = !view.ascending;
             else {
@@ -224,7 +224,7 @@ void contributors_ui(ZuvaApp& app) {
         widgets::combo_end();
     }
     ImGui::SameLine();
-    if (ImGui::SmallButton(view.ascending ? "\u25B2" : "\u25BC")) view.ascending = !view.ascending;
+    if (widgets::small_button(view.ascending ? "\u25B2" : "\u25BC")) view.ascending = !view.ascending;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Reverse the order").c_str());
     ImGui::SameLine();
     ImGui::TextDisabled("|");

@@ -20,7 +20,7 @@ ImU32 packed(colors::Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 // The colours of the field's drop-down: the default first, then the palette.
 bool colors_body(ZuvaApp& app, std::string& text, std::string_view default_label, std::string_view default_value,
                  const std::vector<colors::Rgb>& theme_colors, colors::FieldId field) {
-    if (ImGui::MenuItem(i18n::t(default_label).c_str())) {
+    if (widgets::menu_item(i18n::t(default_label).c_str())) {
         text = default_value;
         return true;
     }
@@ -87,10 +87,10 @@ bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fix
     ImGui::SameLine();
     bool shown = false;
     if (in_menu) {
-        if (ImGui::BeginMenu(look.caption.c_str())) {
+        if (widgets::begin_menu(look.caption.c_str())) {
             shown = true;
             colors_body(app, text, default_label, default_value, theme_colors, field);
-            ImGui::EndMenu();
+            widgets::end_menu();
         }
     } else {
         if (widgets::button((look.caption + " \u25BC").c_str())) ImGui::OpenPopup("##colors");

@@ -13,6 +13,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_layout {
 
@@ -152,7 +153,7 @@ bool manual_ui(ZuvaApp& app, ManualForm& f) {
             ImGui::PushStyleColor(ImGuiCol_Button, t.accent.packed());
             ImGui::PushStyleColor(ImGuiCol_Text, t.on_accent.packed());
         }
-        if (ImGui::SmallButton(("-##point" + std::to_string(i)).c_str())) f.choice = p;
+        if (widgets::small_button(("-##point" + std::to_string(i)).c_str())) f.choice = p;
         if (chosen) ImGui::PopStyleColor(2);
         dialogs::mark_item("manual.point" + std::to_string(i));
         ImGui::SameLine();

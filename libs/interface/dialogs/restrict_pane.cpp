@@ -51,7 +51,7 @@ void restrict_error(const std::string& message) {
 
 void wrapped_label(const char* english) { ImGui::TextWrapped("%s", i18n::t(english).c_str()); }
 
-bool small_button(const char* english) { return ImGui::SmallButton(i18n::t(english).c_str()); }
+bool small_button(const char* english) { return widgets::small_button(i18n::t(english).c_str()); }
 
 // The strings of the arguments that carried a password go to zeros once the command has run.
 std::expected<Json, std::string> run_with_password(ZuvaApp& app, Json& args) {

@@ -8,6 +8,7 @@
 
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -160,7 +161,8 @@ bool draw(ZuvaApp& app, ZoomForm& f) {
             f.percent = static_cast<float>(preset);
     }
     ImGui::SetNextItemWidth(220);
-    ImGui::SliderFloat("##zoom_percent", &f.percent, 10, 500, "%.0f%%", ImGuiSliderFlags_AlwaysClamp);
+    (void)widgets::slider("##zoom_percent", &f.percent, 10, 500, "%.0f%%", ImGuiSliderFlags_AlwaysClamp,
+                          a11y::noting() ? i18n::t("Zoom") : "");
     if (!std::isfinite(f.percent)) f.percent = 100;
     static constexpr std::pair<const char*, const char*> kFits[] = {
         {"Page width", "pageWidth"}, {"Whole page", "onePage"}, {"Many pages", "multiplePages"}};

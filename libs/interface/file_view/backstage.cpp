@@ -10,6 +10,7 @@
 #include "base/utf8.hpp"
 #include "engine/cmd/clock.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -42,6 +43,7 @@ bool nav_row(const char* id, std::string_view label, float y, float height, bool
     const std::string text = i18n::t(label);
     if (!enabled) ImGui::BeginDisabled();
     const bool clicked = ImGui::InvisibleButton(id, ImVec2(kNavWidth, height));
+    a11y::note_item({.role = a11y::Role::button, .name = text});
     const bool hovered = enabled && ImGui::IsItemHovered();
     if (!enabled) ImGui::EndDisabled();
     const ImVec2 q(kNavWidth, y + height);
@@ -65,6 +67,7 @@ void navigation(ZuvaApp& app, float height, ImU32 fill) {
     float y = 12;
     ImGui::SetCursorScreenPos(ImVec2(0, y));
     const bool back = ImGui::InvisibleButton("backstage_back", ImVec2(kNavWidth, kBackRowHeight));
+    if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = i18n::t("Back")});
     if (ImGui::IsItemHovered()) dl->AddRectFilled(ImVec2(0, y), ImVec2(kNavWidth, y + kBackRowHeight), 0x1AFFFFFF);
     icons::paint(dl, "chevronLeft", 26 - 9, y + kBackRowHeight * 0.5f - 9, 18, theme::kNavigationText,
                  theme::kNavigationText);

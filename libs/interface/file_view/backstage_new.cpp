@@ -16,6 +16,7 @@
 #include "engine/cmd/clock.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -79,6 +80,7 @@ bool template_tile(ZuvaApp& app, const theme::Tokens& t, const TemplateEntry& en
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float label_h = kLabelHeight;
     const bool clicked = ImGui::InvisibleButton("##tile", ImVec2(kTileWidth, kTileHeight + label_h));
+    if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = i18n::t(entry.first)});
     const bool hovered = ImGui::IsItemHovered();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 box_max(at.x + kTileWidth, at.y + kTileHeight);
@@ -211,6 +213,7 @@ void open_list(ZuvaApp& app) {
         const ImVec2 p = ImGui::GetCursorScreenPos();
         const float w = std::min(700.0f, std::max(1.0f, ImGui::GetContentRegionAvail().x));
         if (ImGui::InvisibleButton("##recent", ImVec2(w, 40))) picked = path;
+        if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = recent_name(path)});
         ImDrawList* dl = ImGui::GetWindowDrawList();
         if (ImGui::IsItemHovered()) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 40), t.hover.packed(), 4);
         icons::paint(dl, "printLayout", p.x + 18 - 11, p.y + 20 - 11, 22, t.icon, t.accent);

@@ -16,6 +16,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/text/unicode.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -59,6 +60,9 @@ bool icon_button(const char* id, std::string_view icon, const std::string& toolt
     } else {
         ImGui::Dummy(size);
     }
+    if (a11y::noting())
+        a11y::note(ImGui::GetID("##b"), a11y::Role::button, tooltip, ScreenRect{at.x, at.y, size.x, size.y}, enabled,
+                   false);
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (enabled && hovered) dl->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), t.hover.packed(), 3.0f);
@@ -208,9 +212,11 @@ void entry_rows(const fs::path& folder, const std::vector<Entry>& entries, std::
         // and its release finds no row of the folder it opened.
         const bool clicked =
             ImGui::InvisibleButton("##entry", ImVec2(width, kRowHeight), ImGuiButtonFlags_PressedOnClick);
+        const bool chosen = state.selected && same_path(*state.selected, path);
+        a11y::note_item({.role = a11y::Role::list_item, .name = e.name, .selected = chosen});
         const bool hovered = ImGui::IsItemHovered();
         const ImVec2 a = ImGui::GetItemRectMin(), z = ImGui::GetItemRectMax();
-        if (state.selected && same_path(*state.selected, path))
+        if (chosen)
             dl->AddRectFilled(a, z, t.accent_soft.packed(), 2);
         else if (hovered)
             dl->AddRectFilled(a, z, t.hover.packed(), 2);

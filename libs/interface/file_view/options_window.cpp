@@ -11,6 +11,7 @@
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -227,7 +228,7 @@ void proofing(ZuvaApp& app) {
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(w.c_str());
             ImGui::SameLine(220);
-            if (ImGui::SmallButton(i18n::t("Remove").c_str()))
+            if (widgets::small_button(i18n::t("Remove").c_str()))
                 run_or_report(app, "file.options", Json{{"removeWords", Json::array({w})}});
             ImGui::PopID();
         }
@@ -369,11 +370,12 @@ void accessibility(ZuvaApp& app) {
     gap();
     section("Read Aloud");
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t("Speed").c_str());
+    const std::string speed = i18n::t("Speed");
+    ImGui::TextUnformatted(speed.c_str());
     ImGui::SameLine();
     float rate = app.ui.readAloudRate;
     ImGui::SetNextItemWidth(220);
-    if (ImGui::SliderFloat("##speed", &rate, 0.5f, 3.0f, "%.2f\u00D7")) {
+    if (widgets::slider("##speed", &rate, 0.5f, 3.0f, "%.2f\u00D7", 0, speed)) {
         rate = std::clamp(std::round(rate / 0.05f) * 0.05f, 0.5f, 3.0f);
         app.ui.readAloudRate = rate;
         (void)app.run("readAloud.speed", Json{{"value", rate}});
@@ -507,13 +509,14 @@ void show(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2&
         ImVec2 p(min.x, y);
         const bool selected = current == pane.id;
         ImGui::SetCursorScreenPos(p);
+        const std::string label = i18n::t(pane.label);
         if (ImGui::InvisibleButton(pane.id, ImVec2(170, 30)) && !selected) app.ui.optionsPane = pane.id;
+        a11y::note_item({.role = a11y::Role::list_item, .name = label, .selected = selected});
         if (selected)
             dl->AddRectFilled(p, ImVec2(p.x + 170, p.y + 30), t.accent_soft.packed(), 4);
         else if (ImGui::IsItemHovered())
             dl->AddRectFilled(p, ImVec2(p.x + 170, p.y + 30), t.hover.packed(), 4);
         fonts::push(selected ? fonts::Family::semibold : fonts::Family::proportional, 14.0f);
-        std::string label = i18n::t(pane.label);
         dl->AddText(ImVec2(p.x + 12, p.y + 15 - ImGui::GetFontSize() * 0.5f), t.text.packed(), label.c_str());
         fonts::pop();
         y += 30;

@@ -9,6 +9,7 @@
 
 #include "engine/print/print.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/page_images.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -93,6 +94,7 @@ bool icon_button(const char* icon, const char* caption, bool enabled, const them
     const ImVec2 p = ImGui::GetCursorScreenPos();
     if (!enabled) ImGui::BeginDisabled();
     const bool clicked = ImGui::InvisibleButton((std::string("##") + caption).c_str(), ImVec2(26, 26));
+    a11y::note_item({.role = a11y::Role::button, .name = label});
     const bool hovered = enabled && ImGui::IsItemHovered();
     if (!enabled) ImGui::EndDisabled();
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -254,7 +256,8 @@ void preview(ZuvaApp& app, const layout::DocLayout& laid, std::size_t count) {
         ImGui::SameLine();
         float v = z;
         ImGui::SetNextItemWidth(slider_w);
-        if (ImGui::SliderFloat("##print_zoom", &v, 0.1f, 5.0f, "")) s.zoom = std::clamp(v, 0.1f, 5.0f);
+        if (widgets::slider("##print_zoom", &v, 0.1f, 5.0f, "", 0, a11y::noting() ? i18n::t("Zoom") : ""))
+            s.zoom = std::clamp(v, 0.1f, 5.0f);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Zoom").c_str());
     }
     ImGui::SameLine();

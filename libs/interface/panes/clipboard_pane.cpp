@@ -141,7 +141,7 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
             fonts::pop();
 
             ImGui::SetCursorScreenPos(ImVec2(at.x + 8, at.y + 8 + text_h + 4));
-            if (ImGui::SmallButton(i18n::t("Delete").c_str())) remove = i;
+            if (widgets::small_button(i18n::t("Delete").c_str())) remove = i;
             drawn["cards"].push_back({{"rect", card}, {"lines", lines}, {"delete", panes::item_rect()}});
             ImGui::SetCursorScreenPos(ImVec2(at.x, end.y));
             ImGui::Dummy(ImVec2(avail, 6));

@@ -168,21 +168,21 @@ void card(ZuvaApp& app, const theme::Tokens& t, const Json& e, Json& drawn) {
         card_drawn["text"] = panes::item_rect();
 
         const auto anchor = e.find("anchor");
-        if (ImGui::SmallButton(i18n::t("Go to").c_str()) && anchor != e.end() && !anchor->is_null())
+        if (widgets::small_button(i18n::t("Go to").c_str()) && anchor != e.end() && !anchor->is_null())
             (void)app.run("caret.set", Json{{"pos", *anchor}});
         card_drawn["goTo"] = panes::item_rect();
         panes::same_line_if_fits(button_width("Reply"));
-        if (ImGui::SmallButton(i18n::t("Reply").c_str())) {
+        if (widgets::small_button(i18n::t("Reply").c_str())) {
             mem.reply_open.insert(id);
             mem.reply_focus.insert(id);
         }
         card_drawn["reply"] = panes::item_rect();
         panes::same_line_if_fits(button_width(resolved ? "Reopen" : "Resolve"));
-        if (ImGui::SmallButton(i18n::t(resolved ? "Reopen" : "Resolve").c_str()))
+        if (widgets::small_button(i18n::t(resolved ? "Reopen" : "Resolve").c_str()))
             (void)app.run("review.resolveComment", Json{{"id", id}});
         card_drawn["resolve"] = panes::item_rect();
         panes::same_line_if_fits(button_width("Delete"));
-        if (ImGui::SmallButton(i18n::t("Delete").c_str())) (void)app.run("review.deleteComment", Json{{"id", id}});
+        if (widgets::small_button(i18n::t("Delete").c_str())) (void)app.run("review.deleteComment", Json{{"id", id}});
         card_drawn["delete"] = panes::item_rect();
 
         if (mem.reply_open.count(id)) {

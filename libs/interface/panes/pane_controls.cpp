@@ -5,10 +5,12 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::pane_controls {
 
@@ -16,6 +18,7 @@ bool clear_button(const char* id, bool enabled, const theme::Tokens& t, std::str
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::InvisibleButton(id, ImVec2(22, 20));
+    if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = i18n::t(tooltip), .enabled = enabled});
     const bool hovered = ImGui::IsItemHovered();
     if (enabled && hovered) dl->AddRectFilled(p, ImVec2(p.x + 22, p.y + 20), t.hover.packed(), 3.0f);
     icons::paint(dl, "clear", p.x + 3, p.y + 2, 16.0f, enabled ? t.icon : t.text_disabled,
@@ -33,7 +36,7 @@ void style_kind_mark(bool character_style) {
 
 void clipboard_delete_button(ZuvaApp& app, std::size_t index) {
     ImGui::PushID(static_cast<int>(index));
-    if (ImGui::SmallButton(i18n::t("Delete").c_str()))
+    if (widgets::small_button(i18n::t("Delete").c_str()))
         (void)app.run("edit.deleteClipboardItem", nlohmann::json{{"index", index}});
     ImGui::PopID();
 }

@@ -9,6 +9,7 @@
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -22,6 +23,7 @@
 #include "interface/panes/smart_art_pane.hpp"
 #include "interface/panes/style_panes.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {
 
@@ -99,9 +101,13 @@ void column(ZuvaApp& app, const theme::Tokens& t, const PaneRow& row, ScreenRect
     ImGui::SetCursorScreenPos(ImVec2(rect.x, rect.y));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
+    // Screen readers see the column as a panel holding its controls, named by its header.
+    const bool noting = a11y::noting();
+    if (noting) a11y::begin_group(ImGui::GetID(row.id), a11y::Control{.role = a11y::Role::panel, .rect = rect});
     if (ImGui::BeginChild(row.id, ImVec2(rect.w, rect.h), false, ImGuiWindowFlags_AlwaysUseWindowPadding))
         row.body(app, t);
     ImGui::EndChild();
+    if (noting) a11y::end_group();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
     dl->AddRect(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.w, rect.y + rect.h), col(t.border));
@@ -159,7 +165,9 @@ bool header(const char* title) {
     fonts::push(fonts::Family::semibold, 15.0f);
     const float text_h = ImGui::GetTextLineHeight();
     ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + std::max(0.0f, (size - text_h) * 0.5f)));
-    ImGui::TextUnformatted(i18n::t(title).c_str());
+    const std::string shown = i18n::t(title);
+    ImGui::TextUnformatted(shown.c_str());
+    a11y::name_group(shown);
     fonts::pop();
     const ImVec2 at(right - size, start.y);
     ImGui::SetCursorScreenPos(at);
@@ -263,6 +271,7 @@ void issue_row(const theme::Tokens& t, const Json& finding, const Json*& chosen,
         chosen = &finding;
         with_action = false;
     }
+    a11y::note_item({.role = a11y::Role::button, .name = text});
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const theme::Rgba back = ImGui::IsItemActive() ? t.pressed : ImGui::IsItemHovered() ? t.hover : t.field;
     dl->AddRectFilled(at, ImVec2(at.x + box.x, at.y + box.y), col(back), 3.0f);
@@ -280,7 +289,7 @@ void issue_row(const theme::Tokens& t, const Json& finding, const Json*& chosen,
     }
     const auto action = finding.find("action");
     if (action != finding.end() && action->is_object() && action->contains("label") && (*action)["label"].is_string()) {
-        if (ImGui::SmallButton(i18n::t((*action)["label"].get<std::string>()).c_str())) {
+        if (widgets::small_button(i18n::t((*action)["label"].get<std::string>()).c_str())) {
             chosen = &finding;
             with_action = true;
         }

@@ -9,6 +9,7 @@
 #include "base/white_space.hpp"
 #include "engine/session.hpp"
 #include "engine/speech/read_aloud.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
@@ -33,6 +34,7 @@ bool button(const theme::Tokens& t, const char* icon, const std::string& tooltip
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::BeginDisabled(!enabled);
     const bool clicked = ImGui::InvisibleButton("##media", ImVec2(size, size));
+    a11y::note_item({.role = a11y::Role::button, .name = tooltip});
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     ImGui::EndDisabled();
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -94,7 +96,8 @@ void speed_row(Command& slot, float controller_rate) {
         float value = std::isnan(*dragged) ? controller_rate : *dragged;
         char format[16];
         std::snprintf(format, sizeof format, "%%.2f\u00D7");
-        const bool changed = ImGui::SliderFloat("##rate", &value, 0.5f, 3.0f, format, ImGuiSliderFlags_NoInput);
+        const bool changed = widgets::slider("##rate", &value, 0.5f, 3.0f, format, ImGuiSliderFlags_NoInput,
+                                             a11y::noting() ? i18n::t("Speed") : "");
         value = std::round(value / 0.05f) * 0.05f;
         const bool active = ImGui::IsItemActive();
         const bool released = ImGui::IsItemDeactivatedAfterEdit();
@@ -113,7 +116,7 @@ void speed_row(Command& slot, float controller_rate) {
         }
     }
     ImGui::SameLine();
-    if (ImGui::SmallButton("1\u00D7")) leave(slot, "readAloud.speed", Json{{"value", 1.0}});
+    if (widgets::small_button("1\u00D7")) leave(slot, "readAloud.speed", Json{{"value", 1.0}});
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Normal speed").c_str());
 }
 

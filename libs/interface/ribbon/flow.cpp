@@ -6,9 +6,11 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "engine/command.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -105,6 +107,8 @@ void Flow::folded_group(std::string_view title, const std::string& shown, const 
     const bool clicked = ImGui::InvisibleButton("##folded", ImVec2(size.x, 84));
     const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
     note("foldedGroup", "", title, false, true);
+    const bool noting = a11y::noting();
+    if (noting) a11y::note_item({.role = a11y::Role::button, .name = shown});
     widgets::keytip_badge(ScreenRect{x0, y0, size.x, 66}, "menu", title);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (held || hovered)
@@ -115,6 +119,13 @@ void Flow::folded_group(std::string_view title, const std::string& shown, const 
     if (clicked) ImGui::OpenPopup("##folded_popup");
     ImGui::SetNextWindowPos(ImVec2(x0, y0 + 84));
     if (ImGui::BeginPopup("##folded_popup")) {
+        // The group's controls, unfolded: a panel named by the group holding them.
+        if (noting) {
+            const ImGuiWindow& w = *ImGui::GetCurrentWindow();
+            a11y::begin_group(w.ID, a11y::Control{.role = a11y::Role::panel,
+                                                  .name = shown,
+                                                  .rect = ScreenRect{w.Pos.x, w.Pos.y, w.Size.x, w.Size.y}});
+        }
         const ImVec2 origin = ImGui::GetCursorScreenPos();
         Frame inner;
         inner.x0 = inner.x = origin.x;
@@ -127,6 +138,7 @@ void Flow::folded_group(std::string_view title, const std::string& shown, const 
         frames_.pop_back();
         ImGui::SetCursorScreenPos(origin);
         ImGui::Dummy(ImVec2(std::max(done.x, done.far_x) - origin.x, 66));
+        if (noting) a11y::end_group();
         ImGui::EndPopup();
     }
     const float x1 = x0 + size.x;
@@ -194,6 +206,10 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
     f.x0 = f.x = x0;
     f.y0 = f.y = y0;
     frames_.push_back(f);
+    // Screen readers see the group as a panel named by its label, holding its controls.
+    const bool noting = a11y::noting();
+    const ImGuiID panel = noting ? ImGui::GetID(group_.c_str()) : 0;
+    if (noting) a11y::begin_group(panel, a11y::Control{.role = a11y::Role::panel, .name = shown});
     ImGui::PushID(group_.c_str());
     body();
     const Frame done = frames_.back();
@@ -211,16 +227,24 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
         ImGui::SetCursorScreenPos(p);
         const bool clicked = ImGui::InvisibleButton("##launch", ImVec2(11, 11));
         const bool hovered = ImGui::IsItemHovered();
-        note("launcher", launcher, i18n::fmt(i18n::t("{group} settings"), {{"group", shown}}), false,
-             !widgets::disabled_reason(app, launcher));
+        const std::string settings = i18n::fmt(i18n::t("{group} settings"), {{"group", shown}});
+        const bool enabled = !widgets::disabled_reason(app, launcher);
+        note("launcher", launcher, settings, false, enabled);
+        if (noting) a11y::note_item({.role = a11y::Role::button, .name = settings, .enabled = enabled});
         if (hovered) {
             dl->AddRectFilled(ImVec2(p.x - 2, p.y - 2), ImVec2(p.x + 13, p.y + 13), t.hover.packed(), 2);
-            ImGui::SetTooltip("%s", i18n::fmt(i18n::t("{group} settings"), {{"group", shown}}).c_str());
+            ImGui::SetTooltip("%s", settings.c_str());
         }
         icons::paint(dl, "launcher", p.x, p.y, 11, t.text_muted, t.accent);
         if (clicked) widgets::run_reporting(app, launcher);
     }
     ImGui::PopID();
+    if (noting) {
+        a11y::note(panel, a11y::Control{.role = a11y::Role::panel,
+                                        .name = shown,
+                                        .rect = ScreenRect{x0, y0, x1 - x0, kContentHeight + 18}});
+        a11y::end_group();
+    }
     dl->AddLine(ImVec2(x1 + 5.5f, y0 + 4), ImVec2(x1 + 5.5f, y0 + 80), t.border.packed(), 1);
     Frame& parent = frames_.back();
     parent.x = x1 + 11;

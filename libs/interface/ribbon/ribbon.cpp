@@ -84,12 +84,14 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
     };
     {
         const bool reviewing = app.session->doc.settings.trackChanges;
-        const auto [clicked, left] = icon_text("pencil", i18n::t(reviewing ? "Reviewing" : "Editing"));
+        const std::string mode = i18n::t(reviewing ? "Reviewing" : "Editing");
+        const auto [clicked, left] = icon_text("pencil", mode);
         if (clicked) ImGui::OpenPopup("##modeMenu");
         if (ImGui::BeginPopup("##modeMenu")) {
-            if (ImGui::MenuItem(i18n::t("Editing \u2014 edit the document directly").c_str(), nullptr, !reviewing))
+            a11y::note_menu(mode);
+            if (widgets::menu_item(i18n::t("Editing \u2014 edit the document directly").c_str(), nullptr, !reviewing))
                 (void)app.run("review.trackChanges", Json{{"value", false}});
-            if (ImGui::MenuItem(i18n::t("Reviewing \u2014 edits become suggestions").c_str(), nullptr, reviewing))
+            if (widgets::menu_item(i18n::t("Reviewing \u2014 edits become suggestions").c_str(), nullptr, reviewing))
                 (void)app.run("review.trackChanges", Json{{"value", true}});
             ImGui::EndPopup();
         }
@@ -161,8 +163,9 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         dl->AddText(ImVec2(p.x + (24 - s.x) * 0.5f, cy - s.y * 0.5f), col(t.text), "\u00BB");
         fonts::pop();
         if (ImGui::BeginPopup("##hiddenTabs")) {
+            a11y::note_menu("");
             for (size_t i = 0; i < list.size(); ++i)
-                if (hidden[i] && ImGui::MenuItem((shown(list[i]) + "##" + std::to_string(i)).c_str()))
+                if (hidden[i] && widgets::menu_item((shown(list[i]) + "##" + std::to_string(i)).c_str()))
                     (void)app.run("ui.tab", Json{{"tab", list[i].name}});
             ImGui::EndPopup();
         }

@@ -5,17 +5,25 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
+#include <tuple>
 #include <vector>
 
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/status_bar.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/refs_caption.hpp"
+#include "interface/file_view/backstage.hpp"
+#include "interface/panes/panes.hpp"
+#include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "toolkit_context.hpp"
@@ -36,7 +44,8 @@ struct Fixture {
     std::shared_ptr<FakeOutlet> outlet = std::make_shared<FakeOutlet>();
     std::vector<ScreenRect> rects;
 
-    Fixture() {
+    // With `reader`, a screen reader listens from the start: the kit notes from the next frame.
+    explicit Fixture(bool reader = false) {
         app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text("Hello\nworld")),
                                         PlatformHooks{}, nullptr);
         engine::Services services;
@@ -45,6 +54,10 @@ struct Fixture {
         app->a11y = std::make_shared<a11y::State>();
         app->a11y->outlet = outlet;
         rects = {ScreenRect{0, 0, 816, 1056}};
+        if (reader) {
+            outlet->on = true;
+            frame(false);
+        }
     }
     // One frame: the canvas exposes (or not), a button is noted, the frame ends.
     void frame(bool canvas, ScreenRect visible = {0, 0, 800, 600}) {
@@ -53,6 +66,40 @@ struct Fixture {
         a11y::end_frame(*app);
     }
 };
+
+// What one control noted in this frame should be: its name, role and state, the text it shows,
+// its children (as indices into the noted controls) and whether it has a rectangle.
+struct Noted {
+    const char* name;
+    a11y::Role role;
+    bool checked = false, selected = false, disabled = false, editable = false;
+    std::optional<std::string> value = std::nullopt;
+    std::vector<std::size_t> children = {};
+    bool placed = true;
+};
+
+// Checks the controls noted in this frame, in drawing order, against `wants`.
+void expect_noted(std::span<const Noted> wants) {
+    const auto noted = a11y::noted();
+    ASSERT_EQ(noted.size(), wants.size());
+    for (std::size_t i = 0; i < noted.size(); ++i) {
+        const a11y::Node& n = noted[i].second;
+        const Noted& w = wants[i];
+        EXPECT_EQ(n.label, w.name) << i;
+        EXPECT_EQ(a11y::role_name(n.role), a11y::role_name(w.role)) << w.name;
+        EXPECT_EQ(n.checked, w.checked) << w.name;
+        EXPECT_EQ(n.selected, w.selected) << w.name;
+        EXPECT_EQ(n.disabled, w.disabled) << w.name;
+        EXPECT_EQ(n.editable, w.editable) << w.name;
+        EXPECT_EQ(n.value, w.value) << w.name;
+        std::vector<a11y::NodeId> children;
+        for (const std::size_t c : w.children) children.push_back(noted[c].first);
+        EXPECT_EQ(n.children, children) << w.name;
+        if (w.placed) {
+            EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0 && n.bounds->y1 > n.bounds->y0) << w.name;
+        }
+    }
+}
 
 TEST(AccessibilityFrames, NothingIsBuiltOrNotedWhileNoReaderListens) {
     Fixture f;
@@ -113,9 +160,7 @@ TEST(AccessibilityFrames, TheTreeIsRebuiltOnlyWhenItsInputsChange) {
 // A frame in which a reader listens: groups gather the controls noted inside them, nested and in
 // drawing order, and the kit's dialog buttons and combo boxes note themselves.
 TEST(AccessibilityFrames, GroupsHoldTheControlsNotedInsideThem) {
-    Fixture f;
-    f.outlet->on = true;
-    f.frame(false);  // the reader came: from now on the kit notes
+    Fixture f(true);
     ASSERT_TRUE(a11y::noting());
     frame_with(false, [&] {
         ImGui::Begin("probe");
@@ -163,24 +208,63 @@ TEST(AccessibilityFrames, GroupsHoldTheControlsNotedInsideThem) {
     ASSERT_NE(combo, nodes.end());
     EXPECT_EQ(combo->second.label, "Font");
     EXPECT_EQ(combo->second.value, "Calibri");
+    EXPECT_TRUE(combo->second.editable) << "a font name is typed into the box";
+    // Its text field is the box's one child.
+    ASSERT_EQ(combo->second.children.size(), 1u);
+    const auto field =
+        std::find_if(nodes.begin(), nodes.end(), [&](const auto& n) { return n.first == combo->second.children[0]; });
+    ASSERT_NE(field, nodes.end());
+    EXPECT_EQ(field->second.role, a11y::Role::entry);
+    EXPECT_EQ(field->second.value, "Calibri");
     EXPECT_EQ(std::count(dialog->second.children.begin(), dialog->second.children.end(), combo->first), 0);
     a11y::end_frame(*f.app);
     ASSERT_FALSE(f.outlet->got.empty());
     EXPECT_EQ(f.outlet->got.back()->widgets.size(), nodes.size());
 }
 
+// A font box's open list hangs beneath it: its text field, its rows (the current font selected)
+// and the button that adds a font.
+TEST(AccessibilityFrames, AFontBoxsOpenListHangsBeneathIt) {
+    Fixture f(true);
+    auto draw = [](bool open) {
+        ImGui::Begin("probe");
+        if (open) {
+            ImGui::PushID("font");
+            ImGui::OpenPopup("##drop_list");
+            ImGui::PopID();
+        }
+        (void)widgets::combo_impl("font", "Calibri", 150, {"Arial", "Calibri"}, nullptr, true);
+        ImGui::End();
+    };
+    frame_with(false, [&] { draw(true); });
+    a11y::end_frame(*f.app);
+    frame_with(false, [&] { draw(false); });
+    const auto noted = a11y::noted();
+    ASSERT_FALSE(noted.empty());
+    const a11y::Node& box = noted[0].second;
+    EXPECT_EQ(box.role, a11y::Role::combo_box);
+    std::vector<std::tuple<std::string, std::string_view, bool>> below;
+    for (const a11y::NodeId c : box.children)
+        for (const auto& [id, n] : noted)
+            if (id == c) below.emplace_back(n.label.value_or(""), a11y::role_name(n.role), n.selected);
+    using Row = std::tuple<std::string, std::string_view, bool>;
+    EXPECT_EQ(below, (std::vector<Row>{Row{"", "entry", false}, Row{"Arial", "list item", false},
+                                       Row{"Calibri", "list item", true}, Row{"Add Font\u2026", "button", false}}));
+    a11y::end_frame(*f.app);
+}
+
 // The toolkit's plain controls drawn through the kit note themselves: buttons, check boxes and
 // radio buttons with their state, text fields with their text (a password field without it),
-// named by their labels; a field that names nothing takes the label drawn before it.
+// editable unless read-only, a slider with its value and ends, named by their labels; a field
+// that names nothing takes the label drawn before it.
 TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
-    Fixture f;
-    f.outlet->on = true;
-    f.frame(false);
+    Fixture f(true);
     ASSERT_TRUE(a11y::noting());
     std::string size = "12";
     char find[32] = "needle";
     char secret[32] = "hunter2";
     bool bold = true, italic = false;
+    float speed = 1.25f;
     frame_with(false, [&] {
         ImGui::Begin("probe");
         (void)widgets::button("Insert##table");
@@ -200,38 +284,30 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
         (void)widgets::text_field("Password##pw", secret, sizeof secret, ImGuiInputTextFlags_Password);
         (void)widgets::line_field("##unnamed", size);
         (void)dialogs::check("Small caps", italic);
+        (void)widgets::text_field_hint("##shown", "Preview", find, sizeof find, ImGuiInputTextFlags_ReadOnly);
+        (void)widgets::slider("##speed", &speed, 0.5f, 3.0f, "%.2f\u00D7", 0, "Speed");
         ImGui::End();
     });
-    struct Want {
-        const char* name;
-        a11y::Role role;
-        bool checked, disabled;
-        std::optional<std::string> value;
+    // A password field shows no text; a read-only field takes none.
+    const Noted wants[] = {
+        {.name = "Insert", .role = a11y::Role::button},
+        {.name = "Bold", .role = a11y::Role::check_box, .checked = true},
+        {.name = "Italic", .role = a11y::Role::check_box, .disabled = true},
+        {.name = "Left-to-right", .role = a11y::Role::radio_button, .checked = true},
+        {.name = "Right-to-left", .role = a11y::Role::radio_button},
+        {.name = "Size:", .role = a11y::Role::entry, .editable = true, .value = "12"},
+        {.name = "Find what", .role = a11y::Role::entry, .editable = true, .value = "needle"},
+        {.name = "Password", .role = a11y::Role::password_text, .editable = true},
+        {.name = "", .role = a11y::Role::entry, .editable = true, .value = "12"},
+        {.name = "Small caps", .role = a11y::Role::check_box},
+        {.name = "Preview", .role = a11y::Role::entry, .value = "needle"},
+        {.name = "Speed", .role = a11y::Role::slider, .value = "1.25\u00D7"},
     };
-    const Want wants[] = {
-        {"Insert", a11y::Role::button, false, false, std::nullopt},
-        {"Bold", a11y::Role::check_box, true, false, std::nullopt},
-        {"Italic", a11y::Role::check_box, false, true, std::nullopt},
-        {"Left-to-right", a11y::Role::radio_button, true, false, std::nullopt},
-        {"Right-to-left", a11y::Role::radio_button, false, false, std::nullopt},
-        {"Size:", a11y::Role::entry, false, false, "12"},
-        {"Find what", a11y::Role::entry, false, false, "needle"},
-        {"Password", a11y::Role::password_text, false, false, std::nullopt},
-        {"", a11y::Role::entry, false, false, "12"},
-        {"Small caps", a11y::Role::check_box, false, false, std::nullopt},
-    };
-    const auto noted = a11y::noted();
-    ASSERT_EQ(noted.size(), std::size(wants));
-    for (std::size_t i = 0; i < noted.size(); ++i) {
-        const a11y::Node& n = noted[i].second;
-        const Want& w = wants[i];
-        EXPECT_EQ(n.label, w.name) << i;
-        EXPECT_EQ(a11y::role_name(n.role), a11y::role_name(w.role)) << w.name;
-        EXPECT_EQ(n.checked, w.checked) << w.name;
-        EXPECT_EQ(n.disabled, w.disabled) << w.name;
-        EXPECT_EQ(n.value, w.value) << w.name << ": a password field shows no text";
-        EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0) << w.name;
-    }
+    expect_noted(wants);
+    for (const auto& [id, n] : a11y::noted())
+        EXPECT_EQ(n.range,
+                  n.role == a11y::Role::slider ? std::optional<a11y::Range>(a11y::Range{1.25, 0.5, 3}) : std::nullopt)
+            << *n.label << ": only a slider has a range";
     a11y::end_frame(*f.app);
 }
 
@@ -239,9 +315,7 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
 // showing its text, named by the label drawn before it, its open rows as its children; a row as
 // a list item with its selected state, belonging to the group it is drawn in.
 TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
-    Fixture f;
-    f.outlet->on = true;
-    f.frame(false);
+    Fixture f(true);
     ASSERT_TRUE(a11y::noting());
     // The list opens as if clicked in one frame and shows its rows from the next.
     auto draw = [](bool open) {
@@ -254,11 +328,14 @@ TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
             ImGui::PopID();
         }
         a11y::label_next("Alignment:");
-        if (widgets::combo_begin("##probe_align", "Centered")) {
+        const bool listed = widgets::combo_begin("##probe_align", "Centered");
+        dialogs::mark_item("align.begun");  // the box, even with its list open
+        if (listed) {
             (void)widgets::selectable("Left", false);
             (void)widgets::selectable("Centered##align", true);
             widgets::combo_end();
         }
+        dialogs::mark_item("align.ended");
         (void)widgets::selectable("Recent file", false, ImGuiSelectableFlags_Disabled);
         a11y::end_group();
         ImGui::End();
@@ -266,46 +343,219 @@ TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
     frame_with(false, [&] { draw(true); });
     a11y::end_frame(*f.app);
     frame_with(false, [&] { draw(false); });
+    // Plain drop-downs take no typed text: none is editable.
+    const Noted wants[] = {
+        {.name = "Probe", .role = a11y::Role::dialog, .children = {1, 2, 5}, .placed = false},
+        {.name = "Sort", .role = a11y::Role::combo_box, .value = "By name"},
+        {.name = "Alignment:", .role = a11y::Role::combo_box, .value = "Centered", .children = {3, 4}},
+        {.name = "Left", .role = a11y::Role::list_item},
+        {.name = "Centered", .role = a11y::Role::list_item, .selected = true},
+        {.name = "Recent file", .role = a11y::Role::list_item, .disabled = true},
+    };
+    // What a script clicks is the box, whether marked before or after its open list's rows.
+    const auto box = a11y::noted()[2].second.bounds;
+    ASSERT_TRUE(box);
+    for (const char* key : {"align.begun", "align.ended"}) {
+        const auto rect = dialogs::drawn_items()[key]["rect"];
+        ASSERT_TRUE(rect.is_array()) << key;
+        EXPECT_EQ(rect[0].get<double>(), box->x0) << key;
+        EXPECT_EQ(rect[1].get<double>(), box->y0) << key;
+        EXPECT_EQ(rect[2].get<double>(), box->x1 - box->x0) << key;
+        EXPECT_EQ(rect[3].get<double>(), box->y1 - box->y0) << key;
+    }
+    expect_noted(wants);
+    a11y::end_frame(*f.app);
+}
+
+// An open ribbon menu is a menu named by its button holding what is drawn in it, in order: its
+// command entries as menu items, its check entries as check menu items with their tick, an entry
+// whose command cannot run disabled, the kit's menu entries alike, a sub-menu entry as a menu
+// holding the sub-menu's entries.
+// A control drawn after the popup is not in it.
+TEST(AccessibilityFrames, AnOpenMenusEntriesAreItsItemsNamedByTheirLabels) {
+    Fixture f(true);
+    ASSERT_TRUE(a11y::noting());
+    const engine::Json portrait{{"value", "portrait"}}, landscape{{"value", "landscape"}};
+    auto draw = [&](bool open, ImVec2 mouse) {
+        ImGui::GetIO().MousePos = mouse;
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::Begin("probe");
+            if (open) ImGui::OpenPopup("##probe_menu");
+            if (ImGui::BeginPopup("##probe_menu")) {
+                ZuvaApp& a = *f.app;
+                ribbon::menus::opened(a, "Orientation", "layout.orientation");
+                ribbon::mi_check(a, "Portrait", true, "layout.orientation", portrait);
+                ribbon::mi_check(a, "Landscape", false, "layout.orientation", landscape);
+                ribbon::mi_text(a, "Nowhere##probe", "probe.nowhere", engine::Json::object());
+                // The kit's own menu entries, as the context menu and the dialogs draw them.
+                (void)widgets::menu_item("Ruler", "Ctrl+R", true);
+                (void)widgets::menu_item("Gridlines##probe", nullptr, std::nullopt, false);
+                ribbon::menus::separator(a);
+                ribbon::menus::submenu(a, "More Sides",
+                                       [&] { ribbon::mi_text(a, "Inside", "layout.orientation", portrait); });
+                ImGui::EndPopup();
+            }
+            (void)widgets::button("After");
+            ImGui::End();
+        });
+    };
+    const ImVec2 away(-100, -100);
+    draw(true, away);
+    a11y::end_frame(*f.app);
+    draw(false, away);  // a popup takes its place in its second frame
+    a11y::end_frame(*f.app);
+    // Hovering the sub-menu's entry opens it.
+    ImVec2 entry = away;
+    for (const auto& item : f.app->menu_seen["items"])
+        if (item["kind"] == "submenu")
+            entry = ImVec2(item["rect"][0].get<float>() + 10, item["rect"][1].get<float>() + 4);
+    ASSERT_GT(entry.x, 0);
+    for (int i = 0; i < 3; ++i) {
+        draw(false, entry);
+        a11y::end_frame(*f.app);
+    }
+    draw(false, entry);
+    const Noted wants[] = {
+        {.name = "Orientation", .role = a11y::Role::menu, .children = {1, 2, 3, 4, 5, 6}},
+        {.name = "Portrait", .role = a11y::Role::check_menu_item, .checked = true},
+        {.name = "Landscape", .role = a11y::Role::check_menu_item},
+        {.name = "Nowhere", .role = a11y::Role::menu_item, .disabled = true},
+        {.name = "Ruler", .role = a11y::Role::check_menu_item, .checked = true},
+        {.name = "Gridlines", .role = a11y::Role::menu_item, .disabled = true},
+        {.name = "More Sides", .role = a11y::Role::menu, .children = {7}},
+        {.name = "Inside", .role = a11y::Role::menu_item},
+        {.name = "After", .role = a11y::Role::button},
+    };
+    expect_noted(wants);
+    const auto noted = a11y::noted();
+    // The entries lie inside their menu.
+    const a11y::Bounds menu = *noted[0].second.bounds, portrait_at = *noted[1].second.bounds;
+    EXPECT_TRUE(menu.x0 <= portrait_at.x0 && portrait_at.x1 <= menu.x1 && menu.y0 <= portrait_at.y0 &&
+                portrait_at.y1 <= menu.y1);
+    a11y::end_frame(*f.app);
+}
+
+// The status bar and the File view name what they draw: the status bar holds its items, named by
+// the text they show, its view choices as items of which the current one is selected, and the
+// status message as a label; the File view's entries
+// by their translated labels, disabled while they cannot be used; the Options pages as items, the
+// open one selected.
+TEST(AccessibilityFrames, TheStatusBarAndTheFileViewNameTheirControls) {
+    Fixture f(true);
+    f.app->ui.backstage = true;
+    f.app->ui.backstagePage = "options";
+    f.app->ui.optionsPane = "display";
+    f.app->status("Nothing to undo");
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 600));
+        ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration);
+        chrome::status_bar(*f.app, theme::Tokens::get(), 800, 600);
+        backstage::show(*f.app);
+        ImGui::End();
+    });
     struct Want {
         const char* name;
         a11y::Role role;
-        bool selected, disabled;
-        std::optional<std::string> value;
-        std::vector<std::size_t> children;  // indices into the noted controls
+        bool selected = false, disabled = false;
     };
     const Want wants[] = {
-        {"Probe", a11y::Role::dialog, false, false, std::nullopt, {1, 2, 5}},
-        {"Sort", a11y::Role::combo_box, false, false, "By name", {}},
-        {"Alignment:", a11y::Role::combo_box, false, false, "Centered", {3, 4}},
-        {"Left", a11y::Role::list_item, false, false, std::nullopt, {}},
-        {"Centered", a11y::Role::list_item, true, false, std::nullopt, {}},
-        {"Recent file", a11y::Role::list_item, false, true, std::nullopt, {}},
+        {"Page 1 of 1", a11y::Role::button},   {"100%", a11y::Role::button},
+        {"Zoom In", a11y::Role::button},       {"Zoom Out", a11y::Role::button},
+        {"Web Layout", a11y::Role::list_item}, {"Print Layout", a11y::Role::list_item, true},
+        {"Read Mode", a11y::Role::list_item},  {"Focus", a11y::Role::button},
+        {"Back", a11y::Role::button},          {"Info", a11y::Role::button},
+        {"Options", a11y::Role::button},       {"About", a11y::Role::button},
+        {"General", a11y::Role::list_item},    {"Display", a11y::Role::list_item, true},
+        {"Proofing", a11y::Role::list_item},
     };
     const auto noted = a11y::noted();
-    ASSERT_EQ(noted.size(), std::size(wants));
-    for (std::size_t i = 0; i < noted.size(); ++i) {
-        const a11y::Node& n = noted[i].second;
-        const Want& w = wants[i];
-        EXPECT_EQ(n.label, w.name) << i;
-        EXPECT_EQ(a11y::role_name(n.role), a11y::role_name(w.role)) << w.name;
-        EXPECT_EQ(n.selected, w.selected) << w.name;
-        EXPECT_FALSE(n.checked) << w.name;
-        EXPECT_EQ(n.disabled, w.disabled) << w.name;
-        EXPECT_EQ(n.value, w.value) << w.name;
-        std::vector<a11y::NodeId> children;
-        for (const std::size_t c : w.children) children.push_back(noted[c].first);
-        EXPECT_EQ(n.children, children) << w.name;
-        if (w.role != a11y::Role::dialog) EXPECT_TRUE(n.bounds && n.bounds->x1 > n.bounds->x0) << w.name;
+    for (const Want& w : wants) {
+        const auto it =
+            std::find_if(noted.begin(), noted.end(), [&](const auto& n) { return n.second.label == w.name; });
+        ASSERT_NE(it, noted.end()) << w.name;
+        EXPECT_EQ(a11y::role_name(it->second.role), a11y::role_name(w.role)) << w.name;
+        EXPECT_EQ(it->second.selected, w.selected) << w.name;
+        EXPECT_EQ(it->second.disabled, w.disabled) << w.name;
+        EXPECT_TRUE(it->second.bounds && it->second.bounds->x1 > it->second.bounds->x0) << w.name;
     }
+    // The status bar holds its items and the message it shows, the File view's entries are not in it.
+    const auto bar =
+        std::find_if(noted.begin(), noted.end(), [](const auto& n) { return n.second.role == a11y::Role::status_bar; });
+    ASSERT_NE(bar, noted.end());
+    std::vector<std::string> in_bar;
+    for (const a11y::NodeId c : bar->second.children)
+        for (const auto& [id, n] : noted)
+            if (id == c) in_bar.push_back(n.label.value_or(""));
+    EXPECT_EQ(in_bar, (std::vector<std::string>{"Page 1 of 1", "2 words", "English (United States)", "100%", "Zoom In",
+                                                "Zoom", "Zoom Out", "Web Layout", "Print Layout", "Read Mode", "Focus",
+                                                "Nothing to undo"}));
+    const auto slider =
+        std::find_if(noted.begin(), noted.end(), [](const auto& n) { return n.second.role == a11y::Role::slider; });
+    ASSERT_NE(slider, noted.end());
+    EXPECT_EQ(slider->second.range, (a11y::Range{100, 10, 500})) << "the zoom in percent between its ends";
+    EXPECT_EQ(
+        std::find_if(noted.begin(), noted.end(), [](const auto& n) { return n.second.label == "Nothing to undo"; })
+            ->second.role,
+        a11y::Role::label);
+    a11y::end_frame(*f.app);
+    // Without a document the entries that need one are drawn, and noted, disabled.
+    ASSERT_TRUE(f.app->run("file.close", engine::Json::object()));
+    frame_with(false, [&] {
+        ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration);
+        backstage::show(*f.app);
+        ImGui::End();
+    });
+    const auto closed = a11y::noted();
+    for (const auto& [name, disabled] : {std::pair{"Info", true}, std::pair{"Print", true}, std::pair{"Open", false}}) {
+        const auto it =
+            std::find_if(closed.begin(), closed.end(), [&](const auto& n) { return n.second.label == name; });
+        ASSERT_NE(it, closed.end()) << name;
+        EXPECT_EQ(it->second.disabled, disabled) << name;
+    }
+    a11y::end_frame(*f.app);
+}
+
+// Each open side pane is a panel named by its title, holding the controls drawn in it.
+TEST(AccessibilityFrames, EachSidePaneIsAPanelHoldingItsControls) {
+    Fixture f(true);
+    f.app->session->view.navPane = true;
+    f.app->session->view.stylesPane = true;
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 600));
+        ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration);
+        (void)panes::show(*f.app, theme::Tokens::get(), ScreenRect{0, 0, 800, 600});
+        ImGui::End();
+    });
+    const auto noted = a11y::noted();
+    auto node = [&](a11y::NodeId id) -> const a11y::Node* {
+        for (const auto& [k, n] : noted)
+            if (k == id) return &n;
+        return nullptr;
+    };
+    std::vector<std::string> panels;
+    std::size_t held = 0;
+    for (const auto& [id, n] : noted) {
+        if (n.role != a11y::Role::panel) continue;
+        panels.push_back(n.label.value_or(""));
+        EXPECT_TRUE(n.bounds && n.bounds->x1 - n.bounds->x0 >= panes::kMinWidth) << *n.label;
+        std::vector<std::string> names;
+        for (const a11y::NodeId c : n.children)
+            if (const a11y::Node* child = node(c)) names.push_back(child->label.value_or(""));
+        EXPECT_NE(std::find(names.begin(), names.end(), "Close"), names.end()) << *n.label;
+        held += n.children.size();
+    }
+    EXPECT_EQ(panels, (std::vector<std::string>{"Navigation", "Styles"}));
+    EXPECT_GT(held, 4u) << "the panes' own controls are their children";
     a11y::end_frame(*f.app);
 }
 
 // A reference dialog's choice box shows the label of the option its value names, and an empty
 // caption for a value no option has (the value itself stays until a pick).
 TEST(AccessibilityFrames, AChoiceBoxShowsNothingForAValueNoOptionHas) {
-    Fixture f;
-    f.outlet->on = true;
-    f.frame(false);
+    Fixture f(true);
     static constexpr std::pair<const char*, const char*> kOptions[] = {{"below", "Below the item"},
                                                                        {"above", "Above the item"}};
     for (const auto& [value, shown] : {std::pair{"above", "Above the item"}, std::pair{"sideways", ""}}) {
@@ -327,9 +577,7 @@ TEST(AccessibilityFrames, AChoiceBoxShowsNothingForAValueNoOptionHas) {
 // The mini toolbar's colour menus show "No Color" and "Automatic" as they are written, where the
 // Home tab's show them translated; the swatches keep their English names.
 TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
-    Fixture f;
-    f.outlet->on = true;
-    f.frame(false);
+    Fixture f(true);
     i18n::set_current(*i18n::from_code("de"));
     auto labels = [&](mini_toolbar::MenuPlace place) {
         frame_with(false, [&] {

@@ -116,6 +116,12 @@ ListChoice list_rows(const std::string& current, std::size_t count,
                 const bool selected = highlighted ? *highlighted == i : *name == current;
                 clicked = ImGui::Selectable(name->c_str(), selected, 0, ImVec2(0, height));
             }
+            if (a11y::noting())
+                a11y::note(ImGui::GetID("##row"),
+                           a11y::Control{.role = a11y::Role::list_item,
+                                         .name = *name,
+                                         .rect = ScreenRect{p.x, p.y, w, height},
+                                         .selected = highlighted ? *highlighted == i : *name == current});
             if (clicked) out.chosen = *name;
             ImGui::PopID();
         }
@@ -187,7 +193,13 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     }
     ImGui::SetNextItemWidth(std::max(width - kButton, 1.0f));
     fonts::push(fonts::Family::proportional, 12.0f);
+    // Screen readers find the field inside the box, as the box's child (the box is noted in full below).
+    const bool noting = a11y::noting();
+    const std::string shown_name = noting ? i18n::t(name.empty() && fonts ? std::string_view("Font") : name) : "";
+    if (noting)
+        a11y::begin_group(text_id, a11y::Control{.role = a11y::Role::combo_box, .name = shown_name, .editable = true});
     (void)line_field("##combo_edit", text);
+    if (noting) a11y::end_group();
     fonts::pop();
     const ImVec2 field_min = ImGui::GetItemRectMin(), field_max = ImGui::GetItemRectMax();
     ImGui::PopStyleColor();
@@ -256,13 +268,20 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     icons::paint(dl, "dropdown", b.x + (kButton - 10) / 2, b.y + (h - 10) / 2, 10, t.icon, t.accent);
     layers.Merge(dl);
     ImGui::PopStyleVar(4);
-    if (a11y::noting()) {
-        const bool enabled = (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0;
-        const std::string shown_name = i18n::t(name.empty() && fonts ? std::string_view("Font") : name);
-        a11y::note(text_id, a11y::Control{a11y::Role::combo_box, shown_name,
-                                          ScreenRect{field_min.x, field_min.y, b1.x - field_min.x, h}, enabled, false,
-                                          false, std::string_view(text)});
-    }
+    const a11y::Control box{.role = a11y::Role::combo_box,
+                            .name = shown_name,
+                            .rect = ScreenRect{field_min.x, field_min.y, b1.x - field_min.x, h},
+                            .enabled = (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0,
+                            .value = std::string_view(text),
+                            .editable = true};
+    if (noting) a11y::note(text_id, box);
+    // The rows of either list are the box's children.
+    auto rows_begin = [&] {
+        if (noting) a11y::begin_group(text_id, box);
+    };
+    auto rows_end = [&] {
+        if (noting) a11y::end_group();
+    };
 
     // The drop-down popup: a click on the button opens it, another closes it.
     const ImGuiID popup_seen = ImGui::GetID("##popup_seen");
@@ -272,6 +291,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     bool popup_open = false;
     if (ImGui::BeginPopup("##drop_list")) {
         popup_open = true;
+        rows_begin();
         if (auto chosen = combo_list(current, names, width, painter).chosen) {
             result = *chosen;
             ImGui::CloseCurrentPopup();
@@ -283,6 +303,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
                 ImGui::CloseCurrentPopup();
             }
         }
+        rows_end();
         ImGui::EndPopup();
     }
     storage->SetBool(popup_seen, popup_open);
@@ -300,6 +321,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
         std::snprintf(list_name, sizeof list_name, "##combo_search_list_%08X", search_id);
         if (ImGui::Begin(list_name, nullptr, flags)) {
             ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+            rows_begin();
             const auto matches = search.matches;
             const std::optional<ListScroll> hint =
                 navigation ? std::optional<ListScroll>(ListScroll{search.scroll_offset, search.view_height})
@@ -311,6 +333,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
                     return names[(*matches)[i]];
                 },
                 width, search.cursor, hint, painter);
+            rows_end();
             const ImVec2 wp = ImGui::GetWindowPos(), ws = ImGui::GetWindowSize();
             search.list_rect = std::array<float, 4>{wp.x, wp.y, ws.x, ws.y};
             search.scroll_offset = got.scroll.offset;

@@ -301,11 +301,11 @@ void keytip_badge(const ScreenRect& rect, std::string_view id, std::string_view 
 }
 
 void customize_menu_items(ZuvaApp& app) {
-    if (ImGui::MenuItem(i18n::t("Customize the Ribbon\u2026").c_str())) {
+    if (menu_item(i18n::t("Customize the Ribbon\u2026").c_str())) {
         dialogs_ribbon::open(app, 0);
         ImGui::CloseCurrentPopup();
     }
-    if (ImGui::MenuItem(i18n::t("Customize Quick Access Toolbar\u2026").c_str())) {
+    if (menu_item(i18n::t("Customize Quick Access Toolbar\u2026").c_str())) {
         dialogs_ribbon::open(app, 1);
         ImGui::CloseCurrentPopup();
     }

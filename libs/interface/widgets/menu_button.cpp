@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -68,6 +69,9 @@ Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::str
     r.pressed = ImGui::IsItemActive();
     r.secondary = ImGui::IsItemClicked(ImGuiMouseButton_Right);
     r.rect = ScreenRect{p.x, p.y, size.x, size.y};
+    const bool noting = a11y::noting();
+    const a11y::Control button{.role = a11y::Role::button, .name = tip_shown, .rect = r.rect, .enabled = enabled};
+    if (noting) a11y::note(r.id, button);
     keytip_badge(r.rect, "menu", tip);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 max(p.x + size.x, p.y + size.y);
@@ -108,7 +112,9 @@ Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::str
         ImGui::SetNextWindowSizeConstraints(ImVec2(200, 0), ImVec2(FLT_MAX, FLT_MAX));
         if (ImGui::BeginPopup("##menu_popup")) {
             open = true;
+            if (noting) a11y::begin_group(r.id, button);  // the open menu hangs beneath its button
             menu(app);
+            if (noting) a11y::end_group();
             ImGui::EndPopup();
         }
     }

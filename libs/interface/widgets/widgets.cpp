@@ -1,6 +1,7 @@
 #include "interface/widgets/widgets.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -45,53 +46,93 @@ void note_field(const char* id, const char* hint, std::string_view text, int fla
     std::string_view name(id);
     name = name.substr(0, name.find("##"));
     if (name.empty() && hint) name = hint;
+    const bool editable = (flags & ImGuiInputTextFlags_ReadOnly) == 0;
     if (flags & ImGuiInputTextFlags_Password)
-        a11y::note_item(a11y::Role::password_text, name);
+        a11y::note_item({.role = a11y::Role::password_text, .name = name, .editable = editable});
     else
-        a11y::note_item(a11y::Role::entry, name, false, text);
+        a11y::note_item({.role = a11y::Role::entry, .name = name, .value = text, .editable = editable});
 }
 
 }  // namespace
 
 bool button(const char* label, const ImVec2& size) {
     const bool clicked = ImGui::Button(label, size);
-    a11y::note_item(a11y::Role::button, label);
+    a11y::note_item({.role = a11y::Role::button, .name = label});
     return clicked;
 }
 
+bool small_button(const char* label) {
+    const bool clicked = ImGui::SmallButton(label);
+    a11y::note_item({.role = a11y::Role::button, .name = label});
+    return clicked;
+}
+
+bool menu_item(const char* label, const char* shortcut, std::optional<bool> checked, bool enabled) {
+    const bool clicked = ImGui::MenuItem(label, shortcut, checked.value_or(false), enabled);
+    a11y::note_item({.role = checked ? a11y::Role::check_menu_item : a11y::Role::menu_item,
+                     .name = label,
+                     .checked = checked.value_or(false)});
+    return clicked;
+}
+
+bool slider(const char* id, float* value, float min, float max, const char* format, int flags, std::string_view name) {
+    const bool changed = ImGui::SliderFloat(id, value, min, max, format, flags);
+    if (!a11y::noting()) return changed;
+    char shown[64] = "";
+    if (format && *format) std::snprintf(shown, sizeof shown, format, static_cast<double>(*value));
+    a11y::note_item({.role = a11y::Role::slider,
+                     .name = name.empty() ? std::string_view(id) : name,
+                     .value = std::string_view(shown),
+                     .range = a11y::Range{*value, min, max}});
+    return changed;
+}
+
+bool begin_menu(const char* label) {
+    if (!a11y::noting()) return ImGui::BeginMenu(label);
+    // Noted while the menu around it is drawn: once open, the sub-menu's window is the current one.
+    const ImGuiID id = ImGui::GetID(label);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const std::string_view name(label);
+    a11y::note(id, a11y::Control{.role = a11y::Role::menu,
+                                 .name = name.substr(0, name.find("##")),
+                                 .rect = ScreenRect{at.x, at.y, ImGui::GetContentRegionAvail().x,
+                                                    ImGui::GetTextLineHeightWithSpacing()}});
+    const bool open = ImGui::BeginMenu(label);
+    if (open) a11y::hold_window(id);
+    return open;
+}
+
+void end_menu() { ImGui::EndMenu(); }
+
 bool check(const char* label, bool* value) {
     const bool clicked = ImGui::Checkbox(label, value);
-    a11y::note_item(a11y::Role::check_box, label, *value);
+    a11y::note_item({.role = a11y::Role::check_box, .name = label, .checked = *value});
     return clicked;
 }
 
 bool radio(const char* label, bool active) {
     const bool clicked = ImGui::RadioButton(label, active);
-    a11y::note_item(a11y::Role::radio_button, label, active);
+    a11y::note_item({.role = a11y::Role::radio_button, .name = label, .checked = active});
     return clicked;
 }
 
 bool combo_begin(const char* label, const char* preview, int flags) {
-    if (!a11y::noting()) return ImGui::BeginCombo(label, preview, flags);
-    // Once the list is open the toolkit's last item is the list's window, so the box's own
-    // rectangle is taken where the toolkit will place it.
-    const ImGuiID id = ImGui::GetID(label);
-    const ImVec2 pos = ImGui::GetCursorScreenPos();
-    const float width = (flags & ImGuiComboFlags_NoPreview) ? ImGui::GetFrameHeight() : ImGui::CalcItemWidth();
-    const bool enabled = (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) == 0;
     const bool open = ImGui::BeginCombo(label, preview, flags);
-    const std::string_view name = std::string_view(label).substr(0, std::string_view(label).find("##"));
-    const a11y::Control box{a11y::Role::combo_box,
-                            name,
-                            ScreenRect{pos.x, pos.y, width, ImGui::GetFrameHeight()},
-                            enabled,
-                            false,
-                            false,
-                            std::string_view(preview ? preview : "")};
+    // Once the list is open the toolkit's last item is the list's window: the box becomes the
+    // last item again, so that what is noted or marked next finds the box.
+    if (open) GImGui->LastItemData = GImGui->CurrentWindowStack.back().ParentLastItemDataBackup;
+    if (!a11y::noting() || !(open || ImGui::IsItemVisible())) return open;
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const std::string_view name(label);
+    const a11y::Control box{.role = a11y::Role::combo_box,
+                            .name = name.substr(0, name.find("##")),
+                            .rect = ScreenRect{min.x, min.y, max.x - min.x, max.y - min.y},
+                            .enabled = (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0,
+                            .value = std::string_view(preview ? preview : "")};
     if (open)
-        a11y::begin_group(id, box);
-    else if (ImGui::GetItemID() == id)  // not clipped
-        a11y::note(id, box);
+        a11y::begin_group(ImGui::GetItemID(), box);  // the rows drawn in the list are its children
+    else
+        a11y::note(ImGui::GetItemID(), box);
     return open;
 }
 
@@ -102,7 +143,7 @@ void combo_end() {
 
 bool selectable(const char* label, bool selected, int flags, const ImVec2& size) {
     const bool clicked = ImGui::Selectable(label, selected, flags, size);
-    a11y::note_item(a11y::Role::list_item, label, false, std::nullopt, selected);
+    a11y::note_item({.role = a11y::Role::list_item, .name = label, .selected = selected});
     return clicked;
 }
 
@@ -279,9 +320,14 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
     const ImVec2 m = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::InvisibleButton("##main", ImVec2(24, 22));
     const bool main_hovered = ImGui::IsItemHovered(), main_held = ImGui::IsItemActive();
-    if (a11y::noting())
-        a11y::note(ImGui::GetItemID(), a11y::Role::button, title, ScreenRect{m.x, m.y, 24, 22},
-                   !disabled_reason(app, id), checked);
+    const bool noting = a11y::noting();
+    const ImGuiID main_id = ImGui::GetItemID();
+    const a11y::Control main{.role = a11y::Role::button,
+                             .name = title,
+                             .rect = ScreenRect{m.x, m.y, 24, 22},
+                             .enabled = noting && !disabled_reason(app, id),
+                             .checked = checked};
+    if (noting) a11y::note(main_id, main);
     const bool right = ImGui::IsItemClicked(ImGuiMouseButton_Right);
     ImGui::SameLine();
     const ImVec2 a = ImGui::GetCursorScreenPos();
@@ -313,7 +359,9 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
     bool open = false;
     if (ImGui::BeginPopup("##menu")) {
         open = true;
+        if (noting) a11y::begin_group(main_id, main);  // the open menu hangs beneath the button
         menu(app);
+        if (noting) a11y::end_group();
         ImGui::EndPopup();
     }
     storage->SetBool(menu_seen, open);
@@ -323,17 +371,19 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
 
 void customize_menu(ZuvaApp& app, const char* popup_id) {
     if (!ImGui::BeginPopup(popup_id)) return;
+    a11y::note_menu("");
     customize_menu_items(app);
     ImGui::EndPopup();
 }
 
 void command_menu(ZuvaApp& app, const char* popup_id, std::string_view id) {
     if (!ImGui::BeginPopup(popup_id)) return;
+    a11y::note_menu("");
     const bool registered = app.session->registry->get(id) != nullptr;
     const auto qat = app.session->ribbon.effective_qat();
     const bool on = std::find(qat.begin(), qat.end(), id) != qat.end();
     if (on || registered) {
-        if (ImGui::MenuItem(i18n::t(on ? "Remove from Quick Access Toolbar" : "Add to Quick Access Toolbar").c_str())) {
+        if (menu_item(i18n::t(on ? "Remove from Quick Access Toolbar" : "Add to Quick Access Toolbar").c_str())) {
             auto r = app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
             if (!r) app.status(r.error().message());
         }

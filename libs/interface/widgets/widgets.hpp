@@ -24,13 +24,28 @@ bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::strin
 // (`a11y::note_item`) under its label up to "##", with its state. Dialogs, panes and menus draw
 // their buttons, check boxes, radio buttons and text fields through these.
 bool button(const char* label, const ImVec2& size = ImVec2(0, 0));
+bool small_button(const char* label);
 bool check(const char* label, bool* value);
 bool radio(const char* label, bool active);
-// A drop-down list showing `preview`: noted as a combo box whose value is the text it shows.
-// True while the list is open; the rows drawn until `combo_end` (called only then) are noted as
-// its children.
+// A drop-down list showing `preview`: noted as a combo box whose value is the text it shows (not
+// editable: nothing is typed into it). True while the list is open; the rows drawn until
+// `combo_end` (called only then) are noted as its children. The box stays the toolkit's last item
+// after either call, so that what follows (a tooltip, a recorded rectangle) finds the box.
 bool combo_begin(const char* label, const char* preview, int flags = 0);
 void combo_end();
+// An entry of an open popup menu, with `shortcut` at its right: noted as a menu item, or with
+// `checked` as a check menu item ticked while it is true; greyed and inert unless `enabled`.
+bool menu_item(const char* label, const char* shortcut = nullptr, std::optional<bool> checked = std::nullopt,
+               bool enabled = true);
+// A sub-menu entry: noted as a menu whose entries are those drawn in the sub-menu while it is
+// open. True while open; then the sub-menu is drawn and `end_menu` called.
+bool begin_menu(const char* label);
+void end_menu();
+// A slider over `value` from `min` to `max`, its number shown with `format`: noted as a slider
+// with its value and ends, named by `name` (already translated) or, without one, by its id up to
+// "##" or the label drawn before it.
+bool slider(const char* id, float* value, float min, float max, const char* format, int flags = 0,
+            std::string_view name = {});
 // A list row: noted as a list item, shown selected when `selected`.
 bool selectable(const char* label, bool selected = false, int flags = 0, const ImVec2& size = ImVec2(0, 0));
 // A text field over a buffer of `size` bytes: noted as an entry showing its text, or with the
@@ -84,7 +99,8 @@ void bg(ImDrawList* dl, const ImVec2& min, const ImVec2& max, bool hovered, bool
 // `bar` is given) that runs `id` with `args` and then gives the keyboard back to the pages (for
 // ids outside "ui."), and an 11 × 22 arrow part whose clicks open and close the menu `menu`
 // draws. `label` (translated here) is its tooltip; a right click on the main part opens the
-// command's Quick Access Toolbar menu.
+// command's Quick Access Toolbar menu. Screen readers see the main part as a button named by
+// `label`, the open menu beneath it.
 void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::string_view id,
            const nlohmann::json& args, bool checked, std::optional<theme::Rgba> bar,
            const std::function<void(ZuvaApp&)>& menu);

@@ -11,6 +11,7 @@
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -79,6 +80,10 @@ bool item(ZuvaApp& app, std::string_view kind, const std::string& label, std::op
     if (!keys.empty())
         dl->AddText(ImVec2(mx.x - text_width(keys) - style.ItemInnerSpacing.x, at.y),
                     ImGui::GetColorU32(ImGuiCol_TextDisabled), keys.c_str());
+    if (a11y::noting())
+        a11y::note_item({.role = mark ? a11y::Role::check_menu_item : a11y::Role::menu_item,
+                         .name = label,
+                         .checked = mark.value_or(false)});
     if (hovered && why) ImGui::SetTooltip("%s", why->c_str());
     menus::note(app, kind, label, id, args, mark.value_or(false), !why);
     if (!keys.empty() && app.menu_seen.is_object()) app.menu_seen["items"].back()["shortcut"] = keys;
@@ -109,6 +114,8 @@ namespace menus {
 void opened(ZuvaApp& app, std::string_view name, std::string_view id) {
     menu_path().clear();
     app.menu_seen = Json{{"button", name}, {"id", id}, {"items", Json::array()}};
+    // Screen readers see the popup as a menu named by its button, holding what is drawn in it.
+    if (a11y::noting()) a11y::note_menu(i18n::t(name));
 }
 
 namespace {
@@ -163,13 +170,13 @@ void submenu(ZuvaApp& app, std::string_view label, const std::function<void()>& 
     // Once open, the toolkit's last item is in the sub-menu's window: the entry's row is taken first.
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 row(at.x + ImGui::GetContentRegionAvail().x, at.y + ImGui::GetTextLineHeightWithSpacing());
-    const bool open = ImGui::BeginMenu(shown.c_str());
+    const bool open = widgets::begin_menu(shown.c_str());
     note_rect(app, "submenu", shown, "", nullptr, open, true, at, open ? row : ImGui::GetItemRectMax());
     if (!open) return;
     menu_path().push_back(shown);
     body();
     menu_path().pop_back();
-    ImGui::EndMenu();
+    widgets::end_menu();
 }
 
 bool cell(ZuvaApp& app, const std::string& text, float w, float h, float text_size, const std::string& hover,
@@ -180,6 +187,8 @@ bool cell(ZuvaApp& app, const std::string& text, float w, float h, float text_si
     if (why) ImGui::BeginDisabled();
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const bool clicked = widgets::button("##cell", ImVec2(w, h));
+    // The kit noted the button without a name: screen readers call it by its tooltip or text.
+    if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = hover.empty() ? text : hover});
     if (why) ImGui::EndDisabled();
     ImGui::PopID();
     ImGui::PopID();

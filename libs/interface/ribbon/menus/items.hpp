@@ -29,7 +29,9 @@ void mi_choose(ZuvaApp& app, std::string_view id, const nlohmann::json& args);
 namespace menus {
 
 // Starts the inspection's note of the menu that the button `name` (English) with command `id`
-// opened in this frame; the items drawn after it are noted under it.
+// opened in this frame; the items drawn after it are noted under it. While a screen reader
+// listens, the popup is noted as a menu named by the button, holding the controls drawn in it:
+// command items as menu items, check items as check menu items, sub-menu entries as menus.
 void opened(ZuvaApp& app, std::string_view name, std::string_view id);
 // Notes the last drawn toolkit item as an entry of the open menu: its kind ("command", "check",
 // "heading", "submenu", "cell", "grid", …), shown label, command, arguments and state.
