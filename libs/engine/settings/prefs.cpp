@@ -42,9 +42,12 @@ std::expected<E, CmdError> read_enum(const Json& v, std::string_view name,
         key = v.begin().key();
     else
         return fail(wrong_type(name, "string or map"));
-    for (std::size_t i = 0; i < N; ++i)
+    std::string listed;
+    for (std::size_t i = 0; i < N; ++i) {
         if (names[i] == key) return static_cast<E>(i);
-    return fail("unknown value `" + key + "` for field `" + std::string(name) + "`");
+        listed += (i ? ", `" : "`") + std::string(names[i]) + "`";
+    }
+    return fail("unknown value `" + key + "` for field `" + std::string(name) + "`, expected one of " + listed);
 }
 
 std::expected<std::optional<doc::props::Rgb>, CmdError> read_color(const Json& v, std::string_view name) {
@@ -326,15 +329,10 @@ std::expected<Prefs, CmdError> Prefs::from_value(const Json& v) {
         else if (k == "overtype")
             p.overtype = QW_TRY(read_bool(x, k));
         else if (k == "measurementUnits") {
-            if (x.is_null()) {
+            if (x.is_null())
                 p.measurementUnits.reset();
-            } else if (x.is_string()) {
-                auto u = geom::Unit::from_name(x.get_ref<const std::string&>());
-                if (!u) return fail("unknown value `" + x.get<std::string>() + "` for field `measurementUnits`");
-                p.measurementUnits = *u;
-            } else {
-                return fail(wrong_type(k, "null or a unit name"));
-            }
+            else
+                p.measurementUnits = geom::Unit(QW_TRY(read_enum<geom::Unit::Value>(x, k, geom::Unit::keywords)));
         } else if (k == "region") {
             if (auto e = opt_text(x, k, p.region); !e) return e;
         } else if (k == "dictionariesFolder") {

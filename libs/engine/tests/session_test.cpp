@@ -406,12 +406,24 @@ TEST(Prefs, ReadingAndWriting) {
         {R"({"overtype": true, "overtype": false})", "duplicate field `overtype`"},
         {R"({"markup": {"ink": true, "ink": true}})", "duplicate field `ink`"},
         {R"({"countNotes": "yes"})", "invalid type for field `countNotes`: expected a boolean"},
-        {R"({"measurementUnits": "furlongs"})", "unknown value `furlongs` for field `measurementUnits`"},
+        {R"({"measurementUnits": "furlongs"})",
+         "unknown value `furlongs` for field `measurementUnits`, expected one of `inches`, `centimeters`, "
+         "`millimeters`, `points`, `picas`"},
+        {R"({"measurementUnits": "Points"})",
+         "unknown value `Points` for field `measurementUnits`, expected one of `inches`, `centimeters`, "
+         "`millimeters`, `points`, `picas`"},
+        {R"({"measurementUnits": {"points": 1}})", "invalid type for field `measurementUnits`: expected string or map"},
+        {R"({"measurementUnits": {"points": null, "picas": null}})",
+         "invalid type for field `measurementUnits`: expected string or map"},
+        {R"({"measurementUnits": 3})", "invalid type for field `measurementUnits`: expected string or map"},
         {R"({"marks": [true, true, true, true, true]})",
          "invalid length 5, expected struct FormattingMarks with 4 elements"},
         {R"({"marks": "tabs"})", "invalid type: expected struct FormattingMarks"},
-        {R"({"markup": [true, true, true, true, "sideways"]})", "unknown value `sideways` for field `balloons`"},
-        {R"({"markup": {"insertMark": "DoubleUnderline"}})", "unknown value `DoubleUnderline` for field `insertMark`"},
+        {R"({"markup": [true, true, true, true, "sideways"]})", "unknown value `sideways` for field `balloons`, expected one of `revisions`, `inline`, "
+         "`commentsAndFormatting`"},
+        {R"({"markup": {"insertMark": "DoubleUnderline"}})",
+         "unknown value `DoubleUnderline` for field `insertMark`, expected one of `underline`, `doubleUnderline`, "
+         "`bold`, `italic`, `strikethrough`, `colorOnly`, `none`"},
         {R"({"markup": {"deleteMark": {}}})", "invalid type for field `deleteMark`: expected string or map"},
         {R"({"markup": {"insertColor": "red"}})",
          "invalid value for field `insertColor`: expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
@@ -428,6 +440,11 @@ TEST(Prefs, ReadingAndWriting) {
     auto lenient = Prefs::from_text(R"({"autocorrect": {"dashes": "no"}, "overtype": true})");
     ASSERT_TRUE(lenient);
     EXPECT_EQ(lenient->autocorrect, AutoCorrectPrefs{});
+
+    // A unit also comes as an object whose one member names it and holds null.
+    auto unit_object = Prefs::from_text(R"({"measurementUnits": {"points": null}})");
+    ASSERT_TRUE(unit_object) << unit_object.error().message();
+    EXPECT_EQ(unit_object->measurementUnits, geom::Unit(geom::Unit::points));
 
     // The display records also come as arrays of their members in order, the rest defaulted.
     auto arrays = Prefs::from_text(R"({"marks": [true, false, true], "markup": [false, true, true, true, "revisions",

@@ -21,6 +21,15 @@ TEST_F(ToolsSettings, OptionsCheckEverythingBeforeApplyingAnything) {
               "accessibility, advanced, agents");
     EXPECT_EQ(fails("file.options", {{"units", "Inches"}}),
               "bad parameters: `units` is one of inches, centimeters, millimeters, points, picas, auto");
+    // "unit" is the member's name; a unit also comes as an object whose one member names it.
+    EXPECT_EQ(fails("file.options", {{"unit", {{"points", 1}}}}),
+              "bad parameters: `unit` is one of inches, centimeters, millimeters, points, picas, auto");
+    EXPECT_EQ(fails("file.options", {{"unit", {{"points", nullptr}, {"picas", nullptr}}}}),
+              "bad parameters: `unit` is one of inches, centimeters, millimeters, points, picas, auto");
+    run("file.options", {{"unit", {{"picas", nullptr}}}});
+    EXPECT_EQ(s.prefs.measurementUnits, geom::Unit(geom::Unit::picas));
+    run("file.options", {{"unit", "auto"}, {"units", "points"}});
+    EXPECT_EQ(s.prefs.measurementUnits, std::nullopt) << "the member's own name wins over the older one";
     const std::string author = s.author;
     EXPECT_EQ(fails("file.options", {{"author", "New Name"}, {"overtype", "yes"}}),
               "bad parameters: `overtype` must be true or false");
