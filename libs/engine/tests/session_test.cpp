@@ -419,7 +419,8 @@ TEST(Prefs, ReadingAndWriting) {
         {R"({"marks": [true, true, true, true, true]})",
          "invalid length 5, expected struct FormattingMarks with 4 elements"},
         {R"({"marks": "tabs"})", "invalid type: expected struct FormattingMarks"},
-        {R"({"markup": [true, true, true, true, "sideways"]})", "unknown value `sideways` for field `balloons`, expected one of `revisions`, `inline`, "
+        {R"({"markup": [true, true, true, true, "sideways"]})",
+         "unknown value `sideways` for field `balloons`, expected one of `revisions`, `inline`, "
          "`commentsAndFormatting`"},
         {R"({"markup": {"insertMark": "DoubleUnderline"}})",
          "unknown value `DoubleUnderline` for field `insertMark`, expected one of `underline`, `doubleUnderline`, "
