@@ -12,6 +12,7 @@
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -122,6 +123,7 @@ void style_gallery(ZuvaApp& app, const Json& state) {
         const bool hovered = ImGui::IsItemHovered();
         const bool is_current = item.id == current;
         note_tile(app, "Styles", "para.style", item.id, is_current);
+        a11y::note_item({.role = a11y::Role::list_item, .name = item.name, .selected = is_current});
         if (is_current) {
             dl->AddRectFilled(a, b, t.accent_soft.packed(), 3);
             dl->AddRect(ImVec2(a.x + 0.5f, a.y + 0.5f), ImVec2(b.x - 0.5f, b.y - 0.5f), t.accent.packed(), 3);

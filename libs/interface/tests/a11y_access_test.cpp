@@ -23,6 +23,7 @@
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/file_view/backstage.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/previews/galleries.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -433,6 +434,31 @@ TEST(AccessibilityFrames, AnOpenMenusEntriesAreItsItemsNamedByTheirLabels) {
     const a11y::Bounds menu = *noted[0].second.bounds, portrait_at = *noted[1].second.bounds;
     EXPECT_TRUE(menu.x0 <= portrait_at.x0 && portrait_at.x1 <= menu.x1 && menu.y0 <= portrait_at.y0 &&
                 portrait_at.y1 <= menu.y1);
+    a11y::end_frame(*f.app);
+}
+
+// The style gallery's tiles are list items named by the style's shown name; the paragraph's
+// own style is the selected one.
+TEST(AccessibilityFrames, StyleGalleryTilesAreItemsNamedByTheirStylesWithTheCurrentOneSelected) {
+    Fixture f(true);
+    ASSERT_TRUE(a11y::noting());
+    const auto state = f.app->session->run("format.state", engine::Json::object()).value();
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(900, 200));
+        ImGui::Begin("probe");
+        previews::style_gallery(*f.app, state);
+        ImGui::End();
+    });
+    const auto items = previews::quick_styles(f.app->session->doc.styles);
+    const auto noted = a11y::noted();
+    ASSERT_EQ(noted.size(), 6u) << "the strip's six tiles";
+    for (std::size_t i = 0; i < noted.size(); ++i) {
+        const a11y::Node& n = noted[i].second;
+        EXPECT_EQ(n.role, a11y::Role::list_item);
+        EXPECT_EQ(n.label, std::optional<std::string>(items[i].name));
+        EXPECT_EQ(n.selected, items[i].id == "Normal") << items[i].name;
+    }
     a11y::end_frame(*f.app);
 }
 
