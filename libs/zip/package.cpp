@@ -85,7 +85,9 @@ ZipResult<Package> Package::open(std::string_view bytes, const OpenOptions& opti
             d.entry_ = e;
             d.stored_ = *stored;
             d.limit_ = static_cast<std::size_t>(allowed);
-            d.reserve_ = static_cast<std::size_t>(reserve);
+            // Inflated alone, later, it has room for all it declares (within what its data can
+            // hold), so that a part of tens of megabytes is not copied on the way.
+            d.reserve_ = static_cast<std::size_t>(std::min({e.size, allowed + 1, producible}));
             // Counted at its declared size; once the other parts are counted, its limit is what
             // the total leaves it (below).
             total += e.size;
