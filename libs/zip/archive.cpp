@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include "base/try.hpp"
@@ -259,9 +260,33 @@ ZipResult<std::string> Archive::read(const EntryData& data, std::size_t limit, s
     return read_entry(*data.entry, in, limit, reserve);
 }
 
+namespace {
+
+// Asks for the whole large pages within the room of `s` (a hint: nothing changes where the
+// system gives none).
+void prefer_large_pages(std::string& s) {
+    const auto base = reinterpret_cast<std::uintptr_t>(s.data());
+    const std::uintptr_t from = (base + kLargePage - 1) / kLargePage * kLargePage;
+    const std::uintptr_t to = (base + s.capacity()) / kLargePage * kLargePage;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+// Room for `n` bytes in `s`, in large pages when that is much (asked for before the bytes are
+// copied over).
+void reserve_more(std::string& s, std::size_t n) {
+    if (n < kLargePagesFrom) return s.reserve(n);
+    std::string more;
+    more.reserve(n);
+    prefer_large_pages(more);
+    more.append(s);
+    s.swap(more);
+}
+
+}  // namespace
+
 ZipResult<std::string> read_entry(const Entry& e, std::string_view in, std::size_t limit, std::size_t reserve) {
     std::string out;
-    out.reserve(reserve);
+    reserve_more(out, reserve);
     if (e.method == 0) {
         out.assign(in.substr(0, std::min(in.size(), limit)));
         if (out.size() < in.size()) return out;  // cut at the limit: the caller refuses it
@@ -293,7 +318,7 @@ ZipResult<std::string> read_entry(const Entry& e, std::string_view in, std::size
                 // text has proved as long as the reservation), else twice as much, so that a
                 // long part is not copied at each doubling of its string.
                 if (z.avail_out == 0 && rc == Z_OK)
-                    out.reserve(std::min<std::size_t>(limit, std::max<std::size_t>(e.size, 2 * old)));
+                    reserve_more(out, std::min<std::size_t>(limit, std::max<std::size_t>(e.size, 2 * old)));
                 out.append(probe, room - z.avail_out);
             } else {
                 const std::size_t room =

@@ -85,7 +85,9 @@ ZipResult<Package> Package::open(std::string_view bytes, const OpenOptions& opti
             d.entry_ = e;
             d.stored_ = *stored;
             d.limit_ = static_cast<std::size_t>(allowed);
-            d.reserve_ = static_cast<std::size_t>(reserve);
+            // Inflated alone, later, it has room for all it declares (within what its data can
+            // hold), so that a part of tens of megabytes is not copied on the way.
+            d.reserve_ = static_cast<std::size_t>(std::min({e.size, allowed + 1, producible}));
             // Counted at its declared size; once the other parts are counted, its limit is what
             // the total leaves it (below).
             total += e.size;
@@ -169,9 +171,13 @@ std::size_t Package::forget(std::string_view name, std::size_t begin, std::size_
 std::size_t Package::forget_bytes(const std::string& part, std::size_t begin, std::size_t end) {
     if (begin >= end || end > part.size()) return begin;
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    // A large part (in large pages, see read_entry) is given back up to the end of a large page,
+    // so that a range going on from the last one frees whole large pages without splitting them.
+    const std::uintptr_t end_unit =
+        part.capacity() >= kLargePagesFrom ? std::max<std::uintptr_t>(page, kLargePage) : page;
     const auto base = reinterpret_cast<std::uintptr_t>(part.data());
     const std::uintptr_t from = (base + begin + page - 1) / page * page;
-    const std::uintptr_t to = (base + end) / page * page;
+    const std::uintptr_t to = (base + end) / end_unit * end_unit;
     if (to <= from) return begin;
     if (madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) != 0) return begin;
     return to - base;

@@ -89,7 +89,8 @@ struct Package {
     const std::string* get(std::string_view name) const;
     // For a large part read once from front to back: gives the memory of the whole pages among
     // bytes [begin, end) of the part (as `get` finds it) back to the system; they read as zeros
-    // afterwards. Gives the offset up to which memory was given back (`begin` when none was).
+    // afterwards. A part of `kLargePagesFrom` bytes or more is given back to the end of a large
+    // page (archive.hpp) only. Gives the offset up to which memory was given back (`begin` when none was).
     std::size_t forget(std::string_view name, std::size_t begin, std::size_t end);
     // `forget` of bytes already found: touches nothing else of the package.
     static std::size_t forget_bytes(const std::string& bytes, std::size_t begin, std::size_t end);

@@ -288,8 +288,7 @@ void Reader::find_main_references(std::string_view main_text) {
 }
 
 void Reader::read_carried() {
-    const Rels root = pkg.rels("");
-    const std::pair<char, const Rels*> origins[] = {{'P', &root}, {'D', &main_rels}};
+    const std::pair<char, const Rels*> origins[] = {{'P', &root_rels}, {'D', &main_rels}};
 
     // Custom XML data, except bibliographies that the sources already hold.
     std::string lines;

@@ -60,7 +60,7 @@ const El* first_graphic_data(const El& drawing) { return drawing.find("a:graphic
 bool Reader::chart_switches_off() {
     if (chart_switches_off_) return *chart_switches_off_;
     chart_switches_off_ = false;
-    for (const Rel& r : pkg.rels("").list) {
+    for (const Rel& r : root_rels.list) {
         if (r.external || !rel_is(r.kind, names::rel_extended_props)) continue;
         const std::string* bytes = pkg.get(r.target);
         if (!bytes) break;

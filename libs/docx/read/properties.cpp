@@ -48,7 +48,7 @@ std::optional<xml::Tree> parse_part(const Package& pkg, std::string_view name) {
 }  // namespace
 
 void Reader::read_properties() {
-    Rels root = pkg.rels("");
+    const Rels& root = root_rels;
     const Rel* core_rel = first_of(root, kCore);
     std::string core_name = core_rel ? core_rel->target : std::string(names::part_core_props);
     if (auto core = parse_part(pkg, core_name)) {

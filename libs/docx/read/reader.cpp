@@ -13,8 +13,8 @@ void warn_unreadable(std::string_view label, const DocxError& error) {
     QW_LOG_WARN("quirewell_docx::read", "docx: ignoring unreadable {}: {}", label, error.message());
 }
 
-Reader::Reader(const Package& package, std::string name, const Rels& rels)
-    : pkg(package), main_name(std::move(name)), main_rels(rels) {
+Reader::Reader(const Package& package, std::string name, const Rels& root, const Rels& rels)
+    : pkg(package), main_name(std::move(name)), root_rels(root), main_rels(rels) {
     doc.body.clear();
     pc.major_latin = doc.settings.majorFont;
     pc.minor_latin = doc.settings.minorFont;
@@ -39,8 +39,7 @@ void Reader::drop_part_of_type(std::string_view type) {
     auto name = part_of_type(type);
     if (!name) return;
     std::size_t naming = 0;
-    const Rels root = pkg.rels("");
-    for (const Rels* rels : {&root, &main_rels})
+    for (const Rels* rels : {&root_rels, &main_rels})
         for (const Rel& r : rels->list)
             if (!r.external && r.target == *name) ++naming;
     if (naming != 1) return;
@@ -130,7 +129,7 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
             asked_to = to;
             given_to = Package::forget_bytes(*main_bytes, from, to);
         };
-    Reader r(package, main_name, main_rels);
+    Reader r(package, main_name, root, main_rels);
     r.owned = owned;
     // The whole text is searched for references once it is there, before any of it is forgotten
     // (on the parse's thread, beside the reading of the parts before the body).

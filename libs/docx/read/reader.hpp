@@ -107,7 +107,7 @@ using ElCache = std::map<std::string, std::shared_ptr<const xml::El>, std::less<
 
 class Reader {
 public:
-    Reader(const Package& package, std::string main_name, const Rels& main_rels);
+    Reader(const Package& package, std::string main_name, const Rels& root_rels, const Rels& main_rels);
 
     props::PropCtx pc;
     // Formatting read again shares the record read before: runs, marks and paragraphs of alike
@@ -131,6 +131,8 @@ public:
     // Tables cut to the model's column limit, as `table_done` meets them.
     Losses losses;
     std::string main_name;
+    // The relationships of the package and of the main part, read once.
+    const Rels& root_rels;
     const Rels& main_rels;
     std::optional<ContentTypes> content_types;
 

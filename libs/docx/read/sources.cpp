@@ -108,8 +108,7 @@ void Reader::read_sources() {
         if (candidates.size() >= kMaxCandidates) return;
         if (std::find(candidates.begin(), candidates.end(), name) == candidates.end()) candidates.push_back(name);
     };
-    const Rels root = pkg.rels("");
-    for (const Rels* rels : {&root, &main_rels})
+    for (const Rels* rels : {&root_rels, &main_rels})
         for (const Rel& r : rels->list) {
             if (candidates.size() >= kMaxCandidates) break;
             if (!r.external && rel_is(r.kind, names::rel_custom_xml)) add(r.target);

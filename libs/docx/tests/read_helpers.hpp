@@ -136,8 +136,8 @@ inline std::string escape_line(const std::string& s) {
 // the package and the relationships before using it.
 struct ReaderFixture {
     Package pkg = Pkg{"<w:p/>"}.build();
-    Rels rels;
-    read::Reader r{pkg, "word/document.xml", rels};
+    Rels root_rels, rels;
+    read::Reader r{pkg, "word/document.xml", root_rels, rels};
 };
 
 }  // namespace quirewell::docx::testing

@@ -333,6 +333,21 @@ TEST(PackageForget, GivesBackWholePagesOfARangeOnly) {
     EXPECT_EQ(part.substr(rest), bytes.substr(rest));
 }
 
+// A part read into large pages is given back to the end of a large page only, so that ranges
+// that go on from one another free whole large pages.
+TEST(PackageForget, GivesBackALargePartToTheEndOfALargePage) {
+    Package p;
+    p.parts["word/document.xml"] = std::string(kLargePagesFrom + 3 * kLargePage, 'x');
+    const std::string& part = *p.get("word/document.xml");
+    const auto base = reinterpret_cast<std::uintptr_t>(part.data());
+    const std::size_t end = part.size() - 100;
+    const std::size_t to = p.forget("word/document.xml", 0, end);
+    EXPECT_EQ(to, (base + end) / kLargePage * kLargePage - base);
+    EXPECT_EQ(part.substr(part.size() - 1), "x");
+    // Within the large page that the last call ended in, nothing more is given back.
+    EXPECT_EQ(p.forget("word/document.xml", to, to + kLargePage / 2), to);
+}
+
 TEST(PackageXml, AbsentMalformedAndPresent) {
     Package p = from_parts({{"ok.xml", "<a/>"}, {"bad.xml", "<a"}});
     auto absent = p.xml("none.xml");
