@@ -171,9 +171,7 @@ void Document::finish_page() {
 std::expected<std::string, Error> Document::finish() {
     DocState& s = *s_;
     finish_page();
-    for (auto& [font, r] : s.fonts) {
-        if (auto done = write_font(s, *font, r); !done) return std::unexpected(Error{done.error().message, font});
-    }
+    if (auto done = write_fonts(s); !done) return std::unexpected(std::move(done.error()));
     auto dest = [&](const Destination& d) -> std::string {
         if (d.page >= s.pages.size()) return {};
         const PageRec& p = s.pages[d.page];
