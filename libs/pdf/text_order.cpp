@@ -34,11 +34,7 @@ bool valid_range(std::string_view text, const ByteRange& r) {
            base::utf8::is_boundary(text, r.second);
 }
 
-std::optional<char32_t> char_of(const GlyphChars& chars, uint32_t glyph) {
-    auto it = chars.find(glyph);
-    if (it == chars.end()) return std::nullopt;
-    return it->second;
-}
+std::optional<char32_t> char_of(const GlyphChars& chars, uint32_t glyph) { return chars.find(glyph); }
 
 // Floats ordered as IEEE 754's total order: −NaN, −∞ … −0, +0 … +∞, +NaN.
 int64_t total_key(float v) {

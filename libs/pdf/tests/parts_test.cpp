@@ -201,7 +201,7 @@ TEST(PdfFonts, OutlineFacesGetNoFontAndFontsAreMadeOnce) {
     EXPECT_TRUE(q.ex.fonts.empty());
     auto map = p.ex.cmap(*face);
     EXPECT_EQ(map, p.ex.cmap(*face));
-    EXPECT_EQ(map->at(face->glyph_for(U' ')), U' ');  // the space glyph keeps the smallest character
+    EXPECT_EQ(map->find(face->glyph_for(U' ')).value_or(0), U' ');  // the space glyph keeps the smallest character
 }
 
 // A face whose licence forbids embedding is found out when its font is made: from then on its
