@@ -110,13 +110,20 @@ struct Exporter {
     void draw(writer::Surface& s, const layout::display::Draw& command);
 
     // ---- pages ----
-    // Draws one page of W × H points (the writer's clamped size).
-    void page(writer::Surface& s, const layout::Page& page, float w, float h);
+    // The display lists of a page's placed items, one per item: its header's and footer's, then
+    // its body's. They read only the document and its layout, so worker threads make them ahead
+    // of the page being written.
+    struct PageDraws {
+        std::vector<layout::display::DrawList> header_footer, body;
+    };
+    PageDraws page_draws(const layout::Page& page) const;
+    // Draws one page of W × H points (the writer's clamped size) from its display lists.
+    void page(writer::Surface& s, const layout::Page& page, const PageDraws& draws, float w, float h);
     // The display list of one placed item drawn on its own; lines take the cell of the page's
     // clipping table cells that clips them.
     layout::display::DrawList draws(const layout::Page& page, const layout::Placed& item,
                                     const layout::display::DisplayOptions& o,
-                                    const std::vector<const layout::Placed*>& clip_cells);
+                                    const std::vector<const layout::Placed*>& clip_cells) const;
     // The structure element of the paragraph of a lines item, made at its first piece.
     std::size_t paragraph_entry(const layout::placed::Lines& lines);
     // The paragraph's text for titles: without what layout left out and, unless markup is

@@ -30,7 +30,7 @@ std::shared_ptr<writer::Font> Exporter::font(const fonts::FaceRef& ref) {
 std::shared_ptr<const GlyphChars> Exporter::cmap(const fonts::FontFace& face) {
     if (auto it = cmaps.find(face.id); it != cmaps.end()) return it->second;
     auto map = std::make_shared<GlyphChars>();
-    for (const auto& [c, g] : face.chars()) map->try_emplace(g, c);
+    for (const auto& [c, g] : face.chars()) map->add(g, c);
     cmaps[face.id] = map;
     return map;
 }

@@ -48,7 +48,7 @@ const char* graphic_default(doc::graphic::GraphicKind k) {
 }  // namespace
 
 ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& item, const ld::DisplayOptions& o,
-                             const std::vector<const layout::Placed*>& clip_cells) {
+                             const std::vector<const layout::Placed*>& clip_cells) const {
     // A page of its own for the item, with the page's size and frame; lines take the table cell
     // that clips them along so that text inside it is clipped as on the page.
     layout::Page one;
@@ -86,11 +86,24 @@ std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
     return tags.size() - 1;
 }
 
-void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h) {
-    const bool tagged = options.tagged;
+Exporter::PageDraws Exporter::page_draws(const layout::Page& pg) const {
     ld::DisplayOptions o;
     o.markup = options.markup;
     o.markup_options.balloons = ld::BalloonMode::commentsAndFormatting;
+    // The clipping table cells of the page, in header, footer and body order.
+    std::vector<const layout::Placed*> clip_cells;
+    for (const auto* list : {&pg.header_items, &pg.footer_items, &pg.items})
+        for (const auto& other : *list)
+            if (const auto* cell = other.get<lp::Cell>(); cell && cell->clip) clip_cells.push_back(&other);
+    PageDraws out;
+    for (const auto* list : {&pg.header_items, &pg.footer_items})
+        for (const auto& item : *list) out.header_footer.push_back(draws(pg, item, o, clip_cells));
+    for (const auto& item : pg.items) out.body.push_back(draws(pg, item, o, clip_cells));
+    return out;
+}
+
+void Exporter::page(writer::Surface& s, const layout::Page& pg, const PageDraws& lists, float w, float h) {
+    const bool tagged = options.tagged;
     auto artifact = [&](bool on) {
         if (!tagged) return;
         if (on)
@@ -134,23 +147,17 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h
         watermark(s, *wm, w, h, std::isfinite(pg.markup_w) ? pg.markup_w : 0.0f);
         if (tagged) s.end_tagged();
     }
-    // The clipping table cells of the page, in header, footer and body order.
-    std::vector<const layout::Placed*> clip_cells;
-    for (const auto* list : {&pg.header_items, &pg.footer_items, &pg.items})
-        for (const auto& other : *list)
-            if (const auto* cell = other.get<lp::Cell>(); cell && cell->clip) clip_cells.push_back(&other);
     // (d) header and footer
-    for (const auto* list : {&pg.header_items, &pg.footer_items})
-        for (const auto& item : *list) {
-            auto cmds = draws(pg, item, o, clip_cells);
-            if (cmds.empty()) continue;
-            artifact(true);
-            for (const auto& c : cmds) draw(s, c);
-            artifact(false);
-        }
+    for (const auto& cmds : lists.header_footer) {
+        if (cmds.empty()) continue;
+        artifact(true);
+        for (const auto& c : cmds) draw(s, c);
+        artifact(false);
+    }
     // (e) body
-    for (const auto& item : pg.items) {
-        auto cmds = draws(pg, item, o, clip_cells);
+    for (std::size_t i = 0; i < pg.items.size() && i < lists.body.size(); ++i) {
+        const layout::Placed& item = pg.items[i];
+        const ld::DrawList& cmds = lists.body[i];
         if (cmds.empty()) continue;
         if (!tagged) {
             for (const auto& c : cmds) draw(s, c);

@@ -34,11 +34,7 @@ bool valid_range(std::string_view text, const ByteRange& r) {
            base::utf8::is_boundary(text, r.second);
 }
 
-std::optional<char32_t> char_of(const GlyphChars& chars, uint32_t glyph) {
-    auto it = chars.find(glyph);
-    if (it == chars.end()) return std::nullopt;
-    return it->second;
-}
+std::optional<char32_t> char_of(const GlyphChars& chars, uint32_t glyph) { return chars.find(glyph); }
 
 // Floats ordered as IEEE 754's total order: −NaN, −∞ … −0, +0 … +∞, +NaN.
 int64_t total_key(float v) {
@@ -207,10 +203,12 @@ Ordered draw_order(const std::vector<PlacedGlyph>& glyphs, std::string_view text
 std::vector<writer::Glyph> glyph_records(const std::vector<PlacedGlyph>& glyphs, const Ordered& ordered, float size,
                                          float last_advance_em) {
     std::vector<std::size_t> items;
+    items.reserve(ordered.order.size());
     for (std::size_t i : ordered.order)
         if (i < glyphs.size() && i < ordered.ranges.size()) items.push_back(i);
     std::vector<writer::Glyph> out;
     if (items.empty()) return out;
+    out.reserve(items.size());
     const float start_y = glyphs[items.front()].y;
     for (std::size_t k = 0; k < items.size(); ++k) {
         const PlacedGlyph& g = glyphs[items[k]];
@@ -226,12 +224,20 @@ std::vector<writer::Glyph> glyph_records(const std::vector<PlacedGlyph>& glyphs,
 }
 
 float dominant_baseline(const std::vector<PlacedGlyph>& glyphs) {
-    std::map<uint32_t, std::size_t> counts;
-    for (const auto& g : glyphs) ++counts[std::bit_cast<uint32_t>(g.y)];
+    // A run has few baselines (most have one): counted in a short list rather than a map.
+    std::vector<std::pair<uint32_t, std::size_t>> counts;
+    for (const auto& g : glyphs) {
+        const uint32_t bits = std::bit_cast<uint32_t>(g.y);
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == bits; });
+        if (it == counts.end())
+            counts.emplace_back(bits, 1);
+        else
+            ++it->second;
+    }
     uint32_t best = 0;
     std::size_t most = 0;
-    for (const auto& [bits, c] : counts)
-        if (c > most) best = bits, most = c;  // ascending bits: the first of equal counts wins
+    for (const auto& [bits, c] : counts)  // of equal counts, the lowest bits win
+        if (c > most || (c == most && bits < best)) best = bits, most = c;
     return std::bit_cast<float>(best);
 }
 

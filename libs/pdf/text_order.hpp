@@ -26,8 +26,29 @@ struct PlacedGlyph {
 };
 
 using ByteRange = std::pair<std::size_t, std::size_t>;
-// A face's reverse character map: glyph id to the smallest character mapped to it.
-using GlyphChars = std::map<uint32_t, char32_t>;
+// A face's reverse character map: glyph id to the smallest character mapped to it. Kept by
+// glyph id in one array (a face has at most 65,536 glyphs), as it is looked up for every glyph
+// written and made once for every face of an export.
+class GlyphChars {
+public:
+    GlyphChars() = default;
+    GlyphChars(std::initializer_list<std::pair<uint32_t, char32_t>> pairs) {
+        for (const auto& [glyph, c] : pairs) add(glyph, c);
+    }
+    // The first character given a glyph stays (a face's map lists its characters in order).
+    void add(uint32_t glyph, char32_t c) {
+        if (glyph > 0xFFFF || c == 0) return;
+        if (glyph >= chars_.size()) chars_.resize(glyph + 1, 0);
+        if (!chars_[glyph]) chars_[glyph] = c;
+    }
+    std::optional<char32_t> find(uint32_t glyph) const {
+        if (glyph >= chars_.size() || !chars_[glyph]) return std::nullopt;
+        return chars_[glyph];
+    }
+
+private:
+    std::vector<char32_t> chars_;  // by glyph id; 0 where none
+};
 
 struct Mapped {
     std::string text;               // the run's text, or one made from the glyphs

@@ -3,6 +3,7 @@
 // the fresh print layout of a whole-document export.
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "base/ascii.hpp"
 #include "base/log.hpp"
@@ -12,6 +13,7 @@
 #include "layout/hit/hit.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/para/types.hpp"
+#include "pdf/ahead.hpp"
 #include "pdf/exporter.hpp"
 #include "pdf/metadata.hpp"
 #include "pdf/write.hpp"
@@ -126,6 +128,12 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
     }
     if (!headings.empty()) out.set_outline(build_outline(headings));
 
+    // The pages' display lists are made on worker threads a few pages ahead of the one written.
+    const unsigned processors = std::thread::hardware_concurrency();
+    Ahead<Exporter::PageDraws> lists(
+        selection.size(), processors > 2 ? std::min(processors - 2, 3u) : 0, 16, [&](std::size_t k) {
+            return selection[k] < laid.pages.size() ? ex.page_draws(laid.pages[selection[k]]) : Exporter::PageDraws{};
+        });
     for (std::size_t k = 0; k < selection.size(); ++k) {
         if (selection[k] >= laid.pages.size()) return ExportError{ExportError::Kind::NoSuchPage, selection[k] + 1, {}};
         const layout::Page& pg = laid.pages[selection[k]];
@@ -134,7 +142,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         ex.links.clear();
         Scale sc = markup_scale(pg);
         if (sc.s < 1) s.push_transform({sc.s, 0, 0, sc.s, 0, sc.d});
-        ex.page(s, pg, W, H);
+        lists.use(k, [&](const Exporter::PageDraws& draws) { ex.page(s, pg, draws, W, H); });
         if (sc.s < 1) s.pop();
         for (const LinkRect& l : ex.links) {
             writer::Link link{sc.x(l.x0), sc.y(l.y0), sc.x(l.x1), sc.y(l.y1), std::string(), l.target};

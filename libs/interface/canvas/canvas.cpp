@@ -1289,6 +1289,15 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     c.scroll_y = std::clamp(c.scroll_y - dy, 0.0f, c.max_scroll_y);
     if (c.scroll_y == before_y && dy != 0) c.pending_y = 0;
     if (c.scroll_x == before_x && dx != 0) c.pending_x = 0;
+    // The way the pages scroll, kept for a moment after they stop between two wheel turns.
+    const double frame_ms = ZuvaApp::now_ms();
+    if (c.scroll_x != before_x || c.scroll_y != before_y) {
+        c.heading_x = c.scroll_x > before_x ? 1.0f : c.scroll_x < before_x ? -1.0f : 0.0f;
+        c.heading_y = c.scroll_y > before_y ? 1.0f : c.scroll_y < before_y ? -1.0f : 0.0f;
+        c.heading_ms = frame_ms;
+    } else if (frame_ms - c.heading_ms > 500) {
+        c.heading_x = c.heading_y = 0;
+    }
 
     // The page area: hit by presses and drags.
     ImGui::SetCursorScreenPos(amin);
@@ -1352,10 +1361,16 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             if (y + 1 >= area.y && y <= area.y + area.h)
                 dl->AddRectFilled(ImVec2(r.x, y), ImVec2(r.x + r.w, y + 1), col(t.border_strong));
         }
-    // Pages within a view's height of the shown ones are drawn ahead, nearest first, so that
-    // scrolling finds them ready; images of pages more than three views above or below, or a
-    // view's width aside, are let go.
-    const ScreenRect near{area.x - area.w, area.y - area.h, 3 * area.w, 3 * area.h};
+    // Pages within a view of the shown ones are drawn ahead, nearest first, so that scrolling
+    // finds them ready, and while the pages scroll, those up to three views ahead the way they
+    // go: a fast scroll (a view in a tenth of a second) still finds its pages drawn. Images of
+    // pages more than three views above or below, or a view's width aside, are let go.
+    auto reach = [](float heading, float side) {
+        return std::pair{heading < 0 ? 3 * side : side, heading > 0 ? 3 * side : side};
+    };
+    const auto [left, right] = reach(c.heading_x, area.w);
+    const auto [up, down] = reach(c.heading_y, area.h);
+    const ScreenRect near{area.x - left, area.y - up, area.w + left + right, area.h + up + down};
     std::vector<std::pair<float, std::size_t>> ahead;
     for (std::size_t i = 0; i < c.page_rects.size(); ++i) {
         const ScreenRect& r = c.page_rects[i];
@@ -1367,7 +1382,9 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     // The workspace around the pages, without filling under them.
     for (const ScreenRect& r : uncovered(area, shown)) draw_rect(dl, r, col(t.workspace));
     const ScreenRect keep{area.x - area.w, area.y - 3 * area.h, 3 * area.w, 7 * area.h};
-    images.keep_only([&](std::size_t i) { return i < c.page_rects.size() && overlaps(c.page_rects[i], keep); });
+    images.keep_only([&](std::size_t i) {
+        return i < c.page_rects.size() && (overlaps(c.page_rects[i], keep) || overlaps(c.page_rects[i], near));
+    });
 
     // Focus: a press on the pages takes it, a press elsewhere gives it up.
     // A click that closes the context menu over the pages keeps the keyboard on them.

@@ -182,6 +182,7 @@ PageImages::~PageImages() {
     wake.notify_all();
     worker.join();
     for (auto& [page, image] : images) forget(image);
+    release_retired();
 }
 
 void PageImages::forget(Image& image) {
@@ -189,8 +190,21 @@ void PageImages::forget(Image& image) {
     image.texture = 0;
 }
 
+void PageImages::retire(Image& image) {
+    if (image.texture) retired.emplace_back(image.texture, image.bytes);
+    image.texture = 0;
+    if (retired.size() > 4) release_retired();
+}
+
+void PageImages::release_retired() {
+    if (host)
+        for (const auto& [texture, size] : retired) host->destroy_texture(texture);
+    retired.clear();
+}
+
 std::size_t PageImages::bytes() const {
     std::size_t n = 0;
+    for (const auto& [texture, size] : retired) n += size;
     for (const auto& [page, image] : images) n += image.bytes;
     return n;
 }
@@ -304,6 +318,7 @@ void PageImages::upload_ready() {
             // that has changed since (or a write that fails) is asked for again in full.
             auto it = images.find(d.index);
             Image* image = it == images.end() ? nullptr : &it->second;
+            release_retired();
             const bool fits = image && image->texture && image->draws == d.before && image->width == d.width &&
                               image->scale == scale_ && image->view == view_;
             if (!fits ||
@@ -316,6 +331,7 @@ void PageImages::upload_ready() {
             image->draws = std::move(d.draws);
             image->current = true;
         } else {
+            release_retired();
             const std::uint64_t tex = host->create_texture(d.width, d.height, d.rgba.data());
             if (!tex) continue;
             Image& image = images[d.index];

@@ -95,7 +95,7 @@ public:
                 ++it;
                 continue;
             }
-            forget(it->second);
+            retire(it->second);
             asked.erase(it->first);
             it = images.erase(it);
         }
@@ -145,15 +145,21 @@ private:
     static Done draw(const doc::Document& doc, const layout::Page& page, double scale, const PageView& view,
                      const Job& job);
     void forget(Image& image);
+    // Lets go of the texture of an image no longer wanted at the next upload of another, or
+    // at once when a few wait: each change of textures makes the host draw the whole window
+    // again, so one frame takes both.
+    void retire(Image& image);
+    void release_retired();
 
     Host* host;
     std::shared_ptr<const layout::DocLayout> layout_;  // interface thread
     double scale_ = 0;
     PageView view_;
-    std::unordered_map<std::size_t, Image> images;     // page → image, interface thread
-    std::unordered_set<std::size_t> asked;             // pages queued or drawn this generation
-    std::unordered_map<std::size_t, double> shown_at;  // when a page was first shown without its image
-    std::deque<float> waits;                           // the last 64 waits from then to its image, ms
+    std::unordered_map<std::size_t, Image> images;               // page → image, interface thread
+    std::vector<std::pair<std::uint64_t, std::size_t>> retired;  // textures to let go, and their bytes
+    std::unordered_set<std::size_t> asked;                       // pages queued or drawn this generation
+    std::unordered_map<std::size_t, double> shown_at;            // when a page was first shown without its image
+    std::deque<float> waits;                                     // the last 64 waits from then to its image, ms
     std::uint64_t waited_ = 0;
 
     mutable std::mutex mutex;

@@ -116,6 +116,8 @@ struct CanvasState {
     float scroll_x = 0, scroll_y = 0;         // offset of the content in the page area
     float pending_x = 0, pending_y = 0;       // wheel scrolling still to be done smoothly
     float max_scroll_x = 0, max_scroll_y = 0;
+    float heading_x = 0, heading_y = 0;  // the way the pages last scrolled (-1, 0, +1 on each axis)
+    double heading_ms = 0;               // when they last did
     float content_w = 0, content_h = 0;
     bool had_focus = false;  // the page area held the keyboard focus
     bool took_keys = false;  // the pages took keys or text in this frame (until the frame is presented)

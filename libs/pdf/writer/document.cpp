@@ -87,7 +87,9 @@ std::string xmp(const Metadata& m) {
 
 }  // namespace
 
-void DocState::stream(int r, std::string_view dict, std::string_view data, bool compress) {
+namespace {
+
+std::string stream_body(std::string_view dict, std::string_view data, bool compress) {
     std::string body = "<< ";
     if (!dict.empty()) body += std::string(dict) + " ";
     std::string packed;
@@ -101,7 +103,18 @@ void DocState::stream(int r, std::string_view dict, std::string_view data, bool 
     body += "/Length " + std::to_string(data.size()) + " >>\nstream\n";
     body += data;
     body += "\nendstream";
-    set(r, std::move(body));
+    return body;
+}
+
+}  // namespace
+
+void DocState::stream(int r, std::string_view dict, std::string_view data, bool compress) {
+    set(r, stream_body(dict, data, compress));
+}
+
+void DocState::stream_later(int r, std::string dict, std::string data, bool compress) {
+    later.add(r,
+              [dict = std::move(dict), data = std::move(data), compress] { return stream_body(dict, data, compress); });
 }
 
 Document::Document(Settings settings) : s_(std::make_unique<DocState>()), surface_(*this) {
@@ -148,7 +161,7 @@ void Document::finish_page() {
     s.end_text();
     PageRec& p = s.pages.back();
     p.contents = s.alloc();
-    s.stream(p.contents, "", s.layers[0].ops, s.settings.compress);
+    s.stream_later(p.contents, "", std::move(s.layers[0].ops), s.settings.compress);
     p.resources = s.alloc();
     s.set(p.resources, resources_dict(s.layers[0].res));
     s.layers.clear();
@@ -158,9 +171,7 @@ void Document::finish_page() {
 std::expected<std::string, Error> Document::finish() {
     DocState& s = *s_;
     finish_page();
-    for (auto& [font, r] : s.fonts) {
-        if (auto done = write_font(s, *font, r); !done) return std::unexpected(Error{done.error().message, font});
-    }
+    if (auto done = write_fonts(s); !done) return std::unexpected(std::move(done.error()));
     auto dest = [&](const Destination& d) -> std::string {
         if (d.page >= s.pages.size()) return {};
         const PageRec& p = s.pages[d.page];
@@ -338,6 +349,8 @@ std::expected<std::string, Error> Document::finish() {
     if (m.title) catalog += " /ViewerPreferences << /DisplayDocTitle true >>";
     if (struct_root) catalog += " /MarkInfo << /Marked true >> /StructTreeRoot " + ref(struct_root);
     s.set(s.catalog, catalog + " >>");
+
+    s.later.finish([&](int r, std::string body) { s.set(r, std::move(body)); });
 
     // The file: streams as they are, every other object packed into compressed object streams
     // (when compressing), and a cross-reference stream.

@@ -7,9 +7,12 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "base/siphash.hpp"
+#include "base/thread_entry.hpp"
 #include "pdf/writer/font_embed.hpp"
 #include "pdf/writer/state.hpp"
 #include "pdf/writer/syntax.hpp"
@@ -326,12 +329,21 @@ std::expected<std::shared_ptr<Font>, Font::Refusal> Font::make(fonts::FontBytes 
     return std::shared_ptr<Font>(new Font(std::move(d)));
 }
 
-std::expected<void, Error> write_font(DocState& s, Font& font, int type0) {
-    FontData& f = font.data();
+namespace {
+
+std::vector<uint32_t> used_glyphs(const FontData& f) {
     std::vector<uint32_t> glyphs;
+    glyphs.reserve(f.used.size());
     for (const auto& [g, w] : f.used) glyphs.push_back(g);
-    auto made = subset(f, glyphs);
-    if (!made) return std::unexpected(Error{"the font subset could not be made", nullptr});
+    return glyphs;
+}
+
+// Writes one font from the subset of its used glyphs; the error says what failed.
+std::expected<void, std::string> write_font(DocState& s, const Font& font, int type0,
+                                            const std::optional<Subset>& made) {
+    const FontData& f = font.data();
+    if (!made) return std::unexpected("the font subset could not be made");
+    const std::vector<uint32_t> glyphs = used_glyphs(f);
     const std::string* file = &made->bytes;
 
     // A subset tag of six capitals from the font and its glyphs.
@@ -372,7 +384,7 @@ std::expected<void, Error> write_font(DocState& s, Font& font, int type0) {
             cff.assign(reinterpret_cast<const char*>(t.bytes.data()), t.bytes.size());
         }
         hb_face_destroy(face);
-        if (cff.empty()) return std::unexpected(Error{"the font subset has no CFF table", nullptr});
+        if (cff.empty()) return std::unexpected("the font subset has no CFF table");
         s.stream(fontfile, "/Subtype /CIDFontType0C", cff, true);
     } else if (f.cff) {
         s.stream(fontfile, "/Subtype /OpenType", *file, true);
@@ -415,6 +427,34 @@ std::expected<void, Error> write_font(DocState& s, Font& font, int type0) {
     s.set(type0, "<< /Type /Font /Subtype /Type0 /BaseFont " + syntax::name(base_font) +
                      " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cidfont) + " 0 R] /ToUnicode " +
                      std::to_string(tounicode) + " 0 R >>");
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, Error> write_fonts(DocState& s) {
+    // The subsets are made side by side (each reads only its own font), then written in order.
+    std::vector<std::optional<Subset>> made(s.fonts.size());
+    std::atomic<std::size_t> next{0};
+    auto take = [&] {
+        for (std::size_t i = next++; i < made.size(); i = next++)
+            made[i] = subset(s.fonts[i].first->data(), used_glyphs(s.fonts[i].first->data()));
+    };
+    {
+        const unsigned processors = std::thread::hardware_concurrency();
+        const std::size_t helpers =
+            std::min<std::size_t>(made.size(), processors > 2 ? std::min(processors - 2, 4u) : 0);
+        base::HelperFailure failure;
+        std::vector<std::jthread> pool;
+        for (std::size_t w = 1; w < helpers; ++w) pool.emplace_back([&] { failure.run(take); });
+        failure.run(take);
+        pool.clear();
+        failure.rethrow();
+    }
+    for (std::size_t i = 0; i < s.fonts.size(); ++i) {
+        const auto& [font, ref] = s.fonts[i];
+        if (auto done = write_font(s, *font, ref, made[i]); !done) return std::unexpected(Error{done.error(), font});
+    }
     return {};
 }
 

@@ -7,8 +7,9 @@
 
 namespace quirewell::pdf::writer {
 
-// Writes the font's subset, descendant font, descriptor and character map; the Type 0 font
-// dictionary goes into object `type0`. The error says what failed (its font is the caller's to name).
-std::expected<void, Error> write_font(DocState& s, Font& font, int type0);
+// Writes each font the pages used: its subset, descendant font, descriptor and character map,
+// and the Type 0 font dictionary into the object the pages name. The error names the font that
+// failed and says what failed.
+std::expected<void, Error> write_fonts(DocState& s);
 
 }  // namespace quirewell::pdf::writer

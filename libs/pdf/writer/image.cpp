@@ -176,8 +176,8 @@ std::shared_ptr<Image> Image::from_rgba(uint32_t w, uint32_t h, std::vector<uint
     return std::shared_ptr<Image>(new Image(std::move(d)));
 }
 
-void write_image(DocState& s, const Image& image, int ref) {
-    const ImageData& d = image.data();
+void write_image(DocState& s, const std::shared_ptr<Image>& image, int ref) {
+    const ImageData& d = image->data();
     std::string size = "/Width " + std::to_string(d.w) + " /Height " + std::to_string(d.h);
     if (d.jpeg) {
         const auto& b = *d.jpeg_bytes;
@@ -195,22 +195,25 @@ void write_image(DocState& s, const Image& image, int ref) {
         grey = grey && p[0] == p[1] && p[1] == p[2];
         opaque = opaque && p[3] == 255;
     }
+    // The planes are filtered and compressed on worker threads.
+    auto plane_stream = [image, size](Plane plane, std::string entries) {
+        return [image, size, plane, entries = std::move(entries)] {
+            const ImageData& d = image->data();
+            std::string data = predicted_stream(d.rgba.data(), d.w, d.h, plane);
+            return "<< /Type /XObject /Subtype /Image " + size + entries + " /Filter /FlateDecode " +
+                   predictor_parms(d.w, plane) + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+                   "\nendstream";
+        };
+    };
     std::string mask;
     if (!opaque) {
         int m = s.alloc();
-        std::string data = predicted_stream(d.rgba.data(), d.w, d.h, Plane::alpha);
-        s.set(m, "<< /Type /XObject /Subtype /Image " + size +
-                     " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode " +
-                     predictor_parms(d.w, Plane::alpha) + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
-                     data + "\nendstream");
+        s.later.add(m, plane_stream(Plane::alpha, " /ColorSpace /DeviceGray /BitsPerComponent 8"));
         mask = " /SMask " + std::to_string(m) + " 0 R";
     }
     const Plane plane = grey ? Plane::grey : Plane::rgb;
-    std::string data = predicted_stream(d.rgba.data(), d.w, d.h, plane);
-    s.set(ref, "<< /Type /XObject /Subtype /Image " + size + " /ColorSpace " + (grey ? "/DeviceGray" : "/DeviceRGB") +
-                   " /BitsPerComponent 8 /Interpolate true" + mask + " /Filter /FlateDecode " +
-                   predictor_parms(d.w, plane) + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
-                   "\nendstream");
+    s.later.add(ref, plane_stream(plane, std::string(" /ColorSpace ") + (grey ? "/DeviceGray" : "/DeviceRGB") +
+                                             " /BitsPerComponent 8 /Interpolate true" + mask));
 }
 
 }  // namespace quirewell::pdf::writer

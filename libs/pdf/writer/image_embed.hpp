@@ -4,7 +4,8 @@
 
 namespace quirewell::pdf::writer {
 
-void write_image(DocState& s, const Image& image, int ref);
+// The image's stream objects are made on a worker thread, which holds the image meanwhile.
+void write_image(DocState& s, const std::shared_ptr<Image>& image, int ref);
 
 // One plane of 8-bit RGBA pixels: the colour, the red samples of a grey picture, or the alpha.
 enum class Plane { rgb, grey, alpha };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/writer/later.hpp"
 #include "pdf/writer/writer.hpp"
 
 struct hb_face_t;
@@ -112,6 +113,7 @@ struct DocState {
     std::optional<Metadata> metadata;
     std::vector<OutlineNode> outline;
     std::optional<TagTree> tags;
+    Later later;  // bodies made on worker threads
 
     int alloc() {
         objects.emplace_back();
@@ -123,6 +125,8 @@ struct DocState {
     std::string gstate(float fill, float stroke);
     // A stream object with its dictionary entries (without Length and Filter).
     void stream(int ref, std::string_view dict, std::string_view data, bool compress);
+    // The same, compressed on a worker thread.
+    void stream_later(int ref, std::string dict, std::string data, bool compress);
 
     // ---- the current layer's content stream ----
     // Ends the open text object, if any; every operator that may not stand inside one calls it.

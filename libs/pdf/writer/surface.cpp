@@ -451,7 +451,7 @@ void Surface::draw_image(const std::shared_ptr<Image>& image, float w, float h) 
     if (!ref) {
         ref = s.alloc();
         s.images.emplace_back(image, ref);
-        write_image(s, *image, ref);
+        write_image(s, image, ref);
     }
     std::string n = "Im" + std::to_string(ref);
     Layer& l = s.layers.back();

@@ -13,7 +13,8 @@
 //   std::expected<std::string, writer::Error> bytes = doc.finish();
 //
 // Fonts are made once from font-file bytes (Font::make) and subset when the document is
-// finished; a failure there names the font (Error::font). One thread uses a document.
+// finished; a failure there names the font (Error::font). One thread uses a document; the
+// document compresses page content and images, and subsets fonts, on worker threads of its own.
 #include <array>
 #include <cstdint>
 #include <expected>

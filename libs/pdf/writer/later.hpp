@@ -1,0 +1,113 @@
+#pragma once
+// Internal: object bodies made on worker threads while the pages are still being drawn (their
+// compressed content streams, their images). A job reads only what it holds; `finish` waits for
+// every job, the calling thread doing those no worker has begun, and gives each body to `set`.
+// Workers start with the first job, so a document without any starts none.
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "base/thread_entry.hpp"
+
+namespace quirewell::pdf::writer {
+
+class Later {
+public:
+    Later() = default;
+    ~Later() { stop(); }
+    Later(const Later&) = delete;
+    Later& operator=(const Later&) = delete;
+
+    // Object `ref` gets the body `make` gives.
+    // Idle workers are woken once a few jobs wait, so that a busy machine does not switch
+    // threads at every page.
+    void add(int ref, std::function<std::string()> make) {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(Job{ref, std::move(make), {}, {}});
+        if (pool_.empty()) {
+            const unsigned processors = std::thread::hardware_concurrency();
+            const unsigned workers = processors > 2 ? std::min(processors - 2, 3u) : 0;
+            for (unsigned w = 0; w < workers; ++w)
+                pool_.emplace_back([this] { base::thread_entry("pdf streams", [this] { work(); }); });
+        }
+        if (idle_ > 0 && jobs_.size() - next_ >= kBatch) wake_.notify_all();
+    }
+
+    // Waits for every job and hands the bodies over in the order they were added; rethrows what
+    // a job threw.
+    template <class Set>
+    void finish(Set&& set) {
+        for (;;) {  // the calling thread takes its share
+            std::unique_lock lock(mutex_);
+            if (next_ >= jobs_.size()) break;
+            Job& job = jobs_[next_++];
+            lock.unlock();
+            run(job);
+        }
+        stop();
+        for (Job& job : jobs_) {
+            if (job.failure) std::rethrow_exception(job.failure);
+            set(job.ref, std::move(job.body));
+        }
+        jobs_.clear();
+        next_ = 0;
+    }
+
+private:
+    struct Job {
+        int ref = 0;
+        std::function<std::string()> make;
+        std::string body;
+        std::exception_ptr failure;
+    };
+    static void run(Job& job) {
+        try {
+            job.body = job.make();
+        } catch (...) {
+            job.failure = std::current_exception();
+        }
+        job.make = nullptr;  // lets go of what the job held
+    }
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(lock, [&] { return stopping_ || next_ < jobs_.size(); });
+            --idle_;
+            if (next_ >= jobs_.size()) return;  // stopping, and nothing left
+            Job& job = jobs_[next_++];
+            lock.unlock();
+            run(job);
+            lock.lock();
+        }
+    }
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : pool_) t.join();
+        pool_.clear();
+        stopping_ = false;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;  // a job keeps its place while others are added
+    static constexpr std::size_t kBatch = 4;
+    std::size_t next_ = 0;  // the next job to begin
+    unsigned idle_ = 0;     // workers waiting for jobs
+    bool stopping_ = false;
+    std::vector<std::thread> pool_;
+};
+
+}  // namespace quirewell::pdf::writer
