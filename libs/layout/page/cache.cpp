@@ -58,10 +58,9 @@ void LayoutCache::clear() {
 void LayoutCache::prune(const std::unordered_set<std::uint64_t>& kept) {
     std::size_t limit = 4 * std::max<std::size_t>(used.size(), 1024);
     if (paragraphs.size() + sizes.size() <= limit) return;
-    auto gone = [&](const Key& k) { return !used.contains(k) && !kept.contains(k.stamp); };
+    auto gone = [&](const Key& k) { return !used.contains(KeyUse::of(k)) && !kept.contains(k.stamp); };
     std::erase_if(paragraphs, [&](const auto& e) { return gone(e.first); });
     std::erase_if(sizes, [&](const auto& e) { return gone(e.first); });
-    used = {};
 }
 
 void LayoutCache::drop_gone(const std::unordered_set<std::uint64_t>& stamps) {

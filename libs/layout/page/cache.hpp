@@ -54,6 +54,19 @@ struct KeyHash {
     std::size_t operator()(const Key& k) const noexcept;
 };
 
+// What a pass notes of a key it used: the paragraph's stamp and the key's hash. Pruning keeps
+// the entries whose key hashes alike (two keys that happen to hash alike keep both entries).
+struct KeyUse {
+    std::uint64_t stamp = 0;
+    std::uint64_t hash = 0;
+    static KeyUse of(const Key& k) { return {k.stamp, KeyHash{}(k)}; }
+    bool operator==(const KeyUse&) const = default;
+};
+
+struct KeyUseHash {
+    std::size_t operator()(const KeyUse& u) const noexcept { return u.hash; }
+};
+
 // The document-wide inputs of paragraph layout that paragraph keys do not carry. The sheet
 // shares the document's style list (copying it copies a pointer).
 struct StyleInputs {
@@ -82,7 +95,8 @@ struct LayoutCache {
     std::unordered_map<Key, base::Shared<para::ParaLayout>, KeyHash> paragraphs;
     std::unordered_map<Key, std::pair<float, float>, KeyHash> sizes;
     contour::OutlineCache outlines;
-    std::unordered_set<Key, KeyHash> used;
+    // The keys the current pass used; emptied when it ends.
+    std::unordered_set<KeyUse, KeyUseHash> used;
     std::uint64_t fingerprint = 0;
     std::shared_ptr<const StyleInputs> style_inputs;  // those of the last pass
     std::uint64_t style_generation = 0;               // grows whenever they change

@@ -182,8 +182,9 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
 SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* cell,
                               std::span<const para::Exclusion> exclusions, const para::LabelIn* label, float width) {
     auto [key, base] = para_key(p, cell, exclusions, label, width);
-    cache.used.insert(key);
-    if (segment_keys) segment_keys->push_back(key);
+    const KeyUse use = KeyUse::of(key);
+    cache.used.insert(use);
+    if (segment_keys) segment_keys->push_back(use);
     if (auto it = cache.paragraphs.find(key); it != cache.paragraphs.end()) {
         ++cache.hits;
         return it->second;
@@ -221,8 +222,9 @@ std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const 
     const std::uint32_t eq0 = eq;
     auto [key, base] = para_key(p, cell, {}, nullptr, width);
     eq = eq0;
-    cache.used.insert(key);
-    if (segment_keys) segment_keys->push_back(key);
+    const KeyUse use = KeyUse::of(key);
+    cache.used.insert(use);
+    if (segment_keys) segment_keys->push_back(use);
     if (auto it = cache.sizes.find(key); it != cache.sizes.end()) {
         ++cache.hits;
         return it->second;

@@ -202,7 +202,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     if (cache.added_bytes > cache.gone_budget) {
         std::unordered_set<std::uint64_t> stamps;
         stamps.reserve(cache.used.size() + walk.reused_keys() + row_lookups);
-        for (const Key& k : cache.used) stamps.insert(k.stamp);
+        for (const KeyUse& k : cache.used) stamps.insert(k.stamp);
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
                 for (const auto& k : c.keys) stamps.insert(k.stamp);
@@ -218,6 +218,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         if (cache.table_rows) cache.table_rows->add_stamps(kept);
         cache.prune(kept);
     }
+    std::unordered_set<KeyUse, KeyUseHash>().swap(cache.used);
     // 17. Paragraph index.
     out.index.build(out.pages, memo_before, *memo);
     cache.page_memo = std::move(memo);
