@@ -140,6 +140,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     ctx.segment_keys = nullptr;
     ctx.earlier.clear();  // they belong to the recorded body, which goes below
     PageBuilder& b = walk.builder();
+    for (auto& pg : b.pages) pg.items.trim();
     if (keep) {
         auto rec = std::make_unique<FlowRecord>();
         rec->basis = before ? std::move(before->basis) : DocBasis::of(d);
@@ -184,6 +185,10 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     out.pages = std::move(b.pages);
     walk.turn_pages(out.pages);
     if (o.mode == ViewMode::print) walk.headers_and_footers(out.pages, b.fronts);
+    for (auto& pg : out.pages) {
+        pg.header_items.trim();
+        pg.footer_items.trim();
+    }
     // Lists taken over unchanged from the last pass keep their stacking order and body blocks.
     auto memo = std::make_shared<PageMemo>();
     const PageMemo* memo_before = cache.page_memo.get();

@@ -229,6 +229,10 @@ public:
     void resize(std::size_t n);  // new items are empty `Lines`
     void reserve(std::size_t n) { mut().reserve(n); }
     void clear() { mut().clear(); }
+    // Gives back the room the list grew beyond its items, unless another layout holds it too.
+    void trim() {
+        if (v_.unique() && v_->capacity() > v_->size()) v_.make_mut().shrink_to_fit();
+    }
     // Whether both lists are the very same shared list.
     bool same(const ItemList& o) const { return base::Shared<std::vector<Placed>>::ptr_eq(v_, o.v_); }
 
