@@ -19,20 +19,8 @@ std::size_t KeyHash::operator()(const Key& k) const noexcept {
     std::size_t h = k.stamp;
     mix(h, k.width_bits);
     mix(h, k.exclusions);
-    mix(h, k.cell);
-    mix(h, k.notes);
-    mix(h, k.page_starts);
-    mix(h, k.styleref);
-    mix(h, k.props);
+    mix(h, k.context);
     mix(h, k.eq_base);
-    mix(h, std::bit_cast<std::uint32_t>(k.grid_line));
-    mix(h, k.deletions + 2u * k.in_text_box);
-    if (k.page) {
-        mix(h, k.page->page);
-        mix(h, k.page->pages);
-        mix(h, k.page->section_pages);
-    }
-    if (k.label) mix(h, std::hash<std::string>{}(*k.label));
     return h;
 }
 
