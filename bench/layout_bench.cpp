@@ -107,7 +107,7 @@ std::size_t bytes_of(const layout::para::ParaLayout& pl) {
                     pl.clusters.bytes() + pl.hyph_after.get().capacity() * 4 + pl.bidi_levels.get().capacity() +
                     pl.lines.capacity() * sizeof(layout::para::Line);
     for (const auto& l : pl.lines)
-        n += l.xs.capacity() * sizeof(float) + l.vis.capacity() * sizeof(layout::para::VisCl);
+        n += l.xs.capacity() * sizeof(float) + l.vis.get().capacity() * sizeof(layout::para::VisCl);
     return n;
 }
 

@@ -81,6 +81,10 @@ template <class T>
 std::size_t held(const std::vector<T>& v) {
     return v.capacity() * sizeof(T);
 }
+template <class T>
+std::size_t held(const layout::para::SideList<T>& v) {
+    return v.empty() ? 0 : sizeof(std::vector<T>) + held(v.get());
+}
 template <class S>
 std::size_t held(const layout::para::ChunkList<S>& v) {
     return v.bytes();

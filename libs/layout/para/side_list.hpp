@@ -15,6 +15,7 @@ template <class T>
 class SideList {
 public:
     using value_type = T;
+    using iterator = typename std::vector<T>::iterator;
     using const_iterator = typename std::vector<T>::const_iterator;
 
     SideList() = default;
@@ -52,6 +53,8 @@ public:
         if (!v_) v_ = std::make_unique<std::vector<T>>();
         return *v_;
     }
+    iterator begin() { return v_ ? v_->begin() : iterator(); }
+    iterator end() { return v_ ? v_->end() : iterator(); }
     T& operator[](std::size_t i) { return (*v_)[i]; }
     T& back() { return v_->back(); }
     void push_back(T v) { mut().push_back(std::move(v)); }
@@ -61,6 +64,12 @@ public:
     }
     void reserve(std::size_t n) {
         if (n > 0) mut().reserve(n);
+    }
+    void assign(std::size_t n, const T& v) {
+        if (n == 0)
+            v_.reset();
+        else
+            mut().assign(n, v);
     }
     void clear() { v_.reset(); }
 

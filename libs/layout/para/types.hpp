@@ -80,15 +80,15 @@ struct Line {
     std::size_t c0 = 0;
     std::size_t c1 = 0;
     std::vector<float> xs;
-    std::vector<std::pair<std::size_t, doc::props::TabLeader>> leaders;
-    LineEnd end = LineEnd::Para;
+    SideList<std::pair<std::size_t, doc::props::TabLeader>> leaders;
     std::size_t start = 0;
     std::size_t stop = 0;
     float left = 0;
     float right = 0;
     std::optional<Hyphen> hyphen;
+    SideList<VisCl> vis;  // bidirectional lines only
+    LineEnd end = LineEnd::Para;
     bool beside = false;
-    std::vector<VisCl> vis;
     bool rtl = false;
 
     // The x stretches covered by clusters a..b (clamped to the line), left to right.
