@@ -93,7 +93,7 @@ struct Rule {
 
 struct Image {
     Rect rect;
-    base::Shared<std::string> media;  // shared, so that an image item is no larger than the others
+    base::Shared<std::string> media;        // shared, so that an image item is no larger than the others
     std::array<float, 4> crop{0, 0, 0, 0};  // left, top, right, bottom fractions
     doc::StoryRef story;
     doc::Path path;

@@ -193,7 +193,7 @@ struct ParaLayout {
     SideList<Issue> issues;
     doc::Box<DropCap> drop_cap;
     SideList<std::uint32_t> hyph_after;
-    SideList<std::uint8_t> bidi_levels;  // per byte; empty: all 0
+    SideList<std::uint8_t> bidi_levels;                                      // per byte; empty: all 0
     SideList<std::pair<std::size_t, base::Shared<math::MathLayout>>> maths;  // by object index
     SideList<RubyLayout> rubies;
     SideList<std::pair<std::size_t, doc::math::MathJc>> displays;
