@@ -81,6 +81,10 @@ template <class T>
 std::size_t held(const std::vector<T>& v) {
     return v.capacity() * sizeof(T);
 }
+template <class T>
+std::size_t held(const layout::para::SideList<T>& v) {
+    return v.empty() ? 0 : sizeof(std::vector<T>) + held(v.get());
+}
 template <class S>
 std::size_t held(const layout::para::ChunkList<S>& v) {
     return v.bytes();
@@ -125,7 +129,7 @@ struct PageBytes {
             } else if (const auto* c = it.get<layout::placed::Clip>()) {
                 add(c->items, paras);
             } else if (const auto* im = it.get<layout::placed::Image>()) {
-                paths += held(im->path.ix) + im->media.capacity();
+                paths += held(im->path.ix) + im->media->capacity();
             } else if (const auto* g = it.get<layout::placed::Graphic>()) {
                 paths += held(g->path.ix);
             } else if (const auto* o = it.get<layout::placed::Object>()) {

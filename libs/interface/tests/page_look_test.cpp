@@ -47,7 +47,7 @@ layout::Page page_of_every_kind(const layout::Page& with_text) {
     page.items.push_back(placed::Rule{10, 40, 200, 40, border});
     placed::Image image;
     image.rect = {300, 300, 80, 60};
-    image.media = "image1.png";
+    image.media = std::string("image1.png");
     page.items.push_back(image);
     placed::Shape shape;
     shape.rect = {100, 500, 80, 40};
@@ -144,7 +144,7 @@ TEST(PageImages, EveryDrawnPropertyOfAPlacedItemDrawsThePageAgain) {
         {"rule: end", [](layout::Page& p) { first<placed::Rule>(p).y1 = 44; }, true},
         {"rule: border", [](layout::Page& p) { first<placed::Rule>(p).border.width = 3; }, true},
         {"image: rectangle", [](layout::Page& p) { first<placed::Image>(p).rect.x = 310; }, true},
-        {"image: picture", [](layout::Page& p) { first<placed::Image>(p).media = "image2.png"; }, true},
+        {"image: picture", [](layout::Page& p) { first<placed::Image>(p).media = std::string("image2.png"); }, true},
         {"image: crop", [](layout::Page& p) { first<placed::Image>(p).crop[1] = 0.25f; }, true},
         {"image: turn", [](layout::Page& p) { first<placed::Image>(p).spin = geom::Spin(30); }, true},
         {"shape: rectangle", [](layout::Page& p) { first<placed::Shape>(p).rect.h = 50; }, true},

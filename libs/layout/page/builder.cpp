@@ -182,6 +182,9 @@ void PageBuilder::new_page(float top, std::size_t first_block) {
     if (!pages.empty()) {
         apply_valign();
         flush_notes();
+        // The page before is done but for items put in front of it: its list gives back its
+        // room now rather than at the end of the pass.
+        pages.back().items.trim();
     }
     beneath = next_beneath;
     wraps.clear();

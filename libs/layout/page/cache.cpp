@@ -19,20 +19,8 @@ std::size_t KeyHash::operator()(const Key& k) const noexcept {
     std::size_t h = k.stamp;
     mix(h, k.width_bits);
     mix(h, k.exclusions);
-    mix(h, k.cell);
-    mix(h, k.notes);
-    mix(h, k.page_starts);
-    mix(h, k.styleref);
-    mix(h, k.props);
+    mix(h, k.context);
     mix(h, k.eq_base);
-    mix(h, std::bit_cast<std::uint32_t>(k.grid_line));
-    mix(h, k.deletions + 2u * k.in_text_box);
-    if (k.page) {
-        mix(h, k.page->page);
-        mix(h, k.page->pages);
-        mix(h, k.page->section_pages);
-    }
-    if (k.label) mix(h, std::hash<std::string>{}(*k.label));
     return h;
 }
 
@@ -58,10 +46,9 @@ void LayoutCache::clear() {
 void LayoutCache::prune(const std::unordered_set<std::uint64_t>& kept) {
     std::size_t limit = 4 * std::max<std::size_t>(used.size(), 1024);
     if (paragraphs.size() + sizes.size() <= limit) return;
-    auto gone = [&](const Key& k) { return !used.contains(k) && !kept.contains(k.stamp); };
+    auto gone = [&](const Key& k) { return !used.contains(KeyUse::of(k)) && !kept.contains(k.stamp); };
     std::erase_if(paragraphs, [&](const auto& e) { return gone(e.first); });
     std::erase_if(sizes, [&](const auto& e) { return gone(e.first); });
-    used = {};
 }
 
 void LayoutCache::drop_gone(const std::unordered_set<std::uint64_t>& stamps) {

@@ -17,41 +17,36 @@
 
 namespace quirewell::layout {
 
-struct PageData {
-    std::uint32_t page = 0;
-    std::uint32_t pages = 0;
-    std::uint32_t section_pages = 0;
-    std::uint32_t section = 0;
-    std::uint32_t format = 0;  // the section's page number format
-    std::uint64_t marks = 0;
-    bool operator==(const PageData&) const = default;
-};
-
-// Equal keys mean equal layouts.
+// Equal keys mean equal layouts: the paragraph's stamp, the width it is laid out at, the
+// exclusions it flows around (a hash), the first number its numbered equations take, and one
+// hash of everything else its layout depends on (the page field values, the list label, the
+// grid, the reading view's spacing, the cell, the notes, style references, the document
+// properties its fields show, a text box, hidden deletions). The cache holds a key per layout,
+// so it is kept small.
 struct Key {
-    std::optional<PageData> page;
-    std::optional<std::string> label;
-    std::optional<float> read_spacing;
-    float grid_line = 0;
-    float grid_char = 0;
-    float grid_base = 0;
-    bool grid_snap = false;
     std::uint64_t stamp = 0;
-    std::uint64_t page_starts = 0;
-    std::uint64_t cell = 0;
-    std::uint64_t notes = 0;
+    std::uint64_t context = 0;
     std::uint64_t exclusions = 0;
-    std::uint64_t styleref = 0;
-    std::uint64_t props = 0;  // the document properties TITLE, AUTHOR and FILENAME fields show
     std::uint32_t width_bits = 0;
     std::uint32_t eq_base = 0;
-    bool in_text_box = false;
-    std::uint8_t deletions = 0;
     bool operator==(const Key&) const = default;
 };
 
 struct KeyHash {
     std::size_t operator()(const Key& k) const noexcept;
+};
+
+// What a pass notes of a key it used: the paragraph's stamp and the key's hash. Pruning keeps
+// the entries whose key hashes alike (two keys that happen to hash alike keep both entries).
+struct KeyUse {
+    std::uint64_t stamp = 0;
+    std::uint64_t hash = 0;
+    static KeyUse of(const Key& k) { return {k.stamp, KeyHash{}(k)}; }
+    bool operator==(const KeyUse&) const = default;
+};
+
+struct KeyUseHash {
+    std::size_t operator()(const KeyUse& u) const noexcept { return u.hash; }
 };
 
 // The document-wide inputs of paragraph layout that paragraph keys do not carry. The sheet
@@ -82,7 +77,8 @@ struct LayoutCache {
     std::unordered_map<Key, base::Shared<para::ParaLayout>, KeyHash> paragraphs;
     std::unordered_map<Key, std::pair<float, float>, KeyHash> sizes;
     contour::OutlineCache outlines;
-    std::unordered_set<Key, KeyHash> used;
+    // The keys the current pass used; emptied when it ends.
+    std::unordered_set<KeyUse, KeyUseHash> used;
     std::uint64_t fingerprint = 0;
     std::shared_ptr<const StyleInputs> style_inputs;  // those of the last pass
     std::uint64_t style_generation = 0;               // grows whenever they change

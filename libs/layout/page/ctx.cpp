@@ -140,50 +140,69 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
             notes = true;
         }
     }
+    // Each input that may be absent enters after a tag of its own.
+    base::SipHasher13 h;
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
     if (page_fields) {
-        k.page = PageData{fields.page,
-                          fields.total_pages,
-                          fields.section_pages,
-                          fields.section,
-                          std::uint32_t(fields.page_format.value),
-                          fields.marks_key};
-        if (!fields.page_marks.empty()) {
-            base::SipHasher13 h;
-            put_u64(h, fields.page_marks.size());
-            for (const auto& [off, page] : fields.page_marks) {
-                put_u64(h, off);
-                put_u32(h, page);
-            }
-            k.page_starts = h.finish();
+        put_u32(h, 1);
+        for (std::uint32_t v : {fields.page, fields.total_pages, fields.section_pages, fields.section,
+                                std::uint32_t(fields.page_format.value)})
+            put_u32(h, v);
+        put_u64(h, fields.marks_key);
+        put_u64(h, fields.page_marks.size());
+        for (const auto& [off, page] : fields.page_marks) {
+            put_u64(h, off);
+            put_u32(h, page);
         }
     }
-    if (label) k.label = label_text(*label);
-    if (fields.styleref && has_styleref(p)) k.styleref = fields.styleref_key(p);
-    if (props) k.props = fields.props_key();
-    if (cell) k.cell = cell->id;
-    if (notes) k.notes = notes_key;
+    if (label) {
+        const std::string text = label_text(*label);
+        put_u32(h, 2);
+        put_u64(h, text.size());
+        h.write(text);
+    }
+    if (fields.styleref && has_styleref(p)) {
+        put_u32(h, 3);
+        put_u64(h, fields.styleref_key(p));
+    }
+    if (props) {
+        put_u32(h, 4);
+        put_u64(h, fields.props_key());
+    }
+    if (cell) {
+        put_u32(h, 5);
+        put_u64(h, cell->id);
+    }
+    if (notes) {
+        put_u32(h, 6);
+        put_u64(h, notes_key);
+    }
+    if (opt.mode == ViewMode::read) {
+        put_u32(h, opt.read_spacing ? 7 : 8);
+        put_u32(h, bits(opt.read_spacing.value_or(0)));
+    }
+    put_u32(h, 9);
+    put_u32(h, bits(grid.line_pitch.value_or(0)));
+    put_u32(h, bits(grid.char_pitch.value_or(0)));
+    put_u32(h, bits(grid.base_size));
+    put_u32(h, (grid.snap_chars ? 1u : 0u) | (budget.open.empty() ? 0u : 2u) | (deleted_hidden ? 4u : 0u));
+    k.context = h.finish();
     if (!exclusions.empty()) k.exclusions = hash_of(exclusions_text(exclusions));
-    if (grid.line_pitch) k.grid_line = *grid.line_pitch;
-    if (grid.char_pitch) k.grid_char = *grid.char_pitch;
-    k.grid_base = grid.base_size;
-    k.grid_snap = grid.snap_chars;
-    if (opt.mode == ViewMode::read) k.read_spacing = opt.read_spacing;
     k.stamp = p.rev;
     k.width_bits = std::bit_cast<std::uint32_t>(width);
     // Numbered equations take the next numbers of the pass.
     const std::uint32_t base = eq;
     k.eq_base = numbered > 0 ? base : 0;
     eq = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(eq) + numbered, 0xFFFFFFFFu));
-    k.in_text_box = !budget.open.empty();
-    k.deletions = deleted_hidden ? 1 : 0;
     return {k, base};
 }
 
 SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* cell,
                               std::span<const para::Exclusion> exclusions, const para::LabelIn* label, float width) {
     auto [key, base] = para_key(p, cell, exclusions, label, width);
-    cache.used.insert(key);
-    if (segment_keys) segment_keys->push_back(key);
+    const KeyUse use = KeyUse::of(key);
+    cache.used.insert(use);
+    if (segment_keys) segment_keys->push_back(use);
     if (auto it = cache.paragraphs.find(key); it != cache.paragraphs.end()) {
         ++cache.hits;
         return it->second;
@@ -221,8 +240,9 @@ std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const 
     const std::uint32_t eq0 = eq;
     auto [key, base] = para_key(p, cell, {}, nullptr, width);
     eq = eq0;
-    cache.used.insert(key);
-    if (segment_keys) segment_keys->push_back(key);
+    const KeyUse use = KeyUse::of(key);
+    cache.used.insert(use);
+    if (segment_keys) segment_keys->push_back(use);
     if (auto it = cache.sizes.find(key); it != cache.sizes.end()) {
         ++cache.hits;
         return it->second;

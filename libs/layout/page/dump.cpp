@@ -43,7 +43,7 @@ void items(const doc::Document& d, const std::vector<Placed>& list, bool lines, 
             out += "rule " + dump_num(r->x0) + "," + dump_num(r->y0) + " " + dump_num(r->x1) + "," + dump_num(r->y1) +
                    "\n";
         } else if (const auto* im = it.get<placed::Image>()) {
-            out += "image " + rect(im->rect) + " " + im->media + "\n";
+            out += "image " + rect(im->rect) + " " + *im->media + "\n";
         } else if (const auto* sh = it.get<placed::Shape>()) {
             out += "shape " + rect(sh->rect) + "\n";
         } else if (const auto* g = it.get<placed::Graphic>()) {

@@ -140,6 +140,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     ctx.segment_keys = nullptr;
     ctx.earlier.clear();  // they belong to the recorded body, which goes below
     PageBuilder& b = walk.builder();
+    for (auto& pg : b.pages) pg.items.trim();
     if (keep) {
         auto rec = std::make_unique<FlowRecord>();
         rec->basis = before ? std::move(before->basis) : DocBasis::of(d);
@@ -184,6 +185,10 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     out.pages = std::move(b.pages);
     walk.turn_pages(out.pages);
     if (o.mode == ViewMode::print) walk.headers_and_footers(out.pages, b.fronts);
+    for (auto& pg : out.pages) {
+        pg.header_items.trim();
+        pg.footer_items.trim();
+    }
     // Lists taken over unchanged from the last pass keep their stacking order and body blocks.
     auto memo = std::make_shared<PageMemo>();
     const PageMemo* memo_before = cache.page_memo.get();
@@ -202,7 +207,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     if (cache.added_bytes > cache.gone_budget) {
         std::unordered_set<std::uint64_t> stamps;
         stamps.reserve(cache.used.size() + walk.reused_keys() + row_lookups);
-        for (const Key& k : cache.used) stamps.insert(k.stamp);
+        for (const KeyUse& k : cache.used) stamps.insert(k.stamp);
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
                 for (const auto& k : c.keys) stamps.insert(k.stamp);
@@ -218,6 +223,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         if (cache.table_rows) cache.table_rows->add_stamps(kept);
         cache.prune(kept);
     }
+    std::unordered_set<KeyUse, KeyUseHash>().swap(cache.used);
     // 17. Paragraph index.
     out.index.build(out.pages, memo_before, *memo);
     cache.page_memo = std::move(memo);

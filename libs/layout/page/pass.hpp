@@ -117,8 +117,8 @@ public:
     // page, ascending: what follows them never shares their column, so they keep with nothing.
     std::vector<std::size_t> breaking_ends;
     bool page_counts_used = false;
-    std::uint64_t count_fields = 0;            // body paragraphs laid out with NUMPAGES or SECTIONPAGES
-    std::vector<Key>* segment_keys = nullptr;  // where the keys of the flow's current stretch go
+    std::uint64_t count_fields = 0;               // body paragraphs laid out with NUMPAGES or SECTIONPAGES
+    std::vector<KeyUse>* segment_keys = nullptr;  // where the keys of the flow's current stretch go
     bool body_text = true;
     bool mirror = false;
     bool deleted_hidden = false;

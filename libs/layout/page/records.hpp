@@ -64,14 +64,36 @@ struct Fill {
     doc::props::Rgb color;
 };
 
+// A border line as a rule draws it: the border without the file's own line keyword and theme
+// colour, which only writing the border back reads (a page holds many rules).
+struct RuleLine {
+    doc::props::BorderStyle style = doc::props::BorderStyle::none;
+    float width = 0;                       // pt
+    std::optional<doc::props::Rgb> color;  // absent: automatic colour
+    float space = 0;
+    bool shadow = false;
+    bool frame = false;
+
+    RuleLine() = default;
+    RuleLine(const doc::props::Border& b)  // NOLINT: implicit by design
+        : style(b.style), width(b.width), color(b.color), space(b.space), shadow(b.shadow), frame(b.frame) {}
+    doc::props::Border as_border() const {
+        doc::props::Border b{style, width, color, space};
+        b.shadow = shadow;
+        b.frame = frame;
+        return b;
+    }
+    bool operator==(const RuleLine&) const = default;
+};
+
 struct Rule {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    doc::props::Border border;
+    RuleLine border;
 };
 
 struct Image {
     Rect rect;
-    std::string media;
+    base::Shared<std::string> media;        // shared, so that an image item is no larger than the others
     std::array<float, 4> crop{0, 0, 0, 0};  // left, top, right, bottom fractions
     doc::StoryRef story;
     doc::Path path;
@@ -229,6 +251,10 @@ public:
     void resize(std::size_t n);  // new items are empty `Lines`
     void reserve(std::size_t n) { mut().reserve(n); }
     void clear() { mut().clear(); }
+    // Gives back the room the list grew beyond its items, unless another layout holds it too.
+    void trim() {
+        if (v_.unique() && v_->capacity() > v_->size()) v_.make_mut().shrink_to_fit();
+    }
     // Whether both lists are the very same shared list.
     bool same(const ItemList& o) const { return base::Shared<std::vector<Placed>>::ptr_eq(v_, o.v_); }
 

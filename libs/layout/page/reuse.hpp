@@ -52,7 +52,7 @@ struct Checkpoint {
     std::uint64_t count_fields = 0;
     std::uint64_t boxes = 0;
     std::vector<std::pair<std::uint32_t, std::size_t>> endnotes;
-    std::vector<Key> keys;  // cache keys used from here to the next checkpoint
+    std::vector<KeyUse> keys;  // cache keys used from here to the next checkpoint
 };
 
 struct FlowRecord {

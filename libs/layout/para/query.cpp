@@ -17,6 +17,10 @@ template <class T>
 std::size_t list_bytes(const std::vector<T>& v) {
     return v.capacity() * sizeof(T);
 }
+template <class T>
+std::size_t list_bytes(const SideList<T>& v) {
+    return v.empty() ? 0 : sizeof(std::vector<T>) + list_bytes(v.get());
+}
 template <class S>
 std::size_t list_bytes(const ChunkList<S>& v) {
     return v.bytes();
@@ -29,7 +33,7 @@ std::size_t ParaLayout::bytes() const {
                     list_bytes(lines) + list_bytes(notes) + list_bytes(issues) + list_bytes(hyph_after) +
                     list_bytes(bidi_levels) + list_bytes(maths) + list_bytes(rubies) + list_bytes(displays) +
                     list_bytes(left_out) + list_bytes(shown) + list_bytes(enclosures) + list_bytes(pos_tabs) +
-                    list_bytes(clears);
+                    list_bytes(clears) + (label ? sizeof(Label) : 0) + (drop_cap ? sizeof(DropCap) : 0);
     for (const Line& l : lines) n += list_bytes(l.xs) + list_bytes(l.leaders) + list_bytes(l.vis);
     return n;
 }

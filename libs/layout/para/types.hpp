@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/shared.hpp"
+#include "doc/box.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "doc/eq/math.hpp"
 #include "doc/props/para_props.hpp"
@@ -26,6 +27,7 @@
 #include "layout/forward.hpp"
 #include "layout/para/cluster.hpp"
 #include "layout/para/face_ref.hpp"
+#include "layout/para/side_list.hpp"
 
 namespace quirewell::doc {
 class Document;
@@ -78,15 +80,15 @@ struct Line {
     std::size_t c0 = 0;
     std::size_t c1 = 0;
     std::vector<float> xs;
-    std::vector<std::pair<std::size_t, doc::props::TabLeader>> leaders;
-    LineEnd end = LineEnd::Para;
+    SideList<std::pair<std::size_t, doc::props::TabLeader>> leaders;
     std::size_t start = 0;
     std::size_t stop = 0;
     float left = 0;
     float right = 0;
     std::optional<Hyphen> hyphen;
+    SideList<VisCl> vis;  // bidirectional lines only
+    LineEnd end = LineEnd::Para;
     bool beside = false;
-    std::vector<VisCl> vis;
     bool rtl = false;
 
     // The x stretches covered by clusters a..b (clamped to the line), left to right.
@@ -174,30 +176,32 @@ base::Shared<doc::resolve::ResolvedPara> shared_para_props(doc::resolve::Resolve
 // The default-made record, shared (a layout made without properties holds it).
 const base::Shared<doc::resolve::ResolvedPara>& default_para_props();
 
+// A document holds thousands of these, most of them short paragraphs in table cells: the parts
+// few paragraphs have are boxed or side lists, so that they cost a pointer where they are absent.
 struct ParaLayout {
     base::Shared<doc::resolve::ResolvedPara> rp = default_para_props();
     std::vector<StyleRun> styles;
     GlyphList glyphs;
     ClusterList clusters;
     std::vector<Line> lines;
-    std::optional<Label> label;
+    doc::Box<Label> label;
     float height = 0;
+    float drop_cap_w = 0;
     std::size_t text_len = 0;
     bool has_page_fields = false;
-    std::vector<std::pair<std::size_t, std::uint32_t>> notes;  // (mark cluster, note id)
-    std::vector<Issue> issues;
-    std::optional<DropCap> drop_cap;
-    std::vector<std::uint32_t> hyph_after;
-    std::vector<std::uint8_t> bidi_levels;  // per byte; empty: all 0
-    float drop_cap_w = 0;
-    std::vector<std::pair<std::size_t, base::Shared<math::MathLayout>>> maths;  // by object index
-    std::vector<RubyLayout> rubies;
-    std::vector<std::pair<std::size_t, doc::math::MathJc>> displays;
-    std::vector<ByteRange> left_out;
-    std::vector<Shown> shown;
-    std::vector<std::pair<std::size_t, Enclosed>> enclosures;
-    std::vector<PosTab> pos_tabs;
-    std::vector<ClearingBreak> clears;
+    SideList<std::pair<std::size_t, std::uint32_t>> notes;  // (mark cluster, note id)
+    SideList<Issue> issues;
+    doc::Box<DropCap> drop_cap;
+    SideList<std::uint32_t> hyph_after;
+    SideList<std::uint8_t> bidi_levels;                                      // per byte; empty: all 0
+    SideList<std::pair<std::size_t, base::Shared<math::MathLayout>>> maths;  // by object index
+    SideList<RubyLayout> rubies;
+    SideList<std::pair<std::size_t, doc::math::MathJc>> displays;
+    SideList<ByteRange> left_out;
+    SideList<Shown> shown;
+    SideList<std::pair<std::size_t, Enclosed>> enclosures;
+    SideList<PosTab> pos_tabs;
+    SideList<ClearingBreak> clears;
 
     // Caret positions of a line, in logical order.
     std::vector<std::size_t> line_offsets(std::size_t line) const;

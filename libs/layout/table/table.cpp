@@ -855,6 +855,9 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             part.end = rl.items.size();
             rl.parts.push_back(part);
         }
+        // The memo keeps the row for later passes: without the room its lists grew.
+        rl.items.shrink_to_fit();
+        rl.parts.shrink_to_fit();
         base::Shared<RowLayout> laid(std::move(rl));
         if (Fresh* f = fresh[r] ? &*fresh[r] : nullptr) {
             RowEntry& e = memo.put(t.rows[r], f->flags);

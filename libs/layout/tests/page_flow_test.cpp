@@ -640,12 +640,12 @@ TEST(PageFlow, FloatingObjectsAreDrawnInStackingOrderWithinTheirLayer) {
         std::string order;
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (const auto* im = items[i].get<placed::Image>()) {
-                order += im->media;
-                if (im->media != "p" && im->media != "q") {
+                order += *im->media;
+                if (*im->media != "p" && *im->media != "q") {
                     // Each object's frame item moves with its picture.
                     ASSERT_LT(i + 1, items.size());
                     const auto* ob = items[i + 1].get<placed::Object>();
-                    ASSERT_TRUE(ob) << im->media;
+                    ASSERT_TRUE(ob) << *im->media;
                     EXPECT_EQ(ob->rect.x, im->rect.x);
                     EXPECT_EQ(ob->rect.y, im->rect.y);
                 }
