@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL_scancode.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
@@ -21,6 +22,7 @@
 #include "engine/settings/prefs.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/autoscroll.hpp"
 #include "interface/canvas/balloons.hpp"
 #include "interface/canvas/content_controls.hpp"
 #include "interface/canvas/context_menu.hpp"
@@ -296,6 +298,26 @@ PageView page_view(const engine::Session& s) {
 bool animations_on(const ZuvaApp& app) {
     return app.ui.animations == Animations::on ||
            (app.ui.animations == Animations::system && app.system_animations.value_or(true));
+}
+
+// The frame's pointer and keys as auto-scroll reads them; `on_top`: no popup lies over the pages.
+ScrollInput scroll_input(const ZuvaApp& app, bool on_top) {
+    const ImGuiIO& io = ImGui::GetIO();
+    ScrollInput in;
+    if (ImGui::IsMousePosValid(&io.MousePos)) in.hover_x = io.MousePos.x, in.hover_y = io.MousePos.y;
+    const ImVec2 at = io.MouseClickedPos[2];
+    if (io.MouseClicked[2] && std::isfinite(at.x) && std::isfinite(at.y)) in.press_x = at.x, in.press_y = at.y;
+    for (std::size_t i = 0; i < in.down.size(); ++i) in.down[i] = io.MouseDown[i];
+    in.middle_released = io.MouseReleased[2];
+    for (int b : {0, 1, 3, 4})
+        if (!in.other_press && io.MouseClicked[b]) in.other_press = b;
+    bool input = false;
+    for (const InputEvent& e : app.frame_events)
+        input = input || (e.kind == InputEvent::Kind::key && e.pressed) || e.kind == InputEvent::Kind::wheel;
+    in.cancel = in.other_press || io.AppFocusLost || input;
+    in.frame_time = io.DeltaTime;
+    in.canvas_on_top = on_top;
+    return in;
 }
 
 // The wheel of this frame over the page area: a zoom factor (Mod held) and a scroll in points.
@@ -1124,6 +1146,24 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     // Read mode: the read pages take the size of the page area.
     read::before_layout(app, area, ImGui::GetTime());
 
+    // Middle-button auto-scroll owns the pointer while it runs; a key ends it, and an Escape that
+    // ends it does nothing else.
+    ScrollStep auto_step;
+    if (app.modal_open()) {
+        c.autoscroll.reset();
+    } else {
+        const ImVec2 clip_min = dl->GetClipRectMin(), clip_max = dl->GetClipRectMax();
+        const float x0 = std::max(area.x, clip_min.x), y0 = std::max(area.y, clip_min.y);
+        const ScreenRect shown{x0, y0, std::max(0.0f, std::min(area.x + area.w, clip_max.x) - x0),
+                               std::max(0.0f, std::min(area.y + area.h, clip_max.y) - y0)};
+        auto_step = c.autoscroll.update(scroll_input(app, ImGui::IsWindowHovered()), shown);
+        if (auto_step.take_escape)
+            std::erase_if(app.frame_events, [](const InputEvent& e) {
+                return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && e.mods == Mods{};
+            });
+        if (auto_step.more_frames && app.host) app.host->request_repaint(0);
+    }
+
     // Keys first, so that what they change shows in this frame.
     const Mods held{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
     if (c.had_focus && !app.modal_open() && !io.WantTextInput) {
@@ -1284,6 +1324,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         c.scroll_y = 0;
     }
     if (!over) dx = dy = 0, c.pending_x = c.pending_y = 0;
+    dy += auto_step.dy;
     const float before_x = c.scroll_x, before_y = c.scroll_y;
     c.scroll_x = std::clamp(c.scroll_x - dx, 0.0f, c.max_scroll_x);
     c.scroll_y = std::clamp(c.scroll_y - dy, 0.0f, c.max_scroll_y);
@@ -1305,7 +1346,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     ImGui::SetItemAllowOverlap();  // the balloons over the pages take their own clicks
     const ImGuiID pages_id = ImGui::GetItemID();
     // A dialog window over the pages keeps their clicks, beside it as well as on it.
-    const bool hovered = ImGui::IsItemHovered() && !app.modal_open();
+    const bool hovered = ImGui::IsItemHovered() && !app.modal_open() && !c.autoscroll.taken;
     c.viewport_rect = area;
 
     // The pages.
@@ -1463,6 +1504,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     // The context menu, then the pointer's shape.
     context_step(app, *laid, hovered, false);
     pointer_shape(app, *laid, hovered);
+    c.autoscroll.paint(*dl, area, col(t.panel), col(t.text));
 
     if (with_rulers) rulers::show(app, whole, *laid);
     content_controls::popup(app);

@@ -14,6 +14,7 @@
 
 #include "doc/model/position.hpp"
 #include "engine/session/selection.hpp"
+#include "interface/canvas/autoscroll.hpp"
 #include "interface/canvas/caret_glide.hpp"
 #include "interface/forward.hpp"
 #include "interface/geometry.hpp"
@@ -117,6 +118,7 @@ struct CanvasState {
     float pending_x = 0, pending_y = 0;       // wheel scrolling still to be done smoothly
     float max_scroll_x = 0, max_scroll_y = 0;
     float heading_x = 0, heading_y = 0;  // the way the pages last scrolled (-1, 0, +1 on each axis)
+    AutoScroll autoscroll;               // middle-button auto-scroll (dormant: nothing enables it)
     double heading_ms = 0;               // when they last did
     float content_w = 0, content_h = 0;
     bool had_focus = false;  // the page area held the keyboard focus

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "interface/canvas/autoscroll.hpp"
+
+namespace quirewell::interface::canvas {
+namespace {
+
+const ScreenRect kPages{100, 100, 600, 800};
+
+// A frame with the pointer at (x, y) and the middle button in the given state.
+ScrollInput at(float x, float y, bool middle_down = false) {
+    ScrollInput in;
+    in.hover_x = x;
+    in.hover_y = y;
+    in.down[2] = middle_down;
+    in.frame_time = 0.016;
+    in.canvas_on_top = true;
+    return in;
+}
+ScrollInput middle_press(float x, float y) {
+    ScrollInput in = at(x, y, true);
+    in.press_x = x;
+    in.press_y = y;
+    return in;
+}
+ScrollInput middle_release(float x, float y) {
+    ScrollInput in = at(x, y);
+    in.middle_released = true;
+    return in;
+}
+
+AutoScroll started(float x = 300, float y = 400) {
+    AutoScroll a;
+    a.enabled = true;
+    (void)a.update(middle_press(x, y), kPages);
+    (void)a.update(middle_release(x, y), kPages);  // released inside the dead zone: it keeps running
+    return a;
+}
+
+TEST(AutoScroll, RunsOnlyOnceEnabledAndStartsOnlyOnThePagesThemselves) {
+    AutoScroll off;
+    EXPECT_EQ(off.update(middle_press(300, 400), kPages).dy, 0);
+    EXPECT_FALSE(off.active());
+    EXPECT_FALSE(off.taken);
+
+    struct Case {
+        const char* what;
+        ScrollInput in;
+        bool starts;
+    };
+    ScrollInput popup = middle_press(300, 400);
+    popup.canvas_on_top = false;
+    ScrollInput cancelled = middle_press(300, 400);
+    cancelled.cancel = true;
+    const Case cases[] = {
+        {"on the pages", middle_press(300, 400), true},
+        {"on the area's edge", middle_press(100, 900), true},
+        {"beside the pages", middle_press(50, 400), false},
+        {"on a popup over the pages", popup, false},
+        {"with a key in the same frame", cancelled, false},
+    };
+    for (const Case& c : cases) {
+        AutoScroll a;
+        a.enabled = true;
+        (void)a.update(c.in, kPages);
+        EXPECT_EQ(a.active(), c.starts) << c.what;
+        EXPECT_TRUE(a.taken) << c.what << ": a middle press is auto-scroll's either way";
+    }
+}
+
+TEST(AutoScroll, SpeedGrowsWithTheVerticalDistanceOutsideTheDeadZone) {
+    struct Case {
+        float dx, dy;
+        double frame_time;
+        double want;  // scroll movement, positive towards the start
+        bool more_frames;
+    };
+    const auto speed = [](double d, double t) { return 0.04 * std::pow(d, 2.2) * t; };
+    const Case cases[] = {
+        {0, 15, 0.016, 0, false},                   // the dead zone's edge
+        {-15, -15, 0.016, 0, false},                // the edge above
+        {290, 5, 0.016, 0, false},                  // far to the side: only height counts
+        {0, 100, 0.016, -speed(100, 0.016), true},  // below: towards the end
+        {0, -100, 0.016, speed(100, 0.016), true},  // above: towards the start
+        {0, 100, 2.0, -speed(100, 0.05), true},     // a long stall counts as 0.05 s
+        {0, 100, -1.0, 0, true},                    // a clock going back moves nothing
+        {0, 100, NAN, 0, true},
+    };
+    for (const Case& c : cases) {
+        AutoScroll a = started();
+        ScrollInput in = at(300 + c.dx, 400 + c.dy);
+        in.frame_time = c.frame_time;
+        const ScrollStep s = a.update(in, kPages);
+        EXPECT_NEAR(s.dy, c.want, std::fabs(c.want) * 1e-5 + 1e-6) << c.dy << " at " << c.frame_time;
+        EXPECT_EQ(s.more_frames, c.more_frames) << c.dy;
+        EXPECT_TRUE(a.active());
+        EXPECT_TRUE(a.taken);
+    }
+}
+
+TEST(AutoScroll, HoldingScrollsUntilReleaseWhileAClickLeavesItRunning) {
+    AutoScroll hold;
+    hold.enabled = true;
+    (void)hold.update(middle_press(300, 400), kPages);
+    EXPECT_LT(hold.update(at(300, 440, true), kPages).dy, 0);
+    EXPECT_TRUE(hold.moved);
+    (void)hold.update(at(300, 405, true), kPages);  // back inside the band: still a drag
+    EXPECT_EQ(hold.update(middle_release(300, 405), kPages).dy, 0);
+    EXPECT_FALSE(hold.active()) << "a dragged press ends on its release";
+
+    AutoScroll click = started();
+    EXPECT_TRUE(click.active()) << "a press released inside the band leaves it running";
+    EXPECT_LT(click.update(at(300, 480), kPages).dy, 0);
+}
+
+TEST(AutoScroll, EndingSwallowsWhatEndedIt) {
+    // Escape (a key cancels): ended, the plain Escape presses are taken from the frame.
+    AutoScroll a = started();
+    ScrollInput key = at(300, 480);
+    key.cancel = true;
+    ScrollStep s = a.update(key, kPages);
+    EXPECT_FALSE(a.active());
+    EXPECT_TRUE(s.take_escape);
+    EXPECT_EQ(s.dy, 0);
+
+    // A primary click ends it, and neither its press nor its release reaches the pages.
+    AutoScroll b = started();
+    ScrollInput click = at(300, 480);
+    click.other_press = 0;
+    click.down[0] = true;
+    click.cancel = true;
+    (void)b.update(click, kPages);
+    EXPECT_FALSE(b.active());
+    EXPECT_TRUE(b.taken);
+    ScrollInput still = at(300, 480);
+    still.down[0] = true;
+    (void)b.update(still, kPages);
+    EXPECT_TRUE(b.taken) << "the button is still down";
+    (void)b.update(at(300, 480), kPages);
+    EXPECT_TRUE(b.taken) << "the frame of its release is swallowed too";
+    (void)b.update(at(300, 480), kPages);
+    EXPECT_FALSE(b.taken);
+
+    // A second middle press ends it; leaving the window ends it.
+    AutoScroll c = started();
+    (void)c.update(middle_press(320, 420), kPages);
+    EXPECT_FALSE(c.active());
+    AutoScroll d = started();
+    ScrollInput gone;
+    gone.frame_time = 0.016;
+    (void)d.update(gone, kPages);
+    EXPECT_FALSE(d.active());
+
+    // A dialog opening puts everything but the switch back to rest.
+    AutoScroll e = started();
+    e.reset();
+    EXPECT_FALSE(e.active());
+    EXPECT_FALSE(e.taken);
+    EXPECT_TRUE(e.enabled);
+}
+
+}  // namespace
+}  // namespace quirewell::interface::canvas
