@@ -3,6 +3,7 @@
 // of a control request that does almost nothing. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -72,25 +73,40 @@ BENCHMARK(BM_IdleProcessorTime)->UseManualTime()->Unit(benchmark::kMillisecond)-
 // The interface time of a frame with the ribbon open (the part of the frame before the drawing
 // goes to the graphics driver): the mean of each tab's last five frames, over every standard tab
 // (argument 0), or on the Help tab alone (argument 1), whose two groups hold three buttons: the
-// difference is what the tabs' controls cost.
+// difference is what the tabs' controls cost. Each tab's median over the iterations is reported as
+// a counter of its own.
 void BM_RibbonFrameWork(benchmark::State& state) {
     if (!have_display(state)) return;
     Program p;
     if (!answering(state, p)) return;
     p.call("engine.execute", {{"command", "document.setText"}, {"params", {{"text", "Some words"}}}});
+    const std::vector<const char*> every = {"Home",     "Insert", "Draw", "Design",    "Layout", "References",
+                                            "Mailings", "Review", "View", "Developer", "Zotero", "Help"};
+    const std::vector<const char*> tabs = state.range(0) == 0 ? every : std::vector<const char*>{"Help"};
+    std::vector<std::vector<double>> by_tab(tabs.size());  // each tab's mean, one per iteration
     for (auto _ : state) {
         double total = 0;
         int count = 0;
-        const std::vector<const char*> every = {"Home",     "Insert", "Draw", "Design",    "Layout", "References",
-                                                "Mailings", "Review", "View", "Developer", "Zotero", "Help"};
-        for (const char* tab : state.range(0) == 0 ? every : std::vector<const char*>{"Help"}) {
-            p.call("ui.tab", {{"tab", tab}});
+        for (std::size_t t = 0; t < tabs.size(); ++t) {
+            p.call("ui.tab", {{"tab", tabs[t]}});
             for (int i = 0; i < 6; ++i) p.call("ui.screenshot");
             const Json work = p.call("ui.inspect")["result"]["perf"]["recentFrameWorkMs"];
-            for (std::size_t i = work.size() >= 5 ? work.size() - 5 : 0; i < work.size(); ++i, ++count)
-                total += work[i].get<double>();
+            double tab_total = 0;
+            int tab_count = 0;
+            for (std::size_t i = work.size() >= 5 ? work.size() - 5 : 0; i < work.size(); ++i, ++tab_count)
+                tab_total += work[i].get<double>();
+            total += tab_total;
+            count += tab_count;
+            if (tab_count) by_tab[t].push_back(tab_total / tab_count);
         }
         state.SetIterationTime(count ? total / count / 1000.0 : 0);
+    }
+    // Each tab's median over the iterations, in milliseconds.
+    for (std::size_t t = 0; t < tabs.size(); ++t) {
+        std::vector<double>& v = by_tab[t];
+        if (v.empty()) continue;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        state.counters[std::string(tabs[t]) + "_ms"] = v[v.size() / 2];
     }
 }
 BENCHMARK(BM_RibbonFrameWork)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

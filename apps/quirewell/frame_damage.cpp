@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <imgui.h>
 
@@ -16,6 +17,66 @@ struct FrameDamage::Triangle {
     bool operator==(const Triangle& o) const {
         return std::memcmp(&clip, &o.clip, sizeof clip) == 0 && texture == o.texture &&
                std::memcmp(corners, o.corners, sizeof corners) == 0;
+    }
+};
+
+// A draw command as far as the drawing goes (not its callback data, which the lists compare
+// by address only).
+struct Command {
+    ImVec4 clip;
+    ImTextureID texture;
+    unsigned int vtx_offset, idx_offset, elem_count;
+    ImDrawCallback callback;
+
+    bool operator==(const Command& o) const {
+        return std::memcmp(&clip, &o.clip, sizeof clip) == 0 && texture == o.texture && vtx_offset == o.vtx_offset &&
+               idx_offset == o.idx_offset && elem_count == o.elem_count && callback == o.callback;
+    }
+};
+
+struct FrameDamage::Lists {
+    struct List {
+        std::vector<Command> commands;
+        std::vector<ImDrawIdx> indices;
+        std::vector<ImDrawVert> vertices;
+    };
+    std::vector<List> lists;
+
+    bool same(const ImDrawData& frame) const {
+        if (static_cast<std::size_t>(frame.CmdListsCount) != lists.size()) return false;
+        for (int l = 0; l < frame.CmdListsCount; ++l) {
+            const ImDrawList& in = *frame.CmdLists[l];
+            const List& kept = lists[static_cast<std::size_t>(l)];
+            if (static_cast<std::size_t>(in.CmdBuffer.Size) != kept.commands.size() ||
+                static_cast<std::size_t>(in.IdxBuffer.Size) != kept.indices.size() ||
+                static_cast<std::size_t>(in.VtxBuffer.Size) != kept.vertices.size())
+                return false;
+            for (int c = 0; c < in.CmdBuffer.Size; ++c)
+                if (!(command(in.CmdBuffer[c]) == kept.commands[static_cast<std::size_t>(c)])) return false;
+            if (in.IdxBuffer.Size &&
+                std::memcmp(in.IdxBuffer.Data, kept.indices.data(), kept.indices.size() * sizeof(ImDrawIdx)) != 0)
+                return false;
+            if (in.VtxBuffer.Size &&
+                std::memcmp(in.VtxBuffer.Data, kept.vertices.data(), kept.vertices.size() * sizeof(ImDrawVert)) != 0)
+                return false;
+        }
+        return true;
+    }
+
+    void keep(const ImDrawData& frame) {
+        lists.resize(static_cast<std::size_t>(frame.CmdListsCount));
+        for (int l = 0; l < frame.CmdListsCount; ++l) {
+            const ImDrawList& in = *frame.CmdLists[l];
+            List& kept = lists[static_cast<std::size_t>(l)];
+            kept.commands.clear();
+            for (const ImDrawCmd& cmd : in.CmdBuffer) kept.commands.push_back(command(cmd));
+            kept.indices.assign(in.IdxBuffer.begin(), in.IdxBuffer.end());
+            kept.vertices.assign(in.VtxBuffer.begin(), in.VtxBuffer.end());
+        }
+    }
+
+    static Command command(const ImDrawCmd& cmd) {
+        return {cmd.ClipRect, cmd.TextureId, cmd.VtxOffset, cmd.IdxOffset, cmd.ElemCount, cmd.UserCallback};
     }
 };
 
@@ -72,15 +133,18 @@ void add(std::optional<DamageRect>& into, const std::optional<DamageRect>& r) {
 
 }  // namespace
 
-FrameDamage::FrameDamage() = default;
+FrameDamage::FrameDamage() : lists_(std::make_unique<Lists>()) {}
 FrameDamage::~FrameDamage() = default;
 
 std::optional<DamageRect> FrameDamage::update(const ImDrawData& frame, const float clear_rgb[3]) {
-    flatten(frame, next_);
     const DamageRect whole{frame.DisplayPos.x, frame.DisplayPos.y, frame.DisplayPos.x + frame.DisplaySize.x,
                            frame.DisplayPos.y + frame.DisplaySize.y};
     const bool same_target = known_ && width_ == frame.DisplaySize.x && height_ == frame.DisplaySize.y &&
                              std::memcmp(clear_, clear_rgb, sizeof clear_) == 0;
+    // The same lists draw the triangles remembered last time: nothing to compare them with.
+    if (same_target && lists_->same(frame)) return std::nullopt;
+    lists_->keep(frame);
+    flatten(frame, next_);
     std::optional<DamageRect> out;
     if (!same_target) {
         out = whole;

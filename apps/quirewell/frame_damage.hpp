@@ -3,6 +3,7 @@
 // triangles it draws (corners, clip rectangle, texture); the part of the window that can differ
 // is the bounding box of the triangles between the longest common start and the longest common
 // end of the two sequences. Outside it the same triangles are drawn in the same order.
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,9 +32,13 @@ public:
     void forget() { known_ = false; }
 
     struct Triangle;
+    struct Lists;
 
 private:
     std::vector<Triangle> last_, next_;
+    // The last frame's draw lists as they came: a frame whose lists are the same byte for byte
+    // draws the same triangles, and most frames of an idle window are such frames.
+    std::unique_ptr<Lists> lists_;
     float clear_[3] = {0, 0, 0};
     float width_ = 0, height_ = 0;
     bool known_ = false;

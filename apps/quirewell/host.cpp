@@ -723,13 +723,15 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             host.presenter.draw(*ImGui::GetDrawData(), dw, dh, clear_rgb, show_again || !host.screenshots.empty());
         if (shown != Presenter::Shown::no) {
             show_again = false;
+            // The frame's own work ends here: a script's screenshot, read back and encoded below,
+            // is the driver's and the control channel's time, not the interface's.
+            const auto handed_over = Clock::now();
             if (!host.screenshots.empty()) {
                 std::vector<uint8_t> pixels = read_back(dw, dh);
                 std::vector<uint64_t> ids = std::move(host.screenshots);
                 host.screenshots.clear();
                 for (uint64_t id : ids) app.screenshot_taken(id, dw, dh, pixels);
             }
-            const auto handed_over = Clock::now();
             if (shown == Presenter::Shown::swap) SDL_GL_SwapWindow(host.window);
             app.frame_presented(ms_since(frame_start, Clock::now()), ms_since(frame_start, handed_over));
         } else {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include <imgui.h>
@@ -659,12 +661,25 @@ const std::array<std::string_view, std::size(kIcons)>& sorted_names() {
     return names;
 }
 
-Draw find_drawing(std::string_view name) {
+// The drawing of a name through the aliases, in the tables' order.
+Draw resolve_drawing(std::string_view name) {
     for (const auto& [alias, target] : kAliases)
         if (alias == name) name = target;
     for (const auto& [n, draw] : kIcons)
         if (n == name) return draw;
     return nullptr;
+}
+
+Draw find_drawing(std::string_view name) {
+    // Every icon of every frame is looked up here: each name and alias is resolved once.
+    static const std::unordered_map<std::string_view, Draw> drawings = [] {
+        std::unordered_map<std::string_view, Draw> out;
+        for (const auto& [n, draw] : kIcons) out.emplace(n, resolve_drawing(n));
+        for (const auto& [alias, target] : kAliases) out[alias] = resolve_drawing(alias);
+        return out;
+    }();
+    const auto it = drawings.find(name);
+    return it == drawings.end() ? nullptr : it->second;
 }
 
 }  // namespace
