@@ -18,7 +18,7 @@ namespace quirewell::interface::canvas {
 struct ScrollInput {
     std::optional<float> hover_x, hover_y;  // the pointer over the window, if it is
     std::optional<float> press_x, press_y;  // a middle press this frame (finite), if any
-    std::array<bool, 5> down{};  // buttons held: 0 primary, 1 secondary, 2 middle, 3 and 4 extra
+    std::array<bool, 5> down{};             // buttons held: 0 primary, 1 secondary, 2 middle, 3 and 4 extra
     bool middle_released = false;
     std::optional<int> other_press;  // the first other button pressed: 0 primary, 1 secondary, 3, 4 extra
     bool cancel = false;             // another button, focus lost, a key, a pinch or the wheel

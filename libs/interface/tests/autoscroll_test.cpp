@@ -55,10 +55,8 @@ TEST(AutoScroll, RunsOnlyOnceEnabledAndStartsOnlyOnThePagesThemselves) {
     ScrollInput cancelled = middle_press(300, 400);
     cancelled.cancel = true;
     const Case cases[] = {
-        {"on the pages", middle_press(300, 400), true},
-        {"on the area's edge", middle_press(100, 900), true},
-        {"beside the pages", middle_press(50, 400), false},
-        {"on a popup over the pages", popup, false},
+        {"on the pages", middle_press(300, 400), true},     {"on the area's edge", middle_press(100, 900), true},
+        {"beside the pages", middle_press(50, 400), false}, {"on a popup over the pages", popup, false},
         {"with a key in the same frame", cancelled, false},
     };
     for (const Case& c : cases) {
