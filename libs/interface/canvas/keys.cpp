@@ -119,14 +119,16 @@ bool dispatch(ZuvaApp& app, int scancode, const Mods& mods) {
         (void)app.run("ui.collapseRibbon", Json::object());
         return true;
     }
-    // Mod+Q quits as the window's close button does: unsaved changes are asked about first.
-    if (mods.command && !mods.alt && !mods.ctrl && !mods.shift && scancode == SDL_SCANCODE_Q) {
+    engine::Session& s = *app.session;
+    // Mod+Q quits as the window's close button does (unsaved changes are asked about first),
+    // unless the user gave the chord to a command of their own.
+    if (mods.command && !mods.alt && !mods.ctrl && !mods.shift && scancode == SDL_SCANCODE_Q &&
+        !s.keymap.resolve(*s.registry, "Mod+Q")) {
         if (app.close_requested()) app.quit_requested = true;
         return true;
     }
     const auto name = key_name(scancode);
     if (!name) return false;
-    engine::Session& s = *app.session;
     if (const auto* record = s.keymap.resolve(*s.registry, combo(mods, *name, true))) {
         (void)app.run(record->id, Json::object());
         return true;

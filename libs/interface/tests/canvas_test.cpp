@@ -928,6 +928,20 @@ TEST(CanvasKeys, TypingAndTheKeyMapReachTheDocument) {
     EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5\xC2\xA9@\xC2\xA9k");
 }
 
+// Mod+Q quits unless the user gave the chord to a command.
+TEST(CanvasKeys, ModQQuitsUnlessTheUserBoundIt) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    Mods command;
+    command.command = true;
+    ASSERT_TRUE(app.session->keymap.assign(*app.session->registry, "text.copyright", "Mod+Q"));
+    keys::canvas_events(app, {key(sc("Q"), command)}, {});
+    EXPECT_FALSE(app.quit_requested);
+    EXPECT_NE(body_text(app).find("\xC2\xA9"), std::string::npos) << "the user's command ran";
+    ZuvaApp plain(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    keys::canvas_events(plain, {key(sc("Q"), command)}, {});
+    EXPECT_TRUE(plain.quit_requested) << "unbound, it quits; an unchanged document at once";
+}
+
 TEST(CanvasKeys, ShiftExtendsCaretMovesUnlessTheShiftedChordIsBound) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abcdef")), PlatformHooks{}, nullptr);
     ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}}));
