@@ -15,21 +15,6 @@ namespace {
 
 using namespace quirewell::testing;
 
-Json layout_inspect(Program& p) {
-    frames(p);
-    return p.call("ui.inspect")["result"];
-}
-Json layout_dialog(Program& p) { return layout_inspect(p)["dialog"]; }
-
-void layout_click(Program& p, const std::string& item) {
-    const Json all = layout_inspect(p)["dialogItems"];
-    ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
-    const Json r = all[item]["rect"];
-    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
-    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
-    frames(p, 3);
-}
-
 TEST(LayoutDialogsProgram, LineNumbersAndHyphenationGoIntoTheSectionAndTheSettings) {
     REQUIRE_DISPLAY();
     Program p;
@@ -38,39 +23,39 @@ TEST(LayoutDialogsProgram, LineNumbersAndHyphenationGoIntoTheSectionAndTheSettin
     ASSERT_EQ(run(p, "document.setText", {{"text", "One line\nAnother line"}})["ok"], true);
 
     EXPECT_EQ(p.call("ui.dialog", {{"name", "lineNumbers"}})["result"], (Json{{"dialog", "lineNumbers"}}));
-    Json d = layout_dialog(p);
+    Json d = dialog_now(p);
     EXPECT_EQ(d["on"], false);
     EXPECT_EQ(d["autoDistance"], true);
-    EXPECT_EQ(layout_inspect(p)["dialogItems"]["lineNumbers.start"]["enabled"], false);
-    layout_click(p, "lineNumbers.on");
-    layout_click(p, "lineNumbers.continuous");
-    d = layout_dialog(p);
+    EXPECT_EQ(inspect_now(p)["dialogItems"]["lineNumbers.start"]["enabled"], false);
+    click_dialog_item(p, "lineNumbers.on");
+    click_dialog_item(p, "lineNumbers.continuous");
+    d = dialog_now(p);
     EXPECT_EQ(d["on"], true);
     EXPECT_EQ(d["restart"], "continuous");
     ASSERT_TRUE(shots.take(p, "line-numbers"));
-    layout_click(p, "confirm");
-    EXPECT_TRUE(layout_dialog(p).is_null());
+    click_dialog_item(p, "confirm");
+    EXPECT_TRUE(dialog_now(p).is_null());
     // The next opening reads the section back.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "lineNumbers"}})["ok"], true);
-    d = layout_dialog(p);
+    d = dialog_now(p);
     EXPECT_EQ(d["on"], true);
     EXPECT_EQ(d["restart"], "continuous");
-    layout_click(p, "cancel");
+    click_dialog_item(p, "cancel");
 
     EXPECT_EQ(p.call("ui.dialog", {{"name", "hyphenation"}})["result"], (Json{{"dialog", "hyphenation"}}));
-    d = layout_dialog(p);
+    d = dialog_now(p);
     EXPECT_EQ(d["auto"], false);
-    layout_click(p, "hyphenation.auto");
-    layout_click(p, "hyphenation.caps");
-    d = layout_dialog(p);
+    click_dialog_item(p, "hyphenation.auto");
+    click_dialog_item(p, "hyphenation.caps");
+    d = dialog_now(p);
     EXPECT_EQ(d["auto"], true);
     EXPECT_EQ(d["caps"], false);
     for (const char* theme : {"light", "dark"}) {
         ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
         ASSERT_TRUE(shots.take(p, std::string("hyphenation-") + theme));
     }
-    layout_click(p, "confirm");
-    EXPECT_TRUE(layout_dialog(p).is_null());
+    click_dialog_item(p, "confirm");
+    EXPECT_TRUE(dialog_now(p).is_null());
 
     const Json saved = saved_and_read(p, shots.dir, R"(
 ln = d.sections[-1]._sectPr.find(qn('w:lnNumType'))

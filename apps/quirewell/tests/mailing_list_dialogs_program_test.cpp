@@ -17,26 +17,6 @@ namespace {
 
 using namespace quirewell::testing;
 
-Json mailing_inspect(Program& p) {
-    frames(p);
-    return p.call("ui.inspect")["result"];
-}
-Json mailing_dialog(Program& p) { return mailing_inspect(p)["dialog"]; }
-
-void mailing_click(Program& p, const std::string& item) {
-    const Json all = mailing_inspect(p)["dialogItems"];
-    ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
-    const Json r = all[item]["rect"];
-    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
-    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
-    frames(p, 3);
-}
-
-void mailing_type(Program& p, const std::string& text) {
-    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
-    frames(p);
-}
-
 // The dialog open now, in both themes and both languages, kept as screenshots; every control it
 // drew lies inside its window and the window inside the program's.
 void mailing_looks(Program& p, Shots& shots, const std::string& name) {
@@ -46,7 +26,7 @@ void mailing_looks(Program& p, Shots& shots, const std::string& name) {
             SCOPED_TRACE(name + " " + language + " " + theme);
             ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
             frames(p, 4);
-            const Json ui = mailing_inspect(p);
+            const Json ui = inspect_now(p);
             const auto pic = shots.take(p, name + "-" + language + "-" + theme);
             ASSERT_TRUE(pic);
             const Json box = ui["dialogRect"];
@@ -82,7 +62,7 @@ TEST(MailingListDialogsProgram, AnEnvelopeGoesBeforeTheLetterAndASingleLabelOnto
     ASSERT_EQ(p.call("ui.tab", {{"tab", "Mailings"}})["ok"], true);
     frames(p, 4);
     bool clicked = false;
-    const Json ribbon = mailing_inspect(p)["ribbon"];
+    const Json ribbon = inspect_now(p)["ribbon"];
     for (const Json& c : ribbon["controls"])
         if (c["id"] == "mailings.envelopes") {
             const Json& r = c["rect"];
@@ -92,19 +72,19 @@ TEST(MailingListDialogsProgram, AnEnvelopeGoesBeforeTheLetterAndASingleLabelOnto
             clicked = true;
         }
     ASSERT_TRUE(clicked) << ribbon.dump();
-    Json d = mailing_dialog(p);
+    Json d = dialog_now(p);
     EXPECT_EQ(d["form"], "envelopes");
     EXPECT_EQ(d["delivery"], "Ann Lee\n12 Harbour Road");
-    mailing_click(p, "envelopes.return");
-    mailing_type(p, "PO Box 4");
-    mailing_click(p, "env_size");
-    mailing_click(p, "env_size.3");
-    d = mailing_dialog(p);
+    click_dialog_item(p, "envelopes.return");
+    type_text(p, "PO Box 4");
+    click_dialog_item(p, "env_size");
+    click_dialog_item(p, "env_size.3");
+    d = dialog_now(p);
     EXPECT_EQ(d["ret"], "PO Box 4");
     EXPECT_EQ(d["size"], 3);
     mailing_looks(p, shots, "envelopes");
-    mailing_click(p, "confirm");
-    EXPECT_TRUE(mailing_dialog(p).is_null());
+    click_dialog_item(p, "confirm");
+    EXPECT_TRUE(dialog_now(p).is_null());
     const std::string text = run(p, "document.text")["result"]["text"].get<std::string>();
     EXPECT_LT(text.find("PO Box 4"), text.find("Dear Ann,")) << text;
 
@@ -119,23 +99,23 @@ print(json.dumps({"w": round(s.page_width.pt, 1), "h": round(s.page_height.pt, 1
 
     // Labels: a single label of an A4 sheet, typed in, on a new document.
     EXPECT_EQ(p.call("ui.dialog", {{"name", "labels"}})["result"], (Json{{"dialog", "labels"}}));
-    EXPECT_EQ(mailing_inspect(p)["dialogItems"]["confirm"]["enabled"], false) << "nothing to print yet";
-    mailing_click(p, "labels.text");
-    mailing_type(p, "Bo Ek");
-    mailing_click(p, "label_product");
-    mailing_click(p, "label_product.6");
-    mailing_click(p, "labels.single");
-    d = mailing_dialog(p);
+    EXPECT_EQ(inspect_now(p)["dialogItems"]["confirm"]["enabled"], false) << "nothing to print yet";
+    click_dialog_item(p, "labels.text");
+    type_text(p, "Bo Ek");
+    click_dialog_item(p, "label_product");
+    click_dialog_item(p, "label_product.6");
+    click_dialog_item(p, "labels.single");
+    d = dialog_now(p);
     EXPECT_EQ(d["text"], "Bo Ek");
     EXPECT_EQ(d["product"], 6);
     EXPECT_EQ(d["single"], true);
-    EXPECT_EQ(mailing_inspect(p)["dialogItems"]["labels.col"]["enabled"], true);
+    EXPECT_EQ(inspect_now(p)["dialogItems"]["labels.col"]["enabled"], true);
     mailing_looks(p, shots, "labels");
-    mailing_click(p, "confirm");
-    if (const Json after = mailing_dialog(p); after.is_object() && after["dialog"] == "saveChanges") {
+    click_dialog_item(p, "confirm");
+    if (const Json after = dialog_now(p); after.is_object() && after["dialog"] == "saveChanges") {
         ASSERT_EQ(p.call("ui.saveChanges", {{"answer", "dontSave"}})["ok"], true);
     }
-    EXPECT_TRUE(mailing_dialog(p).is_null());
+    EXPECT_TRUE(dialog_now(p).is_null());
 
     const Json sheet = saved_and_read(p, shots.dir, R"(
 s = d.sections[0]
@@ -156,25 +136,25 @@ TEST(MailingListDialogsProgram, DefineListNumbersTheSelectionAsLaidOutAndSaved) 
     ASSERT_EQ(run(p, "select.range", {{"anchor", body_pos(0, 0)}, {"focus", body_pos(2, 5)}})["ok"], true);
 
     EXPECT_EQ(p.call("ui.dialog", {{"name", "defineList"}})["result"], (Json{{"dialog", "defineList"}}));
-    Json d = mailing_dialog(p);
+    Json d = dialog_now(p);
     ASSERT_EQ(d["levels"].size(), 9u);
     EXPECT_EQ(d["level"], 0);
     EXPECT_EQ(d["levels"][0]["text"], "%1.");
-    mailing_click(p, "mll_style");
-    mailing_click(p, "mll_style.upperRoman");
-    mailing_click(p, "mll_level.2");
-    EXPECT_TRUE(mailing_inspect(p)["dialogItems"].contains("mll_include"));
-    mailing_click(p, "mll_include");
-    mailing_click(p, "mll_include.1");
-    mailing_click(p, "mll_style");
-    mailing_click(p, "mll_style.lowerLetter");
-    d = mailing_dialog(p);
+    click_dialog_item(p, "mll_style");
+    click_dialog_item(p, "mll_style.upperRoman");
+    click_dialog_item(p, "mll_level.2");
+    EXPECT_TRUE(inspect_now(p)["dialogItems"].contains("mll_include"));
+    click_dialog_item(p, "mll_include");
+    click_dialog_item(p, "mll_include.1");
+    click_dialog_item(p, "mll_style");
+    click_dialog_item(p, "mll_style.lowerLetter");
+    d = dialog_now(p);
     EXPECT_EQ(d["levels"][0]["format"], "upperRoman");
     EXPECT_EQ(d["levels"][1]["format"], "lowerLetter");
     EXPECT_EQ(d["levels"][1]["text"], "%2.%1");
     mailing_looks(p, shots, "define-list");
-    mailing_click(p, "confirm");
-    EXPECT_TRUE(mailing_dialog(p).is_null());
+    click_dialog_item(p, "confirm");
+    EXPECT_TRUE(dialog_now(p).is_null());
 
     // What layout numbers: the exported PDF's text.
     const fs::path pdf = shots.dir / "list.pdf";

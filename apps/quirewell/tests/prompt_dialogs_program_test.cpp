@@ -36,11 +36,6 @@ void kept_secret(Program& p, const std::string& secret) {
     EXPECT_EQ(log_text(p).find(secret), std::string::npos) << "in the log file";
 }
 
-void type_text(Program& p, const std::string& text) {
-    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
-    frames(p);
-}
-
 void key(Program& p, const std::string& name, bool ctrl = false) {
     Json params = {{"key", name}};
     if (ctrl) params["ctrl"] = true;

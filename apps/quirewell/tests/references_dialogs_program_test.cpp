@@ -16,26 +16,6 @@ namespace {
 
 using namespace quirewell::testing;
 
-Json refs_inspect(Program& p) {
-    frames(p);
-    return p.call("ui.inspect")["result"];
-}
-Json refs_dialog(Program& p) { return refs_inspect(p)["dialog"]; }
-
-void refs_click(Program& p, const std::string& item) {
-    const Json all = refs_inspect(p)["dialogItems"];
-    ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
-    const Json r = all[item]["rect"];
-    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
-    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
-    frames(p, 3);
-}
-
-void refs_type(Program& p, const std::string& text) {
-    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
-    frames(p);
-}
-
 TEST(ReferencesDialogsProgram, CaptionWithANewLabelAndChapterNumbersGoesIntoTheDocument) {
     REQUIRE_DISPLAY();
     Program p;
@@ -47,50 +27,50 @@ TEST(ReferencesDialogsProgram, CaptionWithANewLabelAndChapterNumbersGoesIntoTheD
     ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 18}}}})["ok"], true);
 
     EXPECT_EQ(p.call("ui.dialog", {{"name", "caption"}})["result"], (Json{{"dialog", "caption"}}));
-    Json d = refs_dialog(p);
+    Json d = dialog_now(p);
     EXPECT_EQ(d["refs"], "caption");
     EXPECT_EQ(d["label"], "Figure");
     EXPECT_EQ(d["labels"], (Json::array({"Equation", "Figure", "Table"})));
-    refs_click(p, "caption.text");
-    refs_type(p, "Coastline");
-    EXPECT_EQ(refs_dialog(p)["text"], "Coastline");
-    EXPECT_EQ(refs_inspect(p)["dialogItems"]["caption.deleteLabel"]["enabled"], false);
+    click_dialog_item(p, "caption.text");
+    type_text(p, "Coastline");
+    EXPECT_EQ(dialog_now(p)["text"], "Coastline");
+    EXPECT_EQ(inspect_now(p)["dialogItems"]["caption.deleteLabel"]["enabled"], false);
     ASSERT_TRUE(shots.take(p, "caption"));
 
     // Numbering: Cancel forgets the change, OK keeps it.
-    refs_click(p, "caption.numbering");
-    d = refs_dialog(p);
+    click_dialog_item(p, "caption.numbering");
+    d = dialog_now(p);
     EXPECT_EQ(d["refs"], "captionNumbering");
     EXPECT_EQ(d["form"]["text"], "Coastline");
-    refs_click(p, "caption.chapter");
-    EXPECT_EQ(refs_dialog(p)["form"]["chapter"], true);
+    click_dialog_item(p, "caption.chapter");
+    EXPECT_EQ(dialog_now(p)["form"]["chapter"], true);
     ASSERT_TRUE(shots.take(p, "numbering"));
-    refs_click(p, "cancel");
-    d = refs_dialog(p);
+    click_dialog_item(p, "cancel");
+    d = dialog_now(p);
     EXPECT_EQ(d["refs"], "caption");
     EXPECT_EQ(d["chapter"], false);
     EXPECT_EQ(d["text"], "Coastline");
-    refs_click(p, "caption.numbering");
-    refs_click(p, "caption.chapter");
-    refs_click(p, "confirm");
-    d = refs_dialog(p);
+    click_dialog_item(p, "caption.numbering");
+    click_dialog_item(p, "caption.chapter");
+    click_dialog_item(p, "confirm");
+    d = dialog_now(p);
     EXPECT_EQ(d["refs"], "caption");
     EXPECT_EQ(d["chapter"], true);
 
     // A new label is cleaned, selected and kept in the settings.
-    refs_click(p, "caption.newLabel");
-    EXPECT_EQ(refs_dialog(p)["refs"], "newLabel");
-    refs_type(p, " Pl\"ate ");  // the field has the keyboard
+    click_dialog_item(p, "caption.newLabel");
+    EXPECT_EQ(dialog_now(p)["refs"], "newLabel");
+    type_text(p, " Pl\"ate ");  // the field has the keyboard
     ASSERT_TRUE(shots.take(p, "new-label"));
-    refs_click(p, "confirm");
-    d = refs_dialog(p);
+    click_dialog_item(p, "confirm");
+    d = dialog_now(p);
     EXPECT_EQ(d["refs"], "caption");
     EXPECT_EQ(d["label"], "Plate");
-    EXPECT_EQ(refs_inspect(p)["ui"]["captionLabels"], (Json::array({"Plate"})));
-    EXPECT_EQ(refs_inspect(p)["dialogItems"]["caption.deleteLabel"]["enabled"], true);
+    EXPECT_EQ(inspect_now(p)["ui"]["captionLabels"], (Json::array({"Plate"})));
+    EXPECT_EQ(inspect_now(p)["dialogItems"]["caption.deleteLabel"]["enabled"], true);
 
-    refs_click(p, "confirm");
-    EXPECT_TRUE(refs_dialog(p).is_null());
+    click_dialog_item(p, "confirm");
+    EXPECT_TRUE(dialog_now(p).is_null());
     const std::string text = run(p, "document.text")["result"]["text"].get<std::string>();
     EXPECT_NE(text.find("Plate 1-1"), std::string::npos) << text;
     EXPECT_NE(text.find("Coastline"), std::string::npos) << text;
@@ -106,14 +86,14 @@ print(json.dumps({"seq": [c.strip() for c in codes if c and 'SEQ' in c]}))
 
     // The next caption dialog offers the label again; deleting it selects Figure.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "caption"}})["ok"], true);
-    d = refs_dialog(p);
+    d = dialog_now(p);
     EXPECT_EQ(d["labels"], (Json::array({"Equation", "Figure", "Table", "Plate"})));
     for (const char* theme : {"light", "dark"}) {
         ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
         ASSERT_TRUE(shots.take(p, std::string("caption-") + theme));
     }
-    refs_click(p, "cancel");
-    EXPECT_TRUE(refs_dialog(p).is_null());
+    click_dialog_item(p, "cancel");
+    EXPECT_TRUE(dialog_now(p).is_null());
 }
 
 TEST(ReferencesDialogsProgram, CrossReferenceInsertsAReferenceToTheChosenHeading) {
@@ -129,21 +109,21 @@ TEST(ReferencesDialogsProgram, CrossReferenceInsertsAReferenceToTheChosenHeading
     ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {2}}, {"off", 4}}}})["ok"], true);
 
     EXPECT_EQ(p.call("ui.dialog", {{"name", "crossReference"}})["result"], (Json{{"dialog", "crossReference"}}));
-    Json d = refs_dialog(p);
+    Json d = dialog_now(p);
     EXPECT_EQ(d, (Json{{"dialog", "refs"},
                        {"refs", "crossRef"},
                        {"to", "heading"},
                        {"show", "text"},
                        {"targets", {"Intro", "Results"}},
                        {"selected", 0}}));
-    refs_click(p, "xref.target.1");
-    EXPECT_EQ(refs_dialog(p)["selected"], 1);
+    click_dialog_item(p, "xref.target.1");
+    EXPECT_EQ(dialog_now(p)["selected"], 1);
     for (const char* theme : {"light", "dark"}) {
         ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
         ASSERT_TRUE(shots.take(p, std::string("headings-") + theme));
     }
-    refs_click(p, "confirm");
-    EXPECT_TRUE(refs_dialog(p).is_null());
+    click_dialog_item(p, "confirm");
+    EXPECT_TRUE(dialog_now(p).is_null());
     const Json para = run(p, "document.paragraph", {{"path", {2}}})["result"]["paragraph"];
     EXPECT_NE(para.dump().find("REF"), std::string::npos) << para.dump();
     const std::string text = run(p, "document.text")["result"]["text"].get<std::string>();
@@ -174,33 +154,33 @@ TEST(ReferencesDialogsProgram, TableOfContentsCollectsTheHeadingsIntoAContentsFi
     ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
 
     EXPECT_EQ(p.call("ui.dialog", {{"name", "toc"}})["result"], (Json{{"dialog", "toc"}}));
-    Json d = refs_dialog(p);
+    Json d = dialog_now(p);
     EXPECT_EQ(d["refs"], "toc");
     EXPECT_EQ(d["levels"], 3);
     EXPECT_EQ(d["leader"], "dot");
     ASSERT_TRUE(shots.take(p, "contents"));
 
     // Options: Cancel goes back to the form as the page found it.
-    refs_click(p, "toc.options");
-    d = refs_dialog(p);
+    click_dialog_item(p, "toc.options");
+    d = dialog_now(p);
     EXPECT_EQ(d["refs"], "tocOptions");
     EXPECT_EQ(d["form"]["outlineLevels"], true);
-    refs_click(p, "toc.outlineLevels");
-    EXPECT_EQ(refs_dialog(p)["form"]["outlineLevels"], false);
+    click_dialog_item(p, "toc.outlineLevels");
+    EXPECT_EQ(dialog_now(p)["form"]["outlineLevels"], false);
     ASSERT_TRUE(shots.take(p, "options"));
-    refs_click(p, "cancel");
-    d = refs_dialog(p);
+    click_dialog_item(p, "cancel");
+    d = dialog_now(p);
     EXPECT_EQ(d["refs"], "toc");
     EXPECT_EQ(d["outlineLevels"], true);
-    refs_click(p, "toc.modify");
-    EXPECT_EQ(refs_dialog(p)["refs"], "tocStyles");
-    EXPECT_EQ(refs_dialog(p)["level"], 1);
+    click_dialog_item(p, "toc.modify");
+    EXPECT_EQ(dialog_now(p)["refs"], "tocStyles");
+    EXPECT_EQ(dialog_now(p)["level"], 1);
     ASSERT_TRUE(shots.take(p, "styles"));
-    refs_click(p, "confirm");
-    EXPECT_EQ(refs_dialog(p)["refs"], "toc");
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p)["refs"], "toc");
 
-    refs_click(p, "confirm");
-    EXPECT_TRUE(refs_dialog(p).is_null());
+    click_dialog_item(p, "confirm");
+    EXPECT_TRUE(dialog_now(p).is_null());
     const std::string text = run(p, "document.text")["result"]["text"].get<std::string>();
     EXPECT_GE(std::count(text.begin(), text.end(), 'R'), 2) << "Results in the contents and as the heading: " << text;
 
@@ -216,8 +196,8 @@ print(json.dumps([c for c in codes if c.startswith('TOC')]))
 
     // The next opening reads the field back.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "toc"}})["ok"], true);
-    EXPECT_EQ(refs_dialog(p)["levels"], 3);
-    refs_click(p, "cancel");
+    EXPECT_EQ(dialog_now(p)["levels"], 3);
+    click_dialog_item(p, "cancel");
 }
 
 TEST(ReferencesDialogsProgram, MarkEntryMarksTheSelectionAndIndexInsertsTheIndex) {
@@ -232,31 +212,31 @@ TEST(ReferencesDialogsProgram, MarkEntryMarksTheSelectionAndIndexInsertsTheIndex
               true);
 
     EXPECT_EQ(p.call("ui.dialog", {{"name", "index"}})["result"], (Json{{"dialog", "index"}}));
-    Json d = refs_dialog(p);
+    Json d = dialog_now(p);
     EXPECT_EQ(d["refs"], "index");
     EXPECT_EQ(d["columns"], 2);
     EXPECT_EQ(d["headings"], true);
     ASSERT_TRUE(shots.take(p, "index"));
-    refs_click(p, "index.markEntry");
-    d = refs_dialog(p);
+    click_dialog_item(p, "index.markEntry");
+    d = dialog_now(p);
     EXPECT_EQ(d["refs"], "markEntry");
     EXPECT_EQ(d["entry"], "ionosphere");
-    refs_click(p, "mark.bold");
-    refs_click(p, "mark.mark");
-    d = refs_dialog(p);
+    click_dialog_item(p, "mark.bold");
+    click_dialog_item(p, "mark.mark");
+    d = dialog_now(p);
     ASSERT_TRUE(d.is_object()) << "marking keeps the page open";
     EXPECT_EQ(d["message"], "Entry marked.");
     EXPECT_EQ(d["bold"], true);
     ASSERT_TRUE(shots.take(p, "marked"));
-    refs_click(p, "mark.close");
-    EXPECT_TRUE(refs_dialog(p).is_null());
+    click_dialog_item(p, "mark.close");
+    EXPECT_TRUE(dialog_now(p).is_null());
 
     ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "index"}})["ok"], true);
-    refs_click(p, "index.runIn");
-    EXPECT_EQ(refs_dialog(p)["kind"], "runIn");
-    refs_click(p, "confirm");
-    EXPECT_TRUE(refs_dialog(p).is_null());
+    click_dialog_item(p, "index.runIn");
+    EXPECT_EQ(dialog_now(p)["kind"], "runIn");
+    click_dialog_item(p, "confirm");
+    EXPECT_TRUE(dialog_now(p).is_null());
 
     const Json saved = saved_and_read(p, shots.dir, R"(
 codes = [t.text.strip() for t in d.element.body.iter(qn('w:instrText'))]

@@ -18,12 +18,6 @@ namespace {
 
 using namespace quirewell::testing;
 
-Json review_inspect(Program& p) {
-    frames(p);
-    return p.call("ui.inspect")["result"];
-}
-Json review_dialog(Program& p) { return review_inspect(p)["dialog"]; }
-
 void review_click_at(Program& p, const Json& r) {
     const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
     ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
@@ -31,7 +25,7 @@ void review_click_at(Program& p, const Json& r) {
 }
 
 void review_click(Program& p, const std::string& item) {
-    const Json all = review_inspect(p)["dialogItems"];
+    const Json all = inspect_now(p)["dialogItems"];
     ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
     ASSERT_EQ(all[item]["enabled"], true) << item;
     review_click_at(p, all[item]["rect"]);
@@ -54,7 +48,7 @@ void review_looks(Program& p, Shots& shots, const std::string& name) {
         for (const char* theme : {"light", "dark"}) {
             ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
             frames(p, 4);
-            const Json ui = review_inspect(p);
+            const Json ui = inspect_now(p);
             const auto pic = shots.take(p, name + "-" + language + "-" + theme);
             ASSERT_TRUE(pic);
             const Json box = ui["dialogRect"];
@@ -78,9 +72,9 @@ TEST(ReviewDialogsProgram, CompareTakesTheBrowsedFileAndMarksTheChanges) {
     ASSERT_EQ(run(p, "document.setText", {{"text", "The quick brown fox\nSecond line"}})["ok"], true);
 
     EXPECT_EQ(p.call("ui.dialog", {{"name", "compare"}})["result"], (Json{{"dialog", "compare"}}));
-    Json d = review_dialog(p);
+    Json d = dialog_now(p);
     EXPECT_EQ(d["originalCurrent"], true);
-    EXPECT_EQ(review_inspect(p)["dialogItems"]["confirm"]["enabled"], false) << "no revised document yet";
+    EXPECT_EQ(inspect_now(p)["dialogItems"]["confirm"]["enabled"], false) << "no revised document yet";
 
     // Browse… opens the program's own file browser; the file picked in it is the revised one.
     review_click(p, "compare.revisedBrowse");
@@ -95,7 +89,7 @@ TEST(ReviewDialogsProgram, CompareTakesTheBrowsedFileAndMarksTheChanges) {
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == revised.string(); }));
     review_click_at(p, browser["accept"]);
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
-    d = review_dialog(p);
+    d = dialog_now(p);
     EXPECT_EQ(d["revised"], revised.string());
     EXPECT_EQ(d["originalCurrent"], true) << "the revised slot leaves the original as it was";
 
@@ -103,7 +97,7 @@ TEST(ReviewDialogsProgram, CompareTakesTheBrowsedFileAndMarksTheChanges) {
     review_click(p, "compare.more");
     review_click(p, "compare.characterLevel");
     review_click(p, "compare.showIn.original");
-    d = review_dialog(p);
+    d = dialog_now(p);
     EXPECT_EQ(d["author"], "Ode");
     EXPECT_EQ(d["characterLevel"], true);
     EXPECT_EQ(d["showIn"], "original");
@@ -111,7 +105,7 @@ TEST(ReviewDialogsProgram, CompareTakesTheBrowsedFileAndMarksTheChanges) {
     review_looks(p, shots, "compare");
 
     review_click(p, "confirm");
-    const Json ui = review_inspect(p);
+    const Json ui = inspect_now(p);
     EXPECT_TRUE(ui["dialog"].is_null()) << ui["dialog"].dump();
     EXPECT_EQ(ui["status"], "Compared: 1 changes");
 
@@ -134,26 +128,26 @@ TEST(ReviewDialogsProgram, AutoCorrectAddsAReplacementThatTypingMakes) {
 
     EXPECT_EQ(p.call("ui.dialog", {{"name", "autoCorrect"}})["result"], (Json{{"dialog", "autoCorrect"}}));
     review_type_into(p, "autoCorrect.from", "qwx");
-    EXPECT_EQ(review_inspect(p)["dialogItems"]["autoCorrect.delete"]["enabled"], false);
+    EXPECT_EQ(inspect_now(p)["dialogItems"]["autoCorrect.delete"]["enabled"], false);
     review_type_into(p, "autoCorrect.to", "quick wax");
     review_click(p, "autoCorrect.add");
-    Json d = review_dialog(p);
+    Json d = dialog_now(p);
     EXPECT_EQ(d["from"], "");
     EXPECT_EQ(d["options"]["entries"], Json::array({Json::array({"qwx", "quick wax"})})) << "the list changed at once";
     review_click(p, "autoCorrect.capSentences");
-    EXPECT_EQ(review_dialog(p)["options"]["capSentences"], false);
+    EXPECT_EQ(dialog_now(p)["options"]["capSentences"], false);
     review_click(p, "autoCorrect.exceptions");
     review_looks(p, shots, "autocorrect");
 
     review_click(p, "autoCorrect.tab.autoFormat");
     review_click(p, "autoCorrect.dashes");
-    EXPECT_EQ(review_dialog(p)["options"]["dashes"], false);
+    EXPECT_EQ(dialog_now(p)["options"]["dashes"], false);
     review_looks(p, shots, "autoformat");
     review_click(p, "autoCorrect.tab.math");
     review_type_into(p, "autoCorrect.mathFilter", "\\sq");
     review_looks(p, shots, "math-autocorrect");
     review_click(p, "confirm");
-    EXPECT_TRUE(review_dialog(p).is_null());
+    EXPECT_TRUE(dialog_now(p).is_null());
 
     // Typing uses the new entry; capitals and dashes went off with OK.
     ASSERT_EQ(p.call("ui.focus")["ok"], true);
@@ -177,7 +171,7 @@ TEST(ReviewDialogsProgram, ManualHyphenationPutsAnOptionalHyphenIntoTheOfferedWo
 
     ASSERT_EQ(p.call("ui.dialog", {{"name", "hyphenation"}})["ok"], true);
     review_click(p, "hyphenation.manual");
-    Json d = review_dialog(p);
+    Json d = dialog_now(p);
     ASSERT_EQ(d["form"], "manualHyphenation") << d.dump();
     ASSERT_EQ(d["done"], false) << d.dump();
     const std::string word = d["zuva"];
@@ -189,16 +183,16 @@ TEST(ReviewDialogsProgram, ManualHyphenationPutsAnOptionalHyphenIntoTheOfferedWo
 
     // The first point chosen, then Yes.
     review_click(p, "manual.point0");
-    const std::size_t choice = review_dialog(p)["choice"];
+    const std::size_t choice = dialog_now(p)["choice"];
     EXPECT_EQ(choice, d["points"][0].get<std::size_t>());
     review_click(p, "confirm");
     const std::string now = run(p, "document.text")["result"]["text"];
     EXPECT_EQ(now.substr(off, word.size() + 2), word.substr(0, choice) + "\xC2\xAD" + word.substr(choice));
-    d = review_dialog(p);
+    d = dialog_now(p);
     ASSERT_TRUE(d.is_object()) << "the walk goes on to the next word";
     if (d["done"] == false) EXPECT_GT(d["pos"]["off"].get<std::size_t>(), off + word.size());
     ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
-    EXPECT_TRUE(review_dialog(p).is_null());
+    EXPECT_TRUE(dialog_now(p).is_null());
 
     const Json saved = saved_and_read(p, shots.dir, R"(
 print(json.dumps({"soft": len(list(d.element.body.iter(qn('w:softHyphen'))))}))

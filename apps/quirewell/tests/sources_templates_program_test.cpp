@@ -17,20 +17,12 @@ namespace {
 
 using namespace quirewell::testing;
 
-Json src_inspect(Program& p) {
-    frames(p);
-    return p.call("ui.inspect")["result"];
-}
-Json src_dialog(Program& p) { return src_inspect(p)["dialog"]; }
-Json src_item(Program& p, const std::string& item) { return src_inspect(p)["dialogItems"][item]; }
-
-void src_click(Program& p, const std::string& item) { click_dialog_item(p, item); }
+Json src_item(Program& p, const std::string& item) { return inspect_now(p)["dialogItems"][item]; }
 
 // Clicks into a text field and types.
 void src_type(Program& p, const std::string& item, const std::string& text) {
-    src_click(p, item);
-    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
-    frames(p);
+    click_dialog_item(p, item);
+    type_text(p, text);
 }
 
 Json src_sources(Program& p) { return run(p, "references.sources", Json(0))["result"]; }
@@ -43,7 +35,7 @@ void src_ribbon(Program& p, const std::string& tab, const std::string& command) 
     // The tab's controls are listed once it has been drawn.
     Json button, ribbon;
     for (int tries = 0; tries < 10 && !button.is_object(); ++tries) {
-        ribbon = src_inspect(p)["ribbon"];
+        ribbon = inspect_now(p)["ribbon"];
         for (const Json& c : ribbon["controls"])
             if (c["id"] == command) button = c;
     }
@@ -65,21 +57,21 @@ TEST(SourcesProgram, ASourceIsTypedCitedEditedAndDeletedAndTheSavedFileKeepsIt) 
 
     // The ribbon's Manage Sources (the command without arguments) opens the manager, empty.
     src_ribbon(p, "References", "references.sources");
-    EXPECT_EQ(src_dialog(p), (Json{{"dialog", "refs"}, {"refs", "sources"}, {"selected", nullptr}}));
+    EXPECT_EQ(dialog_now(p), (Json{{"dialog", "refs"}, {"refs", "sources"}, {"selected", nullptr}}));
     EXPECT_EQ(src_item(p, "sources.edit")["enabled"], false);
     EXPECT_EQ(src_item(p, "sources.new")["enabled"], true);
     ASSERT_TRUE(shots.take(p, "empty-manager"));
 
     // New…: typed into the editor, OK adds it and comes back.
-    src_click(p, "sources.new");
-    EXPECT_EQ(src_dialog(p)["back"], true);
+    click_dialog_item(p, "sources.new");
+    EXPECT_EQ(dialog_now(p)["back"], true);
     src_type(p, "source.author", "Curie, Marie");
     src_type(p, "source.title", "Radioactive Substances");
     src_type(p, "source.year", "1904");
     src_type(p, "source.publisher", "Chemical News");
     ASSERT_TRUE(shots.take(p, "new-source"));
-    src_click(p, "confirm");
-    Json d = src_dialog(p);
+    click_dialog_item(p, "confirm");
+    Json d = dialog_now(p);
     EXPECT_EQ(d["refs"], "sources");
     EXPECT_EQ(d["selected"], nullptr);
     Json list = src_sources(p);
@@ -88,38 +80,38 @@ TEST(SourcesProgram, ASourceIsTypedCitedEditedAndDeletedAndTheSavedFileKeepsIt) 
     EXPECT_EQ(list[0]["publisher"], "Chemical News");
 
     // Cited from the manager, which then closes.
-    src_click(p, "sources.row.0");
-    EXPECT_EQ(src_dialog(p)["selected"], 0);
+    click_dialog_item(p, "sources.row.0");
+    EXPECT_EQ(dialog_now(p)["selected"], 0);
     ASSERT_TRUE(shots.take(p, "manager"));
-    src_click(p, "sources.cite");
-    EXPECT_TRUE(src_dialog(p).is_null());
+    click_dialog_item(p, "sources.cite");
+    EXPECT_TRUE(dialog_now(p).is_null());
     std::string text = run(p, "document.text")["result"]["text"].get<std::string>();
     EXPECT_NE(text.find("As shown by (Curie"), std::string::npos) << text;
 
     // Edit…: the tag stays; the citation follows the changed source.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "sourceManager"}})["ok"], true);
-    src_click(p, "sources.row.0");
-    src_click(p, "sources.edit");
-    EXPECT_EQ(src_inspect(p)["dialog"]["edit"], true);
+    click_dialog_item(p, "sources.row.0");
+    click_dialog_item(p, "sources.edit");
+    EXPECT_EQ(inspect_now(p)["dialog"]["edit"], true);
     EXPECT_EQ(src_item(p, "source.tag")["enabled"], false);
     src_type(p, "source.author", "; Curie, Pierre");
-    src_click(p, "confirm");
+    click_dialog_item(p, "confirm");
     list = src_sources(p);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["author"], "Curie, Marie; Curie, Pierre");
     EXPECT_EQ(list[0]["tag"], "Curie1904");
 
     // A second source, deleted again.
-    src_click(p, "sources.new");
+    click_dialog_item(p, "sources.new");
     src_type(p, "source.author", "Becquerel, Henri");
-    src_click(p, "confirm");
+    click_dialog_item(p, "confirm");
     EXPECT_EQ(src_sources(p).size(), 2u);
-    src_click(p, "sources.row.1");
-    src_click(p, "sources.delete");
-    EXPECT_EQ(src_dialog(p)["selected"], nullptr);
+    click_dialog_item(p, "sources.row.1");
+    click_dialog_item(p, "sources.delete");
+    EXPECT_EQ(dialog_now(p)["selected"], nullptr);
     EXPECT_EQ(src_sources(p).size(), 1u);
-    src_click(p, "close");
-    EXPECT_TRUE(src_dialog(p).is_null());
+    click_dialog_item(p, "close");
+    EXPECT_TRUE(dialog_now(p).is_null());
 
     const Json saved = saved_and_read(p, shots.dir, R"(
 ns = {'b': 'http://schemas.openxmlformats.org/officeDocument/2006/bibliography'}
@@ -154,8 +146,8 @@ print(json.dumps(out))
     ASSERT_EQ(list.size(), 1u) << list.dump();
     EXPECT_EQ(list[0]["title"], "Radioactive Substances");
     ASSERT_EQ(p.call("ui.dialog", {{"name", "sourceManager"}})["ok"], true);
-    EXPECT_TRUE(src_inspect(p)["dialogItems"].contains("sources.row.0"));
-    src_click(p, "close");
+    EXPECT_TRUE(inspect_now(p)["dialogItems"].contains("sources.row.0"));
+    click_dialog_item(p, "close");
 
     // Both pages in both looks, in English and in German.
     for (const char* language : {"en", "de"}) {
@@ -164,19 +156,19 @@ print(json.dumps(out))
             ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
             const std::string look = std::string(language) + "-" + theme;
             ASSERT_EQ(p.call("ui.dialog", {{"name", "sourceManager"}})["ok"], true);
-            src_click(p, "sources.row.0");
+            click_dialog_item(p, "sources.row.0");
             ASSERT_TRUE(shots.take(p, look + "-manager"));
-            src_click(p, "sources.new");  // the hints of the empty fields
+            click_dialog_item(p, "sources.new");  // the hints of the empty fields
             ASSERT_TRUE(shots.take(p, look + "-new"));
-            src_click(p, "cancel");
-            EXPECT_EQ(src_dialog(p)["refs"], "sources");
-            src_click(p, "sources.row.0");
-            src_click(p, "sources.edit");
-            src_click(p, "source.showAll");
+            click_dialog_item(p, "cancel");
+            EXPECT_EQ(dialog_now(p)["refs"], "sources");
+            click_dialog_item(p, "sources.row.0");
+            click_dialog_item(p, "sources.edit");
+            click_dialog_item(p, "source.showAll");
             ASSERT_TRUE(shots.take(p, look + "-editor"));
-            src_click(p, "cancel");
-            src_click(p, "close");
-            EXPECT_TRUE(src_dialog(p).is_null());
+            click_dialog_item(p, "cancel");
+            click_dialog_item(p, "close");
+            EXPECT_TRUE(dialog_now(p).is_null());
         }
     }
 }
@@ -193,16 +185,16 @@ TEST(TemplatesProgram, TheOrganizerOpensOnTheTypedTemplateAndOkAttachesIt) {
     ASSERT_EQ(p.call("file.new")["ok"], true);
 
     src_ribbon(p, "View", "tools.templates");
-    EXPECT_EQ(src_dialog(p)["form"]["path"], "");
+    EXPECT_EQ(dialog_now(p)["form"]["path"], "");
     src_type(p, "templates.path", templ);
-    src_click(p, "templates.organizer");
-    Json d = src_dialog(p);
+    click_dialog_item(p, "templates.organizer");
+    Json d = dialog_now(p);
     EXPECT_EQ(d["dialog"], "organizer");
     EXPECT_EQ(d["file"], templ);
     EXPECT_NE(d["other"].dump().find("Letterhead"), std::string::npos) << d.dump();
     ASSERT_TRUE(shots.take(p, "organizer"));
-    src_click(p, "close");
-    d = src_dialog(p);
+    click_dialog_item(p, "close");
+    d = dialog_now(p);
     EXPECT_EQ(d["dialog"], "templates");
     EXPECT_EQ(d["form"]["path"], templ);
 
@@ -213,9 +205,9 @@ TEST(TemplatesProgram, TheOrganizerOpensOnTheTypedTemplateAndOkAttachesIt) {
             ASSERT_TRUE(shots.take(p, std::string(language) + "-" + theme + "-templates"));
         }
     }
-    src_click(p, "templates.link");
-    src_click(p, "confirm");
-    EXPECT_TRUE(src_dialog(p).is_null());
+    click_dialog_item(p, "templates.link");
+    click_dialog_item(p, "confirm");
+    EXPECT_TRUE(dialog_now(p).is_null());
     const Json state = run(p, "tools.templates")["result"];
     EXPECT_EQ(state["template"], templ);
     EXPECT_EQ(state["linkStyles"], true);

@@ -15,21 +15,6 @@ namespace {
 
 using namespace quirewell::testing;
 
-Json tabs_inspect(Program& p) {
-    frames(p);
-    return p.call("ui.inspect")["result"];
-}
-Json tabs_dialog(Program& p) { return tabs_inspect(p)["dialog"]; }
-
-void tabs_click(Program& p, const std::string& item) {
-    const Json all = tabs_inspect(p)["dialogItems"];
-    ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
-    const Json r = all[item]["rect"];
-    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
-    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
-    frames(p, 3);
-}
-
 // Tabs into the first field of the dialog and types over its value.
 void type_position(Program& p, const std::string& text) {
     ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}})["ok"], true);
@@ -52,24 +37,24 @@ TEST(TabsDialogProgram, SetsAStopClearsThemAllAndKeepsARefusalOpen) {
     ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
 
     EXPECT_EQ(p.call("ui.dialog", {{"name", "tabs"}})["result"], (Json{{"dialog", "tabs"}}));
-    Json d = tabs_dialog(p);
+    Json d = dialog_now(p);
     EXPECT_EQ(d["stops"], Json::array());
     EXPECT_EQ(d["selected"], nullptr);
     EXPECT_EQ(d["defaultTab"], 0.5);
-    EXPECT_EQ(tabs_inspect(p)["dialogItems"]["tabs.clearAll"]["enabled"], false);
+    EXPECT_EQ(inspect_now(p)["dialogItems"]["tabs.clearAll"]["enabled"], false);
 
     // 2 inches, right-aligned with dots, set and confirmed.
     type_position(p, "2");
-    EXPECT_EQ(tabs_dialog(p)["pos"], 2.0);
-    tabs_click(p, "tabs.align.right");
-    tabs_click(p, "tabs.leader.dot");
-    tabs_click(p, "tabs.set");
-    d = tabs_dialog(p);
+    EXPECT_EQ(dialog_now(p)["pos"], 2.0);
+    click_dialog_item(p, "tabs.align.right");
+    click_dialog_item(p, "tabs.leader.dot");
+    click_dialog_item(p, "tabs.set");
+    d = dialog_now(p);
     EXPECT_EQ(d["stops"], (Json::array({{{"pos", 144.0}, {"align", "right"}, {"leader", "dot"}}})));
     EXPECT_EQ(d["selected"], 0);
     ASSERT_TRUE(shots.take(p, "set"));
-    tabs_click(p, "confirm");
-    EXPECT_TRUE(tabs_dialog(p).is_null());
+    click_dialog_item(p, "confirm");
+    EXPECT_TRUE(dialog_now(p).is_null());
     Json stops = tab_stops(p);
     ASSERT_EQ(stops.size(), 1u) << stops.dump();
     EXPECT_EQ(stops[0]["pos"], 144.0);
@@ -88,13 +73,13 @@ print(json.dumps([{"pt": s.position.pt, "align": str(s.alignment), "leader": str
     // A protected document refuses the change: the dialog stays with the reason and the input.
     ASSERT_EQ(run(p, "review.restrict", {{"mode", "readOnly"}})["ok"], true);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "tabs"}})["ok"], true);
-    EXPECT_EQ(tabs_dialog(p)["stops"][0]["pos"], 144.0);
-    tabs_click(p, "tabs.clearAll");
-    d = tabs_dialog(p);
+    EXPECT_EQ(dialog_now(p)["stops"][0]["pos"], 144.0);
+    click_dialog_item(p, "tabs.clearAll");
+    d = dialog_now(p);
     EXPECT_EQ(d["clearAll"], true);
     EXPECT_EQ(d["cleared"], (Json::array({144.0})));
-    tabs_click(p, "confirm");
-    d = tabs_dialog(p);
+    click_dialog_item(p, "confirm");
+    d = dialog_now(p);
     ASSERT_TRUE(d.is_object()) << "a refused change keeps the dialog open";
     EXPECT_NE(d["message"], "");
     EXPECT_EQ(d["clearAll"], true);
@@ -103,16 +88,16 @@ print(json.dumps([{"pt": s.position.pt, "align": str(s.alignment), "leader": str
 
     // Unprotected, the same OK clears every stop.
     ASSERT_EQ(run(p, "review.restrict", {{"stop", true}})["ok"], true);
-    tabs_click(p, "confirm");
-    EXPECT_TRUE(tabs_dialog(p).is_null());
+    click_dialog_item(p, "confirm");
+    EXPECT_TRUE(dialog_now(p).is_null());
     EXPECT_EQ(tab_stops(p), Json::array());
 
     for (const char* theme : {"light", "dark"}) {
         ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
         ASSERT_EQ(p.call("ui.dialog", {{"name", "tabs"}})["ok"], true);
         ASSERT_TRUE(shots.take(p, std::string("empty-") + theme));
-        tabs_click(p, "cancel");
-        EXPECT_TRUE(tabs_dialog(p).is_null());
+        click_dialog_item(p, "cancel");
+        EXPECT_TRUE(dialog_now(p).is_null());
     }
 }
 

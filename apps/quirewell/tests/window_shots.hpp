@@ -44,11 +44,23 @@ inline void frames(Program& p, int n = 2) {
     for (int i = 0; i < n; ++i) ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
 }
 
+// The window's inspection once a frame or two more has been drawn, and the open dialog in it.
+inline Json inspect_now(Program& p) {
+    frames(p);
+    return p.call("ui.inspect")["result"];
+}
+inline Json dialog_now(Program& p) { return inspect_now(p)["dialog"]; }
+
+// Types text where the keyboard is, then waits for it to be drawn.
+inline void type_text(Program& p, const std::string& text) {
+    ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+    frames(p);
+}
+
 // Clicks the middle of a control the open dialog marked for scripts in the frame drawn last, then
 // waits for what the click changed to be drawn.
 inline void click_dialog_item(Program& p, const std::string& item) {
-    frames(p);
-    const Json all = p.call("ui.inspect")["result"]["dialogItems"];
+    const Json all = inspect_now(p)["dialogItems"];
     ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
     const Json r = all[item]["rect"];
     const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
