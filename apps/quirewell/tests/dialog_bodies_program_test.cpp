@@ -539,20 +539,9 @@ void check_looks(const std::string& shots_name, const std::vector<std::string>& 
                 const Json ui = inspect(p);
                 const auto pic = shots.take(p, language + "-" + theme + "-" + name);
                 ASSERT_TRUE(pic);
-                const Json box = ui["dialogRect"];
-                ASSERT_TRUE(box.is_array()) << ui.dump();
-                const double right = box[0].get<double>() + box[2].get<double>(),
-                             bottom = box[1].get<double>() + box[3].get<double>();
-                for (const auto& [key, drawn] : ui["dialogItems"].items()) {
-                    const Json& r = drawn["rect"];
-                    EXPECT_GE(r[0].get<double>(), box[0].get<double>()) << key;
-                    EXPECT_LE(r[0].get<double>() + r[2].get<double>(), right + 0.5) << key;
-                    EXPECT_LE(r[1].get<double>() + r[3].get<double>(), bottom + 0.5) << key;
-                }
-                EXPECT_GE(box[0].get<double>(), 0);
-                EXPECT_GE(box[1].get<double>(), 0);
-                EXPECT_LE(right, pic->width) << "the window fits the program's";
-                EXPECT_LE(bottom, pic->height);
+                expect_dialog_inside(ui, *pic);
+                EXPECT_GE(ui["dialogRect"][0].get<double>(), 0);
+                EXPECT_GE(ui["dialogRect"][1].get<double>(), 0);
                 key(p, "Escape");
                 if (!dialog(p).is_null()) {
                     ASSERT_EQ(p.call("ui.closeDialog")["ok"], true);

@@ -579,21 +579,7 @@ TEST(InsertDialogsProgram, PagesFitInBothThemesAndLanguages) {
                 const Json ui = inspect(p);
                 const auto pic = shots.take(p, std::string(language) + "-" + theme + "-" + name);
                 ASSERT_TRUE(pic);
-                const Json box = ui["dialogRect"];
-                ASSERT_TRUE(box.is_array()) << ui.dump();
-                const double right = box[0].get<double>() + box[2].get<double>(),
-                             bottom = box[1].get<double>() + box[3].get<double>();
-                for (const auto& [item, drawn] : ui["dialogItems"].items()) {
-                    if (item.starts_with("symbol.cell.") || item.starts_with("special.") ||
-                        item.starts_with("chart.") || item.starts_with("field.name."))
-                        continue;  // rows of scrolled lists may lie beyond their list's edge
-                    const Json& r = drawn["rect"];
-                    EXPECT_GE(r[0].get<double>(), box[0].get<double>()) << item;
-                    EXPECT_LE(r[0].get<double>() + r[2].get<double>(), right + 0.5) << item;
-                    EXPECT_LE(r[1].get<double>() + r[3].get<double>(), bottom + 0.5) << item;
-                }
-                EXPECT_LE(right, pic->width) << "the window fits the program's";
-                EXPECT_LE(bottom, pic->height);
+                expect_dialog_inside(ui, *pic, {"symbol.cell.", "special.", "chart.", "field.name."});
                 key(p, "Escape");
                 EXPECT_TRUE(dialog(p).is_null());
             }

@@ -29,19 +29,8 @@ void mailing_looks(Program& p, Shots& shots, const std::string& name) {
             const Json ui = inspect_now(p);
             const auto pic = shots.take(p, name + "-" + language + "-" + theme);
             ASSERT_TRUE(pic);
-            const Json box = ui["dialogRect"];
-            ASSERT_TRUE(box.is_array()) << ui.dump();
-            const double right = box[0].get<double>() + box[2].get<double>(),
-                         bottom = box[1].get<double>() + box[3].get<double>();
-            for (const auto& [item, drawn] : ui["dialogItems"].items()) {
-                const Json& r = drawn["rect"];
-                EXPECT_GE(r[0].get<double>(), box[0].get<double>()) << item;
-                EXPECT_LE(r[0].get<double>() + r[2].get<double>(), right + 0.5) << item;
-                EXPECT_LE(r[1].get<double>() + r[3].get<double>(), bottom + 0.5) << item;
-            }
-            EXPECT_GE(box[1].get<double>(), 0);
-            EXPECT_LE(right, pic->width);
-            EXPECT_LE(bottom, pic->height);
+            expect_dialog_inside(ui, *pic);
+            EXPECT_GE(ui["dialogRect"][1].get<double>(), 0);
         }
     }
     ASSERT_EQ(p.call("ui.language", {{"value", "en"}})["ok"], true);

@@ -3,10 +3,13 @@
 // through the control channel, and waiting a few frames.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -55,6 +58,27 @@ inline Json dialog_now(Program& p) { return inspect_now(p)["dialog"]; }
 inline void type_text(Program& p, const std::string& text) {
     ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
     frames(p);
+}
+
+// Every control the open dialog marked in `ui` (an inspection) lies inside its window, but those
+// named by an `unbounded` prefix (rows of scrolled lists may lie beyond their list's edge), and
+// the window inside the program's, as the screenshot `pic` shows it.
+inline void expect_dialog_inside(const Json& ui, const Picture& pic,
+                                 std::initializer_list<std::string_view> unbounded = {}) {
+    const Json box = ui["dialogRect"];
+    ASSERT_TRUE(box.is_array()) << ui.dump();
+    const double right = box[0].get<double>() + box[2].get<double>(),
+                 bottom = box[1].get<double>() + box[3].get<double>();
+    for (const auto& [item, drawn] : ui["dialogItems"].items()) {
+        if (std::any_of(unbounded.begin(), unbounded.end(), [&](std::string_view u) { return item.starts_with(u); }))
+            continue;
+        const Json& r = drawn["rect"];
+        EXPECT_GE(r[0].get<double>(), box[0].get<double>()) << item;
+        EXPECT_LE(r[0].get<double>() + r[2].get<double>(), right + 0.5) << item;
+        EXPECT_LE(r[1].get<double>() + r[3].get<double>(), bottom + 0.5) << item;
+    }
+    EXPECT_LE(right, pic.width) << "the window fits the program's";
+    EXPECT_LE(bottom, pic.height);
 }
 
 // Clicks the middle of a control the open dialog marked for scripts in the frame drawn last, then
