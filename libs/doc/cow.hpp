@@ -50,6 +50,9 @@ public:
     // Whether both share the very same record.
     static bool same(const Cow& a, const Cow& b) noexcept { return base::Shared<T>::ptr_eq(a.v_, b.v_); }
 
+    // Trades the two records: no holder count changes, as it would through moves.
+    friend void swap(Cow& a, Cow& b) noexcept { a.v_.swap(b.v_); }
+
     friend bool operator==(const Cow& a, const Cow& b) { return a.v_ == b.v_; }
     friend bool operator==(const Cow& a, const T& b) { return *a.v_ == b; }
 

@@ -70,7 +70,8 @@ private:
     }
     template <class V>
     static void rotate_to_front(V& v, std::size_t i) {
-        for (; i > 0; --i) std::swap(v[i], v[i - 1]);
+        using std::swap;  // a holder's own swap, which counts no holders
+        for (; i > 0; --i) swap(v[i], v[i - 1]);
     }
 
     // The default holder's record, made once.
