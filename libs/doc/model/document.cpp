@@ -193,7 +193,16 @@ std::vector<StoryRef> Document::reachable(const std::vector<StoryRef>& roots,
 void Document::ensure_nonempty() {
     if (body.empty() || body.back()->is_table()) body.push_back(para_block(para::Paragraph()));
     auto needs = [](const table::Cell& c) { return c.blocks.empty() || c.blocks.back()->is_table(); };
-    for (auto& b : body) {
+    // The blocks lie apart in memory, long since written: each is asked for a few ahead, so that
+    // the look at what it holds does not wait for it.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (i + kAhead < body.size()) {
+            const Block& ahead = *body[i + kAhead];
+            __builtin_prefetch(&ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + sizeof(Block) - 1);
+        }
+        auto& b = body[i];
         const auto* t = b->table();
         if (!t) continue;
         bool any = false;
