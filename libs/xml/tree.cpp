@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <thread>
@@ -12,7 +15,6 @@
 
 #include <sched.h>
 
-#include "base/channel.hpp"
 #include "base/thread_entry.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
@@ -602,9 +604,11 @@ public:
             case EventKind::Start:
                 if (const BuiltTag* b = built_as_written(); b && open_count() < kMaxOpenElements) {
                     if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
-                    const Elem e = built_element(*b, ev.content, nullptr, source(ev.begin, ev.begin));
                     flush_text();
-                    stack_.push_back(e);
+                    // Made in its place on the stack: a copy of one made aside costs more than the
+                    // making.
+                    stack_.emplace_back(b->name, built_attrs(*b, ev.content, nullptr), std::span<const Item>{},
+                                        source(ev.begin, ev.begin), state_);
                     starts_.push_back(children_.size());
                     break;
                 }
@@ -839,17 +843,20 @@ private:
     // into (as `make_element` makes it): its attributes into `attr_room`, or the arena.
     [[gnu::always_inline]] Elem built_element(const BuiltTag& b, std::string_view raw, void* attr_room,
                                               std::string_view text) {
+        return Elem{b.name, built_attrs(b, raw, attr_room), {}, text, state_};
+    }
+    // Its attributes.
+    [[gnu::always_inline]] std::span<const AttrView> built_attrs(const BuiltTag& b, std::string_view raw,
+                                                                 void* attr_room) {
         keeps_ = false;
         const std::size_t n = b.attr_count;
-        Elem e{b.name, {}, {}, text, state_};
-        if (n == 0) return e;
+        if (n == 0) return {};
         auto* out =
             static_cast<AttrView*>(attr_room ? attr_room : arena_.alloc(n * sizeof(AttrView), alignof(AttrView)));
         // Its values stand where they stood in that tag, from the "<".
         const char* lt = raw.data() - 1;
         for (std::size_t i = 0; i < n; ++i) new (out + i) AttrView(b.attrs[i], {lt + b.value_at[i], b.value_size[i]});
-        e.attrs = std::span<const AttrView>(out, n);
-        return e;
+        return {out, n};
     }
 
     // The element of the last start or empty-element tag; `attr_room`, when given, holds its
@@ -1143,9 +1150,58 @@ std::size_t usable_processors() {
 
 }  // namespace
 
+// Batches going one way between two threads, through a queue that a receiver finding it empty
+// waits on until `wake_at` are there or the sender says no more follow: the two wake each other
+// once every few batches instead of at every one.
+template <class T>
+class Lane {
+public:
+    explicit Lane(std::size_t wake_at) : wake_at_(std::max<std::size_t>(wake_at, 1)) {}
+
+    // False once the lane is closed (the value is dropped). `last` when no more follow but for a
+    // close.
+    bool send(T value, bool last = false) {
+        std::unique_lock lock(mutex_);
+        if (closed_) return false;
+        items_.push_back(std::move(value));
+        last_ = last_ || last;
+        const bool wake = waiting_ && (items_.size() >= wake_at_ || last_);
+        lock.unlock();
+        if (wake) ready_.notify_one();
+        return true;
+    }
+    // A value, or none once the lane is closed and drained.
+    std::optional<T> recv() {
+        std::unique_lock lock(mutex_);
+        if (items_.empty()) {
+            waiting_ = true;
+            ready_.wait(lock, [&] { return closed_ || items_.size() >= wake_at_ || (last_ && !items_.empty()); });
+            waiting_ = false;
+        }
+        if (items_.empty()) return std::nullopt;
+        std::optional<T> v(std::move(items_.front()));
+        items_.pop_front();
+        return v;
+    }
+    void close() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        ready_.notify_all();
+    }
+
+private:
+    const std::size_t wake_at_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<T> items_;
+    bool waiting_ = false, last_ = false, closed_ = false;
+};
+
 // The parse (the builder, its arenas and `depth`) belongs to the worker thread when there is one,
 // and the reading side (`reading`, `at`, `fault`, `ended`) to the thread calling `next`; they
-// meet only in the two channels. Items go over in batches, each with its own node arena: a batch
+// meet only in the two lanes. Items go over in batches, each with its own node arena: a batch
 // comes back through `empty` once read, and its arena is rewound and filled again, so that no more
 // than `ahead` batches are parsed ahead of the reader.
 //
@@ -1177,7 +1233,11 @@ struct BlockStream::State {
 
     std::optional<XmlError> fault;
     bool ended = false;
-    base::Channel<BatchPtr> parsed, empty;
+    // Parsed batches to the reader, and read ones back. The reader waits for two (or the last),
+    // the parse for room for half of them: with both waiting, every batch would lie in one of
+    // the lanes, more than either waits for, so they never wait on each other.
+    std::size_t batches = std::max<std::size_t>(options.ahead, 1);
+    Lane<BatchPtr> parsed{std::min<std::size_t>(batches, 2)}, empty{batches / 2};
     BatchPtr reading;
     std::vector<std::pair<std::size_t, std::size_t>> forget_early;  // before the first batch came
     std::size_t at = 0;
@@ -1188,7 +1248,7 @@ struct BlockStream::State {
         const bool threaded = options.threading == always || (options.threading == automatic &&
                                                               size >= options.threaded_from && usable_processors() > 1);
         if (!threaded) return;
-        for (std::size_t i = 0; i < std::max<std::size_t>(options.ahead, 1); ++i) empty.send(std::make_unique<Batch>());
+        for (std::size_t i = 0; i < batches; ++i) empty.send(std::make_unique<Batch>());
         worker = std::jthread([this](std::stop_token stop) {
             // A parse that fails on its thread ends the stream: the reader gets a fault.
             base::thread_entry(
@@ -1270,7 +1330,7 @@ struct BlockStream::State {
                 if (item->kind == Kind::start || item->read_to - from >= options.batch_bytes) break;
             }
             nodes.swap(b->nodes);
-            if (!parsed.send(std::move(b))) return;
+            if (!parsed.send(std::move(b), last)) return;
         }
     }
 

@@ -404,8 +404,8 @@ TEST(BlockStream, GivesWhatTheSynchronousStreamGives) {
         Threading threading;
         std::size_t batch_bytes, ahead;
     };
-    const std::vector<Way> ways = {
-        {Threading::never, 0, 0}, {Threading::always, 1, 1}, {Threading::always, 1, 3}, {Threading::always, 200, 2}};
+    const std::vector<Way> ways = {{Threading::never, 0, 0},  {Threading::always, 1, 1}, {Threading::always, 1, 3},
+                                   {Threading::always, 1, 8}, {Threading::always, 1, 5}, {Threading::always, 200, 2}};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::vector<std::string> want = walked(cases[i], kDocxLevels, "a:ext");
         for (const Way& way : ways) {
