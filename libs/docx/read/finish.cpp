@@ -79,10 +79,11 @@ void Reader::restore_contents_controls() {
 }
 
 void Reader::repair_contents_heading() {
+    if (!contents_heading) return;  // no paragraph to repair after
     doc::Blocks& body = doc.body;
     for (std::size_t i = 1; i < body.size(); ++i) {
         const Paragraph* heading = para_of(body, i - 1);
-        if (!heading || heading->props->style != std::optional<std::string>("TOCHeading")) continue;
+        if (!heading || heading->props->style != std::optional<std::string>(contents_heading_style)) continue;
         if (std::any_of(heading->objects.begin(), heading->objects.end(), [](const InlineObject& o) {
                 const auto* f = o.as<obj::Field>();
                 return f && is_toc(f->instr);

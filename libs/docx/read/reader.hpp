@@ -364,6 +364,9 @@ public:
     void unstyle_toc_links();
     // Whether a story read holds a field-start mark (a field kept as a range).
     bool field_marks = false;
+    // The style of a contents heading, and whether a paragraph read has it.
+    static constexpr std::string_view contents_heading_style = "TOCHeading";
+    bool contents_heading = false;
     void repair_contents_heading();
     // A dissolved contents block whose field is not one saving rebuilds gets its control back.
     void restore_contents_controls();

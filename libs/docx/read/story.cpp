@@ -469,6 +469,7 @@ void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth,
     for (auto& r : para.runs) char_pool.share(r.props);
     char_pool.share(para.mark);
     para_pool.share(para.props);
+    if (const auto& style = para.props->style; style && *style == contents_heading_style) contents_heading = true;
 }
 
 // ---- inline content ----
