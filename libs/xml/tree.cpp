@@ -746,7 +746,7 @@ private:
         if (keep_from_ != kNone && open_count() == keep_from_) keep_from_ = kNone;
         return out;
     }
-    [[gnu::always_inline]] void attach(const Elem* e) { children_.push_back(Item{e, {}}); }
+    [[gnu::always_inline]] void attach(const Elem* e) { children_.push_back(Item{e, e->name}); }
     // Character data: joined to the text just before it in the same element.
     [[gnu::always_inline]] void push_text(std::string_view t) {
         if (children_.size() > starts_.back() && children_.back().is_text()) {
@@ -1076,8 +1076,10 @@ const Elem* copy_into(Arena& arena, const E& e, int depth) {
     for (const auto& n : e.nodes) {
         if (const auto* t = n.text())
             items.push_back(Item{nullptr, arena.copy(std::string_view(*t))});
-        else if (depth < kMaxTreeDepth)
-            items.push_back(Item{copy_into(arena, *n.el(), depth + 1), {}});
+        else if (depth < kMaxTreeDepth) {
+            const Elem* c = copy_into(arena, *n.el(), depth + 1);
+            items.push_back(Item{c, c->name});
+        }
     }
     out.nodes = arena.copy(std::span<const Item>(items));
     return arena.make(out);
@@ -1526,12 +1528,22 @@ std::string Elem::deep_text() const {
     deep_text_into(*this, out, 0);
     return out;
 }
-const Elem* Elem::child(std::string_view n) const { return child_of(*this, n); }
+// By the names the items hold: the children not named so are not read.
+const Elem* Elem::child(std::string_view n) const {
+    for (const Item& item : nodes)
+        if (item.element && same_name(item.chars, n)) return item.element;
+    return nullptr;
+}
 std::optional<std::string_view> Elem::child_val(std::string_view n) const {
     const Elem* c = child(n);
     return c ? c->attr("w:val") : std::nullopt;
 }
-std::vector<const Elem*> Elem::children(std::string_view n) const { return children_of(*this, n); }
+std::vector<const Elem*> Elem::children(std::string_view n) const {
+    std::vector<const Elem*> out;
+    for (const Item& item : nodes)
+        if (item.element && same_name(item.chars, n)) out.push_back(item.element);
+    return out;
+}
 std::vector<const Elem*> Elem::els() const { return els_of(*this); }
 const Elem* Elem::find(std::string_view n) const { return find_in(*this, n, 1); }
 std::string_view Elem::local() const { return local_of(name); }

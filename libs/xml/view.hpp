@@ -28,6 +28,7 @@ struct Elem;
 // A child node: an element or character data with references resolved.
 struct Item {
     const Elem* element = nullptr;  // null for text
+    // The text; for an element, its name, so that looking for a child by name reads no child.
     std::string_view chars;
 
     bool is_el() const { return element != nullptr; }

@@ -51,6 +51,33 @@ TEST(Tree, ViewsHoldWhatTheOwnedTreeHolds) {
     EXPECT_EQ(t.text(), "a&bABc<x<yz");
 }
 
+// Children are found by name alike in a parsed tree, in copies of it, and in the owned tree:
+// the first of the name, every one of it, none for a name no child has (a descendant's, the text's).
+TEST(Tree, ChildrenAreFoundByNameInParsedAndCopiedTrees) {
+    const std::string xml = "<w:p xmlns:w=\"" + kWordMain +
+                            "\"><w:pPr/>text<w:r><w:t>a</w:t></w:r><w:ins><w:r/></w:ins><w:r><w:b/></w:r>"
+                            "<w:rr/><w:r/></w:p>";
+    const El owned = parse_ns(xml).value();
+    const Tree parsed = view_of(xml);
+    const Tree copied = Tree::of(parsed.root());
+    const Tree from_owned = Tree::of(owned);
+    const std::vector<const Elem*> trees = {&parsed, &copied, &from_owned};
+    for (std::string_view name : {"w:pPr", "w:r", "w:ins", "w:rr", "w:t", "w:b", "text", "w:", "r"}) {
+        for (std::size_t i = 0; i < trees.size(); ++i) {
+            const Elem& tree = *trees[i];
+            const Elem* found = tree.child(name);
+            const El* want = owned.child(name);
+            ASSERT_EQ(found != nullptr, want != nullptr) << name << " in tree " << i;
+            if (found) EXPECT_EQ(found->to_el(), *want) << name << " in tree " << i;
+            std::vector<El> all, all_want;
+            for (const Elem* c : tree.children(name)) all.push_back(c->to_el());
+            for (const El* c : owned.children(name)) all_want.push_back(*c);
+            EXPECT_EQ(all, all_want) << name << " in tree " << i;
+        }
+    }
+    EXPECT_EQ(owned.children("w:r").size(), 3u);
+}
+
 // Every attribute of the element and below it that stands as written (none here holds "&" once
 // resolved, none is a requirement) is a view into the element's own text.
 void expect_values_in_place(const Elem& e) {
