@@ -239,8 +239,9 @@ std::string to_unicode_cmap(const FontData& f) {
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     std::vector<std::pair<uint16_t, const std::u16string*>> rows;
-    for (const auto& [g, text] : f.unicode)
+    f.each_text([&](uint32_t g, const std::u16string& text) {
         if (!text.empty()) rows.emplace_back(f.code(g), &text);
+    });
     std::sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.first < b.first; });
     static const char* hex = "0123456789ABCDEF";
     auto h4 = [&](std::string& s, uint16_t u) {
@@ -283,8 +284,7 @@ Font::~Font() = default;
 double Font::units_per_em() const { return d_->upem; }
 
 int Font::width(uint32_t glyph) const {
-    auto it = d_->used.find(glyph);
-    if (it != d_->used.end()) return it->second;
+    if (glyph < d_->widths.size() && d_->widths[glyph] != FontData::kNotShown) return d_->widths[glyph];
     hb_position_t adv = hb_font_get_glyph_h_advance(d_->font, glyph);
     return int(std::lround(double(adv) * 1000.0 / d_->upem));
 }
@@ -301,6 +301,8 @@ std::expected<std::shared_ptr<Font>, Font::Refusal> Font::make(fonts::FontBytes 
     if (glyphs == 0 || glyphs > 65535) return std::unexpected(Refusal::unreadable);
     d->upem = std::max(1u, hb_face_get_upem(d->face));
     d->glyphs = glyphs;
+    d->widths.assign(glyphs, FontData::kNotShown);
+    d->text_at.assign(glyphs, 0);
     {
         Table g(d->face, "glyf"), c(d->face, "CFF ");
         bool glyf = !g.bytes.empty();
@@ -333,8 +335,8 @@ namespace {
 
 std::vector<uint32_t> used_glyphs(const FontData& f) {
     std::vector<uint32_t> glyphs;
-    glyphs.reserve(f.used.size());
-    for (const auto& [g, w] : f.used) glyphs.push_back(g);
+    glyphs.reserve(f.shown);
+    f.each_shown([&](uint32_t g, int) { glyphs.push_back(g); });
     return glyphs;
 }
 
@@ -394,7 +396,8 @@ std::expected<void, std::string> write_font(DocState& s, const Font& font, int t
 
     // Widths, runs of consecutive codes.
     std::vector<std::pair<uint16_t, int>> widths;
-    for (const auto& [g, w] : f.used) widths.emplace_back(f.code(g), w);
+    widths.reserve(f.shown);
+    f.each_shown([&](uint32_t g, int w) { widths.emplace_back(f.code(g), w); });
     std::sort(widths.begin(), widths.end());
     std::string w = "[";
     for (std::size_t i = 0; i < widths.size();) {
