@@ -325,9 +325,10 @@ std::expected<std::shared_ptr<Font>, Font::Refusal> Font::make(fonts::FontBytes 
         for (const auto& v : location) vars.push_back({v.tag, v.value});
         hb_font_set_variations(d->font, vars.data(), unsigned(vars.size()));
     }
-    // A trial subset decides now whether the face can be embedded at all (an instance HarfBuzz
-    // cannot make, damaged tables), so that the document never fails on it later.
-    if (!subset(*d, {})) return std::unexpected(Refusal::notEmbeddable);
+    // Whether HarfBuzz can make the subset (an instance it cannot make, damaged tables) is
+    // found when the document is finished: the error names the font, and the export writes the
+    // document again with its text drawn as outlines. A trial subset here would cost as much
+    // as the real one, for every face, to spare that second pass for a rare broken one.
     return std::shared_ptr<Font>(new Font(std::move(d)));
 }
 
