@@ -7,12 +7,9 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "base/siphash.hpp"
-#include "base/thread_entry.hpp"
 #include "pdf/writer/font_embed.hpp"
 #include "pdf/writer/state.hpp"
 #include "pdf/writer/syntax.hpp"
@@ -342,12 +339,11 @@ std::vector<uint32_t> used_glyphs(const FontData& f) {
 }
 
 // Writes one font from the subset of its used glyphs; the error says what failed.
-std::expected<void, std::string> write_font(DocState& s, const Font& font, int type0,
-                                            const std::optional<Subset>& made) {
+std::expected<void, std::string> write_font(DocState& s, const Font& font, int type0, std::optional<Subset> made) {
     const FontData& f = font.data();
     if (!made) return std::unexpected("the font subset could not be made");
     const std::vector<uint32_t> glyphs = used_glyphs(f);
-    const std::string* file = &made->bytes;
+    std::string* file = &made->bytes;
 
     // A subset tag of six capitals from the font and its glyphs.
     base::SipHasher13 h({0x5044465375627365ull, 0x7454616700000000ull});
@@ -388,11 +384,12 @@ std::expected<void, std::string> write_font(DocState& s, const Font& font, int t
         }
         hb_face_destroy(face);
         if (cff.empty()) return std::unexpected("the font subset has no CFF table");
-        s.stream(fontfile, "/Subtype /CIDFontType0C", cff, true);
+        s.stream_later(fontfile, "/Subtype /CIDFontType0C", std::move(cff), true);
     } else if (f.cff) {
-        s.stream(fontfile, "/Subtype /OpenType", *file, true);
+        s.stream_later(fontfile, "/Subtype /OpenType", std::move(*file), true);
     } else {
-        s.stream(fontfile, "/Length1 " + std::to_string(file->size()), *file, true);
+        std::string length = "/Length1 " + std::to_string(file->size());
+        s.stream_later(fontfile, std::move(length), std::move(*file), true);
     }
 
     // Widths, runs of consecutive codes.
@@ -418,7 +415,7 @@ std::expected<void, std::string> write_font(DocState& s, const Font& font, int t
             map[2 * g + 1] = char(made->new_ids[g] & 0xFF);
         }
         int ref = s.alloc();
-        s.stream(ref, "", map, true);
+        s.stream_later(ref, "", std::move(map), true);
         cid_to_gid = std::to_string(ref) + " 0 R";
     }
     std::string cid = "<< /Type /Font /Subtype " + std::string(f.cff ? "/CIDFontType0" : "/CIDFontType2") +
@@ -427,7 +424,7 @@ std::expected<void, std::string> write_font(DocState& s, const Font& font, int t
                       std::to_string(descriptor) + " 0 R /DW 0 /W " + w +
                       (f.cff ? std::string() : " /CIDToGIDMap " + cid_to_gid) + " >>";
     s.set(cidfont, cid);
-    s.stream(tounicode, "", to_unicode_cmap(f), true);
+    s.stream_later(tounicode, "", to_unicode_cmap(f), true);
     s.set(type0, "<< /Type /Font /Subtype /Type0 /BaseFont " + syntax::name(base_font) +
                      " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cidfont) + " 0 R] /ToUnicode " +
                      std::to_string(tounicode) + " 0 R >>");
@@ -439,25 +436,13 @@ std::expected<void, std::string> write_font(DocState& s, const Font& font, int t
 std::expected<void, Error> write_fonts(DocState& s) {
     // The subsets are made side by side (each reads only its own font), then written in order.
     std::vector<std::optional<Subset>> made(s.fonts.size());
-    std::atomic<std::size_t> next{0};
-    auto take = [&] {
-        for (std::size_t i = next++; i < made.size(); i = next++)
-            made[i] = subset(s.fonts[i].first->data(), used_glyphs(s.fonts[i].first->data()));
-    };
-    {
-        const unsigned processors = std::thread::hardware_concurrency();
-        const std::size_t helpers =
-            std::min<std::size_t>(made.size(), processors > 2 ? std::min(processors - 2, 4u) : 0);
-        base::HelperFailure failure;
-        std::vector<std::jthread> pool;
-        for (std::size_t w = 1; w < helpers; ++w) pool.emplace_back([&] { failure.run(take); });
-        failure.run(take);
-        pool.clear();
-        failure.rethrow();
-    }
+    side_by_side(made.size(), [&](std::size_t i) {
+        made[i] = subset(s.fonts[i].first->data(), used_glyphs(s.fonts[i].first->data()));
+    });
     for (std::size_t i = 0; i < s.fonts.size(); ++i) {
         const auto& [font, ref] = s.fonts[i];
-        if (auto done = write_font(s, *font, ref, made[i]); !done) return std::unexpected(Error{done.error(), font});
+        if (auto done = write_font(s, *font, ref, std::move(made[i])); !done)
+            return std::unexpected(Error{done.error(), font});
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Internal: the state behind writer::Document, fonts and images.
 #include <array>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -177,5 +178,9 @@ struct DocState {
     // The line-style operators of a stroke, written when others are in force.
     void set_line(const Stroke& stroke);
 };
+
+// Runs job(0) … job(count - 1), each once, on the calling thread and up to three helpers, and
+// rethrows what a job threw; a job touches only what is its own.
+void side_by_side(std::size_t count, const std::function<void(std::size_t)>& job);
 
 }  // namespace quirewell::pdf::writer
