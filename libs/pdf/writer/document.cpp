@@ -131,8 +131,10 @@ void DocState::stream(int r, std::string_view dict, std::string_view data, bool 
 }
 
 void DocState::stream_later(int r, std::string dict, std::string data, bool compress) {
-    later.add(r,
-              [dict = std::move(dict), data = std::move(data), compress] { return stream_body(dict, data, compress); });
+    const bool big = compress && data.size() >= kBigStream;
+    later.add(
+        r, [dict = std::move(dict), data = std::move(data), compress] { return stream_body(dict, data, compress); },
+        big);
 }
 
 Document::Document(Settings settings) : s_(std::make_unique<DocState>()), surface_(*this) {

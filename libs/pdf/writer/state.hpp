@@ -165,7 +165,8 @@ struct DocState {
     std::string gstate(float fill, float stroke);
     // A stream object with its dictionary entries (without Length and Filter).
     void stream(int ref, std::string_view dict, std::string_view data, bool compress);
-    // The same, compressed on a worker thread.
+    // The same, compressed on a worker thread; one of kBigStream bytes or more is begun at once.
+    static constexpr std::size_t kBigStream = 128 * 1024;
     void stream_later(int ref, std::string dict, std::string data, bool compress);
 
     // ---- the current layer's content stream ----
