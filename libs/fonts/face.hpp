@@ -58,7 +58,7 @@ public:
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
-    // Whether the face maps c to a glyph other than 0 (BMP from a bitset built once).
+    // Whether the face maps c to a glyph other than 0 (in the BMP, answered from a bitset).
     bool covers(char32_t c) const;
     // The glyph for c from the character map; 0 when unmapped.
     uint32_t glyph_for(char32_t c) const;
@@ -91,8 +91,10 @@ private:
         void operator()(Shaper*) const;
     };
     std::unique_ptr<Shaper, ShaperDeleter> shaper_;
+    // BMP coverage by 64-character block, and which blocks were checked (see covers).
     mutable std::once_flag coverage_once_;
-    mutable std::unique_ptr<std::array<uint64_t, 1024>> coverage_;
+    mutable std::unique_ptr<std::array<std::atomic<uint64_t>, 1024>> coverage_;
+    mutable std::array<std::atomic<uint64_t>, 16> checked_{};
 };
 
 // Builds a face from font data; nullptr when the font at `index` cannot be opened. The result's

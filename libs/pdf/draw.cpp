@@ -88,22 +88,44 @@ void zuva_art(writer::Surface& s, const ld::ZuvaArt& z) {
 
 }  // namespace
 
+Exporter::Run Exporter::run_of(const ld::Glyphs& c) {
+    Run run;
+    run.face = c.face;
+    run.glyphs.reserve(c.glyphs.size());
+    for (const auto& g : c.glyphs) run.glyphs.push_back({g.id, g.x, g.y});
+    run.size = c.size;
+    run.colour = rgb(c.color);
+    run.opacity = c.opacity;
+    run.bold = c.bold;
+    run.italic = c.italic;
+    run.text = c.text;
+    run.clusters.assign(c.ranges.begin(), c.ranges.end());
+    return run;
+}
+
 void Exporter::draw(writer::Surface& s, const ld::Draw& command) {
     std::visit(
         [&](const auto& c) {
             using T = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<T, ld::Glyphs>) {
-                Run run;
-                run.face = c.face;
-                for (const auto& g : c.glyphs) run.glyphs.push_back({g.id, g.x, g.y});
-                run.size = c.size;
-                run.colour = rgb(c.color);
-                run.opacity = c.opacity;
-                run.bold = c.bold;
-                run.italic = c.italic;
-                run.text = c.text;
-                run.clusters.assign(c.ranges.begin(), c.ranges.end());
-                glyphs(s, run);
+                // The run made ahead with the page's lists: the next one, unless a command
+                // before was left out.
+                const ReadyRun* made = nullptr;
+                if (drawing) {
+                    const auto& runs = drawing->runs;
+                    auto at =
+                        next_run < runs.size() && runs[next_run].first == &c
+                            ? runs.begin() + std::ptrdiff_t(next_run)
+                            : std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r.first == &c; });
+                    if (at != runs.end()) {
+                        made = &at->second;
+                        next_run = std::size_t(at - runs.begin()) + 1;
+                    }
+                }
+                if (made)
+                    glyphs(s, *made);
+                else
+                    glyphs(s, run_of(c));
                 if (!c.link || c.glyphs.empty() || !c.face) return;
                 const auto& first = c.glyphs.front();
                 const auto& last = c.glyphs.back();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -65,19 +66,26 @@ struct Exporter {
 
     std::map<std::size_t, std::size_t> page_numbers;
     std::unordered_map<uint32_t, std::pair<fonts::FaceRef, std::shared_ptr<writer::Font>>> fonts;
-    std::unordered_map<uint32_t, std::shared_ptr<const GlyphChars>> cmaps;
+    // Asked for by the page workers too.
+    mutable std::mutex cmaps_lock;
+    mutable std::unordered_map<uint32_t, std::shared_ptr<const GlyphChars>> cmaps;
     std::unordered_map<std::string, std::shared_ptr<writer::Image>> images;
     std::unordered_map<std::string, std::shared_ptr<const Vector>> vectors;
     std::vector<TagEntry> tags;
     std::map<std::pair<doc::StoryRef, doc::Path>, std::size_t> para_tags;
     std::vector<LinkRect> links;
     std::optional<std::unordered_map<std::string, doc::Pos>> targets;
+    // The lists of the page being drawn, and the next of their runs.
+    struct PageDraws;
+    const PageDraws* drawing = nullptr;
+    std::size_t next_run = 0;
 
     // ---- fonts ----
     // The face's PDF font, made once a pass; none for an outline face or one the writer cannot
     // read. A face whose licence or outlines keep it out of the PDF joins the outline faces.
     std::shared_ptr<writer::Font> font(const fonts::FaceRef& face);
-    std::shared_ptr<const GlyphChars> cmap(const fonts::FontFace& face);
+    // Thread-safe.
+    std::shared_ptr<const GlyphChars> cmap(const fonts::FontFace& face) const;
 
     // ---- text and lines ----
     struct Run {
@@ -90,7 +98,20 @@ struct Exporter {
         std::string_view text;
         std::vector<ByteRange> clusters;
     };
+    // A run with what drawing it needs that depends on the run alone: its dominant baseline and
+    // its glyphs as the writer's records of text, from the first glyph drawn (x, y). Page workers
+    // make them ahead of the page being written.
+    struct ReadyRun {
+        Run run;
+        float baseline = 0;
+        std::string text;
+        std::vector<writer::Glyph> records;
+        float x = 0, y = 0;
+    };
+    // None for a run that draws nothing.
+    std::optional<ReadyRun> ready(Run run) const;
     void glyphs(writer::Surface& s, const Run& run);
+    void glyphs(writer::Surface& s, const ReadyRun& ready);
     enum class LineStyle : uint8_t { solid, dotted, dashed, double_, wavy };
     static void line(writer::Surface& s, float x0, float y0, float x1, float y1, writer::Rgb colour, LineStyle style,
                      float width, float opacity);
@@ -106,6 +127,8 @@ struct Exporter {
                       const metafile::PlacedText& placed);
 
     // ---- display list ----
+    // The run of a glyphs command.
+    static Run run_of(const layout::display::Glyphs& command);
     // Draws one command; link rectangles of linked runs are collected in `links`.
     void draw(writer::Surface& s, const layout::display::Draw& command);
 
@@ -115,6 +138,8 @@ struct Exporter {
     // of the page being written.
     struct PageDraws {
         std::vector<layout::display::DrawList> header_footer, body;
+        // The runs of the lists' glyphs commands that draw anything, in drawing order.
+        std::vector<std::pair<const layout::display::Glyphs*, ReadyRun>> runs;
     };
     PageDraws page_draws(const layout::Page& page) const;
     // Draws one page of W × H points (the writer's clamped size) from its display lists.

@@ -14,10 +14,36 @@ bool coordinate(float v) { return std::isfinite(v) && std::abs(v) < 1e6f; }
 
 }  // namespace
 
-void Exporter::glyphs(writer::Surface& s, const Run& run) {
-    if (run.glyphs.empty() || !std::isfinite(run.size) || !(run.size > 0) || run.size > 5000 || !run.face) return;
+std::optional<Exporter::ReadyRun> Exporter::ready(Run run) const {
+    if (run.glyphs.empty() || !std::isfinite(run.size) || !(run.size > 0) || run.size > 5000 || !run.face)
+        return std::nullopt;
     for (const PlacedGlyph& g : run.glyphs)
-        if (!coordinate(g.x) || !coordinate(g.y)) return;
+        if (!coordinate(g.x) || !coordinate(g.y)) return std::nullopt;
+    const fonts::FontFace& face = *run.face;
+    ReadyRun r;
+    r.baseline = dominant_baseline(run.glyphs);
+    auto chars = cmap(face);
+    Mapped mapped = map_text(run.glyphs, run.text, run.clusters, *chars);
+    Ordered ordered = draw_order(run.glyphs, mapped.text, mapped.ranges, *chars);
+    float last = 0;
+    if (!ordered.order.empty())
+        last = float(face.advance(run.glyphs[ordered.order.back()].id) / std::max(face.units_per_em, 1.0));
+    r.records = glyph_records(run.glyphs, ordered, run.size, last);
+    if (!r.records.empty()) {
+        const PlacedGlyph& first = run.glyphs[ordered.order.front()];
+        r.x = first.x, r.y = first.y;
+    }
+    r.text = std::move(mapped.text);
+    r.run = std::move(run);
+    return r;
+}
+
+void Exporter::glyphs(writer::Surface& s, const Run& run) {
+    if (auto r = ready(run)) glyphs(s, *r);
+}
+
+void Exporter::glyphs(writer::Surface& s, const ReadyRun& ready) {
+    const Run& run = ready.run;
     const fonts::FontFace& face = *run.face;
     auto pdf_font = font(run.face);
     const bool outlines = !pdf_font && outline_faces.contains(face.id);
@@ -26,9 +52,8 @@ void Exporter::glyphs(writer::Surface& s, const Run& run) {
         return;
     }
 
-    const float baseline = dominant_baseline(run.glyphs);
     const bool slant = run.italic;
-    if (slant) s.push_transform({1, 0, -0.21f, 1, 0.21f * baseline, 0});
+    if (slant) s.push_transform({1, 0, -0.21f, 1, 0.21f * ready.baseline, 0});
     const float opacity = unit_opacity(run.opacity);
     s.set_fill(writer::Fill{run.colour, opacity, writer::FillRule::nonZero});
     if (run.bold)
@@ -38,17 +63,7 @@ void Exporter::glyphs(writer::Surface& s, const Run& run) {
         s.set_stroke(std::nullopt);
 
     if (pdf_font) {
-        auto chars = cmap(face);
-        Mapped mapped = map_text(run.glyphs, run.text, run.clusters, *chars);
-        Ordered ordered = draw_order(run.glyphs, mapped.text, mapped.ranges, *chars);
-        float last = 0;
-        if (!ordered.order.empty())
-            last = float(face.advance(run.glyphs[ordered.order.back()].id) / std::max(face.units_per_em, 1.0));
-        auto records = glyph_records(run.glyphs, ordered, run.size, last);
-        if (!records.empty()) {
-            const PlacedGlyph& first = run.glyphs[ordered.order.front()];
-            s.draw_glyphs(first.x, first.y, records, pdf_font, mapped.text, run.size);
-        }
+        if (!ready.records.empty()) s.draw_glyphs(ready.x, ready.y, ready.records, pdf_font, ready.text, run.size);
     } else if (auto path = glyph_outlines(face, run.glyphs, run.size)) {
         s.draw_path(*path);
     }

@@ -99,10 +99,33 @@ Exporter::PageDraws Exporter::page_draws(const layout::Page& pg) const {
     for (const auto* list : {&pg.header_items, &pg.footer_items})
         for (const auto& item : *list) out.header_footer.push_back(draws(pg, item, o, clip_cells));
     for (const auto& item : pg.items) out.body.push_back(draws(pg, item, o, clip_cells));
+    // The runs, in the order the page draws them.
+    auto visit = [&](auto&& self, const ld::Draw& d) -> void {
+        std::visit(
+            [&](const auto& c) {
+                using T = std::decay_t<decltype(c)>;
+                if constexpr (std::is_same_v<T, ld::Glyphs>) {
+                    if (auto r = ready(run_of(c))) out.runs.emplace_back(&c, std::move(*r));
+                } else if constexpr (std::is_same_v<T, ld::Graphic> || std::is_same_v<T, ld::Turn> ||
+                                     std::is_same_v<T, ld::Spun> || std::is_same_v<T, ld::Clip>) {
+                    for (const auto& child : c.items) self(self, child);
+                }
+            },
+            d.variant());
+    };
+    for (const auto* lists : {&out.header_footer, &out.body})
+        for (const auto& list : *lists)
+            for (const auto& d : list) visit(visit, d);
     return out;
 }
 
 void Exporter::page(writer::Surface& s, const layout::Page& pg, const PageDraws& lists, float w, float h) {
+    drawing = &lists;
+    next_run = 0;
+    struct Done {
+        Exporter& ex;
+        ~Done() { ex.drawing = nullptr; }
+    } done{*this};
     const bool tagged = options.tagged;
     auto artifact = [&](bool on) {
         if (!tagged) return;

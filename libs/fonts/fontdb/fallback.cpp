@@ -15,6 +15,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -368,15 +369,24 @@ public:
             FcChar32 next = 0;
             for (FcChar32 base = FcCharSetFirstPage(cs, map, &next); base != FC_CHARSET_DONE;
                  base = FcCharSetNextPage(cs, map, &next)) {
-                for (int w = 0; w < FC_CHARSET_MAP_SIZE; ++w)
-                    for (int b = 0; b < 32; ++b)
-                        if (map[w] & (1u << b)) {
-                            uint32_t cp = base + uint32_t(w) * 32 + uint32_t(b);
-                            if (!out.empty() && out.back().second + 1 == cp)
-                                out.back().second = cp;
-                            else
-                                out.push_back({cp, cp});
-                        }
+                // Runs of set bits, a word at a time.
+                for (int w = 0; w < FC_CHARSET_MAP_SIZE; ++w) {
+                    uint32_t bits = map[w];
+                    uint32_t at = base + uint32_t(w) * 32;
+                    while (bits != 0) {
+                        const int zeros = std::countr_zero(bits);
+                        at += uint32_t(zeros);
+                        bits >>= zeros;
+                        const int ones = std::countr_one(bits);
+                        const uint32_t last = at + uint32_t(ones) - 1;
+                        if (!out.empty() && out.back().second + 1 == at)
+                            out.back().second = last;
+                        else
+                            out.push_back({at, last});
+                        at += uint32_t(ones);
+                        bits = ones == 32 ? 0 : bits >> ones;
+                    }
+                }
             }
         }
         coverage_ranges::compact(out);

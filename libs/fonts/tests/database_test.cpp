@@ -125,6 +125,33 @@ TEST(FontFace, CoverageGlyphsAdvancesOutlines) {
     EXPECT_EQ(*p1, path);
 }
 
+// Coverage is checked block by block as characters are asked: every BMP character, asked from
+// threads that go through the blocks in different orders at once, is covered exactly when the
+// face's character list maps it (both ends of every range, every block edge).
+TEST(FontFace, CoverageAskedFromManyThreadsMatchesTheCharacterList) {
+    auto db = empty_db();
+    for (std::size_t at : {std::size_t(0), std::size_t(17)}) {  // Source Sans 3, Noto Sans CJK SC
+        const FontFace& f = *db->faces()[at];
+        std::vector<bool> listed(0x10000, false);
+        for (auto [c, g] : f.chars())
+            if (c < 0x10000) listed[c] = true;
+        std::vector<std::vector<char32_t>> wrong(4);
+        {
+            std::vector<std::jthread> askers;
+            for (unsigned t = 0; t < 4; ++t)
+                askers.emplace_back([&, t] {
+                    for (uint32_t k = 0; k < 0x10000; ++k) {
+                        // Forwards, backwards, and two strides through the blocks.
+                        const uint32_t c = t == 0 ? k : t == 1 ? 0xFFFF - k : (k * (t == 2 ? 977u : 4099u)) & 0xFFFF;
+                        if (f.covers(c) != listed[c]) wrong[t].push_back(c);
+                    }
+                });
+        }
+        for (const auto& w : wrong)
+            EXPECT_TRUE(w.empty()) << f.family << ": first wrong U+" << std::hex << uint32_t(w[0]);
+    }
+}
+
 TEST(FontFace, CffOutlinesAndColourTables) {
     auto db = empty_db();
     const FontFace& cjk = *db->faces()[17];  // Noto Sans CJK SC: CFF outlines in a collection

@@ -9,8 +9,10 @@
 #include <regex>
 
 #include "doc/drawing/effects.hpp"
+#include "docx/read/read.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/zuva.hpp"
+#include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
 #include "pdf/exporter.hpp"
 #include "pdf/tests/peers.hpp"
@@ -186,6 +188,35 @@ TEST(PdfPage, PageColourPictureAndWatermarkLayers) {
         page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, ex.page_draws(pg), 612, 792); }, p.ex);
     EXPECT_EQ(pdf.find("\nBT\n"), std::string::npos);
     EXPECT_EQ(pdf.find(" re\n"), std::string::npos);
+}
+
+// The runs made ahead with a page's display lists draw what the runs made on the spot draw:
+// header and body runs, runs turned with vertical text, clipped to their cell, inside drawings.
+TEST(PdfPages, RunsMadeAheadDrawWhatRunsMadeOnTheSpotDraw) {
+    for (const char* file : {"docx/text_direction_tbRl.docx", "docx/Headers.docx", "docx/test_various.docx",
+                             "docx/equation-1.docx", "docx/SmartArt.docx"}) {
+        const doc::Bytes bytes = read_bytes(file);
+        auto doc = docx::read::read(std::string(bytes->begin(), bytes->end()));
+        ASSERT_TRUE(doc) << file;
+        layout::LayoutCache cache;
+        layout::LayoutOptions lo;
+        lo.hide_deleted = true;
+        const auto laid = layout::layout(*doc, cache, lo);
+        PdfOptions options;
+        std::size_t runs = 0;
+        for (const auto& pg : laid.pages) {
+            std::set<uint32_t> outlined;
+            Exporter ahead{*doc, &laid, options, outlined}, spot{*doc, &laid, options, outlined};
+            Exporter::PageDraws made = ahead.page_draws(pg);
+            runs += made.runs.size();
+            Exporter::PageDraws bare = spot.page_draws(pg);
+            bare.runs.clear();
+            EXPECT_EQ(page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, made, 612, 792); }, ahead),
+                      page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, bare, 612, 792); }, spot))
+                << file << " page " << pg.number;
+        }
+        EXPECT_GT(runs, 0u) << file;
+    }
 }
 
 TEST(PdfFonts, OutlineFacesGetNoFontAndFontsAreMadeOnce) {

@@ -565,6 +565,37 @@ TEST(PdfWriter, FontsThatMayNotBeEmbeddedAreRefused) {
     EXPECT_EQ(garbage.error(), Font::Refusal::unreadable);
 }
 
+// A font HarfBuzz cannot subset (here: its horizontal metrics table cut to nothing) is made and
+// drawn; finishing the document fails and names it, so the export draws its text as outlines.
+TEST(PdfWriter, AFontThatCannotBeSubsetIsNamedWhenTheDocumentIsFinished) {
+    auto bytes = fonts::FontBytes::map_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 64u << 20);
+    ASSERT_TRUE(bytes);
+    std::vector<uint8_t> copy(bytes->bytes().begin(), bytes->bytes().end());
+    const uint16_t tables = uint16_t(copy[4] << 8 | copy[5]);
+    bool cut = false;
+    for (uint16_t i = 0; i < tables; ++i) {
+        const std::size_t rec = 12 + i * 16;
+        if (std::string(copy.begin() + rec, copy.begin() + rec + 4) != "hmtx") continue;
+        std::fill(copy.begin() + rec + 12, copy.begin() + rec + 16, 0);
+        cut = true;
+    }
+    ASSERT_TRUE(cut);
+    auto broken = Font::make(fonts::FontBytes::from_vector(copy), 0, {});
+    ASSERT_TRUE(broken);
+    auto fine = Font::make(*bytes, 0, {});
+    ASSERT_TRUE(fine);
+    Document doc({.tagged = false, .compress = true});
+    Surface& s = doc.start_page(200, 100);
+    s.set_fill(Fill{Rgb{0, 0, 0}});
+    const Glyph g[] = {{36, 0, 1, 0.6f, 0, 0, 0}};
+    s.draw_glyphs(10, 50, g, *fine, "A", 12);
+    s.draw_glyphs(10, 80, g, *broken, "A", 12);
+    doc.finish_page();
+    auto done = doc.finish();
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().font, *broken);
+}
+
 TEST(PdfWriter, ImagesAreCheckedWhenMade) {
     EXPECT_FALSE(Image::from_rgba(2, 2, std::vector<uint8_t>(15)));
     EXPECT_FALSE(Image::from_rgba(0, 2, {}));

@@ -1,11 +1,14 @@
 // The document: pages, document information and XMP metadata, bookmarks, link annotations,
 // the structure tree, fonts written at the end, the cross-reference table and the trailer.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 #include "base/siphash.hpp"
+#include "base/thread_entry.hpp"
 #include "pdf/writer/font_embed.hpp"
 #include "pdf/writer/state.hpp"
 #include "pdf/writer/syntax.hpp"
@@ -13,6 +16,21 @@
 namespace quirewell::pdf::writer {
 
 using syntax::num;
+
+void side_by_side(std::size_t count, const std::function<void(std::size_t)>& job) {
+    std::atomic<std::size_t> next{0};
+    auto take = [&] {
+        for (std::size_t i = next++; i < count; i = next++) job(i);
+    };
+    const unsigned processors = std::thread::hardware_concurrency();
+    const std::size_t helpers = std::min<std::size_t>(count, processors > 2 ? std::min(processors - 2, 4u) : 0);
+    base::HelperFailure failure;
+    std::vector<std::jthread> pool;
+    for (std::size_t w = 1; w < helpers; ++w) pool.emplace_back([&] { failure.run(take); });
+    failure.run(take);
+    pool.clear();
+    failure.rethrow();
+}
 
 namespace {
 
@@ -113,8 +131,10 @@ void DocState::stream(int r, std::string_view dict, std::string_view data, bool 
 }
 
 void DocState::stream_later(int r, std::string dict, std::string data, bool compress) {
-    later.add(r,
-              [dict = std::move(dict), data = std::move(data), compress] { return stream_body(dict, data, compress); });
+    const bool big = compress && data.size() >= kBigStream;
+    later.add(
+        r, [dict = std::move(dict), data = std::move(data), compress] { return stream_body(dict, data, compress); },
+        big);
 }
 
 Document::Document(Settings settings) : s_(std::make_unique<DocState>()), surface_(*this) {
@@ -390,25 +410,34 @@ std::expected<std::string, Error> Document::finish() {
         for (std::size_t i = 0; i < plain_count; ++i)
             if (!in_stream[i]) emit(i + 1, s.objects[i]);
     }
+    // The object streams are compressed side by side, then written in order.
     constexpr std::size_t kPerStream = 200;
+    struct ObjStm {
+        std::size_t n = 0, number = 0, first = 0;  // objects, its number, where its bodies start
+        std::string data;
+    };
+    std::vector<ObjStm> streams;
     for (std::size_t first = 0; first < packed.size(); first += kPerStream) {
-        const std::size_t n = std::min(kPerStream, packed.size() - first);
-        const std::size_t number = entries.size();
+        ObjStm& os = streams.emplace_back();
+        os.n = std::min(kPerStream, packed.size() - first);
+        os.number = entries.size();
         entries.push_back({});
         std::string head, bodies;
-        for (std::size_t k = 0; k < n; ++k) {
+        for (std::size_t k = 0; k < os.n; ++k) {
             const std::size_t i = packed[first + k];
             head += std::to_string(i + 1) + " " + std::to_string(bodies.size()) + " ";
             bodies += s.objects[i].empty() ? std::string("null") : s.objects[i];
             bodies += "\n";
-            entries[i + 1] = {2, number, uint32_t(k)};
+            entries[i + 1] = {2, os.number, uint32_t(k)};
         }
-        std::string data = head + bodies;
-        std::string z = syntax::deflate(data);
-        emit(number, "<< /Type /ObjStm /N " + std::to_string(n) + " /First " + std::to_string(head.size()) +
-                         " /Filter /FlateDecode /Length " + std::to_string(z.size()) + " >>\nstream\n" + z +
-                         "\nendstream");
+        os.first = head.size();
+        os.data = head + bodies;
     }
+    side_by_side(streams.size(), [&](std::size_t i) { streams[i].data = syntax::deflate(streams[i].data); });
+    for (const ObjStm& os : streams)
+        emit(os.number, "<< /Type /ObjStm /N " + std::to_string(os.n) + " /First " + std::to_string(os.first) +
+                            " /Filter /FlateDecode /Length " + std::to_string(os.data.size()) + " >>\nstream\n" +
+                            os.data + "\nendstream");
     const std::size_t xref_number = entries.size();
     entries.push_back({1, out.size(), 0});
     entries[0] = {0, 0, 65535};

@@ -7,12 +7,9 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "base/siphash.hpp"
-#include "base/thread_entry.hpp"
 #include "pdf/writer/font_embed.hpp"
 #include "pdf/writer/state.hpp"
 #include "pdf/writer/syntax.hpp"
@@ -239,8 +236,9 @@ std::string to_unicode_cmap(const FontData& f) {
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     std::vector<std::pair<uint16_t, const std::u16string*>> rows;
-    for (const auto& [g, text] : f.unicode)
+    f.each_text([&](uint32_t g, const std::u16string& text) {
         if (!text.empty()) rows.emplace_back(f.code(g), &text);
+    });
     std::sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.first < b.first; });
     static const char* hex = "0123456789ABCDEF";
     auto h4 = [&](std::string& s, uint16_t u) {
@@ -283,8 +281,7 @@ Font::~Font() = default;
 double Font::units_per_em() const { return d_->upem; }
 
 int Font::width(uint32_t glyph) const {
-    auto it = d_->used.find(glyph);
-    if (it != d_->used.end()) return it->second;
+    if (glyph < d_->widths.size() && d_->widths[glyph] != FontData::kNotShown) return d_->widths[glyph];
     hb_position_t adv = hb_font_get_glyph_h_advance(d_->font, glyph);
     return int(std::lround(double(adv) * 1000.0 / d_->upem));
 }
@@ -301,6 +298,8 @@ std::expected<std::shared_ptr<Font>, Font::Refusal> Font::make(fonts::FontBytes 
     if (glyphs == 0 || glyphs > 65535) return std::unexpected(Refusal::unreadable);
     d->upem = std::max(1u, hb_face_get_upem(d->face));
     d->glyphs = glyphs;
+    d->widths.assign(glyphs, FontData::kNotShown);
+    d->text_at.assign(glyphs, 0);
     {
         Table g(d->face, "glyf"), c(d->face, "CFF ");
         bool glyf = !g.bytes.empty();
@@ -323,9 +322,10 @@ std::expected<std::shared_ptr<Font>, Font::Refusal> Font::make(fonts::FontBytes 
         for (const auto& v : location) vars.push_back({v.tag, v.value});
         hb_font_set_variations(d->font, vars.data(), unsigned(vars.size()));
     }
-    // A trial subset decides now whether the face can be embedded at all (an instance HarfBuzz
-    // cannot make, damaged tables), so that the document never fails on it later.
-    if (!subset(*d, {})) return std::unexpected(Refusal::notEmbeddable);
+    // Whether HarfBuzz can make the subset (an instance it cannot make, damaged tables) is
+    // found when the document is finished: the error names the font, and the export writes the
+    // document again with its text drawn as outlines. A trial subset here would cost as much
+    // as the real one, for every face, to spare that second pass for a rare broken one.
     return std::shared_ptr<Font>(new Font(std::move(d)));
 }
 
@@ -333,18 +333,17 @@ namespace {
 
 std::vector<uint32_t> used_glyphs(const FontData& f) {
     std::vector<uint32_t> glyphs;
-    glyphs.reserve(f.used.size());
-    for (const auto& [g, w] : f.used) glyphs.push_back(g);
+    glyphs.reserve(f.shown);
+    f.each_shown([&](uint32_t g, int) { glyphs.push_back(g); });
     return glyphs;
 }
 
 // Writes one font from the subset of its used glyphs; the error says what failed.
-std::expected<void, std::string> write_font(DocState& s, const Font& font, int type0,
-                                            const std::optional<Subset>& made) {
+std::expected<void, std::string> write_font(DocState& s, const Font& font, int type0, std::optional<Subset> made) {
     const FontData& f = font.data();
     if (!made) return std::unexpected("the font subset could not be made");
     const std::vector<uint32_t> glyphs = used_glyphs(f);
-    const std::string* file = &made->bytes;
+    std::string* file = &made->bytes;
 
     // A subset tag of six capitals from the font and its glyphs.
     base::SipHasher13 h({0x5044465375627365ull, 0x7454616700000000ull});
@@ -385,16 +384,18 @@ std::expected<void, std::string> write_font(DocState& s, const Font& font, int t
         }
         hb_face_destroy(face);
         if (cff.empty()) return std::unexpected("the font subset has no CFF table");
-        s.stream(fontfile, "/Subtype /CIDFontType0C", cff, true);
+        s.stream_later(fontfile, "/Subtype /CIDFontType0C", std::move(cff), true);
     } else if (f.cff) {
-        s.stream(fontfile, "/Subtype /OpenType", *file, true);
+        s.stream_later(fontfile, "/Subtype /OpenType", std::move(*file), true);
     } else {
-        s.stream(fontfile, "/Length1 " + std::to_string(file->size()), *file, true);
+        std::string length = "/Length1 " + std::to_string(file->size());
+        s.stream_later(fontfile, std::move(length), std::move(*file), true);
     }
 
     // Widths, runs of consecutive codes.
     std::vector<std::pair<uint16_t, int>> widths;
-    for (const auto& [g, w] : f.used) widths.emplace_back(f.code(g), w);
+    widths.reserve(f.shown);
+    f.each_shown([&](uint32_t g, int w) { widths.emplace_back(f.code(g), w); });
     std::sort(widths.begin(), widths.end());
     std::string w = "[";
     for (std::size_t i = 0; i < widths.size();) {
@@ -414,7 +415,7 @@ std::expected<void, std::string> write_font(DocState& s, const Font& font, int t
             map[2 * g + 1] = char(made->new_ids[g] & 0xFF);
         }
         int ref = s.alloc();
-        s.stream(ref, "", map, true);
+        s.stream_later(ref, "", std::move(map), true);
         cid_to_gid = std::to_string(ref) + " 0 R";
     }
     std::string cid = "<< /Type /Font /Subtype " + std::string(f.cff ? "/CIDFontType0" : "/CIDFontType2") +
@@ -423,7 +424,7 @@ std::expected<void, std::string> write_font(DocState& s, const Font& font, int t
                       std::to_string(descriptor) + " 0 R /DW 0 /W " + w +
                       (f.cff ? std::string() : " /CIDToGIDMap " + cid_to_gid) + " >>";
     s.set(cidfont, cid);
-    s.stream(tounicode, "", to_unicode_cmap(f), true);
+    s.stream_later(tounicode, "", to_unicode_cmap(f), true);
     s.set(type0, "<< /Type /Font /Subtype /Type0 /BaseFont " + syntax::name(base_font) +
                      " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cidfont) + " 0 R] /ToUnicode " +
                      std::to_string(tounicode) + " 0 R >>");
@@ -435,25 +436,13 @@ std::expected<void, std::string> write_font(DocState& s, const Font& font, int t
 std::expected<void, Error> write_fonts(DocState& s) {
     // The subsets are made side by side (each reads only its own font), then written in order.
     std::vector<std::optional<Subset>> made(s.fonts.size());
-    std::atomic<std::size_t> next{0};
-    auto take = [&] {
-        for (std::size_t i = next++; i < made.size(); i = next++)
-            made[i] = subset(s.fonts[i].first->data(), used_glyphs(s.fonts[i].first->data()));
-    };
-    {
-        const unsigned processors = std::thread::hardware_concurrency();
-        const std::size_t helpers =
-            std::min<std::size_t>(made.size(), processors > 2 ? std::min(processors - 2, 4u) : 0);
-        base::HelperFailure failure;
-        std::vector<std::jthread> pool;
-        for (std::size_t w = 1; w < helpers; ++w) pool.emplace_back([&] { failure.run(take); });
-        failure.run(take);
-        pool.clear();
-        failure.rethrow();
-    }
+    side_by_side(made.size(), [&](std::size_t i) {
+        made[i] = subset(s.fonts[i].first->data(), used_glyphs(s.fonts[i].first->data()));
+    });
     for (std::size_t i = 0; i < s.fonts.size(); ++i) {
         const auto& [font, ref] = s.fonts[i];
-        if (auto done = write_font(s, *font, ref, made[i]); !done) return std::unexpected(Error{done.error(), font});
+        if (auto done = write_font(s, *font, ref, std::move(made[i])); !done)
+            return std::unexpected(Error{done.error(), font});
     }
     return {};
 }

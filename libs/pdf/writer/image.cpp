@@ -195,7 +195,8 @@ void write_image(DocState& s, const std::shared_ptr<Image>& image, int ref) {
         grey = grey && p[0] == p[1] && p[1] == p[2];
         opaque = opaque && p[3] == 255;
     }
-    // The planes are filtered and compressed on worker threads.
+    // The planes are filtered and compressed on worker threads, a big one begun at once.
+    constexpr std::size_t kBigPlane = 64 * 1024;  // pixels
     auto plane_stream = [image, size](Plane plane, std::string entries) {
         return [image, size, plane, entries = std::move(entries)] {
             const ImageData& d = image->data();
@@ -208,12 +209,14 @@ void write_image(DocState& s, const std::shared_ptr<Image>& image, int ref) {
     std::string mask;
     if (!opaque) {
         int m = s.alloc();
-        s.later.add(m, plane_stream(Plane::alpha, " /ColorSpace /DeviceGray /BitsPerComponent 8"));
+        s.later.add(m, plane_stream(Plane::alpha, " /ColorSpace /DeviceGray /BitsPerComponent 8"), n >= kBigPlane);
         mask = " /SMask " + std::to_string(m) + " 0 R";
     }
     const Plane plane = grey ? Plane::grey : Plane::rgb;
-    s.later.add(ref, plane_stream(plane, std::string(" /ColorSpace ") + (grey ? "/DeviceGray" : "/DeviceRGB") +
-                                             " /BitsPerComponent 8 /Interpolate true" + mask));
+    s.later.add(ref,
+                plane_stream(plane, std::string(" /ColorSpace ") + (grey ? "/DeviceGray" : "/DeviceRGB") +
+                                        " /BitsPerComponent 8 /Interpolate true" + mask),
+                n >= kBigPlane);
 }
 
 }  // namespace quirewell::pdf::writer

@@ -28,8 +28,9 @@ public:
 
     // Object `ref` gets the body `make` gives.
     // Idle workers are woken once a few jobs wait, so that a busy machine does not switch
-    // threads at every page.
-    void add(int ref, std::function<std::string()> make) {
+    // threads at every page, or at once for a big job (`big`: one that takes long enough to
+    // hold up the end of the document if it waited).
+    void add(int ref, std::function<std::string()> make, bool big = false) {
         std::lock_guard lock(mutex_);
         jobs_.push_back(Job{ref, std::move(make), {}, {}});
         if (pool_.empty()) {
@@ -38,13 +39,17 @@ public:
             for (unsigned w = 0; w < workers; ++w)
                 pool_.emplace_back([this] { base::thread_entry("pdf streams", [this] { work(); }); });
         }
-        if (idle_ > 0 && jobs_.size() - next_ >= kBatch) wake_.notify_all();
+        if (idle_ > 0 && (big || jobs_.size() - next_ >= kBatch)) wake_.notify_all();
     }
 
     // Waits for every job and hands the bodies over in the order they were added; rethrows what
     // a job threw.
     template <class Set>
     void finish(Set&& set) {
+        {  // idle workers take their share of what waits
+            std::lock_guard lock(mutex_);
+            if (idle_ > 0 && next_ < jobs_.size()) wake_.notify_all();
+        }
         for (;;) {  // the calling thread takes its share
             std::unique_lock lock(mutex_);
             if (next_ >= jobs_.size()) break;

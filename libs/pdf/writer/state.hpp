@@ -1,6 +1,8 @@
 #pragma once
 // Internal: the state behind writer::Document, fonts and images.
 #include <array>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,11 +29,49 @@ struct FontData {
     bool subset = true;         // the licence allows subsetting
     std::vector<uint16_t> cid;  // CID-keyed CFF: glyph id to CID
     std::string ps_name;
-    // Filled while pages are drawn.
-    std::map<uint32_t, int> used;                // glyph id to its width (thousandths of an em)
-    std::map<uint32_t, std::u16string> unicode;  // glyph id to its text
+    // Filled while pages are drawn, by glyph id: the width of each glyph shown (thousandths of
+    // an em, kNotShown for the others) and the text a glyph stands for, the first one given it
+    // (text_at: 1 + its place in texts, 0 for none); ids beyond the face's glyphs, which are
+    // never shown, keep their text apart.
+    static constexpr int kNotShown = std::numeric_limits<int>::min();
+    std::vector<int> widths;
+    std::size_t shown = 0;  // glyphs with a width
+    std::vector<uint32_t> text_at;
+    std::vector<std::u16string> texts;
+    std::map<uint32_t, std::u16string> texts_beyond;
     ~FontData();
     uint16_t code(uint32_t glyph) const;
+    // The width of a glyph of the face (below `glyphs`), measured the first time it is shown.
+    int show(uint32_t glyph, const Font& font) {
+        int& w = widths[glyph];
+        if (w == kNotShown) w = font.width(glyph), ++shown;
+        return w;
+    }
+    // Gives the glyph its text unless it has one; whether it had another.
+    bool other_text(uint32_t glyph, const std::u16string& text) {
+        if (glyph >= text_at.size()) {
+            auto [it, fresh] = texts_beyond.try_emplace(glyph, text);
+            return !fresh && it->second != text;
+        }
+        uint32_t& at = text_at[glyph];
+        if (at != 0) return texts[at - 1] != text;
+        texts.push_back(text);
+        at = uint32_t(texts.size());
+        return false;
+    }
+    // Calls f(glyph, width) for every glyph shown, by increasing id.
+    template <class F>
+    void each_shown(F&& f) const {
+        for (uint32_t g = 0; g < widths.size(); ++g)
+            if (widths[g] != kNotShown) f(g, widths[g]);
+    }
+    // Calls f(glyph, text) for every glyph given a text, by increasing id.
+    template <class F>
+    void each_text(F&& f) const {
+        for (uint32_t g = 0; g < text_at.size(); ++g)
+            if (text_at[g] != 0) f(g, texts[text_at[g] - 1]);
+        for (const auto& [g, text] : texts_beyond) f(g, text);
+    }
 };
 
 struct ImageData {
@@ -125,7 +165,8 @@ struct DocState {
     std::string gstate(float fill, float stroke);
     // A stream object with its dictionary entries (without Length and Filter).
     void stream(int ref, std::string_view dict, std::string_view data, bool compress);
-    // The same, compressed on a worker thread.
+    // The same, compressed on a worker thread; one of kBigStream bytes or more is begun at once.
+    static constexpr std::size_t kBigStream = 128 * 1024;
     void stream_later(int ref, std::string dict, std::string data, bool compress);
 
     // ---- the current layer's content stream ----
@@ -138,5 +179,9 @@ struct DocState {
     // The line-style operators of a stroke, written when others are in force.
     void set_line(const Stroke& stroke);
 };
+
+// Runs job(0) … job(count - 1), each once, on the calling thread and up to three helpers, and
+// rethrows what a job threw; a job touches only what is its own.
+void side_by_side(std::size_t count, const std::function<void(std::size_t)>& job);
 
 }  // namespace quirewell::pdf::writer

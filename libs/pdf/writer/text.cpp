@@ -131,10 +131,7 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
         hex = true;
         uint16_t code = f.code(g.id);
         o += digits[code >> 12], o += digits[(code >> 8) & 15], o += digits[(code >> 4) & 15], o += digits[code & 15];
-        // One look-up a glyph: its width is measured the first time the font shows it.
-        auto used = f.used.lower_bound(g.id);
-        if (used == f.used.end() || used->first != g.id) used = f.used.emplace_hint(used, g.id, font->width(g.id));
-        const int w = used->second;
+        const int w = f.show(g.id, *font);
         cur.x = gx + w / 1000.0 * size;
     };
 
@@ -150,8 +147,7 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
         bool actual = false;
         if (!u.empty()) {
             if (j - i == 1) {
-                auto [it, fresh] = f.unicode.try_emplace(first.id, u);
-                actual = !fresh && it->second != u;
+                actual = f.other_text(first.id, u);
             } else {
                 actual = true;
             }
