@@ -13,8 +13,9 @@ namespace quirewell::host {
 
 namespace {
 
-// Offscreen buffers are OpenGL 3 functions that the system library need not export by name.
-struct FramebufferApi {
+// Offscreen buffers, shaders and samplers: OpenGL 2, 3 and 3.3 functions that the system library
+// need not export by name.
+struct GlApi {
     PFNGLGENFRAMEBUFFERSPROC gen = nullptr;
     PFNGLDELETEFRAMEBUFFERSPROC remove = nullptr;
     PFNGLBINDFRAMEBUFFERPROC bind = nullptr;
@@ -22,32 +23,13 @@ struct FramebufferApi {
     PFNGLCHECKFRAMEBUFFERSTATUSPROC status = nullptr;
     PFNGLBLITFRAMEBUFFERPROC blit = nullptr;
 
-    bool complete() const { return gen && remove && bind && attach && status && blit; }
-};
-
-const FramebufferApi& api() {
-    static const FramebufferApi a = [] {
-        FramebufferApi f;
-        f.gen = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glGenFramebuffers"));
-        f.remove = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteFramebuffers"));
-        f.bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
-        f.attach = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(SDL_GL_GetProcAddress("glFramebufferTexture2D"));
-        f.status = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(SDL_GL_GetProcAddress("glCheckFramebufferStatus"));
-        f.blit = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBlitFramebuffer"));
-        return f;
-    }();
-    return a;
-}
-
-// Shaders and samplers, OpenGL 2 and 3.3 functions looked up as the offscreen buffers' are.
-struct ShaderApi {
     PFNGLCREATESHADERPROC create_shader = nullptr;
     PFNGLSHADERSOURCEPROC source = nullptr;
     PFNGLCOMPILESHADERPROC compile = nullptr;
     PFNGLGETSHADERIVPROC shader_value = nullptr;
     PFNGLDELETESHADERPROC delete_shader = nullptr;
     PFNGLCREATEPROGRAMPROC create_program = nullptr;
-    PFNGLATTACHSHADERPROC attach = nullptr;
+    PFNGLATTACHSHADERPROC attach_shader = nullptr;
     PFNGLBINDATTRIBLOCATIONPROC bind_attribute = nullptr;
     PFNGLLINKPROGRAMPROC link = nullptr;
     PFNGLGETPROGRAMIVPROC program_value = nullptr;
@@ -64,8 +46,9 @@ struct ShaderApi {
     PFNGLBINDSAMPLERPROC bind_sampler = nullptr;
     PFNGLDELETESAMPLERSPROC delete_samplers = nullptr;
 
-    bool complete() const {
-        return create_shader && source && compile && shader_value && delete_shader && create_program && attach &&
+    bool offscreen() const { return gen && remove && bind && attach && status && blit; }
+    bool shading() const {
+        return create_shader && source && compile && shader_value && delete_shader && create_program && attach_shader &&
                bind_attribute && link && program_value && delete_program && attribute && uniform && get_uniform &&
                use && set_int && set_vec4 && set_matrix && gen_samplers && sampler_value && bind_sampler &&
                delete_samplers;
@@ -77,16 +60,22 @@ void look_up(F& f, const char* name) {
     f = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
 }
 
-const ShaderApi& shaders() {
-    static const ShaderApi a = [] {
-        ShaderApi f;
+const GlApi& api() {
+    static const GlApi a = [] {
+        GlApi f;
+        look_up(f.gen, "glGenFramebuffers");
+        look_up(f.remove, "glDeleteFramebuffers");
+        look_up(f.bind, "glBindFramebuffer");
+        look_up(f.attach, "glFramebufferTexture2D");
+        look_up(f.status, "glCheckFramebufferStatus");
+        look_up(f.blit, "glBlitFramebuffer");
         look_up(f.create_shader, "glCreateShader");
         look_up(f.source, "glShaderSource");
         look_up(f.compile, "glCompileShader");
         look_up(f.shader_value, "glGetShaderiv");
         look_up(f.delete_shader, "glDeleteShader");
         look_up(f.create_program, "glCreateProgram");
-        look_up(f.attach, "glAttachShader");
+        look_up(f.attach_shader, "glAttachShader");
         look_up(f.bind_attribute, "glBindAttribLocation");
         look_up(f.link, "glLinkProgram");
         look_up(f.program_value, "glGetProgramiv");
@@ -135,7 +124,7 @@ void main() {
 )";
 
 uint32_t compiled(GLenum kind, const char* text) {
-    const ShaderApi& gl = shaders();
+    const GlApi& gl = api();
     const GLuint shader = gl.create_shader(kind);
     gl.source(shader, 1, &text, nullptr);
     gl.compile(shader);
@@ -149,7 +138,7 @@ uint32_t compiled(GLenum kind, const char* text) {
 // A program of the vertex shader and `fragment`, its attributes where the toolkit's program has
 // them: the toolkit's vertex arrays feed both. 0 when it does not build.
 uint32_t linked(uint32_t toolkit, const char* fragment_text) {
-    const ShaderApi& gl = shaders();
+    const GlApi& gl = api();
     const GLint position = gl.attribute(toolkit, "Position"), uv = gl.attribute(toolkit, "UV");
     if (position < 0 || uv < 0) return 0;
     const uint32_t vertex = compiled(GL_VERTEX_SHADER, kOpaqueVertex);
@@ -157,8 +146,8 @@ uint32_t linked(uint32_t toolkit, const char* fragment_text) {
     uint32_t program = 0;
     if (vertex && fragment) {
         program = gl.create_program();
-        gl.attach(program, vertex);
-        gl.attach(program, fragment);
+        gl.attach_shader(program, vertex);
+        gl.attach_shader(program, fragment);
         gl.bind_attribute(program, static_cast<GLuint>(position), "Position");
         gl.bind_attribute(program, static_cast<GLuint>(uv), "UV");
         gl.link(program);
@@ -209,7 +198,7 @@ bool Presenter::ensure_buffer(int width, int height) {
     if (unavailable_) return false;
     if (framebuffer_ && width == width_ && height == height_) return true;
     release();
-    if (!api().complete()) {
+    if (!api().offscreen()) {
         unavailable_ = true;
         return false;
     }
@@ -240,8 +229,8 @@ bool Presenter::ensure_opaque_shaders() {
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     if (copy_program_ && toolkit_ == static_cast<uint32_t>(current)) return true;
     release_opaque_shaders();
-    const ShaderApi& gl = shaders();
-    if (gl.complete() && current > 0) {
+    const GlApi& gl = api();
+    if (gl.shading() && current > 0) {
         toolkit_ = static_cast<uint32_t>(current);
         copy_program_ = linked(toolkit_, kCopyFragment);
         fill_program_ = linked(toolkit_, kFillFragment);
@@ -261,7 +250,7 @@ bool Presenter::ensure_opaque_shaders() {
 }
 
 void Presenter::release_opaque_shaders() {
-    const ShaderApi& gl = shaders();
+    const GlApi& gl = api();
     if (copy_program_) gl.delete_program(copy_program_);
     if (fill_program_) gl.delete_program(fill_program_);
     if (nearest_) gl.delete_samplers(1, &nearest_);
@@ -272,7 +261,7 @@ void Presenter::release_opaque_shaders() {
 // until `end_opaque`.
 bool Presenter::begin_opaque(bool copy) {
     if (!ensure_opaque_shaders()) return false;
-    const ShaderApi& gl = shaders();
+    const GlApi& gl = api();
     const uint32_t program = copy ? copy_program_ : fill_program_;
     float projection[16];
     gl.get_uniform(toolkit_, toolkit_matrix_, projection);
@@ -286,7 +275,7 @@ bool Presenter::begin_opaque(bool copy) {
 void Presenter::copy_texels(const ImDrawList*, const ImDrawCmd* cmd) {
     auto* self = static_cast<Presenter*>(cmd->UserCallbackData);
     if (!self || !self->begin_opaque(true)) return;
-    const ShaderApi& gl = shaders();
+    const GlApi& gl = api();
     gl.set_int(gl.uniform(self->copy_program_, "Texture"), 0);
     gl.bind_sampler(0, self->nearest_);
 }
@@ -300,14 +289,14 @@ void Presenter::fill_flat(const ImDrawList* list, const ImDrawCmd* cmd) {
         list->VtxBuffer[static_cast<int>(next->VtxOffset + list->IdxBuffer[static_cast<int>(next->IdxOffset)])].col;
     if (!self->begin_opaque(false)) return;
     auto channel = [c](int shift) { return static_cast<float>((c >> shift) & 0xFF) / 255.0f; };
-    shaders().set_vec4(shaders().uniform(self->fill_program_, "Fill"), channel(IM_COL32_R_SHIFT),
-                       channel(IM_COL32_G_SHIFT), channel(IM_COL32_B_SHIFT), 1.0f);
+    api().set_vec4(api().uniform(self->fill_program_, "Fill"), channel(IM_COL32_R_SHIFT), channel(IM_COL32_G_SHIFT),
+                   channel(IM_COL32_B_SHIFT), 1.0f);
 }
 
 void Presenter::end_opaque(const ImDrawList*, const ImDrawCmd* cmd) {
     auto* self = static_cast<Presenter*>(cmd->UserCallbackData);
     if (!self || !self->opaque_) return;
-    const ShaderApi& gl = shaders();
+    const GlApi& gl = api();
     gl.bind_sampler(0, 0);
     gl.use(self->toolkit_);
     glEnable(GL_BLEND);
