@@ -51,7 +51,8 @@ public:
     static void end_opaque(const ImDrawList*, const ImDrawCmd* cmd);
 
     // Fills the display with the clear colour at the bottom of the frame, in `background` (drawn
-    // before all else), through `fill_flat`: the next `draw` need not clear what it redraws.
+    // before all else, and holding nothing else), through `fill_flat`: the next `draw` need not
+    // clear what it redraws. Once the frame is built, with the colour then passed to `draw`.
     void cover(ImDrawList& background, const float clear_rgb[3]);
 
 private:
