@@ -119,6 +119,38 @@ std::optional<DamageRect> box(const Triangle& t) {
     return r;
 }
 
+// The pixels a triangle can touch of the part `uv` (texture coordinates) of its texture: the part
+// carried onto the window by the triangle's own mapping of texture coordinates to points, within
+// its box. The whole box when the triangle stretches one texel over all of it.
+std::optional<DamageRect> part_box(const Triangle& t, const DamageRect& uv) {
+    const std::optional<DamageRect> whole = box(t);
+    const ImDrawVert &a = t.corners[0], &b = t.corners[1], &c = t.corners[2];
+    const float du1 = b.uv.x - a.uv.x, dv1 = b.uv.y - a.uv.y, du2 = c.uv.x - a.uv.x, dv2 = c.uv.y - a.uv.y;
+    const float det = du1 * dv2 - du2 * dv1;
+    if (!whole || !(std::fabs(det) > 1e-12f)) return whole;
+    // Points from texture coordinates: p = a.pos + M (uv - a.uv).
+    const float mxu = ((b.pos.x - a.pos.x) * dv2 - (c.pos.x - a.pos.x) * dv1) / det;
+    const float mxv = ((c.pos.x - a.pos.x) * du1 - (b.pos.x - a.pos.x) * du2) / det;
+    const float myu = ((b.pos.y - a.pos.y) * dv2 - (c.pos.y - a.pos.y) * dv1) / det;
+    const float myv = ((c.pos.y - a.pos.y) * du1 - (b.pos.y - a.pos.y) * du2) / det;
+    std::optional<DamageRect> out;
+    for (const float u : {uv.x0, uv.x1})
+        for (const float v : {uv.y0, uv.y1}) {
+            const float x = a.pos.x + mxu * (u - a.uv.x) + mxv * (v - a.uv.y);
+            const float y = a.pos.y + myu * (u - a.uv.x) + myv * (v - a.uv.y);
+            if (!out)
+                out = DamageRect{x, y, x, y};
+            else
+                *out = {std::min(out->x0, x), std::min(out->y0, y), std::max(out->x1, x), std::max(out->y1, y)};
+        }
+    out->x0 = std::max(out->x0, whole->x0);
+    out->y0 = std::max(out->y0, whole->y0);
+    out->x1 = std::min(out->x1, whole->x1);
+    out->y1 = std::min(out->y1, whole->y1);
+    if (!(out->x0 <= out->x1 && out->y0 <= out->y1)) return std::nullopt;
+    return out;
+}
+
 void add(std::optional<DamageRect>& into, const std::optional<DamageRect>& r) {
     if (!r) return;
     if (!into) {
@@ -142,20 +174,40 @@ std::optional<DamageRect> FrameDamage::update(const ImDrawData& frame, const flo
     const bool same_target = known_ && width_ == frame.DisplaySize.x && height_ == frame.DisplaySize.y &&
                              std::memcmp(clear_, clear_rgb, sizeof clear_) == 0;
     // The same lists draw the triangles remembered last time: nothing to compare them with.
-    if (same_target && lists_->same(frame)) return std::nullopt;
+    if (same_target && touched_.empty() && lists_->same(frame)) return std::nullopt;
     lists_->keep(frame);
     flatten(frame, next_);
     std::optional<DamageRect> out;
     if (!same_target) {
         out = whole;
     } else {
+        // The part of its texture a triangle shows that was written since the last frame.
+        auto touched = [this](const Triangle& t) {
+            std::optional<DamageRect> part;
+            for (const auto& [texture, uv] : touched_)
+                if (texture == t.texture) add(part, part_box(t, uv));
+            return part;
+        };
+        auto same = [&](const Triangle& a, const Triangle& b) { return a == b && !touched(a); };
         const size_t shorter = std::min(last_.size(), next_.size());
         size_t head = 0;
-        while (head < shorter && last_[head] == next_[head]) ++head;
+        while (head < shorter && same(last_[head], next_[head])) ++head;
         size_t tail = 0;
-        while (tail < shorter - head && last_[last_.size() - 1 - tail] == next_[next_.size() - 1 - tail]) ++tail;
-        for (size_t i = head; i + tail < last_.size(); ++i) add(out, box(last_[i]));
-        for (size_t i = head; i + tail < next_.size(); ++i) add(out, box(next_[i]));
+        while (tail < shorter - head && same(last_[last_.size() - 1 - tail], next_[next_.size() - 1 - tail])) ++tail;
+        if (last_.size() == next_.size()) {
+            // As many triangles between: each pair that differs, and what a pair shows of a
+            // written texture.
+            for (size_t i = head; i + tail < next_.size(); ++i)
+                if (last_[i] == next_[i]) {
+                    add(out, touched(next_[i]));
+                } else {
+                    add(out, box(last_[i]));
+                    add(out, box(next_[i]));
+                }
+        } else {
+            for (size_t i = head; i + tail < last_.size(); ++i) add(out, box(last_[i]));
+            for (size_t i = head; i + tail < next_.size(); ++i) add(out, box(next_[i]));
+        }
         if (out) {
             // Whole pixels around the box: edges and antialiasing fringes round outwards.
             out->x0 = std::max(whole.x0, std::floor(out->x0 - 1));
@@ -165,12 +217,15 @@ std::optional<DamageRect> FrameDamage::update(const ImDrawData& frame, const flo
         }
     }
     std::swap(last_, next_);
+    touched_.clear();
     std::memcpy(clear_, clear_rgb, sizeof clear_);
     width_ = frame.DisplaySize.x;
     height_ = frame.DisplaySize.y;
     known_ = true;
     return out;
 }
+
+void FrameDamage::touch(ImTextureID texture, const DamageRect& part) { touched_.emplace_back(texture, part); }
 
 void clip_draw_data(ImDrawData& frame, const DamageRect& r) {
     for (int l = 0; l < frame.CmdListsCount; ++l)

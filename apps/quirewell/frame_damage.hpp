@@ -2,10 +2,15 @@
 // What changed on screen between two frames. Each frame's draw data is kept as the sequence of
 // triangles it draws (corners, clip rectangle, texture); the part of the window that can differ
 // is the bounding box of the triangles between the longest common start and the longest common
-// end of the two sequences. Outside it the same triangles are drawn in the same order.
+// end of the two sequences. Outside it the same triangles are drawn in the same order; inside,
+// when both frames draw as many triangles there, only the pairs that differ count. Pixels of a
+// texture written behind the draw data count where the triangles that draw them fall.
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include <imgui.h>
 
 struct ImDrawData;
 
@@ -30,12 +35,17 @@ public:
     std::optional<DamageRect> update(const ImDrawData& frame, const float clear_rgb[3]);
     // The next frame counts as wholly new (textures changed behind the draw data, a new target).
     void forget() { known_ = false; }
+    // The part u0..u1 × v0..v1 (texture coordinates, 0 to 1) of `texture` shows other pixels
+    // from the next frame on: wherever the last or the next frame draws it, it has changed. A
+    // texture made, or let go (its name may come back for another), is touched whole.
+    void touch(ImTextureID texture, const DamageRect& part);
 
     struct Triangle;
     struct Lists;
 
 private:
     std::vector<Triangle> last_, next_;
+    std::vector<std::pair<ImTextureID, DamageRect>> touched_;
     // The last frame's draw lists as they came: a frame whose lists are the same byte for byte
     // draws the same triangles, and most frames of an idle window are such frames.
     std::unique_ptr<Lists> lists_;

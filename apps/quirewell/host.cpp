@@ -131,7 +131,7 @@ public:
         if (url.starts_with("http://") || url.starts_with("https://") || url.starts_with("mailto:"))
             SDL_OpenURL(url.c_str());
     }
-    uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* rgba) override {
+    uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* pixels, PixelOrder order) override {
         GLuint tex = 0;
         glGenTextures(1, &tex);
         if (!tex) return 0;
@@ -141,17 +141,18 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(width), GLsizei(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        presenter.forget();  // a new texture may take a freed one's name
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(width), GLsizei(height), 0, gl_format(order), GL_UNSIGNED_BYTE,
+                     pixels);
+        presenter.touch(tex);  // a new texture may take a freed one's name
         return tex;
     }
     void destroy_texture(uint64_t texture) override {
         GLuint tex = GLuint(texture);
         glDeleteTextures(1, &tex);
-        presenter.forget();
+        presenter.touch(texture);
     }
     bool update_texture(uint64_t texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
-                        const uint8_t* rgba) override {
+                        const uint8_t* pixels, PixelOrder order) override {
         const GLuint tex = GLuint(texture);
         if (!tex || !glIsTexture(tex)) return false;
         glBindTexture(GL_TEXTURE_2D, tex);
@@ -161,10 +162,23 @@ public:
         if (uint64_t(x) + width > uint64_t(std::max(w, 0)) || uint64_t(y) + height > uint64_t(std::max(h, 0)))
             return false;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(x), GLint(y), GLsizei(width), GLsizei(height), GL_RGBA,
-                        GL_UNSIGNED_BYTE, rgba);
-        presenter.forget();  // the same draw data now shows other pixels
+        glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(x), GLint(y), GLsizei(width), GLsizei(height), gl_format(order),
+                        GL_UNSIGNED_BYTE, pixels);
+        // The same draw data now shows other pixels there, and a texel further where filtered.
+        auto part = [](uint32_t from, uint32_t size, GLint side) {
+            return std::pair(std::max(0.0f, (static_cast<float>(from) - 1) / static_cast<float>(side)),
+                             std::min(1.0f, (static_cast<float>(from + size) + 1) / static_cast<float>(side)));
+        };
+        const auto [u0, u1] = part(x, width, w);
+        const auto [v0, v1] = part(y, height, h);
+        if (w > 0 && h > 0) presenter.touch(texture, {u0, v0, u1, v1});
         return true;
+    }
+    // Mesa's software rasterisers keep such textures as the window keeps its pixels.
+    PixelOrder preferred_order() const override { return PixelOrder::bgra; }
+    static GLenum gl_format(PixelOrder order) { return order == PixelOrder::bgra ? GL_BGRA : GL_RGBA; }
+    OpaqueDrawing opaque_drawing() override {
+        return {&Presenter::copy_texels, &Presenter::fill_flat, &Presenter::end_opaque, &presenter};
     }
     std::pair<int, int> window_position() const override {
         int x = 0, y = 0;
@@ -479,7 +493,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     int w = geometry ? static_cast<int>(geometry->width) : 1440;
     int h = geometry ? static_cast<int>(geometry->height) : 920;
@@ -715,9 +729,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.ui_frame();
         show_cursor(app.canvas.cursor_name);
         dialogs->show(dialog_parent);
-        ImGui::Render();
         const ImVec4 window_bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
         const float clear_rgb[3] = {window_bg.x, window_bg.y, window_bg.z};
+        host.presenter.cover(*ImGui::GetBackgroundDrawList(), clear_rgb);
+        ImGui::Render();
         // A frame that draws what the last one drew is not shown: an idle window costs no drawing.
         const Presenter::Shown shown =
             host.presenter.draw(*ImGui::GetDrawData(), dw, dh, clear_rgb, show_again || !host.screenshots.empty());

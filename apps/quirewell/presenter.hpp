@@ -9,6 +9,8 @@
 #include "frame_damage.hpp"
 
 struct ImDrawData;
+struct ImDrawList;
+struct ImDrawCmd;
 
 namespace quirewell::host {
 
@@ -30,16 +32,46 @@ public:
     std::function<void(int x, int y, int w, int h)> copy_to_window;
     // Textures may have changed behind the draw data: the next frame is drawn whole.
     void forget() { damage_.forget(); }
-    // Gives back the offscreen buffer; while the OpenGL context is current (before it goes, at quit).
+    // Part of a texture changed (texture coordinates; all of it when it was made or let go): the
+    // next frame draws again where it shows.
+    void touch(uint64_t texture, const DamageRect& part = {0, 0, 1, 1}) {
+        damage_.touch(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)), part);
+    }
+    // Gives back the offscreen buffer and the image shader; while the OpenGL context is current
+    // (before it goes, at quit).
     void release();
+
+    // Draw-list callbacks, given the presenter as their data, after which the commands up to
+    // `end_opaque` draw opaque, without blending: `copy_texels` before images that fall one
+    // texel on each pixel, copied without filtering; `fill_flat` before rectangles of the colour
+    // of the vertex that follows. A software rasteriser then copies and fills tile by tile
+    // instead of shading each pixel. Without shaders of its own they draw as any other.
+    static void copy_texels(const ImDrawList*, const ImDrawCmd* cmd);
+    static void fill_flat(const ImDrawList* list, const ImDrawCmd* cmd);
+    static void end_opaque(const ImDrawList*, const ImDrawCmd* cmd);
+
+    // Fills the display with the clear colour at the bottom of the frame, in `background` (drawn
+    // before all else, and holding nothing else), through `fill_flat`: the next `draw` need not
+    // clear what it redraws. Once the frame is built, with the colour then passed to `draw`.
+    void cover(ImDrawList& background, const float clear_rgb[3]);
 
 private:
     bool ensure_buffer(int width, int height);
+    bool ensure_opaque_shaders();
+    void release_opaque_shaders();
+    bool begin_opaque(bool copy);
 
     FrameDamage damage_;
     uint32_t framebuffer_ = 0, texture_ = 0;
     int width_ = 0, height_ = 0;
     bool unavailable_ = false;  // the driver has no offscreen buffers
+    // The programs that copy texels and fill, built for the toolkit's program (its attribute
+    // places and projection); the sampler of the copies; whether one of them is in use.
+    uint32_t toolkit_ = 0, copy_program_ = 0, fill_program_ = 0, nearest_ = 0;
+    int toolkit_matrix_ = -1;
+    bool opaque_ = false;
+    bool covered_ = false;  // the frame to draw fills its background
+    bool no_opaque_shaders_ = false;
 };
 
 }  // namespace quirewell::host

@@ -6,6 +6,9 @@
 #include <string>
 #include <utility>
 
+struct ImDrawList;
+struct ImDrawCmd;
+
 namespace quirewell::interface {
 
 class Host {
@@ -23,14 +26,31 @@ public:
     virtual float window_height() const = 0;
     // Opens an http, https or mailto address in the desktop's browser.
     virtual void open_url(const std::string& url) = 0;
-    // A texture of width × height premultiplied RGBA pixels (rows from the top) for drawing with
-    // ImGui, or 0 when none could be made; and its release. Interface thread.
-    virtual uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* rgba) = 0;
+    // The order of the bytes of a pixel.
+    enum class PixelOrder { rgba, bgra };
+    // A texture of width × height premultiplied pixels (rows from the top, R, G, B, A unless
+    // `order` says otherwise) for drawing with ImGui, or 0 when none could be made; and its
+    // release. Interface thread.
+    virtual uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* pixels,
+                                    PixelOrder order = PixelOrder::rgba) = 0;
     virtual void destroy_texture(uint64_t texture) = 0;
     // Writes width × height pixels (as `create_texture` takes them) into a texture at column x,
     // row y; false when the texture is unknown or the rectangle does not fit. Interface thread.
     virtual bool update_texture(uint64_t texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
-                                const uint8_t* rgba) = 0;
+                                const uint8_t* pixels, PixelOrder order = PixelOrder::rgba) = 0;
+    // The order a host takes large images in fastest: B, G, R, A where a software rasteriser
+    // copies such textures onto the window without converting them.
+    virtual PixelOrder preferred_order() const { return PixelOrder::rgba; }
+    // Draw-list callbacks, each given `data`, after which the commands up to `end` are opaque and
+    // may be drawn without blending: `images` before images that fall one texel on each pixel
+    // (page images at the scale they were drawn for), copied without filtering; `fills` before
+    // rectangles of one colour, the colour of the vertex that follows. None: drawn as any other.
+    struct OpaqueDrawing {
+        using Callback = void (*)(const ImDrawList*, const ImDrawCmd*);
+        Callback images = nullptr, fills = nullptr, end = nullptr;
+        void* data = nullptr;
+    };
+    virtual OpaqueDrawing opaque_drawing() { return {}; }
     // Where the input method shows its candidates: the caret's rectangle in points.
     virtual void set_text_input_rect(float /*x*/, float /*y*/, float /*w*/, float /*h*/) {}
     // Where the window's content area stands on the screen, in pixels.

@@ -37,8 +37,9 @@ Area band_area(const Affine& view, double width, double height);
 
 // Premultiplied 0xAARRGGBB words as a rendering result (R, G, B, A bytes).
 Rendered to_rendered(const std::vector<std::uint32_t>& px, std::uint32_t width, std::uint32_t height);
-// The same reordering in place over `count` words.
+// The same reordering in place over `count` words; or into B, G, R, A bytes.
 void to_rgba_bytes(std::uint32_t* px, std::size_t count);
+void to_bgra_bytes(std::uint32_t* px, std::size_t count);
 
 // Glyph outlines and pictures fetched once for a display list on the calling thread, so that
 // band workers neither take the caches' locks nor decode a picture twice.

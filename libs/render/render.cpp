@@ -86,7 +86,10 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
         }
         for (const auto& d : draws) painter.draw(document, d, band_view, vis, options);
         painter.flush();
-        to_rgba_bytes(px + std::size_t(y0) * width, std::size_t(y1 - y0) * width);
+        if (options.bgra)
+            to_bgra_bytes(px + std::size_t(y0) * width, std::size_t(y1 - y0) * width);
+        else
+            to_rgba_bytes(px + std::size_t(y0) * width, std::size_t(y1 - y0) * width);
     };
     if (workers <= 1 || height < 64) {
         paint_band(0, height);

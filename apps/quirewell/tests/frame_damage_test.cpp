@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -108,6 +109,46 @@ TEST_F(FrameDamageTest, ChangesOutsideTheirClipRectangleDamageNothing) {
         EXPECT_LE(cmd.ClipRect.z, 80);
         EXPECT_LE(cmd.ClipRect.w, 90);
     }
+}
+
+// An image of texture 7 over (100, 100)–(300, 500), texture coordinates 0..1 each way.
+void image(ImDrawList& l) {
+    l.AddImage(reinterpret_cast<ImTextureID>(std::uintptr_t{7}), ImVec2(100, 100), ImVec2(300, 500));
+}
+
+TEST_F(FrameDamageTest, WrittenTexelsAreDrawnAgainWhereTheyShow) {
+    FrameDamage damage;
+    Frame first(image);
+    (void)damage.update(first.data(), white_);
+    EXPECT_EQ(damage.update(first.data(), white_), std::nullopt);
+    // Rows a quarter to a half down the texture: a quarter to a half down the image.
+    damage.touch(reinterpret_cast<ImTextureID>(std::uintptr_t{7}), DamageRect{0, 0.25f, 1, 0.5f});
+    EXPECT_EQ(damage.update(first.data(), white_), (DamageRect{99, 199, 301, 301}));
+    EXPECT_EQ(damage.update(first.data(), white_), std::nullopt);
+    // Another texture than the one drawn changes nothing on screen; one made or let go anew, all
+    // of the image.
+    damage.touch(reinterpret_cast<ImTextureID>(std::uintptr_t{8}), DamageRect{0, 0, 1, 1});
+    EXPECT_EQ(damage.update(first.data(), white_), std::nullopt);
+    damage.touch(reinterpret_cast<ImTextureID>(std::uintptr_t{7}), DamageRect{0, 0, 1, 1});
+    EXPECT_EQ(damage.update(first.data(), white_), (DamageRect{99, 99, 301, 501}));
+}
+
+TEST_F(FrameDamageTest, ChangesFarApartAmongAsManyTrianglesDamageOnlyTheirBoxes) {
+    FrameDamage damage;
+    // Four boxes in a row; the first and the third change colour.
+    auto row = [](ImU32 changing) {
+        return [changing](ImDrawList& l) {
+            l.AddRectFilled(ImVec2(10, 10), ImVec2(20, 20), changing);
+            l.AddRectFilled(ImVec2(10, 100), ImVec2(790, 590), IM_COL32(0, 0, 0, 255));
+            l.AddRectFilled(ImVec2(30, 10), ImVec2(40, 20), changing);
+            l.AddRectFilled(ImVec2(700, 10), ImVec2(790, 20), IM_COL32(0, 0, 0, 255));
+        };
+    };
+    Frame red(row(IM_COL32(255, 0, 0, 255)));
+    (void)damage.update(red.data(), white_);
+    // The large box between them is drawn the same and stays out of the damage.
+    Frame green(row(IM_COL32(0, 255, 0, 255)));
+    EXPECT_EQ(damage.update(green.data(), white_), (DamageRect{9, 9, 41, 21}));
 }
 
 }  // namespace

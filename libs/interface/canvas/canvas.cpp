@@ -1365,6 +1365,8 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         return r.x <= v.x + v.w && r.x + r.w >= v.x && r.y <= v.y + v.h && r.y + r.h >= v.y;
     };
     const PageMarks marks = page_marks(s);
+    // Page images and the workspace are opaque: the host may draw them without blending.
+    const Host::OpaqueDrawing opaque = app.host ? app.host->opaque_drawing() : Host::OpaqueDrawing{};
     std::vector<ScreenRect> shown;  // the visible parts of the pages
     for (std::size_t i = 0; i < g.pages.size(); ++i) {
         const ScreenRect& p = g.pages[i];
@@ -1386,8 +1388,11 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         // A page image is opaque, paper and all: the paper is drawn only while it has none.
         if (auto tex = images.texture(i)) {
             const auto [u, v] = images.extent(i);
+            const bool copied = opaque.images && images.exact(i);
+            if (copied) dl->AddCallback(opaque.images, opaque.data);
             dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(x, top),
                          ImVec2(x + p.w, top + p.h), ImVec2(0, 0), ImVec2(u, v));
+            if (copied) dl->AddCallback(opaque.end, opaque.data);
         } else
             dl->AddRectFilled(ImVec2(x, top), ImVec2(x + p.w, top + p.h), paper);
         if (i < laid->pages.size()) page_decorations(dl, t, s, marks, laid->pages[i], c.page_rects.back(), g.scale);
@@ -1421,7 +1426,12 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     std::sort(ahead.begin(), ahead.end());
     for (const auto& [distance, i] : ahead) images.ask(i);
     // The workspace around the pages, without filling under them.
-    for (const ScreenRect& r : uncovered(area, shown)) draw_rect(dl, r, col(t.workspace));
+    const std::vector<ScreenRect> workspace = uncovered(area, shown);
+    const ImU32 workspace_color = col(t.workspace);
+    const bool filled = opaque.fills && !workspace.empty() && (workspace_color & IM_COL32_A_MASK) == IM_COL32_A_MASK;
+    if (filled) dl->AddCallback(opaque.fills, opaque.data);
+    for (const ScreenRect& r : workspace) draw_rect(dl, r, workspace_color);
+    if (filled) dl->AddCallback(opaque.end, opaque.data);
     const ScreenRect keep{area.x - area.w, area.y - 3 * area.h, 3 * area.w, 7 * area.h};
     images.keep_only([&](std::size_t i) {
         return i < c.page_rects.size() && (overlaps(c.page_rects[i], keep) || overlaps(c.page_rects[i], near));

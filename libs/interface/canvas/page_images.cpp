@@ -172,7 +172,9 @@ bool same_background(const doc::Document& a, const doc::Document& b) {
 }
 
 PageImages::PageImages(Host* host)
-    : host(host), worker([this] { base::thread_entry("page images", [this] { work(); }); }) {}
+    : host(host),
+      bgra(host && host->preferred_order() == Host::PixelOrder::bgra),
+      worker([this] { base::thread_entry("page images", [this] { work(); }); }) {}
 
 PageImages::~PageImages() {
     {
@@ -285,6 +287,11 @@ void PageImages::ask(std::size_t index) {
     }
 }
 
+bool PageImages::exact(std::size_t index) const {
+    auto it = images.find(index);
+    return it != images.end() && it->second.texture && it->second.scale == scale_;
+}
+
 bool PageImages::current(std::size_t index) const {
     auto it = images.find(index);
     return it != images.end() && it->second.current;
@@ -311,6 +318,7 @@ void PageImages::upload_ready() {
         for (const Job& job : jobs) asked.erase(job.index);
         jobs.clear();
     }
+    const Host::PixelOrder order = bgra ? Host::PixelOrder::bgra : Host::PixelOrder::rgba;
     for (auto& d : ready) {
         if (d.generation != now || !host || !layout_ || d.index >= layout_->pages.size()) continue;
         if (d.top) {
@@ -321,8 +329,8 @@ void PageImages::upload_ready() {
             release_retired();
             const bool fits = image && image->texture && image->draws == d.before && image->width == d.width &&
                               image->scale == scale_ && image->view == view_;
-            if (!fits ||
-                (d.height > 0 && !host->update_texture(image->texture, 0, *d.top, d.width, d.height, d.rgba.data()))) {
+            if (!fits || (d.height > 0 &&
+                          !host->update_texture(image->texture, 0, *d.top, d.width, d.height, d.rgba.data(), order))) {
                 if (image) image->draws.reset();
                 asked.erase(d.index);
                 continue;
@@ -332,7 +340,7 @@ void PageImages::upload_ready() {
             image->current = true;
         } else {
             release_retired();
-            const std::uint64_t tex = host->create_texture(d.width, d.height, d.rgba.data());
+            const std::uint64_t tex = host->create_texture(d.width, d.height, d.rgba.data(), order);
             if (!tex) continue;
             Image& image = images[d.index];
             forget(image);
@@ -349,8 +357,9 @@ void PageImages::upload_ready() {
 }
 
 PageImages::Done PageImages::draw(const doc::Document& doc, const layout::Page& page, double scale,
-                                  const PageView& view, const Job& job) {
-    const render::RenderOptions options = render_options(view);
+                                  const PageView& view, bool bgra, const Job& job) {
+    render::RenderOptions options = render_options(view);
+    options.bgra = bgra;
     auto draws = std::make_shared<const display::DrawList>(display::page_display(doc, page, options.display));
     const std::uint32_t width = render::clamp_side(page.w * scale);
     const std::uint32_t height = render::clamp_side(std::min(double(page.h), 1e6) * scale);
@@ -397,7 +406,7 @@ void PageImages::work() {
         if (!doc || !layout || job.index >= layout->pages.size()) continue;
         std::optional<Done> drawn;
         try {
-            drawn = draw(*doc, layout->pages[job.index], scale, view, job);
+            drawn = draw(*doc, layout->pages[job.index], scale, view, bgra, job);
         } catch (const std::exception& e) {
             // The page keeps the image it has; the next change of the document asks again.
             base::report_panic({}, std::string("page images: ") + e.what());

@@ -80,6 +80,9 @@ public:
     // Drawn over the page with these as its far texture coordinates, an image of the scale in
     // force maps one texel onto one pixel.
     std::pair<float, float> extent(std::size_t index) const;
+    // Whether page `index` has an image drawn at the scale in force: drawn over the page as
+    // `extent` says, it falls one texel on each pixel.
+    bool exact(std::size_t index) const;
     // Asks for the image of page `index` ahead of showing it, unless it has its current one.
     void ask(std::size_t index);
     // Whether page `index` shows its current image.
@@ -142,7 +145,7 @@ private:
         std::uint32_t width = 0, height = 0;
     };
     void work();
-    static Done draw(const doc::Document& doc, const layout::Page& page, double scale, const PageView& view,
+    static Done draw(const doc::Document& doc, const layout::Page& page, double scale, const PageView& view, bool bgra,
                      const Job& job);
     void forget(Image& image);
     // Lets go of the texture of an image no longer wanted at the next upload of another, or
@@ -152,6 +155,7 @@ private:
     void release_retired();
 
     Host* host;
+    const bool bgra;                                   // images drawn with their bytes in the order the host prefers
     std::shared_ptr<const layout::DocLayout> layout_;  // interface thread
     double scale_ = 0;
     PageView view_;

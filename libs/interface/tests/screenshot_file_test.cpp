@@ -83,9 +83,11 @@ struct ShotHost final : Host {
     float window_width() const override { return 800; }
     float window_height() const override { return 600; }
     void open_url(const std::string&) override {}
-    uint64_t create_texture(uint32_t, uint32_t, const uint8_t*) override { return 0; }
+    uint64_t create_texture(uint32_t, uint32_t, const uint8_t*, PixelOrder) override { return 0; }
     void destroy_texture(uint64_t) override {}
-    bool update_texture(uint64_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*) override { return false; }
+    bool update_texture(uint64_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*, PixelOrder) override {
+        return false;
+    }
 };
 
 TEST(ScreenshotWait, ALongFrameDoesNotFailThePictureOnlyAFrameNeverPresentedDoes) {

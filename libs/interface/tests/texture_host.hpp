@@ -28,7 +28,7 @@ struct TextureHost final : Host {
     float window_width() const override { return 800; }
     float window_height() const override { return 600; }
     void open_url(const std::string&) override {}
-    uint64_t create_texture(uint32_t w, uint32_t h, const uint8_t* rgba) override {
+    uint64_t create_texture(uint32_t w, uint32_t h, const uint8_t* rgba, PixelOrder) override {
         textures[next] = {w, h, std::vector<uint8_t>(rgba, rgba + std::size_t(w) * h * 4)};
         return next++;
     }
@@ -37,7 +37,8 @@ struct TextureHost final : Host {
         if (!textures.erase(t)) ++unknown_destroyed;
     }
     int updates = 0;
-    bool update_texture(uint64_t t, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const uint8_t* rgba) override {
+    bool update_texture(uint64_t t, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const uint8_t* rgba,
+                        PixelOrder) override {
         auto it = textures.find(t);
         if (it == textures.end() || uint64_t(x) + w > it->second.w || uint64_t(y) + h > it->second.h) return false;
         for (uint32_t row = 0; row < h; ++row)
