@@ -116,12 +116,13 @@ struct ParaBytes {
 // What the pages' item lists hold (each shared list counted once), with the paragraph layouts
 // their pieces show.
 struct PageBytes {
-    std::size_t lists = 0, items = 0, paths = 0;
+    std::size_t lists = 0, items = 0, paths = 0, count = 0;
     std::unordered_set<const void*> seen;
 
     void add(const std::vector<layout::Placed>& items_, ParaBytes& paras) {
         if (!seen.insert(&items_).second) return;
         items += held(items_);
+        count += items_.size();
         for (const auto& it : items_) {
             if (const auto* l = it.get<layout::placed::Lines>()) {
                 paths += held(l->path.ix);
@@ -154,9 +155,10 @@ struct PageBytes {
 // `python3 bench/gen_docx_pages.py 1000 /tmp/p1000.docx` writes a larger one), in KiB per page:
 // the heap the document model takes after reading, the heap the layout adds and how that splits
 // into the paragraph layouts (clusters, glyphs, line records and their per-line lists, style
-// runs, the layout's own record with the resolved paragraph records it holds, and the rest), the page records (item lists and the paths
-// they hold) and what is left (the layout cache's tables, the flow's checkpoints, memos, fonts);
-// and the resident set after reading and after laying out.
+// runs, the layout's own record with the resolved paragraph records it holds, and the rest), the
+// page records (`pr_items` the item lists, `pr_paths` the paths they hold; `items` counts the
+// items) and what is left (the layout cache's tables, the flow's checkpoints, memos, fonts); and
+// the resident set after reading and after laying out.
 void MemoryPerPage(benchmark::State& state) {
     std::string bytes = file_bytes();
     for (auto _ : state) {
@@ -195,6 +197,9 @@ void MemoryPerPage(benchmark::State& state) {
         c["p_record"] = per_page(double(paras.record));
         c["p_other"] = per_page(double(paras.other));
         c["page_records_kib"] = per_page(double(pages.total()));
+        c["pr_items"] = per_page(double(pages.lists + pages.items));
+        c["pr_paths"] = per_page(double(pages.paths));
+        c["items"] = double(pages.count);
         c["rest_kib"] = per_page(double(h2 - h1) - double(paras.total()) - double(pages.total()));
         c["rss_read_kib"] = (r1 - r0) / n;
         c["rss_layout_kib"] = (r2 - r1) / n;

@@ -279,7 +279,7 @@ private:
             }
             off = end;
         }
-        const std::size_t last = std::min(piece.l1, pl.lines.size());
+        const std::size_t last = std::min<std::size_t>(piece.l1, pl.lines.size());
         for (std::size_t n = piece.l0; n < last; ++n) {
             if (full() || exists(combine(para, "run", std::array<std::uint32_t, 2>{std::uint32_t(n), 0}))) continue;
             line_step(*p, pl, piece, n, para, links, at);

@@ -213,7 +213,7 @@ TEST(PageImages, EveryDrawnPropertyOfAPlacedItemDrawsThePageAgain) {
         {"graphic: its place in the story", [](layout::Page& p) { first<placed::Graphic>(p).off = 7; }, false},
         {"stacking number",
          [](layout::Page& p) {
-             p.items[1].stack = placed::Stack{3, false};
+             p.items[1].set_stack(placed::Stack{3, false});
          },
          false},
     };

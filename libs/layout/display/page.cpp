@@ -268,50 +268,47 @@ bool upright_in_turned_line(char32_t c) {
 
 void item_in(const doc::Document& d, const Placed& item, const DisplayOptions& options, const geom::Spin& parent,
              float opacity, DrawList& out) {
-    std::visit(
-        [&](const auto& it) {
-            using T = std::decay_t<decltype(it)>;
-            if constexpr (std::is_same_v<T, placed::Lines>) {
-                if (it.turn == doc::props::TextDirection::horizontal) {
-                    lines(d, it.story, it.path, *it.para, it.l0, it.x, it.y, opacity, it.l1, options, out, it.under);
-                    return;
-                }
-                DrawList local;
-                lines(d, it.story, it.path, *it.para, it.l0, 0, 0, opacity, it.l1, options, local, it.under);
-                for (auto& c : local)
-                    if (auto* g = std::get_if<Glyphs>(&c)) g->link.reset();
-                const bool down = it.turn == doc::props::TextDirection::down;
-                if (down) upright(local);
-                out.push_back(Turn{std::move(local), it.x, it.y, std::uint8_t(down ? 1 : 2)});
-            } else if constexpr (std::is_same_v<T, placed::Fill>) {
-                out.push_back(Fill{it.rect, opacity, it.color, false});
-            } else if constexpr (std::is_same_v<T, placed::Rule>) {
-                out.push_back(Line{std::nullopt, it.x0, it.y0, it.x1, it.y1, border_width(it.border.as_border()),
-                                   opacity, border_line_style(it.border.style),
-                                   it.border.color.value_or(Rgb{0, 0, 0})});
-            } else if constexpr (std::is_same_v<T, placed::Image>) {
-                spun(it.spin, it.rect, {Image{*it.media, "", it.rect, it.crop, opacity}}, out);
-            } else if constexpr (std::is_same_v<T, placed::Shape>) {
-                DrawList local;
-                const auto& look = it.look();
-                shape_draws(it.rect, it.kind, it.fill, it.stroke, corrected(look.effects, parent, it.spin),
-                            it.freeform ? &**it.freeform : nullptr, it.stroke_width, &look.extra, options.hide_ink,
-                            local, look.gradient);
-                spun(it.spin, it.rect, std::move(local), out);
-            } else if constexpr (std::is_same_v<T, placed::Graphic>) {
-                DrawList local;
-                graphic_draws(local, d.settings.minorFont, *it.graphic, it.rect, opacity);
-                spun(it.spin, it.rect, std::move(local), out);
-            } else if constexpr (std::is_same_v<T, placed::Clip>) {
-                const geom::Spin inner_spin = combined_spin(parent, it.spin);
-                DrawList local;
-                for (const auto& child : it.items) item_in(d, child, options, inner_spin, opacity, local);
-                DrawList clipped;
-                clipped.push_back(Clip{std::move(local), it.rect});
-                spun(it.spin, it.rect, std::move(clipped), out);
+    item.visit([&](const auto& it) {
+        using T = std::decay_t<decltype(it)>;
+        if constexpr (std::is_same_v<T, placed::Lines>) {
+            if (it.turn == doc::props::TextDirection::horizontal) {
+                lines(d, it.story, it.path, *it.para, it.l0, it.x, it.y, opacity, it.l1, options, out, it.under);
+                return;
             }
-        },
-        item.v);
+            DrawList local;
+            lines(d, it.story, it.path, *it.para, it.l0, 0, 0, opacity, it.l1, options, local, it.under);
+            for (auto& c : local)
+                if (auto* g = std::get_if<Glyphs>(&c)) g->link.reset();
+            const bool down = it.turn == doc::props::TextDirection::down;
+            if (down) upright(local);
+            out.push_back(Turn{std::move(local), it.x, it.y, std::uint8_t(down ? 1 : 2)});
+        } else if constexpr (std::is_same_v<T, placed::Fill>) {
+            out.push_back(Fill{it.rect, opacity, it.color, false});
+        } else if constexpr (std::is_same_v<T, placed::Rule>) {
+            out.push_back(Line{std::nullopt, it.x0, it.y0, it.x1, it.y1, border_width(it.border.as_border()), opacity,
+                               border_line_style(it.border.style), it.border.color.value_or(Rgb{0, 0, 0})});
+        } else if constexpr (std::is_same_v<T, placed::Image>) {
+            spun(it.spin, it.rect, {Image{*it.media, "", it.rect, it.crop, opacity}}, out);
+        } else if constexpr (std::is_same_v<T, placed::Shape>) {
+            DrawList local;
+            const auto& look = it.look();
+            shape_draws(it.rect, it.kind, it.fill, it.stroke, corrected(look.effects, parent, it.spin),
+                        it.freeform ? &**it.freeform : nullptr, it.stroke_width, &look.extra, options.hide_ink, local,
+                        look.gradient);
+            spun(it.spin, it.rect, std::move(local), out);
+        } else if constexpr (std::is_same_v<T, placed::Graphic>) {
+            DrawList local;
+            graphic_draws(local, d.settings.minorFont, *it.graphic, it.rect, opacity);
+            spun(it.spin, it.rect, std::move(local), out);
+        } else if constexpr (std::is_same_v<T, placed::Clip>) {
+            const geom::Spin inner_spin = combined_spin(parent, it.spin);
+            DrawList local;
+            for (const auto& child : it.items) item_in(d, child, options, inner_spin, opacity, local);
+            DrawList clipped;
+            clipped.push_back(Clip{std::move(local), it.rect});
+            spun(it.spin, it.rect, std::move(clipped), out);
+        }
+    });
 }
 
 DrawList page_display(const doc::Document& d, const Page& page, const DisplayOptions& options) {

@@ -88,8 +88,8 @@ std::vector<std::pair<std::size_t, const Placed*>> pieces(const DocLayout& laid,
         std::size_t lo = SIZE_MAX, hi = 0, count = 0;
         for (const auto& [p, it] : out) {
             const auto* l = it->get<placed::Lines>();
-            lo = std::min(lo, l->l0);
-            hi = std::max(hi, l->l1);
+            lo = std::min<std::size_t>(lo, l->l0);
+            hi = std::max<std::size_t>(hi, l->l1);
             count = l->para->lines.size();
         }
         return std::tuple(lo, hi, count);

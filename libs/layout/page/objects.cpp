@@ -157,7 +157,7 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
             // with the text.
             std::optional<placed::Stack> stack;
             if (fl->relativeHeight && fl->is_floating()) stack = placed::Stack{*fl->relativeHeight, &dest == &behind};
-            for (std::size_t i = first; i < dest.size(); ++i) dest[i].stack = stack;
+            for (std::size_t i = first; i < dest.size(); ++i) dest[i].set_stack(stack);
         }
     }
     return out;
@@ -173,15 +173,16 @@ std::optional<std::vector<Placed>> stacked(const std::vector<Placed>& items) {
     };
     std::vector<Run> runs;
     for (std::size_t i = 0; i < items.size();) {
-        const auto& k = items[i].stack;
+        const auto k = items[i].stack();
         if (!k) {
             ++i;
             continue;
         }
         std::size_t j = i + 1;
-        while (j < items.size() && items[j].stack && items[j].stack->height == k->height &&
-               items[j].stack->behind == k->behind)
-            ++j;
+        for (; j < items.size(); ++j) {
+            const auto kj = items[j].stack();
+            if (!kj || kj->height != k->height || kj->behind != k->behind) break;
+        }
         runs.push_back({i, j, *k});
         i = j;
     }

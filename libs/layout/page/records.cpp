@@ -9,6 +9,10 @@
 #include "layout/para/types.hpp"
 
 namespace quirewell::layout {
+
+// A page holds hundreds of items (a table's page thousands): the common kinds keep them small.
+static_assert(sizeof(Placed) <= 80);
+
 namespace {
 
 using base::finite_or_zero;
@@ -32,12 +36,10 @@ Rect turn_rect(TextDirection dir, float ox, float oy, const Rect& r) {
 }
 
 template <class F>
-void each_rect(Placed::Kind& v, F f) {
-    std::visit(
-        [&](auto& it) {
-            if constexpr (requires { it.rect; }) f(it.rect);
-        },
-        v);
+void each_rect(Placed& item, F f) {
+    item.visit_mut([&](auto& it) {
+        if constexpr (requires { it.rect; }) f(it.rect);
+    });
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ void Placed::translate(float dx, float dy) {
         r->y0 += dy;
         r->y1 += dy;
     } else {
-        each_rect(v, [&](Rect& rect) {
+        each_rect(*this, [&](Rect& rect) {
             rect.x += dx;
             rect.y += dy;
         });
@@ -113,7 +115,7 @@ void Placed::turn(TextDirection dir, float ox, float oy) {
         r->x1 = b.x;
         r->y1 = b.y;
     } else {
-        each_rect(v, [&](Rect& rect) { rect = turn_rect(dir, ox, oy, rect); });
+        each_rect(*this, [&](Rect& rect) { rect = turn_rect(dir, ox, oy, rect); });
         if (auto* o = get<placed::Object>()) o->origin = turn_point(dir, ox, oy, o->origin.x, o->origin.y);
         if (auto* c = get<placed::Clip>())
             for (auto& child : c->items) child.turn(dir, ox, oy);
@@ -158,11 +160,9 @@ std::pair<float, float> v_span(const Placed& item) {
         return {std::min(a, b), std::max(a, b)};
     }
     std::pair<float, float> out{0, 0};
-    std::visit(
-        [&](const auto& it) {
-            if constexpr (requires { it.rect; }) out = {it.rect.y, it.rect.y + it.rect.h};
-        },
-        item.v);
+    item.visit([&](const auto& it) {
+        if constexpr (requires { it.rect; }) out = {it.rect.y, it.rect.y + it.rect.h};
+    });
     return out;
 }
 

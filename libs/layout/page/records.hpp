@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -49,8 +50,8 @@ struct Lines {
     doc::StoryRef story;
     doc::Path path;
     SharedPara para;
-    std::size_t l0 = 0;
-    std::size_t l1 = 0;
+    std::uint32_t l0 = 0;
+    std::uint32_t l1 = 0;
     float x = 0;
     float y = 0;
     TextDirection turn = TextDirection::horizontal;
@@ -136,11 +137,11 @@ struct Clip {
 // One piece of a table cell.
 struct Cell {
     Rect rect;
-    bool covered = false;  // covered by a vertical merge from a row above
     doc::Path table;
-    std::size_t row = 0;
-    std::size_t cell = 0;
+    std::uint32_t row = 0;
+    std::uint32_t cell = 0;
     doc::StoryRef story;
+    bool covered = false;  // covered by a vertical merge from a row above
     bool clip = false;
 };
 
@@ -162,26 +163,85 @@ struct Stack {
     bool behind = false;
 };
 
+// The kinds a page holds few of and that are larger than the common ones (pictures, shapes,
+// graphics, drawing objects' frames) are held through a shared allocation, so that they do not
+// widen every item: a page holds hundreds of rules, fills and paragraph pieces.
+template <class T>
+inline constexpr bool held =
+    std::is_same_v<T, Image> || std::is_same_v<T, Shape> || std::is_same_v<T, Graphic> || std::is_same_v<T, Object>;
+template <class T>
+using Stored = std::conditional_t<held<T>, base::Shared<T>, T>;
+template <class S>
+inline constexpr bool holder = false;  // whether a stored alternative holds its value through Shared
+template <class T>
+inline constexpr bool holder<base::Shared<T>> = true;
+
 }  // namespace placed
 
 struct Placed {
-    using Kind = std::variant<placed::Lines, placed::Fill, placed::Rule, placed::Image, placed::Shape, placed::Graphic,
-                              placed::Clip, placed::Cell, placed::Object>;
+    using Kind =
+        std::variant<placed::Stored<placed::Lines>, placed::Stored<placed::Fill>, placed::Stored<placed::Rule>,
+                     placed::Stored<placed::Image>, placed::Stored<placed::Shape>, placed::Stored<placed::Graphic>,
+                     placed::Stored<placed::Clip>, placed::Stored<placed::Cell>, placed::Stored<placed::Object>>;
     Kind v;
-    // Set on the items that draw a floating object with a stacking number (see `stack_objects`).
-    std::optional<placed::Stack> stack;
 
     Placed() = default;
     template <class T>
-    Placed(T item) : v(std::move(item)) {}  // NOLINT: implicit by design
+    Placed(T item) : v(std::in_place_type<placed::Stored<T>>, std::move(item)) {}  // NOLINT: implicit by design
 
     template <class T>
     const T* get() const {
-        return std::get_if<T>(&v);
+        if constexpr (placed::held<T>) {
+            const auto* h = std::get_if<base::Shared<T>>(&v);
+            return h ? &**h : nullptr;
+        } else {
+            return std::get_if<T>(&v);
+        }
     }
+    // Write access; a held kind's value is copied first when another item shares it.
     template <class T>
     T* get() {
-        return std::get_if<T>(&v);
+        if constexpr (placed::held<T>) {
+            auto* h = std::get_if<base::Shared<T>>(&v);
+            return h ? &h->make_mut() : nullptr;
+        } else {
+            return std::get_if<T>(&v);
+        }
+    }
+    // Calls `f` with the item's value, whatever its kind; `visit_mut` with write access.
+    template <class F>
+    decltype(auto) visit(F&& f) const {
+        return std::visit(
+            [&](const auto& a) -> decltype(auto) {
+                if constexpr (placed::holder<std::decay_t<decltype(a)>>) {
+                    return f(*a);
+                } else {
+                    return f(a);
+                }
+            },
+            v);
+    }
+    template <class F>
+    decltype(auto) visit_mut(F&& f) {
+        return std::visit(
+            [&](auto& a) -> decltype(auto) {
+                if constexpr (placed::holder<std::decay_t<decltype(a)>>) {
+                    return f(a.make_mut());
+                } else {
+                    return f(a);
+                }
+            },
+            v);
+    }
+
+    // Set on the items that draw a floating object with a stacking number (see `stack_objects`).
+    std::optional<placed::Stack> stack() const {
+        if (stack_ == kNoStack) return std::nullopt;
+        return placed::Stack{stack_height_, stack_ == kBehind};
+    }
+    void set_stack(const std::optional<placed::Stack>& s) {
+        stack_height_ = s ? s->height : 0;
+        stack_ = !s ? kNoStack : s->behind ? kBehind : kInFront;
     }
 
     // Moves the item by (dx, dy); a clip's children move with it.
@@ -191,6 +251,12 @@ struct Placed {
     void turn(TextDirection dir, float ox, float oy);
     // The page rectangle of a quarter-turned paragraph piece; none for anything else.
     std::optional<Rect> turned_bounds() const;
+
+private:
+    // The stacking number and layer apart, so that they fit beside the kind's index.
+    enum : std::uint8_t { kNoStack, kInFront, kBehind };
+    std::uint32_t stack_height_ = 0;
+    std::uint8_t stack_ = kNoStack;
 };
 
 // The vertical extent (top, bottom) of an item.

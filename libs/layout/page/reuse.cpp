@@ -37,18 +37,16 @@ void shift_path(doc::Path& p, std::ptrdiff_t delta) {
 }  // namespace
 
 void shift_body(Placed& item, std::ptrdiff_t delta) {
-    std::visit(
-        [&](auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, placed::Clip>) {
-                for (auto& child : v.items) shift_body(child, delta);
-            } else if constexpr (std::is_same_v<T, placed::Cell>) {
-                if (v.story.body) shift_path(v.table, delta);
-            } else if constexpr (requires { v.path; }) {
-                if (v.story.body) shift_path(v.path, delta);
-            }
-        },
-        item.v);
+    item.visit_mut([&](auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, placed::Clip>) {
+            for (auto& child : v.items) shift_body(child, delta);
+        } else if constexpr (std::is_same_v<T, placed::Cell>) {
+            if (v.story.body) shift_path(v.table, delta);
+        } else if constexpr (requires { v.path; }) {
+            if (v.story.body) shift_path(v.path, delta);
+        }
+    });
 }
 
 void shift_body(Page& page, std::ptrdiff_t delta) {

@@ -66,23 +66,21 @@ void move_row_path(std::vector<std::uint32_t>& p, const doc::Path& from, std::ui
 
 void repath_item(Placed& item, const doc::Path& from, std::uint32_t from_row, const doc::Path& to,
                  std::uint32_t to_row) {
-    std::visit(
-        [&](auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, placed::Clip>) {
-                for (auto& child : v.items) repath_item(child, from, from_row, to, to_row);
-            } else if constexpr (std::is_same_v<T, placed::Cell>) {
-                if (v.table == from && v.row == from_row) {
-                    v.table = to;
-                    v.row = to_row;
-                } else {
-                    move_row_path(v.table.ix, from, from_row, to, to_row);
-                }
-            } else if constexpr (requires { v.path; }) {
-                move_row_path(v.path.ix, from, from_row, to, to_row);
+    item.visit_mut([&](auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, placed::Clip>) {
+            for (auto& child : v.items) repath_item(child, from, from_row, to, to_row);
+        } else if constexpr (std::is_same_v<T, placed::Cell>) {
+            if (v.table == from && v.row == from_row) {
+                v.table = to;
+                v.row = to_row;
+            } else {
+                move_row_path(v.table.ix, from, from_row, to, to_row);
             }
-        },
-        item.v);
+        } else if constexpr (requires { v.path; }) {
+            move_row_path(v.path.ix, from, from_row, to, to_row);
+        }
+    });
 }
 
 }  // namespace

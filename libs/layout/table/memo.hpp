@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/box.hpp"
 #include "doc/model/block.hpp"
 #include "doc/styles/numbering.hpp"
 #include "layout/page/options.hpp"
@@ -72,7 +73,8 @@ struct RowEntry {
     bool first = false;
     bool last = false;
     // The list counters before and after the row, when its paragraphs take labels.
-    std::optional<std::pair<doc::numbering::Counters, doc::numbering::Counters>> numbering;
+    // (Held apart: most rows take no labels, and the counters are large.)
+    doc::Box<std::pair<doc::numbering::Counters, doc::numbering::Counters>> numbering;
     std::optional<base::Shared<RowLayout>> layout;
     doc::Path table;
     std::uint32_t index = 0;

@@ -18,11 +18,9 @@ bool is_drawing(const Placed& it) {
 
 Rect rect_of(const Placed& it) {
     Rect r;
-    std::visit(
-        [&](const auto& x) {
-            if constexpr (requires { x.rect; }) r = x.rect;
-        },
-        it.v);
+    it.visit([&](const auto& x) {
+        if constexpr (requires { x.rect; }) r = x.rect;
+    });
     return r;
 }
 
@@ -191,11 +189,9 @@ std::optional<std::pair<RowLayout, RowLayout>> split_row(const RowLayout& row, f
                 float Y = r.y + r.h;
                 auto with_rect = [&](Rect nr) {
                     Placed p = it;
-                    std::visit(
-                        [&](auto& x) {
-                            if constexpr (requires { x.rect; }) x.rect = nr;
-                        },
-                        p.v);
+                    p.visit_mut([&](auto& x) {
+                        if constexpr (requires { x.rect; }) x.rect = nr;
+                    });
                     return p;
                 };
                 if (r.y < A) first.items.push_back(with_rect({r.x, r.y, r.w, std::min(Y, A) - r.y}));

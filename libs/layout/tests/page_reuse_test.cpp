@@ -77,16 +77,14 @@ Document sample() {
 std::string extra(const DocLayout& laid) {
     std::string out;
     std::function<void(const Placed&)> item = [&](const Placed& it) {
-        std::visit(
-            [&](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, placed::Clip>) {
-                    for (const auto& c : v.items) item(c);
-                } else if constexpr (requires { v.path; }) {
-                    if (v.story.body) out += " " + v.path.text();
-                }
-            },
-            it.v);
+        it.visit([&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, placed::Clip>) {
+                for (const auto& c : v.items) item(c);
+            } else if constexpr (requires { v.path; }) {
+                if (v.story.body) out += " " + v.path.text();
+            }
+        });
     };
     for (std::size_t pi = 0; pi < laid.pages.size(); ++pi) {
         out += "page " + std::to_string(pi) + " first " + std::to_string(laid.pages[pi].first_block) + ":";

@@ -171,7 +171,7 @@ std::optional<std::pair<doc::Path, std::size_t>> resume_point(const std::vector<
         const auto* l = it.get<placed::Lines>();
         if (!l || l->turn != TextDirection::horizontal) continue;
         const auto& lines = l->para->lines;
-        for (std::size_t i = l->l0; i < std::min(l->l1, lines.size()); ++i) {
+        for (std::size_t i = l->l0; i < std::min<std::size_t>(l->l1, lines.size()); ++i) {
             float top = lines[i].top + l->y - lines[l->l0].top;
             if (first) {
                 first = false;
