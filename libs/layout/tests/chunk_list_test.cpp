@@ -75,6 +75,16 @@ TEST(ChunkList, ClustersOfEveryShapeReadBackAsStored) {
     c.start = 0xFFFFFF00u;
     c.end = 0xFFFFFFF0u;
     want.push_back(c);
+    for (Cluster& x : want) x.start += 5, x.end += 5;  // the first cluster starts at 5
+    c = cluster(47);
+    c.start = 1;  // before it
+    c.end = 2;
+    want.push_back(c);
+    c = cluster(48);
+    c.start = 70000;  // further from it than the compact form counts
+    c.end = 70001;
+    c.g0 = c.g1 = 70000;
+    want.push_back(c);
     ClusterList l(want);
     expect_list(l, want);
 
@@ -105,6 +115,20 @@ TEST(ChunkList, GlyphsOfEveryShapeReadBackAsStored) {
     want[10].dx = std::numeric_limits<float>::infinity();
     l.update(10, [](Glyph& g) { g.dx = std::numeric_limits<float>::infinity(); });
     expect_list(l, want);
+
+    // Bare ids, then a glyph with offsets in a chunk of them, then one of a long id.
+    std::vector<Glyph> bare;
+    for (std::uint32_t i = 0; i < 300; ++i) bare.push_back({i * 200, 0, 0});
+    GlyphList b(bare);
+    expect_list(b, bare);
+    bare[7] = {3, 0.5f, 0};
+    b.set(7, bare[7]);
+    bare.push_back({4, 0, -0.0f});
+    b.push_back(bare.back());
+    expect_list(b, bare);
+    bare[8].gid = 0x10001;
+    b.set(8, bare[8]);
+    expect_list(b, bare);
 }
 
 // Splices at random places (inside chunks, at their edges, over several of them, at the ends),
