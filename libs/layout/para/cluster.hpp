@@ -3,10 +3,12 @@
 // the compact forms their chunks keep them in (`ChunkList`): a cluster in 12 bytes and a glyph
 // in 2 or 4 when their values fit, each whole when they do not.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -55,9 +57,11 @@ struct Cluster {
 };
 
 // A chunk of clusters. Most clusters are short, of few glyphs, in one of few styles and not
-// objects, and lie near the chunk's first one in the text and in the glyphs: those take 12
-// bytes, their offsets counted from the chunk's first cluster; the others are kept whole beside
-// them. The delta moves text offsets and glyph indexes.
+// objects, and lie near the chunk's first one in the text and in the glyphs; their advances
+// repeat. While every cluster of a chunk is such and the chunk has at most 256 distinct
+// advances, a cluster takes 8 bytes, its advance an index into the chunk's list of them. After
+// that a cluster takes 12 bytes, and the others are kept whole beside them. Offsets count from
+// the chunk's first cluster; the delta moves text offsets and glyph indexes.
 struct ClusterStore {
     using Value = Cluster;
     struct Delta {
@@ -78,20 +82,37 @@ struct ClusterStore {
     };
     static_assert(sizeof(Packed) == 12);
     static_assert(kSize <= 0xFFFF);
-    std::vector<Packed> items;
+    // The 8-byte form, low bits first: advance index 8, start 16, g0 16, length 8, glyphs 4,
+    // tag 3, break_after 1, dot 1, style 7.
+    std::vector<std::uint64_t> small;
+    std::vector<float> advs;
+    std::vector<Packed> items;  // instead of `small`, once a cluster did not fit it
     std::vector<Cluster> whole;
     std::uint32_t text0 = 0;  // the first cluster's start and glyph
     std::uint32_t glyph0 = 0;
 
-    std::size_t size() const { return items.size(); }
-    void reserve(std::size_t n) { items.reserve(n); }
-    std::size_t bytes() const { return items.capacity() * sizeof(Packed) + whole.capacity() * sizeof(Cluster); }
+    std::size_t size() const { return items.empty() ? small.size() : items.size(); }
+    void reserve(std::size_t n) { small.reserve(n); }
+    std::size_t bytes() const {
+        return small.capacity() * sizeof(std::uint64_t) + advs.capacity() * sizeof(float) +
+               items.capacity() * sizeof(Packed) + whole.capacity() * sizeof(Cluster);
+    }
     // Record i, moved by d; built in place in the caller's record (a copy of one just built,
     // field by field, waits for the stores to land).
     Cluster get(std::size_t i, const Delta& d) const {
-        const Packed& p = items[i];
         Cluster c;
-        if (p.bits & 0x20) {
+        if (items.empty()) {
+            const std::uint64_t v = small[i];
+            c.adv = advs[v & 0xFF];
+            c.start = text0 + std::uint32_t(v >> 8 & 0xFFFF);
+            c.end = c.start + std::uint32_t(v >> 40 & 0xFF);
+            c.g0 = glyph0 + std::uint32_t(v >> 24 & 0xFFFF);
+            c.g1 = c.g0 + std::uint32_t(v >> 48 & 0xF);
+            c.kind.tag = ClKind::Tag(v >> 52 & 7);
+            c.break_after = (v >> 55 & 1) != 0;
+            c.dot = (v >> 56 & 1) != 0;
+            c.style = std::uint32_t(v >> 57);
+        } else if (const Packed& p = items[i]; p.bits & 0x20) {
             c = whole[p.start];
         } else {
             c.start = text0 + p.start;
@@ -111,25 +132,111 @@ struct ClusterStore {
         return c;
     }
     void push(const Cluster& c) {
-        if (items.empty() && whole.empty()) {
+        if (size() == 0) {
             text0 = c.start;
             glyph0 = c.g0;
         }
+        if (items.empty()) {
+            if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) return small.push_back(*v);
+            to_items(1);
+        }
         items.push_back(pack(c, 0xFFFF));
     }
+    // Pushes each, the advances looked up in a table made for the call.
+    void append(std::span<const Cluster> cs) {
+        if (cs.empty()) return;
+        if (size() == 0) {
+            text0 = cs.front().start;
+            glyph0 = cs.front().g0;
+        }
+        std::size_t i = 0;
+        if (items.empty()) {
+            AdvTable table(advs);
+            small.reserve(small.size() + cs.size());
+            for (; i < cs.size(); ++i) {
+                const auto v = pack_small(cs[i], [&](float a) { return table.index(a); });
+                if (!v) break;
+                small.push_back(*v);
+            }
+            if (i == cs.size()) return;
+            to_items(cs.size() - i);
+        }
+        for (; i < cs.size(); ++i) items.push_back(pack(cs[i], 0xFFFF));
+    }
     void set(std::size_t i, const Cluster& c) {
+        if (items.empty()) {
+            if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) {
+                small[i] = *v;
+                return;
+            }
+            to_items(0);
+        }
         const Packed& p = items[i];
         items[i] = pack(c, (p.bits & 0x20) ? p.start : 0xFFFF);
     }
     static bool none(const Delta& d) { return d.text == 0 && d.glyph == 0; }
 
 private:
+    static std::uint32_t bits_of(float f) { return std::bit_cast<std::uint32_t>(f); }
+    // Where each advance of `advs` is, by a hash of its bits (0: none, else index + 1).
+    struct AdvTable {
+        std::vector<float>& advs;
+        std::array<std::uint16_t, 512> slots{};
+        explicit AdvTable(std::vector<float>& a) : advs(a) {
+            for (std::size_t k = 0; k < advs.size(); ++k) place(advs[k], k);
+        }
+        static std::size_t hash(float f) { return (bits_of(f) * 0x9E3779B1u) >> 23; }
+        std::size_t find_slot(float f) const {
+            std::size_t h = hash(f);
+            while (slots[h] != 0 && bits_of(advs[slots[h] - 1]) != bits_of(f)) h = (h + 1) & 511;
+            return h;
+        }
+        void place(float f, std::size_t k) { slots[find_slot(f)] = std::uint16_t(k + 1); }
+        std::optional<std::uint8_t> index(float f) {
+            const std::size_t h = find_slot(f);
+            if (slots[h] != 0) return std::uint8_t(slots[h] - 1);
+            if (advs.size() >= 256) return std::nullopt;
+            advs.push_back(f);
+            slots[h] = std::uint16_t(advs.size());
+            return std::uint8_t(advs.size() - 1);
+        }
+    };
+    bool near_first(const Cluster& c) const {
+        return c.start >= text0 && c.start - text0 <= 0xFFFF && c.g0 >= glyph0 && c.g0 - glyph0 <= 0xFFFF &&
+               c.end >= c.start && c.end - c.start <= 0xFF && c.g1 >= c.g0 && c.kind.object == 0 &&
+               bits_of(c.obj_h) == 0 && bits_of(c.obj_d) == 0;
+    }
+    // The advance's index in `advs`, added when new; none when the list is full.
+    std::optional<std::uint8_t> adv_index(float f) {
+        for (std::size_t k = 0; k < advs.size(); ++k)
+            if (bits_of(advs[k]) == bits_of(f)) return std::uint8_t(k);
+        if (advs.size() >= 256) return std::nullopt;
+        advs.push_back(f);
+        return std::uint8_t(advs.size() - 1);
+    }
+    // The 8-byte form, none when the cluster does not fit it; `index` gives the advance's.
+    template <class Index>
+    std::optional<std::uint64_t> pack_small(const Cluster& c, Index&& index) const {
+        if (!near_first(c) || c.g1 - c.g0 > 0xF || c.style > 0x7F) return std::nullopt;
+        const auto k = index(c.adv);
+        if (!k) return std::nullopt;
+        return std::uint64_t(*k) | std::uint64_t(c.start - text0) << 8 | std::uint64_t(c.g0 - glyph0) << 24 |
+               std::uint64_t(c.end - c.start) << 40 | std::uint64_t(c.g1 - c.g0) << 48 |
+               std::uint64_t(c.kind.tag) << 52 | std::uint64_t(c.break_after) << 55 | std::uint64_t(c.dot) << 56 |
+               std::uint64_t(c.style) << 57;
+    }
+    // From the 8-byte form to the 12-byte one, with room for `more`.
+    void to_items(std::size_t more) {
+        std::vector<Packed> all;
+        all.reserve(std::max(small.capacity(), small.size() + more));
+        for (std::size_t k = 0; k < small.size(); ++k) all.push_back(pack(get(k, {}), 0xFFFF));
+        items = std::move(all);
+        small = {};
+        advs = {};
+    }
     // `slot`: the place in `whole` the cluster had, if any.
     Packed pack(const Cluster& c, std::uint16_t slot) {
-        const bool fits = c.start >= text0 && c.start - text0 <= 0xFFFF && c.g0 >= glyph0 && c.g0 - glyph0 <= 0xFFFF &&
-                          c.end >= c.start && c.end - c.start <= 0xFF && c.g1 >= c.g0 && c.g1 - c.g0 <= 0xFF &&
-                          c.style <= 0xFF && c.kind.object == 0 && std::bit_cast<std::uint32_t>(c.obj_h) == 0 &&
-                          std::bit_cast<std::uint32_t>(c.obj_d) == 0;
+        const bool fits = near_first(c) && c.g1 - c.g0 <= 0xFF && c.style <= 0xFF;
         const std::uint8_t bits = std::uint8_t(c.kind.tag | (c.break_after ? 8 : 0) | (c.dot ? 16 : 0));
         if (fits)
             return {c.adv,
@@ -189,6 +296,9 @@ struct GlyphStore {
         }
         unpack();
         whole.push_back(g);
+    }
+    void append(std::span<const Glyph> gs) {
+        for (const Glyph& g : gs) push(g);
     }
     void set(std::size_t i, const Glyph& g) {
         if (whole.empty()) {

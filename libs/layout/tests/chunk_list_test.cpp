@@ -100,6 +100,45 @@ TEST(ChunkList, ClustersOfEveryShapeReadBackAsStored) {
     expect_list(l, want);
 }
 
+// A chunk keeps its clusters in 8 bytes while they have at most 256 distinct advances, a style
+// below 128 and at most 15 glyphs each; past that in 12 bytes, pushed one by one or all at once.
+TEST(ChunkList, ClustersPastTheSmallFormReadBackAsStored) {
+    struct Case {
+        const char* what;
+        int at;  // the record that leaves the small form
+        void (*change)(Cluster&);
+    };
+    const Case cases[] = {
+        {"the 257th advance", 256, [](Cluster& c) { c.adv = 1000.25f; }},
+        {"style 128", 100, [](Cluster& c) { c.style = 128; }},
+        {"16 glyphs", 100, [](Cluster& c) { c.g1 = c.g0 + 16; }},
+        {"an object", 3, [](Cluster& c) { c.kind = ClKind::object_(1); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<Cluster> want;
+        for (std::uint32_t i = 0; i < 600; ++i) {
+            Cluster c = cluster(i);
+            c.adv = float(i % 256) * 0.125f;  // 256 distinct advances
+            if (int(i) == k.at) k.change(c);
+            want.push_back(c);
+        }
+        expect_list(ClusterList(want), want);
+        ClusterList one;
+        for (const Cluster& c : want) one.push_back(c);
+        expect_list(one, want);
+        // A write that leaves the small form, into a list still in it.
+        std::vector<Cluster> fit(want.begin(), want.begin() + k.at);
+        ClusterList l(fit);
+        fit[0] = want[std::size_t(k.at)];
+        fit[0].start = 0;
+        fit[0].g0 = 0;
+        fit[0].g1 = want[std::size_t(k.at)].g1 - want[std::size_t(k.at)].g0;
+        l.set(0, fit[0]);
+        expect_list(l, fit);
+    }
+}
+
 TEST(ChunkList, GlyphsOfEveryShapeReadBackAsStored) {
     std::vector<Glyph> want;
     for (std::uint32_t i = 0; i < 5000; ++i)
