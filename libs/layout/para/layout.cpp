@@ -313,6 +313,7 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
     if (env.label) build_label(b, out, para, *env.label, mark_style);
 
     out.styles = std::move(b.styles);
+    out.styles.shrink_to_fit();
     glyphs = std::move(b.glyphs);
     clusters = std::move(b.clusters);
     out.shown = std::move(b.shown);

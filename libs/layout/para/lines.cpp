@@ -930,6 +930,7 @@ void LineBreaker::run(std::size_t s, const ParaLayout* before, const Reflow* ref
     place_drop_cap();
     if (from_start && rp_.bidi && pl_.label) pl_.label->x = W_ - pl_.label->x - pl_.label->width;
     pl_.height = y_;
+    pl_.lines.shrink_to_fit();  // the layout is kept: without the room the list grew
 }
 
 }  // namespace
