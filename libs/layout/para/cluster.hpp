@@ -98,37 +98,20 @@ struct ClusterStore {
                items.capacity() * sizeof(Packed) + whole.capacity() * sizeof(Cluster);
     }
     // Record i, moved by d; built in place in the caller's record (a copy of one just built,
-    // field by field, waits for the stores to land).
+    // field by field, waits for the stores to land). The 8-byte form is read inline.
     Cluster get(std::size_t i, const Delta& d) const {
+        if (!items.empty()) return get_packed(i, d);
         Cluster c;
-        if (items.empty()) {
-            const std::uint64_t v = small[i];
-            c.adv = advs[v & 0xFF];
-            c.start = text0 + std::uint32_t(v >> 8 & 0xFFFF);
-            c.end = c.start + std::uint32_t(v >> 40 & 0xFF);
-            c.g0 = glyph0 + std::uint32_t(v >> 24 & 0xFFFF);
-            c.g1 = c.g0 + std::uint32_t(v >> 48 & 0xF);
-            c.kind.tag = ClKind::Tag(v >> 52 & 7);
-            c.break_after = (v >> 55 & 1) != 0;
-            c.dot = (v >> 56 & 1) != 0;
-            c.style = std::uint32_t(v >> 57);
-        } else if (const Packed& p = items[i]; p.bits & 0x20) {
-            c = whole[p.start];
-        } else {
-            c.start = text0 + p.start;
-            c.end = c.start + p.len;
-            c.adv = p.adv;
-            c.style = p.style;
-            c.g0 = glyph0 + p.g0;
-            c.g1 = c.g0 + p.glyphs;
-            c.kind.tag = ClKind::Tag(p.bits & 7);
-            c.break_after = (p.bits & 8) != 0;
-            c.dot = (p.bits & 16) != 0;
-        }
-        c.start = std::uint32_t(c.start + d.text);
-        c.end = std::uint32_t(c.end + d.text);
-        c.g0 = std::uint32_t(c.g0 + d.glyph);
-        c.g1 = std::uint32_t(c.g1 + d.glyph);
+        const std::uint64_t v = small[i];
+        c.adv = advs[v & 0xFF];
+        c.start = std::uint32_t(text0 + std::uint32_t(v >> 8 & 0xFFFF) + d.text);
+        c.end = c.start + std::uint32_t(v >> 40 & 0xFF);
+        c.g0 = std::uint32_t(glyph0 + std::uint32_t(v >> 24 & 0xFFFF) + d.glyph);
+        c.g1 = c.g0 + std::uint32_t(v >> 48 & 0xF);
+        c.kind.tag = ClKind::Tag(v >> 52 & 7);
+        c.break_after = (v >> 55 & 1) != 0;
+        c.dot = (v >> 56 & 1) != 0;
+        c.style = std::uint32_t(v >> 57);
         return c;
     }
     void push(const Cluster& c) {
@@ -177,6 +160,27 @@ struct ClusterStore {
     static bool none(const Delta& d) { return d.text == 0 && d.glyph == 0; }
 
 private:
+    [[gnu::noinline]] Cluster get_packed(std::size_t i, const Delta& d) const {
+        Cluster c;
+        if (const Packed& p = items[i]; p.bits & 0x20) {
+            c = whole[p.start];
+        } else {
+            c.start = text0 + p.start;
+            c.end = c.start + p.len;
+            c.adv = p.adv;
+            c.style = p.style;
+            c.g0 = glyph0 + p.g0;
+            c.g1 = c.g0 + p.glyphs;
+            c.kind.tag = ClKind::Tag(p.bits & 7);
+            c.break_after = (p.bits & 8) != 0;
+            c.dot = (p.bits & 16) != 0;
+        }
+        c.start = std::uint32_t(c.start + d.text);
+        c.end = std::uint32_t(c.end + d.text);
+        c.g0 = std::uint32_t(c.g0 + d.glyph);
+        c.g1 = std::uint32_t(c.g1 + d.glyph);
+        return c;
+    }
     static std::uint32_t bits_of(float f) { return std::bit_cast<std::uint32_t>(f); }
     // Where each advance of `advs` is, by a hash of its bits (0: none, else index + 1).
     struct AdvTable {
