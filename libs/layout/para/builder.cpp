@@ -499,6 +499,10 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
             cl.style = si;
         }
     }
+    // The room a long text needed is not kept for the next.
+    constexpr std::size_t kKept = std::size_t{1} << 16;
+    if (chars.capacity() > kKept) chars = {};
+    if (segs.capacity() > kKept) segs = {};
 }
 
 void Builder::shape_atomic(std::string_view text, std::size_t start, std::size_t end, const RcRef& rc) {
