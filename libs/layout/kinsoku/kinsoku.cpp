@@ -33,13 +33,21 @@ bool is_word_char(char32_t c) {
 
 }  // namespace
 
-bool is_line_start_prohibited(char32_t c) { return std::find(kNoStart.begin(), kNoStart.end(), c) != kNoStart.end(); }
-bool is_line_end_prohibited(char32_t c) { return std::find(kNoEnd.begin(), kNoEnd.end(), c) != kNoEnd.end(); }
+// Both lists hold only characters from U+3001 on.
+bool is_line_start_prohibited(char32_t c) {
+    return c >= 0x3001 && std::find(kNoStart.begin(), kNoStart.end(), c) != kNoStart.end();
+}
+bool is_line_end_prohibited(char32_t c) {
+    return c >= 0x3001 && std::find(kNoEnd.begin(), kNoEnd.end(), c) != kNoEnd.end();
+}
 bool is_east_asian(char32_t c) { return c >= 0x2E80 && doc::in_ranges(c, kEastAsian); }
 
 void apply(std::string_view text, std::vector<std::size_t>& breaks, bool kinsoku, bool zuva_wrap) {
     if (kinsoku) {
         std::erase_if(breaks, [&](std::size_t b) {
+            // Only characters of three bytes and more are prohibited at either side.
+            const bool after_ascii = b == 0 || static_cast<unsigned char>(text[b - 1]) < 0x80;
+            if (b < text.size() && static_cast<unsigned char>(text[b]) < 0x80 && after_ascii) return false;
             if (b > text.size() || !base::utf8::is_boundary(text, b)) return false;
             if (b < text.size() && is_line_start_prohibited(char_at(text, b))) return true;
             if (b > 0 && is_line_end_prohibited(char_at(text, base::utf8::prev_boundary(text, b)))) return true;

@@ -112,8 +112,31 @@ std::optional<std::size_t> ShownText::to_para(std::size_t shown) const {
     return it->second;
 }
 
+namespace {
+
+// Letters, digits, spaces and the infix marks "." "," ":" ";", no mark right after a space:
+// such text breaks before each letter or digit that follows a space and nowhere else.
+bool breaks_only_after_spaces(std::string_view text) {
+    char before = 'a';
+    for (char ch : text) {
+        const bool mark = ch == '.' || ch == ',' || ch == ':' || ch == ';';
+        if (mark ? before == ' '
+                 : !((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == ' '))
+            return false;
+        before = ch;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::vector<std::size_t> uax14_breaks(std::string_view text) {
     std::vector<std::size_t> out;
+    if (breaks_only_after_spaces(text)) {
+        for (std::size_t i = 1; i < text.size(); ++i)
+            if (text[i - 1] == ' ' && text[i] != ' ') out.push_back(i);
+        return out;
+    }
     UBreakIterator* bi = line_iterator();
     if (!bi || text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX)) return out;
     // The iterator walks UTF-16 much faster than UTF-8: hand it the text as UTF-16 units with
@@ -171,8 +194,9 @@ std::vector<std::size_t> break_positions(std::string_view shown, bool kinsoku, b
     return breaks;
 }
 
-void set_break_flags(ParaLayout& pl, std::string_view text, bool kinsoku, bool zuva_wrap) {
-    ShownText shown(text, pl.left_out);
+void set_break_flags(std::span<Cluster> clusters, std::span<const ByteRange> left_out, std::string_view text,
+                     bool kinsoku, bool zuva_wrap) {
+    ShownText shown(text, left_out);
     std::vector<std::size_t> set;
     for (std::size_t b : break_positions(shown.text(), kinsoku, zuva_wrap))
         if (auto p = shown.to_para(b)) set.push_back(*p);
@@ -180,17 +204,18 @@ void set_break_flags(ParaLayout& pl, std::string_view text, bool kinsoku, bool z
     // Clusters come in text order but an atomic cluster can reach back: step forward through
     // the set, and search it only when a cluster ends before the last one did.
     std::size_t k = 0, last_end = 0;
-    pl.clusters.update_all([&](Cluster& c, std::size_t) {
+    for (Cluster& c : clusters) {
         if (c.end < last_end) k = 0;
         last_end = c.end;
         while (k < set.size() && set[k] < c.end) ++k;
         c.break_after = (k < set.size() && set[k] == c.end) || c.kind == ClKind::Tab || c.kind == ClKind::Object;
-    });
+    }
 }
 
-void hyphenation_points(ParaLayout& pl, std::string_view text, std::span<const ProofRun> runs, bool automatic,
-                        bool hyphenate_caps) {
-    ShownText shown(text, pl.left_out);
+std::vector<std::uint32_t> hyphenation_points(std::span<Cluster> clusters, std::span<const ByteRange> left_out,
+                                              std::string_view text, std::span<const ProofRun> runs, bool automatic,
+                                              bool hyphenate_caps) {
+    ShownText shown(text, left_out);
     std::string_view s = shown.text();
     std::vector<std::size_t> points;
     // After each soft hyphen (C2 AD: 0xC2 only ever leads a character).
@@ -234,15 +259,17 @@ void hyphenation_points(ParaLayout& pl, std::string_view text, std::span<const P
     for (std::size_t p : points)
         if (auto q = shown.to_para(p)) mapped.push_back(*q);
     std::sort(mapped.begin(), mapped.end());
-    pl.hyph_after.clear();
-    if (mapped.empty()) return;
-    pl.clusters.update_all([&](Cluster& c, std::size_t k) {
+    std::vector<std::uint32_t> after;
+    if (mapped.empty()) return after;
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+        Cluster& c = clusters[k];
         if ((c.kind == ClKind::Text || c.kind == ClKind::Marker) &&
             std::binary_search(mapped.begin(), mapped.end(), c.end)) {
-            pl.hyph_after.push_back(static_cast<std::uint32_t>(k));
+            after.push_back(static_cast<std::uint32_t>(k));
             c.break_after = true;
         }
-    });
+    }
+    return after;
 }
 
 }  // namespace quirewell::layout::para

@@ -45,12 +45,15 @@ bool joins_after_slash(char32_t c);
 // The break list of shown text: `uax14_breaks`, Myanmar syllable breaks, East Asian rules.
 std::vector<std::size_t> break_positions(std::string_view shown, bool kinsoku, bool zuva_wrap);
 
-// Sets every cluster's `break_after` (Tab and Object clusters always break).
-void set_break_flags(ParaLayout& pl, std::string_view text, bool kinsoku, bool zuva_wrap);
+// Sets every cluster's `break_after` (Tab and Object clusters always break); `left_out` is the
+// layout's text left out of its lines.
+void set_break_flags(std::span<Cluster> clusters, std::span<const ByteRange> left_out, std::string_view text,
+                     bool kinsoku, bool zuva_wrap);
 
-// Fills `hyph_after` from soft hyphens and, when `automatic`, from the proofing core's points
-// of each eligible word, and sets their `break_after`.
-void hyphenation_points(ParaLayout& pl, std::string_view text, std::span<const ProofRun> runs, bool automatic,
-                        bool hyphenate_caps);
+// The clusters after which a line may break with a hyphen: after soft hyphens and, when
+// `automatic`, at the proofing core's points of each eligible word; sets their `break_after`.
+std::vector<std::uint32_t> hyphenation_points(std::span<Cluster> clusters, std::span<const ByteRange> left_out,
+                                              std::string_view text, std::span<const ProofRun> runs, bool automatic,
+                                              bool hyphenate_caps);
 
 }  // namespace quirewell::layout::para

@@ -1,6 +1,7 @@
 #include "layout/para/builder.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -241,12 +242,14 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
     if (text.empty()) return;
     const ResolvedChar& r = *rc;
 
-    // Characters with their byte offsets.
+    // Characters with their byte offsets (the lists of this thread's last segment, for their
+    // room: nothing this function calls shapes again).
     struct Ch {
         std::size_t at;
         char32_t cp;
     };
-    std::vector<Ch> chars;
+    thread_local std::vector<Ch> chars;
+    chars.clear();
     chars.reserve(text.size());
     bool has_complex = false, has_ea = false;
     const bool ea_hint = r.fontHint == doc::props::FontHint::eastAsia;
@@ -321,8 +324,19 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
         return d == 1;
     };
 
+    // Which ASCII characters the base face covers, looked up once each (-1: not yet).
+    std::array<std::int8_t, 128> base_ascii;
+    base_ascii.fill(-1);
+    auto base_covers = [&](char32_t x) {
+        if (x >= 0x80) return fontsvc::covers(base.face, x);
+        std::int8_t& k = base_ascii[x];
+        if (k < 0) k = fontsvc::covers(base.face, x) ? 1 : 0;
+        return k != 0;
+    };
+
     // Faces and segments.
-    std::vector<Segment> segs;
+    thread_local std::vector<Segment> segs;
+    segs.clear();
     for (const Ch& ch : chars) {
         char32_t c = symbol ? symbol->show(ch.cp) : ch.cp;
         std::uint8_t d = dir_at(ch.at);
@@ -335,7 +349,7 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
             key.complex = segs.back().key.complex;
         } else {
             std::optional<FaceRef> candidate;
-            bool decided = false;
+            bool decided = false, base_candidate = false;
             if (complex_props && (r.rtl || r.cs || is_complex(x))) {
                 key.complex = true;
                 candidate = complex_face;
@@ -345,8 +359,9 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
                 decided = true;
             } else {
                 candidate = base.face;
+                base_candidate = true;
             }
-            if (!decided && candidate && !fontsvc::covers(*candidate, x)) {
+            if (!decided && candidate && !(base_candidate ? base_covers(x) : fontsvc::covers(*candidate, x))) {
                 bool blank = (x >= 0x09 && x <= 0x0D) || base::is_white_space(x) || is_c1_or_control(x) || x == 0xAD;
                 if (!blank) {
                     if (!segs.empty() && segs.back().key.face && fontsvc::covers(*segs.back().key.face, x))
@@ -484,6 +499,10 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
             cl.style = si;
         }
     }
+    // The room a long text needed is not kept for the next.
+    constexpr std::size_t kKept = std::size_t{1} << 16;
+    if (chars.capacity() > kKept) chars = {};
+    if (segs.capacity() > kKept) segs = {};
 }
 
 void Builder::shape_atomic(std::string_view text, std::size_t start, std::size_t end, const RcRef& rc) {

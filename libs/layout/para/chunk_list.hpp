@@ -9,7 +9,8 @@
 //   using Value, Delta;                       the record, and what moves it (additive, `{}` = none)
 //   static constexpr std::size_t kSize;       records a chunk is made with
 //   std::size_t size() const;  Value get(std::size_t, const Delta&) const (moved by the delta);
-//   void push(const Value&);  void set(std::size_t, const Value&);  void reserve(std::size_t);
+//   void push(const Value&);  void append(std::span<const Value>) (each pushed, at once);
+//   void set(std::size_t, const Value&);  void reserve(std::size_t);
 //   std::size_t bytes() const;  static bool none(const Delta&);
 #include <algorithm>
 #include <cstddef>
@@ -140,7 +141,7 @@ public:
                 new_part(std::min(Store::kSize, v.size() - i));
             Store& s = *parts_.back().chunk;
             const std::size_t n = std::min(Store::kSize - s.size(), v.size() - i);
-            for (std::size_t j = 0; j < n; ++j) s.push(v[i + j]);
+            s.append(v.subspan(i, n));
             parts_.back().end += n;
             i += n;
         }
@@ -192,22 +193,21 @@ public:
         out.parts_.insert(out.parts_.end(), parts_.begin(), parts_.begin() + std::ptrdiff_t(pa));
         const std::size_t len = run_len();
         const std::size_t pieces = std::max<std::size_t>((len + Store::kSize - 1) / Store::kSize, 1);
-        std::size_t made = 0, next_cut = 0, piece = 0;
-        auto put = [&](const Value& v) {
-            if (made == next_cut) {
-                ++piece;
-                next_cut = len * piece / pieces;
-                out.new_part(next_cut - made);
-            }
-            out.parts_.back().chunk->push(v);
-            ++out.parts_.back().end;
-            ++made;
-        };
+        std::vector<Value> run;
+        run.reserve(len);
         Reader r(*this);
-        for (std::size_t k = start_of(pa); k < a; ++k) put(r[k]);
-        for (const Value& v : mid) put(v);
+        for (std::size_t k = start_of(pa); k < a; ++k) run.push_back(r[k]);
+        run.insert(run.end(), mid.begin(), mid.end());
         const std::size_t run_end = start_of(pb);
-        for (std::size_t k = b; k < run_end; ++k) put(r.moved(k, after));
+        for (std::size_t k = b; k < run_end; ++k) run.push_back(r.moved(k, after));
+        for (std::size_t piece = 0, made = 0; piece < pieces; ++piece) {
+            const std::size_t cut = len * (piece + 1) / pieces;
+            if (cut == made) continue;
+            out.new_part(cut - made);
+            out.parts_.back().chunk->append(std::span<const Value>(run).subspan(made, cut - made));
+            out.parts_.back().end += cut - made;
+            made = cut;
+        }
         for (std::size_t p = pb; p < parts_.size(); ++p) {
             const std::size_t end = out.size() + parts_[p].chunk->size();
             out.parts_.push_back({parts_[p].chunk, end, parts_[p].delta + after});
@@ -275,9 +275,12 @@ private:
         if (Store::none(part.delta)) {
             s = std::make_shared<Store>(*part.chunk);
         } else {
+            std::vector<Value> moved;
+            moved.reserve(part.chunk->size());
+            for (std::size_t i = 0; i < part.chunk->size(); ++i) moved.push_back(read(p, i));
             s = std::make_shared<Store>();
-            s->reserve(part.chunk->size());
-            for (std::size_t i = 0; i < part.chunk->size(); ++i) s->push(read(p, i));
+            s->reserve(moved.size());
+            s->append(moved);
         }
         part.chunk = std::move(s);
         part.delta = Delta{};

@@ -1,12 +1,14 @@
 #pragma once
 // The records a paragraph layout holds one or more of per character, glyphs and clusters, and
-// the compact forms their chunks keep them in (`ChunkList`): a cluster in 16 bytes and a glyph
-// in 4 when their values fit, each whole when they do not.
+// the compact forms their chunks keep them in (`ChunkList`): a cluster in 12 bytes and a glyph
+// in 2 or 4 when their values fit, each whole when they do not.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -55,8 +57,11 @@ struct Cluster {
 };
 
 // A chunk of clusters. Most clusters are short, of few glyphs, in one of few styles and not
-// objects: those take 16 bytes; the others are kept whole beside them. The delta moves text
-// offsets and glyph indexes.
+// objects, and lie near the chunk's first one in the text and in the glyphs; their advances
+// repeat. While every cluster of a chunk is such and the chunk has at most 256 distinct
+// advances, a cluster takes 8 bytes, its advance an index into the chunk's list of them. After
+// that a cluster takes 12 bytes, and the others are kept whole beside them. Offsets count from
+// the chunk's first cluster; the delta moves text offsets and glyph indexes.
 struct ClusterStore {
     using Value = Cluster;
     struct Delta {
@@ -67,35 +72,105 @@ struct ClusterStore {
     static constexpr std::size_t kSize = 4096;
 
     struct Packed {
-        std::uint32_t start;  // for a whole one: its index in `whole`
-        std::uint32_t g0;
         float adv;
+        std::uint16_t start;  // from `text0`; for a whole one: its index in `whole`
+        std::uint16_t g0;     // from `glyph0`
         std::uint8_t len;
         std::uint8_t glyphs;
         std::uint8_t style;
         std::uint8_t bits;  // tag, break_after << 3, dot << 4, whole << 5
     };
-    static_assert(sizeof(Packed) == 16);
-    std::vector<Packed> items;
+    static_assert(sizeof(Packed) == 12);
+    static_assert(kSize <= 0xFFFF);
+    // The 8-byte form, low bits first: advance index 8, start 16, g0 16, length 8, glyphs 4,
+    // tag 3, break_after 1, dot 1, style 7.
+    std::vector<std::uint64_t> small;
+    std::vector<float> advs;
+    std::vector<Packed> items;  // instead of `small`, once a cluster did not fit it
     std::vector<Cluster> whole;
+    std::uint32_t text0 = 0;  // the first cluster's start and glyph
+    std::uint32_t glyph0 = 0;
 
-    std::size_t size() const { return items.size(); }
-    void reserve(std::size_t n) { items.reserve(n); }
-    std::size_t bytes() const { return items.capacity() * sizeof(Packed) + whole.capacity() * sizeof(Cluster); }
+    std::size_t size() const { return items.empty() ? small.size() : items.size(); }
+    void reserve(std::size_t n) { small.reserve(n); }
+    std::size_t bytes() const {
+        return small.capacity() * sizeof(std::uint64_t) + advs.capacity() * sizeof(float) +
+               items.capacity() * sizeof(Packed) + whole.capacity() * sizeof(Cluster);
+    }
     // Record i, moved by d; built in place in the caller's record (a copy of one just built,
-    // field by field, waits for the stores to land).
+    // field by field, waits for the stores to land). The 8-byte form is read inline.
     Cluster get(std::size_t i, const Delta& d) const {
-        const Packed& p = items[i];
+        if (!items.empty()) return get_packed(i, d);
         Cluster c;
-        if (p.bits & 0x20) {
+        const std::uint64_t v = small[i];
+        c.adv = advs[v & 0xFF];
+        c.start = std::uint32_t(text0 + std::uint32_t(v >> 8 & 0xFFFF) + d.text);
+        c.end = c.start + std::uint32_t(v >> 40 & 0xFF);
+        c.g0 = std::uint32_t(glyph0 + std::uint32_t(v >> 24 & 0xFFFF) + d.glyph);
+        c.g1 = c.g0 + std::uint32_t(v >> 48 & 0xF);
+        c.kind.tag = ClKind::Tag(v >> 52 & 7);
+        c.break_after = (v >> 55 & 1) != 0;
+        c.dot = (v >> 56 & 1) != 0;
+        c.style = std::uint32_t(v >> 57);
+        return c;
+    }
+    void push(const Cluster& c) {
+        if (size() == 0) {
+            text0 = c.start;
+            glyph0 = c.g0;
+        }
+        if (items.empty()) {
+            if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) return small.push_back(*v);
+            to_items(1);
+        }
+        items.push_back(pack(c, 0xFFFF));
+    }
+    // Pushes each, the advances looked up in a table made for the call.
+    void append(std::span<const Cluster> cs) {
+        if (cs.empty()) return;
+        if (size() == 0) {
+            text0 = cs.front().start;
+            glyph0 = cs.front().g0;
+        }
+        std::size_t i = 0;
+        if (items.empty()) {
+            AdvTable table(advs);
+            small.reserve(small.size() + cs.size());
+            for (; i < cs.size(); ++i) {
+                const auto v = pack_small(cs[i], [&](float a) { return table.index(a); });
+                if (!v) break;
+                small.push_back(*v);
+            }
+            if (i == cs.size()) return;
+            to_items(cs.size() - i);
+        }
+        for (; i < cs.size(); ++i) items.push_back(pack(cs[i], 0xFFFF));
+    }
+    void set(std::size_t i, const Cluster& c) {
+        if (items.empty()) {
+            if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) {
+                small[i] = *v;
+                return;
+            }
+            to_items(0);
+        }
+        const Packed& p = items[i];
+        items[i] = pack(c, (p.bits & 0x20) ? p.start : 0xFFFF);
+    }
+    static bool none(const Delta& d) { return d.text == 0 && d.glyph == 0; }
+
+private:
+    [[gnu::noinline]] Cluster get_packed(std::size_t i, const Delta& d) const {
+        Cluster c;
+        if (const Packed& p = items[i]; p.bits & 0x20) {
             c = whole[p.start];
         } else {
-            c.start = p.start;
-            c.end = p.start + p.len;
+            c.start = text0 + p.start;
+            c.end = c.start + p.len;
             c.adv = p.adv;
             c.style = p.style;
-            c.g0 = p.g0;
-            c.g1 = p.g0 + p.glyphs;
+            c.g0 = glyph0 + p.g0;
+            c.g1 = c.g0 + p.glyphs;
             c.kind.tag = ClKind::Tag(p.bits & 7);
             c.break_after = (p.bits & 8) != 0;
             c.dot = (p.bits & 16) != 0;
@@ -106,37 +181,89 @@ struct ClusterStore {
         c.g1 = std::uint32_t(c.g1 + d.glyph);
         return c;
     }
-    void push(const Cluster& c) { items.push_back(pack(c, 0xFFFFFFFF)); }
-    void set(std::size_t i, const Cluster& c) {
-        const Packed& p = items[i];
-        items[i] = pack(c, (p.bits & 0x20) ? p.start : 0xFFFFFFFF);
+    static std::uint32_t bits_of(float f) { return std::bit_cast<std::uint32_t>(f); }
+    // Where each advance of `advs` is, by a hash of its bits (0: none, else index + 1).
+    struct AdvTable {
+        std::vector<float>& advs;
+        std::array<std::uint16_t, 512> slots{};
+        explicit AdvTable(std::vector<float>& a) : advs(a) {
+            for (std::size_t k = 0; k < advs.size(); ++k) place(advs[k], k);
+        }
+        static std::size_t hash(float f) { return (bits_of(f) * 0x9E3779B1u) >> 23; }
+        std::size_t find_slot(float f) const {
+            std::size_t h = hash(f);
+            while (slots[h] != 0 && bits_of(advs[slots[h] - 1]) != bits_of(f)) h = (h + 1) & 511;
+            return h;
+        }
+        void place(float f, std::size_t k) { slots[find_slot(f)] = std::uint16_t(k + 1); }
+        std::optional<std::uint8_t> index(float f) {
+            const std::size_t h = find_slot(f);
+            if (slots[h] != 0) return std::uint8_t(slots[h] - 1);
+            if (advs.size() >= 256) return std::nullopt;
+            advs.push_back(f);
+            slots[h] = std::uint16_t(advs.size());
+            return std::uint8_t(advs.size() - 1);
+        }
+    };
+    bool near_first(const Cluster& c) const {
+        return c.start >= text0 && c.start - text0 <= 0xFFFF && c.g0 >= glyph0 && c.g0 - glyph0 <= 0xFFFF &&
+               c.end >= c.start && c.end - c.start <= 0xFF && c.g1 >= c.g0 && c.kind.object == 0 &&
+               bits_of(c.obj_h) == 0 && bits_of(c.obj_d) == 0;
     }
-    static bool none(const Delta& d) { return d.text == 0 && d.glyph == 0; }
-
-private:
+    // The advance's index in `advs`, added when new; none when the list is full.
+    std::optional<std::uint8_t> adv_index(float f) {
+        for (std::size_t k = 0; k < advs.size(); ++k)
+            if (bits_of(advs[k]) == bits_of(f)) return std::uint8_t(k);
+        if (advs.size() >= 256) return std::nullopt;
+        advs.push_back(f);
+        return std::uint8_t(advs.size() - 1);
+    }
+    // The 8-byte form, none when the cluster does not fit it; `index` gives the advance's.
+    template <class Index>
+    std::optional<std::uint64_t> pack_small(const Cluster& c, Index&& index) const {
+        if (!near_first(c) || c.g1 - c.g0 > 0xF || c.style > 0x7F) return std::nullopt;
+        const auto k = index(c.adv);
+        if (!k) return std::nullopt;
+        return std::uint64_t(*k) | std::uint64_t(c.start - text0) << 8 | std::uint64_t(c.g0 - glyph0) << 24 |
+               std::uint64_t(c.end - c.start) << 40 | std::uint64_t(c.g1 - c.g0) << 48 |
+               std::uint64_t(c.kind.tag) << 52 | std::uint64_t(c.break_after) << 55 | std::uint64_t(c.dot) << 56 |
+               std::uint64_t(c.style) << 57;
+    }
+    // From the 8-byte form to the 12-byte one, with room for `more`.
+    void to_items(std::size_t more) {
+        std::vector<Packed> all;
+        all.reserve(std::max(small.capacity(), small.size() + more));
+        for (std::size_t k = 0; k < small.size(); ++k) all.push_back(pack(get(k, {}), 0xFFFF));
+        items = std::move(all);
+        small = {};
+        advs = {};
+    }
     // `slot`: the place in `whole` the cluster had, if any.
-    Packed pack(const Cluster& c, std::uint32_t slot) {
-        const bool fits = c.end >= c.start && c.end - c.start <= 0xFF && c.g1 >= c.g0 && c.g1 - c.g0 <= 0xFF &&
-                          c.style <= 0xFF && c.kind.object == 0 && std::bit_cast<std::uint32_t>(c.obj_h) == 0 &&
-                          std::bit_cast<std::uint32_t>(c.obj_d) == 0;
+    Packed pack(const Cluster& c, std::uint16_t slot) {
+        const bool fits = near_first(c) && c.g1 - c.g0 <= 0xFF && c.style <= 0xFF;
         const std::uint8_t bits = std::uint8_t(c.kind.tag | (c.break_after ? 8 : 0) | (c.dot ? 16 : 0));
         if (fits)
-            return {
-                c.start, c.g0, c.adv, std::uint8_t(c.end - c.start), std::uint8_t(c.g1 - c.g0), std::uint8_t(c.style),
-                bits};
-        if (slot == 0xFFFFFFFF) {
-            slot = std::uint32_t(whole.size());
+            return {c.adv,
+                    std::uint16_t(c.start - text0),
+                    std::uint16_t(c.g0 - glyph0),
+                    std::uint8_t(c.end - c.start),
+                    std::uint8_t(c.g1 - c.g0),
+                    std::uint8_t(c.style),
+                    bits};
+        if (slot == 0xFFFF) {
+            slot = std::uint16_t(whole.size());
             whole.push_back(c);
         } else {
             whole[slot] = c;
         }
-        return {slot, 0, 0, 0, 0, 0, std::uint8_t(bits | 0x20)};
+        return {0, slot, 0, 0, 0, 0, std::uint8_t(bits | 0x20)};
     }
 };
 
-// A chunk of glyphs. Their offsets from the pen are mostly zero and repeat: a glyph of a 16-bit
-// id takes 4 bytes, its id and 0 for no offsets or the place after its offsets in the chunk's
-// list of them. A chunk with a glyph that does not fit keeps every glyph whole.
+// A chunk of glyphs. Their offsets from the pen are mostly zero and repeat: while every glyph
+// of the chunk has a 16-bit id and no offsets, a glyph takes 2 bytes, its id; after that 4, its
+// id and 0 for no offsets or the place after its offsets in the chunk's list of them. A chunk
+// with a glyph that does not fit keeps every glyph whole.
 struct GlyphStore {
     using Value = Glyph;
     struct Delta {
@@ -144,35 +271,51 @@ struct GlyphStore {
     };
     static constexpr std::size_t kSize = 4096;
 
+    std::vector<std::uint16_t> ids;    // while every glyph is a bare id
     std::vector<std::uint32_t> items;  // id | offsets index + 1 << 16
     std::vector<std::pair<float, float>> offsets;
     std::vector<Glyph> whole;  // instead of `items`, when a glyph did not fit
 
-    std::size_t size() const { return whole.empty() ? items.size() : whole.size(); }
-    void reserve(std::size_t n) { items.reserve(n); }
+    std::size_t size() const { return !whole.empty() ? whole.size() : !items.empty() ? items.size() : ids.size(); }
+    void reserve(std::size_t n) { ids.reserve(n); }
     std::size_t bytes() const {
-        return items.capacity() * sizeof(std::uint32_t) + offsets.capacity() * sizeof(offsets[0]) +
-               whole.capacity() * sizeof(Glyph);
+        return ids.capacity() * sizeof(std::uint16_t) + items.capacity() * sizeof(std::uint32_t) +
+               offsets.capacity() * sizeof(offsets[0]) + whole.capacity() * sizeof(Glyph);
     }
     Glyph get(std::size_t i, const Delta& = {}) const {
         if (!whole.empty()) return whole[i];
+        if (items.empty()) return {ids[i], 0, 0};
         const std::uint32_t v = items[i];
         if (v >> 16 == 0) return {v, 0, 0};
         const auto& o = offsets[(v >> 16) - 1];
         return {v & 0xFFFF, o.first, o.second};
     }
     void push(const Glyph& g) {
-        if (whole.empty())
-            if (auto v = pack(g)) return items.push_back(*v);
+        if (whole.empty()) {
+            if (items.empty() && bare(g)) return ids.push_back(std::uint16_t(g.gid));
+            if (auto v = pack(g)) {
+                to_items();
+                return items.push_back(*v);
+            }
+        }
         unpack();
         whole.push_back(g);
     }
+    void append(std::span<const Glyph> gs) {
+        for (const Glyph& g : gs) push(g);
+    }
     void set(std::size_t i, const Glyph& g) {
-        if (whole.empty())
+        if (whole.empty()) {
+            if (items.empty() && bare(g)) {
+                ids[i] = std::uint16_t(g.gid);
+                return;
+            }
             if (auto v = pack(g)) {
+                to_items();
                 items[i] = *v;
                 return;
             }
+        }
         unpack();
         whole[i] = g;
     }
@@ -180,6 +323,7 @@ struct GlyphStore {
 
 private:
     static bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+    static bool bare(const Glyph& g) { return g.gid <= 0xFFFF && same(g.dx, 0) && same(g.dy, 0); }
     // The packed form, none when the id or the offsets do not fit.
     std::optional<std::uint32_t> pack(const Glyph& g) {
         if (g.gid > 0xFFFF) return std::nullopt;
@@ -198,15 +342,22 @@ private:
         }
         return g.gid | std::uint32_t(k + 1) << 16;
     }
+    // From bare ids to packed ones (with room for one more).
+    void to_items() {
+        if (!items.empty()) return;
+        std::vector<std::uint32_t> all;
+        all.reserve(std::max(ids.capacity(), ids.size() + 1));
+        all.assign(ids.begin(), ids.end());
+        items = std::move(all);
+        ids = {};
+    }
     void unpack() {
-        if (!whole.empty() || items.empty()) {
-            if (whole.empty()) whole.reserve(items.capacity());
-            return;
-        }
+        if (!whole.empty()) return;
         std::vector<Glyph> all;
-        all.reserve(std::max(items.capacity(), items.size() + 1));
-        for (std::size_t i = 0; i < items.size(); ++i) all.push_back(get(i));
+        all.reserve(std::max({items.capacity(), ids.capacity(), size() + 1}));
+        for (std::size_t i = 0; i < size(); ++i) all.push_back(get(i));
         whole = std::move(all);
+        ids = {};
         items = {};
         offsets = {};
     }

@@ -32,19 +32,20 @@ Grid Grid::of(const doc::Document& doc, const doc::section::SectionProps& sect) 
     return g;
 }
 
-void snap_to_char_grid(ParaLayout& pl, std::string_view text, const Grid& grid) {
+void snap_to_char_grid(std::span<Cluster> clusters, std::span<Glyph> glyphs, std::span<const StyleRun> styles,
+                       std::string_view text, const Grid& grid) {
     if (!grid.char_pitch) return;
     const float P = *grid.char_pitch, B = std::max(grid.base_size, 1.0f);
-    pl.clusters.update_all([&](Cluster& c, std::size_t) {
+    for (Cluster& c : clusters) {
         if ((c.kind != ClKind::Text && c.kind != ClKind::Space) || !(c.adv > 0) || c.start >= text.size() ||
             !base::utf8::is_boundary(text, c.start))
-            return;
+            continue;
         char32_t ch = base::utf8::decode(text, c.start).cp;
         bool wide = doc::in_ranges(ch, kWide);
-        if (!wide && !(grid.snap_chars && c.kind == ClKind::Text)) return;
+        if (!wide && !(grid.snap_chars && c.kind == ClKind::Text)) continue;
         float cells;
         if (wide) {
-            float size = c.style < pl.styles.size() ? pl.styles[c.style].size : B;
+            float size = c.style < styles.size() ? styles[c.style].size : B;
             cells = std::round(size / B);
         } else {
             cells = std::ceil(c.adv / P - 0.01f);
@@ -52,10 +53,9 @@ void snap_to_char_grid(ParaLayout& pl, std::string_view text, const Grid& grid) 
         cells = std::clamp(cells, 1.0f, 64.0f);
         float adv = cells * P;
         float move = (adv - c.adv) / 2;
-        for (std::uint32_t g = c.g0; g < c.g1 && g < pl.glyphs.size(); ++g)
-            pl.glyphs.update(g, [&](Glyph& gl) { gl.dx += move; });
+        for (std::uint32_t g = c.g0; g < c.g1 && g < glyphs.size(); ++g) glyphs[g].dx += move;
         c.adv = adv;
-    });
+    }
 }
 
 }  // namespace quirewell::layout::para

@@ -157,8 +157,26 @@ void shape_span(Builder& b, std::string_view text, std::size_t from, std::size_t
     flush(to);
 }
 
+namespace {
+
+// The paragraph laid out up to its lines, its clusters and glyphs in `clusters` and `glyphs`
+// (its own lists stay empty).
+Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std::vector<Cluster>& clusters,
+                      std::vector<Glyph>& glyphs);
+
+}  // namespace
+
 ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env) {
-    return lines_of(shape_para(para, env), env);
+    // The lines are broken over the clusters as shaping made them; packed afterwards, each
+    // cluster is packed once.
+    std::vector<Cluster> clusters;
+    std::vector<Glyph> glyphs;
+    Shaped shaped = shape_unpacked(para, env, clusters, glyphs);
+    const Unpacked unpacked{clusters, glyphs};
+    break_lines(shaped.layout, env, shaped.mark_style, env.label ? &env.label->level : nullptr, &unpacked);
+    shaped.layout.glyphs.assign(glyphs);
+    shaped.layout.clusters.assign(clusters);
+    return std::move(shaped.layout);
 }
 
 ParaLayout lines_of(Shaped shaped, const ParaEnv& env) {
@@ -168,6 +186,18 @@ ParaLayout lines_of(Shaped shaped, const ParaEnv& env) {
 }
 
 Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env) {
+    std::vector<Cluster> clusters;
+    std::vector<Glyph> glyphs;
+    Shaped shaped = shape_unpacked(para, env, clusters, glyphs);
+    shaped.layout.glyphs.assign(glyphs);
+    shaped.layout.clusters.assign(clusters);
+    return shaped;
+}
+
+namespace {
+
+Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std::vector<Cluster>& clusters,
+                      std::vector<Glyph>& glyphs) {
     Shaped shaped;
     ParaLayout& out = shaped.layout;
     const std::string& text = para.text;
@@ -283,24 +313,28 @@ Shaped shape_para(const doc::para::Paragraph& para, const ParaEnv& env) {
     if (env.label) build_label(b, out, para, *env.label, mark_style);
 
     out.styles = std::move(b.styles);
-    out.glyphs.assign(b.glyphs);
-    out.clusters.assign(b.clusters);
+    out.styles.shrink_to_fit();
+    glyphs = std::move(b.glyphs);
+    clusters = std::move(b.clusters);
     out.shown = std::move(b.shown);
     out.bidi_levels = std::move(b.bidi_levels);
     out.text_len = text.size();
 
     // 6. Character grid.
-    if (rp.snapToGrid && env.grid.char_pitch) snap_to_char_grid(out, text, env.grid);
+    if (rp.snapToGrid && env.grid.char_pitch) snap_to_char_grid(clusters, glyphs, out.styles, text, env.grid);
     // 7. Break opportunities.
-    set_break_flags(out, text, rp.kinsoku, rp.zuvaWrap);
+    set_break_flags(clusters, out.left_out.get(), text, rp.kinsoku, rp.zuvaWrap);
     // 9. Proofing.
     if (env.proofing)
         for (const auto& is : paragraph_issues(para, proof, env.proofing->options, env.proofing->grammar))
             out.issues.push_back({is.start, is.end, is.kind == proof::IssueKind::grammar});
     // 10. Hyphenation points.
     const auto& st = env.doc->settings;
-    hyphenation_points(out, text, proof, st.autoHyphenation && !rp.suppressHyphens, st.hyphenateCaps);
+    out.hyph_after = hyphenation_points(clusters, out.left_out.get(), text, proof,
+                                        st.autoHyphenation && !rp.suppressHyphens, st.hyphenateCaps);
     return shaped;
 }
+
+}  // namespace
 
 }  // namespace quirewell::layout::para

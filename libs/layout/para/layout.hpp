@@ -4,6 +4,7 @@
 // opportunities, hyphenation points, list label, objects, proofing marks and lines).
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "doc/model/paragraph.hpp"
@@ -43,7 +44,8 @@ void shape_span(Builder& b, std::string_view text, std::size_t from, std::size_t
                 doc::FunctionRef<void(std::size_t)> object);
 
 // Widens text clusters to whole cells of the character grid.
-void snap_to_char_grid(ParaLayout& pl, std::string_view text, const Grid& grid);
+void snap_to_char_grid(std::span<Cluster> clusters, std::span<Glyph> glyphs, std::span<const StyleRun> styles,
+                       std::string_view text, const Grid& grid);
 
 // The clusters of the inline object at `index`, whose U+FFFC starts at `start`; `run` is the
 // run's own properties and `rc` their resolved form.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <optional>
 
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
@@ -45,8 +46,10 @@ struct Seg {
 
 class LineBreaker {
 public:
-    LineBreaker(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark, const doc::numbering::Level* level)
+    LineBreaker(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark, const doc::numbering::Level* level,
+                const Unpacked* unpacked = nullptr)
         : pl_(pl), clusters_(pl.clusters), env_(env), mark_(mark), level_(level), rp_(*pl.rp) {
+        if (unpacked) unpacked_ = *unpacked;
         const auto& st = env.doc->settings;
         W_ = std::max(env.width, 12.0f);
         if (std::isnan(env.width)) W_ = 12.0f;
@@ -74,7 +77,8 @@ public:
 
 private:
     ParaLayout& pl_;
-    ClusterList::Reader clusters_;  // reads pl_.clusters
+    ClusterList::Reader clusters_;      // reads pl_.clusters
+    std::optional<Unpacked> unpacked_;  // the clusters and glyphs instead, not packed yet
     const ParaEnv& env_;
     std::uint32_t mark_;
     const doc::numbering::Level* level_;
@@ -107,8 +111,25 @@ private:
     std::optional<Pending> pending_;
     bool hyph_allowed_ = true;
 
-    std::size_t n() const { return pl_.clusters.size(); }
-    Cluster cl(std::size_t k) const { return clusters_[k]; }
+    std::size_t n() const { return unpacked_ ? unpacked_->clusters.size() : pl_.clusters.size(); }
+    Cluster cl(std::size_t k) const { return unpacked_ ? unpacked_->clusters[k] : clusters_[k]; }
+    void set_adv(std::size_t k, float adv) {
+        if (unpacked_)
+            unpacked_->clusters[k].adv = adv;
+        else
+            pl_.clusters.update(k, [&](Cluster& c) { c.adv = adv; });
+    }
+    std::size_t glyph_count() const { return unpacked_ ? unpacked_->glyphs.size() : pl_.glyphs.size(); }
+    void move_glyph(std::uint32_t g, float dx, float dy) {
+        auto move = [&](Glyph& gl) {
+            gl.dx -= dx;
+            gl.dy -= dy;
+        };
+        if (unpacked_)
+            move(unpacked_->glyphs[g]);
+        else
+            pl_.glyphs.update(g, move);
+    }
     bool is_hyph(std::size_t k) const {
         return std::binary_search(pl_.hyph_after.begin(), pl_.hyph_after.end(), static_cast<std::uint32_t>(k));
     }
@@ -325,7 +346,7 @@ void LineBreaker::place_label() {
 void LineBreaker::apply_tab_adv(float adv) {
     float diff = adv - cl(pending_->k).adv;
     if (std::fabs(diff) > 0.001f) {
-        pl_.clusters.update(pending_->k, [&](Cluster& t) { t.adv = adv; });
+        set_adv(pending_->k, adv);
         for (std::size_t i = pending_->entry + 1; i < xs_.size(); ++i) xs_[i] += diff;
         x_ += diff;
     }
@@ -391,8 +412,7 @@ void LineBreaker::tab(std::size_t k) {
         pending_ = Pending{x_, k, xs_.size() - 1, st.align, st.pos};
     }
     // Written only when it changed: the chunk may be shared with the layout before an edit.
-    if (std::bit_cast<std::uint32_t>(cl(k).adv) != std::bit_cast<std::uint32_t>(adv))
-        pl_.clusters.update(k, [&](Cluster& c) { c.adv = adv; });
+    if (std::bit_cast<std::uint32_t>(cl(k).adv) != std::bit_cast<std::uint32_t>(adv)) set_adv(k, adv);
     allow_compress_ = false;
 }
 
@@ -818,12 +838,8 @@ void LineBreaker::place_drop_cap() {
     if (N < dc.lines) y_ = mx(y_, static_cast<float>(dc.lines) * first.height + first.top);
     for (std::size_t k = 0; k < dc.clusters && k < n(); ++k) {
         const Cluster c = cl(k);
-        if (c.g0 > c.g1 || c.g1 > pl_.glyphs.size()) continue;
-        for (std::uint32_t g = c.g0; g < c.g1; ++g)
-            pl_.glyphs.update(g, [&](Glyph& gl) {
-                gl.dx -= X;
-                gl.dy -= D;
-            });
+        if (c.g0 > c.g1 || c.g1 > glyph_count()) continue;
+        for (std::uint32_t g = c.g0; g < c.g1; ++g) move_glyph(g, X, D);
     }
 }
 
@@ -914,6 +930,7 @@ void LineBreaker::run(std::size_t s, const ParaLayout* before, const Reflow* ref
     place_drop_cap();
     if (from_start && rp_.bidi && pl_.label) pl_.label->x = W_ - pl_.label->x - pl_.label->width;
     pl_.height = y_;
+    pl_.lines.shrink_to_fit();  // the layout is kept: without the room the list grew
 }
 
 }  // namespace
@@ -937,9 +954,10 @@ Hyphen hyphen_glyph(std::span<const StyleRun> styles, std::uint32_t style, std::
     return out;
 }
 
-void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, const doc::numbering::Level* level) {
+void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, const doc::numbering::Level* level,
+                 const Unpacked* unpacked) {
     pl.lines.clear();
-    LineBreaker(pl, env, mark_style, level).run();
+    LineBreaker(pl, env, mark_style, level, unpacked).run();
 }
 
 void rebreak_lines(ParaLayout& pl, const ParaLayout& before, const ParaEnv& env, std::uint32_t mark_style,

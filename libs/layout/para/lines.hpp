@@ -12,8 +12,16 @@
 
 namespace quirewell::layout::para {
 
-// Fills `lines`, `height`, the label's x, tab advances and the drop cap's glyph offsets.
-void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, const doc::numbering::Level* level);
+// A layout's clusters and glyphs as shaping made them, before they go into its packed lists.
+struct Unpacked {
+    std::span<Cluster> clusters;
+    std::span<Glyph> glyphs;
+};
+
+// Fills `lines`, `height`, the label's x, tab advances and the drop cap's glyph offsets; with
+// `unpacked`, the clusters and glyphs are those and `pl`'s own lists are not looked at.
+void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, const doc::numbering::Level* level,
+                 const Unpacked* unpacked = nullptr);
 
 // Where an edit changed the clusters of a paragraph: the lines before `from_line` stand as they
 // were (their clusters are the same), the old clusters from `old_after` on are the new ones from

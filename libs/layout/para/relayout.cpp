@@ -212,25 +212,21 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     std::vector<std::uint32_t> window_hyph;
     {
         const std::string_view stretch = std::string_view(text).substr(*c0, *c1 - *c0);
-        ParaLayout part;
-        for (Cluster c : b.clusters) {
+        for (Cluster& c : b.clusters) {
             c.start -= *c0;
             c.end -= *c0;
-            part.clusters.push_back(c);
         }
-        set_break_flags(part, stretch, rp.kinsoku, rp.zuvaWrap);
+        set_break_flags(b.clusters, {}, stretch, rp.kinsoku, rp.zuvaWrap);
         std::vector<ProofRun> local;
         for (const ProofRun& r : runs)
             if (r.end > *c0 && r.start < *c1)
                 local.push_back({std::max(r.start, *c0) - *c0, std::min(r.end, *c1) - *c0, r.lang, r.skip, r.portugal});
-        hyphenation_points(part, stretch, local, st.autoHyphenation && !rp.suppressHyphens, st.hyphenateCaps);
-        b.clusters.clear();
-        for (Cluster c : part.clusters) {
+        window_hyph = hyphenation_points(b.clusters, {}, stretch, local, st.autoHyphenation && !rp.suppressHyphens,
+                                         st.hyphenateCaps);
+        for (Cluster& c : b.clusters) {
             c.start += *c0;
             c.end += *c0;
-            b.clusters.push_back(c);
         }
-        window_hyph = std::move(part.hyph_after);
     }
     std::vector<Cluster>& wc = b.clusters;
 

@@ -75,6 +75,16 @@ TEST(ChunkList, ClustersOfEveryShapeReadBackAsStored) {
     c.start = 0xFFFFFF00u;
     c.end = 0xFFFFFFF0u;
     want.push_back(c);
+    for (Cluster& x : want) x.start += 5, x.end += 5;  // the first cluster starts at 5
+    c = cluster(47);
+    c.start = 1;  // before it
+    c.end = 2;
+    want.push_back(c);
+    c = cluster(48);
+    c.start = 70000;  // further from it than the compact form counts
+    c.end = 70001;
+    c.g0 = c.g1 = 70000;
+    want.push_back(c);
     ClusterList l(want);
     expect_list(l, want);
 
@@ -88,6 +98,45 @@ TEST(ChunkList, ClustersOfEveryShapeReadBackAsStored) {
     l.update(43, [](Cluster& x) { x.obj_d = 4; });
     want[43].obj_d = 4;
     expect_list(l, want);
+}
+
+// A chunk keeps its clusters in 8 bytes while they have at most 256 distinct advances, a style
+// below 128 and at most 15 glyphs each; past that in 12 bytes, pushed one by one or all at once.
+TEST(ChunkList, ClustersPastTheSmallFormReadBackAsStored) {
+    struct Case {
+        const char* what;
+        int at;  // the record that leaves the small form
+        void (*change)(Cluster&);
+    };
+    const Case cases[] = {
+        {"the 257th advance", 256, [](Cluster& c) { c.adv = 1000.25f; }},
+        {"style 128", 100, [](Cluster& c) { c.style = 128; }},
+        {"16 glyphs", 100, [](Cluster& c) { c.g1 = c.g0 + 16; }},
+        {"an object", 3, [](Cluster& c) { c.kind = ClKind::object_(1); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<Cluster> want;
+        for (std::uint32_t i = 0; i < 600; ++i) {
+            Cluster c = cluster(i);
+            c.adv = float(i % 256) * 0.125f;  // 256 distinct advances
+            if (int(i) == k.at) k.change(c);
+            want.push_back(c);
+        }
+        expect_list(ClusterList(want), want);
+        ClusterList one;
+        for (const Cluster& c : want) one.push_back(c);
+        expect_list(one, want);
+        // A write that leaves the small form, into a list still in it.
+        std::vector<Cluster> fit(want.begin(), want.begin() + k.at);
+        ClusterList l(fit);
+        fit[0] = want[std::size_t(k.at)];
+        fit[0].start = 0;
+        fit[0].g0 = 0;
+        fit[0].g1 = want[std::size_t(k.at)].g1 - want[std::size_t(k.at)].g0;
+        l.set(0, fit[0]);
+        expect_list(l, fit);
+    }
 }
 
 TEST(ChunkList, GlyphsOfEveryShapeReadBackAsStored) {
@@ -105,6 +154,20 @@ TEST(ChunkList, GlyphsOfEveryShapeReadBackAsStored) {
     want[10].dx = std::numeric_limits<float>::infinity();
     l.update(10, [](Glyph& g) { g.dx = std::numeric_limits<float>::infinity(); });
     expect_list(l, want);
+
+    // Bare ids, then a glyph with offsets in a chunk of them, then one of a long id.
+    std::vector<Glyph> bare;
+    for (std::uint32_t i = 0; i < 300; ++i) bare.push_back({i * 200, 0, 0});
+    GlyphList b(bare);
+    expect_list(b, bare);
+    bare[7] = {3, 0.5f, 0};
+    b.set(7, bare[7]);
+    bare.push_back({4, 0, -0.0f});
+    b.push_back(bare.back());
+    expect_list(b, bare);
+    bare[8].gid = 0x10001;
+    b.set(8, bare[8]);
+    expect_list(b, bare);
 }
 
 // Splices at random places (inside chunks, at their edges, over several of them, at the ends),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 
 #include "base/utf8.hpp"
@@ -157,6 +158,42 @@ bool icu_known(const std::string& line) {
     for (const char* k : kKnown)
         if (line.starts_with(k)) return true;
     return false;
+}
+
+// The opportunities ICU's line iterator gives for ASCII text, before layout's own rules.
+std::vector<std::size_t> icu_line_breaks(std::string_view text) {
+    std::vector<std::size_t> out;
+    UErrorCode err = U_ZERO_ERROR;
+    UBreakIterator* bi = ubrk_open(UBRK_LINE, "", nullptr, 0, &err);
+    std::u16string units(text.begin(), text.end());
+    ubrk_setText(bi, units.data(), static_cast<int32_t>(units.size()), &err);
+    for (int32_t p = ubrk_next(bi); p != UBRK_DONE; p = ubrk_next(bi))
+        if (static_cast<std::size_t>(p) < text.size()) out.push_back(static_cast<std::size_t>(p));
+    ubrk_close(bi);
+    return out;
+}
+
+// Text of letters, digits, spaces and infix marks is broken without the iterator: every such
+// text of up to five characters, and longer ones, break as the iterator breaks them.
+TEST(LineBreakTest, PlainTextBreaksAsTheIteratorDoes) {
+    const std::string alphabet = "aZ7 .,:;";
+    std::vector<std::string> texts{"Lorem ipsum, dolor: sit; amet.  Section 12 r0c1 3.5 a.b ",
+                                   "  two leading spaces and 1,000.50 apples. ", "x"};
+    for (std::size_t len = 1; len <= 5; ++len) {
+        std::vector<std::size_t> at(len, 0);
+        for (;;) {
+            std::string t;
+            for (std::size_t i : at) t += alphabet[i];
+            texts.push_back(t);
+            std::size_t k = 0;
+            while (k < len && ++at[k] == alphabet.size()) at[k++] = 0;
+            if (k == len) break;
+        }
+    }
+    std::size_t wrong = 0;
+    for (const std::string& t : texts)
+        if (uax14_breaks(t) != icu_line_breaks(t) && ++wrong <= 10) ADD_FAILURE() << "'" << t << "'";
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST(BidiCharacterTest, LevelsAndVisualOrderMatchTheUnicodeTestFile) {
