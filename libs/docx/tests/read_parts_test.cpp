@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
@@ -110,6 +111,22 @@ TEST(ReadStyles, LevelOnlyListsInheritFromBase) {
     auto d = open_parts(p);
     EXPECT_EQ(d.styles.styles[1].para.numbering, (doc::props::NumRef{7, 2}));
     EXPECT_EQ(d.styles.styles[2].para.numbering, std::nullopt);
+    // The same for table styles, whose formatting may otherwise be read only when asked for.
+    const std::string table_rest =
+        R"(<w:tblPr><w:tblBorders><w:top w:val="single" w:sz="4"/></w:tblBorders></w:tblPr>)";
+    Pkg t{
+        "<w:p/>",
+        {{"rS", "styles", "styles.xml"}},
+        {{"word/styles.xml",
+          part_xml("w:styles",
+                   R"(<w:style w:type="table" w:styleId="TA"><w:pPr><w:numPr><w:numId w:val="7"/></w:numPr></w:pPr>)" +
+                       table_rest +
+                       R"(</w:style><w:style w:type="table" w:styleId="TB"><w:basedOn w:val="TA"/>)"
+                       R"(<w:pPr><w:numPr><w:ilvl w:val="2"/></w:numPr></w:pPr>)" +
+                       table_rest + "</w:style>")}}};
+    auto td = open_parts(t);
+    ASSERT_TRUE(td.styles.get("TB"));
+    EXPECT_EQ(td.styles.get("TB")->para.numbering, (doc::props::NumRef{7, 2}));
     EXPECT_EQ(d.body[0]->para()->props->numbering, (doc::props::NumRef{7, 3}));
     EXPECT_EQ(d.body[1]->para()->props->numbering, std::nullopt);
 }
@@ -287,6 +304,7 @@ TEST(ReadStyles, RepeatedFormattingReadsAsWritten) {
     }
     EXPECT_EQ(sheet.get("T2")->basedOn, "T1");
     EXPECT_FALSE(sheet.get("T3")->table);
+    EXPECT_EQ(sheet.get("T3")->chr.italic, std::optional<bool>(true));
     EXPECT_TRUE(sheet.get("T7") && !sheet.get("T7")->table);
 
     // A fault after the repetitions is the part's own.
@@ -297,6 +315,34 @@ TEST(ReadStyles, RepeatedFormattingReadsAsWritten) {
     EXPECT_NE(fault[0].find(std::to_string(broken.find('&'))), std::string::npos) << fault[0];
     EXPECT_EQ(read_sheet(broken + "<!-- whole -->").second, fault);
     EXPECT_EQ(unread, doc::Document().styles);
+}
+
+// Table styles whose formatting is read only when a style is asked for read as the whole part
+// does (a comment after its root has it read whole) in every real document: each table style
+// asked for alone, with its chain, and then the whole sheet.
+TEST(ReadStyles, TableStylesReadWhenAskedForReadAsTheWholePartDoes) {
+    std::size_t table_styles = 0;
+    const auto dir = std::filesystem::path(quirewell::testing::testdata_dir()) / "docx";
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".docx" || e.path().stem() == "bug65649") continue;
+        const std::string name = e.path().filename().string();
+        auto package = zip::Package::open(read_fixture("docx/" + name));
+        ASSERT_TRUE(package) << name;
+        zip::Package whole = *package;
+        for (auto& [part, bytes] : whole.parts)
+            if (part == "word/styles.xml") bytes += "<!-- whole -->";
+        auto asked = read::read_opened(*package);
+        auto read_whole = read::read_opened(whole);
+        ASSERT_TRUE(asked && read_whole) << name;
+        for (const auto& st : read_whole->styles.styles)
+            if (st.kind == doc::styles::StyleKind::table) {
+                ++table_styles;
+                EXPECT_EQ(asked->styles.table_style(st.id), read_whole->styles.table_style(st.id)) << name << st.id;
+            }
+        EXPECT_TRUE(asked->styles == read_whole->styles) << name;
+        EXPECT_TRUE(*asked == *read_whole) << name;
+    }
+    EXPECT_GT(table_styles, 30u);
 }
 
 TEST(ReadStyles, UnreadableStylesWarnAndKeepBuiltinSheet) {
