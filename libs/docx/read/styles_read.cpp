@@ -432,6 +432,20 @@ struct ReducedStyles {
     std::string_view root_name;  // the root's name
 };
 
+// Whether a text holds ASCII alone and no reference: its parse cannot fault on its characters.
+bool plain_ascii(std::string_view t) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= t.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+        if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')))) != 0) return false;
+    }
+#endif
+    for (; i < t.size(); ++i)
+        if (static_cast<unsigned char>(t[i]) >= 0x80 || t[i] == '&') return false;
+    return true;
+}
+
 // Whether the start tag of a style (from its '<' to its '>') gives it the type "table" as the
 // parse reads it: written plainly, prefixed, as the attribute read first.
 bool table_style_tag(std::string_view tag) {
@@ -442,9 +456,11 @@ bool table_style_tag(std::string_view tag) {
 
 // The text without the formatting children of each style that repeats an earlier style's
 // formatting exactly and, with `later`, of each table style whose formatting can be read alone
-// later (every child that is not formatting comes before it, and it names no list, for which
-// the sheet's styles are looked through once they are read); nothing when none is left out or
-// the text is not one this can be told for.
+// later: every child that is not formatting comes before it, it names no list (for which the
+// sheet's styles are looked through once they are read), and its parse cannot fault where the
+// whole part's does not (it holds ASCII alone, no reference, no tag without a name and no
+// deeper nesting than the parse allows; the walk rules out the rest). Nothing when none is left
+// out or the text is not one this can be told for.
 std::optional<ReducedStyles> without_repeated_formatting(std::string_view t, bool later) {
     if (t.size() >= kMaxReducedText) return std::nullopt;
     std::size_t i = t.starts_with("\xEF\xBB\xBF") ? 3 : 0;
@@ -498,8 +514,7 @@ std::optional<ReducedStyles> without_repeated_formatting(std::string_view t, boo
             if (depth == 1 && in_style) {
                 in_style = false;
                 if (rest_at != std::string_view::npos && t.substr(at, i - at) == style_end) {
-                    // A list named anywhere in it (as far as its text tells) has it read now.
-                    const bool waits = table && may_wait && !memmem(t.data() + rest_at, at - rest_at, "w:numPr", 7);
+                    const bool waits = table && may_wait && plain_ascii(t.substr(rest_at, at - rest_at));
                     if (waits) {
                         cuts.emplace_back(rest_at, at);
                         out.later_of.back() = static_cast<std::uint32_t>(out.later.size());
@@ -549,10 +564,19 @@ std::optional<ReducedStyles> without_repeated_formatting(std::string_view t, boo
                 walk = TagWalk(t, at + same->text.size() + style_end.size());
                 continue;
             }
-        } else if (depth == 2 && in_style && may_wait && rest_at != std::string_view::npos) {
-            const int slot = StyleChildren::slot_of(tag_name(t, at + 1));
-            may_wait =
-                slot < 0 || slot == StyleChildren::ppr || slot == StyleChildren::rpr || slot == StyleChildren::tbl_pr;
+        } else if (in_style && may_wait && rest_at != std::string_view::npos) {
+            // What the parse would fault on (a tag without a name, nesting too deep) is left in
+            // the text it parses; a child that is not formatting, or a list, is read now.
+            const char first = t[at + 1];
+            if (space(first) || first == '>' || depth + 2 >= xml::limits::kMaxOpenElements) {
+                may_wait = false;
+            } else if (depth == 2) {
+                const int slot = StyleChildren::slot_of(tag_name(t, at + 1));
+                may_wait = slot < 0 || slot == StyleChildren::ppr || slot == StyleChildren::rpr ||
+                           slot == StyleChildren::tbl_pr;
+            } else if (t.compare(at + 1, 7, "w:numPr") == 0 && name_end(t, at + 1) == at + 8) {
+                may_wait = false;
+            }
         }
         if (!empty) ++depth;
     }

@@ -345,6 +345,48 @@ TEST(ReadStyles, TableStylesReadWhenAskedForReadAsTheWholePartDoes) {
     EXPECT_GT(table_styles, 30u);
 }
 
+// A fault in a table style's formatting is the part's fault, as when the part is read whole:
+// however the style's formatting would be read, the sheet is not read and the warning is the
+// same. Formatting outside plain ASCII without faults reads as the whole part does.
+TEST(ReadStyles, FaultsInTableStylesAreThePartsOwn) {
+    auto read_sheet = [](const std::string& part) {
+        watch_warnings();
+        auto d = open_parts(Pkg{"<w:p/>", {{"rS", "styles", "styles.xml"}}, {{"word/styles.xml", part}}});
+        return std::pair(d.styles, warnings());
+    };
+    std::string deep;
+    for (int i = 0; i < 300; ++i) deep += "<w:x>";
+    for (int i = 0; i < 300; ++i) deep += "</w:x>";
+    const struct {
+        const char* what;
+        std::string inside;  // within the style's table properties
+        bool faults;
+    } cases[] = {
+        {"a reference without its end", "<w:tblCaption/>a &amp b", true},
+        {"a tag without a name", "< w:tblCaption/>", true},
+        {"a bad UTF-8 byte", "<w:tblCaption/>\xC3(", true},
+        {"nesting too deep", deep, true},
+        {"a character reference", R"(<w:tblCaption w:val="&#65;&amp;"/>)", false},
+        {"UTF-8", "<w:tblCaption w:val=\"\xE6\x98\x8E\"/>", false},
+    };
+    for (const auto& c : cases) {
+        const std::string part = part_xml(
+            "w:styles",
+            R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+            R"(<w:style w:type="table" w:styleId="T"><w:name w:val="T"/><w:tblPr>)" +
+                c.inside + R"(<w:tblBorders><w:top w:val="single" w:sz="4"/></w:tblBorders></w:tblPr></w:style>)");
+        const auto [sheet, warned] = read_sheet(part);
+        const auto [whole, whole_warned] = read_sheet(part + "<!-- whole -->");
+        EXPECT_EQ(warned, whole_warned) << c.what;
+        EXPECT_EQ(warned.size(), c.faults ? 1u : 0u) << c.what;
+        EXPECT_TRUE(sheet == whole) << c.what;
+        if (c.faults) continue;
+        const auto* t = sheet.get("T");
+        ASSERT_TRUE(t && t->table && t->table->borders && t->source) << c.what;
+        EXPECT_TRUE(t->table->borders->top) << c.what;
+    }
+}
+
 TEST(ReadStyles, UnreadableStylesWarnAndKeepBuiltinSheet) {
     watch_warnings();
     Pkg p{"<w:p/>", {{"rS", "styles", "styles.xml"}}, {{"word/styles.xml", "<w:styles"}}};
