@@ -347,9 +347,10 @@ private:
         return b;
     }
     void scan() {
-        char pad[64] = {};
+        char pad[64];
         const char* p = t_.data() + at_;
         if (t_.size() - at_ < 64) {
+            std::memset(pad, 0, sizeof pad);
             std::memcpy(pad, p, t_.size() - at_);
             p = pad;
         }
