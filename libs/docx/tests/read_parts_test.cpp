@@ -326,20 +326,25 @@ TEST(ReadStyles, TableStylesReadWhenAskedForReadAsTheWholePartDoes) {
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
         if (e.path().extension() != ".docx" || e.path().stem() == "bug65649") continue;
         const std::string name = e.path().filename().string();
-        auto package = zip::Package::open(read_fixture("docx/" + name));
+        const std::string bytes = read_fixture("docx/" + name);
+        auto package = zip::Package::open(bytes);
         ASSERT_TRUE(package) << name;
         zip::Package whole = *package;
         for (auto& [part, bytes] : whole.parts)
             if (part == "word/styles.xml") bytes += "<!-- whole -->";
+        // Read from the package, and as the program reads a file (the read owning what it opens).
         auto asked = read::read_opened(*package);
+        auto owning = read::read(bytes);
         auto read_whole = read::read_opened(whole);
-        ASSERT_TRUE(asked && read_whole) << name;
+        ASSERT_TRUE(asked && owning && read_whole) << name;
         for (const auto& st : read_whole->styles.styles)
             if (st.kind == doc::styles::StyleKind::table) {
                 ++table_styles;
                 EXPECT_EQ(asked->styles.table_style(st.id), read_whole->styles.table_style(st.id)) << name << st.id;
+                EXPECT_EQ(owning->styles.table_style(st.id), read_whole->styles.table_style(st.id)) << name << st.id;
             }
         EXPECT_TRUE(asked->styles == read_whole->styles) << name;
+        EXPECT_TRUE(owning->styles == read_whole->styles) << name;
         EXPECT_TRUE(*asked == *read_whole) << name;
     }
     EXPECT_GT(table_styles, 30u);
