@@ -1,9 +1,9 @@
-// Reads each DOCX named and writes it again into a folder, under the same file name: a check that
-// a change to the reader leaves what it reads the same (compare the results of two builds).
-//   bench_docx_resave OUT_DIR FILE...
+// Reads each document named and writes the parts it would save, one file a part, so that the
+// re-saves of two builds can be compared part by part:
+//   bench_docx_resave OUT_DIR FILE.docx...   (the parts of FILE.docx go to OUT_DIR/FILE.docx/)
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <string>
 
@@ -13,29 +13,32 @@
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: bench_docx_resave OUT_DIR FILE...\n";
+        std::fprintf(stderr, "usage: %s OUT_DIR FILE.docx...\n", argv[0]);
         return 2;
     }
-    const std::filesystem::path out_dir = argv[1];
-    std::filesystem::create_directories(out_dir);
+    namespace fs = std::filesystem;
     int failed = 0;
     for (int i = 2; i < argc; ++i) {
-        const std::filesystem::path in_path = argv[i];
-        std::ifstream in(in_path, std::ios::binary);
+        std::ifstream in(argv[i], std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         auto doc = quirewell::docx::read::read(bytes);
         if (!doc) {
-            std::cout << in_path.filename().string() << ": not read\n";
+            std::fprintf(stderr, "%s: not read: %s\n", argv[i], doc.error().message().c_str());
             ++failed;
             continue;
         }
-        auto saved = quirewell::docx::write::write_as(*doc, quirewell::docx::Flavor::Document);
-        if (!saved) {
-            std::cout << in_path.filename().string() << ": not written\n";
+        auto parts = quirewell::docx::write::write_parts(*doc, quirewell::docx::Flavor::Document);
+        if (!parts) {
+            std::fprintf(stderr, "%s: not written: %s\n", argv[i], parts.error().message().c_str());
             ++failed;
             continue;
         }
-        std::ofstream(out_dir / in_path.filename(), std::ios::binary) << *saved;
+        const fs::path dir = fs::path(argv[1]) / fs::path(argv[i]).filename();
+        for (const auto& [name, data] : *parts) {
+            const fs::path out = dir / name;
+            fs::create_directories(out.parent_path());
+            std::ofstream(out, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+        }
     }
-    return failed == 0 ? 0 : 1;
+    return failed ? 1 : 0;
 }

@@ -340,18 +340,19 @@ StyleSheet StyleSheet::builtin() {
 void StyleSheet::add_default_gallery() {
     const StyleSheet built = builtin();
     auto has_id = [&](std::string_view id) {
-        return std::any_of(styles.begin(), styles.end(), [&](const Style& s) { return s.id == id; });
+        const auto& list = styles.headers();
+        return std::any_of(list.begin(), list.end(), [&](const Style& s) { return s.id == id; });
     };
     auto has_name = [&](std::string_view name) {
-        return std::any_of(styles.begin(), styles.end(),
-                           [&](const Style& s) { return base::ascii_iequal(s.name, name); });
+        const auto& list = styles.headers();
+        return std::any_of(list.begin(), list.end(), [&](const Style& s) { return base::ascii_iequal(s.name, name); });
     };
     for (const Style& b : built.styles) {
         if (!b.quick || b.kind == StyleKind::table) continue;
         Style* match = get_mut(b.id);
         if (!match)
             for (std::size_t i = 0; i < styles.size(); ++i)
-                if (base::ascii_iequal(styles[i].name, b.name)) {
+                if (base::ascii_iequal(styles.headers()[i].name, b.name)) {
                     match = &styles.mut()[i];
                     break;
                 }

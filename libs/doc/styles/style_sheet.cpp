@@ -1,6 +1,7 @@
 #include "doc/styles/style_sheet.hpp"
 
 #include <algorithm>
+#include <mutex>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
@@ -11,15 +12,11 @@ namespace {
 
 constexpr std::size_t kMaxChain = 32;
 
-template <class Styles>
-auto* first_with_id(Styles& styles, std::string_view id) {
-    decltype(&styles.front()) found = nullptr;
-    for (auto& s : styles)
-        if (s.id == id) {
-            found = &s;
-            break;
-        }
-    return found;
+// The first style with exactly that id, its formatting not necessarily read.
+const Style* first_with_id(const StyleList& styles, std::string_view id) {
+    for (const Style& s : styles.headers())
+        if (s.id == id) return &s;
+    return nullptr;
 }
 
 void overlay_borders(Box<props::Borders>& lower, const Box<props::Borders>& upper) {
@@ -52,22 +49,67 @@ void overlay_chr(Cow<props::CharProps>& lower, const Cow<props::CharProps>& uppe
 
 }  // namespace
 
+struct LaterFormatting::Once {
+    std::once_flag flag;
+    std::atomic<bool> done{false};
+};
+
+LaterFormatting::LaterFormatting(std::size_t count) : once_(std::make_unique<Once[]>(count)), count_(count) {}
+
+LaterFormatting::~LaterFormatting() = default;
+
+void LaterFormatting::settle(Style& style, std::uint32_t index) const {
+    if (index >= count_) return;
+    Once& once = once_[index];
+    if (once.done.load(std::memory_order_acquire)) return;
+    std::call_once(once.flag, [&] {
+        read(style, index);
+        once.done.store(true, std::memory_order_release);
+    });
+}
+
+StyleList::Styles::Styles(std::vector<Style> styles)
+    : list(std::move(styles)),
+      later(std::any_of(list.begin(), list.end(), [](const Style& s) { return s.later.of != nullptr; })) {}
+
+StyleList::StyleList(std::vector<Style> styles) : list_(base::Shared<Styles>::make(std::move(styles))) {}
+
+std::vector<Style>& StyleList::mut() {
+    // A copy of a style whose formatting is still to read would never get it.
+    settle_all();
+    return list_.make_mut().list;
+}
+
+void StyleList::settle_each() const {
+    for (const Style& s : list_->list)
+        if (s.later.of) s.later.of->settle(const_cast<Style&>(s), s.later.index);
+    list_->later.store(false, std::memory_order_release);
+}
+
+bool StyleList::operator==(const StyleList& other) const {
+    if (same(*this, other)) return true;
+    return get() == other.get();
+}
+
 StyleSheet StyleSheet::empty() { return StyleSheet{}; }
 
 const Style* StyleSheet::find(std::string_view ref) const {
-    if (const Style* s = first_with_id(styles, ref)) return s;
-    for (const auto& s : styles)
-        if (base::ascii_iequal(s.name, ref)) return &s;
+    if (const Style* s = first_with_id(styles, ref)) return &styles.settled(*s);
+    for (const auto& s : styles.headers())
+        if (base::ascii_iequal(s.name, ref)) return &styles.settled(s);
     return nullptr;
 }
 
-const Style* StyleSheet::get(std::string_view id) const { return first_with_id(styles, id); }
+const Style* StyleSheet::get(std::string_view id) const {
+    const Style* s = first_with_id(styles, id);
+    return s ? &styles.settled(*s) : nullptr;
+}
 
 Style* StyleSheet::get_mut(std::string_view id) {
     // The list is unshared only when the style is there to be changed.
     const Style* found = first_with_id(styles, id);
     if (!found) return nullptr;
-    const std::size_t at = std::size_t(found - styles.data());  // before the list is unshared
+    const std::size_t at = std::size_t(found - styles.headers().data());  // before the list is unshared
     return &styles.mut()[at];
 }
 
@@ -83,6 +125,7 @@ std::vector<const Style*> StyleSheet::chain(std::string_view id) const {
         out.push_back(base);
     }
     std::reverse(out.begin(), out.end());
+    for (const Style* c : out) styles.settled(*c);
     return out;
 }
 
@@ -129,8 +172,8 @@ void StyleSheet::upsert(Style style) {
 
 std::vector<const Style*> StyleSheet::gallery() const {
     std::vector<const Style*> out;
-    for (const auto& s : styles)
-        if (s.quick && !s.hidden && s.kind != StyleKind::table) out.push_back(&s);
+    for (const auto& s : styles.headers())
+        if (s.quick && !s.hidden && s.kind != StyleKind::table) out.push_back(&styles.settled(s));
     std::stable_sort(out.begin(), out.end(), [](const Style* a, const Style* b) {
         const std::uint32_t pa = a->priority.value_or(99), pb = b->priority.value_or(99);
         if (pa != pb) return pa < pb;

@@ -3,8 +3,10 @@
 // chains; lookups by id or display name, fresh ids, removal that keeps references consistent,
 // the styles gallery, and the merged conditional parts of table styles.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +94,38 @@ struct TableStyleSource {
     bool operator==(const TableStyleSource&) const = default;
 };
 
+// The formatting of styles that a reader left to read when first asked for: a file may hold a
+// hundred table styles that none of its tables uses, and reading all their formatting costs more
+// than the rest of a short document. A style list reads a style's formatting before it gives
+// the style out (see StyleList), once, whichever thread asks first.
+class LaterFormatting {
+public:
+    explicit LaterFormatting(std::size_t count);
+    virtual ~LaterFormatting();
+    LaterFormatting(const LaterFormatting&) = delete;
+    LaterFormatting& operator=(const LaterFormatting&) = delete;
+
+    // Reads formatting `index` into `style` unless that was done: its `para`, `chr`, `table`
+    // and `source`.
+    void settle(Style& style, std::uint32_t index) const;
+
+protected:
+    virtual void read(Style& style, std::uint32_t index) const = 0;
+
+private:
+    struct Once;
+    std::unique_ptr<Once[]> once_;
+    std::size_t count_;
+};
+
+// Which formatting left for later a style takes. Styles compare by what they hold once it is
+// read, so any two are equal.
+struct LaterHandle {
+    std::shared_ptr<const LaterFormatting> of{};
+    std::uint32_t index = 0;
+    bool operator==(const LaterHandle&) const { return true; }
+};
+
 struct Style {
     std::string id{};    // compared exactly
     std::string name{};  // display name, compared ignoring ASCII case
@@ -114,6 +148,8 @@ struct Style {
     bool hiddenAlways = false;     // hidden from every list, not only the main ones
     // Table styles read from a file: the markup they were read with; shared between copies.
     std::optional<base::Shared<TableStyleSource>> source{};
+    // Set by a reader that left the formatting for later; a style given out by its list has it.
+    LaterHandle later{};
 
     bool operator==(const Style&) const = default;
 };
@@ -122,39 +158,70 @@ struct Style {
 // them: copying a sheet (an undo step, the layout's record of the last pass) copies a pointer,
 // and comparing two copies that were never changed is immediate. Reading goes through the
 // const interface; `mut()` gives the list to change, copying it first when it is shared.
+// A list made of styles whose formatting was left for later (LaterHandle) reads a style's
+// before any accessor gives the style, and every style's before the whole list is given
+// (`get`, `begin`, `data`, `mut`, comparing); `headers` alone gives the styles as they stand.
 class StyleList {
 public:
     using value_type = Style;
     using const_iterator = std::vector<Style>::const_iterator;
 
     StyleList() = default;
-    StyleList(std::vector<Style> styles) : list_(std::move(styles)) {}  // NOLINT: implicit by design
-    StyleList(std::initializer_list<Style> styles) : list_(std::vector<Style>(styles)) {}
+    StyleList(std::vector<Style> styles);  // NOLINT: implicit by design
+    StyleList(std::initializer_list<Style> styles) : StyleList(std::vector<Style>(styles)) {}
 
-    const std::vector<Style>& get() const noexcept { return *list_; }
-    operator const std::vector<Style>&() const noexcept { return *list_; }  // NOLINT: implicit by design
-    std::vector<Style>& mut() { return list_.make_mut(); }
+    const std::vector<Style>& get() const {
+        settle_all();
+        return list_->list;
+    }
+    operator const std::vector<Style>&() const { return get(); }  // NOLINT: implicit by design
+    std::vector<Style>& mut();
     void push_back(Style style) { mut().push_back(std::move(style)); }
     void reserve(std::size_t n) { mut().reserve(n); }
     void clear() { mut().clear(); }
 
-    const_iterator begin() const noexcept { return list_->begin(); }
-    const_iterator end() const noexcept { return list_->end(); }
-    std::size_t size() const noexcept { return list_->size(); }
-    bool empty() const noexcept { return list_->empty(); }
-    const Style& operator[](std::size_t i) const noexcept { return (*list_)[i]; }
-    const Style* data() const noexcept { return list_->data(); }
-    const Style& front() const noexcept { return list_->front(); }
-    const Style& back() const noexcept { return list_->back(); }
+    const_iterator begin() const { return get().begin(); }
+    const_iterator end() const { return list_->list.end(); }
+    std::size_t size() const noexcept { return list_->list.size(); }
+    bool empty() const noexcept { return list_->list.empty(); }
+    const Style& operator[](std::size_t i) const { return settled(list_->list[i]); }
+    const Style* data() const { return get().data(); }
+    const Style& front() const { return settled(list_->list.front()); }
+    const Style& back() const { return settled(list_->list.back()); }
+
+    // The styles as they stand: ids, names, kinds, links and flags are there, but a style's
+    // formatting may still be to read; `settled` gives a style of them with it.
+    const std::vector<Style>& headers() const noexcept { return list_->list; }
+    // `style`, one of the list's, with its formatting read.
+    const Style& settled(const Style& style) const {
+        if (list_->later.load(std::memory_order_acquire) && style.later.of)
+            style.later.of->settle(const_cast<Style&>(style), style.later.index);
+        return style;
+    }
 
     // Whether both are the very same list, not merely equal ones.
     static bool same(const StyleList& a, const StyleList& b) noexcept {
-        return base::Shared<std::vector<Style>>::ptr_eq(a.list_, b.list_);
+        return base::Shared<Styles>::ptr_eq(a.list_, b.list_);
     }
-    bool operator==(const StyleList&) const = default;
+    bool operator==(const StyleList& other) const;
 
 private:
-    base::Shared<std::vector<Style>> list_;
+    struct Styles {
+        std::vector<Style> list;
+        // Whether a style of the list may still have formatting to read.
+        mutable std::atomic<bool> later{false};
+
+        Styles() = default;
+        explicit Styles(std::vector<Style> styles);
+        Styles(const Styles& other) : list(other.list), later(other.later.load()) {}
+        bool operator==(const Styles& other) const { return list == other.list; }
+    };
+    void settle_all() const {
+        if (list_->later.load(std::memory_order_acquire)) settle_each();
+    }
+    void settle_each() const;
+
+    base::Shared<Styles> list_;
 };
 
 struct StyleSheet {

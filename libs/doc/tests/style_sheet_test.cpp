@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quirewell::doc::styles {
@@ -292,6 +295,121 @@ TEST(StyleCopies, TableStylePartsAreCopiedWithTheStyle) {
     // Plain styles hold no parts, and two plain styles compare equal.
     EXPECT_FALSE(sh.find("Normal")->table);
     EXPECT_EQ(plain("A"), plain("A"));
+}
+
+// ---- formatting left for later ----
+
+// Formatting read on demand: style `index` gets `index + 1` points of space before and a fill,
+// and every read is counted.
+class CountedFormatting final : public LaterFormatting {
+public:
+    explicit CountedFormatting(std::size_t count) : LaterFormatting(count), reads(count) {}
+    mutable std::vector<std::atomic<int>> reads;
+
+protected:
+    void read(Style& style, std::uint32_t index) const override {
+        reads[index].fetch_add(1);
+        style.para.spaceBefore = static_cast<float>(index + 1);
+        TableStyleParts parts;
+        parts.fill = props::Rgb{static_cast<std::uint8_t>(index), 0, 0};
+        style.table = parts;
+    }
+};
+
+// A paragraph style and three table styles whose formatting waits ("T2" is based on "T1").
+struct LaterSheet {
+    std::shared_ptr<CountedFormatting> later = std::make_shared<CountedFormatting>(3);
+    StyleSheet sheet;
+
+    LaterSheet() {
+        std::vector<Style> list{plain("P")};
+        list[0].quick = true;
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            Style t = plain("T" + std::to_string(i), "", i == 2 ? std::optional<std::string>("T1") : std::nullopt,
+                            StyleKind::table);
+            t.later = {later, i};
+            list.push_back(std::move(t));
+        }
+        sheet.styles = StyleList(std::move(list));
+    }
+    std::vector<int> reads() const {
+        std::vector<int> out;
+        for (const auto& r : later->reads) out.push_back(r.load());
+        return out;
+    }
+};
+
+// A style's formatting is read when the style is given out, and only then: looking styles up
+// by id or name reads the one found, a chain the styles in it, the gallery none; the whole list
+// (iterating it, comparing, changing it) reads every one first.
+TEST(StyleSheetLater, FormattingIsReadWhenTheStyleIsGivenOut) {
+    LaterSheet s;
+    ASSERT_EQ(s.sheet.styles.headers()[1].id, "T0");
+    EXPECT_FALSE(s.sheet.styles.headers()[1].table);
+    EXPECT_EQ(ids(s.sheet.gallery()), (std::vector<std::string>{"P"}));
+    EXPECT_EQ(s.sheet.get("P")->id, "P");
+    EXPECT_EQ(s.sheet.new_id("T1"), "T11");
+    EXPECT_EQ(s.reads(), (std::vector<int>{0, 0, 0}));
+
+    const Style* t1 = s.sheet.find("t1");  // by name
+    ASSERT_TRUE(t1 && t1->table);
+    EXPECT_EQ(t1->para.spaceBefore, 2.0f);
+    EXPECT_EQ(s.reads(), (std::vector<int>{0, 1, 0}));
+    const auto merged = s.sheet.table_style("T2");
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->para.spaceBefore, 3.0f);
+    EXPECT_EQ(merged->parts.fill, (props::Rgb{2, 0, 0}));
+    EXPECT_EQ(s.reads(), (std::vector<int>{0, 1, 1}));
+    // Asked again, nothing is read again.
+    EXPECT_EQ(s.sheet.get("T2")->para.spaceBefore, 3.0f);
+    EXPECT_EQ(s.sheet.styles[2].para.spaceBefore, 2.0f);
+    EXPECT_EQ(s.reads(), (std::vector<int>{0, 1, 1}));
+
+    std::vector<float> before;
+    for (const Style& st : s.sheet.styles) before.push_back(st.para.spaceBefore.value_or(0));
+    EXPECT_EQ(before, (std::vector<float>{0, 1, 2, 3}));
+    EXPECT_EQ(s.reads(), (std::vector<int>{1, 1, 1}));
+}
+
+// Copies of a sheet share its styles, read or not: a copy that changes its list reads every
+// style first, so that neither it nor the sheet it came from goes without; and sheets compare by
+// what their styles hold once read.
+TEST(StyleSheetLater, CopiesAndComparisonsSeeTheFormatting) {
+    LaterSheet s;
+    StyleSheet copy = s.sheet;
+    copy.get_mut("P")->hidden = true;
+    EXPECT_EQ(s.reads(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(copy.get("T0")->para.spaceBefore, 1.0f);
+    EXPECT_EQ(s.sheet.get("T0")->para.spaceBefore, 1.0f);
+
+    LaterSheet a, b;
+    EXPECT_EQ(a.sheet, b.sheet);
+    EXPECT_EQ(a.reads(), (std::vector<int>{1, 1, 1}));
+    LaterSheet c;
+    StyleSheet eager = c.sheet;
+    for (const char* id : {"T0", "T1", "T2"}) eager.upsert(*c.sheet.get(id));
+    LaterSheet d;
+    EXPECT_EQ(d.sheet, eager);
+    eager.get_mut("T1")->table->fill = props::Rgb{9, 9, 9};
+    LaterSheet e;
+    EXPECT_NE(e.sheet, eager);
+}
+
+// Threads asking for one style at once read its formatting once, and each sees all of it.
+TEST(StyleSheetLater, ThreadsAskingAtOnceReadOnce) {
+    for (int round = 0; round < 20; ++round) {
+        LaterSheet s;
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 6; ++i)
+            threads.emplace_back([&, i] {
+                const Style* st = i % 2 ? s.sheet.get("T1") : &s.sheet.styles[2];
+                if (!st->table || st->para.spaceBefore != 2.0f) wrong.fetch_add(1);
+            });
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(wrong.load(), 0);
+        EXPECT_EQ(s.reads(), (std::vector<int>{0, 1, 0}));
+    }
 }
 
 // ---- gallery ----

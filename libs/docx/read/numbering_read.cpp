@@ -204,12 +204,7 @@ void Reader::read_numbering() {
         out.nums.push_back(std::move(num));
     }
     for (const auto& [a, style_name] : links) {
-        const auto* st = [&]() -> const doc::styles::Style* {
-            std::string sid = pc.style_id(style_name);
-            for (const auto& s : doc.styles.styles)
-                if (s.id == sid) return &s;
-            return nullptr;
-        }();
+        const doc::styles::Style* st = doc.styles.get(pc.style_id(style_name));
         if (!st || !st->para.numbering) continue;
         auto inst = std::find_if(out.nums.begin(), out.nums.end(),
                                  [&](const auto& n) { return n.id == st->para.numbering->num; });

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -118,6 +119,85 @@ bool table_formatting_of(const El& style, TableFormatting& out, std::uint64_t& h
     }
     return true;
 }
+
+// What a table style's formatting children give it, the same for every style of equal
+// children: they share its records and its kept markup.
+struct TableStyleRead {
+    doc::Cow<doc::props::ParaProps> own_para;  // the style's own w:pPr
+    doc::Cow<CharProps> own_chr;               // the style's own w:rPr
+    doc::props::ParaProps para;                // with the whole-table region laid over
+    CharProps chr;
+    doc::Box<doc::styles::TableStyleParts> table;
+    bool own_changed = false;  // whether the whole-table region changed the own properties
+    Markup markup = Markup::none;
+    std::optional<base::Shared<doc::styles::TableStyleSource>> source;  // when kept
+    std::size_t markup_size = 0;
+};
+
+// The children of a style that are read, each the first of its name, found in one walk.
+struct StyleChildren {
+    enum Slot {
+        name,
+        based_on,
+        next,
+        link,
+        ui_priority,
+        q_format,
+        semi_hidden,
+        hidden,
+        locked,
+        unhide_when_used,
+        auto_redefine,
+        aliases,
+        ppr,
+        rpr,
+        tbl_pr,
+        count
+    };
+    std::array<const El*, count> at{};
+
+    explicit StyleChildren(const El& style) {
+        for (const El* c : style.elements()) {
+            const int i = slot_of(c->name);
+            if (i >= 0 && !at[i]) at[i] = c;
+        }
+    }
+    static int slot_of(std::string_view n) {
+        switch (n.size()) {
+        case 5:
+            return is(n, "w:pPr") ? ppr : is(n, "w:rPr") ? rpr : -1;
+        case 6:
+            return is(n, "w:name") ? name : is(n, "w:next") ? next : is(n, "w:link") ? link : -1;
+        case 7:
+            return is(n, "w:tblPr") ? tbl_pr : -1;
+        case 8:
+            return is(n, "w:hidden") ? hidden : is(n, "w:locked") ? locked : -1;
+        case 9:
+            return is(n, "w:basedOn") ? based_on : is(n, "w:qFormat") ? q_format : is(n, "w:aliases") ? aliases : -1;
+        case 12:
+            return is(n, "w:uiPriority") ? ui_priority : is(n, "w:semiHidden") ? semi_hidden : -1;
+        case 14:
+            return is(n, "w:autoRedefine") ? auto_redefine : -1;
+        case 16:
+            return is(n, "w:unhideWhenUsed") ? unhide_when_used : -1;
+        default:
+            return -1;
+        }
+    }
+    // What the style does not have from the children of `earlier` from its first formatting
+    // child on: the rest of a style that repeats the rest of an earlier one.
+    void add_rest_of(const El& earlier) {
+        bool rest = false;
+        for (const El* c : earlier.elements()) {
+            rest = rest || table_formatting(c->name);
+            const int i = rest ? slot_of(c->name) : -1;
+            if (i >= 0 && !at[i]) at[i] = c;
+        }
+    }
+    const El* operator[](Slot s) const { return at[s]; }
+    // An on/off child: nothing without one.
+    std::optional<bool> flag(Slot s) const { return at[s] ? std::optional<bool>(units::on_off(*at[s])) : std::nullopt; }
+};
 
 // ---- repeated formatting, left out before the part is parsed ----------------------------------
 //
@@ -267,9 +347,10 @@ private:
         return b;
     }
     void scan() {
-        char pad[64] = {};
+        char pad[64];
         const char* p = t_.data() + at_;
         if (t_.size() - at_ < 64) {
+            std::memset(pad, 0, sizeof pad);
             std::memcpy(pad, p, t_.size() - at_);
             p = pad;
         }
@@ -335,16 +416,53 @@ bool plain_root(std::string_view tag) {
     }
 }
 
+constexpr std::uint32_t kNotLater = 4294967295u;
+
 struct ReducedStyles {
     std::string text;
     // For each "w:style" child of the root, in order: the one whose formatting it takes (itself
     // when its own was kept).
     std::vector<std::uint32_t> formatting_of;
+    // For each "w:style" child of the root, in order: which of `later` is its formatting, or
+    // kNotLater.
+    std::vector<std::uint32_t> later_of;
+    // The formatting of table styles left out to be read when first asked for: the rest of each
+    // from its first formatting child to its end tag, as it stands in the text.
+    std::vector<std::string_view> later;
+    std::string_view head;       // the text up to the root's start tag, and that tag
+    std::string_view root_name;  // the root's name
 };
 
+// Whether a text holds ASCII alone and no reference: its parse cannot fault on its characters.
+bool plain_ascii(std::string_view t) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= t.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+        if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')))) != 0) return false;
+    }
+#endif
+    for (; i < t.size(); ++i)
+        if (static_cast<unsigned char>(t[i]) >= 0x80 || t[i] == '&') return false;
+    return true;
+}
+
+// Whether the start tag of a style (from its '<' to its '>') gives it the type "table" as the
+// parse reads it: written plainly, prefixed, as the attribute read first.
+bool table_style_tag(std::string_view tag) {
+    constexpr std::string_view type = "w:type=\"table\"";
+    const std::size_t at = tag.find(type);
+    return at != std::string_view::npos && at > 0 && space(tag[at - 1]);
+}
+
 // The text without the formatting children of each style that repeats an earlier style's
-// formatting exactly; nothing when none does or the text is not one this can be told for.
-std::optional<ReducedStyles> without_repeated_formatting(std::string_view t) {
+// formatting exactly and, with `later`, of each table style whose formatting can be read alone
+// later: every child that is not formatting comes before it, it names no list (for which the
+// sheet's styles are looked through once they are read), and its parse cannot fault where the
+// whole part's does not (it holds ASCII alone, no reference, no tag without a name and no
+// deeper nesting than the parse allows; the walk rules out the rest). Nothing when none is left
+// out or the text is not one this can be told for.
+std::optional<ReducedStyles> without_repeated_formatting(std::string_view t, bool later) {
     if (t.size() >= kMaxReducedText) return std::nullopt;
     std::size_t i = t.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     if (t.substr(i).starts_with("<?xml")) {
@@ -354,6 +472,7 @@ std::optional<ReducedStyles> without_repeated_formatting(std::string_view t) {
     }
     while (i < t.size() && space(t[i])) ++i;
     if (i + 1 >= t.size() || t[i] != '<' || t[i + 1] == '!' || t[i + 1] == '?') return std::nullopt;
+    const std::size_t root_lt = i;
     const std::size_t root_end = tag_end(t, name_end(t, i + 1));
     if (root_end == std::string_view::npos || t[root_end - 1] == '/') return std::nullopt;
     const std::string_view root_tag = t.substr(i + 1, root_end - i - 1);
@@ -364,6 +483,7 @@ std::optional<ReducedStyles> without_repeated_formatting(std::string_view t) {
     struct Rest {
         std::string_view text;
         std::uint32_t ordinal;
+        bool later;  // left out to be read later
     };
     std::vector<Rest> rests;
     std::unordered_multimap<std::uint64_t, std::size_t> rests_by_head;
@@ -382,6 +502,8 @@ std::optional<ReducedStyles> without_repeated_formatting(std::string_view t) {
     std::size_t depth = 1;  // elements open: the root and those within it
     bool in_style = false;
     std::size_t rest_at = std::string_view::npos;  // where the rest of the style open begins
+    // Whether the style open is a table style whose rest may be read later, as far as seen.
+    bool table = false, may_wait = false;
     TagWalk walk(t, root_end + 1);
     std::size_t at = 0, e = 0;
     while (true) {
@@ -392,10 +514,17 @@ std::optional<ReducedStyles> without_repeated_formatting(std::string_view t) {
             if (--depth == 0) break;
             if (depth == 1 && in_style) {
                 in_style = false;
-                if (rest_at != std::string_view::npos && at - rest_at >= kRestHead &&
-                    t.substr(at, i - at) == style_end) {
-                    rests_by_head.emplace(head(rest_at), rests.size());
-                    rests.push_back({t.substr(rest_at, at - rest_at), out.formatting_of.back()});
+                if (rest_at != std::string_view::npos && t.substr(at, i - at) == style_end) {
+                    const bool waits = table && may_wait && plain_ascii(t.substr(rest_at, at - rest_at));
+                    if (waits) {
+                        cuts.emplace_back(rest_at, at);
+                        out.later_of.back() = static_cast<std::uint32_t>(out.later.size());
+                        out.later.push_back(t.substr(rest_at, at - rest_at));
+                    }
+                    if (at - rest_at >= kRestHead) {
+                        rests_by_head.emplace(head(rest_at), rests.size());
+                        rests.push_back({t.substr(rest_at, at - rest_at), out.formatting_of.back(), waits});
+                    }
                 }
             }
             continue;
@@ -405,20 +534,23 @@ std::optional<ReducedStyles> without_repeated_formatting(std::string_view t) {
             if (is(tag_name(t, at + 1), "w:style")) {
                 in_style = !empty;
                 rest_at = std::string_view::npos;
+                table = later && table_style_tag(t.substr(at, e - at));
+                may_wait = table;
                 out.formatting_of.push_back(static_cast<std::uint32_t>(out.formatting_of.size()));
+                out.later_of.push_back(kNotLater);
             }
         } else if (depth == 2 && in_style && rest_at == std::string_view::npos &&
                    table_formatting(tag_name(t, at + 1))) {
             rest_at = at;
             // The rest of an earlier style, and the style's end tag: the rest is left out, and
-            // the walk goes on after the end tag.
+            // the walk goes on after the end tag. A rest read later is taken by table styles alone.
             const Rest* same = nullptr;
             if (t.size() - at >= kRestHead) {
                 int tried = 0;
                 for (auto [it, end] = rests_by_head.equal_range(head(at)); it != end && !same && tried < 32;
                      ++it, ++tried) {
                     const Rest& r = rests[it->second];
-                    if (t.size() - at >= r.text.size() + style_end.size() &&
+                    if ((!r.later || table) && t.size() - at >= r.text.size() + style_end.size() &&
                         std::memcmp(t.data() + at, r.text.data(), r.text.size()) == 0 &&
                         t.substr(at + r.text.size(), style_end.size()) == style_end)
                         same = &r;
@@ -427,10 +559,24 @@ std::optional<ReducedStyles> without_repeated_formatting(std::string_view t) {
             if (same) {
                 cuts.emplace_back(at, at + same->text.size());
                 out.formatting_of.back() = same->ordinal;
+                out.later_of.back() = out.later_of[same->ordinal];
                 in_style = false;
                 depth = 1;
                 walk = TagWalk(t, at + same->text.size() + style_end.size());
                 continue;
+            }
+        } else if (in_style && may_wait && rest_at != std::string_view::npos) {
+            // What the parse would fault on (a tag without a name, nesting too deep) is left in
+            // the text it parses; a child that is not formatting, or a list, is read now.
+            const char first = t[at + 1];
+            if (space(first) || first == '>' || depth + 2 >= xml::limits::kMaxOpenElements) {
+                may_wait = false;
+            } else if (depth == 2) {
+                const int slot = StyleChildren::slot_of(tag_name(t, at + 1));
+                may_wait = slot < 0 || slot == StyleChildren::ppr || slot == StyleChildren::rpr ||
+                           slot == StyleChildren::tbl_pr;
+            } else if (t.compare(at + 1, 7, "w:numPr") == 0 && name_end(t, at + 1) == at + 8) {
+                may_wait = false;
             }
         }
         if (!empty) ++depth;
@@ -448,87 +594,10 @@ std::optional<ReducedStyles> without_repeated_formatting(std::string_view t) {
         from = e;
     }
     out.text.append(t.substr(from));
+    out.head = t.substr(0, root_end + 1);
+    out.root_name = tag_name(t, root_lt + 1);
     return out;
 }
-
-// What a table style's formatting children give it, the same for every style of equal
-// children: they share its records and its kept markup.
-struct TableStyleRead {
-    doc::Cow<doc::props::ParaProps> own_para;  // the style's own w:pPr
-    doc::Cow<CharProps> own_chr;               // the style's own w:rPr
-    doc::props::ParaProps para;                // with the whole-table region laid over
-    CharProps chr;
-    doc::Box<doc::styles::TableStyleParts> table;
-    bool own_changed = false;  // whether the whole-table region changed the own properties
-    Markup markup = Markup::none;
-    std::optional<base::Shared<doc::styles::TableStyleSource>> source;  // when kept
-    std::size_t markup_size = 0;
-};
-
-// The children of a style that are read, each the first of its name, found in one walk.
-struct StyleChildren {
-    enum Slot {
-        name,
-        based_on,
-        next,
-        link,
-        ui_priority,
-        q_format,
-        semi_hidden,
-        hidden,
-        locked,
-        unhide_when_used,
-        auto_redefine,
-        aliases,
-        ppr,
-        rpr,
-        tbl_pr,
-        count
-    };
-    std::array<const El*, count> at{};
-
-    explicit StyleChildren(const El& style) {
-        for (const El* c : style.elements()) {
-            const int i = slot_of(c->name);
-            if (i >= 0 && !at[i]) at[i] = c;
-        }
-    }
-    static int slot_of(std::string_view n) {
-        switch (n.size()) {
-        case 5:
-            return is(n, "w:pPr") ? ppr : is(n, "w:rPr") ? rpr : -1;
-        case 6:
-            return is(n, "w:name") ? name : is(n, "w:next") ? next : is(n, "w:link") ? link : -1;
-        case 7:
-            return is(n, "w:tblPr") ? tbl_pr : -1;
-        case 8:
-            return is(n, "w:hidden") ? hidden : is(n, "w:locked") ? locked : -1;
-        case 9:
-            return is(n, "w:basedOn") ? based_on : is(n, "w:qFormat") ? q_format : is(n, "w:aliases") ? aliases : -1;
-        case 12:
-            return is(n, "w:uiPriority") ? ui_priority : is(n, "w:semiHidden") ? semi_hidden : -1;
-        case 14:
-            return is(n, "w:autoRedefine") ? auto_redefine : -1;
-        case 16:
-            return is(n, "w:unhideWhenUsed") ? unhide_when_used : -1;
-        default:
-            return -1;
-        }
-    }
-    // What the style does not have from the children of `earlier` from its first formatting
-    // child on: the rest of a style that repeats the rest of an earlier one.
-    void add_rest_of(const El& earlier) {
-        bool rest = false;
-        for (const El* c : earlier.elements()) {
-            rest = rest || table_formatting(c->name);
-            const int i = rest ? slot_of(c->name) : -1;
-            if (i >= 0 && !at[i]) at[i] = c;
-        }
-    }
-    const El* operator[](Slot s) const { return at[s]; }
-    // An on/off child: nothing without one.
-    std::optional<bool> flag(Slot s) const { return at[s] ? std::optional<bool>(units::on_off(*at[s])) : std::nullopt; }
-};
 
 // The attributes of a style element that are read, found in one walk as `El::attr` finds
 // each: the first of the whole name, else the first of the name after its prefix.
@@ -556,6 +625,171 @@ struct StyleAttrs {
                                       : -1;
     }
     std::optional<std::string_view> operator[](Slot s) const { return at[s]; }
+};
+
+// Reads table styles' formatting: their own properties, their conditional regions and the
+// markup kept to save them again, with the records shared through the pools.
+struct TableStyleReader {
+    using CharPool = doc::SharePool<doc::Cow<CharProps>>;
+    using ParaPool = doc::SharePool<doc::Cow<doc::props::ParaProps>>;
+    const props::PropCtx& pc;
+    props::PropMemo& memo;
+    CharPool& char_pool;
+    ParaPool& para_pool;
+    std::string markup{};
+    const doc::Cow<CharProps> no_chr{};
+
+    // The formatting of style `s`, whose children `kids` are, its markup kept within `budget` bytes.
+    TableStyleRead read(const El& s, const StyleChildren& kids, std::size_t budget) {
+        using C = StyleChildren;
+        TableStyleRead r;
+        // The style's own properties as the memo's shared records, which the markup keeps as
+        // they are.
+        if (const El* ppr = kids[C::ppr]) {
+            r.own_para = memo.ppr(pc, *ppr).first;
+            r.para = *r.own_para;
+        }
+        if (const El* rpr = kids[C::rpr]) {
+            r.own_chr = memo.rpr_shared(pc, *rpr);
+            r.chr = *r.own_chr;
+        }
+        r.markup = table_markup(s, budget, memo, markup);
+        doc::styles::TableStyleParts parts;
+        if (const El* tp = kids[C::tbl_pr]) {
+            if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
+            if (const El* shd = tp->child("w:shd")) parts.fill = pc.shd_fill(*shd);
+            if (const El* m = tp->child("w:tblCellMar")) parts.cellMargins = props::margins(*m);
+            if (const El* bs = tp->child("w:tblStyleRowBandSize"))
+                if (auto v = units::int_(bs->attr("w:val").value_or("")); v && *v > 0)
+                    parts.bandSize = static_cast<std::uint32_t>(std::min<std::int64_t>(*v, 1000));
+        }
+        int count = 0;
+        for (const El* part : s.children("w:tblStylePr")) {
+            if (++count > 64) break;
+            const El* tcpr = part->child("w:tcPr");
+            std::optional<doc::props::Rgb> fill;
+            std::optional<doc::props::Borders> borders;
+            if (tcpr) {
+                if (const El* shd = tcpr->child("w:shd")) fill = pc.shd_fill(*shd);
+                if (const El* b = tcpr->child("w:tcBorders")) borders = memo.borders(pc, *b);
+            }
+            doc::Cow<CharProps> chr;
+            if (const El* rpr = part->child("w:rPr")) chr = memo.rpr_shared(pc, *rpr);
+            auto type_v = part->attr("w:type").value_or("");
+            if (is(type_v, "firstRow"))
+                parts.headerFill = fill, parts.headerChr = chr, parts.headerBorders = borders;
+            else if (is(type_v, "lastRow")) {
+                parts.totalFill = fill;
+                parts.totalChr = chr;
+                parts.totalBorderTop = borders ? borders->top : std::nullopt;
+                if (borders) borders->top.reset();
+                parts.totalBorders = borders && !(*borders == doc::props::Borders{}) ? borders : std::nullopt;
+            } else if (is(type_v, "firstCol"))
+                parts.firstColFill = fill, parts.firstColChr = chr, parts.firstColBorders = borders;
+            else if (is(type_v, "lastCol"))
+                parts.lastColFill = fill, parts.lastColChr = chr, parts.lastColBorders = borders;
+            else if (is(type_v, "band1Horz"))
+                parts.bandFill = fill, parts.bandChr = chr, parts.bandBorders = borders;
+            else if (is(type_v, "band1Vert"))
+                parts.colBandFill = fill, parts.colBandChr = chr, parts.colBandBorders = borders;
+            else if (is(type_v, "wholeTable")) {
+                if (fill) parts.fill = fill;
+                r.chr.overlay(chr);
+                if (const El* tp = part->child("w:tblPr"))
+                    if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
+                if (const El* ppr = part->child("w:pPr")) r.para.overlay(memo.ppr(pc, *ppr).first);
+                r.own_changed = true;
+            }
+        }
+        // Table styles of alike formatting share its records (those of no properties share the
+        // one empty record already).
+        for (auto* c : {&parts.headerChr, &parts.bandChr, &parts.firstColChr, &parts.totalChr, &parts.lastColChr,
+                        &parts.colBandChr})
+            if (!doc::Cow<CharProps>::same(*c, no_chr)) char_pool.share(*c);
+        if (!(parts == doc::styles::TableStyleParts{})) r.table = std::move(parts);
+        if (r.markup == Markup::kept) keep_markup(r);
+        return r;
+    }
+
+private:
+    // The kept markup of a table style that has it (in `markup`), with what the model made of it.
+    void keep_markup(TableStyleRead& r) {
+        doc::styles::TableStyleSource source;
+        source.xml = std::move(markup);
+        source.ownPara = r.own_para;
+        source.ownChr = r.own_chr;
+        if (r.own_changed) {
+            source.para = r.para;
+            source.chr = r.chr;
+        } else {
+            source.para = r.own_para;
+            source.chr = r.own_chr;
+        }
+        for (auto* c : {&source.ownChr, &source.chr})
+            if (!doc::Cow<CharProps>::same(*c, no_chr)) char_pool.share(*c);
+        para_pool.share(source.ownPara);
+        para_pool.share(source.para);
+        if (r.table) source.table = *r.table;
+        r.markup_size = source.xml.size();
+        r.source = base::Shared<doc::styles::TableStyleSource>(std::move(source));
+    }
+};
+
+// The formatting of a sheet's table styles left out of its parsed text, each read alone when
+// first asked for: within the head and root of the part it came from, in the property context
+// of the sheet's read (the colours of the theme and the style ids are settled before any style
+// is read, and do not change after).
+class LaterTableStyles final : public doc::styles::LaterFormatting {
+public:
+    LaterTableStyles(const ReducedStyles& reduced, const props::PropCtx& pc)
+        : LaterFormatting(reduced.later_of.size()), head_(reduced.head), text_of_(reduced.later_of), pc_(pc) {
+        tail_ = "</w:style></";
+        tail_ += reduced.root_name;
+        tail_ += '>';
+        std::size_t size = 0;
+        for (std::string_view t : reduced.later) size += t.size();
+        texts_.reserve(size);
+        spans_.reserve(reduced.later.size());
+        for (std::string_view t : reduced.later) {
+            spans_.emplace_back(texts_.size(), t.size());
+            texts_ += t;
+        }
+    }
+
+protected:
+    // Style `index` of the sheet (in the order of the part) takes its formatting from the text
+    // it was given: one that repeats another's takes the same text, and is read on its own.
+    void read(Style& st, std::uint32_t index) const override {
+        if (text_of_[index] >= spans_.size()) return;
+        const auto [at, size] = spans_[text_of_[index]];
+        std::string text;
+        text.reserve(head_.size() + size + tail_.size() + 16);
+        text += head_;
+        text += "<w:style>";
+        text.append(texts_, at, size);
+        text += tail_;
+        // It parsed as part of the whole part, within the same elements.
+        auto tree = xml::Tree::parse(text);
+        if (!tree) return;
+        const El* style = tree->child("w:style");
+        if (!style) return;
+        TableStyleReader::CharPool chars;
+        TableStyleReader::ParaPool paras;
+        doc::SharePool<doc::SharedBox<doc::props::Borders>> borders;
+        props::PropMemo memo(&chars, &paras, &borders);
+        TableStyleReader reader{pc_, memo, chars, paras};
+        TableStyleRead r = reader.read(*style, StyleChildren(*style), kKeptTableMarkup);
+        st.para = std::move(r.para);
+        st.chr = std::move(r.chr);
+        st.table = std::move(r.table);
+        if (r.markup == Markup::kept) st.source = std::move(r.source);
+    }
+
+private:
+    std::string head_, tail_, texts_;
+    std::vector<std::pair<std::size_t, std::size_t>> spans_;  // each one's place in texts_
+    std::vector<std::uint32_t> text_of_;                      // each style's text, or kNotLater
+    props::PropCtx pc_;
 };
 
 // A sheet's styles at most (the rest are left out).
@@ -587,7 +821,11 @@ void Reader::read_styles() {
     // that gave them up takes an earlier one's (see without_repeated_formatting): on this thread,
     // as what is left parses sooner than the whole would on a thread of its own. When that does
     // not parse, the part is read as it is, so that what it holds and any fault are its own.
-    std::optional<ReducedStyles> reduced = without_repeated_formatting(*bytes);
+    // Table styles' formatting is left to be read when first asked for where the markup it keeps
+    // cannot reach the budget of all kept table markup (which it would otherwise be charged
+    // against in order): written again, a byte of the part takes at most six.
+    const bool later_allowed = bytes->size() <= kKeptTableMarkup / 8;
+    std::optional<ReducedStyles> reduced = without_repeated_formatting(*bytes, later_allowed);
     std::optional<xml::Tree> reduced_tree;
     if (reduced)
         if (auto t = xml::Tree::parse(reduced->text)) reduced_tree = std::move(*t);
@@ -655,7 +893,6 @@ void Reader::read_styles() {
         std::unordered_set<std::string_view> seen;
         seen.reserve(list.capacity());
         std::size_t kept_budget = kKeptTableMarkup;
-        const doc::Cow<CharProps> no_chr;
         // A sheet repeats the same table formatting over many table styles: each is read once.
         struct KnownTable {
             TableFormatting formatting;
@@ -664,100 +901,12 @@ void Reader::read_styles() {
         std::vector<KnownTable> tables;
         std::unordered_multimap<std::uint64_t, std::size_t> tables_by_hash;
         TableFormatting formatting;
-        std::string markup;
-        // The kept markup of a table style that has it (in `markup`), with what the model made of it.
-        auto keep_markup = [&](TableStyleRead& r) {
-            doc::styles::TableStyleSource source;
-            source.xml = std::move(markup);
-            source.ownPara = r.own_para;
-            source.ownChr = r.own_chr;
-            if (r.own_changed) {
-                source.para = r.para;
-                source.chr = r.chr;
-            } else {
-                source.para = r.own_para;
-                source.chr = r.own_chr;
-            }
-            for (auto* c : {&source.ownChr, &source.chr})
-                if (!doc::Cow<CharProps>::same(*c, no_chr)) char_pool.share(*c);
-            para_pool.share(source.ownPara);
-            para_pool.share(source.para);
-            if (r.table) source.table = *r.table;
-            r.markup_size = source.xml.size();
-            r.source = base::Shared<doc::styles::TableStyleSource>(std::move(source));
-        };
-        using C = StyleChildren;
-        auto read_table = [&](const El& s, const StyleChildren& kids) {
-            TableStyleRead r;
-            // The style's own properties as the memo's shared records, which the markup keeps as
-            // they are.
-            if (const El* ppr = kids[C::ppr]) {
-                r.own_para = memo.ppr(pc, *ppr).first;
-                r.para = *r.own_para;
-            }
-            if (const El* rpr = kids[C::rpr]) {
-                r.own_chr = memo.rpr_shared(pc, *rpr);
-                r.chr = *r.own_chr;
-            }
-            r.markup = table_markup(s, kept_budget, memo, markup);
-            doc::styles::TableStyleParts parts;
-            if (const El* tp = kids[C::tbl_pr]) {
-                if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
-                if (const El* shd = tp->child("w:shd")) parts.fill = pc.shd_fill(*shd);
-                if (const El* m = tp->child("w:tblCellMar")) parts.cellMargins = props::margins(*m);
-                if (const El* bs = tp->child("w:tblStyleRowBandSize"))
-                    if (auto v = units::int_(bs->attr("w:val").value_or("")); v && *v > 0)
-                        parts.bandSize = static_cast<std::uint32_t>(std::min<std::int64_t>(*v, 1000));
-            }
-            int count = 0;
-            for (const El* part : s.children("w:tblStylePr")) {
-                if (++count > 64) break;
-                const El* tcpr = part->child("w:tcPr");
-                std::optional<doc::props::Rgb> fill;
-                std::optional<doc::props::Borders> borders;
-                if (tcpr) {
-                    if (const El* shd = tcpr->child("w:shd")) fill = pc.shd_fill(*shd);
-                    if (const El* b = tcpr->child("w:tcBorders")) borders = memo.borders(pc, *b);
-                }
-                doc::Cow<CharProps> chr;
-                if (const El* rpr = part->child("w:rPr")) chr = memo.rpr_shared(pc, *rpr);
-                auto type_v = part->attr("w:type").value_or("");
-                if (is(type_v, "firstRow"))
-                    parts.headerFill = fill, parts.headerChr = chr, parts.headerBorders = borders;
-                else if (is(type_v, "lastRow")) {
-                    parts.totalFill = fill;
-                    parts.totalChr = chr;
-                    parts.totalBorderTop = borders ? borders->top : std::nullopt;
-                    if (borders) borders->top.reset();
-                    parts.totalBorders = borders && !(*borders == doc::props::Borders{}) ? borders : std::nullopt;
-                } else if (is(type_v, "firstCol"))
-                    parts.firstColFill = fill, parts.firstColChr = chr, parts.firstColBorders = borders;
-                else if (is(type_v, "lastCol"))
-                    parts.lastColFill = fill, parts.lastColChr = chr, parts.lastColBorders = borders;
-                else if (is(type_v, "band1Horz"))
-                    parts.bandFill = fill, parts.bandChr = chr, parts.bandBorders = borders;
-                else if (is(type_v, "band1Vert"))
-                    parts.colBandFill = fill, parts.colBandChr = chr, parts.colBandBorders = borders;
-                else if (is(type_v, "wholeTable")) {
-                    if (fill) parts.fill = fill;
-                    r.chr.overlay(chr);
-                    if (const El* tp = part->child("w:tblPr"))
-                        if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
-                    if (const El* ppr = part->child("w:pPr")) r.para.overlay(memo.ppr(pc, *ppr).first);
-                    r.own_changed = true;
-                }
-            }
-            // Table styles of alike formatting share its records (those of no properties share the
-            // one empty record already).
-            for (auto* c : {&parts.headerChr, &parts.bandChr, &parts.firstColChr, &parts.totalChr, &parts.lastColChr,
-                            &parts.colBandChr})
-                if (!doc::Cow<CharProps>::same(*c, no_chr)) char_pool.share(*c);
-            if (!(parts == doc::styles::TableStyleParts{})) r.table = std::move(parts);
-            if (r.markup == Markup::kept) keep_markup(r);
-            return r;
-        };
+        TableStyleReader table_reader{pc, memo, char_pool, para_pool};
+        // The formatting of table styles left out of the parsed text, read when first asked for.
+        std::shared_ptr<const LaterTableStyles> later;
         const std::size_t first_read = list.size();
-        auto convert = [&](const El* s, const StyleAttrs& attrs, const El& f) {
+        using C = StyleChildren;
+        auto convert = [&](const El* s, const StyleAttrs& attrs, const El& f, std::uint32_t later_index) {
             auto raw_id = attrs[A::id];
             if (!raw_id || raw_id->empty()) return;
             std::string id = pc.style_id(*raw_id);
@@ -809,6 +958,11 @@ void Reader::read_styles() {
                 if (const El* rpr = kids[C::rpr]) st.chr = *memo.rpr_shared(pc, *rpr);
                 return;
             }
+            if (later_index != kNotLater) {
+                if (!later) later = std::make_shared<const LaterTableStyles>(*reduced, pc);
+                st.later = {later, later_index};
+                return;
+            }
             const TableStyleRead* read = nullptr;
             std::optional<TableStyleRead> fresh;
             std::uint64_t hash = 0;
@@ -817,7 +971,7 @@ void Reader::read_styles() {
                 for (auto [it, end] = tables_by_hash.equal_range(hash); it != end && !read; ++it)
                     if (tables[it->second].formatting == formatting) read = &tables[it->second].read;
             if (!read) {
-                fresh = read_table(f, kids);
+                fresh = table_reader.read(f, kids, kept_budget);
                 if (known_by_text) {
                     tables_by_hash.emplace(hash, tables.size());
                     read = &tables.emplace_back(KnownTable{formatting, std::move(*fresh)}).read;
@@ -840,8 +994,12 @@ void Reader::read_styles() {
             for (std::size_t n = 0; n < style_els.size(); ++n) {
                 // The style whose formatting and all after it the style takes: itself, or the
                 // earlier one it repeats.
-                const std::size_t from = reduced && n < reduced->formatting_of.size() ? reduced->formatting_of[n] : n;
-                convert(style_els[n], style_attrs[n], *style_els[from]);
+                const bool known = reduced && n < reduced->formatting_of.size();
+                const std::size_t from = known ? reduced->formatting_of[n] : n;
+                // Formatting left for later is known by the style's place.
+                const bool waits = known && reduced->later_of[n] != kNotLater;
+                convert(style_els[n], style_attrs[n], *style_els[from],
+                        waits ? static_cast<std::uint32_t>(n) : kNotLater);
             }
         } else {
             using Kind = xml::BlockStream::Item::Kind;
@@ -882,7 +1040,7 @@ void Reader::read_styles() {
                             renamed = named;
                         }
                     }
-                    convert(&e, attrs, e);
+                    convert(&e, attrs, e, kNotLater);
                 }
             }
             // Parsed to its end, so that a malformed part fails as a whole.
@@ -919,6 +1077,8 @@ void Reader::read_styles() {
         if (std::none_of(sheet.styles.begin(), sheet.styles.end(), [](const Style& st) { return st.quick; }))
             sheet.add_default_gallery();
 
+        // Made again from its styles, the list knows that some have their formatting to read.
+        if (later) sheet.styles = doc::styles::StyleList(std::move(sheet.styles.mut()));
         doc.styles = std::move(sheet);
         return;
     }

@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
@@ -110,6 +111,22 @@ TEST(ReadStyles, LevelOnlyListsInheritFromBase) {
     auto d = open_parts(p);
     EXPECT_EQ(d.styles.styles[1].para.numbering, (doc::props::NumRef{7, 2}));
     EXPECT_EQ(d.styles.styles[2].para.numbering, std::nullopt);
+    // The same for table styles, whose formatting may otherwise be read only when asked for.
+    const std::string table_rest =
+        R"(<w:tblPr><w:tblBorders><w:top w:val="single" w:sz="4"/></w:tblBorders></w:tblPr>)";
+    Pkg t{
+        "<w:p/>",
+        {{"rS", "styles", "styles.xml"}},
+        {{"word/styles.xml",
+          part_xml("w:styles",
+                   R"(<w:style w:type="table" w:styleId="TA"><w:pPr><w:numPr><w:numId w:val="7"/></w:numPr></w:pPr>)" +
+                       table_rest +
+                       R"(</w:style><w:style w:type="table" w:styleId="TB"><w:basedOn w:val="TA"/>)"
+                       R"(<w:pPr><w:numPr><w:ilvl w:val="2"/></w:numPr></w:pPr>)" +
+                       table_rest + "</w:style>")}}};
+    auto td = open_parts(t);
+    ASSERT_TRUE(td.styles.get("TB"));
+    EXPECT_EQ(td.styles.get("TB")->para.numbering, (doc::props::NumRef{7, 2}));
     EXPECT_EQ(d.body[0]->para()->props->numbering, (doc::props::NumRef{7, 3}));
     EXPECT_EQ(d.body[1]->para()->props->numbering, std::nullopt);
 }
@@ -287,6 +304,7 @@ TEST(ReadStyles, RepeatedFormattingReadsAsWritten) {
     }
     EXPECT_EQ(sheet.get("T2")->basedOn, "T1");
     EXPECT_FALSE(sheet.get("T3")->table);
+    EXPECT_EQ(sheet.get("T3")->chr.italic, std::optional<bool>(true));
     EXPECT_TRUE(sheet.get("T7") && !sheet.get("T7")->table);
 
     // A fault after the repetitions is the part's own.
@@ -297,6 +315,81 @@ TEST(ReadStyles, RepeatedFormattingReadsAsWritten) {
     EXPECT_NE(fault[0].find(std::to_string(broken.find('&'))), std::string::npos) << fault[0];
     EXPECT_EQ(read_sheet(broken + "<!-- whole -->").second, fault);
     EXPECT_EQ(unread, doc::Document().styles);
+}
+
+// Table styles whose formatting is read only when a style is asked for read as the whole part
+// does (a comment after its root has it read whole) in every real document: each table style
+// asked for alone, with its chain, and then the whole sheet.
+TEST(ReadStyles, TableStylesReadWhenAskedForReadAsTheWholePartDoes) {
+    std::size_t table_styles = 0;
+    const auto dir = std::filesystem::path(quirewell::testing::testdata_dir()) / "docx";
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".docx" || e.path().stem() == "bug65649") continue;
+        const std::string name = e.path().filename().string();
+        const std::string bytes = read_fixture("docx/" + name);
+        auto package = zip::Package::open(bytes);
+        ASSERT_TRUE(package) << name;
+        zip::Package whole = *package;
+        for (auto& [part, bytes] : whole.parts)
+            if (part == "word/styles.xml") bytes += "<!-- whole -->";
+        // Read from the package, and as the program reads a file (the read owning what it opens).
+        auto asked = read::read_opened(*package);
+        auto owning = read::read(bytes);
+        auto read_whole = read::read_opened(whole);
+        ASSERT_TRUE(asked && owning && read_whole) << name;
+        for (const auto& st : read_whole->styles.styles)
+            if (st.kind == doc::styles::StyleKind::table) {
+                ++table_styles;
+                EXPECT_EQ(asked->styles.table_style(st.id), read_whole->styles.table_style(st.id)) << name << st.id;
+                EXPECT_EQ(owning->styles.table_style(st.id), read_whole->styles.table_style(st.id)) << name << st.id;
+            }
+        EXPECT_TRUE(asked->styles == read_whole->styles) << name;
+        EXPECT_TRUE(owning->styles == read_whole->styles) << name;
+        EXPECT_TRUE(*asked == *read_whole) << name;
+    }
+    EXPECT_GT(table_styles, 30u);
+}
+
+// A fault in a table style's formatting is the part's fault, as when the part is read whole:
+// however the style's formatting would be read, the sheet is not read and the warning is the
+// same. Formatting outside plain ASCII without faults reads as the whole part does.
+TEST(ReadStyles, FaultsInTableStylesAreThePartsOwn) {
+    auto read_sheet = [](const std::string& part) {
+        watch_warnings();
+        auto d = open_parts(Pkg{"<w:p/>", {{"rS", "styles", "styles.xml"}}, {{"word/styles.xml", part}}});
+        return std::pair(d.styles, warnings());
+    };
+    std::string deep;
+    for (int i = 0; i < 300; ++i) deep += "<w:x>";
+    for (int i = 0; i < 300; ++i) deep += "</w:x>";
+    const struct {
+        const char* what;
+        std::string inside;  // within the style's table properties
+        bool faults;
+    } cases[] = {
+        {"a reference without its end", "<w:tblCaption/>a &amp b", true},
+        {"a tag without a name", "< w:tblCaption/>", true},
+        {"a bad UTF-8 byte", "<w:tblCaption/>\xC3(", true},
+        {"nesting too deep", deep, true},
+        {"a character reference", R"(<w:tblCaption w:val="&#65;&amp;"/>)", false},
+        {"UTF-8", "<w:tblCaption w:val=\"\xE6\x98\x8E\"/>", false},
+    };
+    for (const auto& c : cases) {
+        const std::string part = part_xml(
+            "w:styles",
+            R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+            R"(<w:style w:type="table" w:styleId="T"><w:name w:val="T"/><w:tblPr>)" +
+                c.inside + R"(<w:tblBorders><w:top w:val="single" w:sz="4"/></w:tblBorders></w:tblPr></w:style>)");
+        const auto [sheet, warned] = read_sheet(part);
+        const auto [whole, whole_warned] = read_sheet(part + "<!-- whole -->");
+        EXPECT_EQ(warned, whole_warned) << c.what;
+        EXPECT_EQ(warned.size(), c.faults ? 1u : 0u) << c.what;
+        EXPECT_TRUE(sheet == whole) << c.what;
+        if (c.faults) continue;
+        const auto* t = sheet.get("T");
+        ASSERT_TRUE(t && t->table && t->table->borders && t->source) << c.what;
+        EXPECT_TRUE(t->table->borders->top) << c.what;
+    }
 }
 
 TEST(ReadStyles, UnreadableStylesWarnAndKeepBuiltinSheet) {
