@@ -36,12 +36,58 @@ function(qw_unity_sources target out)
     endif()
     list(APPEND files_${key} "${f}")
   endforeach()
+  # A folder with fewer files than one unit holds joins its parent folder (up to the target's
+  # own folder), so that small folders share units instead of each parsing the shared headers
+  # again. Deepest folders first, so that small folders gather upwards.
+  set(by_depth "")
+  foreach(dir IN LISTS dirs)
+    while(NOT dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+      string(FIND "${dir}/" "${CMAKE_CURRENT_SOURCE_DIR}/" under_target)
+      if(NOT under_target EQUAL 0)
+        break()
+      endif()
+      string(REGEX MATCHALL "/" slashes "${dir}")
+      list(LENGTH slashes depth)
+      math(EXPR depth "1000 + ${depth}")
+      list(APPEND by_depth "${depth}|${dir}")
+      get_filename_component(dir "${dir}" DIRECTORY)
+    endwhile()
+  endforeach()
+  list(REMOVE_DUPLICATES by_depth)
+  list(SORT by_depth ORDER DESCENDING)
+  foreach(entry IN LISTS by_depth)
+    string(REGEX REPLACE "^[0-9]+\\|" "" dir "${entry}")
+    string(MD5 key "${dir}")
+    list(LENGTH files_${key} n)
+    if(n EQUAL 0 OR NOT n LESS QW_UNITY_BATCH)
+      continue()
+    endif()
+    get_filename_component(parent "${dir}" DIRECTORY)
+    string(MD5 parent_key "${parent}")
+    if(NOT DEFINED files_${parent_key})
+      list(APPEND dirs "${parent}")
+      set(files_${parent_key} "")
+    endif()
+    # Its ALONE files are compiled by themselves wherever they are counted: they stay out of
+    # the parent's count.
+    foreach(f IN LISTS files_${key})
+      if(f IN_LIST alone)
+        list(APPEND result "${f}")
+      else()
+        list(APPEND files_${parent_key} "${f}")
+      endif()
+    endforeach()
+    set(files_${key} "")
+  endforeach()
   set(unit_dir "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}")
   foreach(dir IN LISTS dirs)
     string(MD5 key "${dir}")
     set(files ${files_${key}})
     list(SORT files)
     list(LENGTH files n)
+    if(n EQUAL 0)
+      continue()
+    endif()
     # ceil(n / batch) units; each file goes to the unit that gives the highest hash of its
     # name and the unit's number. A file added to the folder joins one unit and moves no
     # other file, except when it makes one unit more: then about one file in that many moves
@@ -89,12 +135,47 @@ function(qw_unity_sources target out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# Precompiled headers (QW_PCH): the standard library and the JSON library, parsed in nearly
+# every unit of the engine, the interface, their tests, the program's tests and the benchmarks,
+# are parsed once for those libraries and once, with GoogleTest, for those tests; each of their
+# units then loads them instead of parsing them. The other targets parse little of them, and
+# loading a precompiled header costs them more than it saves, so they compile as before. Only
+# headers from outside the project are precompiled, so that a change to a project header
+# rebuilds what it did before. The two precompiled headers are made by the targets qw_pch_lib
+# and qw_pch_test, whose compile options match those of the libraries and of the tests.
+set(qw_pch_targets quirewell_engine quirewell_interface engine_tests interface_tests app_tests)
+set(qw_pch_headers <algorithm> <array> <chrono> <cmath> <cstdint> <cstring> <deque> <expected>
+    <filesystem> <functional> <map> <memory> <optional> <set> <span> <sstream> <string>
+    <string_view> <unordered_map> <unordered_set> <utility> <variant> <vector> <nlohmann/json.hpp>)
+
+# qw_use_pch(<target> lib|test): <target>, when named above, compiles with the precompiled
+# headers of that kind.
+function(qw_use_pch target kind)
+  if(NOT QW_PCH OR NOT (target IN_LIST qw_pch_targets OR target MATCHES "^bench_"))
+    return()
+  endif()
+  if(NOT TARGET qw_pch_${kind})
+    set(src ${PROJECT_BINARY_DIR}/qw_pch_${kind}.cpp)
+    file(CONFIGURE OUTPUT ${src} CONTENT "// The precompiled headers' own unit (cmake/QwHelpers.cmake).\n")
+    add_library(qw_pch_${kind} STATIC ${src})
+    set(headers ${qw_pch_headers})
+    if(kind STREQUAL "test")
+      list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+      target_compile_options(qw_pch_${kind} PRIVATE -O1)
+      target_link_libraries(qw_pch_${kind} PRIVATE GTest::gmock GTest::gtest)
+    endif()
+    target_precompile_headers(qw_pch_${kind} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM qw_pch_${kind})
+endfunction()
+
 # qw_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [ALONE ...])
 # Builds the static library quirewell_<name> from libs/<name>; includes are rooted at libs/.
 function(qw_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS;ALONE" ${ARGN})
   qw_unity_sources(quirewell_${name} srcs ${A_SOURCES} ALONE ${A_ALONE})
   add_library(quirewell_${name} STATIC ${srcs})
+  qw_use_pch(quirewell_${name} lib)
   target_include_directories(quirewell_${name} PUBLIC ${PROJECT_SOURCE_DIR}/libs)
   target_link_libraries(quirewell_${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
@@ -117,6 +198,7 @@ function(qw_tests name)
   file(CONFIGURE OUTPUT ${testdata_src} CONTENT "${testdata_def}")
   qw_unity_sources(${name}_tests srcs ${A_SOURCES} ALONE ${A_ALONE})
   add_executable(${name}_tests ${srcs} ${testdata_src})
+  qw_use_pch(${name}_tests test)
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/libs)
   target_link_libraries(${name}_tests PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
   # Test code is compiled with light optimisation: it is most of the build and runs for seconds.
@@ -137,6 +219,7 @@ endfunction()
 function(qw_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(bench_${name} ${A_SOURCES})
+  qw_use_pch(bench_${name} lib)
   target_link_libraries(bench_${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 

@@ -132,7 +132,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args, const char*
         cl.exit = true;
         cl.status = 2;
         cl.err = "quirewell: --control needs a port number from 1 to 65535";
-        if (bad_value) cl.err += ", got " + quoted(*bad_value);
+        if (bad_value) cl.err += ", got " + app::quoted(*bad_value);
         cl.err += "\n";
     }
     return cl;

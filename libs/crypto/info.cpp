@@ -106,13 +106,13 @@ CryptoResult<Params> params(const xml::El& el) {
     Params p;
     std::string_view cipher = el.attr("cipherAlgorithm").value_or("");
     if (cipher.size() != 3 || (cipher[0] | 0x20) != 'a' || (cipher[1] | 0x20) != 'e' || (cipher[2] | 0x20) != 's')
-        return fail(fmt::format("the {} cipher isn't supported", quoted(cipher)));
+        return fail(fmt::format("the {} cipher isn't supported", crypto::quoted(cipher)));
     std::string_view chaining = el.attr("cipherChaining").value_or("");
     if (chaining != "ChainingModeCBC")
-        return fail(fmt::format("the {} chaining mode isn't supported", quoted(chaining)));
+        return fail(fmt::format("the {} chaining mode isn't supported", crypto::quoted(chaining)));
     std::string_view hash_name = el.attr("hashAlgorithm").value_or("");
     auto hash = Hash::parse(hash_name);
-    if (!hash) return fail(fmt::format("the {} hash algorithm isn't supported", quoted(hash_name)));
+    if (!hash) return fail(fmt::format("the {} hash algorithm isn't supported", crypto::quoted(hash_name)));
     p.hash = *hash;
     auto hash_size = QW_TRY(count_attr(el, "hashSize"));
     if (hash_size != hash->digest_size()) return fail("hashSize doesn't match the hash algorithm");

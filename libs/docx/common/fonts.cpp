@@ -110,7 +110,8 @@ std::vector<std::string> embedded_fonts(const doc::Document& document) {
             if (auto text = embed->attr("w:fontKey")) {
                 auto k = font_key(*text);
                 if (!k) {
-                    QW_LOG_WARN(kLog, "docx: embedded font {} has an unreadable key {}", rel->target, quoted(*text));
+                    QW_LOG_WARN(kLog, "docx: embedded font {} has an unreadable key {}", rel->target,
+                                fonts::quoted(*text));
                     continue;
                 }
                 key = *k;

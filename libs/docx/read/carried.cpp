@@ -177,7 +177,7 @@ std::string quoted(std::string_view text) {
 bool Reader::keep_part(const std::string& name) {
     std::string lower = ascii_lower(name);
     if (!text_safe(name) || ends_with_rels(lower) || lower == "[content_types].xml" || ascii_iequals(name, main_name)) {
-        QW_LOG_WARN(kEmbedTarget, "docx: not carrying part {} for an embedded object", quoted(name));
+        QW_LOG_WARN(kEmbedTarget, "docx: not carrying part {} for an embedded object", read::quoted(name));
         return false;
     }
     if (carried.size() >= kMaxCarried) {

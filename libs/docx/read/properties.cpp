@@ -128,7 +128,7 @@ void Reader::read_macro_project() {
                        ascii_iequals(name, rel->target) || ascii_iequals(name, names::part_vba_project) ||
                        r.kind.empty() || !text_safe(r.kind) || !text_safe(name) || !text_safe(type);
         if (refused) {
-            QW_LOG_WARN("quirewell_docx::read", "docx: not carrying VBA-related part {}", quoted(name));
+            QW_LOG_WARN("quirewell_docx::read", "docx: not carrying VBA-related part {}", read::quoted(name));
             continue;
         }
         const std::string* bytes = pkg.get(name);

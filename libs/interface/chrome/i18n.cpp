@@ -357,7 +357,7 @@ ParsedCatalog parse_catalog(std::string_view text) {
             continue;
         }
         if (!context->empty() && *context != "preview") {
-            problem("unknown context " + quoted(*context) +
+            problem("unknown context " + i18n::quoted(*context) +
                     "; use one of [\"preview\"] or leave the first column empty");
             continue;
         }
@@ -371,7 +371,7 @@ ParsedCatalog parse_catalog(std::string_view text) {
         }
         std::pair<std::string, std::string> key{*context, *source};
         if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
-            problem("duplicate key " + quoted(*context) + " / " + quoted(*source));
+            problem("duplicate key " + i18n::quoted(*context) + " / " + i18n::quoted(*source));
             continue;
         }
         seen.push_back(key);

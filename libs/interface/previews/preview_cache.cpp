@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/siphash.hpp"
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
 #include "docjson/docjson.hpp"

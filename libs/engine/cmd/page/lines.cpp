@@ -10,6 +10,7 @@
 #include "doc/keywords.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
+#include "doc/styles/resolve.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/page/page.hpp"
 #include "engine/p.hpp"
