@@ -101,6 +101,11 @@ inline bool closed_by_peer(int fd) {
     return ::recv(fd, &c, 1, 0) == 0;
 }
 
+// The frames a test gives the program to take a request's effect and draw it: a scripted click
+// is taken in two (its press, then its release), and what it opens is laid out and drawn in the
+// next ones; a few more leave room for a window that sizes itself to its contents.
+inline constexpr uint64_t kSettleFrames = 8;
+
 class Program {
 public:
     explicit Program(std::vector<std::string> extra_env = {}, std::vector<std::string> args = {}) {
@@ -172,6 +177,20 @@ public:
         send_all(fd_, Json{{"id", ++seq_}, {"method", method}, {"params", params}}.dump() + "\n");
         auto line = read_line(fd_);
         return line ? Json::parse(*line) : Json(nullptr);
+    }
+    // The interface's inspection (the reply's "result") once the program has run `n` frames
+    // after this call: the requests sent before are answered, and scripted input queued before
+    // has had those frames to be taken, a step a frame, and drawn. Each inspection wakes a frame,
+    // so the wait lasts as long as the frames take; null when the program stops answering.
+    Json inspect_after_frames(uint64_t n) {
+        Json r = call("ui.inspect");
+        if (r["ok"] != true) return nullptr;
+        const uint64_t until = r["result"]["perf"]["frames"].get<uint64_t>() + n;
+        while (r["result"]["perf"]["frames"].get<uint64_t>() < until) {
+            r = call("ui.inspect");
+            if (r["ok"] != true) return nullptr;
+        }
+        return std::move(r["result"]);
     }
     // The exit status once the program ends by itself.
     std::optional<int> wait_exit(std::chrono::milliseconds limit) {
