@@ -179,16 +179,32 @@ public:
         return line ? Json::parse(*line) : Json(nullptr);
     }
     // The interface's inspection (the reply's "result") once the program has run `n` frames
-    // after this call: the requests sent before are answered, and scripted input queued before
-    // has had those frames to be taken, a step a frame, and drawn. Each inspection wakes a frame,
-    // so the wait lasts as long as the frames take; null when the program stops answering.
+    // after this call and is at rest: the requests sent before are answered, scripted input
+    // queued before has had those frames to be taken, a step a frame, and drawn, and what the
+    // inspection shows (its frame times aside) stayed the same for two frames, so that a smooth
+    // scroll or an animation has ended. Each inspection wakes a frame, so the wait lasts as long
+    // as the frames take; it ends after ten seconds of change. Null when the program stops
+    // answering.
     Json inspect_after_frames(uint64_t n) {
         Json r = call("ui.inspect");
         if (r["ok"] != true) return nullptr;
-        const uint64_t until = r["result"]["perf"]["frames"].get<uint64_t>() + n;
-        while (r["result"]["perf"]["frames"].get<uint64_t>() < until) {
+        const auto frame_of = [](const Json& reply) { return reply["result"]["perf"]["frames"].get<uint64_t>(); };
+        const uint64_t until = frame_of(r) + n;
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        Json last;
+        uint64_t last_frame = frame_of(r);
+        int same = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
             r = call("ui.inspect");
             if (r["ok"] != true) return nullptr;
+            const uint64_t frame = frame_of(r);
+            if (frame == last_frame) continue;  // answered in the frame of the one before
+            Json shown = r["result"];
+            shown.erase("perf");
+            same = shown == last ? same + 1 : 0;
+            last = std::move(shown);
+            last_frame = frame;
+            if (frame >= until && same >= 2) break;
         }
         return std::move(r["result"]);
     }
