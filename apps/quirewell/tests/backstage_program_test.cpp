@@ -21,7 +21,7 @@ enum Entry { Home, New, Open, Info, Recover, Save, SaveAs, Print, Export, Close,
 struct FileView {
     Program& p;
     void frames(int n = 2) {
-        for (int i = 0; i < n; ++i) ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+        ASSERT_TRUE(p.inspect_after_frames(kSettleFrames * static_cast<uint64_t>(n)).is_object());
     }
     Json ui() { return p.call("ui.inspect")["result"]["ui"]; }
     void click(float x, float y) {

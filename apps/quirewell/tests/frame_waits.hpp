@@ -1,6 +1,7 @@
 #pragma once
 // Waiting on the program's frames in window tests: scripted input is taken a step a frame, so
 // what a request does shows a few frames later.
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -10,20 +11,23 @@
 
 namespace quirewell::testing {
 
-// The interface's state after one more frame.
+// The interface's state once what the requests before did has been drawn.
 inline Json inspect_after_frame(Program& p) {
-    EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
-    return p.call("ui.inspect")["result"];
+    Json ui = p.inspect_after_frames(kSettleFrames);
+    EXPECT_TRUE(ui.is_object()) << "the program answers";
+    return ui;
 }
 
-// Whether `done` comes true within five seconds.
+// Whether `done` comes true within twenty seconds; it is asked again at once, and then every
+// 20 ms, while the program works.
 template <class Done>
 bool until(Done&& done) {
-    for (int i = 0; i < 100; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (int i = 0;; ++i) {
         if (done()) return true;
-        std::this_thread::sleep_for(50ms);
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (i > 0) std::this_thread::sleep_for(20ms);
     }
-    return false;
 }
 
 }  // namespace quirewell::testing

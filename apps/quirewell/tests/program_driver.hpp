@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +102,11 @@ inline bool closed_by_peer(int fd) {
     return ::recv(fd, &c, 1, 0) == 0;
 }
 
+// The frames a test gives the program, once its scripted input is taken, to draw what the input
+// and the requests did: what a click opens is laid out and drawn in the next frames, and a
+// window that sizes itself to its contents takes one or two more.
+inline constexpr uint64_t kSettleFrames = 4;
+
 class Program {
 public:
     explicit Program(std::vector<std::string> extra_env = {}, std::vector<std::string> args = {}) {
@@ -169,9 +175,43 @@ public:
     }
     Json call(const std::string& method, Json params = Json::object()) {
         if (fd_ < 0) fd_ = open();
-        send_all(fd_, Json{{"id", ++seq_}, {"method", method}, {"params", params}}.dump() + "\n");
+        const uint64_t events = scripted_events(method, params);
+        send_all(fd_, Json{{"id", ++seq_}, {"method", method}, {"params", std::move(params)}}.dump() + "\n");
         auto line = read_line(fd_);
-        return line ? Json::parse(*line) : Json(nullptr);
+        Json reply = line ? Json::parse(*line) : Json(nullptr);
+        if (events > 0 && reply.is_object() && reply.value("ok", false)) queued_events_ += events;
+        return reply;
+    }
+    // The interface's inspection (the reply's "result") once the program has taken the scripted
+    // input queued before, run `n` frames more, and come to rest: the program takes at most one
+    // queued event a frame, so the wait gives it a frame for each event queued since the last
+    // wait and `n` more to draw what they did, and then goes on until what the inspection shows
+    // (its frame times aside) stayed the same for two frames, so that a smooth scroll or an
+    // animation has ended. Each inspection wakes a frame, so the wait lasts as long as the
+    // frames take; it ends after ten seconds of change. Null when the program stops answering.
+    Json inspect_after_frames(uint64_t n) {
+        Json r = call("ui.inspect");
+        if (r["ok"] != true) return nullptr;
+        const auto frame_of = [](const Json& reply) { return reply["result"]["perf"]["frames"].get<uint64_t>(); };
+        const uint64_t until = frame_of(r) + queued_events_ + n;
+        queued_events_ = 0;
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        Json last;
+        uint64_t last_frame = frame_of(r);
+        int same = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            r = call("ui.inspect");
+            if (r["ok"] != true) return nullptr;
+            const uint64_t frame = frame_of(r);
+            if (frame == last_frame) continue;  // answered in the frame of the one before
+            Json shown = r["result"];
+            shown.erase("perf");
+            same = shown == last ? same + 1 : 0;
+            last = std::move(shown);
+            last_frame = frame;
+            if (frame >= until && same >= 2) break;
+        }
+        return std::move(r["result"]);
     }
     // The exit status once the program ends by itself.
     std::optional<int> wait_exit(std::chrono::milliseconds limit) {
@@ -182,7 +222,7 @@ public:
                 exited_ = true;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
-            std::this_thread::sleep_for(20ms);
+            std::this_thread::sleep_for(2ms);
         }
         return std::nullopt;
     }
@@ -193,6 +233,20 @@ public:
     }
 
 private:
+    // The input events a request queues, as the program makes them: a pointer move before each
+    // pointer request, a press and a release per click or key.
+    static uint64_t scripted_events(const std::string& method, const Json& params) {
+        const auto number = [&](const char* name, uint64_t fallback, uint64_t most) {
+            const Json& v = params.is_object() && params.contains(name) ? params[name] : Json();
+            return v.is_number() ? static_cast<uint64_t>(std::clamp<double>(v.get<double>(), 1, most)) : fallback;
+        };
+        if (method == "ui.click" || method == "ui.clickText") return 1 + 2 * number("count", 1, 3);
+        if (method == "ui.drag") return 3 + number("steps", 8, 100);
+        if (method == "ui.press" || method == "ui.release" || method == "ui.wheel" || method == "ui.key") return 2;
+        if (method == "ui.move" || method == "ui.text") return 1;
+        return 0;
+    }
+
     // Starts the program and waits for its control key; false when its control server could not
     // bind the port.
     bool launch(const std::vector<std::string>& extra_env, const std::vector<std::string>& args) {
@@ -215,8 +269,10 @@ private:
         }
         key_path_ = profile_ / ("control-key.local-" + std::to_string(port_));
         const fs::path log = profile_ / "logs" / "quirewell.log";
-        for (int i = 0; i < 400 && key_.size() != 64; ++i) {
-            if (i > 0) std::this_thread::sleep_for(50ms);
+        // Looked for every 5 ms for twenty seconds: the program writes it a quarter of a second
+        // after its start.
+        for (int i = 0; i < 4000 && key_.size() != 64; ++i) {
+            if (i > 0) std::this_thread::sleep_for(5ms);
             std::ifstream f(key_path_);
             key_.clear();
             std::getline(f, key_);
@@ -236,6 +292,7 @@ private:
     std::string key_;
     int fd_ = -1;
     int seq_ = 0;
+    uint64_t queued_events_ = 0;  // scripted input events queued since the last wait
     bool exited_ = false;
 };
 

@@ -42,15 +42,17 @@ inline Json run(Program& p, const std::string& command, Json params = Json::obje
     return p.call("engine.execute", {{"command", command}, {"params", std::move(params)}});
 }
 
-// Waits for `n` more frames.
+// Waits `n` times the frames a request takes to show (kSettleFrames).
 inline void frames(Program& p, int n = 2) {
-    for (int i = 0; i < n; ++i) ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+    ASSERT_TRUE(p.inspect_after_frames(kSettleFrames * static_cast<uint64_t>(n)).is_object()) << "the program answers";
 }
 
-// The window's inspection once a frame or two more has been drawn, and the open dialog in it.
+// The window's inspection once what the requests before did has been drawn, and the open dialog
+// in it.
 inline Json inspect_now(Program& p) {
-    frames(p);
-    return p.call("ui.inspect")["result"];
+    Json ui = p.inspect_after_frames(2 * kSettleFrames);
+    EXPECT_TRUE(ui.is_object()) << "the program answers";
+    return ui;
 }
 inline Json dialog_now(Program& p) { return inspect_now(p)["dialog"]; }
 
