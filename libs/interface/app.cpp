@@ -22,6 +22,7 @@
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd_error.hpp"
+#include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
@@ -122,6 +123,21 @@ Json rect_json(const ScreenRect& r) {
 }
 
 std::string quoted_value(const Json& v) { return v.is_string() ? "\"" + v.get<std::string>() + "\"" : v.dump(); }
+
+// One page of the document as a script asks for it without a file: laid out afresh for print
+// without markup, headers and footers faded as on the canvas, the PNG in the reply as Base64.
+Json render_page(const engine::Session& session, uint64_t page, std::optional<float> scale) {
+    const auto laid = session.export_layout_with(false);
+    if (page == 0) page = 1;
+    if (!laid || page > laid->pages.size()) return control::err("no page " + std::to_string(page));
+    float s = std::clamp(scale.value_or(2.0f), 0.1f, 8.0f);
+    if (!std::isnormal(s) || s <= 0) s = 1.0f;
+    const auto image = engine::io::page_image(session.doc, laid->pages[page - 1], s, true);
+    return control::ok(Json{{"png", xml::base64::encode(image.png)},
+                            {"width", image.width},
+                            {"height", image.height},
+                            {"pages", laid->pages.size()}});
+}
 
 }  // namespace
 
@@ -1023,7 +1039,7 @@ void ZuvaApp::handle_request(ControlRequest request) {
             auto r = session->run("file.exportPng", args);
             return reply(r ? control::ok(*r) : control::err(r.error().message()));
         }
-        return fail("not available: page rendering is not built yet");
+        return reply(render_page(*session, count(p, "page").value_or(1), number(p, "scale")));
     }
     if (m == "ui.screenshot") {
         std::optional<std::string> path = text(p, "path");
