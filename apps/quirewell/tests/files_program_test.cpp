@@ -2,12 +2,15 @@
 // before it replaces a file and gives a bare name the type's extension, Open says which name
 // wasn't found, a big folder lists its first 5,000 entries and says so, and the buttons stay
 // inside the window whatever the message line holds. Then the recent documents that opening and
-// saving leave on File › Open, kept in the settings file for the next run.
+// saving leave on File › Open, kept in the settings file for the next run, and what a closed
+// document still takes.
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -180,7 +183,7 @@ int first_recent_row(const Picture& pic) {
 // Opening and saving put the file at the front of the recent list (once; saving the file at the
 // front again doesn't reorder it); File › Open lists them and opens one on a click; the settings
 // file keeps them for the next run.
-TEST(FileBrowserProgram, RecentDocumentsComeFromOpeningAndSaving) {
+TEST(RecentDocumentsProgram, ComeFromOpeningAndSavingAndStayForTheNextRun) {
     REQUIRE_DISPLAY();
     Shots shots("recent");
     const fs::path first = shots.dir / "first.docx", notes = shots.dir / "notes.txt";
@@ -233,6 +236,46 @@ TEST(FileBrowserProgram, RecentDocumentsComeFromOpeningAndSaving) {
     auto pic = shots.take(again, "open-recent-next-run");
     ASSERT_TRUE(pic);
     EXPECT_GT(first_recent_row(*pic), 0);
+}
+
+// With the document closed, typing and formatting reach nothing: each such command is refused
+// with the reason, also in the status line, and the empty session behind stays untouched; the
+// commands that need no document still run, and a new document takes typing again.
+TEST(NoDocumentProgram, CommandsThatNeedADocumentAreRefused) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.close", {{"force", true}})["ok"], true);
+    Json ui = inspect_after_frame(p);
+    ASSERT_EQ(ui["documentOpen"], false);
+    ASSERT_EQ(ui["dirty"], false);
+    const std::string refusal = "No document is open. Create a document or open one first.";
+    for (const auto& [id, args] :
+         std::vector<std::pair<std::string, Json>>{{"text.insert", {{"text", "typed"}}},
+                                                   {"format.bold", Json::object()},
+                                                   {"para.align", {{"align", "center"}}},
+                                                   {"insert.table", {{"rows", 2}, {"cols", 2}}},
+                                                   {"file.save", Json::object()},
+                                                   {"file.saveAs", Json::object()},
+                                                   {"file.print", Json::object()},
+                                                   {"file.info", Json::object()}}) {
+        const Json r = p.call(id, args);
+        EXPECT_EQ(r["ok"], false) << id;
+        EXPECT_EQ(r["error"], refusal) << id;
+    }
+    ASSERT_EQ(p.call("ui.text", {{"text", "keys"}})["ok"], true);
+    ui = inspect_after_frame(p);
+    EXPECT_EQ(ui["status"], refusal);
+    EXPECT_EQ(ui["dirty"], false) << "nothing ran on the hidden session";
+    EXPECT_EQ(ui["documentOpen"], false);
+    EXPECT_EQ(p.call("ui.tab", {{"tab", "View"}})["ok"], true);
+    EXPECT_EQ(p.call("view.ruler", Json::object())["ok"], true);
+
+    ASSERT_EQ(p.call("file.new")["ok"], true);
+    ASSERT_EQ(p.call("text.insert", {{"text", "typed"}})["ok"], true);
+    ui = inspect_after_frame(p);
+    EXPECT_EQ(ui["documentOpen"], true);
+    EXPECT_EQ(ui["dirty"], true);
 }
 
 }  // namespace
