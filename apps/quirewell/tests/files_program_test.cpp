@@ -157,6 +157,9 @@ TEST(FileBrowserProgram, OpenSaysWhatWasntFoundAndShowsTheFirst5000) {
     ASSERT_TRUE(pic);
     expect_buttons_inside(browser, *pic);
 
+    // The name field has the keyboard from the start.
+    ASSERT_EQ(p.call("ui.text", {{"text", "x"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == "x"; }));
     type_name(p, browser, "  missing.docx ");
     ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
     EXPECT_TRUE(until([&] {
