@@ -208,10 +208,12 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
 model::Flow parse(std::string_view text) { return parse_with(text, nullptr); }
 
 doc::Document import_on(std::string_view text, const ImageResolver& resolve_image,
-                        const doc::section::SectionProps& page) {
-    return model::to_doc_in(page, parse_with(text, resolve_image));
+                        const doc::section::SectionProps& page, doc::Losses* losses) {
+    return model::to_doc_in(page, parse_with(text, resolve_image), losses);
 }
 
-doc::Document import(std::string_view text) { return import_on(text, nullptr, doc::section::SectionProps{}); }
+doc::Document import(std::string_view text, doc::Losses* losses) {
+    return import_on(text, nullptr, doc::section::SectionProps{}, losses);
+}
 
 }  // namespace quirewell::formats::html

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "doc/forward.hpp"
+#include "doc/model/losses.hpp"
 #include "doc/props/section_props.hpp"
 #include "formats/hub/model.hpp"
 
@@ -49,8 +50,9 @@ std::optional<float> css_len_pt(std::string_view text);
 std::string decode(std::string_view bytes);
 model::Flow parse(std::string_view text);
 model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image);
-doc::Document import(std::string_view text);
+// The tables cut to the column limit are added to `losses` when one is given.
+doc::Document import(std::string_view text, doc::Losses* losses = nullptr);
 doc::Document import_on(std::string_view text, const ImageResolver& resolve_image,
-                        const doc::section::SectionProps& page);
+                        const doc::section::SectionProps& page, doc::Losses* losses = nullptr);
 
 }  // namespace quirewell::formats::html

@@ -485,20 +485,20 @@ model::Flow parse(std::string_view text) {
     return flow;
 }
 
-doc::Document import_on(std::string_view text, const doc::section::SectionProps& page) {
-    doc::Document d = model::to_doc_in(page, parse(text));
+doc::Document import_on(std::string_view text, const doc::section::SectionProps& page, doc::Losses* losses) {
+    doc::Document d = model::to_doc_in(page, parse(text), losses);
     d.ensure_nonempty();
     return d;
 }
 
-doc::Document import(std::string_view text) {
+doc::Document import(std::string_view text, doc::Losses* losses) {
     doc::section::SectionProps page;
     page.pageW = 612;
     page.pageH = 792;
     page.marginTop = page.marginBottom = page.marginLeft = page.marginRight = 72;
     page.header = page.footer = 36;
     page.gutter = 0;
-    return import_on(text, page);
+    return import_on(text, page, losses);
 }
 
 }  // namespace quirewell::formats::markdown

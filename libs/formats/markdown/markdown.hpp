@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "doc/forward.hpp"
+#include "doc/model/losses.hpp"
 #include "doc/props/section_props.hpp"
 #include "formats/hub/model.hpp"
 
 namespace quirewell::formats::markdown {
 
-doc::Document import(std::string_view text);
-doc::Document import_on(std::string_view text, const doc::section::SectionProps& page);
+// The tables cut to the column limit are added to `losses` when one is given.
+doc::Document import(std::string_view text, doc::Losses* losses = nullptr);
+doc::Document import_on(std::string_view text, const doc::section::SectionProps& page, doc::Losses* losses = nullptr);
 std::string export_(const doc::Document& d);
 
 // ---- reading ----

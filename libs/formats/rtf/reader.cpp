@@ -119,6 +119,8 @@ struct Output {
     bool header_row = false;
     std::vector<FBlock> cell_blocks;
     std::vector<Cell> row_cells;
+    std::size_t row_cells_read = 0;   // the cells of the row being read, those past the limit too
+    std::size_t widest_row_read = 0;  // the most cells a row of the table being read had
     std::vector<std::vector<Cell>> table_rows;
     std::vector<std::vector<std::int32_t>> row_edges;
 };
@@ -1693,6 +1695,7 @@ void Reader::end_para(bool in_cell) {
 void Reader::end_cell() {
     end_para(true);
     std::vector<FBlock> blocks = std::exchange(out_.cell_blocks, {});
+    ++out_.row_cells_read;
     if (out_.row_cells.size() >= kMaxCells) return;
     Cell c;
     c.blocks = std::move(blocks);
@@ -1702,6 +1705,7 @@ void Reader::end_cell() {
 void Reader::end_row() {
     if (out_.para_has_text) end_cell();
     std::vector<Cell> cells = std::exchange(out_.row_cells, {});
+    out_.widest_row_read = std::max(out_.widest_row_read, std::exchange(out_.row_cells_read, 0));
     const std::vector<CellDef> defs = out_.cell_defs;
     std::vector<Cell> row;
     std::vector<std::int32_t> edges;
@@ -1735,8 +1739,10 @@ void Reader::close_table() {
         appended = true;
     }
     if (!out_.row_cells.empty() || appended) end_row();
+    const std::size_t widest = std::exchange(out_.widest_row_read, 0);
     if (out_.table_rows.empty()) return;
     model::FTable t;
+    if (widest > kMaxCells) t.columns_read = static_cast<std::uint32_t>(std::min<std::size_t>(widest, UINT32_MAX));
     t.rows = std::exchange(out_.table_rows, {});
     const auto edges = std::exchange(out_.row_edges, {});
     std::vector<std::int32_t> grid;
@@ -1809,7 +1815,7 @@ void Reader::end_bookmark() {
 
 }  // namespace
 
-std::expected<doc::Document, std::string> import(std::string_view bytes) {
+std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Losses* losses) {
     std::size_t at = 0;
     while (at < bytes.size() &&
            (bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\f' || bytes[at] == '\r' || bytes[at] == ' '))
@@ -1819,12 +1825,12 @@ std::expected<doc::Document, std::string> import(std::string_view bytes) {
         return std::unexpected("not an RTF document (it doesn't start with {\\rtf)");
     Reader reader;
     Outcome o = reader.parse(bytes, at);
-    doc::Document d = model::to_doc_in(o.last_section, std::move(o.flow));
+    doc::Document d = model::to_doc_in(o.last_section, std::move(o.flow), losses);
     std::vector<std::pair<doc::section::HeaderSet, doc::section::HeaderSet>> sets;
     for (auto& section : o.sections) {
         doc::section::HeaderSet headers, footers;
         for (auto& [kind, blocks] : section) {
-            auto converted = model::part_blocks(d, blocks);
+            auto converted = model::part_blocks(d, blocks, losses);
             const auto id = d.try_add_part(kind.footer ? doc::PartKind::footer : doc::PartKind::header,
                                            doc::Blocks(std::move(converted)))
                                 .value_or(0);
