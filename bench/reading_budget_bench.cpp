@@ -1,0 +1,90 @@
+// The reading budget at its limits: peak memory of opening a lightweight file that holds as much
+// as the budget lets through, and laying it out whole, each in a child process of its own. The
+// budget keeps every one within the 2 GiB a document may take; files one step past it are
+// refused before they are laid out. For comparison, the same files through an office suite's
+// headless conversion: /usr/bin/time -v soffice --headless --convert-to pdf <file>.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "engine/io/io.hpp"
+#include "formats/hub/budget.hpp"
+#include "geom/region.hpp"
+#include "layout/page/entry.hpp"
+#include "zip/package.hpp"
+
+using namespace quirewell;
+
+namespace {
+
+// Opens the bytes under the name and lays the document out in a child process: its peak
+// resident memory in MiB, or -1 when it could not be opened.
+double child_peak_mib(const std::string& name, const std::string& bytes) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        auto opened = engine::io::open_bytes_in(name, bytes, std::nullopt, geom::Region{});
+        if (!opened) _exit(1);
+        layout::LayoutCache cache;
+        const auto pages = layout::layout(opened->document, cache, {}).pages.size();
+        _exit(pages > 0 ? 0 : 1);
+    }
+    int status = 0;
+    rusage ru{};
+    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+std::string words(std::size_t bytes) {
+    std::string out;
+    out.reserve(bytes);
+    while (out.size() + 6 <= bytes) out += "words ";
+    out.resize(bytes, 'x');
+    return out;
+}
+
+void peak(benchmark::State& state, const std::string& name, const std::string& bytes) {
+    double mib = 0;
+    for (auto _ : state) mib = child_peak_mib(name, bytes);
+    if (mib < 0) {
+        state.SkipWithError("the file could not be opened");
+        return;
+    }
+    state.counters["file_mib"] = static_cast<double>(bytes.size()) / (1 << 20);
+    state.counters["peak_rss_mib"] = mib;
+}
+
+// One paragraph of the longest text a paragraph may hold.
+void BM_LongestParagraph(benchmark::State& state) {
+    peak(state, "long.md", words(formats::model::kMaxParagraphText) + "\n");
+}
+
+// As much text as a document may hold, in paragraphs of the longest text.
+void BM_MostText(benchmark::State& state) {
+    const std::string para = words(formats::model::kMaxParagraphText - 1);
+    std::string md;
+    for (std::uint64_t n = 0; n + para.size() + 2 <= formats::model::kMaxText; n += para.size() + 2) md += para + "\n\n";
+    peak(state, "most.md", md);
+}
+
+// As many paragraphs as a document may hold, in a package a few hundred kilobytes small.
+void BM_MostParagraphs(benchmark::State& state) {
+    std::string body;
+    body.reserve(formats::model::kMaxParagraphs * 16);
+    for (std::size_t i = 0; i < formats::model::kMaxParagraphs; ++i) body += "<text:p>a</text:p>";
+    zip::PartList parts;
+    parts.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
+    parts.emplace_back("content.xml",
+                       R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                       R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:text>)" +
+                           body + "</office:text></office:body></office:document-content>");
+    peak(state, "many.odt", *zip::zip_entries(parts));
+}
+
+BENCHMARK(BM_LongestParagraph)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MostText)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MostParagraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
