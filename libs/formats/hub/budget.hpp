@@ -16,7 +16,7 @@ inline constexpr std::size_t kMaxParagraphs = 1'000'000;
 // Bytes of text of one paragraph.
 inline constexpr std::size_t kMaxParagraphText = std::size_t{4} << 20;
 // Bytes of text of the whole document.
-inline constexpr std::uint64_t kMaxText = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t kMaxText = std::uint64_t{12} << 20;
 
 class Budget {
 public:

@@ -64,7 +64,7 @@ TEST(ReadingBudget, TheWholeTextIsHeldToItsLimitToo) {
     std::size_t n = 0;
     while (b.paragraph(each)) ++n;
     EXPECT_EQ(n, model::kMaxText / each);
-    EXPECT_EQ(b.message(), "too large to open: more than 64 MiB of text");
+    EXPECT_EQ(b.message(), "too large to open: more than 12 MiB of text");
 }
 
 }  // namespace
