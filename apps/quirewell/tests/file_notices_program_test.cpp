@@ -136,7 +136,7 @@ TEST(FileNoticesProgram, ReadersRefuseOrWarnByWhatTheFileHolds) {
         {"locked.odt", "Couldn't open locked.odt",
          "This document is protected with a password, and Velmarrow Dore can't open password-protected "
          "OpenDocument files. Remove the password in the program that made it, then open it again.",
-         "ODT: this document is protected with a password, and password-protected OpenDocument files can't be "
+         "ODT: the document is encrypted with a password, and password-protected OpenDocument files can't be "
          "opened"},
         {"long.md", "Couldn't open long.md",
          "This document is too large to open (a paragraph of more than 4 MiB of text).",

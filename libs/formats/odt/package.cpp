@@ -26,7 +26,7 @@ std::string_view trim(std::string_view s) { return base::trim_white_space(s); }
 constexpr std::size_t kQuotedChars = 60;
 
 constexpr std::string_view kPasswordProtected =
-    "ODT: this document is protected with a password, and password-protected OpenDocument files can't be "
+    "ODT: the document is encrypted with a password, and password-protected OpenDocument files can't be "
     "opened";
 
 // Whether the manifest lists an entry as encrypted: the office suites store a password-protected

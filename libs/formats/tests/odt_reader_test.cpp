@@ -121,7 +121,7 @@ TEST(OdtReader, PackageErrors) {
 }
 
 constexpr std::string_view kPasswordProtected =
-    "ODT: this document is protected with a password, and password-protected OpenDocument files can't be opened";
+    "ODT: the document is encrypted with a password, and password-protected OpenDocument files can't be opened";
 
 std::string simple_content(std::string_view text) {
     return std::string(kHead) + "<office:body><office:text><text:p>" + std::string(text) +
