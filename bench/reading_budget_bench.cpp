@@ -106,8 +106,23 @@ void BM_RefusedManyParagraphsPackage(benchmark::State& state) {
 BENCHMARK(BM_LongestParagraph)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MostTextInLongParagraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MostTextInParagraphsOf2000Bytes)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Text formats read whole before the budget is checked: four million paragraphs of Markdown
+// (12 MB) and of HTML (32 MB).
+void BM_RefusedManyParagraphsMarkdown(benchmark::State& state) {
+    std::string md;
+    for (std::size_t i = 0; i < 4'000'000; ++i) md += "a\n\n";
+    peak(state, "many.md", md, true);
+}
+void BM_RefusedManyParagraphsHtml(benchmark::State& state) {
+    std::string html;
+    for (std::size_t i = 0; i < 4'000'000; ++i) html += "<p>a</p>";
+    peak(state, "many.html", html, true);
+}
+
 BENCHMARK(BM_MostParagraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedLongParagraphPackage)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyParagraphsPackage)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RefusedManyParagraphsMarkdown)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RefusedManyParagraphsHtml)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
