@@ -44,6 +44,15 @@ bool Budget::check() {
     return message_.empty();
 }
 
+bool Budget::line(std::size_t bytes) {
+    if (!message_.empty()) return false;
+    if (++lines_ > kMaxLines)
+        message_ = "too large to open: more than " + grouped(kMaxLines) + " lines";
+    else if (bytes > kMaxParagraphText)
+        message_ = "too large to open: a paragraph of more than " + grouped(kMaxParagraphText >> 20) + " MiB of text";
+    return message_.empty();
+}
+
 bool Budget::text(std::size_t bytes) {
     open_text_ += bytes;
     return check();

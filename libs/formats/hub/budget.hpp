@@ -15,6 +15,9 @@ namespace quirewell::formats::model {
 inline constexpr std::size_t kMaxParagraphs = 1'000'000;
 // Bytes of text of one paragraph.
 inline constexpr std::size_t kMaxParagraphText = std::size_t{4} << 20;
+// Lines of a text file read line by line (a paragraph takes one at least): the reader stops at
+// the limit before it builds anything of the lines.
+inline constexpr std::size_t kMaxLines = 2 * kMaxParagraphs;
 // Bytes of text of the whole document.
 inline constexpr std::uint64_t kMaxText = std::uint64_t{12} << 20;
 
@@ -24,6 +27,9 @@ public:
     bool text(std::size_t bytes);
     // Counts the paragraph being read as ended; false once a limit is passed.
     bool end_paragraph();
+    // Counts one line of `bytes` bytes of a text read line by line; false once more lines than
+    // the limit, or a line longer than a paragraph may be, were counted.
+    bool line(std::size_t bytes);
     // Counts one whole paragraph holding `text` bytes.
     bool paragraph(std::size_t text) { return this->text(text) && end_paragraph(); }
     bool over() const { return !message_.empty(); }
@@ -35,6 +41,7 @@ private:
     bool check();
 
     std::size_t paragraphs_ = 0;
+    std::size_t lines_ = 0;
     std::size_t open_text_ = 0;  // of the paragraph being read
     std::uint64_t text_ = 0;     // of the paragraphs counted
     std::string message_;

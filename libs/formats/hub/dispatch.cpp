@@ -44,7 +44,7 @@ Imported import(std::string_view ext, std::string_view bytes, doc::Losses* losse
     } else if (e == "odt") {
         r = odt::import(bytes, losses);
     } else if (e == "md" || e == "markdown") {
-        r = markdown::import(txt::decode(bytes), losses);
+        r = markdown::read_on(txt::decode(bytes), markdown::default_page(), losses);
     } else if (e == "tex" || e == "ltx" || e == "latex") {
         r = latex::import(bytes, losses);
     } else {
@@ -61,7 +61,7 @@ Imported import_on(std::string_view ext, std::string_view bytes, const doc::sect
         d.lastSection = page;
         return within_budget(std::move(d));
     }
-    if (e == "md" || e == "markdown") return within_budget(markdown::import_on(txt::decode(bytes), page, losses));
+    if (e == "md" || e == "markdown") return within_budget(markdown::read_on(txt::decode(bytes), page, losses));
     return import(e, bytes, losses);
 }
 

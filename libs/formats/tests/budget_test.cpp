@@ -43,6 +43,8 @@ TEST(ReadingBudget, FilesPastALimitAreRefusedNamingIt) {
         {"odt", odt_with(repeated("<text:p/>", model::kMaxParagraphs + 1)), "ODT: " + std::string(kParagraphs)},
         {"odt", odt_with("<text:p>" + line + "</text:p>"), "ODT: " + std::string(kLongParagraph)},
         {"md", line + "\n", std::string(kLongParagraph)},
+        // Markdown is held to its lines before it is parsed.
+        {"md", repeated("a\n", model::kMaxLines + 1), "too large to open: more than 2,000,000 lines"},
         {"txt", "first\n" + line, std::string(kLongParagraph)},
         {"html", repeated("<p>a</p>", model::kMaxParagraphs + 1), std::string(kParagraphs)},
     };
