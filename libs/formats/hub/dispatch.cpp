@@ -40,7 +40,7 @@ Imported import(std::string_view ext, std::string_view bytes, doc::Losses* losse
     } else if (e == "rtf") {
         r = rtf::import(bytes, losses);
     } else if (e == "htm" || e == "html" || e == "xhtml") {
-        r = html::import(html::decode(bytes), losses);
+        r = html::read(html::decode(bytes), losses);
     } else if (e == "odt") {
         r = odt::import(bytes, losses);
     } else if (e == "md" || e == "markdown") {
