@@ -106,8 +106,8 @@ void BM_RefusedManyParagraphsPackage(benchmark::State& state) {
 BENCHMARK(BM_LongestParagraph)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MostTextInLongParagraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MostTextInParagraphsOf2000Bytes)->Unit(benchmark::kMillisecond)->Iterations(1);
-// Text formats read whole before the budget is checked: four million paragraphs of Markdown
-// (12 MB) and of HTML (32 MB).
+// Text formats counted as they are read: four million paragraphs of Markdown (12 MB), of HTML
+// (32 MB) and of RTF (24 MB).
 void BM_RefusedManyParagraphsMarkdown(benchmark::State& state) {
     std::string md;
     for (std::size_t i = 0; i < 4'000'000; ++i) md += "a\n\n";
@@ -119,10 +119,17 @@ void BM_RefusedManyParagraphsHtml(benchmark::State& state) {
     peak(state, "many.html", html, true);
 }
 
+void BM_RefusedManyParagraphsRtf(benchmark::State& state) {
+    std::string rtf = "{\\rtf1 ";
+    for (std::size_t i = 0; i < 4'000'000; ++i) rtf += "a\\par ";
+    peak(state, "many.rtf", rtf + "}", true);
+}
+
 BENCHMARK(BM_MostParagraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedLongParagraphPackage)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyParagraphsPackage)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyParagraphsMarkdown)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyParagraphsHtml)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RefusedManyParagraphsRtf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/encoding.hpp"
+#include "formats/hub/budget.hpp"
 #include "formats/hub/codecs.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/hub/to_doc.hpp"
@@ -179,6 +180,7 @@ struct SecFmt {
 };
 
 struct Outcome {
+    std::string over_budget;  // the limit of the reading budget the document passed, as a message
     model::Flow flow;
     doc::section::SectionProps last_section;
     std::vector<SectionParts> sections;
@@ -514,6 +516,8 @@ private:
     Converter converter_;
 
     Output out_;
+    // Paragraphs counted as they end; once it is over, the reader stops.
+    model::Budget budget_;
     std::optional<std::pair<std::size_t, HeaderFooter>> header_footer_;
     std::unique_ptr<Output> saved_body_;
     SectionParts section_parts_;
@@ -572,6 +576,11 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     bool group_start = false;
     const std::size_t n = in.size();
     while (pos < n) {
+        if (budget_.over()) {
+            Outcome refused;
+            refused.over_budget = budget_.message();
+            return refused;
+        }
         const char c = in[pos];
         if (c == '\0' || c == '\n' || c == '\r') {
             ++pos;
@@ -736,6 +745,10 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
                             std::min<std::uint32_t>(c[3], 23), std::min<std::uint32_t>(c[4], 59));
     }
     Outcome o;
+    if (budget_.over()) {
+        o.over_budget = budget_.message();
+        return o;
+    }
     o.last_section = SecFmt::props(section_page_, doc_page_);
     Para* last = out_.blocks.empty() ? nullptr : out_.blocks.back().para();
     if (last && last->section) {
@@ -1684,6 +1697,10 @@ void Reader::end_para(bool in_cell) {
         }
     }
     out_.para_has_text = false;
+    std::size_t text = 0;
+    for (const auto& in : p.inlines)
+        if (const auto* t = std::get_if<model::Text>(&in)) text += t->text.size();
+    if (!budget_.paragraph(text)) return;
     if (!in_cell && !state_.in_table) {
         close_table();
         out_.blocks.emplace_back(std::move(p));
@@ -1825,6 +1842,7 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
         return std::unexpected("not an RTF document (it doesn't start with {\\rtf)");
     Reader reader;
     Outcome o = reader.parse(bytes, at);
+    if (!o.over_budget.empty()) return std::unexpected(std::move(o.over_budget));
     doc::Document d = model::to_doc_in(o.last_section, std::move(o.flow), losses);
     std::vector<std::pair<doc::section::HeaderSet, doc::section::HeaderSet>> sets;
     for (auto& section : o.sections) {

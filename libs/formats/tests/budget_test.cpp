@@ -47,6 +47,7 @@ TEST(ReadingBudget, FilesPastALimitAreRefusedNamingIt) {
         {"md", repeated("a\n", model::kMaxLines + 1), "too large to open: more than 2,000,000 lines"},
         {"txt", "first\n" + line, std::string(kLongParagraph)},
         {"html", repeated("<p>a</p>", model::kMaxParagraphs + 1), std::string(kParagraphs)},
+        {"rtf", "{\\rtf1 " + repeated("a\\par ", model::kMaxParagraphs + 1) + "}", std::string(kParagraphs)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ext);
