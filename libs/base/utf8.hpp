@@ -46,4 +46,8 @@ std::string_view first_chars(std::string_view s, std::size_t n);
 // Replaces malformed sequences with U+FFFD.
 std::string sanitize(std::string_view s);
 
+// A short, printable excerpt of outside bytes for a message: at most `n` characters, malformed
+// sequences and control characters shown as one U+FFFD a run, "…" after a cut.
+std::string excerpt(std::string_view s, std::size_t n);
+
 }  // namespace quirewell::base::utf8

@@ -243,6 +243,7 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
         if (!p) return std::unexpected(p.error());
         r.pieces = std::move(*p);
     }
+    r.fib.fit_text_to(r.pieces.last_cp());
     r.fonts = stsh::fonts(r.table.bytes(), fib.pair(15).first, fib.pair(15).second);
     {
         auto s = stsh::parse(r.table.bytes(), fib.pair(1).first, fib.pair(1).second);

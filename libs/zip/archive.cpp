@@ -90,7 +90,7 @@ std::string cp437_to_utf8(std::string_view bytes) {
     return out;
 }
 
-ZipResult<Archive> Archive::open(std::string_view bytes, std::size_t keep) {
+ZipResult<Archive> Archive::open(std::string_view bytes, std::size_t keep, Repeated repeated) {
     Archive a;
     a.bytes_ = bytes;
     if (bytes.size() < 22) return fail(kInvalid + "Could not find EOCD");
@@ -220,7 +220,7 @@ ZipResult<Archive> Archive::open(std::string_view bytes, std::size_t keep) {
 
         auto it = index.find(e.name);
         if (it != index.end()) {
-            if (it->second < a.entries_.size()) a.entries_[it->second] = std::move(e);
+            if (repeated == Repeated::later && it->second < a.entries_.size()) a.entries_[it->second] = std::move(e);
             continue;
         }
         if (a.entries_.size() < keep) {

@@ -29,14 +29,18 @@ struct EntryData {
     std::size_t offset = 0;  // of the first data byte in the input
 };
 
+// Which of two central records of one name an archive keeps.
+enum class Repeated : std::uint8_t { later, first };
+
 class Archive {
 public:
     // Reads the central directory. Two records of the same name count once: the later one
-    // replaces the earlier at the earlier one's position. At most `keep` entries are kept;
+    // replaces the earlier at the earlier one's position, or with `Repeated::first` the earlier
+    // one stays and the later is passed over. At most `keep` entries are kept;
     // `count()` still tells how many distinct names the directory holds. Every error is a
     // zip error whose detail is the reader's own text ("invalid Zip archive: Could not find
     // EOCD", …).
-    static ZipResult<Archive> open(std::string_view bytes, std::size_t keep);
+    static ZipResult<Archive> open(std::string_view bytes, std::size_t keep, Repeated repeated = Repeated::later);
 
     std::size_t count() const { return count_; }
     const std::vector<Entry>& entries() const { return entries_; }

@@ -111,4 +111,76 @@ TEST(FileNoticesProgram, AWideTableIsNamedAndSavingOverItsFileAsksFirst) {
     EXPECT_NE(file_bytes(file), bytes);
 }
 
+// Files the readers refuse or read in part by their content: a password-protected OpenDocument
+// file and one past the reading budget are told of in a message naming why; a wide table of a
+// lightweight format is named as a package's is; a 2003 XML document under a .doc name and an
+// empty file open. The same answers come back to a script through file.open.
+TEST(FileNoticesProgram, ReadersRefuseOrWarnByWhatTheFileHolds) {
+    REQUIRE_DISPLAY();
+    TempFolder folder("qw_readsafe_");
+    Shots shots("readsafe");
+    fs::copy_file(notice_fixture("odt/testODTEncrypted.odt"), folder / "locked.odt");
+    std::ofstream(folder / "long.md", std::ios::binary) << std::string((4u << 20) + 1, 'a') << "\n";
+    fs::copy_file(notice_fixture("xml2003/test2003.xml"), folder / "old.doc");
+    std::ofstream(folder / "empty.docx").close();
+    std::string row = "|", rule = "|";
+    for (int i = 1; i <= 70; ++i) row += " c" + std::to_string(i) + " |", rule += "---|";
+    std::ofstream(folder / "wide.md", std::ios::binary) << row << "\n" << rule << "\n";
+    struct Case {
+        const char* name;
+        const char* title;    // of the notice; none when the file opens quietly
+        std::string message;  // of the notice
+        std::string error;    // a piece of file.open's error; empty when it opens
+    };
+    const Case cases[] = {
+        {"locked.odt", "Couldn't open locked.odt",
+         "This document is protected with a password, and Velmarrow Dore can't open password-protected "
+         "OpenDocument files. Remove the password in the program that made it, then open it again.",
+         "ODT: the document is encrypted with a password, and password-protected OpenDocument files can't be "
+         "opened"},
+        {"long.md", "Couldn't open long.md",
+         "This document is too large to open (a paragraph of more than 4 MiB of text).",
+         "too large to open: a paragraph of more than 4 MiB of text"},
+        {"wide.md", "Part of wide.md couldn't be read", "Table 1 (\u201cc1\u201d) has 70 columns", ""},
+        {"old.doc", nullptr, "", ""},
+        {"empty.docx", nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder / c.name).string();
+        Program p({}, {path});
+        ASSERT_TRUE(p.started());
+        frames(p);
+        EXPECT_TRUE(shots.take(p, c.name));
+        const Json dialog = notice_state(p)["dialog"];
+        if (c.title) {
+            ASSERT_EQ(dialog["name"], "notice") << dialog.dump();
+            EXPECT_EQ(dialog["form"]["title"], c.title);
+            EXPECT_NE(dialog["form"]["message"].get<std::string>().find(c.message), std::string::npos) << dialog.dump();
+        } else {
+            EXPECT_EQ(dialog, nullptr);
+        }
+        const Json opened = p.call("file.open", {{"path", path}});
+        if (c.error.empty()) {
+            ASSERT_EQ(opened["ok"], true) << opened.dump();
+        } else {
+            ASSERT_EQ(opened["ok"], false) << opened.dump();
+            EXPECT_NE(opened["error"].get<std::string>().find(c.error), std::string::npos) << opened.dump();
+        }
+    }
+    // The wide table's file is guarded against a save over it, through the script's open too.
+    Program p;
+    ASSERT_TRUE(p.started());
+    const std::string wide = (folder / "wide.md").string();
+    const Json opened = p.call("file.open", {{"path", wide}});
+    ASSERT_EQ(opened["ok"], true) << opened.dump();
+    EXPECT_EQ(opened["result"]["warnings"],
+              Json::array({"table 1 (\u201cc1\u201d) had 70 columns; only the first 63 were read"}));
+    const Json refused = p.call("file.save");
+    EXPECT_EQ(refused["ok"], false) << refused.dump();
+    const Json old = p.call("file.open", {{"path", (folder / "old.doc").string()}});
+    ASSERT_EQ(old["ok"], true) << old.dump();
+    EXPECT_GT(old["result"]["words"].get<int>(), 0) << old.dump();
+}
+
 }  // namespace

@@ -114,63 +114,6 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
     return given;
 }
 
-namespace {
-
-// The first text of the table, row by row and cell by cell, nested tables included.
-void first_text(const doc::Blocks& blocks, std::string& out);
-
-void first_text(const doc::table::Table& table, std::string& out) {
-    for (const auto& row : table.rows)
-        for (const auto& cell : row.cells) {
-            first_text(cell.blocks, out);
-            if (!out.empty()) return;
-        }
-}
-
-void first_text(const doc::Blocks& blocks, std::string& out) {
-    for (const auto& block : blocks) {
-        if (const auto* p = block->para()) {
-            std::string text = p->plain_text();
-            std::size_t begin = text.find_first_not_of(" \t");
-            if (begin != std::string::npos) {
-                out = text.substr(begin);
-                break;
-            }
-        } else if (const auto* t = block->table()) {
-            first_text(*t, out);
-        }
-        if (!out.empty()) break;
-    }
-}
-
-// What names a table to the user: its first text, at most 40 characters of it, cut between words
-// where it can be, with "…" when there was more.
-std::string table_name_text(const doc::table::Table& table) {
-    std::string text;
-    first_text(table, text);
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-    constexpr std::size_t kChars = 40;
-    std::size_t at = 0, chars = 0;
-    while (at < text.size() && chars < kChars) {
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-        ++chars;
-    }
-    if (at < text.size()) {
-        // Cut between words where the first half leaves room for it.
-        if (text[at] != ' ')
-            if (std::size_t space = text.rfind(' ', at); space != std::string::npos && space >= at / 2) at = space;
-        text.resize(at);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        text += "\u2026";
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-}  // namespace
-
 std::optional<doc::table::Table> Reader::table_done(TableRead& read) {
     using namespace doc::table;
     Table& table = read.table;
@@ -184,7 +127,7 @@ std::optional<doc::table::Table> Reader::table_done(TableRead& read) {
         }
         table.grid.assign(std::min<std::uint32_t>(cols, 63), 72.0f);
     }
-    if (read.columns > 63) losses.tables.push_back({read.ordinal, read.columns, table_name_text(table)});
+    if (read.columns > 63) losses.tables.push_back({read.ordinal, read.columns, doc::table_name_text(table)});
     return std::move(table);
 }
 

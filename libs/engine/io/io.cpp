@@ -34,6 +34,19 @@ Signature signature(std::string_view bytes) {
     return Signature::none;
 }
 
+// A Dore XML document (the 2003 XML form or a flat package), told by its processing instruction
+// or its namespace near the start: such files are often named as binary documents.
+bool is_dore_xml(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    const std::size_t lead = bytes.find_first_not_of(" \t\r\n");
+    if (lead == std::string_view::npos || bytes[lead] != '<') return false;
+    const std::string_view head = bytes.substr(0, 65536);
+    for (std::string_view mark : {"progid=\"Word.Document\"", "http://schemas.microsoft.com/office/word/2003/wordml",
+                                  "http://schemas.microsoft.com/office/2006/xmlPackage"})
+        if (head.find(mark) != std::string_view::npos) return true;
+    return false;
+}
+
 Signature expected_signature(std::string_view ext) {
     if (ext == "doc" || ext == "dot") return Signature::compound;
     if (ext == "rtf") return Signature::rtf;
@@ -107,9 +120,19 @@ Result lightweight(std::string_view name, std::string_view ext, std::string_view
     const auto paper = region.paper_size();
     page.pageW = paper.width;
     page.pageH = paper.height;
-    auto d = formats::import_on(ext, bytes, page);
+    doc::Losses losses;
+    auto d = formats::import_on(ext, bytes, page, &losses);
     if (!*d) return fail(std::string(name) + ": " + d->error());
-    return Opened{std::move(**d), false, {}};
+    return Opened{std::move(**d), false, std::move(losses)};
+}
+
+// A new document on the region's paper.
+Result blank(const geom::Region& region) {
+    Opened o{doc::Document{}, false, {}};
+    const auto paper = region.paper_size();
+    o.document.lastSection.pageW = paper.width;
+    o.document.lastSection.pageH = paper.height;
+    return o;
 }
 
 Result open_json(std::string_view name, std::string_view bytes) {
@@ -119,20 +142,24 @@ Result open_json(std::string_view name, std::string_view bytes) {
     return Opened{std::move(*d), false, {}};
 }
 
+Result open_xml(std::string_view bytes) {
+    docx::read::Losses losses;
+    auto d = docx::read_xml(bytes, &losses);
+    if (!d) return fail(d.error().message());
+    return Opened{std::move(*d), false, std::move(losses)};
+}
+
 Result by_extension(std::string_view name, std::string_view ext, std::string_view bytes,
                     std::optional<std::string_view> password, const geom::Region& region) {
     if (ext == "json") return open_json(name, bytes);
+    if (ext == "xml" && signature(bytes) != Signature::none)
+        return open_by_content(name, ext, bytes, password);  // a package, binary or RTF under an XML name
     if ((ext == "txt" || ext == "text") && signature(bytes) != Signature::none)
         return open_by_content(name, ext, bytes, password);  // a package or RTF under a text name
     if (is_lightweight(ext)) return lightweight(name, ext, bytes, region);
     if (is_package_ext(ext)) return plain_package(bytes, std::nullopt);
     if (ext == "doc" || ext == "dot") return binary(bytes, password);
-    if (ext == "xml") {
-        docx::read::Losses losses;
-        auto d = docx::read_xml(bytes, &losses);
-        if (!d) return fail(d.error().message());
-        return Opened{std::move(*d), false, std::move(losses)};
-    }
+    if (ext == "xml") return open_xml(bytes);
     return open_by_content(name, ext, bytes, password);
 }
 
@@ -203,6 +230,8 @@ Result open_by_content(std::string_view name, std::string_view ext, std::string_
 
 Result open_bytes_in(std::string_view name, std::string_view bytes, std::optional<std::string_view> password,
                      const geom::Region& region) {
+    // An empty file is a blank document, whatever its name says it holds.
+    if (bytes.empty()) return finish(blank(region));
     const std::string ext = extension(name);
     if (ext.empty()) return finish(open_by_content(name, ext, bytes, password));
     if ((ext == "doc" || ext == "dot" || is_package_ext(ext)) && crypto::is_encrypted(bytes))
@@ -211,6 +240,9 @@ Result open_bytes_in(std::string_view name, std::string_view bytes, std::optiona
     Signature expected = expected_signature(ext);
     if (found != Signature::none && expected != Signature::none && found != expected)
         return finish(open_by_content(name, ext, bytes, password));
+    // A Dore XML document under a binary or package name.
+    if (found == Signature::none && expected != Signature::none && expected != Signature::rtf && is_dore_xml(bytes))
+        return finish(open_xml(bytes));
     return finish(by_extension(name, ext, bytes, password, region));
 }
 

@@ -60,6 +60,7 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
     const std::string rtf = quirewell::testing::file_bytes(fixture("rtf/testRTFTableCellSeparation.rtf"));
     const std::string odt = quirewell::testing::file_bytes(fixture("odt/mergedCells.odt"));
     const std::string text = "# Title\n\nSome \\emph{text}.\n";
+    const std::string empty;
     struct Case {
         const char* name;
         const std::string* bytes;
@@ -92,6 +93,17 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
         {"paper.LTX", &text, true, ""},
         {"paper.latex", &text, true, ""},
         {"notes.txt", &docx, true, ""},  // a package under a text name opens as a package
+        // A Dore XML document is recognised under a binary or package name, and a binary one under
+        // an XML name.
+        {"old.doc", &wml, true, ""},
+        {"flat.docx", &flat, true, ""},
+        {"flat.dot", &flat, true, ""},
+        {"binary.xml", &doc, true, ""},
+        // An empty file is a blank document under any name.
+        {"empty.docx", &empty, true, ""},
+        {"empty.doc", &empty, true, ""},
+        {"empty.odt", &empty, true, ""},
+        {"empty", &empty, true, ""},
         {"data.xyz", &wml, false, "unsupported format `.xyz` (not a document or text file)"},
         {"data", &wml, false, "not a document or text file Velmarrow Dore can open"},
     };

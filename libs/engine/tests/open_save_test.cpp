@@ -163,6 +163,55 @@ TEST_F(OpenSave, ATableCutOnOpeningIsNotSavedOverItsFileUnasked) {
     EXPECT_TRUE(s.run("file.save", json::object()));
 }
 
+// Every lightweight reader's cut tables take the same path as a package's: named on opening, and
+// a save over the file refused unless asked for.
+TEST_F(OpenSave, ATableCutByALightweightReaderIsGuardedAlike) {
+    std::string cells, rule = "|", row = "\\trowd", rtf_cells, odt_cells;
+    for (int i = 1; i <= 70; ++i) {
+        const std::string c = "c" + std::to_string(i);
+        cells += " " + c + " |";
+        rule += "---|";
+        row += "\\cellx" + std::to_string(100 * i);
+        rtf_cells += "\\intbl " + c + "\\cell ";
+        odt_cells += "<table:table-cell><text:p>" + c + "</text:p></table:table-cell>";
+    }
+    const std::string odt = quirewell::testing::build_zip(
+        {{"mimetype", "application/vnd.oasis.opendocument.text", 0},
+         {"content.xml",
+          R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+          R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+          R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><office:body><office:text>)"
+          "<table:table><table:table-row>" +
+              odt_cells + "</table:table-row></table:table></office:text></office:body></office:document-content>"}});
+    const std::pair<const char*, std::string> files[] = {
+        {"wide.md", "|" + cells + "\n" + rule + "\n"},
+        {"wide.html", "<table><tr><td>" + std::string("c1") + "</td>" +
+                          [] {
+                              std::string more;
+                              for (int i = 2; i <= 70; ++i) more += "<td>c" + std::to_string(i) + "</td>";
+                              return more;
+                          }() +
+                          "</tr></table>"},
+        {"wide.rtf", "{\\rtf1\\ansi " + row + rtf_cells + "\\row}"},
+        {"wide.odt", odt},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const std::string path = at(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        auto opened = s.run("file.open", json{{"path", path}});
+        ASSERT_TRUE(opened) << opened.error().message();
+        EXPECT_EQ((*opened)["warnings"],
+                  json::array({"table 1 (\u201cc1\u201d) had 70 columns; only the first 63 were read"}));
+        ASSERT_TRUE(s.run("document.setText", json{{"text", "edited"}}));
+        auto refused = s.run("file.save", json::object());
+        ASSERT_FALSE(refused);
+        EXPECT_NE(refused.error().message().find("pass {\"force\": true}"), std::string::npos);
+        EXPECT_EQ(quirewell::testing::file_bytes(path), bytes);
+        EXPECT_TRUE(s.run("file.save", json{{"force", true}}));
+    }
+}
+
 TEST_F(OpenSave, FailedOpenLeavesTheSession) {
     std::ofstream(at("x.rtf")) << "hello";
     auto r = s.run("file.open", json{{"path", at("x.rtf")}});

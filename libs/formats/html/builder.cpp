@@ -543,6 +543,10 @@ void Builder::flush() {
         return t && t->text.empty();
     });
     if (empty && p.kind != ParaKind::Code && !p.list) return;
+    std::size_t text = 0;
+    for (const auto& in : p.inlines)
+        if (const auto* t = std::get_if<model::Text>(&in)) text += t->text.size();
+    if (!budget.paragraph(text)) return;
     auto& list = blocks();
     if (cont && !list.empty())
         if (Para* last = list.back().para(); last && last->list && p.list && last->list->level == p.list->level) {

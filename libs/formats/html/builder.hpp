@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/html/reader.hpp"
+#include "formats/hub/budget.hpp"
 
 namespace quirewell::formats::html {
 
@@ -45,6 +46,8 @@ struct Builder {
     bool continue_item = false;
     bool keep_trailing = false;
     Keep keep_leading = Keep::unset;
+    // Paragraphs counted as they end; once it is over, the reader stops.
+    model::Budget budget;
 
     void start(const std::string& name, const Attrs& attrs, bool self_closing);
     model::Para& start_para();

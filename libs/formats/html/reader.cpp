@@ -117,12 +117,16 @@ std::string decode(std::string_view bytes) {
     return txt::decode(bytes);
 }
 
-model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image) {
+model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image, std::string* over_budget) {
     Builder b;
     b.resolve_image = resolve_image;
     Lexer lexer(text);
     std::uint64_t tokens = 0;
     while (auto tok = lexer.next()) {
+        if (over_budget && b.budget.over()) {
+            *over_budget = b.budget.message();
+            return {};
+        }
         if (tokens++ >= kMaxTokens) break;
         if (auto* s = std::get_if<std::string>(&*tok)) {
             text_token(b, *s);
@@ -193,6 +197,10 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
     }
     b.pop_to(0);
     b.flush();
+    if (over_budget && b.budget.over()) {
+        *over_budget = b.budget.message();
+        return {};
+    }
     while (b.containers.size() > 1) {
         auto top = std::move(b.containers.back());
         b.containers.pop_back();
@@ -208,10 +216,19 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
 model::Flow parse(std::string_view text) { return parse_with(text, nullptr); }
 
 doc::Document import_on(std::string_view text, const ImageResolver& resolve_image,
-                        const doc::section::SectionProps& page) {
-    return model::to_doc_in(page, parse_with(text, resolve_image));
+                        const doc::section::SectionProps& page, doc::Losses* losses) {
+    return model::to_doc_in(page, parse_with(text, resolve_image), losses);
 }
 
-doc::Document import(std::string_view text) { return import_on(text, nullptr, doc::section::SectionProps{}); }
+std::expected<doc::Document, std::string> read(std::string_view text, doc::Losses* losses) {
+    std::string over;
+    model::Flow flow = parse_with(text, nullptr, &over);
+    if (!over.empty()) return std::unexpected(std::move(over));
+    return model::to_doc_in(doc::section::SectionProps{}, std::move(flow), losses);
+}
+
+doc::Document import(std::string_view text, doc::Losses* losses) {
+    return import_on(text, nullptr, doc::section::SectionProps{}, losses);
+}
 
 }  // namespace quirewell::formats::html

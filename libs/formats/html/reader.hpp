@@ -2,6 +2,7 @@
 // The HTML reader: bytes decoded (byte-order marks, a declared charset, else UTF-8 or the
 // plain-text detector), tokens, and the tree builder that makes paragraphs, lists and tables
 // of the interchange flow. It never fails: any text yields a document.
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "doc/forward.hpp"
+#include "doc/model/losses.hpp"
 #include "doc/props/section_props.hpp"
 #include "formats/hub/model.hpp"
 
@@ -48,9 +50,14 @@ std::optional<float> css_len_pt(std::string_view text);
 
 std::string decode(std::string_view bytes);
 model::Flow parse(std::string_view text);
-model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image);
-doc::Document import(std::string_view text);
+// With `over_budget`, a text of more paragraphs than the reading budget allows gives an empty
+// flow and the budget's message there.
+model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image, std::string* over_budget = nullptr);
+// The tables cut to the column limit are added to `losses` when one is given.
+doc::Document import(std::string_view text, doc::Losses* losses = nullptr);
+// `import`, refusing a text past the reading budget with the budget's message.
+std::expected<doc::Document, std::string> read(std::string_view text, doc::Losses* losses = nullptr);
 doc::Document import_on(std::string_view text, const ImageResolver& resolve_image,
-                        const doc::section::SectionProps& page);
+                        const doc::section::SectionProps& page, doc::Losses* losses = nullptr);
 
 }  // namespace quirewell::formats::html

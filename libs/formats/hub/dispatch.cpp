@@ -4,6 +4,7 @@
 #include "doc/model/document.hpp"
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
+#include "formats/hub/budget.hpp"
 #include "formats/hub/comments.hpp"
 #include "formats/latex/latex.hpp"
 #include "formats/markdown/markdown.hpp"
@@ -18,38 +19,50 @@ std::string normalize_ext(std::string_view ext) {
     return base::ascii_lower(ext);
 }
 
-Imported import(std::string_view ext, std::string_view bytes) {
+namespace {
+
+// A document read whole that passes a limit of the reading budget is refused: laying it out
+// would take more memory than a document may.
+std::expected<doc::Document, std::string> within_budget(std::expected<doc::Document, std::string> r) {
+    if (!r) return r;
+    if (std::string over = model::over_budget(*r); !over.empty()) return std::unexpected(std::move(over));
+    r->ensure_nonempty();
+    return r;
+}
+
+}  // namespace
+
+Imported import(std::string_view ext, std::string_view bytes, doc::Losses* losses) {
     const std::string e = normalize_ext(ext);
     std::expected<doc::Document, std::string> r;
     if (e == "txt" || e == "text") {
         r = txt::import(bytes);
     } else if (e == "rtf") {
-        r = rtf::import(bytes);
+        r = rtf::import(bytes, losses);
     } else if (e == "htm" || e == "html" || e == "xhtml") {
-        r = html::import(html::decode(bytes));
+        r = html::read(html::decode(bytes), losses);
     } else if (e == "odt") {
-        r = odt::import(bytes);
+        r = odt::import(bytes, losses);
     } else if (e == "md" || e == "markdown") {
-        r = markdown::import(txt::decode(bytes));
+        r = markdown::read_on(txt::decode(bytes), markdown::default_page(), losses);
     } else if (e == "tex" || e == "ltx" || e == "latex") {
-        r = latex::import(bytes);
+        r = latex::import(bytes, losses);
     } else {
         return std::nullopt;
     }
-    if (r) r->ensure_nonempty();
-    return r;
+    return within_budget(std::move(r));
 }
 
-Imported import_on(std::string_view ext, std::string_view bytes, const doc::section::SectionProps& page) {
+Imported import_on(std::string_view ext, std::string_view bytes, const doc::section::SectionProps& page,
+                   doc::Losses* losses) {
     const std::string e = normalize_ext(ext);
     if (e == "txt" || e == "text") {
         doc::Document d = txt::import(bytes);
         d.lastSection = page;
-        d.ensure_nonempty();
-        return d;
+        return within_budget(std::move(d));
     }
-    if (e == "md" || e == "markdown") return markdown::import_on(txt::decode(bytes), page);
-    return import(e, bytes);
+    if (e == "md" || e == "markdown") return within_budget(markdown::read_on(txt::decode(bytes), page, losses));
+    return import(e, bytes, losses);
 }
 
 Exported export_(std::string_view ext, const doc::Document& d) {

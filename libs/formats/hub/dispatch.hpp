@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "doc/forward.hpp"
+#include "doc/model/losses.hpp"
 #include "doc/props/section_props.hpp"
 
 namespace quirewell::formats {
@@ -18,9 +19,11 @@ using Exported = std::optional<std::expected<std::string, std::string>>;
 // The extension without leading full stops, ASCII letters lowered; empty when nothing is left.
 std::string normalize_ext(std::string_view ext);
 
-Imported import(std::string_view ext, std::string_view bytes);
+// The tables a reader cut to the column limit are added to `losses` when one is given.
+Imported import(std::string_view ext, std::string_view bytes, doc::Losses* losses = nullptr);
 // Plain text on the caller's page setup; other formats on their own.
-Imported import_on(std::string_view ext, std::string_view bytes, const doc::section::SectionProps& page);
+Imported import_on(std::string_view ext, std::string_view bytes, const doc::section::SectionProps& page,
+                   doc::Losses* losses = nullptr);
 Exported export_(std::string_view ext, const doc::Document& d);
 Exported export_with(std::string_view ext, const doc::Document& d, bool with_comments);
 

@@ -132,6 +132,9 @@ struct FTable {
     std::vector<std::vector<Cell>> rows;
     std::vector<float> widths;  // pt
     bool borderless = false;
+    // The cells of the widest row as the file gave them, where the reader kept fewer than it
+    // read (0 when it kept them all).
+    std::uint32_t columns_read = 0;
 
     void insert_covered();
     bool operator==(const FTable&) const;

@@ -34,6 +34,12 @@ public:
     // The flow's blocks are the builder's to empty once each is built: what they hold is freed
     // as the document grows, so a long flow and its document are not held whole side by side.
     void release_built(std::vector<FBlock>* owned) { owned_ = owned; }
+    // Tables cut to the column limit go to `losses`; those of the body's top level are
+    // numbered when `body` is set.
+    void report_to(doc::Losses* losses, bool body) {
+        losses_ = losses;
+        body_ = body;
+    }
 
     std::vector<doc::SharedBlock> blocks(const std::vector<FBlock>& in, unsigned depth) {
         std::vector<doc::SharedBlock> out;
@@ -43,8 +49,10 @@ public:
         for (std::size_t i = 0; i < in.size();) {
             const FBlock& b = in[i];
             if (const FTable* t = b.table()) {
+                const std::size_t ordinal = body_ && depth == 0 ? ++body_tables_ : 0;
                 if (depth < kMaxDepth) {
-                    if (auto table = this->table(*t, depth)) out.push_back(doc::SharedBlock::make(std::move(*table)));
+                    if (auto table = this->table(*t, depth, ordinal))
+                        out.push_back(doc::SharedBlock::make(std::move(*table)));
                 } else {
                     for (const auto& row : t->rows)
                         for (const Cell& c : row)
@@ -159,16 +167,20 @@ public:
         return out;
     }
 
-    std::optional<doc::table::Table> table(const FTable& t, unsigned depth) {
+    std::optional<doc::table::Table> table(const FTable& t, unsigned depth, std::size_t ordinal) {
+        constexpr std::uint32_t kMaxCols = doc::kMaxTableColumns;
         std::vector<const std::vector<Cell>*> rows;
         for (const auto& r : t.rows)
             if (!r.empty() && rows.size() < 32767) rows.push_back(&r);
         if (rows.empty()) return std::nullopt;
         std::uint32_t cols = 1;
+        std::uint32_t widest = t.columns_read;  // the cells of the widest row, the reader's count included
         for (const auto& r : t.rows) {
             std::uint32_t sum = 0;
             for (const Cell& c : r) sum += clamped_span(c.col_span);
-            cols = std::max(cols, std::min<std::uint32_t>(sum, 63));
+            cols = std::max(cols, std::min<std::uint32_t>(sum, kMaxCols));
+            widest = std::max<std::uint32_t>(widest,
+                                             static_cast<std::uint32_t>(std::min<std::size_t>(r.size(), UINT32_MAX)));
         }
         const auto& s = d_.lastSection;
         const float width = std::max(72.0f, s.pageW - s.marginLeft - s.marginRight - s.gutter);
@@ -183,7 +195,7 @@ public:
             doc::table::Row row;
             row.props.header = std::all_of(fr->begin(), fr->end(), [](const Cell& c) { return c.header; });
             std::uint32_t pos = 0;
-            for (std::size_t ci = 0; ci < fr->size() && ci < 63; ++ci) {
+            for (std::size_t ci = 0; ci < fr->size() && ci < kMaxCols; ++ci) {
                 const Cell& fc = (*fr)[ci];
                 const std::uint32_t left = pos < cols ? cols - pos : 0;
                 const std::uint32_t span = std::max<std::uint32_t>(1, std::min(clamped_span(fc.col_span), left));
@@ -209,6 +221,7 @@ public:
             }
             out.rows.push_back(std::move(row));
         }
+        if (widest > kMaxCols && losses_) losses_->tables.push_back({ordinal, widest, doc::table_name_text(out)});
         return out;
     }
 
@@ -309,6 +322,9 @@ private:
 
     doc::Document& d_;
     std::vector<FBlock>* owned_ = nullptr;
+    doc::Losses* losses_ = nullptr;
+    bool body_ = false;
+    std::size_t body_tables_ = 0;
     // Runs and paragraphs formatted alike share one record: a long pasted page has millions of
     // runs in a handful of formats, and a record is several hundred bytes.
     doc::SharePool<doc::Cow<props::CharProps>> char_pool_;
@@ -386,7 +402,8 @@ bool uses_kind(const std::vector<FBlock>& blocks, ParaKind kind, std::uint8_t le
 
 namespace {
 
-doc::Document build(doc::section::SectionProps page, const Flow& flow, std::vector<FBlock>* owned) {
+doc::Document build(doc::section::SectionProps page, const Flow& flow, std::vector<FBlock>* owned,
+                    doc::Losses* losses) {
     doc::Document d;
     d.lastSection = std::move(page);
     d.numbering.abstracts.mut().clear();
@@ -402,6 +419,7 @@ doc::Document build(doc::section::SectionProps page, const Flow& flow, std::vect
     if (code) d.styles.upsert(code_style());
     FlowBuilder builder(d);
     builder.release_built(owned);
+    builder.report_to(losses, true);
     d.body = doc::Blocks(builder.blocks(flow.blocks, 0));
     d.core.title = flow.meta.title;
     d.core.creator = flow.meta.author;
@@ -416,16 +434,17 @@ doc::Document build(doc::section::SectionProps page, const Flow& flow, std::vect
 
 }  // namespace
 
-doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow) {
-    return build(std::move(page), flow, nullptr);
+doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow, doc::Losses* losses) {
+    return build(std::move(page), flow, nullptr, losses);
 }
 
-doc::Document to_doc_in(doc::section::SectionProps page, Flow&& flow) {
-    return build(std::move(page), flow, &flow.blocks);
+doc::Document to_doc_in(doc::section::SectionProps page, Flow&& flow, doc::Losses* losses) {
+    return build(std::move(page), flow, &flow.blocks, losses);
 }
 
-std::vector<doc::SharedBlock> part_blocks(doc::Document& d, const std::vector<FBlock>& blocks) {
+std::vector<doc::SharedBlock> part_blocks(doc::Document& d, const std::vector<FBlock>& blocks, doc::Losses* losses) {
     FlowBuilder builder(d);
+    builder.report_to(losses, false);
     auto out = builder.blocks(blocks, 0);
     if (out.empty()) out.push_back(doc::para_block(doc::para::Paragraph()));
     return out;

@@ -7,17 +7,20 @@
 #include <vector>
 
 #include "doc/forward.hpp"
+#include "doc/model/losses.hpp"
 #include "doc/props/char_props.hpp"
 #include "formats/hub/model.hpp"
 
 namespace quirewell::formats::model {
 
-// A new document on `page` holding the flow.
-doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow);
+// A new document on `page` holding the flow. The tables cut to the column limit are added to
+// `losses` when one is given.
+doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow, doc::Losses* losses = nullptr);
 // The same, emptying the flow's blocks as it goes (less memory at a time for a long flow).
-doc::Document to_doc_in(doc::section::SectionProps page, Flow&& flow);
+doc::Document to_doc_in(doc::section::SectionProps page, Flow&& flow, doc::Losses* losses = nullptr);
 // Blocks of an existing document (a header or footer story); never empty.
-std::vector<doc::SharedBlock> part_blocks(doc::Document& d, const std::vector<FBlock>& blocks);
+std::vector<doc::SharedBlock> part_blocks(doc::Document& d, const std::vector<FBlock>& blocks,
+                                          doc::Losses* losses = nullptr);
 
 doc::props::CharProps char_props(const Fmt& fmt);
 std::string clean_text(std::string_view text);

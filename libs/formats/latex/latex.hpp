@@ -5,12 +5,14 @@
 #include <string_view>
 
 #include "doc/forward.hpp"
+#include "doc/model/losses.hpp"
 #include "formats/hub/model.hpp"
 
 namespace quirewell::formats::latex {
 
-// Reads LaTeX source bytes (at most 32 MiB) into a document; never fails.
-doc::Document import(std::string_view bytes);
+// Reads LaTeX source bytes (at most 32 MiB) into a document; never fails. The tables cut to the
+// column limit are added to `losses` when one is given.
+doc::Document import(std::string_view bytes, doc::Losses* losses = nullptr);
 // Reads decoded source text into the interchange flow.
 model::Flow parse(std::string_view text);
 // LaTeX math source as an equation's linear text.

@@ -635,10 +635,10 @@ model::Flow parse(std::string_view text) {
     return p.finish();
 }
 
-doc::Document import(std::string_view bytes) {
+doc::Document import(std::string_view bytes, doc::Losses* losses) {
     const std::string text = txt::decode(bytes.substr(0, std::min(bytes.size(), kMaxInput)));
     // The default page setup: US Letter, one-inch margins, half-inch header and footer.
-    doc::Document d = model::to_doc_in(doc::section::SectionProps{}, parse(text));
+    doc::Document d = model::to_doc_in(doc::section::SectionProps{}, parse(text), losses);
     d.ensure_nonempty();
     return d;
 }

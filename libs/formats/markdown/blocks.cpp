@@ -4,6 +4,7 @@
 
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "formats/hub/budget.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/markdown/markdown.hpp"
 
@@ -465,13 +466,18 @@ std::string join_lines(const std::vector<std::string>& lines) {
     return out;
 }
 
-model::Flow parse(std::string_view text) {
+model::Flow parse(std::string_view text, std::string* over_budget) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     Lines lines;
     std::size_t at = 0;
+    model::Budget budget;
     for (;;) {
         const std::size_t nl = text.find('\n', at);
         std::string_view l = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+        if (over_budget && !budget.line(l.size())) {
+            *over_budget = budget.message();
+            return {};
+        }
         while (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         lines.push_back(expand_tabs(l));
         // The line feed that ends the last line starts no line of its own, so an unclosed code
@@ -485,20 +491,32 @@ model::Flow parse(std::string_view text) {
     return flow;
 }
 
-doc::Document import_on(std::string_view text, const doc::section::SectionProps& page) {
-    doc::Document d = model::to_doc_in(page, parse(text));
+doc::Document import_on(std::string_view text, const doc::section::SectionProps& page, doc::Losses* losses) {
+    doc::Document d = model::to_doc_in(page, parse(text), losses);
     d.ensure_nonempty();
     return d;
 }
 
-doc::Document import(std::string_view text) {
+std::expected<doc::Document, std::string> read_on(std::string_view text, const doc::section::SectionProps& page,
+                                                  doc::Losses* losses) {
+    std::string over;
+    model::Flow flow = parse(text, &over);
+    if (!over.empty()) return std::unexpected(std::move(over));
+    doc::Document d = model::to_doc_in(page, std::move(flow), losses);
+    d.ensure_nonempty();
+    return d;
+}
+
+doc::section::SectionProps default_page() {
     doc::section::SectionProps page;
     page.pageW = 612;
     page.pageH = 792;
     page.marginTop = page.marginBottom = page.marginLeft = page.marginRight = 72;
     page.header = page.footer = 36;
     page.gutter = 0;
-    return import_on(text, page);
+    return page;
 }
+
+doc::Document import(std::string_view text, doc::Losses* losses) { return import_on(text, default_page(), losses); }
 
 }  // namespace quirewell::formats::markdown

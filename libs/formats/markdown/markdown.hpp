@@ -3,6 +3,7 @@
 // rules of CommonMark) and the writer, both over the interchange flow.
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,17 +11,26 @@
 #include <vector>
 
 #include "doc/forward.hpp"
+#include "doc/model/losses.hpp"
 #include "doc/props/section_props.hpp"
 #include "formats/hub/model.hpp"
 
 namespace quirewell::formats::markdown {
 
-doc::Document import(std::string_view text);
-doc::Document import_on(std::string_view text, const doc::section::SectionProps& page);
+// The tables cut to the column limit are added to `losses` when one is given.
+doc::Document import(std::string_view text, doc::Losses* losses = nullptr);
+doc::Document import_on(std::string_view text, const doc::section::SectionProps& page, doc::Losses* losses = nullptr);
 std::string export_(const doc::Document& d);
 
 // ---- reading ----
-model::Flow parse(std::string_view text);
+// The flow of the text; with `over_budget`, a text of more lines than the reading budget allows,
+// or of a line longer than a paragraph may be, gives an empty flow and the budget's message there.
+model::Flow parse(std::string_view text, std::string* over_budget = nullptr);
+// The page `import` reads onto: US Letter, one-inch margins, half-inch header and footer.
+doc::section::SectionProps default_page();
+// `import_on`, refusing a text past the reading budget with the budget's message.
+std::expected<doc::Document, std::string> read_on(std::string_view text, const doc::section::SectionProps& page,
+                                                  doc::Losses* losses = nullptr);
 std::vector<model::Inline> parse_inlines(std::string_view text, const model::Fmt& base, unsigned depth);
 
 struct ListMarker {

@@ -177,6 +177,7 @@ void Body::finish_para(Para p) {
         });
         if (has) p.kind = ParaKind::Normal;
     }
+    budget.end_paragraph();
     const bool cont = std::exchange(continuation, false);
     auto& target = container();
     if (cont && !target.empty())
@@ -192,6 +193,7 @@ void Body::push_text(std::string_view text) {
         if (base::is_blank(text)) return;
         start_para(std::nullopt, false, 0);
     }
+    if (!budget.text(text.size())) return;
     Fmt f = cur_fmt();
     const Marks& m = marks_in_force();
     f.ins = m.empty() ? std::nullopt : std::optional<model::RevMark>(m.back().second);
@@ -545,6 +547,7 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
     b.page = page;
     b.section = page;
     pump(content, [&](Ev& ev) {
+        if (b.budget.over()) return;
         if (auto* s = std::get_if<Start>(&ev))
             b.start(*s);
         else if (auto* e = std::get_if<End>(&ev))
@@ -559,6 +562,8 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
         for (auto& blk : top) b.containers.back().push_back(std::move(blk));
     }
     BodyResult r;
+    r.over_budget = b.budget.message();
+    if (!r.over_budget.empty()) return r;
     r.flow.blocks = std::move(b.containers.back());
     for (auto& tb : b.tables)
         if (!tb.rows.empty()) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/hub/budget.hpp"
 #include "formats/odt/common.hpp"
 
 namespace quirewell::formats::odt {
@@ -73,6 +74,9 @@ struct Body {
     std::vector<model::Cell> cells;
     std::optional<Frame> frame;
     bool continuation = false;
+
+    // Counted as they are read; once it is over, the rest of the part is passed over.
+    model::Budget budget;
 
     // Sections.
     doc::section::SectionProps page, section;

@@ -3,6 +3,7 @@
 // part, attribute lookup, styles and page setups.
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <map>
 #include <optional>
@@ -32,9 +33,18 @@ struct Text {
 };
 using Ev = std::variant<Start, End, Text>;
 
+// The most bytes one entry of a package gives: 256 MiB.
+inline constexpr std::size_t kMaxEntry = 268'435'456;
+
+// Why an entry gives no bytes.
+enum class EntryFault : std::uint8_t { missing, too_large, encrypted, unreadable };
+
 class Package {
 public:
+    // Of two entries of one name the first is read.
     static std::optional<Package> open(std::string_view bytes, std::string& why);
+    // The bytes of an entry: at most `kMaxEntry`; larger ones are `too_large`.
+    std::expected<std::string, EntryFault> entry(std::string_view name) const;
     std::optional<std::string> read_entry(std::string_view name) const;
 
 private:
@@ -94,6 +104,7 @@ doc::section::SectionProps new_page();
 model::Meta read_meta(std::string_view xml);
 
 struct BodyResult {
+    std::string over_budget;  // the limit of the reading budget the body passed, as a message
     model::Flow flow;
     doc::section::SectionProps last_section;
     std::optional<bool> track_changes;

@@ -16,12 +16,30 @@
 namespace quirewell::formats::odt {
 namespace {
 
-constexpr std::size_t kMaxEntry = 268'435'456;
 constexpr std::size_t kMaxAttrs = 128;
 constexpr std::size_t kMaxStyles = 100'000;
 constexpr std::size_t kMaxLayouts = 10'000;
 
 std::string_view trim(std::string_view s) { return base::trim_white_space(s); }
+
+// The most characters of file content a message quotes.
+constexpr std::size_t kQuotedChars = 60;
+
+constexpr std::string_view kPasswordProtected =
+    "ODT: the document is encrypted with a password, and password-protected OpenDocument files can't be "
+    "opened";
+
+// Whether the manifest lists an entry as encrypted: the office suites store a password-protected
+// document's parts so, each with its `manifest:encryption-data`.
+bool password_protected(const Package& pkg) {
+    auto manifest = pkg.read_entry("META-INF/manifest.xml");
+    if (!manifest) return false;
+    bool found = false;
+    pump(*manifest, [&](Ev& ev) {
+        if (const auto* s = std::get_if<Start>(&ev); s && local(s->name) == "encryption-data") found = true;
+    });
+    return found;
+}
 
 std::string font_name(std::string_view value) {
     std::string_view n = trim(value.substr(0, value.find(',')));
@@ -99,7 +117,7 @@ std::optional<doc::section::Columns> Styles::columns(std::string_view name) cons
 }
 
 std::optional<Package> Package::open(std::string_view bytes, std::string& why) {
-    auto a = zip::Archive::open(bytes, 100'000);
+    auto a = zip::Archive::open(bytes, 100'000, zip::Repeated::first);
     if (!a) {
         why = a.error().detail;
         return std::nullopt;
@@ -110,19 +128,27 @@ std::optional<Package> Package::open(std::string_view bytes, std::string& why) {
     return p;
 }
 
-std::optional<std::string> Package::read_entry(std::string_view name) const {
+std::expected<std::string, EntryFault> Package::entry(std::string_view name) const {
     const auto& entries = archive_->entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].name != name) continue;
-        if (entries[i].flags & 1) return std::nullopt;  // encrypted
-        if (entries[i].size > kMaxEntry) return std::nullopt;
+        if (entries[i].flags & 1) return std::unexpected(EntryFault::encrypted);
+        if (entries[i].size > kMaxEntry) return std::unexpected(EntryFault::too_large);
         auto data = archive_->open_entry(i);
-        if (!data) return std::nullopt;
-        auto bytes = archive_->read(*data, kMaxEntry, static_cast<std::size_t>(entries[i].size));
-        if (!bytes) return std::nullopt;
+        if (!data) return std::unexpected(EntryFault::unreadable);
+        // One byte past the limit tells an entry that inflates to more than it declares.
+        auto bytes = archive_->read(*data, kMaxEntry + 1, static_cast<std::size_t>(entries[i].size));
+        if (!bytes) return std::unexpected(EntryFault::unreadable);
+        if (bytes->size() > kMaxEntry) return std::unexpected(EntryFault::too_large);
         return std::move(*bytes);
     }
-    return std::nullopt;
+    return std::unexpected(EntryFault::missing);
+}
+
+std::optional<std::string> Package::read_entry(std::string_view name) const {
+    auto bytes = entry(name);
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
 }
 
 std::optional<std::string> get(const AttrList& attrs, std::string_view name) {
@@ -437,17 +463,30 @@ model::Meta read_meta(std::string_view xml) {
     return m;
 }
 
-std::expected<doc::Document, std::string> import(std::string_view bytes) {
+std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Losses* losses) {
     std::string why;
     auto pkg = Package::open(bytes, why);
     if (!pkg) return std::unexpected("ODT: not a valid package (" + why + ")");
     if (auto mt = pkg->read_entry("mimetype")) {
         const std::string t(trim(xml::utf8_lossy(*mt)));
         if (!t.starts_with("application/vnd.oasis.opendocument.text"))
-            return std::unexpected("ODT: not a text document (" + t + ")");
+            return std::unexpected("ODT: not a text document (" + base::utf8::excerpt(t, kQuotedChars) + ")");
     }
-    auto content = pkg->read_entry("content.xml");
-    if (!content) return std::unexpected(std::string("ODT: content.xml is missing"));
+    if (password_protected(*pkg)) return std::unexpected(std::string(kPasswordProtected));
+    auto content = pkg->entry("content.xml");
+    if (!content) {
+        switch (content.error()) {
+        case EntryFault::encrypted:
+            return std::unexpected(std::string(kPasswordProtected));
+        case EntryFault::too_large:
+            return std::unexpected("ODT: too large to open: content.xml expands to more than " +
+                                   std::to_string(kMaxEntry >> 20) + " MiB");
+        case EntryFault::missing:
+        case EntryFault::unreadable:
+            break;
+        }
+        return std::unexpected(std::string("ODT: content.xml is missing"));
+    }
     Styles styles;
     Pages pages;
     if (auto s = pkg->read_entry("styles.xml")) {
@@ -459,8 +498,9 @@ std::expected<doc::Document, std::string> import(std::string_view bytes) {
     model::Meta meta;
     if (auto m = pkg->read_entry("meta.xml")) meta = read_meta(*m);
     BodyResult body = read_body(*content, styles, pages, page, *pkg);
+    if (!body.over_budget.empty()) return std::unexpected("ODT: " + body.over_budget);
     body.flow.meta = std::move(meta);
-    doc::Document d = model::to_doc_in(new_page(), std::move(body.flow));
+    doc::Document d = model::to_doc_in(new_page(), std::move(body.flow), losses);
     d.lastSection = body.last_section;
     if (body.track_changes) d.settings.trackChanges = *body.track_changes;
     d.ensure_nonempty();

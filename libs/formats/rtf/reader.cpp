@@ -16,6 +16,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/encoding.hpp"
+#include "formats/hub/budget.hpp"
 #include "formats/hub/codecs.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/hub/to_doc.hpp"
@@ -119,6 +120,8 @@ struct Output {
     bool header_row = false;
     std::vector<FBlock> cell_blocks;
     std::vector<Cell> row_cells;
+    std::size_t row_cells_read = 0;   // the cells of the row being read, those past the limit too
+    std::size_t widest_row_read = 0;  // the most cells a row of the table being read had
     std::vector<std::vector<Cell>> table_rows;
     std::vector<std::vector<std::int32_t>> row_edges;
 };
@@ -177,6 +180,7 @@ struct SecFmt {
 };
 
 struct Outcome {
+    std::string over_budget;  // the limit of the reading budget the document passed, as a message
     model::Flow flow;
     doc::section::SectionProps last_section;
     std::vector<SectionParts> sections;
@@ -599,6 +603,8 @@ private:
     Converter converter_;
 
     Output out_;
+    // Paragraphs counted as they end; once it is over, the reader stops.
+    model::Budget budget_;
     std::optional<std::pair<std::size_t, HeaderFooter>> header_footer_;
     std::unique_ptr<Output> saved_body_;
     SectionParts section_parts_;
@@ -657,6 +663,11 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     bool group_start = false;
     const std::size_t n = in.size();
     while (pos < n) {
+        if (budget_.over()) {
+            Outcome refused;
+            refused.over_budget = budget_.message();
+            return refused;
+        }
         const char c = in[pos];
         if (c == '\0' || c == '\n' || c == '\r') {
             ++pos;
@@ -822,6 +833,10 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
                             std::min<std::uint32_t>(c[3], 23), std::min<std::uint32_t>(c[4], 59));
     }
     Outcome o;
+    if (budget_.over()) {
+        o.over_budget = budget_.message();
+        return o;
+    }
     o.last_section = SecFmt::props(section_page_, doc_page_);
     Para* last = out_.blocks.empty() ? nullptr : out_.blocks.back().para();
     if (last && last->section) {
@@ -1778,6 +1793,10 @@ void Reader::end_para(bool in_cell) {
         }
     }
     out_.para_has_text = false;
+    std::size_t text = 0;
+    for (const auto& in : p.inlines)
+        if (const auto* t = std::get_if<model::Text>(&in)) text += t->text.size();
+    if (!budget_.paragraph(text)) return;
     if (!in_cell && !state_.in_table) {
         close_table();
         out_.blocks.emplace_back(std::move(p));
@@ -1789,6 +1808,7 @@ void Reader::end_para(bool in_cell) {
 void Reader::end_cell() {
     end_para(true);
     std::vector<FBlock> blocks = std::exchange(out_.cell_blocks, {});
+    ++out_.row_cells_read;
     if (out_.row_cells.size() >= kMaxCells) return;
     Cell c;
     c.blocks = std::move(blocks);
@@ -1798,6 +1818,7 @@ void Reader::end_cell() {
 void Reader::end_row() {
     if (out_.para_has_text) end_cell();
     std::vector<Cell> cells = std::exchange(out_.row_cells, {});
+    out_.widest_row_read = std::max(out_.widest_row_read, std::exchange(out_.row_cells_read, 0));
     const std::vector<CellDef> defs = out_.cell_defs;
     std::vector<Cell> row;
     std::vector<std::int32_t> edges;
@@ -1831,8 +1852,10 @@ void Reader::close_table() {
         appended = true;
     }
     if (!out_.row_cells.empty() || appended) end_row();
+    const std::size_t widest = std::exchange(out_.widest_row_read, 0);
     if (out_.table_rows.empty()) return;
     model::FTable t;
+    if (widest > kMaxCells) t.columns_read = static_cast<std::uint32_t>(std::min<std::size_t>(widest, UINT32_MAX));
     t.rows = std::exchange(out_.table_rows, {});
     const auto edges = std::exchange(out_.row_edges, {});
     std::vector<std::int32_t> grid;
@@ -1905,7 +1928,7 @@ void Reader::end_bookmark() {
 
 }  // namespace
 
-std::expected<doc::Document, std::string> import(std::string_view bytes) {
+std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Losses* losses) {
     std::size_t at = 0;
     while (at < bytes.size() &&
            (bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\f' || bytes[at] == '\r' || bytes[at] == ' '))
@@ -1915,12 +1938,13 @@ std::expected<doc::Document, std::string> import(std::string_view bytes) {
         return std::unexpected("not an RTF document (it doesn't start with {\\rtf)");
     Reader reader;
     Outcome o = reader.parse(bytes, at);
-    doc::Document d = model::to_doc_in(o.last_section, std::move(o.flow));
+    if (!o.over_budget.empty()) return std::unexpected(std::move(o.over_budget));
+    doc::Document d = model::to_doc_in(o.last_section, std::move(o.flow), losses);
     std::vector<std::pair<doc::section::HeaderSet, doc::section::HeaderSet>> sets;
     for (auto& section : o.sections) {
         doc::section::HeaderSet headers, footers;
         for (auto& [kind, blocks] : section) {
-            auto converted = model::part_blocks(d, blocks);
+            auto converted = model::part_blocks(d, blocks, losses);
             const auto id = d.try_add_part(kind.footer ? doc::PartKind::footer : doc::PartKind::header,
                                            doc::Blocks(std::move(converted)))
                                 .value_or(0);

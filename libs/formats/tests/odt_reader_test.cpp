@@ -15,6 +15,7 @@
 #include "formats/hub/flow.hpp"
 #include "formats/odt/odt.hpp"
 #include "testing/testdata.hpp"
+#include "testing/zip_builder.hpp"
 #include "zip/package.hpp"
 
 namespace quirewell::formats::odt {
@@ -117,6 +118,83 @@ TEST(OdtReader, PackageErrors) {
         {}, "application/vnd.oasis.opendocument.text-template"));
     ASSERT_TRUE(d) << d.error();
     EXPECT_EQ(d->lastSection.pageW, 612.0f);
+}
+
+constexpr std::string_view kPasswordProtected =
+    "ODT: the document is encrypted with a password, and password-protected OpenDocument files can't be opened";
+
+std::string simple_content(std::string_view text) {
+    return std::string(kHead) + "<office:body><office:text><text:p>" + std::string(text) +
+           "</text:p></office:text></office:body></office:document-content>";
+}
+
+// A password-protected document is refused by name, never read as the empty text its encrypted
+// parts would give: both the office suites' form (parts listed as encrypted in the manifest) and
+// an archive whose entries carry the encryption flag.
+TEST(OdtReader, PasswordProtectedDocumentsAreRefused) {
+    const std::string suite = read_file(fs::path(testing::testdata_dir()) / "odt" / "testODTEncrypted.odt");
+    EXPECT_EQ(import(suite).error(), kPasswordProtected);
+    std::vector<testing::ZipItem> items;
+    items.emplace_back("mimetype", "application/vnd.oasis.opendocument.text", 0);
+    items.emplace_back("content.xml", simple_content("secret"), 8, 1);
+    EXPECT_EQ(import(testing::build_zip(items)).error(), kPasswordProtected);
+    // A manifest that lists no encryption leaves the document readable.
+    zip::PartList plain;
+    plain.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
+    plain.emplace_back("content.xml", simple_content("open"));
+    plain.emplace_back("META-INF/manifest.xml",
+                       R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0">)"
+                       R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
+                       "</manifest:manifest>");
+    auto d = import(*zip::zip_entries(plain));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(paras(*d), std::vector<std::string>{"P:open"});
+}
+
+// A message quotes at most a short, printable excerpt of what the file holds.
+TEST(OdtReader, AWrongMimetypeIsQuotedAsAShortExcerpt) {
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    while (png.size() < 1191) png += std::string("\0\x01\x02zz", 5);
+    std::vector<testing::ZipItem> items;
+    items.emplace_back("mimetype", png, 0);
+    items.emplace_back("content.xml", simple_content("x"));
+    const std::string error = import(testing::build_zip(items)).error();
+    EXPECT_TRUE(error.starts_with("ODT: not a text document (\uFFFDPNG\uFFFD")) << error;
+    EXPECT_TRUE(error.ends_with("\u2026)")) << error;
+    EXPECT_LT(error.size(), 200u);
+    for (unsigned char c : error) EXPECT_GE(c, 0x20) << error;
+}
+
+// Of two entries of one name the first is read, as other readers of the format read it.
+TEST(OdtReader, TheFirstOfTwoEntriesOfOneNameIsRead) {
+    std::vector<testing::ZipItem> items;
+    items.emplace_back("mimetype", "application/vnd.oasis.opendocument.text", 0);
+    items.emplace_back("content.xml", simple_content("first"));
+    items.emplace_back("content.xml", simple_content("second"));
+    auto d = import(testing::build_zip(items));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(paras(*d), std::vector<std::string>{"P:first"});
+}
+
+// An entry that expands past the limit of a part is refused as too large, whether it declares
+// its size or hides it behind a small one.
+TEST(OdtReader, AnEntryThatExpandsPastTheLimitIsRefusedAsTooLarge) {
+    std::uint32_t crc = 0;
+    const std::uint64_t size = (std::uint64_t{256} << 20) + 1;
+    const std::string bomb = testing::deflated_zeros(size, &crc);
+    for (const std::optional<std::uint64_t> declared :
+         {std::optional<std::uint64_t>(size), std::optional<std::uint64_t>(1000)}) {
+        std::vector<testing::ZipItem> items;
+        items.emplace_back("mimetype", "application/vnd.oasis.opendocument.text", 0);
+        testing::ZipItem content("content.xml", "");
+        content.payload = bomb;
+        content.crc = crc;
+        content.declared_size = declared;
+        items.push_back(content);
+        EXPECT_EQ(import(testing::build_zip(items)).error(),
+                  "ODT: too large to open: content.xml expands to more than 256 MiB")
+            << *declared;
+    }
 }
 
 TEST(OdtReader, TextListsAndTables) {

@@ -12,10 +12,8 @@
 
 namespace quirewell::doc {
 class Document;
-}
-namespace quirewell::docx::read {
 struct CutTable;
-}
+}  // namespace quirewell::doc
 
 namespace quirewell::engine::cmd::file {
 
@@ -36,7 +34,7 @@ doc::Document normal_document(const Session& s);
 bool save_loses(const Session& s, const Json& args);
 // A table cut to the column limit, in a sentence: "table 2 (“Revenue”) had 70 columns; only the
 // first 63 were read".
-std::string cut_table_text(const docx::read::CutTable& cut);
+std::string cut_table_text(const doc::CutTable& cut);
 
 CmdResult new_(Session& s, const Json& args);
 CmdResult open(Session& s, const Json& args);

@@ -120,7 +120,7 @@ SaveOptions save_options(const Session& s, const Json& args) {
 
 }  // namespace
 
-std::string cut_table_text(const docx::read::CutTable& cut) {
+std::string cut_table_text(const doc::CutTable& cut) {
     std::string name = cut.ordinal ? "table " + std::to_string(cut.ordinal) : std::string("a table");
     if (!cut.text.empty()) name += " (\u201c" + cut.text + "\u201d)";
     return name + " had " + std::to_string(cut.columns) + " columns; only the first 63 were read";

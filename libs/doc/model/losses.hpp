@@ -1,0 +1,35 @@
+#pragma once
+// What a reader had to leave out of the document because the model cannot hold it, for the
+// caller to tell the user: a save over the file it came from loses it for good. Every reader
+// reports its losses in these records.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "doc/forward.hpp"
+
+namespace quirewell::doc {
+
+// The most columns a table of the model keeps.
+inline constexpr std::uint32_t kMaxTableColumns = 63;
+
+// A table with more columns than the model keeps: cells and grid columns past them were not read.
+struct CutTable {
+    std::size_t ordinal = 0;    // its place among the tables of the body (1-based); 0 for one elsewhere
+    std::uint32_t columns = 0;  // the columns the file gave it: grid columns or cells of a row, the larger
+    std::string text;           // the beginning of its text, for naming it (empty for a table without text)
+
+    bool operator==(const CutTable&) const = default;
+};
+
+struct Losses {
+    std::vector<CutTable> tables;  // in the order they were read
+    bool empty() const { return tables.empty(); }
+};
+
+// What names a table to the user: its first text, at most 40 characters of it, cut between words
+// where it can be, with "…" when there was more.
+std::string table_name_text(const table::Table& table);
+
+}  // namespace quirewell::doc

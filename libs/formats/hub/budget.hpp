@@ -1,0 +1,54 @@
+#pragma once
+// The budget every lightweight reader works within, so that a small file (a package whose parts
+// expand a thousandfold, a line of fifty megabytes) cannot take all memory in reading or in laying
+// out what was read. Readers count as they read and stop at the first limit passed; the file is
+// then refused with a message naming that limit.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "doc/forward.hpp"
+
+namespace quirewell::formats::model {
+
+// Paragraphs of a document, table cells' and parts' included.
+inline constexpr std::size_t kMaxParagraphs = 1'000'000;
+// Bytes of text of one paragraph.
+inline constexpr std::size_t kMaxParagraphText = std::size_t{4} << 20;
+// Lines of a text file read line by line (a paragraph takes one at least): the reader stops at
+// the limit before it builds anything of the lines.
+inline constexpr std::size_t kMaxLines = 2 * kMaxParagraphs;
+// Bytes of text of the whole document.
+inline constexpr std::uint64_t kMaxText = std::uint64_t{12} << 20;
+
+class Budget {
+public:
+    // Counts `bytes` more text of the paragraph being read; false once a limit is passed.
+    bool text(std::size_t bytes);
+    // Counts the paragraph being read as ended; false once a limit is passed.
+    bool end_paragraph();
+    // Counts one line of `bytes` bytes of a text read line by line; false once more lines than
+    // the limit, or a line longer than a paragraph may be, were counted.
+    bool line(std::size_t bytes);
+    // Counts one whole paragraph holding `text` bytes.
+    bool paragraph(std::size_t text) { return this->text(text) && end_paragraph(); }
+    bool over() const { return !message_.empty(); }
+    // The limit passed, as the reader's failure text ("too large to open: more than 1,000,000
+    // paragraphs"); empty while within the budget.
+    const std::string& message() const { return message_; }
+
+private:
+    bool check();
+
+    std::size_t paragraphs_ = 0;
+    std::size_t lines_ = 0;
+    std::size_t open_text_ = 0;  // of the paragraph being read
+    std::uint64_t text_ = 0;     // of the paragraphs counted
+    std::string message_;
+};
+
+// The budget's message for a document read whole: its paragraphs counted as they lie in the
+// body, the tables and the parts; empty when it is within the budget.
+std::string over_budget(const doc::Document& d);
+
+}  // namespace quirewell::formats::model

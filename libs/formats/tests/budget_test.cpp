@@ -1,0 +1,74 @@
+// The reading budget: a small file that would expand past it (a package of many empty
+// paragraphs, one line of megabytes) is refused with a message naming the limit, never read into
+// a document too large to lay out.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doc/model/document.hpp"
+#include "formats/hub/budget.hpp"
+#include "formats/hub/dispatch.hpp"
+#include "zip/package.hpp"
+
+namespace quirewell::formats {
+namespace {
+
+std::string odt_with(std::string_view body) {
+    zip::PartList parts;
+    parts.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
+    parts.emplace_back("content.xml",
+                       R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                       R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:text>)" +
+                           std::string(body) + "</office:text></office:body></office:document-content>");
+    return *zip::zip_entries(parts);
+}
+
+std::string repeated(std::string_view piece, std::size_t n) {
+    std::string out;
+    out.reserve(piece.size() * n);
+    for (std::size_t i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+constexpr std::string_view kParagraphs = "too large to open: more than 1,000,000 paragraphs";
+constexpr std::string_view kLongParagraph = "too large to open: a paragraph of more than 4 MiB of text";
+
+TEST(ReadingBudget, FilesPastALimitAreRefusedNamingIt) {
+    const std::string line(model::kMaxParagraphText + 1, 'a');
+    struct Case {
+        const char* ext;
+        std::string bytes;
+        std::string error;
+    } cases[] = {
+        {"odt", odt_with(repeated("<text:p/>", model::kMaxParagraphs + 1)), "ODT: " + std::string(kParagraphs)},
+        {"odt", odt_with("<text:p>" + line + "</text:p>"), "ODT: " + std::string(kLongParagraph)},
+        {"md", line + "\n", std::string(kLongParagraph)},
+        // Markdown is held to its lines before it is parsed.
+        {"md", repeated("a\n", model::kMaxLines + 1), "too large to open: more than 2,000,000 lines"},
+        {"txt", "first\n" + line, std::string(kLongParagraph)},
+        {"html", repeated("<p>a</p>", model::kMaxParagraphs + 1), std::string(kParagraphs)},
+        {"rtf", "{\\rtf1 " + repeated("a\\par ", model::kMaxParagraphs + 1) + "}", std::string(kParagraphs)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ext);
+        auto d = import(c.ext, c.bytes);
+        ASSERT_TRUE(d);
+        ASSERT_FALSE(*d);
+        EXPECT_EQ(d->error(), c.error);
+    }
+    // At the limit a paragraph is read.
+    auto at_limit = import("md", std::string(model::kMaxParagraphText, 'a'));
+    ASSERT_TRUE(at_limit && *at_limit) << (at_limit ? at_limit->error() : "");
+}
+
+TEST(ReadingBudget, TheWholeTextIsHeldToItsLimitToo) {
+    model::Budget b;
+    const std::size_t each = model::kMaxParagraphText;
+    std::size_t n = 0;
+    while (b.paragraph(each)) ++n;
+    EXPECT_EQ(n, model::kMaxText / each);
+    EXPECT_EQ(b.message(), "too large to open: more than 12 MiB of text");
+}
+
+}  // namespace
+}  // namespace quirewell::formats
