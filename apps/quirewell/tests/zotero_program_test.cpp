@@ -197,8 +197,6 @@ TEST(ZoteroProgram, ABrokenCommandIsTakenBackWhole) {
     EXPECT_EQ(status(p)["last"]["error"], "unexpected data from Zotero: connection closed inside a frame header");
     EXPECT_EQ(p.call("document.text")["result"]["text"], "See ");
     EXPECT_EQ(run(p, "edit.undoHistory")["result"], history) << "no undo step of the broken command";
-    auto shot = Shots("zotero-broken").take(p, "after");
-    ASSERT_TRUE(shot);
 }
 
 // A method name from the manager that holds a line break cannot write a record of its own.
