@@ -1166,7 +1166,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
 
     // Keys first, so that what they change shows in this frame.
     const Mods held{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
-    if (c.had_focus && !app.modal_open() && !io.WantTextInput) {
+    if (app.keyboard() == ZuvaApp::Keyboard::pages) {
         for (const InputEvent& e : app.frame_events)
             c.took_keys = c.took_keys || e.kind == InputEvent::Kind::key || e.kind == InputEvent::Kind::text;
         keys::canvas_events(app, app.frame_events, held);
@@ -1443,7 +1443,8 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         c.had_focus = hovered || (c.context_menu_open && area.contains(io.MousePos.x, io.MousePos.y));
     if (c.focus_request) c.had_focus = true;
     c.focus_request = false;
-    const bool focused = c.had_focus && !io.WantTextInput;
+    // The caret shows while the pages hold the keyboard, a dialog over them aside.
+    const bool focused = c.had_focus && app.keyboard() != ZuvaApp::Keyboard::field;
 
     content_controls::paint(app, dl, t, *laid, g.scale);
     overlays(app, t, *laid, g, origin, focused);
