@@ -440,6 +440,9 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         session->message.clear();
     }
     if (session->document_generation != generation) {
+        // Another document shows from the top of its first page.
+        canvas.scroll_x = canvas.scroll_y = 0;
+        canvas.pending_x = canvas.pending_y = 0;
         canvas.table_pen_mode = canvas::TablePen::none;
         canvas.table_pen_stroke.reset();
         closed_document.reset();
@@ -468,7 +471,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
 }
 
 void ZuvaApp::follow_caret(std::string_view id) {
-    if (id == "select.all" || session->selects_whole_story()) {
+    // A caret in an empty story spans the whole story and is still a caret to keep in view.
+    if (id == "select.all" || (session->selects_whole_story() && !session->selection.is_caret())) {
         canvas.keep_caret_visible = false;
         return;
     }
