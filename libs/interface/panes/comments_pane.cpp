@@ -47,10 +47,15 @@ BoxOutcome text_box(const char* id, std::string& text, const char* hint, std::op
     const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter));
     const bool ctrl = io.KeyCtrl;
-    if (enter && io.KeyShift) io.KeyCtrl = true;
+    const ImGuiKeyModFlags mods = io.KeyMods;
+    if (enter && io.KeyShift) {
+        io.KeyCtrl = true;
+        io.KeyMods |= ImGuiKeyModFlags_Ctrl;
+    }
     BoxOutcome out;
     out.changed = widgets::text_area(id, text, width, height, ImGuiInputTextFlags_CtrlEnterForNewLine);
     io.KeyCtrl = ctrl;
+    io.KeyMods = mods;
     out.let_go = ImGui::IsItemDeactivated();
     out.finished = out.let_go && enter && !io.KeyShift && !io.KeyCtrl;
     if (text.empty() && !ImGui::IsItemActive()) {
