@@ -76,11 +76,9 @@ ZuvaApp::Keyboard ZuvaApp::keyboard() const {
     if (modal_open()) return Keyboard::dialog;
     if (ImGui::GetCurrentContext()) {
         const ImGuiID active = ImGui::GetActiveID();
-        if (ImGui::GetIO().WantTextInput || (active != 0 && ImGui::GetInputTextState(active)))
-            return Keyboard::field;
+        if (ImGui::GetIO().WantTextInput || (active != 0 && ImGui::GetInputTextState(active))) return Keyboard::field;
     }
-    if (canvas.balloon_focus || (pane_memory && pane_memory->comment_focus && session->view.commentsPane))
-        return Keyboard::field;
+    if (pane_memory && pane_memory->comment_focus) return Keyboard::field;
     if (ui.backstage) return Keyboard::none;
     return canvas.had_focus ? Keyboard::pages : Keyboard::none;
 }
@@ -518,6 +516,8 @@ void ZuvaApp::ui_frame() {
         }
         if (document_open()) {
             const ScreenRect area = panes::show(*this, t, ScreenRect{0, top, width, bottom - top});
+            // A comment's box that asked for the keyboard had its one chance to take it.
+            panes::memory(*this).comment_focus.reset();
             // A pane, a dialog or the file browser asked for typing to go back to the pages.
             if (canvas_focus_request) {
                 canvas.focus_request = true;

@@ -104,8 +104,7 @@ void expect_caret_in_view(Program& p, const std::string& after) {
     const Json caret = ui["caret"], area = ui["canvasRect"];
     ASSERT_TRUE(caret.is_object()) << after << ": no caret";
     EXPECT_GE(caret["y"].get<float>(), area[1].get<float>()) << after;
-    EXPECT_LE(caret["y"].get<float>() + caret["h"].get<float>(), area[1].get<float>() + area[3].get<float>())
-        << after;
+    EXPECT_LE(caret["y"].get<float>() + caret["h"].get<float>(), area[1].get<float>() + area[3].get<float>()) << after;
 }
 
 // Tab moves to the next cell, Shift+Tab back, whichever tab the ribbon shows (the Home tab draws
@@ -200,8 +199,7 @@ TEST(KeyboardProgram, EscapeFromAHeaderOrANoteGoesBackToTheBody) {
     call_ok(p, "caret.set", {{"pos", body_pos(1, 6)}});
     const Json page = inspect_after_frame(p)["pages"][0];
     // Half-way down the top margin (an inch of a page 11 inches high).
-    click_at(p, page[0].get<float>() + page[2].get<float>() / 2,
-             page[1].get<float>() + page[3].get<float>() / 22, 2);
+    click_at(p, page[0].get<float>() + page[2].get<float>() / 2, page[1].get<float>() + page[3].get<float>() / 22, 2);
     ASSERT_NE(selection(p)["focus"]["story"], "body") << "the header is being edited";
     type_text(p, "Head");
     press(p, "Escape");

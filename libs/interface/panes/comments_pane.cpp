@@ -257,8 +257,6 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
             if (e.is_object()) card(app, t, e, drawn);
     }
     ImGui::EndChild();
-    // A comment that asked for the keyboard and has no card (it was removed) asks no more.
-    panes::memory(app).comment_focus.reset();
     panes::memory(app).drawn["comments_pane"] = std::move(drawn);
 }
 
