@@ -22,6 +22,7 @@
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd_error.hpp"
+#include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
@@ -32,6 +33,7 @@
 #include "engine/settings/ribbon.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "interface/arrivals.hpp"
+#include "interface/availability.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/ink.hpp"
@@ -122,6 +124,21 @@ Json rect_json(const ScreenRect& r) {
 }
 
 std::string quoted_value(const Json& v) { return v.is_string() ? "\"" + v.get<std::string>() + "\"" : v.dump(); }
+
+// One page of the document as a script asks for it without a file: laid out afresh for print
+// without markup, headers and footers faded as on the canvas, the PNG in the reply as Base64.
+Json render_page(const engine::Session& session, uint64_t page, std::optional<float> scale) {
+    const auto laid = session.export_layout_with(false);
+    if (page == 0) page = 1;
+    if (!laid || page > laid->pages.size()) return control::err("no page " + std::to_string(page));
+    float s = std::clamp(scale.value_or(2.0f), 0.1f, 8.0f);
+    if (!std::isnormal(s) || s <= 0) s = 1.0f;
+    const auto image = engine::io::page_image(session.doc, laid->pages[page - 1], s, true);
+    return control::ok(Json{{"png", xml::base64::encode(image.png)},
+                            {"width", image.width},
+                            {"height", image.height},
+                            {"pages", laid->pages.size()}});
+}
 
 }  // namespace
 
@@ -262,8 +279,13 @@ bool asks_about_unsaved(std::string_view id, const Json& args) {
     if (id == "file.open") return has("path");
     if (id == "file.recover") return has("restore");
     if (id == "file.newFromTemplate") return true;
-    // A comparison with an original from a file opens that file in the document's place.
-    if (id == "review.compare" || id == "review.combine") return has("original") && args["original"].is_string();
+    // A comparison with an original from a file opens that file in the document's place; one
+    // shown in the revised or a new document leaves an untitled result in its place.
+    if (id == "review.compare" || id == "review.combine") {
+        if (has("original") && args["original"].is_string()) return true;
+        const Json* show_in = has("showIn") ? &args["showIn"] : nullptr;
+        return show_in && (*show_in == "revised" || *show_in == "new");
+    }
     if (id == "mailings.finish") return !(args.is_object() && args.contains("path") && args["path"].is_string());
     if (id == "mailings.envelopes") return !(args.is_object() && args.value("add", Json(false)) == Json(true));
     return false;
@@ -272,6 +294,8 @@ bool asks_about_unsaved(std::string_view id, const Json& args) {
 }  // namespace
 
 std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& params) {
+    // With no document open, a command that needs one is refused before any dialog or prompt.
+    if (!document_open() && !works_without_document(id)) return execute(id, params);
     // file.recover without arguments shows the recovery copies first.
     if (id == "file.recover" && !(params.is_object() && !params.empty())) {
         ui.backstage = true;
@@ -403,6 +427,12 @@ std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& comman
 }
 
 std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& params) {
+    // With the document closed, the empty session behind it takes no command that needs one.
+    if (!document_open() && !works_without_document(id)) {
+        std::string message = i18n::t(kNoDocumentOpen);
+        status(message);
+        return std::unexpected(std::move(message));
+    }
     if (id.starts_with("ui.")) return ui_command(id, params);
     if (auto pen = table_pen::toggle(*this, id, params.is_null() ? Json::object() : params)) return std::move(*pen);
     const uint64_t generation = session->document_generation;
@@ -430,7 +460,14 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         if (auto pasted = system_clipboard::fill(platform_hooks.pasteboard, id, args, picture_files))
             return std::move(*pasted);
     last_command_ms = now_ms();
+    const std::optional<std::string> path_before = session->path;
     engine::CmdResult r = session->run(id, args);
+    // A renamed file leaves the recent list; the document's file goes to its front.
+    if (r && id == "file.rename" && path_before && session->path != path_before) {
+        if (user_saved_path == path_before) user_saved_path = session->path;
+        std::erase(ui.recent, base::utf8::sanitize(*path_before));
+    }
+    if (session->path) remember_recent(base::utf8::sanitize(*session->path));
     // Read settings lay the read pages out anew: the reader's place is shown again after it.
     if (id == "view.readTextSize" || id == "view.readColumnWidth" || id == "view.readLineSpacing")
         canvas.read_relayout_pending = true;
@@ -468,6 +505,13 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     follow_caret(id);
     if (host) host->request_repaint();
     return std::move(*r);
+}
+
+void ZuvaApp::remember_recent(const std::string& path) {
+    if (!ui.recent.empty() && ui.recent.front() == path) return;
+    std::erase(ui.recent, path);
+    ui.recent.insert(ui.recent.begin(), path);
+    if (ui.recent.size() > kRecentPaths) ui.recent.resize(kRecentPaths);
 }
 
 void ZuvaApp::follow_caret(std::string_view id) {
@@ -1032,7 +1076,7 @@ void ZuvaApp::handle_request(ControlRequest request) {
             auto r = session->run("file.exportPng", args);
             return reply(r ? control::ok(*r) : control::err(r.error().message()));
         }
-        return fail("not available: page rendering is not built yet");
+        return reply(render_page(*session, count(p, "page").value_or(1), number(p, "scale")));
     }
     if (m == "ui.screenshot") {
         std::optional<std::string> path = text(p, "path");
@@ -1311,13 +1355,22 @@ Json ZuvaApp::inspect() const {
     out["title"] = title_stem();
     out["fileDialog"] = pending_dialog ? Json(file_dialogs::debug_form(pending_dialog->request)) : Json(nullptr);
     out["fileBrowser"] = nullptr;
-    if (file_browser)
+    if (file_browser) {
+        Json entries = Json::array();
+        for (const auto& e : file_browser->entries) entries.push_back(e.folder ? e.name + "/" : e.name);
+        const std::string message = file_browser->message_text();
         out["fileBrowser"] = {{"saving", file_browser->saving()},
                               {"fallback", file_browser->fallback},
                               {"folder", base::utf8::sanitize(file_browser->folder.native())},
                               {"fileName", file_browser->file_name},
+                              {"filter", file_browser->filter},
+                              {"entries", std::move(entries)},
+                              {"message", message.empty() ? Json(nullptr) : Json(message)},
                               {"nameField", file_browser->name_box},
-                              {"accept", file_browser->accept_box}};
+                              {"accept", file_browser->accept_box},
+                              {"cancel", file_browser->cancel_box},
+                              {"window", file_browser->window_box}};
+    }
     out["dirty"] = session->dirty;
     out["documentOpen"] = document_open();
     out["theme"] = {{"dark", theme::applied_dark()}, {"setting", appearance_code(ui.theme)}};

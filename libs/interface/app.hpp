@@ -358,6 +358,10 @@ public:
 private:
     // After a command: whether the canvas brings the caret into view in the next frame.
     void follow_caret(std::string_view id);
+    // Puts a file at the front of the recent documents (unless it is there already), once, and
+    // keeps the newest `kRecentPaths`.
+    static constexpr std::size_t kRecentPaths = 50;
+    void remember_recent(const std::string& path);
     std::optional<Appearance> wanted_appearance() const;
 };
 

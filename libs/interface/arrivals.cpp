@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/ascii.hpp"
+#include "base/utf8.hpp"
 #include "fonts/user.hpp"
 #include "interface/chrome/i18n.hpp"
 
@@ -41,8 +42,18 @@ bool is_picture_name(std::string_view name) {
 
 bool is_spreadsheet_name(std::string_view name) { return ends_with_any(name, {"xlsx", "xlsm", "xls", "ods"}); }
 
-bool keeps_everything(std::string_view name) {
-    return ends_with_any(name, {"docx", "docm", "dotx", "dotm", "json", "odt", "rtf", "xml"});
+bool keeps_everything(std::string_view path) {
+    // The extension of the file's own name: a folder's dot, or a name that is all extension
+    // (".docx"), gives none.
+    const std::filesystem::path leaf = std::filesystem::path(path).filename();
+    if (leaf.empty() || leaf == "..") return false;
+    const std::string name = base::utf8::sanitize(leaf.native());
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    const std::string ext = base::ascii_lower(std::string_view(name).substr(dot + 1));
+    for (std::string_view kept : {"odt", "rtf", "xml", "docx", "docm", "dotx", "dotm", "json"})
+        if (ext == kept) return true;
+    return false;
 }
 
 Command dropped_file(const std::string& path) {

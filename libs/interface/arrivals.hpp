@@ -13,8 +13,10 @@ namespace quirewell::interface::arrivals {
 bool is_picture_name(std::string_view name);
 // A workbook: .xlsx, .xlsm, .xls or .ods, in any ASCII case.
 bool is_spreadsheet_name(std::string_view name);
-// A format that keeps every document feature: .docx, .docm, .dotx, .dotm, .json, .odt, .rtf, .xml.
-bool keeps_everything(std::string_view name);
+// Whether the path's file name is of a format that keeps every document feature: its extension
+// (after the last ".", in any ASCII case) is docx, docm, dotx, dotm, json, odt, rtf or xml. A
+// name whose only "." is its first character has no extension.
+bool keeps_everything(std::string_view path);
 
 // The command a file dropped on the window runs: a picture is inserted, a workbook becomes the
 // recipient list, a font is added, anything else is opened.

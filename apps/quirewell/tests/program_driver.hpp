@@ -109,7 +109,10 @@ inline constexpr uint64_t kSettleFrames = 4;
 
 class Program {
 public:
-    explicit Program(std::vector<std::string> extra_env = {}, std::vector<std::string> args = {}) {
+    // `settings`, when given, names a folder whose files the fresh settings folder starts with
+    // (the settings file of an earlier run, say).
+    explicit Program(std::vector<std::string> extra_env = {}, std::vector<std::string> args = {},
+                     const fs::path& settings = {}) {
         profile_ =
             fs::temp_directory_path() / ("qw-program-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
         // The port is free when chosen, but another process may take it before the program binds
@@ -118,6 +121,7 @@ public:
         for (int attempt = 0; attempt < 4; ++attempt) {
             fs::remove_all(profile_);
             fs::create_directories(profile_);
+            if (!settings.empty()) fs::copy(settings, profile_, fs::copy_options::recursive);
             if (launch(extra_env, args)) break;
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);

@@ -119,6 +119,39 @@ print(json.dumps({"ins": texts('w:ins', 'w:t'), "del": texts('w:del', 'w:delText
     EXPECT_EQ(saved, (Json{{"ins", {"red "}}, {"del", {"brown "}}, {"authors", {"Ode"}}}));
 }
 
+// Compare's default "Show changes in: New document" leaves an untitled result in the open
+// document's place: with unsaved changes it asks first, and Cancel keeps the document as it was.
+TEST(ReviewDialogsProgram, CompareIntoANewDocumentAsksAboutUnsavedChanges) {
+    REQUIRE_DISPLAY();
+    Shots shots("compare-unsaved");
+    const fs::path revised = shots.dir / "revised.txt";
+    std::ofstream(revised) << "The quick red fox";
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.saveAs", {{"path", (shots.dir / "kept.docx").string()}})["ok"], true);
+    ASSERT_EQ(p.call("text.insert", {{"text", "The quick brown fox"}})["ok"], true);
+    ASSERT_EQ(inspect_now(p)["dirty"], true);
+
+    for (const char* answer : {"cancel", "dontSave"}) {
+        EXPECT_EQ(p.call("ui.dialog", {{"name", "compare"}})["result"], (Json{{"dialog", "compare"}}));
+        review_type_into(p, "compare.revised", revised.string());
+        EXPECT_EQ(dialog_now(p)["showIn"], "new");
+        review_click(p, "confirm");
+        const Json asked = dialog_now(p);
+        ASSERT_TRUE(asked.is_object());
+        EXPECT_EQ(asked["dialog"], "saveChanges");
+        EXPECT_EQ(asked["then"], "review.compare");
+        EXPECT_EQ(asked["name"], "kept.docx");
+        ASSERT_EQ(p.call("ui.saveChanges", {{"answer", answer}})["ok"], true);
+        frames(p);
+    }
+    // Cancel changed nothing; Don't Save compared into an untitled document.
+    const Json ui = inspect_now(p);
+    EXPECT_TRUE(ui["dialog"].is_null()) << ui["dialog"].dump();
+    EXPECT_NE(ui["title"], "kept");
+    EXPECT_EQ(ui["dirty"], true);
+}
+
 TEST(ReviewDialogsProgram, AutoCorrectAddsAReplacementThatTypingMakes) {
     REQUIRE_DISPLAY();
     Program p;

@@ -89,5 +89,61 @@ TEST(ScreenshotProgram, AnswersWaitForTheirFrameAndCarryTheFileOrThePicture) {
     fs::remove_all(dir);
 }
 
+// A page rendered without a file comes back in the reply: the same page as the exported picture,
+// except that headers and footers are faded as the canvas shows them beside the body.
+TEST(ScreenshotProgram, RenderWithoutAPathAnswersThePage) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "The body of the report"}})["ok"], true);
+    ASSERT_EQ(p.call("insert.header", {{"text", "HEADER OF EVERY PAGE"}})["ok"], true);
+    const fs::path dir = fs::temp_directory_path() / ("qw-render-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+
+    const Json answer = p.call("ui.render", {{"page", 1}, {"scale", 1}});
+    ASSERT_EQ(answer["ok"], true) << answer.dump();
+    const Json& result = answer["result"];
+    EXPECT_EQ(result["pages"], 1);
+    const auto png = xml::base64::decode(result["png"].get<std::string>());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png_size(*png), (std::pair<uint32_t, uint32_t>(result["width"], result["height"])));
+    std::ofstream(dir / "memory.png", std::ios::binary) << *png;
+    ASSERT_EQ(p.call("ui.render", {{"page", 1}, {"scale", 1}, {"path", (dir / "file.png").string()}})["ok"], true);
+    const auto memory = read_png(dir / "memory.png"), file = read_png(dir / "file.png");
+    ASSERT_TRUE(memory);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(memory->width, file->width);
+    ASSERT_EQ(memory->height, file->height);
+    // Ink above and below a line between the header (in the top margin) and the body: the header
+    // is drawn lighter, the body the same.
+    const int split = memory->height * 3 / 40;
+    auto ink = [](const Picture& pic, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < pic.width; ++x) n += pic.ink(x, y);
+        return n;
+    };
+    EXPECT_GT(ink(*file, 0, split), 50) << "the exported page shows the header";
+    EXPECT_LT(ink(*memory, 0, split), ink(*file, 0, split) / 4) << "the header is faded";
+    EXPECT_GT(ink(*file, split, file->height), 50);
+    EXPECT_EQ(ink(*memory, split, memory->height), ink(*file, split, file->height));
+
+    // Page 0 is the first page, a page beyond the last is refused, the scale is kept within 0.1 and 8.
+    const Json first = p.call("ui.render", {{"page", 0}, {"scale", 1}});
+    ASSERT_EQ(first["ok"], true);
+    EXPECT_EQ(first["result"]["png"], result["png"]);
+    const Json beyond = p.call("ui.render", {{"page", 7}});
+    EXPECT_EQ(beyond["ok"], false);
+    EXPECT_EQ(beyond["error"], "no page 7");
+    const Json large = p.call("ui.render", {{"scale", 100}});
+    ASSERT_EQ(large["ok"], true);
+    EXPECT_EQ(large["result"]["width"], std::min(16000, memory->width * 8));
+    const Json small = p.call("ui.render", {{"scale", -3}});
+    ASSERT_EQ(small["ok"], true);
+    EXPECT_NEAR(small["result"]["width"].get<double>(), memory->width * 0.1, 1.0);
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace quirewell::testing

@@ -16,7 +16,7 @@ layout::DocLayout export_layout(const doc::Document& document, bool balloons) {
     return layout::layout(document, cache, o);
 }
 
-PageImage page_image(const doc::Document& document, const layout::Page& page, float scale) {
+PageImage page_image(const doc::Document& document, const layout::Page& page, float scale, bool dim_header_footer) {
     auto side = [](double pixels) {
         double px = std::ceil(pixels);
         if (!(px > 0)) px = 0;
@@ -27,6 +27,7 @@ PageImage page_image(const doc::Document& document, const layout::Page& page, fl
     out.height = side(std::min<double>(page.h, 1'000'000.0) * scale);
     render::RenderOptions options;
     options.display.markup = true;  // printed pages show tracked changes and comments
+    options.display.dim_header_footer = dim_header_footer;
     render::Rendered r =
         render::render_region(document, page, out.width, out.height, render::Affine::scale(scale, scale), options);
     std::vector<uint8_t> png = r.to_png();

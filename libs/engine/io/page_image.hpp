@@ -20,7 +20,9 @@ struct PageImage {
 layout::DocLayout export_layout(const doc::Document& document, bool balloons);
 
 // One page at `scale` pixels per point: each side rounded up and kept within 1..16,000 pixels,
-// the height taken from at most 1,000,000 points.
-PageImage page_image(const doc::Document& document, const layout::Page& page, float scale);
+// the height taken from at most 1,000,000 points. `dim_header_footer` draws headers and footers
+// faded, as the canvas shows them while the caret is in the body.
+PageImage page_image(const doc::Document& document, const layout::Page& page, float scale,
+                     bool dim_header_footer = false);
 
 }  // namespace quirewell::engine::io

@@ -1,6 +1,6 @@
 // The RTF reader: a tolerant tokenizer over the raw bytes with a bounded group stack, the
 // destinations that route words and text, the head tables, code pages (single-byte Windows
-// pages and the double-byte East Asian ones through ICU), fields, bookmarks, pictures, tables,
+// pages, the DOS and Macintosh pages and the double-byte East Asian ones through ICU), fields, bookmarks, pictures, tables,
 // sections with their headers and footers, and paragraph finishing into an interchange flow.
 #include <unicode/ucnv.h>
 
@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "base/ascii.hpp"
@@ -97,7 +98,6 @@ struct St {
         line = 0;
         line_multiple = in_table = page_break_before = false;
         list_level = 0;
-        code_page.reset();
     }
 };
 
@@ -183,11 +183,68 @@ struct Outcome {
     std::optional<std::string> default_font;
 };
 
-bool is_supported_code_page(std::int32_t cp) {
-    return cp == 874 || (cp >= 1250 && cp <= 1258) || cp == 932 || cp == 936 || cp == 949 || cp == 950;
+// The double-byte East Asian page read in place of a Macintosh one: the Macintosh Japanese,
+// Chinese and Korean pages are the Windows ones apart from a few positions of the lead range.
+std::int32_t double_byte_twin(std::int32_t cp) {
+    switch (cp) {
+    case 10001:
+        return 932;
+    case 10002:
+        return 950;
+    case 10003:
+        return 949;
+    case 10008:
+        return 936;
+    default:
+        return cp;
+    }
 }
 
 bool is_double_byte(std::uint16_t cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
+
+// The characters of the bytes 0x80 to 0xFF of a single-byte DOS or Macintosh code page, made
+// once from ICU's table of it; null for a page ICU has no single-byte table of.
+using HighHalf = std::array<char32_t, 128>;
+const HighHalf* converted_page(std::int32_t cp) {
+    static constexpr std::int32_t kPages[] = {437,   708,   720,   737,   775,   819,   850,   852,  855,
+                                              857,   860,   861,   862,   863,   864,   865,   866,  869,
+                                              10000, 10004, 10005, 10006, 10007, 10029, 10079, 10081};
+    if (std::find(std::begin(kPages), std::end(kPages), cp) == std::end(kPages)) return nullptr;
+    static std::mutex mutex;
+    static std::map<std::int32_t, std::unique_ptr<HighHalf>> pages;
+    std::lock_guard lock(mutex);
+    auto [it, fresh] = pages.try_emplace(cp);
+    if (!fresh) return it->second.get();
+    for (const char* prefix : {"windows-", "ibm-"}) {
+        UErrorCode err = U_ZERO_ERROR;
+        UConverter* conv = ucnv_open((prefix + std::to_string(cp)).c_str(), &err);
+        if (U_FAILURE(err) || !conv) continue;
+        if (ucnv_getMaxCharSize(conv) == 1) {
+            auto table = std::make_unique<HighHalf>();
+            for (int b = 0x80; b < 0x100; ++b) {
+                const char byte = static_cast<char>(b);
+                UChar unit[2];
+                UErrorCode e = U_ZERO_ERROR;
+                ucnv_reset(conv);
+                const int32_t len = ucnv_toUChars(conv, unit, 2, &byte, 1, &e);
+                (*table)[b - 0x80] = U_FAILURE(e) || len != 1 || unit[0] == 0x1A ? U'\uFFFD' : unit[0];
+            }
+            it->second = std::move(table);
+        }
+        ucnv_close(conv);
+        break;
+    }
+    return it->second.get();
+}
+
+// Windows pages from our own tables, the East Asian ones through ICU's converters, the DOS and
+// Macintosh ones through ICU's tables; a Macintosh East Asian page stands for its Windows twin.
+std::optional<std::uint16_t> supported_code_page(std::int32_t cp) {
+    cp = double_byte_twin(cp);
+    if (cp == 874 || (cp >= 1250 && cp <= 1258) || is_double_byte(static_cast<std::uint16_t>(cp)) || converted_page(cp))
+        return static_cast<std::uint16_t>(cp);
+    return std::nullopt;
+}
 
 bool is_lead_byte(std::uint16_t cp, std::uint8_t b) {
     if (cp == 932) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
@@ -196,6 +253,28 @@ bool is_lead_byte(std::uint16_t cp, std::uint8_t b) {
 
 std::optional<std::uint16_t> charset_code_page(std::int32_t charset) {
     switch (charset) {
+    case 77:
+        return supported_code_page(10000);
+    case 78:
+        return supported_code_page(10001);
+    case 79:
+        return supported_code_page(10003);
+    case 80:
+        return supported_code_page(10008);
+    case 81:
+        return supported_code_page(10002);
+    case 83:
+        return supported_code_page(10005);
+    case 84:
+        return supported_code_page(10004);
+    case 85:
+        return supported_code_page(10006);
+    case 86:
+        return supported_code_page(10081);
+    case 88:
+        return supported_code_page(10029);
+    case 89:
+        return supported_code_page(10007);
     case 128:
         return 932;
     case 129:
@@ -222,6 +301,8 @@ std::optional<std::uint16_t> charset_code_page(std::int32_t charset) {
         return 874;
     case 238:
         return 1250;
+    case 255:
+        return supported_code_page(437);
     default:
         return std::nullopt;
     }
@@ -307,6 +388,9 @@ enum class W : std::uint8_t {
     u,
     uc,
     ansicpg,
+    mac,
+    pc,
+    pca,
     deff,
     fldrslt,
     cellx,
@@ -421,6 +505,9 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("u", W::u);
         add("uc", W::uc);
         add("ansicpg", W::ansicpg);
+        add("mac", W::mac);
+        add("pc", W::pc);
+        add("pca", W::pca);
         add("deff", W::deff);
         add("fldrslt", W::fldrslt);
         add("cellx", W::cellx);
@@ -702,6 +789,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
             flush_lead();
             close_group();
             star = group_start = false;
+            if (stack_.empty() && overflow_ == 0) break;  // the document's own group has ended
             continue;
         }
         std::size_t e = pos;
@@ -805,6 +893,7 @@ std::optional<std::uint16_t> Reader::active_code_page() const {
 char32_t Reader::single_byte(std::uint16_t cp, std::uint8_t b) {
     if (b < 0x80) return b;
     if (cp == 874 || (cp >= 1250 && cp <= 1258 && cp != 1252)) return doc::encoding::windows_byte(cp, b);
+    if (const HighHalf* page = converted_page(cp)) return (*page)[b - 0x80];
     if (is_double_byte(cp)) {
         std::string s = decode_pair(cp, b, 0);
         const auto d = base::utf8::decode(s, 0);
@@ -919,7 +1008,7 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
         } else if (name == "fcharset") {
             font_code_page_ = charset_code_page(param);
         } else if (name == "cpg") {
-            if (param > 0 && is_supported_code_page(param)) font_code_page_ = static_cast<std::uint16_t>(param);
+            if (auto cp = supported_code_page(param)) font_code_page_ = cp;
         } else {
             unicode_word(name, has_param, param);
         }
@@ -1113,6 +1202,7 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         auto link = std::move(f.link);
         f = Fmt{};
         f.link = std::move(link);
+        state_.code_page.reset();  // back to the default font's
         state_.hidden = state_.rev_inserted = state_.rev_deleted = false;
         state_.rev_author = state_.rev_author_del = state_.rev_time = state_.rev_time_del = 0;
         return;
@@ -1346,7 +1436,13 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         unicode_word(name, has_param, param);
         return;
     case W::ansicpg:
-        if (is_supported_code_page(p)) doc_code_page_ = static_cast<std::uint16_t>(p);
+        if (auto cp = supported_code_page(p)) doc_code_page_ = *cp;
+        return;
+    case W::mac:
+    case W::pc:
+    case W::pca:
+        // The character set of the file; an \ansicpg that follows names its page exactly.
+        if (auto cp = supported_code_page(info.w == W::mac ? 10000 : info.w == W::pc ? 437 : 850)) doc_code_page_ = *cp;
         return;
     case W::deff:
         default_font_ = p;

@@ -221,6 +221,8 @@ bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine) {
         f.message = r.error().message();
         return false;
     }
+    // Unsaved changes are asked about first: the comparison runs once they are answered.
+    if (r->is_object() && r->contains("pending")) return true;
     app.status(i18n::fmt(i18n::t("Compared: {changes} changes"), {{"changes", std::to_string(compared_changes(*r))}}));
     return true;
 }

@@ -22,6 +22,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {
@@ -33,10 +34,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kRowHeight = 24;
+constexpr float kColumnWidth = 620;
+constexpr float kListHeight = 300;
+constexpr float kTypeWidth = 150;
 
-bool matches(const file_dialogs::Filter& filter, const std::string& name) {
+bool matches(const std::vector<std::string>& extensions, const std::string& name) {
     const auto ext = file_dialogs::name_extension(name);
-    for (const std::string& want : filter.extensions) {
+    for (const std::string& want : extensions) {
         if (want == "*") return true;
         if (ext && base::ascii_lower(*ext) == base::ascii_lower(want)) return true;
     }
@@ -91,74 +95,111 @@ bool text_field(const char* id, std::string& text, float width, bool* changed = 
 
 void FileBrowser::navigate(const fs::path& to) {
     entries.clear();
+    truncated = false;
+    listing_error.reset();
     selected.reset();
-    message.clear();
+    message = std::monostate{};
     folder = to;
     location = base::utf8::sanitize(to.native());
+    static const std::vector<std::string> kNone;
+    const std::vector<std::string>& extensions = filter < filters.size() ? filters[filter].extensions : kNone;
     std::error_code ec;
-    fs::directory_iterator it(to, fs::directory_options::skip_permission_denied, ec);
+    fs::directory_iterator it(to, ec);
     if (ec) {
-        message = i18n::fmt(i18n::t("This folder can't be read: {error}"), {{"error", ec.message()}});
+        listing_error = ec.message();
         return;
     }
-    std::vector<Entry> folders, files;
     std::size_t read = 0;
-    for (; it != fs::directory_iterator() && read < kMaxEntries; it.increment(ec), ++read) {
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
+        if (read == kMaxItemsRead) {
+            truncated = true;
+            break;
+        }
+        ++read;
         fs::path leaf = it->path().filename();
         std::string name = base::utf8::sanitize(leaf.native());
         if (name.empty() || name[0] == '.') continue;
+        // The item's own kind; a link counts as a folder when it leads to one.
         std::error_code kind_ec;
-        if (it->is_directory(kind_ec))
-            folders.push_back({std::move(name), true, std::move(leaf)});
-        else if (filter < filters.size() && matches(filters[filter], name))
-            files.push_back({std::move(name), false, std::move(leaf)});
+        const fs::file_status own = it->symlink_status(kind_ec);
+        if (kind_ec) continue;
+        bool is_dir = fs::is_directory(own);
+        if (fs::is_symlink(own)) is_dir = is_folder(it->path());
+        if (!is_dir && !matches(extensions, name)) continue;
+        if (entries.size() == kMaxEntries) {
+            truncated = true;
+            break;
+        }
+        entries.push_back({std::move(name), is_dir, std::move(leaf)});
     }
-    // Names in letter order whatever their case (alpha2 before Beta), byte by byte after lower-casing;
-    // names alike in that order keep the order of the listing.
-    auto by_name = [](std::vector<Entry>& list) {
-        std::vector<std::pair<std::string, Entry>> keyed;
-        keyed.reserve(list.size());
-        for (auto& e : list) keyed.emplace_back(doc::unicode::to_lower(e.name), std::move(e));
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        list.clear();
-        for (auto& [key, e] : keyed) list.push_back(std::move(e));
-    };
-    by_name(folders);
-    by_name(files);
-    entries = std::move(folders);
-    entries.insert(entries.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+    // Folders first, then by the lower-cased name; entries alike in that keep the listing's order.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) keys.emplace_back(doc::unicode::to_lower(entries[i].name), i);
+    std::stable_sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
+        const bool fa = entries[a.second].folder, fb = entries[b.second].folder;
+        if (fa != fb) return fa;
+        return a.first < b.first;
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));
+    entries = std::move(sorted);
 }
 
-std::optional<fs::path> FileBrowser::accept() {
+std::optional<fs::path> FileBrowser::activate() {
+    const std::optional<fs::path> chosen = std::exchange(selected, std::nullopt);
+    if (chosen && is_folder(*chosen)) {
+        navigate(*chosen);
+        return std::nullopt;
+    }
     // A name as the list shows it stands for that entry, whose own name may not be UTF-8.
     std::optional<fs::path> target;
     const std::string_view typed = base::trim_white_space(file_name);
     for (const Entry& e : entries)
-        if (e.name == typed) {
+        if (!typed.empty() && e.name == typed) {
             target = folder / e.leaf;
             break;
         }
     if (!target) target = resolve(folder, file_name);
     if (!target) return std::nullopt;
     if (is_folder(*target)) {
-        navigate(*target);
         file_name.clear();
+        navigate(*target);
         return std::nullopt;
     }
     std::error_code ec;
     if (!saving()) {
-        if (!fs::is_regular_file(*target, ec)) {
-            message = i18n::t("There is no such file.");
-            return std::nullopt;
-        }
-        return target;
-    }
-    if (!is_folder(target->parent_path())) {
-        message = i18n::t("There is no such folder.");
+        if (fs::is_regular_file(*target, ec)) return target;
+        message = NotFound{std::string(typed)};
         return std::nullopt;
     }
-    return target;
+    // A name without an extension takes the chosen type's.
+    const std::string leaf = base::utf8::sanitize(target->filename().native());
+    if (!file_dialogs::name_extension(leaf) && filter < filters.size() && !filters[filter].extensions.empty() &&
+        filters[filter].extensions.front() != "*")
+        *target += "." + filters[filter].extensions.front();
+    const fs::file_type there = fs::symlink_status(*target, ec).type();
+    if (there == fs::file_type::not_found || there == fs::file_type::none) return target;
+    // Something is there: the second Save with the very same path replaces it.
+    if (const auto* asked = std::get_if<Exists>(&message); asked && asked->path == *target) return target;
+    message = Exists{*target};
+    return std::nullopt;
+}
+
+std::string FileBrowser::message_text(bool* danger) const {
+    if (danger) *danger = true;
+    if (const auto* missing = std::get_if<NotFound>(&message))
+        return i18n::fmt(i18n::t("{name} wasn't found."), {{"name", missing->name}});
+    if (const auto* exists = std::get_if<Exists>(&message))
+        return i18n::fmt(i18n::t("{name} already exists. Choose Save again to replace it."),
+                         {{"name", base::utf8::sanitize(exists->path.filename().native())}});
+    if (listing_error) return i18n::fmt(i18n::t("This folder can't be read: {error}"), {{"error", *listing_error}});
+    if (danger) *danger = false;
+    if (truncated)
+        return i18n::fmt(i18n::t("Showing the first {count} items."), {{"count", std::to_string(entries.size())}});
+    return {};
 }
 
 std::vector<file_dialogs::Filter> save_filters(const std::string& proposed) {
@@ -243,11 +284,22 @@ void entry_rows(const fs::path& folder, const std::vector<Entry>& entries, std::
 }
 
 std::optional<Outcome> show(FileBrowser& b) {
-    std::optional<Outcome> outcome;
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float left = ImGui::GetCursorPosX();
+    // The column's width, whatever its rows hold.
+    ImGui::Dummy(ImVec2(kColumnWidth, 0));
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() - style.ItemSpacing.y);
     if (b.fallback) {
+        ImGui::PushTextWrapPos(left + kColumnWidth);
+        ImGui::PushStyleColor(ImGuiCol_Text, t.text_muted.packed());
         ImGui::TextWrapped(
-            "%s", i18n::t("The system's file dialog isn't available, so this is Velmarrow Dore's own.").c_str());
-        ImGui::Spacing();
+            "%s", i18n::t("The system file dialog isn't available, so Velmarrow Dore shows its own. To get the system "
+                          "dialog, install a file chooser portal (such as xdg-desktop-portal-gtk) or zenity.")
+                      .c_str());
+        ImGui::PopStyleColor();
+        ImGui::PopTextWrapPos();
+        ImGui::Dummy(ImVec2(0, 6 - style.ItemSpacing.y));
     }
     // Toolbar and location.
     const bool has_parent = b.folder.has_parent_path() && b.folder.parent_path() != b.folder;
@@ -257,67 +309,111 @@ std::optional<Outcome> show(FileBrowser& b) {
         if (auto h = home()) b.navigate(*h);
     ImGui::SameLine();
     std::string location = b.location;
-    if (text_field("##location", location, -1.0f)) {
-        if (auto to = resolve(b.folder, location); to && is_folder(*to))
-            b.navigate(*to);
-        else
-            b.message = i18n::t("There is no such folder.");
+    const float location_width = std::max(left + kColumnWidth - ImGui::GetCursorPosX(), 1.0f);
+    const bool location_enter = text_field("##location", location, location_width);
+    if (location_enter) {
+        b.location = location;
+        if (auto to = resolve(b.folder, location)) b.navigate(*to);
     } else {
         b.location = location;
     }
-    // The listing: only its visible rows are built.
+    // The listing, in a field-like frame: only its visible rows are built.
+    ImGui::Dummy(ImVec2(0, 4 - style.ItemSpacing.y));
     RowState rows;
     rows.selected = b.selected;
-    if (ImGui::BeginChild("##entries", ImVec2(0, 280), true)) {
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, t.field.packed());
+    ImGui::PushStyleColor(ImGuiCol_Border, t.field_border.packed());
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 2.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 2));
+    const bool list_shown = ImGui::BeginChild("##entries", ImVec2(kColumnWidth, kListHeight + 4), true);
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor(2);
+    if (list_shown && !b.listing_error) {
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(style.ItemSpacing.x, 0));
         ImGuiListClipper clipper;
-        clipper.Begin(static_cast<int>(std::min<std::size_t>(b.entries.size(), kMaxEntries)), kRowHeight);
+        clipper.Begin(static_cast<int>(b.entries.size()), kRowHeight);
         while (clipper.Step())
             entry_rows(b.folder, b.entries, static_cast<std::size_t>(clipper.DisplayStart),
                        static_cast<std::size_t>(clipper.DisplayEnd), rows);
+        ImGui::PopStyleVar();
     }
     ImGui::EndChild();
+    bool activate = false;
     if (rows.chosen) {
         b.selected = b.folder / rows.chosen->leaf;
         if (!rows.chosen->folder) b.file_name = rows.chosen->name;
+        b.message = std::monostate{};
+        activate = rows.accept;
     }
-    if (rows.open_next)
-        b.navigate(*rows.open_next);
-    else if (rows.accept)
-        if (auto picked = b.accept()) outcome = Outcome{*picked};
-    if (!b.message.empty()) ImGui::TextWrapped("%s", b.message.c_str());
-    // Name, type and the buttons.
+    if (rows.open_next) b.navigate(*rows.open_next);
+    // The message line.
+    bool danger = false;
+    if (const std::string line = b.message_text(&danger); !line.empty()) {
+        ImGui::PushTextWrapPos(left + kColumnWidth);
+        ImGui::PushStyleColor(ImGuiCol_Text, (danger ? t.red : t.text_muted).packed());
+        ImGui::TextWrapped("%s", line.c_str());
+        ImGui::PopStyleColor();
+        ImGui::PopTextWrapPos();
+    }
+    // Name and type.
+    ImGui::Dummy(ImVec2(0, 6 - style.ItemSpacing.y));
+    const std::string name_label = i18n::t("File name:");
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t("File name:").c_str());
+    ImGui::TextUnformatted(name_label.c_str());
     ImGui::SameLine();
     auto drawn_box = [] {
         const ImVec2 a = ImGui::GetItemRectMin(), z = ImGui::GetItemRectMax();
         return std::array<float, 4>{a.x, a.y, z.x - a.x, z.y - a.y};
     };
-    const bool enter = text_field("##file_name", b.file_name, 260);
+    const float name_width = std::max(left + kColumnWidth - ImGui::GetCursorPosX() - 170, 120.0f);
+    if (b.focus_name) {
+        ImGui::SetKeyboardFocusHere();
+        b.focus_name = false;
+    }
+    a11y::label_next(name_label);
+    bool renamed = false;
+    (void)text_field("##file_name", b.file_name, name_width, &renamed);
     b.name_box = drawn_box();
+    if (renamed) {
+        b.selected.reset();
+        b.message = std::monostate{};
+    }
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(-1.0f);
+    ImGui::SetNextItemWidth(kTypeWidth);
     const std::string shown = b.filter < b.filters.size() ? i18n::t(b.filters[b.filter].label) : std::string();
-    const bool type_list_open = widgets::combo_begin("##type", shown.c_str());
+    const bool type_list_open = widgets::combo_begin("##builtin_file_browser_type", shown.c_str());
     if (type_list_open) {
-        for (std::size_t i = 0; i < b.filters.size(); ++i)
+        for (std::size_t i = 0; i < b.filters.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
             if (widgets::selectable(i18n::t(b.filters[i].label).c_str(), i == b.filter) && i != b.filter) {
                 b.filter = i;
                 b.navigate(b.folder);
             }
+            ImGui::PopID();
+        }
         widgets::combo_end();
     }
-    const std::string accept = b.saving() ? i18n::t("Save") : i18n::t("Open");
-    const bool accepted = widgets::button(accept.c_str());
-    b.accept_box = drawn_box();
-    if (accepted || enter)
-        if (auto picked = b.accept()) outcome = Outcome{*picked};
-    ImGui::SameLine();
-    if (widgets::button(i18n::t("Cancel").c_str())) outcome = Outcome{std::nullopt};
-    // Escape cancels as the button does, unless it closes the file-type list.
-    if (!outcome && !type_list_open && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
-        outcome = Outcome{std::nullopt};
-    return outcome;
+    // The keys, then the buttons from the right: Cancel, and Save or Open as the primary one.
+    ImGui::Dummy(ImVec2(0, 8 - style.ItemSpacing.y));
+    bool cancel = false;
+    if (!type_list_open) {
+        cancel = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+        if (!location_enter && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                                ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false)))
+            activate = true;
+    }
+    {
+        dialogs::RightToLeft row;
+        if (row.button(i18n::t("Cancel"))) cancel = true;
+        b.cancel_box = drawn_box();
+        if (row.primary(b.saving() ? i18n::t("Save") : i18n::t("Open"))) activate = true;
+        b.accept_box = drawn_box();
+    }
+    if (cancel) return Outcome{std::nullopt};
+    if (activate)
+        if (auto picked = b.activate()) return Outcome{*picked};
+    return std::nullopt;
 }
 
 }  // namespace file_browser
@@ -326,16 +422,18 @@ void ZuvaApp::file_browser_frame() {
     if (!file_browser) return;
     std::unique_ptr<file_browser::FileBrowser> b = std::move(file_browser);
     const ImGuiViewport* vp = ImGui::GetMainViewport();
+    // Centred 20 points above the middle, and as tall as its body whatever the message line holds.
     ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x / 2, vp->WorkPos.y + vp->WorkSize.y / 2 - 20),
-                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(620, 0), ImGuiCond_Appearing);
+                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     const std::string title = (b->saving() ? i18n::t("Save As") : i18n::t("Open")) + "###builtin_file_browser";
     // The browser is modal: while it is open, keys and clicks reach nothing behind it.
     if (!ImGui::IsPopupOpen(title.c_str())) ImGui::OpenPopup(title.c_str());
     bool open = true;
     std::optional<file_browser::Outcome> outcome;
-    if (ImGui::BeginPopupModal(title.c_str(), &open, ImGuiWindowFlags_NoCollapse)) {
+    if (ImGui::BeginPopupModal(title.c_str(), &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
         outcome = file_browser::show(*b);
+        const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        b->window_box = {at.x, at.y, size.x, size.y};
         if (outcome) ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
     }

@@ -8,13 +8,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "interface/file_view/file_dialogs.hpp"
 
 namespace quirewell::interface::file_browser {
 
-inline constexpr std::size_t kMaxEntries = 100000;
+// A listing reads at most this many items of a folder and lists at most this many entries;
+// beyond either it stops and says how many it shows.
+inline constexpr std::size_t kMaxItemsRead = 100000;
+inline constexpr std::size_t kMaxEntries = 5000;
 
 struct Entry {
     std::string name;  // shown: the entry's name with what is not UTF-8 replaced
@@ -27,6 +31,16 @@ struct Outcome {
     std::optional<std::filesystem::path> path;
 };
 
+// What an activation left to say under the list: nothing, a name that was not found (Open), or
+// a path that exists (Save As), which a second activation with the same path replaces.
+struct NotFound {
+    std::string name;
+};
+struct Exists {
+    std::filesystem::path path;
+};
+using Message = std::variant<std::monostate, NotFound, Exists>;
+
 struct FileBrowser {
     file_dialogs::FileDialogRequest request;
     file_dialogs::AfterPick after;
@@ -36,22 +50,33 @@ struct FileBrowser {
     std::vector<file_dialogs::Filter> filters;
     std::size_t filter = 0;  // the chosen filter
     std::vector<Entry> entries;
+    bool truncated = false;                         // the folder held more than the listing shows
+    std::optional<std::string> listing_error;       // why the folder could not be read
     std::optional<std::filesystem::path> selected;  // the entry chosen last
-    std::string message;                            // why the folder cannot be shown, or why a name was refused
-    std::string location;                           // the typed location
-    // Where the name field and the Save or Open button were drawn last: x, y, width and height
-    // in points, for scripts to click (all zero until the browser has been drawn).
+    Message message;
+    std::string location;    // the typed location
+    bool focus_name = true;  // the name field takes the keyboard on the first frame
+    // Where the name field, the Save or Open and Cancel buttons and the window were drawn last:
+    // x, y, width and height in points, for scripts (all zero until the browser has been drawn).
     std::array<float, 4> name_box{};
     std::array<float, 4> accept_box{};
+    std::array<float, 4> cancel_box{};
+    std::array<float, 4> window_box{};  // the browser's window
 
     bool saving() const { return std::holds_alternative<file_dialogs::Save>(request); }
-    // Lists the folder: folders first, then the files that match the chosen filter, each group
-    // by name; names beginning with "." are left out. An unreadable folder leaves the list empty
-    // and says why in `message`.
+    // Lists the folder: folders first, then the files that match the chosen filter, all by
+    // their lower-cased names; names beginning with "." are left out. A folder that can't be
+    // read leaves the list empty and its error in `listing_error`. Clears the selection and the
+    // message; the typed name and the filter stay.
     void navigate(const std::filesystem::path& to);
-    // The path the typed name picks, or why not: an open needs an existing file, a save a name
-    // in an existing folder (a folder name opens that folder instead).
-    std::optional<std::filesystem::path> accept();
+    // The Open or Save button (or Enter, or a double-clicked file): the picked path, or none
+    // while the browser stays open: a folder opens, an Open of a missing file and a Save As
+    // over an existing one say so (the second Save As of that same path picks it). A Save As
+    // name without an extension takes the chosen filter's first one.
+    std::optional<std::filesystem::path> activate();
+    // The line under the list as shown (translated, its values filled), or empty; `danger` tells
+    // whether it is drawn in the danger colour.
+    std::string message_text(bool* danger = nullptr) const;
 };
 
 // The filters of a save: "*.ext" for the proposed name's extension when it has one, then all files.

@@ -5,6 +5,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/arrivals.hpp"
+#include "interface/availability.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -57,6 +58,110 @@ TEST(Arrivals, AutoSaveRunsOnlyForFilesTheUserSavedThatKeepEverything) {
     EXPECT_FALSE(arrivals::autosave_block(std::string("/home/u/a.docx"), std::string("/home/u/a.docx")));
     EXPECT_FALSE(arrivals::autosave_block(std::string("/home/u/a.ODT"), std::string("/home//u/./a.ODT")))
         << "the same file written another way";
+}
+
+// Only the file's own name counts: a folder's dot or a name that is all extension keeps nothing.
+TEST(Arrivals, KeepsEverythingByTheExtensionOfTheFileName) {
+    struct Case {
+        const char* path;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"REPORT.DOCX", true},
+        {"/d/archive.tar.docx", true},
+        {"notes.Json", true},
+        {"/d/a.odt", true},
+        {"b.rtf", true},
+        {"c.xml", true},
+        {"t.dotm", true},
+        {"report.doc", false},
+        {"notes.txt", false},
+        {"page.html", false},
+        {"/d/plain", false},
+        {"/dir/.docx", false},
+        {".docx", false},
+        {"/d/report.", false},
+        {"/d/site.docx/", false},
+        {"/d/site.docx/..", false},
+        {"/d/x.docx/notes", false},
+        {"", false},
+        {"/d/caf\xE9.DOCX", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(arrivals::keeps_everything(c.path), c.keeps) << c.path;
+}
+
+// The commands that run with no document: the table matched whole and case-sensitively, and
+// every id that begins with "help.".
+TEST(Arrivals, CommandsThatWorkWithoutADocument) {
+    for (const char* id : {"file.new",
+                           "file.open",
+                           "file.close",
+                           "file.options",
+                           "file.setAuthor",
+                           "font.add",
+                           "font.list",
+                           "font.remove",
+                           "view.marks",
+                           "view.ruler",
+                           "view.numeral",
+                           "view.darkMode",
+                           "readAloud.speed",
+                           "readAloud.skipCitations",
+                           "tools.customizeRibbon",
+                           "tools.customizeKeyboard",
+                           "ui.tab",
+                           "ui.dark",
+                           "ui.theme",
+                           "ui.dialog",
+                           "ui.keytips",
+                           "ui.discord",
+                           "ui.language",
+                           "ui.backstage",
+                           "ui.animations",
+                           "ui.closeDialog",
+                           "ui.saveChanges",
+                           "ui.fileBrowser",
+                           "ui.startScreen",
+                           "ui.interfaceSize",
+                           "ui.collapseRibbon",
+                           "ui.openFileDialog",
+                           "ui.makeDefaultApp",
+                           "ui.caretAnimation",
+                           "help.",
+                           "help.about",
+                           "help.x.y"})
+        EXPECT_TRUE(works_without_document(id)) << id;
+    for (const char* id :
+         {"", "help", "Help.about", "file.Open", "ui.backstageX", "file.saveAs", "file.save", "file.print", "file.info",
+          "file.recover", "text.insert", "format.bold", "insert.table", "ui.zoom", "ui.print", "view.zoom", "ui."})
+        EXPECT_FALSE(works_without_document(id)) << id;
+}
+
+// Once the document is closed, the empty session behind it takes no typing or formatting: the
+// command is refused with the reason in the status line until a document is created.
+TEST(Arrivals, ClosedDocumentRefusesCommandsThatNeedOne) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(app.run("file.close", Json{{"force", true}}));
+    ASSERT_FALSE(app.document_open());
+    const std::string refusal = "No document is open. Create a document or open one first.";
+    for (const auto& [id, args] : std::vector<std::pair<const char*, Json>>{{"text.insert", Json{{"text", "typed"}}},
+                                                                            {"format.bold", Json::object()},
+                                                                            {"file.save", Json::object()},
+                                                                            {"ui.print", Json::object()}}) {
+        app.status_message.reset();
+        const auto r = app.run(id, args);
+        ASSERT_FALSE(r) << id;
+        EXPECT_EQ(r.error().message(), refusal) << id;
+        EXPECT_EQ(app.status_message, std::optional<std::string>(refusal)) << id;
+        EXPECT_FALSE(app.execute(id, args)) << id;
+    }
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "kept") << "the hidden session is untouched";
+    EXPECT_FALSE(app.session->dirty);
+    EXPECT_TRUE(app.run("ui.tab", Json{{"tab", "Insert"}})) << "the interface's own switches still work";
+    ASSERT_TRUE(app.run("file.new", Json::object()));
+    ASSERT_TRUE(app.document_open());
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed"}}));
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "typed");
 }
 
 TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {

@@ -298,14 +298,15 @@ TEST(FileBrowser, TypedPathsHomeAndListing) {
     EXPECT_EQ(names, (std::vector<std::string>{"alpha", "zeta", "alpha2.docx", "b.DOCX", "Beta.docx", "c.txt"}))
         << "folders first, each group in letter order whatever the case";
     b.file_name = "zeta";
-    EXPECT_FALSE(b.accept()) << "a folder name opens the folder";
+    EXPECT_FALSE(b.activate()) << "a folder name opens the folder";
     EXPECT_EQ(b.folder, folder / "zeta");
-    b.file_name = "missing.docx";
-    EXPECT_FALSE(b.accept());
-    EXPECT_EQ(b.message, "There is no such file.");
+    EXPECT_EQ(b.file_name, "") << "and empties the name";
+    b.file_name = "  missing.docx ";
+    EXPECT_FALSE(b.activate());
+    EXPECT_EQ(b.message_text(), "missing.docx wasn't found.");
     b.navigate(folder / "not-there");
     EXPECT_TRUE(b.entries.empty());
-    EXPECT_TRUE(b.message.starts_with("This folder can't be read: ")) << b.message;
+    EXPECT_EQ(b.message_text(), "This folder can't be read: No such file or directory");
     EXPECT_EQ(file_browser::save_filters("name").size(), 1u);
 
     // A name that is not UTF-8 is shown mended and opened by its own bytes.
@@ -317,7 +318,93 @@ TEST(FileBrowser, TypedPathsHomeAndListing) {
     ASSERT_NE(shown_entry, b.entries.end());
     EXPECT_EQ(shown_entry->name, "caf\uFFFD.docx");
     b.file_name = shown_entry->name;
-    EXPECT_EQ(b.accept(), std::optional<fs::path>(latin1)) << b.message;
+    EXPECT_EQ(b.activate(), std::optional<fs::path>(latin1)) << b.message_text();
+}
+
+// What a listing holds: hidden items never, files by the chosen type's extensions in any case,
+// links by what they lead to, and at most 5,000 entries with a line that says so.
+TEST(FileBrowser, ListingKeepsToTheTypeHidesDotNamesAndStopsAt5000) {
+    quirewell::testing::TempFolder folder("qw_browser_");
+    fs::create_directories(folder / ".secret");
+    fs::create_directories(folder / "Letters");
+    for (const char* name : {"REPORT.DOCX", "notes.docx.bak", ".docx", "plain"}) std::ofstream(folder / name) << "";
+    fs::create_directory_symlink(folder / "Letters", folder / "to-letters");
+    fs::create_symlink(folder / "gone.docx", folder / "dangling.docx");
+    file_browser::FileBrowser b;
+    b.request = Open{"document"};
+    b.filters = open_filters("document");
+    auto listed = [&](std::size_t filter) {
+        b.filter = filter;
+        b.navigate(folder.path());
+        std::vector<std::string> names;
+        for (const auto& e : b.entries) names.push_back(e.folder ? e.name + "/" : e.name);
+        return names;
+    };
+    ASSERT_EQ(b.filters[1].label, "Dore document");
+    EXPECT_EQ(listed(1), (std::vector<std::string>{"Letters/", "to-letters/", "dangling.docx", "REPORT.DOCX"}));
+    EXPECT_EQ(listed(2), (std::vector<std::string>{"Letters/", "to-letters/", "dangling.docx", "notes.docx.bak",
+                                                   "plain", "REPORT.DOCX"}))
+        << "All files lists every file";
+    EXPECT_EQ(b.message_text(), "");
+    b.filter = 7;
+    b.navigate(folder.path());
+    EXPECT_EQ(b.entries.size(), 2u) << "a filter index past the list lists folders only";
+
+    quirewell::testing::TempFolder many("qw_browser_many_");
+    for (int i = 0; i < 6000; ++i) std::ofstream(many / ("f" + std::to_string(i) + ".docx")) << "";
+    fs::create_directories(many / "zz-folder");
+    b.filter = 0;
+    b.navigate(many.path());
+    ASSERT_EQ(b.entries.size(), 5000u);
+    EXPECT_TRUE(b.truncated);
+    EXPECT_EQ(b.message_text(), "Showing the first 5000 items.");
+    bool danger = true;
+    (void)b.message_text(&danger);
+    EXPECT_FALSE(danger) << "the count is no error";
+    for (std::size_t i = 1; i < b.entries.size(); ++i) {
+        const auto& x = b.entries[i - 1];
+        const auto& y = b.entries[i];
+        ASSERT_TRUE(x.folder > y.folder || (x.folder == y.folder && x.name <= y.name)) << x.name << " " << y.name;
+    }
+}
+
+// Save As: a name without an extension takes the chosen type's, a name that is taken asks once
+// and is replaced on the second Save with the same path; Open of a missing name says so.
+TEST(FileBrowser, SaveAsAddsTheExtensionAndAsksBeforeReplacing) {
+    quirewell::testing::TempFolder folder("qw_browser_");
+    std::ofstream(folder / "taken.docx") << "old";
+    std::ofstream(folder / "other.docx") << "old";
+    file_browser::FileBrowser b;
+    b.request = Save{"Document1.docx"};
+    b.filters = file_browser::save_filters("Document1.docx");
+    b.navigate(folder.path());
+    struct Case {
+        std::size_t filter;
+        std::string typed;
+        fs::path want;
+    };
+    const Case cases[] = {
+        {0, "draft", folder / "draft.docx"},
+        {1, "draft", folder / "draft"},
+        {0, ".profile", folder / ".profile.docx"},
+        {0, "a.txt", folder / "a.txt"},
+        {0, "  sub.dir/../spaced ", folder / "sub.dir/../spaced.docx"},
+    };
+    for (const Case& c : cases) {
+        b.filter = c.filter;
+        b.file_name = c.typed;
+        EXPECT_EQ(b.activate(), std::optional<fs::path>(c.want)) << c.typed << " " << b.message_text();
+    }
+    b.filter = 0;
+    b.file_name = "taken";
+    EXPECT_EQ(b.activate(), std::nullopt);
+    EXPECT_EQ(b.message_text(), "taken.docx already exists. Choose Save again to replace it.");
+    b.file_name = "other.docx";
+    EXPECT_EQ(b.activate(), std::nullopt) << "another name asks again";
+    EXPECT_EQ(b.message_text(), "other.docx already exists. Choose Save again to replace it.");
+    EXPECT_EQ(b.activate(), std::optional<fs::path>(folder / "other.docx")) << "the second Save replaces it";
+    b.navigate(folder.path());
+    EXPECT_EQ(b.message_text(), "") << "navigating clears the question";
 }
 
 }  // namespace

@@ -81,6 +81,30 @@ TEST(SavePrompt, CompareWithAnotherOriginalAsksFirst) {
     }
 }
 
+// A comparison shown in the revised or a new document leaves an untitled result in the open
+// document's place, so unsaved changes are asked about first; one shown in the original isn't.
+TEST(SavePrompt, CompareIntoANewDocumentAsksFirst) {
+    for (const char* show_in : {"new", "revised"}) {
+        Shell s;
+        s.app.session->path = "/nowhere/kept.docx";
+        const Json args{{"text", "unsaved words, revised"}, {"showIn", show_in}};
+        EXPECT_EQ(*s.app.run("review.compare", args), (Json{{"pending", "saveChanges"}})) << show_in;
+        ASSERT_TRUE(s.prompt());
+        EXPECT_EQ(s.prompt()->then, "review.compare");
+        EXPECT_EQ(s.answer("cancel"), (Json{{"done", false}}));
+        EXPECT_EQ(s.app.session->path, std::optional<std::string>("/nowhere/kept.docx")) << "cancel compares nothing";
+        EXPECT_EQ(*s.app.run("review.compare", args), (Json{{"pending", "saveChanges"}}));
+        const Json done = s.answer("dontSave");
+        ASSERT_TRUE(done.is_object()) << done.dump();
+        EXPECT_EQ(done["result"]["changes"], 1) << done.dump();
+        EXPECT_FALSE(s.app.session->path) << "the result is untitled";
+    }
+    Shell s;
+    const auto r = s.app.run("review.compare", Json{{"text", "unsaved words, revised"}, {"showIn", "original"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ((*r)["changes"], 1);
+}
+
 TEST(SavePrompt, AFailedSaveKeepsTheDocumentAndAsksAgain) {
     Shell s;
     s.app.session->path = "/nonexistent-qw-folder/Document1.docx";  // a folder that does not exist

@@ -14,6 +14,7 @@
 #include "engine/settings/ribbon.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/availability.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -221,8 +222,7 @@ bool not_built(const engine::CommandSpec* record, std::string_view id) {
 
 std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id) {
     const auto* record = app.session->registry->get(id);
-    if (!app.document_open() && !id.starts_with("ui.") && id != "file.new" && id != "file.open")
-        return i18n::t("No document is open.");
+    if (!app.document_open() && !works_without_document(id)) return i18n::t("No document is open.");
     if (not_built(record, id)) return i18n::t("This command is not built yet.");
     if (record && record->enabled)
         if (auto reason = record->enabled(*app.session)) return std::string(*reason);

@@ -1,0 +1,284 @@
+// The program's own file browser, shown when the desktop offers no file dialog: Save As asks
+// before it replaces a file and gives a bare name the type's extension, Open says which name
+// wasn't found, a big folder lists its first 5,000 entries and says so, and the buttons stay
+// inside the window whatever the message line holds. Then the recent documents that opening and
+// saving leave on File › Open, kept in the settings file for the next run, and what a closed
+// document still takes.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "program_driver.hpp"
+#include "screenshot.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+Json centre(const Json& box) {
+    return Json{{"x", box[0].get<double>() + box[2].get<double>() / 2},
+                {"y", box[1].get<double>() + box[3].get<double>() / 2}};
+}
+
+// The browser once it has been drawn (its name field has a size), or null.
+Json browser_shown(Program& p) {
+    Json browser;
+    until([&] {
+        browser = inspect_after_frame(p)["fileBrowser"];
+        return browser.is_object() && browser["nameField"][2].get<double>() > 0;
+    });
+    return browser;
+}
+
+// Replaces the typed name: a click in the field, Mod+A, the text.
+void type_name(Program& p, const Json& browser, const std::string& name) {
+    p.call("ui.click", centre(browser["nameField"]));
+    p.call("ui.key", {{"key", "A"}, {"cmd", true}});
+    p.call("ui.text", {{"text", name}});
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == name; }));
+}
+
+// The Open or Save and the Cancel button lie inside the browser's window, Cancel at the right,
+// and the picture shows the primary button on the accent fill and Cancel off it.
+void expect_buttons_inside(const Json& browser, const Picture& pic) {
+    const Json& w = browser["window"];
+    const double right = w[0].get<double>() + w[2].get<double>(), bottom = w[1].get<double>() + w[3].get<double>();
+    for (const char* button : {"accept", "cancel"}) {
+        const Json& b = browser[button];
+        EXPECT_GE(b[0].get<double>(), w[0].get<double>()) << button;
+        EXPECT_LE(b[0].get<double>() + b[2].get<double>(), right) << button;
+        EXPECT_LE(b[1].get<double>() + b[3].get<double>(), bottom) << button << " lies below the window's edge";
+        EXPECT_GT(b[2].get<double>(), 0) << button;
+    }
+    EXPECT_LT(browser["accept"][0].get<double>(), browser["cancel"][0].get<double>()) << "Cancel at the right";
+    auto fill = [&](const char* button) {
+        const Json& b = browser[button];
+        return pic.at(static_cast<int>(b[0].get<double>()) + 3,
+                      static_cast<int>(b[1].get<double>() + b[3].get<double>() / 2));
+    };
+    // The accent, or its stronger shade under the pointer.
+    auto accent = [](uint32_t c) { return c == 0x3B5BDBu || c == 0x2B47B5u; };
+    EXPECT_TRUE(accent(fill("accept"))) << std::hex << fill("accept") << ": the primary button";
+    EXPECT_FALSE(accent(fill("cancel"))) << std::hex << fill("cancel");
+}
+
+std::string head(const fs::path& file, std::size_t n) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(n, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(n));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+TEST(FileBrowserProgram, SaveAsAsksBeforeReplacingAndAddsTheExtension) {
+    REQUIRE_DISPLAY();
+    Shots shots("browser-save");
+    const fs::path taken = shots.dir / "taken.docx";
+    std::ofstream(taken) << "an older file";
+    // The browser starts in the home folder: the shots' folder, where the program may write.
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(p.call("text.insert", {{"text", "Words worth keeping"}})["ok"], true);
+
+    // Save As with no desktop dialog: the browser stands in, saying why.
+    ASSERT_EQ(p.call("file.saveAs")["ok"], true);
+    Json browser = browser_shown(p);
+    ASSERT_TRUE(browser.is_object());
+    EXPECT_EQ(browser["saving"], true);
+    EXPECT_EQ(browser["fallback"], true);
+    EXPECT_EQ(browser["folder"], shots.dir.string());
+    EXPECT_EQ(browser["fileName"], "Document1.docx");
+    EXPECT_EQ(browser["entries"], (Json{"taken.docx"}));
+    auto pic = shots.take(p, "save-as");
+    ASSERT_TRUE(pic);
+    expect_buttons_inside(browser, *pic);
+
+    // A name that is taken: the first Save asks, the file stays as it was.
+    type_name(p, browser, "taken");
+    p.call("ui.click", centre(browser["accept"]));
+    EXPECT_TRUE(until([&] {
+        browser = inspect_after_frame(p)["fileBrowser"];
+        return browser["message"] == "taken.docx already exists. Choose Save again to replace it.";
+    })) << browser.dump();
+    EXPECT_EQ(head(taken, 100), "an older file");
+    pic = shots.take(p, "save-as-asks");
+    ASSERT_TRUE(pic);
+    browser = inspect_after_frame(p)["fileBrowser"];
+    expect_buttons_inside(browser, *pic);
+
+    // The second Save replaces it.
+    p.call("ui.click", centre(browser["accept"]));
+    Json ui;
+    EXPECT_TRUE(until([&] {
+        ui = inspect_after_frame(p);
+        return ui["fileBrowser"].is_null();
+    }));
+    EXPECT_EQ(head(taken, 2), "PK") << "a Dore document now";
+    EXPECT_EQ(ui["title"], "taken");
+    EXPECT_EQ(ui["dirty"], false);
+
+    // A bare name takes the extension of the type shown.
+    ASSERT_EQ(p.call("file.saveAs")["ok"], true);
+    browser = browser_shown(p);
+    ASSERT_TRUE(browser.is_object());
+    type_name(p, browser, "draft");
+    p.call("ui.click", centre(browser["accept"]));
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
+    EXPECT_EQ(head(shots.dir / "draft.docx", 2), "PK");
+    EXPECT_FALSE(fs::exists(shots.dir / "draft"));
+    EXPECT_EQ(inspect_after_frame(p)["title"], "draft");
+}
+
+TEST(FileBrowserProgram, OpenSaysWhatWasntFoundAndShowsTheFirst5000) {
+    REQUIRE_DISPLAY();
+    Shots shots("browser-open");
+    for (int i = 0; i < 6000; ++i) std::ofstream(shots.dir / ("n" + std::to_string(10000 + i) + ".docx")) << "";
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.fileBrowser", {{"purpose", "document"}})["result"]["open"], true);
+    Json browser = browser_shown(p);
+    ASSERT_TRUE(browser.is_object());
+    ASSERT_EQ(browser["entries"].size(), 5000u);
+    for (std::size_t i = 1; i < 5000; ++i)
+        ASSERT_LT(browser["entries"][i - 1].get<std::string>(), browser["entries"][i].get<std::string>()) << i;
+    EXPECT_EQ(browser["message"], "Showing the first 5000 items.");
+    auto pic = shots.take(p, "open-5000");
+    ASSERT_TRUE(pic);
+    expect_buttons_inside(browser, *pic);
+
+    // The name field has the keyboard from the start.
+    ASSERT_EQ(p.call("ui.text", {{"text", "x"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == "x"; }));
+    type_name(p, browser, "  missing.docx ");
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    EXPECT_TRUE(until([&] {
+        browser = inspect_after_frame(p)["fileBrowser"];
+        return browser["message"] == "missing.docx wasn't found.";
+    })) << browser.dump();
+    pic = shots.take(p, "open-not-found");
+    ASSERT_TRUE(pic);
+    expect_buttons_inside(inspect_after_frame(p)["fileBrowser"], *pic);
+
+    p.call("ui.click", centre(browser["cancel"]));
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
+}
+
+// The top of the first row of the recent list on File › Open, from its icon's accent colour in
+// the page column (the list starts below the Browse button), or -1.
+int first_recent_row(const Picture& pic) {
+    for (int y = 60; y < pic.height; ++y)
+        for (int x = 247; x <= 269; ++x)
+            if (pic.at(x, y) == 0x3B5BDBu) return y - 9;
+    return -1;
+}
+
+// Opening and saving put the file at the front of the recent list (once; saving the file at the
+// front again doesn't reorder it); File › Open lists them and opens one on a click; the settings
+// file keeps them for the next run.
+TEST(RecentDocumentsProgram, ComeFromOpeningAndSavingAndStayForTheNextRun) {
+    REQUIRE_DISPLAY();
+    Shots shots("recent");
+    const fs::path first = shots.dir / "first.docx", notes = shots.dir / "notes.txt";
+    std::ofstream(notes) << "plain notes";
+    const fs::path kept = shots.dir / "profile";
+    {
+        Program p({"TMPDIR=" + shots.dir.string()});
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+        auto recent = [&] { return inspect_after_frame(p)["ui"]["recent"]; };
+        EXPECT_EQ(recent(), Json::array());
+        ASSERT_EQ(p.call("text.insert", {{"text", "First words"}})["ok"], true);
+        ASSERT_EQ(p.call("file.saveAs", {{"path", first.string()}})["ok"], true);
+        EXPECT_EQ(recent(), (Json{first.string()}));
+        ASSERT_EQ(p.call("file.open", {{"path", notes.string()}})["ok"], true);
+        EXPECT_EQ(recent(), (Json{notes.string(), first.string()}));
+        ASSERT_EQ(p.call("file.open", {{"path", first.string()}})["ok"], true);
+        ASSERT_EQ(p.call("text.insert", {{"text", "More "}})["ok"], true);
+        ASSERT_EQ(p.call("file.save")["ok"], true);
+        EXPECT_EQ(recent(), (Json{first.string(), notes.string()}));
+
+        ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "open"}})["ok"], true);
+        frames(p);
+        auto pic = shots.take(p, "open-recent");
+        ASSERT_TRUE(pic);
+        const int top = first_recent_row(*pic);
+        ASSERT_GT(top, 0) << "a recent row is drawn";
+        // The second row opens notes.txt and closes the File view.
+        p.call("ui.click", {{"x", 400}, {"y", top + 40 + 20}});
+        Json ui;
+        EXPECT_TRUE(until([&] {
+            ui = inspect_after_frame(p);
+            return ui["title"] == "notes";
+        })) << ui["title"];
+        EXPECT_EQ(ui["ui"]["backstage"], false);
+        EXPECT_EQ(ui["ui"]["recent"], (Json{notes.string(), first.string()}));
+        ASSERT_EQ(p.quit(), std::optional<int>(0));
+        const Json stored = Json::parse(std::ifstream(p.profile() / "ui.json"));
+        EXPECT_EQ(stored["recent"], (Json{notes.string(), first.string()}));
+        fs::create_directories(kept);
+        fs::copy_file(p.profile() / "ui.json", kept / "ui.json");
+    }
+    // The next run lists them on File › Open from its settings.
+    Program again({}, {}, kept);
+    ASSERT_TRUE(again.started());
+    EXPECT_EQ(inspect_after_frame(again)["ui"]["recent"], (Json{notes.string(), first.string()}));
+    ASSERT_EQ(again.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(again.call("ui.backstage", {{"value", true}, {"page", "open"}})["ok"], true);
+    frames(again);
+    auto pic = shots.take(again, "open-recent-next-run");
+    ASSERT_TRUE(pic);
+    EXPECT_GT(first_recent_row(*pic), 0);
+}
+
+// With the document closed, typing and formatting reach nothing: each such command is refused
+// with the reason, also in the status line, and the empty session behind stays untouched; the
+// commands that need no document still run, and a new document takes typing again.
+TEST(NoDocumentProgram, CommandsThatNeedADocumentAreRefused) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.close", {{"force", true}})["ok"], true);
+    Json ui = inspect_after_frame(p);
+    ASSERT_EQ(ui["documentOpen"], false);
+    ASSERT_EQ(ui["dirty"], false);
+    const std::string refusal = "No document is open. Create a document or open one first.";
+    for (const auto& [id, args] :
+         std::vector<std::pair<std::string, Json>>{{"text.insert", {{"text", "typed"}}},
+                                                   {"format.bold", Json::object()},
+                                                   {"para.align", {{"align", "center"}}},
+                                                   {"insert.table", {{"rows", 2}, {"cols", 2}}},
+                                                   {"file.save", Json::object()},
+                                                   {"file.saveAs", Json::object()},
+                                                   {"file.print", Json::object()},
+                                                   {"file.info", Json::object()}}) {
+        const Json r = p.call(id, args);
+        EXPECT_EQ(r["ok"], false) << id;
+        EXPECT_EQ(r["error"], refusal) << id;
+    }
+    ASSERT_EQ(p.call("ui.text", {{"text", "keys"}})["ok"], true);
+    ui = inspect_after_frame(p);
+    EXPECT_EQ(ui["status"], refusal);
+    EXPECT_EQ(ui["dirty"], false) << "nothing ran on the hidden session";
+    EXPECT_EQ(ui["documentOpen"], false);
+    EXPECT_EQ(p.call("ui.tab", {{"tab", "View"}})["ok"], true);
+    EXPECT_EQ(p.call("view.ruler", Json::object())["ok"], true);
+
+    ASSERT_EQ(p.call("file.new")["ok"], true);
+    ASSERT_EQ(p.call("text.insert", {{"text", "typed"}})["ok"], true);
+    ui = inspect_after_frame(p);
+    EXPECT_EQ(ui["documentOpen"], true);
+    EXPECT_EQ(ui["dirty"], true);
+}
+
+}  // namespace
