@@ -128,6 +128,7 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         ImGui::SetCursorScreenPos(p);
         ImGui::PushID(static_cast<int>(i));
         bool clicked = ImGui::InvisibleButton(tab.name.c_str(), ImVec2(w, kTabStripHeight));
+        app.ribbon_tab_rects.emplace_back(tab.name, ScreenRect{p.x, p.y, w, kTabStripHeight});
         bool hovered = ImGui::IsItemHovered();
         if (noting)
             a11y::note(ImGui::GetID(tab.name.c_str()),
@@ -404,6 +405,7 @@ float show(ZuvaApp& app, const theme::Tokens& t, float top, float width) {
     const std::vector<TabItem> list = tab_list(entries, contextual_tabs(*app.session));
     if (std::string chosen = chosen_tab(list, app.ui.tab); chosen != app.ui.tab) app.ui.tab = chosen;
     app.ribbon_tabs.clear();
+    app.ribbon_tab_rects.clear();
     for (const auto& item : list) app.ribbon_tabs.push_back(item.name);
     tab_row(app, t, list, top, width);
     if (app.ui.ribbonCollapsed) return kTabStripHeight;
