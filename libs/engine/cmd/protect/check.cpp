@@ -71,9 +71,11 @@ std::expected<void, CmdError> refuse_untracked(const Session& s, std::string_vie
 }
 
 namespace {
-// The document with every tracked change rejected.
+// The document with every tracked change rejected. The scratch session starts on a blank
+// document, so that it passes over the whole of `d` only to reject.
 doc::Document rejected(const doc::Document& d) {
-    Session scratch{d, Registry{}};
+    Session scratch{doc::Document::from_text(""), Registry{}};
+    scratch.doc = d;
     scratch.doc.settings.protection.reset();
     (void)review::resolve_all(scratch, false);
     return std::move(scratch.doc);
