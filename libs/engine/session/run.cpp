@@ -105,7 +105,8 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         }
         const std::size_t steps = undo_stack.size();
         const Undo* newest = undo_stack.empty() ? nullptr : undo_stack.back().get();
-        if (!(join && !undo_stack.empty())) checkpoint(name);
+        // A command that continues one which changed nothing has no step of that gesture to join.
+        if (!(join && !undo_stack.empty() && !unopened_step)) checkpoint(name);
         if (undo_stack.size() != steps || (!undo_stack.empty() && undo_stack.back().get() != newest))
             rollback->step = undo_stack.back();  // holds the document as it is now
         else
@@ -125,7 +126,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     // leaves as it was.
     const Selection before = selection;
     const bool was_dirty = dirty;
-    const uint64_t generation = edit_generation;
+    const uint64_t generation = edit_generation, document_was = document_generation;
 
     // 12. Handler.
     CmdResult result = cmd::column::dispatch(*this, *command, args);
@@ -141,7 +142,8 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     // A document-changing command that left the document as it was (a query form, a setting given
     // the value it has) is no edit: its undo step goes and the document stays as clean as it was.
     // Documents share their blocks, so comparing them mostly compares the handles of their stories.
-    const bool changed = before_doc && !(doc == *before_doc);
+    // A document the handler put in place of the open one (a new history begun) counts as changed.
+    const bool changed = before_doc && (document_generation != document_was || !(doc == *before_doc));
     // A handler may have laid out what it made on the way; a layout kept of that must not pass
     // for the document put back.
     auto forget_handler_edits = [&] {
@@ -149,6 +151,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         if (edit_generation != generation) ++edit_generation;
     };
     if (result && changes && !changed) {
+        if (rollback->step) unopened_step = true;
         undo_stack = std::move(rollback->undo_stack);
         redo_stack = std::move(rollback->redo_stack);
         typing_run = rollback->typing_run;
@@ -186,7 +189,10 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     }
 
     // 14. Success.
-    if (changed) dirty = true;
+    if (changed) {
+        dirty = true;
+        unopened_step = false;
+    }
     clamp_selection();
     const bool moved = selection != before;
     if (!changed && moved) typing_run = false;

@@ -469,6 +469,25 @@ TEST_F(RunTest, JoinPreviousMergesIntoTheNewestStep) {
     EXPECT_EQ(s.undo_stack.size(), 2u);
 }
 
+// A gesture whose first command changes nothing (a dialog's setting already so) opens its undo
+// step with the next command it runs, which would otherwise join an older, unrelated step.
+TEST_F(RunTest, AGestureThatBeginsWithNoChangeOpensItsStepLater) {
+    ASSERT_TRUE(run("x.insert", {{"text", "a"}}));
+    ASSERT_TRUE(run("x.noop"));
+    s.join_previous = true;
+    ASSERT_TRUE(run("x.insert", {{"text", "b"}}));
+    s.join_previous = true;
+    ASSERT_TRUE(run("x.insert", {{"text", "c"}}));
+    s.join_previous = true;
+    ASSERT_TRUE(run("x.noop"));  // joins: nothing to open
+    s.join_previous = true;
+    ASSERT_TRUE(run("x.insert", {{"text", "d"}}));
+    ASSERT_EQ(s.undo_stack.size(), 2u);
+    EXPECT_EQ(text(0), "abcdalpha");
+    ASSERT_TRUE(run("edit.undo"));
+    EXPECT_EQ(text(0), "aalpha");
+}
+
 TEST_F(RunTest, SelectionIsClampedAfterEveryCommand) {
     ASSERT_TRUE(run("caret.move", {{"block", 99}, {"off", 99}}));
     EXPECT_EQ(s.selection.focus, doc::Pos::body(4, 7));  // end of "epsilon"

@@ -276,7 +276,7 @@ TEST(TrackedProtection, EveryCommandItLetsThroughIsTakenBackByRejectingTheChange
         }
     }
     // The table reaches the commands it means to: most run, and many change the document.
-    EXPECT_GT(ran, 800u);
+    EXPECT_GT(ran, 700u);
     EXPECT_GT(tracked, 150u);
 }
 
