@@ -302,5 +302,55 @@ TEST(TrackedProtection, UpdatingTheContentsIsRefusedOrTracked) {
     }
 }
 
+// The entries of the table of contents: the texts of the paragraphs styled "TOC1" to "TOC9".
+std::vector<std::string> toc_entries(const doc::Document& d) {
+    std::vector<std::string> out;
+    for (const doc::Path& path : d.para_paths(doc::StoryRef::Body()))
+        if (const auto* p = d.para(doc::StoryRef::Body(), path);
+            p && p->props->style && p->props->style->starts_with("TOC") && p->props->style->size() == 4)
+            out.push_back(p->plain_text());
+    return out;
+}
+
+// Where every heading has its entry's bookmark already, the update is recorded: the old entries
+// as tracked deletions, the new ones as insertions. Rejecting gives the old table back,
+// accepting leaves the new one alone; a second update replaces its own entries outright.
+TEST(TrackedProtection, UpdatingTheContentsIsTrackedWhereItCanBe) {
+    Session s{doc::Document::from_text("Contents\nFirst topic\nSome text.\nSecond topic\nMore text.")};
+    for (const char* heading : {"First topic", "Second topic"}) {
+        s.selection = Selection::caret(find(s, heading));
+        must(s, "para.heading1");
+    }
+    s.selection = Selection::caret(find(s, "Contents"));
+    must(s, "references.toc");
+    must(s, "review.restrict", json{{"mode", "trackedChanges"}});
+    const std::string want = settled(s.doc);
+    const std::vector<std::string> old_entries = toc_entries(s.doc);
+    ASSERT_EQ(old_entries.size(), 2u);
+    // The heading, which comes after the entry naming it.
+    const doc::Pos entry = find(s, "Second topic");
+    doc::Pos at = entry;
+    for (uint32_t b = entry.path.last() + 1; b < s.doc.body.size(); ++b)
+        if (const auto* p = s.doc.para(doc::StoryRef::Body(), doc::Path::top(b));
+            p && p->plain_text() == "Second topic")
+            at = doc::Pos::body(b, p->text.size());
+    ASSERT_NE(at, entry);
+    s.selection = Selection::caret(at);
+    must(s, "text.insert", json{{"text", " revised"}});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        must(s, "references.updateToc");
+        EXPECT_EQ(toc_entries(s.doc).size(), 4u) << "the old entries stay, deleted";
+        EXPECT_EQ(settled(s.doc), want);
+    }
+    Session accepted{s.doc};
+    ASSERT_TRUE(accepted.run("review.restrict", json{{"stop", true}}));
+    ASSERT_TRUE(accepted.run("review.acceptAll", json::object()));
+    const std::vector<std::string> entries = toc_entries(accepted.doc);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0], old_entries[0]);
+    EXPECT_TRUE(entries[1].starts_with("Second topic revised")) << entries[1];
+}
+
 }  // namespace
 }  // namespace quirewell::engine
