@@ -168,7 +168,7 @@ Response large_split(ZuvaApp& app, std::string_view icon, std::string_view capti
     if (noting) a11y::note(run_id, button);
     keytip_badge(r.rect, command, tip);
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    // Each part lights up on its own; the other shows a faint outline that it belongs with it.
+    // Each part lights up on its own, inside a faint outline of the whole button.
     const auto part = [&](const ImVec2& a, const ImVec2& b, bool hovered, bool held, ImDrawFlags corners) {
         if (held)
             dl->AddRectFilled(a, b, t.pressed.packed(), 4, corners);
