@@ -184,9 +184,9 @@ TEST(RibbonClicksProgram, EdgeCuesTakeClicksOnTheirWholeFace) {
     }
 }
 
-// Escape closes the innermost open menu and does nothing else: the right-click menu of the
-// pages closes and the caret stays (in a header, the header stays open for typing); a ribbon
-// menu closes and the next Escape is the pages' again.
+// Escape closes the innermost open menu, pop-up or key-tip level and does nothing else: the
+// right-click menu of the pages closes and the caret stays (in a header, the header stays open
+// for typing, and so it does when Escape ends key tips); a ribbon menu closes.
 TEST(RibbonClicksProgram, EscapeClosesTheInnermostMenuAndNothingElse) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
@@ -229,6 +229,13 @@ TEST(RibbonClicksProgram, EscapeClosesTheInnermostMenuAndNothingElse) {
             if (part["kind"] == "header") header = part;
         return header.is_object() && header["text"] == "Header";
     })) << header.dump();
+    // Key tips are a level of their own: Escape ends them and leaves the header open.
+    call_ok(p, "ui.key", {{"key", "F10"}});
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "tabs"; }));
+    call_ok(p, "ui.key", {{"key", "Escape"}});
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "off"; }));
+    frames(p);
+    EXPECT_NE(run(p, "document.selection")["result"]["focus"]["story"], "body") << "the header stays open";
     // The next Escape is the header's own: it closes the header.
     call_ok(p, "ui.key", {{"key", "Escape"}});
     EXPECT_TRUE(until([&] { return run(p, "document.selection")["result"]["focus"]["story"] == "body"; }));
