@@ -89,7 +89,12 @@ TEST(NotesProgram, ANoteIsRefusedOutsideTheMainText) {
     call_ok(p, "insert.header", Json::object());
     ASSERT_TRUE(until([&] { return call_ok(p, "document.selection")["focus"]["story"] != "body"; }))
         << "the caret is in the header";
+    wait_for_keyboard(p);
     type_text(p, "Head");
+    ASSERT_TRUE(until([&] {
+        const Json h = parts_of(p, "header");
+        return h.size() == 1 && h[0]["text"] == "Head";
+    })) << parts_of(p, "header").dump();
     // The chord puts no mark in the header; the References tab's button says why.
     call_ok(p, "ui.key", {{"key", "F"}, {"ctrl", true}, {"alt", true}});
     frames(p);
@@ -109,9 +114,10 @@ TEST(NotesProgram, ANoteIsRefusedOutsideTheMainText) {
     EXPECT_TRUE(parts_of(p, "footnote").empty()) << "no note was made";
     // The keyboard is back in the header: what is typed goes on there.
     type_text(p, "er");
-    const Json headers = parts_of(p, "header");
-    ASSERT_EQ(headers.size(), 1u);
-    EXPECT_EQ(headers[0]["text"], "Header");
+    EXPECT_TRUE(until([&] {
+        const Json h = parts_of(p, "header");
+        return h.size() == 1 && h[0]["text"] == "Header";
+    })) << parts_of(p, "header").dump();
 }
 
 }  // namespace

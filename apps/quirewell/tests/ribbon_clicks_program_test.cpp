@@ -214,21 +214,21 @@ TEST(RibbonClicksProgram, EscapeClosesTheInnermostMenuAndNothingElse) {
     ASSERT_EQ(run(p, "insert.header")["ok"], true);
     ASSERT_TRUE(until([&] { return run(p, "document.selection")["result"]["focus"]["story"] != "body"; }));
     wait_for_keyboard(p);
+    const auto header_text = [&] {
+        const Json doc = run(p, "document.inspect")["result"];
+        for (const Json& part : doc["parts"])
+            if (part["kind"] == "header") return part["text"];
+        return Json();
+    };
     call_ok(p, "ui.text", {{"text", "Head"}});
-    frames(p);
+    ASSERT_TRUE(until([&] { return header_text() == "Head"; })) << header_text();
     right_click_at_caret();
     call_ok(p, "ui.key", {{"key", "Escape"}});
     EXPECT_TRUE(until([&] { return !context_open(); })) << "Escape closed the menu";
     frames(p);
     EXPECT_NE(run(p, "document.selection")["result"]["focus"]["story"], "body") << "and left the header open";
     call_ok(p, "ui.text", {{"text", "er"}});
-    Json header;
-    EXPECT_TRUE(until([&] {
-        const Json doc = run(p, "document.inspect")["result"];
-        for (const Json& part : doc["parts"])
-            if (part["kind"] == "header") header = part;
-        return header.is_object() && header["text"] == "Header";
-    })) << header.dump();
+    EXPECT_TRUE(until([&] { return header_text() == "Header"; })) << header_text();
     // Key tips are a level of their own: Escape ends them and leaves the header open.
     call_ok(p, "ui.key", {{"key", "F10"}});
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "tabs"; }));
