@@ -187,6 +187,9 @@ public:
         std::string icon;
         int order = 0;  // its place among the tab's groups
         int frame = 0;  // the last frame that drew it
+        // Its controls' command ids and English labels: their key tips show on the group's
+        // button while it is folded.
+        std::vector<std::pair<std::string, std::string>> controls;
     };
     std::map<std::string, RibbonGroupSeen> ribbon_groups_seen;  // by tab, U+001F and group
     std::optional<std::string> tab_before_outline;              // the tab to give back when the Outline view ends

@@ -68,6 +68,25 @@ bool hover_button(const char* id, ImVec2 pos, ImVec2 size, const char* tooltip) 
     return widgets::hit(id, pos, size, tooltip ? std::string(tooltip) : std::string());
 }
 
+// Escape closes the innermost open menu or pop-up (a right-click menu, a ribbon menu, a sub-menu,
+// a drop-down list, a folded group) and does nothing else: the press is taken away before
+// anything is drawn, so neither the pages nor a dialog behind the pop-up see it. A modal window
+// on top handles its own Escape.
+void escape_closes_popup(ZuvaApp& app) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (g.OpenPopupStack.empty()) return;
+    const ImGuiWindow* top = g.OpenPopupStack.back().Window;
+    if (top && (top->Flags & ImGuiWindowFlags_Modal)) return;
+    const auto escape = [](const InputEvent& e) {
+        return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE;
+    };
+    if (std::erase_if(app.frame_events, escape) == 0) return;
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[SDL_SCANCODE_ESCAPE] = false;
+    io.KeysDownDuration[SDL_SCANCODE_ESCAPE] = -1.0f;
+    ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
+}
+
 }  // namespace
 
 // ---- input ----
@@ -483,8 +502,9 @@ void ZuvaApp::ui_frame() {
         return;
     }
     keys::leave_focus_mode(*this);
-    // Key tips take their keys before anything is drawn.
+    // Key tips take their keys before anything is drawn, then an open pop-up its Escape.
     keytips::logic(*this);
+    escape_closes_popup(*this);
     const theme::Tokens& t = theme::Tokens::get();
     ImGuiIO& io = ImGui::GetIO();
     const float width = io.DisplaySize.x, height = io.DisplaySize.y;
