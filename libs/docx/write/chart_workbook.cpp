@@ -53,8 +53,7 @@ std::string sheet_xml(const doc::chart::ChartSpec& chart) {
     for (const auto& c : chart.categories) numeric_x = numeric_x && (c.empty() || number(c));
     W w(4096);
     w.open("worksheet", {{"xmlns", kMain}});
-    w.empty("dimension",
-            {{"ref", "A1:" + spec::column_name(columns - 1) + std::to_string(rows)}});
+    w.empty("dimension", {{"ref", "A1:" + spec::column_name(columns - 1) + std::to_string(rows)}});
     w.open("sheetData");
     for (std::size_t r = 0; r < rows; ++r) {
         const std::string row = std::to_string(r + 1);
@@ -106,8 +105,9 @@ std::string chart_workbook(const doc::chart::ChartSpec& chart) {
     types.empty("Override",
                 {{"PartName", "/xl/worksheets/sheet1.xml"},
                  {"ContentType", "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"}});
-    types.empty("Override", {{"PartName", "/xl/styles.xml"},
-                             {"ContentType", "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"}});
+    types.empty("Override",
+                {{"PartName", "/xl/styles.xml"},
+                 {"ContentType", "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"}});
     types.close("Types");
 
     W book;

@@ -11,7 +11,8 @@ namespace quirewell::docx::write {
 
 inline constexpr std::string_view kRelPackage =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/package";
-inline constexpr std::string_view kCtWorkbookPackage = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+inline constexpr std::string_view kCtWorkbookPackage =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 
 // The spreadsheet package (ZIP bytes) of the chart's data: row 1 holds the series names from
 // column B on, column A the categories from row 2 down, each series its values below its name

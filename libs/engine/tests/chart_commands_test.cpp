@@ -22,6 +22,7 @@
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
+#include "zip/package.hpp"
 
 namespace quirewell::engine {
 namespace chart_command_tests {
@@ -409,6 +410,27 @@ TEST_F(ChartCommands, EditedDataAndItsEmbeddedWorkbookAgreeInTheSavedDocx) {
     ASSERT_EQ(bare.size(), 1u);
     EXPECT_TRUE(bare[0]["workbook"].is_null()) << bare.dump();
     EXPECT_EQ(bare[0]["series"][0]["tx"], json({"Empty"}));
+}
+
+// Saving a reopened document again writes one workbook per chart, not the one read as well.
+TEST_F(ChartCommands, AReopenedChartIsSavedWithOneWorkbook) {
+    inserted({{"type", "pie"}});
+    std::string bytes = written(s.doc);
+    for (int round = 0; round < 2; ++round) {
+        auto back = docx::read::read(bytes);
+        ASSERT_TRUE(back) << back.error().message();
+        bytes = written(*back);
+    }
+    auto package = zip::Package::open(bytes);
+    ASSERT_TRUE(package);
+    std::vector<std::string> books;
+    for (const auto& [name, part] : package->parts)
+        if (name.ends_with(".xlsx")) books.push_back(name);
+    EXPECT_EQ(books.size(), 1u) << ::testing::PrintToString(books);
+    const json charts = saved_charts(bytes);
+    if (charts.is_null()) return;
+    ASSERT_EQ(charts.size(), 1u);
+    EXPECT_EQ(charts[0]["agree"], true) << charts.dump();
 }
 
 // A chart another program made (a 3-D column chart with its workbook) can have its data edited:
