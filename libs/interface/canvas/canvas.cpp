@@ -41,6 +41,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
+#include "interface/panes/read_aloud_player.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/page/records.hpp"
@@ -523,6 +524,17 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
     } else {
         c.mini_anchor.reset();
     }
+    // The sentence being read aloud: a faint wash of the accent colour, underlined in it.
+    if (const auto reading = read_aloud::highlight(app)) {
+        const ImU32 wash = col(t.accent.dimmed(0.16f)), line = col(t.accent);
+        for (const auto& [page, r] :
+             layout::hit::selection_rects(laid, s.doc, reading->first, reading->second, s.caret_page))
+            if (auto sr = to_screen(c, laid, page, r)) {
+                draw_rect(dl, *sr, wash);
+                const float y = sr->y + sr->h - 0.5f;
+                dl->AddLine(ImVec2(sr->x, y), ImVec2(sr->x + sr->w, y), line, 1.5f);
+            }
+    }
     // The caret.
     const std::optional<engine::CaretBox> caret = caret_box(s, laid);
     if (!caret || caret->page >= c.page_rects.size()) {
@@ -600,6 +612,8 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
     }
     // The input method's text being composed, at the caret, underlined.
     if (!c.composition_text.empty() && height > 0) {
+        // Characters the interface fonts lack are drawn from the next frame on, with the faces found for them.
+        if (fonts::want(c.composition_text) && app.host) app.host->request_repaint();
         ImFont* font = ImGui::GetFont();
         const float size = 0.8f * height;
         const ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0, c.composition_text.c_str());
