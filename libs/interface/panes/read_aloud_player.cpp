@@ -87,7 +87,9 @@ void speed_row(Command& slot, float controller_rate) {
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID memory = ImGui::GetID("read-aloud-rate");
     const ImGuiID typing = ImGui::GetID("read-aloud-rate-typing");
-    float* dragged = storage->GetFloatRef(memory, NAN);
+    // The value itself, not a pointer into the storage, which adding a key (the typing flag)
+    // reallocates.
+    const float dragged = storage->GetFloat(memory, NAN);
     ImGui::SetNextItemWidth(110);
     if (storage->GetBool(typing)) {
         if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
@@ -100,7 +102,7 @@ void speed_row(Command& slot, float controller_rate) {
             storage->SetBool(typing, false);
         }
     } else {
-        float value = std::isnan(*dragged) ? controller_rate : *dragged;
+        float value = std::isnan(dragged) ? controller_rate : dragged;
         char format[16];
         std::snprintf(format, sizeof format, "%%.2f\u00D7");
         const bool changed = widgets::slider("##rate", &value, 0.5f, 3.0f, format, ImGuiSliderFlags_NoInput,
@@ -114,10 +116,10 @@ void speed_row(Command& slot, float controller_rate) {
             std::snprintf(g_typed, sizeof g_typed, "%.2f", static_cast<double>(value));
         }
         if (active) {
-            *dragged = value;
+            storage->SetFloat(memory, value);
         } else {
-            const float sent = std::isnan(*dragged) ? value : *dragged;
-            *dragged = NAN;
+            const float sent = std::isnan(dragged) ? value : dragged;
+            storage->SetFloat(memory, NAN);
             if (released || changed)
                 leave(slot, "readAloud.speed", std::isfinite(sent) ? Json{{"value", sent}} : Json{{"value", nullptr}});
         }
