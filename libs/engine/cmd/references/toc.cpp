@@ -195,8 +195,7 @@ void tc_entries(const doc::para::Paragraph& p, const doc::Path& path, const TocS
     }
 }
 
-// The text width of the section holding the caret less half a point: where the right tab goes.
-// Just inside the right edge of the widest column of the section holding the block: the
+// Where the entries' right tab goes: just inside the right edge of the widest column of the section holding the block: the
 // section of the table itself, wherever the caret is, and a column of it, not the page.
 float right_tab(const Session& s, std::size_t block) {
     const auto sections = s.doc.sections();
@@ -220,10 +219,6 @@ void bump(Session& s) {
     ++s.edit_generation;
     s.dirty = true;
 }
-
-}  // namespace
-
-namespace {
 
 // `heading_start`, and the offset just past the last break before it.
 std::pair<std::size_t, std::size_t> leading_run(const doc::para::Paragraph& p) {
