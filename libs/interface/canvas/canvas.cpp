@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/siphash.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
@@ -702,6 +704,28 @@ std::optional<std::string> link_under(const ZuvaApp& app, const layout::DocLayou
     return std::nullopt;
 }
 
+std::string link_tip_text(const doc::Document& d, const std::string& target) {
+    if (!target.starts_with("#_")) return target;
+    const std::string_view name = std::string_view(target).substr(1);
+    for (const auto& [mark, at] : d.bookmarks(d.body)) {
+        if (mark != name) continue;
+        const doc::para::Paragraph* p = d.para(at.story, at.path);
+        if (!p) break;
+        std::string text;
+        for (char c : p->plain_text()) text += c == '\f' || c == '\x0E' || c == '\t' ? ' ' : c;
+        std::string shown(base::trim_white_space(text));
+        if (shown.empty()) break;
+        std::size_t cut = 0, chars = 0;
+        while (cut < shown.size() && chars < 60) {
+            cut += base::utf8::decode(shown, cut).len;
+            ++chars;
+        }
+        if (cut < shown.size()) shown = std::string(base::trim_white_space(shown.substr(0, cut))) + "\u2026";
+        return shown;
+    }
+    return target;
+}
+
 void follow_link(ZuvaApp& app, const std::string& target) {
     if (target.starts_with('#')) {
         if (app.run("edit.goto", Json{{"bookmark", target.substr(1)}}))
@@ -943,7 +967,7 @@ void link_tip(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     c.link_tip = link_under(app, laid, at->page, *h, at->x, at->y);
     if (!c.link_tip) return;
     const std::string hint = i18n::fmt(i18n::t("{key}+Click to follow link"), {{"key", "Ctrl"}});
-    ImGui::SetTooltip("%s\n%s", c.link_tip->c_str(), hint.c_str());
+    ImGui::SetTooltip("%s\n%s", link_tip_text(s.doc, *c.link_tip).c_str(), hint.c_str());
 }
 
 }  // namespace
