@@ -153,8 +153,9 @@ TEST(DialogReadingProgram, OpeningAndEscapingEveryDialogLeavesTheDocumentClean) 
         EXPECT_TRUE(opened["result"].is_object() && opened["result"]["dialog"].is_string()) << opened.dump();
         Json ui = inspect_now(p);
         EXPECT_TRUE(ui["dialog"].is_object()) << "it shows: " << ui["dialog"].dump();
-        if (std::string_view(c.name) == "noteOptions")
+        if (std::string_view(c.name) == "noteOptions") {
             EXPECT_EQ(ui["dialog"]["fmt"][0], "lowerRoman") << "it shows the document's settings";
+        }
         ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
         ui = inspect_now(p);
         EXPECT_EQ(ui["dialog"], nullptr);

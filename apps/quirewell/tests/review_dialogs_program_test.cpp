@@ -223,7 +223,9 @@ TEST(ReviewDialogsProgram, ManualHyphenationPutsAnOptionalHyphenIntoTheOfferedWo
     EXPECT_EQ(now.substr(off, word.size() + 2), word.substr(0, choice) + "\xC2\xAD" + word.substr(choice));
     d = dialog_now(p);
     ASSERT_TRUE(d.is_object()) << "the walk goes on to the next word";
-    if (d["done"] == false) EXPECT_GT(d["pos"]["off"].get<std::size_t>(), off + word.size());
+    if (d["done"] == false) {
+        EXPECT_GT(d["pos"]["off"].get<std::size_t>(), off + word.size());
+    }
     ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
     EXPECT_TRUE(dialog_now(p).is_null());
 

@@ -493,8 +493,9 @@ TEST(RibbonMenusProgram, ScreenshotsOfTheObjectMenus) {
         for (const Menu& m : menus) {
             const Json menu = open_menu(p, m.tab, m.id, m.label);
             // The colour grid alone (Icon Color) notes no items.
-            if (std::string(m.id) != "picture.iconColor")
+            if (std::string(m.id) != "picture.iconColor") {
                 EXPECT_FALSE(menu["items"].empty()) << m.tab << " " << m.id << " " << m.label;
+            }
             ASSERT_TRUE(shots.take(p, theme + "-" + m.tab + "-" + m.id + "-" + m.label));
             ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
             frames(p, 2);

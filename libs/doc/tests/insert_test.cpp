@@ -288,7 +288,7 @@ TEST(InsertFragment, TextBoxesComeInWithTheirControlBoundariesPaired) {
         edit::Fragment f;
         f.blocks = {*pb({"s", shape_showing(3)}), *pb("t")};
         f.parts.emplace(3, Part{PartKind::textBox, c.box, {}});
-        for (const Pos at : {Pos::body(0, 1), Pos{kBody, Path{1, 0, 0, 0}, 1}}) {
+        for (const Pos& at : {Pos::body(0, 1), Pos{kBody, Path{1, 0, 0, 0}, 1}}) {
             Document d = doc_of({pb({"a", control_start(), "b", control_end()}), table_of({{pb("cell")}}), pb("")});
             ASSERT_TRUE(d.insert_fragment(at, f)) << c.what;
             ASSERT_EQ(d.parts.size(), 1u) << c.what;

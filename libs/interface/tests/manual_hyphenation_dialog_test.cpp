@@ -147,7 +147,9 @@ TEST(ManualDialog, WalksFromTheStartOfTheBodyThroughYesAndNo) {
     const std::string text = manual_para(app);
     EXPECT_EQ(text.substr(off, word.size() + 2), word.substr(0, choice) + kSoftHyphen + word.substr(choice));
     seen = app.dialog->to_json();
-    if (seen["done"] == false) EXPECT_GT(seen["pos"]["off"].get<std::uint64_t>(), off + word.size() + 1);
+    if (seen["done"] == false) {
+        EXPECT_GT(seen["pos"]["off"].get<std::uint64_t>(), off + word.size() + 1);
+    }
 
     // No until the end, which stays until closed.
     for (int i = 0; i < 200 && app.dialog->to_json()["done"] == false; ++i)

@@ -61,7 +61,9 @@ TEST(MeasureBoxes, TypedLengthsReadEitherSeparatorAndTheirOwnUnit) {
     for (const Case& c : cases) {
         const auto read = widgets::read_measure(c.typed, c.unit);
         ASSERT_EQ(read.has_value(), c.read.has_value()) << c.typed;
-        if (read) EXPECT_NEAR(*read, *c.read, 1e-5) << c.typed;
+        if (read) {
+            EXPECT_NEAR(*read, *c.read, 1e-5) << c.typed;
+        }
     }
 }
 

@@ -124,7 +124,9 @@ TEST(MiniToolbarRows, TheControlsInOrderCentredInTheirRows) {
         const auto& c = drawn[i];
         const float centre = c.rect.y + c.rect.h / 2;
         EXPECT_NEAR(centre, i < 4 ? first : first + 26, 0.5f) << c.id << " is centred in its row";
-        if (i > 0 && i != 4) EXPECT_GE(c.rect.x, drawn[i - 1].rect.x + drawn[i - 1].rect.w) << c.id;
+        if (i > 0 && i != 4) {
+            EXPECT_GE(c.rect.x, drawn[i - 1].rect.x + drawn[i - 1].rect.w) << c.id;
+        }
         EXPECT_LE(c.rect.x + c.rect.w, mini_toolbar::kWidth) << c.id << " fits in the bar";
     }
     const auto* grow = MiniBar::find(drawn, "format.growFont");
@@ -159,7 +161,9 @@ TEST(MiniToolbarRows, TheBoxesAndChecksFollowTheSelection) {
     };
     for (const Case& c : cases) {
         bar.select(c.block, 0, c.block == 2 ? 11 : 4);
-        if (c.run) ASSERT_TRUE(bar.run(c.run, c.params)) << c.run;
+        if (c.run) {
+            ASSERT_TRUE(bar.run(c.run, c.params)) << c.run;
+        }
         const auto drawn = bar.frame();
         const auto* size = MiniBar::find(drawn, "mini_size");
         ASSERT_TRUE(size);

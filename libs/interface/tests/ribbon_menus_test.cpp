@@ -658,7 +658,9 @@ TEST_F(RibbonMenus, TheLanguageMenuIsCheckItemsTickedFromTheSelectionsLanguage) 
     ASSERT_EQ(menu["items"].size(), 13u) << menu.dump();  // eight rows, two separators, three items
     EXPECT_EQ(ticked(menu), std::vector<std::string>{"English (United States)"});
     for (const Json& i : menu["items"])
-        if (i["kind"] != "separator") EXPECT_GE(i["rect"][2].get<float>(), 200) << i.dump();
+        if (i["kind"] != "separator") {
+            EXPECT_GE(i["rect"][2].get<float>(), 200) << i.dump();
+        }
     EXPECT_EQ(menu["items"].back()["id"], "file.options");
     EXPECT_EQ(menu["items"].back()["args"], (Json{{"pane", "language"}}));
 

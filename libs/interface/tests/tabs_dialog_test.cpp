@@ -153,12 +153,15 @@ TEST(TabsForm, OkSetsChangedStopsAndClearsOnlyPlacesLeftByHalfAPointOrMore) {
         const auto args = f.params(kInch);
         const json sent = args ? *args : json::object();
         EXPECT_EQ(sent.contains("set"), c.set);
-        if (c.set)
+        if (c.set) {
             EXPECT_EQ(sent["set"], (json{{{"pos", c.now.pos},
                                           {"align", doc::keyword(c.now.align)},
                                           {"leader", doc::keyword(c.now.leader)}}}));
+        }
         EXPECT_EQ(sent.contains("clear"), c.clear);
-        if (c.clear) EXPECT_EQ(sent["clear"], (json{72.0}));
+        if (c.clear) {
+            EXPECT_EQ(sent["clear"], (json{72.0}));
+        }
     }
 }
 

@@ -68,7 +68,9 @@ TEST(Tree, ChildrenAreFoundByNameInParsedAndCopiedTrees) {
             const Elem* found = tree.child(name);
             const El* want = owned.child(name);
             ASSERT_EQ(found != nullptr, want != nullptr) << name << " in tree " << i;
-            if (found) EXPECT_EQ(found->to_el(), *want) << name << " in tree " << i;
+            if (found) {
+                EXPECT_EQ(found->to_el(), *want) << name << " in tree " << i;
+            }
             std::vector<El> all, all_want;
             for (const Elem* c : tree.children(name)) all.push_back(c->to_el());
             for (const El* c : owned.children(name)) all_want.push_back(*c);
