@@ -373,8 +373,10 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
         });
         std::size_t guard = 0;
         int continuations = 0;
-        // The floating objects anchored before this offset stand on an earlier page already.
+        // The floating objects anchored before this offset stand on an earlier page already (the
+        // text went on below them once, in a later column).
         std::size_t floats_from = 0;
+        bool went_below_floats = false;
         while (l0 < pl->lines.size() && guard++ < 1000000) {
             std::size_t n = pl->lines.size();
             // 1. Continuation re-layout around the floats of the new column or page.
@@ -499,7 +501,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                 // At the top of a column a first line that floats push past the column's end (a
                 // picture taller than the page) is not forced in below them, out of sight: the
                 // text goes on in the next column, the paragraph's floats staying here.
-                if (l == 0 && bottom > limit && lead > 0 && b.y + lines[0].height <= limit && floats_from == 0 &&
+                if (l == 0 && bottom > limit && lead > 0 && b.y + lines[0].height <= limit && !went_below_floats &&
                     b.at_column_top() && !b.continuous) {
                     below_floats = true;
                     e = 0;
@@ -530,6 +532,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                                   *pl, 0, 1, anchor, cur.rects, 0, 0, true);
                 b.commit(behind, front);
                 floats_from = lines[0].stop;
+                went_below_floats = true;
                 b.next_column(top, index);
                 // Laid out again around the wraps of the new column, its own floats left behind.
                 cur.exclusions = rel_exclusions(b.wraps, b.column_x(), b.y);
