@@ -28,12 +28,9 @@ struct MarkerCommand {
 };
 
 const MarkerCommand kCommands[] = {
-    {"review.newComment", {{"text", "a note"}}, true},
-    {"insert.bookmark", {{"name", "here"}}, true},
-    {"review.restrict", {{"exception", "add"}}, true},
-    {"developer.richText", json::object(), false},
-    {"developer.plainText", json::object(), false},
-    {"references.markEntry", {{"entry", "Second"}}, true},
+    {"review.newComment", {{"text", "a note"}}, true}, {"insert.bookmark", {{"name", "here"}}, true},
+    {"review.restrict", {{"exception", "add"}}, true}, {"developer.richText", json::object(), false},
+    {"developer.plainText", json::object(), false},    {"references.markEntry", {{"entry", "Second"}}, true},
 };
 
 class MarkerSelection : public ::testing::Test {
