@@ -262,6 +262,10 @@ public:
     std::optional<std::vector<std::pair<doc::Pos, doc::Pos>>> column_segments() const;
     doc::props::CharProps typing_props_at() const;
     std::optional<doc::Pos> go_back();
+    // Puts a marker that takes no room (a range's start or end mark, an index entry) into the
+    // document, the selection following it so that it covers the same text as before.
+    std::expected<doc::Pos, doc::DocError> insert_mark(const doc::Pos& at, doc::para::InlineObject mark,
+                                                       const doc::props::CharProps& props);
 
     // ---- view and layout ----
     LayoutOptions layout_options() const;

@@ -14,6 +14,17 @@ std::pair<doc::Pos, doc::Pos> Selection::ordered() const {
     return {focus, anchor};
 }
 
+void Selection::follow_insertion(const doc::Pos& at, std::uint64_t bytes) {
+    const bool caret = is_caret();
+    const bool anchor_first = !(focus < anchor);
+    auto follow = [&](doc::Pos& end, bool first) {
+        if (end.story != at.story || end.path != at.path || end.off < at.off) return;
+        if (end.off > at.off || caret || first) end.off += bytes;
+    };
+    follow(anchor, anchor_first);
+    follow(focus, !anchor_first);
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> CellRange::cells(const doc::table::Table& table) const {
     std::vector<std::pair<std::size_t, std::size_t>> out;
     for (std::size_t r = first_row; r <= last_row && r < table.rows.size(); ++r) {
@@ -70,6 +81,14 @@ std::string Session::selected_text() const {
     }
     auto [start, end] = selection.ordered();
     return range_text(doc, start, end);
+}
+
+std::expected<doc::Pos, doc::DocError> Session::insert_mark(const doc::Pos& at, doc::para::InlineObject mark,
+                                                            const doc::props::CharProps& props) {
+    auto after = doc.insert_object(at, std::move(mark), props);
+    if (after && after->story == at.story && after->path == at.path && after->off > at.off)
+        selection.follow_insertion(at, after->off - at.off);
+    return after;
 }
 
 bool Session::selects_whole_story() const {

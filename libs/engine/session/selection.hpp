@@ -19,6 +19,11 @@ struct Selection {
     bool is_caret() const { return anchor == focus; }
     // The two ends in document order, (start, end).
     std::pair<doc::Pos, doc::Pos> ordered() const;
+    // Moves the ends along over `bytes` of content put in at `at`, so that the selection covers
+    // the same text: an end after the place moves; an end at it moves when it is the caret or
+    // the selection's start, and stays when it is the selection's end (what goes in there
+    // stays outside the selection).
+    void follow_insertion(const doc::Pos& at, std::uint64_t bytes);
 
     friend bool operator==(const Selection&, const Selection&) = default;
 };

@@ -677,6 +677,33 @@ TEST_F(EquationCommands, NumberingAddsAndRemovesTheMark) {
     EXPECT_EQ(edited().linear, "a=b");
 }
 
+// An equation just turned into its linear form keeps its text through numbering: the answer,
+// the document's text and its word count still hold it, and it reads back built up.
+TEST_F(EquationCommands, NumberingAnEquationInLinearFormKeepsItsText) {
+    load("text ");
+    caret(0, 5);
+    run("insert.equation", json{{"linear", "E=mc^2"}});
+    run("equation.convert", json{{"to", "linear"}});
+    const std::size_t words = s.doc.zuva_count(false);
+    const json r = run("equation.number", json{{"value", true}});
+    EXPECT_EQ(r["linear"], edited().linear);
+    EXPECT_NE(edited().linear.find("E=mc^2#"), std::string::npos) << edited().linear;
+    EXPECT_TRUE(edited().math.linear);
+    EXPECT_NE(s.doc.story_text(doc::StoryRef::Body(), false).find("E=mc^2#"), std::string::npos);
+    EXPECT_EQ(s.doc.zuva_count(false), words);
+
+    run("equation.convert", json{{"to", "professional"}});
+    ASSERT_NE(top<doc::math::EqArr>(edited()), nullptr);
+    EXPECT_TRUE(doc::math::has_number_mark(top<doc::math::EqArr>(edited())->rows.at(0)));
+    run("equation.convert", json{{"to", "linear"}});
+    EXPECT_EQ(run("equation.number", json{{"value", false}})["linear"], "E=mc^2");
+    // Asked for what it already has, the equation keeps its text as typed.
+    run("equation.set", json{{"linear", "a  +b"}});
+    run("equation.convert", json{{"to", "linear"}});
+    const std::string typed = edited().linear;
+    EXPECT_EQ(run("equation.number", json{{"value", false}})["linear"], typed);
+}
+
 // ---- undo and files ----
 
 TEST_F(EquationCommands, EachChangingCommandIsOneUndoStep) {

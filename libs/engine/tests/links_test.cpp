@@ -75,7 +75,8 @@ TEST_F(Links, BookmarksArePutInMovedAndDeleted) {
     for (const auto& c : refused) EXPECT_EQ(fails("insert.bookmark", c.args), c.error) << c.args.dump();
 
     select(0, 6, 0, 10);
-    EXPECT_EQ(run("insert.bookmark", {{"name", " Intro "}}), cmd::sel_result(s));
+    const json answer = run("insert.bookmark", {{"name", " Intro "}});
+    EXPECT_EQ(answer, cmd::sel_result(s)) << "the selection, still on \"beta\"";
     EXPECT_EQ(marks(para(0)), (Marks{"<Intro@6", ">Intro@13"}));
     auto range = insert::bookmark_range(s.doc, "Intro");
     ASSERT_TRUE(range);

@@ -50,6 +50,7 @@ struct Ctx {
     DrawList& out;
     bool shown;                // tracked changes shown
     std::optional<Rgb> under;  // the paragraph's or cell's shading under the lines
+    bool objects = true;       // the inline pictures, shapes and graphics are drawn here
 };
 
 // Left and right of cluster k on the line, from the line origin.
@@ -610,6 +611,7 @@ void objects(const Ctx& c, const PLine& ln, float baseline) {
         Rect r = inline_rect(o, x, baseline - object_shift(c.pl, cl), cl.adv, cl.obj_h);
         if (!o) continue;
         namespace obj = doc::para::obj;
+        if (!c.objects && !o->is<obj::Equation>()) continue;
         if (o->is<obj::Image>() || o->is<obj::Shape>() || o->is<obj::Group>()) {
             object_draws(*o, r, {}, c.opt.hide_ink, c.out, c.opacity);
         } else if (const auto* gr = o->as<obj::Graphic>()) {
@@ -900,7 +902,7 @@ float mark_text_width(std::string_view text, float size) {
 
 void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& path, const para::ParaLayout& pl,
            std::size_t l0, float x, float y, float opacity, std::size_t l1, const DisplayOptions& options,
-           DrawList& out, std::optional<Rgb> under) {
+           DrawList& out, std::optional<Rgb> under, bool with_objects) {
     if (l0 >= pl.lines.size()) return;
     l1 = std::min(std::max(l1, l0), pl.lines.size());
     const doc::para::Paragraph* p = document.para(story, path);
@@ -913,7 +915,8 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
           opacity,
           out,
           options.markup && options.markup_options.insertionsDeletions,
-          under};
+          under,
+          with_objects};
     const float top0 = pl.lines[l0].top;
     for (std::size_t li = l0; li < l1; ++li) {
         const PLine& ln = pl.lines[li];

@@ -223,7 +223,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             if (!ex.empty()) pl = again(ex, width);
         }
         float top = pl->lines.empty() ? 0.0f : std::max(pl->lines[0].top, 0.0f);
-        push_para(out.items, story, doc::Path(path), pl, 0, y + top, width, 0, pl->lines.size());
+        push_para(out.items, story, doc::Path(path), pl, 0, y + top, width, 0, pl->lines.size(), !p->objects.empty());
         if (!p->objects.empty()) {
             AnchorFrame anchor{0, width, cell ? &cell->text.chr : nullptr, pf, y};
             auto [behind, front] = place_objects(ctx, story, 0, y + top, doc::Path(path), *p, *pl, 0, pl->lines.size(),

@@ -110,9 +110,12 @@ std::optional<NoteBox> note_box(Ctx& ctx, PageBuilder& b, std::uint32_t id) {
 }
 
 // Places lines l0..e of the layout as one piece in the current column.
+// Places lines l0..e of the paragraph with their objects; `floats_from`: the floating objects
+// anchored before that offset stand on an earlier page already.
 void place_piece(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, const SharedPara& pl,
                  const RectMap& rects, std::size_t l0, std::size_t e, float lead, std::vector<NoteBox>& pending,
-                 const std::vector<std::pair<std::size_t, std::uint32_t>>& notes, float w0, float para_top) {
+                 const std::vector<std::pair<std::size_t, std::uint32_t>>& notes, float w0, float para_top,
+                 std::size_t floats_from) {
     const auto& lines = pl->lines;
     std::size_t n = lines.size();
     // 1. Notes of the piece.
@@ -150,11 +153,11 @@ void place_piece(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
     }
     // 5. Items.
     std::vector<Placed> items;
-    push_para(items, doc::StoryRef::Body(), doc::Path::top(std::uint32_t(index)), pl, x, y, w0, l0, e);
+    push_para(items, doc::StoryRef::Body(), doc::Path::top(std::uint32_t(index)), pl, x, y, w0, l0, e, true);
     // 6. Anchored objects.
     AnchorFrame anchor{x, w0, nullptr, PageFrame{b.sect, 0, 0, b.number, ctx.mirror}, b.continuous ? y : para_top};
     auto [behind, front] = place_objects(ctx, doc::StoryRef::Body(), x, y, doc::Path::top(std::uint32_t(index)), p, *pl,
-                                         l0, e, anchor, rects, 0);
+                                         l0, e, anchor, rects, 0, floats_from);
     for (auto& it : front) items.push_back(std::move(it));
     // 7. Line numbers.
     const auto& ln = b.sect->lineNumbers;
@@ -204,7 +207,7 @@ void place_piece(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
 }  // namespace
 
 void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path& path, const SharedPara& para, float x,
-               float y, float width, std::size_t l0, std::size_t l1) {
+               float y, float width, std::size_t l0, std::size_t l1, bool objects_placed) {
     const auto& pl = *para;
     std::size_t n = pl.lines.size();
     if (l1 == 0 || l1 > n || l0 >= n) return;
@@ -229,8 +232,8 @@ void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path&
              std::max(finite_or_zero(r.h), 0.0f)};
         items.push_back(placed::Fill{r, *pl.rp->shading});
     }
-    items.push_back(placed::Lines{story, path, para, static_cast<std::uint32_t>(l0), static_cast<std::uint32_t>(l1), x,
-                                  y, TextDirection::horizontal, pl.rp->shading});
+    items.push_back(placed::Lines{story, path, para, std::uint32_t(l0), std::uint32_t(l1), x, y,
+                                  TextDirection::horizontal, pl.rp->shading, objects_placed});
     if (!any) return;
     auto space = [](const std::optional<doc::props::Border>& b) { return b ? b->space : 0.0f; };
     float L = left - space(bd->left), R = right + space(bd->right), T = y - space(bd->top),
@@ -370,6 +373,10 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
         });
         std::size_t guard = 0;
         int continuations = 0;
+        // The floating objects anchored before this offset stand on an earlier page already (the
+        // text went on below them once, in a later column).
+        std::size_t floats_from = 0;
+        bool went_below_floats = false;
         while (l0 < pl->lines.size() && guard++ < 1000000) {
             std::size_t n = pl->lines.size();
             // 1. Continuation re-layout around the floats of the new column or page.
@@ -444,6 +451,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
             }
             enum class End { fit, page, column } end = End::fit;
             bool trailing = false;
+            bool below_floats = false;
             std::size_t e = l0;
             bool by_cut = false;
             for (std::size_t l = l0; l < n; ++l) {
@@ -490,6 +498,15 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                     e = l;
                     break;
                 }
+                // At the top of a column a first line that floats push past the column's end (a
+                // picture taller than the page) is not forced in below them, out of sight: the
+                // text goes on in the next column, the paragraph's floats staying here.
+                if (l == 0 && bottom > limit && lead > 0 && b.y + lines[0].height <= limit && !went_below_floats &&
+                    b.at_column_top() && !b.continuous) {
+                    below_floats = true;
+                    e = 0;
+                    break;
+                }
                 for (auto& nb : fresh) pending.push_back(std::move(nb));
                 e = l + 1;
                 if ((lines[l].end == LineEnd::PageBreak || lines[l].end == LineEnd::ColumnBreak) && !b.continuous) {
@@ -507,6 +524,26 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                 }
             }
             (void)by_cut;
+            if (below_floats) {
+                const float x = b.column_x();
+                AnchorFrame anchor{x, width, nullptr, PageFrame{b.sect, 0, 0, b.number, ctx.mirror}, para_top};
+                auto [behind, front] =
+                    place_objects(ctx, doc::StoryRef::Body(), x, b.y + lead, doc::Path::top(std::uint32_t(index)), p,
+                                  *pl, 0, 1, anchor, cur.rects, 0, 0, true);
+                b.commit(behind, front);
+                floats_from = lines[0].stop;
+                went_below_floats = true;
+                b.next_column(top, index);
+                // Laid out again around the wraps of the new column, its own floats left behind.
+                cur.exclusions = rel_exclusions(b.wraps, b.column_x(), b.y);
+                cur.para = lay(ctx, p, lab, cur.exclusions, b.column_width(), e0);
+                pl = cur.para;
+                start_page = b.number;
+                width = b.column_width();
+                para_top = b.y;
+                pending.clear();
+                continue;
+            }
             // 6. Widows and orphans.
             if (end == End::fit && e < n && n >= 2 && pl->rp->widowControl) {
                 std::size_t k = e - l0, r = n - e;
@@ -541,7 +578,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                 }
             }
             // 9. Place.
-            place_piece(ctx, b, p, index, pl, cur.rects, l0, e, lead, pending, notes, width, para_top);
+            place_piece(ctx, b, p, index, pl, cur.rects, l0, e, lead, pending, notes, width, para_top, floats_from);
             l0 = e;
             // 10. After placing.
             if (end == End::fit) {

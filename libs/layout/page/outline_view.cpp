@@ -28,7 +28,7 @@ void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& p,
     float y = b.y + (lines.empty() ? 0.0f : std::max(lines[0].top, 0.0f));
     doc::Path path = doc::Path::top(std::uint32_t(index));
     std::vector<Placed> items;
-    push_para(items, doc::StoryRef::Body(), path, pl, x, y, width, 0, count);
+    push_para(items, doc::StoryRef::Body(), path, pl, x, y, width, 0, count, true);
     AnchorFrame anchor{x, width, nullptr, PageFrame{b.sect, 0, 0, b.number, ctx.mirror}, y};
     auto [behind, front] =
         place_objects(ctx, doc::StoryRef::Body(), x, y, path, shown, *pl, 0, count, anchor, RectMap{}, 0);

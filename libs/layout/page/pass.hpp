@@ -216,9 +216,10 @@ public:
     float text_bottom() const;
 };
 
-// Appends a paragraph piece with its shading and borders.
+// Appends a paragraph piece with its shading and borders; `objects_placed` when the caller
+// places the piece's inline objects as items of their own (`place_objects`).
 void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path& path, const SharedPara& para, float x,
-               float y, float width, std::size_t l0, std::size_t l1);
+               float y, float width, std::size_t l0, std::size_t l1, bool objects_placed = false);
 
 // Lays the blocks of a story out in a box of a width: items relative to the box's corner and
 // the content height.

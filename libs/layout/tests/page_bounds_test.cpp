@@ -73,6 +73,56 @@ TEST(PageBounds, ARowTallerThanAnyPageIsSplitOrOverflowsOnce) {
     EXPECT_EQ(cells(1), 0u);
 }
 
+// A square-wrapped picture wider than the text column (1,500 points on a 612-point page) stands
+// at the column's left, running off the page as it must; the text that cannot stand beside it
+// goes below it, on the next page when the picture is taller than the page's body. No line is
+// ever placed below the bottom of its page.
+TEST(PageBounds, TextThatCannotStandBesideAFloatGoesBelowItOnAPage) {
+    struct Case {
+        const char* name;
+        float w, h;
+        std::size_t text_page;
+        float text_top;  // at least
+    } cases[] = {{"shorter than the page", 1500, 100, 0, 172}, {"taller than the page", 1500, 1125, 1, 72}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        obj::Image im;
+        im.media = "wide";
+        im.w = c.w;
+        im.h = c.h;
+        im.float_.wrap = doc::para::Wrap::square;
+        auto first = line("The first line of text stands beside the picture or under it.");
+        ASSERT_TRUE(first.insert_object(0, InlineObject(im), size10()));
+        Document d;
+        d.body = {doc::para_block(first), doc::para_block(line("The second paragraph."))};
+        DocLayout laid = lay(d);
+        ASSERT_GE(laid.pages.size(), c.text_page + 1);
+        std::optional<Rect> picture;
+        std::vector<std::pair<std::size_t, float>> text;  // (page, top) of each paragraph's first piece
+        for (std::size_t pg = 0; pg < laid.pages.size(); ++pg) {
+            const Page& page = laid.pages[pg];
+            for (const auto& it : page.items) {
+                if (const auto* i = it.get<placed::Image>()) {
+                    EXPECT_EQ(pg, 0u) << "the picture stands once, on the first page";
+                    picture = i->rect;
+                }
+                const auto* l = it.get<placed::Lines>();
+                if (!l || !l->story.body) continue;
+                EXPECT_LE(l->y + lines_height(*l->para, l->l0, l->l1), page.h - 72 + 0.5f) << "page " << pg;
+                if (l->l0 == 0) text.emplace_back(pg, l->y);
+            }
+        }
+        ASSERT_TRUE(picture);
+        EXPECT_FLOAT_EQ(picture->x, 72);
+        EXPECT_FLOAT_EQ(picture->w, c.w);
+        ASSERT_EQ(text.size(), 2u);
+        EXPECT_EQ(text[0].first, c.text_page);
+        EXPECT_GE(text[0].second, c.text_top);
+        EXPECT_LT(text[0].second, 200);
+        EXPECT_EQ(text[1].first, c.text_page) << "the next paragraph follows";
+    }
+}
+
 TEST(PageBounds, AnUnbreakableTenThousandCharacterWord) {
     Document d;
     d.body = {doc::para_block(line(std::string(10000, 'w')))};

@@ -16,6 +16,7 @@
 #include "layout/page/entry.hpp"
 #include "pdf/tests/peers.hpp"
 #include "pdf/write.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::pdf {
 namespace {
@@ -227,6 +228,49 @@ TEST(PdfExport, DocumentTextsReadBackAsWritten) {
         auto author = peers::run("xmllint --xpath \"string(//*[local-name()='creator']//*[local-name()='li'])\" " +
                                  f.dir() + "/xmp.xml");
         EXPECT_EQ(author.out, d.core.creator + "\n");
+    }
+}
+
+// A picture is drawn once and tagged as one figure, whether it stands in its line or floats
+// beside or over the text: a screen reader meets it once.
+TEST(PdfExport, APictureIsDrawnAndTaggedOnce) {
+    std::ifstream in(std::string(testing::testdata_dir()) + "/pictures/testPNG.png", std::ios::binary);
+    const doc::Bytes png(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_GT(png->size(), 100u);
+    struct Case {
+        const char* name;
+        doc::para::Wrap wrap;
+    } cases[] = {{"in its line", doc::para::Wrap::inline_},
+                 {"square", doc::para::Wrap::square},
+                 {"in front of the text", doc::para::Wrap::inFrontOfText}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc::Document d = doc::Document::from_text("Report title\nA paragraph of the report.\n");
+        doc::para::obj::Image im;
+        im.media = "pic.png";
+        im.w = 75, im.h = 56.25f;
+        im.alt = "A test picture";
+        im.float_.wrap = c.wrap;
+        ASSERT_TRUE(d.insert_object(doc::Pos::body(0, 0), doc::para::InlineObject(im), {}));
+        d.media["pic.png"] = png;
+        auto laid = lay_out(d);
+        ASSERT_EQ(laid.pages.size(), 1u);
+        PdfOptions o;
+        o.tagged = true;
+        auto pdf = export_layout(d, laid, o);
+        ASSERT_TRUE(pdf) << pdf.error().message();
+        peers::TempPdf f(*pdf);
+        ASSERT_EQ(peers::run("qpdf --qdf --object-streams=disable " + f.path() + " " + f.dir() + "/q.pdf").code, 0);
+        std::ifstream qdf(f.dir() + "/q.pdf", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(qdf)), {});
+        auto count = [&](const std::regex& re) {
+            return std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator());
+        };
+        EXPECT_EQ(count(std::regex("/Im[0-9]+ Do")), 1) << "one draw of the picture";
+        EXPECT_EQ(count(std::regex("/Figure <<")), 1) << "one marked figure in the content";
+        EXPECT_EQ(count(std::regex("/S /Figure")), 1) << "one figure in the structure";
+        auto tree = peers::run("pdfinfo -struct " + f.path()).out;
+        EXPECT_NE(tree.find("Figure"), std::string::npos) << tree;
     }
 }
 

@@ -124,6 +124,12 @@ CmdResult justify(Session& s, const Json& args) {
 
 CmdResult number(Session& s, const Json& args) {
     Opened o = QW_TRY(open_near(s));
+    // An equation shown in linear form is one run of its text: the number goes into the tree
+    // that text stands for, and the equation is shown in linear form again afterwards (one whose
+    // number stays as it is keeps its text as typed).
+    const bool linear = o.eq->math.linear;
+    const doc::math::Math typed = o.eq->math;
+    if (linear) convert_math(o.eq->math, true, s.equation_latex);
     doc::math::Row& nodes = o.nodes();
     const bool has = numbered(nodes);
     const bool want = p::bool_(args, "value").value_or(!has);
@@ -141,6 +147,10 @@ CmdResult number(Session& s, const Json& args) {
         nodes = {MNode{std::move(arr)}};
         o.eq->display = true;
     }
+    if (linear && changes)
+        convert_math(o.eq->math, false, s.equation_latex);
+    else if (linear)
+        o.eq->math = typed;
     o.refresh();
     if (changes) set_caret(s, MathPos{{}, 0});
     s.clamp_selection();

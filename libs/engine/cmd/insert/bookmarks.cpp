@@ -85,9 +85,8 @@ CmdResult bookmark(Session& s, const Json& args) {
     QW_TRY(remove_bookmark(s, name));
     const auto [start, end] = s.selection.ordered();
     // The end mark first: the start's offset stays valid when both are in one paragraph.
-    if (auto r = s.doc.insert_object(end, obj::BookmarkEnd{name}, {}); !r) return std::unexpected(from_doc(r.error()));
-    if (auto r = s.doc.insert_object(start, obj::BookmarkStart{name}, {}); !r)
-        return std::unexpected(from_doc(r.error()));
+    if (auto r = s.insert_mark(end, obj::BookmarkEnd{name}, {}); !r) return std::unexpected(from_doc(r.error()));
+    if (auto r = s.insert_mark(start, obj::BookmarkStart{name}, {}); !r) return std::unexpected(from_doc(r.error()));
     return sel_result(s);
 }
 

@@ -37,15 +37,9 @@ std::expected<void, CmdError> add_exception(Session& s) {
                                   })->id;
         id = top == std::numeric_limits<std::uint32_t>::max() ? top : top + 1;
     }
-    if (auto r = s.doc.insert_object(end, doc::para::obj::PermEnd{id}, {}); !r)
+    if (auto r = s.insert_mark(end, doc::para::obj::PermEnd{id}, {}); !r) return std::unexpected(from_doc(r.error()));
+    if (auto r = s.insert_mark(start, doc::para::obj::PermStart{id, "everyone", ""}, {}); !r)
         return std::unexpected(from_doc(r.error()));
-    if (auto r = s.doc.insert_object(start, doc::para::obj::PermStart{id, "everyone", ""}, {}); !r)
-        return std::unexpected(from_doc(r.error()));
-    doc::Pos after_end = end;
-    if (end.path == start.path) after_end.off += 3;
-    doc::Pos inside = start;
-    inside.off += 3;
-    s.selection = Selection{inside, after_end};
     return {};
 }
 

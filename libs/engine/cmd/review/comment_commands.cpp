@@ -175,9 +175,9 @@ CmdResult new_comment(Session& s, const Json& args) {
     const std::uint32_t part = QW_TRY(add_text_part(s, text));
     const std::uint32_t id = QW_TRY(comment_id(s.doc));
     s.doc.comments[id] = new_record(s, part, std::nullopt);
-    if (auto r = s.doc.insert_object(end, doc::para::obj::CommentEnd{id}, {}); !r)
+    if (auto r = s.insert_mark(end, doc::para::obj::CommentEnd{id}, {}); !r)
         return std::unexpected(from_doc(r.error()));
-    if (auto r = s.doc.insert_object(start, doc::para::obj::CommentStart{id}, {}); !r)
+    if (auto r = s.insert_mark(start, doc::para::obj::CommentStart{id}, {}); !r)
         return std::unexpected(from_doc(r.error()));
     s.view.commentsPane = true;
     return Json{{"id", id}, {"story", part}};
