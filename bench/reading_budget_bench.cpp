@@ -132,7 +132,7 @@ void BM_RefusedManyParagraphsRtf(benchmark::State& state) {
 // document whose piece table shows a stream of two million paragraph marks twice. Read whole and
 // laid out before they were counted, the first took 3.9 GiB and the other two more than 6 GiB;
 // refused, they peak at about 200 MiB, 1.0 GiB and 1.0 GiB.
-std::string docx_package(const std::string& body) {
+std::string docx_package(const std::string& body, const std::string& header = {}) {
     zip::PartList parts;
     parts.emplace_back(
         "[Content_Types].xml",
@@ -143,6 +143,16 @@ std::string docx_package(const std::string& body) {
         "_rels/.rels",
         R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)");
+    if (!header.empty()) {
+        parts.emplace_back(
+            "word/_rels/document.xml.rels",
+            R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="rH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" )"
+            R"(Target="header1.xml"/></Relationships>)");
+        parts.emplace_back(
+            "word/header1.xml",
+            R"(<w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)" + header + "</w:hdr>");
+    }
     parts.emplace_back(
         "word/document.xml",
         R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)" + body +
@@ -155,6 +165,18 @@ void BM_RefusedManyParagraphsDocx(benchmark::State& state) {
     body.reserve(std::size_t{4'000'000} * 6);
     for (std::size_t i = 0; i < 4'000'000; ++i) body += "<w:p/>";
     peak(state, "many.docx", docx_package(body), true);
+}
+// A header of four million empty paragraphs, read whole as the section that names it is: its
+// reading stops at the budget's limit (565 MiB at the peak, against 1.0 GiB when the document
+// was counted only once read).
+void BM_RefusedManyParagraphsDocxHeader(benchmark::State& state) {
+    std::string header;
+    header.reserve(std::size_t{4'000'000} * 6);
+    for (std::size_t i = 0; i < 4'000'000; ++i) header += "<w:p/>";
+    const std::string body =
+        R"(<w:p/><w:sectPr><w:headerReference xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+        R"(w:type="default" r:id="rH"/></w:sectPr>)";
+    peak(state, "header.docx", docx_package(body, header), true);
 }
 void BM_RefusedLongParagraphDocx(benchmark::State& state) {
     peak(state, "long.docx", docx_package("<w:p><w:r><w:t>" + words(std::size_t{250} << 20) + "</w:t></w:r></w:p>"),
@@ -215,6 +237,7 @@ void BM_RefusedManyParagraphsLatex(benchmark::State& state) {
 
 BENCHMARK(BM_MostParagraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyParagraphsDocx)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RefusedManyParagraphsDocxHeader)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedLongParagraphDocx)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyParagraphsDoc)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyLinesText)->Unit(benchmark::kMillisecond)->Iterations(1);

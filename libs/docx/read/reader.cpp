@@ -198,6 +198,7 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
         if (!budget.blocks(part.blocks)) break;
     auto over = [&budget] { return std::unexpected(DocxError::limit(budget.message())); };
     if (budget.over()) return over();
+    if (r.stories_budget.over()) return std::unexpected(DocxError::limit(r.stories_budget.message()));
     if (body) {
         StoryCtx ctx;
         std::optional<xml::Tree> sect;
@@ -246,6 +247,7 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
                 const std::size_t before = r.doc.body.size();
                 r.read_block(ctx, *block, main_rels, r.doc.body, 0);
                 if (!budget.blocks(r.doc.body, before)) return over();
+                if (r.stories_budget.over()) return std::unexpected(DocxError::limit(r.stories_budget.message()));
             }
             read_to = item.read_to;
             forget_read(kForgetStep);

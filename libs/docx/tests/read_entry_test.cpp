@@ -207,7 +207,7 @@ TEST(ReadEntry, MainPartsPastTheReadingBudgetAreRefusedNamingTheLimit) {
     }
 }
 
-// The footnotes count too, before the body is read.
+// The footnotes count too, before the body is read, and the headers with the body.
 TEST(ReadEntry, NotesPastTheReadingBudgetAreRefused) {
     std::string notes = "<w:footnote w:id=\"1\">";
     for (std::size_t i = 0; i <= doc::budget::kMaxParagraphs; ++i) notes += "<w:p/>";
@@ -218,4 +218,15 @@ TEST(ReadEntry, NotesPastTheReadingBudgetAreRefused) {
     auto d = read::read_opened(pkg.build());
     ASSERT_FALSE(d);
     EXPECT_EQ(d.error().message(), "limit exceeded: too large to open: more than 1,000,000 paragraphs");
+    // A header's count with the body's, read as the sections are.
+    std::string header;
+    for (std::size_t i = 0; i < doc::budget::kMaxParagraphs / 2 + 1; ++i) header += "<w:p/>";
+    std::string body;
+    for (std::size_t i = 0; i < doc::budget::kMaxParagraphs / 2; ++i) body += "<w:p/>";
+    Pkg with_header{body + R"(<w:sectPr><w:headerReference w:type="default" r:id="rH"/></w:sectPr>)"};
+    with_header.rels = {{"rH", "header", "header1.xml"}};
+    with_header.parts = {{"word/header1.xml", part_xml("w:hdr", header)}};
+    auto h = read::read_opened(with_header.build());
+    ASSERT_FALSE(h);
+    EXPECT_EQ(h.error().message(), "limit exceeded: too large to open: more than 1,000,000 paragraphs");
 }
