@@ -21,6 +21,7 @@ std::string grouped(std::uint64_t n) {
 }  // namespace
 
 bool Budget::blocks(const Blocks& blocks, std::size_t from) {
+    if (from >= blocks.size()) return !over();
     for (auto it = blocks.begin() + static_cast<std::ptrdiff_t>(from); it != blocks.end(); ++it) {
         const SharedBlock& block = *it;
         if (const auto* p = block->para()) {

@@ -32,8 +32,8 @@ public:
     bool line(std::size_t bytes);
     // Counts one whole paragraph holding `text` bytes.
     bool paragraph(std::size_t text) { return this->text(text) && end_paragraph(); }
-    // Counts the paragraphs of `blocks` from index `from` on, tables' cells included, for a
-    // reader that counts what it has just built.
+    // Counts the paragraphs of `blocks` from index `from` on (none when it is past their end),
+    // tables' cells included, for a reader that counts what it has just built.
     bool blocks(const Blocks& blocks, std::size_t from = 0);
     bool over() const { return !message_.empty(); }
     // The limit passed, as the reader's failure text ("too large to open: more than 1,000,000

@@ -76,6 +76,19 @@ TEST(ReadingBudget, TheWholeTextIsHeldToItsLimitToo) {
     EXPECT_EQ(b.message(), "too large to open: more than 12 MiB of text");
 }
 
+// A reader counts the blocks it has just built: from an index on, tables' cells included, and
+// none from past the end (a reader that joined a block into the one before it).
+TEST(ReadingBudget, BlocksAreCountedFromAnIndex) {
+    const doc::Document d = doc::Document::from_text("one\ntwo\nthree");
+    doc::budget::Budget b;
+    EXPECT_TRUE(b.blocks(d.body, 1));
+    EXPECT_TRUE(b.blocks(d.body, 7));
+    for (std::size_t i = 2; i < doc::budget::kMaxParagraphs; ++i) ASSERT_TRUE(b.paragraph(0));
+    EXPECT_TRUE(b.blocks(d.body, 3));
+    EXPECT_FALSE(b.blocks(d.body, 2));
+    EXPECT_EQ(b.message(), kParagraphs);
+}
+
 // Plain text and LaTeX count their paragraphs as they read them, and stop at the limit: nothing
 // of a text past it is built.
 TEST(ReadingBudget, TextAndLatexStopAtTheLimitAsTheyRead) {
