@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "cfb/cfb.hpp"
+#include "doc/model/budget.hpp"
 #include "engine/io/io.hpp"
-#include "formats/hub/budget.hpp"
 #include "geom/region.hpp"
 #include "layout/page/entry.hpp"
 #include "zip/package.hpp"
@@ -59,18 +62,17 @@ void peak(benchmark::State& state, const std::string& name, const std::string& b
 
 // One paragraph of the longest text a paragraph may hold.
 void BM_LongestParagraph(benchmark::State& state) {
-    peak(state, "long.md", words(formats::model::kMaxParagraphText) + "\n");
+    peak(state, "long.md", words(doc::budget::kMaxParagraphText) + "\n");
 }
 
 // As much text as a document may hold, in paragraphs of `each` bytes.
 void most_text(benchmark::State& state, std::size_t each) {
     const std::string para = words(each);
     std::string md;
-    for (std::uint64_t n = 0; n + para.size() + 2 <= formats::model::kMaxText; n += para.size() + 2)
-        md += para + "\n\n";
+    for (std::uint64_t n = 0; n + para.size() + 2 <= doc::budget::kMaxText; n += para.size() + 2) md += para + "\n\n";
     peak(state, "most.md", md);
 }
-void BM_MostTextInLongParagraphs(benchmark::State& state) { most_text(state, formats::model::kMaxParagraphText - 2); }
+void BM_MostTextInLongParagraphs(benchmark::State& state) { most_text(state, doc::budget::kMaxParagraphText - 2); }
 void BM_MostTextInParagraphsOf2000Bytes(benchmark::State& state) { most_text(state, 2000); }
 
 std::string package(const std::string& body) {
@@ -86,8 +88,8 @@ std::string package(const std::string& body) {
 // As many paragraphs as a document may hold, in a package a few hundred kilobytes small.
 void BM_MostParagraphs(benchmark::State& state) {
     std::string body;
-    body.reserve(formats::model::kMaxParagraphs * 16);
-    for (std::size_t i = 0; i < formats::model::kMaxParagraphs; ++i) body += "<text:p>a</text:p>";
+    body.reserve(doc::budget::kMaxParagraphs * 16);
+    for (std::size_t i = 0; i < doc::budget::kMaxParagraphs; ++i) body += "<text:p>a</text:p>";
     peak(state, "many.odt", package(body));
 }
 
@@ -125,7 +127,121 @@ void BM_RefusedManyParagraphsRtf(benchmark::State& state) {
     peak(state, "many.rtf", rtf + "}", true);
 }
 
+// The word-processing readers, counted as they read: a package of four million empty
+// paragraphs (a few tens of kilobytes), one whose one paragraph expands to 250 MiB, and a binary
+// document whose piece table shows a stream of two million paragraph marks twice. Read whole and
+// laid out before they were counted, the first took 3.9 GiB and the other two more than 6 GiB;
+// refused, they peak at about 200 MiB, 1.0 GiB and 1.0 GiB.
+std::string docx_package(const std::string& body, const std::string& header = {}) {
+    zip::PartList parts;
+    parts.emplace_back(
+        "[Content_Types].xml",
+        R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)");
+    parts.emplace_back(
+        "_rels/.rels",
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)");
+    if (!header.empty()) {
+        parts.emplace_back(
+            "word/_rels/document.xml.rels",
+            R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="rH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" )"
+            R"(Target="header1.xml"/></Relationships>)");
+        parts.emplace_back(
+            "word/header1.xml",
+            R"(<w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)" + header + "</w:hdr>");
+    }
+    parts.emplace_back(
+        "word/document.xml",
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)" + body +
+            "</w:body></w:document>");
+    return *zip::zip_entries(parts);
+}
+
+void BM_RefusedManyParagraphsDocx(benchmark::State& state) {
+    std::string body;
+    body.reserve(std::size_t{4'000'000} * 6);
+    for (std::size_t i = 0; i < 4'000'000; ++i) body += "<w:p/>";
+    peak(state, "many.docx", docx_package(body), true);
+}
+// A header of four million empty paragraphs, read whole as the section that names it is: its
+// reading stops at the budget's limit (565 MiB at the peak, against 1.0 GiB when the document
+// was counted only once read).
+void BM_RefusedManyParagraphsDocxHeader(benchmark::State& state) {
+    std::string header;
+    header.reserve(std::size_t{4'000'000} * 6);
+    for (std::size_t i = 0; i < 4'000'000; ++i) header += "<w:p/>";
+    const std::string body =
+        R"(<w:p/><w:sectPr><w:headerReference xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+        R"(w:type="default" r:id="rH"/></w:sectPr>)";
+    peak(state, "header.docx", docx_package(body, header), true);
+}
+void BM_RefusedLongParagraphDocx(benchmark::State& state) {
+    peak(state, "long.docx", docx_package("<w:p><w:r><w:t>" + words(std::size_t{250} << 20) + "</w:t></w:r></w:p>"),
+         true);
+}
+
+void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    put16(b, v);
+    put16(b, v >> 16);
+}
+void set32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+void BM_RefusedManyParagraphsDoc(benchmark::State& state) {
+    constexpr std::uint32_t kMarks = 2'000'000, kPairs = 0x5D;
+    // The main stream's header: identification, the main text's length and the (fc, lcb)
+    // pairs, of which only the piece table's is set; the paragraph marks follow it.
+    std::vector<std::uint8_t> main(154 + 8 * kPairs, 0);
+    set32(main, 0, 0x00C1A5EC);
+    main[32] = 14;
+    main[62] = 22;
+    set32(main, 76, 2 * kMarks);
+    main[152] = kPairs;
+    const auto at = static_cast<std::uint32_t>(main.size());
+    main.resize(main.size() + kMarks, '\r');
+    std::vector<std::uint8_t> table{2};
+    put32(table, 4 * 3 + 8 * 2);
+    for (std::uint32_t i = 0; i <= 2; ++i) put32(table, kMarks * i);
+    for (int i = 0; i < 2; ++i) {
+        put16(table, 0);
+        put32(table, 0x40000000 | (2 * at));
+        put16(table, 0);
+    }
+    set32(main, 154 + 4 * 67, static_cast<std::uint32_t>(table.size()));
+    const std::vector<cfb::NewStream> streams{{"WordDocument", main}, {"1Table", table}};
+    const auto file = cfb::write(streams);
+    peak(state, "many.doc", std::string(file->begin(), file->end()), true);
+}
+
+// Plain text and LaTeX, counted as they are read: four million lines (8 MB), four million
+// paragraphs (12 MB). Counted only once read whole, they peaked at 3.8 GiB and 1.6 GiB; now at
+// 30 MiB and 0.7 GiB.
+void BM_RefusedManyLinesText(benchmark::State& state) {
+    std::string txt;
+    for (std::size_t i = 0; i < 4'000'000; ++i) txt += "a\n";
+    peak(state, "many.txt", txt, true);
+}
+void BM_RefusedManyParagraphsLatex(benchmark::State& state) {
+    std::string tex;
+    for (std::size_t i = 0; i < 4'000'000; ++i) tex += "a\n\n";
+    peak(state, "many.tex", tex, true);
+}
+
 BENCHMARK(BM_MostParagraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RefusedManyParagraphsDocx)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RefusedManyParagraphsDocxHeader)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RefusedLongParagraphDocx)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RefusedManyParagraphsDoc)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RefusedManyLinesText)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RefusedManyParagraphsLatex)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedLongParagraphPackage)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyParagraphsPackage)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyParagraphsMarkdown)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -137,6 +137,7 @@ struct Reader {
     Bins char_bins, para_bins;
     doc::styles::StyleSheet styles_copy;
     std::uint64_t budget = 0;
+    doc::budget::Budget paragraphs;
     Pictures pictures;
     doc::Document d;
 
@@ -151,6 +152,7 @@ struct Reader {
         c.raw_styles = &raw_styles;
         c.styles = &styles_copy;
         c.char_budget = const_cast<std::uint64_t*>(&budget);
+        c.budget = const_cast<doc::budget::Budget*>(&paragraphs);
         return c;
     }
 
@@ -327,6 +329,8 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     for (const auto& s : secs) main_ctx.section_ends.push_back(s.end);
     std::sort(main_ctx.section_ends.begin(), main_ctx.section_ends.end());
     std::vector<ParaOut> paras = walk(main_ctx, 0, fib.ccp_text, r.pictures);
+    // Past the reading budget the walk stopped: the document is refused before it is built.
+    if (r.paragraphs.over()) return std::unexpected(DocbinError::limit_exceeded(r.paragraphs.message()));
 
     // Section breaks and the last section.
     auto filled = [&](std::size_t i) {
@@ -349,6 +353,8 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
 
     for (auto& [name, bytes] : r.pictures.take_media()) d.media[name] = std::move(bytes);
     d.body = table::assemble(std::move(paras));
+    if (std::string limit = doc::budget::over_budget(d); !limit.empty())
+        return std::unexpected(DocbinError::limit_exceeded(std::move(limit)));
     d.ensure_nonempty();
     return std::move(r.d);
 }

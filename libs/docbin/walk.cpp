@@ -300,6 +300,7 @@ void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
     po.para.mark = shared_props(chpx(fc), 0, false, cp, fc);
     po.row = std::move(row);
     po.end = sat_add(cp, 1);
+    if (ctx_.budget) ctx_.budget->paragraph(po.para.text.size());
     out_.push_back(std::move(po));
     const std::uint64_t serial = para_.serial;
     para_ = ParaBuild();
@@ -370,7 +371,7 @@ std::vector<ParaOut> Walker::run(std::uint32_t from, std::uint32_t to) {
             cp = step;
             continue;
         }
-        if (*ctx_.char_budget == 0) break;
+        if (*ctx_.char_budget == 0 || (ctx_.budget && ctx_.budget->over())) break;
         --*ctx_.char_budget;
         const std::uint32_t fc = piece_ ? pieces.fc_in(*piece_, cp) : 0;
         switch (code) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/model/budget.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/style_sheet.hpp"
@@ -48,6 +49,9 @@ struct StoryContext {
     // the note itself (with part id 0, which the driver fills in once the note is a part).
     std::optional<doc::para::NoteKind> own_note;
     std::uint64_t* char_budget = nullptr;
+    // The reading budget the paragraphs are counted against as they end; the walk stops once it
+    // is passed.
+    doc::budget::Budget* budget = nullptr;
 };
 
 // The paragraph under construction.

@@ -101,8 +101,10 @@ doc::edit::Fragment fragment(std::string_view text, bool rich, const doc::props:
                 QW_LOG_WARN(kLog, "Zotero sent RTF we could not read ({}); inserting it as text", d.error().message());
             }
         } else if (text.find('<') != std::string_view::npos) {
-            paras = from_doc(engine::cmd::paste::import_html(text).body, base);
-            done = true;
+            if (auto d = engine::cmd::paste::import_html(text)) {
+                paras = from_doc(d->body, base);
+                done = true;
+            }
         }
     }
     if (!done) paras = plain(text, base);

@@ -112,7 +112,8 @@ TEST(FileNoticesProgram, AWideTableIsNamedAndSavingOverItsFileAsksFirst) {
 }
 
 // Files the readers refuse or read in part by their content: a password-protected OpenDocument
-// file and one past the reading budget are told of in a message naming why; a wide table of a
+// file and ones past the reading budget (Markdown, a package, plain text) are told of in a
+// message naming why; a wide table of a
 // lightweight format is named as a package's is; a 2003 XML document under a .doc name and an
 // empty file open. The same answers come back to a script through file.open.
 TEST(FileNoticesProgram, ReadersRefuseOrWarnByWhatTheFileHolds) {
@@ -123,6 +124,10 @@ TEST(FileNoticesProgram, ReadersRefuseOrWarnByWhatTheFileHolds) {
     std::ofstream(folder / "long.md", std::ios::binary) << std::string((4u << 20) + 1, 'a') << "\n";
     fs::copy_file(notice_fixture("xml2003/test2003.xml"), folder / "old.doc");
     std::ofstream(folder / "empty.docx").close();
+    std::string empty_paragraphs;
+    for (int i = 0; i <= 1'000'000; ++i) empty_paragraphs += "<w:p/>";
+    std::ofstream(folder / "many.docx", std::ios::binary) << package_with_body(empty_paragraphs);
+    std::ofstream(folder / "many.txt", std::ios::binary) << std::string(1'000'000, '\n');
     std::string row = "|", rule = "|";
     for (int i = 1; i <= 70; ++i) row += " c" + std::to_string(i) + " |", rule += "---|";
     std::ofstream(folder / "wide.md", std::ios::binary) << row << "\n" << rule << "\n";
@@ -141,6 +146,10 @@ TEST(FileNoticesProgram, ReadersRefuseOrWarnByWhatTheFileHolds) {
         {"long.md", "Couldn't open long.md",
          "This document is too large to open (a paragraph of more than 4 MiB of text).",
          "too large to open: a paragraph of more than 4 MiB of text"},
+        {"many.docx", "Couldn't open many.docx", "This document is too large to open (more than 1,000,000 paragraphs).",
+         "too large to open: more than 1,000,000 paragraphs"},
+        {"many.txt", "Couldn't open many.txt", "This document is too large to open (more than 1,000,000 paragraphs).",
+         "too large to open: more than 1,000,000 paragraphs"},
         {"wide.md", "Part of wide.md couldn't be read", "Table 1 (\u201cc1\u201d) has 70 columns", ""},
         {"old.doc", nullptr, "", ""},
         {"empty.docx", nullptr, "", ""},

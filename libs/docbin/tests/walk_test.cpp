@@ -326,6 +326,31 @@ TEST(DocbinWalk, CharacterBudgetFollowsTheMainStream) {
     EXPECT_EQ(ps[0].size(), 2 * main.size());
 }
 
+// A piece table that shows a stream of 600,000 paragraph marks twice claims 1,200,000
+// paragraphs, within the character budget: the reading budget refuses the document naming its
+// limit, the walk stopping one paragraph past it.
+TEST(DocbinWalk, PiecesPastTheReadingBudgetAreRefusedNamingTheLimit) {
+    constexpr std::uint32_t kMarks = 600'000;
+    Le main = qw_docbin_test::fib_header(0x00C1, 0x5D, 2 * kMarks);
+    const std::uint32_t at = static_cast<std::uint32_t>(main.size());
+    main.b.resize(main.b.size() + kMarks, '\r');
+    Le table;
+    table.u8(2).u32(4 * 3 + 8 * 2);
+    for (std::uint32_t i = 0; i <= 2; ++i) table.u32(kMarks * i);
+    for (int i = 0; i < 2; ++i) table.u16(0).u32(0x40000000 | (2 * at)).u16(0);
+    main.put32(qw_docbin_test::fc_lcb_at(67), static_cast<std::uint32_t>(table.size()));
+    auto d =
+        read_with_password(qw_docbin_test::compound({{"WordDocument", main.b}, {"1Table", table.b}}), std::nullopt);
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error().kind, DocbinError::Kind::LimitExceeded);
+    EXPECT_EQ(d.error().message(), "limit exceeded: too large to open: more than 1,000,000 paragraphs");
+    // One paragraph longer than a paragraph may be is refused too.
+    auto one = read_with_password(document(std::string(quirewell::doc::budget::kMaxParagraphText + 1, 'a') + "\r"),
+                                  std::nullopt);
+    ASSERT_FALSE(one);
+    EXPECT_EQ(one.error().message(), "limit exceeded: too large to open: a paragraph of more than 4 MiB of text");
+}
+
 // A stream whose directory entry claims more than the limit is refused before it is read.
 TEST(DocbinEntry, OverLongStreamsAreRefusedUnread) {
     const auto plain = document("hi\r");

@@ -3,6 +3,7 @@
 #include "base/try.hpp"
 
 #include "base/log.hpp"
+#include "doc/model/budget.hpp"
 #include "docx/common/names.hpp"
 #include "docx/read/entry.hpp"
 #include "docx/read/read.hpp"
@@ -189,6 +190,15 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     const xml::Tree head_tree = xml::Tree::of(head);
     bool background = head_tree.child("w:background") != nullptr;
     r.read_background(head_tree);
+    // The reading budget counts the notes and comments read so far, then each block of the body
+    // as it is read: a part of millions of empty paragraphs, or of one paragraph of hundreds of
+    // megabytes, is refused before the document grows past what can be laid out.
+    doc::budget::Budget budget;
+    for (const auto& [id, part] : r.doc.parts)
+        if (!budget.blocks(part.blocks)) break;
+    auto over = [&budget] { return std::unexpected(DocxError::limit(budget.message())); };
+    if (budget.over()) return over();
+    if (r.stories_budget.over()) return std::unexpected(DocxError::limit(r.stories_budget.message()));
     if (body) {
         StoryCtx ctx;
         std::optional<xml::Tree> sect;
@@ -226,14 +236,19 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
                 if (auto t = r.table_done(table)) {
                     r.doc.body.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
                     ++body_tables;
+                    if (!budget.blocks(r.doc.body, r.doc.body.size() - 1)) return over();
                 }
                 continue;
             }
             const El* block = item.element;
             if (!sect && block->name == "w:sectPr")
                 sect = xml::Tree::of(*block);
-            else
+            else {
+                const std::size_t before = r.doc.body.size();
                 r.read_block(ctx, *block, main_rels, r.doc.body, 0);
+                if (!budget.blocks(r.doc.body, before)) return over();
+                if (r.stories_budget.over()) return std::unexpected(DocxError::limit(r.stories_budget.message()));
+            }
             read_to = item.read_to;
             forget_read(kForgetStep);
         }
@@ -266,6 +281,9 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     if (r.shape_ids) r.keep_glued_ids();
     r.keep_theme();
     doc::Document out = std::move(r.doc);
+    // The whole document, headers and footers included, within the budget.
+    if (std::string limit = doc::budget::over_budget(out); !limit.empty())
+        return std::unexpected(DocxError::limit(std::move(limit)));
     out.ensure_nonempty();
     if (losses)
         for (auto& cut : r.losses.tables) losses->tables.push_back(std::move(cut));

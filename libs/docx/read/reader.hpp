@@ -20,6 +20,7 @@
 #include "doc/drawing/shape_look.hpp"
 #include "doc/eq/eq_field.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/manifest.hpp"
@@ -130,6 +131,10 @@ public:
     Package* owned = nullptr;
     // Tables cut to the model's column limit, as `table_done` meets them.
     Losses losses;
+    // The paragraphs of the stories read whole (notes, comments, headers and footers, cells and
+    // content controls), each counted once as it is read: a part of millions of paragraphs
+    // stops being read once they pass the reading budget, and the whole document is refused.
+    doc::budget::Budget stories_budget;
     std::string main_name;
     // The relationships of the package and of the main part, read once.
     const Rels& root_rels;

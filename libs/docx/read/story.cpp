@@ -266,8 +266,16 @@ void collect_child(Reader& r, const El& child, std::string_view name, std::vecto
 
 void Reader::read_blocks(StoryCtx& ctx, const El& el, const Rels& rels, Blocks& out, int depth) {
     if (depth > limits::kMaxTreeDepth) return;
-    for (const Node& node : el.nodes)
-        if (const El* c = node.el()) read_block(ctx, *c, rels, out, depth);
+    for (const Node& node : el.nodes) {
+        if (stories_budget.over()) return;
+        const El* c = node.el();
+        if (!c) continue;
+        const std::size_t before = out.size();
+        read_block(ctx, *c, rels, out, depth);
+        // Only paragraphs: a table's are counted as its cells are read.
+        for (auto it = out.begin() + static_cast<std::ptrdiff_t>(std::min(before, out.size())); it != out.end(); ++it)
+            if (const Paragraph* p = (*it)->para()) stories_budget.paragraph(p->text.size());
+    }
 }
 
 void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks& out, int depth) {

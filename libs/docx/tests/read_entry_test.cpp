@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/model/block.hpp"
+#include "doc/model/budget.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
@@ -175,3 +176,57 @@ TEST(ReadEntry, BodylessDocumentHasOneEmptyParagraph) {
 
 }  // namespace
 }  // namespace quirewell::docx::testing
+
+// A package whose main part expands to more than the reading budget lets through (millions of
+// empty paragraphs, one paragraph of megabytes of text) is refused naming the limit, as the
+// parts are read.
+TEST(ReadEntry, MainPartsPastTheReadingBudgetAreRefusedNamingTheLimit) {
+    std::string many;
+    many.reserve((doc::budget::kMaxParagraphs + 1) * 6);
+    for (std::size_t i = 0; i <= doc::budget::kMaxParagraphs; ++i) many += "<w:p/>";
+    const std::string longest =
+        "<w:p><w:r><w:t>" + std::string(doc::budget::kMaxParagraphText + 1, 'a') + "</w:t></w:r></w:p>";
+    const struct {
+        std::string body;
+        std::string error;
+    } cases[] = {
+        {many, "limit exceeded: too large to open: more than 1,000,000 paragraphs"},
+        {longest, "limit exceeded: too large to open: a paragraph of more than 4 MiB of text"},
+        // In a table's cell as in the body.
+        {"<w:tbl><w:tr><w:tc>" + longest + "</w:tc></w:tr></w:tbl>",
+         "limit exceeded: too large to open: a paragraph of more than 4 MiB of text"},
+    };
+    for (const auto& c : cases) {
+        Package p = Pkg{c.body}.build();
+        auto zipped = zip::zip_entries(zip::PartList(p.parts.begin(), p.parts.end()));
+        ASSERT_TRUE(zipped);
+        auto d = read::read(*zipped);
+        ASSERT_FALSE(d);
+        EXPECT_EQ(d.error().kind, DocxError::Kind::Limit);
+        EXPECT_EQ(d.error().message(), c.error);
+    }
+}
+
+// The footnotes count too, before the body is read, and the headers with the body.
+TEST(ReadEntry, NotesPastTheReadingBudgetAreRefused) {
+    std::string notes = "<w:footnote w:id=\"1\">";
+    for (std::size_t i = 0; i <= doc::budget::kMaxParagraphs; ++i) notes += "<w:p/>";
+    notes += "</w:footnote>";
+    Pkg pkg{"<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>"};
+    pkg.rels = {{"rF", "footnotes", "footnotes.xml"}};
+    pkg.parts = {{"word/footnotes.xml", part_xml("w:footnotes", notes)}};
+    auto d = read::read_opened(pkg.build());
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error().message(), "limit exceeded: too large to open: more than 1,000,000 paragraphs");
+    // A header's count with the body's, read as the sections are.
+    std::string header;
+    for (std::size_t i = 0; i < doc::budget::kMaxParagraphs / 2 + 1; ++i) header += "<w:p/>";
+    std::string body;
+    for (std::size_t i = 0; i < doc::budget::kMaxParagraphs / 2; ++i) body += "<w:p/>";
+    Pkg with_header{body + R"(<w:sectPr><w:headerReference w:type="default" r:id="rH"/></w:sectPr>)"};
+    with_header.rels = {{"rH", "header", "header1.xml"}};
+    with_header.parts = {{"word/header1.xml", part_xml("w:hdr", header)}};
+    auto h = read::read_opened(with_header.build());
+    ASSERT_FALSE(h);
+    EXPECT_EQ(h.error().message(), "limit exceeded: too large to open: more than 1,000,000 paragraphs");
+}

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "doc/model/budget.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/session.hpp"
 
@@ -81,6 +82,32 @@ TEST_F(Clipboard, PasteboardTextAndHtml) {
     auto r = empty.run("edit.paste", json::object());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "the clipboard is empty");
+}
+
+// A pasteboard past the reading budget is refused naming the limit, whichever form it comes
+// in; the document keeps what it had rather than taking the first million paragraphs.
+TEST_F(Clipboard, PastesPastTheReadingBudgetAreRefused) {
+    auto repeated = [](std::string_view piece, std::size_t n) {
+        std::string out;
+        out.reserve(piece.size() * n);
+        for (std::size_t i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    const std::size_t n = doc::budget::kMaxParagraphs + 1;
+    const json cases[] = {
+        {{"html", repeated("<p>a</p>", n)}},
+        {{"rtf", "{\\rtf1 " + repeated("a\\par ", n) + "}"}},
+        {{"text", repeated("a\n", n)}},
+    };
+    for (const json& args : cases) {
+        SCOPED_TRACE(args.begin().key());
+        load("kept");
+        auto r = s.run("edit.paste", args);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message(), "too large to paste: more than 1,000,000 paragraphs");
+        EXPECT_EQ(s.doc.body.size(), 1u);
+        EXPECT_EQ(text(0), "kept");
+    }
 }
 
 TEST_F(Clipboard, ClipboardHtmlFragment) {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "doc/model/budget.hpp"
 #include "formats/html/reader.hpp"
-#include "formats/hub/budget.hpp"
 
 namespace quirewell::formats::html {
 
@@ -47,7 +47,7 @@ struct Builder {
     bool keep_trailing = false;
     Keep keep_leading = Keep::unset;
     // Paragraphs counted as they end; once it is over, the reader stops.
-    model::Budget budget;
+    doc::budget::Budget budget;
 
     void start(const std::string& name, const Attrs& attrs, bool self_closing);
     model::Para& start_para();

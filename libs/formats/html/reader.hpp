@@ -53,7 +53,8 @@ model::Flow parse(std::string_view text);
 // With `over_budget`, a text of more paragraphs than the reading budget allows gives an empty
 // flow and the budget's message there.
 model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image, std::string* over_budget = nullptr);
-// The tables cut to the column limit are added to `losses` when one is given.
+// The tables cut to the column limit are added to `losses` when one is given. Past the reading
+// budget the paragraphs beyond its limit are left out; `read` refuses the text instead.
 doc::Document import(std::string_view text, doc::Losses* losses = nullptr);
 // `import`, refusing a text past the reading budget with the budget's message.
 std::expected<doc::Document, std::string> read(std::string_view text, doc::Losses* losses = nullptr);

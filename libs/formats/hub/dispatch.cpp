@@ -1,10 +1,10 @@
 #include "formats/hub/dispatch.hpp"
 
 #include "base/ascii.hpp"
+#include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
-#include "formats/hub/budget.hpp"
 #include "formats/hub/comments.hpp"
 #include "formats/latex/latex.hpp"
 #include "formats/markdown/markdown.hpp"
@@ -25,7 +25,7 @@ namespace {
 // would take more memory than a document may.
 std::expected<doc::Document, std::string> within_budget(std::expected<doc::Document, std::string> r) {
     if (!r) return r;
-    if (std::string over = model::over_budget(*r); !over.empty()) return std::unexpected(std::move(over));
+    if (std::string over = doc::budget::over_budget(*r); !over.empty()) return std::unexpected(std::move(over));
     r->ensure_nonempty();
     return r;
 }
@@ -36,7 +36,9 @@ Imported import(std::string_view ext, std::string_view bytes, doc::Losses* losse
     const std::string e = normalize_ext(ext);
     std::expected<doc::Document, std::string> r;
     if (e == "txt" || e == "text") {
-        r = txt::import(bytes);
+        std::string over;
+        r = txt::import(bytes, &over);
+        if (!over.empty()) r = std::unexpected(std::move(over));
     } else if (e == "rtf") {
         r = rtf::import(bytes, losses);
     } else if (e == "htm" || e == "html" || e == "xhtml") {
@@ -46,7 +48,9 @@ Imported import(std::string_view ext, std::string_view bytes, doc::Losses* losse
     } else if (e == "md" || e == "markdown") {
         r = markdown::read_on(txt::decode(bytes), markdown::default_page(), losses);
     } else if (e == "tex" || e == "ltx" || e == "latex") {
-        r = latex::import(bytes, losses);
+        std::string over;
+        r = latex::import(bytes, losses, &over);
+        if (!over.empty()) r = std::unexpected(std::move(over));
     } else {
         return std::nullopt;
     }
@@ -57,7 +61,9 @@ Imported import_on(std::string_view ext, std::string_view bytes, const doc::sect
                    doc::Losses* losses) {
     const std::string e = normalize_ext(ext);
     if (e == "txt" || e == "text") {
-        doc::Document d = txt::import(bytes);
+        std::string over;
+        doc::Document d = txt::import(bytes, &over);
+        if (!over.empty()) return std::unexpected(std::move(over));
         d.lastSection = page;
         return within_budget(std::move(d));
     }

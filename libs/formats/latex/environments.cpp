@@ -344,6 +344,7 @@ void Parser::table(std::string_view name) {
             if (c < spans.size() && spans[c] != 0) {
                 mc.covered = true;
             } else if (depth < 32) {
+                p.budget = budget;
                 p.run(std::nullopt);
                 mc.blocks = p.finish().blocks;
             }

@@ -326,6 +326,12 @@ void Parser::flush() {
         p.page_break_before = true;
         page_break = false;
     }
+    if (budget) {
+        std::size_t bytes = 0;
+        for (const model::Inline& i : p.inlines)
+            if (const auto* t = std::get_if<model::Text>(&i)) bytes += t->text.size();
+        budget->paragraph(bytes);
+    }
     blocks.emplace_back(std::move(p));
 }
 
@@ -373,7 +379,7 @@ void Parser::run_nested(Toks inner, const std::function<void(model::Fmt&)>& edit
 
 void Parser::run(std::optional<std::string_view> stop) {
     flush_pending();
-    while (pos < toks.size()) {
+    while (pos < toks.size() && !(budget && budget->over())) {
         const Tok& t = toks[pos++];
         switch (t.kind) {
         case Tok::Cmd:
@@ -601,7 +607,7 @@ void Parser::drop_args(std::string_view name) {
 
 // ---- entry points ----
 
-model::Flow parse(std::string_view text) {
+model::Flow parse(std::string_view text, std::string* over_budget) {
     const std::vector<Tok> all = lex(text);
     const Toks toks(all);
     std::size_t begin = toks.size();
@@ -631,14 +637,26 @@ model::Flow parse(std::string_view text) {
     };
     p.heading_shift = (uses("part", "part*") ? 1u : 0u) + (uses("chapter", "chapter*") ? 1u : 0u);
     p.toks = body;
+    doc::budget::Budget budget;
+    if (over_budget) p.budget = &budget;
     p.run("document");
+    if (budget.over()) {
+        *over_budget = budget.message();
+        return {};
+    }
     return p.finish();
 }
 
-doc::Document import(std::string_view bytes, doc::Losses* losses) {
+doc::Document import(std::string_view bytes, doc::Losses* losses, std::string* over_budget) {
     const std::string text = txt::decode(bytes.substr(0, std::min(bytes.size(), kMaxInput)));
+    std::string over;
+    model::Flow flow = parse(text, over_budget ? &over : nullptr);
+    if (!over.empty()) {
+        *over_budget = std::move(over);
+        return {};
+    }
     // The default page setup: US Letter, one-inch margins, half-inch header and footer.
-    doc::Document d = model::to_doc_in(doc::section::SectionProps{}, parse(text), losses);
+    doc::Document d = model::to_doc_in(doc::section::SectionProps{}, std::move(flow), losses);
     d.ensure_nonempty();
     return d;
 }

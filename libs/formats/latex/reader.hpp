@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/model/budget.hpp"
 #include "formats/hub/codecs.hpp"
 #include "formats/hub/model.hpp"
 
@@ -54,6 +55,9 @@ struct Parser {
     model::ParaKind para_kind = model::ParaKind::Normal;
     std::optional<doc::props::Align> para_align;
     unsigned heading_shift = 0;
+    // The reading budget the body's paragraphs and its tables' are counted against as they end;
+    // the run stops once it is passed.
+    doc::budget::Budget* budget = nullptr;
 
     void run(std::optional<std::string_view> stop);
     void text(std::string_view s);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/white_space.hpp"
+#include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
-#include "formats/hub/budget.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/markdown/markdown.hpp"
 
@@ -470,7 +470,7 @@ model::Flow parse(std::string_view text, std::string* over_budget) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     Lines lines;
     std::size_t at = 0;
-    model::Budget budget;
+    doc::budget::Budget budget;
     for (;;) {
         const std::size_t nl = text.find('\n', at);
         std::string_view l = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);

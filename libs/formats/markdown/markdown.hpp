@@ -17,7 +17,8 @@
 
 namespace quirewell::formats::markdown {
 
-// The tables cut to the column limit are added to `losses` when one is given.
+// The tables cut to the column limit are added to `losses` when one is given. Past the reading
+// budget the text is read to its end; `read_on` refuses it instead.
 doc::Document import(std::string_view text, doc::Losses* losses = nullptr);
 doc::Document import_on(std::string_view text, const doc::section::SectionProps& page, doc::Losses* losses = nullptr);
 std::string export_(const doc::Document& d);

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/hub/budget.hpp"
+#include "doc/model/budget.hpp"
 #include "formats/odt/common.hpp"
 
 namespace quirewell::formats::odt {
@@ -76,7 +76,7 @@ struct Body {
     bool continuation = false;
 
     // Counted as they are read; once it is over, the rest of the part is passed over.
-    model::Budget budget;
+    doc::budget::Budget budget;
 
     // Sections.
     doc::section::SectionProps page, section;

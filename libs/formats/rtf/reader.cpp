@@ -14,9 +14,9 @@
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/encoding.hpp"
-#include "formats/hub/budget.hpp"
 #include "formats/hub/codecs.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/hub/to_doc.hpp"
@@ -604,7 +604,7 @@ private:
 
     Output out_;
     // Paragraphs counted as they end; once it is over, the reader stops.
-    model::Budget budget_;
+    doc::budget::Budget budget_;
     std::optional<std::pair<std::size_t, HeaderFooter>> header_footer_;
     std::unique_ptr<Output> saved_body_;
     SectionParts section_parts_;

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
-#include "formats/hub/budget.hpp"
 #include "formats/hub/dispatch.hpp"
+#include "formats/latex/latex.hpp"
+#include "formats/text/txt.hpp"
 #include "zip/package.hpp"
 
 namespace quirewell::formats {
@@ -34,20 +36,24 @@ constexpr std::string_view kParagraphs = "too large to open: more than 1,000,000
 constexpr std::string_view kLongParagraph = "too large to open: a paragraph of more than 4 MiB of text";
 
 TEST(ReadingBudget, FilesPastALimitAreRefusedNamingIt) {
-    const std::string line(model::kMaxParagraphText + 1, 'a');
+    const std::string line(doc::budget::kMaxParagraphText + 1, 'a');
     struct Case {
         const char* ext;
         std::string bytes;
         std::string error;
     } cases[] = {
-        {"odt", odt_with(repeated("<text:p/>", model::kMaxParagraphs + 1)), "ODT: " + std::string(kParagraphs)},
+        {"odt", odt_with(repeated("<text:p/>", doc::budget::kMaxParagraphs + 1)), "ODT: " + std::string(kParagraphs)},
         {"odt", odt_with("<text:p>" + line + "</text:p>"), "ODT: " + std::string(kLongParagraph)},
         {"md", line + "\n", std::string(kLongParagraph)},
         // Markdown is held to its lines before it is parsed.
-        {"md", repeated("a\n", model::kMaxLines + 1), "too large to open: more than 2,000,000 lines"},
+        {"md", repeated("a\n", doc::budget::kMaxLines + 1), "too large to open: more than 2,000,000 lines"},
         {"txt", "first\n" + line, std::string(kLongParagraph)},
-        {"html", repeated("<p>a</p>", model::kMaxParagraphs + 1), std::string(kParagraphs)},
-        {"rtf", "{\\rtf1 " + repeated("a\\par ", model::kMaxParagraphs + 1) + "}", std::string(kParagraphs)},
+        {"html", repeated("<p>a</p>", doc::budget::kMaxParagraphs + 1), std::string(kParagraphs)},
+        {"rtf", "{\\rtf1 " + repeated("a\\par ", doc::budget::kMaxParagraphs + 1) + "}", std::string(kParagraphs)},
+        {"txt", repeated("\r\n", doc::budget::kMaxParagraphs), std::string(kParagraphs)},
+        {"tex", repeated("a\n\n", doc::budget::kMaxParagraphs + 1), std::string(kParagraphs)},
+        {"tex", "\\begin{tabular}{l}" + repeated("a\n\n", doc::budget::kMaxParagraphs + 1) + "\\end{tabular}",
+         std::string(kParagraphs)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ext);
@@ -57,17 +63,50 @@ TEST(ReadingBudget, FilesPastALimitAreRefusedNamingIt) {
         EXPECT_EQ(d->error(), c.error);
     }
     // At the limit a paragraph is read.
-    auto at_limit = import("md", std::string(model::kMaxParagraphText, 'a'));
+    auto at_limit = import("md", std::string(doc::budget::kMaxParagraphText, 'a'));
     ASSERT_TRUE(at_limit && *at_limit) << (at_limit ? at_limit->error() : "");
 }
 
 TEST(ReadingBudget, TheWholeTextIsHeldToItsLimitToo) {
-    model::Budget b;
-    const std::size_t each = model::kMaxParagraphText;
+    doc::budget::Budget b;
+    const std::size_t each = doc::budget::kMaxParagraphText;
     std::size_t n = 0;
     while (b.paragraph(each)) ++n;
-    EXPECT_EQ(n, model::kMaxText / each);
+    EXPECT_EQ(n, doc::budget::kMaxText / each);
     EXPECT_EQ(b.message(), "too large to open: more than 12 MiB of text");
+}
+
+// A reader counts the blocks it has just built: from an index on, tables' cells included, and
+// none from past the end (a reader that joined a block into the one before it).
+TEST(ReadingBudget, BlocksAreCountedFromAnIndex) {
+    const doc::Document d = doc::Document::from_text("one\ntwo\nthree");
+    doc::budget::Budget b;
+    EXPECT_TRUE(b.blocks(d.body, 1));
+    EXPECT_TRUE(b.blocks(d.body, 7));
+    for (std::size_t i = 2; i < doc::budget::kMaxParagraphs; ++i) ASSERT_TRUE(b.paragraph(0));
+    EXPECT_TRUE(b.blocks(d.body, 3));
+    EXPECT_FALSE(b.blocks(d.body, 2));
+    EXPECT_EQ(b.message(), kParagraphs);
+}
+
+// Plain text and LaTeX count their paragraphs as they read them, and stop at the limit: nothing
+// of a text past it is built.
+TEST(ReadingBudget, TextAndLatexStopAtTheLimitAsTheyRead) {
+    std::string over;
+    const doc::Document text = txt::import(repeated("a\n", doc::budget::kMaxParagraphs) + "last", &over);
+    EXPECT_EQ(over, kParagraphs);
+    EXPECT_LE(text.body.size(), 1u);
+    over.clear();
+    const doc::Document tex = latex::import(repeated("a\n\n", doc::budget::kMaxParagraphs + 1), nullptr, &over);
+    EXPECT_EQ(over, kParagraphs);
+    EXPECT_LE(tex.body.size(), 1u);
+    // Without a place for the message, the readers read everything, as before.
+    EXPECT_EQ(txt::import("a\nb\n").body.size(), 3u);
+    // At the limit a text is read.
+    over.clear();
+    EXPECT_EQ(txt::import(repeated("a\n", doc::budget::kMaxParagraphs - 1) + "last", &over).body.size(),
+              doc::budget::kMaxParagraphs);
+    EXPECT_EQ(over, "");
 }
 
 }  // namespace

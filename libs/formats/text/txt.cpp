@@ -9,6 +9,7 @@
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/encoding.hpp"
 #include "formats/hub/flow.hpp"
@@ -348,21 +349,36 @@ bool is_text(std::string_view bytes) {
     return controls * 100 <= window.size();
 }
 
-doc::Document import(std::string_view bytes) {
+doc::Document import(std::string_view bytes, std::string* over_budget) {
     const std::string text = decode(bytes);
     std::string clean;
     clean.reserve(text.size());
+    // Each line, a paragraph of its own, is counted as it ends, and the last at the end of the
+    // text.
+    doc::budget::Budget budget;
+    std::size_t line_start = 0;
+    auto line_ended = [&] {
+        const bool ok = !over_budget || budget.paragraph(clean.size() - line_start);
+        line_start = clean.size() + 1;
+        return ok;
+    };
     for (std::size_t i = 0; i < text.size();) {
         const auto d = base::utf8::decode(text, i);
         char32_t c = d.cp;
-        if (c == '\r') {
+        if (c == '\r' || c == '\n') {
+            if (!line_ended()) break;
             clean += '\n';
-            i += (i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
             continue;
         }
         const bool cc = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-        if (!cc || c == '\t' || c == '\n' || c == 0x0C) clean.append(text, i, d.len);
+        if (!cc || c == '\t' || c == 0x0C) clean.append(text, i, d.len);
         i += d.len;
+    }
+    if (!budget.over()) line_ended();
+    if (budget.over()) {
+        *over_budget = budget.message();
+        return {};
     }
     return doc::Document::from_text(clean);
 }

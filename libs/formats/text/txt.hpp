@@ -21,7 +21,10 @@ std::string legacy(std::string_view bytes);
 std::optional<std::string> decode_as(std::string_view bytes, std::string_view label);
 bool is_text(std::string_view bytes);
 
-doc::Document import(std::string_view bytes);
+// The document of the text, a paragraph a line; with `over_budget`, a text past the reading
+// budget (more lines than a document may have paragraphs, a line longer than a paragraph may
+// be) gives an empty document and the budget's message there, before any paragraph is built.
+doc::Document import(std::string_view bytes, std::string* over_budget = nullptr);
 std::string export_(const doc::Document& d);
 void blocks_text(const std::vector<model::FBlock>& blocks, std::vector<std::string>& lines,
                  model::ListCounter& counters);

@@ -246,6 +246,13 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
               "This document is protected with a password. Open it again and enter the password.");
     EXPECT_EQ(confirm::open_failure_reason("a.docx: Permission denied (os error 13)"),
               "You don't have permission to open this file.");
+    // A package that expands past its limits, and a binary document past the reading budget,
+    // are too large to open, not damaged.
+    EXPECT_EQ(confirm::open_failure_reason(
+                  "a.docx: limit exceeded: too large to open: part word/document.xml expands to more than 256 MiB"),
+              "This document is too large to open (part word/document.xml expands to more than 256 MiB).");
+    EXPECT_EQ(confirm::open_failure_reason("a.doc: limit exceeded: too large to open: more than 1,000,000 paragraphs"),
+              "This document is too large to open (more than 1,000,000 paragraphs).");
 }
 
 // The key that opened the file (Enter in a file browser drawn before the notice in the same

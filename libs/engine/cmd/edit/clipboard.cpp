@@ -83,12 +83,16 @@ bool paste::has_content(const doc::Document& d) {
     return false;
 }
 
-std::optional<doc::edit::Fragment> paste::rich_fragment(Session& s, const Json& args) {
+std::expected<std::optional<doc::edit::Fragment>, CmdError> paste::rich_fragment(Session& s, const Json& args) {
     if (const std::string* html = string_arg(args, "html"); html && html->size() <= kMaxRich && !base::is_blank(*html))
-        if (auto f = adopted(s, import_html(html_fragment(*html)))) return f;
+        if (auto f = adopted(s, QW_TRY(import_html(html_fragment(*html))))) return f;
     if (const std::string* rtf = string_arg(args, "rtf");
-        rtf && rtf->size() <= kMaxRich && base::trim_white_space_start(*rtf).starts_with("{\\rtf"))
-        if (auto d = import_rtf(*rtf)) return adopted(s, std::move(*d));
+        rtf && rtf->size() <= kMaxRich && base::trim_white_space_start(*rtf).starts_with("{\\rtf")) {
+        auto d = import_rtf(*rtf);
+        if (d) return adopted(s, std::move(*d));
+        // Damaged RTF gives way to the plain text; RTF past the budget refuses the paste.
+        if (too_large(d.error())) return std::unexpected(std::move(d.error()));
+    }
     return std::nullopt;
 }
 
@@ -99,8 +103,11 @@ std::expected<doc::edit::Fragment, CmdError> paste::paste_fragment(Session& s, c
         const bool rich = string_arg(args, "html") || string_arg(args, "rtf");
         if (text ? *text == fragment_text(*s.clip_fragment, true) : !rich) return *s.clip_fragment;
     }
-    if (auto rich = rich_fragment(s, args)) return std::move(*rich);
-    if (text && !text->empty()) return doc::edit::Fragment::from_text(*text);
+    if (auto rich = QW_TRY(rich_fragment(s, args))) return std::move(*rich);
+    if (text && !text->empty()) {
+        QW_TRY(text_within_budget(*text));
+        return doc::edit::Fragment::from_text(*text);
+    }
     return std::unexpected(CmdError::plain("the clipboard is empty"));
 }
 

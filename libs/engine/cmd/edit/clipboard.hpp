@@ -42,8 +42,8 @@ std::string fragment_text(const doc::edit::Fragment& f, bool display);
 // text, else the pasteboard's HTML or RTF, else its plain text.
 std::expected<doc::edit::Fragment, CmdError> paste_fragment(Session& s, const Json& args);
 // The pasteboard's HTML, else its RTF, imported and adopted into the session's document, when
-// it has content.
-std::optional<doc::edit::Fragment> rich_fragment(Session& s, const Json& args);
+// it has content; fails when the one taken is past the reading budget.
+std::expected<std::optional<doc::edit::Fragment>, CmdError> rich_fragment(Session& s, const Json& args);
 // The part of clipboard HTML (with or without its "Version:" header) that holds the fragment.
 std::string_view html_fragment(std::string_view text);
 // Whether an imported document holds anything to paste: a table, a paragraph with text, or

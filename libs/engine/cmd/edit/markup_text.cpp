@@ -12,6 +12,7 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/model/budget.hpp"
 #include "engine/limits.hpp"
 
 namespace quirewell::engine::cmd::paste {
@@ -227,13 +228,43 @@ std::expected<std::string, CmdError> rtf_plain_text(std::string_view rtf) {
     return out;
 }
 
-doc::Document import_html(std::string_view html) { return formats::html::import(html); }
+namespace {
+
+constexpr std::string_view kTooLargeToOpen = "too large to open: ", kTooLargeToPaste = "too large to paste: ";
+
+// A reader's failure, a limit of the reading budget worded for a paste.
+std::unexpected<CmdError> read_failure(std::string_view error) {
+    if (const std::size_t at = error.find(kTooLargeToOpen); at != std::string_view::npos)
+        return fail(std::string(kTooLargeToPaste) + std::string(error.substr(at + kTooLargeToOpen.size())));
+    return fail(std::string(error));
+}
+
+}  // namespace
+
+bool too_large(const CmdError& e) { return e.text().starts_with(kTooLargeToPaste); }
+
+std::expected<doc::Document, CmdError> import_html(std::string_view html) {
+    auto d = formats::html::read(html);
+    if (!d) return read_failure(d.error());
+    return std::move(*d);
+}
 
 std::expected<doc::Document, CmdError> import_rtf(std::string_view rtf) {
     if (!base::trim_white_space_start(rtf).starts_with("{\\rtf")) return fail("the text does not begin with `{\\rtf`");
     auto d = formats::rtf::import(rtf);
-    if (!d) return fail(d.error());
+    if (!d) return read_failure(d.error());
     return std::move(*d);
+}
+
+std::expected<void, CmdError> text_within_budget(std::string_view text) {
+    doc::budget::Budget budget;
+    for (std::size_t from = 0;;) {
+        const std::size_t nl = text.find('\n', from);
+        if (!budget.paragraph((nl == std::string_view::npos ? text.size() : nl) - from))
+            return read_failure(budget.message());
+        if (nl == std::string_view::npos) return {};
+        from = nl + 1;
+    }
 }
 
 }  // namespace quirewell::engine::cmd::paste

@@ -172,10 +172,12 @@ CmdResult paste_special(Session& s, const Json& args) {
         case Format::picture:
             return insert::picture(s, Json{{"data", *content}});
         case Format::html:
-            return insert_document(s, import_html(html_fragment(*content)));
+            return insert_document(s, QW_TRY(import_html(html_fragment(*content))));
         case Format::rtf: {
             auto d = import_rtf(*content);
-            if (!d) return std::unexpected(CmdError::plain("bad RTF: " + d.error().text()));
+            if (!d)
+                return std::unexpected(too_large(d.error()) ? d.error()
+                                                            : CmdError::plain("bad RTF: " + d.error().text()));
             return insert_document(s, std::move(*d));
         }
         case Format::formatted:

@@ -1,15 +1,15 @@
 #pragma once
-// The budget every lightweight reader works within, so that a small file (a package whose parts
-// expand a thousandfold, a line of fifty megabytes) cannot take all memory in reading or in laying
-// out what was read. Readers count as they read and stop at the first limit passed; the file is
-// then refused with a message naming that limit.
+// The budget every reader works within, so that a small file (a package whose parts expand a
+// thousandfold, a line of fifty megabytes, a binary document whose piece table claims gigabytes)
+// cannot take all memory in reading or in laying out what was read. Readers count as they read
+// and stop at the first limit passed; the file is then refused with a message naming that limit.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "doc/forward.hpp"
 
-namespace quirewell::formats::model {
+namespace quirewell::doc::budget {
 
 // Paragraphs of a document, table cells' and parts' included.
 inline constexpr std::size_t kMaxParagraphs = 1'000'000;
@@ -32,6 +32,9 @@ public:
     bool line(std::size_t bytes);
     // Counts one whole paragraph holding `text` bytes.
     bool paragraph(std::size_t text) { return this->text(text) && end_paragraph(); }
+    // Counts the paragraphs of `blocks` from index `from` on (none when it is past their end),
+    // tables' cells included, for a reader that counts what it has just built.
+    bool blocks(const Blocks& blocks, std::size_t from = 0);
     bool over() const { return !message_.empty(); }
     // The limit passed, as the reader's failure text ("too large to open: more than 1,000,000
     // paragraphs"); empty while within the budget.
@@ -49,6 +52,6 @@ private:
 
 // The budget's message for a document read whole: its paragraphs counted as they lie in the
 // body, the tables and the parts; empty when it is within the budget.
-std::string over_budget(const doc::Document& d);
+std::string over_budget(const Document& d);
 
-}  // namespace quirewell::formats::model
+}  // namespace quirewell::doc::budget

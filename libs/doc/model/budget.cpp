@@ -1,10 +1,10 @@
-#include "formats/hub/budget.hpp"
+#include "doc/model/budget.hpp"
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
 
-namespace quirewell::formats::model {
+namespace quirewell::doc::budget {
 
 namespace {
 
@@ -18,20 +18,22 @@ std::string grouped(std::uint64_t n) {
     return out;
 }
 
-bool count(Budget& b, const doc::Blocks& blocks) {
-    for (const auto& block : blocks) {
+}  // namespace
+
+bool Budget::blocks(const Blocks& blocks, std::size_t from) {
+    if (from >= blocks.size()) return !over();
+    for (auto it = blocks.begin() + static_cast<std::ptrdiff_t>(from); it != blocks.end(); ++it) {
+        const SharedBlock& block = *it;
         if (const auto* p = block->para()) {
-            if (!b.paragraph(p->text.size())) return false;
+            if (!paragraph(p->text.size())) return false;
         } else if (const auto* t = block->table()) {
             for (const auto& row : t->rows)
                 for (const auto& cell : row.cells)
-                    if (!count(b, cell.blocks)) return false;
+                    if (!this->blocks(cell.blocks)) return false;
         }
     }
-    return true;
+    return !over();
 }
-
-}  // namespace
 
 bool Budget::check() {
     if (!message_.empty()) return false;
@@ -66,12 +68,12 @@ bool Budget::end_paragraph() {
     return ok;
 }
 
-std::string over_budget(const doc::Document& d) {
+std::string over_budget(const Document& d) {
     Budget b;
-    if (count(b, d.body))
+    if (b.blocks(d.body))
         for (const auto& [id, part] : d.parts)
-            if (!count(b, part.blocks)) break;
+            if (!b.blocks(part.blocks)) break;
     return b.message();
 }
 
-}  // namespace quirewell::formats::model
+}  // namespace quirewell::doc::budget
