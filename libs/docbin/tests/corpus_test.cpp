@@ -176,6 +176,40 @@ TEST(DocbinCorpus, TablesTakeTheirCellLayoutFromEveryRow) {
     EXPECT_EQ(blocks_text(t.rows[2].cells[3].blocks), "I\nJ\n");
 }
 
+// A table in a cell (paragraphs of depth 2 whose cells and rows end at marks that say so)
+// stays in that cell, and the table holding it keeps its rows and cells.
+TEST(DocbinCorpus, NestedTablesStayInTheirCells) {
+    const auto d = read_doc("test_2006ml.doc");
+    const quirewell::doc::table::Table* outer = nullptr;
+    const quirewell::doc::table::Table* inner = nullptr;
+    std::size_t row = 0, holder = 0;
+    for (const auto& b : d.body)
+        if (const auto* t = b->table())
+            for (std::size_t r = 0; r < t->rows.size(); ++r)
+                for (std::size_t c = 0; c < t->rows[r].cells.size(); ++c)
+                    for (const auto& cb : t->rows[r].cells[c].blocks)
+                        if (cb->table() && !inner) {
+                            outer = t;
+                            inner = cb->table();
+                            row = r;
+                            holder = c;
+                        }
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(outer->rows.size(), 4u);
+    for (const auto& r : outer->rows) EXPECT_EQ(r.cells.size(), 3u);
+    EXPECT_EQ(blocks_text(outer->rows[0].cells[0].blocks), "R1c1\n");
+    EXPECT_EQ(row, 3u);
+    EXPECT_EQ(holder, 1u);
+    ASSERT_EQ(inner->rows.size(), 3u);
+    for (const auto& r : inner->rows) EXPECT_EQ(r.cells.size(), 4u);
+    EXPECT_EQ(blocks_text(inner->rows[0].cells[0].blocks), "Embedded table r1c1\n");
+    EXPECT_EQ(inner->grid.size(), 4u);
+    // The paragraph that follows the nested table in its cell.
+    const auto& cell = outer->rows[row].cells[holder].blocks;
+    ASSERT_EQ(cell.size(), 2u);
+    EXPECT_TRUE(cell[1]->para());
+}
+
 TEST(DocbinCorpus, NotesHeadersAndFields) {
     const auto d = read_doc("test-fields.doc");
     std::map<quirewell::doc::PartKind, int> kinds;
