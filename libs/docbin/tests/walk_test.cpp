@@ -289,12 +289,41 @@ TEST(DocbinWalk, SpecialCharactersAndFields) {
     ASSERT_EQ(ps.size(), 5u);
     EXPECT_EQ(ps[0], "a\nb\u2011c\u00ADd\te\ff");
     EXPECT_EQ(ps[1], "x\uFFFCy");
-    EXPECT_EQ(ps[2], "");  // the field's result goes with the paragraph of its end
-    EXPECT_EQ(ps[3], "link");
+    // A result that goes on past a paragraph mark keeps it: the field is a range between its
+    // start and end marks.
+    EXPECT_EQ(ps[2], "\uFFFCli");
+    EXPECT_EQ(ps[3], "nk\uFFFC");
     EXPECT_EQ(ps[4], "tail");
-    const auto* p3 = d->body[3]->para();
-    EXPECT_EQ(p3->runs[0].props->link, "u");
+    ASSERT_EQ(d->body[2]->para()->objects.size(), 1u);
+    EXPECT_EQ(d->body[2]->para()->objects[0].as<obj::FieldStart>()->instr, "HYPERLINK \"u\"");
+    ASSERT_EQ(d->body[3]->para()->objects.size(), 1u);
+    EXPECT_TRUE(d->body[3]->para()->objects[0].is<obj::FieldEnd>());
     EXPECT_EQ(d->body[1]->para()->objects[0].as<obj::Field>()->instr, "PAGE");
+}
+
+// A contents field: its entries stay paragraphs between the field's start and end marks, and
+// the fields in them (a link holding a page reference) show their results, never their codes.
+TEST(DocbinWalk, AContentsFieldKeepsItsEntriesAsParagraphs) {
+    const std::string text = std::string("\x13 TOC \\o \"1-3\" \\h \x14") +
+                             "\x13 HYPERLINK \\l \"_Toc1\" \x14One\t\x13 PAGEREF _Toc1 \\h \x14"
+                             "3\x15\x15\r" +
+                             "\x13 HYPERLINK \\l \"_Toc2\" \x14Two\t\x13 PAGEREF _Toc2 \\h \x14"
+                             "5\x15\x15\r" +
+                             "\x15\r" + "after";
+    auto d = read_with_password(document(text), std::nullopt);
+    ASSERT_TRUE(d) << d.error().message();
+    const auto ps = paragraphs(*d);
+    ASSERT_EQ(ps.size(), 4u);
+    EXPECT_EQ(ps[0], "\uFFFCOne\t3");
+    EXPECT_EQ(ps[1], "Two\t5");
+    EXPECT_EQ(ps[2], "\uFFFC");
+    EXPECT_EQ(ps[3], "after");
+    const auto& first = *d->body[0]->para();
+    ASSERT_EQ(first.objects.size(), 1u);
+    EXPECT_EQ(first.objects[0].as<obj::FieldStart>()->instr, "TOC \\o \"1-3\" \\h");
+    EXPECT_EQ(first.runs.back().props->link, "#_Toc1");
+    EXPECT_EQ(d->body[1]->para()->runs.back().props->link, "#_Toc2");
+    EXPECT_TRUE(d->body[2]->para()->objects[0].is<obj::FieldEnd>());
 }
 
 // The same with the text as UTF-16 code units in one piece.
