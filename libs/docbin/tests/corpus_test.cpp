@@ -118,6 +118,7 @@ namespace {
 
 using namespace qw_docbin_test;
 namespace p = quirewell::doc::props;
+namespace obj = quirewell::doc::para::obj;
 
 const quirewell::doc::para::Paragraph* para_with(const quirewell::doc::Document& d, std::string_view text) {
     for (const auto& b : d.body)
@@ -208,6 +209,28 @@ TEST(DocbinCorpus, NestedTablesStayInTheirCells) {
     const auto& cell = outer->rows[row].cells[holder].blocks;
     ASSERT_EQ(cell.size(), 2u);
     EXPECT_TRUE(cell[1]->para());
+}
+
+// A contents field's entries stay paragraphs of their own, each showing its page number and
+// never the codes of the fields in it.
+TEST(DocbinCorpus, AContentsFieldKeepsItsEntries) {
+    const auto d = read_doc("test_2006ml.doc");
+    std::vector<std::string> entries;
+    bool in_contents = false, ended = false;
+    for (const auto& b : d.body) {
+        const auto* p = b->para();
+        if (!p) continue;
+        for (const auto& o : p->objects)
+            if (const auto* s = o.as<obj::FieldStart>(); s && s->instr.starts_with("TOC")) in_contents = true;
+        if (in_contents && !ended) entries.push_back(p->plain_text());
+        for (const auto& o : p->objects)
+            if (in_contents && o.is<obj::FieldEnd>()) ended = true;
+    }
+    ASSERT_TRUE(ended);
+    ASSERT_GE(entries.size(), 3u);
+    EXPECT_EQ(entries[0], "Heading1\t3");
+    EXPECT_EQ(entries[1], "Heading2\t3");
+    for (const auto& e : entries) EXPECT_EQ(e.find("PAGEREF"), std::string::npos) << e;
 }
 
 TEST(DocbinCorpus, NotesHeadersAndFields) {
