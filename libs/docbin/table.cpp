@@ -85,6 +85,12 @@ RowInfo decode(ByteView grpprl) {
         case 0x2417:
             r.row_end = o[0] != 0;
             break;
+        case 0x244B:
+            r.inner_cell = o[0] != 0;
+            break;
+        case 0x244C:
+            r.inner_row_end = o[0] != 0;
+            break;
         case 0x3403:
         case 0x3466:
             r.cant_split = o[0] != 0;
@@ -221,26 +227,29 @@ namespace {
 
 bool is_table_para(const RowInfo& r) { return r.in_table || r.row_end || r.cell_end; }
 
+// Tables in cells deeper than this are read at this depth.
+constexpr std::size_t kMaxDepth = 16;
+
 bool empty_para(const doc::Block& b) {
     const auto* para = b.para();
     return para && para->text.empty();
 }
 
+// The table being assembled at one depth.
 struct Assembly {
-    doc::Blocks out;
     std::vector<doc::table::Row> rows;
     std::vector<doc::table::Cell> cells;
     doc::Blocks pending;
     p::TableProps props;
     std::vector<float> grid;
-    std::int32_t depth = 0;
     bool align_taken = false;
     bool indent_taken = false;
 
     void flush_cell() {
         doc::table::Cell c;
         c.props.span = 1;
-        if (pending.empty()) pending.push_back(doc::para_block(doc::para::Paragraph()));
+        // A cell ends with a paragraph, after a table in it too.
+        if (pending.empty() || pending.back()->table()) pending.push_back(doc::para_block(doc::para::Paragraph()));
         c.blocks = std::move(pending);
         pending = doc::Blocks();
         cells.push_back(std::move(c));
@@ -346,7 +355,8 @@ struct Assembly {
         cells.clear();
     }
 
-    void flush_table() {
+    // The table, once its last cell is closed; none when it has no rows.
+    std::optional<doc::SharedBlock> flush_table() {
         if (!cells.empty() || !pending.empty()) {
             flush_cell();
             auto row = build_row(std::move(cells), RowInfo{});
@@ -357,44 +367,54 @@ struct Assembly {
             }
             rows.push_back(std::move(row));
         }
-        if (!rows.empty()) {
-            if (depth < 2) align_rows();
-            if (depth >= 2) {
-                for (const auto& r : rows)
-                    for (const auto& c : r.cells)
-                        for (const auto& b : c.blocks) out.push_back(b);
-            } else {
-                doc::table::Table t;
-                t.props = props;
-                t.grid = grid;
-                t.rows = std::move(rows);
-                out.push_back(doc::SharedBlock::make(doc::Block(std::move(t))));
-            }
+        if (rows.empty()) return std::nullopt;
+        align_rows();
+        doc::table::Table t;
+        t.props = props;
+        t.grid = grid;
+        t.rows = std::move(rows);
+        return doc::SharedBlock::make(doc::Block(std::move(t)));
+    }
+};
+
+// The tables open at each depth: [0] the outermost, [1] a table in one of its cells, …
+struct Nesting {
+    doc::Blocks out;
+    std::vector<Assembly> open;
+
+    // Closes the tables deeper than `depth`, each into the cell that holds it, and opens
+    // tables down to it.
+    Assembly* at(std::size_t depth) {
+        while (open.size() > depth) {
+            std::optional<doc::SharedBlock> t = open.back().flush_table();
+            open.pop_back();
+            if (t) (open.empty() ? out : open.back().pending).push_back(std::move(*t));
         }
-        rows.clear();
-        edges.clear();
-        props = p::TableProps();
-        grid.clear();
-        depth = 0;
-        align_taken = indent_taken = false;
+        while (open.size() < depth) open.emplace_back();
+        return depth ? &open.back() : nullptr;
     }
 };
 
 }  // namespace
 
 doc::Blocks assemble(std::vector<ParaOut> paras) {
-    Assembly a;
-    bool prev_table = false;
+    Nesting nesting;
     for (auto& po : paras) {
-        const RowInfo& r = po.row;
-        if (!is_table_para(r)) {
-            if (prev_table) a.flush_table();
-            prev_table = false;
-            a.out.push_back(doc::para_block(std::move(po.para)));
+        RowInfo& r = po.row;
+        const std::size_t depth =
+            is_table_para(r) ? std::clamp<std::size_t>(static_cast<std::size_t>(r.depth), 1, kMaxDepth) : 0;
+        Assembly* level = nesting.at(depth);
+        if (!level) {
+            nesting.out.push_back(doc::para_block(std::move(po.para)));
             continue;
         }
-        prev_table = true;
-        a.depth = std::max(a.depth, r.depth);
+        // A nested table's cells and rows end at paragraph marks that say so; the outermost
+        // table's at cell marks.
+        if (depth >= 2) {
+            r.cell_end = r.inner_cell || r.inner_row_end;
+            r.row_end = r.inner_row_end;
+        }
+        Assembly& a = *level;
         if (a.grid.empty() && r.bounds.size() >= 2)
             for (std::size_t k = 0; k + 1 < r.bounds.size() && k < 63; ++k)
                 a.grid.push_back(std::max(0.0f, r.bounds[k + 1] - r.bounds[k]));
@@ -423,8 +443,8 @@ doc::Blocks assemble(std::vector<ParaOut> paras) {
             a.finish_row(r);
         }
     }
-    if (prev_table) a.flush_table();
-    return std::move(a.out);
+    nesting.at(0);
+    return std::move(nesting.out);
 }
 
 }  // namespace quirewell::docbin::table

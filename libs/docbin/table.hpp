@@ -37,6 +37,9 @@ struct RowInfo {
     bool in_table = false;
     bool row_end = false;
     bool cell_end = false;
+    // At a depth of 2 or more: the mark ends a cell, or a row, of the nested table.
+    bool inner_cell = false;
+    bool inner_row_end = false;
     bool header = false;
     bool cant_split = false;
 };

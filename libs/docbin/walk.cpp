@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -139,7 +140,13 @@ private:
     std::size_t piece_hint_ = 0;
     Bins::Run chpx_run_;
     std::uint64_t last_serial_ = 0;
+    // Makes the open field a range over the content that follows: its start mark and the
+    // result read so far go into the paragraph, and its result goes on as the story's own text.
+    void open_range();
+
     std::optional<FieldBuild> field_;
+    // Fields whose results are kept as ranges between start and end marks, still open.
+    std::uint32_t open_ranges_ = 0;
     std::vector<ParaOut> out_;
     std::vector<std::uint8_t> scratch_;
     std::unordered_map<std::string, doc::Cow<p::CharProps>> shared_props_;
@@ -204,9 +211,10 @@ void Walker::text_char(char32_t c, std::uint32_t cp, std::uint32_t fc) {
         return;
     }
     if (field_) {
-        if (field_->result)
-            field_->result->emplace_back(c, text_props(cp, fc));
-        else
+        if (field_->result) {
+            if (std::find(field_->inner_instr.begin(), field_->inner_instr.end(), true) == field_->inner_instr.end())
+                field_->result->emplace_back(c, text_props(cp, fc));
+        } else
             base::utf8::append(field_->instr, c);
         return;
     }
@@ -272,7 +280,27 @@ std::uint32_t Walker::more_of_the_run(std::uint32_t cp, std::uint32_t end) {
     return cp + static_cast<std::uint32_t>(n);
 }
 
+// A contents or add-in field lists whole paragraphs as its result.
+bool is_range_instr(std::string_view instr) {
+    const auto words = base::white_space_words(instr);
+    if (words.empty()) return false;
+    const std::string first = base::ascii_lower(words[0]);
+    return first == "toc" || first.starts_with("addin");
+}
+
+void Walker::open_range() {
+    FieldBuild f = std::move(*field_);
+    field_.reset();
+    para_.push_object(obj::FieldStart{std::string(base::trim_white_space(f.instr))});
+    if (f.result)
+        for (auto& [c, props] : *f.result) para_.push(c, doc::Cow<p::CharProps>(std::move(props)));
+    last_key_.reset();
+    if (open_ranges_ != 0xFFFFFFFF) ++open_ranges_;
+}
+
 void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
+    // A result that goes on past the paragraph mark keeps the marks as the paragraphs' own.
+    if (field_ && field_->result && field_->nesting == 1) open_range();
     const auto [istd, grpprl] = ctx_.para_bins->papx(*ctx_.zuva_document, fc);
     p::ParaProps props = std::move(para_.props);
     const auto& raw = *ctx_.raw_styles;
@@ -404,18 +432,30 @@ std::vector<ParaOut> Walker::run(std::uint32_t from, std::uint32_t to) {
             end_paragraph(cp, fc, false);
             break;
         case 0x13:
-            if (!field_)
+            if (!field_) {
                 field_.emplace();
-            else if (field_->nesting != 0xFFFFFFFF)
+            } else if (field_->nesting != 0xFFFFFFFF) {
                 ++field_->nesting;
+                if (field_->result && field_->inner_instr.size() < 64) field_->inner_instr.push_back(true);
+            }
             break;
         case 0x14:
-            if (field_ && field_->nesting == 1 && !field_->result) field_->result.emplace();
+            if (field_ && field_->nesting == 1 && !field_->result) {
+                field_->result.emplace();
+                if (is_range_instr(field_->instr)) open_range();
+            } else if (field_ && field_->result && !field_->inner_instr.empty()) {
+                field_->inner_instr.back() = false;
+            }
             break;
         case 0x15:
-            if (field_) {
+            if (!field_ && open_ranges_ > 0) {
+                --open_ranges_;
+                para_.push_object(obj::FieldEnd{});
+                last_key_.reset();
+            } else if (field_) {
                 if (field_->nesting > 1) {
                     --field_->nesting;
+                    if (field_->result && field_->inner_instr.size() >= field_->nesting) field_->inner_instr.pop_back();
                 } else {
                     FieldBuild f = std::move(*field_);
                     field_.reset();

@@ -78,6 +78,9 @@ struct FieldBuild {
     std::string instr;
     std::optional<std::vector<std::pair<char32_t, doc::props::CharProps>>> result;
     std::uint32_t nesting = 1;
+    // Of each field open inside this one's result: whether its instruction is being read,
+    // which is not part of the result shown.
+    std::vector<bool> inner_instr;
 };
 
 // The character properties one CHPX gives on top of `base`.

@@ -118,6 +118,7 @@ namespace {
 
 using namespace qw_docbin_test;
 namespace p = quirewell::doc::props;
+namespace obj = quirewell::doc::para::obj;
 
 const quirewell::doc::para::Paragraph* para_with(const quirewell::doc::Document& d, std::string_view text) {
     for (const auto& b : d.body)
@@ -174,6 +175,62 @@ TEST(DocbinCorpus, TablesTakeTheirCellLayoutFromEveryRow) {
     EXPECT_EQ(a.props.borders->top->style, p::BorderStyle::single);
     EXPECT_EQ(t.rows[1].cells[0].props.vmerge, p::VMerge::restart);
     EXPECT_EQ(blocks_text(t.rows[2].cells[3].blocks), "I\nJ\n");
+}
+
+// A table in a cell (paragraphs of depth 2 whose cells and rows end at marks that say so)
+// stays in that cell, and the table holding it keeps its rows and cells.
+TEST(DocbinCorpus, NestedTablesStayInTheirCells) {
+    const auto d = read_doc("test_2006ml.doc");
+    const quirewell::doc::table::Table* outer = nullptr;
+    const quirewell::doc::table::Table* inner = nullptr;
+    std::size_t row = 0, holder = 0;
+    for (const auto& b : d.body)
+        if (const auto* t = b->table())
+            for (std::size_t r = 0; r < t->rows.size(); ++r)
+                for (std::size_t c = 0; c < t->rows[r].cells.size(); ++c)
+                    for (const auto& cb : t->rows[r].cells[c].blocks)
+                        if (cb->table() && !inner) {
+                            outer = t;
+                            inner = cb->table();
+                            row = r;
+                            holder = c;
+                        }
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(outer->rows.size(), 4u);
+    for (const auto& r : outer->rows) EXPECT_EQ(r.cells.size(), 3u);
+    EXPECT_EQ(blocks_text(outer->rows[0].cells[0].blocks), "R1c1\n");
+    EXPECT_EQ(row, 3u);
+    EXPECT_EQ(holder, 1u);
+    ASSERT_EQ(inner->rows.size(), 3u);
+    for (const auto& r : inner->rows) EXPECT_EQ(r.cells.size(), 4u);
+    EXPECT_EQ(blocks_text(inner->rows[0].cells[0].blocks), "Embedded table r1c1\n");
+    EXPECT_EQ(inner->grid.size(), 4u);
+    // The paragraph that follows the nested table in its cell.
+    const auto& cell = outer->rows[row].cells[holder].blocks;
+    ASSERT_EQ(cell.size(), 2u);
+    EXPECT_TRUE(cell[1]->para());
+}
+
+// A contents field's entries stay paragraphs of their own, each showing its page number and
+// never the codes of the fields in it.
+TEST(DocbinCorpus, AContentsFieldKeepsItsEntries) {
+    const auto d = read_doc("test_2006ml.doc");
+    std::vector<std::string> entries;
+    bool in_contents = false, ended = false;
+    for (const auto& b : d.body) {
+        const auto* p = b->para();
+        if (!p) continue;
+        for (const auto& o : p->objects)
+            if (const auto* s = o.as<obj::FieldStart>(); s && s->instr.starts_with("TOC")) in_contents = true;
+        if (in_contents && !ended) entries.push_back(p->plain_text());
+        for (const auto& o : p->objects)
+            if (in_contents && o.is<obj::FieldEnd>()) ended = true;
+    }
+    ASSERT_TRUE(ended);
+    ASSERT_GE(entries.size(), 3u);
+    EXPECT_EQ(entries[0], "Heading1\t3");
+    EXPECT_EQ(entries[1], "Heading2\t3");
+    for (const auto& e : entries) EXPECT_EQ(e.find("PAGEREF"), std::string::npos) << e;
 }
 
 TEST(DocbinCorpus, NotesHeadersAndFields) {

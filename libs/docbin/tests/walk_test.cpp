@@ -205,14 +205,38 @@ TEST(DocbinTables, Assembly) {
     EXPECT_EQ(row.cells[0].props.span, 3u);
     ASSERT_EQ(row.cells[0].blocks.size(), 2u);
     EXPECT_EQ(row.cells[0].blocks[0]->para()->text, "x");
-    // Nested tables are flattened to their cells' paragraphs.
+    // A nested table: paragraphs of depth 2 whose marks end its cells and rows, in the cell
+    // whose mark follows them; the cell ends with a paragraph after it.
     std::vector<ParaOut> n;
-    n.push_back(po("inner", true, true, false));
-    n.back().row.depth = 2;
-    n.push_back(po("", true, true, true, {0, 10}));
+    auto nested = [&](std::string text, bool cell, bool row, std::vector<float> bounds = {}) {
+        n.push_back(po(std::move(text), true, false, false, std::move(bounds)));
+        n.back().row.depth = 2;
+        n.back().row.inner_cell = cell;
+        n.back().row.inner_row_end = row;
+    };
+    n.push_back(po("left", true, true, false));
+    nested("x", true, false);
+    nested("y", true, false);
+    nested("", true, true, {0, 10, 20});
+    n.push_back(po("", true, true, false));
+    n.push_back(po("", true, true, true, {0, 30, 60}));
     auto nb = table::assemble(std::move(n));
     ASSERT_EQ(nb.size(), 1u);
-    EXPECT_EQ(nb[0]->para()->text, "inner");
+    const auto* outer = nb[0]->table();
+    ASSERT_TRUE(outer);
+    ASSERT_EQ(outer->rows.size(), 1u);
+    ASSERT_EQ(outer->rows[0].cells.size(), 2u);
+    EXPECT_EQ(outer->grid, (std::vector<float>{30, 30}));
+    const auto& holder = outer->rows[0].cells[1].blocks;
+    ASSERT_EQ(holder.size(), 2u);
+    const auto* inner = holder[0]->table();
+    ASSERT_TRUE(inner);
+    ASSERT_EQ(inner->rows.size(), 1u);
+    ASSERT_EQ(inner->rows[0].cells.size(), 2u);
+    EXPECT_EQ(inner->rows[0].cells[1].blocks[0]->para()->text, "y");
+    EXPECT_EQ(inner->grid, (std::vector<float>{10, 10}));
+    ASSERT_TRUE(holder[1]->para());
+    EXPECT_EQ(holder[1]->para()->text, "");
     // A lone cell mark between paragraphs is a one-row table with an empty second cell.
     std::vector<ParaOut> l;
     l.push_back(po("p", false, false, false));
@@ -265,12 +289,41 @@ TEST(DocbinWalk, SpecialCharactersAndFields) {
     ASSERT_EQ(ps.size(), 5u);
     EXPECT_EQ(ps[0], "a\nb\u2011c\u00ADd\te\ff");
     EXPECT_EQ(ps[1], "x\uFFFCy");
-    EXPECT_EQ(ps[2], "");  // the field's result goes with the paragraph of its end
-    EXPECT_EQ(ps[3], "link");
+    // A result that goes on past a paragraph mark keeps it: the field is a range between its
+    // start and end marks.
+    EXPECT_EQ(ps[2], "\uFFFCli");
+    EXPECT_EQ(ps[3], "nk\uFFFC");
     EXPECT_EQ(ps[4], "tail");
-    const auto* p3 = d->body[3]->para();
-    EXPECT_EQ(p3->runs[0].props->link, "u");
+    ASSERT_EQ(d->body[2]->para()->objects.size(), 1u);
+    EXPECT_EQ(d->body[2]->para()->objects[0].as<obj::FieldStart>()->instr, "HYPERLINK \"u\"");
+    ASSERT_EQ(d->body[3]->para()->objects.size(), 1u);
+    EXPECT_TRUE(d->body[3]->para()->objects[0].is<obj::FieldEnd>());
     EXPECT_EQ(d->body[1]->para()->objects[0].as<obj::Field>()->instr, "PAGE");
+}
+
+// A contents field: its entries stay paragraphs between the field's start and end marks, and
+// the fields in them (a link holding a page reference) show their results, never their codes.
+TEST(DocbinWalk, AContentsFieldKeepsItsEntriesAsParagraphs) {
+    const std::string text = std::string("\x13 TOC \\o \"1-3\" \\h \x14") +
+                             "\x13 HYPERLINK \\l \"_Toc1\" \x14One\t\x13 PAGEREF _Toc1 \\h \x14"
+                             "3\x15\x15\r" +
+                             "\x13 HYPERLINK \\l \"_Toc2\" \x14Two\t\x13 PAGEREF _Toc2 \\h \x14"
+                             "5\x15\x15\r" +
+                             "\x15\r" + "after";
+    auto d = read_with_password(document(text), std::nullopt);
+    ASSERT_TRUE(d) << d.error().message();
+    const auto ps = paragraphs(*d);
+    ASSERT_EQ(ps.size(), 4u);
+    EXPECT_EQ(ps[0], "\uFFFCOne\t3");
+    EXPECT_EQ(ps[1], "Two\t5");
+    EXPECT_EQ(ps[2], "\uFFFC");
+    EXPECT_EQ(ps[3], "after");
+    const auto& first = *d->body[0]->para();
+    ASSERT_EQ(first.objects.size(), 1u);
+    EXPECT_EQ(first.objects[0].as<obj::FieldStart>()->instr, "TOC \\o \"1-3\" \\h");
+    EXPECT_EQ(first.runs.back().props->link, "#_Toc1");
+    EXPECT_EQ(d->body[1]->para()->runs.back().props->link, "#_Toc2");
+    EXPECT_TRUE(d->body[2]->para()->objects[0].is<obj::FieldEnd>());
 }
 
 // The same with the text as UTF-16 code units in one piece.

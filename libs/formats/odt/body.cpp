@@ -280,7 +280,7 @@ void Body::start(Start& s) {
         }
     }
     if (ln == "p" || ln == "h") {
-        if (in_caption) return;
+        if (in_caption != Caption::None) return;
         std::uint64_t level = 1;
         if (auto l = get(a, "text:outline-level"))
             if (auto n = trimmed_number(*l); n && *n <= 255) level = *n;
@@ -350,8 +350,8 @@ void Body::start(Start& s) {
         }
         in_tracked = true;
         track_changes = get(a, "text:track-changes") != std::optional<std::string>("false");
-    } else if (ln == "title" || ln == "desc") {
-        if (frame) in_caption = true;
+    } else if ((ln == "title" || ln == "desc") && s.name.starts_with("svg:")) {
+        in_caption = ln == "title" ? Caption::Title : Caption::Desc;
     } else if (ln == "table" && s.name.starts_with("table:")) {
         end_para();
         if (auto st = get(a, "table:style-name"))
@@ -444,7 +444,7 @@ void Body::end(End& e) {
         if (!del) return;
     }
     if (ln == "p" || ln == "h") {
-        if (!in_caption) end_para();
+        if (in_caption == Caption::None) end_para();
     } else if (ln == "span" || ln == "a") {
         if (formats.size() > (para ? 1u : 0u)) formats.pop_back();
     } else if (ln == "list") {
@@ -464,8 +464,8 @@ void Body::end(End& e) {
             setup.start = doc::section::SectionStart::continuous;
             break_section(std::move(setup));
         }
-    } else if (ln == "title" || ln == "desc") {
-        in_caption = false;
+    } else if ((ln == "title" || ln == "desc") && e.name.starts_with("svg:")) {
+        in_caption = Caption::None;
     } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty() && !cells.empty()) {
         end_para();
         model::Cell cell = std::move(cells.back());
@@ -499,9 +499,9 @@ void Body::end(End& e) {
     } else if (ln == "frame" && frame) {
         Frame f = std::move(*frame);
         frame.reset();
-        in_caption = false;
+        in_caption = Caption::None;
         std::optional<model::Img> img;
-        if (f.bytes) img = model::make_img(std::move(*f.bytes), f.w, f.h, f.alt);
+        if (f.bytes) img = model::make_img(std::move(*f.bytes), f.w, f.h, f.alt.empty() ? f.title : f.alt);
         if (img) {
             if (!para) start_para(std::nullopt, false, 0);
             para->inlines.emplace_back(std::move(*img));
@@ -517,8 +517,8 @@ void Body::text(const std::string& t) {
         return;
     }
     if (in_tracked && !del) return;
-    if (in_caption) {
-        if (frame) frame->alt += t;
+    if (in_caption != Caption::None) {
+        if (frame) (in_caption == Caption::Title ? frame->title : frame->alt) += t;
         return;
     }
     if (!para) return;

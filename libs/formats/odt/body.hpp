@@ -41,7 +41,7 @@ struct TableB {
 
 struct Frame {
     std::optional<float> w, h;
-    std::string alt;
+    std::string title, alt;  // the object's name and its description
     std::optional<std::vector<std::uint8_t>> bytes;
 };
 
@@ -54,7 +54,10 @@ struct Body {
     // Dispatch state of the walk.
     enum class InfoField : std::uint8_t { None, Creator, Date };
     std::size_t depth = 0, skip = 0;
-    bool in_text = false, in_tracked = false, in_caption = false;
+    bool in_text = false, in_tracked = false;
+    // Inside a drawing object's svg:title or svg:desc: its name or alternative text, not body text.
+    enum class Caption : std::uint8_t { None, Title, Desc };
+    Caption in_caption = Caption::None;
     std::optional<std::size_t> info_depth, section_depth;
     InfoField info_field = InfoField::None;
     std::optional<bool> track_changes;

@@ -113,7 +113,7 @@ void Body::close_deletion() {
     lists = std::move(d.lists);
     list_started = std::move(d.list_started);
     frame.reset();
-    in_caption = false;
+    in_caption = Caption::None;
     continuation = false;
     if (region) region->second.deleted = std::move(content);
 }

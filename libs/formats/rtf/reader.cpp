@@ -43,6 +43,7 @@ constexpr std::size_t kMaxFields = 100000;
 constexpr std::size_t kMaxCells = 63;
 constexpr std::size_t kMaxRows = 32767;
 constexpr std::size_t kMaxSections = 9999;
+constexpr std::int32_t kMaxNesting = 16;  // tables in cells deeper than this are read at this depth
 
 enum class Dest : std::uint8_t {
     Text,
@@ -70,6 +71,8 @@ struct St {
     InfoKind info_kind = InfoKind::None;
     bool hidden = false;
     bool in_table = false;
+    bool nest_props = false;  // inside \nesttableprops: the row properties of a nested table
+    std::int32_t itap = 0;    // the paragraph's table depth as the file gives it
     bool rev_inserted = false, rev_deleted = false;
     std::int32_t rev_author = 0, rev_author_del = 0, rev_time = 0, rev_time_del = 0;
     // paragraph part ("pard")
@@ -99,6 +102,7 @@ struct St {
         line = 0;
         line_multiple = in_table = page_break_before = false;
         list_level = 0;
+        itap = 0;
     }
 };
 
@@ -110,11 +114,9 @@ struct CellDef {
     Merge hmerge = Merge::none;
 };
 
-struct Output {
-    std::vector<FBlock> blocks;
-    Para para;
-    bool para_has_text = false;
-    bool rule_flag = false;
+// The table being read at one depth: its row definition, the cell and row being read, and the
+// rows read so far.
+struct TableLevel {
     CellDef pending_cell;
     std::vector<CellDef> cell_defs;
     bool header_row = false;
@@ -124,6 +126,14 @@ struct Output {
     std::size_t widest_row_read = 0;  // the most cells a row of the table being read had
     std::vector<std::vector<Cell>> table_rows;
     std::vector<std::vector<std::int32_t>> row_edges;
+};
+
+struct Output {
+    std::vector<FBlock> blocks;
+    Para para;
+    bool para_has_text = false;
+    bool rule_flag = false;
+    std::vector<TableLevel> tables;  // [0] the outermost table, [1] a table in one of its cells, …
 };
 
 struct HeaderFooter {
@@ -354,6 +364,7 @@ enum class W : std::uint8_t {
     slmult,
     pagebb,
     intbl,
+    itap,
     outlinelevel,
     ls,
     ilvl,
@@ -372,6 +383,7 @@ enum class W : std::uint8_t {
     par,
     nestcell,
     cell,
+    nestrow,
     row,
     sect,
     trowd,
@@ -456,6 +468,7 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("slmult", W::slmult);
         add("pagebb", W::pagebb);
         add("intbl", W::intbl);
+        add("itap", W::itap);
         add("outlinelevel", W::outlinelevel);
         add("ls", W::ls);
         add("ilvl", W::ilvl);
@@ -486,6 +499,7 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("par", W::par);
         add("nestcell", W::nestcell);
         add("cell", W::cell);
+        add("nestrow", W::nestrow);
         add("row", W::row);
         add("sect", W::sect);
         add("trowd", W::trowd);
@@ -523,24 +537,17 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
 
 bool is_skipped_destination(std::string_view n) {
     static const auto* set = new std::unordered_map<std::string_view, bool>{
-        {"xe", 1},          {"tc", 1},           {"do", 1},
-        {"sp", 1},          {"pn", 1},           {"txe", 1},
-        {"vern", 1},        {"falt", 1},         {"atnid", 1},
-        {"pntext", 1},      {"object", 1},       {"buptim", 1},
-        {"edmins", 1},      {"docvar", 1},       {"panose", 1},
-        {"pgptbl", 1},      {"private", 1},      {"bkmkend", 1},
-        {"comment", 1},     {"shpinst", 1},      {"company", 1},
-        {"manager", 1},     {"printim", 1},      {"version", 1},
-        {"rsidtbl", 1},     {"mmathPr", 1},      {"filetbl", 1},
-        {"objdata", 1},     {"fontemb", 1},      {"htmltag", 1},
-        {"footnote", 1},    {"listtext", 1},     {"operator", 1},
-        {"category", 1},    {"nofpages", 1},     {"nofwords", 1},
-        {"nofchars", 1},    {"xmlnstbl", 1},     {"pgdsctbl", 1},
-        {"fontfile", 1},    {"mhtmltag", 1},     {"pnseclvl", 1},
-        {"atnauthor", 1},   {"hlinkbase", 1},    {"themedata", 1},
-        {"datastore", 1},   {"generator", 1},    {"userprops", 1},
-        {"annotation", 1},  {"nonshppict", 1},   {"background", 1},
-        {"listpicture", 1}, {"latentstyles", 1}, {"colorschememapping", 1}};
+        {"xe", 1},         {"tc", 1},         {"do", 1},          {"nonesttables", 1}, {"sp", 1},
+        {"pn", 1},         {"txe", 1},        {"vern", 1},        {"falt", 1},         {"atnid", 1},
+        {"pntext", 1},     {"object", 1},     {"buptim", 1},      {"edmins", 1},       {"docvar", 1},
+        {"panose", 1},     {"pgptbl", 1},     {"private", 1},     {"bkmkend", 1},      {"comment", 1},
+        {"shpinst", 1},    {"company", 1},    {"manager", 1},     {"printim", 1},      {"version", 1},
+        {"rsidtbl", 1},    {"mmathPr", 1},    {"filetbl", 1},     {"objdata", 1},      {"fontemb", 1},
+        {"htmltag", 1},    {"footnote", 1},   {"listtext", 1},    {"operator", 1},     {"category", 1},
+        {"nofpages", 1},   {"nofwords", 1},   {"nofchars", 1},    {"xmlnstbl", 1},     {"pgdsctbl", 1},
+        {"fontfile", 1},   {"mhtmltag", 1},   {"pnseclvl", 1},    {"atnauthor", 1},    {"hlinkbase", 1},
+        {"themedata", 1},  {"datastore", 1},  {"generator", 1},   {"userprops", 1},    {"annotation", 1},
+        {"nonshppict", 1}, {"background", 1}, {"listpicture", 1}, {"latentstyles", 1}, {"colorschememapping", 1}};
     return set->contains(n);
 }
 
@@ -586,10 +593,17 @@ private:
     // ---- structure ----
     void start_header_footer(bool footer, std::uint8_t variant);
     void end_header_footer();
-    void end_para(bool in_cell);
-    void end_cell();
-    void end_row();
-    void close_table();
+    // The table depth of the paragraph being read: 0 outside tables.
+    std::size_t para_depth() const;
+    // The depth the row-definition words address: a nested table's inside \nesttableprops.
+    std::size_t row_def_depth() const;
+    TableLevel& table_at(std::size_t depth);
+    void end_para(std::size_t depth);
+    void end_cell(std::size_t depth);
+    void end_row(std::size_t depth);
+    // Ends the tables deeper than `depth`, each into the cell that holds it.
+    void close_tables(std::size_t depth);
+    static model::FTable finish_table(TableLevel&& done);
     void end_section();
     void end_picture();
     void end_bookmark();
@@ -824,8 +838,8 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     // End of input: open groups are abandoned.
     flush_lead();
     end_header_footer();
-    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(false);
-    close_table();
+    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
+    close_tables(0);
     if (created_ && (*created_)[0] != 0) {
         const auto& c = *created_;
         meta_.date =
@@ -1116,6 +1130,10 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         return set(Dest::Picture);
     }
     if (name == "shppict") return true;
+    if (name == "nesttableprops") {
+        state_.nest_props = true;
+        return true;
+    }
     if (name == "fldinst") {
         if (!state_.field_index && field_insts_.size() < kMaxFields) {
             field_insts_.emplace_back();
@@ -1198,7 +1216,7 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     const bool on = toggle(has_param, param);
     Fmt& f = state_.fmt;
     auto border_side = [&]() -> std::optional<props::Border>* {
-        props::Borders& b = cell_side_ ? out_.pending_cell.borders : state_.borders;
+        props::Borders& b = cell_side_ ? table_at(row_def_depth()).pending_cell.borders : state_.borders;
         switch (cell_side_ ? cell_side_ : state_.border_side) {
         case 't':
             return &b.top;
@@ -1328,6 +1346,9 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     case W::intbl:
         state_.in_table = true;
         return;
+    case W::itap:
+        state_.itap = std::clamp<std::int32_t>(p, 0, kMaxNesting);
+        return;
     case W::outlinelevel:
         state_.outline_level = static_cast<std::uint8_t>(std::clamp<std::int32_t>(p, 0, 9));
         return;
@@ -1385,42 +1406,47 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         state_.rev_time_del = p;
         return;
     case W::par:
-        end_para(false);
+        end_para(para_depth());
         return;
     case W::nestcell:
-        end_para(true);
+        end_cell(std::max<std::size_t>(para_depth(), 2));
         return;
     case W::cell:
-        end_cell();
+        end_cell(1);
+        return;
+    case W::nestrow:
+        end_row(std::max<std::size_t>(row_def_depth(), 2));
         return;
     case W::row:
-        end_row();
+        end_row(1);
         return;
     case W::sect:
         end_section();
         return;
-    case W::trowd:
-        out_.cell_defs.clear();
-        out_.pending_cell = {};
-        out_.header_row = false;
+    case W::trowd: {
+        TableLevel& t = table_at(row_def_depth());
+        t.cell_defs.clear();
+        t.pending_cell = {};
+        t.header_row = false;
         return;
+    }
     case W::trhdr:
-        out_.header_row = true;
+        table_at(row_def_depth()).header_row = true;
         return;
     case W::clmgf:
-        out_.pending_cell.hmerge = Merge::first;
+        table_at(row_def_depth()).pending_cell.hmerge = Merge::first;
         return;
     case W::clmrg:
-        out_.pending_cell.hmerge = Merge::continue_;
+        table_at(row_def_depth()).pending_cell.hmerge = Merge::continue_;
         return;
     case W::clvmgf:
-        out_.pending_cell.vmerge = Merge::first;
+        table_at(row_def_depth()).pending_cell.vmerge = Merge::first;
         return;
     case W::clvmrg:
-        out_.pending_cell.vmerge = Merge::continue_;
+        table_at(row_def_depth()).pending_cell.vmerge = Merge::continue_;
         return;
     case W::clcbpat:
-        out_.pending_cell.shading = color_at(p);
+        table_at(row_def_depth()).pending_cell.shading = color_at(p);
         return;
     case W::clbrdr:
         cell_side_ = info.side;
@@ -1471,10 +1497,10 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
             if (auto target = hyperlink(field_insts_[*state_.field_index])) f.link = std::move(*target);
     } else if (info.w == W::cellx) {
         cell_side_ = 0;
-        CellDef def = std::move(out_.pending_cell);
+        TableLevel& t = table_at(row_def_depth());
+        CellDef def = std::exchange(t.pending_cell, {});
         def.right = p;
-        out_.pending_cell = {};
-        if (out_.cell_defs.size() < kMaxCells) out_.cell_defs.push_back(std::move(def));
+        if (t.cell_defs.size() < kMaxCells) t.cell_defs.push_back(std::move(def));
     } else if (info.w == W::field) {
         if (field_insts_.size() < kMaxFields) {
             field_insts_.emplace_back();
@@ -1690,15 +1716,27 @@ void Reader::end_header_footer() {
     if (!header_footer_) return;
     const HeaderFooter kind = header_footer_->second;
     header_footer_.reset();
-    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(false);
-    close_table();
+    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
+    close_tables(0);
     Output header = std::exchange(out_, std::move(*saved_body_));
     saved_body_.reset();
     std::erase_if(section_parts_, [&](const auto& e) { return e.first == kind; });
     if (section_parts_.size() < 16) section_parts_.emplace_back(kind, std::move(header.blocks));
 }
 
-void Reader::end_para(bool in_cell) {
+std::size_t Reader::para_depth() const {
+    return static_cast<std::size_t>(std::max(state_.itap, state_.in_table ? 1 : 0));
+}
+
+std::size_t Reader::row_def_depth() const { return state_.nest_props ? std::max<std::size_t>(para_depth(), 2) : 1; }
+
+TableLevel& Reader::table_at(std::size_t depth) {
+    depth = std::clamp<std::size_t>(depth, 1, kMaxNesting);
+    if (out_.tables.size() < depth) out_.tables.resize(depth);
+    return out_.tables[depth - 1];
+}
+
+void Reader::end_para(std::size_t depth) {
     Para p = std::exchange(out_.para, Para{});
     std::optional<ParaKind> kind;
     std::uint8_t level = 0;
@@ -1797,29 +1835,33 @@ void Reader::end_para(bool in_cell) {
     for (const auto& in : p.inlines)
         if (const auto* t = std::get_if<model::Text>(&in)) text += t->text.size();
     if (!budget_.paragraph(text)) return;
-    if (!in_cell && !state_.in_table) {
-        close_table();
+    close_tables(depth);
+    if (depth == 0)
         out_.blocks.emplace_back(std::move(p));
-    } else {
-        out_.cell_blocks.emplace_back(std::move(p));
-    }
+    else
+        table_at(depth).cell_blocks.emplace_back(std::move(p));
 }
 
-void Reader::end_cell() {
-    end_para(true);
-    std::vector<FBlock> blocks = std::exchange(out_.cell_blocks, {});
-    ++out_.row_cells_read;
-    if (out_.row_cells.size() >= kMaxCells) return;
+void Reader::end_cell(std::size_t depth) {
+    depth = std::min<std::size_t>(depth, kMaxNesting);
+    end_para(depth);
+    TableLevel& t = table_at(depth);
+    std::vector<FBlock> blocks = std::exchange(t.cell_blocks, {});
+    ++t.row_cells_read;
+    if (t.row_cells.size() >= kMaxCells) return;
     Cell c;
     c.blocks = std::move(blocks);
-    out_.row_cells.push_back(std::move(c));
+    t.row_cells.push_back(std::move(c));
 }
 
-void Reader::end_row() {
-    if (out_.para_has_text) end_cell();
-    std::vector<Cell> cells = std::exchange(out_.row_cells, {});
-    out_.widest_row_read = std::max(out_.widest_row_read, std::exchange(out_.row_cells_read, 0));
-    const std::vector<CellDef> defs = out_.cell_defs;
+void Reader::end_row(std::size_t depth) {
+    depth = std::min<std::size_t>(depth, kMaxNesting);
+    if (out_.para_has_text) end_cell(depth);
+    close_tables(depth);
+    TableLevel& t = table_at(depth);
+    std::vector<Cell> cells = std::exchange(t.row_cells, {});
+    t.widest_row_read = std::max(t.widest_row_read, std::exchange(t.row_cells_read, 0));
+    const std::vector<CellDef> defs = t.cell_defs;
     std::vector<Cell> row;
     std::vector<std::int32_t> edges;
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -1833,31 +1875,55 @@ void Reader::end_row() {
         Cell c = std::move(cells[i]);
         if (def.borders.any_visible()) c.borders = def.borders;
         c.shading = def.shading;
-        c.header = out_.header_row;
+        c.header = t.header_row;
         if (def.vmerge == Merge::first) c.row_span = 2;
         c.covered = def.vmerge == Merge::continue_;
         row.push_back(std::move(c));
     }
-    if (row.empty() || out_.table_rows.size() >= kMaxRows) return;
-    out_.table_rows.push_back(std::move(row));
-    out_.row_edges.push_back(std::move(edges));
+    if (row.empty() || t.table_rows.size() >= kMaxRows) return;
+    t.table_rows.push_back(std::move(row));
+    t.row_edges.push_back(std::move(edges));
 }
 
-void Reader::close_table() {
-    bool appended = false;
-    if (!out_.cell_blocks.empty()) {
-        Cell c;
-        c.blocks = std::exchange(out_.cell_blocks, {});
-        out_.row_cells.push_back(std::move(c));
-        appended = true;
+void Reader::close_tables(std::size_t depth) {
+    while (out_.tables.size() > depth) {
+        const std::size_t at = out_.tables.size();
+        TableLevel& top = out_.tables.back();
+        if (!top.cell_blocks.empty()) {
+            Cell c;
+            c.blocks = std::exchange(top.cell_blocks, {});
+            top.row_cells.push_back(std::move(c));
+        }
+        if (!top.row_cells.empty()) end_row(at);
+        TableLevel done = std::move(out_.tables.back());
+        out_.tables.pop_back();
+        // The row definition of the outermost table outlives it: Word gives it before the
+        // paragraphs of a row, and a table may follow with none of its own.
+        if (at == 1) {
+            TableLevel& kept = table_at(1);
+            kept.cell_defs = std::move(done.cell_defs);
+            kept.pending_cell = std::move(done.pending_cell);
+            kept.header_row = done.header_row;
+        }
+        if (done.table_rows.empty()) {
+            if (at == 1) return;
+            continue;
+        }
+        FBlock table = finish_table(std::move(done));
+        if (at == 1) {
+            out_.blocks.push_back(std::move(table));
+            return;
+        }
+        out_.tables[at - 2].cell_blocks.push_back(std::move(table));
     }
-    if (!out_.row_cells.empty() || appended) end_row();
-    const std::size_t widest = std::exchange(out_.widest_row_read, 0);
-    if (out_.table_rows.empty()) return;
+}
+
+model::FTable Reader::finish_table(TableLevel&& done) {
+    const std::size_t widest = done.widest_row_read;
     model::FTable t;
     if (widest > kMaxCells) t.columns_read = static_cast<std::uint32_t>(std::min<std::size_t>(widest, UINT32_MAX));
-    t.rows = std::exchange(out_.table_rows, {});
-    const auto edges = std::exchange(out_.row_edges, {});
+    t.rows = std::move(done.table_rows);
+    const auto edges = std::move(done.row_edges);
     std::vector<std::int32_t> grid;
     for (const auto& row : edges)
         for (std::int32_t e : row)
@@ -1889,11 +1955,11 @@ void Reader::close_table() {
         }
     }
     t.borderless = true;
-    out_.blocks.emplace_back(std::move(t));
+    return t;
 }
 
 void Reader::end_section() {
-    end_para(false);
+    end_para(para_depth());
     if (header_footer_ || state_.in_table || sections_recorded_ >= kMaxSections) return;
     if (!out_.blocks.empty())
         if (Para* last = out_.blocks.back().para()) {

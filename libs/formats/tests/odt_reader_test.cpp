@@ -235,6 +235,42 @@ TEST(OdtReader, TextListsAndTables) {
     EXPECT_EQ(table.rows[0][0].col_span, 2u);
 }
 
+// A drawing object's title and description are its name and alternative text, never body
+// text: a picture takes the description as its alternative text (the title where it has none),
+// and a shape's, group's or frame's are left out of the paragraph it stands in.
+TEST(OdtReader, TitlesAndDescriptionsOfDrawingsAreNotBodyText) {
+    const std::string png(
+        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
+        "\0\0\0\rIDATx\x9c\x63\xf8\xcf\xc0\xf0\x1f\0\x05\0\x01\xff\x89\x99=\x1d\0\0\0\0IEND\xae\x42\x60\x82",
+        70);
+    const std::string content =
+        R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+        R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+        R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"><office:body><office:text>)"
+        R"(<text:p>Before <draw:custom-shape draw:name="Shape 1" svg:width="2cm" svg:height="1cm"><svg:title>Arrow</svg:title>)"
+        R"(<svg:desc>An arrow to the right</svg:desc><draw:enhanced-geometry draw:type="right-arrow"/></draw:custom-shape>after</text:p>)"
+        R"(<text:p>Group <draw:g><svg:title>Pair</svg:title><draw:rect svg:width="1cm" svg:height="1cm"><svg:desc>Box</svg:desc>)"
+        R"(</draw:rect></draw:g>end</text:p>)"
+        R"(<text:p>Logo <draw:frame svg:width="1in" svg:height="1in"><draw:image xlink:href="Pictures/a.png"/>)"
+        R"(<svg:title>Logo</svg:title><svg:desc>The company logo</svg:desc></draw:frame></text:p>)"
+        R"(<text:p><draw:frame svg:width="1in" svg:height="1in"><draw:image xlink:href="Pictures/a.png"/>)"
+        R"(<svg:title>Named only</svg:title></draw:frame>Text <text:title>Report</text:title></text:p>)"
+        R"(</office:text></office:body></office:document-content>)";
+    zip::PartList parts;
+    parts.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
+    parts.emplace_back("content.xml", content);
+    parts.emplace_back("Pictures/a.png", png);
+    auto d = import(*zip::zip_entries(parts));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(paras(*d), (std::vector<std::string>{"P:Before after", "P:Group end", "P:Logo ", "P:Text Report"}));
+    std::vector<std::string> alts;
+    for (const auto& b : model::flow_of(*d, false).blocks)
+        for (const auto& in : b.para()->inlines)
+            if (const auto* img = std::get_if<model::Img>(&in)) alts.push_back(img->alt);
+    EXPECT_EQ(alts, (std::vector<std::string>{"The company logo", "Named only"}));
+}
+
 // Every paragraph we read of a real file appears in pandoc's reading of it, and python3-odf
 // counts as many headings as we do.
 TEST(OdtReader, RealFilesAgreeWithPeers) {

@@ -261,6 +261,50 @@ TEST(RtfRead, Tables) {
     EXPECT_EQ(read(wide).body[0]->table()->rows[0].cells.size(), 63u);
 }
 
+// A table in a cell (\itap2 paragraphs, \nestcell and the row properties in \nesttableprops
+// ended by \nestrow) stays in its cell; the outer table keeps its rows, cells and borders, and
+// the text for readers without nested tables (\nonesttables) is left out.
+TEST(RtfRead, NestedTablesStayInTheirCells) {
+    const std::string inner_row = "{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000\\nestrow}{\\nonesttables\\par}";
+    doc::Document d = read(
+        "{\\rtf1 \\trowd\\clbrdrt\\brdrs\\cellx3000\\clbrdrt\\brdrs\\cellx6000"
+        "\\pard\\intbl A1\\cell"
+        "\\pard\\intbl\\itap2 x1\\nestcell x2\\nestcell " +
+        inner_row + "\\pard\\intbl\\itap2 y1\\nestcell y2\\nestcell " + inner_row +
+        "\\pard\\intbl after inner\\cell"
+        "{\\trowd\\clbrdrt\\brdrs\\cellx3000\\clbrdrt\\brdrs\\cellx6000\\row}"
+        "\\trowd\\clbrdrb\\brdrs\\cellx3000\\clbrdrb\\brdrs\\cellx6000"
+        "\\pard\\intbl B1\\cell\\pard\\intbl\\itap2 z\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}"
+        "{\\nonesttables\\par}\\pard\\intbl\\cell\\row"
+        "\\pard after\\par}");
+    EXPECT_EQ(texts(d), (std::vector<std::string>{"[A1|after inner]", "[B1|]", "after"}));
+    const auto* t = d.body[0]->table();
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->rows.size(), 2u);
+    ASSERT_EQ(t->rows[0].cells.size(), 2u);
+    ASSERT_EQ(t->rows[1].cells.size(), 2u);
+    const auto& holder = t->rows[0].cells[1].blocks;
+    ASSERT_EQ(holder.size(), 2u);
+    const auto* inner = holder[0]->table();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->rows.size(), 2u);
+    EXPECT_EQ(inner->rows[1].cells.size(), 2u);
+    EXPECT_EQ(inner->rows[1].cells[1].blocks[0]->para()->plain_text(), "y2");
+    EXPECT_EQ(inner->grid, (std::vector<float>{75, 75}));
+    EXPECT_EQ(holder[1]->para()->plain_text(), "after inner");
+    ASSERT_NE(t->rows[1].cells[1].blocks[0]->table(), nullptr);
+    EXPECT_EQ(t->rows[1].cells[1].blocks[0]->table()->rows[0].cells[0].blocks[0]->para()->plain_text(), "z");
+    EXPECT_EQ(t->grid, (std::vector<float>{150, 150}));
+    for (const auto& c : t->rows[0].cells) {
+        ASSERT_TRUE(c.props.borders);
+        EXPECT_TRUE(c.props.borders->top);
+    }
+    for (const auto& c : t->rows[1].cells) {
+        ASSERT_TRUE(c.props.borders);
+        EXPECT_TRUE(c.props.borders->bottom);
+    }
+}
+
 TEST(RtfRead, ParagraphKindsSpacingAndLists) {
     doc::Document d = read(
         "{\\rtf1{\\stylesheet{\\s1 heading 3;}{\\s2 Quote;}{\\s3 Heading 300;}}"
