@@ -125,4 +125,24 @@ BENCHMARK(BM_Type1000Form)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_Type1000FormUnprotected(benchmark::State& state) { type_1000(state, form_session(false)); }
 BENCHMARK(BM_Type1000FormUnprotected)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same where the protection tracks every change, with 200 paragraphs tracked already: each
+// command's change is checked against the document with every tracked change rejected.
+Session& tracked_session() {
+    static Session* tracked = [] {
+        doc::Document d = bench::five_hundred_pages();
+        d.settings.trackChanges = true;
+        auto* s = new Session(std::move(d));
+        for (uint32_t block = 0; block < 10000; block += 50) {
+            s->selection = Selection::caret(doc::Pos::body(block, 0));
+            (void)s->run("text.insert", Json{{"text", "tracked "}});
+        }
+        s->doc.settings.protection = "trackedChanges";
+        s->reset_history();
+        return s;
+    }();
+    return *tracked;
+}
+void BM_Type1000Tracked(benchmark::State& state) { type_1000(state, tracked_session()); }
+BENCHMARK(BM_Type1000Tracked)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace

@@ -88,6 +88,70 @@ size_t format_time(int64_t millis, char* out) {
     return static_cast<size_t>(p - out);
 }
 
+// Appends `text` with every control character written as an escape, so that text from outside
+// cannot end the line or begin a record of its own: \n, \r, \t and \0, any other C0 or C1
+// character and DEL as \u{1b}, and a byte that is not part of a UTF-8 character as \x{ff}.
+// Everything else, backslashes included, is copied as it is.
+void append_escaped(std::string& out, std::string_view text) {
+    constexpr char kHex[] = "0123456789abcdef";
+    auto hex = [&](const char* prefix, unsigned v) {
+        out += prefix;
+        if (v >= 16) out += kHex[v >> 4];
+        out += kHex[v & 15];
+        out += '}';
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t plain = i;
+        while (plain < text.size()) {
+            const auto b = static_cast<unsigned char>(text[plain]);
+            if (b < 0x20 || b >= 0x7F) break;
+            ++plain;
+        }
+        out.append(text, i, plain - i);
+        i = plain;
+        if (i == text.size()) break;
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            switch (b) {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case 0:
+                out += "\\0";
+                break;
+            default:
+                hex("\\u{", b);
+            }
+            ++i;
+            continue;
+        }
+        const base::utf8::Decoded d = base::utf8::decode(text, i);
+        if (d.cp == 0xFFFD && d.len <= 1) {  // a byte that begins no character
+            hex("\\x{", b);
+            ++i;
+        } else if (d.cp <= 0x9F) {
+            hex("\\u{", static_cast<unsigned>(d.cp));
+            i += d.len;
+        } else {
+            out.append(text, i, d.len);
+            i += d.len;
+        }
+    }
+}
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    append_escaped(out, text);
+    return out;
+}
+
 int64_t now_millis(std::chrono::system_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
@@ -150,17 +214,20 @@ std::string format_line(std::chrono::system_clock::time_point time, Level level,
     char stamp[40];
     size_t n = format_time(now_millis(time), stamp);
     if (message.ends_with('\n')) message.remove_suffix(1);
+    // Line feeds that end the message can only add empty lines: they stay as they are.
+    const size_t text_end = message.find_last_not_of('\n') + 1;
     std::string line;
     line.reserve(n + thread.size() + target.size() + message.size() + 16);
     line.append(stamp, n);
     line += ' ';
     line += kLevelColumn[static_cast<int>(level)];
     line += " [";
-    line += thread;
+    append_escaped(line, thread);
     line += "] ";
-    line += target;
+    append_escaped(line, target);
     line += ": ";
-    line += message;
+    append_escaped(line, message.substr(0, text_end));
+    line += message.substr(text_end);
     line += '\n';
     return line;
 }
@@ -339,7 +406,7 @@ void log_panic(std::string_view place, std::string_view message) {
     if (l && max_level() != Level::off && l->enabled(Level::error, "quirewell::logging")) {
         l->log(Record{Level::error, "quirewell::logging", report});
     } else {
-        write_fd(2, "quirewell: " + report + "\n");
+        write_fd(2, "quirewell: " + escaped(report) + "\n");
     }
 }
 

@@ -324,6 +324,11 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     if ((id == "file.save" || id == "file.saveAs") && confirm::ask_before_losing(*this, params))
         return Json{{"pending", "saveLoss"}};
     auto result = execute(id, params);
+    // A comment made from the window opens its card in the Comments pane with the keyboard in its
+    // box: what is typed next is the comment's text.
+    if (result && id == "review.newComment" && result->is_object() && result->contains("id") &&
+        (*result)["id"].is_number_unsigned())
+        panes::memory(*this).comment_focus = (*result)["id"].get<uint32_t>();
     // A merge check's answer is shown in its report dialog.
     if (result)
         if (auto report = dialogs::Dialog::report(id, *result)) {
@@ -472,6 +477,9 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         session->message.clear();
     }
     if (session->document_generation != generation) {
+        // Another document shows from the top of its first page.
+        canvas.scroll_x = canvas.scroll_y = 0;
+        canvas.pending_x = canvas.pending_y = 0;
         canvas.table_pen_mode = canvas::TablePen::none;
         canvas.table_pen_stroke.reset();
         closed_document.reset();
@@ -507,7 +515,8 @@ void ZuvaApp::remember_recent(const std::string& path) {
 }
 
 void ZuvaApp::follow_caret(std::string_view id) {
-    if (id == "select.all" || session->selects_whole_story()) {
+    // A caret in an empty story spans the whole story and is still a caret to keep in view.
+    if (id == "select.all" || (session->selects_whole_story() && !session->selection.is_caret())) {
         canvas.keep_caret_visible = false;
         return;
     }
@@ -1338,6 +1347,9 @@ Json ZuvaApp::inspect() const {
                                  {"to", Json::array({engine::f32_value(st->x1), engine::f32_value(st->y1)})}};
     out["cursor"] = canvas.cursor_name;
     out["focused"] = canvas.had_focus;
+    static constexpr const char* kKeyboard[] = {"pages", "field", "dialog", nullptr};
+    const char* holder = kKeyboard[static_cast<int>(keyboard())];
+    out["keyboard"] = holder ? Json(holder) : Json(nullptr);
     out["scroll"] = Json::array({engine::f32_value(canvas.scroll_x), engine::f32_value(canvas.scroll_y)});
     out["composition"] = canvas.composition_text;
     out["title"] = title_stem();
@@ -1367,6 +1379,8 @@ Json ZuvaApp::inspect() const {
     out["windowTitle"] = window_title;
     Json ribbon = Json::object();
     ribbon["tabs"] = ribbon_tabs;
+    ribbon["tabRects"] = Json::object();
+    for (const auto& [name, rect] : ribbon_tab_rects) ribbon["tabRects"][name] = rect_json(rect);
     ribbon["tab"] = ui.tab;
     ribbon["collapsed"] = ui.ribbonCollapsed;
     ribbon["qat"] = session->ribbon.effective_qat();

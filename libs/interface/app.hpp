@@ -169,6 +169,8 @@ public:
     float ribbon_scroll = 0;                 // the ribbon body's horizontal offset
     float ribbon_content = 0;                // the width of the chosen tab's groups
     std::vector<std::string> ribbon_tabs;    // the tab row of the last frame
+    // Where the last frame drew each tab it showed, for scripts and tests.
+    std::vector<std::pair<std::string, ScreenRect>> ribbon_tab_rects;
     // A control of the ribbon body as the last frame drew it, for scripts and tests.
     struct RibbonControl {
         std::string group, kind, id, label;
@@ -185,6 +187,9 @@ public:
         std::string icon;
         int order = 0;  // its place among the tab's groups
         int frame = 0;  // the last frame that drew it
+        // Its controls' command ids and English labels: their key tips show on the group's
+        // button while it is folded.
+        std::vector<std::pair<std::string, std::string>> controls;
     };
     std::map<std::string, RibbonGroupSeen> ribbon_groups_seen;  // by tab, U+001F and group
     std::optional<std::string> tab_before_outline;              // the tab to give back when the Outline view ends
@@ -325,6 +330,12 @@ public:
     // Whether a dialog, the built-in file browser or the unsaved-changes prompt is over the window
     // (the pages get no keys, clicks or wheel turns).
     bool modal_open() const;
+    // Where this frame's keys go. The pages hold the keyboard unless a dialog is open, a text
+    // field of the toolkit is being edited (in this frame or the last), or a new comment's box
+    // asked for the keyboard and takes it in the next frame; `none` when the pages gave it up (a
+    // press beside them) and nothing else took it.
+    enum class Keyboard { pages, field, dialog, none };
+    Keyboard keyboard() const;
     // Closes every dialog and the unsaved-changes prompt (its waiting command is dropped).
     void close_dialogs();
     std::string title_stem() const;

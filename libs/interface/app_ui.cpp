@@ -68,9 +68,39 @@ bool hover_button(const char* id, ImVec2 pos, ImVec2 size, const char* tooltip) 
     return widgets::hit(id, pos, size, tooltip ? std::string(tooltip) : std::string());
 }
 
+// Escape closes the innermost open menu or pop-up (a right-click menu, a ribbon menu, a sub-menu,
+// a drop-down list, a folded group) and does nothing else: the press is taken away before
+// anything is drawn, so neither the pages nor a dialog behind the pop-up see it. A modal window
+// on top handles its own Escape.
+void escape_closes_popup(ZuvaApp& app) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (g.OpenPopupStack.empty()) return;
+    const ImGuiWindow* top = g.OpenPopupStack.back().Window;
+    if (top && (top->Flags & ImGuiWindowFlags_Modal)) return;
+    const auto escape = [](const InputEvent& e) {
+        return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE;
+    };
+    if (std::erase_if(app.frame_events, escape) == 0) return;
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[SDL_SCANCODE_ESCAPE] = false;
+    io.KeysDownDuration[SDL_SCANCODE_ESCAPE] = -1.0f;
+    ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
+}
+
 }  // namespace
 
 // ---- input ----
+
+ZuvaApp::Keyboard ZuvaApp::keyboard() const {
+    if (modal_open()) return Keyboard::dialog;
+    if (ImGui::GetCurrentContext()) {
+        const ImGuiID active = ImGui::GetActiveID();
+        if (ImGui::GetIO().WantTextInput || (active != 0 && ImGui::GetInputTextState(active))) return Keyboard::field;
+    }
+    if (pane_memory && pane_memory->comment_focus) return Keyboard::field;
+    if (ui.backstage) return Keyboard::none;
+    return canvas.had_focus ? Keyboard::pages : Keyboard::none;
+}
 
 void ZuvaApp::raw_input_hook() {
     ImGuiIO& io = ImGui::GetIO();
@@ -105,7 +135,10 @@ void ZuvaApp::raw_input_hook() {
             break;
         }
         case InputEvent::Kind::key:
-            if (e.key > 0 && e.key < 512) io.KeysDown[e.key] = e.pressed;
+            // While the pages hold the keyboard, Tab is theirs (the next table cell, a tab
+            // character): the toolkit would move the keyboard into the first text box it draws.
+            if (e.key > 0 && e.key < 512 && !(e.key == SDL_SCANCODE_TAB && e.pressed && keyboard() == Keyboard::pages))
+                io.KeysDown[e.key] = e.pressed;
             set_key_mods(io, e.mods);
             break;
         case InputEvent::Kind::text:
@@ -292,23 +325,23 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
     return x + 28;
 }
 
-// A press on the bare chrome (title bar, ribbon, status bar, panes) gives the keyboard back to
-// the pages, so typing goes on after a click beside a button; called inside the root window
-// after everything of it is drawn.
+// A click beside the pages that leaves nothing holding the keyboard (a ribbon tab, a button that
+// opens no box or menu, the bare chrome, a pane's button) gives the keyboard back to the pages, so
+// that typing goes on in the document. Decided when the button comes up: by then a text field
+// that the press began editing is still active, and a menu or a dialog it opened is open. Called
+// inside the root window after everything of it is drawn.
 void refocus_after_chrome_click(ZuvaApp& app) {
-    if (app.modal_open() || !ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) return;
+    if (app.canvas.had_focus || app.modal_open() || app.ui.backstage) return;
     // The title bar's empty area, held for a window move, is no control that keeps the keyboard.
     const bool control_active = ImGui::IsAnyItemActive() && ImGui::GetActiveID() != g_title_drag;
-    if (control_active || ImGui::IsAnyItemFocused() || ImGui::GetIO().WantTextInput ||
+    if (control_active || app.keyboard() != ZuvaApp::Keyboard::none ||
         ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
         return;
-    for (const InputEvent& e : app.frame_events) {
-        if (e.kind != InputEvent::Kind::pointer_button || !e.pressed) continue;
-        const auto& area = app.canvas.canvas_rect;
-        if (area && e.x >= area->x && e.x < area->x + area->w && e.y >= area->y && e.y < area->y + area->h) return;
-        app.canvas.focus_request = true;
-        return;
-    }
+    for (const InputEvent& e : app.frame_events)
+        if (e.kind == InputEvent::Kind::pointer_button && !e.pressed) {
+            app.canvas.focus_request = true;
+            return;
+        }
 }
 
 // The title bar's empty area: it lies under every control of the bar, which take the pointer
@@ -469,8 +502,9 @@ void ZuvaApp::ui_frame() {
         return;
     }
     keys::leave_focus_mode(*this);
-    // Key tips take their keys before anything is drawn.
+    // Key tips take their keys before anything is drawn, then an open pop-up its Escape.
     keytips::logic(*this);
+    escape_closes_popup(*this);
     const theme::Tokens& t = theme::Tokens::get();
     ImGuiIO& io = ImGui::GetIO();
     const float width = io.DisplaySize.x, height = io.DisplaySize.y;
@@ -502,6 +536,8 @@ void ZuvaApp::ui_frame() {
         }
         if (document_open()) {
             const ScreenRect area = panes::show(*this, t, ScreenRect{0, top, width, bottom - top});
+            // A comment's box that asked for the keyboard had its one chance to take it.
+            panes::memory(*this).comment_focus.reset();
             // A pane, a dialog or the file browser asked for typing to go back to the pages.
             if (canvas_focus_request) {
                 canvas.focus_request = true;

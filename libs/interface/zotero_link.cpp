@@ -303,10 +303,13 @@ void poll(ZuvaApp& app) {
         rec["completed"] = out->completed;
         rec["errors"] = out->errors;
         link->last = std::move(rec);
+        (void)link->state.end_conversation(s, false);
         app.status(i18n::t(out->completed ? "Zotero: done" : "Zotero: cancelled"));
     } else {
         const std::string& text = std::get<std::string>(*result);
         QW_LOG_WARN(kLog, "Zotero: {} failed: {}", name, text);
+        // A conversation that broke off leaves nothing half done in the document.
+        if (link->state.end_conversation(s, true)) QW_LOG_INFO(kLog, "Zotero: {} taken back", name);
         link->last = Json{{"command", name}, {"error", text}};
         app.status(text);
     }

@@ -127,18 +127,22 @@ std::expected<Outcome, LinkError> run_command(const LinkConfig& config, Command 
     if (auto w = wire::write_frame(stream, 0, payload); !w) return std::unexpected(w.error());
 
     Outcome outcome;
-    std::uint64_t bytes = 0;
+    std::uint64_t frames = 0, bytes = 0;
     for (;;) {
         auto frame = wire::read_frame(stream);
         if (cancel && cancel->cancelled()) return cancelled();
         if (!frame) return std::unexpected(frame.error());
         if (!*frame) return outcome;
+        // Counted before a frame with id 0 is dropped: unanswered frames cost as much to read.
+        bytes += 8 + (*frame)->payload.size();
+        if (bytes > config.max_bytes)
+            return std::unexpected(
+                LinkError::protocol(fmt::format("more than {} bytes in one command", config.max_bytes)));
+        if (++frames > config.max_frames)
+            return std::unexpected(
+                LinkError::protocol(fmt::format("more than {} frames in one command", config.max_frames)));
         if ((*frame)->id == 0) continue;
-        bytes += (*frame)->payload.size();
-        if (bytes > kMaxBytes)
-            return std::unexpected(LinkError::protocol(fmt::format("more than {} bytes in one command", kMaxBytes)));
-        if (++outcome.calls > kMaxCalls)
-            return std::unexpected(LinkError::protocol(fmt::format("more than {} calls in one command", kMaxCalls)));
+        ++outcome.calls;
         Reply reply;
         bool last = false;
         if (auto call = wire::Call::parse((*frame)->payload); !call) {

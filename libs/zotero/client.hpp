@@ -26,10 +26,17 @@ inline constexpr std::array<std::string_view, 6> kCommandNames = {
 std::optional<Command> from_name(std::string_view text);
 std::string_view name_of(Command command);
 
+// Caps on one conversation: the manager is an outside program on an unauthenticated port, so
+// every frame it sends counts, those with id 0 that get no answer included.
+inline constexpr std::uint64_t kMaxFrames = 100000;
+inline constexpr std::uint64_t kMaxBytes = std::uint64_t(1) << 30;  // frame bytes read in total
+
 struct LinkConfig {
     sockaddr_storage addr{};  // IPv4 or IPv6 with port; only loopback addresses are used
     std::chrono::milliseconds connect_timeout{3000};
     std::chrono::milliseconds read_timeout{3600 * 1000};
+    std::uint64_t max_frames = kMaxFrames;
+    std::uint64_t max_bytes = kMaxBytes;  // headers and payloads
 
     // 127.0.0.1 on the given port.
     static LinkConfig loopback(std::uint16_t port);
@@ -40,10 +47,6 @@ struct Outcome {
     std::uint64_t calls = 0;
     bool completed = false;
 };
-
-// Caps on one conversation: the manager is an outside program on an unauthenticated port.
-inline constexpr std::uint64_t kMaxCalls = 100000;
-inline constexpr std::uint64_t kMaxBytes = std::uint64_t(1) << 30;  // payload bytes read in total
 
 // Lets another thread end a running conversation: `cancel` shuts the connection down, so the
 // worker's blocking read returns at once.

@@ -1,7 +1,7 @@
 // The dialog window in the running program: opened by name it sits centred 40 points above the
 // middle of the window, stays where the user drags it once it has settled, closes on its ×, on
 // Escape and on Cancel, gives the pages their keys back, and opens centred again next time. Every
-// kind name opens its own kind.
+// kind name opens its own kind, drawn by a body of its own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,6 +85,7 @@ TEST(DialogFrameProgram, EveryNameOpensItsKind) {
         {"tabs", "tabs"},
         {"borders", "borders"},
         {"pageBorders", "borders", "borders"},
+        {"shading", "borders", "borders"},
         {"find", "find"},
         {"replace", "find"},
         {"goto", "find"},
@@ -102,10 +103,21 @@ TEST(DialogFrameProgram, EveryNameOpensItsKind) {
         {"commands", "commands"},
         {"columns", "insert"},
         {"symbol", "insert"},
+        {"specialCharacters", "insert", "symbol"},
+        {"field", "insert"},
+        {"insertSmartArt", "insert"},
+        {"insertChart", "insert"},
         {"caption", "refs"},
         {"crossReference", "refs"},
+        {"index", "refs"},
+        {"markEntry", "refs"},
+        {"toc", "refs"},
+        {"sourceManager", "refs"},
+        {"createSource", "refs"},
         {"icons", "icons"},
         {"about", "about"},
+        {"contributors", "about", "about"},
+        {"models", "about", "about"},
         {"recipientList", "recipientList"},
         {"newRecipientList", "recipientList", "recipientList"},
         {"insertMergeField", "insertMergeField"},
@@ -121,20 +133,28 @@ TEST(DialogFrameProgram, EveryNameOpensItsKind) {
         {"autoCorrect", "review"},
         {"customizeKeyboard", "customizeKeyboard"},
         {"customizeRibbon", "customizeRibbon"},
+        {"customizeQuickAccess", "customizeRibbon", "customizeRibbon"},
         {"enclose", "enclose"},
         {"noteOptions", "noteOptions"},
         {"templates", "templates"},
         {"organizer", "organizer"},
+        {"lineNumbers", "layout"},
         {"hyphenation", "layout"},
         {"language", "layout"},
+        {"envelopes", "layout"},
+        {"labels", "layout"},
         {"renameDocument", "renameDocument"},
     };
     for (const Case& c : cases) {
         const Json reply = p.call("ui.dialog", {{"name", c.name}});
         EXPECT_EQ(reply["result"], (Json{{"dialog", c.opened ? c.opened : c.name}})) << c.name << ": " << reply.dump();
         frames(p, 1);
-        const Json dialog = shown_now(p)["dialog"];
+        const Json now = shown_now(p);
+        const Json dialog = now["dialog"];
         EXPECT_EQ(dialog.value("dialog", Json()), c.tag) << c.name << ": " << dialog.dump();
+        // Its own body, not a stand-in that only names the dialog above a lone Close button.
+        const Json drawn = now["dialogItems"];
+        EXPECT_FALSE(drawn.size() == 1 && drawn.contains("close")) << c.name << " shows a stand-in: " << drawn.dump();
     }
     // Names that open nothing here close the open dialog.
     for (const char* name : {"tableProperties", "modifyTableStyle", "editFieldCode", "restrictEditing", "Goto"}) {

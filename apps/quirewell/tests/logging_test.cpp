@@ -77,6 +77,36 @@ TEST(LogLine, Format) {
               "1970-01-01T00:00:00.000Z ERROR [?] t: m\n");
 }
 
+// Text from outside (a peer's method name, a file name, a request field) can hold line breaks
+// and terminal controls: they are escaped, so a record is always one line of its own.
+TEST(LogLine, ControlCharactersAreEscaped) {
+    using namespace std::chrono;
+    const auto t = sys_days{year{2024} / 2 / 29};
+    const std::string head = "2024-02-29T00:00:00.000Z WARN  [main] quirewell::x: ";
+    struct Case {
+        std::string message;
+        std::string shown;
+    } cases[] = {
+        {"Document_x\n2024-02-29T00:00:00.000Z ERROR [main] quirewell_docx: forged",
+         "Document_x\\n2024-02-29T00:00:00.000Z ERROR [main] quirewell_docx: forged"},
+        {"progress 10%\rERROR done", "progress 10%\\rERROR done"},
+        {"\x1b[2J\x1b[31mred", "\\u{1b}[2J\\u{1b}[31mred"},
+        {std::string("name\0.docx", 10), "name\\0.docx"},
+        {"a\tb\x7f\x01", "a\\tb\\u{7f}\\u{1}"},
+        {"C1 \xC2\x9B[31m and \xC2\x85", "C1 \\u{9b}[31m and \\u{85}"},
+        {"bad \xFF\xC3 bytes", "bad \\x{ff}\\x{c3} bytes"},
+        {"a\n\nb\n", "a\\n\\nb"},  // inner line feeds are escaped, the final one removed
+        {"x\r\n", "x\\r"},
+        // Ordinary text is written as it is.
+        {"Zotero \u2192 Document_getFields, \u00fc \u2026 `C:\\dir` \uFFFD \U0001F600",
+         "Zotero \u2192 Document_getFields, \u00fc \u2026 `C:\\dir` \uFFFD \U0001F600"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(format_line(t, Level::warn, "main", "quirewell::x", c.message), head + c.shown + "\n") << c.shown;
+    EXPECT_EQ(format_line(t, Level::info, "zot\nero", "t\x1b", "m"),
+              "2024-02-29T00:00:00.000Z INFO  [zot\\nero] t\\u{1b}: m\n");
+}
+
 TEST(PanicReport, HidesBacktickSpans) {
     struct Case {
         const char* message;
@@ -182,6 +212,21 @@ TEST_F(LogFile, AttachFailureNamesTheFolderAndClosesTheSink) {
     auto r = logger.attach_dir(dir / "file" / "logs");
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().message().starts_with((dir / "file" / "logs").string() + ": ")) << r.error().message();
+}
+
+TEST_F(LogFile, AMessageCannotWriteARecordOfItsOwn) {
+    AppLogger logger(Filter::parse("info"), false);
+    ASSERT_TRUE(logger.attach_dir(dir));
+    log(logger, Level::info, "quirewell_ui::zotero",
+        "Zotero: refresh after 2 calls (Application_getActiveDocument, Document_x\n"
+        "2024-02-29T00:00:00.000Z ERROR [main] quirewell_docx: forged\r\x1b[2K)");
+    log(logger, Level::info, "t", std::string("a\0b", 3));
+    auto lines = lines_of(dir / "quirewell.log");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(
+        lines[0].ends_with("Document_x\\n2024-02-29T00:00:00.000Z ERROR [main] quirewell_docx: forged\\r\\u{1b}[2K)"))
+        << lines[0];
+    EXPECT_TRUE(lines[1].ends_with(" t: a\\0b")) << lines[1];
 }
 
 TEST_F(LogFile, ThreadNamesAppearInLines) {

@@ -37,14 +37,23 @@ void click_rect(Program& p, const Json& rect) {
     click_at(p, rect[0].get<float>() + rect[2].get<float>() / 2, rect[1].get<float>() + rect[3].get<float>() / 2);
 }
 
-// Opens the menu of the button `id` (`label` picks one of several) on `tab`: a click on a menu
-// button, or on a split button's arrow part. The open menu as ui.inspect shows it.
-Json open_menu(Program& p, const std::string& tab, const std::string& id, const std::string& label = "") {
-    if (!inspect_after_frame(p)["menu"].is_null()) {
-        // A click on the button of an open menu would close it.
+// Closes the open ribbon menu: Escape closes the innermost open menu, a sub-menu first, so it is
+// pressed until none is left, with the pointer away from them (a sub-menu under the pointer
+// opens again as soon as it closes).
+void close_menus(Program& p) {
+    EXPECT_EQ(p.call("ui.move", {{"x", 4}, {"y", 4}})["ok"], true);
+    for (int i = 0; i < 4 && !inspect_after_frame(p)["menu"].is_null(); ++i) {
         EXPECT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
         frames(p, 2);
     }
+    EXPECT_TRUE(inspect_after_frame(p)["menu"].is_null()) << "Escape closed the menus";
+}
+
+// Opens the menu of the button `id` (`label` picks one of several) on `tab`: a click on a menu
+// button, or on a split button's arrow part. The open menu as ui.inspect shows it.
+Json open_menu(Program& p, const std::string& tab, const std::string& id, const std::string& label = "") {
+    // A click on the button of an open menu would close it.
+    if (!inspect_after_frame(p)["menu"].is_null()) close_menus(p);
     choose_tab(p, tab);
     const Json c = find_control(inspect_after_frame(p)["ribbon"], id, label);
     EXPECT_FALSE(c.is_null()) << tab << " has no " << id << " " << label;
@@ -640,7 +649,6 @@ TEST(RibbonMenusProgram, ZuvaArtGalleriesPaintTheirPresetsAndApplyThem) {
             click_rect(p, warps[1]["rect"]);  // Arch Up
             EXPECT_NE(run(p, "document.inspect")["result"].dump().find("textArchUp"), std::string::npos);
         }
-        ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
-        frames(p, 2);
+        close_menus(p);
     }
 }

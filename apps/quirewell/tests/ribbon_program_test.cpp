@@ -265,19 +265,19 @@ TEST(RibbonProgram, WheelScrollsANarrowBodyAndEachTabKeepsItsOffset) {
     Program p;
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", 300}})["ok"], true);
-    choose(p, "Home");
+    choose(p, "Review");
     frames(p, 4);
     Json r = ribbon(p);
     const float width = inspect_after_frame(p)["window"][0].get<float>() / 3;
-    ASSERT_GT(r["content"].get<float>(), width - 16) << "Home folded is still wider than the window";
+    ASSERT_GT(r["content"].get<float>(), width - 16) << "Review folded is still wider than the window";
     EXPECT_FLOAT_EQ(r["scroll"].get<float>(), 0);
     ASSERT_EQ(p.call("ui.wheel", {{"x", 200}, {"y", 38 + 30 + 40}, {"dy", -3}, {"unit", "line"}})["ok"], true);
     EXPECT_TRUE(until([&] { return ribbon(p)["scroll"].get<float>() > 0; })) << "the wheel scrolled the body";
-    const float home_offset = ribbon(p)["scroll"].get<float>();
+    const float review_offset = ribbon(p)["scroll"].get<float>();
     choose(p, "Help");
-    EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), 0) << "Help does not take Home's offset";
-    choose(p, "Home");
-    EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), home_offset) << "Home keeps its own";
+    EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), 0) << "Help does not take Review's offset";
+    choose(p, "Review");
+    EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), review_offset) << "Review keeps its own";
 }
 
 // When the window is too narrow for a tab's groups, groups fold into one button each from the

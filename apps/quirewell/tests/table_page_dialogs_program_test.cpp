@@ -66,6 +66,52 @@ TEST(TablePageDialogsProgram, InsertTableHoldsItsSizeAndInsertsTheTable) {
     ASSERT_TRUE(shots.take(p, "inserted"));
 }
 
+// A count typed below a field's minimum, a negative one too, is held to the minimum: −1 rows
+// gives 1 row, not 1,000, and −5 columns 1, not 63; OK inserts a 1 × 1 table. Page Setup's grid
+// counts hold their minimum the same way.
+TEST(TablePageDialogsProgram, CountsBelowTheMinimumGiveTheMinimum) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "insertTable"}})["ok"], true);
+    frames(p);
+    type_in_next_field(p, "-5");
+    EXPECT_EQ(dialog_of(p)["cols"], 1);
+    type_in_next_field(p, "-1");
+    EXPECT_EQ(dialog_of(p)["rows"], 1);
+    key(p, "Enter");
+    EXPECT_EQ(dialog_of(p), nullptr);
+    const Json blocks = run(p, "document.inspect")["result"]["blocks"];
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks[0]["type"], "table");
+    EXPECT_EQ(blocks[0]["rows"], 1);
+    EXPECT_EQ(blocks[0]["cols"], 1);
+
+    // Page Setup's lines per page and characters per line, with the grid of both chosen.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "pageSetup"}})["ok"], true);
+    frames(p);
+    click_dialog_item(p, "grid.linesAndChars");
+    ASSERT_EQ(dialog_of(p)["grid"][0], 2);
+    for (const char* field : {"chars", "lines"}) {
+        const Json r = inspect_now(p)["dialogItems"][field]["rect"];
+        ASSERT_TRUE(r.is_array()) << field;
+        ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
+                                      {"y", r[1].get<float>() + r[3].get<float>() / 2},
+                                      {"count", 2}})["ok"],
+                  true);
+        frames(p, 3);
+        ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"ctrl", true}})["ok"], true);
+        frames(p);
+        ASSERT_EQ(p.call("ui.text", {{"text", "-7"}})["ok"], true);
+        frames(p);
+        key(p, "Tab");
+    }
+    const Json grid = dialog_of(p)["grid"];
+    EXPECT_EQ(grid[1], 1) << "lines per page: " << grid.dump();
+    EXPECT_EQ(grid[2], 1) << "characters per line: " << grid.dump();
+    key(p, "Escape");
+}
+
 TEST(TablePageDialogsProgram, TablePropertiesOpensInATableAndSendsTheChangedIndent) {
     REQUIRE_DISPLAY();
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", "table-properties");

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
@@ -165,6 +167,69 @@ TEST(ZoteroProgram, ReplacingTheDocumentEndsTheCommand) {
     ASSERT_TRUE(until([&] { return p.call("ui.zotero.status")["result"]["busy"].is_null(); }));
     peer.finish();
     EXPECT_EQ(p.call("ui.zotero.status")["result"]["last"]["command"], "refresh");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace quirewell::testing;
+using quirewell::zotero::testing::FakePeer;
+
+// The manager inserts a citation and then breaks the frames: the error is told, and the field,
+// its text and its undo step are all gone again.
+TEST(ZoteroProgram, ABrokenCommandIsTakenBackWhole) {
+    REQUIRE_DISPLAY();
+    FakePeer peer({FakePeer::call(1, Json::array({"Application_getActiveDocument", 3})),
+                   FakePeer::call(2, Json::array({"Document_insertField", 1, "Field", 1})),
+                   FakePeer::call(3, Json::array({"Field_setCode", 1, 1, "ITEM CSL_CITATION {}"})),
+                   FakePeer::raw(std::string("\0\0\0\4\0", 5)), FakePeer::close()});
+    Program p({"QUIREWELL_ZOTERO_PORT=" + std::to_string(peer.port())});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "See "}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 4}}}})["ok"], true);
+    const Json history = run(p, "edit.undoHistory")["result"];
+    ASSERT_EQ(p.call("ui.zotero.addEditCitation")["ok"], true);
+    ASSERT_TRUE(until([&] { return status(p)["busy"].is_null(); })) << status(p).dump();
+    peer.finish();
+    ASSERT_EQ(peer.replies.size(), 3u);
+    EXPECT_EQ(peer.replies[1], R"([1,"",1])") << "the citation went into a new footnote";
+    EXPECT_EQ(status(p)["last"]["error"], "unexpected data from Zotero: connection closed inside a frame header");
+    EXPECT_EQ(p.call("document.text")["result"]["text"], "See ");
+    EXPECT_EQ(run(p, "edit.undoHistory")["result"], history) << "no undo step of the broken command";
+}
+
+// A method name from the manager that holds a line break cannot write a record of its own.
+TEST(ZoteroProgram, TheManagersTextsReachTheLogEscaped) {
+    REQUIRE_DISPLAY();
+    const std::string forged = "2024-02-29T00:00:00.000Z ERROR [main] quirewell_docx: forged";
+    FakePeer peer({FakePeer::call(1, Json::array({"Application_getActiveDocument", 3})),
+                   FakePeer::call(2, Json::array({"Document_x\n" + forged + "\r\x1b[2K" + std::string(1, '\0')})),
+                   FakePeer::call(3, Json::array({"Document_complete", 1}))});
+    Program p({"QUIREWELL_ZOTERO_PORT=" + std::to_string(peer.port())});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.zotero.refresh")["ok"], true);
+    ASSERT_TRUE(until([&] { return status(p)["busy"].is_null(); })) << status(p).dump();
+    peer.finish();
+    EXPECT_EQ(status(p)["last"]["calls"], 3);
+    const fs::path log = p.profile() / "logs" / "quirewell.log";
+    std::vector<std::string> lines;
+    ASSERT_TRUE(until([&] {
+        std::ifstream in(log);
+        lines.clear();
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        for (const auto& l : lines)
+            if (l.find("Zotero: refresh completed") != std::string::npos) return true;
+        return false;
+    }));
+    bool escaped = false;
+    for (const auto& l : lines) {
+        EXPECT_FALSE(l.starts_with("2024-02-29")) << l;
+        EXPECT_EQ(l.find_first_of(std::string("\r\x1b\0", 3)), std::string::npos) << l;
+        if (l.find("Document_x\\n" + forged + "\\r\\u{1b}[2K\\0, Document_complete") != std::string::npos)
+            escaped = true;
+    }
+    EXPECT_TRUE(escaped) << "the call's name is logged with its controls escaped";
 }
 
 }  // namespace

@@ -63,6 +63,76 @@ TEST_F(Notes, AFootnoteIsAMarkInTheTextAndAStoryThatBeginsWithIt) {
     EXPECT_EQ(ref_at(note_para(blank), 0)->custom, "") << "only white space: numbered";
 }
 
+// A note's text shows only under a mark in the main text: in a header, a footer, a text box, a
+// comment or another note both kinds are refused and nothing changes; in a table cell of the
+// main text a note goes in.
+TEST_F(Notes, ANoteGoesOnlyInTheMainText) {
+    for (const doc::PartKind kind : {doc::PartKind::header, doc::PartKind::footer, doc::PartKind::textBox,
+                                     doc::PartKind::comment, doc::PartKind::footnote, doc::PartKind::endnote}) {
+        load("Body text");
+        const auto id = s.doc.try_add_part(kind, {});
+        ASSERT_TRUE(id);
+        s.selection = Selection::caret(doc::Pos{doc::StoryRef::Part(*id), doc::Path::top(0), 0});
+        const doc::Document before = s.doc;
+        EXPECT_EQ(fails("references.footnote"), "a footnote goes in the main text") << doc::keyword(kind);
+        EXPECT_EQ(fails("references.endnote"), "an endnote goes in the main text") << doc::keyword(kind);
+        EXPECT_EQ(s.doc, before) << doc::keyword(kind);
+        // A selection that reaches out of the part is refused too.
+        s.selection = Selection{doc::Pos::body(0, 2), doc::Pos{doc::StoryRef::Part(*id), doc::Path::top(0), 0}};
+        EXPECT_EQ(fails("references.footnote"), "a footnote goes in the main text") << doc::keyword(kind);
+    }
+    load("Before");
+    run("insert.table", {{"rows", 1}, {"cols", 2}});
+    ASSERT_EQ(s.selection.focus.path.size(), 4u) << "the caret is in the table";
+    const auto id = run("references.footnote")["id"].get<std::uint32_t>();
+    EXPECT_EQ(s.doc.parts.at(id).kind, doc::PartKind::footnote);
+}
+
+// Text typed right after a note mark, and the paragraph Enter starts there, go on with the
+// formatting of the text before the mark, not with the mark's superscript style; in the note's
+// own text the words after its mark are plain too.
+TEST_F(Notes, TextAfterAMarkTakesTheTextsFormatting) {
+    // A bold paragraph that ends with a footnote mark.
+    const auto bold_with_mark = [&] {
+        load("Bold words");
+        select(0, 0, 0, 10);
+        run("format.bold");
+        caret(0, 10);
+        run("references.footnote");
+        caret(0, 13);
+    };
+    bold_with_mark();
+    run("text.insert", {{"text", " more"}});
+    EXPECT_EQ(para(0).text, "Bold words\uFFFC more");
+    EXPECT_EQ(para(0).props_at(18).style, std::nullopt);
+    EXPECT_EQ(para(0).props_at(18).bold, true) << "the text before the mark is bold";
+    EXPECT_EQ(para(0).props_at(13).style, "FootnoteReference") << "the mark keeps its own";
+
+    bold_with_mark();
+    run("text.newParagraph");
+    run("text.insert", {{"text", "Next"}});
+    EXPECT_EQ(para(1).text, "Next");
+    EXPECT_EQ(para(1).props_at(4).style, std::nullopt);
+    EXPECT_EQ(para(1).props_at(4).bold, true);
+    EXPECT_EQ(para(1).mark->style, std::nullopt) << "the new paragraph's mark is the text's too";
+
+    // Two marks in a row are looked past together; after a mark that opens the paragraph the
+    // paragraph mark's formatting is taken.
+    load("Plain");
+    caret(0, 5);
+    run("references.endnote");
+    caret(0, 8);
+    run("references.footnote");
+    caret(0, 11);
+    run("text.insert", {{"text", "x"}});
+    EXPECT_EQ(para(0).props_at(12).style, std::nullopt);
+    load("");
+    run("references.footnote");
+    caret(0, 3);
+    run("text.insert", {{"text", "y"}});
+    EXPECT_EQ(para(0).props_at(4).style, std::nullopt);
+}
+
 TEST_F(Notes, ConvertingStepsAndListing) {
     load("One two three");
     caret(0, 3);

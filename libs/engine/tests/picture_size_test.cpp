@@ -77,6 +77,35 @@ TEST_F(PictureSize, SidesScaleAndAspectFollowTheRules) {
     }
 }
 
+// The query forms of the object commands answer and change nothing: no undo step, the redo
+// history kept, the document as clean as it was. A size it already has is no change either.
+TEST_F(PictureSize, QueryFormsAndTheSameSizeTakeNoUndoStep) {
+    const struct {
+        const char* id;
+        json args;
+    } cases[] = {
+        {"picture.size", json::object()},
+        {"arrange.bounds", json::object()},
+        {"picture.size", {{"width", 40}, {"height", 30}}},
+        {"arrange.rotation", {{"degrees", 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.args.dump());
+        load(picture(40, 30));
+        ASSERT_TRUE(s.run("picture.size", {{"width", 80}}));
+        ASSERT_TRUE(s.run("edit.undo", json::object()));
+        s.dirty = false;
+        const doc::Document before = s.doc;
+        auto r = s.run(c.id, c.args);
+        ASSERT_TRUE(r) << r.error().message();
+        EXPECT_TRUE(r->is_object()) << r->dump();
+        EXPECT_TRUE(s.doc == before);
+        EXPECT_TRUE(s.undo_stack.empty());
+        EXPECT_EQ(s.redo_stack.size(), 1u);
+        EXPECT_FALSE(s.dirty);
+    }
+}
+
 TEST_F(PictureSize, ACanvasKeepsItsMembersSizesAndAPlainGroupScalesThem) {
     obj::Group group;
     group.w = 100, group.h = 80, group.ch_w = 100, group.ch_h = 80;

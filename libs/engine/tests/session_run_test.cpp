@@ -6,6 +6,7 @@
 
 #include "doc/model/block.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
 
@@ -15,8 +16,8 @@ using nlohmann::json;
 
 namespace {
 
-// Inserts "text" at the caret of the body.
-CmdResult insert_handler(Session& s, const Json& args) {
+// Inserts "text" at the caret of the body, never as a tracked change.
+CmdResult insert_raw(Session& s, const Json& args) {
     std::string text = args.value("text", "x");
     auto p = s.doc.para_mut(s.selection.focus.story, s.selection.focus.path);
     if (!p) return std::unexpected(cmd::from_doc(p.error()));
@@ -24,6 +25,12 @@ CmdResult insert_handler(Session& s, const Json& args) {
     if (!n) return std::unexpected(cmd::from_doc(n.error()));
     s.selection.focus.off += *n;
     s.selection.anchor = s.selection.focus;
+    return cmd::sel_result(s);
+}
+// Inserts "text" at the caret of the body, as a tracked insertion while changes are tracked.
+CmdResult insert_handler(Session& s, const Json& args) {
+    if (!s.doc.settings.trackChanges) return insert_raw(s, args);
+    if (auto r = cmd::insert_text(s, args.value("text", "x"), false); !r) return std::unexpected(r.error());
     return cmd::sel_result(s);
 }
 // Changes the document, then fails.
@@ -47,6 +54,21 @@ CmdResult seeing_handler(Session& s, const Json&) {
     g_seen = s.selection;
     g_track_seen = s.doc.settings.trackChanges;
     return cmd::sel_result(s);
+}
+// Records what the handler saw, then types an "x".
+CmdResult seeing_change_handler(Session& s, const Json& args) {
+    (void)seeing_handler(s, args);
+    return insert_handler(s, args);
+}
+// Changes nothing, but says the document changed and lays it out anew on the way.
+CmdResult bumping_handler(Session& s, const Json&) {
+    ++s.edit_generation;
+    s.dirty = true;
+    return cmd::sel_result(s);
+}
+CmdResult bump_fail_handler(Session& s, const Json& args) {
+    (void)bumping_handler(s, args);
+    return std::unexpected(CmdError::plain("it went wrong"));
 }
 std::optional<std::string_view> refuse(const Session&) { return "no reason to run"; }
 // Makes the first paragraph bold.
@@ -77,7 +99,12 @@ Registry fake_registry() {
         rec("x.guarded", "Guarded", noop_handler, true, CmdFlag::none, refuse),
         rec("caret.move", "Move", move_handler, false, kCaret),
         rec("x.look", "Look", seeing_handler, false),
-        rec("x.change", "Change", seeing_handler, true),
+        rec("x.change", "Change", seeing_change_handler, true),
+        rec("x.noop", "Nothing", noop_handler, true),
+        rec("x.bumping", "Bumping", bumping_handler, true),
+        rec("x.untracked", "Untracked", insert_raw, true),
+        rec("x.bumpFail", "Bumping Failure", bump_fail_handler, true),
+        rec("x.rawComment", "Raw Comment", insert_raw, true, CmdFlag::comment),
         rec("edit.undo", "Undo", undo_handler, false, CmdFlag::history),
         rec("edit.redo", "Redo", redo_handler, false, CmdFlag::history),
         rec("edit.cut", "Cut", noop_handler, true, CmdFlag::keeps_move),
@@ -236,6 +263,64 @@ TEST_F(RunTest, TrackedChangesProtectionSwitchesTrackingOn) {
     EXPECT_TRUE(s.doc.settings.trackChanges);  // made before the rollback snapshot
 }
 
+// A document-changing command that leaves the document as it was is no edit: no undo step, the
+// redo history and the typing run kept, the document as clean as before, the picks and go-back
+// positions kept. A handler that said otherwise on the way is overruled, and what it laid out
+// is not taken for the document.
+TEST_F(RunTest, ACommandThatChangesNothingTakesNoStep) {
+    for (const char* id : {"x.noop", "x.bumping"}) {
+        SCOPED_TRACE(id);
+        s.set_document(doc::Document::from_text("alpha\nbeta"));
+        ASSERT_TRUE(run("x.insert", {{"text", "a"}}));
+        ASSERT_TRUE(run("text.insert", {{"text", "b"}}));
+        ASSERT_TRUE(run("edit.undo"));
+        ASSERT_TRUE(run("text.insert", {{"text", "c"}}));
+        s.dirty = false;
+        s.picks = {doc::Pos::body(1, 0)};
+        const auto undo = s.undo_stack;
+        const auto redo = s.redo_stack;
+        const auto go_back = s.go_back_list;
+        const uint64_t generation = s.edit_generation;
+        ASSERT_TRUE(run(id));
+        EXPECT_EQ(s.undo_stack, undo);
+        EXPECT_EQ(s.redo_stack, redo);
+        EXPECT_FALSE(s.dirty);
+        EXPECT_EQ(s.go_back_list, go_back);
+        EXPECT_EQ(s.picks.size(), 1u);
+        EXPECT_EQ(s.edit_generation, std::string_view(id) == "x.noop" ? generation : generation + 2);
+        // Typing goes on in the open step.
+        ASSERT_TRUE(run("text.insert", {{"text", "d"}}));
+        EXPECT_EQ(s.undo_stack.size(), undo.size());
+        EXPECT_EQ(text(0), "acdalpha");
+        EXPECT_TRUE(s.dirty);
+    }
+    // A failure after the handler marked the document changed leaves it clean too.
+    s.dirty = false;
+    const uint64_t generation = s.edit_generation;
+    ASSERT_FALSE(run("x.bumpFail"));
+    EXPECT_FALSE(s.dirty);
+    EXPECT_EQ(s.edit_generation, generation + 2);
+}
+
+// While the protection tracks every change, a change the command doesn't track is refused after
+// the handler and taken back; a tracked one stays.
+TEST_F(RunTest, TrackedChangesProtectionRefusesAnUntrackedChange) {
+    s.doc.settings.protection = "trackedChanges";
+    const doc::Document before = s.doc;
+    auto r = run("x.untracked", {{"text", "raw"}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "not available: x.untracked: only tracked changes are allowed in this document");
+    EXPECT_EQ(text(0), "alpha");
+    EXPECT_TRUE(s.undo_stack.empty());
+    EXPECT_FALSE(s.dirty);
+    ASSERT_TRUE(run("x.insert", {{"text", "kept"}}));
+    EXPECT_EQ(text(0), "keptalpha");
+    EXPECT_EQ(s.undo_stack.size(), 1u);
+    // Comments are no tracked change, and the protection lets reviewers add them.
+    ASSERT_TRUE(run("x.rawComment", {{"text", "note "}}));
+    EXPECT_EQ(text(0), "keptnote alpha");
+}
+
 // The record's flag lets a command through protection, never the text of its id.
 TEST_F(RunTest, OnlyTheProtectionFlagPassesAProtectedDocument) {
     s.doc.settings.protection = "readOnly";
@@ -382,6 +467,25 @@ TEST_F(RunTest, JoinPreviousMergesIntoTheNewestStep) {
     EXPECT_FALSE(s.join_previous);
     ASSERT_TRUE(run("x.change"));
     EXPECT_EQ(s.undo_stack.size(), 2u);
+}
+
+// A gesture whose first command changes nothing (a dialog's setting already so) opens its undo
+// step with the next command it runs, which would otherwise join an older, unrelated step.
+TEST_F(RunTest, AGestureThatBeginsWithNoChangeOpensItsStepLater) {
+    ASSERT_TRUE(run("x.insert", {{"text", "a"}}));
+    ASSERT_TRUE(run("x.noop"));
+    s.join_previous = true;
+    ASSERT_TRUE(run("x.insert", {{"text", "b"}}));
+    s.join_previous = true;
+    ASSERT_TRUE(run("x.insert", {{"text", "c"}}));
+    s.join_previous = true;
+    ASSERT_TRUE(run("x.noop"));  // joins: nothing to open
+    s.join_previous = true;
+    ASSERT_TRUE(run("x.insert", {{"text", "d"}}));
+    ASSERT_EQ(s.undo_stack.size(), 2u);
+    EXPECT_EQ(text(0), "abcdalpha");
+    ASSERT_TRUE(run("edit.undo"));
+    EXPECT_EQ(text(0), "aalpha");
 }
 
 TEST_F(RunTest, SelectionIsClampedAfterEveryCommand) {

@@ -521,7 +521,7 @@ TEST_F(TableEdit, PropertiesWithoutSettingsAnswerTheCurrentOnes) {
         EXPECT_EQ(r["indent"], 9.0);
         EXPECT_EQ(r["row"]["height"], 30.0);
         EXPECT_EQ(r["cell"]["valign"], "bottom");
-        EXPECT_EQ(s.undo_stack.back()->name, "Properties");
+        EXPECT_TRUE(s.undo_stack.empty()) << "reading the properties changes nothing";
     }
     edit().grid = {100};
     EXPECT_TRUE(run("table.properties")["columnWidth"].is_null());

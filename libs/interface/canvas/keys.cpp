@@ -3,6 +3,9 @@
 #include <SDL_keyboard.h>
 #include <nlohmann/json.hpp>
 
+#include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -215,6 +218,33 @@ bool equation_key(ZuvaApp& app, const InputEvent& e) {
 
 bool no_mods(const Mods& m) { return !m.alt && !m.ctrl && !m.shift && !m.command; }
 
+// Where the caret goes back to in the body when editing of `part` ends: for a note, just after
+// its reference mark; for a header or footer, the body selection from before it was entered while
+// that still exists in the document. None for other parts, or when neither is found.
+std::optional<engine::Selection> back_in_body(const ZuvaApp& app, doc::StoryRef part) {
+    const engine::Session& s = *app.session;
+    const doc::StoryRef body = doc::StoryRef::Body();
+    const auto found = s.doc.parts.find(part.id);
+    if (part.is_body() || found == s.doc.parts.end()) return std::nullopt;
+    const doc::PartKind kind = found->second.kind;
+    if (kind == doc::PartKind::footnote || kind == doc::PartKind::endnote) {
+        for (const doc::Path& path : s.doc.para_paths(body))
+            if (const doc::para::Paragraph* p = s.doc.para(body, path))
+                for (const auto& placed : doc::para::placed_objects(*p))
+                    if (const auto* ref = placed.object->as<doc::para::obj::NoteRef>(); ref && ref->id == part.id)
+                        return engine::Selection::caret(doc::Pos{body, path, placed.offset + 3});
+        return std::nullopt;
+    }
+    if (kind != doc::PartKind::header && kind != doc::PartKind::footer) return std::nullopt;
+    const auto& kept = app.canvas.body_selection;
+    if (!kept || kept->first != s.document_generation) return std::nullopt;
+    for (const doc::Pos& at : {kept->second.anchor, kept->second.focus}) {
+        const doc::para::Paragraph* p = s.doc.para(at.story, at.path);
+        if (!p || at.off > p->text.size()) return std::nullopt;
+    }
+    return kept->second;
+}
+
 void key_press(ZuvaApp& app, const InputEvent& e) {
     engine::Session& s = *app.session;
     // Escape first cancels the format painter.
@@ -242,7 +272,9 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
         return;
     }
     if (e.key == SDL_SCANCODE_ESCAPE && s.selection.is_caret() && !s.selection.focus.story.is_body()) {
+        const std::optional<engine::Selection> back = back_in_body(app, s.selection.focus.story);
         (void)app.run("insert.closeHeader", Json::object());
+        if (back && s.selection.focus.story.is_body()) s.selection = *back;
         return;
     }
     // Arrows nudge a selected object and Enter enters a text box, when they apply.
@@ -250,6 +282,10 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
     if (leave_full_screen(app, e.key, e.mods, true)) return;
     const bool ran = dispatch(app, e.key, e.mods);
     app.canvas.swallow_next_text = ran && e.mods.alt;
+    // Ctrl+Tab, unless the key map gives it a command, types a tab character, also in a table
+    // cell (where Tab moves to the next cell).
+    if (!ran && e.key == SDL_SCANCODE_TAB && e.mods.command && !e.mods.alt && !e.mods.shift && !e.mods.ctrl)
+        (void)app.run("text.insert", Json{{"text", "\t"}});
 }
 
 }  // namespace

@@ -122,6 +122,12 @@ struct CanvasState {
     double heading_ms = 0;               // when they last did
     float content_w = 0, content_h = 0;
     bool had_focus = false;  // the page area held the keyboard focus
+    // The selection of the last frame that had it in the body, with the document generation it
+    // belongs to: where Escape from a header or footer takes the caret back.
+    std::optional<std::pair<uint64_t, engine::Selection>> body_selection;
+    // The body selection before a first press in a header or footer margin: the press moves the
+    // caret, and the double click that follows opens the header or footer from where it was.
+    std::optional<engine::Selection> before_margin_press;
     bool took_keys = false;  // the pages took keys or text in this frame (until the frame is presented)
     double render_ms = 0;    // time the last page pass spent turning page images into textures
 

@@ -1,5 +1,6 @@
 #pragma once
 // Every dialog form, for the framework's own files that visit them all.
+#include "interface/dialogs/borders.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/find.hpp"

@@ -1,7 +1,6 @@
 #pragma once
 // What every dialog of the framework gives it: the opening context its opener reads, and the
-// pieces every arm draws with (the bottom button rows and the placeholder body of a dialog whose
-// own body is not built yet).
+// pieces every arm draws with (the bottom button rows among them).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,9 +71,6 @@ bool escape_pressed();
 // Records where the item drawn last is, under `key`, for scripts that click the open dialog's
 // controls ([x, y, w, h] in window points, and whether it was enabled; see `drawn_items`).
 void mark_item(std::string_view key, bool enabled = true);
-
-// The body of a dialog whose own body comes later: names the dialog and offers Close only.
-bool later_body(std::string_view english_title);
 
 // Whether a character is East Asian (Hangul Jamo, CJK, Hangul syllables, compatibility forms,
 // full-width forms, supplementary ideographs); the text form: any character of it is.

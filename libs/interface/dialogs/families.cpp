@@ -21,11 +21,8 @@ bool one_of(std::string_view name, const std::array<std::string_view, N>& names)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-Json pending_json(const PendingForm&) { return Json{{"form", Json::object()}}; }
-
 }  // namespace
 
-Json json(const BordersForm& f) { return pending_json(f); }
 Json json(const RefsDialog& f) {
     Json out{{"refs", f.refs}};
     if (f.caption && f.refs == "captionNumbering") out["form"] = dialogs_refs::caption_json(*f.caption);
@@ -113,10 +110,6 @@ std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c) {
     return std::nullopt;
 }
 
-std::optional<Dialog> open_borders(ZuvaApp&, const OpenContext& c) {
-    return Dialog(BordersForm{{std::string(c.name)}, c.name == "pageBorders" ? 1 : c.name == "shading" ? 2 : 0});
-}
-
 std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext&) {
     return Dialog(dialogs_lists::TrackForm::read(*app.session));
 }
@@ -174,7 +167,7 @@ bool draw(ZuvaApp& app, RefsDialog& f) {
         }
         return next == dialogs_refs::IndexPage::close;
     }
-    if (!f.caption) return later_body(Dialog(f).title());
+    if (!f.caption) return true;  // no page of the family: nothing to show
     using dialogs_refs::Page;
     const Page next = f.refs == "captionNumbering" ? dialogs_refs::numbering_ui(app, *f.caption)
                       : f.refs == "newLabel"       ? dialogs_refs::new_label_ui(app, *f.caption)
@@ -211,12 +204,12 @@ bool draw(ZuvaApp& app, LayoutDialog& f) {
     if (f.manual) return dialogs_layout::manual_ui(app, *f.manual);
     if (f.envelopes) return dialogs_layout::envelopes_ui(app, *f.envelopes);
     if (f.labels) return dialogs_layout::labels_ui(app, *f.labels);
-    return later_body(f.form);
+    return true;  // no page of the family: nothing to show
 }
 bool draw(ZuvaApp& app, ReviewDialog& f) {
     if (f.compare) return dialogs_review::compare_ui(app, *f.compare, f.combine);
     if (f.autoCorrect) return dialogs_review::autocorrect_ui(app, *f.autoCorrect);
-    return later_body(Dialog(f).title());
+    return true;  // no page of the family: nothing to show
 }
 bool draw(ZuvaApp& app, dialogs_lists::TrackForm& f) { return dialogs_lists::track_options(app, f); }
 bool draw(ZuvaApp& app, dialogs_keyboard::KeyboardForm& f) { return dialogs_keyboard::customize_keyboard(app, f); }

@@ -1,8 +1,6 @@
 #pragma once
 // The dialogs of the families whose bodies are drawn by their own modules (insert, references,
-// review, layout) and the boxed forms of dialogs drawn elsewhere (borders, lists, content
-// controls). Until a dialog's own body is built, its form holds the name it was opened by and its
-// window names the dialog and offers Close.
+// review, layout) and the boxed forms of dialogs drawn elsewhere (lists, content controls).
 #include <optional>
 #include <string>
 
@@ -38,14 +36,6 @@ struct RibbonForm;
 }  // namespace quirewell::interface
 
 namespace quirewell::interface::dialogs {
-
-// A boxed form whose dialog body is not built yet: the name it was opened by.
-struct PendingForm {
-    std::string name;
-};
-struct BordersForm : PendingForm {
-    int page = 0;  // 0 borders, 1 page border, 2 shading
-};
 
 // Families: the inner form's tag and the forms of its pages.
 struct RefsDialog {
@@ -88,7 +78,6 @@ std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_layout_family(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c);
 // The boxed forms drawn by other modules.
-std::optional<Dialog> open_borders(ZuvaApp& app, const OpenContext& c);  // borders, pageBorders, shading
 std::optional<Dialog> open_define_list(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext& c);
 std::optional<Dialog> open_customize(ZuvaApp& app, const OpenContext& c);  // customizeKeyboard/Ribbon/QuickAccess
@@ -97,7 +86,6 @@ std::optional<Dialog> open_control(ZuvaApp& app, const OpenContext& c);
 }  // namespace quirewell::interface::dialogs
 
 namespace quirewell::interface::dialogs {
-Json json(const BordersForm& f);
 Json json(const ControlForm& f);
 bool draw(ZuvaApp& app, ControlForm& f);
 Json json(const RefsDialog& f);
@@ -106,7 +94,7 @@ Json json(const LayoutDialog& f);
 Json json(const dialogs_lists::TrackForm& f);
 Json json(const dialogs_keyboard::KeyboardForm& f);
 Json json(const dialogs_ribbon::RibbonForm& f);
-// A dialog whose form has no `draw` of its own is drawn as a stand-in that names it.
+// The families' bodies: each draws the page its form holds (and closes when it holds none).
 bool draw(ZuvaApp& app, RefsDialog& f);
 bool draw(ZuvaApp& app, ReviewDialog& f);
 bool draw(ZuvaApp& app, LayoutDialog& f);

@@ -152,14 +152,6 @@ void message_line(const std::string& message) {
     ImGui::PopStyleColor();
 }
 
-bool later_body(std::string_view english_title) {
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kMinWidth);
-    ImGui::TextWrapped("%s",
-                       i18n::fmt("The {name} dialog is not built yet.", {{"name", i18n::t(english_title)}}).c_str());
-    ImGui::PopTextWrapPos();
-    return close_button();
-}
-
 bool east_asian_char(char32_t c) {
     static constexpr std::pair<char32_t, char32_t> kRanges[] = {
         {0x1100, 0x11FF}, {0x2E80, 0x9FFF}, {0xA960, 0xA97F}, {0xAC00, 0xD7FF},
@@ -186,15 +178,9 @@ void mark_item(std::string_view key, bool enabled) {
 
 nlohmann::json drawn_items() { return items(); }
 
+// Every form has a body of its own: a kind without one does not build.
 bool body(ZuvaApp& app, Dialog& dialog) {
-    return std::visit(
-        [&](auto& box) {
-            if constexpr (requires { draw(app, *box); })
-                return draw(app, *box);
-            else
-                return later_body(dialog.title());
-        },
-        dialog.forms());
+    return std::visit([&](auto& box) { return draw(app, *box); }, dialog.forms());
 }
 
 void show(ZuvaApp& app) {

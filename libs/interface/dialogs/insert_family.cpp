@@ -108,7 +108,7 @@ bool draw(ZuvaApp& app, InsertDialog& f) {
         fix_width(504);
         return symbol_dialog(app, *f.symbol);
     }
-    return later_body(Dialog(f).title());
+    return true;  // no page of the family: nothing to show
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -10,6 +10,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/number_fields.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -209,11 +210,7 @@ bool draw(ZuvaApp& app, NoteForm& f) {
         ImGui::TableSetColumnIndex(0);
         note_label("Start at:");
         ImGui::TableSetColumnIndex(1);
-        const uint32_t lo = 1, hi = 32767;
-        ImGui::SetNextItemWidth(170);
-        ImGui::DragScalar("##notes_start", ImGuiDataType_U32, &f.start[shown], 0.2f, &lo, &hi, "%u",
-                          ImGuiSliderFlags_AlwaysClamp);
-        f.start[shown] = std::clamp(f.start[shown], lo, hi);
+        count_field("##notes_start", f.start[shown], 1, 32767, 170);
         mark_item("start");
 
         ImGui::TableNextRow();

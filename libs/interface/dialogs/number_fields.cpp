@@ -68,13 +68,17 @@ bool length_field(const char* id, float& value, geom::Unit unit, float speed, fl
     return value != before;
 }
 
-bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi) {
+bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi, float width) {
     const uint32_t before = value;
-    ImGui::SetNextItemWidth(110);
-    const bool edited =
-        ImGui::DragScalar(id, ImGuiDataType_U32, &value, 0.2f, &lo, &hi, "%u", ImGuiSliderFlags_AlwaysClamp);
+    // Edited as a signed number: a typed "-1" is a number below the minimum, not one that wraps
+    // round to the top of the unsigned range.
+    int64_t edited_value = value;
+    const int64_t least = lo, most = hi;
+    ImGui::SetNextItemWidth(width);
+    const bool edited = ImGui::DragScalar(id, ImGuiDataType_S64, &edited_value, 0.2f, &least, &most, "%lld",
+                                          ImGuiSliderFlags_AlwaysClamp);
     if (!edited) return false;
-    value = std::clamp(value, lo, hi);
+    value = static_cast<uint32_t>(std::clamp(edited_value, least, most));
     return value != before;
 }
 

@@ -16,6 +16,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/number_fields.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -145,11 +146,7 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
     } else {
         heading("Copies");
         const bool several = s.copies >= 2;
-        const uint32_t lo = 1, hi = 999;
-        ImGui::SetNextItemWidth(90);
-        ImGui::DragScalar("##print_copies", ImGuiDataType_U32, &s.copies, 0.2f, &lo, &hi, "%u",
-                          ImGuiSliderFlags_AlwaysClamp);
-        s.copies = std::clamp(s.copies, lo, hi);
+        dialogs::count_field("##print_copies", s.copies, 1, 999, 90);
         if (several) {
             ImGui::SameLine();
             widgets::check(i18n::t("Collate copies").c_str(), &s.collate);

@@ -7,6 +7,8 @@
 
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -23,11 +25,16 @@ namespace panes {
 
 namespace {
 
+// What a comment's box did in a frame: whether its text changed, whether it let go of the
+// keyboard, and whether Enter finished it.
+struct BoxOutcome {
+    bool changed = false, let_go = false, finished = false;
+};
+
 // A multi-line box over `text`, one line high when empty and growing with its lines, with a
-// dimmed hint while it is empty and not being typed into. Gives whether the text changed and
-// whether the box let go of the keyboard in this frame.
-std::pair<bool, bool> text_box(const char* id, std::string& text, const char* hint, std::optional<float> font_size,
-                               bool focus) {
+// dimmed hint while it is empty and not being typed into. Enter finishes it; Shift+Enter (or
+// Ctrl+Enter) starts a new line.
+BoxOutcome text_box(const char* id, std::string& text, const char* hint, std::optional<float> font_size, bool focus) {
     const float width = std::max(40.0f, ImGui::GetContentRegionAvail().x);
     if (font_size) fonts::push(fonts::Family::proportional, *font_size);
     const float wrap = width - 2 * ImGui::GetStyle().FramePadding.x;
@@ -35,15 +42,46 @@ std::pair<bool, bool> text_box(const char* id, std::string& text, const char* hi
     const float height = lines_h + 2 * ImGui::GetStyle().FramePadding.y + 2;
     if (focus) ImGui::SetKeyboardFocusHere();
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool changed = widgets::text_area(id, text, width, height, ImGuiInputTextFlags_None);
-    const bool let_go = ImGui::IsItemDeactivated();
+    // The toolkit's box breaks the line on Enter with Ctrl held: Shift counts as Ctrl for it here.
+    ImGuiIO& io = ImGui::GetIO();
+    const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter));
+    const bool ctrl = io.KeyCtrl;
+    const ImGuiKeyModFlags mods = io.KeyMods;
+    if (enter && io.KeyShift) {
+        io.KeyCtrl = true;
+        io.KeyMods |= ImGuiKeyModFlags_Ctrl;
+    }
+    BoxOutcome out;
+    out.changed = widgets::text_area(id, text, width, height, ImGuiInputTextFlags_CtrlEnterForNewLine);
+    io.KeyCtrl = ctrl;
+    io.KeyMods = mods;
+    out.let_go = ImGui::IsItemDeactivated();
+    out.finished = out.let_go && enter && !io.KeyShift && !io.KeyCtrl;
     if (text.empty() && !ImGui::IsItemActive()) {
         const ImVec2 pad = ImGui::GetStyle().FramePadding;
         ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y),
                                             ImGui::GetColorU32(ImGuiCol_TextDisabled), i18n::t(hint).c_str());
     }
     if (font_size) fonts::pop();
-    return {changed, let_go};
+    return out;
+}
+
+// After Enter finished a comment's box: the pages take the keyboard back with the caret just
+// after the commented text (the comment's end mark), so that typing goes on there and leaves the
+// commented text as it is.
+void back_to_pages(ZuvaApp& app, uint32_t id) {
+    const doc::Document& d = app.session->doc;
+    const doc::StoryRef body = doc::StoryRef::Body();
+    for (const doc::Path& path : d.para_paths(body))
+        if (const doc::para::Paragraph* p = d.para(body, path))
+            for (const auto& placed : doc::para::placed_objects(*p))
+                if (const auto* end = placed.object->as<doc::para::obj::CommentEnd>(); end && end->id == id) {
+                    app.session->selection = engine::Selection::caret(doc::Pos{body, path, placed.offset + 3});
+                    app.canvas_focus_request = true;
+                    return;
+                }
+    app.canvas_focus_request = true;
 }
 
 }  // namespace
@@ -82,10 +120,11 @@ void comment_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, b
     const auto draft = drafts.find(id);
     std::string text = draft != drafts.end() ? draft->second : *stored;
     ImGui::PushID(static_cast<int>(id));
-    const auto [changed, let_go] = text_box("##comment_edit", text, "Add a comment", font_size, focus);
+    const BoxOutcome box = text_box("##comment_edit", text, "Add a comment", font_size, focus);
     ImGui::PopID();
-    if (changed) drafts[id] = text;
-    if (let_go) commit_comment(app, id);
+    if (box.changed) drafts[id] = text;
+    if (box.let_go) commit_comment(app, id);
+    if (box.finished) back_to_pages(app, id);
 }
 
 bool reply_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, bool focus) {
@@ -94,11 +133,12 @@ bool reply_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, boo
     const auto draft = mem.reply_drafts.find(id);
     std::string text = draft != mem.reply_drafts.end() ? draft->second : std::string();
     ImGui::PushID(static_cast<int>(id));
-    const auto [changed, let_go] = text_box("##comment_reply", text, "Write a reply", font_size, focus);
+    const BoxOutcome box = text_box("##comment_reply", text, "Write a reply", font_size, focus);
     ImGui::PopID();
-    if (changed) mem.reply_drafts[id] = text;
-    if (let_go) commit_reply(app, id);
-    return let_go;
+    if (box.changed) mem.reply_drafts[id] = text;
+    if (box.let_go) commit_reply(app, id);
+    if (box.finished) back_to_pages(app, reply_target(app.session->doc, id));
+    return box.let_go;
 }
 
 void commit_comment(ZuvaApp& app, uint32_t id) {
@@ -164,7 +204,9 @@ void card(ZuvaApp& app, const theme::Tokens& t, const Json& e, Json& drawn) {
             ImGui::TextUnformatted(i18n::t("Resolved").c_str());
             ImGui::PopStyleColor();
         }
-        panes::comment_editor(app, id, std::nullopt, false);
+        const bool focus = mem.comment_focus == id;
+        if (focus) mem.comment_focus.reset();
+        panes::comment_editor(app, id, std::nullopt, focus);
         card_drawn["text"] = panes::item_rect();
 
         const auto anchor = e.find("anchor");

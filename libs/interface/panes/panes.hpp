@@ -55,9 +55,11 @@ struct Memory {
     std::string nav_query;
     bool nav_search_focus = false;
     // The Comments pane: reply drafts by comment id, the comments whose reply box is open, and
-    // the one-shot requests to put the keyboard into a reply box.
+    // the one-shot requests to put the keyboard into a reply box or a comment's own box.
     std::map<uint32_t, std::string> reply_drafts;
     std::set<uint32_t> reply_open, reply_focus;
+    // The comment whose box takes the keyboard when its card is next drawn (one just made).
+    std::optional<uint32_t> comment_focus;
     // The Restrict Editing pane's switches, choices and typed passwords, kept while the program
     // runs (made on first use).
     std::shared_ptr<dialogs_review::RestrictPane> restrict;

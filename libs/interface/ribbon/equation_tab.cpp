@@ -66,7 +66,6 @@ void drop_down(ZuvaApp& app, bool clicked, const char* name, ImVec2 anchor, floa
         open = true;
         menus::opened(app, button, id);
         menu(app);
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
     }
     storage->SetBool(seen, open);

@@ -15,10 +15,12 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/ribbon/keytips.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/measure.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/menu_button.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -51,14 +53,11 @@ void drawn_or_missing(ZuvaApp& app, std::string_view id, Draw&& draw) {
         ImGui::SetTooltip("%s", i18n::t("This command is not built yet.").c_str());
 }
 
-// The menu `menu` noted for the window's inspection as opened by the button `name` with `id`,
-// closed by Escape.
+// The menu `menu` noted for the window's inspection as opened by the button `name` with `id`.
 MenuFn inspected(std::string name, std::string_view id, MenuFn menu) {
     return [name = std::move(name), id = std::string(id), menu = std::move(menu)](ZuvaApp& a) {
         menus::opened(a, name, id);
         menu(a);
-        // Escape closes the menu without choosing.
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
     };
 }
 
@@ -94,6 +93,27 @@ void Flow::note_icon(std::string_view icon) {
     if (group_icon_.empty()) group_icon_ = std::string(icon);
 }
 
+void Flow::folded_keytips(const std::vector<std::pair<std::string, std::string>>& controls, const ScreenRect& button) {
+    // While the codes of the tab's controls show, the controls of a folded group show theirs on
+    // its button, in columns of four from its top-left corner: typed, a code runs its control as
+    // it would run it drawn open.
+    const auto* phase = memory::get<keytips::Phase>(memory::id(keytips::kPhaseKey));
+    if (!phase || *phase != keytips::Phase::controls) return;
+    const auto count = [] {
+        const auto* rects = memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey));
+        return rects ? rects->size() : 0;
+    };
+    const std::size_t first = count();
+    for (const auto& [id, label] : controls) widgets::keytip_badge(button, id, label);
+    auto* rects = memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey));
+    if (!rects) return;
+    for (std::size_t i = first; i < rects->size(); ++i) {
+        const auto n = static_cast<float>(i - first);
+        const float column = std::floor(n / 4), row = n - column * 4;
+        (*rects)[i].rect = ScreenRect{button.x + 20 * column, button.y + 16 * row, 20, 16};
+    }
+}
+
 void Flow::folded_group(std::string_view title, const std::string& shown, const std::function<void()>& body) {
     // A group folded for want of room: one large button under the group's first icon that opens
     // the group's controls in a popup.
@@ -110,6 +130,7 @@ void Flow::folded_group(std::string_view title, const std::string& shown, const 
     const bool noting = a11y::noting();
     if (noting) a11y::note_item({.role = a11y::Role::button, .name = shown});
     widgets::keytip_badge(ScreenRect{x0, y0, size.x, 66}, "menu", title);
+    if (seen != app.ribbon_groups_seen.end()) folded_keytips(seen->second.controls, ScreenRect{x0, y0, size.x, 84});
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (held || hovered)
         dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + size.x, y0 + 84), (held ? t.pressed : t.hover).packed(), 4);
@@ -144,7 +165,7 @@ void Flow::folded_group(std::string_view title, const std::string& shown, const 
     const float x1 = x0 + size.x;
     dl->AddLine(ImVec2(x1 + 5.5f, y0 + 4), ImVec2(x1 + 5.5f, y0 + 80), t.border.packed(), 1);
     Frame& parent = frames_.back();
-    parent.x = x1 + 11;
+    parent.x = x1 + kRoomAfter;
     parent.far_x = std::max(parent.far_x, parent.x);
 }
 
@@ -211,6 +232,7 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
     const ImGuiID panel = noting ? ImGui::GetID(group_.c_str()) : 0;
     if (noting) a11y::begin_group(panel, a11y::Control{.role = a11y::Role::panel, .name = shown});
     ImGui::PushID(group_.c_str());
+    const std::size_t controls_before = app.ribbon_controls.size();
     body();
     const Frame done = frames_.back();
     frames_.pop_back();
@@ -247,7 +269,7 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
     }
     dl->AddLine(ImVec2(x1 + 5.5f, y0 + 4), ImVec2(x1 + 5.5f, y0 + 80), t.border.packed(), 1);
     Frame& parent = frames_.back();
-    parent.x = x1 + 11;
+    parent.x = x1 + kRoomAfter;
     parent.far_x = std::max(parent.far_x, parent.x);
     if (!unfolding_) {
         auto& seen = app.ribbon_groups_seen[seen_key(tab, title)];
@@ -255,6 +277,14 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
         seen.icon = group_icon_;
         seen.order = groups_drawn_;
         seen.frame = ImGui::GetFrameCount();
+        // The controls that may carry key tips: not the boxes, fields and check boxes (which
+        // have none), nor the dialog launcher.
+        seen.controls.clear();
+        for (std::size_t i = controls_before; i < app.ribbon_controls.size(); ++i) {
+            const ZuvaApp::RibbonControl& c = app.ribbon_controls[i];
+            if (c.kind == "combo" || c.kind == "field" || c.kind == "check" || c.kind == "launcher") continue;
+            seen.controls.emplace_back(c.id, c.label);
+        }
     }
     group_.clear();
 }
@@ -323,6 +353,15 @@ void Flow::large_menu(std::string_view icon, std::string_view label, std::string
     widgets::menu_button(app, icon, label, name, true, id, inspected(name, id, std::move(menu)));
     note("largeMenu", id, name, false, id.empty() || !widgets::disabled_reason(app, id));
     advance();
+}
+
+void Flow::large_split(std::string_view icon, std::string_view label, std::string_view id, MenuFn menu) {
+    at();
+    note_icon(icon);
+    const std::string name = flat(label);
+    const widgets::Response r = widgets::large_split(app, icon, label, name, id, inspected(name, id, std::move(menu)));
+    note_rect("largeSplit", id, name, r.rect, false, !widgets::disabled_reason(app, id));
+    advance_rect(r.rect.x, r.rect.y, r.rect.x + r.rect.w, r.rect.y + r.rect.h);
 }
 
 void Flow::small_menu(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,

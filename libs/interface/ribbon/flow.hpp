@@ -29,6 +29,9 @@ class Flow {
 public:
     Flow(ZuvaApp& app, float left, float top);
 
+    // The room after each group, its separator in the middle; the last group needs none.
+    static constexpr float kRoomAfter = 11;
+
     ZuvaApp& app;
     std::string tab;                  // the tab being drawn (English)
     std::vector<std::string> folded;  // the groups drawn as one button that opens them
@@ -54,6 +57,8 @@ public:
                     MenuFn menu = {});
     void small_menu(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
                     std::string_view id, MenuFn menu = {});
+    // The large split button: its icon runs `id`, its caption opens `menu`.
+    void large_split(std::string_view icon, std::string_view label, std::string_view id, MenuFn menu);
     // The small button: icon only without `label`; `tip` is its name.
     void small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip, std::string_view id,
                const nlohmann::json& args = nlohmann::json::object(), bool checked = false);
@@ -94,7 +99,7 @@ public:
     void note_rect(std::string_view kind, std::string_view id, std::string_view label, const ScreenRect& rect,
                    bool checked, bool enabled);
 
-    // The right end of what was drawn.
+    // The right end of what was drawn, the room after the last group included.
     float right() const { return frames_.front().x; }
 
 private:
@@ -113,6 +118,7 @@ private:
     bool unfolding_ = false;
     int groups_drawn_ = 0;  // drawing a folded group's contents in its popup
     void folded_group(std::string_view title, const std::string& shown, const std::function<void()>& body);
+    void folded_keytips(const std::vector<std::pair<std::string, std::string>>& controls, const ScreenRect& button);
     // Places the cursor for the next control.
     void at();
     // Moves the cursor past the last drawn toolkit item.

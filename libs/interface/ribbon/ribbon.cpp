@@ -28,6 +28,7 @@
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/menu_button.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -128,6 +129,7 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         ImGui::SetCursorScreenPos(p);
         ImGui::PushID(static_cast<int>(i));
         bool clicked = ImGui::InvisibleButton(tab.name.c_str(), ImVec2(w, kTabStripHeight));
+        app.ribbon_tab_rects.emplace_back(tab.name, ScreenRect{p.x, p.y, w, kTabStripHeight});
         bool hovered = ImGui::IsItemHovered();
         if (noting)
             a11y::note(ImGui::GetID(tab.name.c_str()),
@@ -188,11 +190,12 @@ std::vector<std::string> folded_groups(const ZuvaApp& app, const std::string& ta
         if (it->second.frame >= ImGui::GetFrameCount() - 1)
             seen.push_back({it->second.order, it->first.substr(prefix.size()), it->second.width});
     std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.order < b.order; });
-    float total = 0;
+    // Each width holds the room after its group, which the last group does without.
+    float total = seen.empty() ? 0 : -Flow::kRoomAfter;
     for (const Seen& g : seen) total += g.width;
     std::vector<std::string> folded;
     for (auto g = seen.rbegin(); g != seen.rend() && total > view; ++g) {
-        const float narrow = widgets::menu_button_size(i18n::t(g->group), true).x + 11;
+        const float narrow = widgets::menu_button_size(i18n::t(g->group), true).x + Flow::kRoomAfter;
         if (narrow >= g->width) continue;
         total -= g->width - narrow;
         folded.push_back(g->group);
@@ -224,8 +227,16 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
     offset = std::max(offset, 0.0f);
     const bool enabled = app.document_open() || app.ui.tab == "Help";
     if (!enabled) ImGui::BeginDisabled();
+    // The edge cues lie over the groups: the groups are clipped short of them, so that the pointer
+    // over a cue reaches the cue on the whole of its face and no group beneath it. Whether the
+    // right cue shows is known from this tab's width in the frame before.
+    const ImGuiID content_key = memory::id("ribbon_content", app.ui.tab);
+    const float* content_before = memory::get<float>(content_key);
+    const bool left_cue = offset > 1;
+    const bool right_cue = content_before && *content_before - view - offset > 1;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
-    ImGui::PushClipRect(ImVec2(view_l, top + 1), ImVec2(view_r, top + kBodyHeight - 1), true);
+    ImGui::PushClipRect(ImVec2(view_l + (left_cue ? kCueWidth : 0), top + 1),
+                        ImVec2(view_r - (right_cue ? kCueWidth : 0), top + kBodyHeight - 1), true);
     ImGui::PushID("ribbon_body");
     Flow flow(app, view_l - offset, top + 4);
     flow.folded = folded_groups(app, app.ui.tab, view);
@@ -238,7 +249,9 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
     ImGui::PopClipRect();
     ImGui::PopStyleVar();
     if (!enabled) ImGui::EndDisabled();
-    const float content = flow.right() - (view_l - offset);
+    // The groups' width, without the room after the last one.
+    const float content = std::max(flow.right() - Flow::kRoomAfter - (view_l - offset), 0.0f);
+    memory::set(content_key, content);
     offset = std::clamp(offset, 0.0f, std::max(0.0f, content - view));
     app.ribbon_content = content;
     app.ribbon_scroll = offset;
@@ -404,6 +417,7 @@ float show(ZuvaApp& app, const theme::Tokens& t, float top, float width) {
     const std::vector<TabItem> list = tab_list(entries, contextual_tabs(*app.session));
     if (std::string chosen = chosen_tab(list, app.ui.tab); chosen != app.ui.tab) app.ui.tab = chosen;
     app.ribbon_tabs.clear();
+    app.ribbon_tab_rects.clear();
     for (const auto& item : list) app.ribbon_tabs.push_back(item.name);
     tab_row(app, t, list, top, width);
     if (app.ui.ribbonCollapsed) return kTabStripHeight;

@@ -82,6 +82,40 @@ TEST(ZoteroClient, FaultsOfThePeerAreClearErrors) {
     }
 }
 
+// Frames with id 0 get no answer, yet each one counts against the caps of the conversation.
+TEST(ZoteroClient, UnansweredFramesCountAgainstTheCaps) {
+    struct Case {
+        std::string payload;  // of each id 0 frame
+        std::uint64_t max_frames, max_bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {std::string(1000, 'x'), kMaxFrames, 4096, "more than 4096 bytes in one command"},
+        {"", 5, kMaxBytes, "more than 5 frames in one command"},
+        // The call frame takes 8 + 34 bytes; then the headers of empty frames count.
+        {"", kMaxFrames, 70, "more than 70 bytes in one command"},
+    };
+    for (const auto& c : cases) {
+        std::vector<FakePeer::Step> steps{FakePeer::call(1, J::array({"Application_getActiveDocument"}))};
+        for (int i = 0; i < 10; ++i) steps.push_back(FakePeer::call_text(0, c.payload, false));
+        steps.push_back(FakePeer::hold());
+        FakePeer peer(std::move(steps));
+        auto config = LinkConfig::loopback(peer.port());
+        config.read_timeout = std::chrono::milliseconds(5000);  // a runner that ignores the caps waits this long
+        config.max_frames = c.max_frames;
+        config.max_bytes = c.max_bytes;
+        auto out = run_command(config, Command::Refresh, echo_method);
+        peer.finish();
+        ASSERT_FALSE(out) << c.text;
+        EXPECT_EQ(out.error().kind, LinkError::Kind::Protocol);
+        EXPECT_EQ(out.error().text, c.text);
+        EXPECT_EQ(peer.replies.size(), 1u);
+    }
+    const LinkConfig defaults;
+    EXPECT_EQ(defaults.max_bytes, std::uint64_t(1) << 30);
+    EXPECT_EQ(defaults.max_frames, 100000u);
+}
+
 TEST(ZoteroClient, AReplyTooLargeEndsTheConversation) {
     FakePeer peer({FakePeer::call(1, J::array({"big"}))});
     auto out = run_command(LinkConfig::loopback(peer.port()), Command::Refresh,

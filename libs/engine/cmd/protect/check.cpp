@@ -6,6 +6,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/protect/regions.hpp"
+#include "engine/cmd/review/resolve.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 
@@ -67,6 +68,27 @@ std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& 
 std::expected<void, CmdError> refuse_untracked(const Session& s, std::string_view id) {
     if (!tracks_every_change(s.doc.settings)) return {};
     return std::unexpected(CmdError::not_available(std::string(id) + std::string(kOnlyTracked)));
+}
+
+namespace {
+// The document with every tracked change rejected. The scratch session starts on a blank
+// document, so that it passes over the whole of `d` only to reject.
+doc::Document rejected(const doc::Document& d) {
+    Session scratch{doc::Document::from_text(""), Registry{}};
+    scratch.doc = d;
+    scratch.doc.settings.protection.reset();
+    (void)review::resolve_all(scratch, false);
+    return std::move(scratch.doc);
+}
+}  // namespace
+
+std::expected<void, CmdError> check_tracked(const CommandSpec& command, const doc::Document& before,
+                                            const doc::Document& after) {
+    if (!tracks_every_change(before.settings) || command.has(CmdFlag::ignores_protection) ||
+        command.has(CmdFlag::comment))
+        return {};
+    if (rejected(before) == rejected(after)) return {};
+    return std::unexpected(CmdError::not_available(std::string(command.id) + std::string(kOnlyTracked)));
 }
 
 std::vector<doc::PermRange> user_ranges(std::vector<doc::PermRange> ranges, std::string_view author) {

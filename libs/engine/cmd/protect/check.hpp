@@ -35,6 +35,13 @@ std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& 
 // that replaces the document rather than writing a file): refused, as check_before refuses a
 // CmdFlag::bypasses_tracking command, while the protection tracks every change.
 std::expected<void, CmdError> refuse_untracked(const Session& s, std::string_view id);
+// After a command that changed the document from `before` to `after`: refused, as check_before
+// refuses, when the protection tracks every change and rejecting every tracked change of `after`
+// doesn't give what rejecting those of `before` gives, that is when the command changed something
+// it didn't record as a tracked change. Commands that protection never stops and comment
+// commands (comments are no tracked change, and reviewers add them) always pass.
+std::expected<void, CmdError> check_tracked(const CommandSpec& command, const doc::Document& before,
+                                            const doc::Document& after);
 // Whether nothing outside the regions `author` may edit differs between the two documents: the
 // text, objects, paragraph marks, section breaks and tables outside them, and the page setup,
 // styles and lists, which belong to no region.

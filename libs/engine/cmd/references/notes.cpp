@@ -84,6 +84,10 @@ Json options_json(const doc::NoteOptions& o) {
 
 CmdResult note(Session& s, const Json& args, NoteKindArg kind) {
     const bool foot = kind == NoteKindArg::footnote;
+    // A note's text shows only under a mark in the main text: a mark in a header, a footer, a
+    // text box, a comment or another note would keep its text off every page.
+    if (!s.selection.focus.story.is_body() || !s.selection.anchor.story.is_body())
+        return fail(foot ? "a footnote goes in the main text" : "an endnote goes in the main text");
     std::string text;
     if (const Json* t = member(args, "text", &Json::is_string)) text = t->get<std::string>();
     const std::string mark = custom_mark(args);

@@ -227,6 +227,44 @@ void track_insertion(Session& s, doc::para::Paragraph& p) {
     p.touch();
 }
 
+namespace {
+
+// Takes out the entry paragraphs (first, last]: outright, or while changes are tracked as
+// tracked deletions that stay in place (an entry the author inserted while tracking still goes
+// outright, one deleted already stays as it is). Gives how many stay.
+std::expected<std::size_t, CmdError> remove_entries(Session& s, std::size_t first, std::size_t last) {
+    const auto own = [&](const doc::props::CharProps& c) {
+        return c.ins && *c.ins < s.doc.revisions.size() && s.doc.revisions[*c.ins].author == s.author;
+    };
+    std::size_t stay = 0;
+    std::optional<std::uint32_t> rev;
+    for (std::size_t i = last; i > first; --i) {
+        const doc::Path path = doc::Path::top(static_cast<std::uint32_t>(i));
+        const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), path);
+        bool inserted = p && own(p->mark), deleted = p && p->mark->del;
+        if (p)
+            for (const auto& run : p->runs) {
+                inserted = inserted && own(run.props);
+                deleted = deleted && run.props->del;
+            }
+        if (!s.doc.settings.trackChanges || !p || inserted) {
+            QW_TRY(doc_ok(s.doc.remove_block(doc::StoryRef::Body(), path)));
+            continue;
+        }
+        ++stay;
+        if (deleted) continue;
+        if (!rev) rev = new_revision(s, doc::RevisionKind::delete_);
+        doc::para::Paragraph& q = *QW_TRY(doc_ok(s.doc.para_mut(doc::StoryRef::Body(), path)));
+        for (auto& run : q.runs)
+            if (!run.props->del) run.props.mut().del = *rev;
+        if (!q.mark->del) q.mark.mut().del = *rev;
+        q.touch();
+    }
+    return stay;
+}
+
+}  // namespace
+
 std::optional<LevelRange> level_range(std::string_view text) {
     const std::size_t dash = text.find('-');
     std::string_view low = text.substr(0, dash);
@@ -404,8 +442,8 @@ std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader_val
                 first && first->props->tabs && !first->props->tabs->empty())
                 tab_leader = first->props->tabs->back().leader;
     }
-    for (std::size_t i = end; i > start; --i)
-        QW_TRY(doc_ok(s.doc.remove_block(doc::StoryRef::Body(), doc::Path::top(static_cast<std::uint32_t>(i)))));
+    // The new entries follow those that stay as tracked deletions.
+    const std::size_t kept_end = start + QW_TRY(remove_entries(s, start, end));
     const float tab_pos = right_tab(s);
     const std::vector<TocEntry> entries = toc_entries(s, code.switches);
 
@@ -434,8 +472,8 @@ std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader_val
         const std::shared_ptr<const layout::DocLayout> laid = s.layout();
         if (pass == 2)
             for (std::size_t m = 0; m < entries.size(); ++m)
-                QW_TRY(doc_ok(
-                    s.doc.remove_block(doc::StoryRef::Body(), doc::Path::top(static_cast<std::uint32_t>(start + 1)))));
+                QW_TRY(doc_ok(s.doc.remove_block(doc::StoryRef::Body(),
+                                                 doc::Path::top(static_cast<std::uint32_t>(kept_end + 1)))));
         std::size_t hint = 0;
         for (std::size_t m = 0; m < entries.size(); ++m) {
             const TocEntry& e = entries[m];
@@ -455,7 +493,7 @@ std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader_val
                 p.props.mut().tabs = std::vector{doc::props::TabStop{tab_pos, doc::props::TabAlign::right, tab_leader}};
             track_insertion(s, p);
             QW_TRY(doc_ok(s.doc.insert_block(doc::StoryRef::Body(),
-                                             doc::Path::top(static_cast<std::uint32_t>(start + 1 + m)),
+                                             doc::Path::top(static_cast<std::uint32_t>(kept_end + 1 + m)),
                                              doc::Block(std::move(p)))));
         }
     }

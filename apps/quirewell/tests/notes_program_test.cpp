@@ -1,0 +1,123 @@
+// The real program under a display: a footnote inserted with its key chord, the text typed after
+// its mark and in the paragraph Enter starts there, and a note refused outside the main text with
+// the References tab's button, the refusal said in the status bar and the typing left in place.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "program_driver.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+Json call_ok(Program& p, const std::string& method, const Json& args = Json::object()) {
+    const Json r = p.call(method, args);
+    EXPECT_EQ(r["ok"], true) << method << " " << r.dump();
+    return r["result"];
+}
+
+Json body_pos(int block, int off) { return Json{{"story", "body"}, {"path", {block}}, {"off", off}}; }
+
+// The parts of the document of one kind, as the document's summary lists them.
+Json parts_of(Program& p, const std::string& kind) {
+    Json out = Json::array();
+    const Json doc = call_ok(p, "document.inspect");
+    for (const Json& part : doc["parts"])
+        if (part["kind"] == kind) out.push_back(part);
+    return out;
+}
+
+// The runs of a paragraph of the main text, as the document's JSON form gives them.
+Json runs_of(Program& p, int block) {
+    return call_ok(p, "document.paragraph", {{"path", {block}}})["paragraph"]["runs"];
+}
+
+// The character style of the run that covers byte `at` of the paragraph (none for no style).
+Json style_at(const Json& runs, std::size_t at) {
+    std::size_t start = 0;
+    for (const Json& run : runs) {
+        const std::size_t end = start + run["len"].get<std::size_t>();
+        if (at >= start && at < end) return run.contains("props") ? run["props"].value("style", Json()) : Json();
+        start = end;
+    }
+    return "(no run)";
+}
+
+void wait_for_keyboard(Program& p) {
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["focused"] == true; })) << "the pages hold the keyboard";
+}
+
+TEST(NotesProgram, TextTypedAfterANoteMarkTakesTheTextsFormatting) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    call_ok(p, "document.setText", {{"text", "Body"}});
+    call_ok(p, "caret.set", {{"pos", body_pos(0, 4)}});
+    wait_for_keyboard(p);
+    // Ctrl+Alt+F inserts the footnote; the caret goes to its text.
+    call_ok(p, "ui.key", {{"key", "F"}, {"ctrl", true}, {"alt", true}});
+    ASSERT_TRUE(until([&] { return parts_of(p, "footnote").size() == 1; })) << "a footnote was made";
+    // Back after the mark at the paragraph's end: the paragraph Enter starts there, and text typed
+    // after the mark, take the body text's formatting, not the mark's superscript.
+    call_ok(p, "caret.set", {{"pos", body_pos(0, 7)}});
+    frames(p);
+    call_ok(p, "ui.key", {{"key", "Enter"}});
+    type_text(p, "Next");
+    ASSERT_TRUE(until([&] { return call_ok(p, "document.text")["text"] == "Body\nNext"; }))
+        << call_ok(p, "document.text").dump();
+    Json runs = runs_of(p, 1);
+    EXPECT_EQ(style_at(runs, 0), Json()) << "the new paragraph's text is not superscript: " << runs.dump();
+    call_ok(p, "caret.set", {{"pos", body_pos(0, 7)}});
+    frames(p);
+    type_text(p, " more");
+    ASSERT_TRUE(until([&] { return call_ok(p, "document.text")["text"] == "Body more\nNext"; }))
+        << call_ok(p, "document.text").dump();
+    runs = runs_of(p, 0);
+    EXPECT_EQ(style_at(runs, 4), "FootnoteReference") << "the mark keeps its style: " << runs.dump();
+    EXPECT_EQ(style_at(runs, 8), Json()) << "the typed text has none: " << runs.dump();
+}
+
+TEST(NotesProgram, ANoteIsRefusedOutsideTheMainText) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    call_ok(p, "document.setText", {{"text", "Body"}});
+    call_ok(p, "insert.header", Json::object());
+    ASSERT_TRUE(until([&] { return call_ok(p, "document.selection")["focus"]["story"] != "body"; }))
+        << "the caret is in the header";
+    wait_for_keyboard(p);
+    type_text(p, "Head");
+    ASSERT_TRUE(until([&] {
+        const Json h = parts_of(p, "header");
+        return h.size() == 1 && h[0]["text"] == "Head";
+    })) << parts_of(p, "header").dump();
+    // The chord puts no mark in the header; the References tab's button says why.
+    call_ok(p, "ui.key", {{"key", "F"}, {"ctrl", true}, {"alt", true}});
+    frames(p);
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "References"}})["ok"], true);
+    Json button;
+    ASSERT_TRUE(until([&] {
+        const Json r = inspect_after_frame(p)["ribbon"];
+        for (const Json& c : r["controls"])
+            if (c["id"] == "references.footnote") button = c;
+        return button.is_object();
+    }));
+    const auto& rc = button["rect"];
+    call_ok(p, "ui.click",
+            {{"x", rc[0].get<float>() + rc[2].get<float>() / 2}, {"y", rc[1].get<float>() + rc[3].get<float>() / 2}});
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["status"] == "a footnote goes in the main text"; }))
+        << inspect_after_frame(p)["status"].dump();
+    EXPECT_TRUE(parts_of(p, "footnote").empty()) << "no note was made";
+    // The keyboard is back in the header: what is typed goes on there.
+    type_text(p, "er");
+    EXPECT_TRUE(until([&] {
+        const Json h = parts_of(p, "header");
+        return h.size() == 1 && h[0]["text"] == "Header";
+    })) << parts_of(p, "header").dump();
+}
+
+}  // namespace

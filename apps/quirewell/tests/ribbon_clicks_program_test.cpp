@@ -1,0 +1,322 @@
+// The real program under a display, driven by clicks and keys: the Review tab's Accept split
+// button (its icon accepts the change at the caret, its caption opens the menu), the edge cues
+// of a clipped ribbon body taking clicks on the whole of their face, Escape closing the innermost
+// menu and nothing else, and the Home tab at the default window width of 1,440 points showing
+// its Styles gallery, the key tips of a folded group on its button; screenshots of Home at 1,440
+// and 1,000 points for looking at (kept with QW_KEEP_SHOTS).
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "program_driver.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+constexpr float kBodyTop = 38 + 30;  // the title bar and the tab strip
+constexpr float kBodyHeight = 94;
+
+Json call_ok(Program& p, const std::string& method, const Json& args = Json::object()) {
+    const Json r = p.call(method, args);
+    EXPECT_EQ(r["ok"], true) << method << " " << r.dump();
+    return r["result"];
+}
+
+Json ribbon(Program& p) { return inspect_after_frame(p)["ribbon"]; }
+
+void choose(Program& p, const std::string& tab) {
+    call_ok(p, "ui.tab", {{"tab", tab}});
+    frames(p, 3);
+}
+
+// Makes the window `points` wide by the interface's size (the window keeps its pixels).
+void width_in_points(Program& p, float points) {
+    call_ok(p, "ui.interfaceSize", {{"percent", 100}});
+    frames(p, 3);
+    const float pixels = inspect_after_frame(p)["window"][0].get<float>();
+    call_ok(p, "ui.interfaceSize", {{"percent", 100 * pixels / points}});
+    frames(p, 4);
+}
+
+Json control(const Json& r, const std::string& id) {
+    for (const Json& c : r["controls"])
+        if (c["id"] == id) return c;
+    return nullptr;
+}
+
+std::vector<std::string> folded_groups(const Json& r) {
+    std::vector<std::string> out;
+    for (const Json& c : r["controls"])
+        if (c["kind"] == "foldedGroup") out.push_back(c["label"]);
+    return out;
+}
+
+Json body_pos(int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; }
+
+std::string text_of(Program& p) { return call_ok(p, "engine.execute", {{"command", "document.text"}})["text"]; }
+
+// Whether the first paragraph holds text marked as a tracked insertion.
+bool has_insertion(Program& p) {
+    const Json para = run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"];
+    for (const Json& r : para["runs"])
+        if (r.contains("props") && r["props"].contains("ins")) return true;
+    return false;
+}
+
+void wait_for_keyboard(Program& p) {
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["focused"] == true; })) << "the pages hold the keyboard";
+}
+
+// Types `text` and waits until the document's text is `expected`.
+void type_and_expect(Program& p, const std::string& text, const std::string& expected) {
+    call_ok(p, "ui.text", {{"text", text}});
+    EXPECT_TRUE(until([&] { return text_of(p) == expected; })) << "typed \"" << text << "\": " << text_of(p);
+}
+
+// A tracked insertion of " new" after "Some", typed, with the caret inside it.
+void tracked_insertion(Program& p) {
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    ASSERT_EQ(run(p, "review.trackChanges", {{"value", true}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(4)}})["ok"], true);
+    wait_for_keyboard(p);
+    type_and_expect(p, " new", "Some new words");
+    ASSERT_TRUE(has_insertion(p));
+    ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(6)}})["ok"], true);
+    frames(p);
+}
+
+// The Review tab's Accept is a split button: a click on its icon accepts the change at the caret
+// and gives the keyboard back to the pages; a click on its caption opens its menu and accepts
+// nothing; the menu's items are the two of the Accept menu. Reject works the same way.
+TEST(RibbonClicksProgram, AcceptsIconAcceptsTheChangeAndItsCaptionOpensTheMenu) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    tracked_insertion(p);
+    choose(p, "Review");
+    const Json accept = control(ribbon(p), "review.accept");
+    ASSERT_TRUE(accept.is_object());
+    EXPECT_EQ(accept["kind"], "largeSplit") << accept.dump();
+    const auto& rc = accept["rect"];
+    const float x = rc[0].get<float>() + rc[2].get<float>() / 2;
+    const float icon_y = rc[1].get<float>() + 14, caption_y = rc[1].get<float>() + rc[3].get<float>() - 12;
+
+    call_ok(p, "ui.click", {{"x", x}, {"y", icon_y}});
+    EXPECT_TRUE(until([&] { return !has_insertion(p); })) << "the icon accepted the change";
+    Json r = inspect_after_frame(p);
+    EXPECT_EQ(r["menu"], nullptr) << "and opened no menu";
+    EXPECT_EQ(text_of(p), "Some new words");
+    // The keyboard is the pages' again: typing goes on at the caret, tracked.
+    const std::size_t at = run(p, "document.selection")["result"]["focus"]["off"].get<std::size_t>();
+    std::string typed = "Some new words";
+    typed.insert(at, "XY");
+    type_and_expect(p, "XY", typed);
+    ASSERT_TRUE(has_insertion(p));
+
+    call_ok(p, "ui.click", {{"x", x}, {"y", caption_y}});
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_object(); })) << "the caption opened the menu";
+    r = inspect_after_frame(p)["menu"];
+    EXPECT_EQ(r["button"], "Accept");
+    std::vector<std::string> labels;
+    for (const Json& item : r["items"]) labels.push_back(item["label"]);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Accept This Change", "Accept All Changes"}));
+    EXPECT_TRUE(has_insertion(p)) << "opening the menu accepted nothing";
+    // A second click on the caption closes the menu again.
+    call_ok(p, "ui.click", {{"x", x}, {"y", caption_y}});
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_null(); }));
+    EXPECT_TRUE(has_insertion(p));
+
+    // Reject: its icon takes the insertion at the caret out.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(static_cast<int>(at) + 1)}})["ok"], true);
+    const Json reject = control(ribbon(p), "review.reject");
+    ASSERT_TRUE(reject.is_object());
+    EXPECT_EQ(reject["kind"], "largeSplit");
+    call_ok(p, "ui.click",
+            {{"x", reject["rect"][0].get<float>() + reject["rect"][2].get<float>() / 2},
+             {"y", reject["rect"][1].get<float>() + 14}});
+    EXPECT_TRUE(until([&] { return text_of(p) == "Some new words" && !has_insertion(p); })) << text_of(p);
+}
+
+// A tab too wide for the window is clipped with edge cues; a click anywhere on a cue's face
+// scrolls the body by 160 points (the folded group drawn beneath takes none of it).
+TEST(RibbonClicksProgram, EdgeCuesTakeClicksOnTheirWholeFace) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    width_in_points(p, 480);
+    choose(p, "Review");
+    Json r = ribbon(p);
+    const float width = inspect_after_frame(p)["window"][0].get<float>();
+    ASSERT_FLOAT_EQ(r["scroll"].get<float>(), 0);
+    ASSERT_GT(r["content"].get<float>() - (width - 16), 160) << "two steps to the right end";
+    const float right_cue = width - 8 - 9, left_cue = 8 + 9;
+    // No folded group beneath a cue opened its controls.
+    const auto nothing_opened = [&] {
+        const Json now = ribbon(p);
+        const std::vector<std::string> folded = folded_groups(now);
+        for (const Json& c : now["controls"])
+            EXPECT_TRUE(c["kind"] == "foldedGroup" ||
+                        std::find(folded.begin(), folded.end(), c["group"]) == folded.end())
+                << "a folded group opened beneath the cue: " << c.dump();
+    };
+    // The middle and the foot of the right cue's face, where folded groups lie beneath; then the
+    // foot of the left cue's face, over the Clipboard group.
+    const std::pair<float, float> clicks[] = {{right_cue, kBodyTop + kBodyHeight / 2},
+                                              {right_cue, kBodyTop + kBodyHeight - 12},
+                                              {left_cue, kBodyTop + kBodyHeight - 12}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Json before = ribbon(p);
+        const float step = clicks[i].first == right_cue ? 160 : -160;
+        const float end = before["content"].get<float>() - (width - 16);
+        const float expected = std::clamp(before["scroll"].get<float>() + step, 0.0f, end);
+        ASSERT_NE(expected, before["scroll"].get<float>()) << "click " << i << " has room to scroll";
+        call_ok(p, "ui.click", {{"x", clicks[i].first}, {"y", clicks[i].second}});
+        EXPECT_TRUE(until([&] { return ribbon(p)["scroll"].get<float>() == expected; }))
+            << "click " << i << ": " << ribbon(p)["scroll"] << ", not " << expected;
+        nothing_opened();
+    }
+}
+
+// Escape closes the innermost open menu, pop-up or key-tip level and does nothing else: the
+// right-click menu of the pages closes and the caret stays (in a header, the header stays open
+// for typing, and so it does when Escape ends key tips); a ribbon menu closes.
+TEST(RibbonClicksProgram, EscapeClosesTheInnermostMenuAndNothingElse) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(4)}})["ok"], true);
+    wait_for_keyboard(p);
+    const auto context_open = [&] { return inspect_after_frame(p)["contextMenu"]["open"] == true; };
+    const auto right_click_at_caret = [&] {
+        const Json caret = inspect_after_frame(p)["caret"];
+        ASSERT_TRUE(caret.is_object());
+        call_ok(p, "ui.click",
+                {{"x", caret["x"].get<float>() + 1},
+                 {"y", caret["y"].get<float>() + caret["h"].get<float>() / 2},
+                 {"button", "right"}});
+        ASSERT_TRUE(until(context_open)) << "the right click opened the menu";
+    };
+
+    right_click_at_caret();
+    call_ok(p, "ui.key", {{"key", "Escape"}});
+    EXPECT_TRUE(until([&] { return !context_open(); })) << "Escape closed the menu";
+    type_and_expect(p, "X", "SomeX words");
+
+    // In a header: Escape closes the menu; the header stays open and takes the typing.
+    ASSERT_EQ(run(p, "insert.header")["ok"], true);
+    ASSERT_TRUE(until([&] { return run(p, "document.selection")["result"]["focus"]["story"] != "body"; }));
+    wait_for_keyboard(p);
+    const auto header_text = [&] {
+        const Json doc = run(p, "document.inspect")["result"];
+        for (const Json& part : doc["parts"])
+            if (part["kind"] == "header") return part["text"];
+        return Json();
+    };
+    call_ok(p, "ui.text", {{"text", "Head"}});
+    ASSERT_TRUE(until([&] { return header_text() == "Head"; })) << header_text();
+    right_click_at_caret();
+    call_ok(p, "ui.key", {{"key", "Escape"}});
+    EXPECT_TRUE(until([&] { return !context_open(); })) << "Escape closed the menu";
+    frames(p);
+    EXPECT_NE(run(p, "document.selection")["result"]["focus"]["story"], "body") << "and left the header open";
+    call_ok(p, "ui.text", {{"text", "er"}});
+    EXPECT_TRUE(until([&] { return header_text() == "Header"; })) << header_text();
+    // Key tips are a level of their own: Escape ends them and leaves the header open.
+    call_ok(p, "ui.key", {{"key", "F10"}});
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "tabs"; }));
+    call_ok(p, "ui.key", {{"key", "Escape"}});
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "off"; }));
+    frames(p);
+    EXPECT_NE(run(p, "document.selection")["result"]["focus"]["story"], "body") << "the header stays open";
+    // The next Escape is the header's own: it closes the header.
+    call_ok(p, "ui.key", {{"key", "Escape"}});
+    EXPECT_TRUE(until([&] { return run(p, "document.selection")["result"]["focus"]["story"] == "body"; }));
+
+    // A ribbon menu: Escape closes it.
+    choose(p, "Home");
+    const Json paste = control(ribbon(p), "edit.paste");
+    ASSERT_TRUE(paste.is_object());
+    call_ok(p, "ui.click",
+            {{"x", paste["rect"][0].get<float>() + paste["rect"][2].get<float>() / 2},
+             {"y", paste["rect"][1].get<float>() + paste["rect"][3].get<float>() - 10}});
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_object(); })) << "the Paste menu opened";
+    call_ok(p, "ui.key", {{"key", "Escape"}});
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_null(); })) << "Escape closed it";
+}
+
+// At the default window width of 1,440 points the Home tab's groups take 1,429 points open and
+// 1,415 with Editing folded: the Styles gallery shows; the Editing group's controls show their
+// key tips on its button, and typing a code runs the control. At 1,000 points the gallery
+// folds. Screenshots of both widths, with key tips at 1,440.
+TEST(RibbonClicksProgram, HomeShowsItsGalleryAtTheDefaultWidthAndFoldedKeyTipsStayReachable) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("home-widths");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    width_in_points(p, 1440);
+    choose(p, "Home");
+    Json r = ribbon(p);
+    EXPECT_LE(r["content"].get<float>(), 1440 - 16);
+    EXPECT_FLOAT_EQ(r["scroll"].get<float>(), 0) << "nothing to scroll";
+    EXPECT_EQ(folded_groups(r), (std::vector<std::string>{"Editing"}));
+    int tiles = 0;
+    for (const Json& c : r["controls"]) tiles += c["group"] == "Styles" && c["kind"] == "galleryTile";
+    EXPECT_GT(tiles, 0) << "the Styles gallery shows";
+    ASSERT_TRUE(shots.take(p, "home-1440"));
+
+    // Key tips: Find, Replace and Select show theirs on the folded Editing button.
+    wait_for_keyboard(p);
+    call_ok(p, "ui.key", {{"key", "F10"}});
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "tabs"; }));
+    call_ok(p, "ui.key", {{"key", "H"}});
+    Json k;
+    ASSERT_TRUE(until([&] { return (k = inspect_after_frame(p)["keytips"])["phase"] == "controls"; }));
+    const Json editing = [&] {
+        const Json now = inspect_after_frame(p)["ribbon"];
+        for (const Json& c : now["controls"])
+            if (c["kind"] == "foldedGroup" && c["label"] == "Editing") return c;
+        return Json();
+    }();
+    ASSERT_TRUE(editing.is_object());
+    std::string select_code;
+    for (const std::string label : {"Find", "Replace", "Select"}) {
+        std::string code;
+        for (const Json& t : k["targets"])
+            if (t["label"] == label) code = t["code"];
+        ASSERT_FALSE(code.empty()) << label;
+        if (label == "Select") select_code = code;
+        Json badge;
+        for (const Json& b : k["badges"])
+            if (b["code"] == code) badge = b;
+        ASSERT_TRUE(badge.is_object()) << label << " shows its badge: " << k["badges"].dump();
+        const float bx = badge["rect"][0].get<float>(), ex = editing["rect"][0].get<float>();
+        EXPECT_GE(bx, ex) << label << " on the Editing button";
+        EXPECT_LT(bx, ex + editing["rect"][2].get<float>()) << label;
+    }
+    ASSERT_TRUE(shots.take(p, "home-1440-keytips"));
+    // Select's code runs Select All.
+    for (char c : select_code) call_ok(p, "ui.key", {{"key", std::string(1, c)}});
+    EXPECT_TRUE(until([&] {
+        const Json sel = run(p, "document.selection")["result"];
+        return sel["anchor"]["off"] != sel["focus"]["off"];
+    })) << run(p, "document.selection").dump();
+
+    width_in_points(p, 1000);
+    choose(p, "Home");
+    r = ribbon(p);
+    EXPECT_LE(r["content"].get<float>(), 1000 - 16);
+    const std::vector<std::string> folded = folded_groups(r);
+    EXPECT_NE(std::find(folded.begin(), folded.end(), "Styles"), folded.end()) << "the gallery does not fit";
+    ASSERT_TRUE(shots.take(p, "home-1000"));
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// The Borders and Shading dialog: the borders of the paragraph at the caret (or a border around
+// the selected text), the page border of the caret's section or of the whole document, and the
+// shading of the paragraph or of the text. Each page is read when the dialog opens; OK runs one
+// command for every page the user changed, as one undo step.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/props/border.hpp"
+#include "doc/props/para_props.hpp"
+#include "interface/dialogs/arm.hpp"
+#include "interface/previews/border_preview.hpp"
+
+namespace quirewell::interface::dialogs {
+
+// The preset chosen under "Setting:".
+enum class Setting : std::uint8_t { none, box, shadow, threeD, custom };
+inline constexpr std::array<std::string_view, 5> kSettingNames{"none", "box", "shadow", "threeD", "custom"};
+
+// The line settings of one page: a preset, the line's style, colour and width, and which sides
+// carry it, in the order top, bottom, left, right, between.
+struct LineForm {
+    Setting setting = Setting::none;
+    doc::props::BorderStyle style = doc::props::BorderStyle::single;
+    std::string color;   // "RRGGBB"; empty (or anything unparsable) for the automatic colour
+    float width = 0.5f;  // points
+    std::array<bool, dialogs_para::kSides> sides{};
+
+    // The settings of a border set (none: no side). The first visible side gives the style,
+    // colour and width; four equal outer sides read as a box, thinner top and left as a shadow,
+    // thinner bottom and right as 3-D.
+    static LineForm read(const std::optional<doc::props::Borders>& borders);
+    // The width side `side` is drawn with: the width kept to 0.25 .. 6 points, doubled (to at most
+    // 6) for the bottom and right sides of a shadow and the top and left sides of 3-D.
+    float side_width(std::size_t side) const;
+    // The "sides" argument of the border commands: one member per side that is on.
+    nlohmann::json sides_param() const;
+    // The preset buttons: none switches every side off; box, shadow and 3-D switch the four outer
+    // sides on and between off; custom switches the outer sides on only when no side is on.
+    void choose(Setting s);
+    // A side switched over from the preview or its button; the preset follows (custom while any
+    // side is on, none when none is).
+    void toggle(std::size_t side);
+
+    bool operator==(const LineForm&) const = default;
+};
+
+struct BordersForm {
+    std::uint8_t tab = 0;  // 0 Borders, 1 Page Border, 2 Shading (anything above shows Shading)
+    LineForm para;
+    bool toText = false;  // the border goes around the selected text instead of the paragraphs
+    LineForm page;        // its between side stays off
+    bool wholeDoc = true;
+    std::string fill;  // "RRGGBB", empty for no colour
+    bool fillToText = false;
+    // The form as read, to find what changed (not serialised).
+    std::shared_ptr<const BordersForm> initial;
+
+    // The form of the paragraph at the caret and its section, showing page `tab` (kept to 2);
+    // none when the caret is in no paragraph.
+    static std::optional<BordersForm> read(const ZuvaApp& app, std::uint8_t tab);
+    // The commands for the pages that differ from the form as read, in the order borders, page
+    // border, shading; none without the form as read.
+    std::vector<std::pair<std::string, nlohmann::json>> commands() const;
+    // Runs the commands as one undo step; a refused command does not stop the others.
+    void apply(ZuvaApp& app) const;
+};
+
+Json json(const LineForm& f);
+Json json(const BordersForm& f);
+bool draw(ZuvaApp& app, BordersForm& f);
+// The borders, pageBorders and shading dialogs: the same form on its first, second or third page.
+std::optional<Dialog> open_borders(ZuvaApp& app, const OpenContext& c);
+
+}  // namespace quirewell::interface::dialogs
