@@ -219,6 +219,9 @@ struct Lp {
             return {};
         }
         Row row;
+        // Set by an empty group just before a script mark ({}_{n}^{m}C): that group is the
+        // script's empty base, so the mark does not reach back to what stands before it.
+        bool empty_base = false;
         while (!at_end()) {
             if (sequence_stop()) break;
             const Token& t = toks[pos];
@@ -238,11 +241,15 @@ struct Lp {
                     for (MNode& n : a) row.push_back(std::move(n));
                 } else {
                     std::optional<MNode> base;
-                    if (!row.empty()) base = std::move(row.back()), row.pop_back();
+                    if (!row.empty() && !empty_base) base = std::move(row.back()), row.pop_back();
                     row.push_back(script(std::move(base), sup, std::move(a)));
                 }
+                empty_base = false;
             } else {
-                for (MNode& n : level_atom()) row.push_back(std::move(n));
+                const bool group = t.kind == Tk::open;
+                Row atom = level_atom();
+                empty_base = group && atom.empty() && (peek_is(Tk::sup) || peek_is(Tk::sub));
+                for (MNode& n : atom) row.push_back(std::move(n));
             }
         }
         --depth;

@@ -33,6 +33,12 @@ TEST(MathLatexReader, ReadsTheGrammar) {
         {"x^2^3", "sup(sup('x',,'2'),,'3')"},
         {"x_1_2", "sub(sub('x','1',),'2',)"},
         {"^2", "sup(,,'2')"},
+        // An empty group before a script mark is the script's empty base: the mark never reaches
+        // back to what stands before the group.
+        {"{}_{n}^{m}C", "subsup(,'n','m') 'C'"},
+        {"a+{}_{n}^{m}C", "'a+' subsup(,'n','m') 'C'"},
+        {"a+{}^{2}", "'a+' sup(,,'2')"},
+        {"a{}b", "'ab'"},
         {"x^", "sup('x',,)"},
         {"x^}", "sup('x',,)"},
         {"{x", "'x'"},
@@ -208,6 +214,7 @@ TEST(MathLatex, RoundTripsSourceThroughTheTree) {
         "\\mathbb{R}",
         "\\alpha \\beta \\gamma",
         "E=m{c}^{2}",
+        "a+{}_{n}^{m}C",
         "a\u2009b\u2005c",
         "\u251Cx\u3016",
     };
