@@ -88,6 +88,12 @@ TEST(MathLatexReader, ReadsTheVocabulary) {
         {"\\big(", "'('"},
         {"\\big.", ""},
         {"\\binom{n}{k}", "delim()(frac~('n','k'))"},
+        // The general fraction, as the writer gives a fraction without a bar: a zero rule
+        // thickness draws none, delimiters enclose it.
+        {"\\genfrac{}{}{0pt}{}{a}{b}", "frac~('a','b')"},
+        {"\\genfrac{(}{)}{0pt}{}{n}{k}", "delim()(frac~('n','k'))"},
+        {"\\genfrac{}{}{}{}{a}{b}", "frac('a','b')"},
+        {"\\genfrac{[}{.}{1pt}{0}{a}{b}", "delim[-(frac('a','b'))"},
         {"\\hat{x}+\\vec v", "acc\u0302('x') '+' acc\u20D7('v')"},
         {"\\boxed{x}\\phantom{y}", "border('x') phant('y')"},
         {"\\overset{a}{b}", "limupp('b','a')"},
@@ -215,6 +221,8 @@ TEST(MathLatex, RoundTripsSourceThroughTheTree) {
         "\\alpha \\beta \\gamma",
         "E=m{c}^{2}",
         "a+{}_{n}^{m}C",
+        "\\genfrac{}{}{0pt}{}{a}{b}",
+        "\\left(\\genfrac{}{}{0pt}{}{n}{k}\\right)",
         "a\u2009b\u2005c",
         "\u251Cx\u3016",
     };
