@@ -1225,7 +1225,11 @@ Json ZuvaApp::inspect() const {
     out["readAloud"] = {
         {"status", session->read_aloud ? session->read_aloud->status() : Json(nullptr)},
         {"player", session->read_aloud && session->read_aloud->open && read_aloud_rect ? rect_json(*read_aloud_rect)
-                                                                                       : Json(nullptr)}};
+                                                                                       : Json(nullptr)},
+        {"highlight", nullptr}};
+    if (const auto reading = read_aloud::highlight(*this))
+        out["readAloud"]["highlight"] = {{"start", engine::cmd::pos_json(reading->first)},
+                                         {"end", engine::cmd::pos_json(reading->second)}};
     Json pages = Json::array(), current = Json::array();
     for (std::size_t i = 0; i < canvas.page_rects.size(); ++i) {
         pages.push_back(rect_json(canvas.page_rects[i]));
@@ -1310,6 +1314,7 @@ Json ZuvaApp::inspect() const {
     }
     out["miniToolbar"] = canvas.mini_rect ? rect_json(*canvas.mini_rect) : Json(nullptr);
     out["linkTip"] = canvas.link_tip ? Json(*canvas.link_tip) : Json(nullptr);
+    out["linkTipText"] = canvas.link_tip ? Json(canvas::link_tip_text(session->doc, *canvas.link_tip)) : Json(nullptr);
     out["crop"] = nullptr;
     if (const auto target = crop::active(*this)) {
         Json drag = nullptr;

@@ -218,6 +218,7 @@ public:
     std::unique_ptr<confirm::LossForm> loss_form;     // the question before a save that loses columns
     std::optional<std::string> read_aloud_announced;  // the read-aloud error last shown in the status line
     std::optional<ScreenRect> read_aloud_rect;        // the read-aloud player as last drawn
+    std::optional<doc::Pos> read_aloud_caret;         // the start of the sentence the caret was last moved to
     zotero::LinkHandle zotero_link;                   // the citation manager's link, once used
     std::shared_ptr<a11y::State> a11y;                // what screen readers see, while one listens
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in

@@ -6,6 +6,7 @@
 // document still takes.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "frame_waits.hpp"
 #include "program_driver.hpp"
 #include "screenshot.hpp"
+#include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
 namespace {
@@ -279,6 +281,34 @@ TEST(NoDocumentProgram, CommandsThatNeedADocumentAreRefused) {
     ui = inspect_after_frame(p);
     EXPECT_EQ(ui["documentOpen"], true);
     EXPECT_EQ(ui["dirty"], true);
+}
+
+// A page opened from an HTML file shows the picture stored beside the file, as a browser would.
+TEST(HtmlFileProgram, ShowsThePictureBesideTheFile) {
+    REQUIRE_DISPLAY();
+    Shots shots("html-picture");
+    const fs::path site = shots.dir / "site";
+    fs::create_directories(site / "img");
+    fs::copy_file(fs::path(testdata_dir()) / "pictures/grey-10x10.png", site / "img" / "grey.png");
+    std::ofstream(site / "page.html") << "<p>Before</p><p><img src='img/grey.png' alt='Grey square' width=300 "
+                                         "height=300></p><p>After</p>";
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.open", {{"path", (site / "page.html").string()}})["ok"], true);
+    const fs::path page = shots.dir / "page1.png";
+    ASSERT_EQ(p.call("ui.render", {{"page", 1}, {"scale", 1}, {"path", page.string()}})["ok"], true);
+    const auto pic = read_png(page);
+    ASSERT_TRUE(pic);
+    // The square of 300 pixels (225 points), not its alternative text, fills some 50,000 pixels.
+    int grey = 0;
+    for (int y = 0; y < pic->height; ++y)
+        for (int x = 0; x < pic->width; ++x) {
+            const uint32_t c = pic->at(x, y);
+            const int r = static_cast<int>(c >> 16), g = static_cast<int>((c >> 8) & 0xFF),
+                      b = static_cast<int>(c & 0xFF);
+            if (r < 235 && r > 20 && std::abs(r - g) < 8 && std::abs(g - b) < 8) ++grey;
+        }
+    EXPECT_GT(grey, 40000);
 }
 
 }  // namespace

@@ -426,6 +426,27 @@ TEST(PanesProgram, NavigationPaneSearchesAndGoesToHeadings) {
     EXPECT_EQ(p.call("ui.inspect")["result"]["ui"]["navTab"], "pages");
 }
 
+// The search box searches as the query is typed: each longer query keeps the match after the
+// caret that the shorter one selected.
+TEST(PanesProgram, NavigationSearchSelectsTheFirstMatchAfterTheCaret) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "one two\none two\none two"}})["ok"], true);
+    ASSERT_EQ(caret_at(p, {1})["ok"], true);
+    ASSERT_EQ(run(p, "edit.find")["ok"], true);
+    frames(p, 3);
+    for (const char* letter : {"t", "w", "o"}) {
+        ASSERT_EQ(p.call("ui.text", {{"text", letter}})["ok"], true);
+        frames(p, 2);
+    }
+    EXPECT_EQ(pane(p, "nav_pane")["query"], "two");
+    Json sel = run(p, "document.selection")["result"];
+    EXPECT_EQ(sel["anchor"]["path"], Json::array({1})) << sel.dump();
+    EXPECT_EQ(sel["anchor"]["off"], 4) << sel.dump();
+    EXPECT_EQ(sel["focus"]["off"], 7) << sel.dump();
+}
+
 // The row of the Styles pane that shows `name`, or null.
 Json style_row(const Json& pane_entry, const std::string& name) {
     for (const Json& row : pane_entry["rows"])

@@ -4,11 +4,13 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -62,6 +64,95 @@ void quit_while_speaking(const std::string& text) {
     EXPECT_TRUE(until([&] { return !alive(speaker); })) << "speech program " << speaker << " outlived the program";
     if (alive(speaker)) ::kill(speaker, SIGKILL);
     fs::remove_all(dir);
+}
+
+// A folder with a stand-in speech program that speaks each sentence for a minute.
+struct SlowSpeech {
+    fs::path dir = fs::temp_directory_path() / ("qw-slow-speech-" + std::to_string(::getpid()));
+    SlowSpeech() {
+        fs::create_directories(dir);
+        std::ofstream(dir / "espeak-ng") << "#!/bin/sh\nexec sleep 60\n";
+        fs::permissions(dir / "espeak-ng", fs::perms::owner_all);
+    }
+    ~SlowSpeech() { fs::remove_all(dir); }
+    std::vector<std::string> env() const {
+        const char* path = std::getenv("PATH");
+        return {"PATH=" + dir.string() + ":" + (path ? path : "/usr/bin:/bin"), "QUIREWELL_SPEECH=on"};
+    }
+};
+
+// Pixels of the page area near the colour (each channel within 6).
+int near_colour(const Picture& pic, const Json& area, uint32_t colour) {
+    int n = 0;
+    const int x0 = area[0].get<int>(), y0 = area[1].get<int>();
+    const int x1 = std::min(pic.width, x0 + area[2].get<int>()), y1 = std::min(pic.height, y0 + area[3].get<int>());
+    for (int y = std::max(0, y0); y < y1; ++y)
+        for (int x = std::max(0, x0); x < x1; ++x) {
+            const uint32_t c = pic.at(x, y);
+            bool close = true;
+            for (int sh : {16, 8, 0})
+                close = close && std::abs(int((c >> sh) & 0xFF) - int((colour >> sh) & 0xFF)) <= 6;
+            n += close ? 1 : 0;
+        }
+    return n;
+}
+
+// While a two-sentence document is read aloud, the sentence being read is highlighted on the
+// page and the caret goes to its start, once per sentence; the next sentence takes both over.
+// The player sits at the top right of the pages.
+TEST(ReadAloudProgram, TheSentenceBeingReadIsHighlightedAndTheCaretFollowsIt) {
+    REQUIRE_DISPLAY();
+    SlowSpeech speech;
+    Shots shots("read-aloud-highlight");
+    Program p(speech.env());
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    const std::string first = "The first sentence is read now. ";
+    ASSERT_EQ(run(p, "document.setText", {{"text", first + "A second one follows it."}})["ok"], true);
+    const Json started = run(p, "review.readAloud");
+    ASSERT_EQ(started["ok"], true) << started.dump();
+    auto reading = [&] { return inspect_after_frame(p)["readAloud"]; };
+    ASSERT_TRUE(until([&] { return reading()["highlight"].is_object(); })) << reading().dump();
+    Json ra = reading();
+    EXPECT_EQ(ra["highlight"]["start"]["off"], 0) << ra.dump();
+    EXPECT_EQ(ra["highlight"]["end"]["off"], first.size() - 1) << ra.dump();
+    Json sel = p.call("document.selection")["result"];
+    EXPECT_EQ(sel["anchor"], ra["highlight"]["start"]) << sel.dump();
+    EXPECT_EQ(sel["focus"], ra["highlight"]["start"]) << sel.dump();
+
+    // The player: its top-right corner 24 points left of the pages' right edge, 16 below their top.
+    const Json ui = inspect_now(p);
+    ASSERT_TRUE(ui["readAloud"]["player"].is_array()) << ui["readAloud"].dump();
+    const Json player = ui["readAloud"]["player"], area = ui["canvasRect"];
+    EXPECT_NEAR(player[0].get<float>() + player[2].get<float>(), area[0].get<float>() + area[2].get<float>() - 24, 1);
+    EXPECT_NEAR(player[1].get<float>(), area[1].get<float>() + 16, 1);
+
+    // On the page: the accent's faint wash over the sentence and its underline.
+    const auto pic = shots.take(p, "first-sentence");
+    ASSERT_TRUE(pic);
+    EXPECT_GT(near_colour(*pic, area, 0xE0E5F9), 200) << "the wash";
+    EXPECT_GT(near_colour(*pic, area, 0x3B5BDB), 60) << "the underline";
+
+    // The caret moved away stays where it was put while the same sentence is read.
+    Json end = sel["anchor"];
+    end["off"] = 10;
+    ASSERT_EQ(p.call("caret.set", {{"pos", end}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(p.call("document.selection")["result"]["focus"]["off"], 10);
+
+    // The next sentence: highlighted, and the caret at its start.
+    ASSERT_EQ(run(p, "readAloud.next")["ok"], true);
+    ASSERT_TRUE(until([&] { return reading()["highlight"]["start"]["off"] == first.size(); })) << reading().dump();
+    EXPECT_TRUE(until([&] { return p.call("document.selection")["result"]["focus"]["off"] == first.size(); }))
+        << p.call("document.selection").dump();
+    EXPECT_TRUE(shots.take(p, "second-sentence"));
+
+    // Stopped: no highlight, no player.
+    ASSERT_EQ(run(p, "readAloud.stop")["ok"], true);
+    EXPECT_TRUE(until([&] {
+        const Json r = reading();
+        return r["highlight"].is_null() && r["player"].is_null();
+    })) << reading().dump();
 }
 
 TEST(ReadAloudProgram, QuittingEndsTheSpeechProgram) {

@@ -260,7 +260,9 @@ TEST(ReviewProgram, CommentsPaneListsResolvesAndDeletesComments) {
     listed = run(p, "review.comments")["result"];
     ASSERT_EQ(listed.size(), 1u) << listed.dump();
     EXPECT_EQ(listed[0]["id"], 0);
-    for (const Json& e : inspect(p)["panes"]) {
+    // Kept in a variable: a loop over a member of a temporary would read it after it is gone.
+    const Json after = inspect(p);
+    for (const Json& e : after["panes"]) {
         if (e["id"] == "comments_pane") {
             EXPECT_EQ(e["cards"].size(), 1u);
         }

@@ -1,6 +1,7 @@
 // The real program under a display without a window manager: the title bar's empty area
 // maximises and restores the window on a double click, full screen comes and goes with the view's
 // setting, and a window size out of reach is refused; the program goes on answering throughout.
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,56 @@ TEST(WindowChromeProgram, FullScreenComesAndGoesWithTheViewsSetting) {
         EXPECT_EQ(run(p, "document.setText", {{"text", "still here"}})["ok"], true);
     }
     EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
+}
+
+// The title bar's band where the document name is centred, as pixels.
+std::vector<uint32_t> title_band(const Picture& pic) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 38 && y < pic.height; ++y)
+        for (int x = pic.width / 4; x < pic.width * 3 / 4; ++x) out.push_back(pic.at(x, y));
+    return out;
+}
+
+int ink_in(const Picture& pic) {
+    int n = 0;
+    for (int y = 0; y < 38 && y < pic.height; ++y)
+        for (int x = pic.width / 4; x < pic.width * 3 / 4; ++x) n += pic.ink(x, y) ? 1 : 0;
+    return n;
+}
+
+// A document named in Thai, Devanagari or Arabic shows its name in the title bar with the
+// glyphs of a system face that has them: not as the toolkit's "?" stand-ins, which would draw
+// the title exactly as a name of as many question marks does.
+TEST(WindowChromeProgram, DocumentNamesInOtherScriptsShowTheirOwnGlyphs) {
+    REQUIRE_DISPLAY();
+    Shots shots("title-scripts");
+    struct Case {
+        const char* script;
+        std::string name, marks;
+    } cases[] = {{"thai", "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22", "???????"},
+                 {"devanagari", "\u0939\u093F\u0928\u094D\u0926\u0940", "??????"},
+                 {"arabic", "\u0639\u0631\u0628\u064A", "????"}};
+    Program p({"TMPDIR=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    auto shot_of = [&](const std::string& stem, const std::string& shot) -> std::optional<Picture> {
+        const fs::path file = shots.dir / (stem + ".txt");
+        std::ofstream(file) << "Words.\n";
+        const Json opened = p.call("file.open", {{"path", file.string()}});
+        EXPECT_EQ(opened["ok"], true) << opened.dump();
+        EXPECT_TRUE(until([&] { return p.call("ui.inspect")["result"]["title"] == stem; }))
+            << p.call("ui.inspect")["result"]["title"];
+        frames(p, 3);
+        return shots.take(p, shot);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto named = shot_of(c.name, std::string(c.script));
+        const auto marks = shot_of(c.marks, std::string(c.script) + "-marks");
+        ASSERT_TRUE(named && marks);
+        EXPECT_GT(ink_in(*named), 40) << "the title is drawn";
+        EXPECT_NE(title_band(*named), title_band(*marks)) << "the name is drawn as question marks";
+    }
 }
 
 TEST(WindowChromeProgram, AWindowSizeOutOfReachIsRefused) {

@@ -113,15 +113,42 @@ std::string own_text(const El& el) {
     return out;
 }
 
-void write_series(W& w, const ChartSpec& chart, std::size_t i) {
+// A reference to the workbook's cells with the values they hold cached, or the values alone.
+void str_data(W& w, const std::optional<std::string>& cells, const std::vector<std::string>& texts) {
+    if (!cells) return str_lit(w, texts);
+    w.open("c:strRef");
+    w.leaf("c:f", {}, *cells);
+    str_cache(w, "c:strCache", texts);
+    w.close("c:strRef");
+}
+void num_data(W& w, const std::optional<std::string>& cells, const std::vector<std::optional<double>>& values) {
+    if (!cells) return num_lit(w, values);
+    w.open("c:numRef");
+    w.leaf("c:f", {}, *cells);
+    num_cache(w, "c:numCache", values);
+    w.close("c:numRef");
+}
+
+void write_series(W& w, const ChartSpec& chart, std::size_t i, bool workbook) {
     const auto& s = chart.series[i];
     const std::string idx = std::to_string(i);
+    const std::size_t rows = chart.categories.size();
+    const auto cells = [&](std::size_t column) {
+        return workbook ? std::optional<std::string>(sheet_range(column, 1, rows)) : std::nullopt;
+    };
     w.open("c:ser");
     w.empty("c:idx", {{"val", idx}});
     w.empty("c:order", {{"val", idx}});
     if (!s.name.empty()) {
         w.open("c:tx");
-        w.leaf("c:v", {}, s.name);
+        if (workbook) {
+            w.open("c:strRef");
+            w.leaf("c:f", {}, sheet_range(i + 1, 0, 1));
+            str_cache(w, "c:strCache", {s.name});
+            w.close("c:strRef");
+        } else {
+            w.leaf("c:v", {}, s.name);
+        }
         w.close("c:tx");
     }
     if (is_bar(chart.type)) {
@@ -140,19 +167,19 @@ void write_series(W& w, const ChartSpec& chart, std::size_t i) {
     if (chart.type == ChartType::scatter) {
         w.open("c:xVal");
         if (auto xs = numeric_categories(chart.categories))
-            num_lit(w, *xs);
+            num_data(w, cells(0), *xs);
         else
-            str_lit(w, chart.categories);
+            str_data(w, cells(0), chart.categories);
         w.close("c:xVal");
         w.open("c:yVal");
-        num_lit(w, s.values);
+        num_data(w, cells(i + 1), s.values);
         w.close("c:yVal");
     } else {
         w.open("c:cat");
-        str_lit(w, chart.categories);
+        str_data(w, cells(0), chart.categories);
         w.close("c:cat");
         w.open("c:val");
-        num_lit(w, s.values);
+        num_data(w, cells(i + 1), s.values);
         w.close("c:val");
     }
     if (chart.type == ChartType::line || chart.type == ChartType::scatter) w.empty("c:smooth", {{"val", "0"}});
@@ -164,7 +191,7 @@ void axis_ids(W& w) {
     w.empty("c:axId", {{"val", kValueAxisId}});
 }
 
-void write_plot(W& w, const ChartSpec& chart) {
+void write_plot(W& w, const ChartSpec& chart, bool workbook) {
     const ChartType t = chart.type;
     const std::string_view el = type_element(t);
     w.open(el);
@@ -179,7 +206,7 @@ void write_plot(W& w, const ChartSpec& chart) {
         w.empty("c:scatterStyle", {{"val", "lineMarker"}});
     }
     w.empty("c:varyColors", {{"val", is_round(t) ? "1" : "0"}});
-    for (std::size_t i = 0; i < chart.series.size(); ++i) write_series(w, chart, i);
+    for (std::size_t i = 0; i < chart.series.size(); ++i) write_series(w, chart, i, workbook);
     if (chart.dataLabels) {
         w.open("c:dLbls");
         w.empty("c:showLegendKey", {{"val", "0"}});
@@ -237,8 +264,10 @@ std::string number_text(double v) {
     return std::string(buf, p);
 }
 
-void num_lit(W& w, const std::vector<std::optional<double>>& values) {
-    w.open("c:numLit");
+void num_lit(W& w, const std::vector<std::optional<double>>& values) { num_cache(w, "c:numLit", values); }
+
+void num_cache(W& w, std::string_view element, const std::vector<std::optional<double>>& values) {
+    w.open(element);
     w.leaf("c:formatCode", {}, "General");
     w.empty("c:ptCount", {{"val", std::to_string(values.size())}});
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -247,11 +276,13 @@ void num_lit(W& w, const std::vector<std::optional<double>>& values) {
         w.leaf("c:v", {}, number_text(*values[i]));
         w.close("c:pt");
     }
-    w.close("c:numLit");
+    w.close(element);
 }
 
-void str_lit(W& w, const std::vector<std::string>& texts) {
-    w.open("c:strLit");
+void str_lit(W& w, const std::vector<std::string>& texts) { str_cache(w, "c:strLit", texts); }
+
+void str_cache(W& w, std::string_view element, const std::vector<std::string>& texts) {
+    w.open(element);
     w.empty("c:ptCount", {{"val", std::to_string(texts.size())}});
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (texts[i].empty()) continue;
@@ -259,8 +290,23 @@ void str_lit(W& w, const std::vector<std::string>& texts) {
         w.leaf("c:v", {}, texts[i]);
         w.close("c:pt");
     }
-    w.close("c:strLit");
+    w.close(element);
 }
+
+std::string column_name(std::size_t column) {
+    std::string out;
+    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26) out.insert(out.begin(), char('A' + (n - 1) % 26));
+    return out;
+}
+
+std::string sheet_range(std::size_t column, std::size_t first_row, std::size_t rows) {
+    const std::string col = "$" + column_name(column) + "$";
+    std::string out = std::string(kSheetName) + "!" + col + std::to_string(first_row + 1);
+    if (rows > 1) out += ":" + col + std::to_string(first_row + rows);
+    return out;
+}
+
+bool writes_workbook(const ChartSpec& chart) { return !chart.categories.empty(); }
 
 void value_axis(W& w, std::string_view id, std::string_view crossing, std::string_view position, bool gridlines,
                 std::string_view cross_between) {
@@ -309,7 +355,9 @@ void category_axis(W& w, std::string_view position) {
     w.close("c:catAx");
 }
 
-std::string chart_xml(const ChartSpec& chart) {
+std::string chart_xml(const ChartSpec& chart) { return chart_xml(chart, writes_workbook(chart)); }
+
+std::string chart_xml(const ChartSpec& chart, bool workbook) {
     W w(4096);
     w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
     w.open("c:chartSpace",
@@ -335,7 +383,7 @@ std::string chart_xml(const ChartSpec& chart) {
     w.empty("c:autoTitleDeleted", {{"val", chart.title ? "0" : "1"}});
     w.open("c:plotArea");
     w.empty("c:layout");
-    write_plot(w, chart);
+    write_plot(w, chart, workbook);
     w.close("c:plotArea");
     if (chart.legend) {
         w.open("c:legend");
@@ -354,6 +402,11 @@ std::string chart_xml(const ChartSpec& chart) {
     w.empty("a:noFill");
     w.close("a:ln");
     w.close("c:spPr");
+    if (workbook) {
+        w.open("c:externalData", {{"r:id", kWorkbookRelId}});
+        w.empty("c:autoUpdate", {{"val", "0"}});
+        w.close("c:externalData");
+    }
     w.close("c:chartSpace");
     return w.take();
 }
@@ -367,11 +420,16 @@ std::vector<doc::graphic::GraphicItem> chart_items(const ChartSpec& chart_def,
 
 std::vector<std::string> literal(const El& data) {
     const El* lit = nullptr;
-    for (const El* c : data.els())
+    for (const El* c : data.els()) {
         if (c->name == "c:strLit" || c->name == "c:numLit") {
             lit = c;
             break;
         }
+        if (c->name == "c:strRef" || c->name == "c:numRef") {
+            lit = c->child(c->name == "c:strRef" ? "c:strCache" : "c:numCache");
+            if (lit) break;
+        }
+    }
     if (!lit) return {};
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count_of(lit->child("c:ptCount")), kMaxLiteral));
     std::vector<std::string> out(n);
@@ -384,7 +442,11 @@ std::vector<std::string> literal(const El& data) {
     return out;
 }
 
-std::optional<ChartSpec> spec_of(const El& root) {
+namespace {
+
+// The description a chart part's first plot gives; with `loose`, also the 3-D and bar-of-pie
+// variants of the plots described and charts with more than one plot (their first one).
+std::optional<ChartSpec> describe(const El& root, bool loose) {
     const El* chart = root.child("c:chart");
     const El* area = chart ? chart->child("c:plotArea") : nullptr;
     if (!area) return std::nullopt;
@@ -396,8 +458,17 @@ std::optional<ChartSpec> spec_of(const El& root) {
         }
     if (!plot) return std::nullopt;
 
+    std::size_t plots = 0;
+    for (const El* c : area->els()) plots += c->name.size() > 4 && c->name.ends_with("Chart") ? 1 : 0;
+    if (plots != 1) return std::nullopt;
     ChartSpec described;
-    const std::string_view name = plot->name;
+    std::string_view name = plot->name;
+    if (loose) {
+        if (name == "c:bar3DChart") name = "c:barChart";
+        if (name == "c:line3DChart") name = "c:lineChart";
+        if (name == "c:area3DChart") name = "c:areaChart";
+        if (name == "c:pie3DChart" || name == "c:ofPieChart") name = "c:pieChart";
+    }
     if (name == "c:barChart") {
         const El* dir = plot->child("c:barDir");
         const El* grouping = plot->child("c:grouping");
@@ -427,7 +498,9 @@ std::optional<ChartSpec> spec_of(const El& root) {
         sers.push_back(s);
     }
     std::uint64_t points = 0;
-    for (const El* s : sers) points = std::max(points, count_of(s->find("c:ptCount")));
+    for (const El* s : sers)
+        for (const char* data : {"c:cat", "c:val", "c:xVal", "c:yVal"})
+            if (const El* d = s->child(data)) points = std::max(points, count_of(d->find("c:ptCount")));
     if (sers.size() > ChartSpec::kMaxSeries || points > ChartSpec::kMaxCategories ||
         sers.size() * points > ChartSpec::kMaxValues)
         return std::nullopt;
@@ -436,14 +509,22 @@ std::optional<ChartSpec> spec_of(const El& root) {
         if (const El* cat = sers[0]->child(scatter ? "c:xVal" : "c:cat")) described.categories = literal(*cat);
     for (const El* s : sers) {
         doc::chart::ChartSeries series;
-        if (const El* tx = s->child("c:tx"))
-            if (const El* v = tx->child("c:v")) series.name = v->text();
+        if (const El* tx = s->child("c:tx")) {
+            if (const El* v = tx->child("c:v"))
+                series.name = v->text();
+            else if (const auto texts = literal(*tx); !texts.empty())
+                series.name = texts[0];
+        }
         if (const El* val = s->child(scatter ? "c:yVal" : "c:val"))
             for (const auto& t : literal(*val)) series.values.push_back(value_of(t));
         described.series.push_back(std::move(series));
     }
-    if (const El* title = chart->child("c:title"))
-        if (const El* t = title->find("a:t")) described.title = t->text();
+    if (const El* title = chart->child("c:title")) {
+        if (const El* t = title->find("a:t"))
+            described.title = t->text();
+        else if (loose)
+            if (const El* tx = title->child("c:tx"); tx && !literal(*tx).empty()) described.title = literal(*tx)[0];
+    }
     if (const El* legend = chart->child("c:legend")) {
         const El* pos = legend->child("c:legendPos");
         const std::string_view v = pos ? pos->attr("val").value_or("r") : "r";
@@ -457,10 +538,24 @@ std::optional<ChartSpec> spec_of(const El& root) {
             described.dataLabels = v->attr("val") == std::optional<std::string_view>("1");
 
     described.sanitize();
-    auto again = parse_ns(chart_xml(described));
-    if (!again || !same(root, *again, 0)) return std::nullopt;
     return described;
 }
+
+}  // namespace
+
+std::optional<ChartSpec> spec_of(const El& root) {
+    auto described = describe(root, false);
+    if (!described) return std::nullopt;
+    // Parts written with the workbook and those written with the values alone (as earlier
+    // versions did) are both ours.
+    for (bool workbook : {true, false}) {
+        auto again = parse_ns(chart_xml(*described, workbook));
+        if (again && same(root, *again, 0)) return described;
+    }
+    return std::nullopt;
+}
+
+std::optional<ChartSpec> data_of(const El& root) { return describe(root, true); }
 
 bool same(const El& a, const El& b, int depth) {
     if (depth > xml::limits::kMaxTreeDepth) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // Editable charts and chart part XML: the chart part written from the model's chart
 // description, the drawing of a description, and the description of a part written that way.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,8 +20,24 @@ namespace quirewell::charts::chart_spec {
 inline constexpr std::string_view kCategoryAxisId = "500000001";
 inline constexpr std::string_view kValueAxisId = "500000002";
 
-// The chart part ("c:chartSpace" document) of a chart description.
+// The chart's data lives in an embedded workbook: one sheet with the categories in column A from
+// row 2 down, each series in the next column (its name in row 1, its values below). The chart
+// part refers to those cells, caches their values and relates the workbook under this id.
+inline constexpr std::string_view kSheetName = "Sheet1";
+inline constexpr std::string_view kWorkbookRelId = "rId1";
+// Whether the chart part is written with a workbook: when there are categories to fill it.
+bool writes_workbook(const doc::chart::ChartSpec& chart);
+// The column letters of a zero-based column ("A", …, "Z", "AA", …).
+std::string column_name(std::size_t column);
+// The absolute reference to `rows` cells of a column from a zero-based row down
+// ("Sheet1!$B$2:$B$5"; a single cell without the colon).
+std::string sheet_range(std::size_t column, std::size_t first_row, std::size_t rows);
+
+// The chart part ("c:chartSpace" document) of a chart description, referring to the workbook's
+// cells when `writes_workbook`.
 std::string chart_xml(const doc::chart::ChartSpec& chart);
+// The same with the workbook references or with literal values only.
+std::string chart_xml(const doc::chart::ChartSpec& chart, bool workbook);
 
 // The drawing of a chart description in a w × h box (pt): its chart part drawn as an imported
 // chart is; empty when the part cannot be read back.
@@ -30,15 +47,24 @@ std::vector<doc::graphic::GraphicItem> chart_items(const doc::chart::ChartSpec& 
 // The description of a chart part's root; nothing unless writing that description gives back
 // the same element tree, so that only charts this program can save unchanged become editable.
 std::optional<doc::chart::ChartSpec> spec_of(const El& root);
+// The data of any chart part whose first plot is of a described kind (3-D variants included):
+// type, categories and series from the cached or literal values, title, legend and data
+// labels; nothing for other plots or for more than one plot. What the description cannot hold
+// (formatting, 3-D) is not in it: a chart rebuilt from it is drawn as this program draws its own.
+std::optional<doc::chart::ChartSpec> data_of(const El& root);
 
-// The point texts of the first "c:strLit" or "c:numLit" child, at their indices and sized by
-// its point count (at most 4,001); empty texts where a point is missing.
+// The point texts of the first "c:strLit" or "c:numLit" child, or of the cache of the first
+// "c:strRef" or "c:numRef" child that has one, at their indices and sized by its point count
+// (at most 4,001); empty texts where a point is missing.
 std::vector<std::string> literal(const El& data);
 
 // A numeric literal: every present finite value as a point at its index.
 void num_lit(W& w, const std::vector<std::optional<double>>& values);
 // A string literal: every non-empty text as a point at its index.
 void str_lit(W& w, const std::vector<std::string>& texts);
+// The same points under another element ("c:numCache", "c:strCache").
+void num_cache(W& w, std::string_view element, const std::vector<std::optional<double>>& values);
+void str_cache(W& w, std::string_view element, const std::vector<std::string>& texts);
 // The value written for a number: "0" for zero, else the shortest plain decimal that reads back
 // to the same value.
 std::string number_text(double v);

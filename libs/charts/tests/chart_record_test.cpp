@@ -30,6 +30,8 @@ El parsed_chart(const std::string& xml) {
 }
 
 El part_of(const ChartSpec& chart) { return parsed_chart(chart_spec::chart_xml(chart)); }
+// The part written with the values alone, without a workbook.
+El literal_part_of(const ChartSpec& chart) { return parsed_chart(chart_spec::chart_xml(chart, false)); }
 
 // The chart-type element of a written part.
 const El* plot_of(const El& root) { return root.child("c:chart")->child("c:plotArea")->els()[1]; }
@@ -142,7 +144,7 @@ TEST(ChartSpecXml, WrittenPartIsWellFormed) {
 }
 
 TEST(ChartSpecXml, PartLayout) {
-    const std::string xml = chart_spec::chart_xml(ChartSpec::sample(ChartType::column));
+    const std::string xml = chart_spec::chart_xml(ChartSpec::sample(ChartType::column), false);
     EXPECT_TRUE(xml.starts_with(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
@@ -162,6 +164,57 @@ TEST(ChartSpecXml, PartLayout) {
     EXPECT_EQ(xml.find('\n'), xml.find("?>") + 2);
     EXPECT_EQ(xml.find('\n', xml.find('\n') + 1), std::string::npos);
     EXPECT_EQ(xml.find("> <"), std::string::npos);
+}
+
+// With categories the part refers to the workbook's cells: the categories in column A from row 2,
+// each series in the next column with its name in row 1, the values cached beside each
+// reference, and the workbook related under its fixed id.
+TEST(ChartSpecXml, WorkbookReferences) {
+    auto s = make(ChartType::column, {"a", "", "c"}, {{"", {1.0, std::nullopt, 2.5}}, {"B", {4, 5, 6}}});
+    const El root = part_of(s);
+    auto sers = plot_of(root)->children("c:ser");
+    ASSERT_EQ(sers.size(), 2u);
+    EXPECT_FALSE(sers[0]->child("c:tx")) << "no name, no reference";
+    EXPECT_EQ(sers[1]->child("c:tx")->to_xml(),
+              "<c:tx><c:strRef><c:f>Sheet1!$C$1</c:f><c:strCache><c:ptCount val=\"1\"/><c:pt idx=\"0\"><c:v>B</c:v>"
+              "</c:pt></c:strCache></c:strRef></c:tx>");
+    EXPECT_EQ(sers[0]->child("c:cat")->to_xml(),
+              "<c:cat><c:strRef><c:f>Sheet1!$A$2:$A$4</c:f><c:strCache><c:ptCount val=\"3\"/><c:pt idx=\"0\">"
+              "<c:v>a</c:v></c:pt><c:pt idx=\"2\"><c:v>c</c:v></c:pt></c:strCache></c:strRef></c:cat>");
+    EXPECT_EQ(sers[0]->child("c:val")->to_xml(),
+              "<c:val><c:numRef><c:f>Sheet1!$B$2:$B$4</c:f><c:numCache><c:formatCode>General</c:formatCode>"
+              "<c:ptCount val=\"3\"/><c:pt idx=\"0\"><c:v>1</c:v></c:pt><c:pt idx=\"2\"><c:v>2.5</c:v></c:pt>"
+              "</c:numCache></c:numRef></c:val>");
+    EXPECT_EQ(sers[1]->child("c:val")->find("c:f")->text(), "Sheet1!$C$2:$C$4");
+    EXPECT_EQ(root.child("c:externalData")->to_xml(),
+              "<c:externalData r:id=\"rId1\"><c:autoUpdate val=\"0\"/></c:externalData>");
+    EXPECT_EQ(chart_spec::spec_of(root), s.sanitized()) << "editable again";
+    // Scatter x values refer to column A too.
+    const El scatter = part_of(make(ChartType::scatter, {"1", "2"}, {{"y", {1, 2}}}));
+    EXPECT_EQ(scatter.find("c:xVal")->find("c:f")->text(), "Sheet1!$A$2:$A$3");
+    EXPECT_TRUE(scatter.find("c:xVal")->child("c:numRef"));
+    // Without categories there are no cells to refer to: values alone, no workbook.
+    const El empty = part_of(make(ChartType::column, {}, {{"S", {}}}));
+    EXPECT_FALSE(empty.child("c:externalData"));
+    EXPECT_FALSE(empty.find("c:strRef"));
+    EXPECT_FALSE(empty.find("c:numRef"));
+    // Cells other than those this program writes: not its own part.
+    std::string moved = chart_spec::chart_xml(s);
+    moved.replace(moved.find("Sheet1!$B$2:$B$4"), 16, "Sheet1!$B$3:$B$5");
+    EXPECT_FALSE(chart_spec::spec_of(parsed_chart(moved)));
+    // A part written with the values alone, as earlier versions did, is editable too.
+    EXPECT_EQ(chart_spec::spec_of(literal_part_of(s)), s.sanitized());
+}
+
+TEST(ChartSpecXml, CellReferences) {
+    struct Case {
+        std::size_t column;
+        const char* name;
+    } cases[] = {{0, "A"},   {1, "B"},   {25, "Z"},   {26, "AA"},  {27, "AB"},
+                 {51, "AZ"}, {52, "BA"}, {255, "IV"}, {701, "ZZ"}, {702, "AAA"}};
+    for (const Case& c : cases) EXPECT_EQ(chart_spec::column_name(c.column), c.name) << c.column;
+    EXPECT_EQ(chart_spec::sheet_range(3, 0, 1), "Sheet1!$D$1");
+    EXPECT_EQ(chart_spec::sheet_range(0, 1, 4000), "Sheet1!$A$2:$A$4001");
 }
 
 TEST(ChartSpecXml, TypeSettings) {
@@ -234,7 +287,7 @@ TEST(ChartSpecXml, TypeSettings) {
 
 TEST(ChartSpecXml, TitlesNamesAndLiterals) {
     auto s = make(ChartType::column, {"a", "", "c"}, {{"", {1.0, std::nullopt, 2.5}}, {"B", {-0.0, 3, 1e21}}});
-    El root = part_of(s);
+    El root = literal_part_of(s);
     EXPECT_FALSE(root.find("c:title"));
     EXPECT_EQ(val(root.find("c:autoTitleDeleted")), "1");
     auto sers = plot_of(root)->children("c:ser");
@@ -255,7 +308,7 @@ TEST(ChartSpecXml, TitlesNamesAndLiterals) {
     EXPECT_EQ(pts[2]->child("c:v")->text(), "1" + std::string(21, '0'));
 
     s.title = "T";
-    root = part_of(s);
+    root = literal_part_of(s);
     EXPECT_EQ(val(root.find("c:autoTitleDeleted")), "0");
     EXPECT_EQ(root.find("c:title")->to_xml(),
               "<c:title><c:tx><c:rich><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>T</a:t></a:r></a:p></c:rich></c:tx>"
@@ -275,7 +328,7 @@ TEST(ChartSpecXml, TitlesNamesAndLiterals) {
 
     // Scatter x values: numbers when every non-empty category is one, else texts.
     auto sc = make(ChartType::scatter, {"1", "", "3"}, {{"y", {1, 2, 3}}});
-    El sroot = part_of(sc);
+    El sroot = literal_part_of(sc);
     const El* x = sroot.find("c:xVal");
     ASSERT_TRUE(x->child("c:numLit"));
     auto xpts = x->child("c:numLit")->children("c:pt");
@@ -285,7 +338,7 @@ TEST(ChartSpecXml, TitlesNamesAndLiterals) {
     EXPECT_EQ(val(sroot.find("c:ser")->child("c:smooth")), "0");
     EXPECT_EQ(sroot.find("c:ser")->child("c:spPr")->to_xml(), "<c:spPr><a:ln w=\"19050\"><a:noFill/></a:ln></c:spPr>");
     sc.categories[1] = "x";
-    EXPECT_TRUE(part_of(sc).find("c:xVal")->child("c:strLit"));
+    EXPECT_TRUE(literal_part_of(sc).find("c:xVal")->child("c:strLit"));
     // Line series: no markers on the series, markers on the chart.
     El line = part_of(ChartSpec::sample(ChartType::line));
     EXPECT_EQ(line.find("c:ser")->child("c:marker")->to_xml(), "<c:marker><c:symbol val=\"none\"/></c:marker>");
@@ -298,9 +351,9 @@ TEST(ChartSpecXml, TitlesNamesAndLiterals) {
               "<c:showSerName val=\"0\"/><c:showPercent val=\"0\"/><c:showBubbleSize val=\"0\"/></c:dLbls>");
 }
 
-// Replaces the first occurrence of a text in the written part.
+// Replaces the first occurrence of a text in the part written with the values alone.
 std::string edited(const ChartSpec& s, const std::string& from, const std::string& to) {
-    std::string xml = chart_spec::chart_xml(s);
+    std::string xml = chart_spec::chart_xml(s, false);
     auto at = xml.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) xml.replace(at, from.size(), to);
@@ -310,7 +363,7 @@ std::string edited(const ChartSpec& s, const std::string& from, const std::strin
 TEST(ChartSpecXml, OnlyFaithfulPartsAreEditable) {
     const auto col = ChartSpec::sample(ChartType::column);
     // Formatting white space between elements and declarations of other prefixes do not matter.
-    std::string spaced = chart_spec::chart_xml(col);
+    std::string spaced = chart_spec::chart_xml(col, false);
     for (std::size_t at = 0; (at = spaced.find("><", at)) != std::string::npos; at += 3) spaced.insert(at + 1, "\n  ");
     EXPECT_EQ(chart_spec::spec_of(parsed_chart(spaced)), col);
     EXPECT_EQ(chart_spec::spec_of(parsed_chart(edited(col, "<c:chartSpace ", "<c:chartSpace xmlns:x=\"urn:x\" "))),
@@ -384,7 +437,10 @@ TEST(ChartSpecXml, Literals) {
     };
     using T = std::vector<std::string>;
     EXPECT_EQ(chart_spec::literal(lit("")), T{});
-    EXPECT_EQ(chart_spec::literal(lit("<c:numRef><c:numCache><c:ptCount val=\"2\"/></c:numCache></c:numRef>")), T{});
+    // A reference gives the values cached beside it.
+    EXPECT_EQ(chart_spec::literal(lit("<c:numRef><c:numCache><c:ptCount val=\"2\"/></c:numCache></c:numRef>")),
+              (T{"", ""}));
+    EXPECT_EQ(chart_spec::literal(lit("<c:numRef><c:f>Sheet1!$B$2</c:f></c:numRef>")), T{});
     EXPECT_EQ(chart_spec::literal(lit("<c:strLit><c:pt idx=\"0\"><c:v>a</c:v></c:pt></c:strLit>")), T{});
     EXPECT_EQ(chart_spec::literal(
                   lit("<c:strLit><c:ptCount val=\"+3\"/><c:pt idx=\"2\"><c:v>c</c:v></c:pt>"

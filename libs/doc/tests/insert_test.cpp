@@ -268,3 +268,37 @@ TEST(InsertFragment, TextBoxesAreCopiedIntoNewParts) {
     EXPECT_EQ(p.objects[2].as<para::obj::Shape>()->story, 6u);
     EXPECT_EQ(f.blocks[0].para()->objects[0].as<para::obj::Shape>()->story, box);
 }
+
+// A fragment's text boxes may hold control boundaries whose partners were not copied (the
+// clipboard keeps a box as it was when copied). Pasting pairs them as copy_range pairs the
+// blocks: the unmatched ones stay out, in the body as in a table cell.
+TEST(InsertFragment, TextBoxesComeInWithTheirControlBoundariesPaired) {
+    struct Case {
+        const char* what;
+        Blocks box;
+        std::vector<std::string> box_texts;
+    } cases[] = {
+        {"a start without its end", {pb({"x", control_start(), "y"})}, {"xy"}},
+        {"two ends without their start", {pb({"one", control_end(), control_end()})}, {"one"}},
+        {"a table's wrapper opening a control nothing closes",
+         {wrapped(table_of({{pb("a")}}), 1, 0), pb("one"), pb("two")},
+         {"a", "one", "two"}},
+    };
+    for (const auto& c : cases) {
+        edit::Fragment f;
+        f.blocks = {*pb({"s", shape_showing(3)}), *pb("t")};
+        f.parts.emplace(3, Part{PartKind::textBox, c.box, {}});
+        for (const Pos at : {Pos::body(0, 1), Pos{kBody, Path{1, 0, 0, 0}, 1}}) {
+            Document d = doc_of({pb({"a", control_start(), "b", control_end()}), table_of({{pb("cell")}}), pb("")});
+            ASSERT_TRUE(d.insert_fragment(at, f)) << c.what;
+            ASSERT_EQ(d.parts.size(), 1u) << c.what;
+            const auto& [id, part] = *d.parts.begin();
+            EXPECT_EQ(part.kind, PartKind::textBox);
+            EXPECT_TRUE(balanced(d, StoryRef::Part(id))) << c.what << " at " << at.path.text();
+            EXPECT_EQ(para_texts(d, StoryRef::Part(id)), c.box_texts) << c.what;
+            EXPECT_TRUE(balanced(d)) << c.what;
+        }
+        // The fragment itself is left as it was.
+        EXPECT_EQ(f.parts.at(3).blocks, c.box) << c.what;
+    }
+}

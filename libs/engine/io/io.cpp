@@ -16,8 +16,12 @@
 #include "docx/forms/xml_entry.hpp"
 #include "docx/read/read.hpp"
 #include "engine/io/file_access.hpp"
+#include "engine/io/fit_pictures.hpp"
+#include "engine/io/local_images.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/user.hpp"
+#include "formats/html/reader.hpp"
+#include "formats/hub/budget.hpp"
 #include "formats/hub/dispatch.hpp"
 
 namespace quirewell::engine::io {
@@ -123,7 +127,26 @@ Result lightweight(std::string_view name, std::string_view ext, std::string_view
     doc::Losses losses;
     auto d = formats::import_on(ext, bytes, page, &losses);
     if (!*d) return fail(std::string(name) + ": " + d->error());
+    fit_pictures(**d);
     return Opened{std::move(**d), false, std::move(losses)};
+}
+
+// An HTML file read from disk takes its pictures from the files beside it.
+Result html_from_disk(const fs::path& path, std::string_view bytes, const geom::Region& region) {
+    LocalImages images(path.has_parent_path() ? path.parent_path() : fs::path("."));
+    doc::section::SectionProps page;
+    const auto paper = region.paper_size();
+    page.pageW = paper.width;
+    page.pageH = paper.height;
+    doc::Losses losses;
+    auto d = formats::html::read_on(
+        formats::html::decode(bytes), [&](std::string_view source) { return images.resolve(source); }, page, &losses);
+    if (d)
+        if (std::string over = formats::model::over_budget(*d); !over.empty()) d = std::unexpected(std::move(over));
+    if (!d) return fail(file_access::path_text(path) + ": " + d.error());
+    fit_pictures(*d);
+    d->ensure_nonempty();
+    return Opened{std::move(*d), false, std::move(losses)};
 }
 
 // A new document on the region's paper.
@@ -255,6 +278,8 @@ Result open_path_in(const fs::path& path, std::optional<std::string_view> passwo
     if (S_ISDIR(st.st_mode)) return fail(failure(path, EISDIR));
     auto bytes = QW_TRY(read_fd(path, fd.fd, kMaxOpenBytes + 1));
     if (bytes.size() > kMaxOpenBytes) return fail(file_access::path_text(path) + ": file is larger than 2 GB");
+    if (const std::string ext = extension(path.native()); ext == "htm" || ext == "html" || ext == "xhtml")
+        return html_from_disk(path, bytes, region);
     return open_bytes_in(file_access::path_text(path), bytes, password, region);
 }
 

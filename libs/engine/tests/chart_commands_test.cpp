@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +18,11 @@
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
 #include "engine/cmd/chart/chart.hpp"
+#include "engine/cmd/records.hpp"
+#include "testing/files.hpp"
+#include "testing/testdata.hpp"
 #include "testing/tools.hpp"
+#include "zip/package.hpp"
 
 namespace quirewell::engine {
 namespace chart_command_tests {
@@ -37,6 +44,9 @@ protected:
     const ch::ChartSpec& chart_def() const { return **cmd::chart::selected_chart(s); }
     const doc::para::obj::Graphic& object_at(uint64_t off) const {
         return *para(0).object_at(off)->as<doc::para::obj::Graphic>();
+    }
+    const doc::para::obj::Graphic& object_at_of(uint32_t block, uint64_t off) const {
+        return *para(block).object_at(off)->as<doc::para::obj::Graphic>();
     }
 };
 
@@ -284,6 +294,194 @@ TEST_F(ChartCommands, AChartMadeHereKeepsItsDescriptionThroughDocx) {
     std::filesystem::remove(script_path);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "1\nTrue True True\n");
+}
+
+// For every chart part of a DOCX: the relationship type and the end of the content type of its
+// embedded workbook (none without one), whether each cell
+// reference of its series reads, in that workbook, the values the part caches beside it, and
+// the cached names, categories and values of its series.
+const std::string kWorkbookCheck = R"~(
+import io, json, re, sys, zipfile, posixpath
+import openpyxl
+from xml.etree import ElementTree as ET
+C = '{http://schemas.openxmlformats.org/drawingml/2006/chart}'
+R = '{http://schemas.openxmlformats.org/officeDocument/2006/relationships}'
+P = '{http://schemas.openxmlformats.org/package/2006/relationships}'
+z = zipfile.ZipFile(sys.argv[1])
+out = []
+def cells(ws, f):
+    m = re.fullmatch(r"'?([^'!]+)'?!\$?([A-Z]+)\$?(\d+)(?::\$?([A-Z]+)\$?(\d+))?", f)
+    a, r0 = m.group(2), int(m.group(3))
+    r1 = int(m.group(5) or r0)
+    return [ws[a + str(r)].value for r in range(r0, r1 + 1)]
+def cache(ref):
+    c = ref.find(C + 'strCache')
+    if c is None: c = ref.find(C + 'numCache')
+    n = int(c.find(C + 'ptCount').get('val'))
+    pts = [None] * n
+    for pt in c.findall(C + 'pt'): pts[int(pt.get('idx'))] = pt.find(C + 'v').text
+    return pts
+def same(cell, cached):
+    if cached is None: return cell is None or cell == ''
+    if isinstance(cell, (int, float)): return abs(float(cell) - float(cached)) < 1e-9 * max(1, abs(float(cell)))
+    return str(cell) == cached
+for name in sorted(n for n in z.namelist() if re.fullmatch(r'word/charts/chart\d+\.xml', n)):
+    root = ET.fromstring(z.read(name))
+    ext = root.find(C + 'externalData')
+    entry = {'chart': name, 'workbook': None, 'agree': True, 'series': []}
+    ws = None
+    if ext is not None:
+        rels = ET.fromstring(z.read('word/charts/_rels/' + posixpath.basename(name) + '.rels'))
+        rel = [r for r in rels.findall(P + 'Relationship') if r.get('Id') == ext.get(R + 'id')][0]
+        target = posixpath.normpath(posixpath.join('word/charts', rel.get('Target')))
+        types = ET.fromstring(z.read('[Content_Types].xml'))
+        T = '{http://schemas.openxmlformats.org/package/2006/content-types}'
+        ct = [t.get('ContentType') for t in types.findall(T + 'Override') if t.get('PartName') == '/' + target]
+        ct += [t.get('ContentType') for t in types.findall(T + 'Default') if t.get('Extension') == target.rsplit('.', 1)[1]]
+        entry['workbook'] = rel.get('Type').rsplit('/', 1)[1] + ' ' + ct[0].rsplit('.', 1)[1]
+        ws = openpyxl.load_workbook(io.BytesIO(z.read(target))).worksheets[0]
+    for ser in root.iter(C + 'ser'):
+        got = {}
+        for part in ('tx', 'cat', 'val', 'xVal', 'yVal'):
+            el = ser.find(C + part)
+            if el is None: continue
+            for ref in list(el):
+                if ref.tag in (C + 'strRef', C + 'numRef'):
+                    got[part] = cache(ref)
+                    if ws is None or not all(same(a, b) for a, b in zip(cells(ws, ref.find(C + 'f').text), got[part])):
+                        entry['agree'] = False
+                elif ref.tag == C + 'v':
+                    got[part] = [ref.text]
+        entry['series'].append(got)
+    out.append(entry)
+print(json.dumps(out))
+)~";
+
+// The charts of a saved DOCX as the check script reads them; empty when the tools are missing.
+json saved_charts(const std::string& docx_bytes) {
+    if (!quirewell::testing::tool_present(quirewell::testing::python_has("openpyxl"), "python3-openpyxl")) return {};
+    const std::string path = quirewell::testing::temp_file(docx_bytes, ".docx");
+    const std::string script = quirewell::testing::temp_file(kWorkbookCheck, ".py");
+    const auto [status, out] =
+        quirewell::testing::run("/usr/bin/python3 -W ignore '" + script + "' '" + path + "' 2>&1");
+    std::filesystem::remove(path);
+    std::filesystem::remove(script);
+    EXPECT_EQ(status, 0) << out;
+    return status == 0 ? json::parse(out) : json();
+}
+
+std::string written(const doc::Document& d) {
+    auto bytes = docx::write::write_as(d, docx::Flavor::Document);
+    EXPECT_TRUE(bytes) << bytes.error().message();
+    return bytes ? std::string(bytes->data(), bytes->size()) : std::string();
+}
+
+// A chart made here is saved with a workbook of its data; after its data is edited, the
+// saved part's cached values and the workbook's cells are the new data.
+TEST_F(ChartCommands, EditedDataAndItsEmbeddedWorkbookAgreeInTheSavedDocx) {
+    inserted({{"type", "line"}});
+    run("chart.editData",
+        {{"data",
+          {{"categories", {"North", "South", "East"}},
+           {"series",
+            {{{"name", "Wool"}, {"values", {1.25, nullptr, 7}}}, {{"name", "Flax"}, {"values", {2, 3, -4.5}}}}}}}});
+    const json charts = saved_charts(written(s.doc));
+    if (charts.is_null()) return;
+    ASSERT_EQ(charts.size(), 1u) << charts.dump();
+    EXPECT_EQ(charts[0]["workbook"], "package sheet") << "a package relationship to a spreadsheet";
+    EXPECT_EQ(charts[0]["agree"], true) << charts.dump();
+    const json& series = charts[0]["series"];
+    ASSERT_EQ(series.size(), 2u);
+    EXPECT_EQ(series[0]["tx"], json({"Wool"}));
+    EXPECT_EQ(series[0]["cat"], json({"North", "South", "East"}));
+    EXPECT_EQ(series[0]["val"], json({"1.25", nullptr, "7"}));
+    EXPECT_EQ(series[1]["val"], json({"2", "3", "-4.5"}));
+
+    // Categories taken away: the series still have three values, under three empty labels.
+    run("chart.editData", {{"categories", json::array()}});
+    const json unlabelled = saved_charts(written(s.doc));
+    ASSERT_EQ(unlabelled.size(), 1u);
+    EXPECT_EQ(unlabelled[0]["agree"], true) << unlabelled.dump();
+    EXPECT_EQ(unlabelled[0]["series"][0]["cat"], json({nullptr, nullptr, nullptr}));
+    // No values and no categories: nothing to put in cells, so no workbook.
+    run("chart.editData",
+        {{"categories", json::array()}, {"series", {{{"name", "Empty"}, {"values", json::array()}}}}});
+    const json bare = saved_charts(written(s.doc));
+    ASSERT_EQ(bare.size(), 1u);
+    EXPECT_TRUE(bare[0]["workbook"].is_null()) << bare.dump();
+    EXPECT_EQ(bare[0]["series"][0]["tx"], json({"Empty"}));
+}
+
+// Saving a reopened document again writes one workbook per chart, not the one read as well.
+TEST_F(ChartCommands, AReopenedChartIsSavedWithOneWorkbook) {
+    inserted({{"type", "pie"}});
+    std::string bytes = written(s.doc);
+    for (int round = 0; round < 2; ++round) {
+        auto back = docx::read::read(bytes);
+        ASSERT_TRUE(back) << back.error().message();
+        bytes = written(*back);
+    }
+    auto package = zip::Package::open(bytes);
+    ASSERT_TRUE(package);
+    std::vector<std::string> books;
+    for (const auto& [name, part] : package->parts)
+        if (name.ends_with(".xlsx")) books.push_back(name);
+    EXPECT_EQ(books.size(), 1u) << ::testing::PrintToString(books);
+    const json charts = saved_charts(bytes);
+    if (charts.is_null()) return;
+    ASSERT_EQ(charts.size(), 1u);
+    EXPECT_EQ(charts[0]["agree"], true) << charts.dump();
+}
+
+// A chart another program made (a 3-D column chart with its workbook) can have its data edited:
+// it is then drawn and saved as charts made here, with a workbook of the new data; the charts
+// not edited keep their own parts and workbooks.
+TEST_F(ChartCommands, AnImportedChartsDataCanBeEditedAndItsWorkbookFollows) {
+    const auto file = std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "chart.docx";
+    auto opened = docx::read::read(quirewell::testing::file_bytes(file));
+    ASSERT_TRUE(opened) << opened.error().message();
+    s.set_document(std::move(*opened));
+    // The first chart of the document.
+    std::optional<std::pair<uint32_t, uint64_t>> at;
+    for (uint32_t b = 0; b < 400 && !at; ++b)
+        if (const auto* p = s.doc.para(doc::StoryRef::Body(), doc::Path::top(b)))
+            for (std::size_t off = p->text.find(testing::kObjectChar); off != std::string::npos && !at;
+                 off = p->text.find(testing::kObjectChar, off + 1))
+                if (const auto* g = p->object_at(off)->as<doc::para::obj::Graphic>();
+                    g && g->graphic->kind == doc::graphic::GraphicKind::chart)
+                    at = {b, off};
+    ASSERT_TRUE(at);
+    select(at->first, at->second, at->first, at->second + testing::kObjectChar.size());
+    ASSERT_FALSE(object_at_of(at->first, at->second).graphic->chart) << "not a part this program wrote";
+    EXPECT_EQ(cmd::chart::has_chart(s), std::nullopt);
+    const auto before = cmd::chart::selected_chart(s);
+    ASSERT_TRUE(before);
+    EXPECT_EQ((*before)->type, ch::ChartType::column);
+    EXPECT_EQ((*before)->categories, (std::vector<std::string>{"apple", "banana", "pear"}));
+    ASSERT_EQ((*before)->series.size(), 3u);
+    EXPECT_EQ((*before)->series[0].name, "Series 1");
+    EXPECT_EQ((*before)->title, "fruit");
+
+    const json original = saved_charts(written(s.doc));
+    const json result = run("chart.editData", {{"series", {{{"name", "Crates"}, {"values", {10, 20, 30}}}}}});
+    EXPECT_EQ(result["chart"]["categories"], json({"apple", "banana", "pear"}));
+    EXPECT_TRUE(object_at_of(at->first, at->second).graphic->chart) << "drawn from its description now";
+
+    const json charts = saved_charts(written(s.doc));
+    if (charts.is_null()) return;
+    ASSERT_EQ(charts.size(), original.size()) << charts.dump();
+    std::size_t edited = 0;
+    for (const json& c : charts) {
+        EXPECT_EQ(c["agree"], true) << c.dump();
+        EXPECT_FALSE(c["workbook"].is_null()) << c.dump();
+        if (c["series"].size() == 1 && c["series"][0]["tx"] == json({"Crates"})) {
+            ++edited;
+            EXPECT_EQ(c["series"][0]["cat"], json({"apple", "banana", "pear"}));
+            EXPECT_EQ(c["series"][0]["val"], json({"10", "20", "30"}));
+        }
+    }
+    EXPECT_EQ(edited, 1u) << charts.dump();
+    for (const json& c : original) EXPECT_EQ(c["agree"], true) << "as read: " << c.dump();
 }
 
 }  // namespace chart_command_tests

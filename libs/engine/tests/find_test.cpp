@@ -333,6 +333,23 @@ TEST_F(Find, FindCommand) {
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 1)));
 }
 
+// The find pane searches as the query is typed, and may take the selected text as its query:
+// the text selected already is the first match, not one to step over.
+TEST_F(Find, FindStartsAtTheSelectionsStart) {
+    load("xab ab ab");
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    ASSERT_TRUE(s.run("edit.find", {{"text", "a"}}));
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 1), doc::Pos::body(0, 2)}));
+    ASSERT_TRUE(s.run("edit.find", {{"text", "ab"}}));
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 1), doc::Pos::body(0, 3)})) << "typing on keeps the match";
+    s.selection = Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 6)};
+    ASSERT_TRUE(s.run("edit.find", {{"text", "ab"}}));
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 6)})) << "the selection taken as query";
+    s.selection = Selection{doc::Pos::body(0, 6), doc::Pos::body(0, 4)};
+    ASSERT_TRUE(s.run("edit.find", {{"text", "ab"}}));
+    EXPECT_EQ(s.selection.anchor, doc::Pos::body(0, 4)) << "a backward selection too";
+}
+
 TEST_F(Find, NextAndPrevious) {
     load("a x a x a");
     ASSERT_TRUE(s.run("edit.find", {{"text", "a"}}));
@@ -402,6 +419,10 @@ TEST_F(Find, ReplaceAll) {
     r = s.run("edit.replaceAll", {{"text", "zz"}, {"wildcards", false}});
     EXPECT_EQ(r->dump(), R"({"replaced":0})");
     EXPECT_EQ(s.status_note, "All done. We made 0 replacements.");
+    // One: the singular.
+    load("ab x");
+    ASSERT_TRUE(s.run("edit.replaceAll", {{"text", "x"}, {"with", "y"}}));
+    EXPECT_EQ(s.status_note, "All done. We made 1 replacement.");
 }
 
 TEST_F(Find, ReplaceAllAcrossTablesFieldsAndTrackedChanges) {

@@ -10,8 +10,11 @@
 
 #include "doc/model/block.hpp"
 #include "engine/io/fit_pictures.hpp"
+#include "engine/io/io.hpp"
 #include "engine/io/local_images.hpp"
+#include "geom/region.hpp"
 #include "testing/files.hpp"
+#include "testing/testdata.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -224,4 +227,29 @@ TEST(LocalImages, ACachedPictureOverTheBudgetEmptiesIt) {
     EXPECT_EQ(images.budget(), 2u);
     EXPECT_EQ(picture_text(images.resolve("img/a.png")), "<none>");
     EXPECT_EQ(images.budget(), 0u);
+}
+
+TEST(LocalImages, AnHtmlFileOpenedFromDiskShowsThePicturesBesideIt) {
+    PictureFolder f;
+    fs::copy_file(fs::path(quirewell::testing::testdata_dir()) / "pictures/grey-10x10.png", f.doc / "img" / "grey.png");
+    PictureFolder::put_picture(f.doc / "page.html",
+                               "<p>x<img src='img/grey.png' alt='Grey'><img src='../elsewhere/secret.png' alt='Out'>"
+                               "<img src='img/grey.png' width=2000 height=200></p>");
+    auto opened = io::open_path_in(f.doc / "page.html", std::nullopt, geom::Region::from_tag("de_DE"));
+    ASSERT_TRUE(opened) << opened.error().message();
+    const doc::Document& d = opened->document;
+    const auto& s = d.lastSection;
+    EXPECT_NEAR(s.pageW, 595.3, 0.5) << "the region's paper";
+    const auto* p = std::as_const(d.body)[0]->para();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->plain_text().find("Grey"), std::string::npos) << "the picture, not its alternative text";
+    EXPECT_NE(p->plain_text().find("Out"), std::string::npos) << "a file outside the folder is not read";
+    ASSERT_EQ(p->objects.size(), 2u);
+    const auto& small = fitted_image(*p, 0);
+    EXPECT_EQ(small.alt, "Grey");
+    EXPECT_FLOAT_EQ(small.w, 7.5f);
+    ASSERT_TRUE(d.media.contains(small.media));
+    EXPECT_EQ(d.media.at(small.media)->size(), fs::file_size(f.doc / "img" / "grey.png"));
+    // A picture wider than the text is fitted to the page's text width.
+    EXPECT_FLOAT_EQ(fitted_image(*p, 1).w, s.pageW - s.marginLeft - s.marginRight - s.gutter);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/cmd/languages.hpp"
 #include "engine/session.hpp"
+#include "engine/text/lang_tags.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -38,6 +39,49 @@ TEST(Languages, DocumentParagraphAndDefault) {
     EXPECT_EQ(cmd::default_lang(s), "it-IT");
     s.doc.styles.defaultChr.lang = "es-ES";
     EXPECT_EQ(cmd::default_lang(s), "es-ES");
+}
+
+TEST(Languages, TagsAreRecasedByLengthAndPlaceAndMalformedOnesRefused) {
+    struct Case {
+        const char* tag;
+        const char* want;  // nullptr: refused
+    };
+    const std::string longest = "abcdefgh-abcdefgh-abcdefgh-abcdefgh";  // 35 bytes
+    const Case cases[] = {
+        {"  EN_us ", "en-US"},
+        {"zh_hant_tw", "zh-Hant-TW"},
+        {"sr-LATN", "sr-Latn"},
+        {"es-419", "es-419"},
+        {"de-CH-1996", "de-CH-1996"},
+        {"english", "english"},
+        {"en-US-x-ab-CD", "en-US-x-ab-cd"},
+        {"X-Private", "x-private"},
+        {"i-KLINGON", "i-klingon"},
+        {"en-us-Latn", "en-US-Latn"},
+        {"en-a1", "en-a1"},
+        {longest.c_str(), longest.c_str()},
+        {"", nullptr},
+        {"   ", nullptr},
+        {"e", nullptr},
+        {"en-", nullptr},
+        {"-en", nullptr},
+        {"en--US", nullptr},
+        {"en_US.UTF-8", nullptr},
+        {"\xC3\xA9"
+         "a",
+         nullptr},
+        {"12-US", nullptr},
+        {"abcdefghi", nullptr},
+        {"en-abcdefghi", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto got = lang::normalize_tag(c.tag);
+        if (c.want)
+            EXPECT_EQ(got, std::optional<std::string>(c.want)) << c.tag;
+        else
+            EXPECT_FALSE(got) << c.tag << " gave " << got.value_or("");
+    }
+    EXPECT_FALSE(lang::normalize_tag(longest + "-a")) << "longer than 35 bytes";
 }
 
 }  // namespace

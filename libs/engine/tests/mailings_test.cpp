@@ -126,6 +126,14 @@ TEST(MergeRules, CellsCompare) {
     EXPECT_EQ(compare_cells(" Berlin ", "berlin"), 0);
     EXPECT_GT(compare_cells("b", "A"), 0);
     EXPECT_LT(compare_cells("10", "apple"), 0);
+    EXPECT_EQ(compare_cells(" 7 ", "7.0"), 0);
+    EXPECT_LT(compare_cells("-1.5e2", "+3"), 0);
+    // Only decimal numbers are numbers: hexadecimal and the non-finite words compare as text,
+    // after every number.
+    EXPECT_GT(compare_cells("0x1", "5"), 0);
+    EXPECT_GT(compare_cells("0x1", "0a"), 0);
+    EXPECT_GT(compare_cells("inf", "1e308"), 0);
+    EXPECT_GT(compare_cells("NaN", "5"), 0);
 }
 
 }  // namespace

@@ -198,7 +198,63 @@ TEST_F(Toc, PageBreaksBeforeAHeadingAndTablesWithoutEntriesOrNumbers) {
     s.set_document(doc::Document::from_text("Plain\nText"));
     s.selection = Selection::caret(doc::Pos::body(0, 0));
     run("references.toc");
-    EXPECT_EQ(*toc_range(s.doc.body), std::make_pair(std::size_t{1}, std::size_t{1}));
+    EXPECT_EQ(*toc_range(s.doc.body), std::make_pair(std::size_t{0}, std::size_t{0})) << "no empty paragraph above";
+}
+
+// A heading after a page break: its hidden bookmarks start after the break, at its first
+// character, and the pages of cross-references and entries are that character's page.
+TEST_F(Toc, AHeadingAfterAPageBreakHasThePageOfItsText) {
+    s.set_document(doc::Document::from_text("A\n\fB\nText"));
+    for (std::uint32_t b : {0u, 1u})
+        (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(b)))->props.mut().style = "Heading1";
+    s.selection = Selection::caret(doc::Pos::body(2, 4));
+    EXPECT_EQ(run("insert.crossReference", {{"to", "heading"}, {"target", "B"}, {"show", "page"}}),
+              json({{"inserted", "2"}}));
+    EXPECT_EQ(para(1).text[0], '\f');
+    const auto* ref = para(1).object_at(1);
+    ASSERT_TRUE(ref && ref->is<obj::BookmarkStart>()) << "the bookmark starts after the break";
+    // A second reference reuses the bookmark.
+    run("insert.crossReference", {{"to", "heading"}, {"target", "B"}, {"show", "page"}});
+    EXPECT_EQ(s.doc.bookmarks(s.doc.body).size(), 1u);
+
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    run("references.toc");
+    EXPECT_EQ(para(1).text, "A\t1");
+    EXPECT_EQ(para(2).text, "B\t2") << "the `_Ref` bookmark before the text does not hide the break";
+    const auto* toc = para(4).object_at(1);
+    ASSERT_TRUE(toc && toc->is<obj::BookmarkStart>());
+    EXPECT_TRUE(toc->as<obj::BookmarkStart>()->name.starts_with("_Toc"));
+
+    // A bookmark another program put before the break: the page field shows the heading's page.
+    s.set_document(doc::Document::from_text("A\n\fB\nText"));
+    auto* b = *s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(1));
+    ASSERT_TRUE(b->insert_object(b->text.size(), obj::BookmarkEnd{"mark"}, {}));
+    ASSERT_TRUE(b->insert_object(0, obj::BookmarkStart{"mark"}, {}));
+    s.selection = Selection::caret(doc::Pos::body(2, 4));
+    EXPECT_EQ(run("insert.crossReference", {{"to", "bookmark"}, {"target", "mark"}, {"show", "page"}}),
+              json({{"inserted", "2"}}));
+}
+
+// The entries' right tab lies inside a column of the table's own section, whatever section the
+// caret is in when the table is rebuilt.
+TEST_F(Toc, TheRightTabFitsTheColumnOfTheTablesSection) {
+    load(1, 1);
+    const float full = s.doc.lastSection.column_boxes().front().second;
+    s.doc.lastSection.columns.count = 2;
+    const float column = s.doc.lastSection.column_boxes().front().second;
+    ASSERT_LT(column, full / 2);
+    run("references.toc");
+    ASSERT_TRUE(para(2).props->tabs);
+    EXPECT_FLOAT_EQ(para(2).props->tabs->back().pos, column - 0.5f);
+    // The table's section ends before the last paragraph, which is in a landscape section of
+    // one column; the table is rebuilt with the caret there.
+    const std::uint32_t last = static_cast<std::uint32_t>(s.doc.body.size() - 1);
+    (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(last - 1)))->section = s.doc.lastSection;
+    s.doc.lastSection.columns.count = 1;
+    std::swap(s.doc.lastSection.pageW, s.doc.lastSection.pageH);
+    s.selection = Selection::caret(doc::Pos::body(last, 0));
+    run("references.updateToc");
+    EXPECT_FLOAT_EQ(para(2).props->tabs->back().pos, column - 0.5f);
 }
 
 TEST_F(Toc, PlacementAtTheCaret) {
@@ -213,6 +269,8 @@ TEST_F(Toc, PlacementAtTheCaret) {
     const Case cases[] = {
         {"split in the middle", "Intro text\nChapter", 0, 5, 1, {"Intro", " text"}},
         {"before an empty paragraph", "Intro\n\nChapter", 1, 0, 1, {"Intro", ""}},
+        {"at the start of a heading", "Intro\nChapter", 1, 0, 1, {"Intro", "Chapter"}},
+        {"at the start of a line", "Intro\nText\nChapter", 1, 0, 1, {"Intro", "Text"}},
     };
     for (const Case& c : cases) {
         s.set_document(doc::Document::from_text(c.text));
@@ -222,8 +280,8 @@ TEST_F(Toc, PlacementAtTheCaret) {
         const auto range = toc_range(s.doc.body);
         ASSERT_TRUE(range) << c.what;
         EXPECT_EQ(range->first, c.holder) << c.what;
-        EXPECT_EQ(para(static_cast<std::uint32_t>(range->first - 1)).text, c.around[0]) << c.what;
-        EXPECT_EQ(para(static_cast<std::uint32_t>(range->second + 1)).text, c.around[1]) << c.what;
+        EXPECT_EQ(para(static_cast<std::uint32_t>(range->first - 1)).plain_text(), c.around[0]) << c.what;
+        EXPECT_EQ(para(static_cast<std::uint32_t>(range->second + 1)).plain_text(), c.around[1]) << c.what;
     }
     // Not in the main text.
     load(1, 1);

@@ -220,11 +220,16 @@ doc::Document import_on(std::string_view text, const ImageResolver& resolve_imag
     return model::to_doc_in(page, parse_with(text, resolve_image), losses);
 }
 
-std::expected<doc::Document, std::string> read(std::string_view text, doc::Losses* losses) {
+std::expected<doc::Document, std::string> read_on(std::string_view text, const ImageResolver& resolve_image,
+                                                  const doc::section::SectionProps& page, doc::Losses* losses) {
     std::string over;
-    model::Flow flow = parse_with(text, nullptr, &over);
+    model::Flow flow = parse_with(text, resolve_image, &over);
     if (!over.empty()) return std::unexpected(std::move(over));
-    return model::to_doc_in(doc::section::SectionProps{}, std::move(flow), losses);
+    return model::to_doc_in(page, std::move(flow), losses);
+}
+
+std::expected<doc::Document, std::string> read(std::string_view text, doc::Losses* losses) {
+    return read_on(text, nullptr, doc::section::SectionProps{}, losses);
 }
 
 doc::Document import(std::string_view text, doc::Losses* losses) {

@@ -57,6 +57,11 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
 doc::Document import(std::string_view text, doc::Losses* losses = nullptr);
 // `import`, refusing a text past the reading budget with the budget's message.
 std::expected<doc::Document, std::string> read(std::string_view text, doc::Losses* losses = nullptr);
+// `read` on the given page setup, asking `resolve_image` (when given) for the pictures that are
+// not data URIs.
+std::expected<doc::Document, std::string> read_on(std::string_view text, const ImageResolver& resolve_image,
+                                                  const doc::section::SectionProps& page,
+                                                  doc::Losses* losses = nullptr);
 doc::Document import_on(std::string_view text, const ImageResolver& resolve_image,
                         const doc::section::SectionProps& page, doc::Losses* losses = nullptr);
 

@@ -62,6 +62,8 @@ Imported import_on(std::string_view ext, std::string_view bytes, const doc::sect
         return within_budget(std::move(d));
     }
     if (e == "md" || e == "markdown") return within_budget(markdown::read_on(txt::decode(bytes), page, losses));
+    if (e == "htm" || e == "html" || e == "xhtml")
+        return within_budget(html::read_on(html::decode(bytes), nullptr, page, losses));
     return import(e, bytes, losses);
 }
 

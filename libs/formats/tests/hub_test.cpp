@@ -364,6 +364,25 @@ TEST(Dispatch, ExtensionsAndUnsupported) {
     EXPECT_FALSE(export_with("pdf", doc::Document(), true));
 }
 
+TEST(Dispatch, FormatsWithoutAPageOfTheirOwnTakeTheCallersPage) {
+    doc::section::SectionProps page;
+    page.pageW = 400;
+    page.pageH = 500;
+    const doc::section::SectionProps standard;
+    for (auto e : {"txt", "md", "markdown", "htm", "html", ".XHTML"}) {
+        auto on = import_on(e, "<p>x</p>", page);
+        ASSERT_TRUE(on && *on) << e;
+        EXPECT_EQ((*on)->lastSection.pageW, 400) << e;
+        EXPECT_EQ((*on)->lastSection.pageH, 500) << e;
+        auto own = import(e, "<p>x</p>");
+        ASSERT_TRUE(own && *own) << e;
+        EXPECT_NE((*own)->lastSection.pageW, 400) << e;
+    }
+    auto tex = import_on("tex", "x", page);
+    ASSERT_TRUE(tex && *tex);
+    EXPECT_NE((*tex)->lastSection.pageW, 400) << "LaTeX keeps its reader's page";
+}
+
 TEST(CommentsAppendix, PlainTextWithQuoteAndReplies) {
     doc::Document d;
     auto& p = *d.body[0].make_mut().para();

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/siphash.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
@@ -41,6 +43,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
+#include "interface/panes/read_aloud_player.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/page/records.hpp"
@@ -523,6 +526,17 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
     } else {
         c.mini_anchor.reset();
     }
+    // The sentence being read aloud: a faint wash of the accent colour, underlined in it.
+    if (const auto reading = read_aloud::highlight(app)) {
+        const ImU32 wash = col(t.accent.dimmed(0.16f)), line = col(t.accent);
+        for (const auto& [page, r] :
+             layout::hit::selection_rects(laid, s.doc, reading->first, reading->second, s.caret_page))
+            if (auto sr = to_screen(c, laid, page, r)) {
+                draw_rect(dl, *sr, wash);
+                const float y = sr->y + sr->h - 0.5f;
+                dl->AddLine(ImVec2(sr->x, y), ImVec2(sr->x + sr->w, y), line, 1.5f);
+            }
+    }
     // The caret.
     const std::optional<engine::CaretBox> caret = caret_box(s, laid);
     if (!caret || caret->page >= c.page_rects.size()) {
@@ -600,6 +614,8 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
     }
     // The input method's text being composed, at the caret, underlined.
     if (!c.composition_text.empty() && height > 0) {
+        // Characters the interface fonts lack are drawn from the next frame on, with the faces found for them.
+        if (fonts::want(c.composition_text) && app.host) app.host->request_repaint();
         ImFont* font = ImGui::GetFont();
         const float size = 0.8f * height;
         const ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0, c.composition_text.c_str());
@@ -686,6 +702,28 @@ std::optional<std::string> link_under(const ZuvaApp& app, const layout::DocLayou
         if (auto t = on_char(pos.off, next)) return t;
     if (prev < pos.off) return on_char(prev, pos.off);
     return std::nullopt;
+}
+
+std::string link_tip_text(const doc::Document& d, const std::string& target) {
+    if (!target.starts_with("#_")) return target;
+    const std::string_view name = std::string_view(target).substr(1);
+    for (const auto& [mark, at] : d.bookmarks(d.body)) {
+        if (mark != name) continue;
+        const doc::para::Paragraph* p = d.para(at.story, at.path);
+        if (!p) break;
+        std::string text;
+        for (char c : p->plain_text()) text += c == '\f' || c == '\x0E' || c == '\t' ? ' ' : c;
+        std::string shown(base::trim_white_space(text));
+        if (shown.empty()) break;
+        std::size_t cut = 0, chars = 0;
+        while (cut < shown.size() && chars < 60) {
+            cut += base::utf8::decode(shown, cut).len;
+            ++chars;
+        }
+        if (cut < shown.size()) shown = std::string(base::trim_white_space(shown.substr(0, cut))) + "\u2026";
+        return shown;
+    }
+    return target;
 }
 
 void follow_link(ZuvaApp& app, const std::string& target) {
@@ -929,7 +967,7 @@ void link_tip(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     c.link_tip = link_under(app, laid, at->page, *h, at->x, at->y);
     if (!c.link_tip) return;
     const std::string hint = i18n::fmt(i18n::t("{key}+Click to follow link"), {{"key", "Ctrl"}});
-    ImGui::SetTooltip("%s\n%s", c.link_tip->c_str(), hint.c_str());
+    ImGui::SetTooltip("%s\n%s", link_tip_text(s.doc, *c.link_tip).c_str(), hint.c_str());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/forward.hpp"
 #include "engine/forward.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/forward.hpp"
@@ -108,6 +109,11 @@ std::string cursor_name(PointerShape own, int toolkit_cursor);
 // the page point lies inside that character's rectangle on `page`; none elsewhere.
 std::optional<std::string> link_under(const ZuvaApp& app, const layout::DocLayout& laid, std::size_t page,
                                       const doc::Pos& pos, float x, float y);
+
+// What the hover text of a link shows as its target: for a link to a hidden bookmark (a contents
+// entry's `_Toc`, a cross-reference's `_Ref`) the text it marks, shortened to 60 characters;
+// other targets as they are.
+std::string link_tip_text(const doc::Document& d, const std::string& target);
 
 // Follows a link the user Ctrl+clicked: "#name" goes to the bookmark (and leaves the caret at its
 // start), an http, https or mailto address opens in the system browser, and any other target only

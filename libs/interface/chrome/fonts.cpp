@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <utility>
@@ -15,7 +16,9 @@
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "fonts/fontdb.hpp"
 #include "fonts/sfnt.hpp"
+#include "interface/chrome/fallback_faces.hpp"
 #include "interface/chrome/i18n.hpp"
 
 namespace quirewell::interface::fonts {
@@ -148,6 +151,16 @@ void set_pixels_per_point(float scale) {
 
 namespace {
 
+// Symbols the interface draws; the last three: the style organizer's arrow and type glyphs.
+constexpr ImWchar kFixedSymbols[] = {0x2190, 0x2192, 0x2318, 0x2325, 0x21E7, 0x2713, 0x20AC, 0x2212,
+                                     0x25B2, 0x25B8, 0x25BC, 0x25BE, 0x25C0, 0x2261, 0x229E};
+
+// The characters every atlas holds, whether or not any text shows them.
+bool in_fixed_set(char32_t c) {
+    return c < 0x250 || (c >= 0x370 && c < 0x530) || (c >= 0x1E00 && c < 0x1F00) || (c >= 0x2000 && c < 0x2070) ||
+           std::find(std::begin(kFixedSymbols), std::end(kFixedSymbols), c) != std::end(kFixedSymbols);
+}
+
 // The characters the atlas covers: Latin, Greek, Cyrillic, Vietnamese and punctuation, the
 // language's catalogue, every language's name and `extra`. True when any was new.
 bool gather(std::set<ImWchar>& chars, const i18n::LangInfo*& lang_seen, const i18n::LangInfo& lang,
@@ -158,10 +171,7 @@ bool gather(std::set<ImWchar>& chars, const i18n::LangInfo*& lang_seen, const i1
         for (ImWchar c = 0x370; c < 0x530; ++c) chars.insert(c);    // Greek and Cyrillic
         for (ImWchar c = 0x1E00; c < 0x1F00; ++c) chars.insert(c);  // Vietnamese
         for (ImWchar c = 0x2000; c < 0x2070; ++c) chars.insert(c);  // punctuation
-        for (ImWchar c :
-             {0x2190, 0x2192, 0x2318, 0x2325, 0x21E7, 0x2713, 0x20AC, 0x2212, 0x25B2, 0x25B8, 0x25BC, 0x25BE, 0x25C0,
-              0x2261, 0x229E})  // the last three: the style organizer's arrow and type glyphs
-            chars.insert(c);
+        for (ImWchar c : kFixedSymbols) chars.insert(c);
     }
     if (&lang != lang_seen) {
         lang_seen = &lang;
@@ -171,6 +181,45 @@ bool gather(std::set<ImWchar>& chars, const i18n::LangInfo*& lang_seen, const i1
     for (const auto& l : i18n::languages()) add_text(chars, l.name, added);
     add_text(chars, extra, added);
     return added;
+}
+
+// The interface's fallback faces: system faces for the scripts that shown texts (document names,
+// composition text, labels) needed and the interface faces lack. The list only grows, and each
+// face's data lives for the run.
+std::mutex g_fallback_lock;
+std::vector<::quirewell::fonts::FacePtr> g_fallback;
+
+// An East Asian face of the atlas as a face whose coverage can be asked (made once per face).
+::quirewell::fonts::FacePtr east_face(const CjkFace& face) {
+    static std::vector<std::pair<const uint8_t*, ::quirewell::fonts::FacePtr>> made;  // under g_fallback_lock
+    for (const auto& [bytes, f] : made)
+        if (bytes == face.bytes.data()) return f;
+    auto f = ::quirewell::fonts::make_face(::quirewell::fonts::FontBytes::from_static(face.bytes), face.index,
+                                           face.name, "Regular", "", {});
+    made.emplace_back(face.bytes.data(), f);
+    return f;
+}
+
+// The fallback faces for the characters outside the fixed set, after adding the faces those need
+// that the interface face, the East Asian faces of the atlas and the faces found before lack (the
+// East Asian caption characters are left to the East Asian faces).
+std::vector<::quirewell::fonts::FacePtr> fallback_faces_for(const std::set<ImWchar>& chars,
+                                                            const std::vector<CjkFace>& east) {
+    std::string text;
+    for (ImWchar c : chars)
+        if (!in_fixed_set(c) && c != 0xFFFD) base::utf8::append(text, c);
+    std::lock_guard lock(g_fallback_lock);
+    if (text.empty()) return g_fallback;
+    std::vector<::quirewell::fonts::FacePtr> current = g_fallback;
+    auto& db = ::quirewell::fonts::FontDb::global();
+    if (auto latin = db.find("DejaVu Sans", "Book")) current.insert(current.begin(), latin);
+    for (const CjkFace& face : east)
+        if (auto f = east_face(face)) current.push_back(std::move(f));
+    for (auto& face : theme::faces_for_preedit(text, current, theme::SkipRule::caption)) {
+        QW_LOG_DEBUG("quirewell_ui::theme", "interface: fallback face {} {} added", face->family, face->style);
+        g_fallback.push_back(std::move(face));
+    }
+    return g_fallback;
 }
 
 // Fills an atlas with the three families for the characters at `scale` pixels per point. Uses
@@ -188,6 +237,7 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
     // for what the compiled-in ones lack.
     const bool cjk = std::any_of(chars.begin(), chars.end(), is_cjk);
     const std::vector<CjkFace> east = cjk ? cjk_faces(chinese_first, true) : std::vector<CjkFace>{};
+    const std::vector<::quirewell::fonts::FacePtr> fallback = fallback_faces_for(chars, east);
     atlas.Clear();
     ImFontConfig cfg;
     // Horizontal oversampling places glyphs at subpixel positions; vertical oversampling would
@@ -202,7 +252,8 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
             QW_LOG_WARN("quirewell_ui::theme", "interface font {} not found; using the built-in face", path);
             font = atlas.AddFontDefault();
         }
-        const std::vector<uint8_t> latin_bytes = east.empty() ? std::vector<uint8_t>{} : read_file(path);
+        const std::vector<uint8_t> latin_bytes =
+            east.empty() && fallback.empty() ? std::vector<uint8_t>{} : read_file(path);
         const auto latin = em_share(latin_bytes, 0);
         // Each East Asian face fills in the characters the faces before it lack (the toolkit keeps
         // the first glyph of a character), with the same em as the Latin face.
@@ -217,6 +268,19 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
             if (const auto share = em_share(face.bytes, face.index); latin && share)
                 size = static_cast<float>(atlas_size * *latin / *share);
             atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(face.bytes.data()), static_cast<int>(face.bytes.size()),
+                                       size, &merge, ranges.data());
+        }
+        // Then the fallback faces, for the scripts neither of those draws.
+        for (const auto& face : fallback) {
+            ImFontConfig merge = cfg;
+            merge.MergeMode = true;
+            merge.FontNo = static_cast<int>(face->index);
+            merge.FontDataOwnedByAtlas = false;  // the faces stay in the fallback list for the run
+            std::snprintf(merge.Name, sizeof merge.Name, "%s %s", face->family.c_str(), face->style.c_str());
+            float size = atlas_size;
+            if (const auto share = em_share(face->data.bytes(), face->index); latin && share)
+                size = static_cast<float>(atlas_size * *latin / *share);
+            atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(face->data.data()), static_cast<int>(face->data.size()),
                                        size, &merge, ranges.data());
         }
         out[static_cast<int>(f)] = font;

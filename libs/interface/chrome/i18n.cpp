@@ -4,8 +4,13 @@
 #include <array>
 #include <cstdlib>
 #include <expected>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
+
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
+#include <unicode/unistr.h>
 
 #include "base/ascii.hpp"
 #include "base/log.hpp"
@@ -43,6 +48,7 @@ constexpr std::array<LangInfo, 20> kLanguages = {{
 struct Parsed {
     std::unordered_map<std::string, std::string> plain;
     std::unordered_map<std::string, std::string> preview;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> plural;  // source → category → form
 };
 
 std::array<std::once_flag, 20> g_once;
@@ -58,6 +64,8 @@ const Parsed& parsed(const LangInfo& lang) {
             QW_LOG_WARN("quirewell_ui::i18n", "{} interface catalog: {}; that entry shows in English", lang.code, p);
         for (auto& [s, t] : c.plain) g_parsed[i].plain.emplace(std::move(s), std::move(t));
         for (auto& [s, t] : c.preview) g_parsed[i].preview.emplace(std::move(s), std::move(t));
+        for (auto& [category, s, t] : c.plural)
+            g_parsed[i].plural[std::move(s)].emplace(std::move(category), std::move(t));
     });
     return g_parsed[i];
 }
@@ -224,6 +232,37 @@ std::string fmt(std::string_view templ, std::initializer_list<std::pair<std::str
     }
 }
 
+std::string plural_category(const LangInfo& lang, std::uint64_t count) {
+    static std::array<std::once_flag, 20> once;
+    static std::array<std::unique_ptr<icu::PluralRules>, 20> rules;
+    const size_t i = index_of(lang);
+    std::call_once(once[i], [&] {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::string tag(lang.code);
+        std::unique_ptr<icu::PluralRules> r(
+            icu::PluralRules::forLocale(icu::Locale::forLanguageTag(tag, status), status));
+        if (U_SUCCESS(status)) rules[i] = std::move(r);
+    });
+    if (!rules[i]) return count == 1 ? "one" : "other";
+    std::string out;
+    rules[i]->select(static_cast<double>(count)).toUTF8String(out);
+    return out;
+}
+
+std::string plural(std::string_view one, std::string_view other, std::uint64_t count) {
+    const std::string number = std::to_string(count);
+    const LangInfo& lang = current();
+    if (&lang != &kLanguages[0]) {
+        const Parsed& p = parsed(lang);
+        if (auto it = p.plural.find(std::string(other)); it != p.plural.end()) {
+            auto form = it->second.find(plural_category(lang, count));
+            if (form == it->second.end()) form = it->second.find("other");
+            if (form != it->second.end()) return fmt(form->second, {{"count", number}});
+        }
+    }
+    return fmt(plural_category(english(), count) == "one" ? one : other, {{"count", number}});
+}
+
 std::string location(std::string_view path) {
     static constexpr std::string_view kSep = " \u203A ";
     std::string out;
@@ -356,7 +395,17 @@ ParsedCatalog parse_catalog(std::string_view text) {
             problem("source and translation must be nonempty");
             continue;
         }
-        if (!context->empty() && *context != "preview") {
+        static constexpr std::string_view kPlural = "plural:";
+        const bool plural_row = context->starts_with(kPlural);
+        if (plural_row) {
+            static constexpr std::string_view kCategories[] = {"zero", "one", "two", "few", "many", "other"};
+            const std::string_view category = std::string_view(*context).substr(kPlural.size());
+            if (std::find(std::begin(kCategories), std::end(kCategories), category) == std::end(kCategories)) {
+                problem("unknown plural category " + i18n::quoted(category) +
+                        "; use zero, one, two, few, many or other");
+                continue;
+            }
+        } else if (!context->empty() && *context != "preview") {
             problem("unknown context " + i18n::quoted(*context) +
                     "; use one of [\"preview\"] or leave the first column empty");
             continue;
@@ -375,7 +424,10 @@ ParsedCatalog parse_catalog(std::string_view text) {
             continue;
         }
         seen.push_back(key);
-        (context->empty() ? out.plain : out.preview).emplace_back(std::move(*source), std::move(*translation));
+        if (plural_row)
+            out.plural.push_back({context->substr(kPlural.size()), std::move(*source), std::move(*translation)});
+        else
+            (context->empty() ? out.plain : out.preview).emplace_back(std::move(*source), std::move(*translation));
     }
     return out;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Interface languages, their translation catalogues and message lookup. The English interface
 // text is the key of every translation; a missing translation shows the English text.
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,6 +50,13 @@ inline std::string t(const char* text) { return t(std::string_view(text)); }
 std::string t_pieces(std::string_view text);
 // The template with each {name} whose name has a value replaced by it.
 std::string fmt(std::string_view templ, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+// A message with a count: `one` and `other` are its English forms, `other` also the key of its
+// translations, which the catalogue keeps per plural category of the language ("plural:one",
+// "plural:few", … rows). The form is chosen by the language's plural rules for `count`, and
+// {count} is replaced by the number.
+std::string plural(std::string_view one, std::string_view other, std::uint64_t count);
+// The plural category ("zero", "one", "two", "few", "many" or "other") of a count in a language.
+std::string plural_category(const LangInfo& lang, std::uint64_t count);
 // A " › " path with each step translated.
 std::string location(std::string_view path);
 // The text in lower case by the rules of the language in force: in Turkish the capital I becomes
@@ -64,7 +73,9 @@ std::string builtin_style_name(std::string_view name);
 struct ParsedCatalog {
     std::vector<std::pair<std::string, std::string>> plain;    // source, translation
     std::vector<std::pair<std::string, std::string>> preview;  // source, translation in previews
-    std::vector<std::string> problems;                         // "line N: …"
+    // (category, source, translation): the plural forms of messages with counts
+    std::vector<std::array<std::string, 3>> plural;
+    std::vector<std::string> problems;  // "line N: …"
 };
 ParsedCatalog parse_catalog(std::string_view text);
 std::vector<std::string> placeholders(std::string_view text);

@@ -426,6 +426,11 @@ std::string find_next_message(const Json& result) {
 }
 
 std::string replace_all_message(const Json& result) {
+    // A count takes the plural form its number needs in the language in force.
+    if (const auto it = result.find("replaced");
+        it != result.end() && it->is_number_integer() && (it->is_number_unsigned() || it->get<std::int64_t>() >= 0))
+        return i18n::plural("All done. We made {count} replacement.", "All done. We made {count} replacements.",
+                            it->get<std::uint64_t>());
     return "All done. We made " + member_text(result, "replaced") + " replacements.";
 }
 

@@ -89,12 +89,6 @@ const std::vector<PaneRow>& pane_rows() {
     return rows;
 }
 
-// The column's width, kept in the toolkit's memory under the pane's id.
-float& remembered_width(const char* id, float initial) {
-    ImGuiStorage* storage = ImGui::GetStateStorage();
-    return *storage->GetFloatRef(ImGui::GetID(id), initial);
-}
-
 void column(ZuvaApp& app, const theme::Tokens& t, const PaneRow& row, ScreenRect rect) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.w, rect.y + rect.h), col(t.faint));
@@ -145,12 +139,16 @@ ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (app.session->view.focusMode) return area;  // the pages alone
     for (const PaneRow& row : pane_rows()) {
         if (!row.shown(app)) continue;
-        float& width = remembered_width(row.id, row.width);
+        // The column's width, kept in the toolkit's memory under the pane's id: read and written
+        // by value, as drawing the column may add keys, which reallocates the storage.
+        ImGuiStorage* storage = ImGui::GetStateStorage();
+        const ImGuiID key = ImGui::GetID(row.id);
+        const float width = storage->GetFloat(key, row.width);
         const float w = std::min(width, std::max(0.0f, area.w));
         if (w <= 0) break;
         ScreenRect rect{row.side == Side::left ? area.x : area.x + area.w - w, area.y, w, area.h};
         column(app, t, row, rect);
-        width = resize_strip(row, rect, width);
+        storage->SetFloat(key, resize_strip(row, rect, width));
         if (row.side == Side::left) area.x += w;
         area.w -= w;
         mem.placed.push_back({row.id, rect});

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "base/white_space.hpp"
+#include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "interface/a11y/access.hpp"
@@ -27,25 +28,31 @@ ImU32 col(theme::Rgba c) { return c.packed(); }
 
 char g_typed[32];  // the speed being typed into the slider's field (one player at a time)
 
-// A transport button: an icon with a tooltip; true when clicked while enabled.
+}  // namespace
+
 bool button(const theme::Tokens& t, const char* icon, const std::string& tooltip, bool enabled) {
-    const float size = 26.0f;
+    const float size = 30.0f, glyph = 20.0f;
     ImGui::PushID(icon);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::BeginDisabled(!enabled);
     const bool clicked = ImGui::InvisibleButton("##media", ImVec2(size, size));
     a11y::note_item({.role = a11y::Role::button, .name = tooltip});
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    const bool held = ImGui::IsItemActive();
     ImGui::EndDisabled();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (enabled && hovered)
-        dl->AddRectFilled(at, ImVec2(at.x + size, at.y + size), col(ImGui::IsItemActive() ? t.pressed : t.hover), 4.0f);
-    const theme::Rgba ink = enabled ? t.icon : t.text_disabled;
-    icons::paint(dl, icon, at.x + 4, at.y + 4, size - 8, ink, ink);
+        dl->AddRectFilled(at, ImVec2(at.x + size, at.y + size), col(held ? t.pressed : t.hover), 4.0f);
+    const float inset = (size - glyph) / 2;
+    // A disabled icon has no accent: all of it in the disabled ink.
+    icons::paint(dl, icon, at.x + inset, at.y + inset, glyph, enabled ? t.icon : t.text_disabled,
+                 enabled ? t.accent : t.text_disabled);
     if (hovered) ImGui::SetTooltip("%s", tooltip.c_str());
     ImGui::PopID();
     return clicked && enabled;
 }
+
+namespace {
 
 void leave(Command& slot, const char* id, Json args) { slot = std::make_pair(std::string(id), std::move(args)); }
 
@@ -80,7 +87,9 @@ void speed_row(Command& slot, float controller_rate) {
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID memory = ImGui::GetID("read-aloud-rate");
     const ImGuiID typing = ImGui::GetID("read-aloud-rate-typing");
-    float* dragged = storage->GetFloatRef(memory, NAN);
+    // The value itself, not a pointer into the storage, which adding a key (the typing flag)
+    // reallocates.
+    const float dragged = storage->GetFloat(memory, NAN);
     ImGui::SetNextItemWidth(110);
     if (storage->GetBool(typing)) {
         if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
@@ -93,7 +102,7 @@ void speed_row(Command& slot, float controller_rate) {
             storage->SetBool(typing, false);
         }
     } else {
-        float value = std::isnan(*dragged) ? controller_rate : *dragged;
+        float value = std::isnan(dragged) ? controller_rate : dragged;
         char format[16];
         std::snprintf(format, sizeof format, "%%.2f\u00D7");
         const bool changed = widgets::slider("##rate", &value, 0.5f, 3.0f, format, ImGuiSliderFlags_NoInput,
@@ -107,10 +116,10 @@ void speed_row(Command& slot, float controller_rate) {
             std::snprintf(g_typed, sizeof g_typed, "%.2f", static_cast<double>(value));
         }
         if (active) {
-            *dragged = value;
+            storage->SetFloat(memory, value);
         } else {
-            const float sent = std::isnan(*dragged) ? value : *dragged;
-            *dragged = NAN;
+            const float sent = std::isnan(dragged) ? value : dragged;
+            storage->SetFloat(memory, NAN);
             if (released || changed)
                 leave(slot, "readAloud.speed", std::isfinite(sent) ? Json{{"value", sent}} : Json{{"value", nullptr}});
         }
@@ -173,21 +182,52 @@ std::string status_text(PlayState state, std::size_t index, std::size_t count) {
 }
 
 void poll(ZuvaApp& app) {
-    if (!app.session->read_aloud) return;
+    if (!app.session->read_aloud || !app.session->read_aloud->open) {
+        app.read_aloud_caret.reset();
+        if (!app.session->read_aloud) return;
+    }
     const engine::speech::ReadAloud& ra = *app.session->read_aloud;
     const auto error = ra.error();
     if (error && error != app.read_aloud_announced) {
         app.status(*error);
         app.read_aloud_announced = error;
     }
-    if (ra.state() == PlayState::playing && app.host) app.host->request_repaint(250);
+    if (ra.state() == PlayState::playing && app.host) app.host->request_repaint(120);
+    // The caret goes to each sentence as reading reaches it.
+    const std::optional<engine::speech::Utterance> now = ra.open ? ra.current() : std::nullopt;
+    if (!now) {
+        app.read_aloud_caret.reset();
+        return;
+    }
+    if (app.read_aloud_caret == now->start) return;
+    app.session->selection = engine::Selection::caret(app.session->doc.clamp(now->start));
+    app.session->column_block.reset();
+    app.canvas.keep_caret_visible = true;
+    app.read_aloud_caret = now->start;
+}
+
+std::optional<std::pair<doc::Pos, doc::Pos>> highlight(const ZuvaApp& app) {
+    if (!app.session || !app.session->read_aloud || !app.session->read_aloud->open) return std::nullopt;
+    const auto now = app.session->read_aloud->current();
+    if (!now) return std::nullopt;
+    const doc::Document& d = app.session->doc;
+    return std::make_pair(d.clamp(now->start), d.clamp(now->end));
 }
 
 void show(ZuvaApp& app) {
     if (!app.session->read_aloud || !app.session->read_aloud->open) return;
     const theme::Tokens& t = theme::Tokens::get();
-    const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 40, io.DisplaySize.y - 60), ImGuiCond_FirstUseEver, ImVec2(1, 1));
+    // Its top-right corner keeps 24 points from the right edge of the pages' visible area, 16 below its top.
+    float right = 0, top = 0;
+    if (const auto& v = app.canvas.viewport_rect) {
+        right = v->x + v->w;
+        top = v->y + 16;
+    } else {
+        const ImGuiViewport* vp = ImGui::GetMainViewport();
+        right = vp->WorkPos.x + vp->WorkSize.x;
+        top = vp->WorkPos.y + 160;
+    }
+    ImGui::SetNextWindowPos(ImVec2(right - 24, top), ImGuiCond_Always, ImVec2(1, 0));
     bool open = true;
     Command slot;
     const std::string title = i18n::t("Read Aloud") + "###read-aloud-player";
@@ -204,6 +244,7 @@ void show(ZuvaApp& app) {
     if (auto r = app.run(slot->first, slot->second); !r) app.status(r.error().message());
     app.ui.readAloudRate = app.session->read_aloud->rate();
     app.ui.readAloudSkipCitations = app.session->read_aloud->skip_citations;
+    if (app.host) app.host->request_repaint();
 }
 
 }  // namespace quirewell::interface::read_aloud

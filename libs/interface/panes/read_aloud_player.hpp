@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/position.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/forward.hpp"
 
@@ -29,9 +30,14 @@ std::optional<float> parse_speed(std::string_view text);
 // The status text: "Sentence n / count" while playing, "Paused", else "Stopped" or "Finished".
 std::string status_text(engine::speech::PlayState state, std::size_t index, std::size_t count);
 
-// Each frame: announces a new read-aloud error in the status line once, and keeps frames
-// coming while reading so that the progress shows.
+// Each frame: announces a new read-aloud error in the status line once, keeps frames coming
+// while reading so that the progress shows, and moves the caret to each sentence as reading
+// reaches it (once per sentence: the caret may be moved away while it is read).
 void poll(ZuvaApp& app);
+// The range of the sentence being read, clamped to the document; none when not reading.
+std::optional<std::pair<doc::Pos, doc::Pos>> highlight(const ZuvaApp& app);
+// A 30-point transport button with a named icon and a tooltip; true when clicked while enabled.
+bool button(const theme::Tokens& t, const char* icon, const std::string& tooltip, bool enabled);
 // The player window while reading is open; runs the command its body left.
 void show(ZuvaApp& app);
 

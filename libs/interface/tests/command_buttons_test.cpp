@@ -3,6 +3,7 @@
 // context menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/memory.hpp"
+#include "interface/widgets/menu_button.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "toolkit_context.hpp"
 
@@ -199,6 +201,56 @@ TEST(ButtonLooks, ColoursMixChannelByChannelRoundedAndClamped) {
     EXPECT_EQ(widgets::mix(Rgba{10, 20, 30, 40}, Rgba{200, 100, 0, 255}, 0), (Rgba{10, 20, 30, 40}));
     EXPECT_EQ(widgets::mix(Rgba{10, 20, 30, 40}, Rgba{200, 100, 0, 255}, 1), (Rgba{200, 100, 0, 255}));
     EXPECT_EQ(widgets::mix(Rgba{0, 0, 0, 0}, Rgba{255, 255, 255, 255}, 2), (Rgba{255, 255, 255, 255}));
+}
+
+TEST_F(Buttons, MenuButtonsSizeThemselvesAndOpenTheirMenuOnlyWhileEnabled) {
+    std::optional<std::string_view> caption;
+    bool large = true;
+    std::string command;
+    int drawn = 0;
+    float popup_width = 0;
+    body = [&] {
+        return widgets::menu_button(app, "columns", caption, "Columns", large, command, [&](ZuvaApp&) {
+            ++drawn;
+            popup_width = ImGui::GetWindowWidth();
+            ImGui::TextUnformatted("x");
+        });
+    };
+    run();
+    EXPECT_EQ(last.rect.w, 44) << "a large button without caption";
+    EXPECT_EQ(last.rect.h, 66);
+    caption = "Table of\nContents";
+    const float wider = std::max(label_width("Table of"), label_width("Contents"));
+    run();
+    EXPECT_FLOAT_EQ(last.rect.w, std::max(wider + 22, 44.0f)) << "the wider line";
+    EXPECT_EQ(last.rect.h, 66) << "two lines keep the height";
+    large = false;
+    caption.reset();
+    run();
+    EXPECT_EQ(last.rect.w, 34) << "a small button without caption";
+    EXPECT_EQ(last.rect.h, 22);
+    caption = "Find";
+    const float find = label_width("Find");
+    run();
+    EXPECT_FLOAT_EQ(last.rect.w, find + 40);
+
+    // An empty command is always enabled: a click opens the menu at least 200 wide, another closes it.
+    click();
+    run();
+    EXPECT_GT(drawn, 0) << "the menu opened";
+    EXPECT_GE(popup_width, 200);
+    click();
+    drawn = 0;
+    run();
+    EXPECT_EQ(drawn, 0) << "a second click on the button closed it";
+
+    // A command that cannot run greys the button and its menu never opens.
+    command = "table.deleteTable";
+    ASSERT_TRUE(widgets::disabled_reason(app, command)) << "the caret is not in a table";
+    click();
+    run();
+    run();
+    EXPECT_EQ(drawn, 0);
 }
 
 class CommandMenu : public Buttons {

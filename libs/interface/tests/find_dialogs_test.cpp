@@ -98,6 +98,36 @@ TEST(FindDialog, CommandMessages) {
     EXPECT_EQ(highlight_message(Json{{"count", 4}}), "4 items highlighted");
 }
 
+// The replacement count takes the plural form its number needs, in English and in each
+// language with its own rules.
+TEST(FindDialog, ReplacementCountsTakeTheirPluralForms) {
+    struct Case {
+        const char* lang;
+        std::uint64_t count;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"en", 1, "All done. We made 1 replacement."},
+        {"en", 0, "All done. We made 0 replacements."},
+        {"en", 21, "All done. We made 21 replacements."},
+        {"de", 1, "Fertig. Es wurde 1 Ersetzung vorgenommen."},
+        {"de", 2, "Fertig. Es wurden 2 Ersetzungen vorgenommen."},
+        {"fr", 0, "Terminé. Nous avons effectué 0 remplacement."},
+        {"ru", 1, "Готово. Выполнена 1 замена."},
+        {"ru", 21, "Готово. Выполнена 21 замена."},
+        {"ru", 3, "Готово. Выполнено 3 замены."},
+        {"ru", 11, "Готово. Выполнено 11 замен."},
+        {"pl", 22, "Gotowe. Wykonano 22 zamiany."},
+        {"pl", 12, "Gotowe. Wykonano 12 zamian."},
+        {"ja", 1, "完了しました。1 件を置換しました。"},
+    };
+    for (const Case& c : cases) {
+        i18n::set_current(*i18n::from_code(c.lang));
+        EXPECT_EQ(replace_all_message(Json{{"replaced", c.count}}), c.message) << c.lang << " " << c.count;
+    }
+    i18n::set_current(i18n::english());
+}
+
 TEST(FindDialog, SpecialMenuListsFollowTheFieldAndWildcards) {
     struct Case {
         bool wildcards, to_replace;

@@ -98,6 +98,42 @@ TEST(Catalogs, EveryLanguageTranslatesWhatAnyOtherLanguageTranslates) {
     }
 }
 
+// A message with a count has its plural forms in every catalogue, one row for each category
+// the language's plural rules give a count.
+TEST(Catalogs, EveryLanguageHasEachPluralFormItsRulesNeed) {
+    std::set<std::string> sources;
+    for (const auto& lang : i18n::languages())
+        for (const auto& row : i18n::parse_catalog(i18n::catalog_text(lang.code)).plural) sources.insert(row[1]);
+    ASSERT_TRUE(sources.count("All done. We made {count} replacements."));
+    for (const auto& lang : i18n::languages()) {
+        if (lang.code == "en") continue;
+        std::set<std::pair<std::string, std::string>> forms;
+        for (const auto& row : i18n::parse_catalog(i18n::catalog_text(lang.code)).plural) forms.emplace(row[1], row[0]);
+        for (const std::string& source : sources)
+            for (std::uint64_t n : {0, 1, 2, 3, 5, 11, 21, 22, 25, 101, 111, 1000, 1000000}) {
+                const std::string category = i18n::plural_category(lang, n);
+                EXPECT_TRUE(forms.count({source, category}))
+                    << lang.code << " lacks the " << category << " form (" << n << ") of " << source;
+            }
+    }
+    EXPECT_EQ(i18n::plural_category(*i18n::from_code("ru"), 21), "one");
+    EXPECT_EQ(i18n::plural_category(*i18n::from_code("ru"), 12), "many");
+    EXPECT_EQ(i18n::plural_category(*i18n::from_code("pt-br"), 0), "one");
+    EXPECT_EQ(i18n::plural_category(*i18n::from_code("zh-hant"), 1), "other");
+
+    auto parsed =
+        i18n::parse_catalog("plural:few\t{count} things\t{count} вещи\nplural:one\t{count} things\t{count} вещь");
+    EXPECT_TRUE(parsed.problems.empty());
+    ASSERT_EQ(parsed.plural.size(), 2u);
+    EXPECT_EQ(parsed.plural[0], (std::array<std::string, 3>{"few", "{count} things", "{count} вещи"}));
+    EXPECT_TRUE(parsed.plain.empty());
+    parsed = i18n::parse_catalog("plural:several\t{count} things\t{count} Dinge\nplural:one\t{count} things\tein Ding");
+    ASSERT_EQ(parsed.problems.size(), 2u);
+    EXPECT_EQ(parsed.problems[0],
+              "line 1: unknown plural category \"several\"; use zero, one, two, few, many or other");
+    EXPECT_EQ(parsed.problems[1], "line 2: placeholders differ from the English source");
+}
+
 TEST(Catalogs, ParserReportsEachBadLine) {
     struct Case {
         const char* text;

@@ -498,7 +498,9 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     EXPECT_EQ(f->chartType->type, doc::chart::ChartType::pie);
     EXPECT_EQ(dialogs::chart_type_command(*f->chartType, doc::chart::ChartType::scatter),
               (std::pair<std::string_view, Json>{"chart.type", Json{{"type", "scatter"}}}));
-    const auto* g = dialogs::Dialog::open(app, "insertChart", Json::object())->get<dialogs::InsertDialog>();
+    auto again = dialogs::Dialog::open(app, "insertChart", Json::object());
+    ASSERT_TRUE(again);
+    const auto* g = again->get<dialogs::InsertDialog>();
     ASSERT_TRUE(g && g->chartType);
     EXPECT_EQ(g->chartType->type, doc::chart::ChartType::pie) << "a new chart starts on the selected one's type";
     EXPECT_EQ(dialogs::chart_type_command(*g->chartType, g->chartType->type).first, "insert.chart");

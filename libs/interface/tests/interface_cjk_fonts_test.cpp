@@ -91,13 +91,21 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
         const i18n::LangInfo* lang = i18n::from_code(code);
         ASSERT_TRUE(lang);
         fonts::Prebuilt built = fonts::prebuild(*lang, 1.0f, "");
-        std::vector<std::string> merged;
+        // The faces merged behind each family (the proportional and the semibold one): the East
+        // Asian faces first, in the language's order; the fallback faces for other scripts after them.
+        std::vector<std::vector<std::string>> merged;
         for (const ImFontConfig& cfg : built.atlas->ConfigData)
-            if (cfg.MergeMode) merged.push_back(cfg.Name);
+            if (!cfg.MergeMode)
+                merged.emplace_back();
+            else if (!merged.empty())
+                merged.back().push_back(cfg.Name);
         const std::vector<std::string> order = names(fonts::cjk_faces(lang->chinese, true));
-        std::vector<std::string> twice = order;
-        twice.insert(twice.end(), order.begin(), order.end());  // the proportional and the semibold family
-        EXPECT_EQ(merged, twice) << code;
+        ASSERT_EQ(merged.size(), 2u) << code;
+        for (const auto& family : merged) {
+            ASSERT_GE(family.size(), order.size()) << code;
+            EXPECT_EQ(std::vector<std::string>(family.begin(), family.begin() + order.size()), order) << code;
+        }
+        EXPECT_EQ(merged[0], merged[1]) << code;
         // Every family draws Latin text with its own face and the first East Asian character of
         // the language's own name with the faces behind it.
         for (const ImFont* font : built.fonts) {

@@ -82,19 +82,22 @@ theme::Rgba mix(theme::Rgba a, theme::Rgba b, float t) {
 }
 
 float animate(unsigned id, bool on, float seconds, bool ease) {
+    // Read and written by value: the storage is one sorted array, which adding a key reallocates,
+    // so a pointer into it does not survive the next look-up of a new key.
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    float* linear = storage->GetFloatRef(id, on ? 1.0f : 0.0f);
-    // One step a frame, however often the value is asked for in it.
-    int* frame = storage->GetIntRef(ImHashStr("frame", 0, id), -1);
     const float target = on ? 1.0f : 0.0f;
-    if (*frame != ImGui::GetFrameCount() && *linear != target) {
+    float linear = storage->GetFloat(id, target);
+    // One step a frame, however often the value is asked for in it.
+    const ImGuiID frame_key = ImHashStr("frame", 0, id);
+    if (storage->GetInt(frame_key, -1) != ImGui::GetFrameCount() && linear != target) {
         const float step = seconds > 0 ? ImGui::GetIO().DeltaTime / seconds : 1.0f;
-        *linear = on ? std::min(1.0f, *linear + step) : std::max(0.0f, *linear - step);
-        if (*linear != target) g_animating = true;
+        linear = on ? std::min(1.0f, linear + step) : std::max(0.0f, linear - step);
+        if (linear != target) g_animating = true;
     }
-    *frame = ImGui::GetFrameCount();
-    if (!ease) return *linear;
-    const float rest = 1 - *linear;
+    storage->SetFloat(id, linear);
+    storage->SetInt(frame_key, ImGui::GetFrameCount());
+    if (!ease) return linear;
+    const float rest = 1 - linear;
     return 1 - rest * rest * rest;
 }
 

@@ -166,8 +166,11 @@ bool line_field(const char* id, std::string& text, int flags, const char* hint, 
         *tabbed = false;
         flags |= ImGuiInputTextFlags_CallbackCompletion;
     }
-    return text_field_hint(id, hint ? hint : "", text.data(), text.capacity() + 1,
-                           flags | ImGuiInputTextFlags_CallbackResize, grow, &field);
+    const bool changed = ImGui::InputTextWithHint(id, hint ? hint : "", text.data(), text.capacity() + 1,
+                                                  flags | ImGuiInputTextFlags_CallbackResize, grow, &field);
+    // Noted from the string, not the buffer handed in: the resize callback may have moved it.
+    note_field(id, hint, text.c_str(), flags);
+    return changed;
 }
 
 bool text_area(const char* id, std::string& text, float width, float height, int flags) {

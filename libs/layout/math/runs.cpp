@@ -69,7 +69,7 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<
             r.sty ? r.sty == dm::MSty::italic || r.sty == dm::MSty::boldItalic
                   : letter(c) && !in(c, 0x391, 0x3A9) && r.scr == dm::MScr::roman && !r.lit && !st.upright;
         bool synth_bold = false, synth_italic = false;
-        const char32_t m = r.lit ? c : dm::math_alnum(c, bold, italic, r.scr);
+        const char32_t m = dm::math_alnum(c, bold, italic, r.scr);
         if (m != c) {
             if (fontsvc::covers(face, m))
                 c = m;

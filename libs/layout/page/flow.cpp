@@ -229,7 +229,8 @@ void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path&
              std::max(finite_or_zero(r.h), 0.0f)};
         items.push_back(placed::Fill{r, *pl.rp->shading});
     }
-    items.push_back(placed::Lines{story, path, para, l0, l1, x, y, TextDirection::horizontal, pl.rp->shading});
+    items.push_back(placed::Lines{story, path, para, static_cast<std::uint32_t>(l0), static_cast<std::uint32_t>(l1), x,
+                                  y, TextDirection::horizontal, pl.rp->shading});
     if (!any) return;
     auto space = [](const std::optional<doc::props::Border>& b) { return b ? b->space : 0.0f; };
     float L = left - space(bd->left), R = right + space(bd->right), T = y - space(bd->top),

@@ -315,7 +315,12 @@ Stop LineBreaker::next_stop(float x) const {
         if (s.pos > t && (!cand || s.pos < cand->pos)) cand = &s;
     if (rp_.indentFirst < 0 && rp_.indentLeft > t && (!cand || cand->pos > rp_.indentLeft))
         return {rp_.indentLeft, TabAlign::left, TabLeader::none};
-    if (cand) return {cand->pos, cand->align == TabAlign::num ? TabAlign::left : cand->align, cand->leader};
+    if (cand) {
+        // A right tab at or past the column's right edge ends its text at that edge: a stop set
+        // for a wider page or a single column keeps its leader and its text on the page.
+        if (cand->align == TabAlign::right && cand->pos > W_) return {W_, TabAlign::right, cand->leader};
+        return {cand->pos, cand->align == TabAlign::num ? TabAlign::left : cand->align, cand->leader};
+    }
     float I = def_tab_;
     float p = x < -0.01f ? std::ceil((x - 0.01f) / I) * I : (std::floor((x + 0.01f) / I) + 1) * I;
     return {std::min(p, 1000000.0f), TabAlign::left, TabLeader::none};

@@ -17,7 +17,8 @@ SharedPara laid_out(const doc::para::Paragraph& p, float width = 300) {
 
 // Lines 0..3 of a three-line paragraph (10 pt lines) at y.
 Placed piece(const SharedPara& pl, float y) {
-    return Placed(placed::Lines{doc::StoryRef::Body(), doc::Path::top(0), pl, 0, pl->lines.size(), 0, y});
+    return Placed(placed::Lines{doc::StoryRef::Body(), doc::Path::top(0), pl, 0,
+                                static_cast<std::uint32_t>(pl->lines.size()), 0, y});
 }
 
 TEST(FlowHelpers, FitBoxKeepsLinesWithHalfAPointToSpare) {

@@ -104,6 +104,34 @@ TEST_F(Lines, RightCentreAndDecimalTabs) {
     EXPECT_TRUE(lay(none, 400).lines[0].leaders.empty());
 }
 
+// A right tab past the column's right edge (a stop set for a wider page, or for the whole
+// width of a page now in columns) ends its text at the edge, leader and all.
+TEST_F(Lines, RightTabPastTheRightEdgeEndsAtTheEdge) {
+    using doc::props::TabAlign;
+    using doc::props::TabLeader;
+    struct Case {
+        float stop, width, indent_right;
+        float want;  // x of the end of "12"
+    } cases[] = {
+        {500, 300, 0, 300},   // past the edge
+        {300, 300, 0, 300},   // at the edge
+        {290, 300, 0, 290},   // inside: its own place
+        {290, 300, 20, 290},  // in the right indent: its own place
+        {500, 300, 20, 300},  // past the edge with a right indent: the edge
+    };
+    for (const Case& c : cases) {
+        auto p = para10("Heading\t12");
+        p.props.mut().indentRight = c.indent_right;
+        p.props.mut().tabs = std::vector<doc::props::TabStop>{{c.stop, TabAlign::right, TabLeader::dot}};
+        auto pl = lay(p, c.width);
+        ASSERT_EQ(pl.lines.size(), 1u) << c.stop << " " << c.width;
+        const auto& xs = pl.lines[0].xs;
+        ASSERT_EQ(xs.size(), 11u);
+        EXPECT_FLOAT_EQ(xs[10], c.want) << c.stop << " " << c.width;
+        EXPECT_EQ(pl.lines[0].leaders.size(), 1u);
+    }
+}
+
 TEST_F(Lines, HangingIndentIsATabStop) {
     auto p = para10("abc\tb");
     p.props.mut().indentLeft = 36;

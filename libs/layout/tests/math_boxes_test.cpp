@@ -60,6 +60,41 @@ TEST(MathClasses, BinaryOperatorsWithNothingToCombineBecomeOrdinary) {
     for (const auto& c : cases) EXPECT_EQ(classes(c.atoms), c.want) << c.what;
 }
 
+TEST(MathClasses, GapsAreEighteenthsOfTheSizeAndOnlyThePositiveOnesStayInScripts) {
+    using C = Cls;
+    typeset::Ctx ctx;
+    ctx.size = 18;  // 1 mu = 1 pt in text style; no MATH table: scripts at 70 %, 0.7 pt a mu
+    const typeset::Style text{}, script{false, false, false, 1};
+    struct Case {
+        const char* what;
+        std::vector<Box> atoms;
+        typeset::Style st;
+        std::vector<float> want;
+    };
+    const Case cases[] = {
+        {"binary between ordinaries",
+         {atom(C::Ord, C::Ord), atom(C::Bin, C::Bin), atom(C::Ord, C::Ord)},
+         text,
+         {0, 4, 4}},
+        {"binary after a relation",
+         {atom(C::Ord, C::Ord), atom(C::Rel, C::Rel), atom(C::Bin, C::Bin), atom(C::Ord, C::Ord)},
+         text,
+         {0, 5, 5, 0}},
+        {"leading binary", {atom(C::Bin, C::Bin), atom(C::Ord, C::Ord)}, text, {0, 0}},
+        {"binary in a script", {atom(C::Ord, C::Ord), atom(C::Bin, C::Bin), atom(C::Ord, C::Ord)}, script, {0, 0, 0}},
+        {"operator in a script", {atom(C::Ord, C::Ord), atom(C::Op, C::Op)}, script, {0, 3 * 0.7f}},
+        {"transparent box between",
+         {atom(C::Ord, C::Ord), atom(C::Punct, C::Punct, true), atom(C::Rel, C::Rel)},
+         text,
+         {0, 0, 5}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<float> got = ctx.gaps(c.atoms, c.st);
+        ASSERT_EQ(got.size(), c.want.size()) << c.what;
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.want[i], 1e-4) << c.what << " gap " << i;
+    }
+}
+
 TEST(MathBoxes, PuttingAChildGrowsTheExtentsButNeverBelowZero) {
     Box parent;
     Box child;

@@ -158,6 +158,33 @@ TEST(MathRuns, AlphabetsMapToTheirMathematicalForms) {
     }
 }
 
+TEST(MathRuns, LiteralRunsKeepTheirCharactersAndClassesButTakeTheirStyle) {
+    struct Case {
+        std::string text;
+        std::optional<dm::MSty> sty;
+        std::vector<std::uint32_t> ids;
+        std::string pieces;
+    };
+    const Case cases[] = {
+        // Not italic, no minus sign, one ordinary piece without operator spacing.
+        {"a-b", std::nullopt, {'a', '-', 'b'}, "a-b"},
+        // A style asked for explicitly still maps the letters.
+        {"x", dm::MSty::bold, {0x1D431}, "x"},
+        {"x", dm::MSty::italic, {0x1D465}, "x"},
+    };
+    for (const Case& c : cases) {
+        dm::MRun r{c.text};
+        r.lit = true;
+        r.sty = c.sty;
+        auto ml = lay({dm::MNode{r}});
+        auto [g, text] = flat(ml);
+        ASSERT_EQ(g.size(), c.ids.size()) << c.text;
+        for (std::size_t i = 0; i < g.size(); ++i) EXPECT_EQ(std::get<0>(g[i]), c.ids[i]) << c.text << " " << i;
+        EXPECT_EQ(text, c.pieces);
+        EXPECT_NEAR(ml.width, 5.0f * float(c.ids.size()), 1e-4) << c.text;
+    }
+}
+
 TEST(MathRuns, PieceTextAndRangesFollowTheDocument) {
     auto ml = lay({run("\u0393\u03B3+")});
     auto rs = runs(ml);

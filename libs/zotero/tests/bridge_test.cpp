@@ -116,6 +116,47 @@ TEST_F(BridgeTest, FootnoteCitationsAndConversion) {
     EXPECT_EQ(err("Document_convert", {1, 5}), "field ids must be an array");
 }
 
+TEST_F(BridgeTest, PlaceholderLinksBecomeCitations) {
+    // "12" is the placeholder of item 12, though its address starts like that of item 1; "1b"
+    // is one placeholder of item 1 over two runs (the first bold), its link carrying parameters.
+    load("see 12 and 1b end");
+    auto& p = *s.doc.body[0].make_mut().para();
+    auto link = [&](std::size_t a, std::size_t b, std::string target, bool bold) {
+        ASSERT_TRUE(p.format(a, b, [&](doc::props::CharProps& c) {
+            c.link = target;
+            if (bold) c.bold = true;
+        }));
+    };
+    link(4, 6, "https://www.zotero.org/?12", false);
+    link(11, 12, "https://www.zotero.org/?1&uri=x", true);
+    link(12, 13, "https://www.zotero.org/?1&uri=x", false);
+    ok("Application_getActiveDocument");
+    const std::size_t undo_before = s.undo_stack.size();
+
+    const J reply = ok("Document_convertPlaceholdersToFields", {1, J::array({1, "12"}), 0});
+    ASSERT_EQ(reply.size(), 3u);
+    ASSERT_EQ(reply[0].size(), 2u);
+    EXPECT_EQ(reply[1], J::array({"", ""})) << "new fields have no code yet";
+    EXPECT_EQ(reply[2], J::array({0, 0}));
+    const J fields = ok("Document_getFields");
+    EXPECT_EQ(fields[0], J::array({reply[0][1], reply[0][0]})) << "listed in reading order, answered as asked";
+    EXPECT_EQ(ok("Field_getText", {1, reply[0][0]}), J("1b"));
+    EXPECT_EQ(ok("Field_getText", {1, reply[0][1]}), J("12"));
+    EXPECT_EQ(s.undo_stack.size(), undo_before + 1) << "one undo step for the command";
+    // The placeholders' text keeps its formatting but not the links.
+    const auto& after = para(0);
+    std::size_t off = 0;
+    bool bold_one = false;
+    for (const auto& run : after.runs) {
+        EXPECT_FALSE(run.props->link) << "at " << off;
+        if (after.text.substr(off, run.len) == "1") bold_one = run.props->bold == true;
+        off += run.len;
+    }
+    EXPECT_TRUE(bold_one);
+    EXPECT_EQ(err("Document_convertPlaceholdersToFields", {1, J::array({1})}), "placeholder 1 was not found");
+    EXPECT_EQ(err("Document_convertPlaceholdersToFields", {1, 5}), "placeholder ids must be an array");
+}
+
 TEST_F(BridgeTest, ACitationCannotGoIntoAHeader) {
     load("x");
     run("insert.header", J::object({{"preset", "blank"}}));

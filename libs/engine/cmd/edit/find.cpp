@@ -74,7 +74,9 @@ CmdResult find(Session& s, const Json& args) {
     }
     auto r = QW_TRY(search(s, s.selection.focus.story, s.find.query.get(), false));
     s.find.matches = std::move(r.found);
-    const std::size_t next = first_from(s.find.matches, s.selection.focus);
+    // From the selection's start: the text already selected (a match of a shorter query typed a
+    // moment ago, or the selection the query was taken from) is the first candidate.
+    const std::size_t next = first_from(s.find.matches, s.selection.ordered().first);
     s.find.index = next < s.find.matches.size() ? next : 0;
     if (!s.find.matches.empty()) select_match(s, s.find.matches, s.find.index);
     return Json{{"count", s.find.matches.size()}, {"matches", match_list(s.find.matches)}};
@@ -201,7 +203,7 @@ CmdResult replace_all(Session& s, const Json& args) {
     // The search stops at its limit of matches: then say that more are left, not "all done".
     s.status_note = r.capped ? "We made " + std::to_string(n) +
                                    " replacements. More matches are left: run Replace All again to go on."
-                             : "All done. We made " + std::to_string(n) + " replacements.";
+                             : "All done. We made " + std::to_string(n) + (n == 1 ? " replacement." : " replacements.");
     Json result{{"replaced", n}};
     if (r.capped) result["more"] = true;
     return result;

@@ -113,9 +113,12 @@ std::string cell(const Json& value) {
 
 namespace {
 
+// A decimal number: an optional sign, digits with an optional decimal point, an optional
+// exponent. Hexadecimal and the words for infinity and not-a-number are text.
 std::optional<double> as_number(std::string_view text) {
     std::string t(base::trim_white_space(text));
     if (t.empty()) return std::nullopt;
+    if (t.find_first_not_of("0123456789+-.eE") != std::string::npos) return std::nullopt;
     char* end = nullptr;
     double v = std::strtod(t.c_str(), &end);
     if (end != t.c_str() + t.size() || !std::isfinite(v)) return std::nullopt;

@@ -45,28 +45,31 @@ std::string before_colon(std::string_view text) {
 std::expected<std::string, CmdError> ref_bookmark(Session& s, const doc::Path& path, bool number, doc::Pos& at) {
     const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), path);
     if (!p) return std::unexpected(CmdError::bad_params("cross-reference target is gone"));
+    // The bookmark starts at the first character the heading shows, after any break.
+    const std::size_t shown = heading_start(*p), begin = hidden_bookmark_offset(*p);
     const auto placed = doc::para::placed_objects(*p);
-    if (!placed.empty() && placed.front().offset == 0)
-        if (const auto* start = placed.front().object->as<obj::BookmarkStart>();
-            start && start->name.starts_with("_Ref"))
-            for (const auto& o : placed) {
-                const auto* end = o.object->as<obj::BookmarkEnd>();
-                if (!end || end->name != start->name) continue;
-                const std::size_t after = o.offset + 3;
-                if (number ? after < p->text.size() && p->text[after] == ':' : after == p->text.size())
-                    return start->name;
-            }
+    for (const auto& first : placed) {
+        if (first.offset > shown) break;
+        const auto* start = first.object->as<obj::BookmarkStart>();
+        if (!start || !start->name.starts_with("_Ref")) continue;
+        for (const auto& o : placed) {
+            const auto* end = o.object->as<obj::BookmarkEnd>();
+            if (!end || end->name != start->name) continue;
+            const std::size_t after = o.offset + 3;
+            if (number ? after < p->text.size() && p->text[after] == ':' : after == p->text.size()) return start->name;
+        }
+    }
     std::vector<std::string> names;
     for (auto& [name, pos] : s.doc.bookmarks(s.doc.body)) names.push_back(std::move(name));
     const std::string name = hidden_name("_Ref", next_hidden_number(names, "_Ref"));
     const std::size_t colon = p->text.find(':');
     const std::size_t end = number && colon != std::string::npos ? colon : p->text.size();
     QW_TRY(doc_ok(s.doc.insert_object(doc::Pos{doc::StoryRef::Body(), path, end}, obj::BookmarkEnd{name}, {})));
-    QW_TRY(doc_ok(s.doc.insert_object(doc::Pos{doc::StoryRef::Body(), path, 0}, obj::BookmarkStart{name}, {})));
+    QW_TRY(doc_ok(s.doc.insert_object(doc::Pos{doc::StoryRef::Body(), path, begin}, obj::BookmarkStart{name}, {})));
     if (at.story == doc::StoryRef::Body() && at.path == path) {
         if (at.off >= end)
             at.off += 6;
-        else if (at.off > 0)
+        else if (at.off > begin)
             at.off += 3;
     }
     return name;
@@ -88,7 +91,7 @@ std::vector<Target> ref_targets(const Session& s, std::string_view kind) {
     for (const doc::Path& path : d.para_paths(doc::StoryRef::Body())) {
         const doc::para::Paragraph* p = d.para(doc::StoryRef::Body(), path);
         if (!p) continue;
-        const doc::Pos at{doc::StoryRef::Body(), path, 0};
+        const doc::Pos at{doc::StoryRef::Body(), path, heading_start(*p)};
         if (!label.empty()) {
             if (p->props->style != "Caption") continue;
             std::string text = p->plain_text();
@@ -121,7 +124,7 @@ CmdResult cross_ref(Session& s, const Json& args) {
     if (show == "page") {
         const auto laid = s.layout();
         std::size_t hint = 0;
-        shown = std::to_string(laid_page_number(s, laid.get(), target->second, hint));
+        shown = std::to_string(laid_page_number(s, laid.get(), shown_from(s.doc, target->second), hint));
     } else if (show == "number") {
         shown = before_colon(target->first);
     } else if (show == "aboveBelow") {

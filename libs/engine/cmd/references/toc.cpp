@@ -78,12 +78,6 @@ const std::optional<std::string>* first_switch(const Switches& switches, char32_
     return nullptr;
 }
 
-std::size_t leading_form_feeds(const std::string& text) {
-    std::size_t n = 0;
-    while (n < text.size() && text[n] == '\f') ++n;
-    return n;
-}
-
 // The `\t` value written for "styleLevels": "name,level" pairs joined by commas.
 std::string style_level_pairs(const Json& levels) {
     std::string out;
@@ -201,15 +195,72 @@ void tc_entries(const doc::para::Paragraph& p, const doc::Path& path, const TocS
     }
 }
 
-// The text width of the section holding the caret less half a point: where the right tab goes.
-float right_tab(const Session& s) { return page::text_width(page::sect(s)) - 0.5f; }
+// Where the entries' right tab goes: just inside the right edge of the widest column of the section holding the block: the
+// section of the table itself, wherever the caret is, and a column of it, not the page.
+float right_tab(const Session& s, std::size_t block) {
+    const auto sections = s.doc.sections();
+    doc::section::SectionProps props;
+    if (!sections.empty()) {
+        props = *sections.back().second;
+        for (const auto& [end, p] : sections)
+            if (end >= block) {
+                props = *p;
+                break;
+            }
+    }
+    float width = 0;
+    for (const auto& [x, w] : props.column_boxes())
+        if (std::isfinite(w)) width = std::max(width, w);
+    if (width < 18) width = page::text_width(props);
+    return width - 0.5f;
+}
 
 void bump(Session& s) {
     ++s.edit_generation;
     s.dirty = true;
 }
 
+// `heading_start`, and the offset just past the last break before it.
+std::pair<std::size_t, std::size_t> leading_run(const doc::para::Paragraph& p) {
+    std::size_t at = 0, after_break = 0;
+    while (at < p.text.size()) {
+        if (p.text[at] == '\f' || p.text[at] == '\x0E') {
+            after_break = ++at;
+            continue;
+        }
+        const doc::para::InlineObject* o = p.object_at(at);
+        if (!o || !(o->is<obj::BookmarkStart>() || o->is<obj::BookmarkEnd>() || o->is<obj::CommentStart>() ||
+                    o->is<obj::CommentEnd>() || o->is<obj::PermStart>() || o->is<obj::PermEnd>()))
+            break;
+        at += 3;
+    }
+    return {at, after_break};
+}
+
 }  // namespace
+
+std::size_t heading_start(const doc::para::Paragraph& p) { return leading_run(p).first; }
+
+std::size_t hidden_bookmark_offset(const doc::para::Paragraph& p) { return leading_run(p).second; }
+
+doc::Pos shown_from(const doc::Document& d, const doc::Pos& pos) {
+    const doc::para::Paragraph* p = d.para(pos.story, pos.path);
+    if (!p) return pos;
+    const std::size_t start = heading_start(*p);
+    return pos.off < start ? doc::Pos{pos.story, pos.path, start} : pos;
+}
+
+std::optional<std::string> leading_bookmark(const doc::para::Paragraph& p, std::string_view prefix, std::size_t start) {
+    for (std::size_t at = 0; at <= start && at < p.text.size();) {
+        if (const doc::para::InlineObject* o = p.object_at(at)) {
+            if (const auto* b = o->as<obj::BookmarkStart>(); b && b->name.starts_with(prefix)) return b->name;
+            at += 3;
+        } else {
+            ++at;
+        }
+    }
+    return std::nullopt;
+}
 
 std::uint32_t laid_page_number(const Session& s, const layout::DocLayout* laid, const Pos& pos, std::size_t& hint) {
     if (!laid || !s.services.layout.caret_page) return 1;
@@ -342,7 +393,7 @@ std::vector<TocEntry> toc_entries(const Session& s, const Switches& switches) {
         if (style_id.starts_with("TOC")) continue;
         if (auto level = entry_level(d, *p, style_id, sw))
             if (std::string text = entry_text(*p); !text.empty())
-                out.push_back({path, label + text, static_cast<std::uint8_t>(*level - 1), leading_form_feeds(p->text)});
+                out.push_back({path, label + text, static_cast<std::uint8_t>(*level - 1), heading_start(*p)});
         if (sw.tc_id) tc_entries(*p, path, sw, out);
     }
     return out;
@@ -363,8 +414,7 @@ std::expected<std::string, CmdError> toc_bookmark_numbered(Session& s, std::uint
                                                            std::optional<std::uint64_t>& next) {
     const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
     if (!p) return fail("heading is gone");
-    if (const auto* o = p->object_at(offset))
-        if (const auto* b = o->as<obj::BookmarkStart>(); b && b->name.starts_with("_Toc")) return b->name;
+    if (auto kept = leading_bookmark(*p, "_Toc", std::max(offset, heading_start(*p)))) return *kept;
     if (!next) next = next_toc_number(s.doc);
     const std::string name = hidden_name("_Toc", *next);
     if (*next != UINT64_MAX) ++*next;
@@ -444,7 +494,7 @@ std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader_val
     }
     // The new entries follow those that stay as tracked deletions.
     const std::size_t kept_end = start + QW_TRY(remove_entries(s, start, end));
-    const float tab_pos = right_tab(s);
+    const float tab_pos = right_tab(s, start);
     const std::vector<TocEntry> entries = toc_entries(s, code.switches);
 
     std::vector<std::optional<std::string>> links(entries.size());
@@ -453,7 +503,7 @@ std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader_val
         for (std::size_t m = 0; m < entries.size(); ++m) {
             const std::uint32_t block = entries[m].path.last();
             const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
-            const std::size_t ff = p ? leading_form_feeds(p->text) : 0;
+            const std::size_t ff = p ? hidden_bookmark_offset(*p) : 0;
             links[m] = "#" + QW_TRY(toc_bookmark_numbered(s, block, ff, next_number));
         }
 
@@ -533,7 +583,10 @@ CmdResult insert_toc(Session& s, const Json& args) {
     QW_TRY(doc_ok(holder.insert_object(holder.text.size(), std::move(field), {})));
     std::uint32_t index = caret.path.last();
     const doc::para::Paragraph* here = s.doc.para(caret.story, caret.path);
-    if (!here || !here->text.empty()) {
+    if (here && !here->text.empty() && caret.off == 0) {
+        // At the start of a paragraph the table goes before it: a split would leave an empty
+        // paragraph, with the heading's style, above the table.
+    } else if (!here || !here->text.empty()) {
         const auto old_mark = here ? here->mark->ins : std::nullopt;
         index = QW_TRY(doc_ok(s.doc.split_paragraph(caret))).path.last();
         if (s.doc.settings.trackChanges) {

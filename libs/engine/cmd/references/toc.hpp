@@ -46,6 +46,20 @@ std::optional<std::uint8_t> heading_style_level(const doc::props::ParaProps& pro
 // The tab leader of a name ("none", "dot", "hyphen", "underscore", "middleDot"; others dot).
 std::uint8_t leader(std::string_view name);
 
+// The offset of the first character a heading shows: past the page and column breaks and the
+// bookmark, comment and permission markers it starts with. Its page is the heading's page and
+// its hidden bookmarks start at that character too.
+std::size_t heading_start(const doc::para::Paragraph& p);
+// Where a new hidden bookmark of a heading goes: just past its last leading break (before the
+// markers that follow it), so that it starts at the heading's first character.
+std::size_t hidden_bookmark_offset(const doc::para::Paragraph& p);
+// A position among the breaks and markers a paragraph starts with moved to `heading_start`: the
+// page a bookmark there belongs to is that of the text it marks.
+doc::Pos shown_from(const doc::Document& d, const doc::Pos& pos);
+// The first bookmark whose name begins with `prefix` starting at or before `start`, the offset
+// `heading_start` gives.
+std::optional<std::string> leading_bookmark(const doc::para::Paragraph& p, std::string_view prefix, std::size_t start);
+
 // The number of the laid-out page holding the position, 1 when it is on none (or there is no
 // layout); `hint` is the page to look at first and becomes the page found.
 std::uint32_t laid_page_number(const Session& s, const layout::DocLayout* laid, const doc::Pos& pos, std::size_t& hint);

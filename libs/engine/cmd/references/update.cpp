@@ -193,7 +193,8 @@ std::expected<void, CmdError> update_fields(Session& s) {
         const auto laid = s.layout();
         std::size_t hint = 0;
         for (const auto& [name, at] : s.doc.bookmarks(s.doc.body))
-            if (!pages.contains(name)) pages.emplace(name, laid_page_number(s, laid.get(), at, hint));
+            if (!pages.contains(name))
+                pages.emplace(name, laid_page_number(s, laid.get(), shown_from(s.doc, at), hint));
     }
     std::optional<std::size_t> words;
     for (const doc::Path& path : paths) {
