@@ -11,13 +11,13 @@
 //   dictionary  writing the user dictionary                  the proofing core (libs/proof)
 //   clipboard   the system clipboard: text and HTML          the desktop host's platform layer
 //
-// An empty function is a service that is not built: the session then says so ("printing is not
-// built yet", "saving files is not built yet") or does without (no layout, nothing highlighted).
-// A new service gets a member here, with its "not built" answer where the session uses it.
+// An empty function is a service this session was not given (a test's session, a tool that
+// only reads and writes files): the session then says what it cannot do without it (printing
+// needs the page layout and the PDF writer) or does without (no layout, nothing highlighted).
+// A new service gets a member here, with that answer where the session uses it.
 //
 // The engine's own command families are no services: Session::run and the handlers call them
-// directly in cmd/<family>/ (cmd/protect/check.hpp, cmd/column/dispatch.hpp, …), where a family
-// that is not built yet has a stand-in. The print spooler and the file dialogs take the
+// directly in cmd/<family>/ (cmd/protect/check.hpp, cmd/column/dispatch.hpp, …). The print spooler and the file dialogs take the
 // interface's records and stay with the interface (interface::PlatformHooks).
 #include <cstdint>
 #include <expected>

@@ -1077,10 +1077,13 @@ TEST(CanvasTools, MiniToolbarFontBoxFiltersTheFamiliesAsTheyAreTyped) {
         return state()["size"] == 13.5;
     })) << state()["size"];
     type_size("10,5");
+    for (int i = 0; i < 5; ++i) inspect_after_frame(p);
+    EXPECT_EQ(state()["size"], 13.5) << "a decimal comma is no number";
+    type_size("10.5");
     EXPECT_TRUE(until([&] {
         inspect_after_frame(p);
         return state()["size"] == 10.5;
-    })) << "a decimal comma reads as the point: "
+    })) << "the box still reads the next size: "
         << state()["size"];
     if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
         fs::copy_file(shots.dir / "filter.png", fs::path(keep) / "mini-font-filter.png",

@@ -31,9 +31,6 @@ void key(Program& p, const char* name) {
     frames(p);
 }
 
-constexpr const char* kPageCommandsWait =
-    "not available: the insert, reference and page-setup commands are not built yet";
-
 TEST(TablePageDialogsProgram, InsertTableHoldsItsSizeAndInsertsTheTable) {
     REQUIRE_DISPLAY();
     Program p;

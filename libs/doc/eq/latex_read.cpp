@@ -2,11 +2,15 @@
 // vocabulary of commands and environments it knows.
 #include <unicode/uchar.h>
 
+#include <cstdlib>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/eq/math_latex.hpp"
 #include "doc/eq/math_linear.hpp"
 #include "doc/eq/math_symbols.hpp"
@@ -128,6 +132,22 @@ bool any_too_deep(const Row& row) {
     return false;
 }
 
+// A delimiter argument of \genfrac, as its text: none when empty or "."; one character; a
+// command such as \{ or \langle for the character it names.
+std::optional<char32_t> genfrac_delim(std::string_view text) {
+    text = base::trim_white_space(text);
+    if (text.empty() || text == ".") return std::nullopt;
+    if (text.front() == '\\') {
+        const std::string_view name = text.substr(1);
+        if (name == "{" || name == "}") return static_cast<char32_t>(name.front());
+        if (name == "|") return 0x2016;
+        return math_symbols::symbol(name);
+    }
+    const std::u32string chars = math::chars_of(text);
+    if (chars.size() == 1) return chars.front();
+    return std::nullopt;
+}
+
 MNode script(std::optional<MNode> base, bool sup, Row arg) {
     if (base)
         if (auto* n = std::get_if<math::Nary>(&base->v); n && n->e.empty()) {
@@ -219,6 +239,9 @@ struct Lp {
             return {};
         }
         Row row;
+        // Set by an empty group just before a script mark ({}_{n}^{m}C): that group is the
+        // script's empty base, so the mark does not reach back to what stands before it.
+        bool empty_base = false;
         while (!at_end()) {
             if (sequence_stop()) break;
             const Token& t = toks[pos];
@@ -238,11 +261,15 @@ struct Lp {
                     for (MNode& n : a) row.push_back(std::move(n));
                 } else {
                     std::optional<MNode> base;
-                    if (!row.empty()) base = std::move(row.back()), row.pop_back();
+                    if (!row.empty() && !empty_base) base = std::move(row.back()), row.pop_back();
                     row.push_back(script(std::move(base), sup, std::move(a)));
                 }
+                empty_base = false;
             } else {
-                for (MNode& n : level_atom()) row.push_back(std::move(n));
+                const bool group = t.kind == Tk::open;
+                Row atom = level_atom();
+                empty_base = group && atom.empty() && (peek_is(Tk::sup) || peek_is(Tk::sub));
+                for (MNode& n : atom) row.push_back(std::move(n));
             }
         }
         --depth;
@@ -527,6 +554,26 @@ Row Lp::command(const std::string& name) {
         d.beg = U'(';
         d.end = U')';
         d.elems.push_back({MNode{math::Frac{math::FracKind::noBar, std::move(num), std::move(den)}}});
+        return {MNode{std::move(d)}};
+    }
+    if (name == "genfrac") {
+        // The general fraction, the form fractions without a bar are written in: its
+        // delimiters, the rule thickness (zero: no bar; none given: the usual bar), the style
+        // (not kept), then numerator and denominator.
+        const std::optional<char32_t> beg = genfrac_delim(raw_arg()), end = genfrac_delim(raw_arg());
+        const std::string thickness(base::trim_white_space(raw_arg()));
+        (void)raw_arg();
+        Row num = arg();
+        Row den = arg();
+        char* stop = nullptr;
+        const double rule = std::strtod(thickness.c_str(), &stop);
+        const bool bar = stop == thickness.c_str() || rule != 0;
+        MNode frac{math::Frac{bar ? math::FracKind::bar : math::FracKind::noBar, std::move(num), std::move(den)}};
+        if (!beg && !end) return {std::move(frac)};
+        math::Delim d;
+        d.beg = beg;
+        d.end = end;
+        d.elems.push_back({std::move(frac)});
         return {MNode{std::move(d)}};
     }
     if (name == "sqrt") {

@@ -33,6 +33,12 @@ TEST(MathLatexReader, ReadsTheGrammar) {
         {"x^2^3", "sup(sup('x',,'2'),,'3')"},
         {"x_1_2", "sub(sub('x','1',),'2',)"},
         {"^2", "sup(,,'2')"},
+        // An empty group before a script mark is the script's empty base: the mark never reaches
+        // back to what stands before the group.
+        {"{}_{n}^{m}C", "subsup(,'n','m') 'C'"},
+        {"a+{}_{n}^{m}C", "'a+' subsup(,'n','m') 'C'"},
+        {"a+{}^{2}", "'a+' sup(,,'2')"},
+        {"a{}b", "'ab'"},
         {"x^", "sup('x',,)"},
         {"x^}", "sup('x',,)"},
         {"{x", "'x'"},
@@ -82,6 +88,12 @@ TEST(MathLatexReader, ReadsTheVocabulary) {
         {"\\big(", "'('"},
         {"\\big.", ""},
         {"\\binom{n}{k}", "delim()(frac~('n','k'))"},
+        // The general fraction, as the writer gives a fraction without a bar: a zero rule
+        // thickness draws none, delimiters enclose it.
+        {"\\genfrac{}{}{0pt}{}{a}{b}", "frac~('a','b')"},
+        {"\\genfrac{(}{)}{0pt}{}{n}{k}", "delim()(frac~('n','k'))"},
+        {"\\genfrac{}{}{}{}{a}{b}", "frac('a','b')"},
+        {"\\genfrac{[}{.}{1pt}{0}{a}{b}", "delim[-(frac('a','b'))"},
         {"\\hat{x}+\\vec v", "acc\u0302('x') '+' acc\u20D7('v')"},
         {"\\boxed{x}\\phantom{y}", "border('x') phant('y')"},
         {"\\overset{a}{b}", "limupp('b','a')"},
@@ -208,6 +220,9 @@ TEST(MathLatex, RoundTripsSourceThroughTheTree) {
         "\\mathbb{R}",
         "\\alpha \\beta \\gamma",
         "E=m{c}^{2}",
+        "a+{}_{n}^{m}C",
+        "\\genfrac{}{}{0pt}{}{a}{b}",
+        "\\left(\\genfrac{}{}{0pt}{}{n}{k}\\right)",
         "a\u2009b\u2005c",
         "\u251Cx\u3016",
     };

@@ -1,6 +1,5 @@
-// Enabled tests of the command records. A test whose subject (the selected picture, shape,
-// chart, canvas or connector) belongs to a module that is not built yet gives no reason, so
-// that the module's own "not built yet" failure is what shows.
+// Enabled tests of the command records: each gives the reason its commands cannot run now, or
+// none when they can.
 #include "doc/drawing/connector.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/model/block.hpp"

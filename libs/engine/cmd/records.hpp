@@ -1,15 +1,13 @@
 #pragma once
-// The command record lists of the command modules, the enabled tests they name, and the
-// handlers of commands whose module is not built yet.
+// The command record lists of the command modules and the enabled tests they name.
 //
 // Folders: each command family keeps everything of its own in cmd/<family>/ — records.cpp (its
 // records in registry order, namespace cmd::<family>), its handlers and their helpers (e.g.
 // cmd/table/records.cpp, mouse_records.cpp, sort_keys.cpp, pointer.cpp). What several families
 // share stays in cmd/: this header, registry.cpp (the registry order), enabled.cpp (enabled
-// tests), not_built.cpp, target.hpp (the story, paragraphs and selection result of a command),
+// tests), target.hpp (the story, paragraphs and selection result of a command),
 // text_edit.hpp (typing, deleting and paragraph edits), clock.hpp, position_json.hpp,
-// languages.hpp and unit_rules.hpp. A family that gets its handlers replaces the not_built
-// handler in its records.
+// languages.hpp and unit_rules.hpp.
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -22,16 +20,6 @@ namespace quirewell::engine::cmd {
 std::vector<CommandSpec> all_records();
 // The registry of a new session, built from `all_records`.
 Registry registry();
-
-// Handlers that fail with NotAvailable because the module that carries the command out is not
-// built yet; the module replaces them with its own handlers.
-namespace not_built {
-CmdResult tables(Session&, const Json&);
-CmdResult inserting(Session&, const Json&);
-CmdResult reviewing(Session&, const Json&);
-// Whether the handler is one of the above: the interface shows such a command disabled.
-bool stands_in(Handler handler);
-}  // namespace not_built
 
 using Reason = std::optional<std::string_view>;
 

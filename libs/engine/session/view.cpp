@@ -24,14 +24,19 @@ CmdError pdf_error(const PdfError& e) {
     return CmdError::plain("PDF writing failed: " + e.message);
 }
 
+// What a session without the page layout or the PDF writer answers a print: the window has
+// both, so printing from there (or exporting a PDF) is what a person can do.
+constexpr const char* kCannotPrint =
+    "printing needs the page layout and the PDF writer, which this session does not have; print from the "
+    "program's window";
+
 std::expected<std::pair<std::string, PrintPlan>, CmdError> Session::print_pdf(const Json& args) const {
     const LayoutService& le = services.layout;
     const PrintService& pe = services.print;
-    if (!le.page_count || !pe.plan || !pe.write_pdf)
-        return std::unexpected(CmdError::not_available("printing is not built yet"));
+    if (!le.page_count || !pe.plan || !pe.write_pdf) return std::unexpected(CmdError::not_available(kCannotPrint));
     cmd::file::ExportOptions options = cmd::file::export_options(*this, args);
     auto laid = export_layout_with(options.markup);
-    if (!laid) return std::unexpected(CmdError::not_available("printing is not built yet"));
+    if (!laid) return std::unexpected(CmdError::not_available(kCannotPrint));
     auto [first, last] = current_pages(*laid);
     auto plan = QW_TRY(pe.plan(args, le.page_count(*laid), first, last));
     PdfOptions pdf{plan.order, options.markup, options.wordml2003, plan.copies < 2};

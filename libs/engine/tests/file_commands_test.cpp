@@ -139,40 +139,6 @@ TEST_F(FileCommands, ExportPdfWritesAPdfBesideTheNameItWasGiven) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(FileCommands, CommandsOfModulesNotBuiltYetSayWhy) {
-    struct Case {
-        std::string id;
-        const char* text;
-    };
-    // Of each family still waiting for its module, the first command whose handler waits.
-    const struct {
-        engine::Handler handler;
-        const char* text;
-    } families[] = {
-        {cmd::not_built::inserting, "not available: the insert, reference and page-setup commands are not built yet"},
-        {cmd::not_built::reviewing,
-         "not available: the review, proofing, protection and tool commands are not built yet"},
-        {cmd::not_built::tables, "not available: the table, chart and SmartArt commands are not built yet"},
-    };
-    std::vector<Case> cases;
-    const Registry registry = cmd::registry();
-    for (const auto& f : families)
-        for (const auto& r : registry.records())
-            if (r.handler == f.handler && r.enabled && !r.enabled(s)) {
-                cases.push_back({std::string(r.id), f.text});
-                break;
-            }
-    const doc::Document before = s.doc;
-    for (const auto& c : cases) {
-        auto r = s.run(c.id, json::object());
-        ASSERT_FALSE(r) << c.id;
-        EXPECT_EQ(r.error().message(), c.text);
-        EXPECT_EQ(s.message, c.text);
-    }
-    EXPECT_EQ(s.doc, before);
-    EXPECT_TRUE(s.undo_stack.empty());
-}
-
 TEST_F(FileCommands, EnabledTestsOfTheRegistry) {
     auto r = s.run("table.merge", json::object());
     ASSERT_FALSE(r);

@@ -77,7 +77,7 @@ TEST_F(Comments, ANewCommentCoversTheWordOrTheSelection) {
     const json listed = run("review.comments");
     ASSERT_EQ(listed.size(), 4u);
     EXPECT_EQ(listed[0]["id"], 0);
-    EXPECT_EQ(listed[0]["text"], "first\nnote");
+    EXPECT_EQ(listed[0]["text"], "first note") << "a line feed inside the paragraph lists as a space";
     EXPECT_EQ(s.doc.parts.at(s.doc.comments.at(0).part).blocks.size(), 1u) << "one paragraph";
     EXPECT_EQ(listed[0]["anchor"], cmd::pos_json(doc::Pos::body(0, 0)));
     EXPECT_EQ(listed[3]["id"], 5);
@@ -119,6 +119,7 @@ TEST_F(Comments, RepliesEditsAndTheirErrors) {
     const auto& part = s.doc.parts.at(s.doc.comments.at(0).part);
     EXPECT_EQ(part.blocks.size(), 3u);
     EXPECT_EQ(comment_text(0), "one\n\ntwo");
+    EXPECT_EQ(run("review.comments")[0]["text"], "one\n\ntwo") << "paragraphs list as lines";
     run("review.editComment", {{"id", 0}, {"text", ""}});
     EXPECT_EQ(s.doc.parts.at(s.doc.comments.at(0).part).blocks.size(), 1u);
     EXPECT_EQ(fails("review.editComment", {{"id", 9}, {"text", "x"}}), "bad parameters: no such comment");

@@ -170,7 +170,9 @@ std::expected<std::string, PdfError> export_layout(const doc::Document&, const l
 
 TEST_F(LayoutTest, PrintPdfPlansAndWrites) {
     s.services.layout.page_count = page_count;
-    EXPECT_EQ(s.print_pdf(Json::object()).error().message(), "not available: printing is not built yet");
+    EXPECT_EQ(s.print_pdf(Json::object()).error().message(),
+              "not available: printing needs the page layout and the PDF writer, which this session does not have; "
+              "print from the program's window");
     s.services.print = PrintService{plan, export_layout};
     auto all = s.print_pdf(Json::object());
     ASSERT_TRUE(all) << all.error().message();

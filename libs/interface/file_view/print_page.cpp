@@ -253,7 +253,9 @@ void preview(ZuvaApp& app, const layout::DocLayout& laid, std::size_t count) {
         ImGui::SameLine();
         float v = z;
         ImGui::SetNextItemWidth(slider_w);
-        if (widgets::slider("##print_zoom", &v, 0.1f, 5.0f, "", 0, a11y::noting() ? i18n::t("Zoom") : ""))
+        // On a logarithmic scale, so that the small zooms get as much of the slider as the large.
+        if (widgets::slider("##print_zoom", &v, 0.1f, 5.0f, "", ImGuiSliderFlags_Logarithmic,
+                            a11y::noting() ? i18n::t("Zoom") : ""))
             s.zoom = std::clamp(v, 0.1f, 5.0f);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Zoom").c_str());
     }

@@ -48,7 +48,7 @@ std::optional<Texture> PreviewCache::get_or(std::string_view key, std::uint64_t 
     if (!image || image->width == 0 || image->height == 0 ||
         image->rgba.size() != std::size_t{image->width} * image->height * 4)
         return std::nullopt;
-    if (textures_.size() >= kMaxEntries) clear();
+    if (textures_.size() > kMaxEntries) clear();
     const Texture made{host_->create_texture(image->width, image->height, image->rgba.data()), image->width,
                        image->height};
     if (made.id == 0) return std::nullopt;

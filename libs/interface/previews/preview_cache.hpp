@@ -1,8 +1,8 @@
 #pragma once
 // The pictures the interface renders itself for galleries (style tiles and the like): each made
 // once, uploaded as a texture of the host and kept under a key that names everything it depends
-// on. At most nine are made in one frame, so that a gallery fills in over a few frames; past 400
-// pictures the cache is emptied as a whole, and every texture it held is destroyed with it.
+// on. At most nine are made in one frame, so that a gallery fills in over a few frames; holding
+// more than 400 pictures, the cache is emptied as a whole before the next one, and every texture it held is destroyed with it.
 // Style-dependent keys embed the styles key, the hash of the document's styles and theme colours
 // written as compact JSON, so an edit elsewhere keeps the pictures.
 #include <cstdint>

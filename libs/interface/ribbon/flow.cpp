@@ -39,18 +39,13 @@ std::string flat(std::string_view label) {
     return s;
 }
 
-// Draws a control whose command is not there greyed and inert, with the tooltip saying so.
+// Draws a control whose command the program does not carry greyed and inert.
 template <class Draw>
-void drawn_or_missing(ZuvaApp& app, std::string_view id, Draw&& draw) {
-    if (!unknown_command(app, id)) {
-        draw();
-        return;
-    }
-    ImGui::BeginDisabled();
+void drawn_or_inert(ZuvaApp& app, std::string_view id, Draw&& draw) {
+    const bool inert = unknown_command(app, id);
+    if (inert) ImGui::BeginDisabled();
     draw();
-    ImGui::EndDisabled();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%s", i18n::t("This command is not built yet.").c_str());
+    if (inert) ImGui::EndDisabled();
 }
 
 // The menu `menu` noted for the window's inspection as opened by the button `name` with `id`.
@@ -324,7 +319,7 @@ void Flow::large(std::string_view icon, std::string_view label, std::string_view
     at();
     note_icon(icon);
     const std::string_view command = widgets::button_command(id);
-    drawn_or_missing(app, command, [&] { widgets::big_button(app, icon, label, command, args, false, checked); });
+    drawn_or_inert(app, command, [&] { widgets::big_button(app, icon, label, command, args, false, checked); });
     note("large", id, label, checked, !widgets::disabled_reason(app, command) && !unknown_command(app, command));
     advance();
 }
@@ -381,7 +376,7 @@ void Flow::small(std::string_view icon, std::optional<std::string_view> label, s
     note_icon(icon);
     const std::string_view command = widgets::button_command(id);
     const std::string_view name = tip.empty() && label ? *label : tip;
-    drawn_or_missing(app, command, [&] { widgets::small(app, icon, label, name, command, args, checked); });
+    drawn_or_inert(app, command, [&] { widgets::small(app, icon, label, name, command, args, checked); });
     note("small", id, name, checked, !widgets::disabled_reason(app, command) && !unknown_command(app, command));
     advance();
 }

@@ -418,6 +418,9 @@ std::vector<std::string> letters_for(const engine::Registry& registry, std::stri
         if (auto l = letter_of_shortcut(record.shortcut)) reserved[static_cast<unsigned char>(*l)] = true;
     const std::span<const Control> rows = controls(tab);
     // No code may begin another: a letter that pairs begin with is kept back from single codes.
+    // Given out in one pass, the first pair always begins with a letter some row already has
+    // alone (pairs come only once every free letter is used), so typing that letter would run
+    // the row and no pair could ever be typed.
     // A pair never begins with a reserved letter, so only letters given in the second pass are
     // kept back, and each round keeps back one more.
     std::vector<std::string> codes = assign(registry, rows, reserved, kept_back);

@@ -333,27 +333,5 @@ TEST(CommandTooltips, TitleWithChordPlaceAndWhetherItCanRunNow) {
     EXPECT_EQ(widgets::tooltip_text(app, "Italic", "format.italic").title, "Italic (Ctrl+I)") << "the first chord only";
 }
 
-TEST(CommandTooltips, ACommandWhoseModuleIsNotBuiltIsDisabledUnlessADialogStandsInFront) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
-    std::vector<engine::CommandSpec> records = app.session->registry->records();
-    auto add = [&](std::string_view id, engine::Handler handler) {
-        engine::CommandSpec r{};
-        r.id = id;
-        r.title = "T";
-        r.handler = handler;
-        records.push_back(r);
-    };
-    add("test.missing", engine::cmd::not_built::tables);
-    add("table.properties", engine::cmd::not_built::tables);  // its dialog opens on a click
-    add("test.built", [](engine::Session&, const Json&) -> engine::CmdResult { return Json(true); });
-    app.session->registry = engine::Registry(std::move(records));
-
-    EXPECT_EQ(widgets::disabled_reason(app, "test.missing"), "This command is not built yet.");
-    EXPECT_TRUE(widgets::tooltip_text(app, "T", "test.missing").unavailable);
-    EXPECT_EQ(widgets::tooltip_text(app, "T", "test.missing").why, "This command is not built yet.");
-    EXPECT_FALSE(widgets::disabled_reason(app, "table.properties"));
-    EXPECT_FALSE(widgets::disabled_reason(app, "test.built"));
-}
-
 }  // namespace
 }  // namespace quirewell::interface

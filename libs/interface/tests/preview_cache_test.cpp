@@ -60,22 +60,25 @@ TEST(PreviewCache, AFailedPictureSpendsItsBudgetAndIsTriedAgain) {
     EXPECT_TRUE(host.textures.empty());
 }
 
-// Emptying the cache destroys the textures it held: after 1,000 pictures at most 400 are alive.
+// Emptying the cache destroys the textures it held: after 1,000 pictures at most 401 are alive.
 TEST(PreviewCache, EmptyingDestroysEveryTextureItHeld) {
     TextureHost host;
     {
         PreviewCache cache(&host);
         for (int i = 0; i < 1000; ++i) ASSERT_TRUE(cache.get_or("p" + std::to_string(i), i, pixel)) << i;
         EXPECT_EQ(host.textures.size(), cache.size());
-        EXPECT_LE(host.textures.size(), PreviewCache::kMaxEntries);
-        EXPECT_EQ(cache.size(), 1000u % PreviewCache::kMaxEntries);
+        EXPECT_LE(host.textures.size(), PreviewCache::kMaxEntries + 1);
+        EXPECT_EQ(cache.size(), 1000u % (PreviewCache::kMaxEntries + 1));
     }
     EXPECT_TRUE(host.textures.empty()) << "a dropped cache leaves no texture behind";
     EXPECT_EQ(host.unknown_destroyed, 0) << "and destroys none twice";
 
+    // 400 pictures are kept with one more; with 401 the next empties the cache and stays alone.
     PreviewCache cache(&host);
     for (std::size_t i = 0; i < PreviewCache::kMaxEntries; ++i)
         ASSERT_TRUE(cache.get_or("q" + std::to_string(i), i, pixel));
+    ASSERT_TRUE(cache.get_or("the 401st", 9998, pixel));
+    EXPECT_EQ(cache.size(), 401u);
     ASSERT_TRUE(cache.get_or("one more", 9999, pixel));
     EXPECT_EQ(cache.size(), 1u);
     EXPECT_EQ(host.textures.size(), 1u);

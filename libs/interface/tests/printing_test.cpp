@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <optional>
+
+#include <imgui.h>
 
 #include <nlohmann/json.hpp>
 
@@ -13,10 +17,12 @@
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/printing.hpp"
 #include "layout/page/records.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -324,6 +330,46 @@ TEST(PrintPage, PreviewScaleZoomAndImageSize) {
         EXPECT_EQ(image.width, c.width) << c.shown_w;
         EXPECT_EQ(image.height, c.height) << c.shown_w;
     }
+}
+
+// The preview's zoom slider runs from 10 % to 500 % on a logarithmic scale: a click in its middle
+// gives the geometric mean of its ends, about 71 %, where an even scale would give 255 %.
+TEST(PrintPage, TheZoomSliderIsLogarithmic) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell shell(false, false, 1);
+    shell.app.a11y = std::make_shared<a11y::State>();
+    shell.app.a11y->outlet = std::make_shared<Listening>();
+    std::optional<a11y::Bounds> slider;
+    auto frame = [&](ImVec2 mouse, bool down) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1400, 900));
+        ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
+        print_page::show(shell.app);
+        ImGui::End();
+        ImGui::Render();
+        for (const auto& [id, node] : a11y::noted())
+            if (node.role == a11y::Role::slider && node.label == "Zoom") slider = node.bounds;
+        a11y::end_frame(shell.app);
+    };
+    frame(ImVec2(-100, -100), false);  // the kit notes its controls from the next frame
+    frame(ImVec2(-100, -100), false);
+    ASSERT_TRUE(slider) << "the bar is wide enough for the slider";
+    const ImVec2 middle(float(slider->x0 + slider->x1) / 2, float(slider->y0 + slider->y1) / 2);
+    frame(middle, false);
+    frame(middle, true);
+    frame(middle, false);
+    ASSERT_TRUE(shell.app.print_settings.zoom);
+    EXPECT_NEAR(*shell.app.print_settings.zoom, std::sqrt(0.1f * 5.0f), 0.03f);
 }
 
 }  // namespace

@@ -97,33 +97,6 @@ protected:
     }
 };
 
-TEST_F(RibbonMenus, ItemsWhoseCommandIsMissingOrNotBuiltAreDisabledAndSaySo) {
-    std::vector<engine::CommandSpec> records = app.session->registry->records();
-    engine::CommandSpec stand_in{};
-    stand_in.id = "test.standIn";
-    stand_in.title = "Stand-in";
-    stand_in.handler = engine::cmd::not_built::tables;
-    records.push_back(stand_in);
-    app.session->registry = engine::Registry(std::move(records));
-    const auto fill = [](ZuvaApp& a) {
-        ribbon::mi_text(a, "Stand-in", "test.standIn", Json::object());
-        ribbon::mi_text(a, "Nowhere", "test.nowhere", Json::object());
-        ribbon::mi_check(a, "Bold", false, "format.bold", Json::object());
-    };
-    const Json menu = frame(fill);
-    ASSERT_EQ(menu["items"].size(), 3u);
-    for (int i : {0, 1}) {
-        EXPECT_EQ(menu["items"][i]["enabled"], false) << menu["items"][i].dump();
-        EXPECT_EQ(menu["items"][i]["why"], "This command is not built yet.");
-    }
-    EXPECT_EQ(menu["items"][2]["enabled"], true);
-    EXPECT_FALSE(menu["items"][2].contains("why"));
-    const uint64_t before = app.session->edit_generation;
-    click(fill, "Stand-in");
-    EXPECT_EQ(app.session->edit_generation, before);
-    EXPECT_FALSE(app.status_message) << "a disabled item runs nothing";
-}
-
 TEST_F(RibbonMenus, AnItemRunsItsCommandAndOnlyDocumentCommandsGiveThePagesTheKeyboard) {
     ASSERT_TRUE(app.session->run("select.all", Json::object()));
     const auto fill = [](ZuvaApp& a) {

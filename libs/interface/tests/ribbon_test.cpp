@@ -146,8 +146,6 @@ TEST(Ribbon, ContextualTabsFollowTheCaretAndTheView) {
               (std::vector<std::string>{"Table Design", "Table Layout", "Outlining"}));
 }
 
-// The font size boxes read what the user typed as a decimal number with a point or a comma,
-// trimmed; the words for infinity read too (the box then sends null), letters do not.
 // The Read Mode toolbar's menu buttons name the setting in force.
 TEST(ReadingToolbar, MenuButtonsNameTheSettingInForce) {
     i18n::set_current(i18n::english());
@@ -166,6 +164,8 @@ TEST(ReadingToolbar, MenuButtonsNameTheSettingInForce) {
     for (const auto& [m, text] : spacings) EXPECT_EQ(ribbon::reading_spacing_text(m), text);
 }
 
+// The font size boxes read what the user typed as a decimal number with a point, trimmed; the
+// words for infinity read too (the box then sends null), a comma or letters do not.
 TEST(FontBoxes, TypedSizesAndShownSizes) {
     namespace boxes = widgets::font_boxes;
     struct Case {
@@ -173,7 +173,7 @@ TEST(FontBoxes, TypedSizesAndShownSizes) {
         std::optional<double> read;
     };
     for (const Case& c : {Case{" 14 ", 14.0}, Case{"10.5", 10.5}, Case{"+9", 9.0}, Case{"abc", std::nullopt},
-                          Case{"10,5", 10.5}, Case{"", std::nullopt}, Case{"12pt", std::nullopt}})
+                          Case{"10,5", std::nullopt}, Case{"", std::nullopt}, Case{"12pt", std::nullopt}})
         EXPECT_EQ(boxes::read_size(c.typed), c.read) << c.typed;
     const auto inf = boxes::read_size("inf");
     ASSERT_TRUE(inf);

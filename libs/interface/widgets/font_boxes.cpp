@@ -40,9 +40,7 @@ std::string font_text(const Json& state) {
 }
 
 std::optional<double> read_size(std::string_view typed) {
-    // A decimal comma reads as the point: a user whose region writes "10,5" means ten and a half.
-    std::string text(base::trim_white_space(typed));
-    std::replace(text.begin(), text.end(), ',', '.');
+    const std::string_view text = base::trim_white_space(typed);
     if (text.empty()) return std::nullopt;
     const char* first = text.data();
     if (*first == '+') ++first;  // a leading plus sign reads as standard parsing reads it

@@ -7,7 +7,6 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/cmd/records.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
@@ -20,7 +19,6 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
-#include "interface/dialogs/dialog.hpp"
 #include "interface/widgets/command_buttons.hpp"
 
 namespace quirewell::interface::widgets {
@@ -215,18 +213,9 @@ std::string fit_text(const std::string& text, float width) {
     return text.substr(0, boundary(lo)) + "\u2026";
 }
 
-namespace {
-// A command whose module is not built yet stays disabled, unless a dialog stands in front of it.
-bool not_built(const engine::CommandSpec* record, std::string_view id) {
-    return record && engine::cmd::not_built::stands_in(record->handler) &&
-           !dialogs::dialog_for(id, nlohmann::json::object());
-}
-}  // namespace
-
 std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id) {
     const auto* record = app.session->registry->get(id);
     if (!app.document_open() && !works_without_document(id)) return i18n::t("No document is open.");
-    if (not_built(record, id)) return i18n::t("This command is not built yet.");
     if (record && record->enabled)
         if (auto reason = record->enabled(*app.session)) return std::string(*reason);
     if (id == "ui.crop" && !crop::can_toggle(app)) return i18n::t("select a picture first");
@@ -262,12 +251,7 @@ TooltipText tooltip_text(const ZuvaApp& app, const std::string& title, std::stri
     TooltipText out;
     out.title = chords.empty() ? title : title + " (" + shortcut_text(chords.front()) + ")";
     if (command) out.place = i18n::location(command->location);
-    if (not_built(command, id)) {
-        out.unavailable = true;
-        out.why = i18n::t("This command is not built yet.");
-    } else {
-        out.unavailable = command && command->enabled && command->enabled(*app.session);
-    }
+    out.unavailable = command && command->enabled && command->enabled(*app.session);
     return out;
 }
 
@@ -281,8 +265,7 @@ void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::st
     fonts::pop();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     if (text.place) ImGui::TextUnformatted(text.place->c_str());
-    if (text.unavailable)
-        ImGui::TextUnformatted(text.why.empty() ? i18n::t("Not available right now").c_str() : text.why.c_str());
+    if (text.unavailable) ImGui::TextUnformatted(i18n::t("Not available right now").c_str());
     ImGui::PopStyleColor();
     ImGui::EndTooltip();
 }

@@ -82,7 +82,6 @@ struct TooltipText {
     std::string title;
     std::optional<std::string> place;
     bool unavailable = false;
-    std::string why;  // said in place of "Not available right now" when not empty
 };
 TooltipText tooltip_text(const ZuvaApp& app, const std::string& title, std::string_view id);
 // The command a ribbon button of `id` runs: Crop switches cropping on the page on and off (the

@@ -27,18 +27,19 @@ using engine::Json;
 namespace {
 
 constexpr float kItemWidth = 200;
+
+// Why the command cannot run now; none when it can. A feature the program does not carry is
+// there to be seen, not chosen.
+std::optional<std::string> item_refusal(const ZuvaApp& app, std::string_view id) {
+    if (unknown_command(app, id)) return i18n::t("Not available right now");
+    return widgets::disabled_reason(app, id);
+}
 constexpr const char* kTick = "\u2713";
 
 // The sub-menus the items being drawn sit in, outermost first (emptied by the end of each menu).
 std::vector<std::string>& menu_path() {
     static std::vector<std::string> path;
     return path;
-}
-
-// Why the command cannot run now; none when it can.
-std::optional<std::string> item_refusal(const ZuvaApp& app, std::string_view id) {
-    if (unknown_command(app, id)) return i18n::t("This command is not built yet.");
-    return widgets::disabled_reason(app, id);
 }
 
 float text_width(const std::string& text) {
