@@ -62,6 +62,7 @@ void list_run(const std::vector<FBlock>& blocks, std::size_t& i, std::string& ou
         bool item_open;
     };
     std::vector<Open> stack;
+    model::ListRun run;
     auto pop = [&] {
         if (stack.back().item_open) out += "</li>";
         out += stack.back().ordered ? "</ol>" : "</ul>";
@@ -72,14 +73,16 @@ void list_run(const std::vector<FBlock>& blocks, std::size_t& i, std::string& ou
         if (!p || !p->list) break;
         const std::size_t need = std::min<std::size_t>(p->list->level, 8) + 1;
         const bool ordered = p->list->ordered;
+        const bool restarts = run.breaks(*p->list);
         while (stack.size() > need) pop();
-        if (stack.size() == need && stack.back().ordered != ordered) pop();
+        if (stack.size() == need && (stack.back().ordered != ordered || restarts)) pop();
         while (stack.size() < need) {
             if (!stack.empty() && !stack.back().item_open) {
                 out += "<li>";
                 stack.back().item_open = true;
             }
-            out += ordered ? "<ol>" : "<ul>";
+            const std::uint32_t start = stack.size() + 1 == need ? p->list->number : 0;
+            out += !ordered ? "<ul>" : start > 1 ? fmt::format("<ol start=\"{}\">", start) : "<ol>";
             stack.push_back({ordered, false});
         }
         if (stack.back().item_open) out += "</li>\n";

@@ -207,7 +207,7 @@ Classified para_kind(const doc::Document& d, const doc::para::Paragraph& p) {
         if (d.numbering.num(num)) {
             if (auto lv = d.numbering.level(num, level)) {
                 const bool ordered = lv->format != doc::NumFormat::bullet && lv->format != doc::NumFormat::none;
-                out.list = ListMark{ordered, static_cast<std::uint8_t>(std::min<int>(level, 8))};
+                out.list = ListMark{ordered, static_cast<std::uint8_t>(std::min<int>(level, 8)), 0, num};
             }
         }
     }
@@ -350,9 +350,31 @@ std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& block
     return out;
 }
 
+namespace {
+
+// Gives every list item the number the document labels it with, counting in reading order as
+// the layout does, so that restarts and start values reach the writers.
+void number_items(const doc::Document& d, std::vector<FBlock>& blocks, doc::numbering::Counters& counters) {
+    for (FBlock& b : blocks) {
+        if (Para* p = b.para()) {
+            if (!p->list || p->list->num == 0) continue;
+            if (!counters.next_label(d.numbering, p->list->num, p->list->level)) continue;
+            if (auto values = counters.values(d.numbering, p->list->num))
+                p->list->number = (*values)[std::min<std::size_t>(p->list->level, 8)];
+        } else if (FTable* t = b.table()) {
+            for (auto& row : t->rows)
+                for (Cell& c : row) number_items(d, c.blocks, counters);
+        }
+    }
+}
+
+}  // namespace
+
 Flow flow_of(const doc::Document& d, bool keep_revisions) {
     Flow f;
     f.blocks = flow_blocks(d, d.body, 0, keep_revisions);
+    doc::numbering::Counters counters;
+    number_items(d, f.blocks, counters);
     f.meta = Meta{d.core.title, d.core.creator, d.core.subject, d.core.keywords, d.core.description, d.core.created};
     return f;
 }

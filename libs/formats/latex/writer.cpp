@@ -217,6 +217,7 @@ struct Writer {
 
     void blocks(const std::vector<FBlock>& blocks) {
         std::vector<bool> lists;  // ordered flags of the open list environments
+        model::ListRun run;
         auto close_all = [&] {
             while (!lists.empty()) close_list(lists);
         };
@@ -230,12 +231,21 @@ struct Writer {
             }
             if (p->list) {
                 const std::size_t want = std::min<std::size_t>(p->list->level, 3) + 1;
+                model::ListMark mark = *p->list;
+                mark.level = static_cast<std::uint8_t>(want - 1);
+                if (lists.empty()) run = model::ListRun{};
+                const bool restarts = run.breaks(mark);
                 while (lists.size() > want) close_list(lists);
-                if (lists.size() == want && lists.back() != p->list->ordered) close_list(lists);
+                if (lists.size() == want && (lists.back() != p->list->ordered || restarts)) close_list(lists);
                 while (lists.size() < want) {
-                    out += std::string(2 * lists.size(), ' ') +
-                           (p->list->ordered ? "\\begin{enumerate}\n" : "\\begin{itemize}\n");
+                    const std::string indent(2 * lists.size(), ' ');
+                    out += indent + (p->list->ordered ? "\\begin{enumerate}\n" : "\\begin{itemize}\n");
                     lists.push_back(p->list->ordered);
+                    // The counter of the list's depth, set one below the first item's number.
+                    static constexpr std::string_view kCounters[] = {"enumi", "enumii", "enumiii", "enumiv"};
+                    const std::uint32_t start = lists.size() == want ? p->list->number : 0;
+                    if (p->list->ordered && start > 1)
+                        out += fmt::format("{}\\setcounter{{{}}}{{{}}}\n", indent, kCounters[want - 1], start - 1);
                 }
             }
             if (p->page_break_before && !in_cell) out += "\\clearpage\n\n";

@@ -285,6 +285,7 @@ std::string export_(const doc::Document& d) {
     std::uint32_t counters[9] = {};
     bool last_ordered = false;
     bool prev_list = false;
+    model::ListRun run;
     const auto& blocks = flow.blocks;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const FBlock& b = blocks[i];
@@ -324,10 +325,19 @@ std::string export_(const doc::Document& d) {
         if (is_list) {
             const bool ordered = p->list->ordered;
             const std::size_t level = std::min<std::size_t>(p->list->level, 8);
-            if (!prev_list || (level == 0 && ordered != last_ordered))
+            if (!prev_list) run = model::ListRun{};
+            const bool restarts = run.breaks(*p->list);
+            if (prev_list && level == 0 && restarts) {
+                // A list that starts counting again is a new list: an empty comment ends the one before.
+                lines.emplace_back();
+                lines.emplace_back("<!-- -->");
+                lines.emplace_back();
+            }
+            if (!prev_list || (level == 0 && (ordered != last_ordered || restarts)))
                 std::fill(std::begin(counters), std::end(counters), 0);
             if (level == 0) last_ordered = ordered;
             ++counters[level];
+            if (ordered && p->list->number != 0) counters[level] = p->list->number;
             for (std::size_t k = level + 1; k < 9; ++k) counters[k] = 0;
             const std::string marker = ordered ? std::to_string(counters[level]) + "." : "-";
             const std::string indent(4 * level, ' ');
