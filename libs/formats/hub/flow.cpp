@@ -310,6 +310,24 @@ std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragra
                     else
                         doc::math::lin_arg(eq->math.nodes, e.linear);
                     cur.inlines.emplace_back(std::move(e));
+                } else if (const auto* nr = o.as<obj::NoteRef>()) {
+                    auto part = d.parts.find(nr->id);
+                    if (part == d.parts.end() ||
+                        (part->second.kind != doc::PartKind::footnote && part->second.kind != doc::PartKind::endnote))
+                        continue;
+                    // A note's own reference marks are not followed: a note never holds a note.
+                    static thread_local bool in_note = false;
+                    if (in_note) continue;
+                    push();
+                    Note note;
+                    note.endnote = part->second.kind == doc::PartKind::endnote;
+                    // A note's text as paragraphs: its tables read row by row, cell by cell.
+                    in_note = true;
+                    std::vector<FBlock> blocks = flow_blocks(d, part->second.blocks, 8, keep);
+                    in_note = false;
+                    for (FBlock& fb : blocks)
+                        if (Para* np = fb.para()) note.paras.push_back(std::move(*np));
+                    cur.inlines.emplace_back(std::move(note));
                 } else if (const auto* rb = o.as<obj::Ruby>()) {
                     pending += rb->base;
                 } else if (const auto* op = o.as<obj::Opaque>()) {

@@ -79,7 +79,15 @@ struct Equation {
     bool operator==(const Equation&) const = default;
 };
 
-using Inline = std::variant<Text, Img, Bookmark, Graphic, Equation>;
+struct Para;
+// A footnote or endnote at its reference mark, with its own paragraphs.
+struct Note {
+    std::vector<Para> paras;
+    bool endnote = false;
+    bool operator==(const Note&) const;
+};
+
+using Inline = std::variant<Text, Img, Bookmark, Graphic, Equation, Note>;
 
 enum class ParaKind : std::uint8_t { Normal, Heading, Title, Quote, Code, Rule };
 

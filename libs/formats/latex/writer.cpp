@@ -109,6 +109,16 @@ struct Writer {
                 o += alt.empty() ? "\\textit{[Picture]}" : "\\textit{[" + escape_text("Picture: " + alt) + "]}";
             } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
                 o += "\\hypertarget{" + escape_url(b->name) + "}{}";
+            } else if (const auto* n = std::get_if<model::Note>(&in)) {
+                // Endnotes too: plain LaTeX has only footnotes.
+                std::string body;
+                for (const auto& np : n->paras) {
+                    const std::string t = trim(this->inlines(np.inlines));
+                    if (t.empty()) continue;
+                    if (!body.empty()) body += "\\par ";
+                    body += t;
+                }
+                o += "\\footnote{" + body + "}";
             } else if (const auto* e = std::get_if<model::Equation>(&in)) {
                 uses_math = true;
                 const std::string m = linear_to_latex_at(e->linear, 0);

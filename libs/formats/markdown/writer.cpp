@@ -65,6 +65,25 @@ struct Piece {
 
 constexpr std::string_view kMarks[3] = {"**", "*", "~~"};
 
+// The texts of the notes met so far while one document is written, in order; the reference
+// marks are their numbers from 1 and the texts follow the last block.
+thread_local std::vector<std::string>* notes_seen = nullptr;
+
+std::string inlines_md(const std::vector<model::Inline>& source, bool in_table);
+
+std::string note_mark(const model::Note& n) {
+    if (!notes_seen) return {};
+    std::string body;
+    for (const auto& p : n.paras) {
+        std::string t = inlines_md(p.inlines, true);
+        if (t.empty()) continue;
+        if (!body.empty()) body += "\n\n    ";
+        body += t;
+    }
+    notes_seen->push_back(std::move(body));
+    return "[^" + std::to_string(notes_seen->size()) + "]";
+}
+
 std::string inlines_md(const std::vector<model::Inline>& source, bool in_table) {
     std::vector<model::Inline> storage;
     const auto& inlines = model::equations_as_text(source, storage);
@@ -95,6 +114,8 @@ std::string inlines_md(const std::vector<model::Inline>& source, bool in_table) 
             pieces.push_back({{}, {}, "![" + escape(g->alt) + "]()"});
         } else if (const auto* bm = std::get_if<model::Bookmark>(&in)) {
             pieces.push_back({{}, {}, "<a id=\"" + anchor_name(bm->name) + "\"></a>"});
+        } else if (const auto* n = std::get_if<model::Note>(&in)) {
+            pieces.push_back({{}, {}, note_mark(*n)});
         }
     }
     std::string out;
@@ -281,6 +302,8 @@ std::string code_span(std::string_view text) {
 
 std::string export_(const doc::Document& d) {
     const model::Flow flow = model::flow_of(d, false);
+    std::vector<std::string> notes;
+    notes_seen = &notes;
     std::vector<std::string> lines;
     std::uint32_t counters[9] = {};
     bool last_ordered = false;
@@ -374,6 +397,10 @@ std::string export_(const doc::Document& d) {
         }
         lines.emplace_back();
     }
+    notes_seen = nullptr;
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (!notes.empty()) lines.emplace_back();
+    for (std::size_t n = 0; n < notes.size(); ++n) lines.push_back("[^" + std::to_string(n + 1) + "]: " + notes[n]);
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) out += '\n';

@@ -72,6 +72,7 @@ struct Writer {
         std::array<std::uint32_t, 9> start{};
     };
     std::vector<ListStyle> list_styles;
+    std::uint32_t footnotes = 0, endnotes = 0;  // notes written so far, by class
     std::vector<std::vector<float>> tables;
     std::vector<std::optional<model::Rgb>> cell_styles;
     std::vector<Picture> pictures;
@@ -221,6 +222,20 @@ struct Writer {
                 space = false;
             } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
                 out += "<text:bookmark text:name=\"" + x(b->name) + "\"/>";
+            } else if (const auto* n = std::get_if<model::Note>(&in)) {
+                const std::uint32_t k = ++(n->endnote ? endnotes : footnotes);
+                const char* cls = n->endnote ? "endnote" : "footnote";
+                out += fmt::format(
+                    R"(<text:note text:id="{}{}" text:note-class="{}"><text:note-citation>{}</text:note-citation><text:note-body>)",
+                    n->endnote ? "edn" : "ftn", k, cls, k);
+                for (const auto& np : n->paras) {
+                    out += "<text:p>";
+                    plain_inlines(np.inlines, out);
+                    out += "</text:p>";
+                }
+                if (n->paras.empty()) out += "<text:p/>";
+                out += "</text:note-body></text:note>";
+                space = false;
             }
         }
     }

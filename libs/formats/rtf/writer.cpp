@@ -372,9 +372,25 @@ private:
                 out += "{\\*\\bkmkstart " + esc(b->name) + "}{\\*\\bkmkend " + esc(b->name) + "}";
             else if (const auto* img = std::get_if<model::Img>(&in))
                 picture(*img, out);
+            else if (const auto* n = std::get_if<model::Note>(&in))
+                note(*n, out);
         }
         out += terminator;
         out += "\n";
+    }
+
+    // A footnote or endnote at its automatic reference mark; its paragraphs plain.
+    void note(const model::Note& n, std::string& out) {
+        out += "{\\super\\chftn}{\\footnote";
+        if (n.endnote) out += "\\ftnalt";
+        out += "\\pard\\plain{\\super\\chftn} ";
+        for (std::size_t k = 0; k < n.paras.size(); ++k) {
+            if (k) out += "\\par\\pard\\plain ";
+            std::vector<model::Inline> storage;
+            for (const model::Inline& in : model::equations_as_text(n.paras[k].inlines, storage))
+                if (const auto* t = std::get_if<model::Text>(&in)) text_run(*t, out);
+        }
+        out += "}";
     }
 
     void text_run(const model::Text& t, std::string& out) {

@@ -87,8 +87,8 @@ TEST(ListNumbers, PandocReadsTheNumbersOfEveryFormat) {
         const char* ext;
         const char* reader;
     };
-    for (const Case c : {Case{"odt", "odt"}, Case{"rtf", "rtf"}, Case{"html", "html"}, Case{"md", "markdown"},
-                         Case{"tex", "latex"}}) {
+    for (const Case c :
+         {Case{"odt", "odt"}, Case{"rtf", "rtf"}, Case{"html", "html"}, Case{"md", "markdown"}, Case{"tex", "latex"}}) {
         SCOPED_TRACE(c.ext);
         const auto out = export_(c.ext, d);
         ASSERT_TRUE(out && *out);
