@@ -53,6 +53,25 @@ TEST(Notes, TheFlowHoldsEachNoteAtItsMark) {
               (std::vector<std::string>{"Body", "footnote:Footnote words", " and more", "endnote:Endnote words"}));
 }
 
+// Plain text alone has no place for notes; no writer here takes headers or footers; a part with
+// nothing but spaces in it is nothing to lose.
+TEST(Notes, PlainTextListsTheNotesItDoesNotKeep) {
+    doc::Document d = with_notes();
+    doc::Part header;
+    header.kind = doc::PartKind::header;
+    header.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("Head", {}))});
+    d.parts[9] = header;
+    doc::Part empty_footer;
+    empty_footer.kind = doc::PartKind::footer;
+    empty_footer.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text(" ", {}))});
+    d.parts[10] = empty_footer;
+    EXPECT_EQ(not_kept("TXT", d), (std::vector<NotKept>{{"header", 1}, {"footnote", 1}, {"endnote", 1}}));
+    for (const char* ext : {"odt", "rtf", "html", "md", "tex"})
+        EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"header", 1}})) << ext;
+    EXPECT_TRUE(not_kept("docx", d).empty());
+    EXPECT_TRUE(not_kept("txt", doc::Document::from_text("plain")).empty());
+}
+
 std::string run(const std::string& cmd) {
     std::string out;
     if (FILE* f = ::popen(cmd.c_str(), "r")) {
