@@ -68,6 +68,8 @@ constexpr std::string_view kMarks[3] = {"**", "*", "~~"};
 // The texts of the notes met so far while one document is written, in order; the reference
 // marks are their numbers from 1 and the texts follow the last block.
 thread_local std::vector<std::string>* notes_seen = nullptr;
+// The pictures met so far while one document is written.
+thread_local std::size_t pictures_seen = 0;
 
 std::string inlines_md(const std::vector<model::Inline>& source, bool in_table);
 
@@ -109,7 +111,9 @@ std::string inlines_md(const std::vector<model::Inline>& source, bool in_table) 
                 pieces.push_back({t->text, t->fmt, std::nullopt});
             }
         } else if (const auto* img = std::get_if<model::Img>(&in)) {
-            pieces.push_back({{}, {}, "![" + escape(img->alt) + "](image." + img->format + ")"});
+            // Each picture by a name of its own: image1.png, image2.emf and so on.
+            const std::string name = "image" + std::to_string(++pictures_seen) + "." + img->format;
+            pieces.push_back({{}, {}, "![" + escape(img->alt) + "](" + name + ")"});
         } else if (const auto* g = std::get_if<model::Graphic>(&in)) {
             pieces.push_back({{}, {}, "![" + escape(g->alt) + "]()"});
         } else if (const auto* bm = std::get_if<model::Bookmark>(&in)) {
@@ -304,6 +308,7 @@ std::string export_(const doc::Document& d) {
     const model::Flow flow = model::flow_of(d, false);
     std::vector<std::string> notes;
     notes_seen = &notes;
+    pictures_seen = 0;
     std::vector<std::string> lines;
     std::uint32_t counters[9] = {};
     bool last_ordered = false;

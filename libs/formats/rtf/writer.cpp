@@ -435,6 +435,36 @@ private:
         }
     }
 
+    static void hex_lines(const std::uint8_t* bytes, std::size_t size, std::string& out) {
+        static constexpr char hex[] = "0123456789abcdef";
+        for (std::size_t i = 0; i < size; ++i) {
+            out += hex[bytes[i] >> 4];
+            out += hex[bytes[i] & 15];
+            if (i % 64 == 63 || i + 1 == size) out += "\n";
+        }
+    }
+
+    // An enhanced or Windows metafile as it is: RTF carries both. A Windows metafile goes without
+    // its placeable header (RTF gives the size itself), scaled to the picture's size; the sizes of
+    // a metafile are in hundredths of a millimetre.
+    void metafile(const model::Img& img, std::string& out) {
+        const std::vector<std::uint8_t>& b = *img.data;
+        const bool emf = b.size() >= 44 && b[40] == ' ' && b[41] == 'E' && b[42] == 'M' && b[43] == 'F';
+        const bool placeable = b.size() > 22 && b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A;
+        const std::size_t skip = placeable ? 22 : 0;
+        const bool wmf = b.size() >= skip + 18 && (b[skip] == 1 || b[skip] == 2) && b[skip + 1] == 0 &&
+                         b[skip + 2] == 9 && b[skip + 3] == 0;
+        if (!emf && !wmf) return;
+        auto himetric = [](float pt) {
+            return std::to_string(std::lround(std::clamp(std::isfinite(pt) ? pt : 72.0f, 1.0f, 22000.0f) * 2540 / 72));
+        };
+        out += "{\\pict" + std::string(emf ? "\\emfblip" : "\\wmetafile8") + "\\picw" + himetric(img.width) + "\\pich" +
+               himetric(img.height) + "\\picwgoal" + std::to_string(twips(img.width)) + "\\pichgoal" +
+               std::to_string(twips(img.height)) + "\n";
+        hex_lines(b.data() + (emf ? 0 : skip), b.size() - (emf ? 0 : skip), out);
+        out += "}";
+    }
+
     void picture(const model::Img& img, std::string& out) {
         std::string blip;
         std::vector<std::uint8_t> reencoded;
@@ -443,6 +473,9 @@ private:
             blip = "\\pngblip";
         } else if (img.format == "jpeg" || img.format == "jpg") {
             blip = "\\jpegblip";
+        } else if (img.format == "emf" || img.format == "wmf") {
+            metafile(img, out);
+            return;
         } else {
             auto px = model::decode_bounded(*img.data);
             if (!px) return;
