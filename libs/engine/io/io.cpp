@@ -10,6 +10,7 @@
 
 #include "base/try.hpp"
 #include "crypto/crypt.hpp"
+#include "doc/model/budget.hpp"
 #include "docbin/docbin.hpp"
 #include "docjson/docjson.hpp"
 #include "docx/common/fonts.hpp"
@@ -21,7 +22,6 @@
 #include "fonts/fontdb.hpp"
 #include "fonts/user.hpp"
 #include "formats/html/reader.hpp"
-#include "formats/hub/budget.hpp"
 #include "formats/hub/dispatch.hpp"
 
 namespace quirewell::engine::io {
@@ -142,7 +142,7 @@ Result html_from_disk(const fs::path& path, std::string_view bytes, const geom::
     auto d = formats::html::read_on(
         formats::html::decode(bytes), [&](std::string_view source) { return images.resolve(source); }, page, &losses);
     if (d)
-        if (std::string over = formats::model::over_budget(*d); !over.empty()) d = std::unexpected(std::move(over));
+        if (std::string over = doc::budget::over_budget(*d); !over.empty()) d = std::unexpected(std::move(over));
     if (!d) return fail(file_access::path_text(path) + ": " + d.error());
     fit_pictures(*d);
     d->ensure_nonempty();

@@ -18,8 +18,11 @@
 #include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"
 #include "formats/hub/dispatch.hpp"
+#include "layout/display/draw.hpp"
 #include "layout/page/records.hpp"
 #include "pdf/write.hpp"
+#include "render/media.hpp"
+#include "render/render.hpp"
 
 namespace quirewell::engine::io {
 namespace fs = std::filesystem;
@@ -77,6 +80,30 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Pixels a point of a metafile drawn for a file that cannot hold it.
+constexpr float kMetafileScale = 2;
+
+}  // namespace
+
+std::optional<doc::Document> metafiles_as_png(const doc::Document& document) {
+    std::optional<doc::Document> out;
+    for (const auto& [name, bytes] : document.media) {
+        const auto size = render::metafile_size(*bytes);
+        if (!size || !(size->width > 0) || !(size->height > 0)) continue;
+        const layout::display::DrawList item{
+            layout::display::Image{name, "", {0, 0, size->width, size->height}, {0, 0, 0, 0}, 1}};
+        const render::Rendered r = render::render_items(document, item, render::RenderOptions{}, 0, 0, size->width,
+                                                        size->height, kMetafileScale);
+        std::vector<std::uint8_t> png = r.to_png();
+        if (png.empty()) continue;
+        if (!out) out = document;
+        out->media[name] = doc::Bytes(std::move(png));
+    }
+    return out;
+}
+
 std::expected<std::string, CmdError> save_bytes_opts(std::string_view name, const doc::Document& document,
                                                      const SaveOptions& options) {
     const std::string ext = extension(name);
@@ -95,7 +122,10 @@ std::expected<std::string, CmdError> save_bytes_opts(std::string_view name, cons
         if (!bytes) return fail(bytes.error().message());
         return std::move(*bytes);
     }
-    if (auto bytes = formats::export_with(ext, document, options.comments)) {
+    // Browsers show no metafiles: an HTML file gets each one drawn as a PNG picture.
+    std::optional<doc::Document> drawn;
+    if (ext == "html" || ext == "htm" || ext == "xhtml") drawn = metafiles_as_png(document);
+    if (auto bytes = formats::export_with(ext, drawn ? *drawn : document, options.comments)) {
         // Main story only: an export, which the file commands do not take as the document's own file.
         if (!*bytes) return fail(std::string(name) + ": " + bytes->error());
         return std::move(**bytes);

@@ -35,6 +35,10 @@ bool can_encrypt(std::string_view name);
 std::expected<void, CmdError> rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
 bool only_case_differs(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// A copy of the document whose metafile pictures (EMF, WMF) are drawn as PNG pictures under
+// the same names, for formats that cannot hold metafiles; none when it has no such picture.
+std::optional<doc::Document> metafiles_as_png(const doc::Document& document);
+
 // The spin count of the password hash of encrypted saves.
 inline constexpr uint32_t kSaveSpinCount = 100000;
 

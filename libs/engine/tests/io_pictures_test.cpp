@@ -7,11 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <utility>
 
 #include "doc/model/block.hpp"
 #include "engine/io/fit_pictures.hpp"
 #include "engine/io/io.hpp"
 #include "engine/io/local_images.hpp"
+#include "engine/io/save.hpp"
 #include "geom/region.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
@@ -253,3 +256,40 @@ TEST(LocalImages, AnHtmlFileOpenedFromDiskShowsThePicturesBesideIt) {
     // A picture wider than the text is fitted to the page's text width.
     EXPECT_FLOAT_EQ(fitted_image(*p, 1).w, s.pageW - s.marginLeft - s.marginRight - s.gutter);
 }
+
+namespace {
+
+// Metafiles saved as HTML: browsers show no EMF or WMF, so each is drawn as a PNG picture; a
+// raster picture goes as it is.
+TEST(SavePictures, HtmlGetsMetafilesDrawnAsPng) {
+    doc::Document d;
+    auto read = [](const char* name) {
+        std::ifstream in(fs::path(quirewell::testing::testdata_dir()) / "metafile" / name, std::ios::binary);
+        return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), {}};
+    };
+    std::vector<doc::para::InlineObject> objects;
+    for (const auto& [file, ext] : {std::pair{"object_label.emf", "emf"}, std::pair{"object_label.wmf", "wmf"}}) {
+        doc::para::obj::Image img;
+        img.media = d.add_media(read(file), ext);
+        img.w = 72;
+        img.h = 36;
+        objects.emplace_back(img);
+    }
+    d.body = doc::Blocks({doc::para_block(para_with_pictures(std::move(objects)))});
+    const auto html = io::save_bytes_with("page.html", d, std::nullopt, {});
+    ASSERT_TRUE(html) << html.error().message();
+    std::size_t pngs = 0;
+    for (std::size_t at = html->find("data:image/png;base64,"); at != std::string::npos;
+         at = html->find("data:image/png;base64,", at + 1))
+        ++pngs;
+    EXPECT_EQ(pngs, 2u);
+    EXPECT_EQ(html->find("application/octet-stream"), std::string::npos);
+    // The document itself keeps its metafiles.
+    for (const auto& [name, bytes] : d.media) EXPECT_NE(bytes->at(0), 0x89) << name;
+    const auto copy = io::metafiles_as_png(d);
+    ASSERT_TRUE(copy);
+    for (const auto& [name, bytes] : copy->media) EXPECT_EQ(bytes->at(0), 0x89) << name;
+    EXPECT_FALSE(io::metafiles_as_png(doc::Document::from_text("no pictures")));
+}
+
+}  // namespace

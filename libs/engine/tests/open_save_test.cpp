@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "crypto/crypt.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
@@ -364,6 +366,48 @@ TEST_F(OpenSave, ExportPngPageScaleAndBounds) {
     EXPECT_EQ(past.error().message(), "bad parameters: no page 9");
     EXPECT_FALSE(fs::exists(at("page.png")));
     EXPECT_EQ(s.run("file.exportPng", json::object()).error().message(), "bad parameters: `path` (string) is required");
+}
+
+}  // namespace
+
+namespace {
+
+// A document with a footnote, an endnote and a header with words in it.
+doc::Document with_parts() {
+    doc::Document d = doc::Document::from_text("body");
+    auto part = [&](std::uint32_t id, doc::PartKind kind, const char* text) {
+        doc::Part p;
+        p.kind = kind;
+        p.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text(text, {}))});
+        d.parts[id] = std::move(p);
+    };
+    part(901, doc::PartKind::footnote, "a note");
+    part(902, doc::PartKind::endnote, "an endnote");
+    part(903, doc::PartKind::header, "a header");
+    part(904, doc::PartKind::footer, " ");  // nothing in it to lose
+    return d;
+}
+
+TEST_F(OpenSave, SavingInAnotherFormatSaysWhatTheFileDoesNotKeep) {
+    s.set_document(with_parts());
+    struct Case {
+        const char* name;
+        json not_kept;  // null: no member
+    };
+    const json header = {{"count", 1}, {"kind", "header"}};
+    const json footnote = {{"count", 1}, {"kind", "footnote"}};
+    const json endnote = {{"count", 1}, {"kind", "endnote"}};
+    for (const Case& c :
+         {Case{"out.txt", json::array({header, footnote, endnote})}, Case{"out.md", json::array({header})},
+          Case{"out.odt", json::array({header})}, Case{"out.docx", nullptr}}) {
+        SCOPED_TRACE(c.name);
+        auto r = s.run("file.saveAs", json{{"path", at(c.name)}});
+        ASSERT_TRUE(r) << r.error().message();
+        if (c.not_kept.is_null())
+            EXPECT_FALSE(r->contains("notKept")) << *r;
+        else
+            EXPECT_EQ((*r)["notKept"], c.not_kept);
+    }
 }
 
 }  // namespace

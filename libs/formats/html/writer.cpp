@@ -62,6 +62,7 @@ void list_run(const std::vector<FBlock>& blocks, std::size_t& i, std::string& ou
         bool item_open;
     };
     std::vector<Open> stack;
+    model::ListRun run;
     auto pop = [&] {
         if (stack.back().item_open) out += "</li>";
         out += stack.back().ordered ? "</ol>" : "</ul>";
@@ -72,14 +73,16 @@ void list_run(const std::vector<FBlock>& blocks, std::size_t& i, std::string& ou
         if (!p || !p->list) break;
         const std::size_t need = std::min<std::size_t>(p->list->level, 8) + 1;
         const bool ordered = p->list->ordered;
+        const bool restarts = run.breaks(*p->list);
         while (stack.size() > need) pop();
-        if (stack.size() == need && stack.back().ordered != ordered) pop();
+        if (stack.size() == need && (stack.back().ordered != ordered || restarts)) pop();
         while (stack.size() < need) {
             if (!stack.empty() && !stack.back().item_open) {
                 out += "<li>";
                 stack.back().item_open = true;
             }
-            out += ordered ? "<ol>" : "<ul>";
+            const std::uint32_t start = stack.size() + 1 == need ? p->list->number : 0;
+            out += !ordered ? "<ul>" : start > 1 ? fmt::format("<ol start=\"{}\">", start) : "<ol>";
             stack.push_back({ordered, false});
         }
         if (stack.back().item_open) out += "</li>\n";
@@ -161,6 +164,22 @@ std::string para_attrs(bool page_break_before, std::optional<doc::props::Align> 
     return style.empty() ? std::string() : " style=\"" + style + "\"";
 }
 
+// The notes met so far while one document is written, as list items; the reference marks are
+// their numbers from 1 and the list follows the last block.
+thread_local std::vector<std::string>* notes_seen = nullptr;
+
+std::string inlines_html(const std::vector<model::Inline>& inlines);
+
+std::string note_mark(const model::Note& n) {
+    if (!notes_seen) return {};
+    const std::string k = std::to_string(notes_seen->size() + 1);
+    std::string body;
+    for (const auto& p : n.paras) body += "<p>" + inlines_html(p.inlines) + "</p>";
+    notes_seen->push_back("<li id=\"fn" + k + "\" role=\"doc-endnote\">" + body + "</li>");
+    return "<a href=\"#fn" + k + "\" class=\"footnote-ref\" id=\"fnref" + k + "\" role=\"doc-noteref\"><sup>" + k +
+           "</sup></a>";
+}
+
 std::string inlines_html(const std::vector<model::Inline>& inlines) {
     std::string out;
     for (const auto& in : inlines) {
@@ -221,6 +240,8 @@ std::string inlines_html(const std::vector<model::Inline>& inlines) {
             out += "<img src=\"data:" + std::string(model::mime_of(g->format)) + ";base64," +
                    model::base64_encode(*g->data) + "\" alt=\"" + esc(g->alt) + "\" width=\"" +
                    std::to_string(px(g->width)) + "\" height=\"" + std::to_string(px(g->height)) + "\">";
+        } else if (const auto* n = std::get_if<model::Note>(&in)) {
+            out += note_mark(*n);
         } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
             out += "<a id=\"" + esc(b->name) + "\"></a>";
         } else if (const auto* a = std::get_if<model::Graphic>(&in)) {
@@ -307,7 +328,15 @@ std::string export_flow(const model::Flow& flow, std::string_view lang) {
         "blockquote{margin:0.5em 2em;font-style:italic;color:#404040}\n"
         "pre{background:#f5f5f5;padding:0.5em;font-family:'Courier New',monospace;font-size:10pt}\n"
         "</style>\n</head>\n<body>\n";
+    std::vector<std::string> notes;
+    notes_seen = &notes;
     blocks_html(flow.blocks, out, 0);
+    notes_seen = nullptr;
+    if (!notes.empty()) {
+        out += "<section class=\"footnotes\" role=\"doc-endnotes\">\n<hr>\n<ol>\n";
+        for (const auto& n : notes) out += n + "\n";
+        out += "</ol>\n</section>\n";
+    }
     out += "</body>\n</html>\n";
     return out;
 }

@@ -1,6 +1,9 @@
 #include "formats/hub/dispatch.hpp"
 
+#include <utility>
+
 #include "base/ascii.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
 #include "formats/html/html.hpp"
@@ -88,6 +91,44 @@ Exported export_with(std::string_view ext, const doc::Document& d, bool with_com
     Exported r = export_(ext, d);
     if (!r || !with_comments || !*r) return r;
     return comments::append(normalize_ext(ext), d, std::move(**r));
+}
+
+std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d) {
+    const std::string e = normalize_ext(ext);
+    const bool text = e == "txt" || e == "text";
+    const bool known = text || e == "rtf" || e == "md" || e == "markdown" || e == "html" || e == "htm" ||
+                       e == "xhtml" || e == "tex" || e == "ltx" || e == "latex" || e == "odt";
+    if (!known) return {};
+    // Every writer here takes the main story alone; all but plain text carry its notes.
+    std::size_t headers = 0, footers = 0, footnotes = 0, endnotes = 0;
+    for (const auto& [id, part] : d.parts) {
+        std::string words;
+        doc::text_of(part.blocks, words, 0, true);
+        if (base::is_blank(words)) continue;
+        switch (part.kind) {
+        case doc::PartKind::header:
+            ++headers;
+            break;
+        case doc::PartKind::footer:
+            ++footers;
+            break;
+        case doc::PartKind::footnote:
+            if (text) ++footnotes;
+            break;
+        case doc::PartKind::endnote:
+            if (text) ++endnotes;
+            break;
+        default:
+            break;
+        }
+    }
+    std::vector<NotKept> out;
+    for (const auto& [kind, n] : {std::pair<const char*, std::size_t>{"header", headers},
+                                  {"footer", footers},
+                                  {"footnote", footnotes},
+                                  {"endnote", endnotes}})
+        if (n) out.push_back({kind, n});
+    return out;
 }
 
 }  // namespace quirewell::formats

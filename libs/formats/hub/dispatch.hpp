@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "doc/forward.hpp"
 #include "doc/model/losses.hpp"
@@ -26,5 +27,14 @@ Imported import_on(std::string_view ext, std::string_view bytes, const doc::sect
                    doc::Losses* losses = nullptr);
 Exported export_(std::string_view ext, const doc::Document& d);
 Exported export_with(std::string_view ext, const doc::Document& d, bool with_comments);
+
+// What a document holds that the writer of the extension leaves out, by part kind ("header",
+// "footer", "footnote", "endnote") with how many; empty for an extension without a writer here.
+struct NotKept {
+    std::string kind;
+    std::size_t count = 0;
+    bool operator==(const NotKept&) const = default;
+};
+std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d);
 
 }  // namespace quirewell::formats

@@ -207,7 +207,7 @@ Classified para_kind(const doc::Document& d, const doc::para::Paragraph& p) {
         if (d.numbering.num(num)) {
             if (auto lv = d.numbering.level(num, level)) {
                 const bool ordered = lv->format != doc::NumFormat::bullet && lv->format != doc::NumFormat::none;
-                out.list = ListMark{ordered, static_cast<std::uint8_t>(std::min<int>(level, 8))};
+                out.list = ListMark{ordered, static_cast<std::uint8_t>(std::min<int>(level, 8)), 0, num};
             }
         }
     }
@@ -310,6 +310,24 @@ std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragra
                     else
                         doc::math::lin_arg(eq->math.nodes, e.linear);
                     cur.inlines.emplace_back(std::move(e));
+                } else if (const auto* nr = o.as<obj::NoteRef>()) {
+                    auto part = d.parts.find(nr->id);
+                    if (part == d.parts.end() ||
+                        (part->second.kind != doc::PartKind::footnote && part->second.kind != doc::PartKind::endnote))
+                        continue;
+                    // A note's own reference marks are not followed: a note never holds a note.
+                    static thread_local bool in_note = false;
+                    if (in_note) continue;
+                    push();
+                    Note note;
+                    note.endnote = part->second.kind == doc::PartKind::endnote;
+                    // A note's text as paragraphs: its tables read row by row, cell by cell.
+                    in_note = true;
+                    std::vector<FBlock> blocks = flow_blocks(d, part->second.blocks, 8, keep);
+                    in_note = false;
+                    for (FBlock& fb : blocks)
+                        if (Para* np = fb.para()) note.paras.push_back(std::move(*np));
+                    cur.inlines.emplace_back(std::move(note));
                 } else if (const auto* rb = o.as<obj::Ruby>()) {
                     pending += rb->base;
                 } else if (const auto* op = o.as<obj::Opaque>()) {
@@ -350,9 +368,31 @@ std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& block
     return out;
 }
 
+namespace {
+
+// Gives every list item the number the document labels it with, counting in reading order as
+// the layout does, so that restarts and start values reach the writers.
+void number_items(const doc::Document& d, std::vector<FBlock>& blocks, doc::numbering::Counters& counters) {
+    for (FBlock& b : blocks) {
+        if (Para* p = b.para()) {
+            if (!p->list || p->list->num == 0) continue;
+            if (!counters.next_label(d.numbering, p->list->num, p->list->level)) continue;
+            if (auto values = counters.values(d.numbering, p->list->num))
+                p->list->number = (*values)[std::min<std::size_t>(p->list->level, 8)];
+        } else if (FTable* t = b.table()) {
+            for (auto& row : t->rows)
+                for (Cell& c : row) number_items(d, c.blocks, counters);
+        }
+    }
+}
+
+}  // namespace
+
 Flow flow_of(const doc::Document& d, bool keep_revisions) {
     Flow f;
     f.blocks = flow_blocks(d, d.body, 0, keep_revisions);
+    doc::numbering::Counters counters;
+    number_items(d, f.blocks, counters);
     f.meta = Meta{d.core.title, d.core.creator, d.core.subject, d.core.keywords, d.core.description, d.core.created};
     return f;
 }

@@ -10,6 +10,7 @@ namespace quirewell::formats::model {
 
 bool Fmt::operator==(const Fmt&) const = default;
 bool Para::operator==(const Para&) const = default;
+bool Note::operator==(const Note&) const = default;
 bool Cell::operator==(const Cell&) const = default;
 bool FTable::operator==(const FTable&) const = default;
 bool FBlock::operator==(const FBlock&) const = default;
@@ -152,9 +153,21 @@ void FTable::insert_covered() {
     }
 }
 
-std::string ListCounter::label(bool is_ordered, std::uint8_t level) {
+bool ListRun::breaks(const ListMark& m) {
+    const std::size_t slot = std::min<std::size_t>(m.level, 8);
+    for (std::size_t i = slot + 1; i < last.size(); ++i) last[i] = 0;
+    const std::uint32_t n = m.ordered ? m.number : 0;
+    const bool out = n != 0 && last[slot] != 0 && n != last[slot] + 1;
+    last[slot] = n;
+    return out;
+}
+
+std::string ListCounter::label(bool is_ordered, std::uint8_t level, std::uint32_t number) {
     const std::size_t slot = std::min<std::size_t>(level, 8);
-    if (ordered[slot] == is_ordered) {
+    if (number != 0) {
+        ordered[slot] = is_ordered;
+        counters[slot] = number;
+    } else if (ordered[slot] == is_ordered) {
         if (counters[slot] != UINT32_MAX) ++counters[slot];
     } else {
         ordered[slot] = is_ordered;

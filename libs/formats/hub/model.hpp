@@ -79,13 +79,25 @@ struct Equation {
     bool operator==(const Equation&) const = default;
 };
 
-using Inline = std::variant<Text, Img, Bookmark, Graphic, Equation>;
+struct Para;
+// A footnote or endnote at its reference mark, with its own paragraphs.
+struct Note {
+    std::vector<Para> paras;
+    bool endnote = false;
+    bool operator==(const Note&) const;
+};
+
+using Inline = std::variant<Text, Img, Bookmark, Graphic, Equation, Note>;
 
 enum class ParaKind : std::uint8_t { Normal, Heading, Title, Quote, Code, Rule };
 
 struct ListMark {
     bool ordered = false;
     std::uint8_t level = 0;
+    // The item's number at its level as the document labels it (restarts and start values
+    // applied), 0 when not known; `num` is the document's list instance (0 outside a document).
+    std::uint32_t number = 0;
+    std::uint32_t num = 0;
     bool operator==(const ListMark&) const = default;
 };
 
@@ -161,7 +173,16 @@ struct Flow {
 struct ListCounter {
     std::array<std::uint32_t, 9> counters{};
     std::array<bool, 9> ordered{};
-    std::string label(bool ordered, std::uint8_t level);
+    // The next label at that level; a nonzero `number` is the item's own number.
+    std::string label(bool ordered, std::uint8_t level, std::uint32_t number = 0);
+};
+
+// The numbers of the ordered items a writer has met, to tell where a list starts counting again.
+struct ListRun {
+    std::array<std::uint32_t, 9> last{};  // number last met at each level, 0 for none
+    // Whether the item does not follow on from the one before it at its level (a restart or a
+    // jump), which a writer shows as a new list; then notes the item.
+    bool breaks(const ListMark& m);
 };
 
 // A column span read as 1 when 0 and at most 63.

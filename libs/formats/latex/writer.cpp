@@ -109,6 +109,16 @@ struct Writer {
                 o += alt.empty() ? "\\textit{[Picture]}" : "\\textit{[" + escape_text("Picture: " + alt) + "]}";
             } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
                 o += "\\hypertarget{" + escape_url(b->name) + "}{}";
+            } else if (const auto* n = std::get_if<model::Note>(&in)) {
+                // Endnotes too: plain LaTeX has only footnotes.
+                std::string body;
+                for (const auto& np : n->paras) {
+                    const std::string t = trim(this->inlines(np.inlines));
+                    if (t.empty()) continue;
+                    if (!body.empty()) body += "\\par ";
+                    body += t;
+                }
+                o += "\\footnote{" + body + "}";
             } else if (const auto* e = std::get_if<model::Equation>(&in)) {
                 uses_math = true;
                 const std::string m = linear_to_latex_at(e->linear, 0);
@@ -217,6 +227,7 @@ struct Writer {
 
     void blocks(const std::vector<FBlock>& blocks) {
         std::vector<bool> lists;  // ordered flags of the open list environments
+        model::ListRun run;
         auto close_all = [&] {
             while (!lists.empty()) close_list(lists);
         };
@@ -230,12 +241,21 @@ struct Writer {
             }
             if (p->list) {
                 const std::size_t want = std::min<std::size_t>(p->list->level, 3) + 1;
+                model::ListMark mark = *p->list;
+                mark.level = static_cast<std::uint8_t>(want - 1);
+                if (lists.empty()) run = model::ListRun{};
+                const bool restarts = run.breaks(mark);
                 while (lists.size() > want) close_list(lists);
-                if (lists.size() == want && lists.back() != p->list->ordered) close_list(lists);
+                if (lists.size() == want && (lists.back() != p->list->ordered || restarts)) close_list(lists);
                 while (lists.size() < want) {
-                    out += std::string(2 * lists.size(), ' ') +
-                           (p->list->ordered ? "\\begin{enumerate}\n" : "\\begin{itemize}\n");
+                    const std::string indent(2 * lists.size(), ' ');
+                    out += indent + (p->list->ordered ? "\\begin{enumerate}\n" : "\\begin{itemize}\n");
                     lists.push_back(p->list->ordered);
+                    // The counter of the list's depth, set one below the first item's number.
+                    static constexpr std::string_view kCounters[] = {"enumi", "enumii", "enumiii", "enumiv"};
+                    const std::uint32_t start = lists.size() == want ? p->list->number : 0;
+                    if (p->list->ordered && start > 1)
+                        out += fmt::format("{}\\setcounter{{{}}}{{{}}}\n", indent, kCounters[want - 1], start - 1);
                 }
             }
             if (p->page_break_before && !in_cell) out += "\\clearpage\n\n";

@@ -65,6 +65,27 @@ struct Piece {
 
 constexpr std::string_view kMarks[3] = {"**", "*", "~~"};
 
+// The texts of the notes met so far while one document is written, in order; the reference
+// marks are their numbers from 1 and the texts follow the last block.
+thread_local std::vector<std::string>* notes_seen = nullptr;
+// The pictures met so far while one document is written.
+thread_local std::size_t pictures_seen = 0;
+
+std::string inlines_md(const std::vector<model::Inline>& source, bool in_table);
+
+std::string note_mark(const model::Note& n) {
+    if (!notes_seen) return {};
+    std::string body;
+    for (const auto& p : n.paras) {
+        std::string t = inlines_md(p.inlines, true);
+        if (t.empty()) continue;
+        if (!body.empty()) body += "\n\n    ";
+        body += t;
+    }
+    notes_seen->push_back(std::move(body));
+    return "[^" + std::to_string(notes_seen->size()) + "]";
+}
+
 std::string inlines_md(const std::vector<model::Inline>& source, bool in_table) {
     std::vector<model::Inline> storage;
     const auto& inlines = model::equations_as_text(source, storage);
@@ -90,11 +111,15 @@ std::string inlines_md(const std::vector<model::Inline>& source, bool in_table) 
                 pieces.push_back({t->text, t->fmt, std::nullopt});
             }
         } else if (const auto* img = std::get_if<model::Img>(&in)) {
-            pieces.push_back({{}, {}, "![" + escape(img->alt) + "](image." + img->format + ")"});
+            // Each picture by a name of its own: image1.png, image2.emf and so on.
+            const std::string name = "image" + std::to_string(++pictures_seen) + "." + img->format;
+            pieces.push_back({{}, {}, "![" + escape(img->alt) + "](" + name + ")"});
         } else if (const auto* g = std::get_if<model::Graphic>(&in)) {
             pieces.push_back({{}, {}, "![" + escape(g->alt) + "]()"});
         } else if (const auto* bm = std::get_if<model::Bookmark>(&in)) {
             pieces.push_back({{}, {}, "<a id=\"" + anchor_name(bm->name) + "\"></a>"});
+        } else if (const auto* n = std::get_if<model::Note>(&in)) {
+            pieces.push_back({{}, {}, note_mark(*n)});
         }
     }
     std::string out;
@@ -281,10 +306,14 @@ std::string code_span(std::string_view text) {
 
 std::string export_(const doc::Document& d) {
     const model::Flow flow = model::flow_of(d, false);
+    std::vector<std::string> notes;
+    notes_seen = &notes;
+    pictures_seen = 0;
     std::vector<std::string> lines;
     std::uint32_t counters[9] = {};
     bool last_ordered = false;
     bool prev_list = false;
+    model::ListRun run;
     const auto& blocks = flow.blocks;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const FBlock& b = blocks[i];
@@ -324,10 +353,19 @@ std::string export_(const doc::Document& d) {
         if (is_list) {
             const bool ordered = p->list->ordered;
             const std::size_t level = std::min<std::size_t>(p->list->level, 8);
-            if (!prev_list || (level == 0 && ordered != last_ordered))
+            if (!prev_list) run = model::ListRun{};
+            const bool restarts = run.breaks(*p->list);
+            if (prev_list && level == 0 && restarts) {
+                // A list that starts counting again is a new list: an empty comment ends the one before.
+                lines.emplace_back();
+                lines.emplace_back("<!-- -->");
+                lines.emplace_back();
+            }
+            if (!prev_list || (level == 0 && (ordered != last_ordered || restarts)))
                 std::fill(std::begin(counters), std::end(counters), 0);
             if (level == 0) last_ordered = ordered;
             ++counters[level];
+            if (ordered && p->list->number != 0) counters[level] = p->list->number;
             for (std::size_t k = level + 1; k < 9; ++k) counters[k] = 0;
             const std::string marker = ordered ? std::to_string(counters[level]) + "." : "-";
             const std::string indent(4 * level, ' ');
@@ -364,6 +402,10 @@ std::string export_(const doc::Document& d) {
         }
         lines.emplace_back();
     }
+    notes_seen = nullptr;
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (!notes.empty()) lines.emplace_back();
+    for (std::size_t n = 0; n < notes.size(); ++n) lines.push_back("[^" + std::to_string(n + 1) + "]: " + notes[n]);
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) out += '\n';

@@ -66,7 +66,13 @@ bool same_mark(const model::RevMark* a, const model::RevMark* b) { return a && b
 struct Writer {
     std::vector<std::pair<std::string, std::string>> text_styles;  // (properties, name)
     std::vector<std::pair<std::pair<std::string, std::string>, std::string>> para_styles;
-    std::vector<std::array<bool, 9>> list_styles;
+    // One list style per run of list paragraphs: whether each level is numbered, and where it starts.
+    struct ListStyle {
+        std::array<bool, 9> numbered{};
+        std::array<std::uint32_t, 9> start{};
+    };
+    std::vector<ListStyle> list_styles;
+    std::uint32_t footnotes = 0, endnotes = 0;  // notes written so far, by class
     std::vector<std::vector<float>> tables;
     std::vector<std::optional<model::Rgb>> cell_styles;
     std::vector<Picture> pictures;
@@ -216,6 +222,20 @@ struct Writer {
                 space = false;
             } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
                 out += "<text:bookmark text:name=\"" + x(b->name) + "\"/>";
+            } else if (const auto* n = std::get_if<model::Note>(&in)) {
+                const std::uint32_t k = ++(n->endnote ? endnotes : footnotes);
+                const char* cls = n->endnote ? "endnote" : "footnote";
+                out += fmt::format(
+                    R"(<text:note text:id="{}{}" text:note-class="{}"><text:note-citation>{}</text:note-citation><text:note-body>)",
+                    n->endnote ? "edn" : "ftn", k, cls, k);
+                for (const auto& np : n->paras) {
+                    out += "<text:p>";
+                    plain_inlines(np.inlines, out);
+                    out += "</text:p>";
+                }
+                if (n->paras.empty()) out += "<text:p/>";
+                out += "</text:note-body></text:note>";
+                space = false;
             }
         }
     }
@@ -385,22 +405,27 @@ struct Writer {
                 ++i;
                 continue;
             }
-            // A list: its paragraphs until the level-0 kind changes or something else comes.
-            std::array<bool, 9> numbered;
-            numbered.fill(p.list->ordered);
+            // A list: its paragraphs until the level-0 kind changes, a level starts counting
+            // again or something else comes.
+            ListStyle style;
+            style.numbered.fill(p.list->ordered);
+            style.start.fill(1);
             std::array<bool, 9> seen{};
+            model::ListRun run;
             std::size_t end = i;
             for (; end < blocks.size(); ++end) {
                 const Para* q = blocks[end].block->para();
                 if (!q || !q->list) break;
+                if (run.breaks(*q->list) && end > i) break;
                 const std::size_t lvl = std::min<std::size_t>(q->list->level, 8);
-                if (lvl == 0 && seen[0] && numbered[0] != q->list->ordered) break;
+                if (lvl == 0 && seen[0] && style.numbered[0] != q->list->ordered) break;
                 if (!seen[lvl]) {
                     seen[lvl] = true;
-                    numbered[lvl] = q->list->ordered;
+                    style.numbered[lvl] = q->list->ordered;
+                    if (q->list->ordered && q->list->number != 0) style.start[lvl] = q->list->number;
                 }
             }
-            list_styles.push_back(numbered);
+            list_styles.push_back(style);
             const std::string name = "L" + std::to_string(list_styles.size());
             std::vector<bool> open;  // item open, per level
             auto close_level = [&] {
@@ -542,12 +567,15 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         content += "<text:list-style style:name=\"L" + std::to_string(n + 1) + "\">";
         for (int k = 1; k <= 9; ++k) {
             const int m = (k - 1) % 3;
-            if (w.list_styles[n][static_cast<std::size_t>(k - 1)])
+            const auto& style = w.list_styles[n];
+            const std::size_t lvl = static_cast<std::size_t>(k - 1);
+            if (style.numbered[lvl])
                 content += fmt::format(
-                    R"(<text:list-level-style-number text:level="{}" style:num-suffix="." style:num-format="{}">)", k,
+                    R"(<text:list-level-style-number text:level="{}" style:num-suffix="." style:num-format="{}"{}>)", k,
                     m == 0   ? "1"
                     : m == 1 ? "a"
-                             : "i");
+                             : "i",
+                    style.start[lvl] > 1 ? fmt::format(R"( text:start-value="{}")", style.start[lvl]) : "");
             else
                 content += fmt::format(R"(<text:list-level-style-bullet text:level="{}" text:bullet-char="{}">)", k,
                                        m == 0   ? "\xE2\x80\xA2"
@@ -556,8 +584,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
             content += fmt::format(
                 R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="{0}" fo:text-indent="-18pt" fo:margin-left="{0}"/></style:list-level-properties>)",
                 Writer::pt(36.0f * static_cast<float>(k)));
-            content += w.list_styles[n][static_cast<std::size_t>(k - 1)] ? "</text:list-level-style-number>"
-                                                                         : "</text:list-level-style-bullet>";
+            content += style.numbered[lvl] ? "</text:list-level-style-number>" : "</text:list-level-style-bullet>";
         }
         content += "</text:list-style>";
     }

@@ -82,7 +82,8 @@ public:
             for (std::size_t k = 0; k < list_defs_.size(); ++k) {
                 const std::string n = std::to_string(k + 1);
                 out += "\n{\\list\\listtemplateid" + n + "\\listhybrid";
-                for (int j = 0; j < 9; ++j) out += list_level(j, list_defs_[k][static_cast<std::size_t>(j)]);
+                for (std::size_t j = 0; j < 9; ++j)
+                    out += list_level(static_cast<int>(j), list_defs_[k].numbered[j], list_defs_[k].start[j]);
                 out += "{\\listname ;}\\listid" + n + "}";
             }
             out += "}\n{\\*\\listoverridetable";
@@ -147,7 +148,7 @@ private:
         return authors_->size();
     }
 
-    static std::string list_level(int j, bool numbered) {
+    static std::string list_level(int j, bool numbered, std::uint32_t start) {
         const std::string indent = std::to_string(720 * (j + 1));
         std::string s;
         if (numbered) {
@@ -155,9 +156,9 @@ private:
             const std::string f = std::to_string(formats[j % 3]);
             static constexpr char hex[] = "0123456789abcdef";
             const std::string jj = {hex[(j >> 4) & 15], hex[j & 15]};
-            s = "{\\listlevel\\levelnfc" + f + "\\levelnfcn" + f +
-                "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext\\'02\\'" +
-                jj + ".;}{\\levelnumbers\\'01;}";
+            s = "{\\listlevel\\levelnfc" + f + "\\levelnfcn" + f + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" +
+                std::to_string(start) + "\\levelspace0\\levelindent0{\\leveltext\\'02\\'" + jj +
+                ".;}{\\levelnumbers\\'01;}";
         } else {
             static constexpr int bullets[] = {8226, 9702, 9642};
             s = "{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0"
@@ -203,6 +204,7 @@ private:
         int run_level0 = -1;  // the flag of the run's level-0 items, -1 before the first
         std::size_t list_number = 0;
         model::ListCounter counters;
+        model::ListRun run;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::string_view term = i + 1 == list.size() ? terminator : std::string_view("\\par");
             if (const FTable* t = list[i].table()) {
@@ -223,14 +225,19 @@ private:
             }
             const bool ordered = p.list->ordered;
             const std::uint8_t level = std::min<std::uint8_t>(p.list->level, 8);
-            if (!run_open || (level == 0 && run_level0 >= 0 && (run_level0 == 1) != ordered)) {
-                std::array<bool, 9> flags;
-                flags.fill(ordered);
+            // A list that starts counting again at one of its levels gets a list of its own.
+            const bool restarts = run.breaks(*p.list);
+            if (!run_open || restarts || (level == 0 && run_level0 >= 0 && (run_level0 == 1) != ordered)) {
+                ListDef def;
+                def.numbered.fill(ordered);
+                def.start.fill(1);
                 std::array<bool, 9> seen{};
                 std::optional<bool> scan_level0;
+                model::ListRun scan;
                 for (std::size_t j = i; j < list.size(); ++j) {
                     const Para* q = list[j].para();
                     if (!q || !q->list) break;
+                    if (scan.breaks(*q->list) && j > i) break;
                     const std::size_t l = std::min<std::size_t>(q->list->level, 8);
                     if (l == 0) {
                         if (scan_level0 && *scan_level0 != q->list->ordered) break;
@@ -238,17 +245,20 @@ private:
                     }
                     if (!seen[l]) {
                         seen[l] = true;
-                        flags[l] = q->list->ordered;
+                        def.numbered[l] = q->list->ordered;
+                        if (q->list->ordered && q->list->number != 0) def.start[l] = q->list->number;
                     }
                 }
-                list_defs_.push_back(flags);
+                list_defs_.push_back(def);
+                run = model::ListRun{};
+                run.breaks(*p.list);
                 list_number = list_defs_.size();
                 counters = {};
                 run_open = true;
                 run_level0 = -1;
             }
             if (level == 0) run_level0 = ordered ? 1 : 0;
-            const std::string label = counters.label(ordered, p.list->level);
+            const std::string label = counters.label(ordered, p.list->level, p.list->number);
             para(p, in_table, std::make_pair(list_number, label), term, out);
         }
     }
@@ -362,9 +372,25 @@ private:
                 out += "{\\*\\bkmkstart " + esc(b->name) + "}{\\*\\bkmkend " + esc(b->name) + "}";
             else if (const auto* img = std::get_if<model::Img>(&in))
                 picture(*img, out);
+            else if (const auto* n = std::get_if<model::Note>(&in))
+                note(*n, out);
         }
         out += terminator;
         out += "\n";
+    }
+
+    // A footnote or endnote at its automatic reference mark; its paragraphs plain.
+    void note(const model::Note& n, std::string& out) {
+        out += "{\\super\\chftn}{\\footnote";
+        if (n.endnote) out += "\\ftnalt";
+        out += "\\pard\\plain{\\super\\chftn} ";
+        for (std::size_t k = 0; k < n.paras.size(); ++k) {
+            if (k) out += "\\par\\pard\\plain ";
+            std::vector<model::Inline> storage;
+            for (const model::Inline& in : model::equations_as_text(n.paras[k].inlines, storage))
+                if (const auto* t = std::get_if<model::Text>(&in)) text_run(*t, out);
+        }
+        out += "}";
     }
 
     void text_run(const model::Text& t, std::string& out) {
@@ -409,6 +435,36 @@ private:
         }
     }
 
+    static void hex_lines(const std::uint8_t* bytes, std::size_t size, std::string& out) {
+        static constexpr char hex[] = "0123456789abcdef";
+        for (std::size_t i = 0; i < size; ++i) {
+            out += hex[bytes[i] >> 4];
+            out += hex[bytes[i] & 15];
+            if (i % 64 == 63 || i + 1 == size) out += "\n";
+        }
+    }
+
+    // An enhanced or Windows metafile as it is: RTF carries both. A Windows metafile goes without
+    // its placeable header (RTF gives the size itself), scaled to the picture's size; the sizes of
+    // a metafile are in hundredths of a millimetre.
+    void metafile(const model::Img& img, std::string& out) {
+        const std::vector<std::uint8_t>& b = *img.data;
+        const bool emf = b.size() >= 44 && b[40] == ' ' && b[41] == 'E' && b[42] == 'M' && b[43] == 'F';
+        const bool placeable = b.size() > 22 && b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A;
+        const std::size_t skip = placeable ? 22 : 0;
+        const bool wmf = b.size() >= skip + 18 && (b[skip] == 1 || b[skip] == 2) && b[skip + 1] == 0 &&
+                         b[skip + 2] == 9 && b[skip + 3] == 0;
+        if (!emf && !wmf) return;
+        auto himetric = [](float pt) {
+            return std::to_string(std::lround(std::clamp(std::isfinite(pt) ? pt : 72.0f, 1.0f, 22000.0f) * 2540 / 72));
+        };
+        out += "{\\pict" + std::string(emf ? "\\emfblip" : "\\wmetafile8") + "\\picw" + himetric(img.width) + "\\pich" +
+               himetric(img.height) + "\\picwgoal" + std::to_string(twips(img.width)) + "\\pichgoal" +
+               std::to_string(twips(img.height)) + "\n";
+        hex_lines(b.data() + (emf ? 0 : skip), b.size() - (emf ? 0 : skip), out);
+        out += "}";
+    }
+
     void picture(const model::Img& img, std::string& out) {
         std::string blip;
         std::vector<std::uint8_t> reencoded;
@@ -417,6 +473,9 @@ private:
             blip = "\\pngblip";
         } else if (img.format == "jpeg" || img.format == "jpg") {
             blip = "\\jpegblip";
+        } else if (img.format == "emf" || img.format == "wmf") {
+            metafile(img, out);
+            return;
         } else {
             auto px = model::decode_bounded(*img.data);
             if (!px) return;
@@ -444,7 +503,12 @@ private:
 
     std::vector<std::string> fonts_;
     std::vector<Rgb> colors_;
-    std::vector<std::array<bool, 9>> list_defs_;
+    // One list per run of list paragraphs: whether each level is numbered, and where it starts.
+    struct ListDef {
+        std::array<bool, 9> numbered{};
+        std::array<std::uint32_t, 9> start{};
+    };
+    std::vector<ListDef> list_defs_;
     std::optional<std::vector<std::string>> authors_;
 };
 

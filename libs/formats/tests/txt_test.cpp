@@ -107,7 +107,8 @@ TEST(TextExport, ParagraphsTablesAndLists) {
         return doc::para_block(std::move(p));
     };
     d.body = doc::Blocks({item("a", 0), item("b", 2), para("p"), item("c", 0)});
-    EXPECT_EQ(export_(d), "1.\ta\r\n\t\ti.\tb\r\np\r\n1.\tc");
+    // The list goes on after the paragraph between its items, as the document numbers it.
+    EXPECT_EQ(export_(d), "1.\ta\r\n\t\ti.\tb\r\np\r\n2.\tc");
 }
 
 }  // namespace

@@ -410,7 +410,7 @@ void blocks_text(const std::vector<model::FBlock>& blocks, std::vector<std::stri
             counters = {};
         } else {
             line.append(std::min<std::size_t>(p.list->level, 255), '\t');
-            line += counters.label(p.list->ordered, p.list->level);
+            line += counters.label(p.list->ordered, p.list->level, p.list->number);
             line += '\t';
         }
         for (char c : p.shown_text()) {

@@ -21,6 +21,7 @@
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "engine/settings/prefs.hpp"
+#include "formats/hub/dispatch.hpp"
 #include "layout/page/records.hpp"
 #include "xml/base64.hpp"
 
@@ -236,7 +237,8 @@ CmdResult save(Session& s, const Json& args) {
     if (s.password) password = s.password->view();
     // Headers and footers made while editing and still empty stay out of the file.
     const std::optional<doc::Document> copy = insert::saved_copy(s);
-    QW_TRY(io::save_path_with(T, copy ? *copy : s.doc, password, options));
+    const doc::Document& saved = copy ? *copy : s.doc;
+    QW_TRY(io::save_path_with(T, saved, password, options));
     // The file now holds what the document holds: nothing more is there to lose.
     if (over_losses) s.open_losses.reset();
     bool encrypted = s.password.has_value() && io::can_encrypt(T);
@@ -244,7 +246,14 @@ CmdResult save(Session& s, const Json& args) {
         s.path = T;
         s.dirty = false;
     }
-    return Json{{"encrypted", encrypted}, {"path", base::utf8::sanitize(T)}, {"saved", true}};
+    Json out{{"encrypted", encrypted}, {"path", base::utf8::sanitize(T)}, {"saved", true}};
+    // What the file's format has no place for, by kind.
+    if (const auto lost = formats::not_kept(ext.value_or(""), saved); !lost.empty()) {
+        Json kinds = Json::array();
+        for (const auto& l : lost) kinds.push_back(Json{{"count", l.count}, {"kind", l.kind}});
+        out["notKept"] = std::move(kinds);
+    }
+    return out;
 }
 
 CmdResult save_as(Session& s, const Json& args) {

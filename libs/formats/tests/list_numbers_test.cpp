@@ -1,0 +1,112 @@
+// Every writer keeps the numbers of a document's lists: a list that starts again at 1 after 5
+// and a new list that starts at 10 read back, through pandoc, with the numbers the document shows.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "formats/hub/dispatch.hpp"
+#include "formats/hub/flow.hpp"
+
+namespace quirewell::formats {
+namespace {
+
+namespace num = doc::numbering;
+
+doc::SharedBlock item(const std::string& text, std::uint32_t list, std::uint8_t level = 0) {
+    auto p = doc::para::Paragraph::with_text(text, {});
+    p.props.mut().numbering = doc::props::NumRef{list, level};
+    return doc::para_block(p);
+}
+
+// Five items; the same list restarted (two items); a new instance of it starting at 10 (two
+// items, the second with a nested item under it that counts from 1).
+doc::Document numbered_lists() {
+    doc::Document d;
+    const auto first = d.numbering.try_add_levels(num::levels_for(num::ListKind{num::ListKind::number}), {});
+    EXPECT_TRUE(first);
+    const auto again = d.numbering.restart(*first);
+    EXPECT_TRUE(again);
+    num::Num jump = *d.numbering.num(*first);
+    jump.id = 40;
+    jump.startOverrides = {{std::uint8_t{0}, 10u}};
+    d.numbering.nums.push_back(jump);
+    std::vector<doc::SharedBlock> body;
+    for (const char* t : {"one", "two", "three", "four", "five"}) body.push_back(item(t, *first));
+    body.push_back(item("again", *again));
+    body.push_back(item("after", *again));
+    body.push_back(item("ten", 40));
+    body.push_back(item("eleven", 40));
+    body.push_back(item("nested", 40, 1));
+    d.body = doc::Blocks(std::move(body));
+    return d;
+}
+
+TEST(ListNumbers, TheFlowCarriesEachItemsNumber) {
+    const model::Flow f = model::flow_of(numbered_lists(), false);
+    std::vector<std::uint32_t> numbers;
+    for (const auto& b : f.blocks) numbers.push_back(b.para()->list->number);
+    EXPECT_EQ(numbers, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 1, 2, 10, 11, 1}));
+}
+
+TEST(ListNumbers, PlainTextLabelsTheDocumentsNumbers) {
+    const auto out = export_("txt", numbered_lists());
+    ASSERT_TRUE(out && *out);
+    EXPECT_NE((*out)->find("5.\tfive\r\n1.\tagain\r\n2.\tafter\r\n10.\tten\r\n11.\televen\r\n\ta.\tnested"),
+              std::string::npos)
+        << **out;
+}
+
+std::string run(const std::string& cmd) {
+    std::string out;
+    if (FILE* f = ::popen(cmd.c_str(), "r")) {
+        std::array<char, 4096> buf{};
+        std::size_t n = 0;
+        while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
+        ::pclose(f);
+    }
+    return out;
+}
+
+// pandoc's plain text numbers each list from its start value, so it shows what each format kept.
+TEST(ListNumbers, PandocReadsTheNumbersOfEveryFormat) {
+    if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
+    const auto dir = std::filesystem::temp_directory_path() / ("qw-list-numbers-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const doc::Document d = numbered_lists();
+    struct Case {
+        const char* ext;
+        const char* reader;
+    };
+    for (const Case c :
+         {Case{"odt", "odt"}, Case{"rtf", "rtf"}, Case{"html", "html"}, Case{"md", "markdown"}, Case{"tex", "latex"}}) {
+        SCOPED_TRACE(c.ext);
+        const auto out = export_(c.ext, d);
+        ASSERT_TRUE(out && *out);
+        const auto path = dir / (std::string("lists.") + c.ext);
+        std::ofstream(path, std::ios::binary) << **out;
+        std::string text = run(std::string("pandoc -f ") + c.reader + " -t plain --wrap=none " + path.string());
+        // Only the numbers matter here: pandoc's spacing after them differs between list kinds.
+        std::string squeezed;
+        for (char ch : text)
+            if (ch != ' ') squeezed += ch;
+        for (const char* want : {"1.one", "5.five", "1.again", "2.after", "10.ten", "11.eleven"})
+            EXPECT_NE(squeezed.find(want), std::string::npos) << want << " in\n" << text;
+        EXPECT_EQ(squeezed.find("6.again"), std::string::npos) << text;
+        EXPECT_EQ(squeezed.find("8.ten"), std::string::npos) << text;
+        EXPECT_EQ(squeezed.find("3.ten"), std::string::npos) << text;
+    }
+    if (std::getenv("QW_KEEP") == nullptr) std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quirewell::formats
