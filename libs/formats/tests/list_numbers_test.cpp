@@ -16,6 +16,7 @@
 #include "doc/model/document.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "formats/hub/flow.hpp"
+#include "testing/tools.hpp"
 
 namespace quirewell::formats {
 namespace {
@@ -79,7 +80,7 @@ std::string run(const std::string& cmd) {
 
 // pandoc's plain text numbers each list from its start value, so it shows what each format kept.
 TEST(ListNumbers, PandocReadsTheNumbersOfEveryFormat) {
-    if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
+    QW_NEED_TOOL(testing::have_program("pandoc"), "pandoc");
     const auto dir = std::filesystem::temp_directory_path() / ("qw-list-numbers-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const doc::Document d = numbered_lists();

@@ -16,6 +16,7 @@
 #include "doc/model/document.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "formats/hub/flow.hpp"
+#include "testing/tools.hpp"
 
 namespace quirewell::formats {
 namespace {
@@ -85,7 +86,7 @@ std::string run(const std::string& cmd) {
 
 // pandoc's plain text puts each note's number at its mark and the notes' texts at the end.
 TEST(Notes, PandocFindsTheNotesOfEveryFormat) {
-    if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
+    QW_NEED_TOOL(testing::have_program("pandoc"), "pandoc");
     const auto dir = std::filesystem::temp_directory_path() / ("qw-notes-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const doc::Document d = with_notes();
