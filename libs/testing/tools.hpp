@@ -100,6 +100,18 @@ inline std::pair<int, std::string> run(const std::string& command) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+// What a shell command writes to its standard output (its errors left out).
+inline std::string output_of(const std::string& command) {
+    std::string output;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return output;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    ::pclose(p);
+    return output;
+}
+
 // What xmllint says against an XML text: empty when it accepts it, and when it is not installed
 // (a failure of its own under CI).
 inline std::string xmllint_complaint(std::string_view xml) {

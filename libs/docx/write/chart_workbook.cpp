@@ -15,7 +15,7 @@ namespace quirewell::docx::write {
 
 namespace {
 
-namespace spec = charts::chart_spec;
+namespace chart_xml = charts::chart_spec;
 using xml::W;
 
 constexpr std::string_view kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -41,7 +41,7 @@ void text_cell(W& w, const std::string& ref, const std::string& text) {
 
 void number_cell(W& w, const std::string& ref, double v) {
     w.open("c", {{"r", ref}});
-    w.leaf("v", {}, spec::number_text(v));
+    w.leaf("v", {}, chart_xml::number_text(v));
     w.close("c");
 }
 
@@ -53,7 +53,7 @@ std::string sheet_xml(const doc::chart::ChartSpec& chart) {
     for (const auto& c : chart.categories) numeric_x = numeric_x && (c.empty() || number(c));
     W w(4096);
     w.open("worksheet", {{"xmlns", kMain}});
-    w.empty("dimension", {{"ref", "A1:" + spec::column_name(columns - 1) + std::to_string(rows)}});
+    w.empty("dimension", {{"ref", "A1:" + chart_xml::column_name(columns - 1) + std::to_string(rows)}});
     w.open("sheetData");
     for (std::size_t r = 0; r < rows; ++r) {
         const std::string row = std::to_string(r + 1);
@@ -66,7 +66,7 @@ std::string sheet_xml(const doc::chart::ChartSpec& chart) {
                 text_cell(w, "A" + row, c);
         }
         for (std::size_t s = 0; s < chart.series.size(); ++s) {
-            const std::string ref = spec::column_name(s + 1) + row;
+            const std::string ref = chart_xml::column_name(s + 1) + row;
             const auto& series = chart.series[s];
             if (r == 0) {
                 if (!series.name.empty()) text_cell(w, ref, series.name);
@@ -94,7 +94,7 @@ std::string rels_xml(std::initializer_list<std::pair<std::string_view, std::stri
 }  // namespace
 
 std::string chart_workbook(const doc::chart::ChartSpec& chart) {
-    if (!spec::writes_workbook(chart)) return {};
+    if (!chart_xml::writes_workbook(chart)) return {};
     W types;
     types.open("Types", {{"xmlns", names::ns_content_types}});
     types.empty("Default", {{"Extension", "rels"}, {"ContentType", names::ct_relationships}});
@@ -113,7 +113,7 @@ std::string chart_workbook(const doc::chart::ChartSpec& chart) {
     W book;
     book.open("workbook", {{"xmlns", kMain}, {"xmlns:r", xml::names::ns_r}});
     book.open("sheets");
-    book.empty("sheet", {{"name", spec::kSheetName}, {"sheetId", "1"}, {"r:id", "rId1"}});
+    book.empty("sheet", {{"name", chart_xml::kSheetName}, {"sheetId", "1"}, {"r:id", "rId1"}});
     book.close("sheets");
     book.close("workbook");
 

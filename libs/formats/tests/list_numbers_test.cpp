@@ -67,17 +67,6 @@ TEST(ListNumbers, PlainTextLabelsTheDocumentsNumbers) {
         << **out;
 }
 
-std::string run(const std::string& cmd) {
-    std::string out;
-    if (FILE* f = ::popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf{};
-        std::size_t n = 0;
-        while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
-        ::pclose(f);
-    }
-    return out;
-}
-
 // pandoc's plain text numbers each list from its start value, so it shows what each format kept.
 TEST(ListNumbers, PandocReadsTheNumbersOfEveryFormat) {
     QW_NEED_TOOL(testing::have_program("pandoc"), "pandoc");
@@ -95,7 +84,8 @@ TEST(ListNumbers, PandocReadsTheNumbersOfEveryFormat) {
         ASSERT_TRUE(out && *out);
         const auto path = dir / (std::string("lists.") + c.ext);
         std::ofstream(path, std::ios::binary) << **out;
-        std::string text = run(std::string("pandoc -f ") + c.reader + " -t plain --wrap=none " + path.string());
+        std::string text =
+            testing::output_of(std::string("pandoc -f ") + c.reader + " -t plain --wrap=none " + path.string());
         // Only the numbers matter here: pandoc's spacing after them differs between list kinds.
         std::string squeezed;
         for (char ch : text)

@@ -73,17 +73,6 @@ TEST(Notes, PlainTextListsTheNotesItDoesNotKeep) {
     EXPECT_TRUE(not_kept("txt", doc::Document::from_text("plain")).empty());
 }
 
-std::string run(const std::string& cmd) {
-    std::string out;
-    if (FILE* f = ::popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf{};
-        std::size_t n = 0;
-        while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
-        ::pclose(f);
-    }
-    return out;
-}
-
 // pandoc's plain text puts each note's number at its mark and the notes' texts at the end.
 TEST(Notes, PandocFindsTheNotesOfEveryFormat) {
     QW_NEED_TOOL(testing::have_program("pandoc"), "pandoc");
@@ -106,7 +95,8 @@ TEST(Notes, PandocFindsTheNotesOfEveryFormat) {
         ASSERT_TRUE(out && *out);
         const auto path = dir / (std::string("notes.") + c.ext);
         std::ofstream(path, std::ios::binary) << **out;
-        const std::string text = run(std::string("pandoc -f ") + c.reader + " -t plain --wrap=none " + path.string());
+        const std::string text =
+            testing::output_of(std::string("pandoc -f ") + c.reader + " -t plain --wrap=none " + path.string());
         for (const std::string& w : *c.want) EXPECT_NE(text.find(w), std::string::npos) << w << " in\n" << text;
     }
     if (std::getenv("QW_KEEP") == nullptr) std::filesystem::remove_all(dir);
