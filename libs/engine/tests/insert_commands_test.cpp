@@ -127,6 +127,9 @@ TEST_F(InsertCommands, TableCountsStylesAndNesting) {
     EXPECT_EQ(table_at(0)->props.style, "TableGrid");
     load("x");
     EXPECT_EQ(fails("insert.table", {{"style", "Fancy"}}), "bad parameters: no table style `Fancy`");
+    // A paragraph style's id or name is no table style.
+    EXPECT_EQ(fails("insert.table", {{"style", "Heading1"}}), "bad parameters: no table style `Heading1`");
+    EXPECT_EQ(fails("insert.table", {{"style", "heading 1"}}), "bad parameters: no table style `heading 1`");
     EXPECT_EQ(body_size(), 1u);
     // Inside a cell the table nests in the cell's blocks and the caret lands in its first cell.
     run("insert.table", json::object());
