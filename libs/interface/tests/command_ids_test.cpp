@@ -201,4 +201,3 @@ TEST_F(CommandIds, TheTableStylesGroupStacksItsStylesMenuOverShading) {
 
 }  // namespace
 }  // namespace quirewell::interface
-
