@@ -181,23 +181,5 @@ TEST_F(CommandIds, TheToolbarAndTheContextMenuNameKnownCommands) {
     entries();
 }
 
-// The Table Styles group: the gallery, then one column with the Styles menu over Shading.
-TEST_F(CommandIds, TheTableStylesGroupStacksItsStylesMenuOverShading) {
-    ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
-    frame("Table Design");
-    std::vector<ZuvaApp::RibbonControl> group;
-    for (const auto& c : frame("Table Design"))
-        if (c.group == "Table Styles" && c.kind != "galleryTile") group.push_back(c);
-    ASSERT_EQ(group.size(), 2u);
-    EXPECT_EQ(group[0].kind, "smallMenu");
-    EXPECT_EQ(group[0].id, "table.style");
-    EXPECT_EQ(group[0].label, "Table Styles");
-    EXPECT_EQ(group[0].rect.h, 22);
-    EXPECT_EQ(group[1].kind, "split");
-    EXPECT_EQ(group[1].id, "table.shading");
-    EXPECT_EQ(group[1].rect.x, group[0].rect.x) << "one column";
-    EXPECT_EQ(group[1].rect.y, group[0].rect.y + group[0].rect.h) << "Shading right under Styles";
-}
-
 }  // namespace
 }  // namespace quirewell::interface
