@@ -103,5 +103,22 @@ TEST_F(RibbonGroups, OnlyTheFontColorSplitShowsAColourBar) {
     EXPECT_FALSE(painted("format.highlight", IM_COL32(0xFF, 0xFF, 0x00, 0xFF)));
 }
 
+// A group folded for want of room shows the icon it was last drawn with: every group of the
+// standard tabs has one, the Styles group (a gallery alone) too.
+TEST_F(RibbonGroups, EveryGroupOfTheStandardTabsHasAnIconToFoldUnder) {
+    for (const char* tab : {"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings", "Review", "View",
+                            "Developer", "Zotero", "Help"}) {
+        frame(tab);
+        std::vector<std::string> groups;
+        for (const auto& c : frame(tab))
+            if (groups.empty() || groups.back() != c.group) groups.push_back(c.group);
+        for (const std::string& group : groups) {
+            const auto seen = app.ribbon_groups_seen.find(ribbon::Flow::seen_key(tab, group));
+            ASSERT_NE(seen, app.ribbon_groups_seen.end()) << tab << " › " << group;
+            EXPECT_FALSE(seen->second.icon.empty()) << tab << " › " << group;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::interface
