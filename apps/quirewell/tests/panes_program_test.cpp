@@ -622,5 +622,4 @@ TEST(PanesProgram, NavigationHeadingGoesNearTheTopOfTheView) {
     }
 }
 
-
 }  // namespace
