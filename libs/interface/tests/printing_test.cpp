@@ -372,5 +372,45 @@ TEST(PrintPage, TheZoomSliderIsLogarithmic) {
     EXPECT_NEAR(*shell.app.print_settings.zoom, std::sqrt(0.1f * 5.0f), 0.03f);
 }
 
+// Screen readers find the preview as an image named by its page label, and the navigation
+// buttons by their captions.
+TEST(PrintPage, ThePreviewIsAnImageNamedByItsPage) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell shell(false, false, 1);
+    shell.app.a11y = std::make_shared<a11y::State>();
+    shell.app.a11y->outlet = std::make_shared<Listening>();
+    std::vector<std::pair<a11y::Role, std::string>> seen;
+    std::optional<a11y::Bounds> image;
+    for (int i = 0; i < 2; ++i) {  // the kit notes its controls from the second frame
+        ImGui::GetIO().DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1400, 900));
+        ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
+        print_page::show(shell.app);
+        ImGui::End();
+        ImGui::Render();
+        seen.clear();
+        for (const auto& [id, node] : a11y::noted()) {
+            seen.emplace_back(node.role, node.label.value_or(std::string()));
+            if (node.role == a11y::Role::image) image = node.bounds;
+        }
+        a11y::end_frame(shell.app);
+    }
+    const std::string label = "Page 1 of " + std::to_string(shell.app.print_cache.layout->pages.size());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair{a11y::Role::image, label}), seen.end()) << label;
+    ASSERT_TRUE(image);
+    EXPECT_GT(image->x1 - image->x0, 100);
+    EXPECT_GT(image->y1 - image->y0, 100);
+    for (const char* caption : {"Previous Page", "Next Page", "One Page", "Zoom In", "Zoom Out"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair{a11y::Role::button, std::string(caption)}), seen.end())
+            << caption;
+}
+
 }  // namespace
 }  // namespace quirewell::interface
