@@ -363,8 +363,15 @@ void Body::start(Start& s) {
         list_started.clear();
     } else if (ln == "table-row" && !tables.empty()) {
         tables.back().row = std::vector<model::Cell>();
+        tables.back().span_left = 0;
     } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty()) {
         end_para();
+        // A position that the cell before it spans is no cell of its own.
+        if (ln == "covered-table-cell" && tables.back().span_left > 0) {
+            --tables.back().span_left;
+            skip = 1;
+            return;
+        }
         model::Cell cell;
         cell.covered = ln == "covered-table-cell";
         if (auto v = get(a, "table:number-columns-spanned"))
@@ -374,6 +381,7 @@ void Body::start(Start& s) {
             if (auto n = trimmed_number(*v); n && *n > 0)
                 cell.row_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 1000));
         if (auto st = get(a, "table:style-name")) cell.shading = styles.cell_background(*st);
+        tables.back().span_left = cell.col_span - 1;
         cells.push_back(std::move(cell));
         containers.emplace_back();
     } else if (ln == "frame") {
@@ -477,6 +485,10 @@ void Body::end(End& e) {
         auto& row = tables.back().row;
         if (!row) row = std::vector<model::Cell>();
         row->push_back(std::move(cell));
+    } else if (ln == "table-header-rows" && !tables.empty()) {
+        // The rows read so far repeat at the top of every page the table runs onto.
+        for (auto& row : tables.back().rows)
+            for (auto& cell : row) cell.header = true;
     } else if (ln == "table-row" && !tables.empty()) {
         if (auto& row = tables.back().row) {
             if (tables.back().rows.size() < kMaxRows && !row->empty()) tables.back().rows.push_back(std::move(*row));

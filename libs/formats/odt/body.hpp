@@ -37,6 +37,7 @@ void change_mark(const std::map<std::string, Region>& regions, Marks& marks, boo
 struct TableB {
     std::vector<std::vector<model::Cell>> rows;
     std::optional<std::vector<model::Cell>> row;
+    std::uint32_t span_left = 0;  // covered cells that the last cell's column span still swallows
 };
 
 struct Frame {

@@ -317,5 +317,37 @@ TEST(OdtReader, RealFilesAgreeWithPeers) {
     }
 }
 
+// Spans and covered cells: the positions a column span swallows give no cells of their own,
+// a position a row span covers gives one continuing cell, and header rows repeat.
+TEST(OdtReader, SpansCoveredCellsAndHeaderRows) {
+    const std::string content =
+        std::string(kHead) +
+        R"(<office:body><office:text><table:table><table:table-header-rows><table:table-row>)"
+        R"(<table:table-cell><text:p>h1</text:p></table:table-cell><table:table-cell><text:p>h2</text:p></table:table-cell>)"
+        R"(<table:table-cell><text:p>h3</text:p></table:table-cell></table:table-row></table:table-header-rows>)"
+        R"(<table:table-row><table:table-cell table:number-columns-spanned="3"><text:p>wide</text:p></table:table-cell>)"
+        R"(<table:covered-table-cell/><table:covered-table-cell/></table:table-row>)"
+        R"(<table:table-row><table:table-cell table:number-rows-spanned="2"><text:p>tall</text:p></table:table-cell>)"
+        R"(<table:table-cell><text:p>b</text:p></table:table-cell><table:table-cell><text:p>c</text:p></table:table-cell></table:table-row>)"
+        R"(<table:table-row><table:covered-table-cell/><table:table-cell><text:p>e</text:p></table:table-cell>)"
+        R"(<table:table-cell><text:p>f</text:p></table:table-cell></table:table-row>)"
+        R"(</table:table></office:text></office:body></office:document-content>)";
+    auto d = import(package(content));
+    ASSERT_TRUE(d) << d.error();
+    const doc::table::Table* t = nullptr;
+    for (const auto& b : d->body)
+        if (b->is_table()) t = b->table();
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->grid.size(), 3u);
+    ASSERT_EQ(t->rows.size(), 4u);
+    EXPECT_TRUE(t->rows[0].props.header);
+    EXPECT_FALSE(t->rows[1].props.header);
+    ASSERT_EQ(t->rows[1].cells.size(), 1u) << "the covered positions of a column span give no cells";
+    EXPECT_EQ(t->rows[1].cells[0].props.span, 3u);
+    ASSERT_EQ(t->rows[3].cells.size(), 3u);
+    EXPECT_EQ(t->rows[2].cells[0].props.vmerge, doc::props::VMerge::restart);
+    EXPECT_EQ(t->rows[3].cells[0].props.vmerge, doc::props::VMerge::continue_);
+}
+
 }  // namespace
 }  // namespace quirewell::formats::odt
