@@ -391,9 +391,9 @@ void Body::start(Start& s) {
     } else if (ln == "image" && frame && !frame->bytes) {
         if (auto href = get(a, "xlink:href")) {
             std::string_view path = *href;
-            if (path.starts_with("./")) path.remove_prefix(2);
+            while (path.starts_with("./")) path.remove_prefix(2);
             if (path.find("://") == std::string_view::npos && !path.starts_with('/'))
-                if (auto bytes = package.read_entry(path))
+                if (auto bytes = load_picture(path))
                     frame->bytes = std::vector<std::uint8_t>(bytes->begin(), bytes->end());
         }
     } else if (ln == "note" || ln == "annotation" || ln == "text-box" || ln == "forms" || ln == "sequence-decls" ||
@@ -401,6 +401,23 @@ void Body::start(Start& s) {
                ln == "table-of-content-source") {
         skip = 1;
     }
+}
+
+std::optional<std::string> Body::load_picture(std::string_view path) {
+    if (auto it = pictures.find(path); it != pictures.end()) {
+        // Each use of a picture counts against what the pictures may take together.
+        if (!it->second || it->second->size() > picture_budget) return std::nullopt;
+        picture_budget -= it->second->size();
+        return it->second;
+    }
+    std::optional<std::string> got;
+    if (picture_budget > 0) {
+        std::size_t read = 0;
+        if (auto bytes = package.entry(path, picture_budget, &read)) got = std::move(*bytes);
+        picture_budget -= std::min(read, picture_budget);
+    }
+    pictures.emplace(std::string(path), got);
+    return got;
 }
 
 void Body::end(End& e) {

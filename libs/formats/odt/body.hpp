@@ -77,6 +77,10 @@ struct Body {
     std::vector<TableB> tables;
     std::vector<model::Cell> cells;
     std::optional<Frame> frame;
+    // The pictures read from the package, by entry path, and what all of them may still take.
+    std::map<std::string, std::optional<std::string>, std::less<>> pictures;
+    std::size_t picture_budget = kMaxEntry;
+    std::optional<std::string> load_picture(std::string_view path);
     bool continuation = false;
 
     // Counted as they are read; once it is over, the rest of the part is passed over.

@@ -349,5 +349,33 @@ TEST(OdtReader, SpansCoveredCellsAndHeaderRows) {
     EXPECT_EQ(t->rows[3].cells[0].props.vmerge, doc::props::VMerge::continue_);
 }
 
+// A frame takes the first of its images that loads; an image path may start with "./" more
+// than once; one picture shown in two frames appears in both.
+TEST(OdtReader, FramesTakeTheirPicturesFromThePackage) {
+    const std::string png(
+        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
+        "\0\0\0\rIDATx\x9c\x63\xf8\xcf\xc0\xf0\x1f\0\x05\0\x01\xff\x89\x99=\x1d\0\0\0\0IEND\xae\x42\x60\x82",
+        70);
+    const std::string content =
+        std::string(kHead) +
+        R"(<office:body><office:text>)"
+        R"(<text:p>a<draw:frame svg:width="2in"><draw:image xlink:href="Pictures/missing.png"/>)"
+        R"(<draw:image xlink:href="Pictures/a.png"/></draw:frame></text:p>)"
+        R"(<text:p>b<draw:frame svg:width="1in"><draw:image xlink:href="././Pictures/a.png"/></draw:frame></text:p>)"
+        R"(<text:p>c<draw:frame svg:width="1in"><draw:image xlink:href="Pictures/a.png"/></draw:frame></text:p>)"
+        R"(</office:text></office:body></office:document-content>)";
+    zip::PartList parts;
+    parts.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
+    parts.emplace_back("content.xml", content);
+    parts.emplace_back("Pictures/a.png", png);
+    auto d = import(*zip::zip_entries(parts));
+    ASSERT_TRUE(d) << d.error();
+    std::vector<float> widths;
+    for (const auto& b : model::flow_of(*d, false).blocks)
+        for (const auto& in : b.para()->inlines)
+            if (const auto* img = std::get_if<model::Img>(&in)) widths.push_back(img->width);
+    EXPECT_EQ(widths, (std::vector<float>{144, 72, 72}));
+}
+
 }  // namespace
 }  // namespace quirewell::formats::odt
