@@ -153,6 +153,7 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
         }
     }
     heading("Pages");
+    a11y::label_next(i18n::t("Pages"));  // the range box is known by its heading
     if (choice("##print_range", s.range, kRanges))
         s.preview_page = s.range == "all" ? 0 : std::min(first, count ? count - 1 : 0);
     if (s.range == "custom") {

@@ -467,6 +467,9 @@ TEST(PrintPage, ThePrinterPanelIsHeardByItsLabels) {
     const Seen* gray = find(a11y::Role::check_box, "Grayscale");
     ASSERT_TRUE(gray);
     EXPECT_FALSE(gray->checked);
+    const Seen* range = find(a11y::Role::combo_box, "Pages");
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->value, "All pages");
 }
 
 }  // namespace
