@@ -21,7 +21,8 @@ Json form(Program& p) { return dialog_now(p)["form"]; }
 std::vector<std::string> rows(const Json& drawn, const std::string& list) {
     std::vector<std::pair<double, std::string>> found;
     for (const auto& [name, item] : drawn.items())
-        if (name.starts_with(list + ".")) found.emplace_back(item["rect"][1].get<double>(), name.substr(list.size() + 1));
+        if (name.starts_with(list + "."))
+            found.emplace_back(item["rect"][1].get<double>(), name.substr(list.size() + 1));
     std::sort(found.begin(), found.end());
     std::vector<std::string> out;
     for (auto& f : found) out.push_back(f.second);
@@ -44,8 +45,8 @@ TEST(CustomizeDialogsProgram, KeyboardPicksACommandAssignsRemovesAndResetsItsCho
     EXPECT_EQ(f["pressed"], "");
     EXPECT_EQ(f["confirmReset"], false);
     Json drawn = items(p);
-    for (const char* control : {"kb_categories.File", "kb_categories.Mailings", "shortcut", "Assign",
-                                "Remove", "Reset All\u2026", "close"})
+    for (const char* control :
+         {"kb_categories.File", "kb_categories.Mailings", "shortcut", "Assign", "Remove", "Reset All\u2026", "close"})
         EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
     EXPECT_EQ(drawn["Assign"]["enabled"], false) << "no chord pressed yet";
     EXPECT_EQ(drawn["Reset All\u2026"]["enabled"], false) << "nothing customised yet";
@@ -112,9 +113,9 @@ TEST(CustomizeDialogsProgram, RibbonHidesATabAddsACommandToANewGroupAndToTheTool
     EXPECT_EQ(f["page"], "ribbon");
     EXPECT_EQ(f["selected"], (Json{{"tab", "Home"}, {"group", nullptr}, {"command", nullptr}}));
     Json drawn = items(p);
-    for (const char* control : {"page.ribbon", "page.quickAccess", "rb_categories.File", "tree.Home", "shown.Home",
-                                "tree.Insert", "Add >>", "<< Remove", "Up", "Down", "New Tab", "New Group",
-                                "Rename\u2026", "Reset\u2026", "close"})
+    for (const char* control :
+         {"page.ribbon", "page.quickAccess", "rb_categories.File", "tree.Home", "shown.Home", "tree.Insert", "Add >>",
+          "<< Remove", "Up", "Down", "New Tab", "New Group", "Rename\u2026", "Reset\u2026", "close"})
         EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
     EXPECT_EQ(drawn["Add >>"]["enabled"], false) << "a built-in tab takes no commands";
     EXPECT_EQ(drawn["Rename\u2026"]["enabled"], false);
