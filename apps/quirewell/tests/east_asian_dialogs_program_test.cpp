@@ -1,4 +1,5 @@
-// The real program under a display: the controls of Enclose Characters and Phonetic Guide,
+// The real program under a display: the controls of Enclose Characters, Phonetic Guide and the
+// Paragraph dialog's Asian Typography page,
 // found through the rectangles the dialogs report, their first values, and what a click or
 // typing in each of them makes the confirming command do to the document.
 #include <string>
@@ -138,6 +139,47 @@ TEST(EastAsianDialogsProgram, PhoneticGuideSendsTheTypedGuideAlignmentOffsetAndS
     click_dialog_item(p, "remove");
     EXPECT_EQ(dialog_now(p), nullptr);
     EXPECT_EQ(run(p, "format.phonetic")["result"]["existing"], false);
+}
+
+TEST(EastAsianDialogsProgram, AsianTypographyOpensOnItsPageAndSendsTheBoxesThatChanged) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("asian-typography-controls");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "\u6f22\u5b57\u306e\u6587"}})["ok"], true);
+    auto resolved = [&] { return run(p, "document.paragraph", {{"path", {0}}})["result"]["resolved"]; };
+    const Json before = resolved();
+    ASSERT_EQ(open(p, "asianTypography"), (Json{{"dialog", "paragraph"}}));
+    Json d = dialog_now(p);
+    EXPECT_EQ(d["tab"], 2) << "the Asian Typography page first";
+    EXPECT_EQ(d["asian"], Json::array({before["kinsoku"], before["zuvaWrap"], before["overflowPunct"],
+                                       before["topLinePunct"], before["autoSpaceDe"], before["autoSpaceDn"]}));
+    const Json drawn = items(p);
+    for (const char* control : {"page0", "page1", "page2", "kinsoku", "zuvaWrap", "overflowPunct", "topLinePunct",
+                                "autoSpaceDE", "autoSpaceDN", "tabs", "confirm", "cancel"})
+        EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
+    EXPECT_FALSE(drawn.contains("align")) << "the Indents and Spacing page is not drawn";
+
+    // "Allow Latin text to wrap in the middle of a word" is the inverse of word wrap.
+    ASSERT_EQ(before["zuvaWrap"], true);
+    click_dialog_item(p, "zuvaWrap");
+    click_dialog_item(p, "autoSpaceDE");
+    d = dialog_now(p);
+    EXPECT_EQ(d["asian"][1], false);
+    EXPECT_EQ(d["asian"][4], !before["autoSpaceDe"].get<bool>());
+    ASSERT_TRUE(shots.take(p, "asian-page"));
+    // The other pages keep what was clicked here.
+    click_dialog_item(p, "page0");
+    EXPECT_TRUE(items(p).contains("align"));
+    click_dialog_item(p, "page2");
+    EXPECT_EQ(dialog_now(p)["asian"][1], false);
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    const Json after = resolved();
+    EXPECT_EQ(after["zuvaWrap"], false);
+    EXPECT_EQ(after["autoSpaceDe"], !before["autoSpaceDe"].get<bool>());
+    EXPECT_EQ(after["kinsoku"], before["kinsoku"]);
+    EXPECT_EQ(after["spaceAfter"], before["spaceAfter"]) << "what was not touched stays";
 }
 
 }  // namespace
