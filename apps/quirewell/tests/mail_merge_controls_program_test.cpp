@@ -2,6 +2,7 @@
 // panel, the merge rule dialogs, Insert Merge Field and Find Recipient, found through the
 // rectangles the dialogs report, their first values, and what a click or typing in each of them
 // makes the confirming command put into the session or the document.
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,18 @@ TEST(MailMergeControlsProgram, InsertMergeFieldAndFindRecipientTakeWhatTheirCont
     type_into(p, "text", "Lyon");
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p), nullptr);
+
+    // The Field dialog's code box: what it holds is the field put in.
+    ASSERT_EQ(run(p, "mailings.preview", {{"value", false}})["ok"], true);
+    ASSERT_EQ(open(p, "fieldCode"), (Json{{"dialog", "fieldCode"}}));
+    EXPECT_TRUE(items(p).contains("code"));
+    type_into(p, "code", "NUMPAGES");
+    EXPECT_EQ(dialog_now(p)["code"], "NUMPAGES");
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    const std::vector<std::string> now = instructions(p);
+    EXPECT_EQ(now.size(), 3u);
+    EXPECT_NE(std::find(now.begin(), now.end(), "NUMPAGES"), now.end()) << "beside the two merge fields";
     EXPECT_EQ(run(p, "mailings.preview", {{"value", true}})["result"]["record"], 2) << "Bob lives in Lyon";
 }
 

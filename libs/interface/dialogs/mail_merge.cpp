@@ -242,6 +242,7 @@ bool draw(ZuvaApp& app, FieldCodeForm& f) {
     ImGui::TextUnformatted(i18n::t("Field codes:").c_str());
     if (f.code.empty() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
     text_field("##field_code", f.code, 320);
+    mark_item("code");
     dim_text("PAGE \u00B7 NUMPAGES \u00B7 DATE \\@ \"MMMM d, yyyy\" \u00B7 AUTHOR \u00B7 TITLE \u00B7 SEQ Figure");
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
