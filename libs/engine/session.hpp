@@ -270,6 +270,8 @@ public:
     // ---- view and layout ----
     LayoutOptions layout_options() const;
     std::shared_ptr<const layout::DocLayout> layout();
+    // The layout of the document as it is now when one is at hand; none rather than laying out.
+    std::shared_ptr<const layout::DocLayout> current_layout() const;
     void relayout();
     std::shared_ptr<const layout::DocLayout> export_layout_with(bool markup) const;
     std::pair<std::size_t, std::size_t> current_pages(const layout::DocLayout& layout) const;
@@ -289,6 +291,7 @@ public:
 
 private:
     void init();
+    std::shared_ptr<const layout::DocLayout> held_layout(const LayoutOptions& options) const;
 };
 
 }  // namespace quirewell::engine
