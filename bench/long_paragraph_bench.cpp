@@ -9,8 +9,11 @@
 // BM_UndoStepPerCharacter: `range(1)` characters typed one by one into the middle of one paragraph
 // of `range(0)` characters, each followed by a caret move away and back, so that each character
 // takes an undo step of its own (the history keeps 500). Counters: the resident memory the typing
-// added per character (after the allocator gave its free pages back), the steps the history kept,
-// the time a character took (the typing and its two moves) and the time of undoing every step.
+// added per character (after the allocator gave its free pages back), over all of them and over
+// those after the tenth (the document and the newest step hold a copy of the paragraph each, whatever
+// the number of steps), the steps the history kept
+// and the bytes it counts as their own, the time a character took (the typing and its two moves)
+// and the time of undoing every step.
 // The engine alone, without a layout: the history is what is measured here.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -83,23 +86,27 @@ void BM_UndoStepPerCharacter(benchmark::State& state) {
         s->selection = engine::Selection::caret(doc::Pos::body(0, chars / 2));
         const double opened = rss_mib();
         const Json none = Json::object();
-        double typing_ms = 0;
+        double typing_ms = 0, after_ten = 0;
         for (int i = 0; i < typed; ++i) {
             const auto t0 = Clock::now();
             (void)s->run("text.insert", Json{{"text", "x"}});
             (void)s->run("caret.left", none);
             (void)s->run("caret.right", none);
             typing_ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            if (i == 9) after_ten = rss_mib();
         }
         const double after = rss_mib();
         const std::size_t steps = s->undo_stack.size();
+        const double history_kib = double(s->history_bytes()) / 1024.0;
         const auto t0 = Clock::now();
         while (s->undo()) {}
         const double undo_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         const bool back = s->doc.body[0]->para()->text.size() == original.size() + std::size_t(typed) - steps;
         state.counters["opened_mib"] = opened - before;
         state.counters["growth_kib_per_char"] = (after - opened) * 1024.0 / typed;
+        state.counters["late_growth_kib_per_char"] = (after - after_ten) * 1024.0 / (typed - 10);
         state.counters["steps_kept"] = double(steps);
+        state.counters["history_kib"] = history_kib;
         state.counters["ms_per_char"] = typing_ms / typed;
         state.counters["undo_all_ms"] = undo_ms;
         if (!back) state.SkipWithError("undoing every step did not give back the text");
