@@ -198,6 +198,22 @@ TEST(Undo, StepsOfALongParagraphHoldWhatTheirEditsChanged) {
     EXPECT_TRUE(paragraph() == states[0]);
 }
 
+// A step taken back unused (an edit that was not allowed after all) leaves the step under it the
+// newest, whole again: undoing it gives back the long paragraph as it was.
+TEST(Undo, DroppingTheNewestStepsLeavesTheOneUnderThemWhole) {
+    const std::string text(8192, 'a');
+    Session s = bare(doc::Document::from_text(text));
+    s.checkpoint("A");
+    ASSERT_TRUE((*s.doc.para_mut(doc::StoryRef::Body(), doc::Path{0}))->insert_text(10, "typed", {}));
+    s.checkpoint("B");
+    ASSERT_FALSE(s.undo_stack[0]->diffs.empty()) << "held against the newest step";
+    s.drop_newest_steps(1);
+    ASSERT_EQ(s.undo_stack.size(), 1u);
+    EXPECT_TRUE(s.undo_stack[0]->diffs.empty());
+    ASSERT_TRUE(s.undo());
+    EXPECT_EQ(s.doc.para(doc::StoryRef::Body(), doc::Path{0})->text, text);
+}
+
 // Over its byte bound the history drops its oldest steps, never the newest, and undo goes on
 // working with those it kept. Each step replaces a stretch of a paragraph: of one of 3 MiB in the
 // body (a step then holds the text it replaced) or of one of 192 KiB in a table cell (a step then
