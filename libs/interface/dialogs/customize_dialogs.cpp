@@ -44,12 +44,14 @@ void heading(const char* key) {
     fonts::pop();
 }
 
-bool button(const char* key, bool enabled, float min_width = 0) {
+// A button marked for scripts as `mark` when given.
+bool button(const char* key, bool enabled, float min_width = 0, const char* mark = nullptr) {
     ImGui::BeginDisabled(!enabled);
     const std::string label = i18n::t(key);
     const float w = std::max(min_width, ImGui::CalcTextSize(label.c_str()).x + ImGui::GetStyle().FramePadding.x * 2);
     const bool clicked = widgets::button(label.c_str(), ImVec2(w, 0));
     ImGui::EndDisabled();
+    if (mark) dialogs::mark_item(mark, enabled);
     return clicked && enabled;
 }
 
@@ -101,8 +103,8 @@ int move_buttons(float height, bool enabled) {
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(0, middle_gap(height)));
     int by = 0;
-    if (button("Up", enabled, 56)) by = -1;
-    if (button("Down", enabled, 56)) by = 1;
+    if (button("Up", enabled, 56, "up")) by = -1;
+    if (button("Down", enabled, 56, "down")) by = 1;
     ImGui::EndGroup();
     return by;
 }
@@ -159,17 +161,24 @@ void tree(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, const std::vector<Row>
             bool shown = *row.shown;
             if (widgets::check("##shown", &shown))
                 dialogs_ribbon::change(app, form, Json{{shown ? "show" : "hide", row.item.tab}});
+            dialogs::mark_item("rb_tree.shown." + row.item.tab);
             ImGui::SameLine();
         }
         if (widgets::selectable(row.label.c_str(), form.selected == row.item)) {
             form.selected = row.item;
             form.renaming.reset();
         }
+        // Rows scrolled out of the tree lie beyond its edge.
+        std::string key = "rb_tree." + row.item.tab;
+        if (row.item.group) key += "/" + *row.item.group;
+        if (row.item.command) key += "/" + *row.item.command;
+        dialogs::mark_item(key);
         if (row.depth > 0) ImGui::Unindent(row.depth == 1 ? 24.0f : 40.0f);
         ImGui::PopID();
     }
     ImGui::PopStyleVar();
     ImGui::EndChild();
+    dialogs::mark_item("rb_tree");
     ImGui::PopStyleVar();
 }
 
@@ -194,14 +203,14 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(0, middle_gap(height)));
     const bool can_add = in_group && !form.command.empty();
-    if (button("Add >>", can_add, 96)) {
+    if (button("Add >>", can_add, 96, "add")) {
         Json add = Json{{"tab", sel.tab}, {"group", *sel.group}, {"command", form.command}};
         if (sel.command) add["after"] = *sel.command;
         if (dialogs_ribbon::change(app, form, Json{{"add", add}})) sel = TreeItem{sel.tab, sel.group, form.command};
     }
     if (!can_add && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", i18n::t("Pick a custom group (New Group makes one)").c_str());
-    if (button("<< Remove", in_group || custom_tab, 96)) {
+    if (button("<< Remove", in_group || custom_tab, 96, "remove")) {
         if (dialogs_ribbon::change(app, form, Json{{"remove", dialogs_ribbon::address(sel)}})) {
             if (sel.command)
                 sel.command.reset();
@@ -222,18 +231,18 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
         move["by"] = by;
         dialogs_ribbon::change(app, form, Json{{"move", move}});
     }
-    if (button("New Tab", true)) {
+    if (button("New Tab", true, 0, "newTab")) {
         const auto r = dialogs_ribbon::change(app, form, Json{{"newTab", {{"after", sel.tab}}}});
         if (auto tab = text_member(r, "tab")) sel = TreeItem{*tab, std::string("New Group"), std::nullopt};
     }
     ImGui::SameLine();
-    if (button("New Group", true)) {
+    if (button("New Group", true, 0, "newGroup")) {
         const auto r = dialogs_ribbon::change(app, form, Json{{"newGroup", {{"tab", sel.tab}}}});
         if (auto group = text_member(r, "group")) sel = TreeItem{sel.tab, *group, std::nullopt};
     }
     ImGui::SameLine();
     const bool can_rename = !sel.command && (in_group || custom_tab);
-    const bool rename_started = button("Rename\u2026", can_rename);
+    const bool rename_started = button("Rename\u2026", can_rename, 0, "rename");
     if (rename_started) form.renaming = in_group ? *sel.group : sel.tab;
     if (form.renaming) {
         ImGui::AlignTextToFramePadding();
@@ -246,11 +255,12 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
         if (rename_started) ImGui::SetKeyboardFocusHere();
         const bool entered = widgets::text_field(
             "##rb_rename", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        dialogs::mark_item("renameField");
         *form.renaming = buf;
         ImGui::SameLine();
-        const bool ok = button("OK", true) || entered;
+        const bool ok = button("OK", true, 0, "renameOk") || entered;
         ImGui::SameLine();
-        const bool cancel = button("Cancel", true);
+        const bool cancel = button("Cancel", true, 0, "renameCancel");
         if (ok) {
             Json rename = dialogs_ribbon::address(sel);
             rename["to"] = *std::exchange(form.renaming, std::nullopt);
@@ -276,10 +286,11 @@ void qat_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
 
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(0, middle_gap(height)));
-    if (button("Add >>", !form.command.empty() && !on_toolbar(form.command), 96)) {
+    if (button("Add >>", !form.command.empty() && !on_toolbar(form.command), 96, "add")) {
         if (dialogs_ribbon::change(app, form, Json{{"qatAdd", form.command}})) form.qatSelected = form.command;
     }
-    if (button("<< Remove", chosen, 96)) dialogs_ribbon::change(app, form, Json{{"qatRemove", form.qatSelected}});
+    if (button("<< Remove", chosen, 96, "remove"))
+        dialogs_ribbon::change(app, form, Json{{"qatRemove", form.qatSelected}});
     ImGui::EndGroup();
     ImGui::SameLine(0, 4);
 
@@ -482,9 +493,12 @@ std::optional<std::string> list(const char* name, const std::vector<Entry>& entr
             if (widgets::selectable(label.c_str(), key == selected, 0,
                                     ImVec2(0, row - ImGui::GetStyle().ItemSpacing.y)))
                 clicked = key;
+            // Only the rows in view are drawn; those partly scrolled out pass the list's edge.
+            dialogs::mark_item(std::string(name) + "." + key);
             ImGui::PopID();
         }
     ImGui::EndChild();
+    dialogs::mark_item(name);
     ImGui::PopStyleVar();
     return clicked;
 }
@@ -567,8 +581,10 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
     for (int page : {0, 1}) {
         if (page == 1) ImGui::SameLine();
         const std::string label = i18n::t(page == 0 ? "Ribbon" : "Quick Access Toolbar");
-        if (widgets::selectable(label.c_str(), form.page == page, 0, ImGui::CalcTextSize(label.c_str())) &&
-            form.page != page) {
+        const bool picked =
+            widgets::selectable(label.c_str(), form.page == page, 0, ImGui::CalcTextSize(label.c_str()));
+        dialogs::mark_item(page == 0 ? "page.ribbon" : "page.quickAccess");
+        if (picked && form.page != page) {
             form.page = page;
             form.renaming.reset();
             form.confirmReset = false;
@@ -596,22 +612,25 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
         ImGui::TextUnformatted(i18n::t(form.page == 0 ? "Remove every custom tab and group and show all tabs again?"
                                                       : "Put the default commands back on the Quick Access Toolbar?")
                                    .c_str());
-        if (button("Yes", true)) {
+        if (button("Yes", true, 0, "yes")) {
             dialogs_ribbon::change(app, form, Json{{"reset", form.page == 0 ? "ribbon" : "qat"}});
             form.selected = first_tab(app);
             form.confirmReset = false;
         }
         ImGui::SameLine();
-        if (button("No", true)) form.confirmReset = false;
+        if (button("No", true, 0, "no")) form.confirmReset = false;
         return false;
     }
     const engine::RibbonLayout& layout = app.session->ribbon;
-    if (button("Reset\u2026", form.page == 0 ? !layout.tabs.empty() : layout.qat.has_value())) form.confirmReset = true;
+    if (button("Reset\u2026", form.page == 0 ? !layout.tabs.empty() : layout.qat.has_value(), 0, "reset"))
+        form.confirmReset = true;
     ImGui::SameLine();
     // Escape closes as Close does, except while the rename field holds the keyboard.
     const bool escape = !form.renaming && dialogs::escape_pressed();
     dialogs::RightToLeft row;
-    return row.primary(i18n::t("Close")) || escape;
+    const bool close = row.primary(i18n::t("Close"));
+    dialogs::mark_item("close");
+    return close || escape;
 }
 
 }  // namespace dialogs_ribbon
