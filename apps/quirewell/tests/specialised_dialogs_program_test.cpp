@@ -99,8 +99,8 @@ TEST(SpecialisedDialogsProgram, TrackChangesOptionsShowsTheSettingsAndOkSendsWha
     // The insertion mark's list offers its seven marks; picking one changes the form only.
     press(p, "track.insertMark");
     EXPECT_EQ(rows_of(items(p), "track.insertMark."),
-              (std::vector<std::string>{"underline", "doubleUnderline", "bold", "italic", "strikethrough",
-                                        "colorOnly", "none"}));
+              (std::vector<std::string>{"underline", "doubleUnderline", "bold", "italic", "strikethrough", "colorOnly",
+                                        "none"}));
     ASSERT_TRUE(shots.take(p, "insertion-marks"));
     press(p, "track.insertMark.bold");
     f = form(p);
@@ -189,8 +189,8 @@ TEST(SpecialisedDialogsProgram, CustomizeRibbonEditsTheTabsAndTheToolbarThroughI
     EXPECT_EQ(rows_of(items(p), "rb_tree."),
               (std::vector<std::string>{"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings",
                                         "Review", "View", "Developer", "Zotero", "Help"}));
-    for (const char* item : {"page.ribbon", "page.quickAccess", "rb_categories", "rb_commands", "rb_tree", "up",
-                             "down", "newTab", "newGroup", "close"})
+    for (const char* item : {"page.ribbon", "page.quickAccess", "rb_categories", "rb_commands", "rb_tree", "up", "down",
+                             "newTab", "newGroup", "close"})
         EXPECT_TRUE(enabled(p, item)) << item;
     for (const char* item : {"add", "remove", "rename", "reset"}) EXPECT_FALSE(enabled(p, item)) << item;
     EXPECT_TRUE(items(p).contains("rb_commands." + command)) << "the chosen command is in view";
@@ -229,11 +229,9 @@ TEST(SpecialisedDialogsProgram, CustomizeRibbonEditsTheTabsAndTheToolbarThroughI
     EXPECT_FALSE(enabled(p, "reset"));
     press(p, "add");
     EXPECT_EQ(form(p)["qatSelected"], command);
-    EXPECT_EQ(rows_of(items(p), "rb_qat."),
-              (std::vector<std::string>{"file.save", "edit.undo", "edit.redo", command}));
+    EXPECT_EQ(rows_of(items(p), "rb_qat."), (std::vector<std::string>{"file.save", "edit.undo", "edit.redo", command}));
     press(p, "up");
-    EXPECT_EQ(rows_of(items(p), "rb_qat."),
-              (std::vector<std::string>{"file.save", "edit.undo", command, "edit.redo"}));
+    EXPECT_EQ(rows_of(items(p), "rb_qat."), (std::vector<std::string>{"file.save", "edit.undo", command, "edit.redo"}));
     ASSERT_TRUE(shots.take(p, "toolbar"));
     press(p, "remove");
     EXPECT_EQ(rows_of(items(p), "rb_qat."), (std::vector<std::string>{"file.save", "edit.undo", "edit.redo"}));
@@ -256,9 +254,9 @@ TEST(SpecialisedDialogsProgram, CombineShowsItsColumnsAndMarksTheRevisedChangesI
     EXPECT_EQ(d["originalCurrent"], true);
     EXPECT_EQ(d["characterLevel"], false);
     EXPECT_EQ(d["showIn"], "new");
-    for (const char* item : {"compare.thisDocument", "compare.anotherFile", "compare.original",
-                             "compare.originalBrowse", "compare.revised", "compare.revisedBrowse", "compare.author",
-                             "compare.more", "cancel"})
+    for (const char* item :
+         {"compare.thisDocument", "compare.anotherFile", "compare.original", "compare.originalBrowse",
+          "compare.revised", "compare.revisedBrowse", "compare.author", "compare.more", "cancel"})
         EXPECT_TRUE(enabled(p, item)) << item;
     EXPECT_FALSE(enabled(p, "confirm")) << "no revised document yet";
 
@@ -288,6 +286,43 @@ TEST(SpecialisedDialogsProgram, CombineShowsItsColumnsAndMarksTheRevisedChangesI
     const std::string listed = changes.dump();
     EXPECT_NE(listed.find("red"), std::string::npos) << listed;
     EXPECT_NE(listed.find("brown"), std::string::npos) << listed;
+}
+
+// The references dialogs' drop-down lists are 150 points wide, Mark Index Entry's bookmark box 140.
+TEST(SpecialisedDialogsProgram, TheReferencesChoicesHaveTheirOwnWidths) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    struct Case {
+        const char* dialog;
+        std::vector<const char*> boxes;
+        float width;
+    };
+    const Case cases[] = {
+        {"caption", {"caption.label", "caption.position"}, 150},
+        {"crossReference", {"xref.type", "xref.show"}, 150},
+        {"toc", {"toc.leader"}, 150},
+        {"index", {"index.leader"}, 150},
+        {"markEntry", {"mark.bookmark"}, 140},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(p.call("ui.dialog", {{"name", c.dialog}})["ok"], true) << c.dialog;
+        frames(p, 3);
+        const Json all = items(p);
+        for (const char* box : c.boxes) {
+            ASSERT_TRUE(all.contains(box)) << c.dialog << ": " << box << " in " << all.dump();
+            EXPECT_NEAR(all[box]["rect"][2].get<float>(), c.width, 0.5f) << box;
+        }
+    }
+    // The numbering page's format and chapter boxes.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "caption"}})["ok"], true);
+    frames(p, 3);
+    press(p, "caption.numbering");
+    const Json numbering = items(p);
+    for (const char* box : {"caption.format", "caption.chapterLevel", "caption.separator"}) {
+        ASSERT_TRUE(numbering.contains(box)) << box << " in " << numbering.dump();
+        EXPECT_NEAR(numbering[box]["rect"][2].get<float>(), 150, 0.5f) << box;
+    }
 }
 
 }  // namespace specialised_dialogs
