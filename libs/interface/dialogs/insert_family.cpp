@@ -78,7 +78,7 @@ void fix_width(float width) { ImGui::Dummy(ImVec2(width, 0)); }
 
 bool draw(ZuvaApp& app, InsertDialog& f) {
     if (f.field) {
-        fix_width(620);
+        fix_width(kFieldBodyWidth);
         field_ui(app, *f.field);
         const auto args = f.field->params();
         const auto [ok, cancel] = insert_buttons(app, "OK", "Cancel", args.has_value());
