@@ -12,6 +12,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/insert_family.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_layout {
@@ -102,7 +103,7 @@ bool language_ui(ZuvaApp& app, LanguageForm& form) {
                                  {{"language", language_name(form.lang)}})
                      : r.error().message());
     }
-    const auto [ok, cancel] = dialogs::buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true, false);
     if (ok) {
         const auto r = app.run("review.language", form.params());
         if (r) return true;
