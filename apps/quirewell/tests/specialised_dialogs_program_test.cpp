@@ -186,37 +186,37 @@ TEST(SpecialisedDialogsProgram, CustomizeRibbonEditsTheTabsAndTheToolbarThroughI
 
     // The built-in tabs in order, all shown, File not among them; a built-in tab takes neither a
     // command, nor Remove, nor Rename, and nothing needs resetting yet.
-    EXPECT_EQ(rows_of(items(p), "rb_tree."),
+    EXPECT_EQ(rows_of(items(p), "tree."),
               (std::vector<std::string>{"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings",
                                         "Review", "View", "Developer", "Zotero", "Help"}));
-    for (const char* item : {"page.ribbon", "page.quickAccess", "rb_categories", "rb_commands", "rb_tree", "up", "down",
-                             "newTab", "newGroup", "close"})
+    for (const char* item : {"page.ribbon", "page.quickAccess", "Up", "Down", "New Tab", "New Group", "close"})
         EXPECT_TRUE(enabled(p, item)) << item;
-    for (const char* item : {"add", "remove", "rename", "reset"}) EXPECT_FALSE(enabled(p, item)) << item;
+    for (const char* item : {"Add >>", "<< Remove", "Rename\u2026", "Reset\u2026"})
+        EXPECT_FALSE(enabled(p, item)) << item;
     EXPECT_TRUE(items(p).contains("rb_commands." + command)) << "the chosen command is in view";
     ASSERT_TRUE(shots.take(p, "ribbon"));
 
     // New Tab makes a custom tab with a group; the chosen command goes into it.
-    press(p, "newTab");
+    press(p, "New Tab");
     EXPECT_EQ(form(p)["selected"], (Json{{"tab", "New Tab"}, {"group", "New Group"}, {"command", nullptr}}));
     EXPECT_TRUE(has_tab(p, "New Tab"));
-    EXPECT_TRUE(enabled(p, "reset"));
-    press(p, "add");
+    EXPECT_TRUE(enabled(p, "Reset\u2026"));
+    press(p, "Add >>");
     EXPECT_EQ(form(p)["selected"], (Json{{"tab", "New Tab"}, {"group", "New Group"}, {"command", command}}));
-    EXPECT_TRUE(items(p).contains("rb_tree.New Tab/New Group/" + command)) << items(p).dump();
+    EXPECT_TRUE(items(p).contains("tree.New Tab/New Group/" + command)) << items(p).dump();
     // A tab's check box hides it at once and leaves the selection alone.
-    press(p, "rb_tree.shown.Home");
+    press(p, "shown.Home");
     EXPECT_FALSE(has_tab(p, "Home"));
     EXPECT_EQ(form(p)["selected"]["command"], command);
     // << Remove takes the command out again and selects its group.
-    press(p, "remove");
-    EXPECT_FALSE(items(p).contains("rb_tree.New Tab/New Group/" + command));
+    press(p, "<< Remove");
+    EXPECT_FALSE(items(p).contains("tree.New Tab/New Group/" + command));
     EXPECT_EQ(form(p)["selected"], (Json{{"tab", "New Tab"}, {"group", "New Group"}, {"command", nullptr}}));
     // Reset… asks first; Yes puts the built-in tabs back.
-    press(p, "reset");
+    press(p, "Reset\u2026");
     EXPECT_EQ(form(p)["confirmReset"], true);
     ASSERT_TRUE(shots.take(p, "reset-question"));
-    press(p, "yes");
+    press(p, "Yes");
     EXPECT_EQ(form(p)["confirmReset"], false);
     EXPECT_TRUE(has_tab(p, "Home"));
     EXPECT_FALSE(has_tab(p, "New Tab"));
@@ -226,14 +226,14 @@ TEST(SpecialisedDialogsProgram, CustomizeRibbonEditsTheTabsAndTheToolbarThroughI
     press(p, "page.quickAccess");
     EXPECT_EQ(form(p)["page"], "quickAccess");
     EXPECT_EQ(rows_of(items(p), "rb_qat."), (std::vector<std::string>{"file.save", "edit.undo", "edit.redo"}));
-    EXPECT_FALSE(enabled(p, "reset"));
-    press(p, "add");
+    EXPECT_FALSE(enabled(p, "Reset\u2026"));
+    press(p, "Add >>");
     EXPECT_EQ(form(p)["qatSelected"], command);
     EXPECT_EQ(rows_of(items(p), "rb_qat."), (std::vector<std::string>{"file.save", "edit.undo", "edit.redo", command}));
-    press(p, "up");
+    press(p, "Up");
     EXPECT_EQ(rows_of(items(p), "rb_qat."), (std::vector<std::string>{"file.save", "edit.undo", command, "edit.redo"}));
     ASSERT_TRUE(shots.take(p, "toolbar"));
-    press(p, "remove");
+    press(p, "<< Remove");
     EXPECT_EQ(rows_of(items(p), "rb_qat."), (std::vector<std::string>{"file.save", "edit.undo", "edit.redo"}));
     press(p, "close");
     EXPECT_EQ(dialog_now(p), nullptr);

@@ -44,14 +44,13 @@ void heading(const char* key) {
     fonts::pop();
 }
 
-// A button marked for scripts as `mark` when given.
-bool button(const char* key, bool enabled, float min_width = 0, const char* mark = nullptr) {
+bool button(const char* key, bool enabled, float min_width = 0) {
     ImGui::BeginDisabled(!enabled);
     const std::string label = i18n::t(key);
     const float w = std::max(min_width, ImGui::CalcTextSize(label.c_str()).x + ImGui::GetStyle().FramePadding.x * 2);
     const bool clicked = widgets::button(label.c_str(), ImVec2(w, 0));
+    dialogs::mark_item(key, enabled);
     ImGui::EndDisabled();
-    if (mark) dialogs::mark_item(mark, enabled);
     return clicked && enabled;
 }
 
@@ -103,8 +102,8 @@ int move_buttons(float height, bool enabled) {
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(0, middle_gap(height)));
     int by = 0;
-    if (button("Up", enabled, 56, "up")) by = -1;
-    if (button("Down", enabled, 56, "down")) by = 1;
+    if (button("Up", enabled, 56)) by = -1;
+    if (button("Down", enabled, 56)) by = 1;
     ImGui::EndGroup();
     return by;
 }
@@ -148,6 +147,15 @@ std::vector<Row> tree_rows(const ZuvaApp& app) {
     return rows;
 }
 
+// How scripts find a row of the tree: "tree." and the tab, then "/" and the group and "/" and
+// the command where the row is one.
+std::string tree_key(const dialogs_ribbon::TreeItem& item) {
+    std::string key = "tree." + item.tab;
+    if (item.group) key += "/" + *item.group;
+    if (item.command) key += "/" + *item.command;
+    return key;
+}
+
 // The tree: a tab's check box shows or hides it at once; a click on a label selects the row.
 void tree(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, const std::vector<Row>& rows, float height) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 2));
@@ -161,24 +169,19 @@ void tree(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, const std::vector<Row>
             bool shown = *row.shown;
             if (widgets::check("##shown", &shown))
                 dialogs_ribbon::change(app, form, Json{{shown ? "show" : "hide", row.item.tab}});
-            dialogs::mark_item("rb_tree.shown." + row.item.tab);
+            dialogs::mark_item("shown." + row.item.tab);
             ImGui::SameLine();
         }
         if (widgets::selectable(row.label.c_str(), form.selected == row.item)) {
             form.selected = row.item;
             form.renaming.reset();
         }
-        // Rows scrolled out of the tree lie beyond its edge.
-        std::string key = "rb_tree." + row.item.tab;
-        if (row.item.group) key += "/" + *row.item.group;
-        if (row.item.command) key += "/" + *row.item.command;
-        dialogs::mark_item(key);
+        dialogs::mark_item(tree_key(row.item));
         if (row.depth > 0) ImGui::Unindent(row.depth == 1 ? 24.0f : 40.0f);
         ImGui::PopID();
     }
     ImGui::PopStyleVar();
     ImGui::EndChild();
-    dialogs::mark_item("rb_tree");
     ImGui::PopStyleVar();
 }
 
@@ -203,14 +206,14 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(0, middle_gap(height)));
     const bool can_add = in_group && !form.command.empty();
-    if (button("Add >>", can_add, 96, "add")) {
+    if (button("Add >>", can_add, 96)) {
         Json add = Json{{"tab", sel.tab}, {"group", *sel.group}, {"command", form.command}};
         if (sel.command) add["after"] = *sel.command;
         if (dialogs_ribbon::change(app, form, Json{{"add", add}})) sel = TreeItem{sel.tab, sel.group, form.command};
     }
     if (!can_add && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", i18n::t("Pick a custom group (New Group makes one)").c_str());
-    if (button("<< Remove", in_group || custom_tab, 96, "remove")) {
+    if (button("<< Remove", in_group || custom_tab, 96)) {
         if (dialogs_ribbon::change(app, form, Json{{"remove", dialogs_ribbon::address(sel)}})) {
             if (sel.command)
                 sel.command.reset();
@@ -231,18 +234,18 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
         move["by"] = by;
         dialogs_ribbon::change(app, form, Json{{"move", move}});
     }
-    if (button("New Tab", true, 0, "newTab")) {
+    if (button("New Tab", true)) {
         const auto r = dialogs_ribbon::change(app, form, Json{{"newTab", {{"after", sel.tab}}}});
         if (auto tab = text_member(r, "tab")) sel = TreeItem{*tab, std::string("New Group"), std::nullopt};
     }
     ImGui::SameLine();
-    if (button("New Group", true, 0, "newGroup")) {
+    if (button("New Group", true)) {
         const auto r = dialogs_ribbon::change(app, form, Json{{"newGroup", {{"tab", sel.tab}}}});
         if (auto group = text_member(r, "group")) sel = TreeItem{sel.tab, *group, std::nullopt};
     }
     ImGui::SameLine();
     const bool can_rename = !sel.command && (in_group || custom_tab);
-    const bool rename_started = button("Rename\u2026", can_rename, 0, "rename");
+    const bool rename_started = button("Rename\u2026", can_rename);
     if (rename_started) form.renaming = in_group ? *sel.group : sel.tab;
     if (form.renaming) {
         ImGui::AlignTextToFramePadding();
@@ -255,12 +258,12 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
         if (rename_started) ImGui::SetKeyboardFocusHere();
         const bool entered = widgets::text_field(
             "##rb_rename", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
-        dialogs::mark_item("renameField");
+        dialogs::mark_item("renaming");
         *form.renaming = buf;
         ImGui::SameLine();
-        const bool ok = button("OK", true, 0, "renameOk") || entered;
+        const bool ok = button("OK", true) || entered;
         ImGui::SameLine();
-        const bool cancel = button("Cancel", true, 0, "renameCancel");
+        const bool cancel = button("Cancel", true);
         if (ok) {
             Json rename = dialogs_ribbon::address(sel);
             rename["to"] = *std::exchange(form.renaming, std::nullopt);
@@ -286,11 +289,10 @@ void qat_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
 
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(0, middle_gap(height)));
-    if (button("Add >>", !form.command.empty() && !on_toolbar(form.command), 96, "add")) {
+    if (button("Add >>", !form.command.empty() && !on_toolbar(form.command), 96)) {
         if (dialogs_ribbon::change(app, form, Json{{"qatAdd", form.command}})) form.qatSelected = form.command;
     }
-    if (button("<< Remove", chosen, 96, "remove"))
-        dialogs_ribbon::change(app, form, Json{{"qatRemove", form.qatSelected}});
+    if (button("<< Remove", chosen, 96)) dialogs_ribbon::change(app, form, Json{{"qatRemove", form.qatSelected}});
     ImGui::EndGroup();
     ImGui::SameLine(0, 4);
 
@@ -313,6 +315,7 @@ bool capture(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const ImVec2 size(300, 26);
     const bool clicked = ImGui::InvisibleButton("##capture", size);
+    dialogs::mark_item("shortcut");
     if (clicked || (!ImGui::IsAnyItemActive() && !ImGui::IsAnyItemFocused()))
         form.capturing = true;
     else if (ImGui::IsAnyItemActive() && !ImGui::IsItemActive())
@@ -409,6 +412,7 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     {
         dialogs::RightToLeft row;
         close = row.primary(i18n::t("Close"));
+        dialogs::mark_item("close");
     }
     return close || escape;
 }
@@ -493,12 +497,10 @@ std::optional<std::string> list(const char* name, const std::vector<Entry>& entr
             if (widgets::selectable(label.c_str(), key == selected, 0,
                                     ImVec2(0, row - ImGui::GetStyle().ItemSpacing.y)))
                 clicked = key;
-            // Only the rows in view are drawn; those partly scrolled out pass the list's edge.
             dialogs::mark_item(std::string(name) + "." + key);
             ImGui::PopID();
         }
     ImGui::EndChild();
-    dialogs::mark_item(name);
     ImGui::PopStyleVar();
     return clicked;
 }
@@ -612,18 +614,17 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
         ImGui::TextUnformatted(i18n::t(form.page == 0 ? "Remove every custom tab and group and show all tabs again?"
                                                       : "Put the default commands back on the Quick Access Toolbar?")
                                    .c_str());
-        if (button("Yes", true, 0, "yes")) {
+        if (button("Yes", true)) {
             dialogs_ribbon::change(app, form, Json{{"reset", form.page == 0 ? "ribbon" : "qat"}});
             form.selected = first_tab(app);
             form.confirmReset = false;
         }
         ImGui::SameLine();
-        if (button("No", true, 0, "no")) form.confirmReset = false;
+        if (button("No", true)) form.confirmReset = false;
         return false;
     }
     const engine::RibbonLayout& layout = app.session->ribbon;
-    if (button("Reset\u2026", form.page == 0 ? !layout.tabs.empty() : layout.qat.has_value(), 0, "reset"))
-        form.confirmReset = true;
+    if (button("Reset\u2026", form.page == 0 ? !layout.tabs.empty() : layout.qat.has_value())) form.confirmReset = true;
     ImGui::SameLine();
     // Escape closes as Close does, except while the rename field holds the keyboard.
     const bool escape = !form.renaming && dialogs::escape_pressed();
