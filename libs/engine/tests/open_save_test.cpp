@@ -481,6 +481,7 @@ TEST_F(OpenSave, NotKeptNamesCommentsTextBoxesAndPlacedPictures) {
         d.parts[id] = std::move(p);
     };
     part(901, doc::PartKind::comment, "a comment");
+    d.comments[1].part = 901;
     part(902, doc::PartKind::textBox, "boxed");
     part(903, doc::PartKind::textBox, "  ");  // nothing in it to lose
     auto p = doc::para::Paragraph::with_text("", {});

@@ -147,13 +147,20 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
             if (text) count(doc::LeftOut::endnote);
             break;
         case doc::PartKind::comment:
-            if (!comments) count(doc::LeftOut::comment);
             break;
         case doc::PartKind::textBox:
             count(doc::LeftOut::textBox);
             break;
         }
     }
+    // The comments with words in them, replies included, as the appendix lists them.
+    if (!comments)
+        for (const auto& [id, c] : d.comments)
+            if (auto part = d.parts.find(c.part); part != d.parts.end()) {
+                std::string words;
+                doc::text_of(part->second.blocks, words, 0, true);
+                if (!base::is_blank(words)) count(doc::LeftOut::comment);
+            }
     counts[static_cast<std::size_t>(doc::LeftOut::floatingPicture)] = floating_pictures(d.body, 0);
     std::vector<NotKept> out;
     for (std::size_t k = 0; k < counts.size(); ++k)

@@ -306,6 +306,7 @@ doc::Document with_parts() {
     part(901, doc::PartKind::header, "Head");
     part(902, doc::PartKind::footnote, "Note");
     part(903, doc::PartKind::comment, "Check");
+    d.comments[1].part = 903;
     return d;
 }
 
