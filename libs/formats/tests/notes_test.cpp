@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "formats/html/html.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "formats/hub/flow.hpp"
 #include "testing/tools.hpp"
@@ -73,6 +75,21 @@ TEST(Notes, PlainTextListsTheNotesItDoesNotKeep) {
     EXPECT_TRUE(not_kept("txt", doc::Document::from_text("plain")).empty());
 }
 
+// A copied selection's HTML carries its notes as a whole document's does: a numbered mark at each
+// reference and the notes' list after the text.
+TEST(Notes, TheHtmlFragmentKeepsItsNotes) {
+    const std::string html = html::export_fragment(with_notes());
+    const std::size_t first = html.find("<sup>1</sup>"), second = html.find("<sup>2</sup>");
+    ASSERT_NE(first, std::string::npos) << html;
+    ASSERT_NE(second, std::string::npos) << html;
+    EXPECT_LT(first, html.find(" and more"));
+    const std::size_t list = html.find("<section class=\"footnotes\"");
+    ASSERT_NE(list, std::string::npos) << html;
+    EXPECT_LT(second, list);
+    EXPECT_NE(html.find("<li id=\"fn1\" role=\"doc-endnote\"><p>Footnote words</p></li>", list), std::string::npos);
+    EXPECT_NE(html.find("<li id=\"fn2\" role=\"doc-endnote\"><p>Endnote words</p></li>", list), std::string::npos);
+}
+
 // pandoc's plain text puts each note's number at its mark and the notes' texts at the end.
 TEST(Notes, PandocFindsTheNotesOfEveryFormat) {
     QW_NEED_TOOL(testing::have_program("pandoc"), "pandoc");
@@ -98,6 +115,52 @@ TEST(Notes, PandocFindsTheNotesOfEveryFormat) {
         const std::string text =
             testing::output_of(std::string("pandoc -f ") + c.reader + " -t plain --wrap=none " + path.string());
         for (const std::string& w : *c.want) EXPECT_NE(text.find(w), std::string::npos) << w << " in\n" << text;
+    }
+    if (std::getenv("QW_KEEP") == nullptr) std::filesystem::remove_all(dir);
+}
+
+// What notKept names is what pandoc, reading each file back, does not find, and what it leaves
+// unnamed pandoc finds: the notes everywhere, the comments where they are appended.
+TEST(Notes, PandocFindsWhatNotKeptLeavesUnnamed) {
+    QW_NEED_TOOL(testing::have_program("pandoc"), "pandoc");
+    const auto dir = std::filesystem::temp_directory_path() / ("qw-not-kept-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    doc::Document d = with_notes();
+    auto part = [&](std::uint32_t id, doc::PartKind kind, const char* text) {
+        doc::Part p;
+        p.kind = kind;
+        p.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text(text, {}))});
+        d.parts[id] = std::move(p);
+    };
+    part(9, doc::PartKind::header, "Header words");
+    part(10, doc::PartKind::comment, "Comment words");
+    d.comments[1].part = 10;
+    d.comments[1].author = "Ann";
+    part(11, doc::PartKind::textBox, "Boxed words");
+    const std::vector<std::pair<std::string, const char*>> words = {{"header", "Header words"},
+                                                                    {"comment", "Comment words"},
+                                                                    {"textBox", "Boxed words"},
+                                                                    {"footnote", "Footnote words"},
+                                                                    {"endnote", "Endnote words"}};
+    struct Case {
+        const char* ext;
+        const char* reader;
+        bool with_comments;
+    };
+    for (const Case c : {Case{"odt", "odt", false}, Case{"rtf", "rtf", false}, Case{"html", "html", true},
+                         Case{"md", "markdown", true}, Case{"md", "markdown", false}, Case{"tex", "latex", false}}) {
+        SCOPED_TRACE(std::string(c.ext) + (c.with_comments ? " with comments" : ""));
+        const auto out = export_with(c.ext, d, c.with_comments);
+        ASSERT_TRUE(out && *out);
+        const auto path = dir / (std::string("parts.") + c.ext);
+        std::ofstream(path, std::ios::binary) << **out;
+        const std::string text =
+            testing::output_of(std::string("pandoc -f ") + c.reader + " -t plain --wrap=none " + path.string());
+        const std::vector<NotKept> lost = not_kept(c.ext, d, c.with_comments);
+        for (const auto& [kind, w] : words) {
+            const bool named = std::any_of(lost.begin(), lost.end(), [&](const NotKept& n) { return n.kind == kind; });
+            EXPECT_EQ(text.find(w) == std::string::npos, named) << kind << " in\n" << text;
+        }
     }
     if (std::getenv("QW_KEEP") == nullptr) std::filesystem::remove_all(dir);
 }
