@@ -274,8 +274,10 @@ std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragra
             }
             if (dc.cp == 0xFFFC) {
                 const std::size_t index = next_object++;
-                if (index >= p.objects.size() || hidden || deleted) continue;
+                if (index >= p.objects.size() || hidden) continue;
                 const auto& o = p.objects[index];
+                // With the revisions kept, a note in deleted text stays with its deletion.
+                if (deleted && !(keep && o.as<obj::NoteRef>())) continue;
                 if (const auto* img = o.as<obj::Image>()) {
                     if (img->float_.hidden) continue;
                     push();
@@ -321,6 +323,8 @@ std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragra
                     push();
                     Note note;
                     note.endnote = part->second.kind == doc::PartKind::endnote;
+                    note.ins = fmt.ins;
+                    note.del = fmt.del;
                     // A note's text as paragraphs: its tables read row by row, cell by cell.
                     in_note = true;
                     std::vector<FBlock> blocks = flow_blocks(d, part->second.blocks, 8, keep);

@@ -15,10 +15,12 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/props/char_props.hpp"
 #include "formats/html/html.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "formats/hub/flow.hpp"
 #include "testing/tools.hpp"
+#include "zip/archive.hpp"
 
 namespace quirewell::formats {
 namespace {
@@ -163,6 +165,51 @@ TEST(Notes, PandocFindsWhatNotKeptLeavesUnnamed) {
         }
     }
     if (std::getenv("QW_KEEP") == nullptr) std::filesystem::remove_all(dir);
+}
+
+// With the revisions kept (OpenDocument and RTF), a note whose reference mark was inserted stays
+// inside its insertion, and one in deleted text goes with the deletion instead of being dropped.
+TEST(Notes, TrackedChangesKeepTheirNotes) {
+    doc::Document d = with_notes();
+    d.revisions = {doc::Revision{doc::RevisionKind::insert, "Ann", "2024-01-01T00:00:00Z", {}},
+                   doc::Revision{doc::RevisionKind::delete_, "Bob", "2024-01-01T00:00:00Z", {}}};
+    auto p = doc::para::Paragraph::with_text("", {});
+    p.text = "A B\uFFFC C\uFFFC";
+    doc::props::CharProps ins, del;
+    ins.ins = 0;
+    del.del = 1;
+    p.runs = {{2, {}}, {4, ins}, {5, del}};
+    p.objects = {doc::para::obj::NoteRef{doc::para::NoteKind::footnote, 7, {}},
+                 doc::para::obj::NoteRef{doc::para::NoteKind::endnote, 8, {}}};
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+
+    const auto odt = export_("odt", d);
+    ASSERT_TRUE(odt && *odt);
+    auto archive = zip::Archive::open(**odt, 100);
+    ASSERT_TRUE(archive);
+    std::string content;
+    for (std::size_t i = 0; i < archive->entries().size(); ++i)
+        if (archive->entries()[i].name == "content.xml")
+            if (auto data = archive->open_entry(i))
+                content = archive->read(*data, 1 << 24, archive->entries()[i].size).value_or("");
+    const std::string footnote = R"(<text:note text:id="ftn1" text:note-class="footnote">)";
+    const std::string endnote = R"(<text:note text:id="edn1" text:note-class="endnote">)";
+    const std::size_t deletion = content.find("<text:deletion>"), deletion_end = content.find("</text:deletion>");
+    ASSERT_NE(deletion, std::string::npos) << content;
+    const std::size_t in_deletion = content.find(endnote, deletion);
+    EXPECT_LT(in_deletion, deletion_end) << content;
+    const std::size_t start = content.find(R"(<text:change-start text:change-id="ct1"/>)");
+    const std::size_t at = content.find(footnote);
+    ASSERT_NE(start, std::string::npos) << content;
+    EXPECT_LT(start, at);
+    EXPECT_LT(at, content.find(R"(<text:change-end text:change-id="ct1"/>)")) << content;
+
+    const auto rtf = export_("rtf", d);
+    ASSERT_TRUE(rtf && *rtf);
+    EXPECT_NE(rtf->value().find(R"({\revised\revauth1)"), std::string::npos) << **rtf;
+    const std::size_t deleted = rtf->value().find(R"({\deleted\revauthdel2)");
+    ASSERT_NE(deleted, std::string::npos) << **rtf;
+    EXPECT_NE(rtf->value().find(R"(\super\chftn}{\footnote\ftnalt)", deleted), std::string::npos) << **rtf;
 }
 
 }  // namespace
