@@ -126,6 +126,9 @@ public:
             if (recent_key_frame_ms.size() > 64) recent_key_frame_ms.pop_front();
         }
     }
+    // The first frames only let the window settle and draw nothing; input waits for the first
+    // frame that draws.
+    static constexpr uint32_t kStartupFrames = 2;
     uint32_t startup_frames = 0;
     float native_scale = 1.0f;
     std::optional<double> legacy_scale;

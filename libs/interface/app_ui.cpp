@@ -99,15 +99,19 @@ ZuvaApp::Keyboard ZuvaApp::keyboard() const {
     }
     if (pane_memory && pane_memory->comment_focus) return Keyboard::field;
     if (ui.backstage) return Keyboard::none;
-    return canvas.had_focus ? Keyboard::pages : Keyboard::none;
+    // The pages hold the keyboard once asked to, even before they next draw: keys that come first
+    // (at start-up, or straight after a ribbon command) still reach the document.
+    return canvas.had_focus || canvas.focus_request ? Keyboard::pages : Keyboard::none;
 }
 
 void ZuvaApp::raw_input_hook() {
     ImGuiIO& io = ImGui::GetIO();
+    frame_events.clear();
+    // Nothing reads input in the frames before the first drawing: what came keeps its turn.
+    if (startup_frames < kStartupFrames) return;
     InputQueue frame;
     take_scripted_step(scripted_input, frame);
     if (!frame.empty() && scripted_step_delay.count() > 0) std::this_thread::sleep_for(scripted_step_delay);
-    frame_events.clear();
     scripted_clicks = {};
     // The window's own events come first; at most one button or key transition reaches each frame.
     InputQueue events = std::move(window_input);
@@ -496,7 +500,7 @@ void ZuvaApp::ui_frame() {
     const engine::file_access::Scope scope(input_roots);
     i18n::set_current(i18n::effective(ui.language));
     widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
-    if (startup_frames < 2) {
+    if (startup_frames < kStartupFrames) {
         ++startup_frames;
         if (host) host->request_repaint();
         return;

@@ -1204,3 +1204,41 @@ TEST(CanvasTools, AScriptedDoubleOrTripleClickCountsAcrossSlowFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row's bottom border dragged down on the page: the pointer shows the row-resize shape, and
+// after the release the row ends where the pointer let go, not the width of its cell borders
+// below it.
+TEST(CanvasTools, DraggingARowBorderEndsTheRowWhereThePointerLetGo) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "Before\nafter"}})["ok"], true);
+    ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
+    ASSERT_EQ(p.call("insert.table", {{"rows", 3}, {"cols", 3}})["ok"], true);
+    Json now;
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["tables"].empty(); })) << now.dump().substr(0, 400);
+    const Json table = now["tables"][0];
+    const float top = table["rows"][0][0].get<float>(), bottom = table["rows"][0][1].get<float>();
+    const float x = (table["borders"][0].get<float>() + table["borders"][1].get<float>()) / 2;
+    const float next_bottom = table["rows"][1][1].get<float>();
+
+    ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", bottom}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["cursor"] == "resizeNS"; }))
+        << p.call("ui.inspect")["result"]["cursor"];
+    ASSERT_EQ(p.call("ui.drag", {{"x", x}, {"y", bottom}, {"toX", x}, {"toY", bottom + 40}})["ok"], true);
+    ASSERT_TRUE(until([&] {
+        now = inspect_after_frame(p);
+        return now["resizeDrag"].is_null() && !now["tables"].empty() &&
+               now["tables"][0]["rows"][0][1].get<float>() > bottom + 20;
+    })) << now["tables"].dump();
+    const Json rows = now["tables"][0]["rows"];
+    EXPECT_NEAR(rows[0][0].get<float>(), top, 0.01) << "the row's top stays";
+    EXPECT_NEAR(rows[0][1].get<float>(), bottom + 40, 0.25) << "the row ends where the pointer let go";
+    EXPECT_NEAR(rows[1][1].get<float>() - rows[1][0].get<float>(), next_bottom - bottom, 0.01)
+        << "the next row keeps its height";
+    p.call("app.quit", {{"force", true}});
+}
+
+}  // namespace

@@ -64,8 +64,6 @@ TEST(InsertDialogsProgram, FieldPicksATypeBuildsItsCodeAndInsertsIt) {
     Shots shots("field-dialog");
     ASSERT_EQ(run(p, "document.setText", {{"text", "Page "}})["ok"], true);
     ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
-    // The pages take the keyboard when they are first drawn; a key before that reaches nobody.
-    frames(p, 3);
 
     // Insert › Field's chord without arguments opens the dialog on DATE.
     key(p, "F9", {{"ctrl", true}});

@@ -135,11 +135,14 @@ TEST(ReviewDialogsProgram, CompareIntoANewDocumentAsksAboutUnsavedChanges) {
     for (const char* answer : {"cancel", "dontSave"}) {
         EXPECT_EQ(p.call("ui.dialog", {{"name", "compare"}})["result"], (Json{{"dialog", "compare"}}));
         review_type_into(p, "compare.revised", revised.string());
+        ASSERT_TRUE(until([&] { return dialog_now(p)["revised"] == revised.string(); })) << dialog_now(p).dump();
         EXPECT_EQ(dialog_now(p)["showIn"], "new");
         review_click(p, "confirm");
-        const Json asked = dialog_now(p);
-        ASSERT_TRUE(asked.is_object());
-        EXPECT_EQ(asked["dialog"], "saveChanges");
+        Json asked;
+        ASSERT_TRUE(until([&] {
+            asked = dialog_now(p);
+            return asked.is_object() && asked["dialog"] == "saveChanges";
+        })) << asked.dump();
         EXPECT_EQ(asked["then"], "review.compare");
         EXPECT_EQ(asked["name"], "kept.docx");
         ASSERT_EQ(p.call("ui.saveChanges", {{"answer", answer}})["ok"], true);

@@ -112,6 +112,18 @@ TEST(WindowInputProgram, WithoutADialogTypingReachesTheDocument) {
     EXPECT_TRUE(until([&] { return document_text(p).starts_with("zz"); })) << document_text(p);
 }
 
+// Keys sent as soon as the window is up, before the pages were ever drawn, are not lost: the
+// pages hold the keyboard from the start.
+TEST(WindowInputProgram, TypingBeforeThePagesAreFirstDrawnReachesTheDocument) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.text", {{"text", "early"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Home"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "An "}})["ok"], true);
+    EXPECT_TRUE(until([&] { return document_text(p) == "An early"; })) << document_text(p);
+}
+
 // A click on the bare chrome (the title bar's middle, the status bar's) gives the keyboard back
 // to the pages: what is typed next reaches the document.
 TEST(WindowInputProgram, AClickOnTheBareChromeGivesTheKeyboardBackToThePages) {

@@ -381,3 +381,31 @@ TEST(DocbinCorpus, TheCommentsLeftOutAreCounted) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qw_docbin_test;
+
+// The style gallery offers the file's quick styles, or the usual ones where the file marks none:
+// opening a document never leaves the gallery empty.
+TEST(DocbinCorpus, TheStyleGalleryIsNeverEmpty) {
+    for (const char* name : {"Lists.doc", "table-merges.doc", "test_numbered_list.doc", "Bug33519.doc"}) {
+        const auto d = read_doc(name);
+        std::vector<std::string> gallery;
+        for (const auto* s : d.styles.gallery()) gallery.push_back(s->name);
+        ASSERT_FALSE(gallery.empty()) << name;
+        EXPECT_EQ(gallery.front(), "Normal") << name;
+        const auto* normal = d.styles.get("Normal");
+        ASSERT_TRUE(normal) << name;
+        EXPECT_TRUE(normal->builtin) << name;
+        if (std::string_view(name) != "test_numbered_list.doc") {  // that file offers Normal and List Paragraph
+            EXPECT_TRUE(std::find(gallery.begin(), gallery.end(), "Heading 1") != gallery.end()) << name;
+        }
+    }
+    // A file that marks its quick styles offers those, in its own order.
+    std::vector<std::string> lists;
+    for (const auto* s : read_doc("Lists.doc").styles.gallery()) lists.push_back(s->name);
+    EXPECT_EQ(lists, (std::vector<std::string>{"Normal", "Heading 1", "List Paragraph"}));
+}
+
+}  // namespace

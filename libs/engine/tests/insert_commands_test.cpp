@@ -15,6 +15,8 @@
 #include "engine/cmd/edit/adopt.hpp"
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/io/io.hpp"
+#include "engine/io/page_image.hpp"
+#include "layout/page/records.hpp"
 #include "picture/picture.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
@@ -127,6 +129,9 @@ TEST_F(InsertCommands, TableCountsStylesAndNesting) {
     EXPECT_EQ(table_at(0)->props.style, "TableGrid");
     load("x");
     EXPECT_EQ(fails("insert.table", {{"style", "Fancy"}}), "bad parameters: no table style `Fancy`");
+    // A paragraph style's id or name is no table style.
+    EXPECT_EQ(fails("insert.table", {{"style", "Heading1"}}), "bad parameters: no table style `Heading1`");
+    EXPECT_EQ(fails("insert.table", {{"style", "heading 1"}}), "bad parameters: no table style `heading 1`");
     EXPECT_EQ(body_size(), 1u);
     // Inside a cell the table nests in the cell's blocks and the caret lands in its first cell.
     run("insert.table", json::object());
@@ -362,6 +367,10 @@ TEST_F(InsertCommands, CoverPageOpensTheDocument) {
     EXPECT_EQ(para(26).text, "Hello");
     for (uint32_t i : {0u, 7u, 10u, 23u}) EXPECT_TRUE(para(i).text.empty()) << i;
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 0)));
+    // The cover is one page: the document's own text begins the second.
+    const auto laid = engine::io::export_layout(s.doc, false);
+    ASSERT_TRUE(!laid.pages.empty());
+    EXPECT_EQ(laid.pages.size(), 2u);
     // A given empty author stays empty; a second cover page goes before the first.
     run("insert.coverPage", {{"author", ""}, {"title", "Second"}});
     ASSERT_EQ(body_size(), 53u);

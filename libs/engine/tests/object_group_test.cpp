@@ -343,5 +343,50 @@ TEST_F(ObjectGroup, RefusalsSayWhatCannotBeGrouped) {
     EXPECT_EQ(fails("arrange.ungroup"), "not available: arrange.ungroup: select a group first");
 }
 
+// The picks that grouping refuses besides those above, each with the reason a person reads: a
+// drawing canvas, objects on two pages, an empty group to ungroup.
+TEST_F(ObjectGroup, CanvasesObjectsOnTwoPagesAndEmptyGroupsAreRefused) {
+    const auto second = [&]() -> doc::para::InlineObject& {
+        return *(*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->object_at_mut(3);
+    };
+    load();
+    {
+        obj::Group canvas;
+        canvas.w = canvas.ch_w = 200, canvas.h = canvas.ch_h = 100;
+        canvas.float_ = second().as<obj::Shape>()->float_;
+        canvas.canvas = doc::para::CanvasStyle{};
+        second() = canvas;
+    }
+    EXPECT_EQ(fails("arrange.group"), "not available: a drawing canvas can't be grouped");
+
+    // Sixty lines reach a second page; the picked shape moves to the last of them.
+    load();
+    {
+        std::string text;
+        for (int i = 0; i < 60; ++i) text += "Line " + std::to_string(i) + "\n";
+        const doc::para::InlineObject a =
+            *(*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->object_at_mut(0);
+        const doc::para::InlineObject b = second();
+        s.set_document(doc::Document::from_text(text));
+        ASSERT_TRUE((*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->insert_object(0, a, {}));
+        ASSERT_TRUE((*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(59)))->insert_object(0, b, {}));
+        ASSERT_GE(s.layout()->pages.size(), 2u);
+        s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
+        run("select.addObject", {{"pos", {{"story", "body"}, {"path", {59}}, {"off", 0}}}});
+        ASSERT_EQ(cmd::objects::picked_objects(s).size(), 2u);
+    }
+    EXPECT_EQ(fails("arrange.group"), "not available: objects on different pages can't be grouped");
+
+    load();
+    {
+        obj::Group empty;
+        empty.w = empty.ch_w = 50, empty.h = empty.ch_h = 50;
+        empty.float_ = second().as<obj::Shape>()->float_;
+        second() = empty;
+    }
+    s.selection = Selection{doc::Pos::body(0, 3), doc::Pos::body(0, 6)};
+    EXPECT_EQ(fails("arrange.ungroup"), "the group is empty");
+}
+
 }  // namespace object_group_tests
 }  // namespace quirewell::engine

@@ -8,6 +8,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/review/comments.hpp"
+#include "engine/cmd/table/pen.hpp"
 #include "engine/cmd/table/pointer.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
@@ -120,6 +121,46 @@ TEST(TablePenQueries, TheEraserFindsOnlyBordersBetweenTwoCellsWithinReach) {
     }
     EXPECT_FALSE(table_draw::erase_target(f.laid.pages, 3, border_x, mid_y)) << "no such page";
     EXPECT_FALSE(table_draw::erase_target(f.laid.pages, 0, NAN, mid_y));
+}
+
+// The border the canvas highlights under the eraser is the one a click there removes: none
+// beyond the ends of a border, and next to a cell merged down over two rows the merged cell's
+// border, not the one of the row it covers.
+TEST(TablePenQueries, TheEraserHighlightsTheBorderAClickRemoves) {
+    doc::Document d = doc::Document::from_text("Before\nAfter");
+    doc::table::Table t(3, 3, 300);
+    t.rows[0].cells[0].props.vmerge = doc::props::VMerge::restart;
+    t.rows[1].cells[0].props.vmerge = doc::props::VMerge::continue_;
+    ASSERT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(t))));
+    layout::LayoutCache cache;
+    const layout::DocLayout laid = layout::layout(d, cache, {});
+    std::optional<geom::Rect> merged, beside;  // cell (0, 0) merged down, and cell (1, 1)
+    for (const auto& item : laid.pages.at(0).items)
+        if (const auto* c = item.get<layout::placed::Cell>()) {
+            if (c->row == 0 && c->cell == 0) merged = c->rect;
+            if (c->row == 1 && c->cell == 1) beside = c->rect;
+        }
+    ASSERT_TRUE(merged && beside);
+    const float border_x = merged->x + merged->w;
+
+    EXPECT_FALSE(table_draw::erase_target(laid.pages, 0, border_x, merged->y - 3))
+        << "3 pt above the table: a click removes nothing";
+    const auto at_merge = table_draw::erase_target(laid.pages, 0, border_x - 3, beside->y + 0.5f);
+    ASSERT_TRUE(at_merge) << "beside the merged cell, in the second row";
+    EXPECT_NEAR(at_merge->y0, merged->y, 0.01) << "the merged cell's border";
+
+    // Everywhere around the table the highlight is the border that the eraser takes.
+    int points = 0;
+    for (float y = merged->y - 6; y <= beside->y + beside->h + 24; y += 0.5f)
+        for (float x = merged->x - 6; x <= merged->x + 306; x += 0.5f, ++points) {
+            const auto shown = table_draw::erase_target(laid.pages, 0, x, y);
+            const auto taken = table_draw::erase_cells(laid.pages, 0, x, y);
+            ASSERT_EQ(shown.has_value(), taken.has_value()) << x << ", " << y;
+            if (shown) {
+                ASSERT_EQ(*shown, (table_draw::Segment{taken->x0, taken->y0, taken->x1, taken->y1})) << x << ", " << y;
+            }
+        }
+    EXPECT_GT(points, 10000);
 }
 
 TEST(TablePenQueries, CellRectsAreTheRangesCellsAsLaidOut) {

@@ -305,7 +305,8 @@ TEST_F(TableResize, ResizeDragAppliesThePlanAsOneUndoStep) {
     ASSERT_TRUE(drag(g.borders[1], mid_y, 30, 0, {{"shift", true}}));
     EXPECT_EQ(table().grid, (std::vector<float>{130, 100, 100}));
     ASSERT_TRUE(drag(g.borders[0] + 50, g.rows[0].bottom, 0, 20));
-    EXPECT_EQ(table().rows[0].props.height, g.rows[0].bottom - g.rows[0].top + 20);
+    EXPECT_NEAR(geometry().rows[0].bottom - geometry().rows[0].top, g.rows[0].bottom - g.rows[0].top + 20, 0.1)
+        << "the row is drawn 20 pt taller";
     EXPECT_EQ(table().rows[0].props.heightRule, doc::props::HeightRule::atLeast);
     const tr::ResizeTarget before = geometry();
     ASSERT_TRUE(drag(before.borders[0], mid_y, 20, 0));
@@ -321,6 +322,40 @@ TEST_F(TableResize, ResizeDragAppliesThePlanAsOneUndoStep) {
               "bad parameters: `page` (number) is required");
     EXPECT_EQ(fails("table.resizeDrag", {{"page", 0}, {"x", 20}, {"y", 20}, {"toX", 40}}),
               "bad parameters: `toY` (number) is required");
+}
+
+// A row border dragged to a place ends there as drawn: what the row draws beyond its height
+// (its cells' borders) comes off the height that is stored, and a row whose content needs more
+// than was asked keeps the asked height.
+TEST_F(TableResize, ADraggedRowEndsWhereTheDragLetGo) {
+    const tr::ResizeTarget g = geometry();
+    const float planned = g.rows[0].bottom - g.rows[0].top + 20;
+    ASSERT_TRUE(s.run("table.resizeDrag", json{{"page", 0},
+                                               {"x", g.borders[0] + 50},
+                                               {"y", g.rows[0].bottom},
+                                               {"toX", g.borders[0] + 50},
+                                               {"toY", g.rows[0].bottom + 20}}));
+    const tr::ResizeTarget after = geometry();
+    EXPECT_NEAR(after.rows[0].bottom - after.rows[0].top, planned, 0.1) << "drawn as dragged";
+    ASSERT_TRUE(table().rows[0].props.height);
+    EXPECT_LE(*table().rows[0].props.height, planned);
+
+    // A row dragged shorter than its text needs keeps the asked height: a smaller one would not
+    // draw it any shorter.
+    SetUp();
+    auto* t = *s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1));
+    auto& cell = t->rows[0].cells[0];
+    cell.blocks.clear();
+    for (int i = 0; i < 4; ++i) cell.blocks.push_back(doc::para_block(doc::para::Paragraph::with_text("line", {})));
+    const tr::ResizeTarget tall = geometry();
+    const float drawn = tall.rows[0].bottom - tall.rows[0].top;
+    ASSERT_TRUE(s.run("table.resizeDrag", json{{"page", 0},
+                                               {"x", tall.borders[0] + 50},
+                                               {"y", tall.rows[0].bottom},
+                                               {"toX", tall.borders[0] + 50},
+                                               {"toY", tall.rows[0].bottom - drawn / 2}}));
+    ASSERT_TRUE(table().rows[0].props.height);
+    EXPECT_NEAR(*table().rows[0].props.height, drawn - drawn / 2, 0.01);
 }
 
 }  // namespace

@@ -363,8 +363,15 @@ void Body::start(Start& s) {
         list_started.clear();
     } else if (ln == "table-row" && !tables.empty()) {
         tables.back().row = std::vector<model::Cell>();
+        tables.back().span_left = 0;
     } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty()) {
         end_para();
+        // A position that the cell before it spans is no cell of its own.
+        if (ln == "covered-table-cell" && tables.back().span_left > 0) {
+            --tables.back().span_left;
+            skip = 1;
+            return;
+        }
         model::Cell cell;
         cell.covered = ln == "covered-table-cell";
         if (auto v = get(a, "table:number-columns-spanned"))
@@ -374,6 +381,7 @@ void Body::start(Start& s) {
             if (auto n = trimmed_number(*v); n && *n > 0)
                 cell.row_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 1000));
         if (auto st = get(a, "table:style-name")) cell.shading = styles.cell_background(*st);
+        tables.back().span_left = cell.col_span - 1;
         cells.push_back(std::move(cell));
         containers.emplace_back();
     } else if (ln == "frame") {
@@ -384,9 +392,9 @@ void Body::start(Start& s) {
     } else if (ln == "image" && frame && !frame->bytes) {
         if (auto href = get(a, "xlink:href")) {
             std::string_view path = *href;
-            if (path.starts_with("./")) path.remove_prefix(2);
+            while (path.starts_with("./")) path.remove_prefix(2);
             if (path.find("://") == std::string_view::npos && !path.starts_with('/'))
-                if (auto bytes = package.read_entry(path))
+                if (auto bytes = load_picture(path))
                     frame->bytes = std::vector<std::uint8_t>(bytes->begin(), bytes->end());
         }
     } else if (ln == "note" || ln == "annotation" || ln == "text-box") {
@@ -402,6 +410,23 @@ void Body::start(Start& s) {
                ln == "index-title-template" || ln == "table-of-content-source") {
         skip = 1;
     }
+}
+
+std::optional<std::string> Body::load_picture(std::string_view path) {
+    if (auto it = pictures.find(path); it != pictures.end()) {
+        // Each use of a picture counts against what the pictures may take together.
+        if (!it->second || it->second->size() > picture_budget) return std::nullopt;
+        picture_budget -= it->second->size();
+        return it->second;
+    }
+    std::optional<std::string> got;
+    if (picture_budget > 0) {
+        std::size_t read = 0;
+        if (auto bytes = package.entry(path, picture_budget, &read)) got = std::move(*bytes);
+        picture_budget -= std::min(read, picture_budget);
+    }
+    pictures.emplace(std::string(path), got);
+    return got;
 }
 
 void Body::end(End& e) {
@@ -486,6 +511,10 @@ void Body::end(End& e) {
         auto& row = tables.back().row;
         if (!row) row = std::vector<model::Cell>();
         row->push_back(std::move(cell));
+    } else if (ln == "table-header-rows" && !tables.empty()) {
+        // The rows read so far repeat at the top of every page the table runs onto.
+        for (auto& row : tables.back().rows)
+            for (auto& cell : row) cell.header = true;
     } else if (ln == "table-row" && !tables.empty()) {
         if (auto& row = tables.back().row) {
             if (tables.back().rows.size() < kMaxRows && !row->empty()) tables.back().rows.push_back(std::move(*row));

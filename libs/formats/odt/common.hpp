@@ -44,8 +44,10 @@ class Package {
 public:
     // Of two entries of one name the first is read.
     static std::optional<Package> open(std::string_view bytes, std::string& why);
-    // The bytes of an entry: at most `kMaxEntry`; larger ones are `too_large`.
-    std::expected<std::string, EntryFault> entry(std::string_view name) const;
+    // The bytes of an entry: at most `limit`; larger ones are `too_large`. `read`, when given,
+    // learns how many bytes were taken from the package (none when the declared size is over).
+    std::expected<std::string, EntryFault> entry(std::string_view name, std::size_t limit = kMaxEntry,
+                                                 std::size_t* read = nullptr) const;
     std::optional<std::string> read_entry(std::string_view name) const;
 
 private:

@@ -128,18 +128,22 @@ std::optional<Package> Package::open(std::string_view bytes, std::string& why) {
     return p;
 }
 
-std::expected<std::string, EntryFault> Package::entry(std::string_view name) const {
+std::expected<std::string, EntryFault> Package::entry(std::string_view name, std::size_t limit,
+                                                      std::size_t* read) const {
+    limit = std::min(limit, kMaxEntry);
+    if (read) *read = 0;
     const auto& entries = archive_->entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].name != name) continue;
         if (entries[i].flags & 1) return std::unexpected(EntryFault::encrypted);
-        if (entries[i].size > kMaxEntry) return std::unexpected(EntryFault::too_large);
+        if (entries[i].size > limit) return std::unexpected(EntryFault::too_large);
         auto data = archive_->open_entry(i);
         if (!data) return std::unexpected(EntryFault::unreadable);
         // One byte past the limit tells an entry that inflates to more than it declares.
-        auto bytes = archive_->read(*data, kMaxEntry + 1, static_cast<std::size_t>(entries[i].size));
+        auto bytes = archive_->read(*data, limit + 1, static_cast<std::size_t>(entries[i].size));
         if (!bytes) return std::unexpected(EntryFault::unreadable);
-        if (bytes->size() > kMaxEntry) return std::unexpected(EntryFault::too_large);
+        if (read) *read = bytes->size();
+        if (bytes->size() > limit) return std::unexpected(EntryFault::too_large);
         return std::move(*bytes);
     }
     return std::unexpected(EntryFault::missing);

@@ -330,9 +330,9 @@ void table_design(Flow& f) {
         f.place();
         previews::table_style_gallery(app);
         f.took();
-        f.large_menu("styles", "Styles", "Table Styles", "table.style",
-                     [flags = table_style_flags(*app.session)](ZuvaApp& a) { table_styles_items(a, flags); });
         f.stack([&] {
+            f.small_menu("styles", "Styles", "Table Styles", "table.style",
+                         [flags = table_style_flags(*app.session)](ZuvaApp& a) { table_styles_items(a, flags); });
             f.split("shading", "Shading", "table.shading", Json{{"color", app.remembered_shading}}, false, std::nullopt,
                     table_shading_items);
         });

@@ -195,7 +195,8 @@ InsertParts insert_button(ZuvaApp& app, const MenuFn& menu) {
                  why ? t.text_disabled : t.accent);
     widgets::label_line(dl, caption, fonts::Family::proportional, kCaptionSize, why ? t.text_disabled : t.text, true,
                         cx, p.y + 36);
-    widgets::tooltip(app, top_hovered, i18n::t("Insert a new equation (Alt+=)"), kCommand);
+    // The hover text names the shortcut itself: the command tooltip would name it a second time.
+    if (top_hovered) ImGui::SetTooltip("%s", i18n::t("Insert a new equation (Alt+=)").c_str());
     if (top_clicked && !why) {
         (void)app.run(kCommand, Json::object());
         app.canvas.focus_request = true;

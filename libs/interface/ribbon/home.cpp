@@ -166,7 +166,7 @@ void home(Flow& f) {
                 f.small_menu("lineSpacing", std::nullopt, "Line and Paragraph Spacing", "para.lineSpacing",
                              line_spacing_items);
                 f.split("shading", "Shading", "para.shading", Json{{"color", app.remembered_shading}}, false,
-                        colour_bar(app.remembered_shading), shading_items);
+                        std::nullopt, shading_items);
                 f.split("borders", "Borders", "para.borders", Json{{"kind", "bottom"}}, false, std::nullopt,
                         borders_items);
             });
@@ -174,6 +174,7 @@ void home(Flow& f) {
     });
 
     f.group("Styles", "styles.pane", [&] {
+        f.note_icon("styles");  // what the group shows folded: the gallery has no icon of its own
         f.place();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
         previews::style_gallery(f.app, state);

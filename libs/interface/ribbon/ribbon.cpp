@@ -89,11 +89,14 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         const auto [clicked, left] = icon_text("pencil", mode);
         if (clicked) ImGui::OpenPopup("##modeMenu");
         if (ImGui::BeginPopup("##modeMenu")) {
-            a11y::note_menu(mode);
-            if (widgets::menu_item(i18n::t("Editing \u2014 edit the document directly").c_str(), nullptr, !reviewing))
-                (void)app.run("review.trackChanges", Json{{"value", false}});
-            if (widgets::menu_item(i18n::t("Reviewing \u2014 edits become suggestions").c_str(), nullptr, reviewing))
-                (void)app.run("review.trackChanges", Json{{"value", true}});
+            menus::opened(app, reviewing ? "Reviewing" : "Editing", "review.trackChanges");
+            for (const bool value : {false, true}) {
+                const std::string label = i18n::t(value ? "Reviewing \u2014 edits become suggestions"
+                                                        : "Editing \u2014 edit the document directly");
+                const bool chosen = widgets::menu_item(label.c_str(), nullptr, reviewing == value);
+                menus::note(app, "check", label, "review.trackChanges", Json{{"value", value}}, reviewing == value);
+                if (chosen) (void)app.run("review.trackChanges", Json{{"value", value}});
+            }
             ImGui::EndPopup();
         }
         rx = left - 4;
@@ -165,10 +168,13 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         dl->AddText(ImVec2(p.x + (24 - s.x) * 0.5f, cy - s.y * 0.5f), col(t.text), "\u00BB");
         fonts::pop();
         if (ImGui::BeginPopup("##hiddenTabs")) {
-            a11y::note_menu("");
-            for (size_t i = 0; i < list.size(); ++i)
-                if (hidden[i] && widgets::menu_item((shown(list[i]) + "##" + std::to_string(i)).c_str()))
-                    (void)app.run("ui.tab", Json{{"tab", list[i].name}});
+            menus::opened(app, "\u00BB", "ui.tab");
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (!hidden[i]) continue;
+                const bool chosen = widgets::menu_item((shown(list[i]) + "##" + std::to_string(i)).c_str());
+                menus::note(app, "command", shown(list[i]), "ui.tab", Json{{"tab", list[i].name}});
+                if (chosen) (void)app.run("ui.tab", Json{{"tab", list[i].name}});
+            }
             ImGui::EndPopup();
         }
     }
@@ -208,7 +214,6 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, top + kBodyHeight), col(t.panel));
     dl->AddRect(ImVec2(0.5f, top + 0.5f), ImVec2(width - 0.5f, top + kBodyHeight - 0.5f), col(t.border));
     app.ribbon_controls.clear();
-    app.menu_seen = nullptr;
     const engine::TabEntry* entry = nullptr;
     for (const auto& e : entries)
         if (e.name == app.ui.tab) entry = &e;
@@ -392,6 +397,8 @@ bool has_shape_selected(const engine::Session& s) {
 }
 
 float show(ZuvaApp& app, const theme::Tokens& t, float top, float width) {
+    // The menu open in this frame, if any, notes itself from here on: the tab row's as well.
+    app.menu_seen = nullptr;
     if (app.session->view.readMode) {
         reading_toolbar(app, t, top, width);
         return kReadingToolbarHeight;

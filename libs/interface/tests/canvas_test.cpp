@@ -678,6 +678,29 @@ std::string body_text(ZuvaApp& app) {
     return r ? (*r)["text"].get<std::string>() : r.error().message();
 }
 
+// The first frames draw nothing, so nothing would read their input: it waits, in order, for the
+// first frame that draws.
+TEST(RawInput, InputBeforeTheFirstDrawingWaitsForIt) {
+    ImGui::CreateContext();
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    InputEvent typed;
+    typed.kind = InputEvent::Kind::text;
+    typed.text = "x";
+    app.scripted_input.push_back(typed);
+    typed.text = "y";
+    app.window_input.push_back(typed);
+    for (uint32_t f = 0; f < ZuvaApp::kStartupFrames; ++f) {
+        app.raw_input_hook();
+        EXPECT_TRUE(app.frame_events.empty());
+        ++app.startup_frames;
+    }
+    app.raw_input_hook();
+    ASSERT_EQ(app.frame_events.size(), 2u);
+    EXPECT_EQ(app.frame_events[0].text, "y") << "the window's own input comes first";
+    EXPECT_EQ(app.frame_events[1].text, "x");
+    ImGui::DestroyContext();
+}
+
 // While a script holds a button the pointer is the script's: the window's own motions (another
 // window on the display going away reports where the real pointer rests) do not carry a scripted
 // drag off. Once the script lets go they count again, except a report of the real pointer just
@@ -685,6 +708,7 @@ std::string body_text(ZuvaApp& app) {
 TEST(RawInput, TheWindowsPointerMotionsWaitWhileAScriptHoldsAButton) {
     ImGui::CreateContext();
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
     ImGuiIO& io = ImGui::GetIO();
     auto pointer = [](InputEvent::Kind kind, float x, bool pressed = false) {
         InputEvent e;
@@ -739,6 +763,7 @@ TEST(RawInput, TheWindowsPointerMotionsWaitWhileAScriptHoldsAButton) {
 TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
     ImGui::CreateContext();
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
     ImGuiIO& io = ImGui::GetIO();
     auto button = [](Button b, bool pressed) {
         InputEvent e;
@@ -788,6 +813,7 @@ TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
 TEST(RawInput, AFrameOfAScriptsInputKeepsToTheScriptsFolders) {
     ImGui::CreateContext();
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
     auto event = [](InputEvent::Kind kind, bool scripted, bool pressed = false) {
         InputEvent e;
         e.kind = kind;
@@ -839,6 +865,7 @@ TEST(RawInput, AFrameOfAScriptsInputKeepsToTheScriptsFolders) {
 TEST(RawInput, AScriptedClickSequenceCountsAsOneGestureAcrossSlowFrames) {
     ToolkitContext toolkit;
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
     ImGuiIO& io = ImGui::GetIO();
     auto button = [](bool pressed, uint8_t clicks) {
         InputEvent e;

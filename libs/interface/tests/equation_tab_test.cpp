@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "base/utf8.hpp"
 #include "doc/eq/math_linear.hpp"
@@ -20,6 +21,7 @@
 #include "engine/session.hpp"
 #include "gallery_frames.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/previews/math_atlas.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/equation_tab.hpp"
@@ -260,6 +262,24 @@ TEST_F(EquationTab, TheInsertSplitButtonInsertsAboveAndOpensTheBuiltInsBelow) {
     click_at(draw, middle(parts.top));
     EXPECT_TRUE(app.session->math.has_value()) << "the upper part inserts a new equation";
     EXPECT_TRUE(app.canvas.focus_request);
+}
+
+// The upper part's hover text is the plain text that names the shortcut, one line as wide as
+// that text: the command tooltip would name the shortcut a second time after it, in a box at
+// least 260 points wide with the command's place in the ribbon below.
+TEST_F(EquationTab, TheInsertButtonsHoverTextNamesTheShortcutOnce) {
+    ribbon::equation_tab::InsertParts parts;
+    const auto draw = [&] {
+        parts = ribbon::equation_tab::insert_button(app, [](ZuvaApp& a) { ribbon::equation_builtin_items(a); });
+    };
+    frame(draw);
+    for (int i = 0; i < 3; ++i) frame(draw, [&](ImGuiIO& io) { io.MousePos = middle(parts.top); });
+    const ImVec2 text = ImGui::CalcTextSize(i18n::t("Insert a new equation (Alt+=)").c_str());
+    const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+    ASSERT_NE(tip, nullptr) << "a hover text shows";
+    EXPECT_TRUE(tip->Active) << "in the last frame";
+    EXPECT_FLOAT_EQ(tip->ContentSize.x, text.x);
+    EXPECT_FLOAT_EQ(tip->ContentSize.y, text.y);
 }
 
 }  // namespace

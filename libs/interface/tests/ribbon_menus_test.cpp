@@ -33,6 +33,7 @@
 #include "interface/ribbon/reading_toolbar.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ui_state.hpp"
+#include "interface/widgets/measure.hpp"
 #include "interface/widgets/memory.hpp"
 #include "testing/testdata.hpp"
 #include "toolkit_context.hpp"
@@ -171,6 +172,12 @@ TEST_F(RibbonMenus, SizeRowsNameThePaperInTheUnitAndTickItInEitherOrientation) {
     EXPECT_EQ(menu["items"][11]["args"], (Json{{"name", "Envelope DL"}}));
     run("layout.size", Json{{"width", 600}, {"height", 800}});
     EXPECT_TRUE(ticked(frame(ribbon::size_menu)).empty());
+    // The sizes are written with the region's decimal separator.
+    widgets::set_decimal(U',');
+    menu = frame(ribbon::size_menu);
+    widgets::set_decimal(U'.');
+    EXPECT_EQ(menu["items"][0]["label"], "Letter   8,5\" \u00D7 11\"");
+    EXPECT_EQ(menu["items"][4]["label"], "A4   8,27\" \u00D7 11,69\"");
 }
 
 TEST_F(RibbonMenus, HyphenationMarksExactlyOneOfItsFirstTwoItems) {

@@ -206,6 +206,13 @@ TEST(StatusBar, LanguageNames) {
         {"ru", "Russian"},
         {"pt", "Portuguese (Brazil)"},
         {"bg", "bg"},
+        {"eng", "eng"},
+        {"pol", "Polish"},
+        {"hr", "Croatian"},
+        {"en-ZZ", "English (ZZ)"},
+        {"sr-Latn", "sr-Latn"},
+        {"zh-Hant-TW", "Chinese (Taiwan)"},
+        {"de_CH", "German (Switzerland)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(languages::language_name(c.tag ? std::optional<std::string_view>(c.tag) : std::nullopt), c.name)

@@ -33,8 +33,14 @@ std::string text_or(const Json& args, std::string_view name, std::string_view fa
 
 std::vector<doc::Block> cover_paragraphs(const Session& s, const Json& args) {
     std::vector<doc::Block> out;
+    // The spacer paragraphs have no space after them: with the body style's, the block would
+    // not fit on its one page and the author and date would fall onto a page of their own.
     auto blanks = [&](std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) out.emplace_back(doc::para::Paragraph());
+        for (std::size_t i = 0; i < n; ++i) {
+            doc::para::Paragraph blank;
+            blank.props.mut().spaceAfter = 0.0f;
+            out.emplace_back(std::move(blank));
+        }
     };
     blanks(kCoverLeadingBlanks);
 

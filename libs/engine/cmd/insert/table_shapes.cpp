@@ -16,6 +16,7 @@
 #include "engine/cmd/insert/picture.hpp"
 #include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/position_json.hpp"
+#include "engine/cmd/table/table_style.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
@@ -55,9 +56,10 @@ CmdResult table(Session& s, const Json& args) {
     const std::size_t cols = count_arg(args, "cols", 2, 63);
     doc::table::Table t(rows, cols, text_width(s.doc));
     if (auto name = p::str(args, "style")) {
-        const doc::styles::Style* style = s.doc.styles.find(*name);
-        if (!style) return std::unexpected(CmdError::bad_params("no table style `" + std::string(*name) + "`"));
-        t.props.style = style->id;
+        // Only a table style can style a table: a paragraph style of that name is no answer.
+        auto id = table_style::table_style_id(s, *name);
+        if (!id) return std::unexpected(CmdError::bad_params("no table style `" + std::string(*name) + "`"));
+        t.props.style = std::move(*id);
     }
     const doc::Pos at = QW_TRY(delete_selection(s));
     doc::Path path = at.path;

@@ -1,4 +1,5 @@
 #include "engine/cmd/table/pointer.hpp"
+#include "engine/cmd/table/pen.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -98,12 +99,6 @@ bool cell_under(const layout::Page& page, float x, float y) {
     return found;
 }
 
-float segment_distance(float px, float py, float x0, float y0, float x1, float y1) {
-    const float dx = x1 - x0, dy = y1 - y0, len = dx * dx + dy * dy;
-    const float t = len > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len, 0.0f, 1.0f) : 0.0f;
-    return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
-}
-
 }  // namespace
 
 std::vector<table_mouse::PageRect> table_mouse::cell_rects(const layout::DocLayout& laid, const doc::Document& d,
@@ -143,46 +138,11 @@ std::optional<table_draw::Plan> table_draw::stroke(const std::vector<layout::Pag
 
 std::optional<table_draw::Segment> table_draw::erase_target(const std::vector<layout::Page>& pages, std::size_t page,
                                                             float x, float y) {
-    if (page >= pages.size() || !finite({x, y})) return std::nullopt;
-    // Only cells that come within reach of the point can have a border there.
-    std::vector<const layout::placed::Cell*> near;
-    each_cell(pages[page].items, [&](const layout::placed::Cell& c) {
-        const auto& r = c.rect;
-        if (x >= r.x - kEraserReach && x <= r.x + r.w + kEraserReach && y >= r.y - kEraserReach &&
-            y <= r.y + r.h + kEraserReach)
-            near.push_back(&c);
-    });
-    std::optional<EraseCandidate> best;
-    std::vector<Segment> segments;
-    constexpr float kTouch = 0.5f;
-    for (const auto* a : near)
-        for (const auto* b : near) {
-            if (a == b || a->story != b->story || a->table != b->table) continue;
-            const auto &ra = a->rect, &rb = b->rect;
-            std::optional<Segment> seg;
-            bool vertical = false;
-            if (std::fabs(ra.x + ra.w - rb.x) <= kTouch) {
-                const float top = std::max(ra.y, rb.y), bottom = std::min(ra.y + ra.h, rb.y + rb.h);
-                const float at = (ra.x + ra.w + rb.x) / 2;
-                if (bottom > top) seg = Segment{at, top, at, bottom}, vertical = true;
-            } else if (std::fabs(ra.y + ra.h - rb.y) <= kTouch) {
-                const float left = std::max(ra.x, rb.x), right = std::min(ra.x + ra.w, rb.x + rb.w);
-                const float at = (ra.y + ra.h + rb.y) / 2;
-                if (right > left) seg = Segment{left, at, right, at};
-            }
-            if (!seg) continue;
-            EraseCandidate p;
-            p.distance = segment_distance(x, y, seg->x0, seg->y0, seg->x1, seg->y1);
-            p.path_len = a->table.size();
-            p.vertical = vertical;
-            p.from = vertical ? seg->y0 : seg->x0;
-            p.to = vertical ? seg->y1 : seg->x1;
-            p.id = static_cast<uint32_t>(segments.size());
-            segments.push_back(*seg);
-            keep_best(best, p);
-        }
-    if (!best) return std::nullopt;
-    return segments[best->id];
+    // The border a click there removes: the eraser's own choice, so that what is highlighted is
+    // what goes.
+    const auto target = erase_cells(pages, page, x, y);
+    if (!target) return std::nullopt;
+    return Segment{target->x0, target->y0, target->x1, target->y1};
 }
 
 }  // namespace quirewell::engine::cmd

@@ -512,6 +512,65 @@ std::expected<void, CmdError> touch(Session& s, doc::StoryRef story, const doc::
     return {};
 }
 
+namespace {
+
+// The drawn height of every row of the target's table on the page, in row order.
+std::vector<std::pair<uint32_t, float>> drawn_heights(const layout::DocLayout& laid, const doc::Document& d,
+                                                      std::size_t page, const ResizeTarget& target) {
+    std::vector<std::pair<uint32_t, float>> out;
+    if (page >= laid.pages.size()) return out;
+    if (const auto g = geometry(d, target.story, target.path, cell_boxes(laid.pages[page])))
+        for (const DrawnRow& r : g->rows) out.emplace_back(r.row, r.bottom - r.top);
+    return out;
+}
+
+std::optional<float> height_of(const std::vector<std::pair<uint32_t, float>>& drawn, uint32_t row) {
+    for (const auto& [r, h] : drawn)
+        if (r == row) return h;
+    return std::nullopt;
+}
+
+// A row draws a little more than its height (its cells' borders), so a dragged row would end
+// below the place it was let go. Each such row's height comes down by the excess; where that does
+// not draw the row any shorter (its content needs the room), the asked height stays.
+std::expected<void, CmdError> match_drawn_heights(Session& s, std::size_t page, const ResizeTarget& target,
+                                                  const std::vector<std::pair<uint32_t, float>>& planned) {
+    constexpr float kNear = 0.05f;
+    struct Corrected {
+        uint32_t row;
+        float asked, drawn;
+    };
+    const auto laid = s.layout();
+    if (!laid) return {};
+    const auto drawn = drawn_heights(*laid, s.doc, page, target);
+    const doc::table::Table* t = s.doc.table(target.story, target.path);
+    if (!t) return {};
+    std::vector<Corrected> corrected;
+    for (const auto& [row, h] : planned) {
+        if (row >= t->rows.size() || t->rows[row].props.heightRule == doc::props::HeightRule::auto_) continue;
+        const auto dh = height_of(drawn, row);
+        if (dh && *dh - h > kNear) corrected.push_back({row, h, *dh});
+    }
+    if (corrected.empty()) return {};
+    auto set_heights = [&](auto height_for) -> std::expected<void, CmdError> {
+        auto table = s.doc.table_mut(target.story, target.path);
+        if (!table) return std::unexpected(from_doc(table.error()));
+        for (const Corrected& c : corrected)
+            if (auto h = height_for(c)) (*table)->rows[c.row].props.height = *h;
+        return touch(s, target.story, target.path);
+    };
+    QW_TRY(
+        set_heights([](const Corrected& c) { return std::optional(std::max(c.asked - (c.drawn - c.asked), 1.0f)); }));
+    const auto again = s.layout();
+    const auto redrawn = again ? drawn_heights(*again, s.doc, page, target) : drawn;
+    return set_heights([&](const Corrected& c) {
+        const float now = height_of(redrawn, c.row).value_or(c.drawn);
+        return now >= c.drawn - kNear ? std::optional(c.asked) : std::nullopt;
+    });
+}
+
+}  // namespace
+
 CmdResult resize_drag(Session& s, const Json& args) {
     const auto page_arg = p::u64(args, "page");
     if (!page_arg) return std::unexpected(CmdError::bad_params("`page` (number) is required"));
@@ -563,6 +622,7 @@ CmdResult resize_drag(Session& s, const Json& args) {
             }
         }
     }
+    if (!plan.heights.empty()) QW_TRY(match_drawn_heights(s, page, *target, plan.heights));
     return sel_result(s);
 }
 

@@ -12,6 +12,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
+#include "interface/widgets/measure.hpp"
 
 namespace quirewell::interface::ribbon {
 
@@ -70,7 +71,9 @@ std::string paper_label(ZuvaApp& app, std::string_view name, float w, float h) {
     const geom::Unit unit = app.session->units();
     const std::string shown = name.starts_with("Envelope ") ? i18n::t(name) : std::string(name);
     return i18n::fmt(i18n::t("{paper}   {width} \u00D7 {height}"),
-                     {{"paper", shown}, {"width", unit.format_with(U'.', w)}, {"height", unit.format_with(U'.', h)}});
+                     {{"paper", shown},
+                      {"width", unit.format_with(widgets::decimal(), w)},
+                      {"height", unit.format_with(widgets::decimal(), h)}});
 }
 
 void size_menu(ZuvaApp& app) {

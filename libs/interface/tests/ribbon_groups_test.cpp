@@ -1,0 +1,124 @@
+// The groups of the ribbon's tabs as they are drawn: where a group's controls stand and what
+// they paint, one frame of the real tab functions in a wide window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+#include "gallery_frames.hpp"
+#include "interface/app.hpp"
+#include "interface/previews/preview_cache.hpp"
+#include "interface/ribbon/flow.hpp"
+#include "interface/ribbon/tabs.hpp"
+#include "interface/widgets/memory.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using engine::Json;
+
+constexpr float kWide = 6000, kHigh = 900;
+
+class RibbonGroups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        toolkit.emplace();
+        ImGui::GetIO().DisplaySize = ImVec2(kWide, kHigh);
+    }
+    void TearDown() override {
+        previews::shared(app).clear();
+        previews::shared(app).rebind(nullptr);
+        memory::forget();
+        toolkit.reset();
+    }
+    std::optional<ToolkitContext> toolkit;
+    ZuvaApp app{laid_out_session("Some words\nMore words"), PlatformHooks{}, nullptr};
+
+    // One frame of the tab `tab`; the controls drawn, in drawing order.
+    std::vector<ZuvaApp::RibbonControl> frame(const std::string& tab) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = ImVec2(-100, -100);
+        app.ribbon_controls.clear();
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(kWide, kHigh));
+        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
+        ribbon::Flow flow(app, 0, 4);
+        ribbon::tabs::dispatch(flow, tab);
+        ImGui::End();
+        ImGui::Render();
+        return app.ribbon_controls;
+    }
+};
+
+// The Table Styles group: the gallery, then one column with the Styles menu over Shading.
+TEST_F(RibbonGroups, TheTableStylesGroupStacksItsStylesMenuOverShading) {
+    ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    frame("Table Design");
+    std::vector<ZuvaApp::RibbonControl> group;
+    for (const auto& c : frame("Table Design"))
+        if (c.group == "Table Styles" && c.kind != "galleryTile") group.push_back(c);
+    ASSERT_EQ(group.size(), 2u);
+    EXPECT_EQ(group[0].kind, "smallMenu");
+    EXPECT_EQ(group[0].id, "table.style");
+    EXPECT_EQ(group[0].label, "Table Styles");
+    EXPECT_EQ(group[0].rect.h, 22);
+    EXPECT_EQ(group[1].kind, "split");
+    EXPECT_EQ(group[1].id, "table.shading");
+    EXPECT_EQ(group[1].rect.x, group[0].rect.x) << "one column";
+    EXPECT_EQ(group[1].rect.y, group[0].rect.y + group[0].rect.h) << "Shading right under Styles";
+}
+
+// Of the Home tab's colour splits only Font Color shows the colour its click applies: the
+// highlight and the paragraph shading splits carry no colour bar.
+TEST_F(RibbonGroups, OnlyTheFontColorSplitShowsAColourBar) {
+    frame("Home");
+    const std::vector<ZuvaApp::RibbonControl> drawn = frame("Home");
+    // Whether a vertex in `rgb` lies inside the control of `id` in the frame just drawn.
+    auto painted = [&](std::string_view id, ImU32 rgb) {
+        const auto c = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) { return d.id == id; });
+        EXPECT_NE(c, drawn.end()) << id;
+        if (c == drawn.end()) return false;
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+                if (v.col == rgb && v.pos.x >= c->rect.x && v.pos.x <= c->rect.x + c->rect.w && v.pos.y >= c->rect.y &&
+                    v.pos.y <= c->rect.y + c->rect.h)
+                    return true;
+        return false;
+    };
+    EXPECT_EQ(app.remembered_font_color, "C00000");
+    EXPECT_TRUE(painted("format.color", IM_COL32(0xC0, 0x00, 0x00, 0xFF)));
+    EXPECT_EQ(app.remembered_shading, "FFF2CC");
+    EXPECT_FALSE(painted("para.shading", IM_COL32(0xFF, 0xF2, 0xCC, 0xFF)));
+    EXPECT_FALSE(painted("format.highlight", IM_COL32(0xFF, 0xFF, 0x00, 0xFF)));
+}
+
+// A group folded for want of room shows the icon it was last drawn with: every group of the
+// standard tabs has one, the Styles group (a gallery alone) too.
+TEST_F(RibbonGroups, EveryGroupOfTheStandardTabsHasAnIconToFoldUnder) {
+    for (const char* tab : {"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings", "Review", "View",
+                            "Developer", "Zotero", "Help"}) {
+        frame(tab);
+        std::vector<std::string> groups;
+        for (const auto& c : frame(tab))
+            if (groups.empty() || groups.back() != c.group) groups.push_back(c.group);
+        for (const std::string& group : groups) {
+            const auto seen = app.ribbon_groups_seen.find(ribbon::Flow::seen_key(tab, group));
+            ASSERT_NE(seen, app.ribbon_groups_seen.end()) << tab << " › " << group;
+            EXPECT_FALSE(seen->second.icon.empty()) << tab << " › " << group;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::interface
