@@ -15,6 +15,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/table.hpp"
 #include "doc/props/char_props.hpp"
 #include "formats/html/html.hpp"
 #include "formats/hub/dispatch.hpp"
@@ -56,6 +57,31 @@ TEST(Notes, TheFlowHoldsEachNoteAtItsMark) {
     }
     EXPECT_EQ(seen,
               (std::vector<std::string>{"Body", "footnote:Footnote words", " and more", "endnote:Endnote words"}));
+}
+
+// A note's own reference marks are not followed, in its paragraphs and its tables' cells alike: a
+// note that refers to itself is written once.
+TEST(Notes, ANoteThatRefersToItselfIsFollowedOnce) {
+    doc::Document d = with_notes();
+    auto self = doc::para::Paragraph::with_text("", {});
+    self.text = "Self\uFFFC";
+    self.runs = {{self.text.size(), {}}};
+    self.objects = {doc::para::obj::NoteRef{doc::para::NoteKind::footnote, 7, {}}};
+    doc::table::Table t;
+    t.rows.resize(1);
+    t.rows[0].cells.resize(1);
+    t.rows[0].cells[0].blocks = doc::Blocks({doc::para_block(self)});
+    d.parts[7].blocks = doc::Blocks({doc::para_block(self), doc::SharedBlock::make(std::move(t))});
+    const model::Flow f = model::flow_of(d, false);
+    std::size_t notes = 0;
+    for (const auto& in : f.blocks.at(0).para()->inlines)
+        if (const auto* n = std::get_if<model::Note>(&in)) {
+            ++notes;
+            for (const auto& p : n->paras)
+                for (const auto& nin : p.inlines) EXPECT_FALSE(std::holds_alternative<model::Note>(nin));
+            ASSERT_EQ(n->paras.size(), n->endnote ? 1u : 2u);
+        }
+    EXPECT_EQ(notes, 2u);
 }
 
 // Plain text alone has no place for notes; no writer here takes headers or footers; a part with
