@@ -362,6 +362,24 @@ TEST(DocbinCorpus, AnImpossibleTextCountReadsTheTextThePieceTableHolds) {
     }
 }
 
+// The comments are not read: each file's losses count as many as its annotation reference
+// table lists (olefile reading the same tables finds these counts), and nothing else.
+TEST(DocbinCorpus, TheCommentsLeftOutAreCounted) {
+    using quirewell::doc::LeftOut;
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"MarkAuthorsTable.doc", 3}, {"test-fields.doc", 1}, {"test_numbered_list.doc", 1},
+        {"test_2006ml.doc", 1},      {"Lists.doc", 0},       {"PageSpecificHeadFoot.doc", 0}};
+    for (const auto& [name, comments] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> file = fixture(name);
+        quirewell::doc::Losses losses;
+        ASSERT_TRUE(quirewell::docbin::read_with_password(file, std::nullopt, &losses));
+        EXPECT_EQ(losses.count(LeftOut::comment), comments);
+        losses.left_out[static_cast<std::size_t>(LeftOut::comment)] = 0;
+        EXPECT_TRUE(losses.empty()) << "headers, notes and text boxes are read";
+    }
+}
+
 }  // namespace
 
 namespace {

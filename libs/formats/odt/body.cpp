@@ -1,7 +1,7 @@
 // The OpenDocument body: paragraphs and headings with their styles, spans, links, spaces, tabs
 // and breaks, bookmarks, nested lists, tables with spans and cell shading, pictures in frames,
 // column sections and master-page sections, and tracked changes; notes, annotations and text
-// boxes are left out.
+// boxes are left out and counted, and pictures placed on their own go in line with the text.
 #include <algorithm>
 
 #include "base/ascii.hpp"
@@ -386,6 +386,7 @@ void Body::start(Start& s) {
         containers.emplace_back();
     } else if (ln == "frame") {
         frame = Frame{};
+        if (auto anchor = get(a, "text:anchor-type")) frame->floating = *anchor != "as-char";
         if (auto w = get(a, "svg:width")) frame->w = length(*w);
         if (auto h = get(a, "svg:height")) frame->h = length(*h);
     } else if (ln == "image" && frame && !frame->bytes) {
@@ -396,9 +397,17 @@ void Body::start(Start& s) {
                 if (auto bytes = load_picture(path))
                     frame->bytes = std::vector<std::uint8_t>(bytes->begin(), bytes->end());
         }
-    } else if (ln == "note" || ln == "annotation" || ln == "text-box" || ln == "forms" || ln == "sequence-decls" ||
-               ln == "variable-decls" || ln == "user-field-decls" || ln == "index-title-template" ||
-               ln == "table-of-content-source") {
+    } else if (ln == "note" || ln == "annotation" || ln == "text-box") {
+        // Passed over whole, the note's citation with it: told to the caller by kind.
+        if (ln == "note")
+            left_out.leave_out(get(a, "text:note-class") == std::optional<std::string>("endnote")
+                                   ? doc::LeftOut::endnote
+                                   : doc::LeftOut::footnote);
+        else
+            left_out.leave_out(ln == "annotation" ? doc::LeftOut::comment : doc::LeftOut::textBox);
+        skip = 1;
+    } else if (ln == "forms" || ln == "sequence-decls" || ln == "variable-decls" || ln == "user-field-decls" ||
+               ln == "index-title-template" || ln == "table-of-content-source") {
         skip = 1;
     }
 }
@@ -534,6 +543,9 @@ void Body::end(End& e) {
         if (img) {
             if (!para) start_para(std::nullopt, false, 0);
             para->inlines.emplace_back(std::move(*img));
+            // A picture anchored to its paragraph, a character, the page or a frame has a place
+            // of its own; here it goes in line with the text.
+            if (f.floating) left_out.leave_out(doc::LeftOut::floatingPicture);
         }
     }
 }
@@ -609,6 +621,7 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
         }
     if (r.flow.blocks.empty()) r.flow.blocks.emplace_back(Para{});
     r.track_changes = b.track_changes;
+    r.left_out = b.left_out;
     return r;
 }
 

@@ -43,6 +43,7 @@ struct TableB {
 struct Frame {
     std::optional<float> w, h;
     std::string title, alt;  // the object's name and its description
+    bool floating = false;   // anchored to a paragraph, character, page or frame, not as a character
     std::optional<std::vector<std::uint8_t>> bytes;
 };
 
@@ -85,6 +86,8 @@ struct Body {
 
     // Counted as they are read; once it is over, the rest of the part is passed over.
     doc::budget::Budget budget;
+    // What was passed over, by kind.
+    doc::Losses left_out;
 
     // Sections.
     doc::section::SectionProps page, section;
