@@ -404,7 +404,8 @@ TEST(DocbinCorpus, TheStyleGalleryIsNeverEmpty) {
     }
     // A file that marks its quick styles offers those, in its own order.
     std::vector<std::string> lists;
-    for (const auto* s : read_doc("Lists.doc").styles.gallery()) lists.push_back(s->name);
+    const auto listed = read_doc("Lists.doc");  // the gallery points into the document's styles
+    for (const auto* s : listed.styles.gallery()) lists.push_back(s->name);
     EXPECT_EQ(lists, (std::vector<std::string>{"Normal", "Heading 1", "List Paragraph"}));
 }
 
