@@ -64,7 +64,7 @@ void ReadLargeDocument(benchmark::State& state) {
         file_size = b.size();
         auto doc = quirewell::docx::read::read(b);
         if (!doc) {
-            state.SkipWithError("read failed");
+            state.SkipWithError(("read failed: " + doc.error().message()).c_str());
             return;
         }
         held.emplace(std::move(*doc));
