@@ -74,7 +74,7 @@ def ours(path):
     out, wall, cpu = timed([bench, "--benchmark_filter=^ReadOnce", "--benchmark_format=json"], env)
     b = json.loads(out)["benchmarks"][0]
     if b.get("error_occurred"):
-        sys.exit(f"our reader failed on {path}: {b.get('error_message')}")
+        return b.get("error_message")
     scale = {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}[b["time_unit"]]
     return dict(read_wall=b["real_time"] * scale, read_cpu=b["cpu_time"] * scale, proc_wall=wall,
                 proc_cpu=cpu, paragraphs=int(b["paragraphs"]))
@@ -95,7 +95,12 @@ for path in files:
     a, p = [], []
     for _ in range(runs):
         a.append(ours(path))
+        if isinstance(a[-1], str):
+            print(f"\n== {path}: our reader refuses it ({a[-1]})")
+            break
         p.append(peer(path))
+    if isinstance(a[-1], str):
+        continue
     print(f"\n== {path} ({os.path.getsize(path) / 1024:.0f} KB; our paragraphs {a[0]['paragraphs']}, "
           f"python-docx's body paragraphs {p[0]['paragraphs']}); medians of {runs} paired runs")
     print(f"{'':34}{'wall ms':>10}{'cpu ms':>10}{'x wall':>9}{'x cpu':>8}")
