@@ -42,6 +42,10 @@ public:
 
 private:
     bool check();
+    // A limit is passed: the message named, unless one was before.
+    [[gnu::noinline]] bool over_limit();
+    // Counts the paragraphs of one block, tables' cells included.
+    bool block(const Block& block);
 
     std::size_t paragraphs_ = 0;
     std::size_t lines_ = 0;
