@@ -255,9 +255,10 @@ TEST(Document, EnsureNonemptyFillsTablesInEveryChunk) {
 }
 
 // The budget counts the blocks from the index asked for on, wherever in the list's chunks it
-// falls, tables' cells included: 64 KiB paragraphs pass the 12 MiB of text past 192 of them.
+// falls, tables' cells included: paragraphs of a 256th of the document's text limit pass it
+// past 256 of them.
 TEST(Budget, CountsTheBlocksFromAnIndex) {
-    const std::string text(std::size_t{64} << 10, 'a');
+    const std::string text(budget::kMaxText / 256, 'a');
     Blocks blocks;
     for (std::size_t i = 0; i < 300; ++i)
         blocks.push_back(i == 150 ? table_of({{pb(text.c_str())}, {pb(text.c_str())}}) : pb(text.c_str()));
@@ -267,8 +268,8 @@ TEST(Budget, CountsTheBlocksFromAnIndex) {
         bool within;
     };
     for (const Case& c : std::vector<Case>{{0, false},
-                                           {108, false},  // 193 paragraphs, the table's two among them
-                                           {109, true},   // 192
+                                           {44, false},  // 257 paragraphs, the table's two among them
+                                           {45, true},   // 256
                                            {128, true},
                                            {299, true},
                                            {300, true}}) {
@@ -276,7 +277,7 @@ TEST(Budget, CountsTheBlocksFromAnIndex) {
         EXPECT_EQ(b.blocks(blocks, c.from), c.within) << c.from;
         EXPECT_EQ(b.message().empty(), c.within) << c.from;
         if (!c.within) {
-            EXPECT_EQ(b.message(), "too large to open: more than 12 MiB of text");
+            EXPECT_EQ(b.message(), "too large to open: more than 32 MiB of text");
         }
     }
     // Counted a block at a time as a reader adds them, the same limit is passed at the same block.
@@ -287,5 +288,5 @@ TEST(Budget, CountsTheBlocksFromAnIndex) {
         grown.push_back(blocks[i]);
         if (!b.blocks(grown, grown.size() - 1)) passed_at = i;
     }
-    EXPECT_EQ(passed_at, 191u);  // the 193rd paragraph, the table holding two
+    EXPECT_EQ(passed_at, 255u);  // the 257th paragraph, the table holding two
 }
