@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <unordered_map>
 #include <thread>
+#include <unordered_map>
 
 #include "base/ascii.hpp"
 #include "base/log.hpp"
