@@ -28,8 +28,8 @@
 #include "layout/page/entry.hpp"
 #include "layout/page/header_memo.hpp"
 #include "layout/page/reuse.hpp"
-#include "layout/table/memo.hpp"
 #include "layout/para/types.hpp"
+#include "layout/table/memo.hpp"
 
 namespace {
 
