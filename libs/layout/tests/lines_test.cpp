@@ -26,10 +26,10 @@ TEST_F(Lines, DefaultTabStops) {
         p.props.mut().indentLeft = c.indent;
         auto pl = lay(p, 300);
         std::size_t tab = std::string(c.before).size();
-        EXPECT_FLOAT_EQ(pl.lines[0].xs[tab + 1], c.want) << c.before << " " << c.indent;
+        EXPECT_FLOAT_EQ(pl.line_xs(0)[tab + 1], c.want) << c.before << " " << c.indent;
     }
     d.settings.defaultTab = 0.5f;
-    EXPECT_FLOAT_EQ(lay(para10("a\tb"), 300).lines[0].xs[2], 36);
+    EXPECT_FLOAT_EQ(lay(para10("a\tb"), 300).line_xs(0)[2], 36);
 }
 
 // A positional tab goes to its own place between the margins or the indents, whatever the stops.
@@ -60,7 +60,7 @@ TEST_F(Lines, PositionalTabsGoToTheirPlace) {
         auto pl = lay(p, 300);
         ASSERT_EQ(pl.lines.size(), 1u);
         ASSERT_GE(pl.lines[0].xs.size(), 3u);
-        EXPECT_FLOAT_EQ(pl.lines[0].xs[2], c.want) << static_cast<int>(c.align) << " " << c.indent;
+        EXPECT_FLOAT_EQ(pl.line_xs(0)[2], c.want) << static_cast<int>(c.align) << " " << c.indent;
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(Lines, RightCentreAndDecimalTabs) {
         p.props.mut().tabs = std::vector<doc::props::TabStop>{{300, c.align, TabLeader::dot}};
         auto pl = lay(p, 400);
         ASSERT_FALSE(pl.lines.empty());
-        const auto& xs = pl.lines[0].xs;
+        const auto xs = pl.line_xs(0);
         ASSERT_GT(xs.size(), 2 + c.at) << c.after << c.tail;
         EXPECT_FLOAT_EQ(xs[2 + c.at], c.want) << static_cast<int>(c.align) << " " << c.after << c.tail;
         ASSERT_EQ(pl.lines[0].leaders.size(), 1u) << c.after << c.tail;
@@ -125,7 +125,7 @@ TEST_F(Lines, RightTabPastTheRightEdgeEndsAtTheEdge) {
         p.props.mut().tabs = std::vector<doc::props::TabStop>{{c.stop, TabAlign::right, TabLeader::dot}};
         auto pl = lay(p, c.width);
         ASSERT_EQ(pl.lines.size(), 1u) << c.stop << " " << c.width;
-        const auto& xs = pl.lines[0].xs;
+        const auto xs = pl.line_xs(0);
         ASSERT_EQ(xs.size(), 11u);
         EXPECT_FLOAT_EQ(xs[10], c.want) << c.stop << " " << c.width;
         EXPECT_EQ(pl.lines[0].leaders.size(), 1u);
@@ -138,11 +138,11 @@ TEST_F(Lines, HangingIndentIsATabStop) {
     p.props.mut().indentFirst = -18;
     p.props.mut().tabs =
         std::vector<doc::props::TabStop>{{100, doc::props::TabAlign::left, doc::props::TabLeader::none}};
-    EXPECT_FLOAT_EQ(lay(p, 300).lines[0].xs[4], 36);
+    EXPECT_FLOAT_EQ(lay(p, 300).line_xs(0)[4], 36);
     p.props.mut().tabs =
         std::vector<doc::props::TabStop>{{30, doc::props::TabAlign::left, doc::props::TabLeader::none}};
     auto pl = lay(p, 300);
-    EXPECT_FLOAT_EQ(pl.lines[0].xs[4], 36) << "text already past 30 at 33";
+    EXPECT_FLOAT_EQ(pl.line_xs(0)[4], 36) << "text already past 30 at 33";
 }
 
 TEST_F(Lines, LeftTabBeyondTheLimitWraps) {
@@ -339,7 +339,7 @@ TEST_F(Lines, CaretQueriesOnAMixedLine) {
     ASSERT_EQ(spans.size(), 1u);
     EXPECT_FLOAT_EQ(spans[0].first, 17.5f);
     EXPECT_FLOAT_EQ(spans[0].second, 22.5f);
-    EXPECT_EQ(l.spans(0, 9).size(), 1u) << "the whole line is one stretch";
+    EXPECT_EQ(l.spans(pl.clusters, 0, 9).size(), 1u) << "the whole line is one stretch";
 }
 
 TEST_F(Lines, RightToLeftLinesAreMirrored) {
@@ -448,7 +448,9 @@ TEST_F(Lines, AlignmentSharesTheFreeRoom) {
     auto first_xs = [&](std::string_view text, Align align, float width) {
         auto p = para10(text);
         p.props.mut().align = align;
-        return lay(p, width).lines.at(0).xs;
+        const auto pl = lay(p, width);
+        (void)pl.lines.at(0);
+        return pl.line_xs(0);
     };
     // "ab" is 10 wide; two spaces after it do not count: (100 - 10) / 2.
     auto xs = first_xs("ab  ", Align::center, 100);
