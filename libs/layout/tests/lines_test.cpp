@@ -15,6 +15,47 @@ struct Lines : ::testing::Test {
     ParaLayout lay(const doc::para::Paragraph& p, float width) { return layout_para(p, env_of(d, width)); }
 };
 
+// A line keeps only its first and last cluster edges when each edge between is the one before it
+// plus its cluster's advance, and reads back every edge; edges that do not follow the advances
+// (here one 1 pt off) are kept, every one.
+TEST_F(Lines, EdgesThatFollowTheAdvancesAreMadeFromTheClusters) {
+    const ParaLayout pl = lay(para10("aaa bbb cc dddd eee ffff gg hhh"), 60);
+    ASSERT_GE(pl.lines.size(), 2u);
+    for (std::size_t k = 0; k < pl.lines.size(); ++k) {
+        const Line& l = pl.lines[k];
+        EXPECT_EQ(l.xs.heap_bytes(), 0u) << "line " << k;
+        const std::vector<float> xs = pl.line_xs(k);
+        ASSERT_EQ(xs.size(), l.c1 - l.c0 + 1);
+        EXPECT_FLOAT_EQ(xs.front(), l.xs.front());
+        EXPECT_FLOAT_EQ(xs.back(), l.xs.back());
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            EXPECT_FLOAT_EQ(xs[i + 1] - xs[i], pl.clusters[l.c0 + i].kind == ClKind::Space ? 2.5f : 5.0f)
+                << "line " << k << " edge " << i;
+            EXPECT_EQ(l.xs.at(i, pl.clusters, l.c0), xs[i]);
+        }
+    }
+    EXPECT_EQ(pl.line_xs(0), (std::vector<float>{0, 5, 10, 15, 17.5f, 22.5f, 27.5f, 32.5f, 35, 40, 45, 47.5f}));
+
+    ClusterList cl;
+    for (int i = 0; i < 4; ++i) {
+        Cluster c;
+        c.start = c.g0 = std::uint32_t(i);
+        c.end = c.g1 = std::uint32_t(i + 1);
+        c.adv = 5;
+        cl.push_back(c);
+    }
+    LineXs off(std::vector<float>{0, 5, 11, 16, 21});
+    off.compact(cl, 0);
+    EXPECT_GT(off.heap_bytes(), 0u);
+    EXPECT_EQ(off.all(cl, 0), (std::vector<float>{0, 5, 11, 16, 21}));
+    EXPECT_EQ(off.at(2, cl, 0), 11);
+    LineXs follows(std::vector<float>{3, 8, 13, 18, 30});  // the last edge is kept as it is
+    follows.compact(cl, 0);
+    EXPECT_EQ(follows.heap_bytes(), 0u);
+    EXPECT_EQ(follows.all(cl, 0), (std::vector<float>{3, 8, 13, 18, 30}));
+    EXPECT_EQ(follows.at(3, cl, 0), 18);
+}
+
 TEST_F(Lines, DefaultTabStops) {
     struct Case {
         const char* before;  // text before the tab, 5 pt a letter
