@@ -28,6 +28,7 @@
 #include "layout/page/entry.hpp"
 #include "layout/page/header_memo.hpp"
 #include "layout/page/reuse.hpp"
+#include "layout/para/face.hpp"
 #include "layout/para/types.hpp"
 #include "layout/table/memo.hpp"
 
@@ -204,6 +205,7 @@ void MemoryPerPage(benchmark::State& state) {
         c["pr_paths"] = per_page(double(pages.paths));
         c["items"] = double(pages.count);
         c["rest_kib"] = per_page(double(h2 - h1) - double(paras.total()) - double(pages.total()));
+        c["r_words"] = per_page(double(layout::fontsvc::word_cache_stats().bytes));  // the shaped-word cache
         // What the cache's records of the pass hold beyond the paragraph layouts, each let go
         // in turn: the flow's record, the kept table rows, the headers and footers, the page
         // lists' memo, and the tables of layouts, sizes and outlines.
