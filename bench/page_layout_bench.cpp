@@ -26,7 +26,11 @@
 #include "engine/session.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/entry.hpp"
+#include "layout/page/header_memo.hpp"
+#include "layout/page/reuse.hpp"
+#include "layout/para/face.hpp"
 #include "layout/para/types.hpp"
+#include "layout/table/memo.hpp"
 
 namespace {
 
@@ -103,12 +107,12 @@ struct ParaBytes {
         clusters += held(pl.clusters);
         glyphs += held(pl.glyphs);
         lines += held(pl.lines);
-        for (const auto& l : pl.lines) line_lists += held(l.xs) + held(l.leaders) + held(l.vis);
+        for (const auto& l : pl.lines) line_lists += l.xs.heap_bytes() + held(l.leaders) + held(l.vis);
         styles += held(pl.styles);
         record += sizeof(pl);
         if (records.insert(&*pl.rp).second) record += sizeof(*pl.rp) + held(pl.rp->tabs) + pl.rp->style.capacity();
         other += pl.bytes() - sizeof(pl) - held(pl.clusters) - held(pl.glyphs) - held(pl.lines) - held(pl.styles);
-        for (const auto& l : pl.lines) other -= held(l.xs) + held(l.leaders) + held(l.vis);
+        for (const auto& l : pl.lines) other -= l.xs.heap_bytes() + held(l.leaders) + held(l.vis);
     }
     std::size_t total() const { return clusters + glyphs + lines + line_lists + styles + record + other; }
 };
@@ -201,6 +205,20 @@ void MemoryPerPage(benchmark::State& state) {
         c["pr_paths"] = per_page(double(pages.paths));
         c["items"] = double(pages.count);
         c["rest_kib"] = per_page(double(h2 - h1) - double(paras.total()) - double(pages.total()));
+        c["r_words"] = per_page(double(layout::fontsvc::word_cache_stats().bytes));  // the shaped-word cache
+        // What the cache's records of the pass hold beyond the paragraph layouts, each let go
+        // in turn: the flow's record, the kept table rows, the headers and footers, the page
+        // lists' memo, and the tables of layouts, sizes and outlines.
+        auto let_go = [&](const char* name, auto&& drop) {
+            const std::size_t before = heap_in_use();
+            drop();
+            c[name] = per_page(double(before) - double(heap_in_use()));
+        };
+        let_go("r_flow", [&] { cache->flow.reset(); });
+        let_go("r_rows", [&] { cache->table_rows.reset(); });
+        let_go("r_headers", [&] { cache->headers.reset(); });
+        let_go("r_page_memo", [&] { cache->page_memo.reset(); });
+        let_go("r_tables", [&] { cache->clear(); });
         c["rss_read_kib"] = (r1 - r0) / n;
         c["rss_layout_kib"] = (r2 - r1) / n;
         c["max_rss_kib"] = max_rss_kib() / n;

@@ -87,7 +87,7 @@ void ReadLayOutExport(benchmark::State& state) {
     for (auto _ : state) {
         auto doc = quirewell::docx::read::read(bytes);
         if (!doc) {
-            state.SkipWithError("the document could not be read");
+            state.SkipWithError(("the document could not be read: " + doc.error().message()).c_str());
             return;
         }
         // What the document holds once read, and what reading took at its highest.

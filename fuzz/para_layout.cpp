@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)pl.x_of(i, pl.lines[i].start);
         (void)pl.x_spans(i, 0, pl.text_len);
         (void)pl.off_at_x(i, 50);
-        (void)pl.lines[i].spans(0, pl.clusters.size());
+        (void)pl.lines[i].spans(pl.clusters, 0, pl.clusters.size());
     }
     return 0;
 }

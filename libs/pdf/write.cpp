@@ -3,7 +3,9 @@
 // the fresh print layout of a whole-document export.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <thread>
+#include <unordered_map>
 
 #include "base/ascii.hpp"
 #include "base/log.hpp"
@@ -68,6 +70,10 @@ std::vector<writer::TagNode> tag_nodes(std::vector<TagEntry>& tags) {
 
 // The destination of a link to a bookmark, or none when it cannot be placed on an exported page.
 static std::optional<writer::Destination> internal_destination(Exporter& ex, std::string_view name) {
+    if (ex.destinations) {
+        auto it = ex.destinations->find(std::string(name));
+        return it == ex.destinations->end() ? std::nullopt : it->second;
+    }
     if (!ex.targets) {
         ex.targets.emplace();
         for (auto& [n, pos] : ex.doc.bookmarks(ex.doc.body)) ex.targets->try_emplace(n, pos);
@@ -101,11 +107,21 @@ static std::optional<writer::Destination> internal_destination(Exporter& ex, std
 }
 
 WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, const PdfOptions& options,
-                   const std::vector<std::size_t>& selection, std::set<uint32_t>& outline_faces) {
+                   const std::vector<std::size_t>& selection, std::set<uint32_t>& outline_faces,
+                   layout::DocLayout* release) {
     writer::Document out({.tagged = options.tagged, .compress = options.compress});
     out.set_metadata(metadata(doc, options));
     Exporter ex{doc, &laid, options, outline_faces};
     for (std::size_t k = 0; k < selection.size(); ++k) ex.page_numbers[selection[k]] = k;
+    // Pages are let go as they are written only when each is written once, in order; a link to a
+    // bookmark may then name a page written before, so every bookmark is placed first.
+    if (release && !std::is_sorted(selection.begin(), selection.end(), std::less_equal<>())) release = nullptr;
+    if (release) {
+        std::unordered_map<std::string, std::optional<writer::Destination>> placed;
+        for (const auto& [name, pos] : doc.bookmarks(doc.body))
+            if (!placed.contains(name)) placed.emplace(name, internal_destination(ex, name));
+        ex.destinations = std::move(placed);
+    }
 
     // Bookmarks from the headings of the body on the selected pages.
     std::vector<HeadingEntry> headings;
@@ -163,6 +179,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
             out.add_link(std::move(link));
         }
         out.finish_page();
+        if (release) release->pages[selection[k]] = layout::Page{};
     }
     if (options.tagged) {
         writer::TagTree tree;
@@ -184,8 +201,13 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
     return ExportError{ExportError::Kind::Write, 0, e.message};
 }
 
-std::expected<std::string, ExportError> export_layout(const doc::Document& doc, const layout::DocLayout& laid,
-                                                      const PdfOptions& options) {
+namespace {
+
+// The passes of an export. `owned`, when given, is `laid` itself, the export's own layout: each
+// pass lets its pages go as it writes them, and `lay_out` makes it again for another pass.
+std::expected<std::string, ExportError> export_pages(const doc::Document& doc, const layout::DocLayout& laid,
+                                                     const PdfOptions& options, layout::DocLayout* owned,
+                                                     const std::function<layout::DocLayout()>& lay_out) {
     std::vector<std::size_t> selection;
     if (options.pages) {
         for (std::size_t i : *options.pages)
@@ -196,8 +218,9 @@ std::expected<std::string, ExportError> export_layout(const doc::Document& doc, 
     }
     if (selection.empty()) return std::unexpected(ExportError{ExportError::Kind::NoPages, 0, {}});
     std::set<uint32_t> outline_faces;
-    while (true) {
-        WriteOutcome r = write(doc, laid, options, selection, outline_faces);
+    for (bool first = true;; first = false) {
+        if (!first && owned) *owned = lay_out();
+        WriteOutcome r = write(doc, laid, options, selection, outline_faces, owned);
         if (auto* bytes = std::get_if<std::string>(&r)) return std::move(*bytes);
         if (auto* err = std::get_if<ExportError>(&r)) return std::unexpected(std::move(*err));
         auto& f = std::get<FontFailed>(r);
@@ -208,6 +231,13 @@ std::expected<std::string, ExportError> export_layout(const doc::Document& doc, 
     }
 }
 
+}  // namespace
+
+std::expected<std::string, ExportError> export_layout(const doc::Document& doc, const layout::DocLayout& laid,
+                                                      const PdfOptions& options) {
+    return export_pages(doc, laid, options, nullptr, {});
+}
+
 std::expected<std::string, ExportError> export_(const doc::Document& doc, const PdfOptions& options) {
     layout::LayoutOptions lo;
     lo.mode = layout::ViewMode::print;
@@ -216,12 +246,14 @@ std::expected<std::string, ExportError> export_(const doc::Document& doc, const 
     lo.hide_deleted = !options.markup;
     lo.margin_balloons = options.comments;
     // The cache only serves this one layout: it goes before the pages are written, which keeps
-    // its shaped paragraphs out of the export's peak memory.
-    layout::DocLayout laid = [&] {
+    // its shaped paragraphs out of the export's peak memory; each page goes once written, so
+    // the file grows in the room the layout gives back.
+    auto lay_out = [&] {
         layout::LayoutCache cache;
         return layout::layout(doc, cache, lo);
-    }();
-    return export_layout(doc, laid, options);
+    };
+    layout::DocLayout laid = lay_out();
+    return export_pages(doc, laid, options, &laid, lay_out);
 }
 
 }  // namespace quirewell::pdf

@@ -20,9 +20,12 @@ struct FontFailed {
 // The bytes, an error, or the face to draw as outlines in another pass.
 using WriteOutcome = std::variant<std::string, ExportError, FontFailed>;
 
-// One complete pass over the selected pages (0-based layout indices in output order).
+// One complete pass over the selected pages (0-based layout indices in output order). With
+// `release` (the very layout `laid`), each page is emptied once written when the selection
+// names every page at most once and in order.
 WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, const PdfOptions& options,
-                   const std::vector<std::size_t>& selection, std::set<uint32_t>& outline_faces);
+                   const std::vector<std::size_t>& selection, std::set<uint32_t>& outline_faces,
+                   layout::DocLayout* release = nullptr);
 
 // The pages of a laid-out document as PDF; a face that fails to embed is drawn as outlines in a
 // new pass (at most 32 faces).

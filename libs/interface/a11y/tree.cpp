@@ -305,22 +305,24 @@ private:
     }
 
     // The box of cluster `idx` of a line: (left edge, width), or none when the line has no edges for it.
-    static std::optional<std::pair<float, float>> edges(const Line& line, std::size_t idx) {
+    static std::optional<std::pair<float, float>> edges(const Line& line, const std::vector<float>& xs,
+                                                        std::size_t idx) {
         if (!line.vis.empty()) {
             if (idx >= line.vis.size()) return std::nullopt;
             return std::make_pair(line.vis[idx].x, line.vis[idx].x + line.vis[idx].w);
         }
-        if (idx + 1 >= line.xs.size()) return std::nullopt;
-        return std::make_pair(line.xs[idx], line.xs[idx + 1]);
+        if (idx + 1 >= xs.size()) return std::nullopt;
+        return std::make_pair(xs[idx], xs[idx + 1]);
     }
 
-    static std::pair<float, float> char_box(const Line& line, std::size_t idx) {
+    // `xs`: the line's cluster edges.
+    static std::pair<float, float> char_box(const Line& line, const std::vector<float>& xs, std::size_t idx) {
         float a = 0, b = 0;
         if (!line.vis.empty()) {
             if (idx < line.vis.size()) a = line.vis[idx].x, b = line.vis[idx].x + line.vis[idx].w;
         } else {
-            if (idx < line.xs.size()) a = line.xs[idx];
-            if (idx + 1 < line.xs.size()) b = line.xs[idx + 1];
+            if (idx < xs.size()) a = xs[idx];
+            if (idx + 1 < xs.size()) b = xs[idx + 1];
         }
         const float x = finite_or(std::min(a, b), 0), w = finite_or(std::fabs(b - a), 0);
         return {x, w};
@@ -345,6 +347,7 @@ private:
         };
         const std::string_view text = p.text;
         const std::size_t c1 = std::min(line.c1, pl.clusters.size());
+        const std::vector<float> xs = line.xs.all(pl.clusters, line.c0);
         for (std::size_t c = line.c0; c < c1; ++c) {
             const auto& cl = pl.clusters[c];
             raw.push_back({cl.start, run.number, run.lengths.size()});
@@ -389,7 +392,7 @@ private:
             }
             run.link = url;
             std::pair<float, float> box = cl.kind.tag == ClKind::LineBreak ? std::make_pair(logical_end(line), 5.0f)
-                                                                           : char_box(line, c - line.c0);
+                                                                           : char_box(line, xs, c - line.c0);
             if (piece_text.size() > 255) piece_text.resize(base::utf8::decode(piece_text, 0).len);
             run.text += piece_text;
             run.lengths.push_back(static_cast<std::uint8_t>(piece_text.size()));
@@ -430,7 +433,7 @@ private:
         if (!blank(*alt)) node.label = *alt;
         if (auto found = images_.find({piece.path, cl.start}); found != images_.end()) {
             node.bounds = found->second;
-        } else if (auto e = edges(line, c - line.c0)) {
+        } else if (auto e = edges(line, line.xs.all(pl.clusters, line.c0), c - line.c0)) {
             const float left = finite_or(std::min(e->first, e->second), 0);
             const float width = finite_or(std::max(e->second - e->first, 0.0f), 0);
             node.bounds = at.place(left, finite_or(top, 0), width, finite_or(std::max(line.height, 0.0f), 0));

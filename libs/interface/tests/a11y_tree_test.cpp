@@ -50,7 +50,9 @@ ParaLayout fake_layout(const std::string& text, std::size_t per_line) {
         line.height = 14;
         line.c0 = at;
         line.c1 = std::min(text.size(), at + per_line);
-        for (std::size_t k = line.c0; k <= line.c1; ++k) line.xs.push_back(static_cast<float>(k - line.c0) * 5);
+        std::vector<float> xs;
+        for (std::size_t k = line.c0; k <= line.c1; ++k) xs.push_back(static_cast<float>(k - line.c0) * 5);
+        line.xs = std::move(xs);
         line.end = line.c1 == text.size() ? layout::para::LineEnd::Para : layout::para::LineEnd::Wrap;
         at = line.c1;
         pl.lines.push_back(line);

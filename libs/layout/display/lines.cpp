@@ -51,18 +51,19 @@ struct Ctx {
     bool shown;                // tracked changes shown
     std::optional<Rgb> under;  // the paragraph's or cell's shading under the lines
     bool objects = true;       // the inline pictures, shapes and graphics are drawn here
+    std::vector<float> xs;     // the cluster edges of the line being drawn
 };
 
 // Left and right of cluster k on the line, from the line origin.
-std::optional<std::pair<float, float>> cl_pos(const PLine& ln, std::size_t k) {
+std::optional<std::pair<float, float>> cl_pos(const Ctx& c, const PLine& ln, std::size_t k) {
     if (k < ln.c0) return std::nullopt;
     std::size_t i = k - ln.c0;
     if (!ln.vis.empty()) {
         if (i >= ln.vis.size()) return std::nullopt;
         return std::pair{ln.vis[i].x, ln.vis[i].x + ln.vis[i].w};
     }
-    if (i + 1 >= ln.xs.size()) return std::nullopt;
-    return std::pair{ln.xs[i], ln.xs[i + 1]};
+    if (i + 1 >= c.xs.size()) return std::nullopt;
+    return std::pair{c.xs[i], c.xs[i + 1]};
 }
 
 const doc::resolve::ResolvedChar* rc_of(const ParaLayout& pl, std::uint32_t style) {
@@ -192,7 +193,7 @@ void decorations(const Ctx& c, const PLine& ln, const StyleRun& s, const RunLook
     const float size = s.size;
     const float t = std::max(size / 18, 0.5f);
     const float uy = baseline - s.shift + 0.12f * size, sy = baseline - s.shift - 0.28f * size;
-    auto spans = ln.spans(a, b);
+    auto spans = ln.spans(c.pl.clusters, a, b);
     using U = doc::props::Underline;
     for (auto [x0, x1] : spans) {
         if (!(x1 > x0)) continue;
@@ -206,7 +207,7 @@ void decorations(const Ctx& c, const PLine& ln, const StyleRun& s, const RunLook
             case U::words:
                 for (std::size_t k = a; k < b; ++k) {
                     if (c.pl.clusters[k].kind.tag != ClKind::Text) continue;
-                    auto pos = cl_pos(ln, k);
+                    auto pos = cl_pos(c, ln, k);
                     if (!pos) continue;
                     float l = c.px + pos->first, r = c.px + pos->second;
                     if (l >= x0 - 0.01f && r <= x1 + 0.01f) add(l, r, t, LineStyle::solid);
@@ -356,7 +357,7 @@ void text_runs(const Ctx& c, const PLine& ln, float baseline) {
             std::size_t before = g.text.size();
             cluster_text(c, j, cl, s, g.text);
             std::size_t after = g.text.size();
-            auto pos = cl_pos(ln, j);
+            auto pos = cl_pos(c, ln, j);
             float cx = c.px + (pos ? pos->first : 0.0f);
             std::size_t n = cl.g1 > cl.g0 && cl.g1 <= c.pl.glyphs.size() ? cl.g1 - cl.g0 : 0;
             if (n == 0) {
@@ -400,7 +401,7 @@ void text_runs(const Ctx& c, const PLine& ln, float baseline) {
             }
         }
         if (look.caret) {
-            auto pos = cl_pos(ln, a);
+            auto pos = cl_pos(c, ln, a);
             if (pos) {
                 float x = c.px + pos->first, h = 0.3f * s.size, w = 0.6f * h, yb = baseline + 1;
                 float wd = std::max(s.size / 18, 0.6f);
@@ -450,7 +451,7 @@ void backgrounds(const Ctx& c, const PLine& ln, float top, float height) {
     };
     for (std::size_t k = ln.c0; k < ln.c1 && k < c.pl.clusters.size(); ++k) {
         const Cluster& cl = c.pl.clusters[k];
-        auto pos = cl_pos(ln, k);
+        auto pos = cl_pos(c, ln, k);
         const auto* rc = rc_of(c.pl, cl.style);
         if (!pos || !rc || cl.kind.tag == ClKind::Marker) continue;
         float l = c.px + pos->first, r = c.px + pos->second;
@@ -576,7 +577,7 @@ void leaders(const Ctx& c, const PLine& ln, float baseline) {
     using doc::props::TabLeader;
     for (const auto& [k, leader] : ln.leaders) {
         if (leader == TabLeader::none || k >= c.pl.clusters.size()) continue;
-        auto pos = cl_pos(ln, k);
+        auto pos = cl_pos(c, ln, k);
         std::uint32_t st = c.pl.clusters[k].style;
         if (!pos || st >= c.pl.styles.size()) continue;
         const StyleRun& s = c.pl.styles[st];
@@ -606,7 +607,7 @@ void objects(const Ctx& c, const PLine& ln, float baseline) {
         if (cl.kind.tag != ClKind::Object || !(cl.obj_h > 0)) continue;
         const doc::para::InlineObject* o =
             c.p && cl.kind.object < c.p->objects.size() ? &c.p->objects[cl.kind.object] : nullptr;
-        auto pos = cl_pos(ln, k);
+        auto pos = cl_pos(c, ln, k);
         float x = c.px + (pos ? pos->first : 0.0f);
         Rect r = inline_rect(o, x, baseline - object_shift(c.pl, cl), cl.adv, cl.obj_h);
         if (!o) continue;
@@ -630,7 +631,7 @@ void objects(const Ctx& c, const PLine& ln, float baseline) {
 void enclosures(const Ctx& c, const PLine& ln, float baseline) {
     for (const auto& [k, e] : c.pl.enclosures) {
         if (k < ln.c0 || k >= ln.c1 || k >= c.pl.clusters.size()) continue;
-        auto pos = cl_pos(ln, k);
+        auto pos = cl_pos(c, ln, k);
         std::uint32_t st = c.pl.clusters[k].style;
         if (!pos || st >= c.pl.styles.size()) continue;
         const StyleRun& s = c.pl.styles[st];
@@ -650,7 +651,7 @@ void rubies(const Ctx& c, const PLine& ln, float baseline) {
         std::size_t k = rb.cluster;
         if (k < ln.c0 || k >= ln.c1 || k >= c.pl.clusters.size()) continue;
         std::uint32_t bst = c.pl.clusters[k].style;
-        auto pos = cl_pos(ln, k);
+        auto pos = cl_pos(c, ln, k);
         if (bst >= c.pl.styles.size() || !pos) continue;
         if (!c.opt.markup && c.pl.styles[bst].rc->del) continue;
         float ox = c.px + pos->first, oy = baseline - c.pl.styles[bst].shift - rb.raise;
@@ -702,7 +703,7 @@ void marks(const Ctx& c, doc::StoryRef story, const doc::Path& path, const PLine
     const float para_size = c.pl.styles.empty() ? 11.0f : c.pl.styles[0].size;
     for (std::size_t k = ln.c0; k < ln.c1 && k < c.pl.clusters.size(); ++k) {
         const Cluster& cl = c.pl.clusters[k];
-        auto pos = cl_pos(ln, k);
+        auto pos = cl_pos(c, ln, k);
         float x0 = c.px + (pos ? pos->first : 0.0f), x1 = c.px + (pos ? pos->second : 0.0f);
         float size = cl.style < c.pl.styles.size() ? c.pl.styles[cl.style].size : para_size;
         switch (cl.kind.tag) {
@@ -916,10 +917,12 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
           out,
           options.markup && options.markup_options.insertionsDeletions,
           under,
-          with_objects};
+          with_objects,
+          {}};
     const float top0 = pl.lines[l0].top;
     for (std::size_t li = l0; li < l1; ++li) {
         const PLine& ln = pl.lines[li];
+        c.xs = ln.xs.all(pl.clusters, ln.c0);
         const float top = finite_or_zero(c.py + (ln.top - top0));
         const float baseline = finite_or_zero(top + (ln.baseline - ln.top));
         comment_shading(c, li, ln, top);

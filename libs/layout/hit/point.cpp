@@ -299,10 +299,10 @@ const math::MathLayout* math_of(const para::ParaLayout& pl, const para::Cluster&
 }
 
 // The x of cluster k within its line.
-std::optional<float> x_in_line(const para::Line& ln, std::size_t k) {
+std::optional<float> x_in_line(const para::ParaLayout& pl, const para::Line& ln, std::size_t k) {
     std::size_t i = k - ln.c0;
     if (!ln.vis.empty()) return i < ln.vis.size() ? std::optional(ln.vis[i].x) : std::nullopt;
-    return i < ln.xs.size() ? std::optional(ln.xs[i]) : std::nullopt;
+    return i < ln.xs.size() ? std::optional(ln.xs.at(i, pl.clusters, ln.c0)) : std::nullopt;
 }
 
 }  // namespace
@@ -316,7 +316,7 @@ std::optional<EquationHit> equation_hit(const DocLayout& laid, std::size_t page,
         for (std::size_t k = ln.c0; k < ln.c1 && k < pl.clusters.size(); ++k) {
             const auto* m = math_of(pl, pl.clusters[k]);
             if (!m) continue;
-            float L = lh.x + x_in_line(ln, k).value_or(0.0f);
+            float L = lh.x + x_in_line(pl, ln, k).value_or(0.0f);
             float B = lh.top + (ln.baseline - ln.top);
             if (!(L - 2 <= x && x <= L + m->width + 2 && B - m->ascent - 2 <= y && y <= B + m->descent + 2)) continue;
             auto slot = m->hit(x - L, B - y);
@@ -347,7 +347,7 @@ std::optional<EquationGeom> equation_geom(const DocLayout& laid, const doc::Pos&
                     m = &*ml;
                 }
             if (!m) return std::nullopt;
-            auto cx = x_in_line(ln, k);
+            auto cx = x_in_line(pl, ln, k);
             if (!cx) return std::nullopt;
             return EquationGeom{page, Point{l->x + *cx, l->y + ln.baseline - pl.lines[l->l0].top}, shared};
         }

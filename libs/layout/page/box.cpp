@@ -281,8 +281,8 @@ Boxed sep_box(Ctx& ctx, const doc::Blocks& blocks, float width) {
                     b = a + ln.vis[i].w;
                 } else {
                     if (i + 1 >= ln.xs.size()) continue;
-                    a = ln.xs[i];
-                    b = ln.xs[i + 1];
+                    a = ln.xs.at(i, pl.clusters, ln.c0);
+                    b = ln.xs.at(i + 1, pl.clusters, ln.c0);
                 }
                 const float y = l->y + ln.top - top0 + ln.height / 2;
                 rules.push_back(placed::Rule{l->x + std::min(a, b), y, l->x + std::max(a, b), y, hairline()});

@@ -54,7 +54,7 @@ float longest_line(const std::vector<Placed>& items) {
             std::max(pl.rp->indentLeft, 0.0f) + std::max(pl.rp->indentRight, 0.0f) + std::max(pl.rp->indentFirst, 0.0f);
         for (std::size_t k = l->l0; k < l->l1 && k < pl.lines.size(); ++k) {
             const auto& line = pl.lines[k];
-            auto sp = line.spans(line.c0, line.c1);
+            auto sp = line.spans(pl.clusters, line.c0, line.c1);
             if (sp.empty()) continue;
             float lo = sp.front().first, hi = sp.front().second;
             for (auto [a, b] : sp) {

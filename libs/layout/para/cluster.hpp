@@ -1,7 +1,7 @@
 #pragma once
 // The records a paragraph layout holds one or more of per character, glyphs and clusters, and
-// the compact forms their chunks keep them in (`ChunkList`): a cluster in 12 bytes and a glyph
-// in 2 or 4 when their values fit, each whole when they do not.
+// the compact forms their chunks keep them in (`ChunkList`): a cluster in about 4.5, 8 or 12
+// bytes and a glyph in 2 or 4 when their values fit, each whole when they do not.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -58,10 +58,14 @@ struct Cluster {
 
 // A chunk of clusters. Most clusters are short, of few glyphs, in one of few styles and not
 // objects, and lie near the chunk's first one in the text and in the glyphs; their advances
-// repeat. While every cluster of a chunk is such and the chunk has at most 256 distinct
-// advances, a cluster takes 8 bytes, its advance an index into the chunk's list of them. After
-// that a cluster takes 12 bytes, and the others are kept whole beside them. Offsets count from
-// the chunk's first cluster; the delta moves text offsets and glyph indexes.
+// repeat, and each starts in the text and in the glyphs where the one before it ends. While
+// every cluster of a chunk is such, of at most 15 bytes and 15 glyphs, and the chunk has at
+// most 256 distinct advances, a cluster takes 3 bytes (its advance an index into the chunk's
+// list of them, its kind, flags and style) and each group of 16 a record of 24 bytes: where
+// the group starts and the lengths of its clusters, whose sums give where each starts. After
+// that, while clusters need not follow one another, a cluster takes 8 bytes; after that 12,
+// and the others are kept whole beside them. Offsets count from the chunk's first cluster; the
+// delta moves text offsets and glyph indexes.
 struct ClusterStore {
     using Value = Cluster;
     struct Delta {
@@ -82,6 +86,20 @@ struct ClusterStore {
     };
     static_assert(sizeof(Packed) == 12);
     static_assert(kSize <= 0xFFFF);
+    // The run form: a group of 16 clusters, the text and glyph offset of its first one and the
+    // 4-bit byte and glyph counts of each; per cluster its advance index, then tag 3,
+    // break_after 1, dot 1 and style 11 bits.
+    struct Group {
+        std::uint64_t lens = 0;
+        std::uint64_t glyphs = 0;
+        std::uint16_t start = 0;
+        std::uint16_t g0 = 0;
+    };
+    using Code = std::array<std::uint8_t, 3>;
+    std::vector<Group> groups;
+    std::vector<Code> codes;
+    std::uint32_t run_end = 0;  // where the last cluster of the run form ends, text and glyphs
+    std::uint32_t run_g1 = 0;
     // The 8-byte form, low bits first: advance index 8, start 16, g0 16, length 8, glyphs 4,
     // tag 3, break_after 1, dot 1, style 7.
     std::vector<std::uint64_t> small;
@@ -91,17 +109,37 @@ struct ClusterStore {
     std::uint32_t text0 = 0;  // the first cluster's start and glyph
     std::uint32_t glyph0 = 0;
 
-    std::size_t size() const { return items.empty() ? small.size() : items.size(); }
-    void reserve(std::size_t n) { small.reserve(n); }
+    std::size_t size() const { return !codes.empty() ? codes.size() : items.empty() ? small.size() : items.size(); }
+    void reserve(std::size_t n) {
+        codes.reserve(n);
+        groups.reserve((n + 15) / 16);
+    }
     std::size_t bytes() const {
-        return small.capacity() * sizeof(std::uint64_t) + advs.capacity() * sizeof(float) +
+        return groups.capacity() * sizeof(Group) + codes.capacity() * sizeof(Code) +
+               small.capacity() * sizeof(std::uint64_t) + advs.capacity() * sizeof(float) +
                items.capacity() * sizeof(Packed) + whole.capacity() * sizeof(Cluster);
     }
     // Record i, moved by d; built in place in the caller's record (a copy of one just built,
-    // field by field, waits for the stores to land). The 8-byte form is read inline.
+    // field by field, waits for the stores to land). The run and 8-byte forms are read inline.
     Cluster get(std::size_t i, const Delta& d) const {
-        if (!items.empty()) return get_packed(i, d);
         Cluster c;
+        if (!codes.empty()) {
+            const Group& g = groups[i >> 4];
+            const unsigned j = unsigned(i & 15) * 4;
+            const std::uint64_t before = j == 0 ? 0 : ~std::uint64_t{0} >> (64 - j);
+            const Code& k = codes[i];
+            c.adv = advs[k[0]];
+            c.start = std::uint32_t(text0 + g.start + nibble_sum(g.lens & before) + d.text);
+            c.end = c.start + std::uint32_t(g.lens >> j & 15);
+            c.g0 = std::uint32_t(glyph0 + g.g0 + nibble_sum(g.glyphs & before) + d.glyph);
+            c.g1 = c.g0 + std::uint32_t(g.glyphs >> j & 15);
+            c.kind.tag = ClKind::Tag(k[1] & 7);
+            c.break_after = (k[1] & 8) != 0;
+            c.dot = (k[1] & 16) != 0;
+            c.style = std::uint32_t(k[1] >> 5 | k[2] << 3);
+            return c;
+        }
+        if (!items.empty()) return get_packed(i, d);
         const std::uint64_t v = small[i];
         c.adv = advs[v & 0xFF];
         c.start = std::uint32_t(text0 + std::uint32_t(v >> 8 & 0xFFFF) + d.text);
@@ -119,6 +157,10 @@ struct ClusterStore {
             text0 = c.start;
             glyph0 = c.g0;
         }
+        if (in_run()) {
+            if (push_run(c, [&](float a) { return adv_index(a); })) return;
+            leave_run(1);
+        }
         if (items.empty()) {
             if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) return small.push_back(*v);
             to_items(1);
@@ -133,6 +175,15 @@ struct ClusterStore {
             glyph0 = cs.front().g0;
         }
         std::size_t i = 0;
+        if (in_run()) {
+            AdvTable table(advs);
+            codes.reserve(codes.size() + cs.size());
+            groups.reserve((codes.size() + cs.size() + 15) / 16);
+            for (; i < cs.size(); ++i)
+                if (!push_run(cs[i], [&](float a) { return table.index(a); })) break;
+            if (i == cs.size()) return;
+            leave_run(cs.size() - i);
+        }
         if (items.empty()) {
             AdvTable table(advs);
             small.reserve(small.size() + cs.size());
@@ -147,6 +198,17 @@ struct ClusterStore {
         for (; i < cs.size(); ++i) items.push_back(pack(cs[i], 0xFFFF));
     }
     void set(std::size_t i, const Cluster& c) {
+        if (!codes.empty()) {
+            // In place when it starts and ends where the one there does; else the chunk leaves
+            // the run form.
+            const Cluster was = get(i, {});
+            if (c.start == was.start && c.end == was.end && c.g0 == was.g0 && c.g1 == was.g1 && fits_run(c))
+                if (const auto k = adv_index(c.adv)) {
+                    codes[i] = code(c, *k);
+                    return;
+                }
+            leave_run(0);
+        }
         if (items.empty()) {
             if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) {
                 small[i] = *v;
@@ -160,6 +222,57 @@ struct ClusterStore {
     static bool none(const Delta& d) { return d.text == 0 && d.glyph == 0; }
 
 private:
+    // The sum of the 16 four-bit fields of v.
+    static std::uint32_t nibble_sum(std::uint64_t v) {
+        constexpr std::uint64_t kLow = 0x0F0F0F0F0F0F0F0Full;
+        v = (v & kLow) + (v >> 4 & kLow);
+        return std::uint32_t((v * 0x0101010101010101ull) >> 56);
+    }
+    bool in_run() const { return small.empty() && items.empty(); }
+    bool fits_run(const Cluster& c) const {
+        return near_first(c) && c.end - c.start <= 15 && c.g1 - c.g0 <= 15 && c.style <= 0x7FF;
+    }
+    static Code code(const Cluster& c, std::uint8_t adv) {
+        const unsigned bits = unsigned(c.kind.tag) | (c.break_after ? 8u : 0u) | (c.dot ? 16u : 0u) | c.style << 5;
+        return {adv, std::uint8_t(bits & 0xFF), std::uint8_t(bits >> 8)};
+    }
+    // Adds the cluster in the run form; false when it does not fit it (nothing added).
+    template <class Index>
+    bool push_run(const Cluster& c, Index&& index) {
+        const std::size_t n = codes.size();
+        if (!fits_run(c)) return false;
+        if (n % 16 != 0 && (c.start != run_end || c.g0 != run_g1)) return false;
+        const auto k = index(c.adv);
+        if (!k) return false;
+        if (n % 16 == 0) groups.push_back({0, 0, std::uint16_t(c.start - text0), std::uint16_t(c.g0 - glyph0)});
+        Group& g = groups.back();
+        const unsigned j = unsigned(n % 16) * 4;
+        g.lens |= std::uint64_t(c.end - c.start) << j;
+        g.glyphs |= std::uint64_t(c.g1 - c.g0) << j;
+        codes.push_back(code(c, *k));
+        run_end = c.end;
+        run_g1 = c.g1;
+        return true;
+    }
+    // From the run form to the 8-byte one (or the 12-byte one), with room for `more`.
+    void leave_run(std::size_t more) {
+        std::vector<Cluster> all;
+        all.reserve(codes.size());
+        for (std::size_t k = 0; k < codes.size(); ++k) all.push_back(get(k, {}));
+        groups = {};
+        codes = {};
+        small.reserve(all.size() + more);
+        for (const Cluster& c : all) {
+            if (items.empty()) {
+                if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) {
+                    small.push_back(*v);
+                    continue;
+                }
+                to_items(all.size() + more);
+            }
+            items.push_back(pack(c, 0xFFFF));
+        }
+    }
     [[gnu::noinline]] Cluster get_packed(std::size_t i, const Delta& d) const {
         Cluster c;
         if (const Packed& p = items[i]; p.bits & 0x20) {

@@ -83,7 +83,7 @@ std::string dump(const ParaLayout& pl, std::string_view text, DumpOptions o) {
         out += " \"" + visible(text, l.start, l.stop) + "\"\n";
         if (o.xs) {
             out += "  xs";
-            for (float x : l.xs) out += " " + dump_num(x);
+            for (float x : l.xs.all(pl.clusters, l.c0)) out += " " + dump_num(x);
             out += "\n";
         }
         if (!l.vis.empty()) {

@@ -176,6 +176,7 @@ ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env) {
     break_lines(shaped.layout, env, shaped.mark_style, env.label ? &env.label->level : nullptr, &unpacked);
     shaped.layout.glyphs.assign(glyphs);
     shaped.layout.clusters.assign(clusters);
+    compact_lines(shaped.layout);
     return std::move(shaped.layout);
 }
 

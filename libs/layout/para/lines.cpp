@@ -163,8 +163,8 @@ private:
     Fill fill(std::size_t s, std::size_t& e, LineEnd& end, std::size_t& skips);
     void finish_line(std::size_t s, std::size_t e, LineEnd end);
     std::pair<float, float> metrics(std::size_t s, std::size_t e, bool first) const;
-    void align(Line& line, std::size_t s, std::size_t e, float hyph_w);
-    void reorder(Line& line, float hyph_w);
+    void align(Line& line, std::vector<float>& xs, std::size_t s, std::size_t e, float hyph_w);
+    void reorder(Line& line, std::vector<float>& xs, float hyph_w);
     void closing_line();
     // After a line ended by the break cluster k: when the break clears floating objects, the next
     // line goes below those on its sides that it would be beside.
@@ -603,8 +603,7 @@ std::pair<float, float> LineBreaker::metrics(std::size_t s, std::size_t e, bool 
     return {H, B};
 }
 
-void LineBreaker::align(Line& line, std::size_t s, std::size_t e, float) {
-    std::vector<float>& xs = line.xs;
+void LineBreaker::align(Line& line, std::vector<float>& xs, std::size_t s, std::size_t e, float) {
     if (xs.empty()) return;
     float x_end = xs.back();
     for (std::size_t k = e; k > s; --k) {
@@ -679,7 +678,7 @@ void LineBreaker::align(Line& line, std::size_t s, std::size_t e, float) {
     }
 }
 
-void LineBreaker::reorder(Line& line, float hyph_w) {
+void LineBreaker::reorder(Line& line, std::vector<float>& line_xs, float hyph_w) {
     if (!rp_.bidi && pl_.bidi_levels.empty()) return;
     if (rp_.bidi) {
         float l = line.left, r = line.right;
@@ -689,7 +688,7 @@ void LineBreaker::reorder(Line& line, float hyph_w) {
     const std::size_t s = line.c0, e = line.c1;
     if (e <= s) {
         if (rp_.bidi)
-            for (float& x : line.xs) x = W_ - x;
+            for (float& x : line_xs) x = W_ - x;
         return;
     }
     const std::uint8_t para_level = rp_.bidi ? 1 : 0;
@@ -714,12 +713,12 @@ void LineBreaker::reorder(Line& line, float hyph_w) {
     std::vector<float> w(e - s);
     float T = 0;
     for (std::size_t i = 0; i < w.size(); ++i) {
-        w[i] = line.xs[i + 1] - line.xs[i];
+        w[i] = line_xs[i + 1] - line_xs[i];
         if (i + 1 == w.size()) w[i] -= hyph_w;
         T += w[i];
     }
-    float x0 = line.xs.empty() ? 0 : line.xs[0];
-    if (rp_.bidi) x0 = W_ - line.xs[0] - T;
+    float x0 = line_xs.empty() ? 0 : line_xs[0];
+    if (rp_.bidi) x0 = W_ - line_xs[0] - T;
     line.vis.assign(e - s, VisCl{0, 0, para_level});
     for (std::size_t i : order) {
         line.vis[i] = VisCl{x0, w[i], levels[i]};
@@ -729,7 +728,7 @@ void LineBreaker::reorder(Line& line, float hyph_w) {
     for (std::size_t i = 0; i < e - s; ++i) xs[i] = line.vis[i].x;
     const VisCl& last = line.vis.back();
     xs.back() = (last.level & 1) ? last.x - hyph_w : last.x + last.w + hyph_w;
-    line.xs = std::move(xs);
+    line_xs = std::move(xs);
 }
 
 void LineBreaker::finish_line(std::size_t s, std::size_t e, LineEnd end) {
@@ -755,7 +754,7 @@ void LineBreaker::finish_line(std::size_t s, std::size_t e, LineEnd end) {
     line.c1 = e;
     // A copy of just the line's positions: the breaker's list has room for the clusters it
     // looked at beyond the line, and keeps it for the next one.
-    line.xs.assign(xs_.begin(), xs_.end());
+    std::vector<float> xs(xs_.begin(), xs_.end());
     xs_.clear();
     line.leaders = std::move(leaders_);
     leaders_.clear();
@@ -767,9 +766,10 @@ void LineBreaker::finish_line(std::size_t s, std::size_t e, LineEnd end) {
     line.hyphen = hyphen;
     line.beside = beside_;
     line.rtl = rp_.bidi;
-    align(line, s, e, hw);
-    if (first_line_ && !line.xs.empty()) drop_first_x_ = line.xs[0];
-    reorder(line, hw);
+    align(line, xs, s, e, hw);
+    if (first_line_ && !xs.empty()) drop_first_x_ = xs[0];
+    reorder(line, xs, hw);
+    line.xs = std::move(xs);  // kept whole until the clusters are final (`compact_lines`)
     pl_.lines.push_back(std::move(line));
     first_line_ = false;
 }
@@ -959,10 +959,15 @@ Hyphen hyphen_glyph(std::span<const StyleRun> styles, std::uint32_t style, std::
     return out;
 }
 
+void compact_lines(ParaLayout& pl) {
+    for (Line& l : pl.lines) l.xs.compact(pl.clusters, l.c0);
+}
+
 void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, const doc::numbering::Level* level,
                  const Unpacked* unpacked) {
     pl.lines.clear();
     LineBreaker(pl, env, mark_style, level, unpacked).run();
+    if (!unpacked) compact_lines(pl);
 }
 
 void rebreak_lines(ParaLayout& pl, const ParaLayout& before, const ParaEnv& env, std::uint32_t mark_style,
@@ -971,6 +976,7 @@ void rebreak_lines(ParaLayout& pl, const ParaLayout& before, const ParaEnv& env,
     pl.lines.assign(before.lines.begin(), before.lines.begin() + std::ptrdiff_t(from));
     const std::size_t s = from < before.lines.size() ? before.lines[from].c0 : pl.clusters.size();
     LineBreaker(pl, env, mark_style, level).run(s, &before, &r);
+    compact_lines(pl);
 }
 
 }  // namespace quirewell::layout::para

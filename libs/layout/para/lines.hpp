@@ -22,6 +22,9 @@ struct Unpacked {
 // `unpacked`, the clusters and glyphs are those and `pl`'s own lists are not looked at.
 void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, const doc::numbering::Level* level,
                  const Unpacked* unpacked = nullptr);
+// Lets each line keep only its first and last cluster edges where the clusters give the others;
+// for lines broken over unpacked clusters, once they are the layout's.
+void compact_lines(ParaLayout& pl);
 
 // Where an edit changed the clusters of a paragraph: the lines before `from_line` stand as they
 // were (their clusters are the same), the old clusters from `old_after` on are the new ones from

@@ -34,11 +34,53 @@ std::size_t ParaLayout::bytes() const {
                     list_bytes(bidi_levels) + list_bytes(maths) + list_bytes(rubies) + list_bytes(displays) +
                     list_bytes(left_out) + list_bytes(shown) + list_bytes(enclosures) + list_bytes(pos_tabs) +
                     list_bytes(clears) + (label ? sizeof(Label) : 0) + (drop_cap ? sizeof(DropCap) : 0);
-    for (const Line& l : lines) n += list_bytes(l.xs) + list_bytes(l.leaders) + list_bytes(l.vis);
+    for (const Line& l : lines) n += l.xs.heap_bytes() + list_bytes(l.leaders) + list_bytes(l.vis);
     return n;
 }
 
-std::vector<std::pair<float, float>> Line::spans(std::size_t a, std::size_t b) const {
+LineXs::LineXs(std::vector<float> all) : n_(std::uint32_t(all.size())) {
+    if (all.empty()) return;
+    first_ = all.front();
+    last_ = all.back();
+    if (all.size() > 2) whole_ = std::move(all);
+}
+
+float LineXs::at(std::size_t i, const ClusterList& clusters, std::size_t c0) const {
+    if (!whole_.empty()) return whole_[i];
+    if (i + 1 >= n_) return i == 0 ? first_ : last_;
+    ClusterList::Reader r(clusters);
+    float x = first_;
+    for (std::size_t k = 0; k < i; ++k) x = x + r[c0 + k].adv;
+    return x;
+}
+
+std::vector<float> LineXs::all(const ClusterList& clusters, std::size_t c0) const {
+    if (!whole_.empty()) return whole_.get();
+    std::vector<float> out;
+    if (n_ == 0) return out;
+    out.reserve(n_);
+    ClusterList::Reader r(clusters);
+    float x = first_;
+    out.push_back(x);
+    for (std::size_t k = 1; k + 1 < n_; ++k) out.push_back(x = x + r[c0 + k - 1].adv);
+    if (n_ > 1) out.push_back(last_);
+    return out;
+}
+
+void LineXs::compact(const ClusterList& clusters, std::size_t c0) {
+    // Only lines of more than two edges keep them.
+    if (whole_.empty() || c0 + (n_ - 2) > clusters.size()) return;
+    const std::vector<float>& xs = whole_.get();
+    ClusterList::Reader r(clusters);
+    float x = xs[0];
+    for (std::size_t k = 1; k + 1 < n_; ++k) {
+        x = x + r[c0 + k - 1].adv;
+        if (std::bit_cast<std::uint32_t>(x) != std::bit_cast<std::uint32_t>(xs[k])) return;
+    }
+    whole_.clear();
+}
+
+std::vector<std::pair<float, float>> Line::spans(const ClusterList& clusters, std::size_t a, std::size_t b) const {
     std::size_t a2 = std::max(a, c0), b2 = std::min(b, c1);
     if (a2 >= b2) return {};
     if (!vis.empty()) {
@@ -57,7 +99,8 @@ std::vector<std::pair<float, float>> Line::spans(std::size_t a, std::size_t b) c
         }
         return out;
     }
-    if (a2 - c0 < xs.size()) return {{xs[a2 - c0], xs[std::min(b2 - c0, xs.size() - 1)]}};
+    if (a2 - c0 < xs.size())
+        return {{xs.at(a2 - c0, clusters, c0), xs.at(std::min(b2 - c0, xs.size() - 1), clusters, c0)}};
     return {};
 }
 
@@ -107,7 +150,7 @@ std::optional<float> ParaLayout::x_of(std::size_t li, std::size_t off) const {
         if (k >= clusters.size()) return std::nullopt;
         if (off <= clusters[k].start || off < clusters[k].end) {
             std::size_t j = k - l.c0;
-            if (j < l.xs.size()) return l.xs[j];
+            if (j < l.xs.size()) return l.xs.at(j, clusters, l.c0);
             return std::nullopt;
         }
     }
@@ -126,7 +169,7 @@ std::vector<std::pair<float, float>> ParaLayout::x_spans(std::size_t li, std::si
                 last = k;
             }
         if (!first) return {};
-        return l.spans(*first, *last + 1);
+        return l.spans(clusters, *first, *last + 1);
     }
     auto xa = x_of(li, a), xb = x_of(li, b);
     if (xa && xb) return {{*xa, *xb}};
@@ -156,12 +199,13 @@ std::size_t ParaLayout::off_at_x(std::size_t li, float x) const {
             (l.end == LineEnd::Wrap && li + 1 < lines.size()))
             end_listed = false;
     }
-    for (std::size_t j = 0; j < l.xs.size(); ++j) {
+    const std::vector<float> xs = l.xs.all(clusters, l.c0);
+    for (std::size_t j = 0; j < xs.size(); ++j) {
         std::size_t k = l.c0 + j;
         bool is_end = j == l.c1 - l.c0 || k >= clusters.size();
         if (is_end && j == l.c1 - l.c0 && !end_listed) continue;
         std::size_t p = is_end ? l.stop : clusters[k].start;
-        float d = std::fabs(l.xs[j] - x);
+        float d = std::fabs(xs[j] - x);
         if (d < dist) {
             dist = d;
             best = p;

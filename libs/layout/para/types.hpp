@@ -10,6 +10,7 @@
 // given.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,35 @@ struct Hyphen {
     bool operator==(const Hyphen&) const = default;
 };
 
+// The x of each cluster edge of a line: its first cluster's left edge, then each cluster's right
+// edge (c1 - c0 + 1 of them, one for a line without clusters). On most lines each edge but the
+// last is the one before it plus its cluster's advance, to the bit: those keep only their first
+// and last edges and make the others from the paragraph's clusters when read; the others keep
+// every edge.
+class LineXs {
+public:
+    LineXs() = default;
+    LineXs(std::vector<float> all);  // NOLINT: implicit by design
+    LineXs(std::initializer_list<float> all) : LineXs(std::vector<float>(all)) {}
+
+    std::size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    float front() const { return first_; }
+    float back() const { return last_; }
+    // Edge i, and every edge; `clusters` are the paragraph's, `c0` the line's first cluster.
+    float at(std::size_t i, const ClusterList& clusters, std::size_t c0) const;
+    std::vector<float> all(const ClusterList& clusters, std::size_t c0) const;
+    // Lets the inner edges go when the clusters give each of them.
+    void compact(const ClusterList& clusters, std::size_t c0);
+    // The bytes of its own allocation.
+    std::size_t heap_bytes() const { return whole_.empty() ? 0 : sizeof(std::vector<float>) + whole_.size() * 4; }
+
+private:
+    SideList<float> whole_;  // every edge, unless the clusters give them
+    float first_ = 0, last_ = 0;
+    std::uint32_t n_ = 0;
+};
+
 struct Line {
     float top = 0;
     float height = 0;
@@ -79,7 +109,7 @@ struct Line {
     float drop = 0;  // the baseline below the line's top as its metrics gave it
     std::size_t c0 = 0;
     std::size_t c1 = 0;
-    std::vector<float> xs;
+    LineXs xs;
     SideList<std::pair<std::size_t, doc::props::TabLeader>> leaders;
     std::size_t start = 0;
     std::size_t stop = 0;
@@ -91,8 +121,9 @@ struct Line {
     bool beside = false;
     bool rtl = false;
 
-    // The x stretches covered by clusters a..b (clamped to the line), left to right.
-    std::vector<std::pair<float, float>> spans(std::size_t a, std::size_t b) const;
+    // The x stretches covered by clusters a..b (clamped to the line), left to right; `clusters`
+    // are the paragraph's.
+    std::vector<std::pair<float, float>> spans(const ClusterList& clusters, std::size_t a, std::size_t b) const;
 };
 
 struct LabelRun {
@@ -205,6 +236,8 @@ struct ParaLayout {
 
     // Caret positions of a line, in logical order.
     std::vector<std::size_t> line_offsets(std::size_t line) const;
+    // The cluster edges of a line (`Line::xs`), every one.
+    std::vector<float> line_xs(std::size_t line) const { return lines[line].xs.all(clusters, lines[line].c0); }
     // About how many bytes the layout holds, itself and its lists (what a cache of layouts weighs).
     std::size_t bytes() const;
     // The caret x of an offset on a line.

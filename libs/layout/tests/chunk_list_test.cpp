@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "layout/para/cluster.hpp"
@@ -137,6 +138,76 @@ TEST(ChunkList, ClustersPastTheSmallFormReadBackAsStored) {
         l.set(0, fit[0]);
         expect_list(l, fit);
     }
+}
+
+// Clusters that follow one another in the text and the glyphs, as shaping text makes them.
+std::vector<Cluster> run_of(std::uint32_t n, std::uint32_t start = 7, std::uint32_t g0 = 3) {
+    std::vector<Cluster> out;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        Cluster c;
+        c.start = start;
+        c.end = start + 1 + i % 4;
+        c.g0 = g0;
+        c.g1 = g0 + (i % 9 == 0 ? 0 : 1 + i % 3);
+        c.adv = 0.25f * float(i % 40);
+        c.style = i % 11 == 0 ? 0x7FF : i % 6;
+        c.kind = i % 8 == ClKind::Object ? ClKind::Text : ClKind::Tag(i % 8);
+        c.break_after = i % 3 == 0;
+        c.dot = i % 5 == 0;
+        out.push_back(c);
+        start = c.end;
+        g0 = c.g1;
+    }
+    return out;
+}
+
+// Clusters that follow one another take under 5 bytes each (pushed one by one, under 8 with
+// the room their lists grew), every field read back; one that does
+// not fit that form (not where the one before ends, longer than 15 bytes or glyphs, style 2048)
+// or a write that moves where one ends turns the chunk to another form, the values unchanged.
+TEST(ChunkList, ClustersThatFollowOneAnotherReadBackFromTheirRuns) {
+    const std::vector<Cluster> want = run_of(3000);
+    ClusterList l(want);
+    expect_list(l, want);
+    EXPECT_LT(l.bytes(), want.size() * 5);
+    ClusterList one;
+    for (const Cluster& c : want) one.push_back(c);
+    expect_list(one, want);
+    EXPECT_LT(one.bytes(), want.size() * 8) << "the 8-byte form, with the room a growing list keeps";
+    // A write that keeps where the cluster starts and ends stays in the form.
+    std::vector<Cluster> w = want;
+    w[100].adv = 0.5f;
+    w[100].style = 3;
+    w[100].kind = ClKind::Space;
+    l.set(100, w[100]);
+    expect_list(l, w);
+    EXPECT_LT(l.bytes(), want.size() * 5);
+
+    struct Case {
+        const char* what;
+        void (*change)(Cluster&);
+    };
+    const Case cases[] = {
+        {"a gap in the text", [](Cluster& c) { c.start += 1, c.end += 1; }},
+        {"a gap in the glyphs", [](Cluster& c) { c.g0 += 1, c.g1 += 1; }},
+        {"16 bytes", [](Cluster& c) { c.end = c.start + 16; }},
+        {"16 glyphs", [](Cluster& c) { c.g1 = c.g0 + 16; }},
+        {"style 2048", [](Cluster& c) { c.style = 0x800; }},
+        {"an object", [](Cluster& c) { c.kind = ClKind::object_(1); }},
+    };
+    for (const Case& k : cases)
+        for (std::size_t at : {0u, 1u, 16u, 17u, 999u}) {
+            SCOPED_TRACE(std::string(k.what) + " at " + std::to_string(at));
+            std::vector<Cluster> v = run_of(1000);
+            k.change(v[at]);
+            expect_list(ClusterList(v), v);
+            ClusterList pushed;
+            for (const Cluster& c : v) pushed.push_back(c);
+            expect_list(pushed, v);
+            ClusterList written(run_of(1000));
+            written.set(at, v[at]);
+            expect_list(written, v);
+        }
 }
 
 TEST(ChunkList, GlyphsOfEveryShapeReadBackAsStored) {

@@ -240,7 +240,8 @@ TEST(RealFonts, KernedSpacesAtPieceJoinsMatchShapingTheWholeLine) {
             for (std::uint32_t g = cl.g0; g < cl.g1; ++g, ++gi) {
                 ASSERT_LT(gi, whole.size());
                 EXPECT_EQ(pl.glyphs[g].gid, whole[gi].glyph) << gi;
-                EXPECT_NEAR(pl.lines[0].xs[c - pl.lines[0].c0] + pl.glyphs[g].dx, pen[gi], 0.01)
+                EXPECT_NEAR(pl.lines[0].xs.at(c - pl.lines[0].c0, pl.clusters, pl.lines[0].c0) + pl.glyphs[g].dx,
+                            pen[gi], 0.01)
                     << "glyph " << gi << " at byte " << cl.start;
             }
         }

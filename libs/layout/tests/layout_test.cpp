@@ -289,7 +289,7 @@ TEST(LayoutPara, DropCapSizeAndRoom) {
     ASSERT_EQ(pl.lines.size(), 1u);
     const float first = pl.lines[0].height;
     EXPECT_GE(pl.height, 3 * first + pl.lines[0].top - 1e-3);
-    EXPECT_NEAR(pl.lines[0].xs[1], pl.drop_cap->room, 1e-3) << "the text after the drop cap";
+    EXPECT_NEAR(pl.line_xs(0)[1], pl.drop_cap->room, 1e-3) << "the text after the drop cap";
     ASSERT_GT(pl.clusters[0].g1, pl.clusters[0].g0);
     const Glyph& cap = pl.glyphs[pl.clusters[0].g0];
     EXPECT_NEAR(cap.dy, -2 * first, 1e-3);
@@ -318,7 +318,7 @@ TEST(LayoutPara, ListIndentsComeFromTheLevelUnlessSet) {
     EXPECT_FLOAT_EQ(pl.rp->indentFirst, -18);
     ASSERT_TRUE(pl.label);
     EXPECT_FLOAT_EQ(pl.label->x, 18);
-    EXPECT_FLOAT_EQ(pl.lines[0].xs[0], 36);  // text at the next stop after the label: the hanging indent
+    EXPECT_FLOAT_EQ(pl.line_xs(0)[0], 36);  // text at the next stop after the label: the hanging indent
     p.props.mut().indentFirst = 0;
     pl = layout_para(p, env);
     EXPECT_FLOAT_EQ(pl.rp->indentFirst, 0);
@@ -409,12 +409,12 @@ TEST(LayoutPara, ListLabelsAndTheirPlaceOnTheLine) {
     right.align = doc::props::Align::right;
     auto end = labelled("1234", right);
     EXPECT_FLOAT_EQ(end.label->x, 16);
-    EXPECT_FLOAT_EQ(end.lines[0].xs[0], 72);
+    EXPECT_FLOAT_EQ(end.line_xs(0)[0], 72);
     // With a space after it, a label of 10 pt text is followed by 2.5 pt.
     doc::numbering::Level spaced = level36();
     spaced.suffix = doc::numbering::LevelSuffix::space;
     auto sp = labelled("1.", spaced);
-    EXPECT_FLOAT_EQ(sp.lines[0].xs[0], sp.label->x + sp.label->width + 2.5f);
+    EXPECT_FLOAT_EQ(sp.line_xs(0)[0], sp.label->x + sp.label->width + 2.5f);
 }
 
 TEST(LayoutPara, ControlCharactersBecomeTheirClusters) {

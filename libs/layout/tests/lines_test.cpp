@@ -15,6 +15,47 @@ struct Lines : ::testing::Test {
     ParaLayout lay(const doc::para::Paragraph& p, float width) { return layout_para(p, env_of(d, width)); }
 };
 
+// A line keeps only its first and last cluster edges when each edge between is the one before it
+// plus its cluster's advance, and reads back every edge; edges that do not follow the advances
+// (here one 1 pt off) are kept, every one.
+TEST_F(Lines, EdgesThatFollowTheAdvancesAreMadeFromTheClusters) {
+    const ParaLayout pl = lay(para10("aaa bbb cc dddd eee ffff gg hhh"), 60);
+    ASSERT_GE(pl.lines.size(), 2u);
+    for (std::size_t k = 0; k < pl.lines.size(); ++k) {
+        const Line& l = pl.lines[k];
+        EXPECT_EQ(l.xs.heap_bytes(), 0u) << "line " << k;
+        const std::vector<float> xs = pl.line_xs(k);
+        ASSERT_EQ(xs.size(), l.c1 - l.c0 + 1);
+        EXPECT_FLOAT_EQ(xs.front(), l.xs.front());
+        EXPECT_FLOAT_EQ(xs.back(), l.xs.back());
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            EXPECT_FLOAT_EQ(xs[i + 1] - xs[i], pl.clusters[l.c0 + i].kind == ClKind::Space ? 2.5f : 5.0f)
+                << "line " << k << " edge " << i;
+            EXPECT_EQ(l.xs.at(i, pl.clusters, l.c0), xs[i]);
+        }
+    }
+    EXPECT_EQ(pl.line_xs(0), (std::vector<float>{0, 5, 10, 15, 17.5f, 22.5f, 27.5f, 32.5f, 35, 40, 45, 47.5f}));
+
+    ClusterList cl;
+    for (int i = 0; i < 4; ++i) {
+        Cluster c;
+        c.start = c.g0 = std::uint32_t(i);
+        c.end = c.g1 = std::uint32_t(i + 1);
+        c.adv = 5;
+        cl.push_back(c);
+    }
+    LineXs off(std::vector<float>{0, 5, 11, 16, 21});
+    off.compact(cl, 0);
+    EXPECT_GT(off.heap_bytes(), 0u);
+    EXPECT_EQ(off.all(cl, 0), (std::vector<float>{0, 5, 11, 16, 21}));
+    EXPECT_EQ(off.at(2, cl, 0), 11);
+    LineXs follows(std::vector<float>{3, 8, 13, 18, 30});  // the last edge is kept as it is
+    follows.compact(cl, 0);
+    EXPECT_EQ(follows.heap_bytes(), 0u);
+    EXPECT_EQ(follows.all(cl, 0), (std::vector<float>{3, 8, 13, 18, 30}));
+    EXPECT_EQ(follows.at(3, cl, 0), 18);
+}
+
 TEST_F(Lines, DefaultTabStops) {
     struct Case {
         const char* before;  // text before the tab, 5 pt a letter
@@ -26,10 +67,10 @@ TEST_F(Lines, DefaultTabStops) {
         p.props.mut().indentLeft = c.indent;
         auto pl = lay(p, 300);
         std::size_t tab = std::string(c.before).size();
-        EXPECT_FLOAT_EQ(pl.lines[0].xs[tab + 1], c.want) << c.before << " " << c.indent;
+        EXPECT_FLOAT_EQ(pl.line_xs(0)[tab + 1], c.want) << c.before << " " << c.indent;
     }
     d.settings.defaultTab = 0.5f;
-    EXPECT_FLOAT_EQ(lay(para10("a\tb"), 300).lines[0].xs[2], 36);
+    EXPECT_FLOAT_EQ(lay(para10("a\tb"), 300).line_xs(0)[2], 36);
 }
 
 // A positional tab goes to its own place between the margins or the indents, whatever the stops.
@@ -60,7 +101,7 @@ TEST_F(Lines, PositionalTabsGoToTheirPlace) {
         auto pl = lay(p, 300);
         ASSERT_EQ(pl.lines.size(), 1u);
         ASSERT_GE(pl.lines[0].xs.size(), 3u);
-        EXPECT_FLOAT_EQ(pl.lines[0].xs[2], c.want) << static_cast<int>(c.align) << " " << c.indent;
+        EXPECT_FLOAT_EQ(pl.line_xs(0)[2], c.want) << static_cast<int>(c.align) << " " << c.indent;
     }
 }
 
@@ -93,7 +134,7 @@ TEST_F(Lines, RightCentreAndDecimalTabs) {
         p.props.mut().tabs = std::vector<doc::props::TabStop>{{300, c.align, TabLeader::dot}};
         auto pl = lay(p, 400);
         ASSERT_FALSE(pl.lines.empty());
-        const auto& xs = pl.lines[0].xs;
+        const auto xs = pl.line_xs(0);
         ASSERT_GT(xs.size(), 2 + c.at) << c.after << c.tail;
         EXPECT_FLOAT_EQ(xs[2 + c.at], c.want) << static_cast<int>(c.align) << " " << c.after << c.tail;
         ASSERT_EQ(pl.lines[0].leaders.size(), 1u) << c.after << c.tail;
@@ -125,7 +166,7 @@ TEST_F(Lines, RightTabPastTheRightEdgeEndsAtTheEdge) {
         p.props.mut().tabs = std::vector<doc::props::TabStop>{{c.stop, TabAlign::right, TabLeader::dot}};
         auto pl = lay(p, c.width);
         ASSERT_EQ(pl.lines.size(), 1u) << c.stop << " " << c.width;
-        const auto& xs = pl.lines[0].xs;
+        const auto xs = pl.line_xs(0);
         ASSERT_EQ(xs.size(), 11u);
         EXPECT_FLOAT_EQ(xs[10], c.want) << c.stop << " " << c.width;
         EXPECT_EQ(pl.lines[0].leaders.size(), 1u);
@@ -138,11 +179,11 @@ TEST_F(Lines, HangingIndentIsATabStop) {
     p.props.mut().indentFirst = -18;
     p.props.mut().tabs =
         std::vector<doc::props::TabStop>{{100, doc::props::TabAlign::left, doc::props::TabLeader::none}};
-    EXPECT_FLOAT_EQ(lay(p, 300).lines[0].xs[4], 36);
+    EXPECT_FLOAT_EQ(lay(p, 300).line_xs(0)[4], 36);
     p.props.mut().tabs =
         std::vector<doc::props::TabStop>{{30, doc::props::TabAlign::left, doc::props::TabLeader::none}};
     auto pl = lay(p, 300);
-    EXPECT_FLOAT_EQ(pl.lines[0].xs[4], 36) << "text already past 30 at 33";
+    EXPECT_FLOAT_EQ(pl.line_xs(0)[4], 36) << "text already past 30 at 33";
 }
 
 TEST_F(Lines, LeftTabBeyondTheLimitWraps) {
@@ -339,7 +380,7 @@ TEST_F(Lines, CaretQueriesOnAMixedLine) {
     ASSERT_EQ(spans.size(), 1u);
     EXPECT_FLOAT_EQ(spans[0].first, 17.5f);
     EXPECT_FLOAT_EQ(spans[0].second, 22.5f);
-    EXPECT_EQ(l.spans(0, 9).size(), 1u) << "the whole line is one stretch";
+    EXPECT_EQ(l.spans(pl.clusters, 0, 9).size(), 1u) << "the whole line is one stretch";
 }
 
 TEST_F(Lines, RightToLeftLinesAreMirrored) {
@@ -448,7 +489,9 @@ TEST_F(Lines, AlignmentSharesTheFreeRoom) {
     auto first_xs = [&](std::string_view text, Align align, float width) {
         auto p = para10(text);
         p.props.mut().align = align;
-        return lay(p, width).lines.at(0).xs;
+        const auto pl = lay(p, width);
+        (void)pl.lines.at(0);
+        return pl.line_xs(0);
     };
     // "ab" is 10 wide; two spaces after it do not count: (100 - 10) / 2.
     auto xs = first_xs("ab  ", Align::center, 100);

@@ -247,7 +247,7 @@ TEST(PageTextBoxes, ABoxThatDoesNotWrapKeepsEachLineWhole) {
         ASSERT_EQ(long_lines.size(), 1u);
         auto middle = [](const placed::Lines& l) {
             const auto& line = l.para->lines.at(0);
-            auto sp = line.spans(line.c0, line.c1);
+            auto sp = line.spans(l.para->clusters, line.c0, line.c1);
             EXPECT_FALSE(sp.empty());
             float lo = sp.empty() ? 0 : sp.front().first, hi = sp.empty() ? 0 : sp.back().second;
             for (auto [a, b] : sp) lo = std::min(lo, a), hi = std::max(hi, b);

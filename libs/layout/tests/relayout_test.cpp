@@ -78,14 +78,15 @@ std::string differences(const ParaLayout& a, const ParaLayout& b) {
     }
     for (std::size_t i = 0; i < a.lines.size(); ++i) {
         const Line &x = a.lines[i], &y = b.lines[i];
+        const bool same_xs = x.xs.all(a.clusters, x.c0) == y.xs.all(b.clusters, y.c0);
         bool same = x.top == y.top && x.height == y.height && x.baseline == y.baseline && x.c0 == y.c0 &&
-                    x.c1 == y.c1 && x.xs == y.xs && x.leaders == y.leaders && x.end == y.end && x.start == y.start &&
+                    x.c1 == y.c1 && same_xs && x.leaders == y.leaders && x.end == y.end && x.start == y.start &&
                     x.stop == y.stop && x.left == y.left && x.right == y.right && same_hyphen(a, x, b, y) &&
                     x.beside == y.beside && x.vis == y.vis && x.rtl == y.rtl;
         if (!same) {
             out << "line " << i << ": " << x.start << "-" << x.stop << " vs " << y.start << "-" << y.stop;
             if (x.top != y.top || x.height != y.height || x.baseline != y.baseline) out << " (vertical)";
-            if (x.xs != y.xs) out << " (positions)";
+            if (!same_xs) out << " (positions)";
             if (x.vis != y.vis) out << " (visual order)";
             if (x.c0 != y.c0 || x.c1 != y.c1) out << " (clusters)";
             if (!same_hyphen(a, x, b, y)) out << " (hyphen)";

@@ -163,6 +163,37 @@ TEST(PdfExport, LinksFallBackToAnExportedPieceOfTheParagraph) {
     EXPECT_EQ(show(alone).find("#long"), std::string::npos);
 }
 
+// A whole-document export lets each page go once it is written: a link on the last page to a
+// bookmark on the first still lands there, and the file is that of the same layout kept whole.
+TEST(PdfExport, ExportLettingPagesGoKeepsLinksToEarlierPages) {
+    doc::Document d = sample_doc();
+    doc::para::InlineObject mark;
+    mark.v = doc::para::obj::BookmarkStart{"early"};
+    ASSERT_TRUE(d.insert_object(doc::Pos::body(8, 0), mark, {}));
+    ASSERT_TRUE(d.format_range(doc::Pos::body(85, 0), doc::Pos::body(85, 9),
+                               [](doc::props::CharProps& c) { c.link = "#early"; }));
+    PdfOptions o;
+    o.tagged = true;
+    auto pdf = export_(d, o);
+    ASSERT_TRUE(pdf) << pdf.error().message();
+    peers::TempPdf f(*pdf);
+    std::smatch m;
+    const std::string objects = show(f);
+    ASSERT_TRUE(std::regex_search(objects, m, std::regex("Contents\\(#early\\)/Dest\\[(\\d+) 0 R"))) << objects;
+    const std::string pages = peers::run("mutool show " + f.path() + " pages").out;
+    EXPECT_NE(pages.find("page 1 = " + m[1].str() + " 0 R"), std::string::npos) << pages;
+    EXPECT_NE(pages.find("page 3 = "), std::string::npos) << "the link is on a later page";
+    // The export's own print layout, kept whole, gives the same bytes.
+    layout::LayoutCache cache;
+    layout::LayoutOptions lo;
+    lo.mode = layout::ViewMode::print;
+    lo.hidden_text = false;
+    lo.hide_deleted = true;
+    auto kept = export_layout(d, layout::layout(d, cache, lo), o);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, *pdf);
+}
+
 // Every text of the document that goes into the file, written with PDF's own delimiters, markup
 // characters and non-ASCII letters, reads back as it was: the document information, the XMP
 // packet (well-formed), bookmark titles, heading titles, alternative text and link addresses.

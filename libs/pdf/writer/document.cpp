@@ -397,7 +397,14 @@ std::expected<std::string, Error> Document::finish() {
         const std::string& o = s.objects[i];
         if (s.settings.compress && o.find("\nstream\n") == std::string::npos) packed.push_back(i);
     }
-    std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    // Each object is let go once it is in the file or in its object stream, so that the file is
+    // not held twice; the file's room is set aside at once (what it leaves unused is never
+    // touched), as growing it would copy it.
+    std::size_t total = 4096 + 14 * plain_count;
+    for (const auto& o : s.objects) total += o.size() + 32;
+    std::string out;
+    out.reserve(total);
+    out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
     auto emit = [&](std::size_t number, std::string_view body) {
         entries[number] = {1, out.size(), 0};
         out += std::to_string(number) + " 0 obj\n";
@@ -408,7 +415,10 @@ std::expected<std::string, Error> Document::finish() {
         std::vector<bool> in_stream(plain_count, false);
         for (std::size_t i : packed) in_stream[i] = true;
         for (std::size_t i = 0; i < plain_count; ++i)
-            if (!in_stream[i]) emit(i + 1, s.objects[i]);
+            if (!in_stream[i]) {
+                emit(i + 1, s.objects[i]);
+                std::string().swap(s.objects[i]);
+            }
     }
     // The object streams are compressed side by side, then written in order.
     constexpr std::size_t kPerStream = 200;
@@ -428,6 +438,7 @@ std::expected<std::string, Error> Document::finish() {
             head += std::to_string(i + 1) + " " + std::to_string(bodies.size()) + " ";
             bodies += s.objects[i].empty() ? std::string("null") : s.objects[i];
             bodies += "\n";
+            std::string().swap(s.objects[i]);
             entries[i + 1] = {2, os.number, uint32_t(k)};
         }
         os.first = head.size();
