@@ -1,7 +1,8 @@
 // The document canvas of the real program under a display (run under xvfb-run): the frames while
 // a long document (bug65649.docx, 183 pages) is scrolled from top to bottom at a fixed speed, how
 // long a newly reached page waits for its image, the memory the page images hold, and how long a
-// typed character takes to reach the screen in a 500-page document.
+// typed character takes to reach the screen in a 500-page document of plain paragraphs and in a
+// generated 600-page one of headings, lists and tables.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -139,32 +140,12 @@ void BM_ScrollLongDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollLongDocument)->Arg(4000)->Arg(12000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-// A typed character in a 500-page document: the frame that takes it in (the command, the new
-// layout and the frame's drawing), the longest frame until its page shows it, and how long its
-// page shows the former image. The benchmark asks for the program's state about every 2 ms; each
-// answer costs the program a few tenths of a millisecond in some frame.
-void BM_KeystrokeInLongDocument(benchmark::State& state) {
-    if (!have_display(state)) return;
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-    if (!p.started()) {
-        state.SkipWithError("the program did not start");
-        return;
-    }
-    // A request line holds at most 1 MiB: a third of the text is set, then copied to the end three times.
-    std::string text;
-    for (int i = 0; i < 3000; ++i)
-        text += "Paragraph " + std::to_string(i) +
-                " of a long document, with enough words in it to fill a few lines of a page when it is laid "
-                "out in the default style of a new document.\n";
-    bool made = p.call("document.setText", {{"text", text}})["ok"] == true && p.call("select.all")["ok"] == true &&
-                p.call("edit.copy")["ok"] == true;
-    for (int i = 0; i < 2 && made; ++i)
-        made = p.call("caret.docEnd")["ok"] == true && p.call("edit.paste")["ok"] == true;
-    if (!made) {
-        state.SkipWithError("the document could not be made");
-        return;
-    }
-    p.call("caret.docStart");
+// Types `x` into the document the program shows, once an iteration, and reports the frame that
+// takes the key in (the command, the new layout and the frame's drawing), the longest frame until
+// its page shows it, and how long its page shows the former image. The benchmark asks for the
+// program's state about every 2 ms; each answer costs the program a few tenths of a millisecond
+// in some frame.
+void type_keys(benchmark::State& state, Program& p) {
     for (int i = 0; i < 100 && p.call("ui.inspect")["result"]["perf"]["pagesDrawn"].get<uint64_t>() == 0; ++i)
         std::this_thread::sleep_for(50ms);
     Json inspect = p.call("ui.inspect")["result"];
@@ -189,13 +170,85 @@ void BM_KeystrokeInLongDocument(benchmark::State& state) {
         wait_ms.push_back(waits.values.empty() ? 0 : waits.values.front());
     }
     state.counters["key_frame_ms_p50"] = percentile(key_ms, 0.5);
+    state.counters["key_frame_ms_p99"] = percentile(key_ms, 0.99);
     state.counters["key_frame_ms_max"] = percentile(key_ms, 1.0);
     state.counters["busiest_frame_ms_p50"] = percentile(frame_ms, 0.5);
     state.counters["busiest_frame_ms_max"] = percentile(frame_ms, 1.0);
     state.counters["page_update_ms_p50"] = percentile(wait_ms, 0.5);
     state.counters["page_update_ms_max"] = percentile(wait_ms, 1.0);
+}
+
+// A typed character in a 500-page document of plain paragraphs, at its start.
+void BM_KeystrokeInLongDocument(benchmark::State& state) {
+    if (!have_display(state)) return;
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    if (!p.started()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    // A request line holds at most 1 MiB: a third of the text is set, then copied to the end three times.
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "Paragraph " + std::to_string(i) +
+                " of a long document, with enough words in it to fill a few lines of a page when it is laid "
+                "out in the default style of a new document.\n";
+    bool made = p.call("document.setText", {{"text", text}})["ok"] == true && p.call("select.all")["ok"] == true &&
+                p.call("edit.copy")["ok"] == true;
+    for (int i = 0; i < 2 && made; ++i)
+        made = p.call("caret.docEnd")["ok"] == true && p.call("edit.paste")["ok"] == true;
+    if (!made) {
+        state.SkipWithError("the document could not be made");
+        return;
+    }
+    p.call("caret.docStart");
+    type_keys(state, p);
     p.call("app.quit", {{"force", true}});
 }
 BENCHMARK(BM_KeystrokeInLongDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The generated document of about 600 pages (bench/gen_docx_pages.py: on every page a heading,
+// eight paragraphs of mixed runs, a bulleted and a numbered list item, and on every other page a
+// table), written once a run; or the file QW_BENCH_MIXED_DOCX names, so that repeated runs can
+// skip the ten seconds of writing it.
+fs::path mixed_document() {
+    static const fs::path file = []() -> fs::path {
+        if (const char* given = std::getenv("QW_BENCH_MIXED_DOCX"); given && *given) return given;
+        const fs::path to =
+            fs::temp_directory_path() / ("qw-canvas-bench-" + std::to_string(::getpid())) / "mixed600.docx";
+        fs::create_directories(to.parent_path());
+        const std::string command =
+            "/usr/bin/python3 '" QW_BENCH_SOURCE "/gen_docx_pages.py' 600 '" + to.string() + "'";
+        return std::system(command.c_str()) == 0 ? to : fs::path();
+    }();
+    return file;
+}
+
+// A typed character in the generated 600-page document: at the start of its first paragraph of
+// text (after the first heading, before the first list), and in a paragraph half-way through.
+void BM_KeystrokeInMixedDocument(benchmark::State& state) {
+    if (!have_display(state)) return;
+    const fs::path file = mixed_document();
+    if (file.empty()) {
+        state.SkipWithError("the document could not be generated (python3-docx)");
+        return;
+    }
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    if (!open_document(state, p, file)) return;
+    // Each page of the generator holds 11 or 12 body blocks (the table on every other one).
+    const int block = state.range(0) == 0 ? 1 : 300 * 23 / 2 + 1;
+    if (p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {block}}, {"off", 0}}}})["ok"] != true) {
+        state.SkipWithError("the caret could not be placed");
+        return;
+    }
+    type_keys(state, p);
+    p.call("app.quit", {{"force", true}});
+}
+BENCHMARK(BM_KeystrokeInMixedDocument)
+    ->ArgName("middle")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Page layout of whole documents: reading and laying out bug65649.docx (180 pages in the
 // reference), the layout alone, the relayout through the session after one typed character in
-// the middle of a generated 500-page document with tables, pictures and footnotes, and caret
-// and point queries on that document. Peak memory is reported as a counter (max RSS, KiB).
+// the middle of a generated 500-page document with tables, pictures and footnotes, keystrokes
+// in the 600-page document of headings, lists and tables bench/gen_docx_pages.py writes, and
+// caret and point queries on the first document. Peak memory is reported as a counter (max RSS, KiB).
 // The peer figure for the first is `soffice --headless --convert-to pdf` on the same file,
 // timed on the same machine by hand (the office suite is not installed here).
 #include <benchmark/benchmark.h>
@@ -314,6 +315,66 @@ void RelayoutAfterTyping(benchmark::State& state) {
     state.counters["pages"] = double(first ? first->pages.size() : 0);
 }
 BENCHMARK(RelayoutAfterTyping)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The document bench/gen_docx_pages.py writes for 600 pages (headings, paragraphs of mixed runs,
+// list items and a table on every other page), or the file QW_BENCH_MIXED_DOCX names.
+std::string mixed_bytes() {
+    static const std::string bytes = [] {
+        std::string path;
+        if (const char* given = std::getenv("QW_BENCH_MIXED_DOCX"); given && *given) {
+            path = given;
+        } else {
+            path = "/tmp/qw-page-layout-bench-" + std::to_string(::getpid()) + ".docx";
+            const std::string command = "/usr/bin/python3 '" QW_BENCH_SOURCE "/gen_docx_pages.py' 600 '" + path + "'";
+            if (std::system(command.c_str()) != 0) return std::string();
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!std::getenv("QW_BENCH_MIXED_DOCX")) std::remove(path.c_str());
+        return out;
+    }();
+    return bytes;
+}
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+}
+
+// Keystrokes in the generated 600-page document through the session, as the window runs them: a
+// typed character and the layout that shows it, 200 in a row at the start of the first paragraph
+// of text (range(0) = 0) or of one half-way through (1), with the median, the 99th percentile
+// and the slowest keystroke.
+void TypingInMixedDocument(benchmark::State& state) {
+    auto d = docx::read::read(mixed_bytes());
+    if (!d) {
+        state.SkipWithError("the generated document could not be read (python3-docx)");
+        return;
+    }
+    engine::Services svc;
+    svc.layout = engine::page_layout_service();
+    engine::Session s{std::move(*d), std::move(svc)};
+    auto first = s.layout();
+    // Each page of the generator holds 11 or 12 body blocks (the table on every other one).
+    const auto block = std::uint32_t(state.range(0) == 0 ? 1 : 300 * 23 / 2 + 1);
+    s.selection = engine::Selection::caret(doc::Pos::body(block, 0));
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!s.run("text.insert", engine::Json{{"text", "x"}})) {
+            state.SkipWithError("typing failed");
+            return;
+        }
+        benchmark::DoNotOptimize(s.layout());
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["pages"] = double(first ? first->pages.size() : 0);
+    state.counters["key_ms_p50"] = percentile(ms, 0.5);
+    state.counters["key_ms_p99"] = percentile(ms, 0.99);
+    state.counters["key_ms_max"] = percentile(ms, 1.0);
+}
+BENCHMARK(TypingInMixedDocument)->ArgName("middle")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // A character typed into the middle of one long paragraph (range(0) characters of words), and
 // the relayout that follows.

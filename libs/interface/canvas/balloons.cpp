@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/white_space.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/review/change_list.hpp"
 #include "engine/cmd/review/comments.hpp"
@@ -149,12 +151,56 @@ MarkupNeeds markup_needs(const engine::Session& s) {
     return n;
 }
 
+struct MarkupScan {
+    doc::Blocks body;
+    std::vector<doc::Revision> revisions;
+    std::vector<engine::cmd::review::MarginChanges> blocks;  // one per block of `body`
+};
+
+MarkupNeeds markup_needs(const engine::Session& s, std::shared_ptr<MarkupScan>& scan) {
+    const doc::Document& d = s.doc;
+    const doc::Blocks* body = d.story_blocks(doc::StoryRef::Body());
+    const doc::Blocks none;
+    const doc::Blocks& now = body ? *body : none;
+    auto changes = [&](std::size_t i) { return engine::cmd::review::margin_changes(d, *now[i]); };
+    if (!scan || scan->revisions != d.revisions) {
+        scan = std::make_shared<MarkupScan>();
+        scan->revisions = d.revisions;
+        scan->blocks.reserve(now.size());
+        for (std::size_t i = 0; i < now.size(); ++i) scan->blocks.push_back(changes(i));
+    } else {
+        // The blocks at either end that are the very ones looked at keep their answers.
+        const doc::Blocks& was = scan->body;
+        const std::size_t n = std::min(was.size(), now.size());
+        std::size_t first = 0, same = 0;
+        while (first < n && doc::SharedBlock::ptr_eq(was[first], now[first])) ++first;
+        while (same < n - first && doc::SharedBlock::ptr_eq(was[was.size() - 1 - same], now[now.size() - 1 - same]))
+            ++same;
+        std::vector<engine::cmd::review::MarginChanges> blocks;
+        blocks.reserve(now.size());
+        blocks.insert(blocks.end(), scan->blocks.begin(), scan->blocks.begin() + std::ptrdiff_t(first));
+        for (std::size_t i = first; i < now.size() - same; ++i) blocks.push_back(changes(i));
+        blocks.insert(blocks.end(), scan->blocks.end() - std::ptrdiff_t(same), scan->blocks.end());
+        scan->blocks = std::move(blocks);
+    }
+    scan->body = now;
+    MarkupNeeds n;
+    n.comments = !d.comments.empty();
+    n.formatting = static_cast<bool>(d.lastSection.fmtChange);
+    for (const auto& b : scan->blocks) {
+        n.formatting = n.formatting || b.formatting;
+        n.moves = n.moves || b.moves;
+        n.deletions = n.deletions || b.deletions;
+    }
+    return n;
+}
+
 namespace {
 
 const MarkupNeeds& needs(ZuvaApp& app) {
     CanvasState& c = app.canvas;
     if (!c.markup_needs || c.markup_needs->first != app.session->edit_generation)
-        c.markup_needs = std::make_pair(app.session->edit_generation, markup_needs(*app.session));
+        c.markup_needs = std::make_pair(app.session->edit_generation, markup_needs(*app.session, c.markup_scan));
     return c.markup_needs->second;
 }
 

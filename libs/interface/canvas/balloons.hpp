@@ -25,6 +25,10 @@ inline constexpr float kMarkupColumn = 216;  // points beside each page
 
 // What the document holds that needs the markup column, for the view's settings.
 MarkupNeeds markup_needs(const engine::Session& s);
+// The same, looking only at the body blocks that are not those `scan` looked at last (a typed
+// character replaces one block of thousands): `scan` is made when absent and follows the
+// document; the whole body is looked at again when its revisions changed.
+MarkupNeeds markup_needs(const engine::Session& s, std::shared_ptr<MarkupScan>& scan);
 
 // The markup column's width in points: 216 when balloons show beside the pages, else 0.
 float markup_width(ZuvaApp& app);

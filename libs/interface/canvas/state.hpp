@@ -76,6 +76,9 @@ struct PenStroke {
     float x1 = 0, y1 = 0;
 };
 
+// The tracked changes markup_needs found in the body, block by block (see balloons.hpp).
+struct MarkupScan;
+
 // What a document holds that needs the markup column beside the pages.
 struct MarkupNeeds {
     bool comments = false;    // at least one comment
@@ -176,6 +179,7 @@ struct CanvasState {
     std::map<uint32_t, std::string> comment_drafts;                // edits of its comments not yet committed
     std::string reply_draft;                                       // its reply being written
     std::optional<std::pair<uint64_t, MarkupNeeds>> markup_needs;  // by edit generation
+    std::shared_ptr<MarkupScan> markup_scan;                       // what they were found from
     std::shared_ptr<ChangeCards> change_cards;                     // the tracked changes' cards
 
     // ---- rulers ----

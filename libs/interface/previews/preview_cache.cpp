@@ -19,6 +19,11 @@
 
 namespace quirewell::interface::previews {
 
+struct PreviewCache::StylesBasis {
+    doc::styles::StyleSheet styles;
+    std::vector<doc::props::Rgb> themeColors;
+};
+
 PreviewCache::PreviewCache(Host* host) : host_(host), math_(std::make_unique<MathAtlas>()) {}
 
 PreviewCache::~PreviewCache() {
@@ -58,11 +63,17 @@ std::optional<Texture> PreviewCache::get_or(std::string_view key, std::uint64_t 
 
 std::uint64_t PreviewCache::styles_key(const doc::Document& document, std::uint64_t token) {
     if (styles_token_ == token) return styles_key_;
+    if (styles_basis_ && styles_basis_->styles == document.styles &&
+        styles_basis_->themeColors == document.settings.themeColors) {
+        styles_token_ = token;
+        return styles_key_;
+    }
     // A text that cannot be built counts as the empty one; the key stays until the next edit.
     std::string text = docjson::style_key_text(document).value_or(std::string());
     text.push_back('\xFF');
     styles_key_ = base::siphash13(base::SipKey{}, text);
     styles_token_ = token;
+    styles_basis_ = std::make_unique<StylesBasis>(StylesBasis{document.styles, document.settings.themeColors});
     return styles_key_;
 }
 

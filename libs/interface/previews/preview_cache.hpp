@@ -55,8 +55,10 @@ public:
     // The equation thumbnails' atlas, whose pages live as long as the cache on its host.
     MathAtlas& math() { return *math_; }
     // The SipHash-1-3 (zero key) of the style key text of the document (docjson::style_key_text)
-    // followed by the byte 0xFF, computed again only when `token` (the session's edit
-    // generation) differs from the one it was computed for.
+    // followed by the byte 0xFF. When `token` (the session's edit generation) differs from the
+    // one it was computed for, the style sheet and theme colours are compared with those it was
+    // computed from (a sheet whose styles an edit left alone shares them, which compares at
+    // once), and the text is written and hashed again only when they differ.
     std::uint64_t styles_key(const doc::Document& document, std::uint64_t token);
     // Destroys every picture's texture and forgets its key (the atlas keeps its pages).
     void clear();
@@ -73,6 +75,8 @@ private:
     unsigned budget_used_ = 0;
     std::optional<std::uint64_t> styles_token_;
     std::uint64_t styles_key_ = 0;
+    struct StylesBasis;
+    std::unique_ptr<StylesBasis> styles_basis_;  // what the key was computed from
     std::unique_ptr<MathAtlas> math_;
 };
 

@@ -817,6 +817,61 @@ TEST(MarkupBalloons, TrackedChangesHaveCardsOfTheirKind) {
     EXPECT_TRUE(labels().empty());
 }
 
+// The markup column's needs are found again after an edit by looking only at the blocks it
+// replaced: after every step they equal what a look at the whole body finds.
+TEST(MarkupBalloons, NeedsFoundBlockByBlockFollowEveryEdit) {
+    doc::Document d = doc::Document::from_text("alpha\nbeta\ngamma\ndelta\nepsilon");
+    d.body.insert(d.body.begin() + 2, doc::SharedBlock(doc::Block(doc::table::Table(2, 2, 200))));
+    d.revisions = {doc::Revision{doc::RevisionKind::delete_, "Bob", "", "m1"}};
+    auto app = app_with(std::move(d));
+    engine::Session& s = *app->session;
+    auto para = [&](std::uint32_t block) { return *s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block)); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        canvas::MarkupNeeds want;
+    };
+    const Step steps[] = {
+        {"nothing tracked", [] {}, {}},
+        {"a typed letter", [&] { (void)s.doc.insert_text(doc::Pos::body(0, 0), "x", {}); }, {}},
+        {"a tracked formatting change",
+         [&] {
+             (void)para(3)->format(0, 2, [](doc::props::CharProps& c) {
+                 c.fmtChange = doc::props::PropChange<doc::props::CharProps>{0, c};
+             });
+         },
+         {false, true, false, false}},
+        {"a paragraph before it",
+         [&] { s.doc.body.insert(s.doc.body.begin(), doc::para_block(doc::para::Paragraph::with_text("new", {}))); },
+         {false, true, false, false}},
+        {"the change undone",
+         [&] { (void)para(4)->format(0, 2, [](doc::props::CharProps& c) { c.fmtChange = {}; }); },
+         {}},
+        {"a cell's formatting change",
+         [&] {
+             auto& t = *doc::unshare(s.doc.body[3]).table();
+             t.rows[1].cells[0].props.fmtChange = doc::props::PropChange<doc::props::CellProps>{};
+         },
+         {false, true, false, false}},
+        {"the table removed", [&] { s.doc.body.erase(s.doc.body.begin() + 3); }, {}},
+        {"text moved away",
+         [&] { (void)para(5)->format(0, 3, [](doc::props::CharProps& c) { c.del = 0; }); },
+         {false, false, true, false}},
+        {"its revision no longer a move", [&] { s.doc.revisions[0].move_name.reset(); }, {false, false, false, true}},
+        {"the last paragraph removed", [&] { s.doc.body.erase(s.doc.body.begin() + 5); }, {}},
+    };
+    std::shared_ptr<canvas::MarkupScan> scan;
+    for (const Step& step : steps) {
+        step.change();
+        const canvas::MarkupNeeds whole = canvas::markup_needs(s), kept = canvas::markup_needs(s, scan);
+        auto flags = [](const canvas::MarkupNeeds& n) {
+            return std::array<bool, 4>{n.comments, n.formatting, n.moves, n.deletions};
+        };
+        EXPECT_EQ(flags(whole), flags(step.want)) << step.what;
+        EXPECT_EQ(flags(kept), flags(whole)) << step.what;
+    }
+}
+
 TEST(MarkupBalloons, FormattingCardsDescribeTheirChangesUpTo64) {
     using Json = engine::Json;
     EXPECT_EQ(canvas::format_label({}), "Formatted") << "a change without details";

@@ -506,8 +506,10 @@ std::optional<std::pair<std::size_t, std::size_t>> SectionWalk::resume(FlowRecor
     ctx_.page_counts_used = c.count_fields > 0;
     ctx_.boxes = c.boxes;
     endnotes_ = c.endnotes;
-    // The checkpoints before it stay; its own stretch is laid out again.
+    // The checkpoints before it stay; its own stretch is laid out again. Room for as many as the
+    // last pass had, so that taking them over moves each once.
     auto& cps = *checkpoints_;
+    cps.reserve(old.size() + 1);
     for (std::size_t q = 0; q < j; ++q) {
         reused_keys_ += old[q].keys.size();
         cps.push_back(std::move(old[q]));
@@ -566,6 +568,7 @@ bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k
     ctx_.eq = before.eq;
     // The checkpoints from here on are the old ones, moved with their blocks.
     auto& cps = *checkpoints_;
+    cps.reserve(cps.size() + 1 + std::size_t(old.end() - (it + 1)));
     reused_keys_ += here.keys.size();
     cps.push_back(std::move(here));
     for (auto rest = it + 1; rest != old.end(); ++rest) {

@@ -186,6 +186,58 @@ TEST(PageReuse, RelayoutAfterAnEditEqualsAFreshLayout) {
     }
 }
 
+// A document of the same pattern over and over, as generated documents are: a heading kept with
+// the next paragraph, four paragraphs, a bulleted and a numbered list item and, every other
+// time, a table. Its page breaks fall at the same places of the pattern, so that lines added at
+// the start can move every later page break: no later page stays as it was.
+TEST(PageReuse, TypingIntoARepeatingDocumentOfHeadingsListsAndTablesEqualsAFreshLayout) {
+    Document d;
+    d.body.clear();
+    doc::numbering::Level bullet, number;
+    bullet.indent = number.indent = 36;
+    bullet.hanging = number.hanging = 18;
+    bullet.format = doc::NumFormat::bullet;
+    bullet.text = "\u2022";
+    number.text = "%1.";
+    const std::uint32_t bullets = *d.numbering.try_add_levels({bullet}, std::nullopt);
+    const std::uint32_t numbers = *d.numbering.try_add_levels({number}, std::nullopt);
+    for (int i = 0; i < 40; ++i) {
+        Paragraph heading = para10("Section " + std::to_string(i + 1));
+        heading.props.mut().keepNext = true;
+        heading.props.mut().outlineLevel = std::uint8_t(i % 2);
+        heading.props.mut().spaceBefore = 12;
+        d.body.push_back(doc::para_block(std::move(heading)));
+        for (int k = 0; k < 4; ++k) {
+            Paragraph p = para10(words(40 + 7 * k));
+            p.props.mut().spaceAfter = 6;
+            d.body.push_back(doc::para_block(std::move(p)));
+        }
+        for (std::uint32_t list : {bullets, numbers}) {
+            Paragraph item = para10("an item of the list");
+            item.props.mut().numbering = doc::props::NumRef{list, 0};
+            d.body.push_back(doc::para_block(std::move(item)));
+        }
+        if (i % 2 == 0) {
+            doc::table::Table t(3, 3, 300);
+            for (auto& row : t.rows)
+                for (auto& cell : row.cells) cell.blocks = doc::Blocks({doc::para_block(para10("cell"))});
+            d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
+        }
+    }
+    LayoutCache cache;
+    DocLayout before = layout(d, cache, {});
+    ASSERT_GE(before.pages.size(), 12u);
+    bool moved_all = false;
+    for (int key = 0; key < 24; ++key) {
+        (void)d.insert_text(doc::Pos::body(1, 0), words(10), {});
+        DocLayout after = layout(d, cache, {});
+        moved_all = moved_all || !after.pages.back().items.same(before.pages.back().items);
+        expect_same_as_fresh(d, after, "after " + std::to_string(key + 1) + " insertions");
+        before = std::move(after);
+    }
+    EXPECT_TRUE(moved_all) << "the lines added at the start changed the last page";
+}
+
 // Finishing a pass puts each page's floating objects in stacking order and indexes its body
 // blocks; pages taken over unchanged get both answers from the last pass. Pictures anchored two
 // to a paragraph in falling stacking order make those pages change order. The relayout after an

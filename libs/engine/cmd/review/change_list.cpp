@@ -20,26 +20,32 @@ const doc::Revision* revision(const doc::Document& d, const std::optional<uint32
 // True when `para_test` holds for a paragraph of the blocks, or `cell_test` for a table, row and
 // cell around them: a walk over the blocks themselves, cheap enough for every keystroke.
 template <class ParaTest, class CellTest>
-bool any_block(const doc::Blocks& blocks, const ParaTest& para_test, const CellTest& cell_test, std::size_t depth = 0) {
-    if (depth > doc::limits::kTableDepth) return false;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const doc::Block& b = *blocks[i];
-        if (const doc::para::Paragraph* p = b.para()) {
-            if (para_test(*p)) return true;
-            continue;
-        }
-        const doc::table::Table& t = *b.table();
-        for (const auto& row : t.rows)
-            for (const auto& cell : row.cells)
-                if (cell_test(t, row, cell) || any_block(cell.blocks, para_test, cell_test, depth + 1)) return true;
-    }
+bool any_block(const doc::Blocks& blocks, const ParaTest& para_test, const CellTest& cell_test, std::size_t depth = 0);
+
+template <class ParaTest, class CellTest>
+bool block_holds(const doc::Block& b, const ParaTest& para_test, const CellTest& cell_test, std::size_t depth = 0) {
+    if (const doc::para::Paragraph* p = b.para()) return para_test(*p);
+    const doc::table::Table& t = *b.table();
+    for (const auto& row : t.rows)
+        for (const auto& cell : row.cells)
+            if (cell_test(t, row, cell) || any_block(cell.blocks, para_test, cell_test, depth + 1)) return true;
     return false;
 }
+
+template <class ParaTest, class CellTest>
+bool any_block(const doc::Blocks& blocks, const ParaTest& para_test, const CellTest& cell_test, std::size_t depth) {
+    if (depth > doc::limits::kTableDepth) return false;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (block_holds(*blocks[i], para_test, cell_test, depth)) return true;
+    return false;
+}
+
+bool no_cell(const doc::table::Table&, const doc::table::Row&, const doc::table::Cell&) { return false; }
 
 template <class ParaTest>
 bool any_body_para(const doc::Document& d, const ParaTest& para_test) {
     const doc::Blocks* body = d.story_blocks(doc::StoryRef::Body());
-    return body && any_block(*body, para_test, [](const auto&, const auto&, const auto&) { return false; });
+    return body && any_block(*body, para_test, no_cell);
 }
 
 std::string author_of(const doc::Document& d, const std::optional<uint32_t>& rev) {
@@ -179,30 +185,51 @@ std::vector<review::MoveEntry> review::move_changes(const doc::Document& d) {
     return out;
 }
 
-bool review::has_deletions(const doc::Document& d) {
-    return any_body_para(d, [&](const doc::para::Paragraph& p) {
+namespace {
+
+auto deletion_test(const doc::Document& d) {
+    return [&d](const doc::para::Paragraph& p) {
         if (deleted(d, p.mark->del)) return true;
         for (const doc::para::Run& run : p.runs)
             if (deleted(d, run.props->del)) return true;
         return false;
-    });
+    };
 }
+
+bool format_change_para(const doc::para::Paragraph& p) {
+    if (p.props->fmtChange || p.mark->fmtChange || (p.section && p.section->fmtChange)) return true;
+    for (const doc::para::Run& run : p.runs)
+        if (run.props->fmtChange) return true;
+    return false;
+}
+
+bool format_change_cell(const doc::table::Table& t, const doc::table::Row& row, const doc::table::Cell& cell) {
+    return t.props.fmtChange || row.props.fmtChange || cell.props.fmtChange;
+}
+
+auto move_test(const doc::Document& d) {
+    return [&d](const doc::para::Paragraph& p) {
+        if (in_move(d, p.mark->ins) || in_move(d, p.mark->del)) return true;
+        for (const doc::para::Run& run : p.runs)
+            if (in_move(d, run.props->ins) || in_move(d, run.props->del)) return true;
+        return false;
+    };
+}
+
+}  // namespace
+
+bool review::has_deletions(const doc::Document& d) { return any_body_para(d, deletion_test(d)); }
 
 bool review::has_format_changes(const doc::Document& d) {
     if (d.lastSection.fmtChange) return true;
     const doc::Blocks* body = d.story_blocks(doc::StoryRef::Body());
     if (!body) return false;
-    return any_block(
-        *body,
-        [](const doc::para::Paragraph& p) {
-            if (p.props->fmtChange || p.mark->fmtChange || (p.section && p.section->fmtChange)) return true;
-            for (const doc::para::Run& run : p.runs)
-                if (run.props->fmtChange) return true;
-            return false;
-        },
-        [](const doc::table::Table& t, const doc::table::Row& row, const doc::table::Cell& cell) {
-            return t.props.fmtChange || row.props.fmtChange || cell.props.fmtChange;
-        });
+    return any_block(*body, format_change_para, format_change_cell);
+}
+
+review::MarginChanges review::margin_changes(const doc::Document& d, const doc::Block& block) {
+    return MarginChanges{block_holds(block, format_change_para, format_change_cell),
+                         block_holds(block, move_test(d), no_cell), block_holds(block, deletion_test(d), no_cell)};
 }
 
 std::vector<moves::MovedText> moves::moved_text(const doc::para::Paragraph& p, const std::set<std::string>& names,
@@ -236,14 +263,7 @@ std::vector<doc::control::ControlRange> protect::part_control_ranges(
     return out;
 }
 
-bool moves::has_moves(const doc::Document& d) {
-    return any_body_para(d, [&](const doc::para::Paragraph& p) {
-        if (in_move(d, p.mark->ins) || in_move(d, p.mark->del)) return true;
-        for (const doc::para::Run& run : p.runs)
-            if (in_move(d, run.props->ins) || in_move(d, run.props->del)) return true;
-        return false;
-    });
-}
+bool moves::has_moves(const doc::Document& d) { return any_body_para(d, move_test(d)); }
 
 std::set<std::pair<doc::Path, uint64_t>> protect::paired_control_markers(
     const std::vector<doc::control::ControlRange>& ranges) {

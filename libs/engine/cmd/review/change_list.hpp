@@ -84,6 +84,15 @@ std::vector<MoveEntry> move_changes(const doc::Document& d);
 // what the margin needs room for (with `moves::has_moves`).
 bool has_deletions(const doc::Document& d);
 bool has_format_changes(const doc::Document& d);
+// The same three questions (formatting changes, moves, deletions) asked of one body block, its
+// tables' cells included: the body holds such a change when one of its blocks does (formatting
+// changes also when the last section's properties carry one). The answers for moves and
+// deletions depend on the document's revisions as well.
+struct MarginChanges {
+    bool formatting = false, moves = false, deletions = false;
+    friend bool operator==(const MarginChanges&, const MarginChanges&) = default;
+};
+MarginChanges margin_changes(const doc::Document& d, const doc::Block& block);
 
 }  // namespace review
 
