@@ -83,10 +83,13 @@ std::expected<Json, UiError> start(ZuvaApp& app, const std::string& given) {
     // footers made while editing and still empty stay out, as in a saved file.
     std::optional<doc::Document> copy = engine::cmd::insert::saved_copy(s);
     doc::Document snapshot = copy ? std::move(*copy) : s.doc;
-    job->worker = std::jthread([doc = std::move(snapshot), path, options, outcome = job->outcome] {
+    job->worker = std::jthread([doc = std::move(snapshot), path, options, outcome = job->outcome, host = app.host] {
+        const double began = ZuvaApp::now_ms();
         auto written = engine::io::save_path_with(path, doc, std::nullopt, options);
         if (!written) outcome->error = written.error().message();
+        QW_LOG_INFO(kTarget, "PDF export to {} took {:.0f} ms", path, ZuvaApp::now_ms() - began);
         outcome->finished.store(true, std::memory_order_release);
+        if (host) host->request_repaint();  // the outcome shows at once
     });
     app.pdf_job = std::move(job);
     if (app.host) app.host->request_repaint(kFrameMs);
