@@ -138,6 +138,12 @@ BENCHMARK(BM_ControlRoundTripIdle)->UseManualTime()->Unit(benchmark::kMicrosecon
 
 // ---- PDF export ----
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 fs::path export_source() {
     const char* f = std::getenv("QW_PDF_BENCH_FILE");
     return f ? fs::path(f) : fs::path(QW_BENCH_TESTDATA) / "docx" / "bug65649.docx";
@@ -166,8 +172,9 @@ Json centre(const Json& box) {
 }
 
 // What a person does: File › Export, "PDF document (*.pdf)", the file's name, Save. Timed from
-// the Save click until the export has ended and its file is there; `longest_answer_ms` is the
-// longest a `ui.inspect` waited for its answer meanwhile (how long the window stood still).
+// the Save click until the export has ended and its file is there (asked every 10 ms);
+// `longest_answer_ms` is the longest a `ui.inspect` waited for its answer meanwhile (how long the
+// window stood still).
 void BM_ExportPdfFileView(benchmark::State& state) {
     if (!have_display(state)) return;
     ExportSetup s;
@@ -178,6 +185,7 @@ void BM_ExportPdfFileView(benchmark::State& state) {
     Program& p = s.p;
     double longest = 0;
     int n = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const fs::path out = s.dir / ("out-" + std::to_string(n++) + ".pdf");
         p.call("ui.backstage", {{"value", true}, {"page", "export"}});
@@ -196,7 +204,10 @@ void BM_ExportPdfFileView(benchmark::State& state) {
         for (int i = 0; i < 500 && p.inspect_after_frames(1)["fileBrowser"]["fileName"] != out.string(); ++i) {}
         const auto start = std::chrono::steady_clock::now();
         p.call("ui.click", centre(browser["accept"]));
-        while (true) {
+        for (bool first = true;; first = false) {
+            // Asked as often as a window redraws for a person watching: a request wakes a frame,
+            // and asking back to back would keep the window drawing beside the export.
+            if (!first) std::this_thread::sleep_for(10ms);
             const auto asked = std::chrono::steady_clock::now();
             const Json r = p.call("ui.inspect");
             longest = std::max(
@@ -207,11 +218,14 @@ void BM_ExportPdfFileView(benchmark::State& state) {
             }
             if (r["result"]["fileBrowser"].is_null() && r["result"]["pdfExport"].is_null() && fs::exists(out)) break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(took);
+        times.push_back(took * 1000);
         state.counters["pdf_bytes"] = double(fs::file_size(out));
         fs::remove(out);
     }
     state.counters["longest_answer_ms"] = longest;
+    state.counters["median_ms"] = median(times);
 }
 BENCHMARK(BM_ExportPdfFileView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -224,16 +238,20 @@ void BM_ExportPdfCommand(benchmark::State& state) {
         return;
     }
     const fs::path out = s.dir / "command.pdf";
+    std::vector<double> times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const Json r =
             s.p.call("engine.execute", {{"command", "file.exportPdf"}, {"params", {{"path", out.string()}}}});
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(took);
+        times.push_back(took * 1000);
         if (r["ok"] != true) {
             state.SkipWithError("the export failed");
             return;
         }
     }
+    state.counters["median_ms"] = median(times);
 }
 BENCHMARK(BM_ExportPdfCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
