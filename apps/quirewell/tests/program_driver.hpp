@@ -1,10 +1,10 @@
 #pragma once
 // Starts the real program with a control port and a fresh settings folder, and talks to it
 // over the control channel. QW_PROGRAM names the program file; a benchmark may start another
-// build's program instead, named by the variable QW_BENCH_PROGRAM (for paired runs). A program still running at the
-// end of a test is asked to quit (its changes dropped), so that it ends as a user's would and a
-// sanitizer build checks it for leaks; it is killed only when it does not end in time, and an
-// exit status other than 0 fails the test.
+// build's program instead, named by the variable QW_BENCH_PROGRAM (for paired runs). A program
+// still running at the end of a test is asked to quit (its changes dropped), so that it ends as a
+// user's would and a sanitizer build checks it for leaks; it is killed only when it does not end
+// in time, and an exit status other than 0 fails the test.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
