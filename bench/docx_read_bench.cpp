@@ -1,15 +1,18 @@
 // The DOCX reader on a large real document (15 sections and 21 tables, the largest of 125,000
-// elements): time to read it into a document, and the process's peak resident
-// memory after. The phases are timed alone too: opening the package (inflating every part),
+// elements) or the one QW_DOCX_BENCH_FILE names: time to read it into a document (the file read
+// from disk inside the timing, as a peer's open does), and the process's peak resident memory
+// after. Processor time counts every thread of the process, the body's parse ahead among them.
+// ReadOnce reads it once in a fresh process, the measure bench/docx_read_compare.sh pairs with a
+// peer's fresh process. The phases are timed alone too: opening the package (inflating every part),
 // parsing the body a block at a time as the reader does, and parsing the style sheet whole
 // (both into the read-only trees the reader walks).
-// bench/docx_read_compare.sh runs this beside python-docx opening the same file.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +28,13 @@ std::string path() {
     return p ? p : std::string(QW_BENCH_TESTDATA) + "/docx/bug65649.docx";
 }
 
+std::string load() {
+    std::ifstream in(path(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 const std::string& bytes() {
-    static const std::string b = [] {
-        std::ifstream in(path(), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }();
+    static const std::string b = load();
     return b;
 }
 
@@ -47,27 +52,39 @@ double peak_rss_mb() {
 double smallest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 void ReadLargeDocument(benchmark::State& state) {
-    const std::string& b = bytes();
-    if (b.empty()) {
-        state.SkipWithError("document not found");
-        return;
-    }
-    // The paragraphs are counted once, outside the timing; one document is held at a time.
+    // One document is held at a time: the one before is dropped, outside the timing, before the
+    // next is read.
+    std::optional<quirewell::doc::Document> held;
+    std::size_t file_size = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        held.reset();
+        state.ResumeTiming();
+        const std::string b = load();
+        file_size = b.size();
         auto doc = quirewell::docx::read::read(b);
         if (!doc) {
-            state.SkipWithError("read failed");
+            state.SkipWithError(("read failed: " + doc.error().message()).c_str());
             return;
         }
-        benchmark::DoNotOptimize(doc);
+        held.emplace(std::move(*doc));
     }
-    auto doc = quirewell::docx::read::read(b);
-    state.counters["paragraphs"] = doc ? static_cast<double>(doc->paragraph_count()) : 0.0;
-    state.counters["file_kb"] = static_cast<double>(b.size()) / 1024.0;
+    state.counters["paragraphs"] = held ? static_cast<double>(held->paragraph_count()) : 0.0;
+    state.counters["file_kb"] = static_cast<double>(file_size) / 1024.0;
     state.counters["peak_rss_mb"] = peak_rss_mb();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(b.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file_size));
 }
-BENCHMARK(ReadLargeDocument)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", smallest);
+BENCHMARK(ReadLargeDocument)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->ComputeStatistics("min", smallest);
+BENCHMARK(ReadLargeDocument)
+    ->Name("ReadOnce")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void OpenPackage(benchmark::State& state) {
     for (auto _ : state) {

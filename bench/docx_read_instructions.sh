@@ -2,8 +2,8 @@
 # Counts the instructions one read of a document takes (valgrind's callgrind, counting inside the
 # reader's entry only), a figure that stays put on a loaded machine where times do not.
 #   bench/docx_read_instructions.sh [BUILD_DIR] [FILE] [OUT]
-# The bench reads the document twice in all (its one timed iteration and the read that counts
-# the paragraphs); the figure printed is per read. OUT keeps the profile for callgrind_annotate.
+# The bench reads the document once (ReadOnce, its one iteration): the figure printed is that
+# read's. OUT keeps the profile for callgrind_annotate.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -11,7 +11,7 @@ file="${2:-$root/testdata/docx/bug65649.docx}"
 out="${3:-$(mktemp /tmp/docx_read.callgrind.XXXXXX)}"
 QW_DOCX_BENCH_FILE="$file" valgrind --tool=callgrind --callgrind-out-file="$out" \
     "--toggle-collect=quirewell::docx::read::read(*" \
-    "$build/bench/bench_docx_read" --benchmark_filter='^ReadLargeDocument$' --benchmark_min_time=0.000001 \
+    "$build/bench/bench_docx_read" --benchmark_filter='^ReadOnce' \
     >/dev/null 2>&1
 total=$(callgrind_annotate "$out" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}')
-echo "$file: $((total / 2)) instructions a read (profile: $out)"
+echo "$file: $total instructions a read (profile: $out)"

@@ -1,11 +1,13 @@
 // The real program under a display: time from start to the first answered request (the first
-// drawn frame answers it), the processor time it uses while nothing changes, and the round trip
-// of a control request that does almost nothing, and PDF export of a document (QW_PDF_BENCH_FILE,
-// bug65649 by default) through the File view and through the control channel, to set beside
-// bench_pdf's LayOutExport (bench/pdf_export_compare.sh runs them together). Run under xvfb-run.
+// drawn frame answers it), the processor time it uses while nothing changes, the round trip of a
+// control request that does almost nothing, its resident memory while a long document is typed
+// into, and PDF export of a document (QW_PDF_BENCH_FILE, bug65649 by default) through the File
+// view and through the control channel, to set beside bench_pdf's LayOutExport
+// (bench/pdf_export_compare.sh runs them together). Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -135,6 +137,62 @@ void BM_ControlRoundTripIdle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ControlRoundTripIdle)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+// The program's own resident memory (VmRSS) while 1,000 characters are typed one by one into
+// bug65649.docx (at the start of its text, through ui.text, each drawn before the next), sampled
+// every 100 characters, then over 30 seconds without input. The table shows where the memory
+// grows; the counters give it when opened, after the typing, the most seen, and after the idle
+// time, and the growth per typed character. Copies for crash recovery are written every 10
+// seconds of editing, so the typing sees several.
+double resident_mib(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void BM_TypingResidentMemory(benchmark::State& state) {
+    if (!have_display(state)) return;
+    for (auto _ : state) {
+        ProgramWithFile p(fs::path(QW_BENCH_TESTDATA) / "docx" / "bug65649.docx", "typing-memory");
+        if (!p.ready() || !answering(state, p)) {
+            state.SkipWithError("the program did not open the file");
+            return;
+        }
+        p.inspect_after_frames(kSettleFrames);
+        const auto start = std::chrono::steady_clock::now();
+        auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+        const double opened = resident_mib(p.pid());
+        double most = opened;
+        std::printf("\nbug65649.docx: resident memory of the program, opened %.1f MiB\n%8s %10s %9s\n", opened, "typed",
+                    "RSS MiB", "seconds");
+        const std::string sentence = "the quick brown fox jumps over the lazy dog ";
+        for (int i = 0; i < 1000; ++i) {
+            p.call("ui.text", {{"text", std::string(1, sentence[std::size_t(i) % sentence.size()])}});
+            p.inspect_after_frames(0);
+            if ((i + 1) % 100 == 0) {
+                most = std::max(most, resident_mib(p.pid()));
+                std::printf("%8d %10.1f %9.1f\n", i + 1, resident_mib(p.pid()), seconds());
+            }
+        }
+        const double typed = resident_mib(p.pid());
+        double idle = typed;
+        for (int waited = 5; waited <= 30; waited += 5) {
+            std::this_thread::sleep_for(5s);
+            idle = resident_mib(p.pid());
+            most = std::max(most, idle);
+            std::printf("%8s %10.1f %9.1f  (%d s without input)\n", "", idle, seconds(), waited);
+        }
+        std::fflush(stdout);
+        state.counters["opened_mib"] = opened;
+        state.counters["typed_mib"] = typed;
+        state.counters["most_mib"] = most;
+        state.counters["idle_mib"] = idle;
+        state.counters["growth_kib_per_char"] = (typed - opened) * 1024.0 / 1000.0;
+    }
+}
+BENCHMARK(BM_TypingResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 // ---- PDF export ----
 

@@ -13,6 +13,10 @@
 // each document ends the run after every character (a caret move away and back, as a user who
 // clicks between keystrokes), so that every character takes an undo step of its own and the
 // history fills up to its limit of 500 steps.
+//
+// This is the engine's memory alone; bench_program's BM_TypingResidentMemory reads the running
+// program's own while bug65649.docx is typed into (the interface, its caches and the crash-recovery
+// copies included).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>

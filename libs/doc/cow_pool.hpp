@@ -21,18 +21,19 @@ public:
     void share(H& h) {
         if constexpr (requires { h.has_value(); })
             if (!h.has_value()) return;
-        // The very record first, which costs no comparison of values: a holder given a pooled
-        // record again (a reader's remembered result) finds it so. The pooled values differ from
-        // one another, so the record found is the one a comparison of values would find.
-        std::size_t i = same_in_pool(h);
-        // Then the default record (that of a run without properties), which no reader pools
+        // The default record (that of a run without properties) first, which no reader pools
         // and whose address stays its own: given the pooled record found equal to it before
-        // without a comparison of values, while that record is pooled.
-        const bool plain = i == pool_.size() && default_to_ && H::same(h, default_value());
-        if (plain) {
+        // without a comparison of values, while that record is pooled. Most runs are such runs,
+        // and a look for the default record's own address would read the whole pool in vain.
+        std::size_t i = pool_.size();
+        if (default_to_ && H::same(h, default_value())) {
             i = same_in_pool(*default_to_);
             if (i < pool_.size()) h = pool_[i];
         }
+        // Then the very record, which costs no comparison of values: a holder given a pooled
+        // record again (a reader's remembered result) finds it so. The pooled values differ from
+        // one another, so the record found is the one a comparison of values would find.
+        if (i == pool_.size()) i = same_in_pool(h);
         if (i == pool_.size()) {
             i = 0;
             while (i < pool_.size() && !(*pool_[i] == *h)) ++i;

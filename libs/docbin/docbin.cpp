@@ -192,7 +192,8 @@ void name_own_marks(doc::Blocks& blocks, std::uint32_t id) {
 
 }  // namespace
 
-std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std::optional<std::string_view> password) {
+std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std::optional<std::string_view> password,
+                                                             doc::Losses* losses) {
     auto file = cfb::File::open(bytes);
     if (!file) return std::unexpected(DocbinError::not_compound_file(file.error().message()));
     Reader r;
@@ -356,6 +357,8 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     if (std::string limit = doc::budget::over_budget(d); !limit.empty())
         return std::unexpected(DocbinError::limit_exceeded(std::move(limit)));
     d.ensure_nonempty();
+    // Comments are not read: their story is passed over.
+    if (losses) losses->leave_out(doc::LeftOut::comment, notes::comment_count(r.table.bytes(), fib));
     return std::move(r.d);
 }
 

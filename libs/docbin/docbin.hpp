@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
+#include "doc/model/losses.hpp"
 #include "docbin/bytes.hpp"
 #include "docbin/error.hpp"
 
@@ -30,6 +31,8 @@ bool is_encrypted(ByteView file);
 // The stream at "/" + name, at most kStreamLimit + 1 bytes of it; none when it cannot be read.
 std::optional<std::vector<std::uint8_t>> stream(const cfb::File& file, std::string_view name);
 
-std::expected<doc::Document, DocbinError> read_with_password(ByteView file, std::optional<std::string_view> password);
+// What the reader leaves out (the comments) is counted in `losses` when one is given.
+std::expected<doc::Document, DocbinError> read_with_password(ByteView file, std::optional<std::string_view> password,
+                                                             doc::Losses* losses = nullptr);
 
 }  // namespace quirewell::docbin

@@ -53,6 +53,15 @@ std::string sttb_strings(ByteView units, std::size_t count) {
     return out;
 }
 
+std::size_t comment_count(ByteView t, const Fib& fib) {
+    // The references carry 30-byte records (ATRDPre10): the author's initials and index.
+    if (fib.ccp_atn == 0 || !fib.holds(10)) return 0;
+    // n references take n + 1 CPs and n records.
+    const auto [fc, lcb] = fib.pair(4);
+    if (lcb < 4 + 34 || (lcb - 4) % 34 != 0 || !fits(t, fc, lcb)) return 0;
+    return (lcb - 4) / 34;
+}
+
 std::vector<std::pair<std::uint32_t, Mark>> parse_bookmarks(ByteView t, const Fib& fib) {
     std::vector<std::pair<std::uint32_t, Mark>> out;
     std::vector<std::string> names;

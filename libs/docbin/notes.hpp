@@ -1,5 +1,5 @@
 #pragma once
-// Footnote and endnote tables, and the bookmark tables of the main text.
+// Footnote and endnote tables, the count of the comments, and the bookmark tables of the main text.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +19,8 @@ std::optional<std::vector<std::uint32_t>> plc_of(ByteView table, std::uint32_t f
 std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> parse_notes(ByteView table, const Fib& fib,
                                                                                  std::size_t ref_pair,
                                                                                  std::size_t text_pair);
+// How many comments the annotation reference table lists (none when their story is empty).
+std::size_t comment_count(ByteView table, const Fib& fib);
 std::vector<std::pair<std::uint32_t, Mark>> parse_bookmarks(ByteView table, const Fib& fib);
 std::string sttb_strings(ByteView units, std::size_t count);
 

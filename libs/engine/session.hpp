@@ -35,13 +35,27 @@ namespace speech {
 class ReadAloud;
 }
 
+// A body paragraph of an undo step held as its difference from the same paragraph one state newer
+// (the document of the step above it in its stack, or the session's for the newest step): its
+// text is the newer text with `middle` in place of what comes after the first `head` bytes and
+// before the last `tail`. A step of one keystroke in a paragraph of megabytes so holds the
+// keystroke, not a copy of the paragraph.
+struct TextDiff {
+    std::size_t block = 0;
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    std::string middle;
+};
+
 // One undo or redo step; shared and never changed once made.
 struct Undo {
     std::string name;
-    doc::Document document;  // shares its blocks
+    doc::Document document;  // shares its blocks; a paragraph named in `diffs` holds no text here
     Selection selection;
     std::optional<doc::props::CharProps> typing_props;
     std::optional<ColumnBlock> column_block;
+    std::vector<TextDiff> diffs = {};  // never in the newest step of a stack
+    std::size_t owned = 0;             // about the bytes it holds that the state one newer does not share
 };
 using SharedUndo = std::shared_ptr<Undo>;  // changed only while no one else holds it
 
@@ -159,8 +173,10 @@ public:
     std::string message;      // status line text; the interface takes it after every command
     std::string status_note;  // a notice of the content-control layer and other commands
     std::vector<uint32_t> hf_list;
-    std::vector<SharedUndo> undo_stack;  // oldest first, at most 500
+    std::vector<SharedUndo> undo_stack;  // oldest first, at most 500 steps and `max_history_bytes`
     std::vector<SharedUndo> redo_stack;
+    // What the undo steps but the newest may hold of their own; the oldest go past it.
+    std::size_t max_history_bytes = std::size_t{128} << 20;
     std::string citation_style;
     MergeState merge;
     std::vector<JsonBox> ui_requests;
@@ -258,6 +274,12 @@ public:
     // protected and the step holds another protection or none.
     bool may_take_back(bool redo) const;
     void reset_history();
+    // About the bytes the undo steps hold that the states one newer do not share (the newest
+    // step's, shared with the document until an edit, are left out).
+    std::size_t history_bytes() const;
+    // Takes the steps past the first `steps` off the undo history, the document being again the
+    // one the first of them was taken of.
+    void drop_newest_steps(std::size_t steps);
     EditSnapshot edit_snapshot() const;
     void restore(const EditSnapshot& snapshot);
 
@@ -278,6 +300,8 @@ public:
     // ---- view and layout ----
     LayoutOptions layout_options() const;
     std::shared_ptr<const layout::DocLayout> layout();
+    // The layout of the document as it is now when one is at hand; none rather than laying out.
+    std::shared_ptr<const layout::DocLayout> current_layout() const;
     void relayout();
     std::shared_ptr<const layout::DocLayout> export_layout_with(bool markup) const;
     std::pair<std::size_t, std::size_t> current_pages(const layout::DocLayout& layout) const;
@@ -297,6 +321,8 @@ public:
 
 private:
     void init();
+    std::shared_ptr<const layout::DocLayout> held_layout(const LayoutOptions& options) const;
+    void bound_history();
 };
 
 }  // namespace quirewell::engine

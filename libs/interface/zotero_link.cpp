@@ -40,7 +40,7 @@ public:
     // Questions reach the alert window before the bridge; one that gets here anyway is answered
     // with the choice that changes nothing (Cancel or No) and told of in the status line.
     std::int64_t alert(const std::string& text, std::int64_t, std::int64_t) override {
-        QW_LOG_WARN(kLog, "Zotero alert not shown");
+        QW_LOG_WARN(kLog, "Zotero alert not shown: {}", text);
         app_.status(i18n::t("Zotero asked: ") + text);
         return 0;
     }
@@ -296,7 +296,7 @@ void poll(ZuvaApp& app) {
     if (auto* out = std::get_if<client::Outcome>(&*result)) {
         QW_LOG_INFO(kLog, "Zotero: {} {} after {} calls ({}){}", name,
                     out->completed ? "completed" : "ended without completing", out->calls, log,
-                    out->errors.empty() ? "" : fmt::format("; {} failed", out->errors.size()));
+                    out->errors.empty() ? "" : fmt::format("; errors: {}", joined(out->errors, " | ")));
         Json rec = Json::object();
         rec["calls"] = out->calls;
         rec["command"] = name;

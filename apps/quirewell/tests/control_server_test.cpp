@@ -95,7 +95,9 @@ protected:
         const int fd = testing::connect_to(port_);
         EXPECT_GE(fd, 0);
         EXPECT_TRUE(testing::send_all(fd, line));
-        Ending end = read_to_end(fd, 1s);
+        // Every line these tests send ends the connection; the limit only stops a server that
+        // never answers, and leaves a loaded machine time to answer.
+        Ending end = read_to_end(fd, 15s);
         ::close(fd);
         return end;
     }

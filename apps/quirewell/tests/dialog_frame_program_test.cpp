@@ -2,9 +2,12 @@
 // middle of the window, stays where the user drags it once it has settled, closes on its ×, on
 // Escape and on Cancel, gives the pages their keys back, and opens centred again next time. Every
 // kind name opens its own kind, drawn by a body of its own.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "program_driver.hpp"
 #include "window_shots.hpp"
@@ -153,8 +156,13 @@ TEST(DialogFrameProgram, EveryNameOpensItsKind) {
         const Json dialog = now["dialog"];
         EXPECT_EQ(dialog.value("dialog", Json()), c.tag) << c.name << ": " << dialog.dump();
         // Its own body, not a stand-in that only names the dialog above a lone Close button.
+        // Scripts reach its own controls by name, besides the buttons along its bottom.
         const Json drawn = now["dialogItems"];
-        EXPECT_FALSE(drawn.size() == 1 && drawn.contains("close")) << c.name << " shows a stand-in: " << drawn.dump();
+        static const std::set<std::string> kBottom = {"close", "confirm", "cancel", "apply", "ok", "help"};
+        std::vector<std::string> own;
+        for (const auto& [item, box] : drawn.items())
+            if (!kBottom.contains(item)) own.push_back(item);
+        EXPECT_FALSE(own.empty()) << c.name << " shows no control of its own: " << drawn.dump();
     }
     // Names that open nothing here close the open dialog.
     for (const char* name : {"tableProperties", "modifyTableStyle", "editFieldCode", "restrictEditing", "Goto"}) {

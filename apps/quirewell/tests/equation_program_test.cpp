@@ -85,4 +85,43 @@ TEST(EquationProgram, TheEquationTabRunsItsCommands) {
     EXPECT_EQ(std::find(tabs.begin(), tabs.end(), Json("Equation")), tabs.end()) << tabs.dump();
 }
 
+// The buttons of Tools and Equation Options show what is in force: the input format, normal
+// text, and whether the equation at the caret stands on its own line and is numbered.
+TEST(EquationProgram, TheEquationTabShowsTheFormatAndTheEquationsLook) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Area "}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.docEnd")["ok"], true);
+    ASSERT_EQ(run(p, "insert.equation", {{"linear", "A=\u03C0r^2"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Equation"}})["ok"], true);
+    frames(p, 3);
+    const auto checked = [&](const char* id, const char* label) {
+        const Json c = control_of(inspect_after_frame(p)["ribbon"], id, label);
+        EXPECT_TRUE(c.is_object()) << label;
+        return c.is_object() && c["checked"] == true;
+    };
+    struct Look {
+        bool unicode, latex, normal, display, inline_, number;
+    };
+    const auto expect_look = [&](const Look& want, const char* when) {
+        EXPECT_EQ(checked("equation.inputFormat", "Unicode"), want.unicode) << when;
+        EXPECT_EQ(checked("equation.inputFormat", "LaTeX"), want.latex) << when;
+        EXPECT_EQ(checked("equation.normalText", "Normal Text"), want.normal) << when;
+        EXPECT_EQ(checked("equation.display", "Display"), want.display) << when;
+        EXPECT_EQ(checked("equation.display", "Inline"), want.inline_) << when;
+        EXPECT_EQ(checked("equation.number", "Number"), want.number) << when;
+    };
+    expect_look({true, false, false, false, true, false}, "an inline equation in the linear format");
+    ASSERT_EQ(run(p, "equation.inputFormat", {{"format", "latex"}})["ok"], true);
+    ASSERT_EQ(run(p, "equation.normalText")["ok"], true);
+    ASSERT_EQ(run(p, "equation.number")["ok"], true);  // numbering puts it on a line of its own
+    frames(p, 3);
+    expect_look({false, true, true, true, false, true}, "LaTeX, normal text, a numbered display equation");
+    ASSERT_EQ(run(p, "equation.number")["ok"], true);
+    ASSERT_EQ(run(p, "equation.display", {{"value", false}})["ok"], true);
+    frames(p, 3);
+    expect_look({false, true, true, false, true, false}, "the number taken away, inline again");
+}
+
 }  // namespace

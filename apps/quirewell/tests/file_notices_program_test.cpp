@@ -192,4 +192,58 @@ TEST(FileNoticesProgram, ReadersRefuseOrWarnByWhatTheFileHolds) {
     EXPECT_GT(old["result"]["words"].get<int>(), 0) << old.dump();
 }
 
+// An OpenDocument file whose reading leaves out its header, footer, footnote, comments and a
+// picture's place: the notice names each kind with how many, and Ctrl+S asks before saving over
+// the file with the same list.
+TEST(FileNoticesProgram, WhatAnOpenedFileLacksIsNamedAndSavingOverItAsksFirst) {
+    REQUIRE_DISPLAY();
+    TempFolder folder("qw_left_out_");
+    Shots shots("left-out");
+    const fs::path file = folder / "HeaderFooter.odt";
+    fs::copy_file(notice_fixture("odt/HeaderFooter.odt"), file);
+    const std::string bytes = file_bytes(file);
+    Program p({}, {file.string()});
+    ASSERT_TRUE(p.started());
+    frames(p);
+    EXPECT_TRUE(shots.take(p, "opened"));
+    const std::string list =
+        "\u2022 1 header\n\u2022 1 footer\n\u2022 1 footnote\n\u2022 5 comments\n"
+        "\u2022 The position and wrapping of 1 picture";
+    Json dialog = notice_state(p)["dialog"];
+    ASSERT_EQ(dialog["name"], "notice") << dialog.dump();
+    EXPECT_EQ(dialog["form"]["title"], "Part of HeaderFooter.odt couldn't be read");
+    EXPECT_EQ(dialog["form"]["message"],
+              "Not brought in from HeaderFooter.odt:\n" + list +
+                  "\n\nSaving over HeaderFooter.odt would lose these for good. To keep them, save your changes "
+                  "under another name (Save As).");
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(notice_state(p)["dialog"], nullptr);
+
+    // Ctrl+S asks first, naming the same; Cancel leaves the file as it was.
+    ASSERT_EQ(p.call("document.setText", {{"text", "edited"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "S"}, {"ctrl", true}})["ok"], true);
+    frames(p, 3);
+    EXPECT_TRUE(shots.take(p, "save-asked"));
+    dialog = notice_state(p)["dialog"];
+    ASSERT_EQ(dialog["name"], "saveLoss") << dialog.dump();
+    EXPECT_EQ(dialog["form"]["name"], "HeaderFooter.odt");
+    EXPECT_EQ(dialog["form"]["message"], "Not brought in from HeaderFooter.odt:\n" + list +
+                                             "\n\nThese are still in HeaderFooter.odt. Saving over it loses them "
+                                             "for good.");
+    EXPECT_EQ(p.call("ui.saveLoss", {{"answer", "cancel"}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(notice_state(p)["dialog"], nullptr);
+    EXPECT_EQ(file_bytes(file), bytes);
+
+    // Save Anyway writes over it; the file then holds what the document holds.
+    ASSERT_EQ(p.call("ui.key", {{"key", "S"}, {"ctrl", true}})["ok"], true);
+    frames(p, 3);
+    ASSERT_EQ(notice_state(p)["dialog"]["name"], "saveLoss");
+    EXPECT_EQ(p.call("ui.saveLoss", {{"answer", "save"}})["ok"], true);
+    frames(p);
+    EXPECT_NE(file_bytes(file), bytes);
+    EXPECT_EQ(p.call("file.save")["ok"], true) << "nothing more to lose";
+}
+
 }  // namespace

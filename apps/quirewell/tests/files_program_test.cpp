@@ -176,6 +176,36 @@ TEST(FileBrowserProgram, OpenSaysWhatWasntFoundAndShowsTheFirst5000) {
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
 }
 
+// A folder's name typed in the name field and Enter open that folder, and the field keeps the
+// keyboard for the file's name; so does a name that wasn't found.
+TEST(FileBrowserProgram, TheNameFieldKeepsTheKeyboardAfterEnter) {
+    REQUIRE_DISPLAY();
+    Shots shots("browser-enter");
+    fs::create_directories(shots.dir / "inner");
+    std::ofstream(shots.dir / "inner" / "kept.docx") << "";
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.fileBrowser", {{"purpose", "document"}})["result"]["open"], true);
+    Json browser = browser_shown(p);
+    ASSERT_TRUE(browser.is_object());
+    type_name(p, browser, "inner");
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    EXPECT_TRUE(until([&] {
+        browser = inspect_after_frame(p)["fileBrowser"];
+        return browser["entries"] == Json::array({"kept.docx"});
+    })) << browser.dump();
+    ASSERT_EQ(p.call("ui.text", {{"text", "nothing.docx"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == "nothing.docx"; }))
+        << inspect_after_frame(p)["fileBrowser"].dump();
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    EXPECT_TRUE(
+        until([&] { return inspect_after_frame(p)["fileBrowser"]["message"] == "nothing.docx wasn't found."; }));
+    ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"cmd", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "kept.docx"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == "kept.docx"; }))
+        << inspect_after_frame(p)["fileBrowser"].dump();
+}
+
 // The top of the first row of the recent list on File › Open, from its icon's accent colour in
 // the page column (the list starts below the Browse button), or -1.
 int first_recent_row(const Picture& pic) {

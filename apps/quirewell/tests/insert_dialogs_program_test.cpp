@@ -587,4 +587,23 @@ TEST(InsertDialogsProgram, PagesFitInBothThemesAndLanguages) {
     }
 }
 
+// Each page of the family opens centred 40 points above the window's middle: what it shows in
+// its first frame, the Field dialog's code line among it, is laid out at the page's own width.
+TEST(InsertDialogsProgram, EachPageOpensCentredAboveTheMiddle) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    for (const char* name : {"field", "columns", "symbol", "insertChart", "insertSmartArt"}) {
+        ASSERT_TRUE(open_dialog(p, name).is_object()) << name;
+        frames(p, 3);
+        const Json ui = inspect(p);
+        const Json r = ui["dialogRect"], window = ui["window"];
+        ASSERT_TRUE(r.is_array()) << name;
+        EXPECT_NEAR(r[0].get<float>() + r[2].get<float>() / 2, window[0].get<float>() / 2, 1.5f) << name;
+        EXPECT_NEAR(r[1].get<float>() + r[3].get<float>() / 2, window[1].get<float>() / 2 - 40, 1.5f) << name;
+        ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+        frames(p, 2);
+    }
+}
+
 }  // namespace

@@ -108,7 +108,10 @@ TEST(MigratedDialogsProgram, LanguageMarksTheSelectionOnOkOnly) {
     EXPECT_EQ(d["lang"], "fr-FR");
     EXPECT_EQ(d["noProof"], true);
     ASSERT_TRUE(shots.take(p, "french"));
-    key(p, {{"key", "Return"}});  // OK
+    // Enter does not confirm this dialog; its OK does.
+    key(p, {{"key", "Return"}});
+    EXPECT_EQ(dialog_of(p)["lang"], "fr-FR");
+    click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_of(p), nullptr);
     const Json state = run(p, "format.state")["result"];
     EXPECT_EQ(state["lang"], "fr-FR") << state.dump();

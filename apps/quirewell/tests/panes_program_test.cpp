@@ -590,4 +590,36 @@ TEST(PanesProgram, CommentsPaneDocksRightmostBesideTheOtherRightPanes) {
     EXPECT_EQ(pane(p, "comments_pane"), nullptr);
 }
 
+// A click on a heading of the Navigation pane brings that heading's line near the top of the
+// view, 40 points below it, whether the heading lies pages further down or above the view.
+TEST(PanesProgram, NavigationHeadingGoesNearTheTopOfTheView) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    std::string text = "Opening heading";
+    for (int i = 1; i < 240; ++i) text += i == 150 ? "\nFar heading" : "\nline " + std::to_string(i);
+    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+    for (int block : {0, 150}) {
+        ASSERT_EQ(caret_at(p, {block})["ok"], true);
+        ASSERT_EQ(run(p, "styles.apply", {{"style", "Heading1"}})["ok"], true);
+    }
+    ASSERT_EQ(caret_at(p, {1})["ok"], true);
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", true}})["ok"], true);
+    frames(p, 3);
+    const Json nav = pane(p, "nav_pane");
+    ASSERT_EQ(nav["headings"].size(), 2u) << nav.dump();
+    // The caret's top below the top of the document area, in screen points.
+    auto caret_below_top = [&] {
+        const Json ui = p.call("ui.inspect")["result"];
+        return ui["caret"]["y"].get<float>() - ui["canvasRect"][1].get<float>();
+    };
+    for (int row : {1, 0}) {
+        click_rect(p, nav["headings"][row]["rect"]);
+        frames(p, 3);
+        const Json sel = run(p, "document.selection")["result"];
+        EXPECT_EQ(sel["focus"]["path"], Json::array({row == 1 ? 150 : 0}));
+        EXPECT_NEAR(caret_below_top(), 40.0f, 1.5f) << "heading row " << row;
+    }
+}
+
 }  // namespace

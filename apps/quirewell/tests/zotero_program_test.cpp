@@ -232,4 +232,29 @@ TEST(ZoteroProgram, TheManagersTextsReachTheLogEscaped) {
     EXPECT_TRUE(escaped) << "the call's name is logged with its controls escaped";
 }
 
+// The record of a finished command names the calls that failed with their texts.
+TEST(ZoteroProgram, TheLogNamesTheErrorsOfAFinishedCommand) {
+    REQUIRE_DISPLAY();
+    FakePeer peer({FakePeer::call(1, Json::array({"Application_getActiveDocument", 3})),
+                   FakePeer::call(2, Json::array({"Field_getText", 1, 999})),
+                   FakePeer::call(3, Json::array({"Document_complete", 1}))});
+    Program p({"QUIREWELL_ZOTERO_PORT=" + std::to_string(peer.port())});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.zotero.refresh")["ok"], true);
+    ASSERT_TRUE(until([&] { return status(p)["busy"].is_null(); })) << status(p).dump();
+    peer.finish();
+    const Json errors = status(p)["last"]["errors"];
+    ASSERT_EQ(errors.size(), 1u) << status(p).dump();
+    const std::string wanted = "; errors: " + errors[0].get<std::string>();
+    const fs::path log = p.profile() / "logs" / "quirewell.log";
+    std::string line;
+    ASSERT_TRUE(until([&] {
+        std::ifstream in(log);
+        for (std::string l; std::getline(in, l);)
+            if (l.find("Zotero: refresh completed") != std::string::npos) line = l;
+        return !line.empty();
+    }));
+    EXPECT_TRUE(line.ends_with(wanted)) << line;
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "doc/model/budget.hpp"
 
+#include <algorithm>
+#include <span>
+
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
@@ -20,22 +23,40 @@ std::string grouped(std::uint64_t n) {
 
 }  // namespace
 
+bool Budget::block(const Block& block) {
+    if (const auto* p = block.para()) return paragraph(p->text.size());
+    if (const auto* t = block.table())
+        for (const auto& row : t->rows)
+            for (const auto& cell : row.cells)
+                if (!blocks(cell.blocks)) return false;
+    return true;
+}
+
 bool Budget::blocks(const Blocks& blocks, std::size_t from) {
-    if (from >= blocks.size()) return !over();
-    for (auto it = blocks.begin() + static_cast<std::ptrdiff_t>(from); it != blocks.end(); ++it) {
-        const SharedBlock& block = *it;
-        if (const auto* p = block->para()) {
-            if (!paragraph(p->text.size())) return false;
-        } else if (const auto* t = block->table()) {
-            for (const auto& row : t->rows)
-                for (const auto& cell : row.cells)
-                    if (!this->blocks(cell.blocks)) return false;
-        }
-    }
-    return !over();
+    const std::size_t size = blocks.size();
+    if (from >= size) return !over();
+    // A reader counts the one block it has just added: the last, reached without looking for
+    // the chunk that holds it.
+    if (from + 1 == size) return block(*blocks.back()) && !over();
+    // Else the chunks are read in order: no block is looked for by its index.
+    bool ok = true;
+    std::size_t at = 0;
+    blocks.for_each_chunk([&](std::span<const SharedBlock> chunk) {
+        const std::size_t end = at + chunk.size();
+        for (std::size_t i = std::max(at, from); ok && i < end; ++i) ok = block(*chunk[i - at]);
+        at = end;
+    });
+    return ok && !over();
 }
 
 bool Budget::check() {
+    // Within every limit, as nearly always: nothing more to look at.
+    if (paragraphs_ <= kMaxParagraphs && open_text_ <= kMaxParagraphText && text_ + open_text_ <= kMaxText) [[likely]]
+        return message_.empty();
+    return over_limit();
+}
+
+bool Budget::over_limit() {
     if (!message_.empty()) return false;
     if (paragraphs_ > kMaxParagraphs)
         message_ = "too large to open: more than " + grouped(kMaxParagraphs) + " paragraphs";

@@ -18,8 +18,8 @@ inline constexpr std::size_t kMaxParagraphText = std::size_t{4} << 20;
 // Lines of a text file read line by line (a paragraph takes one at least): the reader stops at
 // the limit before it builds anything of the lines.
 inline constexpr std::size_t kMaxLines = 2 * kMaxParagraphs;
-// Bytes of text of the whole document.
-inline constexpr std::uint64_t kMaxText = std::uint64_t{12} << 20;
+// Bytes of text of the whole document: a book of some ten thousand pages.
+inline constexpr std::uint64_t kMaxText = std::uint64_t{32} << 20;
 
 class Budget {
 public:
@@ -42,6 +42,10 @@ public:
 
 private:
     bool check();
+    // A limit is passed: the message named, unless one was before.
+    [[gnu::noinline]] bool over_limit();
+    // Counts the paragraphs of one block, tables' cells included.
+    bool block(const Block& block);
 
     std::size_t paragraphs_ = 0;
     std::size_t lines_ = 0;

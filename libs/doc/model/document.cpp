@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "base/ascii.hpp"
 #include "doc/edit/edit.hpp"
@@ -193,23 +196,31 @@ std::vector<StoryRef> Document::reachable(const std::vector<StoryRef>& roots,
 void Document::ensure_nonempty() {
     if (body.empty() || body.back()->is_table()) body.push_back(para_block(para::Paragraph()));
     auto needs = [](const table::Cell& c) { return c.blocks.empty() || c.blocks.back()->is_table(); };
+    // The tables with a cell to fill are found reading the body a chunk at a time: nothing is
+    // copied and no block is looked for by its index, but for those tables.
     // The blocks lie apart in memory, long since written: each is asked for a few ahead, so that
     // the look at what it holds does not wait for it.
     constexpr std::size_t kAhead = 16;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        if (i + kAhead < body.size()) {
-            const Block& ahead = *body[i + kAhead];
-            __builtin_prefetch(&ahead);
-            __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + sizeof(Block) - 1);
+    std::vector<std::size_t> to_fill;
+    std::size_t at = 0;
+    std::as_const(body).for_each_chunk([&](std::span<const SharedBlock> chunk) {
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            if (i + kAhead < chunk.size()) {
+                const Block& ahead = *chunk[i + kAhead];
+                __builtin_prefetch(&ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + sizeof(Block) - 1);
+            }
+            const auto* t = chunk[i]->table();
+            if (!t) continue;
+            bool any = false;
+            for (const auto& r : t->rows)
+                for (const auto& c : r.cells) any = any || needs(c);
+            if (any) to_fill.push_back(at + i);
         }
-        auto& b = body[i];
-        const auto* t = b->table();
-        if (!t) continue;
-        bool any = false;
-        for (const auto& r : t->rows)
-            for (const auto& c : r.cells) any = any || needs(c);
-        if (!any) continue;
-        auto& mt = *unshare(b).table();
+        at += chunk.size();
+    });
+    for (const std::size_t i : to_fill) {
+        auto& mt = *unshare(body[i]).table();
         for (auto& r : mt.rows)
             for (auto& c : r.cells)
                 if (needs(c)) c.blocks.push_back(para_block(para::Paragraph()));

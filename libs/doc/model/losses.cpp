@@ -60,4 +60,11 @@ std::string table_name_text(const table::Table& table) {
     return text;
 }
 
+bool Losses::empty() const {
+    if (!tables.empty()) return false;
+    for (std::size_t n : left_out)
+        if (n) return false;
+    return true;
+}
+
 }  // namespace quirewell::doc

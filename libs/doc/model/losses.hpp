@@ -2,12 +2,14 @@
 // What a reader had to leave out of the document because the model cannot hold it, for the
 // caller to tell the user: a save over the file it came from loses it for good. Every reader
 // reports its losses in these records.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "doc/forward.hpp"
+#include "doc/keywords.hpp"
 
 namespace quirewell::doc {
 
@@ -23,9 +25,25 @@ struct CutTable {
     bool operator==(const CutTable&) const = default;
 };
 
+// What a reader passes over whole, by kind: headers, footers, notes (their reference marks with
+// them), comments, the text of text boxes, and pictures that stood at a position of their own with
+// the text wrapping around them and are in line with the text now.
+enum class LeftOut : std::uint8_t { header, footer, footnote, endnote, comment, textBox, floatingPicture };
+
+template <>
+struct Keywords<LeftOut> {
+    static constexpr std::array<std::string_view, 7> names{"header",  "footer",  "footnote",       "endnote",
+                                                           "comment", "textBox", "floatingPicture"};
+};
+
 struct Losses {
     std::vector<CutTable> tables;  // in the order they were read
-    bool empty() const { return tables.empty(); }
+    // How many of each kind were left out, in the order of `LeftOut`.
+    std::array<std::size_t, keyword_count<LeftOut>()> left_out{};
+
+    void leave_out(LeftOut kind, std::size_t count = 1) { left_out[static_cast<std::size_t>(kind)] += count; }
+    std::size_t count(LeftOut kind) const { return left_out[static_cast<std::size_t>(kind)]; }
+    bool empty() const;
 };
 
 // What names a table to the user: its first text, at most 40 characters of it, cut between words

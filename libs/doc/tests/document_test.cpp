@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "doc/edit/edit.hpp"
+#include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
 #include "doc_fixtures.hpp"
 
@@ -222,4 +227,66 @@ TEST(Document, EnsureNonempty) {
     EXPECT_EQ(d.parts[2].blocks.size(), 1u);  // a part ending with a table gets nothing
     // The copy taken before still sees the old table.
     EXPECT_TRUE(before.body[0]->table()->rows[0].cells[0].blocks.empty());
+}
+
+// A body of several chunks (BlockList::chunk_max blocks each): the tables to fill are found in
+// every chunk, and only they are copied.
+TEST(Document, EnsureNonemptyFillsTablesInEveryChunk) {
+    Document d;
+    d.body.clear();
+    const std::vector<std::size_t> tables = {0, 127, 128, 200, 333};
+    for (std::size_t i = 0; i < 340; ++i)
+        d.body.push_back(std::find(tables.begin(), tables.end(), i) != tables.end() ? table_of({{}, {pb("x")}})
+                                                                                    : pb("p"));
+    Document before = d;
+    d.ensure_nonempty();
+    ASSERT_EQ(d.body.size(), 340u);
+    for (std::size_t i = 0; i < d.body.size(); ++i) {
+        if (std::find(tables.begin(), tables.end(), i) == tables.end()) {
+            EXPECT_TRUE(SharedBlock::ptr_eq(d.body[i], before.body[i])) << i;
+            continue;
+        }
+        const auto& cells = d.body[i]->table()->rows[0].cells;
+        ASSERT_EQ(cells[0].blocks.size(), 1u) << i;
+        EXPECT_TRUE(cells[0].blocks[0]->is_para());
+        EXPECT_EQ(cells[1].blocks.size(), 1u) << i;
+        EXPECT_TRUE(before.body[i]->table()->rows[0].cells[0].blocks.empty()) << i;
+    }
+}
+
+// The budget counts the blocks from the index asked for on, wherever in the list's chunks it
+// falls, tables' cells included: paragraphs of a 256th of the document's text limit pass it
+// past 256 of them.
+TEST(Budget, CountsTheBlocksFromAnIndex) {
+    const std::string text(budget::kMaxText / 256, 'a');
+    Blocks blocks;
+    for (std::size_t i = 0; i < 300; ++i)
+        blocks.push_back(i == 150 ? table_of({{pb(text.c_str())}, {pb(text.c_str())}}) : pb(text.c_str()));
+    // 301 paragraphs in all, two of them in the table's cells.
+    struct Case {
+        std::size_t from;
+        bool within;
+    };
+    for (const Case& c : std::vector<Case>{{0, false},
+                                           {44, false},  // 257 paragraphs, the table's two among them
+                                           {45, true},   // 256
+                                           {128, true},
+                                           {299, true},
+                                           {300, true}}) {
+        budget::Budget b;
+        EXPECT_EQ(b.blocks(blocks, c.from), c.within) << c.from;
+        EXPECT_EQ(b.message().empty(), c.within) << c.from;
+        if (!c.within) {
+            EXPECT_EQ(b.message(), "too large to open: more than 32 MiB of text");
+        }
+    }
+    // Counted a block at a time as a reader adds them, the same limit is passed at the same block.
+    budget::Budget b;
+    Blocks grown;
+    std::size_t passed_at = 0;
+    for (std::size_t i = 0; i < blocks.size() && !passed_at; ++i) {
+        grown.push_back(blocks[i]);
+        if (!b.blocks(grown, grown.size() - 1)) passed_at = i;
+    }
+    EXPECT_EQ(passed_at, 255u);  // the 257th paragraph, the table holding two
 }

@@ -362,4 +362,51 @@ TEST(DocbinCorpus, AnImpossibleTextCountReadsTheTextThePieceTableHolds) {
     }
 }
 
+// The comments are not read: each file's losses count as many as its annotation reference
+// table lists (olefile reading the same tables finds these counts), and nothing else.
+TEST(DocbinCorpus, TheCommentsLeftOutAreCounted) {
+    using quirewell::doc::LeftOut;
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"MarkAuthorsTable.doc", 3}, {"test-fields.doc", 1}, {"test_numbered_list.doc", 1},
+        {"test_2006ml.doc", 1},      {"Lists.doc", 0},       {"PageSpecificHeadFoot.doc", 0}};
+    for (const auto& [name, comments] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> file = fixture(name);
+        quirewell::doc::Losses losses;
+        ASSERT_TRUE(quirewell::docbin::read_with_password(file, std::nullopt, &losses));
+        EXPECT_EQ(losses.count(LeftOut::comment), comments);
+        losses.left_out[static_cast<std::size_t>(LeftOut::comment)] = 0;
+        EXPECT_TRUE(losses.empty()) << "headers, notes and text boxes are read";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qw_docbin_test;
+
+// The style gallery offers the file's quick styles, or the usual ones where the file marks none:
+// opening a document never leaves the gallery empty.
+TEST(DocbinCorpus, TheStyleGalleryIsNeverEmpty) {
+    for (const char* name : {"Lists.doc", "table-merges.doc", "test_numbered_list.doc", "Bug33519.doc"}) {
+        const auto d = read_doc(name);
+        std::vector<std::string> gallery;
+        for (const auto* s : d.styles.gallery()) gallery.push_back(s->name);
+        ASSERT_FALSE(gallery.empty()) << name;
+        EXPECT_EQ(gallery.front(), "Normal") << name;
+        const auto* normal = d.styles.get("Normal");
+        ASSERT_TRUE(normal) << name;
+        EXPECT_TRUE(normal->builtin) << name;
+        if (std::string_view(name) != "test_numbered_list.doc") {  // that file offers Normal and List Paragraph
+            EXPECT_TRUE(std::find(gallery.begin(), gallery.end(), "Heading 1") != gallery.end()) << name;
+        }
+    }
+    // A file that marks its quick styles offers those, in its own order.
+    std::vector<std::string> lists;
+    const auto listed = read_doc("Lists.doc");  // the gallery points into the document's styles
+    for (const auto* s : listed.styles.gallery()) lists.push_back(s->name);
+    EXPECT_EQ(lists, (std::vector<std::string>{"Normal", "Heading 1", "List Paragraph"}));
+}
+
 }  // namespace

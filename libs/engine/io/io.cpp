@@ -75,9 +75,10 @@ Result package(std::string_view bytes, std::optional<std::string_view> password)
 Result binary(std::string_view bytes, std::optional<std::string_view> password) {
     const std::span<const std::uint8_t> b(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     const bool encrypted = docbin::is_encrypted(b);
-    auto d = docbin::read_with_password(b, password);
+    doc::Losses losses;
+    auto d = docbin::read_with_password(b, password, &losses);
     if (!d) return fail(d.error().message());
-    return Opened{std::move(*d), encrypted, {}};
+    return Opened{std::move(*d), encrypted, std::move(losses)};
 }
 
 // A plain package; `name` words a failure as one of a file that is not a document when given.

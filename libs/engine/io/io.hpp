@@ -20,7 +20,8 @@ struct Opened {
     doc::Document document;
     // The file was a password-encrypted Dore package that was decrypted.
     bool encrypted = false;
-    // What the file held that the document could not take (tables cut to the column limit).
+    // What the file held that the document could not take: tables cut to the column limit, and
+    // what the reader left out whole (headers, notes, comments and the like), by kind.
     docx::read::Losses losses;
 };
 

@@ -3,6 +3,9 @@
 #include "docjson/snapshot.hpp"
 #include "engine/recovery/messages.hpp"
 
+#include <malloc.h>
+
+#include <chrono>
 #include <thread>
 
 #include "base/file_write.hpp"
@@ -19,6 +22,13 @@ namespace quirewell::engine::recovery {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Writing a copy reads it back whole to check it, which takes about as much memory again as the
+// document (some 90 MiB of a long one). Freed, that memory would stay with this thread's part of
+// the allocator for good, so it is given back to the system once no copy has come for a while:
+// not between the copies of a run of edits, for giving it back stalls the other threads'
+// allocations for some milliseconds.
+constexpr auto kGiveBackAfter = kCopyInterval + std::chrono::seconds(2);
 
 void work(const std::shared_ptr<base::Channel<Job>>& jobs, const std::shared_ptr<base::Channel<Event>>& events,
           const fs::path& root, const std::function<void()>& wake) {
@@ -43,10 +53,19 @@ void work(const std::shared_ptr<base::Channel<Job>>& jobs, const std::shared_ptr
         finish();
         return;
     }
-    while (auto next = jobs->recv()) {
+    bool owed = false;  // the memory of a copy's check is yet to be given back
+    while (true) {
+        std::optional<Job> next = owed ? jobs->recv_timeout(kGiveBackAfter) : jobs->recv();
+        if (!next && owed && !jobs->is_closed()) {
+            ::malloc_trim(0);
+            owed = false;
+            continue;
+        }
+        if (!next) break;
         std::expected<Outcome, CmdError> result = outcome::Done{};
         if (auto* w = std::get_if<job::Write>(&*next)) {
             if (auto r = store.write_snapshot(*w->snapshot); !r) result = std::unexpected(r.error());
+            owed = true;
         } else if (std::holds_alternative<job::Refresh>(*next)) {
             if (auto r = store.scan(); !r) result = std::unexpected(r.error());
         } else if (auto* d = std::get_if<job::Discard>(&*next)) {

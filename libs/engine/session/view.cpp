@@ -86,19 +86,29 @@ bool same_bits(const std::optional<float>& a, const std::optional<float>& b) {
 
 }  // namespace
 
+// The kept layout when it is that of the document as it is now with these options, else none.
+std::shared_ptr<const layout::DocLayout> Session::held_layout(const LayoutOptions& o) const {
+    if (!cached_layout) return nullptr;
+    const LayoutCacheEntry& c = *cached_layout;
+    const std::pair<bool, bool> deletions{o.deletions_hidden, o.deletions_in_balloons};
+    bool hit = c.generation == edit_generation && (o.mode == ViewMode::print || c.width == o.width) &&
+               c.read_height == o.read_height && c.mode == o.mode &&
+               same_bits(c.read_line_spacing, o.read_line_spacing) && c.proofing == o.proofing_marks &&
+               c.numeral == view.numeral && c.deletions == deletions && c.outline == o.outline;
+    return hit ? c.layout : nullptr;
+}
+
+std::shared_ptr<const layout::DocLayout> Session::current_layout() const {
+    if (!services.layout.lay_out) return nullptr;
+    return held_layout(layout_options());
+}
+
 std::shared_ptr<const layout::DocLayout> Session::layout() {
     const LayoutService& le = services.layout;
     if (!le.lay_out) return nullptr;
     LayoutOptions o = layout_options();
     std::pair<bool, bool> deletions{o.deletions_hidden, o.deletions_in_balloons};
-    if (cached_layout) {
-        const LayoutCacheEntry& c = *cached_layout;
-        bool hit = c.generation == edit_generation && (o.mode == ViewMode::print || c.width == o.width) &&
-                   c.read_height == o.read_height && c.mode == o.mode &&
-                   same_bits(c.read_line_spacing, o.read_line_spacing) && c.proofing == o.proofing_marks &&
-                   c.numeral == view.numeral && c.deletions == deletions && c.outline == o.outline;
-        if (hit) return c.layout;
-    }
+    if (auto held = held_layout(o)) return held;
     if (!layout_cache && le.new_cache) layout_cache = le.new_cache();
     if (!layout_cache) return nullptr;
     auto laid = le.lay_out(doc, *layout_cache, o);

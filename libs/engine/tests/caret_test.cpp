@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 
@@ -121,6 +122,46 @@ TEST_F(Caret, LeftAndRight) {
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 2)));
     EXPECT_FALSE(s.undo_stack.size());
     EXPECT_EQ(*lays, 0);  // logical moves never lay the document out
+}
+
+// A paragraph of some two hundred lines whose last word is Hebrew, laid out by the page layout:
+// far from that word Left and Right go through the text, and on its line they move on screen, so
+// that Right goes back through the word. The paragraph is laid out once for the first move (its
+// bytes may hold right-to-left text); one without such text is not laid out for a move.
+TEST(CaretOnThePageLayout, RightToLeftTextAtTheParagraphsEndMovesOnItsLineOnly) {
+    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+    std::string text;
+    while (text.size() < 20000) text += "the quick brown fox jumps over the lazy dog ";
+    text += hebrew;
+    Services services;
+    services.layout = page_layout_service();
+    auto lays = std::make_shared<int>(0);
+    services.layout.lay_out = [lay_out = services.layout.lay_out, lays](const doc::Document& d, layout::LayoutCache& c,
+                                                                        const LayoutOptions& o) {
+        ++*lays;
+        return lay_out(d, c, o);
+    };
+    Session s(doc::Document::from_text(text), std::move(services));
+    auto press = [&](const char* id, uint64_t from) {
+        s.selection = Selection::caret(doc::Pos::body(0, from));
+        EXPECT_TRUE(s.run(id, json::object()));
+        return s.selection.focus.off;
+    };
+    for (uint64_t at : {uint64_t{1}, uint64_t{10'000}, uint64_t{19'000}}) {
+        EXPECT_EQ(press("caret.right", at), at + 1);
+        EXPECT_EQ(press("caret.left", at), at - 1);
+    }
+    EXPECT_EQ(*lays, 1);
+    const uint64_t word = text.size() - hebrew.size();
+    EXPECT_EQ(press("caret.right", word + 4), word + 2) << "between the first two letters, on their right";
+    EXPECT_EQ(press("caret.left", word + 4), word + 6);
+    EXPECT_EQ(press("caret.right", 1), 2u);
+    EXPECT_EQ(*lays, 1);
+
+    s.set_document(doc::Document::from_text("plain text only"));
+    EXPECT_EQ(press("caret.right", 3), 4u);
+    EXPECT_EQ(press("caret.left", 3), 2u);
+    EXPECT_EQ(*lays, 1) << "nothing to reorder: no layout";
 }
 
 TEST_F(Caret, LeftStepsOverAnObjectAndIntoTables) {

@@ -134,6 +134,10 @@ TEST(MergeRules, CellsCompare) {
     EXPECT_GT(compare_cells("0x1", "0a"), 0);
     EXPECT_GT(compare_cells("inf", "1e308"), 0);
     EXPECT_GT(compare_cells("NaN", "5"), 0);
+    // Numbers are in the total order, so a negative zero is less than a zero and not equal to it.
+    EXPECT_LT(compare_cells("-0", "0"), 0);
+    EXPECT_GT(compare_cells("0.0", "-0.0"), 0);
+    EXPECT_EQ(compare_cells("-0", " -0.0 "), 0);
 }
 
 }  // namespace

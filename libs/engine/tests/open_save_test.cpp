@@ -411,3 +411,108 @@ TEST_F(OpenSave, SavingInAnotherFormatSaysWhatTheFileDoesNotKeep) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a reader left out whole is listed by kind in the reply, named in the warnings, and keeps a
+// save over the file from going through unasked, as a cut table does.
+TEST_F(OpenSave, WhatAReaderLeftOutIsListedOnOpeningAndGuardsItsFile) {
+    struct Case {
+        const char* fixture;
+        json not_brought_in;
+        std::vector<std::string> warnings;
+    };
+    auto kind = [](const char* k, int n) { return json{{"count", n}, {"kind", k}}; };
+    const Case cases[] = {
+        {"odt/HeaderFooter.odt",
+         json::array({kind("header", 1), kind("footer", 1), kind("footnote", 1), kind("comment", 5),
+                      kind("floatingPicture", 1)}),
+         {"1 header was not read", "1 footer was not read", "1 footnote was not read", "5 comments were not read",
+          "1 picture placed apart from the text is in line with it: its position and wrapping were not read"}},
+        {"rtf/testRTFVarious.rtf",
+         json::array({kind("footnote", 1), kind("textBox", 1)}),
+         {"1 footnote was not read", "the text of 1 text box was not read"}},
+        {"docbin/MarkAuthorsTable.doc", json::array({kind("comment", 3)}), {"3 comments were not read"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const fs::path from = fs::path(quirewell::testing::testdata_dir()) / c.fixture;
+        const std::string path = at(from.filename().c_str()), bytes = quirewell::testing::file_bytes(from);
+        std::ofstream(path, std::ios::binary) << bytes;
+        auto opened = s.run("file.open", json{{"path", path}});
+        ASSERT_TRUE(opened) << opened.error().message();
+        EXPECT_EQ((*opened)["notBroughtIn"], c.not_brought_in);
+        EXPECT_EQ((*opened)["warnings"], json(c.warnings));
+        ASSERT_TRUE(s.run("document.setText", json{{"text", "edited"}}));
+        auto refused = s.run("file.save", json::object());
+        ASSERT_FALSE(refused);
+        std::string what;
+        for (const std::string& w : c.warnings) what += (what.empty() ? "" : "; ") + w;
+        EXPECT_EQ(refused.error().message(),
+                  "saving over " + path + " would lose for good what could not be read from it (" + what +
+                      "): pass {\"force\": true} to save anyway, or save under another name");
+        EXPECT_TRUE(quirewell::testing::file_bytes(path) == bytes);
+        // A copy elsewhere loses nothing of the file; asked for, the save over it goes through
+        // where the format has a writer (.doc has none).
+        EXPECT_TRUE(s.run("file.saveAs", json{{"path", at("copy.docx")}}));
+        if (from.extension() == ".doc") continue;
+        EXPECT_TRUE(s.run("file.save", json{{"path", path}, {"force", true}}));
+        EXPECT_TRUE(quirewell::testing::file_bytes(path) != bytes);
+    }
+    // A file whose reading left nothing out has neither member and saves over itself unasked.
+    const std::string merged = at("mergedCells.odt");
+    std::ofstream(merged, std::ios::binary)
+        << quirewell::testing::file_bytes(fs::path(quirewell::testing::testdata_dir()) / "odt/mergedCells.odt");
+    auto opened = s.run("file.open", json{{"path", merged}});
+    ASSERT_TRUE(opened) << opened.error().message();
+    EXPECT_FALSE(opened->contains("notBroughtIn")) << *opened;
+    EXPECT_FALSE(opened->contains("warnings")) << *opened;
+    EXPECT_TRUE(s.run("file.save", json::object()));
+}
+
+// Comments, text boxes and pictures placed apart from the text are what no format here keeps but
+// for the comments that plain text, Markdown and HTML append with Print Markup.
+TEST_F(OpenSave, NotKeptNamesCommentsTextBoxesAndPlacedPictures) {
+    doc::Document d = doc::Document::from_text("body");
+    auto part = [&](std::uint32_t id, doc::PartKind kind, const char* text) {
+        doc::Part p;
+        p.kind = kind;
+        p.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text(text, {}))});
+        d.parts[id] = std::move(p);
+    };
+    part(901, doc::PartKind::comment, "a comment");
+    d.comments[1].part = 901;
+    part(902, doc::PartKind::textBox, "boxed");
+    part(903, doc::PartKind::textBox, "  ");  // nothing in it to lose
+    auto p = doc::para::Paragraph::with_text("", {});
+    p.text = "A\uFFFC\uFFFC";
+    p.runs = {{p.text.size(), {}}};
+    doc::para::obj::Image placed, in_line;
+    placed.float_.wrap = doc::para::Wrap::square;
+    p.objects = {placed, in_line};
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+    s.set_document(std::move(d));
+    const json comment = {{"count", 1}, {"kind", "comment"}};
+    const json box = {{"count", 1}, {"kind", "textBox"}};
+    const json picture = {{"count", 1}, {"kind", "floatingPicture"}};
+    struct Case {
+        const char* name;
+        bool markup;
+        json not_kept;  // null: no member
+    };
+    for (const Case& c :
+         {Case{"out.md", false, json::array({comment, box, picture})},
+          Case{"out.md", true, json::array({box, picture})}, Case{"out.html", true, json::array({box, picture})},
+          Case{"out.odt", true, json::array({comment, box, picture})},
+          Case{"out.rtf", false, json::array({comment, box, picture})}, Case{"out.docx", false, nullptr}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.markup ? " with markup" : ""));
+        auto r = s.run("file.saveAs", json{{"path", at(c.name)}, {"markup", c.markup}});
+        ASSERT_TRUE(r) << r.error().message();
+        if (c.not_kept.is_null())
+            EXPECT_FALSE(r->contains("notKept")) << *r;
+        else
+            EXPECT_EQ((*r)["notKept"], c.not_kept);
+    }
+}
+
+}  // namespace

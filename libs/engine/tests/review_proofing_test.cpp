@@ -77,6 +77,10 @@ TEST_F(ReviewProofing, AddIgnoreAndChange) {
     EXPECT_EQ(fails("review.addToDictionary"), "bad parameters: no word");
     EXPECT_EQ(fails("review.addToDictionary", {{"zuva", "two words"}}),
               "bad parameters: \"two words\" isn't a single word of at most 64 characters");
+    EXPECT_EQ(fails("review.addToDictionary", {{"zuva", "   "}}),
+              "bad parameters: \"   \" isn't a single word of at most 64 characters")
+        << "white space is a word given, not no word";
+    EXPECT_EQ(fails("review.addToDictionary", {{"zuva", ""}}), "bad parameters: no word");
     caret(0, 5);
     EXPECT_EQ(run("review.addToDictionary"), (Json{{"added", "qwzxy"}}));
     EXPECT_TRUE(proof::in_user_dictionary("qwzxy"));

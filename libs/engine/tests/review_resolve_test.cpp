@@ -263,6 +263,44 @@ TEST_F(Review, AcceptingOneHalfOfAMoveSettlesTheOther) {
     EXPECT_FALSE(any_mark());
 }
 
+TEST_F(Review, SettlingAMoveLeavesOtherChangesOnTheMovedText) {
+    // "moved " was typed while tracked (revision 2) before it was moved; after the move another
+    // reviewer deleted "th" of the destination and the destination's paragraph mark (revision 3).
+    load("moved here\nthere\nend");
+    s.doc.revisions = {doc::Revision{doc::RevisionKind::delete_, "a", "d", "move1"},
+                       doc::Revision{doc::RevisionKind::insert, "a", "d", "move1"},
+                       doc::Revision{doc::RevisionKind::insert, "b", "d", std::nullopt},
+                       doc::Revision{doc::RevisionKind::delete_, "b", "d", std::nullopt}};
+    edit_para(0).format(0, 6, [](doc::props::CharProps& c) { c.del = 0, c.ins = 2; }).value();
+    edit_para(1).format(0, 5, [](doc::props::CharProps& c) { c.ins = 1; }).value();
+    edit_para(1).format(0, 2, [](doc::props::CharProps& c) { c.del = 3; }).value();
+    edit_para(1).mark.mut().ins = 1;
+    edit_para(1).mark.mut().del = 3;
+    const EditSnapshot copy = s.edit_snapshot();
+    const auto marks_at = [&](uint32_t block, std::size_t off) {
+        std::size_t start = 0;
+        for (const auto& r : para(block).runs) {
+            if (off < start + r.len) return std::pair{r.props->ins, r.props->del};
+            start += r.len;
+        }
+        return std::pair<std::optional<uint32_t>, std::optional<uint32_t>>{};
+    };
+
+    ASSERT_TRUE(cmd::moves::resolve(s, {"move1"}, true));
+    EXPECT_EQ(text(), "here\nthere\nend") << "accepting drops the source, whatever else marks it";
+    EXPECT_EQ(marks_at(1, 0), (std::pair<std::optional<uint32_t>, std::optional<uint32_t>>{std::nullopt, 3u}))
+        << "the reviewer's deletion inside the destination stays tracked";
+    EXPECT_EQ(marks_at(1, 3), (std::pair<std::optional<uint32_t>, std::optional<uint32_t>>{}));
+    EXPECT_FALSE(para(1).mark->ins);
+    EXPECT_EQ(para(1).mark->del, 3u) << "the mark's own deletion is not accepted with the move";
+
+    s.restore(copy);
+    ASSERT_TRUE(cmd::moves::resolve(s, {"move1"}, false));
+    EXPECT_EQ(text(), "moved here\nend") << "rejecting drops the destination and its mark";
+    EXPECT_EQ(marks_at(0, 0), (std::pair<std::optional<uint32_t>, std::optional<uint32_t>>{2u, std::nullopt}))
+        << "the source is still the tracked insertion it was before the move";
+}
+
 TEST_F(Review, NextAndPreviousChangeWrapAround) {
     load("aa bb cc");
     s.doc.revisions.resize(1);

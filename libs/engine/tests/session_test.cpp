@@ -141,6 +141,137 @@ TEST(Undo, RestoreBringsBackDocumentAndRedo) {
     EXPECT_GT(s.edit_generation, gen);
 }
 
+// Forty edits of one paragraph of 256 KiB, each its own step (typing, deleting, replacing a
+// selection, bold): the steps hold what each edit changed, not copies of the paragraph, and undoing
+// and redoing them gives back each state whole, its runs included, again after a new edit.
+TEST(Undo, StepsOfALongParagraphHoldWhatTheirEditsChanged) {
+    std::string text;
+    while (text.size() < 256 * 1024) text += "the quick brown fox jumps over the lazy dog ";
+    Session s{doc::Document::from_text(text)};
+    auto paragraph = [&] { return *s.doc.para(doc::StoryRef::Body(), doc::Path{0}); };
+    auto pos = [](std::size_t off) { return json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
+    auto run = [&](std::string_view id, const json& args = json::object()) {
+        auto r = s.run(id, args);
+        ASSERT_TRUE(r) << id << ": " << r.error().message();
+    };
+    std::vector<doc::para::Paragraph> states{paragraph()};
+    for (std::size_t i = 0; i < 40; ++i) {
+        const std::size_t at = 1000 + i * 6000;
+        run("caret.set", {{"pos", pos(at)}});
+        switch (i % 4) {
+        case 0:
+            run("text.insert", {{"text", "typed"}});
+            break;
+        case 1:
+            run("text.backspace");
+            break;
+        case 2:
+            run("select.range", {{"anchor", pos(at)}, {"focus", pos(at + 300)}});
+            run("text.insert", {{"text", "Z"}});
+            break;
+        case 3:
+            run("select.range", {{"anchor", pos(at)}, {"focus", pos(at + 20)}});
+            run("format.bold");
+            break;
+        }
+        states.push_back(paragraph());
+    }
+    ASSERT_EQ(s.undo_stack.size(), 40u);
+    EXPECT_LT(s.history_bytes(), 40 * text.size() / 10);
+
+    for (std::size_t i = 40; i-- > 0;) {
+        ASSERT_TRUE(s.undo());
+        EXPECT_TRUE(paragraph() == states[i]) << "undone to state " << i;
+    }
+    for (std::size_t i = 1; i <= 40; ++i) {
+        ASSERT_TRUE(s.redo());
+        EXPECT_TRUE(paragraph() == states[i]) << "redone to state " << i;
+    }
+    EXPECT_FALSE(s.redo());
+    for (std::size_t i = 0; i < 20; ++i) ASSERT_TRUE(s.undo());
+    run("caret.set", {{"pos", pos(10)}});
+    run("text.insert", {{"text", "new"}});
+    EXPECT_TRUE(s.redo_stack.empty());
+    ASSERT_TRUE(s.undo());
+    EXPECT_TRUE(paragraph() == states[20]);
+    while (s.undo()) {}
+    EXPECT_TRUE(paragraph() == states[0]);
+}
+
+// A step taken back unused (an edit that was not allowed after all) leaves the step under it the
+// newest, whole again: undoing it gives back the long paragraph as it was.
+TEST(Undo, DroppingTheNewestStepsLeavesTheOneUnderThemWhole) {
+    const std::string text(8192, 'a');
+    Session s = bare(doc::Document::from_text(text));
+    s.checkpoint("A");
+    ASSERT_TRUE((*s.doc.para_mut(doc::StoryRef::Body(), doc::Path{0}))->insert_text(10, "typed", {}));
+    s.checkpoint("B");
+    ASSERT_FALSE(s.undo_stack[0]->diffs.empty()) << "held against the newest step";
+    s.drop_newest_steps(1);
+    ASSERT_EQ(s.undo_stack.size(), 1u);
+    EXPECT_TRUE(s.undo_stack[0]->diffs.empty());
+    ASSERT_TRUE(s.undo());
+    EXPECT_EQ(s.doc.para(doc::StoryRef::Body(), doc::Path{0})->text, text);
+}
+
+// Over its byte bound the history drops its oldest steps, never the newest, and undo goes on
+// working with those it kept. Each step replaces a stretch of a paragraph: of one of 3 MiB in the
+// body (a step then holds the text it replaced) or of one of 192 KiB in a table cell (a step then
+// holds the whole paragraph).
+TEST(Undo, HistoryDropsItsOldestStepsOverItsByteBound) {
+    struct Case {
+        bool in_table;
+        std::size_t length, replaced, fewest, most;
+    };
+    for (const Case& c : {Case{false, 3 << 20, 64 << 10, 10, 20}, Case{true, 192 << 10, 1 << 10, 3, 8}}) {
+        SCOPED_TRACE(c.in_table ? "in a table cell" : "in the body");
+        std::string text;
+        while (text.size() < c.length) text += "the quick brown fox jumps over the lazy dog ";
+        doc::Document d = doc::Document::from_text(text);
+        doc::Path path{0};
+        if (c.in_table) {
+            doc::table::Table t;
+            t.grid = {100};
+            t.rows.resize(1);
+            t.rows[0].cells.push_back(doc::table::Cell::empty());
+            t.rows[0].cells[0].blocks = {d.body[0]};
+            d.body = {doc::SharedBlock::make(std::move(t)), doc::para_block(doc::para::Paragraph())};
+            path = doc::Path{0, 0, 0, 0};
+        }
+        Session s = bare(std::move(d));
+        s.max_history_bytes = 1 << 20;
+        // The text's length and hash: forty copies of megabytes would weigh on the test.
+        auto paragraph = [&] {
+            const std::string& now = s.doc.para(doc::StoryRef::Body(), path)->text;
+            return std::pair(now.size(), std::hash<std::string>{}(now));
+        };
+        std::vector<std::pair<std::size_t, std::size_t>> states{paragraph()};
+        for (std::size_t i = 0; i < 40; ++i) {
+            s.checkpoint("Replace");
+            doc::para::Paragraph* p = *s.doc.para_mut(doc::StoryRef::Body(), path);
+            const std::size_t at = 100 + i * 1000;
+            ASSERT_TRUE(p->delete_(at, at + c.replaced));
+            ASSERT_TRUE(p->insert_text(at, std::string(c.replaced, char('a' + i % 26)), {}));
+            states.push_back(paragraph());
+        }
+        const std::size_t kept = s.undo_stack.size();
+        EXPECT_GE(kept, c.fewest);
+        EXPECT_LE(kept, c.most);
+        EXPECT_EQ(s.dropped_steps, 40 - kept);
+        EXPECT_LE(s.history_bytes(), s.max_history_bytes);
+        for (std::size_t i = 40; i-- > 40 - kept;) {
+            ASSERT_TRUE(s.undo());
+            EXPECT_EQ(paragraph(), states[i]);
+        }
+        EXPECT_FALSE(s.undo());
+
+        s.max_history_bytes = 1;
+        s.checkpoint("A");
+        s.checkpoint("B");
+        EXPECT_EQ(s.undo_stack.size(), 1u) << "the newest step stays";
+    }
+}
+
 TEST(Lifecycle, SetDocumentResetsTheSession) {
     Session s = bare();
     s.password = Password("secret");

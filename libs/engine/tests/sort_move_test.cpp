@@ -2,6 +2,8 @@
 // objects) travelling together, section breaks staying in place, and the refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "command_fixture.hpp"
@@ -44,6 +46,10 @@ TEST_F(SortMove, NaturalOrder) {
     auto k = cmd::para::natural_key(" 007 Bond", std::nullopt);
     EXPECT_EQ(k.number, 7.0);
     EXPECT_EQ(cmd::para::natural_key("12.5 kg", std::nullopt).number, 12.0);
+    // A long run of digits is read as the nearest number, as a written decimal reads, not digit by
+    // digit with a rounding at each step; a run past the largest number is infinite.
+    EXPECT_EQ(cmd::para::natural_key("9141777631706690743 km", std::nullopt).number, 9141777631706690743.0);
+    EXPECT_EQ(cmd::para::natural_key(std::string(400, '9'), std::nullopt).number, HUGE_VAL);
 }
 
 TEST_F(SortMove, ParagraphsTravelWholeAndSectionBreaksStay) {

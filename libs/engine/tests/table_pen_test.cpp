@@ -183,6 +183,18 @@ TEST_F(TablePen, HorizontalLinesSplitRows) {
     EXPECT_EQ(table().rows[1].props.heightRule, HeightRule::exact);
 }
 
+// A horizontal line must stay in one row: through a cell merged down from the row above it
+// crosses two rows' cells and is refused, and the table stays as it was.
+TEST_F(TablePen, AHorizontalLineAcrossTwoRowsIsRefused) {
+    edit_table().rows[0].cells[1].props.vmerge = VMerge::restart;
+    edit_table().rows[1].cells[1].props.vmerge = VMerge::continue_;
+    const auto merged = box(0, 1), lower = box(1, 0), right = box(1, 2);
+    ASSERT_GT(merged.y + merged.h, lower.y + lower.h / 2) << "the merged cell's box reaches into the second row";
+    const float y = lower.y + lower.h / 2;
+    EXPECT_EQ(pen(lower.x + 2, y, right.x + right.w - 2, y), "draw the line within one row");
+    EXPECT_EQ(table().rows.size(), 2u);
+}
+
 TEST_F(TablePen, HorizontalLineThroughOneCell) {
     const auto b = box(0, 1);
     const float y = b.y + b.h / 2;

@@ -312,7 +312,7 @@ void Builder::start(const std::string& name, const Attrs& attrs, bool self_closi
                 pop_to(i);
                 break;
             }
-            if (k == ElKind::Quote || k == ElKind::Item || k == ElKind::Table || k == ElKind::Cell) break;
+            if (k == ElKind::Quote || k == ElKind::Item || is_table(open[i]) || k == ElKind::Cell) break;
         }
     }
     auto search = [&](auto match, auto stop) -> std::optional<std::size_t> {
@@ -325,23 +325,21 @@ void Builder::start(const std::string& name, const Attrs& attrs, bool self_closi
     if (bk && bk->kind == ElKind::Heading && !open.empty() && open.back().kind == ElKind::Heading)
         pop_to(open.size() - 1);
     if (t == "li")
-        if (auto i = search([](const El& e) { return e.kind == ElKind::Item; },
-                            [](const El& e) {
-                                return e.kind == ElKind::List || e.kind == ElKind::Table || e.kind == ElKind::Cell;
-                            }))
+        if (auto i =
+                search([](const El& e) { return e.kind == ElKind::Item; },
+                       [](const El& e) { return e.kind == ElKind::List || is_table(e) || e.kind == ElKind::Cell; }))
             pop_to(*i);
     if (t == "dt" || t == "dd")
-        if (auto i =
-                search([](const El& e) { return e.tag == "dt" || e.tag == "dd"; },
-                       [](const El& e) { return e.kind == ElKind::Table || e.kind == ElKind::Cell || e.tag == "dl"; }))
+        if (auto i = search([](const El& e) { return e.tag == "dt" || e.tag == "dd"; },
+                            [](const El& e) { return is_table(e) || e.kind == ElKind::Cell || e.tag == "dl"; }))
             pop_to(*i);
     if ((t == "td" || t == "th") && !tables.empty())
         if (auto i = search([](const El& e) { return e.kind == ElKind::Cell; },
-                            [](const El& e) { return e.kind == ElKind::Table || e.kind == ElKind::Row; }))
+                            [](const El& e) { return is_table(e) || e.kind == ElKind::Row; }))
             pop_to(*i);
     if (t == "tr" && !tables.empty())
         if (auto i = search([](const El& e) { return e.kind == ElKind::Row || e.kind == ElKind::Cell; },
-                            [](const El& e) { return e.kind == ElKind::Table; })) {
+                            [](const El& e) { return is_table(e); })) {
             std::size_t low = *i;
             while (low > 0 && (open[low - 1].kind == ElKind::Row || open[low - 1].kind == ElKind::Cell)) --low;
             pop_to(low);
@@ -413,9 +411,13 @@ void Builder::start(const std::string& name, const Attrs& attrs, bool self_closi
     if (open.size() >= kMaxOpen) return;
 
     KindOf k = bk.value_or(KindOf{ElKind::Inline});
-    if ((k.kind == ElKind::Table || k.kind == ElKind::Row || k.kind == ElKind::Cell) && tables.size() >= kMaxTables)
-        k.kind = ElKind::Block;
-    if ((k.kind == ElKind::Row || k.kind == ElKind::Cell) && tables.empty()) k.kind = ElKind::Block;
+    if (k.kind == ElKind::Table && tables.size() >= kMaxTables) k.kind = ElKind::Block;
+    // Rows and cells belong to the innermost table element; one that opened as a plain block
+    // (too deep) or none at all makes them plain blocks too.
+    if (k.kind == ElKind::Row || k.kind == ElKind::Cell) {
+        const auto table = std::find_if(open.rbegin(), open.rend(), is_table);
+        if (tables.empty() || table == open.rend() || table->kind != ElKind::Table) k.kind = ElKind::Block;
+    }
     if (k.kind != ElKind::Inline) flush();
 
     El el;

@@ -26,6 +26,9 @@ struct El {
     std::optional<doc::props::Align> align;
 };
 
+// A table element, also one nested too deep to build a table: implied end tags stop at it.
+inline bool is_table(const El& e) { return e.kind == ElKind::Table || e.tag == "table"; }
+
 struct TableB {
     std::vector<std::vector<model::Cell>> rows;
     std::optional<std::vector<model::Cell>> row;

@@ -12,13 +12,17 @@ namespace quirewell::formats::html {
 
 std::string export_(const doc::Document& d);
 std::string export_flow(const model::Flow& flow, std::string_view lang);
-// The HTML form of a copied selection: no head, no metadata.
+// The HTML form of a copied selection: no head, no metadata; its notes follow it as a whole
+// document's do.
 std::string export_fragment(const doc::Document& d);
 
-void blocks_html(const std::vector<model::FBlock>& blocks, std::string& out, unsigned depth);
-std::string para_html(const model::Para& p);
+// The notes met while one document or fragment is written, as list items, in the order of their
+// reference marks (numbered from 1); without a list the notes are left out, marks and all.
+using Notes = std::vector<std::string>;
+void blocks_html(const std::vector<model::FBlock>& blocks, std::string& out, unsigned depth, Notes* notes = nullptr);
+std::string para_html(const model::Para& p, Notes* notes = nullptr);
 std::string para_attrs(bool page_break_before, std::optional<doc::props::Align> align);
-std::string inlines_html(const std::vector<model::Inline>& inlines);
+std::string inlines_html(const std::vector<model::Inline>& inlines, Notes* notes = nullptr);
 std::string esc(std::string_view text);
 
 }  // namespace quirewell::formats::html

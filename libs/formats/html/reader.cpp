@@ -151,10 +151,10 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
                 const El& el = b.open[i];
                 if (n == "td" || n == "th") {
                     if (el.kind == ElKind::Cell) found = i;
-                    if (el.kind == ElKind::Cell || el.kind == ElKind::Table) break;
+                    if (el.kind == ElKind::Cell || is_table(el)) break;
                 } else if (n == "tr") {
                     if (el.kind == ElKind::Row) found = i;
-                    if (el.kind == ElKind::Row || el.kind == ElKind::Table) break;
+                    if (el.kind == ElKind::Row || is_table(el)) break;
                 } else if (n == "table") {
                     if (el.tag == "table") {
                         found = i;
@@ -165,7 +165,7 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
                         found = i;
                         break;
                     }
-                    if (el.kind == ElKind::Table || el.kind == ElKind::Cell) break;
+                    if (is_table(el) || el.kind == ElKind::Cell) break;
                 }
             }
             if (found) b.pop_to(*found);

@@ -56,7 +56,7 @@ std::string joined(const std::vector<std::string>& parts) {
     return out;
 }
 
-void list_run(const std::vector<FBlock>& blocks, std::size_t& i, std::string& out) {
+void list_run(const std::vector<FBlock>& blocks, std::size_t& i, std::string& out, Notes* notes) {
     struct Open {
         bool ordered;
         bool item_open;
@@ -87,13 +87,13 @@ void list_run(const std::vector<FBlock>& blocks, std::size_t& i, std::string& ou
         }
         if (stack.back().item_open) out += "</li>\n";
         stack.back().item_open = true;
-        out += "<li" + para_attrs(p->page_break_before, p->align) + ">" + inlines_html(p->inlines);
+        out += "<li" + para_attrs(p->page_break_before, p->align) + ">" + inlines_html(p->inlines, notes);
     }
     while (!stack.empty()) pop();
     out += '\n';
 }
 
-void table_html(const model::FTable& t, std::string& out, unsigned depth) {
+void table_html(const model::FTable& t, std::string& out, unsigned depth, Notes* notes) {
     out += "<table style=\"border-collapse:collapse\">\n";
     for (const auto& row : t.rows) {
         out += "<tr>";
@@ -116,10 +116,10 @@ void table_html(const model::FTable& t, std::string& out, unsigned depth) {
             if (simple) parts.push_back(align_part(simple->align));
             out += "<" + tag + attrs + " style=\"" + joined(parts) + "\">";
             if (simple) {
-                out += inlines_html(simple->inlines);
+                out += inlines_html(simple->inlines, notes);
             } else {
                 out += '\n';
-                blocks_html(cell.blocks, out, depth + 1);
+                blocks_html(cell.blocks, out, depth + 1, notes);
             }
             out += "</" + tag + ">";
         }
@@ -164,23 +164,30 @@ std::string para_attrs(bool page_break_before, std::optional<doc::props::Align> 
     return style.empty() ? std::string() : " style=\"" + style + "\"";
 }
 
-// The notes met so far while one document is written, as list items; the reference marks are
-// their numbers from 1 and the list follows the last block.
-thread_local std::vector<std::string>* notes_seen = nullptr;
+namespace {
 
-std::string inlines_html(const std::vector<model::Inline>& inlines);
-
-std::string note_mark(const model::Note& n) {
-    if (!notes_seen) return {};
-    const std::string k = std::to_string(notes_seen->size() + 1);
+// A note's reference mark, its number from 1 among the notes met so far; the note joins them.
+std::string note_mark(const model::Note& n, Notes* notes) {
+    if (!notes) return {};
+    const std::string k = std::to_string(notes->size() + 1);
     std::string body;
-    for (const auto& p : n.paras) body += "<p>" + inlines_html(p.inlines) + "</p>";
-    notes_seen->push_back("<li id=\"fn" + k + "\" role=\"doc-endnote\">" + body + "</li>");
+    for (const auto& p : n.paras) body += "<p>" + inlines_html(p.inlines, notes) + "</p>";
+    notes->push_back("<li id=\"fn" + k + "\" role=\"doc-endnote\">" + body + "</li>");
     return "<a href=\"#fn" + k + "\" class=\"footnote-ref\" id=\"fnref" + k + "\" role=\"doc-noteref\"><sup>" + k +
            "</sup></a>";
 }
 
-std::string inlines_html(const std::vector<model::Inline>& inlines) {
+// The notes' list, after the last block.
+void notes_html(const Notes& notes, std::string& out) {
+    if (notes.empty()) return;
+    out += "<section class=\"footnotes\" role=\"doc-endnotes\">\n<hr>\n<ol>\n";
+    for (const auto& n : notes) out += n + "\n";
+    out += "</ol>\n</section>\n";
+}
+
+}  // namespace
+
+std::string inlines_html(const std::vector<model::Inline>& inlines, Notes* notes) {
     std::string out;
     for (const auto& in : inlines) {
         if (const auto* t = std::get_if<model::Text>(&in)) {
@@ -241,7 +248,7 @@ std::string inlines_html(const std::vector<model::Inline>& inlines) {
                    model::base64_encode(*g->data) + "\" alt=\"" + esc(g->alt) + "\" width=\"" +
                    std::to_string(px(g->width)) + "\" height=\"" + std::to_string(px(g->height)) + "\">";
         } else if (const auto* n = std::get_if<model::Note>(&in)) {
-            out += note_mark(*n);
+            out += note_mark(*n, notes);
         } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
             out += "<a id=\"" + esc(b->name) + "\"></a>";
         } else if (const auto* a = std::get_if<model::Graphic>(&in)) {
@@ -253,8 +260,8 @@ std::string inlines_html(const std::vector<model::Inline>& inlines) {
     return out;
 }
 
-std::string para_html(const Para& p) {
-    const std::string inl = inlines_html(p.inlines);
+std::string para_html(const Para& p, Notes* notes) {
+    const std::string inl = inlines_html(p.inlines, notes);
     const std::string attrs = para_attrs(p.page_break_before, p.align);
     switch (p.kind) {
     case ParaKind::Heading: {
@@ -270,16 +277,16 @@ std::string para_html(const Para& p) {
     }
 }
 
-void blocks_html(const std::vector<FBlock>& blocks, std::string& out, unsigned depth) {
+void blocks_html(const std::vector<FBlock>& blocks, std::string& out, unsigned depth, Notes* notes) {
     for (std::size_t i = 0; i < blocks.size();) {
         if (const auto* t = blocks[i].table()) {
-            if (depth < kMaxTableDepth) table_html(*t, out, depth);
+            if (depth < kMaxTableDepth) table_html(*t, out, depth, notes);
             ++i;
             continue;
         }
         const Para& p = *blocks[i].para();
         if (p.list) {
-            list_run(blocks, i, out);
+            list_run(blocks, i, out, notes);
             continue;
         }
         auto same_run = [&](std::size_t j, ParaKind kind) {
@@ -291,7 +298,7 @@ void blocks_html(const std::vector<FBlock>& blocks, std::string& out, unsigned d
             for (; same_run(i, ParaKind::Quote); ++i) {
                 Para copy = *blocks[i].para();
                 copy.kind = ParaKind::Normal;
-                out += para_html(copy) + "\n";
+                out += para_html(copy, notes) + "\n";
             }
             out += "</blockquote>\n";
             continue;
@@ -305,7 +312,7 @@ void blocks_html(const std::vector<FBlock>& blocks, std::string& out, unsigned d
             out += "</code></pre>\n";
             continue;
         }
-        out += para_html(p) + "\n";
+        out += para_html(p, notes) + "\n";
         ++i;
     }
 }
@@ -328,15 +335,9 @@ std::string export_flow(const model::Flow& flow, std::string_view lang) {
         "blockquote{margin:0.5em 2em;font-style:italic;color:#404040}\n"
         "pre{background:#f5f5f5;padding:0.5em;font-family:'Courier New',monospace;font-size:10pt}\n"
         "</style>\n</head>\n<body>\n";
-    std::vector<std::string> notes;
-    notes_seen = &notes;
-    blocks_html(flow.blocks, out, 0);
-    notes_seen = nullptr;
-    if (!notes.empty()) {
-        out += "<section class=\"footnotes\" role=\"doc-endnotes\">\n<hr>\n<ol>\n";
-        for (const auto& n : notes) out += n + "\n";
-        out += "</ol>\n</section>\n";
-    }
+    Notes notes;
+    blocks_html(flow.blocks, out, 0, &notes);
+    notes_html(notes, out);
     out += "</body>\n</html>\n";
     return out;
 }
@@ -348,7 +349,9 @@ std::string export_(const doc::Document& d) {
 
 std::string export_fragment(const doc::Document& d) {
     std::string out = "<meta charset=\"utf-8\">";
-    blocks_html(model::flow_of(d, false).blocks, out, 0);
+    Notes notes;
+    blocks_html(model::flow_of(d, false).blocks, out, 0, &notes);
+    notes_html(notes, out);
     return out;
 }
 

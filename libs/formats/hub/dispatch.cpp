@@ -1,9 +1,11 @@
 #include "formats/hub/dispatch.hpp"
 
+#include <array>
 #include <utility>
 
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
+#include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
 #include "formats/html/html.hpp"
@@ -93,41 +95,76 @@ Exported export_with(std::string_view ext, const doc::Document& d, bool with_com
     return comments::append(normalize_ext(ext), d, std::move(**r));
 }
 
-std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d) {
+namespace {
+
+// The pictures of a block list that stand apart from the text, tables and their cells included:
+// the writers put every picture in line with the text.
+std::size_t floating_pictures(const doc::Blocks& blocks, unsigned depth) {
+    std::size_t n = 0;
+    if (depth > 64) return n;
+    for (const auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            for (const auto& o : p->objects)
+                if (const auto* img = o.as<doc::para::obj::Image>())
+                    n += img->float_.wrap != doc::para::Wrap::inline_ && !img->float_.hidden;
+        } else if (const auto* t = b->table()) {
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) n += floating_pictures(cell.blocks, depth + 1);
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool with_comments) {
     const std::string e = normalize_ext(ext);
     const bool text = e == "txt" || e == "text";
-    const bool known = text || e == "rtf" || e == "md" || e == "markdown" || e == "html" || e == "htm" ||
-                       e == "xhtml" || e == "tex" || e == "ltx" || e == "latex" || e == "odt";
+    const bool md = e == "md" || e == "markdown";
+    const bool html = e == "html" || e == "htm" || e == "xhtml";
+    const bool known = text || md || html || e == "rtf" || e == "tex" || e == "ltx" || e == "latex" || e == "odt";
     if (!known) return {};
-    // Every writer here takes the main story alone; all but plain text carry its notes.
-    std::size_t headers = 0, footers = 0, footnotes = 0, endnotes = 0;
+    // Every writer here takes the main story alone: all but plain text carry its notes, and
+    // plain text, Markdown and HTML append the comments when asked to.
+    const bool comments = with_comments && (text || md || html);
+    std::array<std::size_t, doc::keyword_count<doc::LeftOut>()> counts{};
+    auto count = [&](doc::LeftOut kind) { ++counts[static_cast<std::size_t>(kind)]; };
     for (const auto& [id, part] : d.parts) {
         std::string words;
         doc::text_of(part.blocks, words, 0, true);
         if (base::is_blank(words)) continue;
         switch (part.kind) {
         case doc::PartKind::header:
-            ++headers;
+            count(doc::LeftOut::header);
             break;
         case doc::PartKind::footer:
-            ++footers;
+            count(doc::LeftOut::footer);
             break;
         case doc::PartKind::footnote:
-            if (text) ++footnotes;
+            if (text) count(doc::LeftOut::footnote);
             break;
         case doc::PartKind::endnote:
-            if (text) ++endnotes;
+            if (text) count(doc::LeftOut::endnote);
             break;
-        default:
+        case doc::PartKind::comment:
+            break;
+        case doc::PartKind::textBox:
+            count(doc::LeftOut::textBox);
             break;
         }
     }
+    // The comments with words in them, replies included, as the appendix lists them.
+    if (!comments)
+        for (const auto& [id, c] : d.comments)
+            if (auto part = d.parts.find(c.part); part != d.parts.end()) {
+                std::string words;
+                doc::text_of(part->second.blocks, words, 0, true);
+                if (!base::is_blank(words)) count(doc::LeftOut::comment);
+            }
+    counts[static_cast<std::size_t>(doc::LeftOut::floatingPicture)] = floating_pictures(d.body, 0);
     std::vector<NotKept> out;
-    for (const auto& [kind, n] : {std::pair<const char*, std::size_t>{"header", headers},
-                                  {"footer", footers},
-                                  {"footnote", footnotes},
-                                  {"endnote", endnotes}})
-        if (n) out.push_back({kind, n});
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        if (counts[k]) out.push_back({std::string(doc::keyword(static_cast<doc::LeftOut>(k))), counts[k]});
     return out;
 }
 

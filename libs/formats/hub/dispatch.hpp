@@ -28,13 +28,17 @@ Imported import_on(std::string_view ext, std::string_view bytes, const doc::sect
 Exported export_(std::string_view ext, const doc::Document& d);
 Exported export_with(std::string_view ext, const doc::Document& d, bool with_comments);
 
-// What a document holds that the writer of the extension leaves out, by part kind ("header",
-// "footer", "footnote", "endnote") with how many; empty for an extension without a writer here.
+// What a document holds that the writer of the extension leaves out, by kind with how many: the
+// parts and comments with text in them ("header", "footer", "footnote", "endnote", "comment",
+// "textBox") and the
+// pictures of the main story that stand apart from the text ("floatingPicture"), which go in line
+// with it; in the order of doc::LeftOut, whose keywords these are. `with_comments` is the switch of
+// export_with. Empty for an extension without a writer here.
 struct NotKept {
     std::string kind;
     std::size_t count = 0;
     bool operator==(const NotKept&) const = default;
 };
-std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d);
+std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool with_comments = false);
 
 }  // namespace quirewell::formats

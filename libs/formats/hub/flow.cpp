@@ -102,7 +102,16 @@ std::string picture_word(const std::vector<std::uint8_t>& b, std::string_view na
     return "png";
 }
 
-FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned depth, bool keep) {
+// How a walk over blocks goes: whether it keeps the revisions, and whether it is inside a note,
+// whose own reference marks it does not follow (a note never holds a note).
+struct Walk {
+    bool keep = false;
+    bool in_note = false;
+};
+
+std::vector<FBlock> blocks_in(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, Walk walk);
+
+FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned depth, Walk walk) {
     FTable out;
     out.widths = t.grid;
     auto visible = [](const auto& borders) { return borders && borders->any_visible(); };
@@ -114,7 +123,7 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
         std::uint32_t g = 0;
         for (const auto& c : row.cells) {
             Cell cell;
-            cell.blocks = flow_blocks(d, c.blocks, depth + 1, keep);
+            cell.blocks = blocks_in(d, c.blocks, depth + 1, walk);
             cell.col_span = clamped_span(c.props.span);
             cell.covered = c.props.vmerge == props::VMerge::continue_;
             if (c.props.vmerge == props::VMerge::restart) {
@@ -214,7 +223,10 @@ Classified para_kind(const doc::Document& d, const doc::para::Paragraph& p) {
     return out;
 }
 
-std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragraph& p, bool keep) {
+namespace {
+
+std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p, Walk walk) {
+    const bool keep = walk.keep;
     std::vector<Para> out;
     const Classified cls = para_kind(d, p);
     Para cur;
@@ -274,8 +286,10 @@ std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragra
             }
             if (dc.cp == 0xFFFC) {
                 const std::size_t index = next_object++;
-                if (index >= p.objects.size() || hidden || deleted) continue;
+                if (index >= p.objects.size() || hidden) continue;
                 const auto& o = p.objects[index];
+                // With the revisions kept, a note in deleted text stays with its deletion.
+                if (deleted && !(keep && o.as<obj::NoteRef>())) continue;
                 if (const auto* img = o.as<obj::Image>()) {
                     if (img->float_.hidden) continue;
                     push();
@@ -315,16 +329,14 @@ std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragra
                     if (part == d.parts.end() ||
                         (part->second.kind != doc::PartKind::footnote && part->second.kind != doc::PartKind::endnote))
                         continue;
-                    // A note's own reference marks are not followed: a note never holds a note.
-                    static thread_local bool in_note = false;
-                    if (in_note) continue;
+                    if (walk.in_note) continue;
                     push();
                     Note note;
                     note.endnote = part->second.kind == doc::PartKind::endnote;
+                    note.ins = fmt.ins;
+                    note.del = fmt.del;
                     // A note's text as paragraphs: its tables read row by row, cell by cell.
-                    in_note = true;
-                    std::vector<FBlock> blocks = flow_blocks(d, part->second.blocks, 8, keep);
-                    in_note = false;
+                    std::vector<FBlock> blocks = blocks_in(d, part->second.blocks, 8, Walk{keep, true});
                     for (FBlock& fb : blocks)
                         if (Para* np = fb.para()) note.paras.push_back(std::move(*np));
                     cur.inlines.emplace_back(std::move(note));
@@ -349,23 +361,33 @@ std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragra
     return out;
 }
 
-std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, bool keep) {
+std::vector<FBlock> blocks_in(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, Walk walk) {
     std::vector<FBlock> out;
     for (const auto& shared : blocks) {
         const doc::Block& b = *shared;
         if (const auto* p = b.para()) {
-            for (Para& fp : flow_paras_in(d, *p, keep)) out.emplace_back(std::move(fp));
+            for (Para& fp : paras_in(d, *p, walk)) out.emplace_back(std::move(fp));
         } else if (const auto* t = b.table()) {
             if (depth < 8) {
-                out.emplace_back(flow_table(d, *t, depth, keep));
+                out.emplace_back(flow_table(d, *t, depth, walk));
             } else {
                 for (const auto& row : t->rows)
                     for (const auto& c : row.cells)
-                        for (FBlock& fb : flow_blocks(d, c.blocks, 8, keep)) out.push_back(std::move(fb));
+                        for (FBlock& fb : blocks_in(d, c.blocks, 8, walk)) out.push_back(std::move(fb));
             }
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragraph& p, bool keep) {
+    return paras_in(d, p, Walk{keep, false});
+}
+
+std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, bool keep) {
+    return blocks_in(d, blocks, depth, Walk{keep, false});
 }
 
 namespace {

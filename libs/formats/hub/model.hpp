@@ -84,6 +84,9 @@ struct Para;
 struct Note {
     std::vector<Para> paras;
     bool endnote = false;
+    // The tracked changes its reference mark is part of, when the revisions are kept.
+    doc::Box<RevMark> ins;
+    doc::Box<RevMark> del;
     bool operator==(const Note&) const;
 };
 

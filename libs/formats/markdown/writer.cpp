@@ -65,28 +65,28 @@ struct Piece {
 
 constexpr std::string_view kMarks[3] = {"**", "*", "~~"};
 
-// The texts of the notes met so far while one document is written, in order; the reference
-// marks are their numbers from 1 and the texts follow the last block.
-thread_local std::vector<std::string>* notes_seen = nullptr;
-// The pictures met so far while one document is written.
-thread_local std::size_t pictures_seen = 0;
+// What the writing of one document has met so far: the texts of its notes in order (the reference
+// marks are their numbers from 1 and the texts follow the last block), and how many pictures.
+struct Seen {
+    std::vector<std::string> notes;
+    std::size_t pictures = 0;
+};
 
-std::string inlines_md(const std::vector<model::Inline>& source, bool in_table);
+std::string inlines_md(const std::vector<model::Inline>& source, bool in_table, Seen& seen);
 
-std::string note_mark(const model::Note& n) {
-    if (!notes_seen) return {};
+std::string note_mark(const model::Note& n, Seen& seen) {
     std::string body;
     for (const auto& p : n.paras) {
-        std::string t = inlines_md(p.inlines, true);
+        std::string t = inlines_md(p.inlines, true, seen);
         if (t.empty()) continue;
         if (!body.empty()) body += "\n\n    ";
         body += t;
     }
-    notes_seen->push_back(std::move(body));
-    return "[^" + std::to_string(notes_seen->size()) + "]";
+    seen.notes.push_back(std::move(body));
+    return "[^" + std::to_string(seen.notes.size()) + "]";
 }
 
-std::string inlines_md(const std::vector<model::Inline>& source, bool in_table) {
+std::string inlines_md(const std::vector<model::Inline>& source, bool in_table, Seen& seen) {
     std::vector<model::Inline> storage;
     const auto& inlines = model::equations_as_text(source, storage);
     std::vector<Piece> pieces;
@@ -112,14 +112,14 @@ std::string inlines_md(const std::vector<model::Inline>& source, bool in_table) 
             }
         } else if (const auto* img = std::get_if<model::Img>(&in)) {
             // Each picture by a name of its own: image1.png, image2.emf and so on.
-            const std::string name = "image" + std::to_string(++pictures_seen) + "." + img->format;
+            const std::string name = "image" + std::to_string(++seen.pictures) + "." + img->format;
             pieces.push_back({{}, {}, "![" + escape(img->alt) + "](" + name + ")"});
         } else if (const auto* g = std::get_if<model::Graphic>(&in)) {
             pieces.push_back({{}, {}, "![" + escape(g->alt) + "]()"});
         } else if (const auto* bm = std::get_if<model::Bookmark>(&in)) {
             pieces.push_back({{}, {}, "<a id=\"" + anchor_name(bm->name) + "\"></a>"});
         } else if (const auto* n = std::get_if<model::Note>(&in)) {
-            pieces.push_back({{}, {}, note_mark(*n)});
+            pieces.push_back({{}, {}, note_mark(*n, seen)});
         }
     }
     std::string out;
@@ -173,12 +173,12 @@ std::string inlines_md(const std::vector<model::Inline>& source, bool in_table) 
     return out;
 }
 
-std::string cell_text(const model::Cell& cell) {
+std::string cell_text(const model::Cell& cell, Seen& seen) {
     if (cell.covered) return {};
     std::vector<std::string> parts;
     for (const auto& b : cell.blocks) {
         if (const auto* p = b.para()) {
-            parts.push_back(replace_all(inlines_md(p->inlines, true), "\\\n", "<br>"));
+            parts.push_back(replace_all(inlines_md(p->inlines, true, seen), "\\\n", "<br>"));
         } else if (const auto* t = b.table()) {
             std::string s;
             for (const auto& row : t->rows)
@@ -198,7 +198,7 @@ std::string cell_text(const model::Cell& cell) {
     return out;
 }
 
-void table_md(const model::FTable& t, std::vector<std::string>& lines) {
+void table_md(const model::FTable& t, std::vector<std::string>& lines, Seen& seen) {
     if (t.rows.empty()) return;
     std::size_t cols = 1;
     for (const auto& row : t.rows) {
@@ -209,7 +209,7 @@ void table_md(const model::FTable& t, std::vector<std::string>& lines) {
     auto cells_of = [&](const std::vector<model::Cell>& row) {
         std::vector<std::string> out;
         for (const auto& c : row) {
-            out.push_back(cell_text(c));
+            out.push_back(cell_text(c, seen));
             for (std::uint32_t k = 1; k < model::clamped_span(c.col_span); ++k) out.emplace_back();
         }
         out.resize(cols);
@@ -306,9 +306,7 @@ std::string code_span(std::string_view text) {
 
 std::string export_(const doc::Document& d) {
     const model::Flow flow = model::flow_of(d, false);
-    std::vector<std::string> notes;
-    notes_seen = &notes;
-    pictures_seen = 0;
+    Seen seen;
     std::vector<std::string> lines;
     std::uint32_t counters[9] = {};
     bool last_ordered = false;
@@ -321,7 +319,7 @@ std::string export_(const doc::Document& d) {
         const bool is_list = p && p->list;
         if (!is_list) prev_list = false;
         if (const auto* t = b.table()) {
-            table_md(*t, lines);
+            table_md(*t, lines, seen);
             lines.emplace_back();
             continue;
         }
@@ -349,7 +347,7 @@ std::string export_(const doc::Document& d) {
             lines.emplace_back();
             continue;
         }
-        const std::string text = inlines_md(p->inlines, false);
+        const std::string text = inlines_md(p->inlines, false, seen);
         if (is_list) {
             const bool ordered = p->list->ordered;
             const std::size_t level = std::min<std::size_t>(p->list->level, 8);
@@ -402,10 +400,10 @@ std::string export_(const doc::Document& d) {
         }
         lines.emplace_back();
     }
-    notes_seen = nullptr;
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    if (!notes.empty()) lines.emplace_back();
-    for (std::size_t n = 0; n < notes.size(); ++n) lines.push_back("[^" + std::to_string(n + 1) + "]: " + notes[n]);
+    if (!seen.notes.empty()) lines.emplace_back();
+    for (std::size_t n = 0; n < seen.notes.size(); ++n)
+        lines.push_back("[^" + std::to_string(n + 1) + "]: " + seen.notes[n]);
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) out += '\n';

@@ -1,7 +1,7 @@
 // The OpenDocument body: paragraphs and headings with their styles, spans, links, spaces, tabs
 // and breaks, bookmarks, nested lists, tables with spans and cell shading, pictures in frames,
 // column sections and master-page sections, and tracked changes; notes, annotations and text
-// boxes are left out.
+// boxes are left out and counted, and pictures placed on their own go in line with the text.
 #include <algorithm>
 
 #include "base/ascii.hpp"
@@ -363,8 +363,15 @@ void Body::start(Start& s) {
         list_started.clear();
     } else if (ln == "table-row" && !tables.empty()) {
         tables.back().row = std::vector<model::Cell>();
+        tables.back().span_left = 0;
     } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty()) {
         end_para();
+        // A position that the cell before it spans is no cell of its own.
+        if (ln == "covered-table-cell" && tables.back().span_left > 0) {
+            --tables.back().span_left;
+            skip = 1;
+            return;
+        }
         model::Cell cell;
         cell.covered = ln == "covered-table-cell";
         if (auto v = get(a, "table:number-columns-spanned"))
@@ -374,25 +381,52 @@ void Body::start(Start& s) {
             if (auto n = trimmed_number(*v); n && *n > 0)
                 cell.row_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 1000));
         if (auto st = get(a, "table:style-name")) cell.shading = styles.cell_background(*st);
+        tables.back().span_left = cell.col_span - 1;
         cells.push_back(std::move(cell));
         containers.emplace_back();
     } else if (ln == "frame") {
         frame = Frame{};
+        if (auto anchor = get(a, "text:anchor-type")) frame->floating = *anchor != "as-char";
         if (auto w = get(a, "svg:width")) frame->w = length(*w);
         if (auto h = get(a, "svg:height")) frame->h = length(*h);
     } else if (ln == "image" && frame && !frame->bytes) {
         if (auto href = get(a, "xlink:href")) {
             std::string_view path = *href;
-            if (path.starts_with("./")) path.remove_prefix(2);
+            while (path.starts_with("./")) path.remove_prefix(2);
             if (path.find("://") == std::string_view::npos && !path.starts_with('/'))
-                if (auto bytes = package.read_entry(path))
+                if (auto bytes = load_picture(path))
                     frame->bytes = std::vector<std::uint8_t>(bytes->begin(), bytes->end());
         }
-    } else if (ln == "note" || ln == "annotation" || ln == "text-box" || ln == "forms" || ln == "sequence-decls" ||
-               ln == "variable-decls" || ln == "user-field-decls" || ln == "index-title-template" ||
-               ln == "table-of-content-source") {
+    } else if (ln == "note" || ln == "annotation" || ln == "text-box") {
+        // Passed over whole, the note's citation with it: told to the caller by kind.
+        if (ln == "note")
+            left_out.leave_out(get(a, "text:note-class") == std::optional<std::string>("endnote")
+                                   ? doc::LeftOut::endnote
+                                   : doc::LeftOut::footnote);
+        else
+            left_out.leave_out(ln == "annotation" ? doc::LeftOut::comment : doc::LeftOut::textBox);
+        skip = 1;
+    } else if (ln == "forms" || ln == "sequence-decls" || ln == "variable-decls" || ln == "user-field-decls" ||
+               ln == "index-title-template" || ln == "table-of-content-source") {
         skip = 1;
     }
+}
+
+std::optional<std::string> Body::load_picture(std::string_view path) {
+    if (auto it = pictures.find(path); it != pictures.end()) {
+        // Each use of a picture counts against what the pictures may take together.
+        if (!it->second || it->second->size() > picture_budget) return std::nullopt;
+        picture_budget -= it->second->size();
+        return it->second;
+    }
+    std::optional<std::string> got;
+    if (picture_budget > 0) {
+        std::size_t read = 0;
+        if (auto bytes = package.entry(path, picture_budget, &read)) got = std::move(*bytes);
+        picture_budget -= std::min(read, picture_budget);
+    }
+    pictures.emplace(std::string(path), got);
+    return got;
 }
 
 void Body::end(End& e) {
@@ -477,6 +511,10 @@ void Body::end(End& e) {
         auto& row = tables.back().row;
         if (!row) row = std::vector<model::Cell>();
         row->push_back(std::move(cell));
+    } else if (ln == "table-header-rows" && !tables.empty()) {
+        // The rows read so far repeat at the top of every page the table runs onto.
+        for (auto& row : tables.back().rows)
+            for (auto& cell : row) cell.header = true;
     } else if (ln == "table-row" && !tables.empty()) {
         if (auto& row = tables.back().row) {
             if (tables.back().rows.size() < kMaxRows && !row->empty()) tables.back().rows.push_back(std::move(*row));
@@ -505,6 +543,9 @@ void Body::end(End& e) {
         if (img) {
             if (!para) start_para(std::nullopt, false, 0);
             para->inlines.emplace_back(std::move(*img));
+            // A picture anchored to its paragraph, a character, the page or a frame has a place
+            // of its own; here it goes in line with the text.
+            if (f.floating) left_out.leave_out(doc::LeftOut::floatingPicture);
         }
     }
 }
@@ -580,6 +621,7 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
         }
     if (r.flow.blocks.empty()) r.flow.blocks.emplace_back(Para{});
     r.track_changes = b.track_changes;
+    r.left_out = b.left_out;
     return r;
 }
 

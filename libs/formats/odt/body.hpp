@@ -37,11 +37,13 @@ void change_mark(const std::map<std::string, Region>& regions, Marks& marks, boo
 struct TableB {
     std::vector<std::vector<model::Cell>> rows;
     std::optional<std::vector<model::Cell>> row;
+    std::uint32_t span_left = 0;  // covered cells that the last cell's column span still swallows
 };
 
 struct Frame {
     std::optional<float> w, h;
     std::string title, alt;  // the object's name and its description
+    bool floating = false;   // anchored to a paragraph, character, page or frame, not as a character
     std::optional<std::vector<std::uint8_t>> bytes;
 };
 
@@ -76,10 +78,16 @@ struct Body {
     std::vector<TableB> tables;
     std::vector<model::Cell> cells;
     std::optional<Frame> frame;
+    // The pictures read from the package, by entry path, and what all of them may still take.
+    std::map<std::string, std::optional<std::string>, std::less<>> pictures;
+    std::size_t picture_budget = kMaxEntry;
+    std::optional<std::string> load_picture(std::string_view path);
     bool continuation = false;
 
     // Counted as they are read; once it is over, the rest of the part is passed over.
     doc::budget::Budget budget;
+    // What was passed over, by kind.
+    doc::Losses left_out;
 
     // Sections.
     doc::section::SectionProps page, section;

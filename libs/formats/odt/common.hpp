@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "doc/model/losses.hpp"
 #include "doc/props/section_props.hpp"
 #include "formats/hub/model.hpp"
 #include "zip/archive.hpp"
@@ -43,8 +44,10 @@ class Package {
 public:
     // Of two entries of one name the first is read.
     static std::optional<Package> open(std::string_view bytes, std::string& why);
-    // The bytes of an entry: at most `kMaxEntry`; larger ones are `too_large`.
-    std::expected<std::string, EntryFault> entry(std::string_view name) const;
+    // The bytes of an entry: at most `limit`; larger ones are `too_large`. `read`, when given,
+    // learns how many bytes were taken from the package (none when the declared size is over).
+    std::expected<std::string, EntryFault> entry(std::string_view name, std::size_t limit = kMaxEntry,
+                                                 std::size_t* read = nullptr) const;
     std::optional<std::string> read_entry(std::string_view name) const;
 
 private:
@@ -97,6 +100,9 @@ bool column_sep(const AttrList& attrs);
 struct Pages {
     std::optional<doc::section::SectionProps> first;
     std::map<std::string, doc::section::SectionProps> masters;
+    // The headers and footers of the master pages that show text or a picture: the reader
+    // leaves them out.
+    std::size_t headers = 0, footers = 0;
 };
 Pages read_pages(std::string_view xml);
 doc::section::SectionProps new_page();
@@ -108,6 +114,7 @@ struct BodyResult {
     model::Flow flow;
     doc::section::SectionProps last_section;
     std::optional<bool> track_changes;
+    doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
 };
 BodyResult read_body(std::string_view content, const Styles& styles, const Pages& pages,
                      const doc::section::SectionProps& page, const Package& package);

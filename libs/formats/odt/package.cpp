@@ -128,18 +128,22 @@ std::optional<Package> Package::open(std::string_view bytes, std::string& why) {
     return p;
 }
 
-std::expected<std::string, EntryFault> Package::entry(std::string_view name) const {
+std::expected<std::string, EntryFault> Package::entry(std::string_view name, std::size_t limit,
+                                                      std::size_t* read) const {
+    limit = std::min(limit, kMaxEntry);
+    if (read) *read = 0;
     const auto& entries = archive_->entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].name != name) continue;
         if (entries[i].flags & 1) return std::unexpected(EntryFault::encrypted);
-        if (entries[i].size > kMaxEntry) return std::unexpected(EntryFault::too_large);
+        if (entries[i].size > limit) return std::unexpected(EntryFault::too_large);
         auto data = archive_->open_entry(i);
         if (!data) return std::unexpected(EntryFault::unreadable);
         // One byte past the limit tells an entry that inflates to more than it declares.
-        auto bytes = archive_->read(*data, kMaxEntry + 1, static_cast<std::size_t>(entries[i].size));
+        auto bytes = archive_->read(*data, limit + 1, static_cast<std::size_t>(entries[i].size));
         if (!bytes) return std::unexpected(EntryFault::unreadable);
-        if (bytes->size() > kMaxEntry) return std::unexpected(EntryFault::too_large);
+        if (read) *read = bytes->size();
+        if (bytes->size() > limit) return std::unexpected(EntryFault::too_large);
         return std::move(*bytes);
     }
     return std::unexpected(EntryFault::missing);
@@ -379,9 +383,28 @@ Pages read_pages(std::string_view xml) {
     std::optional<std::string> layout;
     std::map<std::string, std::pair<AttrList, std::optional<doc::section::Columns>>> layouts;
     std::vector<std::pair<std::string, std::string>> masters;
+    // The header or footer of a master page being read, and whether it shows anything.
+    std::optional<std::string> margin_part;
+    bool shows = false;
+    std::size_t headers = 0, footers = 0;
     pump(xml, [&](Ev& ev) {
+        if (auto* t = std::get_if<Text>(&ev)) {
+            if (margin_part && !base::is_blank(t->text)) shows = true;
+            return;
+        }
         if (auto* s = std::get_if<Start>(&ev)) {
             const std::string_view ln = local(s->name);
+            if (margin_part) {
+                if (ln == "frame") shows = true;
+                return;
+            }
+            if (s->name.starts_with("style:") && (ln.starts_with("header") || ln.starts_with("footer")) &&
+                (ln.size() == 6 || ln.substr(6) == "-left" || ln.substr(6) == "-first") &&
+                get(s->attrs, "style:display") != std::optional<std::string>("false")) {
+                margin_part = s->name;
+                shows = false;
+                return;
+            }
             if (ln == "page-layout" && s->name.starts_with("style:")) {
                 layout = get(s->attrs, "style:name");
             } else if (ln == "page-layout-properties" && layout && layouts.size() < kMaxLayouts) {
@@ -397,10 +420,16 @@ Pages read_pages(std::string_view xml) {
                 if (name && pl) masters.emplace_back(*name, *pl);
             }
         } else if (auto* e = std::get_if<End>(&ev)) {
+            if (margin_part && e->name == *margin_part) {
+                if (shows) ++(margin_part->starts_with("style:header") ? headers : footers);
+                margin_part.reset();
+            }
             if (local(e->name) == "page-layout") layout.reset();
         }
     });
     Pages pages;
+    pages.headers = headers;
+    pages.footers = footers;
     for (const auto& [name, pl] : masters) {
         auto it = layouts.find(pl);
         if (it == layouts.end()) continue;
@@ -501,6 +530,12 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     if (!body.over_budget.empty()) return std::unexpected("ODT: " + body.over_budget);
     body.flow.meta = std::move(meta);
     doc::Document d = model::to_doc_in(new_page(), std::move(body.flow), losses);
+    if (losses) {
+        losses->leave_out(doc::LeftOut::header, pages.headers);
+        losses->leave_out(doc::LeftOut::footer, pages.footers);
+        for (std::size_t k = 0; k < body.left_out.left_out.size(); ++k)
+            losses->left_out[k] += body.left_out.left_out[k];
+    }
     d.lastSection = body.last_section;
     if (body.track_changes) d.settings.trackChanges = *body.track_changes;
     d.ensure_nonempty();

@@ -322,7 +322,8 @@ struct Writer {
         }
         const bool marked = std::any_of(p.inlines.begin(), p.inlines.end(), [](const model::Inline& in) {
             const auto* t = std::get_if<model::Text>(&in);
-            return t && (t->fmt.ins || t->fmt.del);
+            const auto* n = std::get_if<model::Note>(&in);
+            return (t && (t->fmt.ins || t->fmt.del)) || (n && (n->ins || n->del));
         });
         if (group.empty() && !marked) {
             ins_close(open_insertion, out);
@@ -334,13 +335,23 @@ struct Writer {
             for (std::size_t k = 0; k < paras.size(); ++k) {
                 for (const auto& in : paras[k]->inlines) {
                     const auto* t = std::get_if<model::Text>(&in);
-                    items.push_back(
-                        {&in, t && t->fmt.ins ? &*t->fmt.ins : nullptr, t && t->fmt.del ? &*t->fmt.del : nullptr});
+                    const auto* n = std::get_if<model::Note>(&in);
+                    items.push_back({&in,
+                                     t   ? t->fmt.ins.get()
+                                     : n ? n->ins.get()
+                                         : nullptr,
+                                     t   ? t->fmt.del.get()
+                                     : n ? n->del.get()
+                                         : nullptr});
                 }
                 if (k + 1 < paras.size()) items.push_back({nullptr, paras[k]->ins.get(), paras[k]->del.get()});
             }
-            // Runs of plain content, of one insertion, and of one deletion.
-            auto is_text = [](const Item& it) { return !it.in || std::holds_alternative<model::Text>(*it.in); };
+            // Runs of plain content, of one insertion, and of one deletion: text and notes carry
+            // their changes.
+            auto is_text = [](const Item& it) {
+                return !it.in || std::holds_alternative<model::Text>(*it.in) ||
+                       std::holds_alternative<model::Note>(*it.in);
+            };
             for (std::size_t k = 0; k < items.size();) {
                 const Item& head = items[k];
                 std::size_t e = k + 1;

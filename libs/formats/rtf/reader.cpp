@@ -195,6 +195,7 @@ struct Outcome {
     doc::section::SectionProps last_section;
     std::vector<SectionParts> sections;
     std::optional<std::string> default_font;
+    doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
 };
 
 // The double-byte East Asian page read in place of a Macintosh one: the Macintosh Japanese,
@@ -607,6 +608,8 @@ private:
     void end_section();
     void end_picture();
     void end_bookmark();
+    // Counts the note whose group has closed: an endnote when it said \ftnalt.
+    void end_note();
 
     St state_;
     std::vector<St> stack_;
@@ -664,6 +667,14 @@ private:
     std::optional<float> pict_width_, pict_height_;
     float pict_scale_x_ = 0, pict_scale_y_ = 0;
     std::optional<std::uint8_t> hex_nibble_;
+
+    // What is passed over, by kind; the open \footnote group (its depth, and whether \ftnalt made
+    // it an endnote) and the open shape instructions (their depth, and whether their picture or
+    // text box was counted).
+    doc::Losses left_out_;
+    std::optional<std::pair<std::size_t, bool>> note_;
+    std::optional<std::size_t> shape_depth_;
+    bool shape_counted_ = false;
 };
 
 // ---------------------------------------------------------------- lexer
@@ -838,6 +849,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     // End of input: open groups are abandoned.
     flush_lead();
     end_header_footer();
+    end_note();
     if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
     close_tables(0);
     if (created_ && (*created_)[0] != 0) {
@@ -865,6 +877,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     o.flow.blocks = std::move(out_.blocks);
     o.flow.meta = std::move(meta_);
     o.sections = std::move(done_sections_);
+    o.left_out = left_out_;
     return o;
 }
 
@@ -905,6 +918,8 @@ void Reader::close_group() {
             if (bookmark_ && depth() < bookmark_->first) end_bookmark();
             state_ = std::move(popped);
             if (header_footer_ && depth() < header_footer_->first) end_header_footer();
+            if (note_ && depth() < note_->first) end_note();
+            if (shape_depth_ && depth() < *shape_depth_) shape_depth_.reset();
             // The date words of the revision and print times that follow belong to those times.
             if (creatim_ && depth() < *creatim_) creatim_.reset();
         }
@@ -1005,6 +1020,13 @@ void Reader::ch(char32_t c) {
 
 void Reader::word(std::string_view name, bool has_param, std::int32_t param, bool star, bool group_start) {
     if (state_.dest == Dest::Skip) {
+        // Inside a note passed over: \ftnalt makes it an endnote. Inside a shape's instructions:
+        // a picture or the text of a text box, which are passed over with them.
+        if (note_ && name == "ftnalt") note_->second = true;
+        if (shape_depth_ && !shape_counted_ && (name == "pict" || name == "shptxt")) {
+            left_out_.leave_out(name == "pict" ? doc::LeftOut::floatingPicture : doc::LeftOut::textBox);
+            shape_counted_ = true;
+        }
         const bool info_word = in_info() && (name == "title" || name == "author" || name == "subject" ||
                                              name == "doccomm" || name == "creatim" || name == "keywords");
         if (!info_word) {
@@ -1149,10 +1171,19 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         const bool footer = name[0] == 'f';
         const std::string_view rest = name.substr(6);
         if (rest.empty() || rest == "r" || rest == "l" || rest == "f") {
-            if (header_footer_ || state_.dest != Dest::Text || state_.in_table) return set(Dest::Skip);
+            if (header_footer_ || state_.dest != Dest::Text || state_.in_table) {
+                left_out_.leave_out(footer ? doc::LeftOut::footer : doc::LeftOut::header);
+                return set(Dest::Skip);
+            }
             start_header_footer(footer, rest == "f" ? 1 : rest == "l" ? 2 : 0);
             return true;
         }
+    }
+    if (name == "footnote" && !note_) note_ = std::make_pair(depth(), false);
+    if (name == "annotation") left_out_.leave_out(doc::LeftOut::comment);
+    if (name == "shpinst" && !shape_depth_) {
+        shape_depth_ = depth();
+        shape_counted_ = false;
     }
     if (is_skipped_destination(name)) return set(Dest::Skip);
     if (star && group_start) return set(Dest::Skip);
@@ -1706,6 +1737,12 @@ model::RevMark Reader::rev_mark(std::int32_t author, std::int32_t dttm) const {
 
 // ---------------------------------------------------------------- structure
 
+void Reader::end_note() {
+    if (!note_) return;
+    left_out_.leave_out(note_->second ? doc::LeftOut::endnote : doc::LeftOut::footnote);
+    note_.reset();
+}
+
 void Reader::start_header_footer(bool footer, std::uint8_t variant) {
     saved_body_ = std::make_unique<Output>(std::exchange(out_, Output{}));
     header_footer_ = std::make_pair(depth(), HeaderFooter{footer, variant});
@@ -2006,6 +2043,8 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     Outcome o = reader.parse(bytes, at);
     if (!o.over_budget.empty()) return std::unexpected(std::move(o.over_budget));
     doc::Document d = model::to_doc_in(o.last_section, std::move(o.flow), losses);
+    if (losses)
+        for (std::size_t k = 0; k < o.left_out.left_out.size(); ++k) losses->left_out[k] += o.left_out.left_out[k];
     std::vector<std::pair<doc::section::HeaderSet, doc::section::HeaderSet>> sets;
     for (auto& section : o.sections) {
         doc::section::HeaderSet headers, footers;

@@ -381,7 +381,8 @@ private:
 
     // A footnote or endnote at its automatic reference mark; its paragraphs plain.
     void note(const model::Note& n, std::string& out) {
-        out += "{\\super\\chftn}{\\footnote";
+        // The reference mark carries the tracked change it is part of.
+        out += "{" + change_words(n.ins.get(), n.del.get()) + "\\super\\chftn}{\\footnote";
         if (n.endnote) out += "\\ftnalt";
         out += "\\pard\\plain{\\super\\chftn} ";
         for (std::size_t k = 0; k < n.paras.size(); ++k) {
@@ -393,17 +394,23 @@ private:
         out += "}";
     }
 
+    // The words of an insertion and a deletion with their authors and times.
+    std::string change_words(const model::RevMark* ins, const model::RevMark* del) {
+        std::string w;
+        if (ins) {
+            w += "\\revised\\revauth" + std::to_string(author(ins->author));
+            if (auto v = iso_to_dttm(ins->date)) w += "\\revdttm" + std::to_string(static_cast<std::int32_t>(*v));
+        }
+        if (del) {
+            w += "\\deleted\\revauthdel" + std::to_string(author(del->author));
+            if (auto v = iso_to_dttm(del->date)) w += "\\revdttmdel" + std::to_string(static_cast<std::int32_t>(*v));
+        }
+        return w;
+    }
+
     void text_run(const model::Text& t, std::string& out) {
         const model::Fmt& f = t.fmt;
-        std::string w;
-        if (f.ins) {
-            w += "\\revised\\revauth" + std::to_string(author(f.ins->author));
-            if (auto v = iso_to_dttm(f.ins->date)) w += "\\revdttm" + std::to_string(static_cast<std::int32_t>(*v));
-        }
-        if (f.del) {
-            w += "\\deleted\\revauthdel" + std::to_string(author(f.del->author));
-            if (auto v = iso_to_dttm(f.del->date)) w += "\\revdttmdel" + std::to_string(static_cast<std::int32_t>(*v));
-        }
+        std::string w = change_words(f.ins.get(), f.del.get());
         if (f.bold) w += "\\b";
         if (f.italic) w += "\\i";
         if (f.underline || f.link) w += "\\ul";

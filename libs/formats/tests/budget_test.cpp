@@ -73,7 +73,18 @@ TEST(ReadingBudget, TheWholeTextIsHeldToItsLimitToo) {
     std::size_t n = 0;
     while (b.paragraph(each)) ++n;
     EXPECT_EQ(n, doc::budget::kMaxText / each);
-    EXPECT_EQ(b.message(), "too large to open: more than 12 MiB of text");
+    EXPECT_EQ(b.message(), "too large to open: more than 32 MiB of text");
+}
+
+// A long book is no attack: five thousand pages of some 2,900 bytes each open.
+TEST(ReadingBudget, FiveThousandPagesOfTextOpen) {
+    const std::string line(95, 'w');
+    std::string text;
+    for (int i = 0; i < 5000 * 30; ++i) text.append(line).append("\n");
+    ASSERT_GT(text.size(), std::size_t{13} << 20);
+    auto d = import("txt", text);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(*d) << d->error();
 }
 
 // A reader counts the blocks it has just built: from an index on, tables' cells included, and

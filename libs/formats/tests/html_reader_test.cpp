@@ -181,6 +181,43 @@ TEST(HtmlReader, ListsAndTables) {
     EXPECT_EQ(blocks(deep), V{"P:x"});
 }
 
+// Eight tables nest with rows and cells of their own; a ninth, with its rows and cells, reads as
+// plain blocks inside the eighth's cell.
+TEST(HtmlReader, TablesNestEightDeep) {
+    const auto depth = [](std::string_view html) {
+        const Flow f = parse(html);
+        int n = 0;
+        const FTable* t = f.blocks.empty() ? nullptr : f.blocks[0].table();
+        const Cell* innermost = nullptr;
+        while (t) {
+            ++n;
+            innermost = &t->rows.back().back();
+            const FTable* next = nullptr;
+            for (const auto& r : t->rows)
+                for (const auto& c : r)
+                    for (const auto& b : c.blocks)
+                        if (b.table()) next = b.table();
+            t = next;
+        }
+        std::string text;
+        if (innermost)
+            for (const auto& b : innermost->blocks)
+                if (b.para()) text += flow_text::describe(b.para()->inlines);
+        return std::pair(n, text);
+    };
+    const auto nested = [](int n, std::string_view inner) {
+        std::string html;
+        for (int i = 0; i < n; ++i) html += "<table><tr><td>";
+        return html + std::string(inner);
+    };
+    EXPECT_EQ(depth(nested(7, "z")), std::pair(7, std::string("z")));
+    EXPECT_EQ(depth(nested(8, "z")), std::pair(8, std::string("z")));
+    EXPECT_EQ(depth(nested(9, "z")), std::pair(8, std::string("z")));
+    EXPECT_EQ(depth(nested(8, "<td>a<td>b")), std::pair(8, std::string("b")));
+    // The ninth table's own cell and row tags, start or end, leave the eighth's cell open.
+    EXPECT_EQ(depth(nested(9, "<td>a</td><td>b</td></tr><tr>c</table>d")), std::pair(8, std::string("abcd")));
+}
+
 TEST(HtmlReader, FormattingFromTagsAttributesAndStyles) {
     EXPECT_EQ(blocks("<b><i>x</i></b>"), V{"P:B(I(x))"});
     EXPECT_EQ(blocks("<strong style='font-weight:normal'>x"), V{"P:x"});

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +15,13 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/table.hpp"
+#include "doc/props/char_props.hpp"
+#include "formats/html/html.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "formats/hub/flow.hpp"
 #include "testing/tools.hpp"
+#include "zip/archive.hpp"
 
 namespace quirewell::formats {
 namespace {
@@ -54,6 +59,31 @@ TEST(Notes, TheFlowHoldsEachNoteAtItsMark) {
               (std::vector<std::string>{"Body", "footnote:Footnote words", " and more", "endnote:Endnote words"}));
 }
 
+// A note's own reference marks are not followed, in its paragraphs and its tables' cells alike: a
+// note that refers to itself is written once.
+TEST(Notes, ANoteThatRefersToItselfIsFollowedOnce) {
+    doc::Document d = with_notes();
+    auto self = doc::para::Paragraph::with_text("", {});
+    self.text = "Self\uFFFC";
+    self.runs = {{self.text.size(), {}}};
+    self.objects = {doc::para::obj::NoteRef{doc::para::NoteKind::footnote, 7, {}}};
+    doc::table::Table t;
+    t.rows.resize(1);
+    t.rows[0].cells.resize(1);
+    t.rows[0].cells[0].blocks = doc::Blocks({doc::para_block(self)});
+    d.parts[7].blocks = doc::Blocks({doc::para_block(self), doc::SharedBlock::make(std::move(t))});
+    const model::Flow f = model::flow_of(d, false);
+    std::size_t notes = 0;
+    for (const auto& in : f.blocks.at(0).para()->inlines)
+        if (const auto* n = std::get_if<model::Note>(&in)) {
+            ++notes;
+            for (const auto& p : n->paras)
+                for (const auto& nin : p.inlines) EXPECT_FALSE(std::holds_alternative<model::Note>(nin));
+            ASSERT_EQ(n->paras.size(), n->endnote ? 1u : 2u);
+        }
+    EXPECT_EQ(notes, 2u);
+}
+
 // Plain text alone has no place for notes; no writer here takes headers or footers; a part with
 // nothing but spaces in it is nothing to lose.
 TEST(Notes, PlainTextListsTheNotesItDoesNotKeep) {
@@ -71,6 +101,21 @@ TEST(Notes, PlainTextListsTheNotesItDoesNotKeep) {
         EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"header", 1}})) << ext;
     EXPECT_TRUE(not_kept("docx", d).empty());
     EXPECT_TRUE(not_kept("txt", doc::Document::from_text("plain")).empty());
+}
+
+// A copied selection's HTML carries its notes as a whole document's does: a numbered mark at each
+// reference and the notes' list after the text.
+TEST(Notes, TheHtmlFragmentKeepsItsNotes) {
+    const std::string html = html::export_fragment(with_notes());
+    const std::size_t first = html.find("<sup>1</sup>"), second = html.find("<sup>2</sup>");
+    ASSERT_NE(first, std::string::npos) << html;
+    ASSERT_NE(second, std::string::npos) << html;
+    EXPECT_LT(first, html.find(" and more"));
+    const std::size_t list = html.find("<section class=\"footnotes\"");
+    ASSERT_NE(list, std::string::npos) << html;
+    EXPECT_LT(second, list);
+    EXPECT_NE(html.find("<li id=\"fn1\" role=\"doc-endnote\"><p>Footnote words</p></li>", list), std::string::npos);
+    EXPECT_NE(html.find("<li id=\"fn2\" role=\"doc-endnote\"><p>Endnote words</p></li>", list), std::string::npos);
 }
 
 // pandoc's plain text puts each note's number at its mark and the notes' texts at the end.
@@ -100,6 +145,97 @@ TEST(Notes, PandocFindsTheNotesOfEveryFormat) {
         for (const std::string& w : *c.want) EXPECT_NE(text.find(w), std::string::npos) << w << " in\n" << text;
     }
     if (std::getenv("QW_KEEP") == nullptr) std::filesystem::remove_all(dir);
+}
+
+// What notKept names is what pandoc, reading each file back, does not find, and what it leaves
+// unnamed pandoc finds: the notes everywhere, the comments where they are appended.
+TEST(Notes, PandocFindsWhatNotKeptLeavesUnnamed) {
+    QW_NEED_TOOL(testing::have_program("pandoc"), "pandoc");
+    const auto dir = std::filesystem::temp_directory_path() / ("qw-not-kept-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    doc::Document d = with_notes();
+    auto part = [&](std::uint32_t id, doc::PartKind kind, const char* text) {
+        doc::Part p;
+        p.kind = kind;
+        p.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text(text, {}))});
+        d.parts[id] = std::move(p);
+    };
+    part(9, doc::PartKind::header, "Header words");
+    part(10, doc::PartKind::comment, "Comment words");
+    d.comments[1].part = 10;
+    d.comments[1].author = "Ann";
+    part(11, doc::PartKind::textBox, "Boxed words");
+    const std::vector<std::pair<std::string, const char*>> words = {{"header", "Header words"},
+                                                                    {"comment", "Comment words"},
+                                                                    {"textBox", "Boxed words"},
+                                                                    {"footnote", "Footnote words"},
+                                                                    {"endnote", "Endnote words"}};
+    struct Case {
+        const char* ext;
+        const char* reader;
+        bool with_comments;
+    };
+    for (const Case c : {Case{"odt", "odt", false}, Case{"rtf", "rtf", false}, Case{"html", "html", true},
+                         Case{"md", "markdown", true}, Case{"md", "markdown", false}, Case{"tex", "latex", false}}) {
+        SCOPED_TRACE(std::string(c.ext) + (c.with_comments ? " with comments" : ""));
+        const auto out = export_with(c.ext, d, c.with_comments);
+        ASSERT_TRUE(out && *out);
+        const auto path = dir / (std::string("parts.") + c.ext);
+        std::ofstream(path, std::ios::binary) << **out;
+        const std::string text =
+            testing::output_of(std::string("pandoc -f ") + c.reader + " -t plain --wrap=none " + path.string());
+        const std::vector<NotKept> lost = not_kept(c.ext, d, c.with_comments);
+        for (const auto& [kind, w] : words) {
+            const bool named = std::any_of(lost.begin(), lost.end(), [&](const NotKept& n) { return n.kind == kind; });
+            EXPECT_EQ(text.find(w) == std::string::npos, named) << kind << " in\n" << text;
+        }
+    }
+    if (std::getenv("QW_KEEP") == nullptr) std::filesystem::remove_all(dir);
+}
+
+// With the revisions kept (OpenDocument and RTF), a note whose reference mark was inserted stays
+// inside its insertion, and one in deleted text goes with the deletion instead of being dropped.
+TEST(Notes, TrackedChangesKeepTheirNotes) {
+    doc::Document d = with_notes();
+    d.revisions = {doc::Revision{doc::RevisionKind::insert, "Ann", "2024-01-01T00:00:00Z", {}},
+                   doc::Revision{doc::RevisionKind::delete_, "Bob", "2024-01-01T00:00:00Z", {}}};
+    auto p = doc::para::Paragraph::with_text("", {});
+    p.text = "A B\uFFFC C\uFFFC";
+    doc::props::CharProps ins, del;
+    ins.ins = 0;
+    del.del = 1;
+    p.runs = {{2, {}}, {4, ins}, {5, del}};
+    p.objects = {doc::para::obj::NoteRef{doc::para::NoteKind::footnote, 7, {}},
+                 doc::para::obj::NoteRef{doc::para::NoteKind::endnote, 8, {}}};
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+
+    const auto odt = export_("odt", d);
+    ASSERT_TRUE(odt && *odt);
+    auto archive = zip::Archive::open(**odt, 100);
+    ASSERT_TRUE(archive);
+    std::string content;
+    for (std::size_t i = 0; i < archive->entries().size(); ++i)
+        if (archive->entries()[i].name == "content.xml")
+            if (auto data = archive->open_entry(i))
+                content = archive->read(*data, 1 << 24, archive->entries()[i].size).value_or("");
+    const std::string footnote = R"(<text:note text:id="ftn1" text:note-class="footnote">)";
+    const std::string endnote = R"(<text:note text:id="edn1" text:note-class="endnote">)";
+    const std::size_t deletion = content.find("<text:deletion>"), deletion_end = content.find("</text:deletion>");
+    ASSERT_NE(deletion, std::string::npos) << content;
+    const std::size_t in_deletion = content.find(endnote, deletion);
+    EXPECT_LT(in_deletion, deletion_end) << content;
+    const std::size_t start = content.find(R"(<text:change-start text:change-id="ct1"/>)");
+    const std::size_t at = content.find(footnote);
+    ASSERT_NE(start, std::string::npos) << content;
+    EXPECT_LT(start, at);
+    EXPECT_LT(at, content.find(R"(<text:change-end text:change-id="ct1"/>)")) << content;
+
+    const auto rtf = export_("rtf", d);
+    ASSERT_TRUE(rtf && *rtf);
+    EXPECT_NE(rtf->value().find(R"({\revised\revauth1)"), std::string::npos) << **rtf;
+    const std::size_t deleted = rtf->value().find(R"({\deleted\revauthdel2)");
+    ASSERT_NE(deleted, std::string::npos) << **rtf;
+    EXPECT_NE(rtf->value().find(R"(\super\chftn}{\footnote\ftnalt)", deleted), std::string::npos) << **rtf;
 }
 
 }  // namespace

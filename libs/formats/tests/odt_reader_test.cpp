@@ -317,5 +317,65 @@ TEST(OdtReader, RealFilesAgreeWithPeers) {
     }
 }
 
+// Spans and covered cells: the positions a column span swallows give no cells of their own,
+// a position a row span covers gives one continuing cell, and header rows repeat.
+TEST(OdtReader, SpansCoveredCellsAndHeaderRows) {
+    const std::string content =
+        std::string(kHead) +
+        R"(<office:body><office:text><table:table><table:table-header-rows><table:table-row>)"
+        R"(<table:table-cell><text:p>h1</text:p></table:table-cell><table:table-cell><text:p>h2</text:p></table:table-cell>)"
+        R"(<table:table-cell><text:p>h3</text:p></table:table-cell></table:table-row></table:table-header-rows>)"
+        R"(<table:table-row><table:table-cell table:number-columns-spanned="3"><text:p>wide</text:p></table:table-cell>)"
+        R"(<table:covered-table-cell/><table:covered-table-cell/></table:table-row>)"
+        R"(<table:table-row><table:table-cell table:number-rows-spanned="2"><text:p>tall</text:p></table:table-cell>)"
+        R"(<table:table-cell><text:p>b</text:p></table:table-cell><table:table-cell><text:p>c</text:p></table:table-cell></table:table-row>)"
+        R"(<table:table-row><table:covered-table-cell/><table:table-cell><text:p>e</text:p></table:table-cell>)"
+        R"(<table:table-cell><text:p>f</text:p></table:table-cell></table:table-row>)"
+        R"(</table:table></office:text></office:body></office:document-content>)";
+    auto d = import(package(content));
+    ASSERT_TRUE(d) << d.error();
+    const doc::table::Table* t = nullptr;
+    for (const auto& b : d->body)
+        if (b->is_table()) t = b->table();
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->grid.size(), 3u);
+    ASSERT_EQ(t->rows.size(), 4u);
+    EXPECT_TRUE(t->rows[0].props.header);
+    EXPECT_FALSE(t->rows[1].props.header);
+    ASSERT_EQ(t->rows[1].cells.size(), 1u) << "the covered positions of a column span give no cells";
+    EXPECT_EQ(t->rows[1].cells[0].props.span, 3u);
+    ASSERT_EQ(t->rows[3].cells.size(), 3u);
+    EXPECT_EQ(t->rows[2].cells[0].props.vmerge, doc::props::VMerge::restart);
+    EXPECT_EQ(t->rows[3].cells[0].props.vmerge, doc::props::VMerge::continue_);
+}
+
+// A frame takes the first of its images that loads; an image path may start with "./" more
+// than once; one picture shown in two frames appears in both.
+TEST(OdtReader, FramesTakeTheirPicturesFromThePackage) {
+    const std::string png(
+        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
+        "\0\0\0\rIDATx\x9c\x63\xf8\xcf\xc0\xf0\x1f\0\x05\0\x01\xff\x89\x99=\x1d\0\0\0\0IEND\xae\x42\x60\x82",
+        70);
+    const std::string content =
+        std::string(kHead) +
+        R"(<office:body><office:text>)"
+        R"(<text:p>a<draw:frame svg:width="2in"><draw:image xlink:href="Pictures/missing.png"/>)"
+        R"(<draw:image xlink:href="Pictures/a.png"/></draw:frame></text:p>)"
+        R"(<text:p>b<draw:frame svg:width="1in"><draw:image xlink:href="././Pictures/a.png"/></draw:frame></text:p>)"
+        R"(<text:p>c<draw:frame svg:width="1in"><draw:image xlink:href="Pictures/a.png"/></draw:frame></text:p>)"
+        R"(</office:text></office:body></office:document-content>)";
+    zip::PartList parts;
+    parts.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
+    parts.emplace_back("content.xml", content);
+    parts.emplace_back("Pictures/a.png", png);
+    auto d = import(*zip::zip_entries(parts));
+    ASSERT_TRUE(d) << d.error();
+    std::vector<float> widths;
+    for (const auto& b : model::flow_of(*d, false).blocks)
+        for (const auto& in : b.para()->inlines)
+            if (const auto* img = std::get_if<model::Img>(&in)) widths.push_back(img->width);
+    EXPECT_EQ(widths, (std::vector<float>{144, 72, 72}));
+}
+
 }  // namespace
 }  // namespace quirewell::formats::odt

@@ -1270,7 +1270,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
 
     // Keep the caret in view: scroll the least that shows it with room around it.
     const auto& service = s.services.layout;
-    if (reading && c.keep_caret_visible && !c.read_scroll_target && service.caret_on) {
+    if (reading && (c.keep_caret_visible || c.caret_to_top) && !c.read_scroll_target && service.caret_on) {
         // A caret outside the view brings its page to the left edge; a visible one stays.
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
             caret && caret->page < g.pages.size()) {
@@ -1279,6 +1279,21 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             if (x < c.scroll_x || x > c.scroll_x + area.w) {
                 c.read_turn_target.reset();
                 c.read_scroll_target = std::max(p.x - 18, 0.0f);
+            }
+        }
+    } else if (!reading && c.caret_to_top && service.caret_on) {
+        // A jump to a heading: its line near the top, the caret kept in view across.
+        if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
+            if (!s.selects_whole_story()) s.caret_page = caret->page;
+            if (caret->page < g.pages.size()) {
+                const ScreenRect& p = g.pages[caret->page];
+                const float x0 = p.x + caret->x * scale - 40, x1 = x0 + std::max(caret->width * scale, 2.0f) + 80;
+                float sx = target ? target->first : c.scroll_x;
+                if (x0 < sx)
+                    sx = x0;
+                else if (x1 > sx + area.w)
+                    sx = std::min(x0, x1 - area.w);
+                target = std::make_pair(sx, p.y + caret->y * scale - 40);
             }
         }
     } else if (!reading && c.keep_caret_visible && service.caret_on) {
@@ -1302,6 +1317,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         }
     }
     c.keep_caret_visible = false;
+    c.caret_to_top = false;
 
     // The wheel scrolls smoothly: each notch is drained over the next frames. In read mode it
     // turns pages instead.

@@ -147,6 +147,7 @@ struct CanvasState {
     // ---- requests for the next frame ----
     bool focus_request = true;
     bool keep_caret_visible = true;
+    bool caret_to_top = false;            // show the caret's line 40 points below the top of the view
     bool context_menu_request = false;    // open the context menu at the caret
     std::optional<std::string> open_url;  // a web page to open in the system browser, taken by the frame
     std::optional<std::string> link_tip;  // the target of the link under the resting pointer

@@ -356,7 +356,7 @@ bool autocorrect_ui(ZuvaApp& app, AutoCorrectForm& f) {
     else
         ac_autocorrect_page(app, f);
     dialogs::message_line(f.message);
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true, false);
     if (cancel) return true;
     if (!ok) return false;
     if (auto r = app.run("tools.autocorrect", f.params()); !r) {

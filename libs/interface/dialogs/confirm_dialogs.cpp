@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -71,6 +75,60 @@ std::string cut_tables_list(const engine::Session& s) {
                          {{"table", table_name(cut)}, {"columns", std::to_string(cut.columns)}});
     }
     return out;
+}
+
+// Kinds of what a file lacks, with how many of each, in the order of doc::LeftOut (whose
+// keywords they are): what a reader left out, or what a save's format has no place for.
+using KindCounts = std::vector<std::pair<std::string, std::uint64_t>>;
+
+KindCounts left_out_kinds(const doc::Losses& losses) {
+    KindCounts out;
+    for (std::size_t k = 0; k < losses.left_out.size(); ++k)
+        if (losses.left_out[k]) out.emplace_back(doc::keyword(static_cast<doc::LeftOut>(k)), losses.left_out[k]);
+    return out;
+}
+
+// One kind with its count, as a person reads it: "2 footnotes", "The text of 1 text box".
+std::string kind_count_text(std::string_view kind, std::uint64_t count) {
+    struct Forms {
+        std::string_view kind, one, other;
+    };
+    static constexpr Forms kForms[] = {
+        {"header", "{count} header", "{count} headers"},
+        {"footer", "{count} footer", "{count} footers"},
+        {"footnote", "{count} footnote", "{count} footnotes"},
+        {"endnote", "{count} endnote", "{count} endnotes"},
+        {"comment", "{count} comment", "{count} comments"},
+        {"textBox", "The text of {count} text box", "The text of {count} text boxes"},
+        {"floatingPicture", "The position and wrapping of {count} picture",
+         "The position and wrapping of {count} pictures"},
+    };
+    for (const Forms& f : kForms)
+        if (f.kind == kind) return i18n::plural(f.one, f.other, count);
+    return std::string(kind) + ": " + std::to_string(count);
+}
+
+// A line for each kind.
+std::string kind_lines(const KindCounts& kinds) {
+    std::string out;
+    for (const auto& [kind, count] : kinds)
+        out += (out.empty() ? "\u2022 " : "\n\u2022 ") + kind_count_text(kind, count);
+    return out;
+}
+
+// What reading the document's file left out, for the notice on opening and the question before a
+// save over it: the cut tables, then the kinds left out under a heading, then `closing`, which
+// names the file. The closing sentence about the columns when nothing else was left out.
+std::string losses_message(const engine::Session& s, const std::string& name, std::string_view columns_closing,
+                           std::string_view closing) {
+    const doc::Losses& losses = s.open_losses->losses;
+    std::string out;
+    if (!losses.tables.empty()) out = cut_tables_list(s);
+    const KindCounts kinds = left_out_kinds(losses);
+    if (!kinds.empty())
+        out += (out.empty() ? "" : "\n\n") + i18n::fmt(i18n::t("Not brought in from {name}:"), {{"name", name}}) +
+               "\n" + kind_lines(kinds);
+    return out + "\n\n" + i18n::fmt(i18n::t(kinds.empty() ? columns_closing : closing), {{"name", name}});
 }
 
 // The dialog's buttons from the right edge leftwards: the first is drawn rightmost. Gives the
@@ -199,13 +257,16 @@ void after_open(ZuvaApp& app, const std::string& path, const std::expected<Json,
     if (!s.open_losses) return;
     for (const auto& cut : s.open_losses->losses.tables)
         QW_LOG_WARN(kTarget, "{}: {}", path, engine::cmd::file::cut_table_text(cut));
+    for (const auto& [kind, count] : left_out_kinds(s.open_losses->losses))
+        QW_LOG_WARN(kTarget, "{}: {} {} not brought in", path, count, kind);
     app.close_dialogs();
     app.notice = std::make_unique<NoticeForm>(NoticeForm{
         i18n::fmt(i18n::t("Part of {name} couldn't be read"), {{"name", name}}),
-        cut_tables_list(s) + "\n\n" +
-            i18n::fmt(i18n::t("Saving over {name} would lose the other columns for good. To keep them, save your "
-                              "changes under another name (Save As)."),
-                      {{"name", name}}),
+        losses_message(s, name,
+                       "Saving over {name} would lose the other columns for good. To keep them, save your changes "
+                       "under another name (Save As).",
+                       "Saving over {name} would lose these for good. To keep them, save your changes under another "
+                       "name (Save As)."),
         path});
 }
 
@@ -221,18 +282,27 @@ void after_export(ZuvaApp& app, const Json& args, const std::expected<Json, UiEr
     const auto* format =
         std::find_if(std::begin(kFormats), std::end(kFormats), [&](const auto& f) { return f.first == ext; });
     if (format == std::end(kFormats)) return;
+    // What the reply's `notKept` lists: nothing to tell when the file holds all there is.
+    const Json& reply = *result;
+    if (!reply.is_object() || !reply.contains("notKept") || !reply["notKept"].is_array()) return;
+    KindCounts kinds;
+    for (const Json& k : reply["notKept"])
+        if (k.is_object() && k.contains("kind") && k["kind"].is_string() && k.contains("count") &&
+            k["count"].is_number_unsigned())
+            kinds.emplace_back(k["kind"].get<std::string>(), k["count"].get<std::uint64_t>());
+    if (kinds.empty()) return;
     // Once for each document: the second copy in such a format is saved without a word.
     if (app.export_told == app.session->document_generation) return;
     app.export_told = app.session->document_generation;
     const std::string name = path.filename().string();
     app.close_dialogs();
-    app.notice = std::make_unique<NoticeForm>(NoticeForm{
-        i18n::fmt(i18n::t("{name} keeps the main text only"), {{"name", name}}),
-        i18n::fmt(i18n::t("{format} files hold the document's main text with its formatting, lists, tables and "
-                          "pictures. Headers, footers, notes, comments, section settings and styles are not in "
-                          "{name}, and the document itself stays unsaved: save it as .docx to keep everything."),
-                  {{"format", i18n::t(std::string(format->second))}, {"name", name}}),
-        path.string()});
+    app.notice = std::make_unique<NoticeForm>(
+        NoticeForm{i18n::fmt(i18n::t("{name} doesn't keep everything"), {{"name", name}}),
+                   i18n::fmt(i18n::t("{format} files have no place for these, so they are not in {name}:"),
+                             {{"format", i18n::t(std::string(format->second))}, {"name", name}}) +
+                       "\n" + kind_lines(kinds) + "\n\n" +
+                       i18n::t("The document itself stays unsaved: save it as .docx to keep everything."),
+                   path.string()});
 }
 
 bool ask_before_losing(ZuvaApp& app, const Json& args, const std::string& then, const engine::JsonBox& then_args,
@@ -244,12 +314,11 @@ bool ask_before_losing(ZuvaApp& app, const Json& args, const std::string& then, 
     const bool quitting = app.quit_after_prompt;  // a Save Changes prompt of a closing window goes on after it
     app.close_dialogs();
     app.quit_after_prompt = quitting;
-    app.loss_form = std::make_unique<LossForm>(
-        LossForm{name,
-                 cut_tables_list(*app.session) + "\n\n" +
-                     i18n::fmt(i18n::t("The other columns are still in {name}. Saving over it loses them for good."),
-                               {{"name", name}}),
-                 engine::JsonBox(a), then, then_args, generation});
+    app.loss_form = std::make_unique<LossForm>(LossForm{
+        name,
+        losses_message(*app.session, name, "The other columns are still in {name}. Saving over it loses them for good.",
+                       "These are still in {name}. Saving over it loses them for good."),
+        engine::JsonBox(a), then, then_args, generation});
     if (app.host) app.host->request_repaint();
     return true;
 }

@@ -49,6 +49,7 @@ bool button(const char* key, bool enabled, float min_width = 0) {
     const std::string label = i18n::t(key);
     const float w = std::max(min_width, ImGui::CalcTextSize(label.c_str()).x + ImGui::GetStyle().FramePadding.x * 2);
     const bool clicked = widgets::button(label.c_str(), ImVec2(w, 0));
+    dialogs::mark_item(key, enabled);
     ImGui::EndDisabled();
     return clicked && enabled;
 }
@@ -146,6 +147,15 @@ std::vector<Row> tree_rows(const ZuvaApp& app) {
     return rows;
 }
 
+// How scripts find a row of the tree: "tree." and the tab, then "/" and the group and "/" and
+// the command where the row is one.
+std::string tree_key(const dialogs_ribbon::TreeItem& item) {
+    std::string key = "tree." + item.tab;
+    if (item.group) key += "/" + *item.group;
+    if (item.command) key += "/" + *item.command;
+    return key;
+}
+
 // The tree: a tab's check box shows or hides it at once; a click on a label selects the row.
 void tree(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, const std::vector<Row>& rows, float height) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 2));
@@ -159,12 +169,14 @@ void tree(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, const std::vector<Row>
             bool shown = *row.shown;
             if (widgets::check("##shown", &shown))
                 dialogs_ribbon::change(app, form, Json{{shown ? "show" : "hide", row.item.tab}});
+            dialogs::mark_item("shown." + row.item.tab);
             ImGui::SameLine();
         }
         if (widgets::selectable(row.label.c_str(), form.selected == row.item)) {
             form.selected = row.item;
             form.renaming.reset();
         }
+        dialogs::mark_item(tree_key(row.item));
         if (row.depth > 0) ImGui::Unindent(row.depth == 1 ? 24.0f : 40.0f);
         ImGui::PopID();
     }
@@ -246,6 +258,7 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
         if (rename_started) ImGui::SetKeyboardFocusHere();
         const bool entered = widgets::text_field(
             "##rb_rename", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        dialogs::mark_item("renaming");
         *form.renaming = buf;
         ImGui::SameLine();
         const bool ok = button("OK", true) || entered;
@@ -302,6 +315,7 @@ bool capture(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const ImVec2 size(300, 26);
     const bool clicked = ImGui::InvisibleButton("##capture", size);
+    dialogs::mark_item("shortcut");
     if (clicked || (!ImGui::IsAnyItemActive() && !ImGui::IsAnyItemFocused()))
         form.capturing = true;
     else if (ImGui::IsAnyItemActive() && !ImGui::IsItemActive())
@@ -398,6 +412,7 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     {
         dialogs::RightToLeft row;
         close = row.primary(i18n::t("Close"));
+        dialogs::mark_item("close");
     }
     return close || escape;
 }
@@ -482,6 +497,7 @@ std::optional<std::string> list(const char* name, const std::vector<Entry>& entr
             if (widgets::selectable(label.c_str(), key == selected, 0,
                                     ImVec2(0, row - ImGui::GetStyle().ItemSpacing.y)))
                 clicked = key;
+            dialogs::mark_item(std::string(name) + "." + key);
             ImGui::PopID();
         }
     ImGui::EndChild();
@@ -567,8 +583,10 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
     for (int page : {0, 1}) {
         if (page == 1) ImGui::SameLine();
         const std::string label = i18n::t(page == 0 ? "Ribbon" : "Quick Access Toolbar");
-        if (widgets::selectable(label.c_str(), form.page == page, 0, ImGui::CalcTextSize(label.c_str())) &&
-            form.page != page) {
+        const bool picked =
+            widgets::selectable(label.c_str(), form.page == page, 0, ImGui::CalcTextSize(label.c_str()));
+        dialogs::mark_item(page == 0 ? "page.ribbon" : "page.quickAccess");
+        if (picked && form.page != page) {
             form.page = page;
             form.renaming.reset();
             form.confirmReset = false;
@@ -611,7 +629,9 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
     // Escape closes as Close does, except while the rename field holds the keyboard.
     const bool escape = !form.renaming && dialogs::escape_pressed();
     dialogs::RightToLeft row;
-    return row.primary(i18n::t("Close")) || escape;
+    const bool close = row.primary(i18n::t("Close"));
+    dialogs::mark_item("close");
+    return close || escape;
 }
 
 }  // namespace dialogs_ribbon

@@ -158,9 +158,11 @@ void dimmed(const std::string& text) {
     ImGui::PopTextWrapPos();
 }
 
-void check(const char* english, bool& value, bool disabled) {
+// A check box, marked for scripts under `key`.
+void check(const char* english, const char* key, bool& value, bool disabled) {
     if (disabled) ImGui::BeginDisabled();
     widgets::check(i18n::t(english).c_str(), &value);
+    mark_item(key, !disabled);
     if (disabled) ImGui::EndDisabled();
 }
 
@@ -168,10 +170,13 @@ void check(const char* english, bool& value, bool disabled) {
 void special_menu(FindForm& f) {
     const std::string label = i18n::t("Special") + " \u25BE";
     if (plain_button(label)) ImGui::OpenPopup("find_special");
+    mark_item("special");
     if (!ImGui::BeginPopup("find_special")) return;
     for (const SpecialEntry& e : special_entries(f.extra)) {
         const std::string item = i18n::t(e.name) + "   " + std::string(e.code);
-        if (widgets::selectable(item.c_str())) {
+        const bool picked = widgets::selectable(item.c_str());
+        mark_item("special." + std::string(e.code));
+        if (picked) {
             (f.extra.toReplace ? f.replace : f.query) += e.code;
             ImGui::CloseCurrentPopup();
         }
@@ -188,7 +193,9 @@ bool goto_body(ZuvaApp& app, FindForm& f) {
     ImGui::TextUnformatted(i18n::t("Go to what:").c_str());
     const std::pair<const char*, GoToWhat> kinds[] = {{"Page", GoToWhat::page}, {"Bookmark", GoToWhat::bookmark}};
     for (const auto& [english, what] : kinds) {
-        if (strip_button(i18n::t(english), english, f.goto_what == what) && f.goto_what != what) {
+        const bool picked = strip_button(i18n::t(english), english, f.goto_what == what);
+        mark_item(what == GoToWhat::page ? "goto.page" : "goto.bookmark");
+        if (picked && f.goto_what != what) {
             f.goto_what = what;
             f.goto_target.clear();
             f.message.clear();
@@ -206,15 +213,19 @@ bool goto_body(ZuvaApp& app, FindForm& f) {
         // press on a button of the page is not taken away from it.
         if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
         widgets::line_field("##goto_target", f.goto_target);
+        mark_item("target");
         dimmed(i18n::t("Type +2 or -1 to move from the page you are on."));
     } else {
         ImGui::TextUnformatted(i18n::t("Enter bookmark name:").c_str());
         ImGui::SetNextItemWidth(220);
-        if (widgets::combo_begin("##goto_bookmark", f.goto_target.c_str())) {
+        const bool listing = widgets::combo_begin("##goto_bookmark", f.goto_target.c_str());
+        mark_item("target");
+        if (listing) {
             for (std::size_t i = 0; i < marks.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
                 if (widgets::selectable(marks[i].empty() ? " " : marks[i].c_str(), marks[i] == f.goto_target))
                     f.goto_target = marks[i];
+                mark_item("target." + marks[i]);
                 ImGui::PopID();
             }
             widgets::combo_end();
@@ -232,13 +243,18 @@ bool goto_body(ZuvaApp& app, FindForm& f) {
             pending = Json{{"pageBy", -1}};
             go = false;
         }
+        mark_item("previous");
         ImGui::SameLine();
         go |= plain_button(i18n::t("Next"));
+        mark_item("next");
     } else {
         go |= plain_button(i18n::t("Go To"));
+        mark_item("go");
     }
     ImGui::SameLine();
-    const bool close = plain_button(i18n::t("Close")) || escape_pressed();
+    const bool close_clicked = plain_button(i18n::t("Close"));
+    mark_item("close");
+    const bool close = close_clicked || escape_pressed();
     if (go && !pending) {
         GoToRequest r = goto_request(f.goto_what, f.goto_target);
         if (r.hint) f.message = i18n::t("Type a page number, or +2 / -1.");
@@ -261,6 +277,7 @@ bool find_body(ZuvaApp& app, FindForm& f) {
     label("Find what:", column);
     ImGui::SetNextItemWidth(240);
     widgets::line_field("##find_what", f.query);
+    mark_item("query");
     if (ImGui::IsItemActivated()) f.extra.toReplace = false;
     if (f.focus) {
         f.focus = false;
@@ -270,32 +287,36 @@ bool find_body(ZuvaApp& app, FindForm& f) {
         label("Replace with:", column);
         ImGui::SetNextItemWidth(228);
         widgets::line_field("##replace_with", f.replace);
+        mark_item("replace");
         if (ImGui::IsItemActivated()) f.extra.toReplace = true;
     } else {
         f.extra.toReplace = false;
     }
-    check("Match case", f.match_case, f.extra.wildcards);
+    check("Match case", "match_case", f.match_case, f.extra.wildcards);
     ImGui::SameLine();
-    check("Whole words", f.whole_zuva, f.extra.wildcards);
+    check("Whole words", "whole_zuva", f.whole_zuva, f.extra.wildcards);
     ImGui::SameLine();
-    check("Use wildcards", f.extra.wildcards, false);
+    check("Use wildcards", "wildcards", f.extra.wildcards, false);
     const std::string toggle = std::string(f.extra.more ? "\u25BE" : "\u25B8") + " " + i18n::t("Search Options");
     if (strip_button(toggle, "search_options", f.extra.more)) f.extra.more = !f.extra.more;
+    mark_item("more");
     if (f.extra.more) {
-        check("Match prefix", f.extra.prefix, f.extra.wildcards);
+        check("Match prefix", "prefix", f.extra.prefix, f.extra.wildcards);
         ImGui::SameLine();
-        check("Match suffix", f.extra.suffix, f.extra.wildcards);
-        check("Ignore punctuation characters", f.extra.ignorePunct, f.extra.wildcards);
+        check("Match suffix", "suffix", f.extra.suffix, f.extra.wildcards);
+        check("Ignore punctuation characters", "ignorePunct", f.extra.ignorePunct, f.extra.wildcards);
         ImGui::SameLine();
-        check("Ignore white-space characters", f.extra.ignoreSpace, f.extra.wildcards);
-        check("Regular expressions", f.regex, false);
+        check("Ignore white-space characters", "ignoreSpace", f.extra.ignoreSpace, f.extra.wildcards);
+        check("Regular expressions", "regex", f.regex, false);
         ImGui::SameLine();
         special_menu(f);
     }
     const Json args = search_args(f);
     const bool highlighting = app.session->find.highlight_all;
     ImGui::Dummy(ImVec2(0, 2));
-    if (strip_button(i18n::t("Reading Highlight"), "reading_highlight", highlighting)) {
+    const bool highlight = strip_button(i18n::t("Reading Highlight"), "reading_highlight", highlighting);
+    mark_item("highlight");
+    if (highlight) {
         Json with = args;
         with["highlight"] = !highlighting;
         const auto r = app.run("edit.advancedFind", with);
@@ -304,17 +325,24 @@ bool find_body(ZuvaApp& app, FindForm& f) {
     dimmed(f.message);
     ImGui::Dummy(ImVec2(0, 8));
     if (replacing) {
-        if (plain_button(i18n::t("Replace All"))) {
+        const bool all = plain_button(i18n::t("Replace All"));
+        mark_item("replaceAll");
+        if (all) {
             const auto r = app.run("edit.replaceAll", args);
             f.message = r ? replace_all_message(*r) : r.error().message();
         }
         ImGui::SameLine();
-        if (plain_button(i18n::t("Replace"))) (void)app.run("edit.replace", args);
+        const bool one = plain_button(i18n::t("Replace"));
+        mark_item("replaceOne");
+        if (one) (void)app.run("edit.replace", args);
         ImGui::SameLine();
     }
     const bool next = plain_button(i18n::t("Find Next"));
+    mark_item("findNext");
     ImGui::SameLine();
-    const bool close = plain_button(i18n::t("Close")) || escape_pressed();
+    const bool close_clicked = plain_button(i18n::t("Close"));
+    mark_item("close");
+    const bool close = close_clicked || escape_pressed();
     if ((next || enter_pressed()) && !close) {
         const auto r = app.run("edit.findNext", args);
         f.message = r ? find_next_message(*r) : r.error().message();
@@ -458,7 +486,9 @@ bool draw(ZuvaApp& app, FindForm& f) {
     for (const auto& [english, tab] : kTabs) {
         if (!first) ImGui::SameLine();
         first = false;
-        if (strip_button(i18n::t(english), kTabNames[static_cast<int>(tab)], f.tab == tab) && f.tab != tab) {
+        const bool picked = strip_button(i18n::t(english), kTabNames[static_cast<int>(tab)], f.tab == tab);
+        mark_item(std::string("page.") + kTabNames[static_cast<int>(tab)]);
+        if (picked && f.tab != tab) {
             f.tab = tab;
             f.message.clear();
         }

@@ -53,7 +53,8 @@ Json json(const InsertDialog& f) {
     return out;
 }
 
-std::pair<bool, bool> insert_buttons(ZuvaApp& app, const char* confirm, const char* cancel, bool enabled) {
+std::pair<bool, bool> insert_buttons(ZuvaApp& app, const char* confirm, const char* cancel, bool enabled,
+                                     bool enter_confirms) {
     ImGui::Dummy(ImVec2(0, 8));
     const bool colors_open = app.colors_dialog != nullptr;
     RightToLeft row;
@@ -65,7 +66,7 @@ std::pair<bool, bool> insert_buttons(ZuvaApp& app, const char* confirm, const ch
     ImGui::EndDisabled();
     mark_item("confirm", enabled);
     if (!enabled) confirmed = false;
-    if (enabled && !confirmed && !colors_open && enter_pressed()) confirmed = true;
+    if (enter_confirms && enabled && !confirmed && !colors_open && enter_pressed()) confirmed = true;
     return {confirmed, cancelled};
 }
 
@@ -78,7 +79,7 @@ void fix_width(float width) { ImGui::Dummy(ImVec2(width, 0)); }
 
 bool draw(ZuvaApp& app, InsertDialog& f) {
     if (f.field) {
-        fix_width(620);
+        fix_width(kFieldBodyWidth);
         field_ui(app, *f.field);
         const auto args = f.field->params();
         const auto [ok, cancel] = insert_buttons(app, "OK", "Cancel", args.has_value());

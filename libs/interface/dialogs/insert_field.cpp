@@ -450,14 +450,17 @@ void field_ui(ZuvaApp& app, FieldForm& f) {
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
 
-    // The field code that OK inserts, and the toggle.
+    // The field code that OK inserts, and the toggle. The code wraps at the body's right edge,
+    // which is known before the window has its width: in the window's first frame the window is
+    // still narrow, and wrapping at its edge would stand the code one letter a line.
     ImGui::Dummy(ImVec2(0, 6));
+    const float right = ImGui::GetCursorPosX() + kFieldBodyWidth;
     fonts::push(fonts::Family::semibold, 12);
     ImGui::TextUnformatted(i18n::t("Field code:").c_str());
     fonts::pop();
     ImGui::SameLine();
     const std::string instr = f.shown_instruction();
-    ImGui::PushTextWrapPos(0);
+    ImGui::PushTextWrapPos(right);
     ImGui::TextWrapped("%s", instr.c_str());
     ImGui::PopTextWrapPos();
     if (plain_button(i18n::t(f.codes ? "Hide Codes" : "Field Codes"))) {

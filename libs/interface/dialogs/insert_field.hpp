@@ -69,6 +69,8 @@ std::vector<std::string> field_bookmarks(const ZuvaApp& app);
 std::vector<std::string> field_style_names(const ZuvaApp& app);
 
 // Draws the Field page (both columns, the field-code row and the codes toggle).
+// The Field dialog's body is this wide, whatever it holds.
+inline constexpr float kFieldBodyWidth = 620;
 void field_ui(ZuvaApp& app, FieldForm& f);
 
 }  // namespace quirewell::interface::dialogs

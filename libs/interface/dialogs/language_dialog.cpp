@@ -12,6 +12,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/insert_family.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_layout {
@@ -79,23 +80,30 @@ bool language_ui(ZuvaApp& app, LanguageForm& form) {
         for (const auto& [tag, name] : choices(form.lang)) {
             ImGui::PushID(tag.c_str());
             if (widgets::selectable(name.c_str(), base::ascii_iequal(tag, form.lang))) form.lang = tag;
+            // Rows scrolled out of the list lie beyond its edge.
+            dialogs::mark_item("language.row." + tag);
             ImGui::PopID();
         }
     }
     ImGui::EndChild();
+    dialogs::mark_item("language.list");
     ImGui::PopStyleColor(2);
     ImGui::Dummy(ImVec2(0, 4));
     widgets::check(i18n::t("Do not check spelling or grammar").c_str(), &form.noProof);
+    dialogs::mark_item("language.noProof");
     widgets::check(i18n::t("Detect language automatically").c_str(), &form.detect);
+    dialogs::mark_item("language.detect");
     ImGui::Dummy(ImVec2(0, 4));
-    if (dialogs::plain_button(i18n::t("Set As Default"))) {
+    const bool set_default = dialogs::plain_button(i18n::t("Set As Default"));
+    dialogs::mark_item("language.setDefault");
+    if (set_default) {
         const auto r =
             app.run("review.language", Json{{"lang", form.lang}, {"default", true}, {"detect", form.detect}});
         app.status(r ? i18n::fmt(i18n::t("{language} is now the document's default language."),
                                  {{"language", language_name(form.lang)}})
                      : r.error().message());
     }
-    const auto [ok, cancel] = dialogs::buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true, false);
     if (ok) {
         const auto r = app.run("review.language", form.params());
         if (r) return true;

@@ -134,7 +134,7 @@ bool line_numbers_ui(ZuvaApp& app, LineNumbersForm& f) {
         dialogs::mark_item(std::string("lineNumbers.") + value, f.on);
     }
     ImGui::EndDisabled();
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true, false);
     if (ok) return run_layout(app, "layout.lineNumbers", f.params(factor));
     return cancel;
 }
@@ -167,7 +167,7 @@ bool hyphenation_ui(ZuvaApp& app, HyphenationForm& f) {
     ImGui::Dummy(ImVec2(0, 6));
     const bool manual = widgets::button(i18n::t("Manual\xE2\x80\xA6").c_str());
     dialogs::mark_item("hyphenation.manual");
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true, false);
     if (ok || manual) {
         if (!run_layout(app, "layout.hyphenation", f.params(factor))) return false;
         if (manual) app.dialog = dialogs::Dialog::open(app, "manualHyphenation", Json::object());

@@ -43,11 +43,13 @@ bool picked(const LinkForm& f, const char* member, const Json& value) {
     return it != f.pick->first.end() && *it == value;
 }
 
-// One selectable row of the place list at `indent` points; true when clicked.
+// One selectable row of the place list at `indent` points, marked for scripts as "place." and
+// its number from 0; true when clicked.
 bool place_row(const std::string& label, bool selected, float indent, std::size_t n) {
     ImGui::PushID(static_cast<int>(n));
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent);
     const bool clicked = widgets::selectable(label.empty() ? "##empty" : label.c_str(), selected);
+    mark_item("place." + std::to_string(n));
     ImGui::PopID();
     return clicked;
 }
@@ -83,11 +85,12 @@ void place_list(LinkForm& f) {
 
 std::string trimmed(const std::string& s) { return std::string(base::trim_white_space(s)); }
 
-// A button of the bookmark dialog's column, at least 90 points wide.
-bool column_button(const std::string& label, bool enabled) {
+// A button of the bookmark dialog's column, at least 90 points wide, marked as `key`.
+bool column_button(const std::string& label, const char* key, bool enabled) {
     ImGui::BeginDisabled(!enabled);
     const float width = std::max(90.0f, ImGui::CalcTextSize(label.c_str()).x + ImGui::GetStyle().FramePadding.x * 2);
     const bool clicked = widgets::button(label.c_str(), ImVec2(width, 0));
+    mark_item(key, enabled);
     ImGui::EndDisabled();
     return clicked && enabled;
 }
@@ -158,7 +161,9 @@ bool draw(ZuvaApp& app, LinkForm& f) {
         ImGui::SameLine();
         const std::string label = i18n::t(place ? "Place in This Document" : "Existing File or Web Page");
         const ImVec2 size(ImGui::CalcTextSize(label.c_str()).x, ImGui::GetFrameHeight());
-        if (widgets::selectable(label.c_str(), f.place == place, 0, size)) {
+        const bool chosen = widgets::selectable(label.c_str(), f.place == place, 0, size);
+        mark_item(place ? "linkTo.place" : "linkTo.address");
+        if (chosen) {
             f.place = place;
             if (place) fetch_targets(app, f);
         }
@@ -168,10 +173,12 @@ bool draw(ZuvaApp& app, LinkForm& f) {
         grid_label(i18n::t("Text to display:"));
         ImGui::SetNextItemWidth(300);
         widgets::line_field("##link_text", f.text);
+        mark_item("text");
         if (!f.place) {
             grid_label(i18n::t("Address:"));
             ImGui::SetNextItemWidth(300);
             widgets::line_field("##link_url", f.url);
+            mark_item("url");
         }
         end_grid();
     }
@@ -270,6 +277,7 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
     // As wide as the list's frame under it (its inside and the two outline points).
     ImGui::SetNextItemWidth(232 + 2);
     widgets::line_field("##bookmark_name", f.name);
+    mark_item("name");
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushStyleColor(ImGuiCol_Border, t.border.packed());
     ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 4);
@@ -280,6 +288,7 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
             ImGui::PushID(static_cast<int>(i));
             if (widgets::selectable(names[i].empty() ? "##empty" : names[i].c_str(), names[i] == f.name))
                 f.name = names[i];
+            mark_item("list." + names[i]);
             ImGui::PopID();
         }
     }
@@ -290,9 +299,9 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
     ImGui::SameLine(0, 10);
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(0, 18));
-    const bool add = column_button(i18n::t("Add"), valid);
-    const bool remove = column_button(i18n::t("Delete"), listed);
-    const bool go_to = column_button(i18n::t("Go To"), listed);
+    const bool add = column_button(i18n::t("Add"), "add", valid);
+    const bool remove = column_button(i18n::t("Delete"), "delete", listed);
+    const bool go_to = column_button(i18n::t("Go To"), "goTo", listed);
     ImGui::EndGroup();
 
     ImGui::Dummy(ImVec2(0, 6));
@@ -301,9 +310,12 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
     ImGui::SameLine();
     ImGui::BeginGroup();
     if (widgets::radio(i18n::t("Name").c_str(), !f.by_location)) f.by_location = false;
+    mark_item("sort.name");
     if (widgets::radio(i18n::t("Location").c_str(), f.by_location)) f.by_location = true;
+    mark_item("sort.location");
     ImGui::EndGroup();
     widgets::check(i18n::t("Hidden bookmarks").c_str(), &f.hidden);
+    mark_item("hidden");
 
     bool close = false;
     if (add || (valid && enter_pressed()))
@@ -319,6 +331,7 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
     {
         RightToLeft row;
         if (row.button(i18n::t(f.deleted ? "Close" : "Cancel"))) cancel = true;
+        mark_item(f.deleted ? "close" : "cancel");
     }
     return close || cancel;
 }

@@ -212,6 +212,7 @@ bool draw(ZuvaApp& app, MergeFieldForm& f) {
             for (std::size_t i = 0; i < f.fields.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
                 if (widgets::selectable(f.fields[i].c_str(), f.fields[i] == f.field)) f.field = f.fields[i];
+                mark_item("fields." + f.fields[i]);
                 ImGui::PopID();
             }
         }
@@ -223,6 +224,7 @@ bool draw(ZuvaApp& app, MergeFieldForm& f) {
     ImGui::TextUnformatted(i18n::t("Field:").c_str());
     ImGui::SameLine();
     text_field("##merge_field", f.field, 240);
+    mark_item("field");
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("Insert"));
     if (cancel) return true;
@@ -240,6 +242,7 @@ bool draw(ZuvaApp& app, FieldCodeForm& f) {
     ImGui::TextUnformatted(i18n::t("Field codes:").c_str());
     if (f.code.empty() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
     text_field("##field_code", f.code, 320);
+    mark_item("code");
     dim_text("PAGE \u00B7 NUMPAGES \u00B7 DATE \\@ \"MMMM d, yyyy\" \u00B7 AUTHOR \u00B7 TITLE \u00B7 SEQ Figure");
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
@@ -259,6 +262,7 @@ bool draw(ZuvaApp& app, FindRecipientForm& f) {
     ImGui::TextUnformatted(i18n::t("Find:").c_str());
     ImGui::SameLine();
     text_field("##find_recipient", f.text);
+    mark_item("text");
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("Find"));
     if (cancel) return true;
@@ -281,12 +285,16 @@ bool draw(ZuvaApp& app, MergeRuleForm& f) {
         row_label("Field:");
         if (f.fields.empty()) {
             text_field("##merge_rule_field", f.field, 200);
+            mark_item("field");
         } else {
             ImGui::SetNextItemWidth(200);
-            if (widgets::combo_begin("##merge_rule_field", f.field.c_str())) {
+            const bool listing = widgets::combo_begin("##merge_rule_field", f.field.c_str());
+            mark_item("field");
+            if (listing) {
                 for (std::size_t i = 0; i < f.fields.size(); ++i) {
                     ImGui::PushID(static_cast<int>(i));
                     if (widgets::selectable(f.fields[i].c_str(), f.fields[i] == f.field)) f.field = f.fields[i];
+                    mark_item("field." + f.fields[i]);
                     ImGui::PopID();
                 }
                 widgets::combo_end();
@@ -294,11 +302,14 @@ bool draw(ZuvaApp& app, MergeRuleForm& f) {
         }
         row_label("Equals:");
         text_field("##merge_rule_value", f.value, 200);
+        mark_item("value");
         if (!skip) {
             row_label("Then insert:");
             text_field("##merge_rule_then", f.then, 200);
+            mark_item("then");
             row_label("Otherwise insert:");
             text_field("##merge_rule_else", f.els, 200);
+            mark_item("else");
         }
         end_grid();
     }

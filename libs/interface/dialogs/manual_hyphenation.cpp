@@ -173,7 +173,7 @@ bool manual_ui(ZuvaApp& app, ManualForm& f) {
         dialogs::mark_item("cancel");
         no = row.button(i18n::t("No"));
         dialogs::mark_item("manual.no");
-        yes = row.primary(i18n::t("Yes")) || dialogs::enter_pressed();
+        yes = row.primary(i18n::t("Yes"));  // Enter neither accepts nor skips
         dialogs::mark_item("confirm");
     }
     if (cancel) return true;

@@ -183,29 +183,37 @@ bool draw(ZuvaApp& app, PhoneticForm& f) {
         fields::cell();
         ImGui::SetNextItemWidth(220);
         widgets::line_field("##phonetic_ruby", f.ruby);
+        mark_item("ruby");
         fields::label("Alignment:");
         fields::cell();
         std::string shown = i18n::t(kRubyAligns[0].second);
         for (const auto& [value, english] : kRubyAligns)
             if (f.align == value) shown = i18n::t(english);
         ImGui::SetNextItemWidth(220);
-        if (widgets::combo_begin("##phonetic_align", shown.c_str())) {
-            for (const auto& [value, english] : kRubyAligns)
+        const bool listing = widgets::combo_begin("##phonetic_align", shown.c_str());
+        mark_item("align");
+        if (listing) {
+            for (const auto& [value, english] : kRubyAligns) {
                 if (widgets::selectable(i18n::t(english).c_str(), f.align == value)) f.align = value;
+                mark_item(std::string("align.") + value);
+            }
             widgets::combo_end();
         }
         fields::label("Offset (pt):");
         fields::cell();
         fields::number("##phonetic_offset", f.offset, 0.5f, -100, 100, "%.1f");
+        mark_item("offset");
         fields::label("Size (pt):");
         fields::cell();
         fields::number("##phonetic_size", f.size, 0.5f, 1, 200, "%.1f");
+        mark_item("size");
         end_grid();
     }
     bool remove = false;
     if (f.existing) {
         ImGui::Dummy(ImVec2(0, 4));
         remove = plain_button(i18n::t("Remove"));
+        mark_item("remove");
     }
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
@@ -220,6 +228,7 @@ bool draw(ZuvaApp& app, EncloseForm& f) {
     for (std::size_t i = 0; i < std::size(kStyles); ++i) {
         if (i > 0) ImGui::SameLine();
         if (widgets::radio(i18n::t(kStyles[i].second).c_str(), f.style == kStyles[i].first)) f.style = kStyles[i].first;
+        mark_item(std::string("style.") + kStyles[i].first);
     }
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::BeginGroup();
@@ -229,15 +238,19 @@ bool draw(ZuvaApp& app, EncloseForm& f) {
     ImGui::SetNextItemWidth(110);
     if (widgets::text_field("##enclose_text", typed, sizeof typed, ImGuiInputTextFlags_CallbackEdit, keep_two))
         f.text = typed;
+    mark_item("text");
     ImGui::Dummy(ImVec2(0, 6));
     enclose_preview(f);
     ImGui::EndGroup();
     ImGui::SameLine(0, 12);
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Enclosure").c_str());
-    ImGui::BeginDisabled(f.style == "none");
-    for (const auto& [value, english] : kShapes)
+    const bool shapes = f.style != "none";
+    ImGui::BeginDisabled(!shapes);
+    for (const auto& [value, english] : kShapes) {
         if (widgets::selectable(i18n::t(english).c_str(), f.shape == value, 0, ImVec2(120, 0))) f.shape = value;
+        mark_item(std::string("shape.") + value, shapes);
+    }
     ImGui::EndDisabled();
     ImGui::EndGroup();
     message_line(f.message);

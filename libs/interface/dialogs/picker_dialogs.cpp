@@ -58,6 +58,7 @@ bool command_button(const engine::CommandSpec& c, std::size_t n) {
                        (keys.empty() ? 0 : 24 + ImGui::CalcTextSize(keys.c_str()).x) + style.FramePadding.x * 2;
     ImGui::PushID(static_cast<int>(n));
     const bool clicked = widgets::button("##command", ImVec2(std::max(kCommandWidth, need), 0));
+    mark_item("command." + std::string(c.id));
     ImGui::PopID();
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     const float y = min.y + style.FramePadding.y;
@@ -166,6 +167,7 @@ bool draw(ZuvaApp& app, CommandsForm& f) {
     ImGui::SetNextItemWidth(kCommandWidth);
     keep_focus();
     widgets::line_field("##command_query", f.query, 0, hint.c_str());
+    mark_item("query");
     const std::string query(base::trim_white_space(f.query));
     const auto listed = listed_commands(*app.session->registry, query);
     if (query.empty()) heading("Suggested");
@@ -177,7 +179,9 @@ bool draw(ZuvaApp& app, CommandsForm& f) {
     if (!query.empty()) {
         ImGui::Separator();
         const std::string label = i18n::fmt(i18n::t("Find \u201C{text}\u201D in the document"), {{"text", query}});
-        find = widgets::button(label.c_str(), ImVec2(kCommandWidth, 0)) || (enter && listed.empty());
+        find = widgets::button(label.c_str(), ImVec2(kCommandWidth, 0));
+        mark_item("find");
+        find = find || (enter && listed.empty());
     }
     message_line(f.message);
     if (chosen) return run_listed(app, f, chosen->id);
@@ -223,6 +227,7 @@ bool draw(ZuvaApp& app, IconsForm& f) {
     ImGui::SetNextItemWidth(kIconsWidth);
     keep_focus();
     widgets::line_field("##icon_query", f.query, 0, i18n::t("Search icons").c_str());
+    mark_item("query");
 
     // The category chips, wrapping at the body's width.
     ImGui::Dummy(ImVec2(0, 4));
@@ -243,6 +248,7 @@ bool draw(ZuvaApp& app, IconsForm& f) {
         const bool on = i == 0 ? f.category.empty() : f.category == english;
         ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
         if (widgets::selectable(label.c_str(), on, 0, size)) f.category = i == 0 ? std::string() : english;
+        mark_item("category." + (i == 0 ? std::string() : english));
         ImGui::PopStyleVar();
         ImGui::PopID();
         x += size.x + 4;
@@ -270,6 +276,7 @@ bool draw(ZuvaApp& app, IconsForm& f) {
             const std::string id(icon.id);
             ImGui::PushID(id.c_str());
             const bool clicked = ImGui::InvisibleButton("##icon", ImVec2(56, 56));
+            mark_item("icon." + id);
             const bool hovered = ImGui::IsItemHovered();
             const bool twice = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
             ImGui::PopID();
@@ -358,6 +365,7 @@ bool draw(ZuvaApp& app, PasteSpecialForm& f) {
     for (std::size_t i = 0; i < f.formats.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         if (widgets::radio(paste_label(f.formats[i]).c_str(), f.choice == i)) f.choice = i;
+        mark_item("format." + f.formats[i]);
         ImGui::PopID();
     }
     if (f.choice < f.formats.size()) {

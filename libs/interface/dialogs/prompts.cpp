@@ -294,6 +294,7 @@ bool draw(ZuvaApp& app, RenameForm& f) {
         f.focus = false;
     }
     limited_field("##document_name", f.name, RenameForm::kMaxChars, 320);
+    mark_item("name");
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("Rename"));
     if (cancel) return true;
@@ -357,6 +358,7 @@ bool draw(ZuvaApp& app, PasswordForm& f) {
     ImGui::TextUnformatted(i18n::t("Password:").c_str());
     ImGui::SameLine(0, 10);
     secret_field("##password", f.password, f.password.empty(), f.fields.ids[0]);
+    mark_item("password");
     small_text(f.message, true);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (!ok || f.password.empty()) return cancel;
@@ -373,11 +375,13 @@ bool draw(ZuvaApp& app, EncryptForm& f) {
         ImGui::TextUnformatted(i18n::t("Password:").c_str());
         ImGui::TableNextColumn();
         secret_field("##encrypt_password", f.password, f.password.empty() && f.confirmation.empty(), f.fields.ids[0]);
+        mark_item("password");
         ImGui::TableNextColumn();
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Confirm password:").c_str());
         ImGui::TableNextColumn();
         secret_field("##encrypt_confirm", f.confirmation, std::exchange(f.retype, false), f.fields.ids[1]);
+        mark_item("confirmation");
         ImGui::EndTable();
     }
     ImGui::PopStyleVar();

@@ -6,11 +6,13 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.hpp"
 #include "base/white_space.hpp"
 #include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/file_view/backstage_filters.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -38,13 +40,21 @@ bool takes_no_value(uint8_t op) {
 }
 
 // A combo box of two choices; true when the second is chosen.
-void two_way(const char* id, int index, float width, bool& second, const char* first_label, const char* second_label) {
+// A box of two choices; scripts find it as "<key>.<index>" and its entries under that and "."
+// and the English choice in lower case.
+void two_way(const char* id, const char* key, int index, float width, bool& second, const char* first_label,
+             const char* second_label, bool enabled = true) {
     ImGui::PushID(index);
     ImGui::SetNextItemWidth(width);
     const std::string a = i18n::t(first_label), b = i18n::t(second_label);
-    if (widgets::combo_begin(id, second ? b.c_str() : a.c_str())) {
+    const std::string name = std::string(key) + "." + std::to_string(index);
+    const bool listing = widgets::combo_begin(id, second ? b.c_str() : a.c_str());
+    mark_item(name, enabled);
+    if (listing) {
         if (widgets::selectable(a.c_str(), !second)) second = false;
+        mark_item(name + "." + base::ascii_lower(first_label));
         if (widgets::selectable(b.c_str(), second)) second = true;
+        mark_item(name + "." + base::ascii_lower(second_label));
         widgets::combo_end();
     }
     ImGui::PopID();
@@ -140,15 +150,21 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             const int index = static_cast<int>(i);
             ImGui::TableNextRow();
             ImGui::TableSetColumnIndex(0);
-            if (i > 0) two_way("##rf_join", index, 60, row.or_, "And", "Or");
+            if (i > 0) two_way("##rf_join", "rf_join", index, 60, row.or_, "And", "Or");
             ImGui::TableSetColumnIndex(1);
             dialogs_merge::field_combo("rf_field", i, row.field, true, fields);
             ImGui::TableSetColumnIndex(2);
             ImGui::PushID(index);
             ImGui::SetNextItemWidth(150);
-            if (widgets::combo_begin("##rf_op", i18n::t(kOpLabels[std::min<std::size_t>(row.op, 9)]).c_str())) {
-                for (uint8_t op = 0; op < std::size(kOpLabels); ++op)
+            const std::string op_key = "rf_op." + std::to_string(i);
+            const bool listing =
+                widgets::combo_begin("##rf_op", i18n::t(kOpLabels[std::min<std::size_t>(row.op, 9)]).c_str());
+            mark_item(op_key);
+            if (listing) {
+                for (uint8_t op = 0; op < std::size(kOpLabels); ++op) {
                     if (widgets::selectable(i18n::t(kOpLabels[op]).c_str(), row.op == op)) row.op = op;
+                    mark_item(op_key + "." + std::string(mailings::kFilterOpCodes[op]));
+                }
                 widgets::combo_end();
             }
             ImGui::TableSetColumnIndex(3);
@@ -157,9 +173,11 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             char buffer[256] = {};
             row.value.copy(buffer, sizeof buffer - 1);
             if (widgets::text_field("##rf_value", buffer, sizeof buffer)) row.value = buffer;
+            mark_item("rf_value." + std::to_string(i), !takes_no_value(row.op));
             ImGui::EndDisabled();
             ImGui::TableSetColumnIndex(4);
             if (widgets::button("\u00D7")) remove = i;
+            mark_item("rf_remove." + std::to_string(i));
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Remove condition").c_str());
             ImGui::PopID();
         }
@@ -168,8 +186,10 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
     if (remove && *remove < form.rules.size())
         form.rules.erase(form.rules.begin() + static_cast<std::ptrdiff_t>(*remove));
     if (widgets::button(i18n::t("Add Condition").c_str())) add_condition(form, fields);
+    mark_item("addCondition");
     ImGui::SameLine();
     if (widgets::button(i18n::t("Clear All").c_str())) clear_filter(form);
+    mark_item("clearAll");
     ImGui::Dummy(ImVec2(0, 4));
     if (ImGui::BeginTable("recipient_sort", 3, ImGuiTableFlags_SizingFixedFit)) {
         for (std::size_t slot = 0; slot < form.sort.size(); ++slot) {
@@ -182,7 +202,8 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             dialogs_merge::field_combo("rs_field", slot, field, true, fields);
             ImGui::TableSetColumnIndex(2);
             ImGui::BeginDisabled(field.empty());  // the direction is kept
-            two_way("##rs_dir", static_cast<int>(slot), 110, descending, "Ascending", "Descending");
+            two_way("##rs_dir", "rs_dir", static_cast<int>(slot), 110, descending, "Ascending", "Descending",
+                    !field.empty());
             ImGui::EndDisabled();
         }
         ImGui::EndTable();

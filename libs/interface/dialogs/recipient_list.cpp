@@ -10,6 +10,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/mail_merge.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -59,8 +60,10 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
         ImGui::SameLine();
         ImGui::PushID(static_cast<int>(f));
         text_cell("##field", form.fields[f], kCellWidth, i18n::t("Field name").c_str());
+        mark_item("field." + std::to_string(f));
         ImGui::SameLine(0, 2);
         if (remove_button("Remove field", can_remove_field, remove_width)) req.field = f;
+        mark_item("removeField." + std::to_string(f), can_remove_field);
         ImGui::PopID();
     }
     ImGui::Separator();
@@ -100,6 +103,7 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
                     if (c > 0) ImGui::SameLine();
                     ImGui::PushID(static_cast<int>(c));
                     text_cell("##cell", row[c], kCellWidth);
+                    mark_item("cell." + std::to_string(r) + "." + std::to_string(c));
                     ImGui::SameLine(0, 2);
                     ImGui::Dummy(ImVec2(remove_width, 18));
                     ImGui::PopID();
@@ -107,6 +111,7 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
                 ImGui::SameLine();
                 float unused = 0;
                 if (remove_button("Remove recipient", true, unused)) req.row = static_cast<std::size_t>(r);
+                mark_item("removeRow." + std::to_string(r));
                 ImGui::SetCursorPosY(top + line);
                 ImGui::PopID();
             }
@@ -203,7 +208,9 @@ bool draw(ZuvaApp& app, RecipientListForm& form) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float width = recipient_list_width(form.fields.size(), style.ItemSpacing.x);
     ImGui::TextUnformatted(i18n::t("Type the recipients, or load them from a file.").c_str());
-    if (plain_button(i18n::t("Use an Existing List\u2026"))) {
+    const bool existing = plain_button(i18n::t("Use an Existing List\u2026"));
+    mark_item("useExisting");
+    if (existing) {
         (void)app.run("ui.openRecipientList", Json::object());
         return true;
     }
@@ -223,12 +230,15 @@ bool draw(ZuvaApp& app, RecipientListForm& form) {
     if (req.field) form.remove_field(*req.field);
     if (req.row) form.remove_row(*req.row);
     if (plain_button(i18n::t("New Entry"))) form.add_row();
+    mark_item("newEntry");
     ImGui::SameLine();
     if (plain_button(i18n::t("Add Field"))) form.add_field();
+    mark_item("addField");
     ImGui::Dummy(ImVec2(0, 4));
     const bool was_open = form.filter.open;
     if (was_open) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetColorU32(ImGuiCol_ButtonActive));
     if (plain_button(i18n::t("Filter and Sort"))) form.filter.open = !form.filter.open;
+    mark_item("filterSort");
     if (was_open) ImGui::PopStyleColor();
     if (form.filter.open) filter_panel(form.filter, offered_fields(form.fields));
     if (numbers) {

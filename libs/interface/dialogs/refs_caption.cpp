@@ -204,7 +204,7 @@ Page caption_ui(ZuvaApp& app, CaptionForm& f) {
     ImGui::Dummy(ImVec2(0, 6));
     if (dialogs::begin_grid("cap_opts")) {
         grid_label("Label:");
-        ImGui::SetNextItemWidth(200);
+        ImGui::SetNextItemWidth(150);
         if (widgets::combo_begin("##cap_label", i18n::t(f.label).c_str())) {
             for (const std::string& l : f.labels)
                 if (widgets::selectable(i18n::t(l).c_str(), l == f.label)) f.label = l;
@@ -247,7 +247,7 @@ Page numbering_ui(ZuvaApp& app, CaptionForm& f) {
     ImGui::BeginDisabled(!f.chapter);
     if (dialogs::begin_grid("cap_chapter")) {
         grid_label("Chapters begin at:");
-        ImGui::SetNextItemWidth(200);
+        ImGui::SetNextItemWidth(150);
         const auto heading = [](int n) { return i18n::fmt(i18n::t("Heading {n}"), {{"n", std::to_string(n)}}); };
         if (widgets::combo_begin("##cap_level", heading(f.chapterLevel).c_str())) {
             for (int n = 1; n <= 9; ++n)

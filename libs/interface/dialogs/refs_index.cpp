@@ -150,7 +150,7 @@ IndexPage index_ui(ZuvaApp& app, IndexForm& f) {
         dialogs::mark_item("index.rightAlign");
         grid_label("Tab leader:");
         ImGui::BeginDisabled(!f.rightAlign);
-        choice("##idx_leader", f.leader, kLeaderChoices, 140);
+        choice("##idx_leader", f.leader, kLeaderChoices);
         ImGui::EndDisabled();
         dialogs::mark_item("index.leader", f.rightAlign);
         grid_label("");
@@ -190,13 +190,14 @@ bool mark_ui(ZuvaApp& app, MarkForm& f) {
     dialogs::mark_item("mark.range", !f.bookmarks.empty());
     ImGui::SameLine();
     ImGui::BeginDisabled(f.option != "range");
-    ImGui::SetNextItemWidth(160);
+    ImGui::SetNextItemWidth(140);
     if (widgets::combo_begin("##xe_bm", f.bookmark.c_str())) {
         for (const std::string& b : f.bookmarks)
             if (widgets::selectable(b.c_str(), b == f.bookmark)) f.bookmark = b;
         widgets::combo_end();
     }
     ImGui::EndDisabled();
+    dialogs::mark_item("mark.bookmark", f.option == "range");
     dialog_fields::section_heading("Page number style");
     dialogs::check("Bold", f.bold);
     dialogs::mark_item("mark.bold");

@@ -193,7 +193,7 @@ TocPage toc_ui(ZuvaApp& app, TocForm& f) {
     ImGui::TextUnformatted(i18n::t("Tab leader:").c_str());
     ImGui::SameLine();
     ImGui::BeginDisabled(!f.rightAlign);
-    choice("##toc_leader", f.leader, kLeaderChoices, 140);
+    choice("##toc_leader", f.leader, kLeaderChoices);
     dialogs::mark_item("toc.leader", f.pageNumbers && f.rightAlign);
     ImGui::EndDisabled();
     ImGui::EndDisabled();

@@ -213,7 +213,7 @@ bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine) {
     }
     dialogs::message_line(f.message);
     const std::optional<Json> args = f.params();
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", args.has_value());
+    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", args.has_value(), false);
     if (cancel) return true;
     if (!ok || !args) return false;
     auto r = app.run(combine ? "review.combine" : "review.compare", *args);

@@ -148,7 +148,9 @@ bool draw(ZuvaApp& app, CountForm& f) {
     }
     ImGui::PopStyleVar();
     bool boxes = counts_text_boxes(f.stats);
-    if (widgets::check(i18n::t("Count words in text boxes and notes").c_str(), &boxes))
+    const bool toggled = widgets::check(i18n::t("Count words in text boxes and notes").c_str(), &boxes);
+    mark_item("includeTextBoxes");
+    if (toggled)
         if (auto r = app.run("review.zuvaCount", Json{{"includeTextBoxes", boxes}})) f.stats = std::move(*r);
     const auto [ok, cancel] = buttons(app, i18n::t("Close"));
     return ok || cancel;
@@ -159,10 +161,12 @@ bool draw(ZuvaApp& app, ZoomForm& f) {
         if (preset != 200) ImGui::SameLine();
         if (radio(std::to_string(preset) + "%", f.percent == static_cast<float>(preset)))
             f.percent = static_cast<float>(preset);
+        mark_item("preset." + std::to_string(preset));
     }
     ImGui::SetNextItemWidth(220);
     (void)widgets::slider("##zoom_percent", &f.percent, 10, 500, "%.0f%%", ImGuiSliderFlags_AlwaysClamp,
                           a11y::noting() ? i18n::t("Zoom") : "");
+    mark_item("percent");
     if (!std::isfinite(f.percent)) f.percent = 100;
     static constexpr std::pair<const char*, const char*> kFits[] = {
         {"Page width", "pageWidth"}, {"Whole page", "onePage"}, {"Many pages", "multiplePages"}};
@@ -170,6 +174,7 @@ bool draw(ZuvaApp& app, ZoomForm& f) {
     for (const auto& [english, mode] : kFits) {
         if (english != kFits[0].first) ImGui::SameLine();
         if (plain_button(i18n::t(english))) fit = mode;
+        mark_item(std::string("fit.") + mode);
     }
     if (fit) return fields::run_command(app, "view.zoom", Json{{"value", fit}}, f.message);
     message_line(f.message);
@@ -183,9 +188,12 @@ bool draw(ZuvaApp& app, WatermarkForm& f) {
     ImGui::TextUnformatted(i18n::t("Text:").c_str());
     ImGui::SameLine(0, 10);
     widgets::line_field("##watermark_text", f.text);
+    mark_item("text");
     if (radio(i18n::t("Diagonal"), f.diagonal)) f.diagonal = true;
+    mark_item("diagonal");
     ImGui::SameLine();
     if (radio(i18n::t("Horizontal"), !f.diagonal)) f.diagonal = false;
+    mark_item("horizontal");
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
@@ -201,6 +209,7 @@ bool draw(ZuvaApp& app, AboutForm& f) {
         const std::string label = i18n::t(kPages[i]);
         const std::string id = label + "##about_page" + std::to_string(i);
         if (widgets::selectable(id.c_str(), f.tab == i, 0, ImGui::CalcTextSize(label.c_str()))) f.tab = i;
+        mark_item("page." + std::to_string(i));
     }
     ImGui::Separator();
     if (ImGui::BeginChild("about_body", ImVec2(kAboutWidth, kAboutHeight))) {

@@ -282,9 +282,11 @@ bool draw(ZuvaApp& app, InsertTableForm& f) {
         grid.label("Number of columns:");
         grid.cell();
         count_field("##it_cols", f.cols, 1, 63);
+        mark_item("cols");
         grid.label("Number of rows:");
         grid.cell();
         count_field("##it_rows", f.rows, 1, 1000);
+        mark_item("rows");
     }
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));

@@ -50,23 +50,32 @@ std::string color(const Json& o, const char* name) {
     return rgb ? rgb->hex() : std::string();
 }
 
-// A combo box 150 points wide over (value, caption) options bound to a text value.
-void choice(const char* id, std::string& value, std::span<const Option> options) {
+// A combo box 150 points wide over (value, caption) options bound to a text value, marked for
+// scripts as `key`, and its open list's rows as `key` "." value.
+void choice(const char* id, std::string& value, std::span<const Option> options, const std::string& key) {
     ImGui::SetNextItemWidth(150);
     const std::string_view shown = caption_of(value, options);
     const std::string preview = shown.empty() ? std::string() : i18n::t(shown);
     if (widgets::combo_begin(id, preview.c_str())) {
-        for (const Option& o : options)
+        for (const Option& o : options) {
             if (widgets::selectable(i18n::t(o.second).c_str(), value == o.first)) value = o.first;
+            dialogs::mark_item(key + "." + std::string(o.first));
+        }
         widgets::combo_end();
     }
+    dialogs::mark_item(key);
 }
 
-void radio(const char* label, std::string& value, std::string_view option) {
+// Radio buttons are marked as "track." member "." value, check boxes as "track." member.
+void radio(const char* label, std::string& value, std::string_view option, const char* member) {
     if (widgets::radio(i18n::t(label).c_str(), value == option)) value = option;
+    dialogs::mark_item(std::string("track.") + member + "." + std::string(option));
 }
 
-void check(const char* label, bool& value) { widgets::check(i18n::t(label).c_str(), &value); }
+void check(const char* label, bool& value, const char* member) {
+    widgets::check(i18n::t(label).c_str(), &value);
+    dialogs::mark_item(std::string("track.") + member);
+}
 
 }  // namespace
 
@@ -141,26 +150,26 @@ bool track_options(ZuvaApp& app, TrackForm& form) {
     if (ImGui::BeginTable("tco_show", 2, ImGuiTableFlags_SizingFixedFit)) {
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(0);
-        check("Comments", form.comments);
+        check("Comments", form.comments, "comments");
         ImGui::TableSetColumnIndex(1);
-        check("Ink", form.ink);
+        check("Ink", form.ink, "ink");
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(0);
-        check("Insertions and Deletions", form.insertionsDeletions);
+        check("Insertions and Deletions", form.insertionsDeletions, "insertionsDeletions");
         ImGui::TableSetColumnIndex(1);
-        check("Formatting", form.formatting);
+        check("Formatting", form.formatting, "formatting");
         ImGui::EndTable();
     }
     ImGui::PopStyleVar();
 
     dialog_fields::section_heading("Balloons");
-    radio("Show revisions in balloons", form.balloons, "revisions");
-    radio("Show all revisions inline", form.balloons, "inline");
-    radio("Show only comments and formatting in balloons", form.balloons, "commentsAndFormatting");
+    radio("Show revisions in balloons", form.balloons, "revisions", "balloons");
+    radio("Show all revisions inline", form.balloons, "inline", "balloons");
+    radio("Show only comments and formatting in balloons", form.balloons, "commentsAndFormatting", "balloons");
 
     dialog_fields::section_heading("Comments");
-    radio("In the margin", form.commentDisplay, "margin");
-    radio("Only for the selected text", form.commentDisplay, "selected");
+    radio("In the margin", form.commentDisplay, "margin", "commentDisplay");
+    radio("Only for the selected text", form.commentDisplay, "selected", "commentDisplay");
 
     dialog_fields::section_heading("Advanced");
     // Cells padded by half the gaps: 10 points between columns, 6 between rows.
@@ -169,6 +178,8 @@ bool track_options(ZuvaApp& app, TrackForm& form) {
         struct Row {
             const char* label;
             const char* id;
+            const char* mark_member;
+            const char* colour_member;
             std::string& mark;
             std::span<const Option> options;
             std::string& colour;
@@ -176,10 +187,12 @@ bool track_options(ZuvaApp& app, TrackForm& form) {
             const char* automatic;
         };
         const Row rows[] = {
-            {"Insertions:", "##tco_ins", form.insertMark, kInsertMarks, form.insertColor, std::nullopt, "By author"},
-            {"Deletions:", "##tco_del", form.deleteMark, kDeleteMarks, form.deleteColor, std::nullopt, "By author"},
-            {"Changed lines:", "##tco_bar", form.changedLines, kChangedLines, form.changedLinesColor,
-             colors::Rgb{0x50, 0x50, 0x50}, "Automatic"},
+            {"Insertions:", "##tco_ins", "insertMark", "insertColor", form.insertMark, kInsertMarks, form.insertColor,
+             std::nullopt, "By author"},
+            {"Deletions:", "##tco_del", "deleteMark", "deleteColor", form.deleteMark, kDeleteMarks, form.deleteColor,
+             std::nullopt, "By author"},
+            {"Changed lines:", "##tco_bar", "changedLines", "changedLinesColor", form.changedLines, kChangedLines,
+             form.changedLinesColor, colors::Rgb{0x50, 0x50, 0x50}, "Automatic"},
         };
         for (const Row& r : rows) {
             ImGui::PushID(r.id);
@@ -188,16 +201,17 @@ bool track_options(ZuvaApp& app, TrackForm& form) {
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(i18n::t(r.label).c_str());
             ImGui::TableSetColumnIndex(1);
-            choice(r.id, r.mark, r.options);
+            choice(r.id, r.mark, r.options, std::string("track.") + r.mark_member);
             ImGui::TableSetColumnIndex(2);
             dialog_fields::color_field(app, r.colour, r.automatic_swatch, r.automatic, theme_colors, false);
+            dialogs::mark_item(std::string("track.") + r.colour_member);
             ImGui::PopID();
         }
         ImGui::EndTable();
     }
     ImGui::PopStyleVar();
     ImGui::Dummy(ImVec2(0, 4));
-    check("Track formatting", form.trackFormatting);
+    check("Track formatting", form.trackFormatting, "trackFormatting");
 
     const auto [ok, cancel] = dialogs::buttons(app, i18n::t("OK"));
     if (ok) {

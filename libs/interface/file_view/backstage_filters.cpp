@@ -4,6 +4,7 @@
 
 #include "doc/text/unicode.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {
@@ -30,12 +31,21 @@ void field_combo(const char* id, std::size_t row, std::string& chosen, bool allo
                  const std::vector<std::string>& fields) {
     const std::string none = i18n::t("(none)");
     const std::string combo_id = "##" + std::string(id) + std::to_string(row);
+    // Scripts find the box as "<id>.<row>" and its entries under that and "." and the field name
+    // ("(none)" with nothing after the dot).
+    const std::string key = std::string(id) + "." + std::to_string(row);
     ImGui::SetNextItemWidth(130);
-    if (!widgets::combo_begin(combo_id.c_str(), chosen.empty() ? none.c_str() : chosen.c_str())) return;
-    if (allow_none && widgets::selectable(none.c_str(), chosen.empty())) chosen.clear();
+    const bool listing = widgets::combo_begin(combo_id.c_str(), chosen.empty() ? none.c_str() : chosen.c_str());
+    dialogs::mark_item(key);
+    if (!listing) return;
+    if (allow_none) {
+        if (widgets::selectable(none.c_str(), chosen.empty())) chosen.clear();
+        dialogs::mark_item(key + ".");
+    }
     for (std::size_t i = 0; i < fields.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         if (widgets::selectable(fields[i].c_str(), fields[i] == chosen)) chosen = fields[i];
+        dialogs::mark_item(key + "." + fields[i]);
         ImGui::PopID();
     }
     widgets::combo_end();

@@ -11,6 +11,7 @@
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "engine/settings/prefs.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -118,9 +119,11 @@ void info_page(ZuvaApp& app) {
             for (std::size_t i = 0; i < texts.size(); ++i) {
                 ImGui::TableNextColumn();
                 ImGui::AlignTextToFramePadding();
-                ImGui::TextUnformatted(i18n::t(kPropertyLabels[i]).c_str());
+                const std::string label = i18n::t(kPropertyLabels[i]);
+                ImGui::TextUnformatted(label.c_str());
                 ImGui::TableNextColumn();
                 ImGui::SetNextItemWidth(-1);
+                a11y::label_next(label);  // screen readers call the field by its row's label
                 const std::string id = "##info-prop" + std::string(kPropertyLabels[i]);
                 if (widgets::line_field(id.c_str(), texts[i])) changed = i;
                 if (ImGui::IsItemActive()) focused = i;

@@ -34,7 +34,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr float kTileWidth = 150, kTileHeight = 194, kLabelHeight = 22;
+constexpr float kTileWidth = 150, kTileHeight = 194, kLabelHeight = 22, kTileRounding = 2;
 
 const std::vector<TemplateEntry>& templates() {
     static const std::vector<TemplateEntry> list{{"Blank document", "blank"},
@@ -84,19 +84,23 @@ bool template_tile(ZuvaApp& app, const theme::Tokens& t, const TemplateEntry& en
     const bool hovered = ImGui::IsItemHovered();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 box_max(at.x + kTileWidth, at.y + kTileHeight);
-    dl->AddRectFilled(at, box_max, IM_COL32(255, 255, 255, 255));
+    dl->AddRectFilled(at, box_max, IM_COL32(255, 255, 255, 255), kTileRounding);
     const Preview& p = preview(app, entry.second, ImGui::GetIO().DisplayFramebufferScale.x);
     if (p.texture) {
-        const float h = std::min(p.h, kTileHeight);
-        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(p.texture)), at,
-                     ImVec2(at.x + kTileWidth, at.y + h), ImVec2(0, 0), ImVec2(1, h / p.h));
+        // The page fills the tile within its outline, 1 point in from every side; a page taller
+        // than the tile shows its top.
+        const float inner_w = kTileWidth - 2, inner_h = kTileHeight - 2;
+        const float page_h = p.h * inner_w / p.w;
+        const float h = std::min(page_h, inner_h);
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(p.texture)), ImVec2(at.x + 1, at.y + 1),
+                     ImVec2(at.x + 1 + inner_w, at.y + 1 + h), ImVec2(0, 0), ImVec2(1, h / page_h));
     }
     if (hovered)
-        dl->AddRect(at, box_max, t.accent.packed(), 0, 0, 2.0f);
+        dl->AddRect(at, box_max, t.accent.packed(), kTileRounding, 0, 2.0f);
     else
-        dl->AddRect(at, box_max, t.border_strong.packed(), 0, 0, 1.0f);
+        dl->AddRect(at, box_max, t.border_strong.packed(), kTileRounding, 0, 1.0f);
     const std::string label = i18n::t(entry.first);
-    fonts::push(fonts::Family::proportional, 13.0f);
+    fonts::push(fonts::Family::proportional, 12.5f);
     const float tw = ImGui::CalcTextSize(label.c_str()).x;
     dl->PushClipRect(ImVec2(at.x, box_max.y), ImVec2(box_max.x, box_max.y + label_h), true);
     dl->AddText(ImVec2(at.x + std::max(0.0f, (kTileWidth - tw) * 0.5f), box_max.y + 5), t.text.packed(), label.c_str());

@@ -411,8 +411,12 @@ std::optional<Outcome> show(FileBrowser& b) {
         b.accept_box = drawn_box();
     }
     if (cancel) return Outcome{std::nullopt};
-    if (activate)
+    if (activate) {
         if (auto picked = b.activate()) return Outcome{*picked};
+        // The browser stays (a folder opened, a message shown): typing goes on in the name field,
+        // which Enter made let go.
+        b.focus_name = true;
+    }
     return std::nullopt;
 }
 

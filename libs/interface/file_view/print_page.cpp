@@ -153,6 +153,7 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
         }
     }
     heading("Pages");
+    a11y::label_next(i18n::t("Pages"));  // the range box is known by its heading
     if (choice("##print_range", s.range, kRanges))
         s.preview_page = s.range == "all" ? 0 : std::min(first, count ? count - 1 : 0);
     if (s.range == "custom") {
@@ -219,6 +220,7 @@ void preview(ZuvaApp& app, const layout::DocLayout& laid, std::size_t count) {
     const ImVec2 size(std::max(shown_w + 20, inner.x), std::max(shown_h + 20, inner.y));
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     ImGui::InvisibleButton("print_preview_page", size);
+    a11y::note_item({.role = a11y::Role::image, .name = label});
     const ImVec2 p0(origin.x + (size.x - shown_w) * 0.5f, origin.y + (size.y - shown_h) * 0.5f);
     const ImVec2 p1(p0.x + shown_w, p0.y + shown_h);
     ImDrawList* dl = ImGui::GetWindowDrawList();

@@ -2,12 +2,14 @@
 
 #include <imgui.h>
 
+#include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "base/log.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/host.hpp"
@@ -122,7 +124,25 @@ void show(ZuvaApp& app) {
                                i18n::t("Copies"),    i18n::t("Printer default"),      i18n::t("Two-sided printing"),
                                i18n::t("One-sided"), i18n::t("Two-sided: long edge"), i18n::t("Two-sided: short edge"),
                                i18n::t("Grayscale")};
-    app.print_panel.show("quirewell_print_settings", app.platform_hooks.print.discover, labels, repaint_of(app));
+    // Screen readers hear the panel's controls by the labels drawn above or beside them.
+    const panel::Note note = [](const panel::Noted& n) {
+        using C = panel::Control;
+        a11y::Control c{.name = n.name};
+        c.role = n.control == C::combo_box   ? a11y::Role::combo_box
+                 : n.control == C::number    ? a11y::Role::slider
+                 : n.control == C::check_box ? a11y::Role::check_box
+                                             : a11y::Role::button;
+        c.checked = n.on;
+        if (n.control == C::combo_box || n.control == C::number) c.value = n.value;
+        if (n.control == C::number) {
+            double v = 1;
+            std::from_chars(n.value.data(), n.value.data() + n.value.size(), v);
+            c.range = a11y::Range{v, 1, 999};
+        }
+        a11y::note_item(c);
+    };
+    app.print_panel.show("quirewell_print_settings", app.platform_hooks.print.discover, labels, repaint_of(app),
+                         a11y::noting() ? note : panel::Note());
     if (app.print_panel.status) ImGui::TextWrapped("%s", feedback(*app.print_panel.status).c_str());
 }
 

@@ -59,6 +59,9 @@ void headings_body(ZuvaApp& app, Json& drawn) {
     if (chosen) {
         const doc::Pos at{doc::StoryRef::Body(), list[*chosen].path, 0};
         (void)app.run("caret.set", Json{{"pos", pos_json(at)}});
+        // The heading goes near the top of the view rather than just into it.
+        app.canvas.keep_caret_visible = false;
+        app.canvas.caret_to_top = true;
         app.canvas_focus_request = true;
     }
 }

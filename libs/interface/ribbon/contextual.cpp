@@ -552,6 +552,8 @@ void smart_art_design(Flow& f) {
 }
 
 void equation(Flow& f) {
+    engine::Session& session = *f.app.session;
+    const bool latex = session.equation_latex;
     // A button whose face is a typeset equation, noted as the menu button it is.
     auto math_button = [&](std::string_view face, std::string_view label, std::string_view id, MenuFn menu) {
         f.place();
@@ -562,12 +564,17 @@ void equation(Flow& f) {
     f.group("Tools", "", [&] {
         math_button("\u2211_(i=1)^n", "Equation", "equation.gallery", [](ZuvaApp& a) { equation_builtin_items(a); });
         f.stack([&] {
-            f.small("equation", "Unicode", "Unicode", "equation.inputFormat", Json{{"format", "unicode"}});
-            f.small("equation", "LaTeX", "LaTeX", "equation.inputFormat", Json{{"format", "latex"}});
+            f.small("equation", "Unicode", "Unicode", "equation.inputFormat", Json{{"format", "unicode"}}, !latex,
+                    "Type equations in the linear format (UnicodeMath)");
+            f.small("formula", "LaTeX", "LaTeX", "equation.inputFormat", Json{{"format", "latex"}}, latex,
+                    "Type equations in LaTeX");
             f.small_menu("replace", "Convert", "Convert between built-up and linear form", "equation.convert",
                          equation_convert_items);
         });
-        f.stack([&] { f.small("equation", "Normal Text", "Normal Text", "equation.normalText"); });
+        f.stack([&] {
+            f.small("case", "Normal Text", "Normal Text", "equation.normalText", Json::object(),
+                    session.equation_normal_text, "Type normal (non-math) text in the equation");
+        });
     });
     f.group("Symbols", "", [&] {
         f.place();
@@ -595,15 +602,29 @@ void equation(Flow& f) {
         }
     });
     f.group("Equation Options", "", [&] {
+        // What the equation at the caret is: on a line of its own, numbered (its linear text holds
+        // a "#"); neither when there is none.
+        bool displayed = false, numbered = false;
+        if (const auto eq = session.run("equation.get", Json::object()); eq && eq->is_object()) {
+            const auto display = eq->find("display");
+            displayed = display != eq->end() && display->is_boolean() && display->get<bool>();
+            const auto linear = eq->find("linear");
+            numbered = linear != eq->end() && linear->is_string() &&
+                       linear->get_ref<const std::string&>().find('#') != std::string::npos;
+        }
         f.stack([&] {
-            f.small("equation", "Display", "Display", "equation.display", Json{{"value", true}});
-            f.small("equation", "Inline", "Inline", "equation.display", Json{{"value", false}});
-            f.small("equation", "Number", "Number", "equation.number");
+            f.small("alignCenter", "Display", "Display", "equation.display", Json{{"value", true}}, displayed,
+                    "Show the equation on a line of its own");
+            f.small("alignLeft", "Inline", "Inline", "equation.display", Json{{"value", false}}, !displayed,
+                    "Show the equation in the line of text");
+            f.small("numbering", "Number", "Number", "equation.number", Json::object(), numbered,
+                    "Number the equation; the number sits at the right margin (or type # then the number)");
         });
         f.stack([&] {
             f.small_menu("justify", "Justification", "Justification of a display equation", "equation.justify",
                          equation_justify_items);
-            f.small("close", "Close Equation", "Close Equation", "equation.exit");
+            f.small("close", "Close Equation", "Close Equation", "equation.exit", Json::object(), false,
+                    "Leave the equation (Esc)");
         });
     });
 }

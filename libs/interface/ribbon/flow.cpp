@@ -371,12 +371,12 @@ void Flow::small_menu(std::string_view icon, std::optional<std::string_view> lab
 }
 
 void Flow::small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
-                 std::string_view id, const Json& args, bool checked) {
+                 std::string_view id, const Json& args, bool checked, std::string_view hover) {
     at();
     note_icon(icon);
     const std::string_view command = widgets::button_command(id);
     const std::string_view name = tip.empty() && label ? *label : tip;
-    drawn_or_inert(app, command, [&] { widgets::small(app, icon, label, name, command, args, checked); });
+    drawn_or_inert(app, command, [&] { widgets::small(app, icon, label, name, command, args, checked, hover); });
     note("small", id, name, checked, !widgets::disabled_reason(app, command) && !unknown_command(app, command));
     advance();
 }

@@ -543,6 +543,33 @@ TEST(AccessibilityFrames, TheStatusBarAndTheFileViewNameTheirControls) {
     a11y::end_frame(*f.app);
 }
 
+// The File view's information page names each property field by its row's label, in the
+// interface's language, and names its password button.
+TEST(AccessibilityFrames, TheInformationPageNamesItsPropertyFieldsByTheirLabels) {
+    Fixture f(true);
+    f.app->ui.backstage = true;
+    f.app->ui.backstagePage = "info";
+    for (const char* language : {"en", "de"}) {
+        ASSERT_TRUE(f.app->run("ui.language", engine::Json{{"value", language}})) << language;
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(1200, 800));
+            ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration);
+            backstage::show(*f.app);
+            ImGui::End();
+        });
+        std::vector<std::string> fields;
+        for (const auto& [id, n] : a11y::noted())
+            if (n.role == a11y::Role::entry) fields.push_back(n.label.value_or(""));
+        const std::vector<std::string> want = {"Title", "Subject", "Author", "Keywords", "Category"};
+        std::vector<std::string> shown;
+        for (const std::string& label : want) shown.push_back(i18n::t(label));
+        EXPECT_EQ(fields, shown) << language;
+        a11y::end_frame(*f.app);
+    }
+    ASSERT_TRUE(f.app->run("ui.language", engine::Json{{"value", "en"}}));
+}
+
 // Each open side pane is a panel named by its title, holding the controls drawn in it.
 TEST(AccessibilityFrames, EachSidePaneIsAPanelHoldingItsControls) {
     Fixture f(true);

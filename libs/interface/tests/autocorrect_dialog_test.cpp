@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/tools/autocorrect.hpp"
 #include "engine/session.hpp"
@@ -67,7 +68,7 @@ TEST(AutoCorrectForm, OpensOnACopyAndOkSendsTheFourteenSwitches) {
     EXPECT_FALSE(app.dialog);
     EXPECT_TRUE(app.session->prefs.autocorrect.get("capDays"));
     open_autocorrect(app).options.set("capDays", false);
-    confirm_with([&] { dialogs::show(app); });
+    click_with([&] { dialogs::show(app); }, "confirm");
     EXPECT_FALSE(app.dialog);
     EXPECT_FALSE(app.session->prefs.autocorrect.get("capDays"));
     EXPECT_FALSE(app.session->prefs.autocorrect.get("ordinals"));

@@ -12,12 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/block.hpp"
 #include "docjson/snapshot.hpp"
 #include "engine/recovery/service.hpp"
 #include "engine/recovery/store.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "testing/files.hpp"
@@ -292,28 +294,92 @@ TEST(FileNotice, AStatusMessageGoesWithTheNextCommand) {
     EXPECT_NE(s.app.inspect()["status"], nullptr);
 }
 
-// A save as a format that keeps only the main text says so once for the document, and the
-// document stays unsaved under its own name.
-TEST(FileNotice, ASaveThatKeepsOnlyTheMainTextSaysSoOnce) {
+// A document with a header, a footnote and a comment besides its text.
+doc::Document with_parts() {
+    doc::Document d = doc::Document::from_text("More words");
+    auto part = [&](std::uint32_t id, doc::PartKind kind, const char* text) {
+        doc::Part p;
+        p.kind = kind;
+        p.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text(text, {}))});
+        d.parts[id] = std::move(p);
+    };
+    part(901, doc::PartKind::header, "Head");
+    part(902, doc::PartKind::footnote, "Note");
+    part(903, doc::PartKind::comment, "Check");
+    d.comments[1].part = 903;
+    return d;
+}
+
+// A save in a format without room for all the document holds names what is left out, as the
+// save reply's notKept lists it, once for the document; the document stays unsaved under its own
+// name. A document the file holds whole is saved without a word.
+TEST(FileNotice, ASaveThatLeavesSomethingOutNamesItOnce) {
     quirewell::testing::TempFolder folder("qw_export_");
     Shell s;
     ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "Words"}}));
+    ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "plain.md").string()}}));
+    EXPECT_FALSE(s.app.notice) << "nothing of the document is left out";
+    s.app.session->set_document(with_parts());
     ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "copy.docx").string()}}));
     EXPECT_FALSE(s.app.notice) << "a document format keeps everything";
-    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "More words"}}));
-    ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "notes.md").string()}}));
+    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "Edited words"}}));
+    auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "notes.md").string()}});
+    ASSERT_TRUE(saved) << saved.error().message();
+    EXPECT_EQ((*saved)["notKept"],
+              (Json::array({Json{{"count", 1}, {"kind", "header"}}, Json{{"count", 1}, {"kind", "comment"}}})));
     const Json dialog = s.app.inspect()["dialog"];
-    EXPECT_EQ(dialog["form"]["title"], "notes.md keeps the main text only");
-    EXPECT_NE(dialog["form"]["message"].get<std::string>().find("Markdown files hold"), std::string::npos);
+    EXPECT_EQ(dialog["form"]["title"], "notes.md doesn't keep everything");
+    EXPECT_EQ(dialog["form"]["message"],
+              "Markdown files have no place for these, so they are not in notes.md:\n\u2022 1 header\n\u2022 1 comment"
+              "\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
     EXPECT_TRUE(s.app.session->dirty) << "the document itself is not saved";
     ASSERT_TRUE(s.app.run("ui.notice", Json{{"answer", "ok"}}));
     ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "page.html").string()}}));
     EXPECT_FALSE(s.app.notice) << "told once for the document";
     ASSERT_EQ(*s.app.run("file.new", Json::object()), (Json{{"pending", "saveChanges"}}));
     ASSERT_TRUE(s.app.run("ui.saveChanges", Json{{"answer", "dontSave"}}));
-    auto other = s.app.run("file.saveAs", Json{{"path", (folder / "other.odt").string()}});
+    s.app.session->set_document(with_parts());
+    auto other = s.app.run("file.saveAs", Json{{"path", (folder / "other.txt").string()}});
     ASSERT_TRUE(other) << other.error().message();
-    EXPECT_TRUE(s.app.notice) << "another document is told again";
+    ASSERT_TRUE(s.app.notice) << "another document is told again";
+    EXPECT_EQ(s.app.notice->message,
+              "Plain text files have no place for these, so they are not in other.txt:\n\u2022 1 header\n\u2022 1 "
+              "footnote\n\u2022 1 comment\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
+}
+
+// The notice on opening and the question before a save over the file name the cut tables and
+// each kind the reading left out, in the language in force.
+TEST(FileNotice, WhatAReaderLeftOutIsNamedByKindAndCount) {
+    quirewell::testing::TempFolder folder("qw_left_out_");
+    const std::string path = (folder / "notes.rtf").string();
+    std::string row = "\\trowd", cells;
+    for (int i = 1; i <= 70; ++i) {
+        row += "\\cellx" + std::to_string(100 * i);
+        cells += "\\intbl c" + std::to_string(i) + "\\cell ";
+    }
+    put(path, "{\\rtf1\\ansi " + row + cells +
+                  "\\row\\pard A{\\footnote\\pard One}{\\footnote\\pard Two}{\\*\\annotation\\pard C}\\par}");
+    Shell s;
+    ASSERT_TRUE(s.app.run("file.open", Json{{"path", path}}));
+    EXPECT_EQ(
+        s.app.inspect()["dialog"]["form"]["message"],
+        "Table 1 (\u201cc1\u201d) has 70 columns. Velmarrow Dore keeps at most 63 columns in a table, so only its "
+        "first 63 are shown.\n\nNot brought in from notes.rtf:\n\u2022 2 footnotes\n\u2022 1 comment\n\nSaving "
+        "over notes.rtf would lose these for good. To keep them, save your changes under another name (Save As).");
+    ASSERT_TRUE(s.app.run("ui.notice", Json::object()));
+    EXPECT_EQ(*s.app.run("file.save", Json::object()), (Json{{"pending", "saveLoss"}}));
+    EXPECT_EQ(
+        s.app.inspect()["dialog"]["form"]["message"],
+        "Table 1 (\u201cc1\u201d) has 70 columns. Velmarrow Dore keeps at most 63 columns in a table, so only its "
+        "first 63 are shown.\n\nNot brought in from notes.rtf:\n\u2022 2 footnotes\n\u2022 1 comment\n\nThese "
+        "are still in notes.rtf. Saving over it loses them for good.");
+    ASSERT_TRUE(s.app.run("ui.saveLoss", Json{{"answer", "cancel"}}));
+    // In Russian the counts take their plural forms.
+    i18n::set_current(*i18n::from_code("ru"));
+    ASSERT_TRUE(s.app.run("file.open", Json{{"path", path}}));
+    const std::string ru = s.app.inspect()["dialog"]["form"]["message"].get<std::string>();
+    i18n::set_current(i18n::english());
+    EXPECT_NE(ru.find("Не перенесено из notes.rtf:\n\u2022 2 сноски\n\u2022 1 примечание"), std::string::npos) << ru;
 }
 
 TEST(FileNotice, AWideTableIsNamedOnOpeningAndASaveOverItsFileAsksFirst) {

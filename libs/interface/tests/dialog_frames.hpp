@@ -44,4 +44,21 @@ struct DialogFrames {
     }
 };
 
+// Draws until a dialog just opened has settled in its place, then clicks the control marked
+// `key` (the pointer moves onto it, presses, lets go) and draws once more: what confirming a
+// dialog by its button takes, in the toolkit context the caller holds.
+template <class Draw>
+void click_with(Draw&& draw, const std::string& key) {
+    for (int i = 0; i < 3; ++i) frame_with(false, draw);
+    const nlohmann::json r = dialogs::drawn_items()[key]["rect"];
+    ASSERT_TRUE(r.is_array()) << key << " in " << dialogs::drawn_items().dump();
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
+    frame_with(false, draw);
+    io.MouseDown[0] = true;
+    frame_with(false, draw);
+    io.MouseDown[0] = false;
+    frame_with(false, draw);
+}
+
 }  // namespace quirewell::interface

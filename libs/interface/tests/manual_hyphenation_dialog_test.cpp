@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -125,6 +126,20 @@ TEST(ManualForm, YesPutsTheHyphenAfterTheChosenCharacter) {
     EXPECT_TRUE(app.status_message.has_value());
 }
 
+// Enter, with no button focused, neither accepts nor skips the offered word.
+TEST(ManualDialog, EnterNeitherAcceptsNorSkipsTheWord) {
+    ToolkitContext toolkit;
+    ZuvaApp app = manual_app(manual_text());
+    ASSERT_EQ(dialogs::open_named(app, "manualHyphenation", json::object()), "manualHyphenation");
+    const json seen = app.dialog->to_json();
+    ASSERT_EQ(seen["done"], false) << seen.dump();
+    const std::string text = manual_para(app);
+    confirm_with([&] { dialogs::show(app); });
+    ASSERT_TRUE(app.dialog);
+    EXPECT_EQ(app.dialog->to_json(), seen) << "the same word is still offered";
+    EXPECT_EQ(manual_para(app), text);
+}
+
 TEST(ManualDialog, WalksFromTheStartOfTheBodyThroughYesAndNo) {
     ToolkitContext toolkit;
     ZuvaApp app = manual_app(manual_text());
@@ -142,7 +157,7 @@ TEST(ManualDialog, WalksFromTheStartOfTheBodyThroughYesAndNo) {
 
     // Yes: the hyphen at the chosen point, and the next word after this one.
     const std::uint64_t choice = seen["choice"];
-    confirm_with([&] { dialogs::show(app); });
+    click_with([&] { dialogs::show(app); }, "confirm");
     ASSERT_TRUE(app.dialog) << "the walk goes on";
     const std::string text = manual_para(app);
     EXPECT_EQ(text.substr(off, word.size() + 2), word.substr(0, choice) + kSoftHyphen + word.substr(choice));

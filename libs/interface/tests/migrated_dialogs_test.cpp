@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
@@ -167,16 +168,54 @@ TEST(MovedDialogs, ARefusedLanguageStaysOpenWithTheChoiceAndSaysWhy) {
     (void)s.opened("language");
     frame(s.app);
     s.app.dialog->get<dialogs::LayoutDialog>()->language->lang = "no tag";
-    frame(s.app, ImGuiKey_Enter);
+    click_with([&] { dialogs::show(s.app); }, "confirm");
     ASSERT_TRUE(s.app.dialog);
     EXPECT_EQ(s.app.dialog->to_json()["lang"], "no tag");
     ASSERT_TRUE(s.app.status_message);
     EXPECT_NE(s.app.status_message->find("language tag"), std::string::npos) << *s.app.status_message;
     // A language it knows closes the dialog.
     s.app.dialog->get<dialogs::LayoutDialog>()->language->lang = "pl-PL";
-    frame(s.app);
-    frame(s.app, ImGuiKey_Enter);
+    click_with([&] { dialogs::show(s.app); }, "confirm");
     EXPECT_FALSE(s.app.dialog);
+}
+
+// The page-layout and review dialogs confirm by their OK button alone: Enter, pressed while
+// typing in one of their fields, neither applies the form nor closes the dialog.
+TEST(MovedDialogs, EnterConfirmsNeitherThePageLayoutNorTheReviewDialogs) {
+    Frames frame;
+    struct Case {
+        const char* name;
+        void (*edit)(dialogs::Dialog&);
+    };
+    const Case cases[] = {
+        {"lineNumbers", [](dialogs::Dialog& d) { d.get<dialogs::LayoutDialog>()->lineNumbers->on = true; }},
+        {"hyphenation", [](dialogs::Dialog& d) { d.get<dialogs::LayoutDialog>()->hyphenation->autoHyphenate = true; }},
+        {"language", [](dialogs::Dialog& d) { d.get<dialogs::LayoutDialog>()->language->lang = "fr-FR"; }},
+        {"compare", [](dialogs::Dialog& d) { d.get<dialogs::ReviewDialog>()->compare->revised = "/nowhere/x.docx"; }},
+        {"combine", [](dialogs::Dialog& d) { d.get<dialogs::ReviewDialog>()->compare->revised = "/nowhere/x.docx"; }},
+        {"autoCorrect",
+         [](dialogs::Dialog& d) { d.get<dialogs::ReviewDialog>()->autoCorrect->options.set("capDays", false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell s;
+        (void)s.opened(c.name);
+        ASSERT_TRUE(s.app.dialog);
+        c.edit(*s.app.dialog);
+        for (int i = 0; i < 3; ++i) frame(s.app);
+        const json before = s.app.dialog->to_json();
+        const doc::Document document = s.app.session->doc;
+        const bool caps = s.app.session->prefs.autocorrect.get("capDays");
+        frame(s.app, ImGuiKey_Enter);
+        frame(s.app);
+        ASSERT_TRUE(s.app.dialog) << "Enter does not confirm";
+        EXPECT_EQ(s.app.dialog->to_json(), before) << "nothing ran";
+        EXPECT_TRUE(s.app.session->doc == document);
+        EXPECT_EQ(s.app.session->prefs.autocorrect.get("capDays"), caps);
+        // Its OK button does.
+        click_with([&] { dialogs::show(s.app); }, "confirm");
+        EXPECT_TRUE(!s.app.dialog || s.app.dialog->to_json() != before) << "OK runs the command";
+    }
 }
 
 TEST(MovedDialogs, TheCustomisationDialogsStayUntilClosed) {

@@ -372,5 +372,105 @@ TEST(PrintPage, TheZoomSliderIsLogarithmic) {
     EXPECT_NEAR(*shell.app.print_settings.zoom, std::sqrt(0.1f * 5.0f), 0.03f);
 }
 
+// Screen readers find the preview as an image named by its page label, and the navigation
+// buttons by their captions.
+TEST(PrintPage, ThePreviewIsAnImageNamedByItsPage) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell shell(false, false, 1);
+    shell.app.a11y = std::make_shared<a11y::State>();
+    shell.app.a11y->outlet = std::make_shared<Listening>();
+    std::vector<std::pair<a11y::Role, std::string>> seen;
+    std::optional<a11y::Bounds> image;
+    for (int i = 0; i < 2; ++i) {  // the kit notes its controls from the second frame
+        ImGui::GetIO().DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1400, 900));
+        ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
+        print_page::show(shell.app);
+        ImGui::End();
+        ImGui::Render();
+        seen.clear();
+        for (const auto& [id, node] : a11y::noted()) {
+            seen.emplace_back(node.role, node.label.value_or(std::string()));
+            if (node.role == a11y::Role::image) image = node.bounds;
+        }
+        a11y::end_frame(shell.app);
+    }
+    const std::string label = "Page 1 of " + std::to_string(shell.app.print_cache.layout->pages.size());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair{a11y::Role::image, label}), seen.end()) << label;
+    ASSERT_TRUE(image);
+    EXPECT_GT(image->x1 - image->x0, 100);
+    EXPECT_GT(image->y1 - image->y0, 100);
+    for (const char* caption : {"Previous Page", "Next Page", "One Page", "Zoom In", "Zoom Out"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair{a11y::Role::button, std::string(caption)}), seen.end())
+            << caption;
+}
+
+// Screen readers hear the printer panel's controls by the labels drawn with them: the printer
+// and two-sided boxes with what they show, the copies with their number, the grayscale switch.
+TEST(PrintPage, ThePrinterPanelIsHeardByItsLabels) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell shell(true, false, 1);
+    shell.app.platform_hooks.print.discover = [] {
+        auto found = std::make_shared<panel::DiscoveryChannel>();
+        found->send({{"Lab", false}, {"Office", true}});
+        return found;
+    };
+    shell.app.a11y = std::make_shared<a11y::State>();
+    shell.app.a11y->outlet = std::make_shared<Listening>();
+    struct Seen {
+        a11y::Role role;
+        std::string name, value;
+        bool checked;
+    };
+    std::vector<Seen> seen;
+    for (int i = 0; i < 3; ++i) {
+        ImGui::GetIO().DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1400, 900));
+        ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
+        print_page::show(shell.app);
+        ImGui::End();
+        ImGui::Render();
+        seen.clear();
+        for (const auto& [id, node] : a11y::noted())
+            seen.push_back({node.role, node.label.value_or(""), node.value.value_or(""), node.checked});
+        a11y::end_frame(shell.app);
+    }
+    auto find = [&](a11y::Role role, const std::string& name) -> const Seen* {
+        for (const Seen& s : seen)
+            if (s.role == role && s.name == name) return &s;
+        return nullptr;
+    };
+    const Seen* printer = find(a11y::Role::combo_box, "Printer");
+    ASSERT_TRUE(printer);
+    EXPECT_EQ(printer->value, "Office");
+    EXPECT_TRUE(find(a11y::Role::button, "Refresh printers"));
+    const Seen* copies = find(a11y::Role::slider, "Copies");
+    ASSERT_TRUE(copies);
+    EXPECT_EQ(copies->value, "1");
+    const Seen* sides = find(a11y::Role::combo_box, "Two-sided printing");
+    ASSERT_TRUE(sides);
+    EXPECT_EQ(sides->value, "Printer default");
+    const Seen* gray = find(a11y::Role::check_box, "Grayscale");
+    ASSERT_TRUE(gray);
+    EXPECT_FALSE(gray->checked);
+    const Seen* range = find(a11y::Role::combo_box, "Pages");
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->value, "All pages");
+}
+
 }  // namespace
 }  // namespace quirewell::interface

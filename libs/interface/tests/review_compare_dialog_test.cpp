@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -203,7 +204,7 @@ TEST(CompareDialog, OkMarksTheDifferencesAsTrackedChangesAndSaysHowMany) {
     f.revised = revised;
     f.author = " Ode ";
     f.showIn = "original";
-    confirm_with([&] { dialogs::show(app); });
+    click_with([&] { dialogs::show(app); }, "confirm");
     ASSERT_FALSE(app.dialog) << "a comparison that went through closes the dialog";
     const doc::Document& d = app.session->doc;
     ASSERT_EQ(d.body.size(), 2u);
@@ -221,14 +222,14 @@ TEST(CompareDialog, ARefusedComparisonStaysOpenWithTheReasonAndCombineRunsItsCom
     ASSERT_TRUE(dialogs::open_named(app, "combine", json::object()));
     CompareForm& f = *app.dialog->get<dialogs::ReviewDialog>()->compare;
     f.revised = (files.dir / "missing.docx").string();
-    confirm_with([&] { dialogs::show(app); });
+    click_with([&] { dialogs::show(app); }, "confirm");
     ASSERT_TRUE(app.dialog) << "the refusal keeps the dialog open";
     const json seen = app.dialog->to_json();
     EXPECT_FALSE(seen["message"].get<std::string>().empty()) << seen.dump();
     EXPECT_EQ(compare_marked(*app.session->doc.body[0]->para()), "Shared text");
 
     app.dialog->get<dialogs::ReviewDialog>()->compare->revised = files.write("other.txt", "Shared words");
-    confirm_with([&] { dialogs::show(app); });
+    click_with([&] { dialogs::show(app); }, "confirm");
     EXPECT_FALSE(app.dialog);
     EXPECT_EQ(compare_marked(*app.session->doc.body[0]->para()), "Shared [-text][+words]");
 }

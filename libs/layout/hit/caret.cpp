@@ -55,15 +55,19 @@ float hdist(const LineHit& l, float x) { return x < l.left ? l.left - x : x > l.
 }  // namespace
 
 std::size_t line_of(const para::ParaLayout& pl, std::size_t off) {
+    // The first line the next of which starts after the offset, found by halving (a paragraph of
+    // millions of characters has tens of thousands of lines); a line ended by a break holds the
+    // offsets before its end, which the line before the one found may still claim.
     const auto& lines = pl.lines;
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        if (n + 1 == lines.size()) return n;
-        if (off < lines[n + 1].start) return n;
-        auto e = lines[n].end;
-        if ((e == LineEnd::LineBreak || e == LineEnd::PageBreak || e == LineEnd::ColumnBreak) && off < lines[n].stop)
-            return n;
-    }
-    return 0;
+    if (lines.empty()) return 0;
+    const auto after = std::upper_bound(lines.begin() + 1, lines.end(), off,
+                                        [](std::size_t o, const para::Line& l) { return o < l.start; });
+    std::size_t n = static_cast<std::size_t>(after - lines.begin()) - 1;
+    auto hard = [](LineEnd e) {
+        return e == LineEnd::LineBreak || e == LineEnd::PageBreak || e == LineEnd::ColumnBreak;
+    };
+    while (n > 0 && hard(lines[n - 1].end) && off < lines[n - 1].stop) --n;
+    return n;
 }
 
 std::vector<std::pair<std::size_t, const Placed*>> pieces(const DocLayout& laid, doc::StoryRef story,
@@ -184,6 +188,13 @@ Step visual_step(const DocLayout& laid, const doc::Pos& pos, bool left, std::siz
     }
     const auto& ln = pl.lines[f->line];
     return LineEdge{ln.start, ln.stop, f->line + 1 == pl.lines.size(), ln.rtl};
+}
+
+std::optional<bool> line_reordered(const DocLayout& laid, const doc::Pos& pos, std::size_t hint) {
+    auto f = piece_of(laid, pos, hint);
+    if (!f) return std::nullopt;
+    const auto& pl = *f->piece->para;
+    return pl.rp->bidi || !pl.lines[f->line].vis.empty();
 }
 
 std::vector<LineHit> page_lines(const Page& page, doc::StoryRef story) {

@@ -82,6 +82,35 @@ TEST(HitQueries, LineBoundsEndBeforeAManualBreakAndSpansReachTheNextLine) {
     EXPECT_EQ(std::get<Pos>(step).off, 1u);
 }
 
+// A paragraph of 200 lines over several pages whose last line ends in a Hebrew word: the lines
+// before it show their text in its own order, that line does not; a right-to-left paragraph is
+// reordered on every line. Each line is found among the 200 by its offsets.
+TEST(HitQueries, LinesShownInAnotherOrderThanTheText) {
+    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+    const std::string text = many_lines(200) + " " + hebrew;
+    Document d;
+    auto rtl = flat10("abc");
+    rtl.props.mut().bidi = true;
+    d.body = {doc::para_block(flat10(text)), doc::para_block(std::move(rtl))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    ASSERT_GE(laid.pages.size(), 3u);
+    for (int row : {0, 1, 57, 150, 198}) {
+        const std::size_t start = text.find("row " + std::to_string(row) + "\n");
+        SCOPED_TRACE(row);
+        auto bounds = hit::line_bounds(laid, at(0, start + 2), 0);
+        ASSERT_TRUE(bounds);
+        EXPECT_EQ(bounds->first.off, start);
+        EXPECT_EQ(bounds->second.off, start + 4 + std::to_string(row).size()) << "before the break";
+        EXPECT_EQ(hit::line_reordered(laid, at(0, start + 2), 0), false);
+    }
+    const std::size_t last = text.rfind("row 199");
+    EXPECT_EQ(hit::line_reordered(laid, at(0, last), 0), true) << "the line with the Hebrew word";
+    EXPECT_EQ(hit::line_reordered(laid, at(0, text.size()), 0), true);
+    EXPECT_EQ(hit::line_reordered(laid, at(1, 1), 0), true) << "a right-to-left paragraph";
+    EXPECT_EQ(hit::line_reordered(laid, at(5, 0), 0), std::nullopt) << "no such paragraph";
+}
+
 TEST(HitQueries, ZonesAroundTheBodyAndMovesAcrossPages) {
     Document d;
     const std::uint32_t h = paged_with_header(d);

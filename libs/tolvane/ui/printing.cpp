@@ -1,6 +1,7 @@
 #include "tolvane/ui/printing.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -86,7 +87,21 @@ const char* duplex_label(const std::optional<Duplex>& d, const Labels& l) {
 
 }  // namespace
 
-void State::show(const char* id_salt, const Discover& discover, const Labels& labels, const Repaint& repaint) {
+namespace {
+
+// Opens a combo box and tells the note of it; once the list is open the toolkit's last item is
+// the list's window, so the box is made the last item again first.
+bool noted_combo(const char* id, const char* shown, std::string_view name, const Note& note) {
+    const bool open = ImGui::BeginCombo(id, shown);
+    if (open) GImGui->LastItemData = GImGui->CurrentWindowStack.back().ParentLastItemDataBackup;
+    if (note) note({Control::combo_box, name, shown});
+    return open;
+}
+
+}  // namespace
+
+void State::show(const char* id_salt, const Discover& discover, const Labels& labels, const Repaint& repaint,
+                 const Note& note) {
     if (!started && !discovery && !job) start_discovery(discover);
     poll(repaint);
     ImGui::PushID(id_salt);
@@ -96,7 +111,8 @@ void State::show(const char* id_salt, const Discover& discover, const Labels& la
 
     ImGui::TextUnformatted(labels.printer.c_str());
     ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo("##printer", printer.empty() ? labels.select_printer.c_str() : printer.c_str())) {
+    if (noted_combo("##printer", printer.empty() ? labels.select_printer.c_str() : printer.c_str(), labels.printer,
+                    note)) {
         for (std::size_t i = 0; i < printers.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
             const bool selected = printers[i].name == printer;
@@ -108,7 +124,9 @@ void State::show(const char* id_salt, const Discover& discover, const Labels& la
     }
     const bool discovering = discovery != nullptr;
     if (discovering) ImGui::BeginDisabled();
-    if (ImGui::Button((labels.refresh + "##refresh").c_str()) && !discovery && !job) start_discovery(discover);
+    const bool refresh_clicked = ImGui::Button((labels.refresh + "##refresh").c_str());
+    if (note) note({Control::button, labels.refresh, {}});
+    if (refresh_clicked && !discovery && !job) start_discovery(discover);
     if (discovering) ImGui::EndDisabled();
 
     ImGui::TextUnformatted(labels.copies.c_str());
@@ -117,10 +135,11 @@ void State::show(const char* id_salt, const Discover& discover, const Labels& la
     const uint32_t lo = 1, hi = 999;
     ImGui::DragScalar("##copies", ImGuiDataType_U32, &copies, 0.2f, &lo, &hi, "%u", ImGuiSliderFlags_AlwaysClamp);
     copies = std::clamp(copies, lo, hi);
+    if (note) note({Control::number, labels.copies, std::to_string(copies)});
 
     ImGui::TextUnformatted(labels.two_sided.c_str());
     ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo("##duplex", duplex_label(duplex, labels))) {
+    if (noted_combo("##duplex", duplex_label(duplex, labels), labels.two_sided, note)) {
         const std::optional<Duplex> choices[] = {std::nullopt, Duplex::Off, Duplex::LongEdge, Duplex::ShortEdge};
         for (std::size_t i = 0; i < 4; ++i) {
             ImGui::PushID(static_cast<int>(i));
@@ -131,6 +150,7 @@ void State::show(const char* id_salt, const Discover& discover, const Labels& la
         ImGui::EndCombo();
     }
     ImGui::Checkbox((labels.grayscale + "##grayscale").c_str(), &grayscale);
+    if (note) note({Control::check_box, labels.grayscale, {}, grayscale});
     if (locked) ImGui::EndDisabled();
     ImGui::PopID();
 }

@@ -64,6 +64,18 @@ using Discover = std::function<std::shared_ptr<DiscoveryChannel>()>;
 // Asks for another frame within the given milliseconds.
 using Repaint = std::function<void(uint32_t ms)>;
 
+// What the panel tells a screen reader of one of its controls, right after drawing it (the
+// toolkit's last item is that control): its kind, the label it is known by, the text or number
+// it shows, and whether it is on.
+enum class Control : uint8_t { combo_box, button, number, check_box };
+struct Noted {
+    Control control;
+    std::string_view name;
+    std::string_view value;
+    bool on = false;
+};
+using Note = std::function<void(const Noted&)>;
+
 // The panel's ten texts, already translated.
 struct Labels {
     std::string printer, select_printer, refresh, copies, printer_default, two_sided, one_sided, long_edge, short_edge,
@@ -83,7 +95,8 @@ struct State {
 
     // Draws the panel into the current window under `id_salt`; discovers the printers the first
     // time it is shown; polls.
-    void show(const char* id_salt, const Discover& discover, const Labels& labels, const Repaint& repaint);
+    void show(const char* id_salt, const Discover& discover, const Labels& labels, const Repaint& repaint,
+              const Note& note = {});
     // Takes finished results of both channels, the printer list first; asks for a frame within
     // 100 ms while work is pending.
     void poll(const Repaint& repaint);

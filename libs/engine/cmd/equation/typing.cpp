@@ -68,7 +68,7 @@ std::expected<void, CmdError> build_up_on_move(Session& s, const doc::Pos& at, d
     o.refresh();
     if (*allowed && !protect::outside_unchanged(before, s.doc, s.author)) {
         s.doc = before;
-        s.undo_stack.resize(std::min(s.undo_stack.size(), steps));
+        s.drop_newest_steps(steps);
         s.redo_stack = redo;
         return {};
     }

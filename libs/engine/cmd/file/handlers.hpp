@@ -1,9 +1,11 @@
 #pragma once
 // Handlers of the file and document commands: opening, saving and renaming go through the file
 // layer (engine/io).
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -13,6 +15,8 @@
 namespace quirewell::doc {
 class Document;
 struct CutTable;
+struct Losses;
+enum class LeftOut : std::uint8_t;
 }  // namespace quirewell::doc
 
 namespace quirewell::engine::cmd::file {
@@ -35,6 +39,11 @@ bool save_loses(const Session& s, const Json& args);
 // A table cut to the column limit, in a sentence: "table 2 (“Revenue”) had 70 columns; only the
 // first 63 were read".
 std::string cut_table_text(const doc::CutTable& cut);
+// What a reader left out of one kind, in a sentence: "3 footnotes were not read", "the text of 1
+// text box was not read".
+std::string left_out_text(doc::LeftOut kind, std::size_t count);
+// Every loss in a sentence: the cut tables in their order, then the kinds left out.
+std::vector<std::string> loss_texts(const doc::Losses& losses);
 
 CmdResult new_(Session& s, const Json& args);
 CmdResult open(Session& s, const Json& args);

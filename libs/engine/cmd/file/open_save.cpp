@@ -106,7 +106,7 @@ std::optional<std::string> save_target(const Session& s, const Json& args) {
 
 std::string loss_refusal(const Session& s) {
     std::string what;
-    for (const auto& cut : s.open_losses->losses.tables) what += (what.empty() ? "" : "; ") + cut_table_text(cut);
+    for (const std::string& line : loss_texts(s.open_losses->losses)) what += (what.empty() ? "" : "; ") + line;
     return "saving over " + base::utf8::sanitize(s.open_losses->path) +
            " would lose for good what could not be read from it (" + what +
            "): pass {\"force\": true} to save anyway, or save under another name";
@@ -125,6 +125,28 @@ std::string cut_table_text(const doc::CutTable& cut) {
     std::string name = cut.ordinal ? "table " + std::to_string(cut.ordinal) : std::string("a table");
     if (!cut.text.empty()) name += " (\u201c" + cut.text + "\u201d)";
     return name + " had " + std::to_string(cut.columns) + " columns; only the first 63 were read";
+}
+
+std::string left_out_text(doc::LeftOut kind, std::size_t count) {
+    const bool one = count == 1;
+    const std::string n = std::to_string(count);
+    switch (kind) {
+    case doc::LeftOut::textBox:
+        return "the text of " + n + (one ? " text box was" : " text boxes were") + " not read";
+    case doc::LeftOut::floatingPicture:
+        return n + (one ? " picture placed apart from the text is" : " pictures placed apart from the text are") +
+               " in line with it: " + (one ? "its" : "their") + " position and wrapping were not read";
+    default:
+        return n + " " + std::string(doc::keyword(kind)) + (one ? " was" : "s were") + " not read";
+    }
+}
+
+std::vector<std::string> loss_texts(const doc::Losses& losses) {
+    std::vector<std::string> out;
+    for (const auto& cut : losses.tables) out.push_back(cut_table_text(cut));
+    for (std::size_t k = 0; k < losses.left_out.size(); ++k)
+        if (losses.left_out[k]) out.push_back(left_out_text(static_cast<doc::LeftOut>(k), losses.left_out[k]));
+    return out;
 }
 
 bool save_loses(const Session& s, const Json& args) {
@@ -186,9 +208,13 @@ CmdResult open(Session& s, const Json& args) {
              {"path", path},
              {"words", s.doc.zuva_count(s.prefs.countNotes)}};
     if (!opened->losses.empty()) {
-        Json warnings = Json::array();
-        for (const auto& cut : opened->losses.tables) warnings.push_back(cut_table_text(cut));
-        out["warnings"] = std::move(warnings);
+        out["warnings"] = loss_texts(opened->losses);
+        // What the reader left out whole, by kind, as the save reply's `notKept` lists its kinds.
+        Json left = Json::array();
+        for (std::size_t k = 0; k < opened->losses.left_out.size(); ++k)
+            if (const std::size_t n = opened->losses.left_out[k])
+                left.push_back(Json{{"count", n}, {"kind", doc::keyword(static_cast<doc::LeftOut>(k))}});
+        if (!left.empty()) out["notBroughtIn"] = std::move(left);
         // Bytes given with the request stand for no file on disk: nothing there to lose.
         if (!p::str(args, "data")) s.open_losses = Session::OpenLosses{path, std::move(opened->losses)};
     }
@@ -248,7 +274,8 @@ CmdResult save(Session& s, const Json& args) {
     }
     Json out{{"encrypted", encrypted}, {"path", base::utf8::sanitize(T)}, {"saved", true}};
     // What the file's format has no place for, by kind.
-    if (const auto lost = formats::not_kept(ext.value_or(""), saved); !lost.empty()) {
+    if (const auto lost = formats::not_kept(ext.value_or(""), saved, options.markup && options.comments);
+        !lost.empty()) {
         Json kinds = Json::array();
         for (const auto& l : lost) kinds.push_back(Json{{"count", l.count}, {"kind", l.kind}});
         out["notKept"] = std::move(kinds);

@@ -129,7 +129,12 @@ std::optional<double> as_number(std::string_view text) {
 
 int compare_cells(std::string_view a, std::string_view b) {
     auto x = as_number(a), y = as_number(b);
-    if (x && y) return *x < *y ? -1 : (*x > *y ? 1 : 0);
+    if (x && y) {
+        if (*x != *y) return *x < *y ? -1 : 1;
+        // Numbers in the total order: -0 before +0.
+        const bool nx = std::signbit(*x), ny = std::signbit(*y);
+        return nx == ny ? 0 : (nx ? -1 : 1);
+    }
     if (x || y) return x ? -1 : 1;  // numbers before texts
     std::string p = unicode::to_lower(base::trim_white_space(a)), q = unicode::to_lower(base::trim_white_space(b));
     return p < q ? -1 : (p > q ? 1 : 0);

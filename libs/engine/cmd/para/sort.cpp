@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <cstdlib>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -34,9 +36,9 @@ NaturalKey natural_key(std::string_view text, std::optional<std::string_view> la
     std::size_t n = 0;
     while (n < t.size() && t[n] >= '0' && t[n] <= '9') ++n;
     if (n > 0) {
-        double v = 0;
-        for (std::size_t i = 0; i < n; ++i) v = v * 10 + (t[i] - '0');
-        k.number = v;
+        // Read as a decimal number, rounded once; a run too long for a finite number is infinite.
+        const std::string digits(t.substr(0, n));
+        k.number = std::strtod(digits.c_str(), nullptr);
     }
     k.key = doc::collate::sort_key(text, lang);
     return k;

@@ -129,7 +129,8 @@ CmdResult suggestions(Session& s, const Json& args) {
 
 CmdResult add_to_dictionary(Session& s, const Json& args) {
     const std::string word = word_param(s, args);
-    if (base::trim_white_space(word).empty()) return std::unexpected(CmdError::bad_params("no word"));
+    if (word.empty()) return std::unexpected(CmdError::bad_params("no word"));
+    // A word of white space only is a word given, and fails as one that can't be cleaned.
     if (!proof::custom_zuva(word))
         return std::unexpected(
             CmdError::bad_params(Json(word).dump() + " isn't a single word of at most 64 characters"));

@@ -485,30 +485,35 @@ std::expected<void, CmdError> moves::resolve(Session& s, const std::set<std::str
             const Paragraph* seen = s.doc.para(story, *it);
             if (!seen) continue;
             const auto items = moved_text(*seen, names, s.doc.revisions);
-            const bool mark_moved = named(seen->mark->ins) || named(seen->mark->del);
-            if (items.empty() && !mark_moved) continue;
+            const bool mark_inserted = named(seen->mark->ins), mark_deleted = named(seen->mark->del);
+            if (items.empty() && !mark_inserted && !mark_deleted) continue;
             auto got = s.doc.para_mut(story, *it);
             if (!got) return std::unexpected(from_doc(got.error()));
             Paragraph& p = **got;
+            // Only the move's own marks are settled: an ordinary insertion or deletion on the
+            // same text (the moved text typed while tracked, or partly deleted after the move)
+            // stays a tracked change of its own.
             for (auto m = items.rbegin(); m != items.rend(); ++m) {
                 const bool goes = accept ? m->deleted : m->inserted;
                 if (goes) {
                     if (auto r = p.delete_(m->start, m->end); !r) return std::unexpected(from_doc(r.error()));
                 } else {
-                    auto r = p.format(m->start, m->end, [](doc::props::CharProps& c) {
-                        c.ins.reset();
-                        c.del.reset();
+                    auto r = p.format(m->start, m->end, [accept](doc::props::CharProps& c) {
+                        if (accept)
+                            c.ins.reset();
+                        else
+                            c.del.reset();
                     });
                     if (!r) return std::unexpected(from_doc(r.error()));
                 }
             }
-            if (!mark_moved) continue;
-            const bool joins = accept ? p.mark->del.has_value() : p.mark->ins.has_value();
+            if (!mark_inserted && !mark_deleted) continue;
+            const bool joins = accept ? mark_deleted : mark_inserted;
             if (joins && QW_TRY(join_next_para(s, story, *it))) continue;
             auto again = s.doc.para_mut(story, *it);
             if (!again) return std::unexpected(from_doc(again.error()));
-            (*again)->mark.mut().ins.reset();
-            (*again)->mark.mut().del.reset();
+            if (mark_inserted) (*again)->mark.mut().ins.reset();
+            if (mark_deleted) (*again)->mark.mut().del.reset();
             (*again)->touch();
         }
     }

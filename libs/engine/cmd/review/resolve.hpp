@@ -67,7 +67,7 @@ namespace quirewell::engine::cmd::moves {
 std::set<std::string> names_in(const Session& s, const doc::Pos& start, const doc::Pos& end,
                                const std::optional<doc::Path>& mark_path);
 // Settles both halves of the named moves everywhere: accepting removes the moved-away text,
-// rejecting the moved-in text; the other half loses its marks.
+// rejecting the moved-in text; the other half loses the move's marks and keeps any other.
 std::expected<void, CmdError> resolve(Session& s, const std::set<std::string>& names, bool accept);
 
 }  // namespace quirewell::engine::cmd::moves

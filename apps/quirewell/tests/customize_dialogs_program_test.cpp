@@ -1,0 +1,160 @@
+// The real program under a display: the controls of Customize Keyboard and Customize Ribbon,
+// found through the rectangles the dialogs report (list rows by their keys, buttons by their
+// English labels), their first state, and what each click changes in the key map and the ribbon.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+Json items(Program& p) { return inspect_now(p)["dialogItems"]; }
+Json form(Program& p) { return dialog_now(p)["form"]; }
+
+// The keys of the reported rows of a list, in drawing order.
+std::vector<std::string> rows(const Json& drawn, const std::string& list) {
+    std::vector<std::pair<double, std::string>> found;
+    for (const auto& [name, item] : drawn.items())
+        if (name.starts_with(list + "."))
+            found.emplace_back(item["rect"][1].get<double>(), name.substr(list.size() + 1));
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> out;
+    for (auto& f : found) out.push_back(f.second);
+    return out;
+}
+
+bool contains(const Json& list, const std::string& value) {
+    return std::find(list.begin(), list.end(), Json(value)) != list.end();
+}
+
+TEST(CustomizeDialogsProgram, KeyboardPicksACommandAssignsRemovesAndResetsItsChords) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("customize-keyboard-controls");
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeKeyboard"}})["result"], (Json{{"dialog", "customizeKeyboard"}}));
+    frames(p, 3);
+    Json f = form(p);
+    EXPECT_EQ(f["category"], "File") << "the first tab with commands";
+    EXPECT_EQ(f["pressed"], "");
+    EXPECT_EQ(f["confirmReset"], false);
+    Json drawn = items(p);
+    for (const char* control :
+         {"kb_categories.File", "kb_categories.Mailings", "shortcut", "Assign", "Remove", "Reset All\u2026", "close"})
+        EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
+    EXPECT_EQ(drawn["Assign"]["enabled"], false) << "no chord pressed yet";
+    EXPECT_EQ(drawn["Reset All\u2026"]["enabled"], false) << "nothing customised yet";
+    const std::vector<std::string> listed = rows(drawn, "kb_commands");
+    ASSERT_FALSE(listed.empty()) << drawn.dump();
+    EXPECT_EQ(listed.front(), f["command"]) << "the category's first command is chosen";
+
+    // Another category chooses its first command; a row of the command list chooses that one.
+    click_dialog_item(p, "kb_categories.Mailings");
+    f = form(p);
+    EXPECT_EQ(f["category"], "Mailings");
+    const std::vector<std::string> help = rows(items(p), "kb_commands");
+    ASSERT_GE(help.size(), 2u);
+    EXPECT_EQ(f["command"], help[0]);
+    click_dialog_item(p, "kb_commands." + help[1]);
+    EXPECT_EQ(form(p)["command"], help[1]);
+
+    // A chord pressed in the shortcut field, then Assign: the command has it.
+    click_dialog_item(p, "shortcut");
+    ASSERT_EQ(p.call("ui.key", {{"key", "F9"}, {"ctrl", true}, {"alt", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return form(p)["pressed"] == "Mod+Alt+F9"; })) << form(p).dump();
+    EXPECT_EQ(items(p)["Assign"]["enabled"], true);
+    ASSERT_TRUE(shots.take(p, "pressed"));
+    click_dialog_item(p, "Assign");
+    f = form(p);
+    EXPECT_EQ(f["current"], "Mod+Alt+F9") << f.dump();
+    EXPECT_EQ(f["pressed"], "");
+    drawn = items(p);
+    EXPECT_TRUE(drawn.contains("kb_current.Mod+Alt+F9")) << drawn.dump();
+    EXPECT_EQ(drawn["Reset All\u2026"]["enabled"], true);
+    const Json keys = run(p, "tools.customizeKeyboard")["result"];
+    EXPECT_NE(keys.dump().find(help[1]), std::string::npos) << keys.dump();
+
+    // Remove takes it away again; Reset All asks first, and Yes restores the built-in keys.
+    click_dialog_item(p, "Remove");
+    EXPECT_EQ(form(p)["current"], "");
+    EXPECT_FALSE(items(p).contains("kb_current.Mod+Alt+F9"));
+    click_dialog_item(p, "shortcut");
+    ASSERT_EQ(p.call("ui.key", {{"key", "F9"}, {"ctrl", true}, {"alt", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return form(p)["pressed"] == "Mod+Alt+F9"; }));
+    click_dialog_item(p, "Assign");
+    click_dialog_item(p, "Reset All\u2026");
+    EXPECT_EQ(form(p)["confirmReset"], true);
+    drawn = items(p);
+    EXPECT_TRUE(drawn.contains("Yes") && drawn.contains("No")) << drawn.dump();
+    EXPECT_FALSE(drawn.contains("Assign")) << "the question stands in for the button row";
+    click_dialog_item(p, "Yes");
+    f = form(p);
+    EXPECT_EQ(f["confirmReset"], false);
+    EXPECT_EQ(f["current"], "");
+    EXPECT_EQ(items(p)["Reset All\u2026"]["enabled"], false);
+    click_dialog_item(p, "close");
+    EXPECT_EQ(dialog_now(p), nullptr);
+}
+
+TEST(CustomizeDialogsProgram, RibbonHidesATabAddsACommandToANewGroupAndToTheToolbar) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("customize-ribbon-controls");
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeRibbon"}})["result"], (Json{{"dialog", "customizeRibbon"}}));
+    frames(p, 3);
+    Json f = form(p);
+    EXPECT_EQ(f["page"], "ribbon");
+    EXPECT_EQ(f["selected"], (Json{{"tab", "Home"}, {"group", nullptr}, {"command", nullptr}}));
+    Json drawn = items(p);
+    for (const char* control :
+         {"page.ribbon", "page.quickAccess", "rb_categories.File", "tree.Home", "shown.Home", "tree.Insert", "Add >>",
+          "<< Remove", "Up", "Down", "New Tab", "New Group", "Rename\u2026", "Reset\u2026", "close"})
+        EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
+    EXPECT_EQ(drawn["Add >>"]["enabled"], false) << "a built-in tab takes no commands";
+    EXPECT_EQ(drawn["Rename\u2026"]["enabled"], false);
+
+    // The box of a tab hides it at once.
+    click_dialog_item(p, "shown.Insert");
+    EXPECT_FALSE(contains(inspect_now(p)["ribbon"]["tabs"], "Insert"));
+    click_dialog_item(p, "shown.Insert");
+    EXPECT_TRUE(contains(inspect_now(p)["ribbon"]["tabs"], "Insert"));
+
+    // A new group on Insert takes the chosen command.
+    click_dialog_item(p, "tree.Insert");
+    click_dialog_item(p, "New Group");
+    f = form(p);
+    EXPECT_EQ(f["selected"], (Json{{"tab", "Insert"}, {"group", "New Group"}, {"command", nullptr}})) << f.dump();
+    EXPECT_EQ(items(p)["Add >>"]["enabled"], true);
+    click_dialog_item(p, "rb_categories.Mailings");
+    const std::vector<std::string> help = rows(items(p), "rb_commands");
+    ASSERT_FALSE(help.empty());
+    click_dialog_item(p, "rb_commands." + help.back());
+    EXPECT_EQ(form(p)["command"], help.back());
+    click_dialog_item(p, "Add >>");
+    f = form(p);
+    EXPECT_EQ(f["selected"], (Json{{"tab", "Insert"}, {"group", "New Group"}, {"command", help.back()}})) << f.dump();
+    EXPECT_TRUE(items(p).contains("tree.Insert/New Group/" + help.back()));
+    ASSERT_TRUE(shots.take(p, "added"));
+
+    // The toolbar page: the same command goes on the Quick Access Toolbar.
+    click_dialog_item(p, "page.quickAccess");
+    f = form(p);
+    EXPECT_EQ(f["page"], "quickAccess");
+    EXPECT_EQ(f["qatSelected"], "file.save");
+    EXPECT_TRUE(items(p).contains("rb_qat.file.save"));
+    EXPECT_FALSE(contains(inspect_now(p)["ribbon"]["qat"], help.back()));
+    click_dialog_item(p, "Add >>");
+    EXPECT_EQ(form(p)["qatSelected"], help.back());
+    EXPECT_TRUE(contains(inspect_now(p)["ribbon"]["qat"], help.back())) << inspect_now(p)["ribbon"]["qat"].dump();
+    click_dialog_item(p, "close");
+    EXPECT_EQ(dialog_now(p), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The real program under a display: the controls of the Recipient List with its Filter and Sort
+// panel, the merge rule dialogs, Insert Merge Field and Find Recipient, found through the
+// rectangles the dialogs report, their first values, and what a click or typing in each of them
+// makes the confirming command put into the session or the document.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+constexpr const char* kList = "Name,City,Amount\nAnn,Paris,30\nBob,Lyon,5\nCy,Paris,20";
+
+Json items(Program& p) { return inspect_now(p)["dialogItems"]; }
+
+Json open(Program& p, const std::string& name) {
+    const Json r = p.call("ui.dialog", {{"name", name}});
+    frames(p, 3);
+    return r["result"];
+}
+
+void key(Program& p, const std::string& name, bool ctrl = false) {
+    Json args{{"key", name}};
+    if (ctrl) args["ctrl"] = true;
+    ASSERT_EQ(p.call("ui.key", args)["ok"], true);
+    frames(p);
+}
+
+// Clicks a text field by its reported rectangle and types over what it holds.
+void type_into(Program& p, const std::string& item, const std::string& text) {
+    click_dialog_item(p, item);
+    key(p, "A", true);
+    type_text(p, text);
+}
+
+// The instructions of the document's fields, in order; the selection collapses afterwards.
+std::vector<std::string> instructions(Program& p) {
+    std::vector<std::string> out;
+    EXPECT_EQ(run(p, "select.all")["ok"], true);
+    const Json fields = run(p, "fields.selected")["result"];
+    for (const Json& f : fields) out.push_back(f.value("instr", ""));
+    EXPECT_EQ(run(p, "select.collapse")["ok"], true);
+    return out;
+}
+
+TEST(MailMergeControlsProgram, IfThenElseSendsTheChosenFieldAndEveryTypedText) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("merge-rule-controls");
+    ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
+    ASSERT_EQ(open(p, "ruleIf"), (Json{{"dialog", "ruleIf"}}));
+    Json d = dialog_now(p);
+    EXPECT_EQ(d["rule"], "IF");
+    EXPECT_EQ(d["fields"], Json::array({"Name", "City", "Amount"}));
+    EXPECT_EQ(d["field"], "Name") << "the first field is proposed";
+    for (const char* text : {"value", "then", "els"}) EXPECT_EQ(d[text], "") << text;
+    Json drawn = items(p);
+    for (const char* control : {"field", "value", "then", "else", "confirm", "cancel"})
+        EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
+
+    // The field list offers every recipient field; City is picked from it.
+    click_dialog_item(p, "field");
+    drawn = items(p);
+    for (const char* field : {"field.Name", "field.City", "field.Amount"})
+        EXPECT_TRUE(drawn.contains(field)) << field << " in " << drawn.dump();
+    click_dialog_item(p, "field.City");
+    EXPECT_EQ(dialog_now(p)["field"], "City");
+    type_into(p, "value", "Paris");
+    type_into(p, "then", "Bonjour");
+    type_into(p, "else", "Hello");
+    d = dialog_now(p);
+    EXPECT_EQ(d["value"], "Paris");
+    EXPECT_EQ(d["then"], "Bonjour");
+    EXPECT_EQ(d["els"], "Hello");
+    ASSERT_TRUE(shots.take(p, "typed"));
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    EXPECT_EQ(instructions(p), std::vector<std::string>{"IF { MERGEFIELD City } = \"Paris\" \"Bonjour\" \"Hello\""});
+}
+
+TEST(MailMergeControlsProgram, SkipRecordIfHasNoThenRowsAndATypedFieldWithoutRecipients) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    // No recipients: the field is typed into a text field, and sent trimmed.
+    ASSERT_EQ(open(p, "ruleSkipIf"), (Json{{"dialog", "ruleSkipIf"}}));
+    Json d = dialog_now(p);
+    EXPECT_EQ(d["rule"], "SKIPIF");
+    EXPECT_EQ(d["fields"], Json::array());
+    EXPECT_EQ(d["field"], "");
+    const Json drawn = items(p);
+    EXPECT_TRUE(drawn.contains("field") && drawn.contains("value")) << drawn.dump();
+    EXPECT_FALSE(drawn.contains("then")) << "Skip Record If has no Then insert";
+    EXPECT_FALSE(drawn.contains("else"));
+    // OK with no field keeps the dialog open and inserts nothing.
+    click_dialog_item(p, "confirm");
+    ASSERT_TRUE(dialog_now(p).is_object());
+    EXPECT_TRUE(instructions(p).empty());
+    type_into(p, "field", "  Region ");
+    type_into(p, "value", "North");
+    EXPECT_EQ(dialog_now(p)["field"], "  Region ");
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    EXPECT_EQ(instructions(p), std::vector<std::string>{"SKIPIF { MERGEFIELD Region } = \"North\""});
+}
+
+TEST(MailMergeControlsProgram, InsertMergeFieldAndFindRecipientTakeWhatTheirControlsHold) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
+    ASSERT_EQ(open(p, "insertMergeField"), (Json{{"dialog", "insertMergeField"}}));
+    EXPECT_EQ(dialog_now(p)["field"], "Name");
+    const Json drawn = items(p);
+    for (const char* control : {"fields.Name", "fields.City", "fields.Amount", "field", "confirm"})
+        EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
+    // A row of the list fills the field box; the box takes a name the list lacks too.
+    click_dialog_item(p, "fields.Amount");
+    EXPECT_EQ(dialog_now(p)["field"], "Amount");
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    ASSERT_EQ(open(p, "insertMergeField"), (Json{{"dialog", "insertMergeField"}}));
+    type_into(p, "field", "Title");
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    EXPECT_EQ(instructions(p), (std::vector<std::string>{"MERGEFIELD Amount", "MERGEFIELD Title"}));
+
+    // Find Recipient: the typed text is searched for; a miss stays with the command's reason.
+    ASSERT_EQ(open(p, "findRecipient"), (Json{{"dialog", "findRecipient"}}));
+    EXPECT_EQ(dialog_now(p), (Json{{"dialog", "findRecipient"}, {"text", ""}, {"message", ""}}));
+    type_into(p, "text", "Zed");
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p),
+              (Json{{"dialog", "findRecipient"}, {"text", "Zed"}, {"message", "no matching recipient"}}));
+    type_into(p, "text", "Lyon");
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+
+    // The Field dialog's code box: what it holds is the field put in.
+    ASSERT_EQ(run(p, "mailings.preview", {{"value", false}})["ok"], true);
+    ASSERT_EQ(open(p, "fieldCode"), (Json{{"dialog", "fieldCode"}}));
+    EXPECT_TRUE(items(p).contains("code"));
+    type_into(p, "code", "NUMPAGES");
+    EXPECT_EQ(dialog_now(p)["code"], "NUMPAGES");
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    const std::vector<std::string> now = instructions(p);
+    EXPECT_EQ(now.size(), 3u);
+    EXPECT_NE(std::find(now.begin(), now.end(), "NUMPAGES"), now.end()) << "beside the two merge fields";
+    EXPECT_EQ(run(p, "mailings.preview", {{"value", true}})["result"]["record"], 2) << "Bob lives in Lyon";
+}
+
+// Whether the open dialog reported every one of `names`; the first one missing otherwise.
+bool has_all(const Json& drawn, std::initializer_list<const char*> names, std::string* missing) {
+    for (const char* n : names)
+        if (!drawn.contains(n)) {
+            *missing = n;
+            return false;
+        }
+    return true;
+}
+
+TEST(MailMergeControlsProgram, RecipientListIsTypedCellByCellAndItsFilterAndSortPicked) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("recipient-list-controls");
+    ASSERT_EQ(open(p, "newRecipientList"), (Json{{"dialog", "recipientList"}}));
+    Json d = dialog_now(p);
+    EXPECT_EQ(d["fields"], Json::array({"First Name", "Last Name", "Address", "City", "Postal Code"}));
+    EXPECT_EQ(d["rows"], Json::array({Json::array({"", "", "", "", ""})}));
+    Json drawn = items(p);
+    std::string missing;
+    EXPECT_TRUE(has_all(drawn,
+                        {"useExisting", "field.0", "field.4", "removeField.0", "removeField.4", "cell.0.0", "cell.0.4",
+                         "removeRow.0", "newEntry", "addField", "filterSort", "confirm", "cancel"},
+                        &missing))
+        << missing << " in " << drawn.dump();
+    EXPECT_FALSE(drawn.contains("addCondition")) << "the Filter and Sort panel starts closed";
+
+    // Down to one field, whose "×" then stands disabled; a field added back is named by typing.
+    // (The table is wider than the dialog: the last fields lie beyond its right edge at first.)
+    for (int i = 0; i < 4; ++i) click_dialog_item(p, "removeField.1");
+    EXPECT_EQ(dialog_now(p)["fields"], Json::array({"First Name"}));
+    EXPECT_EQ(items(p)["removeField.0"]["enabled"], false);
+    click_dialog_item(p, "addField");
+    EXPECT_EQ(dialog_now(p)["rows"], Json::array({Json::array({"", ""})})) << "every row gets a cell";
+    type_into(p, "field.1", "City");
+    // Three recipients, typed into their cells.
+    const char* people[][2] = {{"Ann", "Paris"}, {"Bob", "Lyon"}, {"Cy", "Paris"}};
+    for (int r = 0; r < 3; ++r) {
+        if (r > 0) click_dialog_item(p, "newEntry");
+        type_into(p, "cell." + std::to_string(r) + ".0", people[r][0]);
+        type_into(p, "cell." + std::to_string(r) + ".1", people[r][1]);
+    }
+    d = dialog_now(p);
+    EXPECT_EQ(d["fields"], Json::array({"First Name", "City"}));
+    EXPECT_EQ(d["rows"], Json::parse(R"([["Ann", "Paris"], ["Bob", "Lyon"], ["Cy", "Paris"]])"));
+
+    // Filter and Sort: a condition on City and a descending sort by name.
+    click_dialog_item(p, "filterSort");
+    click_dialog_item(p, "addCondition");
+    d = dialog_now(p);
+    EXPECT_EQ(d["filter"]["rules"],
+              Json::parse(R"([{"field": "First Name", "op": "equal", "value": "", "or": false}])"))
+        << "a new condition names the first field";
+    EXPECT_EQ(items(p)["rs_dir.0"]["enabled"], false) << "no direction without a sort field";
+    click_dialog_item(p, "rf_field.0");
+    click_dialog_item(p, "rf_field.0.City");
+    click_dialog_item(p, "rf_op.0");
+    click_dialog_item(p, "rf_op.0.notEqual");
+    type_into(p, "rf_value.0", "Lyon");
+    click_dialog_item(p, "rs_field.0");
+    click_dialog_item(p, "rs_field.0.First Name");
+    click_dialog_item(p, "rs_dir.0");
+    click_dialog_item(p, "rs_dir.0.descending");
+    d = dialog_now(p);
+    EXPECT_EQ(d["filter"], Json::parse(R"({"open": true,
+        "rules": [{"field": "City", "op": "notEqual", "value": "Lyon", "or": false}],
+        "sort": [["First Name", true], ["", false], ["", false]]})"));
+    // "Is blank" takes no value: the box is disabled and keeps what was typed.
+    click_dialog_item(p, "rf_op.0");
+    click_dialog_item(p, "rf_op.0.blank");
+    EXPECT_EQ(items(p)["rf_value.0"]["enabled"], false);
+    EXPECT_EQ(dialog_now(p)["filter"]["rules"][0]["value"], "Lyon");
+    click_dialog_item(p, "rf_op.0");
+    click_dialog_item(p, "rf_op.0.notEqual");
+    ASSERT_TRUE(shots.take(p, "filtered"));
+
+    // OK loads the typed list and then its filter and sort into the session.
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    ASSERT_EQ(open(p, "recipientList"), (Json{{"dialog", "recipientList"}}));
+    d = dialog_now(p);
+    EXPECT_EQ(d["fields"], Json::array({"First Name", "City"}));
+    EXPECT_EQ(d["rows"].size(), 3u);
+    EXPECT_EQ(d["filter"]["rules"],
+              Json::parse(R"([{"field": "City", "op": "notEqual", "value": "Lyon", "or": false}])"));
+    EXPECT_EQ(run(p, "mailings.checkErrors")["result"]["records"], 2) << "Bob, in Lyon, is left out of the merge";
+    EXPECT_EQ(d["filter"]["sort"][0], Json::array({"First Name", true}));
+    // Clear All empties the panel; Cancel leaves the session's filter as it was.
+    click_dialog_item(p, "clearAll");
+    EXPECT_EQ(dialog_now(p)["filter"]["rules"], Json::array());
+    click_dialog_item(p, "cancel");
+    ASSERT_EQ(open(p, "recipientList"), (Json{{"dialog", "recipientList"}}));
+    EXPECT_EQ(dialog_now(p)["filter"]["rules"].size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The real program under a display: the controls of the small general dialogs (Zoom, Custom
+// Watermark, Dore Count, About, Insert Hyperlink, Bookmark, Search Commands, Icons and Paste
+// Special), found through the rectangles the dialogs report, their first values, and what a click
+// or typing in each of them makes the commands do.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "clipboard_turn.hpp"
+#include "frame_waits.hpp"
+#include "window_shots.hpp"
+
+namespace {
+
+using namespace quirewell::testing;
+
+Json items(Program& p) { return inspect_now(p)["dialogItems"]; }
+
+Json open(Program& p, const std::string& name) {
+    const Json r = p.call("ui.dialog", {{"name", name}});
+    frames(p, 3);
+    return r["result"];
+}
+
+void key(Program& p, const std::string& name, bool ctrl = false) {
+    Json args{{"key", name}};
+    if (ctrl) args["ctrl"] = true;
+    ASSERT_EQ(p.call("ui.key", args)["ok"], true);
+    frames(p);
+}
+
+void type_into(Program& p, const std::string& item, const std::string& text) {
+    click_dialog_item(p, item);
+    key(p, "A", true);
+    type_text(p, text);
+}
+
+void expect_items(const Json& drawn, std::initializer_list<const char*> names) {
+    for (const char* n : names) EXPECT_TRUE(drawn.contains(n)) << n << " in " << drawn.dump();
+}
+
+Json pos(int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; }
+
+TEST(SmallDialogsControlsProgram, ZoomWatermarkCountAndAboutTakeTheirControls) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "one two three"}})["ok"], true);
+    ASSERT_EQ(run(p, "view.zoom", {{"value", 100}})["ok"], true);
+
+    // Zoom: a preset, then OK; a fit button closes at once.
+    ASSERT_EQ(open(p, "zoom"), (Json{{"dialog", "zoom"}}));
+    expect_items(items(p), {"preset.200", "preset.100", "preset.75", "percent", "fit.pageWidth", "fit.onePage",
+                            "fit.multiplePages", "confirm", "cancel"});
+    click_dialog_item(p, "preset.200");
+    EXPECT_EQ(dialog_now(p)["percent"], 200.0);
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    EXPECT_EQ(inspect_now(p)["view"]["zoom"], 2.0);
+    open(p, "zoom");
+    click_dialog_item(p, "fit.pageWidth");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    EXPECT_EQ(inspect_now(p)["view"]["fit"], "pageWidth");
+    ASSERT_EQ(run(p, "view.zoom", {{"value", 100}})["ok"], true);
+
+    // Custom Watermark: the typed text and Horizontal.
+    ASSERT_EQ(open(p, "watermark"), (Json{{"dialog", "watermark"}}));
+    expect_items(items(p), {"text", "diagonal", "horizontal"});
+    type_into(p, "text", "DRAFT");
+    click_dialog_item(p, "horizontal");
+    EXPECT_EQ(dialog_now(p), (Json{{"dialog", "watermark"}, {"text", "DRAFT"}, {"diagonal", false}, {"message", ""}}));
+    click_dialog_item(p, "diagonal");
+    EXPECT_EQ(dialog_now(p)["diagonal"], true);
+    click_dialog_item(p, "cancel");
+    EXPECT_EQ(dialog_now(p), nullptr);
+
+    // Dore Count: the box recounts without the text boxes.
+    ASSERT_EQ(open(p, "zuvaCount"), (Json{{"dialog", "zuvaCount"}}));
+    Json d = dialog_now(p);
+    EXPECT_EQ(d["stats"]["words"], 3);
+    EXPECT_EQ(d["stats"]["includeTextBoxes"], true);
+    click_dialog_item(p, "includeTextBoxes");
+    EXPECT_EQ(dialog_now(p)["stats"]["includeTextBoxes"], false);
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+
+    // About: its three pages.
+    ASSERT_EQ(open(p, "about"), (Json{{"dialog", "about"}}));
+    expect_items(items(p), {"page.0", "page.1", "page.2", "confirm"});
+    for (int page : {1, 2, 0}) {
+        click_dialog_item(p, "page." + std::to_string(page));
+        EXPECT_EQ(dialog_now(p)["tab"], page);
+    }
+    key(p, "Escape");
+    EXPECT_EQ(dialog_now(p), nullptr);
+}
+
+TEST(SmallDialogsControlsProgram, HyperlinkAndBookmarkTakeTheirControls) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta gamma"}})["ok"], true);
+
+    // Bookmark: a typed name is added around the selection; the list, sorting and Delete.
+    ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0)}, {"focus", pos(5)}})["ok"], true);
+    ASSERT_EQ(open(p, "bookmark"), (Json{{"dialog", "bookmark"}}));
+    Json drawn = items(p);
+    expect_items(drawn, {"name", "add", "delete", "goTo", "sort.name", "sort.location", "hidden", "cancel"});
+    EXPECT_EQ(drawn["add"]["enabled"], false) << "no name yet";
+    EXPECT_EQ(drawn["delete"]["enabled"], false);
+    type_into(p, "name", "First");
+    EXPECT_EQ(items(p)["add"]["enabled"], true);
+    click_dialog_item(p, "add");
+    EXPECT_EQ(dialog_now(p), nullptr) << "Add closes the dialog";
+    ASSERT_EQ(run(p, "select.text", {{"text", "beta"}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.bookmark", {{"name", "another"}})["ok"], true);
+    ASSERT_EQ(open(p, "bookmark"), (Json{{"dialog", "bookmark"}}));
+    expect_items(items(p), {"list.First", "list.another"});
+    EXPECT_LT(items(p)["list.another"]["rect"][1].get<double>(), items(p)["list.First"]["rect"][1].get<double>())
+        << "by name, in lower case";
+    click_dialog_item(p, "sort.location");
+    EXPECT_EQ(dialog_now(p)["by_location"], true);
+    EXPECT_GT(items(p)["list.another"]["rect"][1].get<double>(), items(p)["list.First"]["rect"][1].get<double>());
+    click_dialog_item(p, "list.First");
+    EXPECT_EQ(dialog_now(p)["name"], "First");
+    click_dialog_item(p, "goTo");
+    EXPECT_EQ(run(p, "document.selection")["result"]["text"], "Alpha");
+    click_dialog_item(p, "delete");
+    Json d = dialog_now(p);
+    EXPECT_EQ(d["deleted"], true);
+    EXPECT_EQ(d["name"], "");
+    drawn = items(p);
+    EXPECT_FALSE(drawn.contains("list.First"));
+    EXPECT_TRUE(drawn.contains("close")) << "after a deletion the bottom button reads Close";
+    click_dialog_item(p, "close");
+    EXPECT_EQ(dialog_now(p), nullptr);
+
+    // Insert Hyperlink: the address field, then a place of the document.
+    ASSERT_EQ(run(p, "select.text", {{"text", "gamma"}})["ok"], true);
+    ASSERT_EQ(open(p, "link"), (Json{{"dialog", "link"}}));
+    d = dialog_now(p);
+    EXPECT_EQ(d["url"], "https://");
+    EXPECT_EQ(d["text"], "gamma");
+    expect_items(items(p), {"linkTo.address", "linkTo.place", "text", "url", "confirm"});
+    click_dialog_item(p, "linkTo.place");
+    drawn = items(p);
+    EXPECT_FALSE(drawn.contains("url")) << "a place needs no address";
+    expect_items(drawn, {"place.0", "place.1"});
+    click_dialog_item(p, "place.1");  // the bookmark "another", after the top of the document
+    d = dialog_now(p);
+    EXPECT_EQ(d["place"], true);
+    EXPECT_EQ(d["pick"], Json::array({Json{{"bookmark", "another"}}, "another"}));
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    const Json runs = run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"]["runs"];
+    EXPECT_NE(runs.dump().find("another"), std::string::npos) << "the link goes to the bookmark: " << runs.dump();
+}
+
+TEST(SmallDialogsControlsProgram, SearchCommandsIconsAndPasteSpecialTakeTheirControls) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Words"}})["ok"], true);
+
+    // Search Commands: the typed words list the commands; a listed one runs.
+    ASSERT_EQ(open(p, "commands"), (Json{{"dialog", "commands"}}));
+    expect_items(items(p), {"query", "command.review.spelling", "command.review.zuvaCount", "command.file.print"});
+    type_into(p, "query", "all select");
+    Json drawn = items(p);
+    expect_items(drawn, {"find"});
+    ASSERT_TRUE(drawn.contains("command.select.all")) << drawn.dump();
+    click_dialog_item(p, "command.select.all");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    EXPECT_EQ(run(p, "document.selection")["result"]["text"], "Words") << "select.all ran";
+    ASSERT_EQ(run(p, "select.collapse")["ok"], true);
+
+    // Icons: a category chip, then an icon of it, inserted.
+    ASSERT_EQ(open(p, "icons"), (Json{{"dialog", "icons"}}));
+    expect_items(items(p), {"query", "category.", "category.Arrows", "category.Weather"});
+    click_dialog_item(p, "category.Weather");
+    EXPECT_EQ(dialog_now(p)["category"], "Weather");
+    drawn = items(p);
+    std::string icon;
+    for (const auto& [name, item] : drawn.items())
+        if (name.starts_with("icon.")) icon = name.substr(5);
+    ASSERT_FALSE(icon.empty()) << drawn.dump();
+    click_dialog_item(p, "icon." + icon);
+    EXPECT_EQ(dialog_now(p)["selected"], icon);
+    click_dialog_item(p, "category.");
+    EXPECT_EQ(dialog_now(p)["category"], "");
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    EXPECT_EQ(run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"]["objects"].size(), 1u);
+
+    // Paste Special: the offered forms, and the chosen one pasted.
+    ClipboardTurn turn;  // the copy stays on the display's clipboard until it is pasted
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Copied words\n"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.text", {{"text", "Copied words"}})["ok"], true);
+    ASSERT_EQ(run(p, "format.bold")["ok"], true);
+    ASSERT_EQ(run(p, "edit.copy")["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(run(p, "edit.pasteSpecial")["ok"], true);
+    frames(p, 3);
+    Json d = dialog_now(p);
+    ASSERT_EQ(d["dialog"], "pasteSpecial") << d.dump();
+    expect_items(items(p), {"format.formatted", "format.text"});
+    click_dialog_item(p, "format.text");
+    d = dialog_now(p);
+    EXPECT_EQ(d["formats"][d["choice"].get<std::size_t>()], "text");
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    EXPECT_EQ(run(p, "document.text")["result"]["text"], "Copied words\nCopied words");
+    EXPECT_EQ(run(p, "document.selection")["result"]["format"]["bold"], false) << "pasted without formatting";
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// A paragraph of millions of characters: what a caret move costs in it, and what the undo history
+// holds when every typed character takes an undo step of its own.
+//
+// BM_CaretAcrossLongParagraph: Left and Right, 100 of each a iteration, with the caret in the
+// middle of one paragraph of `range(0)` characters whose last word is Hebrew (right-to-left text
+// far from the caret), laid out by the page layout as in the program. The counter `us_per_move`
+// is the time of one move.
+//
+// BM_UndoStepPerCharacter: `range(1)` characters typed one by one into the middle of one paragraph
+// of `range(0)` characters, each followed by a caret move away and back, so that each character
+// takes an undo step of its own (the history keeps 500). Counters: the resident memory the typing
+// added per character (after the allocator gave its free pages back), over all of them and over
+// those after the tenth (the document and the newest step hold a copy of the paragraph each, whatever
+// the number of steps), the steps the history kept
+// and the bytes it counts as their own, the time a character took (the typing and its two moves)
+// and the time of undoing every step.
+// The engine alone, without a layout: the history is what is measured here.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/services.hpp"
+#include "engine/session.hpp"
+
+namespace {
+
+using namespace quirewell;
+using Clock = std::chrono::steady_clock;
+using engine::Json;
+
+double rss_mib() {
+    malloc_trim(0);
+    std::ifstream in("/proc/self/statm");
+    long size = 0, resident = 0;
+    in >> size >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// `chars` bytes of English words ending in a Hebrew word.
+doc::Document long_paragraph(std::size_t chars) {
+    static const std::string sentence = "the quick brown fox jumps over the lazy dog and then sleeps in the sun ";
+    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";  // shalom
+    std::string text;
+    text.reserve(chars + sentence.size());
+    while (text.size() + hebrew.size() < chars) text += sentence;
+    text.resize(chars - hebrew.size());
+    text += hebrew;
+    return doc::Document::from_text(text);
+}
+
+void BM_CaretAcrossLongParagraph(benchmark::State& state) {
+    const auto chars = static_cast<std::size_t>(state.range(0));
+    engine::Services svc;
+    svc.layout = engine::page_layout_service();
+    engine::Session s(long_paragraph(chars), std::move(svc));
+    s.selection = engine::Selection::caret(doc::Pos::body(0, chars / 2));
+    (void)s.layout();
+    const Json none = Json::object();
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(s.run("caret.left", none));
+        for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(s.run("caret.right", none));
+    }
+    if (s.selection.focus.off != chars / 2) state.SkipWithError("the caret did not come back where it started");
+    state.counters["us_per_move"] = benchmark::Counter(double(state.iterations()) * 200.0,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                                                       benchmark::Counter::OneK::kIs1000);
+}
+BENCHMARK(BM_CaretAcrossLongParagraph)->Arg(100'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_UndoStepPerCharacter(benchmark::State& state) {
+    const auto chars = static_cast<std::size_t>(state.range(0));
+    const auto typed = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = rss_mib();
+        auto s = std::make_unique<engine::Session>(long_paragraph(chars), engine::Services{});
+        const std::string original = s->doc.body[0]->para()->text;
+        s->selection = engine::Selection::caret(doc::Pos::body(0, chars / 2));
+        const double opened = rss_mib();
+        const Json none = Json::object();
+        double typing_ms = 0, after_ten = 0;
+        for (int i = 0; i < typed; ++i) {
+            const auto t0 = Clock::now();
+            (void)s->run("text.insert", Json{{"text", "x"}});
+            (void)s->run("caret.left", none);
+            (void)s->run("caret.right", none);
+            typing_ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            if (i == 9) after_ten = rss_mib();
+        }
+        const double after = rss_mib();
+        const std::size_t steps = s->undo_stack.size();
+        const double history_kib = double(s->history_bytes()) / 1024.0;
+        const auto t0 = Clock::now();
+        while (s->undo()) {}
+        const double undo_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const bool back = s->doc.body[0]->para()->text.size() == original.size() + std::size_t(typed) - steps;
+        state.counters["opened_mib"] = opened - before;
+        state.counters["growth_kib_per_char"] = (after - opened) * 1024.0 / typed;
+        state.counters["late_growth_kib_per_char"] = (after - after_ten) * 1024.0 / (typed - 10);
+        state.counters["steps_kept"] = double(steps);
+        state.counters["history_kib"] = history_kib;
+        state.counters["ms_per_char"] = typing_ms / typed;
+        state.counters["undo_all_ms"] = undo_ms;
+        if (!back) state.SkipWithError("undoing every step did not give back the text");
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UndoStepPerCharacter)
+    ->Args({5'000'000, 100})
+    ->Args({5'000'000, 600})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,172 @@
+// What the OpenDocument and RTF readers pass over whole is counted by kind, on real files and on
+// small ones made here, so that the file layer can name it on opening and ask before a save over
+// the file.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "doc/model/losses.hpp"
+#include "formats/hub/dispatch.hpp"
+#include "testing/files.hpp"
+#include "testing/testdata.hpp"
+#include "zip/package.hpp"
+
+namespace quirewell::formats {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The counts in the order of doc::LeftOut: header, footer, footnote, endnote, comment, text box,
+// floating picture.
+using Counts = std::array<std::size_t, 7>;
+
+Counts left_out(std::string_view ext, std::string_view bytes) {
+    doc::Losses losses;
+    auto d = import(ext, bytes, &losses);
+    EXPECT_TRUE(d && *d) << (d && !*d ? d->error() : std::string("no reader"));
+    EXPECT_TRUE(losses.tables.empty());
+    return losses.left_out;
+}
+
+const std::string kPng(
+    "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
+    "\0\0\0\rIDATx\x9c\x63\xf8\xcf\xc0\xf0\x1f\0\x05\0\x01\xff\x89\x99=\x1d\0\0\0\0IEND\xae\x42\x60\x82",
+    70);
+
+std::string odt(std::string_view body, std::string_view master_page) {
+    const std::string ns =
+        R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+        R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+        R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+        R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" )"
+        R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0")";
+    const std::string content = "<office:document-content " + ns + "><office:body><office:text>" + std::string(body) +
+                                "</office:text></office:body></office:document-content>";
+    const std::string styles =
+        "<office:document-styles " + ns +
+        R"(><office:automatic-styles><style:page-layout style:name="pm1"><style:page-layout-properties )"
+        R"(fo:page-width="21cm" fo:page-height="29.7cm"/></style:page-layout></office:automatic-styles>)"
+        R"(<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="pm1">)" +
+        std::string(master_page) + "</style:master-page></office:master-styles></office:document-styles>";
+    zip::PartList parts;
+    parts.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
+    parts.emplace_back("content.xml", content);
+    parts.emplace_back("styles.xml", styles);
+    parts.emplace_back("Pictures/a.png", kPng);
+    return *zip::zip_entries(parts);
+}
+
+std::string frame(std::string_view anchor) {
+    return "<draw:frame" + std::string(anchor) +
+           R"( svg:width="1in" svg:height="1in"><draw:image xlink:href="Pictures/a.png"/></draw:frame>)";
+}
+
+TEST(LeftOut, RealFilesCountWhatTheReaderPassesOver) {
+    struct Case {
+        const char* file;
+        Counts counts;
+    };
+    const Case cases[] = {
+        // A header and a footer on its master page, a footnote, five comments in the text and a
+        // picture anchored to a character.
+        {"odt/HeaderFooter.odt", {1, 1, 1, 0, 5, 0, 1}},
+        {"odt/footnote.odt", {0, 0, 1, 1, 0, 0, 0}},
+        // Its header and footer are read; its footnote and text box are not.
+        {"rtf/testRTFVarious.rtf", {0, 0, 1, 0, 0, 1, 0}},
+        // Nothing of these is left out.
+        {"odt/mergedCells.odt", {}},
+        {"rtf/ListGoogle.rtf", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path path = fs::path(testing::testdata_dir()) / c.file;
+        EXPECT_EQ(left_out(path.extension().string(), testing::file_bytes(path)), c.counts);
+    }
+}
+
+TEST(LeftOut, OpenDocumentCountsEachKind) {
+    struct Case {
+        const char* what;
+        std::string body, master_page;
+        Counts counts;
+    };
+    const std::string note = R"(<text:note text:note-class="footnote"><text:note-citation>1</text:note-citation>)"
+                             R"(<text:note-body><text:p>Note</text:p></text:note-body></text:note>)";
+    const std::string endnote = R"(<text:note text:note-class="endnote"><text:note-citation>i</text:note-citation>)"
+                                R"(<text:note-body><text:p>End</text:p></text:note-body></text:note>)";
+    const std::string comment = "<office:annotation><text:p>Check this</text:p></office:annotation>";
+    const std::string box = R"(<draw:frame text:anchor-type="paragraph" svg:width="3cm"><draw:text-box>)"
+                            "<text:p>Boxed</text:p></draw:text-box></draw:frame>";
+    const Case cases[] = {
+        {"notes of both classes", "<text:p>A" + note + " b" + endnote + note + "</text:p>", "", {0, 0, 2, 1, 0, 0, 0}},
+        {"a comment and a text box",
+         "<text:p>A" + comment + "</text:p><text:p>" + box + "</text:p>",
+         "",
+         {0, 0, 0, 0, 1, 1, 0}},
+        {"a note inside a comment counts as the comment alone",
+         "<text:p>A<office:annotation><text:p>x" + note + "</text:p></office:annotation></text:p>",
+         "",
+         {0, 0, 0, 0, 1, 0, 0}},
+        {"pictures anchored apart from the text, one in line",
+         "<text:p>" + frame(R"( text:anchor-type="paragraph")") + frame(R"( text:anchor-type="char")") +
+             frame(R"( text:anchor-type="as-char")") + frame("") + "</text:p>" + frame(R"( text:anchor-type="page")"),
+         "",
+         {0, 0, 0, 0, 0, 0, 3}},
+        {"headers and footers of every variant that show something",
+         "<text:p>Body</text:p>",
+         R"(<style:header><text:p>Head</text:p></style:header><style:header-left><text:p>Left</text:p>)"
+         R"(</style:header-left><style:footer><text:p><draw:frame><draw:image xlink:href="Pictures/a.png"/>)"
+         R"(</draw:frame></text:p></style:footer><style:footer-first><text:p>First</text:p></style:footer-first>)",
+         {2, 2, 0, 0, 0, 0, 0}},
+        {"an empty header and one not shown are nothing to lose",
+         "<text:p>Body</text:p>",
+         R"(<style:header><text:p> </text:p></style:header><style:footer style:display="false"><text:p>Hidden)"
+         R"(</text:p></style:footer>)",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(left_out("odt", odt(c.body, c.master_page)), c.counts);
+    }
+}
+
+TEST(LeftOut, RtfCountsEachKind) {
+    struct Case {
+        const char* what;
+        std::string text;
+        Counts counts;
+    };
+    const std::string shape_picture =
+        R"({\shp{\*\shpinst\shpleft0\shptop0\shpright2000\shpbottom2000\shpwr3{\sp{\sn shapeType}{\sv 75}})"
+        R"({\sp{\sn pib}{\sv {\pict\pngblip\picw1\pich1 89504e47}}}}{\shprslt\par}})";
+    const std::string text_box =
+        R"({\shp{\*\shpinst\shpleft0\shptop0\shpright2000\shpbottom900{\sp{\sn shapeType}{\sv 202}})"
+        R"({\shptxt \pard Boxed\par}}{\shprslt{\*\do\dptxbx{\dptxbxtext Boxed\par}}}})";
+    const Case cases[] = {
+        {"a footnote and an endnote with their marks",
+         R"({\rtf1\ansi A{\super\chftn}{\footnote\pard{\super\chftn} Foot}B{\super\chftn}{\footnote\ftnalt\pard End}\par})",
+         {0, 0, 1, 1, 0, 0, 0}},
+        {"a comment",
+         R"({\rtf1\ansi A{\*\atnid ab}{\*\atnauthor Ann}\chatn{\*\annotation\pard Check this}\par})",
+         {0, 0, 0, 0, 1, 0, 0}},
+        {"a floating picture and a text box",
+         "{\\rtf1\\ansi A" + shape_picture + text_box + "\\par}",
+         {0, 0, 0, 0, 0, 1, 1}},
+        {"a header inside a table cell",
+         R"({\rtf1\ansi\trowd\cellx2000\intbl{\header\pard Head\par}A\cell\row\pard B\par})",
+         {1, 0, 0, 0, 0, 0, 0}},
+        {"a header, an inline picture and the footnote's reference style",
+         R"({\rtf1\ansi{\header\pard Head\par}{\*\shppict{\pict\pngblip\picw1\pich1 89504e47}}A\par})",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(left_out("rtf", c.text), c.counts);
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::formats
