@@ -109,6 +109,27 @@ void ReadLayOutExport(benchmark::State& state) {
 }
 BENCHMARK(ReadLayOutExport)->Unit(benchmark::kMillisecond);
 
+// Layout and PDF writing of a document read once: the library path that File › Export › PDF in
+// the program takes for the open document (bench_program's ExportPdf benchmarks).
+void LayOutExport(benchmark::State& state) {
+    auto doc = quirewell::docx::read::read(slurp(file()));
+    if (!doc) {
+        state.SkipWithError("the document could not be read");
+        return;
+    }
+    quirewell::pdf::PdfOptions o;
+    o.tagged = true;
+    for (auto _ : state) {
+        auto pdf = quirewell::pdf::export_(*doc, o);
+        if (!pdf) {
+            state.SkipWithError(pdf.error().message().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(pdf->data());
+    }
+}
+BENCHMARK(LayOutExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The PDF writing alone, of a document laid out once.
 void ExportLaidOut(benchmark::State& state) {
     auto doc = quirewell::docx::read::read(slurp(file()));

@@ -1,7 +1,9 @@
 // The real program under a display: time from start to the first answered request (the first
 // drawn frame answers it), the processor time it uses while nothing changes, the round trip of a
-// control request that does almost nothing, and its resident memory while a long document is
-// typed into. Run under xvfb-run.
+// control request that does almost nothing, its resident memory while a long document is typed
+// into, and PDF export of a document (QW_PDF_BENCH_FILE, bug65649 by default) through the File
+// view and through the control channel, to set beside bench_pdf's LayOutExport
+// (bench/pdf_export_compare.sh runs them together). Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -191,5 +193,124 @@ void BM_TypingResidentMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TypingResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// ---- PDF export ----
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+fs::path export_source() {
+    const char* f = std::getenv("QW_PDF_BENCH_FILE");
+    return f ? fs::path(f) : fs::path(QW_BENCH_TESTDATA) / "docx" / "bug65649.docx";
+}
+
+// A program with the document open from a folder of its own (scripts read inside the temporary
+// folder), the built-in file browser standing in for the system's dialog.
+struct ExportSetup {
+    fs::path dir = fs::temp_directory_path() / ("qw-export-bench-" + std::to_string(::getpid()));
+    Program p{{"QUIREWELL_FILE_DIALOG=builtin"}};
+    bool ready = false;
+    ExportSetup() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path copy = dir / export_source().filename();
+        std::error_code ec;
+        fs::copy_file(export_source(), copy, ec);
+        ready = !ec && p.started() && p.call("file.open", {{"path", copy.string()}})["ok"] == true;
+    }
+    ~ExportSetup() { fs::remove_all(dir); }
+};
+
+Json centre(const Json& box) {
+    return Json{{"x", box[0].get<double>() + box[2].get<double>() / 2},
+                {"y", box[1].get<double>() + box[3].get<double>() / 2}};
+}
+
+// What a person does: File › Export, "PDF document (*.pdf)", the file's name, Save. Timed from
+// the Save click until the export has ended and its file is there (asked every 10 ms);
+// `longest_answer_ms` is the longest a `ui.inspect` waited for its answer meanwhile (how long the
+// window stood still).
+void BM_ExportPdfFileView(benchmark::State& state) {
+    if (!have_display(state)) return;
+    ExportSetup s;
+    if (!s.ready) {
+        state.SkipWithError("the program did not open the document");
+        return;
+    }
+    Program& p = s.p;
+    double longest = 0;
+    int n = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        const fs::path out = s.dir / ("out-" + std::to_string(n++) + ".pdf");
+        p.call("ui.backstage", {{"value", true}, {"page", "export"}});
+        p.inspect_after_frames(2);
+        p.call("ui.click", {{"x", 399}, {"y", 122}});  // the Export page's first button
+        Json browser;
+        for (int i = 0; i < 500 && !(browser.is_object() && browser["nameField"][2].get<double>() > 0); ++i)
+            browser = p.inspect_after_frames(1)["fileBrowser"];
+        if (!browser.is_object()) {
+            state.SkipWithError("the file browser did not open");
+            return;
+        }
+        p.call("ui.click", centre(browser["nameField"]));
+        p.call("ui.key", {{"key", "A"}, {"cmd", true}});
+        p.call("ui.text", {{"text", out.string()}});
+        for (int i = 0; i < 500 && p.inspect_after_frames(1)["fileBrowser"]["fileName"] != out.string(); ++i) {}
+        const auto start = std::chrono::steady_clock::now();
+        p.call("ui.click", centre(browser["accept"]));
+        for (bool first = true;; first = false) {
+            // Asked as often as a window redraws for a person watching: a request wakes a frame,
+            // and asking back to back would keep the window drawing beside the export.
+            if (!first) std::this_thread::sleep_for(10ms);
+            const auto asked = std::chrono::steady_clock::now();
+            const Json r = p.call("ui.inspect");
+            longest = std::max(
+                longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+            if (r["ok"] != true) {
+                state.SkipWithError("the program stopped answering");
+                return;
+            }
+            if (r["result"]["fileBrowser"].is_null() && r["result"]["pdfExport"].is_null() && fs::exists(out)) break;
+        }
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(took);
+        times.push_back(took * 1000);
+        state.counters["pdf_bytes"] = double(fs::file_size(out));
+        fs::remove(out);
+    }
+    state.counters["longest_answer_ms"] = longest;
+    state.counters["median_ms"] = median(times);
+}
+BENCHMARK(BM_ExportPdfFileView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A script's file.exportPdf, whose reply comes once the file is written.
+void BM_ExportPdfCommand(benchmark::State& state) {
+    if (!have_display(state)) return;
+    ExportSetup s;
+    if (!s.ready) {
+        state.SkipWithError("the program did not open the document");
+        return;
+    }
+    const fs::path out = s.dir / "command.pdf";
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const Json r =
+            s.p.call("engine.execute", {{"command", "file.exportPdf"}, {"params", {{"path", out.string()}}}});
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(took);
+        times.push_back(took * 1000);
+        if (r["ok"] != true) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+    }
+    state.counters["median_ms"] = median(times);
+}
+BENCHMARK(BM_ExportPdfCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -37,6 +37,10 @@
 #include "engine/forward.hpp"
 #include "engine/session/view_mode.hpp"
 
+namespace quirewell::pdf {
+struct Progress;
+}
+
 namespace quirewell::engine {
 
 // ---- layout ----
@@ -183,6 +187,7 @@ struct SaveOptions {
     bool markup = false;
     bool comments = false;
     bool wordml2003 = false;
+    std::shared_ptr<pdf::Progress> progress;  // a PDF's pages as they are written, and a wish to stop
     friend bool operator==(const SaveOptions&, const SaveOptions&) = default;
 };
 

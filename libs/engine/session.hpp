@@ -210,6 +210,14 @@ public:
     bool painter_sticky = false;
     std::optional<float> goal_x;
     std::optional<LayoutCacheEntry>& cached_layout;
+    // The last layout for print while something still holds it (the Print page's preview, say):
+    // a print of the same document with the same markup takes it instead of laying out again.
+    struct KeptPrintLayout {
+        uint64_t generation = 0, document = 0;
+        bool markup = false, comments = false;
+        std::weak_ptr<const layout::DocLayout> layout;
+    };
+    mutable KeptPrintLayout kept_print_layout;
     std::shared_ptr<speech::ReadAloud> read_aloud;  // the reading-aloud controller
     base::Shared<Registry> registry;
     // By the name of each media entry a picture adjustment made. Not saved and not part of undo;

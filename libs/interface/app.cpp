@@ -832,6 +832,7 @@ void ZuvaApp::logic() {
         applied_animations = animations;
     }
     poll_printing();
+    pdf_export::poll(*this);
     // Scripting requests: every request that has arrived is answered in this frame.
     // Each runs inside the automation roots: its file reads and writes stay in the allowed folders.
     if (control_requests)
@@ -1359,6 +1360,7 @@ Json ZuvaApp::inspect() const {
     out["composition"] = canvas.composition_text;
     out["title"] = title_stem();
     out["fileDialog"] = pending_dialog ? Json(file_dialogs::debug_form(pending_dialog->request)) : Json(nullptr);
+    out["pdfExport"] = pdf_export::inspect(*this);
     out["fileBrowser"] = nullptr;
     if (file_browser) {
         Json entries = Json::array();

@@ -27,6 +27,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/error.hpp"
 #include "interface/file_view/file_dialogs.hpp"
+#include "interface/file_view/pdf_export.hpp"
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/forward.hpp"
@@ -236,6 +237,8 @@ public:
     std::optional<tolvane::ui::printing::Status> print_reported;
     print_page::PrintSettings print_settings;
     print_page::PageCache print_cache;
+    // File › Export › PDF running on its own thread, if one is.
+    pdf_export::JobHandle pdf_job;
     // The File view's Info page: the property last edited there and the edit generation right
     // after it was committed, so that typing into one field makes one undo step.
     std::optional<std::string> info_last_property;

@@ -26,6 +26,8 @@ namespace lp = layout::placed;
 
 namespace {
 
+constexpr const char* kCancelled = "the export was cancelled";
+
 struct Scale {
     float s = 1, d = 0;
     float x(float v) const { return s * v; }
@@ -150,8 +152,14 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         selection.size(), processors > 2 ? std::min(processors - 2, 3u) : 0, 16, [&](std::size_t k) {
             return selection[k] < laid.pages.size() ? ex.page_draws(laid.pages[selection[k]]) : Exporter::PageDraws{};
         });
+    Progress* progress = options.progress.get();
+    if (progress) {
+        progress->done = 0;
+        progress->pages = selection.size();
+    }
     for (std::size_t k = 0; k < selection.size(); ++k) {
         if (selection[k] >= laid.pages.size()) return ExportError{ExportError::Kind::NoSuchPage, selection[k] + 1, {}};
+        if (progress && progress->cancel) return ExportError{ExportError::Kind::Write, 0, kCancelled};
         const layout::Page& pg = laid.pages[selection[k]];
         const float W = side(pg.w), H = side(pg.h);
         writer::Surface& s = out.start_page(W, H);
@@ -180,6 +188,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         }
         out.finish_page();
         if (release) release->pages[selection[k]] = layout::Page{};
+        if (progress) progress->done = k + 1;
     }
     if (options.tagged) {
         writer::TagTree tree;

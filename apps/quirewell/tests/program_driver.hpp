@@ -1,9 +1,10 @@
 #pragma once
 // Starts the real program with a control port and a fresh settings folder, and talks to it
-// over the control channel. QW_PROGRAM names the program file. A program still running at the
-// end of a test is asked to quit (its changes dropped), so that it ends as a user's would and a
-// sanitizer build checks it for leaks; it is killed only when it does not end in time, and an
-// exit status other than 0 fails the test.
+// over the control channel. QW_PROGRAM names the program file; a benchmark may start another
+// build's program instead, named by the variable QW_BENCH_PROGRAM (for paired runs). A program
+// still running at the end of a test is asked to quit (its changes dropped), so that it ends as a
+// user's would and a sanitizer build checks it for leaks; it is killed only when it does not end
+// in time, and an exit status other than 0 fails the test.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -263,12 +264,16 @@ private:
             ::unsetenv("QUIREWELL_CONTROL_PORT");
             for (const auto& e : extra_env) ::putenv(const_cast<char*>(e.c_str()));
             std::string port = std::to_string(port_);
-            std::vector<std::string> argv_text{QW_PROGRAM, "--control", port};
+            const char* exe = QW_PROGRAM;
+#ifdef QW_PROGRAM_BENCH  // benchmarks only
+            if (const char* other = std::getenv("QW_BENCH_PROGRAM")) exe = other;
+#endif
+            std::vector<std::string> argv_text{exe, "--control", port};
             argv_text.insert(argv_text.end(), args.begin(), args.end());
             std::vector<char*> argv;
             for (auto& a : argv_text) argv.push_back(a.data());
             argv.push_back(nullptr);
-            ::execv(QW_PROGRAM, argv.data());
+            ::execv(exe, argv.data());
             ::_exit(127);
         }
         key_path_ = profile_ / ("control-key.local-" + std::to_string(port_));

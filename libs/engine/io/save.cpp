@@ -42,6 +42,7 @@ std::expected<std::string, CmdError> pdf_bytes(const doc::Document& document, co
     o.markup = options.markup;
     o.comments = options.markup && options.comments;
     o.compress = true;
+    o.progress = options.progress;
     auto bytes = pdf::export_(document, o);
     if (!bytes) return fail(bytes.error().message());
     return std::move(*bytes);

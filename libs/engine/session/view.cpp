@@ -119,12 +119,18 @@ std::shared_ptr<const layout::DocLayout> Session::layout() {
 
 void Session::relayout() {
     cached_layout.reset();
+    kept_print_layout = {};
     if (layout_cache && services.layout.clear_cache) services.layout.clear_cache(*layout_cache);
 }
 
 std::shared_ptr<const layout::DocLayout> Session::export_layout_with(bool markup) const {
     const LayoutService& le = services.layout;
     if (!le.lay_out || !le.new_cache) return nullptr;
+    KeptPrintLayout& kept = kept_print_layout;
+    const bool comments = prefs.markup.comments;
+    if (kept.generation == edit_generation && kept.document == document_generation && kept.markup == markup &&
+        kept.comments == comments)
+        if (auto laid = kept.layout.lock()) return laid;
     auto cache = le.new_cache();
     if (!cache) return nullptr;
     LayoutOptions o;
@@ -133,8 +139,10 @@ std::shared_ptr<const layout::DocLayout> Session::export_layout_with(bool markup
     // Printed without markup, the pages show the document as it reads with the tracked changes
     // accepted: deleted text is left out, as an export leaves it out.
     o.deletions_hidden = !markup;
-    o.print_markup = markup && prefs.markup.comments;
-    return le.lay_out(doc, *cache, o);
+    o.print_markup = markup && comments;
+    auto laid = le.lay_out(doc, *cache, o);
+    kept = {edit_generation, document_generation, markup, comments, laid};
+    return laid;
 }
 
 std::pair<std::size_t, std::size_t> Session::current_pages(const layout::DocLayout& laid) const {

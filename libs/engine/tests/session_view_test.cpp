@@ -122,6 +122,29 @@ TEST_F(LayoutTest, ExportLayoutLeavesTheCacheAlone) {
     EXPECT_FALSE(made(s.export_layout_with(true)).options.print_markup);
 }
 
+// A layout for print that something still holds (the Print page's preview) serves the next
+// print of the same document and markup; a change, other markup, or nobody holding it lays out anew.
+TEST_F(LayoutTest, APrintLayoutStillHeldServesTheNextPrint) {
+    auto preview = s.export_layout_with(false);
+    ASSERT_TRUE(preview);
+    const int serial = made(preview).serial;
+    EXPECT_EQ(made(s.export_layout_with(false)).serial, serial);
+    EXPECT_NE(made(s.export_layout_with(true)).serial, serial) << "with markup";
+    preview = s.export_layout_with(false);
+    const int again = made(preview).serial;
+    EXPECT_NE(again, serial) << "the markup layout took the place";
+    const int held = again;
+    ++s.edit_generation;
+    EXPECT_NE(made(s.export_layout_with(false)).serial, held) << "after an edit";
+    preview = s.export_layout_with(false);
+    const int kept = made(preview).serial;
+    s.relayout();
+    EXPECT_NE(made(s.export_layout_with(false)).serial, kept) << "after a relayout";
+    preview.reset();
+    const int dropped = made(s.export_layout_with(false)).serial;
+    EXPECT_NE(made(s.export_layout_with(false)).serial, dropped) << "once nothing holds it";
+}
+
 TEST_F(LayoutTest, RelayoutDropsTheEntryAndClearsTheParagraphCache) {
     auto a = s.layout();
     int cleared = g_cleared[s.layout_cache.get()];

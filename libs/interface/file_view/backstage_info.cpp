@@ -238,6 +238,9 @@ void export_page(ZuvaApp& app) {
         i18n::t("Save a copy in another format. Printing goes through a PDF you can print from any viewer.").c_str());
     ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
     print_page::export_formats(app);
+    // Below the buttons, which stay where they were.
+    ImGui::Dummy(ImVec2(0, 8 - ImGui::GetStyle().ItemSpacing.y));
+    pdf_export::show_progress(app);
 }
 
 }  // namespace quirewell::interface::backstage

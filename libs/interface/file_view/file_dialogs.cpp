@@ -152,6 +152,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             } else if constexpr (std::is_same_v<A, after::InsertPicture>) {
                 return insert_or_change_picture(Json{{"path", p}});
             } else if constexpr (std::is_same_v<A, after::Export>) {
+                if (a.format == "pdf") return pdf_export::start(*this, p);
                 if (a.format == "png") return exported(run("file.exportPng", Json{{"path", p}}));
                 if (a.format == "wordml2003")
                     return exported(run("file.saveAs", Json{{"path", p}, {"format", "wordml2003"}}));
