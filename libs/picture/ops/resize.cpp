@@ -63,8 +63,8 @@ Taps lanczos_taps(std::uint32_t in, std::uint32_t out) {
 
 // Nearest-neighbour sampling of W × H pixels of C samples to w × h.
 template <class T>
-std::vector<T> nearest_samples(const std::vector<T>& px, std::uint32_t W, std::uint32_t H, std::size_t C, std::uint32_t w,
-                       std::uint32_t h) {
+std::vector<T> nearest_samples(const std::vector<T>& px, std::uint32_t W, std::uint32_t H, std::size_t C,
+                               std::uint32_t w, std::uint32_t h) {
     std::vector<T> out(std::size_t(w) * h * C);
     if (W == 0 || H == 0) return out;
     std::vector<std::uint32_t> xs(w);
@@ -74,7 +74,8 @@ std::vector<T> nearest_samples(const std::vector<T>& px, std::uint32_t W, std::u
             const std::uint32_t sy = std::min(H - 1, static_cast<std::uint32_t>((y + 0.5) * H / h));
             const T* src = px.data() + std::size_t(sy) * W * C;
             T* dst = out.data() + std::size_t(y) * w * C;
-            for (std::uint32_t x = 0; x < w; ++x) std::copy_n(src + std::size_t(xs[x]) * C, C, dst + std::size_t(x) * C);
+            for (std::uint32_t x = 0; x < w; ++x)
+                std::copy_n(src + std::size_t(xs[x]) * C, C, dst + std::size_t(x) * C);
         }
     });
     return out;
@@ -83,8 +84,8 @@ std::vector<T> nearest_samples(const std::vector<T>& px, std::uint32_t W, std::u
 // Lanczos resampling of W × H pixels of C samples to w × h (a different size), down the
 // columns and then along the rows.
 template <class T>
-std::vector<T> lanczos_samples(const std::vector<T>& px, std::uint32_t W, std::uint32_t H, std::size_t C, std::uint32_t w,
-                       std::uint32_t h) {
+std::vector<T> lanczos_samples(const std::vector<T>& px, std::uint32_t W, std::uint32_t H, std::size_t C,
+                               std::uint32_t w, std::uint32_t h) {
     const Taps down = lanczos_taps(H, h), across = lanczos_taps(W, w);
     const bool same_rows = h == H, same_cols = w == W;
     const std::size_t n_in = std::size_t(W) * C, n_out = std::size_t(w) * C;
