@@ -22,6 +22,22 @@ inline T round_to(float v) {
 }
 inline std::uint8_t round8(float v) { return round_to<std::uint8_t>(v); }
 
+// f.template operator()<C>() with the channel count n (1 to 4) as the constant C, so that the
+// loops over a pixel's samples are unrolled as for a fixed format.
+template <class F>
+decltype(auto) with_channels(unsigned n, F&& f) {
+    switch (n) {
+    case 1:
+        return f.template operator()<1>();
+    case 2:
+        return f.template operator()<2>();
+    case 3:
+        return f.template operator()<3>();
+    default:
+        return f.template operator()<4>();
+    }
+}
+
 // The limit `set_max_threads` sets; 0 for none.
 inline std::atomic<unsigned> max_threads{0};
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -29,8 +30,8 @@ std::vector<float> gauss_kernel(float sigma) {
 
 // A row of W pixels of C samples blurred along itself, C × W floats; `pad` is scratch of
 // C × (W + 2r) floats.
-template <class T>
-void blur_row(const T* row, std::size_t W, std::size_t C, const std::vector<float>& w, float* pad, float* out) {
+template <class T, std::size_t C>
+void blur_row(const T* row, std::size_t W, const std::vector<float>& w, float* pad, float* out) {
     const std::size_t r = w.size() / 2, n = C * W;
     for (std::size_t i = 0; i < r; ++i)
         for (std::size_t c = 0; c < C; ++c) {
@@ -52,8 +53,8 @@ void blur_row(const T* row, std::size_t W, std::size_t C, const std::vector<floa
 
 // Runs the blur over W × H pixels of C samples and hands each finished row to
 // sink(y, blurred floats).
-template <class T, class Sink>
-void convolve(const T* px, std::uint32_t W32, std::uint32_t H32, std::size_t C, float sigma, Sink&& sink) {
+template <class T, std::size_t C, class Sink>
+void convolve(const T* px, std::uint32_t W32, std::uint32_t H32, float sigma, Sink&& sink) {
     const std::vector<float> w = gauss_kernel(sigma);
     const std::size_t W = W32, n = C * W, K = w.size();
     const std::int64_t r = static_cast<std::int64_t>(K / 2), H = H32;
@@ -62,7 +63,7 @@ void convolve(const T* px, std::uint32_t W32, std::uint32_t H32, std::size_t C, 
         auto slot = [&](std::int64_t j) { return ring.data() + std::size_t((j - (y0 - r)) % std::int64_t(K)) * n; };
         auto fill = [&](std::int64_t j) {
             const std::int64_t src = std::clamp<std::int64_t>(j, 0, H - 1);
-            blur_row(px + std::size_t(src) * n, W, C, w, pad.data(), slot(j));
+            blur_row<T, C>(px + std::size_t(src) * n, W, w, pad.data(), slot(j));
         };
         for (std::int64_t j = std::int64_t(y0) - r; j < std::int64_t(y0) + r; ++j) fill(j);
         for (std::int64_t y = y0; y < y1; ++y) {
@@ -85,23 +86,22 @@ bool blurs(float sigma, std::uint32_t w, std::uint32_t h) {
     return sigma >= kMinSigma && std::isfinite(sigma) && w != 0 && h != 0;
 }
 
-template <class T>
-std::vector<T> blurred(const std::vector<T>& px, std::uint32_t w, std::uint32_t h, std::size_t C, float sigma) {
+template <class T, std::size_t C>
+std::vector<T> blurred(const std::vector<T>& px, std::uint32_t w, std::uint32_t h, float sigma) {
     std::vector<T> out(px.size());
     const std::size_t n = C * std::size_t(w);
-    convolve(px.data(), w, h, C, sigma, [&](std::uint32_t y, const float* acc) {
+    convolve<T, C>(px.data(), w, h, sigma, [&](std::uint32_t y, const float* acc) {
         T* dst = out.data() + y * n;
         for (std::size_t i = 0; i < n; ++i) dst[i] = detail::round_to<T>(acc[i]);
     });
     return out;
 }
 
-template <class T>
-std::vector<T> sharpened(const std::vector<T>& px, std::uint32_t w, std::uint32_t h, std::size_t C, float sigma,
-                         int threshold) {
+template <class T, std::size_t C>
+std::vector<T> sharpened(const std::vector<T>& px, std::uint32_t w, std::uint32_t h, float sigma, int threshold) {
     std::vector<T> out(px.size());
     const std::size_t n = C * std::size_t(w);
-    convolve(px.data(), w, h, C, sigma, [&](std::uint32_t y, const float* acc) {
+    convolve<T, C>(px.data(), w, h, sigma, [&](std::uint32_t y, const float* acc) {
         const T* src = px.data() + y * n;
         T* dst = out.data() + y * n;
         for (std::size_t i = 0; i < n; ++i) {
@@ -118,19 +118,24 @@ std::vector<T> sharpened(const std::vector<T>& px, std::uint32_t w, std::uint32_
 
 Image gaussian_blur(const Image& img, float sigma) {
     if (!blurs(sigma, img.w, img.h)) return img;
-    return Image{img.w, img.h, blurred(img.px, img.w, img.h, 4, sigma)};
+    return Image{img.w, img.h, blurred<std::uint8_t, 4>(img.px, img.w, img.h, sigma)};
 }
 
 Image unsharp_mask(const Image& img, float sigma, int threshold) {
     if (!blurs(sigma, img.w, img.h)) return img;
-    return Image{img.w, img.h, sharpened(img.px, img.w, img.h, 4, sigma, threshold)};
+    return Image{img.w, img.h, sharpened<std::uint8_t, 4>(img.px, img.w, img.h, sigma, threshold)};
 }
 
 Raster gaussian_blur(const Raster& img, float sigma) {
     if (!blurs(sigma, img.w, img.h)) return img;
     Raster out{img.w, img.h, img.channels, {}};
-    std::visit([&](const auto& px) { out.samples = blurred(px, img.w, img.h, img.channel_count(), sigma); },
-               img.samples);
+    std::visit(
+        [&](const auto& px) {
+            using T = typename std::decay_t<decltype(px)>::value_type;
+            detail::with_channels(img.channel_count(),
+                                  [&]<std::size_t C>() { out.samples = blurred<T, C>(px, img.w, img.h, sigma); });
+        },
+        img.samples);
     return out;
 }
 
@@ -138,7 +143,12 @@ Raster unsharp_mask(const Raster& img, float sigma, int threshold) {
     if (!blurs(sigma, img.w, img.h)) return img;
     Raster out{img.w, img.h, img.channels, {}};
     std::visit(
-        [&](const auto& px) { out.samples = sharpened(px, img.w, img.h, img.channel_count(), sigma, threshold); },
+        [&](const auto& px) {
+            using T = typename std::decay_t<decltype(px)>::value_type;
+            detail::with_channels(img.channel_count(), [&]<std::size_t C>() {
+                out.samples = sharpened<T, C>(px, img.w, img.h, sigma, threshold);
+            });
+        },
         img.samples);
     return out;
 }

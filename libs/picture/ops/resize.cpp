@@ -62,9 +62,9 @@ Taps lanczos_taps(std::uint32_t in, std::uint32_t out) {
 }
 
 // Nearest-neighbour sampling of W × H pixels of C samples to w × h.
-template <class T>
-std::vector<T> nearest_samples(const std::vector<T>& px, std::uint32_t W, std::uint32_t H, std::size_t C,
-                               std::uint32_t w, std::uint32_t h) {
+template <class T, std::size_t C>
+std::vector<T> nearest_samples(const std::vector<T>& px, std::uint32_t W, std::uint32_t H, std::uint32_t w,
+                               std::uint32_t h) {
     std::vector<T> out(std::size_t(w) * h * C);
     if (W == 0 || H == 0) return out;
     std::vector<std::uint32_t> xs(w);
@@ -83,9 +83,9 @@ std::vector<T> nearest_samples(const std::vector<T>& px, std::uint32_t W, std::u
 
 // Lanczos resampling of W × H pixels of C samples to w × h (a different size), down the
 // columns and then along the rows.
-template <class T>
-std::vector<T> lanczos_samples(const std::vector<T>& px, std::uint32_t W, std::uint32_t H, std::size_t C,
-                               std::uint32_t w, std::uint32_t h) {
+template <class T, std::size_t C>
+std::vector<T> lanczos_samples(const std::vector<T>& px, std::uint32_t W, std::uint32_t H, std::uint32_t w,
+                               std::uint32_t h) {
     const Taps down = lanczos_taps(H, h), across = lanczos_taps(W, w);
     const bool same_rows = h == H, same_cols = w == W;
     const std::size_t n_in = std::size_t(W) * C, n_out = std::size_t(w) * C;
@@ -131,7 +131,7 @@ std::vector<T> lanczos_samples(const std::vector<T>& px, std::uint32_t W, std::u
 Image resize_nearest(const Image& img, std::uint32_t w, std::uint32_t h) {
     w = std::max(w, 1u);
     h = std::max(h, 1u);
-    return Image{w, h, nearest_samples(img.px, img.w, img.h, 4, w, h)};
+    return Image{w, h, nearest_samples<std::uint8_t, 4>(img.px, img.w, img.h, w, h)};
 }
 
 Image resize_lanczos(const Image& img, std::uint32_t w, std::uint32_t h) {
@@ -139,15 +139,21 @@ Image resize_lanczos(const Image& img, std::uint32_t w, std::uint32_t h) {
     h = std::max(h, 1u);
     if (img.w == 0 || img.h == 0) return Image{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
     if (w == img.w && h == img.h) return img;
-    return Image{w, h, lanczos_samples(img.px, img.w, img.h, 4, w, h)};
+    return Image{w, h, lanczos_samples<std::uint8_t, 4>(img.px, img.w, img.h, w, h)};
 }
 
 Raster resize_nearest(const Raster& img, std::uint32_t w, std::uint32_t h) {
     w = std::max(w, 1u);
     h = std::max(h, 1u);
     Raster out{w, h, img.channels, {}};
-    std::visit([&](const auto& px) { out.samples = nearest_samples(px, img.w, img.h, img.channel_count(), w, h); },
-               img.samples);
+    std::visit(
+        [&](const auto& px) {
+            using T = typename std::decay_t<decltype(px)>::value_type;
+            detail::with_channels(img.channel_count(), [&]<std::size_t C>() {
+                out.samples = nearest_samples<T, C>(px, img.w, img.h, w, h);
+            });
+        },
+        img.samples);
     return out;
 }
 
@@ -162,7 +168,9 @@ Raster resize_lanczos(const Raster& img, std::uint32_t w, std::uint32_t h) {
             if (img.w == 0 || img.h == 0)
                 out.samples = std::vector<T>(std::size_t(w) * h * img.channel_count());
             else
-                out.samples = lanczos_samples(px, img.w, img.h, img.channel_count(), w, h);
+                detail::with_channels(img.channel_count(), [&]<std::size_t C>() {
+                    out.samples = lanczos_samples<T, C>(px, img.w, img.h, w, h);
+                });
         },
         img.samples);
     return out;
