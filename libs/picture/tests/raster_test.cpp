@@ -43,7 +43,9 @@ struct Fixture {
      }},
     {"grey8-24x16.png", Channels::grey, 8, 0, [](unsigned x, unsigned y, unsigned) { return (x < 12 ? 40 : 200) + y; }},
     {"greyalpha16-12x8.png", Channels::grey_alpha, 16, 4,
-     [](unsigned x, unsigned y, unsigned c) { return c == 0 ? 5000 * x + y : x < 6 ? 65535 : 20000 * (y % 4); }},
+     [](unsigned x, unsigned y, unsigned c) { return c == 0  ? 5000 * x + y
+                                                     : x < 6 ? 65535
+                                                             : 20000 * (y % 4); }},
 };
 
 unsigned at(const Raster& r, unsigned x, unsigned y, unsigned c) {
@@ -52,12 +54,12 @@ unsigned at(const Raster& r, unsigned x, unsigned y, unsigned c) {
 }
 
 // The largest difference between the samples of two rasters of one size and format.
-unsigned max_diff(const Raster& a, const Raster& b, unsigned divide_b = 1) {
+unsigned max_diff(const Raster& a, const Raster& b) {
     unsigned d = 0;
     for (unsigned y = 0; y < a.h; ++y)
         for (unsigned x = 0; x < a.w; ++x)
             for (unsigned c = 0; c < a.channel_count(); ++c) {
-                const int va = int(at(a, x, y, c)), vb = int((at(b, x, y, c) + divide_b / 2) / divide_b);
+                const int va = int(at(a, x, y, c)), vb = int(at(b, x, y, c));
                 d = std::max(d, unsigned(std::abs(va - vb)));
             }
     return d;
@@ -112,9 +114,9 @@ TEST(Raster, PngIsWrittenInTheRastersFormat) {
         unsigned depth;
         std::uint8_t type, opaque_type;
     } cases[] = {
-        {Channels::grey, 8, 0, 0},  {Channels::grey_alpha, 8, 4, 0},  {Channels::rgb, 8, 2, 2},
-        {Channels::rgba, 8, 6, 2},  {Channels::grey, 16, 0, 0},       {Channels::grey_alpha, 16, 4, 0},
-        {Channels::rgb, 16, 2, 2},  {Channels::rgba, 16, 6, 2},
+        {Channels::grey, 8, 0, 0}, {Channels::grey_alpha, 8, 4, 0}, {Channels::rgb, 8, 2, 2},
+        {Channels::rgba, 8, 6, 2}, {Channels::grey, 16, 0, 0},      {Channels::grey_alpha, 16, 4, 0},
+        {Channels::rgb, 16, 2, 2}, {Channels::rgba, 16, 6, 2},
     };
     for (const Case& c : cases) {
         for (bool opaque : {false, true}) {
@@ -132,8 +134,8 @@ TEST(Raster, PngIsWrittenInTheRastersFormat) {
             else
                 r.samples = std::vector<std::uint16_t>(values.begin(), values.end());
             const PngResult png = encode_png(r);
-            const std::string what = std::to_string(n) + " channels, " + std::to_string(c.depth) + " bits" +
-                                     (opaque ? ", opaque" : "");
+            const std::string what =
+                std::to_string(n) + " channels, " + std::to_string(c.depth) + " bits" + (opaque ? ", opaque" : "");
             ASSERT_TRUE(png.error.empty()) << what << ": " << png.error;
             EXPECT_EQ(ihdr_depth(png), c.depth) << what;
             EXPECT_EQ(ihdr_type(png), opaque ? c.opaque_type : c.type) << what;
@@ -195,13 +197,13 @@ TEST(Raster, BlurSharpenAndResizeWorkOnSixteenBitsAndGrey) {
     struct Case {
         const char* what;
         std::function<Image(const Image&)> rgba;
-        std::function<Raster(const Raster&)> ours;   // on 16 bits
-        std::function<Raster(const Raster&)> grey;   // on 8-bit grey
-        unsigned tolerance;                          // of the 16-bit result, in 8-bit levels
+        std::function<Raster(const Raster&)> ours;  // on 16 bits
+        std::function<Raster(const Raster&)> grey;  // on 8-bit grey
+        unsigned tolerance;                         // of the 16-bit result, in 8-bit levels
     } cases[] = {
         {"blur 3", [](const Image& i) { return ops::gaussian_blur(i, 3); },
-         [](const Raster& r) { return ops::gaussian_blur(r, 3); }, [](const Raster& r) { return ops::gaussian_blur(r, 3); },
-         1},
+         [](const Raster& r) { return ops::gaussian_blur(r, 3); },
+         [](const Raster& r) { return ops::gaussian_blur(r, 3); }, 1},
         // The threshold is in the sample's own units: 2 levels of 8 bits are 514 of 16.
         {"unsharp 2/2", [](const Image& i) { return ops::unsharp_mask(i, 2, 2); },
          [](const Raster& r) { return ops::unsharp_mask(r, 2, 514); },
