@@ -54,7 +54,7 @@ void blur_row(const T* row, std::size_t W, const std::vector<float>& w, float* p
 // Runs the blur over W × H pixels of C samples and hands each finished row to
 // sink(y, blurred floats).
 template <class T, std::size_t C, class Sink>
-void convolve(const T* px, std::uint32_t W32, std::uint32_t H32, float sigma, Sink&& sink) {
+[[gnu::flatten]] void convolve(const T* px, std::uint32_t W32, std::uint32_t H32, float sigma, Sink&& sink) {
     const std::vector<float> w = gauss_kernel(sigma);
     const std::size_t W = W32, n = C * W, K = w.size();
     const std::int64_t r = static_cast<std::int64_t>(K / 2), H = H32;
