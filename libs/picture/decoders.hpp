@@ -5,6 +5,7 @@
 #include <span>
 
 #include "picture/picture.hpp"
+#include "picture/raster.hpp"
 
 namespace quirewell::picture::detail {
 
@@ -17,6 +18,7 @@ inline bool fits(std::uint64_t w, std::uint64_t h, const Limits& lim, std::uint6
 
 std::optional<Info> png_info(Bytes b);
 std::optional<Image> png_decode(Bytes b, const Limits& lim);
+std::optional<Raster> png_decode_raster(Bytes b, const Limits& lim);
 std::optional<Info> jpeg_info(Bytes b);
 std::optional<Image> jpeg_decode(Bytes b, const Limits& lim);
 std::optional<JpegCheck> jpeg_check(Bytes b, const Limits& lim);

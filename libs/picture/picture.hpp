@@ -3,6 +3,7 @@
 // from a name), the pixel size read from the header alone, decoding of PNG, JPEG, GIF, TIFF,
 // WebP and BMP to straight 8-bit RGBA within limits, and PNG encoding. An animated or
 // multi-image file gives its first image; no orientation tag and no colour profile is applied.
+// picture/raster.hpp decodes a PNG in its own bit depth and colour type instead.
 //
 //   if (auto i = picture::info(bytes); i && i->width * i->height <= budget)
 //       if (auto img = picture::decode(bytes)) use(img->w, img->h, img->px);

@@ -71,7 +71,12 @@ bool chunks_fit(Bytes b) {
 
 }  // namespace
 
-std::optional<Image> png_decode(Bytes data, const Limits& lim) {
+namespace {
+
+// Reads the picture as 8-bit RGBA or, with `own_format`, in its bit depth and colour type
+// (palettes, low bit depths and a transparent colour expanded to 8-bit samples and an alpha
+// channel).
+std::optional<Raster> read_png(Bytes data, const Limits& lim, bool own_format) {
     if (!chunks_fit(data)) return std::nullopt;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, quiet);
     if (!png) return std::nullopt;
@@ -81,7 +86,7 @@ std::optional<Image> png_decode(Bytes data, const Limits& lim) {
         return std::nullopt;
     }
     PngRead src{data};
-    Image out;
+    Raster out;
     std::vector<png_bytep> rows;
     volatile bool ok = false;
     if (setjmp(png_jmpbuf(png)) == 0) {
@@ -91,28 +96,53 @@ std::optional<Image> png_decode(Bytes data, const Limits& lim) {
         png_set_read_fn(png, &src, read_mem);
         png_read_info(png, info);
         const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-        if (fits(w, h, lim)) {
-            png_set_expand(png);
+        png_set_expand(png);
+        if (own_format) {
+            png_set_swap(png);  // 16-bit samples in the machine's order (a no-op on big-endian machines)
+        } else {
             png_set_strip_16(png);
             png_set_gray_to_rgb(png);
             png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-            png_set_interlace_handling(png);
-            png_read_update_info(png, info);
-            if (png_get_rowbytes(png, info) == std::size_t(w) * 4) {
-                out.w = w;
-                out.h = h;
-                out.px.resize(std::size_t(w) * h * 4);
-                rows.resize(h);
-                for (png_uint_32 y = 0; y < h; ++y) rows[y] = out.px.data() + std::size_t(y) * w * 4;
-                png_read_image(png, rows.data());
-                ok = true;
+        }
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        const unsigned channels = png_get_channels(png, info), depth = png_get_bit_depth(png, info);
+        const std::uint64_t sample_bytes = depth / 8;
+        const bool shape_ok = channels >= 1 && channels <= 4 && (depth == 8 || depth == 16) &&
+                              (own_format || (channels == 4 && depth == 8));
+        if (shape_ok && w > 0 && h > 0 && w <= lim.max_side && h <= lim.max_side &&
+            std::uint64_t(w) * h * std::max<std::uint64_t>(channels * sample_bytes, 4) <= lim.max_bytes &&
+            png_get_rowbytes(png, info) == std::size_t(w) * channels * sample_bytes) {
+            out.w = w;
+            out.h = h;
+            out.channels = static_cast<Channels>(channels);
+            const std::size_t stride = std::size_t(w) * channels * sample_bytes;
+            std::uint8_t* base = nullptr;
+            if (depth == 8) {
+                base = out.samples.emplace<0>(std::size_t(w) * h * channels).data();
+            } else {
+                base = reinterpret_cast<std::uint8_t*>(out.samples.emplace<1>(std::size_t(w) * h * channels).data());
             }
+            rows.resize(h);
+            for (png_uint_32 y = 0; y < h; ++y) rows[y] = base + std::size_t(y) * stride;
+            png_read_image(png, rows.data());
+            ok = true;
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) return std::nullopt;
     return out;
 }
+
+}  // namespace
+
+std::optional<Image> png_decode(Bytes data, const Limits& lim) {
+    auto r = read_png(data, lim, false);
+    if (!r) return std::nullopt;
+    return to_rgba8(std::move(*r));
+}
+
+std::optional<Raster> png_decode_raster(Bytes data, const Limits& lim) { return read_png(data, lim, true); }
 
 }  // namespace quirewell::picture::detail
 
@@ -175,14 +205,39 @@ void filter_row(const std::uint8_t* row, const std::uint8_t* above, std::size_t 
     std::memcpy(out + 1, chosen, n);
 }
 
-// One row of RGBA pixels as RGB.
-void pack_rgb(const std::uint8_t* rgba, std::uint32_t w, std::uint8_t* rgb) {
-    for (std::uint32_t x = 0; x < w; ++x) {
-        rgb[x * 3] = rgba[x * 4];
-        rgb[x * 3 + 1] = rgba[x * 4 + 1];
-        rgb[x * 3 + 2] = rgba[x * 4 + 2];
+// How the picture's rows become the bytes of PNG rows: 8-bit samples as they are, 16-bit ones
+// big-endian, and an alpha channel that carries nothing left out.
+struct Rows {
+    const std::uint8_t* px8 = nullptr;
+    const std::uint16_t* px16 = nullptr;
+    std::uint32_t w = 0;
+    unsigned channels = 4;
+    bool drop_alpha = false;
+
+    unsigned out_channels() const { return channels - (drop_alpha ? 1 : 0); }
+    unsigned bpp() const { return out_channels() * (px16 ? 2 : 1); }
+    std::size_t bytes() const { return std::size_t(w) * bpp(); }
+    bool packs() const { return px16 || drop_alpha; }
+    // Row y: the samples themselves when they need no packing, else packed into `buf`.
+    const std::uint8_t* row(std::uint32_t y, std::vector<std::uint8_t>& buf) const {
+        const std::size_t in = std::size_t(w) * channels * y;
+        if (!packs()) return px8 + in;
+        const unsigned keep = out_channels();
+        std::uint8_t* out = buf.data();
+        if (px16) {
+            for (std::uint32_t x = 0; x < w; ++x)
+                for (unsigned c = 0; c < keep; ++c) {
+                    const std::uint16_t v = px16[in + std::size_t(x) * channels + c];
+                    *out++ = static_cast<std::uint8_t>(v >> 8);
+                    *out++ = static_cast<std::uint8_t>(v);
+                }
+        } else {
+            for (std::uint32_t x = 0; x < w; ++x)
+                for (unsigned c = 0; c < keep; ++c) *out++ = px8[in + std::size_t(x) * channels + c];
+        }
+        return buf.data();
     }
-}
+};
 
 struct Band {
     std::vector<std::uint8_t> deflated;
@@ -191,24 +246,18 @@ struct Band {
     bool ok = false;
 };
 
-// Rows [first, last) of the RGBA pixels, written with `bpp` bytes a pixel (3 drops the alpha),
-// filtered and deflated.
-void compress_band(const std::uint8_t* rgba, std::uint32_t w, unsigned bpp, std::uint32_t first, std::uint32_t last,
-                   bool final_band, Band& band) {
-    const std::size_t n = std::size_t(w) * bpp;
-    std::vector<std::uint8_t> sub(n), up(n), cur(bpp == 3 ? n : 0), prev(bpp == 3 ? n : 0);
-    const std::size_t src_stride = std::size_t(w) * 4;
-    auto row_at = [&](std::uint32_t y, std::vector<std::uint8_t>& buf) -> const std::uint8_t* {
-        if (bpp == 4) return rgba + std::size_t(y) * src_stride;
-        pack_rgb(rgba + std::size_t(y) * src_stride, w, buf.data());
-        return buf.data();
-    };
+// Rows [first, last) of the picture, filtered and deflated.
+void compress_band(const Rows& rows, std::uint32_t first, std::uint32_t last, bool final_band, Band& band) {
+    const std::size_t n = rows.bytes();
+    const unsigned bpp = rows.bpp();
+    const bool packs = rows.packs();
+    std::vector<std::uint8_t> sub(n), up(n), cur(packs ? n : 0), prev(packs ? n : 0);
     std::vector<std::uint8_t> filtered((n + 1) * (last - first));
-    const std::uint8_t* above = first ? row_at(first - 1, prev) : nullptr;
+    const std::uint8_t* above = first ? rows.row(first - 1, prev) : nullptr;
     for (std::uint32_t y = first; y < last; ++y) {
-        const std::uint8_t* row = row_at(y, cur);
+        const std::uint8_t* row = rows.row(y, cur);
         filter_row(row, above, n, bpp, filtered.data() + std::size_t(y - first) * (n + 1), sub, up);
-        if (bpp == 3) {
+        if (packs) {
             std::swap(cur, prev);
             above = prev.data();
         } else {
@@ -244,32 +293,21 @@ void compress_band(const std::uint8_t* rgba, std::uint32_t w, unsigned bpp, std:
     deflateEnd(&z);
 }
 
-}  // namespace
+// Whether every pixel's alpha is the largest value; the samples hold `channels` a pixel, alpha
+// last.
+template <class T>
+bool all_opaque(const T* px, std::size_t count, unsigned channels, T max) {
+    T all = max;
+    for (std::size_t i = 0; i < count; ++i) all &= px[i * channels + channels - 1];
+    return all == max;
+}
 
-PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint8_t> rgba) {
+PngResult encode_rows(std::uint32_t w, std::uint32_t h, Rows rows, std::uint8_t colour_type) {
     PngResult r;
-    if (w == 0 || h == 0 || rgba.size() < std::size_t(w) * h * 4) {
-        r.error = "no pixels";
-        return r;
-    }
-    if (w > 0x7FFFFFFFu || h > 0x7FFFFFFFu || std::size_t(w) * 4 + 1 > 0x7FFFFFFFu) {
+    if (w > 0x7FFFFFFFu || h > 0x7FFFFFFFu || rows.bytes() + 1 > 0x7FFFFFFFu) {
         r.error = "picture too large";
         return r;
     }
-    // An opaque picture is written without its alpha channel.
-    const std::size_t count = std::size_t(w) * h;
-    std::uint32_t all = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t word;
-        std::memcpy(&word, rgba.data() + i * 4, 4);
-        all &= word;
-    }
-    std::uint8_t alpha_all;
-    std::memcpy(&alpha_all, reinterpret_cast<const std::uint8_t*>(&all) + 3, 1);
-    const bool opaque = alpha_all == 255;
-    const std::uint8_t* px = rgba.data();
-    const unsigned bpp = opaque ? 3 : 4;
-
     const std::uint32_t wanted = (h + kBandRows - 1) / kBandRows;
     const unsigned bands_n =
         std::max(1u, std::min({wanted, kMaxBands, std::max(1u, std::thread::hardware_concurrency())}));
@@ -280,7 +318,7 @@ PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint
         std::vector<std::jthread> threads;
         for (unsigned b = 0; b < bands_n; ++b) {
             const std::uint32_t first = std::min(h, b * rows_per), last = std::min(h, first + rows_per);
-            auto job = [=, &bands] { compress_band(px, w, bpp, first, last, b + 1 == bands_n, bands[b]); };
+            auto job = [=, &bands] { compress_band(rows, first, last, b + 1 == bands_n, bands[b]); };
             if (b + 1 == bands_n) {
                 job();
             } else {
@@ -312,12 +350,45 @@ PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint
     std::vector<std::uint8_t> ihdr;
     put32(ihdr, w);
     put32(ihdr, h);
-    ihdr.insert(ihdr.end(), {8, static_cast<std::uint8_t>(opaque ? 2 : 6), 0, 0, 0});
+    ihdr.insert(ihdr.end(), {static_cast<std::uint8_t>(rows.px16 ? 16 : 8), colour_type, 0, 0, 0});
     put_chunk(out, "IHDR", ihdr.data(), ihdr.size());
     for (std::size_t at = 0; at < z.size(); at += kChunkBytes)
         put_chunk(out, "IDAT", z.data() + at, std::min(kChunkBytes, z.size() - at));
     put_chunk(out, "IEND", nullptr, 0);
     return r;
+}
+
+// The PNG colour type of samples with `channels` channels: grey 0, RGB 2, grey and alpha 4,
+// RGBA 6.
+std::uint8_t colour_type(unsigned channels) {
+    static constexpr std::uint8_t kTypes[] = {0, 0, 4, 2, 6};
+    return kTypes[channels];
+}
+
+}  // namespace
+
+PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint8_t> rgba) {
+    if (w == 0 || h == 0 || rgba.size() < std::size_t(w) * h * 4) return PngResult{{}, "no pixels"};
+    // An opaque picture is written without its alpha channel.
+    const bool opaque = all_opaque<std::uint8_t>(rgba.data(), std::size_t(w) * h, 4, 255);
+    return encode_rows(w, h, Rows{rgba.data(), nullptr, w, 4, opaque}, opaque ? 2 : 6);
+}
+
+PngResult encode_png(const Raster& r) {
+    const std::size_t count = std::size_t(r.w) * r.h, n = count * r.channel_count();
+    Rows rows{nullptr, nullptr, r.w, r.channel_count(), false};
+    if (const auto* s8 = std::get_if<0>(&r.samples)) {
+        if (s8->size() < n) rows.w = 0;
+        rows.px8 = s8->data();
+        rows.drop_alpha = r.has_alpha() && all_opaque<std::uint8_t>(s8->data(), count, rows.channels, 0xFF);
+    } else {
+        const auto& s16 = std::get<1>(r.samples);
+        if (s16.size() < n) rows.w = 0;
+        rows.px16 = s16.data();
+        rows.drop_alpha = r.has_alpha() && all_opaque<std::uint16_t>(s16.data(), count, rows.channels, 0xFFFF);
+    }
+    if (rows.w == 0 || r.h == 0) return PngResult{{}, "no pixels"};
+    return encode_rows(r.w, r.h, rows, colour_type(rows.out_channels()));
 }
 
 }  // namespace quirewell::picture

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <span>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +25,7 @@
 #include "engine/io/file_access.hpp"
 #include "picture/ops/ops.hpp"
 #include "picture/picture.hpp"
+#include "picture/raster.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
@@ -371,6 +375,84 @@ TEST_F(PictureOps, CompressScalesToTheBudget) {
     run("picture.compress");
     EXPECT_TRUE(media().ends_with(".png"));
     EXPECT_EQ(shown().px, photo.px);
+}
+
+// The pictures' formats: rgb16-24x16.png holds 16-bit RGB samples R = 1000x + 7y + 1,
+// G = 40000 − 1500y + x, B = 3000 + 11y left of column 12 and 60000 + 11y from there on;
+// grey8-24x16.png 8-bit grey 40 + y left of column 12 and 200 + y from there on;
+// greyalpha16-12x8.png 16-bit grey 5000x + y, opaque left of column 6 and with alpha
+// 20000 × (y mod 4) from there on.
+TEST_F(PictureOps, PicturesKeepTheirBitDepthAndColourTypeWhereNoPixelIsRead) {
+    open(".png");
+    struct Kind {
+        const char* file;
+        std::uint8_t depth, type;
+    } kinds[] = {{"rgb16-24x16.png", 16, 2}, {"grey8-24x16.png", 8, 0}, {"greyalpha16-12x8.png", 16, 4}};
+    auto stored = [&] { return s.doc.media.at(media()); };
+    auto ihdr = [&] {
+        const auto png = stored();
+        return std::pair{int((*png)[24]), int((*png)[25])};
+    };
+    for (const Kind& k : kinds) {
+        const std::string bytes = fixture(std::string("pictures/") + k.file);
+        const picture::Raster source =
+            *picture::decode_raster(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        const unsigned max = k.depth == 8 ? 255 : 65535;
+        run("picture.change", {{"data", base64(bytes)}});
+        const std::pair want{int(k.depth), int(k.type)};
+        auto samples = [&] { return *picture::decode_raster(*stored()); };
+        // Sharpening alone works in the decoded format.
+        run("picture.corrections", {{"sharpen", 50}});
+        EXPECT_EQ(ihdr(), want) << k.file << " sharpened";
+        EXPECT_EQ(samples().samples, picture::ops::unsharp_mask(source, 2, 2).samples) << k.file;
+        run("picture.corrections", {{"sharpen", -50}});
+        EXPECT_EQ(ihdr(), want) << k.file << " blurred";
+        // Inversion: the channel's maximum minus each colour sample, alpha kept; twice gives
+        // the picture back.
+        run("picture.reset");
+        run("picture.effects", {{"effect", "invert"}});
+        EXPECT_EQ(ihdr(), want) << k.file << " inverted";
+        const picture::Raster inverted = samples();
+        const std::size_t n = source.channel_count();
+        std::visit(
+            [&](const auto& got) {
+                using T = typename std::decay_t<decltype(got)>::value_type;
+                const auto& was = std::get<std::vector<T>>(source.samples);
+                ASSERT_EQ(got.size(), was.size());
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    const bool alpha = source.has_alpha() && i % n == n - 1;
+                    ASSERT_EQ(unsigned(got[i]), alpha ? unsigned(was[i]) : max - was[i]) << k.file << " " << i;
+                }
+            },
+            inverted.samples);
+        run("picture.effects", {{"effect", "invert"}});
+        EXPECT_EQ(samples().samples, source.samples) << k.file;
+        run("picture.effects", {{"effect", "blur"}});
+        EXPECT_EQ(ihdr(), want) << k.file << " blurred";
+        run("picture.effects", {{"effect", "pixelate"}});
+        EXPECT_EQ(ihdr(), want) << k.file << " pixelated";
+        // Compression resamples in the decoded format (the picture blown up four times to
+        // have something to shrink).
+        const picture::Raster large = picture::ops::resize_nearest(source, source.w * 4, source.h * 4);
+        const auto large_png = picture::encode_png(large);
+        run("picture.change", {{"data", base64(std::string(large_png.bytes.begin(), large_png.bytes.end()))}});
+        run("picture.compress", {{"maxPixels", 48}});
+        EXPECT_EQ(ihdr(), want) << k.file << " compressed";
+        const picture::Raster small = samples();
+        EXPECT_EQ(small.w, 48u) << k.file;
+        EXPECT_EQ(small.h, 48 * source.h / source.w) << k.file;
+        EXPECT_EQ(small.samples, picture::ops::resize_lanczos(large, small.w, small.h).samples) << k.file;
+        // Operations that read single pixels give 8-bit RGB(A).
+        run("picture.change", {{"data", base64(bytes)}});
+        run("picture.effects", {{"effect", "posterize"}});
+        EXPECT_EQ(ihdr(), (std::pair{8, source.has_alpha() ? 6 : 2})) << k.file << " posterized";
+        const picture::Image poster = shown();
+        const picture::Image eight = picture::to_rgba8(source);
+        for (std::size_t i = 0; i < poster.px.size(); ++i)
+            ASSERT_EQ(poster.px[i], i % 4 == 3 ? eight.px[i] : (eight.px[i] >> 6) * 85) << k.file << " " << i;
+        run("picture.corrections", {{"brightness", 10}, {"sharpen", 50}});
+        EXPECT_EQ(ihdr().first, 8) << k.file << " brightened";
+    }
 }
 
 TEST_F(PictureOps, ResetBringsTheFirstMediaBackAndUndoTheOldPicture) {

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the raster operations: rounding to a channel value, and splitting a raster's rows
+// Helpers of the raster operations: rounding to a sample value, and splitting a raster's rows
 // into bands worked on by a few threads at once.
 #include <algorithm>
 #include <atomic>
@@ -11,8 +11,32 @@
 
 namespace quirewell::picture::ops::detail {
 
-// A filtered value rounded to the nearest channel value, limited to 0..255.
-inline std::uint8_t round8(float v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
+// The largest value of a sample of type T (8 or 16 bits).
+template <class T>
+inline constexpr T kMax = static_cast<T>(~T{0});
+
+// A filtered value rounded to the nearest sample value, limited to 0..the largest.
+template <class T>
+inline T round_to(float v) {
+    return static_cast<T>(std::clamp(v + 0.5f, 0.0f, static_cast<float>(kMax<T>)));
+}
+inline std::uint8_t round8(float v) { return round_to<std::uint8_t>(v); }
+
+// f.template operator()<C>() with the channel count n (1 to 4) as the constant C, so that the
+// loops over a pixel's samples are unrolled as for a fixed format.
+template <class F>
+decltype(auto) with_channels(unsigned n, F&& f) {
+    switch (n) {
+    case 1:
+        return f.template operator()<1>();
+    case 2:
+        return f.template operator()<2>();
+    case 3:
+        return f.template operator()<3>();
+    default:
+        return f.template operator()<4>();
+    }
+}
 
 // The limit `set_max_threads` sets; 0 for none.
 inline std::atomic<unsigned> max_threads{0};

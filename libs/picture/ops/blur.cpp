@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "picture/ops/bands.hpp"
@@ -26,39 +28,42 @@ std::vector<float> gauss_kernel(float sigma) {
     return w;
 }
 
-// The row `y` blurred along itself, 4 × W floats; `pad` is scratch of 4 × (W + 2r) floats.
-void blur_row(const std::uint8_t* row, std::size_t W, const std::vector<float>& w, float* pad, float* out) {
-    const std::size_t r = w.size() / 2, n = 4 * W;
+// A row of W pixels of C samples blurred along itself, C × W floats; `pad` is scratch of
+// C × (W + 2r) floats.
+template <class T, std::size_t C>
+void blur_row(const T* row, std::size_t W, const std::vector<float>& w, float* pad, float* out) {
+    const std::size_t r = w.size() / 2, n = C * W;
     for (std::size_t i = 0; i < r; ++i)
-        for (std::size_t c = 0; c < 4; ++c) {
-            pad[4 * i + c] = row[c];
-            pad[4 * (r + W + i) + c] = row[n - 4 + c];
+        for (std::size_t c = 0; c < C; ++c) {
+            pad[C * i + c] = row[c];
+            pad[C * (r + W + i) + c] = row[n - C + c];
         }
-    float* mid = pad + 4 * r;
+    float* mid = pad + C * r;
     for (std::size_t i = 0; i < n; ++i) mid[i] = row[i];
     // The kernel is symmetric: each weight beyond the centre takes the pixels on both sides.
     const float wc = w[r];
     for (std::size_t i = 0; i < n; ++i) out[i] = wc * mid[i];
     for (std::size_t k = 1; k <= r; ++k) {
         const float wk = w[r + k];
-        const float* left = mid - 4 * k;
-        const float* right = mid + 4 * k;
+        const float* left = mid - C * k;
+        const float* right = mid + C * k;
         for (std::size_t i = 0; i < n; ++i) out[i] += wk * (left[i] + right[i]);
     }
 }
 
-// Runs the blur and hands each finished row to sink(y, blurred floats).
-template <class Sink>
-void convolve(const Image& img, float sigma, Sink&& sink) {
+// Runs the blur over W × H pixels of C samples and hands each finished row to
+// sink(y, blurred floats).
+template <class T, std::size_t C, class Sink>
+[[gnu::flatten]] void convolve(const T* px, std::uint32_t W32, std::uint32_t H32, float sigma, Sink&& sink) {
     const std::vector<float> w = gauss_kernel(sigma);
-    const std::size_t W = img.w, n = 4 * W, K = w.size();
-    const std::int64_t r = static_cast<std::int64_t>(K / 2), H = img.h;
-    detail::for_bands(img.h, std::uint64_t(n) * img.h * K * 2, [&](std::uint32_t y0, std::uint32_t y1) {
-        std::vector<float> ring(K * n), pad(4 * (W + K)), acc(n);
+    const std::size_t W = W32, n = C * W, K = w.size();
+    const std::int64_t r = static_cast<std::int64_t>(K / 2), H = H32;
+    detail::for_bands(H32, std::uint64_t(n) * H32 * K * 2, [&](std::uint32_t y0, std::uint32_t y1) {
+        std::vector<float> ring(K * n), pad(C * (W + K)), acc(n);
         auto slot = [&](std::int64_t j) { return ring.data() + std::size_t((j - (y0 - r)) % std::int64_t(K)) * n; };
         auto fill = [&](std::int64_t j) {
             const std::int64_t src = std::clamp<std::int64_t>(j, 0, H - 1);
-            blur_row(img.px.data() + std::size_t(src) * n, W, w, pad.data(), slot(j));
+            blur_row<T, C>(px + std::size_t(src) * n, W, w, pad.data(), slot(j));
         };
         for (std::int64_t j = std::int64_t(y0) - r; j < std::int64_t(y0) + r; ++j) fill(j);
         for (std::int64_t y = y0; y < y1; ++y) {
@@ -77,33 +82,74 @@ void convolve(const Image& img, float sigma, Sink&& sink) {
     });
 }
 
-}  // namespace
+bool blurs(float sigma, std::uint32_t w, std::uint32_t h) {
+    return sigma >= kMinSigma && std::isfinite(sigma) && w != 0 && h != 0;
+}
 
-Image gaussian_blur(const Image& img, float sigma) {
-    if (!(sigma >= kMinSigma) || !std::isfinite(sigma) || img.w == 0 || img.h == 0) return img;
-    Image out{img.w, img.h, std::vector<std::uint8_t>(img.px.size())};
-    const std::size_t n = 4 * std::size_t(img.w);
-    convolve(img, sigma, [&](std::uint32_t y, const float* acc) {
-        std::uint8_t* dst = out.px.data() + y * n;
-        for (std::size_t i = 0; i < n; ++i) dst[i] = detail::round8(acc[i]);
+template <class T, std::size_t C>
+std::vector<T> blurred(const std::vector<T>& px, std::uint32_t w, std::uint32_t h, float sigma) {
+    std::vector<T> out(px.size());
+    const std::size_t n = C * std::size_t(w);
+    convolve<T, C>(px.data(), w, h, sigma, [&](std::uint32_t y, const float* acc) {
+        T* dst = out.data() + y * n;
+        for (std::size_t i = 0; i < n; ++i) dst[i] = detail::round_to<T>(acc[i]);
     });
     return out;
 }
 
-Image unsharp_mask(const Image& img, float sigma, int threshold) {
-    if (!(sigma >= kMinSigma) || !std::isfinite(sigma) || img.w == 0 || img.h == 0) return img;
-    Image out{img.w, img.h, std::vector<std::uint8_t>(img.px.size())};
-    const std::size_t n = 4 * std::size_t(img.w);
-    convolve(img, sigma, [&](std::uint32_t y, const float* acc) {
-        const std::uint8_t* src = img.px.data() + y * n;
-        std::uint8_t* dst = out.px.data() + y * n;
+template <class T, std::size_t C>
+std::vector<T> sharpened(const std::vector<T>& px, std::uint32_t w, std::uint32_t h, float sigma, int threshold) {
+    std::vector<T> out(px.size());
+    const std::size_t n = C * std::size_t(w);
+    convolve<T, C>(px.data(), w, h, sigma, [&](std::uint32_t y, const float* acc) {
+        const T* src = px.data() + y * n;
+        T* dst = out.data() + y * n;
         for (std::size_t i = 0; i < n; ++i) {
             const int v = src[i];
-            const int d = v - static_cast<int>(detail::round8(acc[i]));
-            const int sharp = std::clamp(v + d, 0, 255);
-            dst[i] = static_cast<std::uint8_t>((d > threshold || -d > threshold) ? sharp : v);
+            const int d = v - static_cast<int>(detail::round_to<T>(acc[i]));
+            const int sharp = std::clamp(v + d, 0, int(detail::kMax<T>));
+            dst[i] = static_cast<T>((d > threshold || -d > threshold) ? sharp : v);
         }
     });
+    return out;
+}
+
+}  // namespace
+
+Image gaussian_blur(const Image& img, float sigma) {
+    if (!blurs(sigma, img.w, img.h)) return img;
+    return Image{img.w, img.h, blurred<std::uint8_t, 4>(img.px, img.w, img.h, sigma)};
+}
+
+Image unsharp_mask(const Image& img, float sigma, int threshold) {
+    if (!blurs(sigma, img.w, img.h)) return img;
+    return Image{img.w, img.h, sharpened<std::uint8_t, 4>(img.px, img.w, img.h, sigma, threshold)};
+}
+
+Raster gaussian_blur(const Raster& img, float sigma) {
+    if (!blurs(sigma, img.w, img.h)) return img;
+    Raster out{img.w, img.h, img.channels, {}};
+    std::visit(
+        [&](const auto& px) {
+            using T = typename std::decay_t<decltype(px)>::value_type;
+            detail::with_channels(img.channel_count(),
+                                  [&]<std::size_t C>() { out.samples = blurred<T, C>(px, img.w, img.h, sigma); });
+        },
+        img.samples);
+    return out;
+}
+
+Raster unsharp_mask(const Raster& img, float sigma, int threshold) {
+    if (!blurs(sigma, img.w, img.h)) return img;
+    Raster out{img.w, img.h, img.channels, {}};
+    std::visit(
+        [&](const auto& px) {
+            using T = typename std::decay_t<decltype(px)>::value_type;
+            detail::with_channels(img.channel_count(), [&]<std::size_t C>() {
+                out.samples = sharpened<T, C>(px, img.w, img.h, sigma, threshold);
+            });
+        },
+        img.samples);
     return out;
 }
 

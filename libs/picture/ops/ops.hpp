@@ -2,7 +2,9 @@
 // Raster operations on decoded pictures (straight 8-bit RGBA, as `picture::decode` gives them):
 // Gaussian blur, unsharp masking, colour inversion, posterising, exact resizing with
 // nearest-neighbour or three-lobe Lanczos sampling, source-over compositing and the removal of
-// a background joined to the border. Large pictures are worked on in bands of rows on a few
+// a background joined to the border. Blurring, sharpening, inversion and resizing also work on
+// a raster in its own pixel format (8- or 16-bit samples, grey or colour, with or without
+// alpha) and keep that format; on 8-bit RGBA they give the same pixels as on an `Image`. Large pictures are worked on in bands of rows on a few
 // threads; results do not depend on the number of threads.
 //
 //   picture::Image soft = picture::ops::gaussian_blur(img, 3.0f);
@@ -10,6 +12,7 @@
 #include <cstdint>
 
 #include "picture/picture.hpp"
+#include "picture/raster.hpp"
 
 namespace quirewell::picture::ops {
 
@@ -27,13 +30,18 @@ Image filled(std::uint32_t w, std::uint32_t h, Rgba fill);
 // reaches ⌈3σ⌉ pixels each way; pixels beyond the border repeat the edge pixel. A sigma that is
 // not finite or below 0.01 copies the picture.
 Image gaussian_blur(const Image& img, float sigma);
+Raster gaussian_blur(const Raster& img, float sigma);
 
 // Unsharp masking: for every channel, alpha included, d = v − (v blurred with `sigma`); where
-// |d| > threshold the channel becomes v + d, limited to 0..255, elsewhere it stays v.
+// |d| > threshold the channel becomes v + d, limited to 0..255, elsewhere it stays v. On a
+// raster, d and the threshold are in the sample's own units and the limit is its largest value.
 Image unsharp_mask(const Image& img, float sigma, int threshold);
+Raster unsharp_mask(const Raster& img, float sigma, int threshold);
 
-// Every colour channel v becomes 255 − v; alpha stays.
+// Every colour channel v becomes the largest sample value minus v (255 − v, 65535 − v); alpha
+// stays.
 void invert(Image& img);
+void invert(Raster& img);
 
 // Four levels a colour channel: v becomes (v >> 6) × 85; alpha stays.
 void posterize(Image& img);
@@ -43,6 +51,8 @@ void posterize(Image& img);
 // kernel, widened by the reduction factor when shrinking.
 Image resize_nearest(const Image& img, std::uint32_t w, std::uint32_t h);
 Image resize_lanczos(const Image& img, std::uint32_t w, std::uint32_t h);
+Raster resize_nearest(const Raster& img, std::uint32_t w, std::uint32_t h);
+Raster resize_lanczos(const Raster& img, std::uint32_t w, std::uint32_t h);
 
 // Composites `src` over `dst` with its top-left corner at (x, y), source over with straight
 // alpha; what falls outside `dst` is dropped.

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "picture/ops/bands.hpp"
@@ -49,6 +51,17 @@ std::uint32_t le_word(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8
 void invert(Image& img) {
     const std::uint32_t colours = le_word(255, 255, 255, 0);
     each_word(img, [colours](std::uint32_t v) { return v ^ colours; });
+}
+
+void invert(Raster& img) {
+    const std::size_t C = img.channel_count(), colours = img.has_alpha() ? C - 1 : C;
+    std::visit(
+        [&](auto& px) {
+            using T = typename std::decay_t<decltype(px)>::value_type;
+            for (std::size_t i = 0; i < px.size(); i += C)
+                for (std::size_t c = 0; c < colours; ++c) px[i + c] = static_cast<T>(detail::kMax<T> - px[i + c]);
+        },
+        img.samples);
 }
 
 void posterize(Image& img) {

@@ -15,6 +15,8 @@ namespace {
 
 using Raster = picture::Image;
 using RasterResult = std::expected<Raster, CmdError>;
+using Working = picture::Raster;
+using WorkingResult = std::expected<Working, CmdError>;
 
 // A computed channel value limited to 0..255 and truncated toward zero.
 inline std::uint8_t pic_store(float x) { return static_cast<std::uint8_t>(std::clamp(x, 0.0f, 255.0f)); }
@@ -52,9 +54,14 @@ CmdResult picture_corrections(Session& s, const Json& args) {
     const float b = pic_arg(args, "brightness", 0, -100, 100);
     const float c = pic_arg(args, "contrast", 0, -100, 100);
     const float sharp = pic_arg(args, "sharpen", 0, -100, 100);
-    return adjust_media(s, true, [&](Raster img) -> RasterResult {
-        if (b != 0) pic_brighten(img, b);
-        if (c != 0) pic_contrast(img, c);
+    return adjust_media(s, true, [&](Working img) -> WorkingResult {
+        // Brightness and contrast read 8-bit RGBA; sharpness works in whatever format is left.
+        if (b != 0 || c != 0) {
+            Raster rgba = picture::to_rgba8(std::move(img));
+            if (b != 0) pic_brighten(rgba, b);
+            if (c != 0) pic_contrast(rgba, c);
+            img = picture::from_rgba8(std::move(rgba));
+        }
         if (sharp > 0) return picture::ops::unsharp_mask(img, sharp / 50 + 1, 2);
         if (sharp < 0) return picture::ops::gaussian_blur(img, -sharp / 25);
         return img;
@@ -64,7 +71,7 @@ CmdResult picture_corrections(Session& s, const Json& args) {
 CmdResult picture_color(Session& s, const Json& args) {
     const std::string mode(p::str(args, "mode").value_or("grayscale"));
     const float f = p::f32(args, "saturation").value_or(100) / 100;
-    return adjust_media(s, true, [&](Raster img) -> RasterResult {
+    return adjust_rgba(s, true, [&](Raster img) -> RasterResult {
         if (mode == "grayscale") {
             pic_each_pixel(img, [](std::uint8_t* p) { p[0] = p[1] = p[2] = pic_store(pic_luminance(p)); });
         } else if (mode == "sepia") {
@@ -104,7 +111,7 @@ CmdResult icon_color(Session& s, const Json& args) {
     const auto text = p::str(args, "color");
     const auto colour = text ? doc::props::Rgb::parse(*text) : std::nullopt;
     if (!colour) return std::unexpected(CmdError::bad_params("`color` (RRGGBB) is required"));
-    return adjust_media(s, false, [&](Raster img) -> RasterResult {
+    return adjust_rgba(s, false, [&](Raster img) -> RasterResult {
         pic_each_pixel(img, [&](std::uint8_t* p) {
             p[0] = colour->r;
             p[1] = colour->g;
@@ -117,14 +124,18 @@ CmdResult icon_color(Session& s, const Json& args) {
 CmdResult picture_effects(Session& s, const Json& args) {
     constexpr std::uint32_t kBlock = 12;
     const std::string effect(p::str(args, "effect").value_or("blur"));
-    return adjust_media(s, false, [&](Raster img) -> RasterResult {
+    return adjust_media(s, false, [&](Working img) -> WorkingResult {
         if (effect == "blur") return picture::ops::gaussian_blur(img, 3);
         if (effect == "sharpen") return picture::ops::unsharp_mask(img, 2, 2);
         if (effect == "invert") picture::ops::invert(img);
-        if (effect == "posterize") picture::ops::posterize(img);
+        if (effect == "posterize") {
+            Raster rgba = picture::to_rgba8(std::move(img));
+            picture::ops::posterize(rgba);
+            return picture::from_rgba8(std::move(rgba));
+        }
         if (effect == "pixelate") {
             const std::uint32_t w = std::max(img.w, 1u), h = std::max(img.h, 1u);
-            const Raster small = picture::ops::resize_nearest(img, std::max(1u, w / kBlock), std::max(1u, h / kBlock));
+            const Working small = picture::ops::resize_nearest(img, std::max(1u, w / kBlock), std::max(1u, h / kBlock));
             return picture::ops::resize_nearest(small, w, h);
         }
         return img;
@@ -134,7 +145,7 @@ CmdResult picture_effects(Session& s, const Json& args) {
 CmdResult picture_transparency(Session& s, const Json& args) {
     const float percent = pic_arg(args, "percent", 50, 0, 100);
     const float f = percent / -100.0f + 1;
-    return adjust_media(s, true, [&](Raster img) -> RasterResult {
+    return adjust_rgba(s, true, [&](Raster img) -> RasterResult {
         pic_each_pixel(img, [f](std::uint8_t* p) { p[3] = pic_store(p[3] * f); });
         return img;
     });
@@ -142,7 +153,7 @@ CmdResult picture_transparency(Session& s, const Json& args) {
 
 CmdResult remove_background(Session& s, const Json& args) {
     const float tolerance = pic_arg(args, "tolerance", 30, 0, 255);
-    return adjust_media(s, false, [&](Raster img) -> RasterResult {
+    return adjust_rgba(s, false, [&](Raster img) -> RasterResult {
         picture::ops::clear_background(img, tolerance);
         return img;
     });

@@ -70,7 +70,7 @@ CmdError undecodable(std::string_view reason) {
 }
 
 // The decoded picture, its size checked against the limit from the header before decoding.
-std::expected<picture::Image, CmdError> decode_for_edit(std::span<const std::uint8_t> bytes) {
+std::expected<picture::Raster, CmdError> decode_for_edit(std::span<const std::uint8_t> bytes) {
     const picture::Format f = picture::format(bytes);
     if (f == picture::Format::emf || f == picture::Format::wmf)
         return std::unexpected(undecodable(format_name(f) + " metafiles are not raster pictures"));
@@ -81,7 +81,7 @@ std::expected<picture::Image, CmdError> decode_for_edit(std::span<const std::uin
     picture::Limits limits;
     limits.max_side = std::numeric_limits<std::uint32_t>::max();
     limits.max_bytes = kDecodeBytes;
-    auto img = picture::decode(bytes, limits);
+    auto img = picture::decode_raster(bytes, limits);
     if (!img)
         return std::unexpected(undecodable("the " + format_name(f) + " data is damaged or needs more than 512 MiB"));
     // The header may understate what the decoder gives (a TIFF's first image, say).
@@ -141,17 +141,17 @@ std::optional<std::string> original_media(Session& s, const std::string& name) {
     return std::nullopt;
 }
 
-CmdResult adjust_media(Session& s, bool from_original, ImageOp op) {
+CmdResult adjust_media(Session& s, bool from_original, RasterOp op) {
     const auto [at, pic] = QW_TRY(selected_picture(s));
     const std::string current = pic.media;
     const std::optional<std::string> first = original_media(s, current);
     const std::string source = from_original && first ? *first : current;
     const auto bytes = s.doc.media.find(source);
     if (bytes == s.doc.media.end()) return std::unexpected(CmdError::plain("picture data missing"));
-    picture::Image decoded = QW_TRY(decode_for_edit(*bytes->second));
-    const picture::Image result = QW_TRY(op(std::move(decoded)));
+    picture::Raster decoded = QW_TRY(decode_for_edit(*bytes->second));
+    const picture::Raster result = QW_TRY(op(std::move(decoded)));
     QW_TRY(check_edit_size(result.w, result.h));
-    picture::PngResult png = picture::encode_png(result.w, result.h, result.px);
+    picture::PngResult png = picture::encode_png(result);
     if (!png.error.empty()) return std::unexpected(CmdError::plain(png.error));
     const std::string made = s.doc.add_media(std::move(png.bytes), "png");
     if (!original_media(s, made)) {
@@ -164,6 +164,12 @@ CmdResult adjust_media(Session& s, bool from_original, ImageOp op) {
         }
     }
     return edit_selected_picture(s, [&](PictureRecord& p) { p.media = made; });
+}
+
+CmdResult adjust_rgba(Session& s, bool from_original, ImageOp op) {
+    return adjust_media(s, from_original, [&](picture::Raster r) -> std::expected<picture::Raster, CmdError> {
+        return picture::from_rgba8(QW_TRY(op(picture::to_rgba8(std::move(r)))));
+    });
 }
 
 CmdResult change_picture(Session& s, const Json& args) {
@@ -188,7 +194,7 @@ CmdResult change_picture(Session& s, const Json& args) {
 
 CmdResult compress_picture(Session& s, const Json& args) {
     const std::uint64_t budget = pixel_budget(args);
-    return adjust_media(s, false, [&](picture::Image img) -> std::expected<picture::Image, CmdError> {
+    return adjust_media(s, false, [&](picture::Raster img) -> std::expected<picture::Raster, CmdError> {
         if (std::max(img.w, img.h) <= budget) return img;
         const double r = std::min(double(budget) / img.w, double(budget) / img.h);
         auto side = [&](std::uint32_t v) { return std::max<std::uint32_t>(1, std::uint32_t(std::round(v * r))); };

@@ -16,18 +16,24 @@
 #include "engine/command.hpp"
 #include "picture/ops/ops.hpp"
 #include "picture/picture.hpp"
+#include "picture/raster.hpp"
 
 namespace quirewell::engine::cmd::objects {
 
 // The most pixels a picture may have to be edited, and its result too.
 inline constexpr std::uint64_t kMaxEditPixels = 80'000'000;
 
-// An image operation of the pipeline; it fails only when its result would be too large.
+// An image operation of the pipeline, on the picture in its decoded pixel format; it fails only
+// when its result would be too large. The PNG is written in the format of its result.
+using RasterOp = doc::FunctionRef<std::expected<picture::Raster, CmdError>(picture::Raster)>;
+// An image operation on the picture converted to 8-bit RGBA.
 using ImageOp = doc::FunctionRef<std::expected<picture::Image, CmdError>(picture::Image)>;
 
 // Runs `op` on the selected picture's current media, or on its first media when `from_original`
 // is set, stores the result as a new PNG entry and points the picture at it: {"object"}.
-CmdResult adjust_media(Session& s, bool from_original, ImageOp op);
+CmdResult adjust_media(Session& s, bool from_original, RasterOp op);
+// The same with the decoded picture converted to 8-bit RGBA before `op`.
+CmdResult adjust_rgba(Session& s, bool from_original, ImageOp op);
 
 // The media the picture showing `name` showed before its first adjustment, when the session
 // remembers one that is still valid (both entries hold the bytes they held when it was made).

@@ -80,7 +80,7 @@ RasterResult frame(const Raster& picture, std::uint32_t m, RasterRgba colour) {
 
 CmdResult picture_style(Session& s, const Json& args) {
     const std::string style(p::str(args, "style").value_or("simpleFrame"));
-    return adjust_media(s, false, [&](Raster img) -> RasterResult {
+    return adjust_rgba(s, false, [&](Raster img) -> RasterResult {
         const std::uint32_t b = pic_style_unit(img);
         const float shorter = float(std::min(img.w, img.h));
         if (style == "thickFrame") {
@@ -98,7 +98,7 @@ CmdResult picture_border(Session& s, const Json& args) {
     const auto text = p::str(args, "color");
     const doc::props::Rgb colour = (text ? doc::props::Rgb::parse(*text) : std::nullopt).value_or(doc::props::Rgb{});
     const std::uint32_t width = pic_border_width(args);
-    return adjust_media(s, false, [&](Raster img) -> RasterResult {
+    return adjust_rgba(s, false, [&](Raster img) -> RasterResult {
         return frame(img, width, RasterRgba{colour.r, colour.g, colour.b, 255});
     });
 }
