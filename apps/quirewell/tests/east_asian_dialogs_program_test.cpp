@@ -14,37 +14,16 @@ namespace {
 
 using namespace quirewell::testing;
 
-Json items(Program& p) { return inspect_now(p)["dialogItems"]; }
-
-Json open(Program& p, const std::string& name) {
-    const Json r = p.call("ui.dialog", {{"name", name}});
-    frames(p, 3);
-    return r["result"];
-}
-
-void key(Program& p, const std::string& name, bool ctrl = false) {
-    Json args{{"key", name}};
-    if (ctrl) args["ctrl"] = true;
-    ASSERT_EQ(p.call("ui.key", args)["ok"], true);
-    frames(p);
-}
-
-void type_into(Program& p, const std::string& item, const std::string& text) {
-    click_dialog_item(p, item);
-    key(p, "A", true);
-    type_text(p, text);
-}
-
 // Types over a number field: a double click turns it into a text field, Tab takes the value.
 void type_number(Program& p, const std::string& item, const std::string& text) {
-    const Json r = items(p)[item]["rect"];
+    const Json r = dialog_items(p)[item]["rect"];
     ASSERT_TRUE(r.is_array()) << item;
     const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
     ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"count", 2}})["ok"], true);
     frames(p, 3);
-    key(p, "A", true);
+    press_key(p, "A", true);
     type_text(p, text);
-    key(p, "Tab");
+    press_key(p, "Tab");
 }
 
 Json pos(int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; }
@@ -58,10 +37,10 @@ TEST(EastAsianDialogsProgram, EncloseCharactersSendsTheChosenStyleShapeAndText) 
     Shots shots("enclose-controls");
     ASSERT_EQ(run(p, "document.setText", {{"text", "A text"}})["ok"], true);
     ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0)}, {"focus", pos(1)}})["ok"], true);
-    ASSERT_EQ(open(p, "enclose"), (Json{{"dialog", "enclose"}}));
+    ASSERT_EQ(open_dialog_by_name(p, "enclose"), (Json{{"dialog", "enclose"}}));
     EXPECT_EQ(dialog_now(p),
               (Json{{"dialog", "enclose"}, {"style", "shrink"}, {"text", "A"}, {"shape", "circle"}, {"message", ""}}));
-    Json drawn = items(p);
+    Json drawn = dialog_items(p);
     for (const char* control : {"style.none", "style.shrink", "style.enlarge", "text", "shape.circle", "shape.square",
                                 "shape.triangle", "shape.diamond", "confirm", "cancel"})
         EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
@@ -70,11 +49,11 @@ TEST(EastAsianDialogsProgram, EncloseCharactersSendsTheChosenStyleShapeAndText) 
     // None turns the shapes off; a style that encloses turns them on again.
     click_dialog_item(p, "style.none");
     EXPECT_EQ(dialog_now(p)["style"], "none");
-    EXPECT_EQ(items(p)["shape.square"]["enabled"], false) << "no shape without an enclosure";
+    EXPECT_EQ(dialog_items(p)["shape.square"]["enabled"], false) << "no shape without an enclosure";
     click_dialog_item(p, "style.enlarge");
-    EXPECT_EQ(items(p)["shape.square"]["enabled"], true);
+    EXPECT_EQ(dialog_items(p)["shape.square"]["enabled"], true);
     click_dialog_item(p, "shape.diamond");
-    type_into(p, "text", "B");
+    type_into_dialog_item(p, "text", "B");
     EXPECT_EQ(
         dialog_now(p),
         (Json{{"dialog", "enclose"}, {"style", "enlarge"}, {"text", "B"}, {"shape", "diamond"}, {"message", ""}}));
@@ -87,11 +66,11 @@ TEST(EastAsianDialogsProgram, EncloseCharactersSendsTheChosenStyleShapeAndText) 
 
     // Reopened on the enclosed character, it shows its style and shape.
     ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0)}, {"focus", pos(0)}})["ok"], true);
-    open(p, "enclose");
+    open_dialog_by_name(p, "enclose");
     const Json d = dialog_now(p);
     EXPECT_EQ(d["style"], "enlarge") << d.dump();
     EXPECT_EQ(d["shape"], "diamond");
-    key(p, "Escape");
+    press_key(p, "Escape");
     EXPECT_EQ(dialog_now(p), nullptr);
 }
 
@@ -102,16 +81,16 @@ TEST(EastAsianDialogsProgram, PhoneticGuideSendsTheTypedGuideAlignmentOffsetAndS
     Shots shots("phonetic-controls");
     ASSERT_EQ(run(p, "document.setText", {{"text", "\u6f22\u5b57 A"}})["ok"], true);
     ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0)}, {"focus", pos(6)}})["ok"], true);
-    ASSERT_EQ(open(p, "phonetic"), (Json{{"dialog", "phonetic"}}));
+    ASSERT_EQ(open_dialog_by_name(p, "phonetic"), (Json{{"dialog", "phonetic"}}));
     Json d = dialog_now(p);
     EXPECT_EQ(d["base"], "\u6f22\u5b57");
     EXPECT_EQ(d["existing"], false);
-    Json drawn = items(p);
+    Json drawn = dialog_items(p);
     for (const char* control : {"ruby", "align", "offset", "size", "confirm", "cancel"})
         EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
     EXPECT_FALSE(drawn.contains("remove")) << "no guide to remove yet";
 
-    type_into(p, "ruby", "\u304b\u3093\u3058");
+    type_into_dialog_item(p, "ruby", "\u304b\u3093\u3058");
     click_dialog_item(p, "align");
     click_dialog_item(p, "align.right");
     type_number(p, "offset", "150");
@@ -134,8 +113,8 @@ TEST(EastAsianDialogsProgram, PhoneticGuideSendsTheTypedGuideAlignmentOffsetAndS
     EXPECT_EQ(guide["offset"], 100.0);
 
     // On the guide, Remove is offered and takes the guide away.
-    open(p, "phonetic");
-    ASSERT_TRUE(items(p).contains("remove"));
+    open_dialog_by_name(p, "phonetic");
+    ASSERT_TRUE(dialog_items(p).contains("remove"));
     click_dialog_item(p, "remove");
     EXPECT_EQ(dialog_now(p), nullptr);
     EXPECT_EQ(run(p, "format.phonetic")["result"]["existing"], false);
@@ -149,12 +128,12 @@ TEST(EastAsianDialogsProgram, AsianTypographyOpensOnItsPageAndSendsTheBoxesThatC
     ASSERT_EQ(run(p, "document.setText", {{"text", "\u6f22\u5b57\u306e\u6587"}})["ok"], true);
     auto resolved = [&] { return run(p, "document.paragraph", {{"path", {0}}})["result"]["resolved"]; };
     const Json before = resolved();
-    ASSERT_EQ(open(p, "asianTypography"), (Json{{"dialog", "paragraph"}}));
+    ASSERT_EQ(open_dialog_by_name(p, "asianTypography"), (Json{{"dialog", "paragraph"}}));
     Json d = dialog_now(p);
     EXPECT_EQ(d["tab"], 2) << "the Asian Typography page first";
     EXPECT_EQ(d["asian"], Json::array({before["kinsoku"], before["zuvaWrap"], before["overflowPunct"],
                                        before["topLinePunct"], before["autoSpaceDe"], before["autoSpaceDn"]}));
-    const Json drawn = items(p);
+    const Json drawn = dialog_items(p);
     for (const char* control : {"page0", "page1", "page2", "kinsoku", "zuvaWrap", "overflowPunct", "topLinePunct",
                                 "autoSpaceDE", "autoSpaceDN", "tabs", "confirm", "cancel"})
         EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
@@ -170,7 +149,7 @@ TEST(EastAsianDialogsProgram, AsianTypographyOpensOnItsPageAndSendsTheBoxesThatC
     ASSERT_TRUE(shots.take(p, "asian-page"));
     // The other pages keep what was clicked here.
     click_dialog_item(p, "page0");
-    EXPECT_TRUE(items(p).contains("align"));
+    EXPECT_TRUE(dialog_items(p).contains("align"));
     click_dialog_item(p, "page2");
     EXPECT_EQ(dialog_now(p)["asian"][1], false);
     click_dialog_item(p, "confirm");

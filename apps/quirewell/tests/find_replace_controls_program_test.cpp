@@ -13,49 +13,24 @@ namespace {
 
 using namespace quirewell::testing;
 
-Json items(Program& p) { return inspect_now(p)["dialogItems"]; }
-
-Json open(Program& p, const std::string& name) {
-    const Json r = p.call("ui.dialog", {{"name", name}});
-    frames(p, 3);
-    return r["result"];
-}
-
-void key(Program& p, const std::string& name, bool ctrl = false) {
-    Json args{{"key", name}};
-    if (ctrl) args["ctrl"] = true;
-    ASSERT_EQ(p.call("ui.key", args)["ok"], true);
-    frames(p);
-}
-
-void type_into(Program& p, const std::string& item, const std::string& text) {
-    click_dialog_item(p, item);
-    key(p, "A", true);
-    type_text(p, text);
-}
-
-void expect_items(const Json& drawn, std::initializer_list<const char*> names) {
-    for (const char* n : names) EXPECT_TRUE(drawn.contains(n)) << n << " in " << drawn.dump();
-}
-
 TEST(FindReplaceControlsProgram, FindAndReplacePagesSendWhatTheirControlsHold) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
     Shots shots("find-replace-controls");
     ASSERT_EQ(run(p, "document.setText", {{"text", "cat Cat cat. dog"}})["ok"], true);
-    ASSERT_EQ(open(p, "find"), (Json{{"dialog", "find"}}));
+    ASSERT_EQ(open_dialog_by_name(p, "find"), (Json{{"dialog", "find"}}));
     Json d = dialog_now(p);
     EXPECT_EQ(d["tab"], "find");
     EXPECT_EQ(d["query"], "");
-    Json drawn = items(p);
-    expect_items(drawn, {"page.find", "page.replace", "page.goTo", "query", "match_case", "whole_zuva", "wildcards",
-                         "more", "highlight", "findNext", "close"});
+    Json drawn = dialog_items(p);
+    expect_dialog_items(drawn, {"page.find", "page.replace", "page.goTo", "query", "match_case", "whole_zuva",
+                                "wildcards", "more", "highlight", "findNext", "close"});
     EXPECT_FALSE(drawn.contains("replace")) << "the Find page has no replacement field";
     EXPECT_FALSE(drawn.contains("prefix")) << "Search Options start closed";
 
     // Match case and the typed text go to Find Next.
-    type_into(p, "query", "cat");
+    type_into_dialog_item(p, "query", "cat");
     click_dialog_item(p, "match_case");
     click_dialog_item(p, "findNext");
     d = dialog_now(p);
@@ -64,15 +39,15 @@ TEST(FindReplaceControlsProgram, FindAndReplacePagesSendWhatTheirControlsHold) {
     // Wildcards disable the other options but keep them; the options section opens.
     click_dialog_item(p, "wildcards");
     click_dialog_item(p, "more");
-    drawn = items(p);
-    expect_items(drawn, {"prefix", "suffix", "ignorePunct", "ignoreSpace", "regex", "special"});
+    drawn = dialog_items(p);
+    expect_dialog_items(drawn, {"prefix", "suffix", "ignorePunct", "ignoreSpace", "regex", "special"});
     for (const char* box : {"match_case", "whole_zuva", "prefix", "suffix", "ignorePunct", "ignoreSpace"})
         EXPECT_EQ(drawn[box]["enabled"], false) << box;
     EXPECT_EQ(drawn["regex"]["enabled"], true);
     EXPECT_EQ(dialog_now(p)["match_case"], true) << "a disabled box keeps its value";
     // The Special menu appends its code to the end of the search text.
     click_dialog_item(p, "special");
-    expect_items(items(p), {"special.?", "special.^13"});
+    expect_dialog_items(dialog_items(p), {"special.?", "special.^13"});
     click_dialog_item(p, "special.?");
     EXPECT_EQ(dialog_now(p)["query"], "cat?");
     click_dialog_item(p, "wildcards");
@@ -83,16 +58,16 @@ TEST(FindReplaceControlsProgram, FindAndReplacePagesSendWhatTheirControlsHold) {
     d = dialog_now(p);
     EXPECT_EQ(d["tab"], "replace");
     EXPECT_EQ(d["message"], "") << "another page empties the message";
-    expect_items(items(p), {"replace", "replaceAll", "replaceOne"});
-    type_into(p, "query", "cat");
-    type_into(p, "replace", "cow");
+    expect_dialog_items(dialog_items(p), {"replace", "replaceAll", "replaceOne"});
+    type_into_dialog_item(p, "query", "cat");
+    type_into_dialog_item(p, "replace", "cow");
     EXPECT_EQ(dialog_now(p)["extra"]["toReplace"], true);
     click_dialog_item(p, "special");
     click_dialog_item(p, "special.^t");
     d = dialog_now(p);
     EXPECT_EQ(d["replace"], "cow^t");
     EXPECT_EQ(d["query"], "cat");
-    type_into(p, "replace", "cow");
+    type_into_dialog_item(p, "replace", "cow");
     click_dialog_item(p, "replaceAll");
     EXPECT_EQ(dialog_now(p)["message"], "All done. We made 2 replacements.");
     EXPECT_EQ(run(p, "document.text")["result"]["text"], "cow Cat cow. dog");
@@ -111,20 +86,20 @@ TEST(FindReplaceControlsProgram, GoToPageMovesByTheTypedPageAndToTheChosenBookma
               true);
     ASSERT_EQ(run(p, "insert.bookmark", {{"name", "Start"}})["ok"], true);
     ASSERT_EQ(run(p, "select.collapse")["ok"], true);
-    ASSERT_EQ(open(p, "goto"), (Json{{"dialog", "goto"}}));
+    ASSERT_EQ(open_dialog_by_name(p, "goto"), (Json{{"dialog", "goto"}}));
     Json d = dialog_now(p);
     EXPECT_EQ(d["tab"], "goTo");
     EXPECT_EQ(d["goto_what"], "page");
-    Json drawn = items(p);
-    expect_items(drawn, {"goto.page", "goto.bookmark", "target", "previous", "next", "close"});
+    Json drawn = dialog_items(p);
+    expect_dialog_items(drawn, {"goto.page", "goto.bookmark", "target", "previous", "next", "close"});
     EXPECT_FALSE(drawn.contains("go")) << "an empty page field offers Previous and Next";
 
     // A typed page number turns Previous and Next into Go To; a bad one is explained.
-    type_into(p, "target", "0");
-    expect_items(items(p), {"go"});
+    type_into_dialog_item(p, "target", "0");
+    expect_dialog_items(dialog_items(p), {"go"});
     click_dialog_item(p, "go");
     EXPECT_EQ(dialog_now(p)["message"], "Type a page number, or +2 / -1.");
-    type_into(p, "target", "1");
+    type_into_dialog_item(p, "target", "1");
     click_dialog_item(p, "go");
     EXPECT_EQ(dialog_now(p)["message"], "") << "a page that is there: the hint goes";
 

@@ -13,15 +13,6 @@ namespace {
 
 using namespace quirewell::testing;
 
-Json items(Program& p) { return inspect_now(p)["dialogItems"]; }
-
-void key(Program& p, const std::string& name, bool ctrl = false) {
-    Json args{{"key", name}};
-    if (ctrl) args["ctrl"] = true;
-    ASSERT_EQ(p.call("ui.key", args)["ok"], true);
-    frames(p);
-}
-
 TEST(GeneralDialogControlsProgram, EveryGeneralDialogReportsTheControlsOfItsBody) {
     REQUIRE_DISPLAY();
     Program p;
@@ -71,11 +62,11 @@ TEST(GeneralDialogControlsProgram, EveryGeneralDialogReportsTheControlsOfItsBody
         const Json opened = p.call("ui.dialog", {{"name", c.name}});
         ASSERT_TRUE(opened["result"]["dialog"].is_string()) << opened.dump();
         frames(p, 2);
-        const Json drawn = items(p);
+        const Json drawn = dialog_items(p);
         for (const char* control : c.controls)
             EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
     }
-    key(p, "Escape");
+    press_key(p, "Escape");
 }
 
 TEST(GeneralDialogControlsProgram, InsertTableMakesTheTypedCounts) {
@@ -87,16 +78,16 @@ TEST(GeneralDialogControlsProgram, InsertTableMakesTheTypedCounts) {
     EXPECT_EQ(dialog_now(p), (Json{{"dialog", "insertTable"}, {"rows", 2}, {"cols", 5}, {"message", ""}}));
     // A double click turns a count field into a text field; Tab takes the typed value.
     for (const auto& [field, typed] : {std::pair{"cols", "3"}, std::pair{"rows", "4"}}) {
-        const Json r = items(p)[field]["rect"];
+        const Json r = dialog_items(p)[field]["rect"];
         ASSERT_TRUE(r.is_array()) << field;
         ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
                                       {"y", r[1].get<float>() + r[3].get<float>() / 2},
                                       {"count", 2}})["ok"],
                   true);
         frames(p, 3);
-        key(p, "A", true);
+        press_key(p, "A", true);
         type_text(p, typed);
-        key(p, "Tab");
+        press_key(p, "Tab");
     }
     const Json d = dialog_now(p);
     EXPECT_EQ(d["cols"], 3);

@@ -17,28 +17,6 @@ using namespace quirewell::testing;
 
 constexpr const char* kList = "Name,City,Amount\nAnn,Paris,30\nBob,Lyon,5\nCy,Paris,20";
 
-Json items(Program& p) { return inspect_now(p)["dialogItems"]; }
-
-Json open(Program& p, const std::string& name) {
-    const Json r = p.call("ui.dialog", {{"name", name}});
-    frames(p, 3);
-    return r["result"];
-}
-
-void key(Program& p, const std::string& name, bool ctrl = false) {
-    Json args{{"key", name}};
-    if (ctrl) args["ctrl"] = true;
-    ASSERT_EQ(p.call("ui.key", args)["ok"], true);
-    frames(p);
-}
-
-// Clicks a text field by its reported rectangle and types over what it holds.
-void type_into(Program& p, const std::string& item, const std::string& text) {
-    click_dialog_item(p, item);
-    key(p, "A", true);
-    type_text(p, text);
-}
-
 // The instructions of the document's fields, in order; the selection collapses afterwards.
 std::vector<std::string> instructions(Program& p) {
     std::vector<std::string> out;
@@ -55,26 +33,26 @@ TEST(MailMergeControlsProgram, IfThenElseSendsTheChosenFieldAndEveryTypedText) {
     ASSERT_TRUE(p.started());
     Shots shots("merge-rule-controls");
     ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
-    ASSERT_EQ(open(p, "ruleIf"), (Json{{"dialog", "ruleIf"}}));
+    ASSERT_EQ(open_dialog_by_name(p, "ruleIf"), (Json{{"dialog", "ruleIf"}}));
     Json d = dialog_now(p);
     EXPECT_EQ(d["rule"], "IF");
     EXPECT_EQ(d["fields"], Json::array({"Name", "City", "Amount"}));
     EXPECT_EQ(d["field"], "Name") << "the first field is proposed";
     for (const char* text : {"value", "then", "els"}) EXPECT_EQ(d[text], "") << text;
-    Json drawn = items(p);
+    Json drawn = dialog_items(p);
     for (const char* control : {"field", "value", "then", "else", "confirm", "cancel"})
         EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
 
     // The field list offers every recipient field; City is picked from it.
     click_dialog_item(p, "field");
-    drawn = items(p);
+    drawn = dialog_items(p);
     for (const char* field : {"field.Name", "field.City", "field.Amount"})
         EXPECT_TRUE(drawn.contains(field)) << field << " in " << drawn.dump();
     click_dialog_item(p, "field.City");
     EXPECT_EQ(dialog_now(p)["field"], "City");
-    type_into(p, "value", "Paris");
-    type_into(p, "then", "Bonjour");
-    type_into(p, "else", "Hello");
+    type_into_dialog_item(p, "value", "Paris");
+    type_into_dialog_item(p, "then", "Bonjour");
+    type_into_dialog_item(p, "else", "Hello");
     d = dialog_now(p);
     EXPECT_EQ(d["value"], "Paris");
     EXPECT_EQ(d["then"], "Bonjour");
@@ -90,12 +68,12 @@ TEST(MailMergeControlsProgram, SkipRecordIfHasNoThenRowsAndATypedFieldWithoutRec
     Program p;
     ASSERT_TRUE(p.started());
     // No recipients: the field is typed into a text field, and sent trimmed.
-    ASSERT_EQ(open(p, "ruleSkipIf"), (Json{{"dialog", "ruleSkipIf"}}));
+    ASSERT_EQ(open_dialog_by_name(p, "ruleSkipIf"), (Json{{"dialog", "ruleSkipIf"}}));
     Json d = dialog_now(p);
     EXPECT_EQ(d["rule"], "SKIPIF");
     EXPECT_EQ(d["fields"], Json::array());
     EXPECT_EQ(d["field"], "");
-    const Json drawn = items(p);
+    const Json drawn = dialog_items(p);
     EXPECT_TRUE(drawn.contains("field") && drawn.contains("value")) << drawn.dump();
     EXPECT_FALSE(drawn.contains("then")) << "Skip Record If has no Then insert";
     EXPECT_FALSE(drawn.contains("else"));
@@ -103,8 +81,8 @@ TEST(MailMergeControlsProgram, SkipRecordIfHasNoThenRowsAndATypedFieldWithoutRec
     click_dialog_item(p, "confirm");
     ASSERT_TRUE(dialog_now(p).is_object());
     EXPECT_TRUE(instructions(p).empty());
-    type_into(p, "field", "  Region ");
-    type_into(p, "value", "North");
+    type_into_dialog_item(p, "field", "  Region ");
+    type_into_dialog_item(p, "value", "North");
     EXPECT_EQ(dialog_now(p)["field"], "  Region ");
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p), nullptr);
@@ -116,9 +94,9 @@ TEST(MailMergeControlsProgram, InsertMergeFieldAndFindRecipientTakeWhatTheirCont
     Program p;
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
-    ASSERT_EQ(open(p, "insertMergeField"), (Json{{"dialog", "insertMergeField"}}));
+    ASSERT_EQ(open_dialog_by_name(p, "insertMergeField"), (Json{{"dialog", "insertMergeField"}}));
     EXPECT_EQ(dialog_now(p)["field"], "Name");
-    const Json drawn = items(p);
+    const Json drawn = dialog_items(p);
     for (const char* control : {"fields.Name", "fields.City", "fields.Amount", "field", "confirm"})
         EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
     // A row of the list fills the field box; the box takes a name the list lacks too.
@@ -126,28 +104,28 @@ TEST(MailMergeControlsProgram, InsertMergeFieldAndFindRecipientTakeWhatTheirCont
     EXPECT_EQ(dialog_now(p)["field"], "Amount");
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p), nullptr);
-    ASSERT_EQ(open(p, "insertMergeField"), (Json{{"dialog", "insertMergeField"}}));
-    type_into(p, "field", "Title");
+    ASSERT_EQ(open_dialog_by_name(p, "insertMergeField"), (Json{{"dialog", "insertMergeField"}}));
+    type_into_dialog_item(p, "field", "Title");
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p), nullptr);
     EXPECT_EQ(instructions(p), (std::vector<std::string>{"MERGEFIELD Amount", "MERGEFIELD Title"}));
 
     // Find Recipient: the typed text is searched for; a miss stays with the command's reason.
-    ASSERT_EQ(open(p, "findRecipient"), (Json{{"dialog", "findRecipient"}}));
+    ASSERT_EQ(open_dialog_by_name(p, "findRecipient"), (Json{{"dialog", "findRecipient"}}));
     EXPECT_EQ(dialog_now(p), (Json{{"dialog", "findRecipient"}, {"text", ""}, {"message", ""}}));
-    type_into(p, "text", "Zed");
+    type_into_dialog_item(p, "text", "Zed");
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p),
               (Json{{"dialog", "findRecipient"}, {"text", "Zed"}, {"message", "no matching recipient"}}));
-    type_into(p, "text", "Lyon");
+    type_into_dialog_item(p, "text", "Lyon");
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p), nullptr);
 
     // The Field dialog's code box: what it holds is the field put in.
     ASSERT_EQ(run(p, "mailings.preview", {{"value", false}})["ok"], true);
-    ASSERT_EQ(open(p, "fieldCode"), (Json{{"dialog", "fieldCode"}}));
-    EXPECT_TRUE(items(p).contains("code"));
-    type_into(p, "code", "NUMPAGES");
+    ASSERT_EQ(open_dialog_by_name(p, "fieldCode"), (Json{{"dialog", "fieldCode"}}));
+    EXPECT_TRUE(dialog_items(p).contains("code"));
+    type_into_dialog_item(p, "code", "NUMPAGES");
     EXPECT_EQ(dialog_now(p)["code"], "NUMPAGES");
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p), nullptr);
@@ -172,11 +150,11 @@ TEST(MailMergeControlsProgram, RecipientListIsTypedCellByCellAndItsFilterAndSort
     Program p;
     ASSERT_TRUE(p.started());
     Shots shots("recipient-list-controls");
-    ASSERT_EQ(open(p, "newRecipientList"), (Json{{"dialog", "recipientList"}}));
+    ASSERT_EQ(open_dialog_by_name(p, "newRecipientList"), (Json{{"dialog", "recipientList"}}));
     Json d = dialog_now(p);
     EXPECT_EQ(d["fields"], Json::array({"First Name", "Last Name", "Address", "City", "Postal Code"}));
     EXPECT_EQ(d["rows"], Json::array({Json::array({"", "", "", "", ""})}));
-    Json drawn = items(p);
+    Json drawn = dialog_items(p);
     std::string missing;
     EXPECT_TRUE(has_all(drawn,
                         {"useExisting", "field.0", "field.4", "removeField.0", "removeField.4", "cell.0.0", "cell.0.4",
@@ -189,16 +167,16 @@ TEST(MailMergeControlsProgram, RecipientListIsTypedCellByCellAndItsFilterAndSort
     // (The table is wider than the dialog: the last fields lie beyond its right edge at first.)
     for (int i = 0; i < 4; ++i) click_dialog_item(p, "removeField.1");
     EXPECT_EQ(dialog_now(p)["fields"], Json::array({"First Name"}));
-    EXPECT_EQ(items(p)["removeField.0"]["enabled"], false);
+    EXPECT_EQ(dialog_items(p)["removeField.0"]["enabled"], false);
     click_dialog_item(p, "addField");
     EXPECT_EQ(dialog_now(p)["rows"], Json::array({Json::array({"", ""})})) << "every row gets a cell";
-    type_into(p, "field.1", "City");
+    type_into_dialog_item(p, "field.1", "City");
     // Three recipients, typed into their cells.
     const char* people[][2] = {{"Ann", "Paris"}, {"Bob", "Lyon"}, {"Cy", "Paris"}};
     for (int r = 0; r < 3; ++r) {
         if (r > 0) click_dialog_item(p, "newEntry");
-        type_into(p, "cell." + std::to_string(r) + ".0", people[r][0]);
-        type_into(p, "cell." + std::to_string(r) + ".1", people[r][1]);
+        type_into_dialog_item(p, "cell." + std::to_string(r) + ".0", people[r][0]);
+        type_into_dialog_item(p, "cell." + std::to_string(r) + ".1", people[r][1]);
     }
     d = dialog_now(p);
     EXPECT_EQ(d["fields"], Json::array({"First Name", "City"}));
@@ -211,12 +189,12 @@ TEST(MailMergeControlsProgram, RecipientListIsTypedCellByCellAndItsFilterAndSort
     EXPECT_EQ(d["filter"]["rules"],
               Json::parse(R"([{"field": "First Name", "op": "equal", "value": "", "or": false}])"))
         << "a new condition names the first field";
-    EXPECT_EQ(items(p)["rs_dir.0"]["enabled"], false) << "no direction without a sort field";
+    EXPECT_EQ(dialog_items(p)["rs_dir.0"]["enabled"], false) << "no direction without a sort field";
     click_dialog_item(p, "rf_field.0");
     click_dialog_item(p, "rf_field.0.City");
     click_dialog_item(p, "rf_op.0");
     click_dialog_item(p, "rf_op.0.notEqual");
-    type_into(p, "rf_value.0", "Lyon");
+    type_into_dialog_item(p, "rf_value.0", "Lyon");
     click_dialog_item(p, "rs_field.0");
     click_dialog_item(p, "rs_field.0.First Name");
     click_dialog_item(p, "rs_dir.0");
@@ -228,7 +206,7 @@ TEST(MailMergeControlsProgram, RecipientListIsTypedCellByCellAndItsFilterAndSort
     // "Is blank" takes no value: the box is disabled and keeps what was typed.
     click_dialog_item(p, "rf_op.0");
     click_dialog_item(p, "rf_op.0.blank");
-    EXPECT_EQ(items(p)["rf_value.0"]["enabled"], false);
+    EXPECT_EQ(dialog_items(p)["rf_value.0"]["enabled"], false);
     EXPECT_EQ(dialog_now(p)["filter"]["rules"][0]["value"], "Lyon");
     click_dialog_item(p, "rf_op.0");
     click_dialog_item(p, "rf_op.0.notEqual");
@@ -237,7 +215,7 @@ TEST(MailMergeControlsProgram, RecipientListIsTypedCellByCellAndItsFilterAndSort
     // OK loads the typed list and then its filter and sort into the session.
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p), nullptr);
-    ASSERT_EQ(open(p, "recipientList"), (Json{{"dialog", "recipientList"}}));
+    ASSERT_EQ(open_dialog_by_name(p, "recipientList"), (Json{{"dialog", "recipientList"}}));
     d = dialog_now(p);
     EXPECT_EQ(d["fields"], Json::array({"First Name", "City"}));
     EXPECT_EQ(d["rows"].size(), 3u);
@@ -249,7 +227,7 @@ TEST(MailMergeControlsProgram, RecipientListIsTypedCellByCellAndItsFilterAndSort
     click_dialog_item(p, "clearAll");
     EXPECT_EQ(dialog_now(p)["filter"]["rules"], Json::array());
     click_dialog_item(p, "cancel");
-    ASSERT_EQ(open(p, "recipientList"), (Json{{"dialog", "recipientList"}}));
+    ASSERT_EQ(open_dialog_by_name(p, "recipientList"), (Json{{"dialog", "recipientList"}}));
     EXPECT_EQ(dialog_now(p)["filter"]["rules"].size(), 1u);
 }
 

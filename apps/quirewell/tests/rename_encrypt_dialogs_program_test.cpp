@@ -13,21 +13,6 @@ namespace {
 
 using namespace quirewell::testing;
 
-Json items(Program& p) { return inspect_now(p)["dialogItems"]; }
-
-void key(Program& p, const std::string& name, bool ctrl = false) {
-    Json args{{"key", name}};
-    if (ctrl) args["ctrl"] = true;
-    ASSERT_EQ(p.call("ui.key", args)["ok"], true);
-    frames(p);
-}
-
-void type_into(Program& p, const std::string& item, const std::string& text) {
-    click_dialog_item(p, item);
-    key(p, "A", true);
-    type_text(p, text);
-}
-
 TEST(RenameEncryptDialogsProgram, RenameTakesTheTypedNameAndKeepsItToTwoHundredCharacters) {
     REQUIRE_DISPLAY();
     Program p;
@@ -35,13 +20,13 @@ TEST(RenameEncryptDialogsProgram, RenameTakesTheTypedNameAndKeepsItToTwoHundredC
     ASSERT_EQ(p.call("ui.dialog", {{"name", "renameDocument"}})["result"], (Json{{"dialog", "renameDocument"}}));
     frames(p, 3);
     EXPECT_EQ(dialog_now(p)["name"], "Document1");
-    const Json drawn = items(p);
+    const Json drawn = dialog_items(p);
     for (const char* control : {"name", "confirm", "cancel"})
         EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
     // The field keeps 200 characters of what is typed.
-    type_into(p, "name", std::string(205, 'x'));
+    type_into_dialog_item(p, "name", std::string(205, 'x'));
     EXPECT_EQ(dialog_now(p)["name"], std::string(200, 'x'));
-    type_into(p, "name", "Budget 2027");
+    type_into_dialog_item(p, "name", "Budget 2027");
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p), nullptr);
     EXPECT_EQ(inspect_now(p)["title"], "Budget 2027");
@@ -56,19 +41,19 @@ TEST(RenameEncryptDialogsProgram, EncryptComparesTheTwoFieldsAndSendsThePassword
     ASSERT_EQ(p.call("ui.dialog", {{"name", "encryptPassword"}})["result"], (Json{{"dialog", "encryptPassword"}}));
     frames(p, 3);
     EXPECT_EQ(dialog_now(p), (Json{{"dialog", "encryptPassword"}, {"message", ""}}));
-    const Json drawn = items(p);
+    const Json drawn = dialog_items(p);
     for (const char* control : {"password", "confirmation", "confirm", "cancel"})
         EXPECT_TRUE(drawn.contains(control)) << control << " in " << drawn.dump();
     EXPECT_LT(drawn["password"]["rect"][1].get<double>(), drawn["confirmation"]["rect"][1].get<double>())
         << "the password above its confirmation";
 
     // Entries that differ by a trailing space do not match.
-    type_into(p, "password", "tulip");
-    type_into(p, "confirmation", "tulip ");
+    type_into_dialog_item(p, "password", "tulip");
+    type_into_dialog_item(p, "confirmation", "tulip ");
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p), (Json{{"dialog", "encryptPassword"}, {"message", "The passwords don't match."}}));
     EXPECT_EQ(encrypted(), false);
-    type_into(p, "confirmation", "tulip");
+    type_into_dialog_item(p, "confirmation", "tulip");
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p), nullptr);
     EXPECT_EQ(encrypted(), true);

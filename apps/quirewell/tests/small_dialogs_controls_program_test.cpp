@@ -15,31 +15,6 @@ namespace {
 
 using namespace quirewell::testing;
 
-Json items(Program& p) { return inspect_now(p)["dialogItems"]; }
-
-Json open(Program& p, const std::string& name) {
-    const Json r = p.call("ui.dialog", {{"name", name}});
-    frames(p, 3);
-    return r["result"];
-}
-
-void key(Program& p, const std::string& name, bool ctrl = false) {
-    Json args{{"key", name}};
-    if (ctrl) args["ctrl"] = true;
-    ASSERT_EQ(p.call("ui.key", args)["ok"], true);
-    frames(p);
-}
-
-void type_into(Program& p, const std::string& item, const std::string& text) {
-    click_dialog_item(p, item);
-    key(p, "A", true);
-    type_text(p, text);
-}
-
-void expect_items(const Json& drawn, std::initializer_list<const char*> names) {
-    for (const char* n : names) EXPECT_TRUE(drawn.contains(n)) << n << " in " << drawn.dump();
-}
-
 Json pos(int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; }
 
 TEST(SmallDialogsControlsProgram, ZoomWatermarkCountAndAboutTakeTheirControls) {
@@ -50,24 +25,24 @@ TEST(SmallDialogsControlsProgram, ZoomWatermarkCountAndAboutTakeTheirControls) {
     ASSERT_EQ(run(p, "view.zoom", {{"value", 100}})["ok"], true);
 
     // Zoom: a preset, then OK; a fit button closes at once.
-    ASSERT_EQ(open(p, "zoom"), (Json{{"dialog", "zoom"}}));
-    expect_items(items(p), {"preset.200", "preset.100", "preset.75", "percent", "fit.pageWidth", "fit.onePage",
-                            "fit.multiplePages", "confirm", "cancel"});
+    ASSERT_EQ(open_dialog_by_name(p, "zoom"), (Json{{"dialog", "zoom"}}));
+    expect_dialog_items(dialog_items(p), {"preset.200", "preset.100", "preset.75", "percent", "fit.pageWidth",
+                                          "fit.onePage", "fit.multiplePages", "confirm", "cancel"});
     click_dialog_item(p, "preset.200");
     EXPECT_EQ(dialog_now(p)["percent"], 200.0);
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p), nullptr);
     EXPECT_EQ(inspect_now(p)["view"]["zoom"], 2.0);
-    open(p, "zoom");
+    open_dialog_by_name(p, "zoom");
     click_dialog_item(p, "fit.pageWidth");
     EXPECT_EQ(dialog_now(p), nullptr);
     EXPECT_EQ(inspect_now(p)["view"]["fit"], "pageWidth");
     ASSERT_EQ(run(p, "view.zoom", {{"value", 100}})["ok"], true);
 
     // Custom Watermark: the typed text and Horizontal.
-    ASSERT_EQ(open(p, "watermark"), (Json{{"dialog", "watermark"}}));
-    expect_items(items(p), {"text", "diagonal", "horizontal"});
-    type_into(p, "text", "DRAFT");
+    ASSERT_EQ(open_dialog_by_name(p, "watermark"), (Json{{"dialog", "watermark"}}));
+    expect_dialog_items(dialog_items(p), {"text", "diagonal", "horizontal"});
+    type_into_dialog_item(p, "text", "DRAFT");
     click_dialog_item(p, "horizontal");
     EXPECT_EQ(dialog_now(p), (Json{{"dialog", "watermark"}, {"text", "DRAFT"}, {"diagonal", false}, {"message", ""}}));
     click_dialog_item(p, "diagonal");
@@ -76,7 +51,7 @@ TEST(SmallDialogsControlsProgram, ZoomWatermarkCountAndAboutTakeTheirControls) {
     EXPECT_EQ(dialog_now(p), nullptr);
 
     // Dore Count: the box recounts without the text boxes.
-    ASSERT_EQ(open(p, "zuvaCount"), (Json{{"dialog", "zuvaCount"}}));
+    ASSERT_EQ(open_dialog_by_name(p, "zuvaCount"), (Json{{"dialog", "zuvaCount"}}));
     Json d = dialog_now(p);
     EXPECT_EQ(d["stats"]["words"], 3);
     EXPECT_EQ(d["stats"]["includeTextBoxes"], true);
@@ -86,13 +61,13 @@ TEST(SmallDialogsControlsProgram, ZoomWatermarkCountAndAboutTakeTheirControls) {
     EXPECT_EQ(dialog_now(p), nullptr);
 
     // About: its three pages.
-    ASSERT_EQ(open(p, "about"), (Json{{"dialog", "about"}}));
-    expect_items(items(p), {"page.0", "page.1", "page.2", "confirm"});
+    ASSERT_EQ(open_dialog_by_name(p, "about"), (Json{{"dialog", "about"}}));
+    expect_dialog_items(dialog_items(p), {"page.0", "page.1", "page.2", "confirm"});
     for (int page : {1, 2, 0}) {
         click_dialog_item(p, "page." + std::to_string(page));
         EXPECT_EQ(dialog_now(p)["tab"], page);
     }
-    key(p, "Escape");
+    press_key(p, "Escape");
     EXPECT_EQ(dialog_now(p), nullptr);
 }
 
@@ -104,24 +79,26 @@ TEST(SmallDialogsControlsProgram, HyperlinkAndBookmarkTakeTheirControls) {
 
     // Bookmark: a typed name is added around the selection; the list, sorting and Delete.
     ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0)}, {"focus", pos(5)}})["ok"], true);
-    ASSERT_EQ(open(p, "bookmark"), (Json{{"dialog", "bookmark"}}));
-    Json drawn = items(p);
-    expect_items(drawn, {"name", "add", "delete", "goTo", "sort.name", "sort.location", "hidden", "cancel"});
+    ASSERT_EQ(open_dialog_by_name(p, "bookmark"), (Json{{"dialog", "bookmark"}}));
+    Json drawn = dialog_items(p);
+    expect_dialog_items(drawn, {"name", "add", "delete", "goTo", "sort.name", "sort.location", "hidden", "cancel"});
     EXPECT_EQ(drawn["add"]["enabled"], false) << "no name yet";
     EXPECT_EQ(drawn["delete"]["enabled"], false);
-    type_into(p, "name", "First");
-    EXPECT_EQ(items(p)["add"]["enabled"], true);
+    type_into_dialog_item(p, "name", "First");
+    EXPECT_EQ(dialog_items(p)["add"]["enabled"], true);
     click_dialog_item(p, "add");
     EXPECT_EQ(dialog_now(p), nullptr) << "Add closes the dialog";
     ASSERT_EQ(run(p, "select.text", {{"text", "beta"}})["ok"], true);
     ASSERT_EQ(run(p, "insert.bookmark", {{"name", "another"}})["ok"], true);
-    ASSERT_EQ(open(p, "bookmark"), (Json{{"dialog", "bookmark"}}));
-    expect_items(items(p), {"list.First", "list.another"});
-    EXPECT_LT(items(p)["list.another"]["rect"][1].get<double>(), items(p)["list.First"]["rect"][1].get<double>())
+    ASSERT_EQ(open_dialog_by_name(p, "bookmark"), (Json{{"dialog", "bookmark"}}));
+    expect_dialog_items(dialog_items(p), {"list.First", "list.another"});
+    EXPECT_LT(dialog_items(p)["list.another"]["rect"][1].get<double>(),
+              dialog_items(p)["list.First"]["rect"][1].get<double>())
         << "by name, in lower case";
     click_dialog_item(p, "sort.location");
     EXPECT_EQ(dialog_now(p)["by_location"], true);
-    EXPECT_GT(items(p)["list.another"]["rect"][1].get<double>(), items(p)["list.First"]["rect"][1].get<double>());
+    EXPECT_GT(dialog_items(p)["list.another"]["rect"][1].get<double>(),
+              dialog_items(p)["list.First"]["rect"][1].get<double>());
     click_dialog_item(p, "list.First");
     EXPECT_EQ(dialog_now(p)["name"], "First");
     click_dialog_item(p, "goTo");
@@ -130,7 +107,7 @@ TEST(SmallDialogsControlsProgram, HyperlinkAndBookmarkTakeTheirControls) {
     Json d = dialog_now(p);
     EXPECT_EQ(d["deleted"], true);
     EXPECT_EQ(d["name"], "");
-    drawn = items(p);
+    drawn = dialog_items(p);
     EXPECT_FALSE(drawn.contains("list.First"));
     EXPECT_TRUE(drawn.contains("close")) << "after a deletion the bottom button reads Close";
     click_dialog_item(p, "close");
@@ -138,15 +115,15 @@ TEST(SmallDialogsControlsProgram, HyperlinkAndBookmarkTakeTheirControls) {
 
     // Insert Hyperlink: the address field, then a place of the document.
     ASSERT_EQ(run(p, "select.text", {{"text", "gamma"}})["ok"], true);
-    ASSERT_EQ(open(p, "link"), (Json{{"dialog", "link"}}));
+    ASSERT_EQ(open_dialog_by_name(p, "link"), (Json{{"dialog", "link"}}));
     d = dialog_now(p);
     EXPECT_EQ(d["url"], "https://");
     EXPECT_EQ(d["text"], "gamma");
-    expect_items(items(p), {"linkTo.address", "linkTo.place", "text", "url", "confirm"});
+    expect_dialog_items(dialog_items(p), {"linkTo.address", "linkTo.place", "text", "url", "confirm"});
     click_dialog_item(p, "linkTo.place");
-    drawn = items(p);
+    drawn = dialog_items(p);
     EXPECT_FALSE(drawn.contains("url")) << "a place needs no address";
-    expect_items(drawn, {"place.0", "place.1"});
+    expect_dialog_items(drawn, {"place.0", "place.1"});
     click_dialog_item(p, "place.1");  // the bookmark "another", after the top of the document
     d = dialog_now(p);
     EXPECT_EQ(d["place"], true);
@@ -164,11 +141,12 @@ TEST(SmallDialogsControlsProgram, SearchCommandsIconsAndPasteSpecialTakeTheirCon
     ASSERT_EQ(run(p, "document.setText", {{"text", "Words"}})["ok"], true);
 
     // Search Commands: the typed words list the commands; a listed one runs.
-    ASSERT_EQ(open(p, "commands"), (Json{{"dialog", "commands"}}));
-    expect_items(items(p), {"query", "command.review.spelling", "command.review.zuvaCount", "command.file.print"});
-    type_into(p, "query", "all select");
-    Json drawn = items(p);
-    expect_items(drawn, {"find"});
+    ASSERT_EQ(open_dialog_by_name(p, "commands"), (Json{{"dialog", "commands"}}));
+    expect_dialog_items(dialog_items(p),
+                        {"query", "command.review.spelling", "command.review.zuvaCount", "command.file.print"});
+    type_into_dialog_item(p, "query", "all select");
+    Json drawn = dialog_items(p);
+    expect_dialog_items(drawn, {"find"});
     ASSERT_TRUE(drawn.contains("command.select.all")) << drawn.dump();
     click_dialog_item(p, "command.select.all");
     EXPECT_EQ(dialog_now(p), nullptr);
@@ -176,11 +154,11 @@ TEST(SmallDialogsControlsProgram, SearchCommandsIconsAndPasteSpecialTakeTheirCon
     ASSERT_EQ(run(p, "select.collapse")["ok"], true);
 
     // Icons: a category chip, then an icon of it, inserted.
-    ASSERT_EQ(open(p, "icons"), (Json{{"dialog", "icons"}}));
-    expect_items(items(p), {"query", "category.", "category.Arrows", "category.Weather"});
+    ASSERT_EQ(open_dialog_by_name(p, "icons"), (Json{{"dialog", "icons"}}));
+    expect_dialog_items(dialog_items(p), {"query", "category.", "category.Arrows", "category.Weather"});
     click_dialog_item(p, "category.Weather");
     EXPECT_EQ(dialog_now(p)["category"], "Weather");
-    drawn = items(p);
+    drawn = dialog_items(p);
     std::string icon;
     for (const auto& [name, item] : drawn.items())
         if (name.starts_with("icon.")) icon = name.substr(5);
@@ -204,7 +182,7 @@ TEST(SmallDialogsControlsProgram, SearchCommandsIconsAndPasteSpecialTakeTheirCon
     frames(p, 3);
     Json d = dialog_now(p);
     ASSERT_EQ(d["dialog"], "pasteSpecial") << d.dump();
-    expect_items(items(p), {"format.formatted", "format.text"});
+    expect_dialog_items(dialog_items(p), {"format.formatted", "format.text"});
     click_dialog_item(p, "format.text");
     d = dialog_now(p);
     EXPECT_EQ(d["formats"][d["choice"].get<std::size_t>()], "text");

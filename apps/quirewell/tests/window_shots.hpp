@@ -94,4 +94,34 @@ inline void click_dialog_item(Program& p, const std::string& item) {
     frames(p, 3);
 }
 
+// The controls the open dialog marked for scripts, by name.
+inline Json dialog_items(Program& p) { return inspect_now(p)["dialogItems"]; }
+
+// Opens a dialog by its kind name and waits for it to be drawn; the reply's result.
+inline Json open_dialog_by_name(Program& p, const std::string& name) {
+    const Json r = p.call("ui.dialog", {{"name", name}});
+    frames(p, 3);
+    return r["result"];
+}
+
+// Presses a key, with Ctrl when asked, and waits for a frame.
+inline void press_key(Program& p, const std::string& name, bool ctrl = false) {
+    Json args{{"key", name}};
+    if (ctrl) args["ctrl"] = true;
+    ASSERT_EQ(p.call("ui.key", args)["ok"], true);
+    frames(p);
+}
+
+// Clicks a text field the open dialog marked and types over what it holds.
+inline void type_into_dialog_item(Program& p, const std::string& item, const std::string& text) {
+    click_dialog_item(p, item);
+    press_key(p, "A", true);
+    type_text(p, text);
+}
+
+// Every name is among the controls drawn.
+inline void expect_dialog_items(const Json& drawn, std::initializer_list<const char*> names) {
+    for (const char* n : names) EXPECT_TRUE(drawn.contains(n)) << n << " in " << drawn.dump();
+}
+
 }  // namespace quirewell::testing
