@@ -26,6 +26,7 @@
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "tab_frames.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -33,44 +34,8 @@ namespace {
 
 using engine::Json;
 
-constexpr float kWide = 6000, kHigh = 900;
-
-class CommandIds : public ::testing::Test {
+class CommandIds : public TabFrames {
 protected:
-    void SetUp() override {
-        toolkit.emplace();
-        ImGui::GetIO().DisplaySize = ImVec2(kWide, kHigh);
-    }
-    void TearDown() override {
-        previews::shared(app).clear();
-        previews::shared(app).rebind(nullptr);
-        memory::forget();
-        toolkit.reset();
-    }
-    std::optional<ToolkitContext> toolkit;
-    ZuvaApp app{laid_out_session("Some words\nMore words"), PlatformHooks{}, nullptr};
-
-    // One frame of the tab `tab`, every group open, with the pointer at `at` and the button down
-    // or not; the controls drawn are returned and the menu open in it is left in `menu_seen`.
-    std::vector<ZuvaApp::RibbonControl> frame(const std::string& tab, ImVec2 at = ImVec2(-100, -100),
-                                              bool down = false) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        io.MousePos = at;
-        io.MouseDown[0] = down;
-        app.ribbon_controls.clear();
-        app.menu_seen = nullptr;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(kWide, kHigh));
-        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
-        ribbon::Flow flow(app, 0, 4);
-        ribbon::tabs::dispatch(flow, tab);
-        ImGui::End();
-        ImGui::Render();
-        io.MouseDown[0] = false;
-        return app.ribbon_controls;
-    }
     // The items of the menu that a click at `at` opens on the tab (null when none opens); the
     // menu is closed again.
     Json menu_at(const std::string& tab, ImVec2 at) {

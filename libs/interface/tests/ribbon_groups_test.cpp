@@ -18,6 +18,7 @@
 #include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/memory.hpp"
+#include "tab_frames.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -25,40 +26,7 @@ namespace {
 
 using engine::Json;
 
-constexpr float kWide = 6000, kHigh = 900;
-
-class RibbonGroups : public ::testing::Test {
-protected:
-    void SetUp() override {
-        toolkit.emplace();
-        ImGui::GetIO().DisplaySize = ImVec2(kWide, kHigh);
-    }
-    void TearDown() override {
-        previews::shared(app).clear();
-        previews::shared(app).rebind(nullptr);
-        memory::forget();
-        toolkit.reset();
-    }
-    std::optional<ToolkitContext> toolkit;
-    ZuvaApp app{laid_out_session("Some words\nMore words"), PlatformHooks{}, nullptr};
-
-    // One frame of the tab `tab`; the controls drawn, in drawing order.
-    std::vector<ZuvaApp::RibbonControl> frame(const std::string& tab) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        io.MousePos = ImVec2(-100, -100);
-        app.ribbon_controls.clear();
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(kWide, kHigh));
-        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
-        ribbon::Flow flow(app, 0, 4);
-        ribbon::tabs::dispatch(flow, tab);
-        ImGui::End();
-        ImGui::Render();
-        return app.ribbon_controls;
-    }
-};
+class RibbonGroups : public TabFrames {};
 
 // The Table Styles group: the gallery, then one column with the Styles menu over Shading.
 TEST_F(RibbonGroups, TheTableStylesGroupStacksItsStylesMenuOverShading) {
