@@ -274,8 +274,7 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
 
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Bookmark name:").c_str());
-    // As wide as the list's frame under it (its inside and the two outline points).
-    ImGui::SetNextItemWidth(232 + 2);
+    ImGui::SetNextItemWidth(240);
     widgets::line_field("##bookmark_name", f.name);
     mark_item("name");
     const theme::Tokens& t = theme::Tokens::get();

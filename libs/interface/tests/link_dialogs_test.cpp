@@ -16,6 +16,7 @@
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/link.hpp"
 #include "interface/dialogs/picker_dialogs.hpp"
 #include "testing/zip_builder.hpp"
@@ -310,6 +311,17 @@ TEST(BookmarkDialog, EscapeClosesAfterADeletion) {
     frames.frame(s, false, true);
     EXPECT_FALSE(s.app.dialog);
     EXPECT_TRUE(g_sent.empty());
+}
+
+TEST(BookmarkDialog, TheNameFieldIsWiderThanTheListUnderIt) {
+    Frames frames;
+    Shell s(bookmarked());
+    opened<BookmarkForm>(s, "bookmark");
+    frames.frame(s);
+    frames.frame(s);
+    const Json r = drawn_items()["name"]["rect"];
+    ASSERT_TRUE(r.is_array()) << drawn_items().dump();
+    EXPECT_FLOAT_EQ(r[2].get<float>(), 240);
 }
 
 // ---- Search Commands ----
