@@ -10,6 +10,7 @@
 #include "engine/cmd/fields/fields.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -344,9 +345,11 @@ bool draw(ZuvaApp& app, MatchFieldsForm& f) {
                 const Json* value = nullptr;
                 if (f.address.is_object())
                     if (const auto it = f.address.find(key); it != f.address.end()) value = &*it;
-                if (value && value->is_string())
+                if (value && value->is_string()) {
+                    fonts::push(fonts::Family::semibold, ImGui::GetFontSize());
                     ImGui::TextUnformatted(value->get_ref<const std::string&>().c_str());
-                else
+                    fonts::pop();
+                } else
                     ImGui::TextDisabled("%s", i18n::t("(not matched)").c_str());
             }
             ImGui::EndTable();

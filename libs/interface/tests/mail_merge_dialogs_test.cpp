@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
@@ -17,6 +18,8 @@
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/mail_merge.hpp"
 #include "toolkit_context.hpp"
@@ -447,6 +450,50 @@ TEST(MailMergeDialogs, TheCommandEntryOpensTheDialogs) {
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, (Json{{"pending", "editFieldCode"}}));
     EXPECT_FALSE(s.app.dialog);
+}
+
+// Match Fields draws each matched recipient-list field in the semibold face and the labels and
+// "(not matched)" in the plain one: a glyph of the matched name is drawn from the semibold face.
+TEST(MailMergeDialogs, MatchFieldsDrawsTheMatchedNamesInTheStrongStyle) {
+    ToolkitContext toolkit;
+    fonts::set_pixels_per_point(1.0f);
+    fonts::ensure(i18n::english(), "");
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    MergeShell s(true);
+    // Whether a glyph quad of `c` from `font` was drawn in the last frame.
+    const auto drawn = [](const ImFont* font, ImWchar c) {
+        const ImFontGlyph* g = font->FindGlyphNoFallback(c);
+        EXPECT_NE(g, nullptr) << static_cast<int>(c);
+        if (!g) return false;
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+                if (v.uv.x == g->U0 && v.uv.y == g->V0) return true;
+        return false;
+    };
+    const ImFont* strong = nullptr;
+    const ImFont* plain = nullptr;
+    const auto draw = [&] {
+        fonts::push(fonts::Family::semibold, 13);
+        strong = ImGui::GetFont();
+        fonts::pop();
+        fonts::push(fonts::Family::proportional, 13);
+        plain = ImGui::GetFont();
+        fonts::pop();
+        dialogs::show(s.app);
+    };
+    for (const auto& [address, matched] :
+         {std::pair<Json, bool>{Json{{"city", "Quay"}}, true}, std::pair<Json, bool>{Json{{"city", 4}}, false}}) {
+        merge_replies["mailings.matchFields"] = Json{{"fields", {"Quay"}}, {"address", address}};
+        ASSERT_TRUE(s.app.run("mailings.matchFields", Json::object()));
+        for (int i = 0; i < 3; ++i) frame_with(false, draw);
+        ASSERT_NE(strong, plain) << "the two faces are loaded";
+        EXPECT_EQ(drawn(strong, 'Q'), matched) << address.dump();
+        EXPECT_FALSE(drawn(plain, 'Q')) << address.dump();
+        EXPECT_TRUE(drawn(plain, '(')) << "the other parts are \"(not matched)\" " << address.dump();
+    }
 }
 
 }  // namespace
