@@ -61,13 +61,20 @@ void grid_label(const char* english) {
     ImGui::TableSetColumnIndex(1);
 }
 
-void choice(const char* id, std::string& value, Choices choices, float width) {
+std::string choice_caption(std::string_view value, Choices choices) {
     const char* shown = "";
     for (const auto& [v, label] : choices)
-        if (value == v) shown = label;
+        if (value == v) {
+            shown = label;
+            break;
+        }
+    return *shown ? i18n::t(shown) : std::string();
+}
+
+void choice(const char* id, std::string& value, Choices choices, float width) {
     ImGui::SetNextItemWidth(width);
     // A value no option has shows an empty caption (it stays as it is until a pick).
-    if (widgets::combo_begin(id, *shown ? i18n::t(shown).c_str() : "")) {
+    if (widgets::combo_begin(id, choice_caption(value, choices).c_str())) {
         for (const auto& [v, label] : choices)
             if (widgets::selectable(i18n::t(label).c_str(), value == v)) value = v;
         widgets::combo_end();

@@ -58,6 +58,9 @@ void grid_label(const char* english);
 // A one-line text field `width` points wide, with a translated hint when empty; true when edited.
 bool line_field(const char* id, std::string& text, float width, const char* hint = nullptr);
 void choice(const char* id, std::string& value, Choices choices, float width = 150);
+// The drop-down's caption: the translated label of the first option whose value is `value`;
+// empty when none is.
+std::string choice_caption(std::string_view value, Choices choices);
 
 // The closing row of a page that confirms into a command: OK runs `command` with `args` (a
 // failure goes to the status line; the page closes whatever the outcome). True when the page

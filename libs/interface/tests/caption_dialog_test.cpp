@@ -128,5 +128,16 @@ TEST(CaptionForm, TheNumberingPageWritesTheFormAloneForScripts) {
     EXPECT_EQ(seen.size(), 2u);
 }
 
+TEST(ReferenceChoice, TheCaptionIsTheFirstOptionOfTheValue) {
+    using dialogs_refs::choice_caption;
+    constexpr std::pair<const char*, const char*> options[] = {
+        {"above", "Above selected item"}, {"below", "Below selected item"}, {"above", "Above"}};
+    EXPECT_EQ(choice_caption("above", options), "Above selected item") << "the first of two matches";
+    EXPECT_EQ(choice_caption("below", options), "Below selected item");
+    EXPECT_EQ(choice_caption("left", options), "");
+    EXPECT_EQ(choice_caption("", options), "");
+    EXPECT_EQ(choice_caption("above", {}), "");
+}
+
 }  // namespace
 }  // namespace quirewell::interface
