@@ -201,8 +201,7 @@ InsertParts insert_button(ZuvaApp& app, const MenuFn& menu) {
         (void)app.run(kCommand, Json::object());
         app.canvas.focus_request = true;
     }
-    if (!why)
-        drop_down(app, bottom_clicked, "##eq_insert_menu", ImVec2(p.x, p.y + 66), 260, "Equation", kCommand, menu);
+    if (!why) drop_down(app, bottom_clicked, "##eq_insert_menu", ImVec2(p.x, p.y + 66), 0, "Equation", kCommand, menu);
     ImGui::PopID();
     return parts;
 }
