@@ -589,7 +589,7 @@ void equation(Flow& f) {
             {"\u222B_(\u2212x)^x", "Integral", "integral"},
             {"\u2211_(i=0)^n", "Large\nOperator", "largeOperator"},
             {"{()}", "Bracket", "bracket"},
-            {"sin\u03B8", "Function", "function"},
+            {"sin\u2061\u03B8", "Function", "function"},
             {"\u00E4", "Accent", "accent"},
             {"lim\u252C(n\u2192\u221E)", "Limit and\nLog", "limitLog"},
             {"\u225C", "Operator", "operator"},

@@ -22,10 +22,13 @@
 #include "gallery_frames.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/previews/galleries.hpp"
 #include "interface/previews/math_atlas.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/equation_tab.hpp"
+#include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/menus/menus.hpp"
+#include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/memory.hpp"
 
 namespace quirewell::interface {
@@ -280,6 +283,24 @@ TEST_F(EquationTab, TheInsertButtonsHoverTextNamesTheShortcutOnce) {
     EXPECT_TRUE(tip->Active) << "in the last frame";
     EXPECT_FLOAT_EQ(tip->ContentSize.x, text.x);
     EXPECT_FLOAT_EQ(tip->ContentSize.y, text.y);
+}
+
+// The Function button's face is the function applied to its argument: "sin", the invisible
+// function-application character, "θ".
+TEST_F(EquationTab, TheFunctionButtonsFaceAppliesTheFunction) {
+    ASSERT_TRUE(app.session->run("insert.equation", Json::object()));
+    const auto draw = [&] {
+        ribbon::Flow flow(app, 0, 4);
+        ribbon::tabs::equation(flow);
+    };
+    for (int i = 0; i < 12; ++i) frame(draw);
+    previews::MathAtlas& atlas = previews::shared(app).math();
+    const auto key = [](std::string_view face) {
+        return previews::math_key("btn:" + std::string(face), 12, 40, 32, previews::pixels_per_point());
+    };
+    EXPECT_TRUE(atlas.find(key("x/y"), previews::gallery_frame())) << "the faces are drawn from the atlas";
+    EXPECT_TRUE(atlas.find(key("sin\u2061\u03B8"), previews::gallery_frame()));
+    EXPECT_FALSE(atlas.find(key("sin\u03B8"), previews::gallery_frame()));
 }
 
 }  // namespace
