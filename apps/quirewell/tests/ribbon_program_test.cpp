@@ -397,7 +397,7 @@ TEST(RibbonProgram, LengthBoxesShowTheRegionsDecimalSeparator) {
     ASSERT_EQ(run(p, "document.setText", {{"text", "Before"}})["ok"], true);
     ASSERT_EQ(run(p, "para.spacing", {{"before", 10.5}})["ok"], true);
     choose(p, "Layout");
-    EXPECT_TRUE(until([&] { return control(ribbon(p), "##spaceBefore")["label"] == "10,5 pt"; }))
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##spaceBefore")["label"] == "10,500 pt"; }))
         << control(ribbon(p), "##spaceBefore").dump();
     ASSERT_EQ(run(p, "insert.table", {{"rows", 2}, {"cols", 2}})["ok"], true);
     ASSERT_EQ(run(p, "table.rowHeight", {{"height", 72}, {"rule", "exact"}})["ok"], true);

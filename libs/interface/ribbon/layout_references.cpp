@@ -30,7 +30,8 @@ void paragraph_fields(Flow& f) {
     const auto resolved = s.doc.styles.resolve_para_in(*p->props);
     const geom::Unit unit = s.units();
     const float per = unit.points_per_unit();
-    const std::string points = "%.1f " + i18n::t("pt");
+    // The toolkit's own three decimals, in points whatever the unit.
+    const std::string points = "%.3f " + i18n::t("pt");
     f.stack([&] {
         f.label("Indent", 48, true);
         f.label("Left:", 48);

@@ -88,5 +88,18 @@ TEST_F(RibbonGroups, EveryGroupOfTheStandardTabsHasAnIconToFoldUnder) {
     }
 }
 
+// The paragraph spacing boxes show points with three decimals, also when the unit is inches.
+TEST_F(RibbonGroups, TheSpacingBoxesShowPointsWithThreeDecimals) {
+    ASSERT_TRUE(app.session->run("para.spacing", Json{{"before", 10.5}, {"after", 0}}));
+    for (const char* units : {"points", "inches"}) {
+        ASSERT_TRUE(app.session->run("file.options", Json{{"units", units}}));
+        frame("Layout");
+        std::vector<std::string> shown;
+        for (const auto& c : frame("Layout"))
+            if (c.id == "##spaceBefore" || c.id == "##spaceAfter") shown.push_back(c.label);
+        EXPECT_EQ(shown, (std::vector<std::string>{"10.500 pt", "0.000 pt"})) << units;
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::interface
