@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include <imgui.h>
@@ -187,10 +188,12 @@ std::vector<const Contributor*> sorted(std::span<const Contributor> list, int co
     return out;
 }
 
-std::string share(uint64_t commits, uint64_t tool, uint64_t total) {
-    const double all = static_cast<double>(std::max(tool, total));
-    const double pct = all > 0 ? static_cast<double>(commits) * 100.0 / all : 0.0;
-    return std::to_string(static_cast<long long>(std::llround(pct))) + "%";
+std::string share(uint64_t commits, uint64_t total) {
+    // Never over fewer than 45 commits, so that a young history does not inflate the share.
+    const double all = static_cast<double>(std::max<uint64_t>(total, 45));
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(commits) * 100.0 / all);
+    return text;
 }
 
 void contributors_ui(ZuvaApp& app) {
@@ -275,7 +278,7 @@ void models_ui() {
         }
         for (const ModelCredit& m : models()) {
             for (const std::string& cell : {std::string(m.company), std::string(m.model), std::string(m.version),
-                                            group(m.commits), share(m.commits, tool_commits(), total_commits()),
+                                            group(m.commits), share(m.commits, total_commits()),
                                             "+" + group(m.added) + " / " + std::string(kMinus) + group(m.removed)}) {
                 ImGui::TableNextColumn();
                 ImGui::TextUnformatted(cell.c_str());

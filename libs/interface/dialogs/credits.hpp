@@ -69,8 +69,8 @@ std::string shown_name(const Contributor& c, NameStyle style);
 std::weak_ordering compare(const Contributor& a, const Contributor& b, NameStyle style, int column);
 // The contributors in display order.
 std::vector<const Contributor*> sorted(std::span<const Contributor> list, int column, NameStyle style, bool ascending);
-// The tool share of all commits: "76%".
-std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits);
+// A share of all commits with one decimal: "75.6%"; over at least 45 commits.
+std::string share(uint64_t commits, uint64_t total_commits);
 
 // The tabs' bodies, drawn inside the About dialog (names link to the contributors' profiles).
 void contributors_ui(ZuvaApp& app);

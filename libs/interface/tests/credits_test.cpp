@@ -68,10 +68,15 @@ TEST(Credits, DisplayOrders) {
     EXPECT_FALSE(credits::ascending_first(2));
 }
 
-TEST(Credits, ToolShare) {
-    EXPECT_EQ(credits::share(34, 34, 45), "76%");
-    EXPECT_EQ(credits::share(34, 50, 45), "68%");
-    EXPECT_EQ(credits::share(0, 0, 0), "0%");
+TEST(Credits, ToolShareHasOneDecimalOverAtLeast45Commits) {
+    struct Case {
+        uint64_t commits, total;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{34, 45, "75.6%"}, Case{1, 45, "2.2%"}, Case{34, 0, "75.6%"}, Case{1, 12, "2.2%"}, Case{34, 100, "34.0%"},
+          Case{1, 100, "1.0%"}, Case{0, 0, "0.0%"}, Case{200, 200, "100.0%"}, Case{1, 3000, "0.0%"}})
+        EXPECT_EQ(credits::share(c.commits, c.total), c.text) << c.commits << " of " << c.total;
 }
 
 }  // namespace
