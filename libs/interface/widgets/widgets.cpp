@@ -54,6 +54,46 @@ void note_field(const char* id, const char* hint, std::string_view text, int fla
 
 }  // namespace
 
+namespace {
+
+// Calls `glyph(c, x)` for each character of `text` with its left edge `x` from the text's start,
+// and gives the text's width: the advances of the current font at its current size, `spacing`
+// between each two characters.
+template <class Glyph>
+float spaced_walk(std::string_view text, float spacing, Glyph&& glyph) {
+    ImFont* font = ImGui::GetFont();
+    const float scale = ImGui::GetFontSize() / font->FontSize;
+    const char* at = text.data();
+    const char* end = at + text.size();
+    float x = 0;
+    bool first = true;
+    while (at < end) {
+        unsigned int c = 0;
+        const int used = ImTextCharFromUtf8(&c, at, end);
+        if (used <= 0) break;
+        at += used;
+        if (!first) x += spacing;
+        first = false;
+        glyph(static_cast<ImWchar>(c), x);
+        x += font->GetCharAdvance(static_cast<ImWchar>(c)) * scale;
+    }
+    return x;
+}
+
+}  // namespace
+
+float spaced_text_width(std::string_view text, float spacing) {
+    return spaced_walk(text, spacing, [](ImWchar, float) {});
+}
+
+void spaced_text(ImDrawList* dl, const ImVec2& pos, ImU32 colour, std::string_view text, float spacing) {
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    spaced_walk(text, spacing, [&](ImWchar c, float x) {
+        if (c != ' ' && c != '\t') font->RenderChar(dl, size, ImVec2(pos.x + x, pos.y), colour, c);
+    });
+}
+
 bool button(const char* label, const ImVec2& size) {
     const bool clicked = ImGui::Button(label, size);
     a11y::note_item({.role = a11y::Role::button, .name = label});
