@@ -1,6 +1,7 @@
 #include "interface/widgets/widgets.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <imgui.h>
@@ -87,11 +88,22 @@ float spaced_text_width(std::string_view text, float spacing) {
 }
 
 void spaced_text(ImDrawList* dl, const ImVec2& pos, ImU32 colour, std::string_view text, float spacing) {
+    // Like the toolkit's own text, only the start is put on a whole point: the glyphs after it
+    // keep their fractional places, which land on whole pixels of a high-density display.
     ImFont* font = ImGui::GetFont();
-    const float size = ImGui::GetFontSize();
+    const float scale = ImGui::GetFontSize() / font->FontSize;
+    const ImVec2 start(std::floor(pos.x), std::floor(pos.y));
+    dl->PushTextureID(font->ContainerAtlas->TexID);
     spaced_walk(text, spacing, [&](ImWchar c, float x) {
-        if (c != ' ' && c != '\t') font->RenderChar(dl, size, ImVec2(pos.x + x, pos.y), colour, c);
+        const ImFontGlyph* glyph = font->FindGlyph(c);
+        if (!glyph || !glyph->Visible) return;
+        const ImU32 shade = glyph->Colored ? (colour | ~IM_COL32_A_MASK) : colour;
+        dl->PrimReserve(6, 4);
+        dl->PrimRectUV(ImVec2(start.x + x + glyph->X0 * scale, start.y + glyph->Y0 * scale),
+                       ImVec2(start.x + x + glyph->X1 * scale, start.y + glyph->Y1 * scale),
+                       ImVec2(glyph->U0, glyph->V0), ImVec2(glyph->U1, glyph->V1), shade);
     });
+    dl->PopTextureID();
 }
 
 bool button(const char* label, const ImVec2& size) {
