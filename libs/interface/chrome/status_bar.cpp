@@ -41,6 +41,7 @@ namespace {
 
 constexpr float kPointScale = 4.0f / 3.0f;  // canvas pixels per point at 100 %
 constexpr float kItemHeight = 16.5f;
+constexpr float kItemTracking = 0.198f;  // points between the letters of an item's text
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
 
@@ -206,11 +207,12 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     // Left group, left to right.
     float x = 12;
     auto item = [&](const std::string& text, const char* id, const std::string& tip) {
-        ImVec2 s = ImGui::CalcTextSize(text.c_str());
-        bool clicked = widgets::hit(id, ImVec2(x, cy - kItemHeight * 0.5f), ImVec2(s.x + 1, kItemHeight), tip);
+        const float w = widgets::spaced_text_width(text, kItemTracking);
+        bool clicked = widgets::hit(id, ImVec2(x, cy - kItemHeight * 0.5f), ImVec2(w + 1, kItemHeight), tip);
         a11y::note_item({.role = a11y::Role::button, .name = text});  // screen readers read what it shows
-        dl->AddText(ImVec2(x, cy - s.y * 0.5f), col(t.text_muted), text.c_str());
-        x += s.x + 1 + 14;
+        widgets::spaced_text(dl, ImVec2(x, cy - ImGui::GetTextLineHeight() * 0.5f), col(t.text_muted), text,
+                             kItemTracking);
+        x += w + 1 + 14;
         return clicked;
     };
     std::size_t page_count = 0;
@@ -260,13 +262,14 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     const int pct = zoom_percent(zoom);
     float rx = width - 12;
     const std::string ptext = std::to_string(pct) + "%";
-    const ImVec2 ps = ImGui::CalcTextSize(ptext.c_str());
-    rx -= ps.x + 1;
+    const float pw = widgets::spaced_text_width(ptext, kItemTracking);
+    rx -= pw + 1;
     const bool zoom_clicked =
-        widgets::hit("##zoompct", ImVec2(rx, cy - kItemHeight * 0.5f), ImVec2(ps.x + 1, kItemHeight), {});
+        widgets::hit("##zoompct", ImVec2(rx, cy - kItemHeight * 0.5f), ImVec2(pw + 1, kItemHeight), {});
     a11y::note_item({.role = a11y::Role::button, .name = ptext});
     if (zoom_clicked && !read) (void)app.run("ui.dialog", Json{{"name", "zoom"}});
-    dl->AddText(ImVec2(rx, cy - ps.y * 0.5f), col(t.text_muted), ptext.c_str());
+    widgets::spaced_text(dl, ImVec2(rx, cy - ImGui::GetTextLineHeight() * 0.5f), col(t.text_muted), ptext,
+                         kItemTracking);
     // A view choice (`chosen` given) is one of three, the chosen one selected.
     auto small_icon = [&](const char* icon, const char* id, const char* tip, std::optional<bool> chosen, float w,
                           float h) {

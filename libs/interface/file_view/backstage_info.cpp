@@ -135,17 +135,23 @@ void info_page(ZuvaApp& app) {
         ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
         section("Protect Document");
         const bool encrypted = info.is_object() && info.value("encrypted", Json(false)) == Json(true);
+        auto protect_button = [](const std::string& label) {
+            fonts::push(fonts::Family::medium, 13.5f);
+            const bool clicked = widgets::button(label.c_str());
+            fonts::pop();
+            return clicked;
+        };
         if (encrypted) {
             ImGui::TextWrapped("%s", i18n::t("A password is required to open this document.").c_str());
-            if (widgets::button((i18n::t("Change Password\u2026") + "##info_change_password").c_str()))
+            if (protect_button(i18n::t("Change Password\u2026") + "##info_change_password"))
                 (void)app.run("file.encrypt", Json::object());
             ImGui::SameLine();
-            if (widgets::button((i18n::t("Remove Password") + "##info_remove_password").c_str()))
+            if (protect_button(i18n::t("Remove Password") + "##info_remove_password"))
                 (void)app.run("file.encrypt", Json{{"password", nullptr}});
         } else {
             ImGui::TextWrapped(
                 "%s", i18n::t("Anyone can open this document. Encrypt it with a password to keep it private.").c_str());
-            if (widgets::button((i18n::t("Encrypt with Password\u2026") + "##info_encrypt").c_str()))
+            if (protect_button(i18n::t("Encrypt with Password\u2026") + "##info_encrypt"))
                 (void)app.run("file.encrypt", Json::object());
         }
         ImGui::TableNextColumn();
@@ -176,15 +182,20 @@ void recovery_page(ZuvaApp& app) {
     ImGui::Dummy(ImVec2(0, 20 - ImGui::GetStyle().ItemSpacing.y));
     const RecoveryView view = recovery_view(app);
     for (const std::string& note : view.notes) ImGui::TextWrapped("%s", note.c_str());
-    if (!view.entries.empty() && ImGui::BeginTable("recovery_documents", 3, ImGuiTableFlags_SizingStretchProp)) {
+    if (!view.entries.empty() && ImGui::BeginTable("recovery_documents", 3, ImGuiTableFlags_SizingFixedFit)) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(24, 16));
-        ImGui::TableNextColumn();
+        // Each column fits its widest cell but is never narrower than 180 points: the header
+        // row's cells reach that far.
         fonts::push(fonts::Family::semibold, 13.0f);
-        ImGui::TextUnformatted(i18n::t("Document").c_str());
-        ImGui::TableNextColumn();
-        ImGui::TextUnformatted(i18n::t("Recovery copy").c_str());
+        for (const std::string& header : {i18n::t("Document"), i18n::t("Recovery copy"), std::string()}) {
+            ImGui::TableNextColumn();
+            const float x = ImGui::GetCursorPosX();
+            ImGui::TextUnformatted(header.c_str());
+            ImGui::SameLine(0, 0);
+            ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), x + 180));
+            ImGui::Dummy(ImVec2(0, 0));
+        }
         fonts::pop();
-        ImGui::TableNextColumn();
         std::optional<Json> restore, discard;
         for (const auto& entry : view.entries) {
             ImGui::PushID(entry.id.c_str());

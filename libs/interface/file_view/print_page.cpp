@@ -176,8 +176,10 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
         ImGui::TextWrapped("%s", plan.error().message().c_str());
     }
     ImGui::PopStyleColor();
-    ImGui::Dummy(ImVec2(0, 0));
+    // The separator takes no height: 8 points above it come from the item spacing, 4 below it.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 4));
     ImGui::Separator();
+    ImGui::PopStyleVar();
     if (spooler || dialog) ImGui::TextUnformatted(i18n::t("Or save a copy in another format:").c_str());
     export_formats(app);
     ImGui::PopStyleVar();

@@ -8,19 +8,25 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <thread>
 
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/layout_service.hpp"
 #include "engine/recovery/service.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/file_view/backstage.hpp"
 #include "interface/file_view/backstage_new.hpp"
 #include "layout/page/records.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -45,6 +51,40 @@ struct TempDir {
     }
     ~TempDir() { fs::remove_all(path); }
 };
+
+// The buttons a page draws in a 500 × 700 window, by their names, from the frame in which the
+// kit has noted them.
+std::map<std::string, a11y::Bounds> drawn_buttons(ZuvaApp& app, void (*page)(ZuvaApp&)) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    app.a11y = std::make_shared<a11y::State>();
+    app.a11y->outlet = std::make_shared<Listening>();
+    std::map<std::string, a11y::Bounds> buttons;
+    for (int i = 0; i < 2; ++i) {
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(500, 700));
+            ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
+            page(app);
+            ImGui::End();
+        });
+        buttons.clear();
+        for (const auto& [id, node] : a11y::noted())
+            if (node.role == a11y::Role::button && node.label && node.bounds) buttons[*node.label] = *node.bounds;
+        a11y::end_frame(app);
+    }
+    return buttons;
+}
+
+// The width of a button labelled `text` in the medium family at 13.5 points.
+float medium_button_width(const char* text) {
+    fonts::push(fonts::Family::medium, 13.5f);
+    const float width = ImGui::CalcTextSize(text).x + 2 * ImGui::GetStyle().FramePadding.x;
+    fonts::pop();
+    return width;
+}
 
 TEST(FileView, EntriesAndPagesWithoutADocument) {
     const std::set<std::string_view> free{"home", "new", "open", "options"};
@@ -296,6 +336,51 @@ TEST(FileView, RecoverPageFollowsTheService) {
     EXPECT_EQ(listed.notes, std::vector<std::string>{"the recovery folder is full"});
     ASSERT_EQ(listed.entries.size(), 1u);
     EXPECT_EQ(listed.entries[0].name, "Plans");
+}
+
+// The protection buttons are drawn in the medium family at 13.5 points, with a password and
+// without.
+TEST(FileView, ProtectionButtonsUseTheMediumFont) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    Shell s;
+    s.app.ui.backstagePage = "info";
+    auto buttons = drawn_buttons(s.app, backstage::info_page);
+    ASSERT_TRUE(buttons.contains("Encrypt with Password\u2026"));
+    frame_with(false, [&] {
+        const a11y::Bounds& b = buttons["Encrypt with Password\u2026"];
+        EXPECT_NEAR(b.x1 - b.x0, medium_button_width("Encrypt with Password\u2026"), 0.5);
+    });
+    s.app.session->password = engine::Password{};
+    buttons = drawn_buttons(s.app, backstage::info_page);
+    ASSERT_TRUE(buttons.contains("Change Password\u2026") && buttons.contains("Remove Password"));
+    frame_with(false, [&] {
+        for (const char* label : {"Change Password\u2026", "Remove Password"}) {
+            const a11y::Bounds& b = buttons[label];
+            EXPECT_NEAR(b.x1 - b.x0, medium_button_width(label), 0.5) << label;
+        }
+    });
+}
+
+// In a narrow page every column of the recovery grid is still at least 180 points wide, so the
+// row buttons start two such columns in.
+TEST(FileView, RecoveryGridColumnsAreAtLeast180Wide) {
+    ToolkitContext toolkit;
+    Shell s;
+    TempDir dir;
+    auto started = engine::recovery::Recovery::start(dir.path / "recovery", [] {});
+    ASSERT_TRUE(started) << started.error().message();
+    s.app.session->recovery = *started;
+    for (int i = 0; i < 1000 && !(*started)->enabled; ++i) {
+        s.app.session->recovery_tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE((*started)->enabled);
+    (*started)->documents = {{"0123456789abcdef0123456789abcdef", "A", "2026-12-18T06:00:00Z"}};
+    auto buttons = drawn_buttons(s.app, backstage::recovery_page);
+    ASSERT_TRUE(buttons.contains("Restore"));
+    EXPECT_GE(buttons["Restore"].x0, 2 * 180);
+    EXPECT_LT(buttons["Restore"].x0, 2 * 180 + 60) << "the columns fit their cells rather than stretching";
 }
 
 }  // namespace

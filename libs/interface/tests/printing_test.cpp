@@ -3,6 +3,7 @@
 // given back, and a job's outcome shown once in the status line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -470,6 +471,51 @@ TEST(PrintPage, ThePrinterPanelIsHeardByItsLabels) {
     const Seen* range = find(a11y::Role::combo_box, "Pages");
     ASSERT_TRUE(range);
     EXPECT_EQ(range->value, "All pages");
+}
+
+// The separator above the export buttons sits 8 points below the page count line and 4 points
+// above the first button.
+TEST(PrintPage, TheExportSeparatorKeepsItsGaps) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    const ImU32 marked = IM_COL32(1, 2, 3, 255);
+    ImGui::GetStyle().Colors[ImGuiCol_Separator] = ImGui::ColorConvertU32ToFloat4(marked);
+    PrintShell shell(false, false, 1);
+    shell.app.a11y = std::make_shared<a11y::State>();
+    shell.app.a11y->outlet = std::make_shared<Listening>();
+    std::optional<a11y::Bounds> parity, pdf;
+    float line_top = 0, line_bottom = 0, text_height = 0;
+    for (int i = 0; i < 2; ++i) {
+        ImGui::GetIO().DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1400, 900));
+        ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
+        text_height = ImGui::GetTextLineHeight();
+        print_page::show(shell.app);
+        ImGui::End();
+        ImGui::Render();
+        line_top = 1e9f, line_bottom = -1e9f;
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+                if (v.col == marked)
+                    line_top = std::min(line_top, v.pos.y), line_bottom = std::max(line_bottom, v.pos.y);
+        for (const auto& [id, node] : a11y::noted()) {
+            if (node.role == a11y::Role::combo_box) parity = node.bounds;  // the last box is the parity
+            if (node.role == a11y::Role::button && node.label == "PDF document (*.pdf)") pdf = node.bounds;
+        }
+        a11y::end_frame(shell.app);
+    }
+    ASSERT_TRUE(parity && pdf);
+    ASSERT_LT(line_top, line_bottom);
+    const float line = std::round((line_top + line_bottom) / 2 - 0.5f);  // the 1-point line's top edge
+    EXPECT_NEAR(line - (parity->y1 + 8 + text_height), 8, 0.5);          // below the page count line
+    EXPECT_NEAR(pdf->y0 - line, 4, 0.5);
 }
 
 }  // namespace

@@ -5,23 +5,31 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
+#include "interface/a11y/access.hpp"
+#include "interface/app.hpp"
 #include "interface/canvas/read_page_bar.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/language_names.hpp"
 #include "interface/chrome/status_bar.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "proof/dictionaries.hpp"
 #include "testing/testdata.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -316,6 +324,78 @@ TEST(ReadPageBar, StepsFromTheTargetThenFromTheOffset) {
     EXPECT_EQ(chrome::page_counter(7, 5), "5 / 5");
     EXPECT_EQ(chrome::page_counter(1, 0), "1 / 0");
     EXPECT_EQ(chrome::page_counter(2, 5), "2 / 5");
+}
+
+// Spaced text: the spacing goes between each two characters, none for an empty text or a single
+// character, and each glyph is drawn that much further right than the one before.
+TEST(SpacedText, WidthsAndGlyphPlaces) {
+    ToolkitContext toolkit;
+    frame_with(false, [] {
+        ImGui::Begin("spaced");
+        const float a = widgets::spaced_text_width("a", 0), b = widgets::spaced_text_width("b", 0);
+        EXPECT_EQ(widgets::spaced_text_width("", 3), 0);
+        EXPECT_FLOAT_EQ(widgets::spaced_text_width("a", 3), a);
+        EXPECT_FLOAT_EQ(widgets::spaced_text_width("ab", 0), a + b);
+        EXPECT_FLOAT_EQ(widgets::spaced_text_width("aba", 0.5f), 2 * a + b + 1);
+        EXPECT_NEAR(widgets::spaced_text_width("Page 1 of 2", 0), ImGui::CalcTextSize("Page 1 of 2").x, 1);
+        // The left edges of the glyph quads, with no spacing and with 5 points of it.
+        auto lefts = [](float spacing) {
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const int from = dl->VtxBuffer.Size;
+            widgets::spaced_text(dl, ImVec2(100, 100), IM_COL32_WHITE, "abc", spacing);
+            std::vector<float> x;
+            for (int v = from; v < dl->VtxBuffer.Size; v += 4) x.push_back(dl->VtxBuffer[v].pos.x);
+            return x;
+        };
+        const std::vector<float> tight = lefts(0), spaced = lefts(5);
+        ASSERT_EQ(tight.size(), 3u);
+        ASSERT_EQ(spaced.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(spaced[i] - tight[i], 5.0f * i, 1) << i;
+        ImGui::End();
+    });
+}
+
+// Each text item of the status bar is as wide as its text with 0.198 points between the letters,
+// plus one point, and 16.5 points tall; screen readers get the same rectangles.
+TEST(StatusBar, ItemsAreTheirSpacedTextsWide) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("three short words")), PlatformHooks{},
+                nullptr);
+    app.session->doc.settings.trackChanges = true;
+    app.a11y = std::make_shared<a11y::State>();
+    app.a11y->outlet = std::make_shared<Listening>();
+    std::vector<std::pair<std::string, a11y::Bounds>> items;
+    for (int i = 0; i < 2; ++i) {
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(800, 600));
+            ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
+            chrome::status_bar(app, theme::Tokens::get(), 800, 600);
+            ImGui::End();
+        });
+        items.clear();
+        for (const auto& [id, node] : a11y::noted())
+            if (node.role == a11y::Role::button && node.label && node.bounds)
+                items.emplace_back(*node.label, *node.bounds);
+        a11y::end_frame(app);
+    }
+    std::size_t checked = 0;
+    frame_with(false, [&] {
+        fonts::push(fonts::Family::proportional, 11.0f);
+        for (const auto& [text, b] : items) {
+            if (text != "Track Changes: On" && text != "3 words" && !text.ends_with('%')) continue;
+            ++checked;
+            EXPECT_NEAR(b.x1 - b.x0, widgets::spaced_text_width(text, 0.198f) + 1, 0.01) << text;
+            EXPECT_NEAR(b.y1 - b.y0, 16.5, 0.01) << text;
+        }
+        fonts::pop();
+    });
+    EXPECT_EQ(checked, 3u);
 }
 
 }  // namespace

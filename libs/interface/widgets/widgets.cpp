@@ -1,6 +1,7 @@
 #include "interface/widgets/widgets.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <imgui.h>
@@ -53,6 +54,57 @@ void note_field(const char* id, const char* hint, std::string_view text, int fla
 }
 
 }  // namespace
+
+namespace {
+
+// Calls `glyph(c, x)` for each character of `text` with its left edge `x` from the text's start,
+// and gives the text's width: the advances of the current font at its current size, `spacing`
+// between each two characters.
+template <class Glyph>
+float spaced_walk(std::string_view text, float spacing, Glyph&& glyph) {
+    ImFont* font = ImGui::GetFont();
+    const float scale = ImGui::GetFontSize() / font->FontSize;
+    const char* at = text.data();
+    const char* end = at + text.size();
+    float x = 0;
+    bool first = true;
+    while (at < end) {
+        unsigned int c = 0;
+        const int used = ImTextCharFromUtf8(&c, at, end);
+        if (used <= 0) break;
+        at += used;
+        if (!first) x += spacing;
+        first = false;
+        glyph(static_cast<ImWchar>(c), x);
+        x += font->GetCharAdvance(static_cast<ImWchar>(c)) * scale;
+    }
+    return x;
+}
+
+}  // namespace
+
+float spaced_text_width(std::string_view text, float spacing) {
+    return spaced_walk(text, spacing, [](ImWchar, float) {});
+}
+
+void spaced_text(ImDrawList* dl, const ImVec2& pos, ImU32 colour, std::string_view text, float spacing) {
+    // Like the toolkit's own text, only the start is put on a whole point: the glyphs after it
+    // keep their fractional places, which land on whole pixels of a high-density display.
+    ImFont* font = ImGui::GetFont();
+    const float scale = ImGui::GetFontSize() / font->FontSize;
+    const ImVec2 start(std::floor(pos.x), std::floor(pos.y));
+    dl->PushTextureID(font->ContainerAtlas->TexID);
+    spaced_walk(text, spacing, [&](ImWchar c, float x) {
+        const ImFontGlyph* glyph = font->FindGlyph(c);
+        if (!glyph || !glyph->Visible) return;
+        const ImU32 shade = glyph->Colored ? (colour | ~IM_COL32_A_MASK) : colour;
+        dl->PrimReserve(6, 4);
+        dl->PrimRectUV(ImVec2(start.x + x + glyph->X0 * scale, start.y + glyph->Y0 * scale),
+                       ImVec2(start.x + x + glyph->X1 * scale, start.y + glyph->Y1 * scale),
+                       ImVec2(glyph->U0, glyph->V0), ImVec2(glyph->U1, glyph->V1), shade);
+    });
+    dl->PopTextureID();
+}
 
 bool button(const char* label, const ImVec2& size) {
     const bool clicked = ImGui::Button(label, size);

@@ -20,6 +20,11 @@ namespace widgets {
 
 // An invisible click target with a tooltip (none when empty); true when clicked.
 bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip);
+// A text in the current font with `spacing` points added between each two characters: its width
+// (0 for an empty text), and drawing it with its top-left corner at `pos`. The height is the
+// font's line height, as for text without spacing.
+float spaced_text_width(std::string_view text, float spacing);
+void spaced_text(ImDrawList* dl, const ImVec2& pos, ImU32 colour, std::string_view text, float spacing);
 // The toolkit's plain controls as the kit draws them: each is also noted for screen readers
 // (`a11y::note_item`) under its label up to "##", with its state. Dialogs, panes and menus draw
 // their buttons, check boxes, radio buttons and text fields through these.
