@@ -63,6 +63,24 @@ TEST(TableGridRules, TablesWithoutColumnsOrEdgesHaveNoGeometry) {
     EXPECT_TRUE(tr::geometry(e, doc::StoryRef::Body(), doc::Path{1}, {box(0, 0, 0, 100), box(0, 1, 100, 100)}));
 }
 
+// Files can hold tables wider than the editor lets a table grow; they are resized all the same.
+TEST(TableGridRules, ATableOfMoreThanSixtyThreeColumnsHasGeometry) {
+    doc::table::Table t(1, 63, 630);
+    for (int i = 0; i < 7; ++i) {
+        t.grid.push_back(10);
+        t.rows[0].cells.push_back(t.rows[0].cells.back());
+    }
+    const doc::Document d = with_table(t);
+    std::vector<tr::CellBox> pieces;
+    for (uint32_t c = 0; c < 70; ++c) pieces.push_back(box(0, c, 10.0f * c, 10));
+    const auto g = tr::geometry(d, doc::StoryRef::Body(), doc::Path{1}, pieces);
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->borders.size(), 71u);
+    EXPECT_EQ(g->borders[64], 640);
+    EXPECT_EQ(g->borders.back(), 700);
+    EXPECT_TRUE(g->ends_here);
+}
+
 TEST(TableGridRules, TheResizeHandleCountsMissingAndBrokenEdgesAsZero) {
     tr::ResizeTarget g;
     EXPECT_EQ(g.handle(), (std::array<float, 4>{1, 1, 6, 6}));

@@ -815,18 +815,16 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
             return;
         }
     if (completed >= 2 && c.unit_drag && c.unit_drag->clicks == completed) {
-        c.unit_drag.reset();
-        c.text_drag_active = false;
+        c.cancel_text_drag();
         return;
     }
     if (completed == 2 && !c.unit_drag) {
-        c.text_drag_active = false;
-        c.column_drag.reset();
+        c.cancel_text_drag();
         if (!double_click_rules(app, laid, *at, zone)) (void)app.run("select.zuva", Json::object());
         return;
     }
     if (completed == 3 && !c.unit_drag) {
-        c.text_drag_active = false;
+        c.cancel_text_drag();
         (void)app.run("select.paragraph", Json::object());
         return;
     }
@@ -945,9 +943,7 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         return;
     }
     if (io.MouseReleased[0]) {
-        c.text_drag_active = false;
-        c.unit_drag.reset();
-        c.column_drag.reset();
+        c.cancel_text_drag();
         if (s.painter && !s.selection.is_caret()) (void)app.run("edit.pasteFormat", Json::object());
     }
 }
@@ -1344,11 +1340,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         if (app.host) app.host->request_repaint(0);
     }
     // A drag whose release was lost ends here.
-    if (c.text_drag_active && !io.MouseDown[0] && !io.MouseReleased[0]) {
-        c.text_drag_active = false;
-        c.unit_drag.reset();
-        c.column_drag.reset();
-    }
+    if (c.text_drag_active && !io.MouseDown[0] && !io.MouseReleased[0]) c.cancel_text_drag();
     // Scrolling at the edges while a selection is dragged.
     if (c.text_drag_active && io.MouseDown[0] && c.viewport_rect) {
         const ScreenRect& v = *c.viewport_rect;

@@ -207,7 +207,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
         if (!d.end) {
             if (d.behind) {
                 if (!io.MouseDown[0]) {
-                    c.text_drag_active = false;
+                    c.cancel_text_drag();
                     end_drag(app, d);
                     return false;
                 }
@@ -217,7 +217,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
                     return false;
                 }
                 (void)app.run("select.range", range_over(d.hit.pos()));
-                c.text_drag_active = false;
+                c.cancel_text_drag();
                 d.behind = false;
             }
             if (io.MouseDown[0]) {
@@ -316,6 +316,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
         return false;
     }
     (void)app.run("select.range", range_over(g->hit.pos()));
+    c.cancel_text_drag();
     if (!fixed(app, g->hit)) {
         if (g->kind != GrabKind::move)
             c.object_drag = std::make_shared<ObjectDrag>(start_drag(app, *g, pt, false, false));

@@ -224,6 +224,12 @@ struct CanvasState {
     std::optional<UnitDrag> unit_drag;
     std::optional<ColumnDrag> column_drag;
     bool text_drag_active = false;
+    // Ends a text-selection drag, by words or lines or by columns; the selection made stays.
+    void cancel_text_drag() {
+        text_drag_active = false;
+        unit_drag.reset();
+        column_drag.reset();
+    }
 
     // ---- keyboard ----
     std::string composition_text;  // the input method's text being composed

@@ -17,6 +17,7 @@
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -160,6 +161,44 @@ TEST(CanvasObjects, AnObjectBehindTheTextIsGrabbedWhereItsTurnedOutlineLies) {
     ASSERT_TRUE(g);
     EXPECT_EQ(g->hit.pos(), f.shape);
     EXPECT_EQ(g->kind, GrabKind::move);
+}
+
+// A press over text on an unselected object behind the text starts a text drag and waits; a
+// drag that turns into a move of the object, or a release, ends the text drag, a word-by-word
+// drag begun by a double click included.
+TEST(CanvasObjects, AnObjectBehindTheTextEndsTheTextDragItsPressBegan) {
+    const ToolkitContext toolkit;
+    ImGuiIO& io = ImGui::GetIO();
+    for (const bool moved : {true, false}) {
+        SCOPED_TRACE(moved ? "dragged" : "released");
+        doc::para::obj::Shape sh = floating_shape(400, 100, doc::para::Wrap::behindText);
+        sh.float_.x = 60;
+        sh.float_.y = 60;
+        Fixture f = with_shape(std::move(sh));
+        engine::Session& s = *f.app->session;
+        canvas::CanvasState& c = f.app->canvas;
+        c.page_rects = f.pages;
+        s.selection = engine::Selection::caret(doc::Pos::body(1, 0));
+        const auto line = layout::hit::caret_on(f.laid, doc::Pos::body(0, 2), 0);
+        ASSERT_TRUE(line);
+        const float tx = 10 + line->x, ty = 20 + line->y + line->height / 2;
+        io.MousePos = ImVec2(tx, ty);
+        io.MouseClicked[0] = io.MouseDown[0] = true;
+        EXPECT_FALSE(objects::pointer(*f.app, true, f.laid, 1.0f)) << "the press is the text's as well";
+        ASSERT_TRUE(c.object_drag);
+        // What the canvas's text handling makes of the same press when it is a double click.
+        c.text_drag_active = true;
+        c.unit_drag = canvas::UnitDrag{"zuva", doc::Pos::body(0, 0), doc::Pos::body(0, 4), std::nullopt, 2};
+        io.MouseClicked[0] = false;
+        io.MouseDown[0] = moved;
+        io.MousePos = ImVec2(tx + 30, ty + 30);
+        (void)objects::pointer(*f.app, true, f.laid, 1.0f);
+        EXPECT_FALSE(c.text_drag_active);
+        EXPECT_FALSE(c.unit_drag) << "no word-by-word extension once the text drag is over";
+        EXPECT_EQ(c.object_drag != nullptr, moved) << "a move goes on as the object's";
+        io.MouseDown[0] = false;
+        c.object_drag.reset();
+    }
 }
 
 layout::placed::Object placed_object(float x, float y, float w, float h, std::size_t off,

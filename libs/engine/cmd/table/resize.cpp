@@ -53,7 +53,7 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
     g.path = pieces.front()->table;
     g.story = pieces.front()->story;
     const std::size_t n = layout::table::grid_columns(t);
-    if (n == 0 || n > kMaxSpan) return std::nullopt;
+    if (n == 0) return std::nullopt;
     std::vector<std::optional<float>> slots(n + 1);
     for (const CellBox* c : pieces) {
         const std::size_t start = first_border(t, c->row, c->cell);
