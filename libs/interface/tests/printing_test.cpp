@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -82,6 +83,34 @@ struct PrintShell {
     void printers_found() {
         app.print_panel.printers = {{"Lab", false}, {"Office", true}};
         app.print_panel.printer = "Office";
+    }
+    // A screen reader listens: the page notes what it draws for one.
+    void listen() {
+        struct Listening final : a11y::Outlet {
+            bool listening() const override { return true; }
+            void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+        };
+        app.a11y = std::make_shared<a11y::State>();
+        app.a11y->outlet = std::make_shared<Listening>();
+    }
+    // One frame of the print page in a 1400 × 900 window with the pointer at `mouse`; `noted` sees
+    // every control the page noted for screen readers in it (the kit notes its controls from the
+    // second frame on).
+    void page_frame(const std::function<void(const a11y::Node&)>& noted, ImVec2 mouse = ImVec2(-100, -100),
+                    bool down = false) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1400, 900));
+        ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
+        print_page::show(app);
+        ImGui::End();
+        ImGui::Render();
+        for (const auto& [id, node] : a11y::noted()) noted(node);
+        a11y::end_frame(app);
     }
 };
 
@@ -336,31 +365,17 @@ TEST(PrintPage, PreviewScaleZoomAndImageSize) {
 // The preview's zoom slider runs from 10 % to 500 % on a logarithmic scale: a click in its middle
 // gives the geometric mean of its ends, about 71 %, where an even scale would give 255 %.
 TEST(PrintPage, TheZoomSliderIsLogarithmic) {
-    struct Listening final : a11y::Outlet {
-        bool listening() const override { return true; }
-        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
-    };
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(false, false, 1);
-    shell.app.a11y = std::make_shared<a11y::State>();
-    shell.app.a11y->outlet = std::make_shared<Listening>();
+    shell.listen();
     std::optional<a11y::Bounds> slider;
     auto frame = [&](ImVec2 mouse, bool down) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        io.MousePos = mouse;
-        io.MouseDown[0] = down;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(1400, 900));
-        ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
-        print_page::show(shell.app);
-        ImGui::End();
-        ImGui::Render();
-        for (const auto& [id, node] : a11y::noted())
-            if (node.role == a11y::Role::slider && node.label == "Zoom") slider = node.bounds;
-        a11y::end_frame(shell.app);
+        shell.page_frame(
+            [&](const a11y::Node& node) {
+                if (node.role == a11y::Role::slider && node.label == "Zoom") slider = node.bounds;
+            },
+            mouse, down);
     };
     frame(ImVec2(-100, -100), false);  // the kit notes its controls from the next frame
     frame(ImVec2(-100, -100), false);
@@ -376,32 +391,18 @@ TEST(PrintPage, TheZoomSliderIsLogarithmic) {
 // Screen readers find the preview as an image named by its page label, and the navigation
 // buttons by their captions.
 TEST(PrintPage, ThePreviewIsAnImageNamedByItsPage) {
-    struct Listening final : a11y::Outlet {
-        bool listening() const override { return true; }
-        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
-    };
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(false, false, 1);
-    shell.app.a11y = std::make_shared<a11y::State>();
-    shell.app.a11y->outlet = std::make_shared<Listening>();
+    shell.listen();
     std::vector<std::pair<a11y::Role, std::string>> seen;
     std::optional<a11y::Bounds> image;
     for (int i = 0; i < 2; ++i) {  // the kit notes its controls from the second frame
-        ImGui::GetIO().DeltaTime = 1.0f / 60;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(1400, 900));
-        ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
-        print_page::show(shell.app);
-        ImGui::End();
-        ImGui::Render();
         seen.clear();
-        for (const auto& [id, node] : a11y::noted()) {
+        shell.page_frame([&](const a11y::Node& node) {
             seen.emplace_back(node.role, node.label.value_or(std::string()));
             if (node.role == a11y::Role::image) image = node.bounds;
-        }
-        a11y::end_frame(shell.app);
+        });
     }
     const std::string label = "Page 1 of " + std::to_string(shell.app.print_cache.layout->pages.size());
     EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair{a11y::Role::image, label}), seen.end()) << label;
@@ -416,10 +417,6 @@ TEST(PrintPage, ThePreviewIsAnImageNamedByItsPage) {
 // Screen readers hear the printer panel's controls by the labels drawn with them: the printer
 // and two-sided boxes with what they show, the copies with their number, the grayscale switch.
 TEST(PrintPage, ThePrinterPanelIsHeardByItsLabels) {
-    struct Listening final : a11y::Outlet {
-        bool listening() const override { return true; }
-        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
-    };
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(true, false, 1);
@@ -428,8 +425,7 @@ TEST(PrintPage, ThePrinterPanelIsHeardByItsLabels) {
         found->send({{"Lab", false}, {"Office", true}});
         return found;
     };
-    shell.app.a11y = std::make_shared<a11y::State>();
-    shell.app.a11y->outlet = std::make_shared<Listening>();
+    shell.listen();
     struct Seen {
         a11y::Role role;
         std::string name, value;
@@ -437,18 +433,10 @@ TEST(PrintPage, ThePrinterPanelIsHeardByItsLabels) {
     };
     std::vector<Seen> seen;
     for (int i = 0; i < 3; ++i) {
-        ImGui::GetIO().DeltaTime = 1.0f / 60;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(1400, 900));
-        ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
-        print_page::show(shell.app);
-        ImGui::End();
-        ImGui::Render();
         seen.clear();
-        for (const auto& [id, node] : a11y::noted())
+        shell.page_frame([&](const a11y::Node& node) {
             seen.push_back({node.role, node.label.value_or(""), node.value.value_or(""), node.checked});
-        a11y::end_frame(shell.app);
+        });
     }
     auto find = [&](a11y::Role role, const std::string& name) -> const Seen* {
         for (const Seen& s : seen)
@@ -476,40 +464,26 @@ TEST(PrintPage, ThePrinterPanelIsHeardByItsLabels) {
 // The separator above the export buttons sits 8 points below the page count line and 4 points
 // above the first button.
 TEST(PrintPage, TheExportSeparatorKeepsItsGaps) {
-    struct Listening final : a11y::Outlet {
-        bool listening() const override { return true; }
-        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
-    };
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     const ImU32 marked = IM_COL32(1, 2, 3, 255);
     ImGui::GetStyle().Colors[ImGuiCol_Separator] = ImGui::ColorConvertU32ToFloat4(marked);
     PrintShell shell(false, false, 1);
-    shell.app.a11y = std::make_shared<a11y::State>();
-    shell.app.a11y->outlet = std::make_shared<Listening>();
+    shell.listen();
     std::optional<a11y::Bounds> parity, pdf;
     float line_top = 0, line_bottom = 0, text_height = 0;
     for (int i = 0; i < 2; ++i) {
-        ImGui::GetIO().DeltaTime = 1.0f / 60;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(1400, 900));
-        ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
+        shell.page_frame([&](const a11y::Node& node) {
+            if (node.role == a11y::Role::combo_box) parity = node.bounds;  // the last box is the parity
+            if (node.role == a11y::Role::button && node.label == "PDF document (*.pdf)") pdf = node.bounds;
+        });
         text_height = ImGui::GetTextLineHeight();
-        print_page::show(shell.app);
-        ImGui::End();
-        ImGui::Render();
         line_top = 1e9f, line_bottom = -1e9f;
         const ImDrawData* data = ImGui::GetDrawData();
         for (int l = 0; l < data->CmdListsCount; ++l)
             for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
                 if (v.col == marked)
                     line_top = std::min(line_top, v.pos.y), line_bottom = std::max(line_bottom, v.pos.y);
-        for (const auto& [id, node] : a11y::noted()) {
-            if (node.role == a11y::Role::combo_box) parity = node.bounds;  // the last box is the parity
-            if (node.role == a11y::Role::button && node.label == "PDF document (*.pdf)") pdf = node.bounds;
-        }
-        a11y::end_frame(shell.app);
     }
     ASSERT_TRUE(parity && pdf);
     ASSERT_LT(line_top, line_bottom);
