@@ -237,8 +237,9 @@ public:
     std::optional<tolvane::ui::printing::Status> print_reported;
     print_page::PrintSettings print_settings;
     print_page::PageCache print_cache;
-    // File › Export › PDF running on its own thread, if one is.
+    // File › Export › PDF running on its own thread, if one is, and the outcome of the last one.
     pdf_export::JobHandle pdf_job;
+    std::optional<std::string> pdf_outcome;
     // The File view's Info page: the property last edited there and the edit generation right
     // after it was committed, so that typing into one field makes one undo step.
     std::optional<std::string> info_last_property;

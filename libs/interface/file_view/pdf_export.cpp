@@ -17,6 +17,7 @@
 #include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/status_bar.hpp"
 #include "interface/host.hpp"
 #include "pdf/export.hpp"
 
@@ -98,7 +99,14 @@ std::expected<Json, UiError> start(ZuvaApp& app, const std::string& given) {
 
 std::string progress_text(const ZuvaApp& app) {
     const Job* job = app.pdf_job.get();
-    if (!job || job->outcome->finished || ZuvaApp::now_ms() - job->started_ms < kShowAfterMs) return {};
+    // Once it has ended, its outcome, for as long as the status bar tells it: the File view, which
+    // hides the status bar, shows it under the buttons.
+    if (!job)
+        return app.pdf_outcome && app.status_message == app.pdf_outcome &&
+                       chrome::message_shows(ZuvaApp::now_ms(), app.status_time_ms)
+                   ? *app.pdf_outcome
+                   : std::string();
+    if (job->outcome->finished || ZuvaApp::now_ms() - job->started_ms < kShowAfterMs) return {};
     const std::size_t pages = job->progress->pages, done = job->progress->done;
     if (pages == 0) return i18n::t("Exporting PDF…");
     return i18n::fmt(i18n::t("Exporting PDF… page {page} of {pages}"),
@@ -112,12 +120,11 @@ void poll(ZuvaApp& app) {
         const std::string path = job->path;
         const std::optional<std::string> error = job->outcome->error;
         app.pdf_job.reset();
-        if (error) {
-            QW_LOG_WARN(kTarget, "export to {} failed: {}", path, *error);
-            app.status(i18n::fmt(i18n::t("Couldn't export {path}: {error}"), {{"path", path}, {"error", *error}}));
-        } else {
-            app.status(i18n::fmt(i18n::t("Exported {path}"), {{"path", path}}));
-        }
+        if (error) QW_LOG_WARN(kTarget, "export to {} failed: {}", path, *error);
+        app.pdf_outcome =
+            error ? i18n::fmt(i18n::t("Couldn't export {path}: {error}"), {{"path", path}, {"error", *error}})
+                  : i18n::fmt(i18n::t("Exported {path}"), {{"path", path}});
+        app.status(*app.pdf_outcome);
         return;
     }
     if (std::string text = progress_text(app); !text.empty() && app.status_message != text) app.status(text);

@@ -27,7 +27,8 @@ std::expected<nlohmann::json, UiError> start(ZuvaApp& app, const std::string& pa
 // Once a frame: takes a finished export's outcome (a status text) and keeps the progress text up
 // to date. Asks for the frames that show it while an export runs.
 void poll(ZuvaApp& app);
-// The progress line ("Exporting PDF… page 3 of 40"), empty while there is nothing to show.
+// The progress line ("Exporting PDF… page 3 of 40"), then the outcome ("Exported …") while the
+// status bar tells it; empty while there is nothing to show.
 std::string progress_text(const ZuvaApp& app);
 // Draws the progress line into the current window when there is one.
 void show_progress(const ZuvaApp& app);

@@ -85,6 +85,10 @@ TEST(PdfExportJob, WritesTheDocumentAsItWasAndTellsTheOutcome) {
     ASSERT_FALSE(s.app.pdf_job);
     EXPECT_EQ(pdf_export::inspect(s.app), nullptr);
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Exported " + target.string() + ".pdf"));
+    // The Export page, which hides the status bar, tells it too, until another message comes.
+    EXPECT_EQ(pdf_export::progress_text(s.app), "Exported " + target.string() + ".pdf");
+    s.app.status("Saved");
+    EXPECT_EQ(pdf_export::progress_text(s.app), "");
     const std::string pdf = slurp(target.string() + ".pdf");
     EXPECT_TRUE(pdf.starts_with("%PDF-")) << pdf.substr(0, 16);
     const std::string text = pdf_text(target.string() + ".pdf");
