@@ -15,7 +15,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace specialised_dialogs {
+namespace dialog_controls {
 
 using namespace quirewell::testing;
 
@@ -54,7 +54,7 @@ bool has_tab(Program& p, const std::string& name) {
     return std::find(tabs.begin(), tabs.end(), Json(name)) != tabs.end();
 }
 
-TEST(SpecialisedDialogsProgram, TrackChangesOptionsShowsTheSettingsAndOkSendsWhatWasChanged) {
+TEST(DialogControlsProgram, TrackChangesOptionsShowsTheSettingsAndOkSendsWhatWasChanged) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -124,7 +124,7 @@ TEST(SpecialisedDialogsProgram, TrackChangesOptionsShowsTheSettingsAndOkSendsWha
     EXPECT_EQ(options["changedLines"], "left");
 }
 
-TEST(SpecialisedDialogsProgram, LanguageListsTheLanguagesByNameAndMarksTheSelection) {
+TEST(DialogControlsProgram, LanguageListsTheLanguagesByNameAndMarksTheSelection) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -172,7 +172,7 @@ TEST(SpecialisedDialogsProgram, LanguageListsTheLanguagesByNameAndMarksTheSelect
     EXPECT_EQ(state["noProof"], true);
 }
 
-TEST(SpecialisedDialogsProgram, CustomizeRibbonEditsTheTabsAndTheToolbarThroughItsControls) {
+TEST(DialogControlsProgram, CustomizeRibbonEditsTheTabsAndTheToolbarThroughItsControls) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -239,7 +239,7 @@ TEST(SpecialisedDialogsProgram, CustomizeRibbonEditsTheTabsAndTheToolbarThroughI
     EXPECT_EQ(dialog_now(p), nullptr);
 }
 
-TEST(SpecialisedDialogsProgram, CombineShowsItsColumnsAndMarksTheRevisedChangesInTheOriginal) {
+TEST(DialogControlsProgram, CombineShowsItsColumnsAndMarksTheRevisedChangesInTheOriginal) {
     REQUIRE_DISPLAY();
     Shots shots("combine-body");
     const fs::path revised = shots.dir / "revised.txt";
@@ -289,7 +289,7 @@ TEST(SpecialisedDialogsProgram, CombineShowsItsColumnsAndMarksTheRevisedChangesI
 }
 
 // The references dialogs' drop-down lists are 150 points wide, Mark Index Entry's bookmark box 140.
-TEST(SpecialisedDialogsProgram, TheReferencesChoicesHaveTheirOwnWidths) {
+TEST(DialogControlsProgram, TheReferencesChoicesHaveTheirOwnWidths) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -325,4 +325,4 @@ TEST(SpecialisedDialogsProgram, TheReferencesChoicesHaveTheirOwnWidths) {
     }
 }
 
-}  // namespace specialised_dialogs
+}  // namespace dialog_controls
