@@ -29,8 +29,12 @@ void type(Program& p, const std::string& text) {
 // Runs a Mailings control through its key tip (Alt, M, the control's code), as a user would:
 // the command goes through the interface's command entry.
 void mailings_key(Program& p, const std::string& code) {
+    // Key tips never show over a dialog: the one just closed must be gone before Alt.
+    ASSERT_TRUE(until([&] { return dialog(p).is_null(); }));
     key(p, "alt");
-    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "tabs"; }));
+    Json ui;
+    ASSERT_TRUE(until([&] { return (ui = inspect_after_frame(p))["keytips"]["phase"] == "tabs"; }))
+        << ui["keytips"].dump() << " keyboard " << ui["keyboard"].dump() << " focused " << ui["focused"];
     key(p, "M");
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "controls"; }));
     key(p, code);
