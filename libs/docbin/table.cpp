@@ -300,6 +300,11 @@ struct Assembly {
             }
             if (keep.blocks.size() >= 2 && empty_para(*keep.blocks.front())) keep.blocks.erase(keep.blocks.begin());
         }
+        // A cell that names no width of its own is as wide as its place in the row's cell layout:
+        // the file keeps the widths the table was last drawn at there, not in preferred widths.
+        if (row_edges.size() == cs.size())
+            for (std::size_t i = 0; i < cs.size(); ++i)
+                if (!cs[i].props.width) cs[i].props.width = std::max(0.0f, row_edges[i].second - row_edges[i].first);
         edges.push_back(std::move(row_edges));
         doc::table::Row row;
         row.cells = std::move(cs);

@@ -837,6 +837,54 @@ TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
                           fs::copy_options::overwrite_existing);
 }
 
+// A lasso selection a script makes under another tool waits for its use across frames; the
+// other tool's next press on the pages ends it.
+TEST(CanvasTools, AScriptedLassoSelectionOutlivesTheFramesUntilItIsUsed) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "Words to draw beside.\n"}})["ok"], true);
+    ASSERT_EQ(p.call("draw.pen", {{"width", 2}})["ok"], true);
+    auto square = [](float x0, float y0, float side) {
+        Json points = Json::array();
+        const float corners[5][2] = {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}, {x0, y0}};
+        for (int c = 0; c < 4; ++c)
+            for (int i = 0; i < 20; ++i) {
+                const float t = i / 20.0f;
+                points.push_back(Json::array({corners[c][0] + (corners[c + 1][0] - corners[c][0]) * t,
+                                              corners[c][1] + (corners[c + 1][1] - corners[c][1]) * t}));
+            }
+        points.push_back(Json::array({x0, y0}));
+        return Json{{"page", 0}, {"points", points}, {"tool", "pen"}};
+    };
+    ASSERT_EQ(p.call("draw.stroke", square(200, 300, 100))["ok"], true);
+    ASSERT_EQ(p.call("draw.stroke", square(200, 500, 100))["ok"], true);
+    auto loop = [](float x0, float y0, float x1, float y1) {
+        return Json{{"page", 0}, {"points", {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}};
+    };
+    const Json picked = p.call("draw.lasso", loop(150, 250, 350, 450));
+    ASSERT_EQ(picked["ok"], true) << picked.dump();
+    ASSERT_EQ(picked["result"]["count"], 1) << picked.dump();
+    frames(p, 4);
+    EXPECT_EQ(inspect_after_frame(p)["ink"]["lassoSelected"], true) << "the pen's frames keep the selection";
+    const Json converted = p.call("draw.convertInk");
+    ASSERT_EQ(converted["ok"], true) << converted.dump();
+    EXPECT_EQ(converted["result"]["count"], 1) << converted.dump();
+
+    // A press of the pen on the page is the user's next gesture: the selection ends there.
+    ASSERT_EQ(p.call("draw.lasso", loop(150, 450, 350, 650))["result"]["count"], 1);
+    frames(p, 2);
+    ASSERT_EQ(inspect_after_frame(p)["ink"]["lassoSelected"], true);
+    const Json page = inspect_after_frame(p)["pages"][0];
+    const float s = page[2].get<float>() / 612;
+    const float x = page[0].get<float>() + 400 * s, y = page[1].get<float>() + 150 * s;
+    ASSERT_EQ(p.call("ui.press", {{"x", x}, {"y", y}})["ok"], true);
+    ASSERT_EQ(p.call("ui.release", {{"x", x}, {"y", y}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["ink"]["lassoSelected"] == false; }))
+        << p.call("ui.inspect")["result"]["ink"].dump();
+    EXPECT_EQ(p.call("draw.convertInk")["ok"], false) << "nothing is left selected to convert";
+}
+
 }  // namespace
 
 namespace {

@@ -177,6 +177,28 @@ TEST(DocbinCorpus, TablesTakeTheirCellLayoutFromEveryRow) {
     EXPECT_EQ(blocks_text(t.rows[2].cells[3].blocks), "I\nJ\n");
 }
 
+// Cells that name no preferred width are as wide as the row's cell layout places them, so the
+// header tables keep the widths they were drawn at instead of shrinking round their text.
+TEST(DocbinCorpus, CellsWithoutAWidthTakeItFromTheirRowsLayout) {
+    const auto d = read_doc("PageSpecificHeadFoot.doc");
+    const auto& sec = d.lastSection;
+    ASSERT_TRUE(sec.headers.default_ && sec.headers.even);
+    for (const auto& id : {*sec.headers.default_, *sec.headers.even}) {
+        const auto& blocks = d.parts.at(id).blocks;
+        ASSERT_FALSE(blocks.empty());
+        ASSERT_TRUE(blocks[0]->table());
+        const auto& t = *blocks[0]->table();
+        ASSERT_EQ(t.grid.size(), 2u);
+        EXPECT_NEAR(t.grid[0] + t.grid[1], 479.5f, 0.01f) << "2,877 and 6,713 twips";
+        ASSERT_EQ(t.rows.size(), 1u);
+        ASSERT_EQ(t.rows[0].cells.size(), 2u);
+        for (std::size_t c = 0; c < 2; ++c) {
+            ASSERT_TRUE(t.rows[0].cells[c].props.width) << "cell " << c;
+            EXPECT_FLOAT_EQ(*t.rows[0].cells[c].props.width, t.grid[c]) << "cell " << c;
+        }
+    }
+}
+
 // A table in a cell (paragraphs of depth 2 whose cells and rows end at marks that say so)
 // stays in that cell, and the table holding it keeps its rows and cells.
 TEST(DocbinCorpus, NestedTablesStayInTheirCells) {
