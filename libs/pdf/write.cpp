@@ -259,6 +259,7 @@ std::expected<std::string, ExportError> export_(const doc::Document& doc, const 
     // the file grows in the room the layout gives back.
     auto lay_out = [&] {
         layout::LayoutCache cache;
+        cache.one_layout = true;
         return layout::layout(doc, cache, lo);
     };
     layout::DocLayout laid = lay_out();

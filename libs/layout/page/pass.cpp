@@ -109,7 +109,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     // 8-12. The section walk, from the previous pass's pages where they still hold.
     std::unique_ptr<FlowRecord> before = std::move(cache.flow);
     bool chains = std::any_of(d.parts.begin(), d.parts.end(), [](const auto& e) { return e.second.body.next; });
-    bool keep = !o.continuous() && !chains;
+    bool keep = !o.continuous() && !chains && !cache.one_layout;
     if (before && !(keep && before->fingerprint == fp && before->notes_key == ctx.notes_key && before->options == o &&
                     before->note_pages == note_pages && (before->count_fields == 0 || before->counts == counts) &&
                     before->basis.matches(d)))
@@ -226,7 +226,10 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     std::unordered_set<KeyUse, KeyUseHash>().swap(cache.used);
     // 17. Paragraph index.
     out.index.build(out.pages, memo_before, *memo);
-    cache.page_memo = std::move(memo);
+    if (cache.one_layout)
+        cache.page_memo.reset();
+    else
+        cache.page_memo = std::move(memo);
     out.boxes = ctx.boxes;
     // 18. Margin balloons.
     if (o.margin_balloons && (o.mode == ViewMode::print || o.mode == ViewMode::read)) balloons::add(ctx, out);
