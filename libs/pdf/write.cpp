@@ -1,6 +1,8 @@
 // One writing pass over the selected pages (metadata, bookmarks, pages, link annotations, the
 // tag tree), the export entry points with the retry that draws failing faces as outlines, and
 // the fresh print layout of a whole-document export.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -67,6 +69,29 @@ std::vector<writer::TagNode> tag_nodes(std::vector<TagEntry>& tags) {
     }
     return out;
 }
+
+// The heap the pages let go of is given back to the system as the export goes: what is made
+// meanwhile (the file's objects, the worker threads' display lists) lands elsewhere than the
+// layout's records did, so without it the room of a long document's layout stays held to the end
+// beside the whole file. A trim takes milliseconds on a heap of hundreds of megabytes and holds
+// each allocator arena's lock in turn, so it runs after every 1,024 pages let go and after the
+// last page, once 256 have gone since the last trim.
+class Trims {
+public:
+    void page_let_go() {
+        if (++since_ >= 1024) trim();
+    }
+    void pages_done() {
+        if (since_ >= 256) trim();
+    }
+
+private:
+    void trim() {
+        ::malloc_trim(0);
+        since_ = 0;
+    }
+    std::size_t since_ = 0;
+};
 
 }  // namespace
 
@@ -157,6 +182,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         progress->done = 0;
         progress->pages = selection.size();
     }
+    Trims trims;
     for (std::size_t k = 0; k < selection.size(); ++k) {
         if (selection[k] >= laid.pages.size()) return ExportError{ExportError::Kind::NoSuchPage, selection[k] + 1, {}};
         if (progress && progress->cancel) return ExportError{ExportError::Kind::Write, 0, kCancelled};
@@ -187,9 +213,13 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
             out.add_link(std::move(link));
         }
         out.finish_page();
-        if (release) release->pages[selection[k]] = layout::Page{};
+        if (release) {
+            release->pages[selection[k]] = layout::Page{};
+            trims.page_let_go();
+        }
         if (progress) progress->done = k + 1;
     }
+    trims.pages_done();
     if (options.tagged) {
         writer::TagTree tree;
         tree.children = tag_nodes(ex.tags);
