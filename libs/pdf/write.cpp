@@ -58,12 +58,13 @@ bool web_target(std::string_view t) {
 
 std::vector<writer::TagNode> tag_nodes(std::vector<TagEntry>& tags) {
     std::vector<writer::TagNode> out;
+    out.reserve(tags.size());
     for (auto& t : tags) {
         if (t.children.empty()) continue;
         writer::TagElement e;
         e.kind = t.kind;
         e.level = t.level;
-        e.title = t.title;
+        e.title = std::move(t.title);
         e.children = std::move(t.children);
         out.push_back(std::move(e));
     }
