@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -56,6 +57,7 @@ bool web_target(std::string_view t) {
     return starts("http:") || starts("https:") || starts("mailto:");
 }
 
+// The tree of the entries, which are let go.
 std::vector<writer::TagNode> tag_nodes(std::vector<TagEntry>& tags) {
     std::vector<writer::TagNode> out;
     out.reserve(tags.size());
@@ -68,6 +70,7 @@ std::vector<writer::TagNode> tag_nodes(std::vector<TagEntry>& tags) {
         e.children = std::move(t.children);
         out.push_back(std::move(e));
     }
+    std::vector<TagEntry>().swap(tags);
     return out;
 }
 
@@ -174,10 +177,10 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
 
     // The pages' display lists are made on worker threads a few pages ahead of the one written.
     const unsigned processors = std::thread::hardware_concurrency();
-    Ahead<Exporter::PageDraws> lists(
-        selection.size(), processors > 2 ? std::min(processors - 2, 3u) : 0, 16, [&](std::size_t k) {
-            return selection[k] < laid.pages.size() ? ex.page_draws(laid.pages[selection[k]]) : Exporter::PageDraws{};
-        });
+    std::optional<Ahead<Exporter::PageDraws>> lists;
+    lists.emplace(selection.size(), processors > 2 ? std::min(processors - 2, 3u) : 0, 16, [&](std::size_t k) {
+        return selection[k] < laid.pages.size() ? ex.page_draws(laid.pages[selection[k]]) : Exporter::PageDraws{};
+    });
     Progress* progress = options.progress.get();
     if (progress) {
         progress->done = 0;
@@ -193,7 +196,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         ex.links.clear();
         Scale sc = markup_scale(pg);
         if (sc.s < 1) s.push_transform({sc.s, 0, 0, sc.s, 0, sc.d});
-        lists.use(k, [&](const Exporter::PageDraws& draws) { ex.page(s, pg, draws, W, H); });
+        lists->use(k, [&](const Exporter::PageDraws& draws) { ex.page(s, pg, draws, W, H); });
         if (sc.s < 1) s.pop();
         for (const LinkRect& l : ex.links) {
             writer::Link link{sc.x(l.x0), sc.y(l.y0), sc.x(l.x1), sc.y(l.y1), std::string(), l.target};
@@ -220,6 +223,11 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         }
         if (progress) progress->done = k + 1;
     }
+    // What only the pages needed goes before the file is put together.
+    lists.reset();
+    decltype(ex.para_tags)().swap(ex.para_tags);
+    ex.targets.reset();
+    ex.destinations.reset();
     trims.pages_done();
     if (options.tagged) {
         writer::TagTree tree;
