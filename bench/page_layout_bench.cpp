@@ -240,7 +240,6 @@ void LayOutOnly(benchmark::State& state) {
     // Freeing the cache and the laid-out pages afterwards is not part of laying out.
     for (auto _ : state) {
         auto cache = std::make_unique<layout::LayoutCache>();
-        cache->one_layout = state.range(0) != 0;
         auto laid = layout::layout(*d, *cache, {});
         benchmark::DoNotOptimize(laid.pages.size());
         state.PauseTiming();
