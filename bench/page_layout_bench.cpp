@@ -163,7 +163,8 @@ struct PageBytes {
 // runs, the layout's own record with the resolved paragraph records it holds, and the rest), the
 // page records (`pr_items` the item lists, `pr_paths` the paths they hold; `items` counts the
 // items) and what is left (the layout cache's tables, the flow's checkpoints, memos, fonts); and
-// the resident set after reading and after laying out.
+// the resident set after reading and after laying out. `one_layout:1` lays out with a cache that
+// serves that layout only, as an export does.
 void MemoryPerPage(benchmark::State& state) {
     std::string bytes = file_bytes();
     for (auto _ : state) {
@@ -178,6 +179,7 @@ void MemoryPerPage(benchmark::State& state) {
         const std::size_t h1 = heap_in_use();
         const double r1 = rss_kib();
         auto cache = std::make_unique<layout::LayoutCache>();
+        cache->one_layout = state.range(0) != 0;
         auto laid = layout::layout(*d, *cache, {});
         const std::size_t h2 = heap_in_use();
         const double r2 = rss_kib();
@@ -227,7 +229,7 @@ void MemoryPerPage(benchmark::State& state) {
         cache.reset();
     }
 }
-BENCHMARK(MemoryPerPage)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MemoryPerPage)->ArgName("one_layout")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void LayOutOnly(benchmark::State& state) {
     auto d = docx::read::read(file_bytes());

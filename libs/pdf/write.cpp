@@ -1,9 +1,12 @@
 // One writing pass over the selected pages (metadata, bookmarks, pages, link annotations, the
 // tag tree), the export entry points with the retry that draws failing faces as outlines, and
 // the fresh print layout of a whole-document export.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -54,19 +57,45 @@ bool web_target(std::string_view t) {
     return starts("http:") || starts("https:") || starts("mailto:");
 }
 
+// The tree of the entries, which are let go.
 std::vector<writer::TagNode> tag_nodes(std::vector<TagEntry>& tags) {
     std::vector<writer::TagNode> out;
+    out.reserve(tags.size());
     for (auto& t : tags) {
         if (t.children.empty()) continue;
         writer::TagElement e;
         e.kind = t.kind;
         e.level = t.level;
-        e.title = t.title;
+        e.title = std::move(t.title);
         e.children = std::move(t.children);
         out.push_back(std::move(e));
     }
+    std::vector<TagEntry>().swap(tags);
     return out;
 }
+
+// The heap the pages let go of is given back to the system as the export goes: what is made
+// meanwhile (the file's objects, the worker threads' display lists) lands elsewhere than the
+// layout's records did, so without it the room of a long document's layout stays held to the end
+// beside the whole file. A trim takes milliseconds on a heap of hundreds of megabytes and holds
+// each allocator arena's lock in turn, so it runs after every 1,024 pages let go and after the
+// last page, once 256 have gone since the last trim.
+class Trims {
+public:
+    void page_let_go() {
+        if (++since_ >= 1024) trim();
+    }
+    void pages_done() {
+        if (since_ >= 256) trim();
+    }
+
+private:
+    void trim() {
+        ::malloc_trim(0);
+        since_ = 0;
+    }
+    std::size_t since_ = 0;
+};
 
 }  // namespace
 
@@ -148,15 +177,16 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
 
     // The pages' display lists are made on worker threads a few pages ahead of the one written.
     const unsigned processors = std::thread::hardware_concurrency();
-    Ahead<Exporter::PageDraws> lists(
-        selection.size(), processors > 2 ? std::min(processors - 2, 3u) : 0, 16, [&](std::size_t k) {
-            return selection[k] < laid.pages.size() ? ex.page_draws(laid.pages[selection[k]]) : Exporter::PageDraws{};
-        });
+    std::optional<Ahead<Exporter::PageDraws>> lists;
+    lists.emplace(selection.size(), processors > 2 ? std::min(processors - 2, 3u) : 0, 16, [&](std::size_t k) {
+        return selection[k] < laid.pages.size() ? ex.page_draws(laid.pages[selection[k]]) : Exporter::PageDraws{};
+    });
     Progress* progress = options.progress.get();
     if (progress) {
         progress->done = 0;
         progress->pages = selection.size();
     }
+    Trims trims;
     for (std::size_t k = 0; k < selection.size(); ++k) {
         if (selection[k] >= laid.pages.size()) return ExportError{ExportError::Kind::NoSuchPage, selection[k] + 1, {}};
         if (progress && progress->cancel) return ExportError{ExportError::Kind::Write, 0, kCancelled};
@@ -166,7 +196,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         ex.links.clear();
         Scale sc = markup_scale(pg);
         if (sc.s < 1) s.push_transform({sc.s, 0, 0, sc.s, 0, sc.d});
-        lists.use(k, [&](const Exporter::PageDraws& draws) { ex.page(s, pg, draws, W, H); });
+        lists->use(k, [&](const Exporter::PageDraws& draws) { ex.page(s, pg, draws, W, H); });
         if (sc.s < 1) s.pop();
         for (const LinkRect& l : ex.links) {
             writer::Link link{sc.x(l.x0), sc.y(l.y0), sc.x(l.x1), sc.y(l.y1), std::string(), l.target};
@@ -187,9 +217,18 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
             out.add_link(std::move(link));
         }
         out.finish_page();
-        if (release) release->pages[selection[k]] = layout::Page{};
+        if (release) {
+            release->pages[selection[k]] = layout::Page{};
+            trims.page_let_go();
+        }
         if (progress) progress->done = k + 1;
     }
+    // What only the pages needed goes before the file is put together.
+    lists.reset();
+    decltype(ex.para_tags)().swap(ex.para_tags);
+    ex.targets.reset();
+    ex.destinations.reset();
+    trims.pages_done();
     if (options.tagged) {
         writer::TagTree tree;
         tree.children = tag_nodes(ex.tags);
@@ -259,6 +298,7 @@ std::expected<std::string, ExportError> export_(const doc::Document& doc, const 
     // the file grows in the room the layout gives back.
     auto lay_out = [&] {
         layout::LayoutCache cache;
+        cache.one_layout = true;
         return layout::layout(doc, cache, lo);
     };
     layout::DocLayout laid = lay_out();

@@ -10,6 +10,7 @@ namespace quirewell::engine::io {
 
 layout::DocLayout export_layout(const doc::Document& document, bool balloons) {
     layout::LayoutCache cache;
+    cache.one_layout = true;
     layout::LayoutOptions o;
     o.mode = layout::ViewMode::print;
     o.margin_balloons = balloons;

@@ -84,6 +84,10 @@ struct LayoutCache {
     std::uint64_t style_generation = 0;               // grows whenever they change
     std::uint64_t hits = 0;
     std::uint64_t misses = 0;
+    // Set on a cache that serves a single layout and goes with it (an export's): its passes keep
+    // nothing only a later layout would take over (the flow's record, table rows, the page
+    // lists' memo), which would otherwise be held beside every page at the layout's end.
+    bool one_layout = false;
     // The bytes of the paragraph layouts made since `drop_gone` last ran, and how many may be
     // made before a complete pass runs it again. Every edit of a paragraph makes it a new stamp
     // and so a new layout; the layout of its former stamp is not used again unless an undo brings

@@ -109,7 +109,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     // 8-12. The section walk, from the previous pass's pages where they still hold.
     std::unique_ptr<FlowRecord> before = std::move(cache.flow);
     bool chains = std::any_of(d.parts.begin(), d.parts.end(), [](const auto& e) { return e.second.body.next; });
-    bool keep = !o.continuous() && !chains;
+    bool keep = !o.continuous() && !chains && !cache.one_layout;
     if (before && !(keep && before->fingerprint == fp && before->notes_key == ctx.notes_key && before->options == o &&
                     before->note_pages == note_pages && (before->count_fields == 0 || before->counts == counts) &&
                     before->basis.matches(d)))
@@ -204,7 +204,8 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     // (counted by the lookups they made); they are listed only when pruning is due.
     if (cache.table_rows) cache.table_rows->end_pass();
     const std::size_t row_lookups = cache.table_rows ? cache.table_rows->lookups() : 0;
-    if (cache.added_bytes > cache.gone_budget) {
+    // A cache of one layout is not pruned: it goes with the layout.
+    if (!cache.one_layout && cache.added_bytes > cache.gone_budget) {
         std::unordered_set<std::uint64_t> stamps;
         stamps.reserve(cache.used.size() + walk.reused_keys() + row_lookups);
         for (const KeyUse& k : cache.used) stamps.insert(k.stamp);
@@ -215,7 +216,8 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         cache.drop_gone(stamps);
     }
     std::size_t entries = cache.paragraphs.size() + cache.sizes.size();
-    if (entries > 4 * std::max<std::size_t>(cache.used.size() + walk.reused_keys() + row_lookups, 1024)) {
+    if (!cache.one_layout &&
+        entries > 4 * std::max<std::size_t>(cache.used.size() + walk.reused_keys() + row_lookups, 1024)) {
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
                 for (const auto& k : c.keys) cache.used.insert(k);
@@ -226,7 +228,10 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     std::unordered_set<KeyUse, KeyUseHash>().swap(cache.used);
     // 17. Paragraph index.
     out.index.build(out.pages, memo_before, *memo);
-    cache.page_memo = std::move(memo);
+    if (cache.one_layout)
+        cache.page_memo.reset();
+    else
+        cache.page_memo = std::move(memo);
     out.boxes = ctx.boxes;
     // 18. Margin balloons.
     if (o.margin_balloons && (o.mode == ViewMode::print || o.mode == ViewMode::read)) balloons::add(ctx, out);

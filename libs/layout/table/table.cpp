@@ -247,6 +247,9 @@ MeasureEnv measure_env(const Ctx& ctx, doc::StoryRef story, const Table& t, std:
 // The paragraph layouts and measures looked up in the cache so far.
 std::uint64_t lookups(const Ctx& ctx) { return ctx.cache.hits + ctx.cache.misses; }
 
+// Whether a row laid out now is kept for later passes (none is for a cache of one layout).
+bool kept_for_later(const Ctx& ctx, const doc::table::Row& row) { return !ctx.cache.one_layout && keepable(row); }
+
 RowMemo& memo_of(Ctx& ctx) {
     if (!ctx.cache.table_rows) ctx.cache.table_rows = std::make_unique<RowMemo>();
     return *ctx.cache.table_rows;
@@ -294,7 +297,7 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
             bool any = false;
             const std::uint64_t looked = lookups(ctx);
             auto m = measure_row(ctx, story, t, style, used, r, R, C, depth, any);
-            if (!e && keepable(t.rows[r])) e = &memo.put(t.rows[r], flags);
+            if (!e && kept_for_later(ctx, t.rows[r])) e = &memo.put(t.rows[r], flags);
             if (!e) {
                 add(m, any);
                 continue;
@@ -589,7 +592,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             bottoms[r] = (*e->layout)->bottom;
             continue;
         }
-        if (keepable(row)) {
+        if (kept_for_later(ctx, row)) {
             fresh[r].emplace();
             fresh[r]->flags = std::move(flags);
             fresh[r]->before = ctx.counters;

@@ -5,12 +5,14 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "layout/page/dump.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/para/types.hpp"
+#include "layout/table/memo.hpp"
 #include "support.hpp"
 
 namespace quirewell::layout::test {
@@ -199,6 +201,32 @@ TEST(TableRowsKept, ARowInsertedLaysOutOnlyThatRow) {
     EXPECT_LE(cache.misses - misses, 6u);
     EXPECT_GT(cache.hits - hits, 2 * 3 * 120u) << "every kept row's paragraphs, measured and laid out";
     expect_as_fresh(d, again, "a row inserted");
+}
+
+// A cache that serves one layout (an export's) keeps no record of the flow, no table rows and no
+// memo of the page lists, and lays out as any other: also when it serves another layout after
+// an edit.
+TEST(TableRowsKept, ACacheOfOneLayoutKeepsNothingForLaterLayouts) {
+    auto kept_row_stamps = [](const LayoutCache& c) {
+        std::unordered_set<std::uint64_t> stamps;
+        if (c.table_rows) c.table_rows->add_stamps(stamps);
+        return stamps.size();
+    };
+    Document d = kept_rows_doc(true);
+    LayoutCache usual;
+    (void)layout(d, usual, {});
+    ASSERT_TRUE(usual.flow && usual.page_memo) << "a usual cache keeps them";
+    ASSERT_GT(kept_row_stamps(usual), 0u);
+    LayoutCache once;
+    once.one_layout = true;
+    expect_as_fresh(d, layout(d, once, {}), "a cache of one layout");
+    EXPECT_FALSE(once.flow);
+    EXPECT_FALSE(once.page_memo);
+    EXPECT_EQ(kept_row_stamps(once), 0u);
+    type_in_cell(d, 30, 1, "typed ");
+    expect_as_fresh(d, layout(d, once, {}), "the same cache after an edit");
+    EXPECT_FALSE(once.flow);
+    EXPECT_EQ(kept_row_stamps(once), 0u);
 }
 
 }  // namespace

@@ -200,7 +200,9 @@ std::expected<std::string, Error> Document::finish() {
 
     // Structure tree: elements, their marked content and the parent tree.
     int struct_root = 0;
-    std::map<std::pair<std::size_t, int>, int> parent_of;  // (page, mcid) to element
+    // Per page, the element of each of its marked contents (0: none).
+    std::vector<std::vector<int>> parent_of(s.pages.size());
+    for (std::size_t p = 0; p < s.pages.size(); ++p) parent_of[p].assign(std::size_t(std::max(s.pages[p].mcids, 0)), 0);
     if (s.settings.tagged && s.tags) {
         struct_root = s.alloc();
         int top = s.alloc();
@@ -223,7 +225,7 @@ std::expected<std::string, Error> Document::finish() {
                     else
                         kids += "<< /Type /MCR /Pg " + ref(s.pages[m->page].ref) + " /MCID " + std::to_string(m->id) +
                                 " >> ";
-                    parent_of[{m->page, m->id}] = me;
+                    if (m->id >= 0 && std::size_t(m->id) < parent_of[m->page].size()) parent_of[m->page][m->id] = me;
                 } else {
                     kids += ref(element(std::get<TagElement>(n), me)) + " ";
                 }
@@ -263,10 +265,7 @@ std::expected<std::string, Error> Document::finish() {
         for (std::size_t p = 0; p < s.pages.size(); ++p) {
             if (s.pages[p].mcids == 0) continue;
             nums += std::to_string(p) + " [";
-            for (int m = 0; m < s.pages[p].mcids; ++m) {
-                auto it = parent_of.find({p, m});
-                nums += it == parent_of.end() ? std::string("null ") : ref(it->second) + " ";
-            }
+            for (int element : parent_of[p]) nums += element == 0 ? std::string("null ") : ref(element) + " ";
             nums += "] ";
         }
         int parent_tree = s.alloc();
