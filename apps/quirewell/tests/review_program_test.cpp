@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "clipboard_turn.hpp"
 #include "frame_waits.hpp"
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
@@ -275,6 +276,7 @@ TEST(ReviewProgram, CommentsPaneListsResolvesAndDeletesComments) {
 // the range does, and the right password lifts the protection.
 TEST(ReviewProgram, ProtectionHoldsForKeysPasteAndDrags) {
     REQUIRE_DISPLAY();
+    ClipboardTurn turn;  // its copy takes the display's clipboard from the other program tests
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", "protected",
                       {"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.ready()) << p.opened().dump();
