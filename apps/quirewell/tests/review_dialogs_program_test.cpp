@@ -142,7 +142,9 @@ TEST(ReviewDialogsProgram, CompareIntoANewDocumentAsksAboutUnsavedChanges) {
         ASSERT_TRUE(until([&] {
             asked = dialog_now(p);
             return asked.is_object() && asked["dialog"] == "saveChanges";
-        })) << asked.dump();
+        })) << answer
+            << ": " << asked.dump() << " status " << inspect_now(p)["status"].dump() << " title "
+            << inspect_now(p)["title"].dump();
         EXPECT_EQ(asked["then"], "review.compare");
         EXPECT_EQ(asked["name"], "kept.docx");
         ASSERT_EQ(p.call("ui.saveChanges", {{"answer", answer}})["ok"], true);
