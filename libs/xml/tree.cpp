@@ -395,6 +395,27 @@ bool plain_value(std::string_view raw) {
     return true;
 }
 
+// As utf8_fault, for the character data of one event: most is short and ASCII, which is valid as
+// it stands and is found so a word at a time where it is read.
+[[gnu::always_inline]] inline std::optional<std::string> text_fault(std::string_view s) {
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    if (n > 256) return utf8_fault(s);
+    std::uint64_t any = 0, w = 0;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            any |= w;
+        }
+        std::memcpy(&w, p + n - 8, 8);
+        any |= w;
+    } else {
+        for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+    }
+    if ((any & 0x8080808080808080u) == 0) return std::nullopt;
+    return utf8_fault(s);
+}
+
 bool declares_namespace(std::string_view attr_name) { return attr_name == "xmlns" || attr_name.starts_with("xmlns:"); }
 
 // The characters the five predefined entities stand for, for text views to point at.
@@ -564,7 +585,7 @@ public:
             case EventKind::Text:
             case EventKind::Ref:
                 // Character data directly in an entered element is not kept, but must decode.
-                if (auto fault = utf8_fault(ev.content); fault && !stack_.empty())
+                if (auto fault = text_fault(ev.content); fault && !stack_.empty())
                     return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
                 break;
             case EventKind::Eof:
@@ -632,7 +653,7 @@ public:
                 attach(pop(ev.end));
                 break;
             case EventKind::Text:
-                if (auto fault = utf8_fault(ev.content))
+                if (auto fault = text_fault(ev.content))
                     return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
                 push_text(ev.content);
                 break;
@@ -640,7 +661,7 @@ public:
                 push_text(lossy(ev.content));
                 break;
             case EventKind::Ref: {
-                if (auto fault = utf8_fault(ev.content))
+                if (auto fault = text_fault(ev.content))
                     return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
                 if (auto c = predefined_entity(ev.content)) {
                     push_text(kEntityChars.substr(kEntityChars.find(*c), 1));
@@ -1527,12 +1548,6 @@ std::string Elem::deep_text() const {
     std::string out;
     deep_text_into(*this, out, 0);
     return out;
-}
-// By the names the items hold: the children not named so are not read.
-const Elem* Elem::child(std::string_view n) const {
-    for (const Item& item : nodes)
-        if (item.element && same_name(item.chars, n)) return item.element;
-    return nullptr;
 }
 std::optional<std::string_view> Elem::child_val(std::string_view n) const {
     const Elem* c = child(n);
