@@ -507,16 +507,20 @@ public:
     std::string text;  // the document transcoded to UTF-8, when it was not
 };
 
-// The children of the open elements, innermost last: a stack grown by doubling and cut back
-// from its end, whose pushes cost a compare and a store.
-class ItemStack {
+// Values of the open elements, innermost last (their children, where those begin): a stack grown
+// by doubling and cut back from its end, whose pushes cost a compare and a store.
+template <class T>
+class GrowingStack {
 public:
     std::size_t size() const { return n_; }
-    const Item* data() const { return items_.get(); }
-    Item& back() { return items_[n_ - 1]; }
+    bool empty() const { return n_ == 0; }
+    const T* data() const { return items_.get(); }
+    T& back() { return items_[n_ - 1]; }
+    const T& back() const { return items_[n_ - 1]; }
     // Drops the items from `n` on (n is at most the size).
     void resize(std::size_t n) { n_ = n; }
-    [[gnu::always_inline]] void push_back(const Item& item) {
+    void pop_back() { --n_; }
+    [[gnu::always_inline]] void push_back(const T& item) {
         if (n_ == room_) [[unlikely]]
             grow();
         items_[n_++] = item;
@@ -525,14 +529,15 @@ public:
 private:
     [[gnu::noinline]] void grow() {
         const std::size_t room = std::max<std::size_t>(64, room_ * 2);
-        auto items = std::make_unique_for_overwrite<Item[]>(room);
-        if (n_) std::memcpy(static_cast<void*>(items.get()), items_.get(), n_ * sizeof(Item));
+        auto items = std::make_unique_for_overwrite<T[]>(room);
+        if (n_) std::memcpy(static_cast<void*>(items.get()), items_.get(), n_ * sizeof(T));
         items_ = std::move(items);
         room_ = room;
     }
-    std::unique_ptr<Item[]> items_;
+    std::unique_ptr<T[]> items_;
     std::size_t n_ = 0, room_ = 0;
 };
+using ItemStack = GrowingStack<Item>;
 
 // Builds elements from the events of one document. Its first `floor` open elements are entered:
 // they keep no children; each child of the innermost one is handed out when complete. Names go
@@ -574,6 +579,19 @@ public:
             switch (ev.kind) {
             case EventKind::Start:
             case EventKind::Empty:
+                // A tag made before in this scope, as `finish` makes one: what `open` would make.
+                if (const BuiltTag* b = built_as_written();
+                    b && (ev.kind == EventKind::Empty || open_count() < kMaxOpenElements)) {
+                    if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
+                    root_seen_ = true;
+                    flush_text();
+                    const bool start = ev.kind == EventKind::Start;
+                    stack_.emplace_back(b->name, built_attrs(*b, ev.content, nullptr), std::span<const Item>{},
+                                        source(ev.begin, start ? ev.begin : ev.end), state_);
+                    starts_.push_back(children_.size());
+                    empty_pending_ = !start;
+                    return &stack_.back();
+                }
                 QW_TRY(open(ev));
                 return &stack_.back();
             case EventKind::End:
@@ -1035,10 +1053,10 @@ private:
     Arena& names_arena_;
     Arena& arena_;
     Reader reader_;
-    std::vector<Elem> stack_;          // open elements, without their children
-    std::vector<std::size_t> starts_;  // per open element: where its children begin in children_
-    ItemStack children_;               // children of the open elements, innermost last
-    std::string joined_;               // the last text child's pieces, while more follow
+    std::vector<Elem> stack_;           // open elements, without their children
+    GrowingStack<std::size_t> starts_;  // per open element: where its children begin in children_
+    ItemStack children_;                // children of the open elements, innermost last
+    std::string joined_;                // the last text child's pieces, while more follow
     bool joining_ = false;
     std::vector<AttrView> attrs_;         // the attributes of the element being opened
     std::vector<std::size_t> declaring_;  // depths of open elements that declare namespaces
