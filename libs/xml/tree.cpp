@@ -430,14 +430,12 @@ class Arena {
 public:
     using Mark = ElemStream::Mark;
 
+    // `n` is more than 0: while there is no chunk, room for nothing would be a null pointer.
     [[gnu::always_inline]] void* alloc(std::size_t n, std::size_t align) {
-        if (!chunks_.empty()) {
-            Chunk& c = chunks_[current_];
-            std::size_t at = (used_ + align - 1) & ~(align - 1);
-            if (at + n <= c.size) {
-                used_ = at + n;
-                return c.data.get() + at;
-            }
+        const std::size_t at = (used_ + align - 1) & ~(align - 1);
+        if (at + n <= room_) [[likely]] {
+            used_ = at + n;
+            return base_ + at;
         }
         return alloc_in_next(n, align);
     }
@@ -453,6 +451,8 @@ public:
         }
         current_ = next;
         used_ = 0;
+        base_ = chunks_[current_].data.get();
+        room_ = chunks_[current_].size;
         return alloc(n, align);
     }
     // Room for `n` values of a trivial type, left unset.
@@ -484,12 +484,16 @@ public:
         if (chunks_.empty()) return;
         current_ = m.chunk;
         used_ = m.used;
+        base_ = chunks_[current_].data.get();
+        room_ = chunks_[current_].size;
     }
     // Trades what the two hand out and hold (the transcoded text stays).
     void swap(Arena& other) noexcept {
         chunks_.swap(other.chunks_);
         std::swap(current_, other.current_);
         std::swap(used_, other.used_);
+        std::swap(base_, other.base_);
+        std::swap(room_, other.room_);
     }
 
 private:
@@ -502,6 +506,9 @@ private:
     std::vector<Chunk> chunks_;
     std::size_t current_ = 0;
     std::size_t used_ = 0;
+    // The current chunk's bytes and size (none while there is no chunk).
+    std::byte* base_ = nullptr;
+    std::size_t room_ = 0;
 
 public:
     std::string text;  // the document transcoded to UTF-8, when it was not
@@ -774,12 +781,18 @@ private:
         Elem& done = stack_.back();
         if (end != kNone)
             done.source = source(static_cast<std::size_t>(done.source.data() - reader_.text().data()), end);
+        // Made in one piece of the arena, its children right after it.
+        static_assert(sizeof(Elem) % alignof(Item) == 0 && alignof(Elem) >= alignof(Item));
         const std::size_t from = starts_.back();
-        if (children_.size() > from) {
-            done.nodes = arena_.copy(std::span<const Item>(children_.data() + from, children_.size() - from));
+        const std::size_t n = children_.size() - from;
+        void* room = arena_.alloc(sizeof(Elem) + n * sizeof(Item), alignof(Elem));
+        Elem* out = new (room) Elem(done);
+        if (n) {
+            auto* items = reinterpret_cast<Item*>(out + 1);
+            std::memcpy(static_cast<void*>(items), children_.data() + from, n * sizeof(Item));
+            out->nodes = std::span<const Item>(items, n);
             children_.resize(from);
         }
-        const Elem* out = arena_.make(done);
         stack_.pop_back();
         starts_.pop_back();
         if (keep_from_ != kNone && open_count() == keep_from_) keep_from_ = kNone;
