@@ -789,7 +789,11 @@ private:
         Elem* out = new (room) Elem(done);
         if (n) {
             auto* items = reinterpret_cast<Item*>(out + 1);
-            std::memcpy(static_cast<void*>(items), children_.data() + from, n * sizeof(Item));
+            // Mostly a single child, copied without a call.
+            if (n == 1)
+                new (items) Item(children_.data()[from]);
+            else
+                std::memcpy(static_cast<void*>(items), children_.data() + from, n * sizeof(Item));
             out->nodes = std::span<const Item>(items, n);
             children_.resize(from);
         }
