@@ -395,6 +395,27 @@ bool plain_value(std::string_view raw) {
     return true;
 }
 
+// As utf8_fault, for the character data of one event: most is short and ASCII, which is valid as
+// it stands and is found so a word at a time where it is read.
+[[gnu::always_inline]] inline std::optional<std::string> text_fault(std::string_view s) {
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    if (n > 256) return utf8_fault(s);
+    std::uint64_t any = 0, w = 0;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            any |= w;
+        }
+        std::memcpy(&w, p + n - 8, 8);
+        any |= w;
+    } else {
+        for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+    }
+    if ((any & 0x8080808080808080u) == 0) return std::nullopt;
+    return utf8_fault(s);
+}
+
 bool declares_namespace(std::string_view attr_name) { return attr_name == "xmlns" || attr_name.starts_with("xmlns:"); }
 
 // The characters the five predefined entities stand for, for text views to point at.
@@ -409,14 +430,12 @@ class Arena {
 public:
     using Mark = ElemStream::Mark;
 
+    // `n` is more than 0: while there is no chunk, room for nothing would be a null pointer.
     [[gnu::always_inline]] void* alloc(std::size_t n, std::size_t align) {
-        if (!chunks_.empty()) {
-            Chunk& c = chunks_[current_];
-            std::size_t at = (used_ + align - 1) & ~(align - 1);
-            if (at + n <= c.size) {
-                used_ = at + n;
-                return c.data.get() + at;
-            }
+        const std::size_t at = (used_ + align - 1) & ~(align - 1);
+        if (at + n <= room_) [[likely]] {
+            used_ = at + n;
+            return base_ + at;
         }
         return alloc_in_next(n, align);
     }
@@ -432,6 +451,8 @@ public:
         }
         current_ = next;
         used_ = 0;
+        base_ = chunks_[current_].data.get();
+        room_ = chunks_[current_].size;
         return alloc(n, align);
     }
     // Room for `n` values of a trivial type, left unset.
@@ -463,12 +484,16 @@ public:
         if (chunks_.empty()) return;
         current_ = m.chunk;
         used_ = m.used;
+        base_ = chunks_[current_].data.get();
+        room_ = chunks_[current_].size;
     }
     // Trades what the two hand out and hold (the transcoded text stays).
     void swap(Arena& other) noexcept {
         chunks_.swap(other.chunks_);
         std::swap(current_, other.current_);
         std::swap(used_, other.used_);
+        std::swap(base_, other.base_);
+        std::swap(room_, other.room_);
     }
 
 private:
@@ -481,21 +506,28 @@ private:
     std::vector<Chunk> chunks_;
     std::size_t current_ = 0;
     std::size_t used_ = 0;
+    // The current chunk's bytes and size (none while there is no chunk).
+    std::byte* base_ = nullptr;
+    std::size_t room_ = 0;
 
 public:
     std::string text;  // the document transcoded to UTF-8, when it was not
 };
 
-// The children of the open elements, innermost last: a stack grown by doubling and cut back
-// from its end, whose pushes cost a compare and a store.
-class ItemStack {
+// Values of the open elements, innermost last (their children, where those begin): a stack grown
+// by doubling and cut back from its end, whose pushes cost a compare and a store.
+template <class T>
+class GrowingStack {
 public:
     std::size_t size() const { return n_; }
-    const Item* data() const { return items_.get(); }
-    Item& back() { return items_[n_ - 1]; }
+    bool empty() const { return n_ == 0; }
+    const T* data() const { return items_.get(); }
+    T& back() { return items_[n_ - 1]; }
+    const T& back() const { return items_[n_ - 1]; }
     // Drops the items from `n` on (n is at most the size).
     void resize(std::size_t n) { n_ = n; }
-    [[gnu::always_inline]] void push_back(const Item& item) {
+    void pop_back() { --n_; }
+    [[gnu::always_inline]] void push_back(const T& item) {
         if (n_ == room_) [[unlikely]]
             grow();
         items_[n_++] = item;
@@ -504,14 +536,15 @@ public:
 private:
     [[gnu::noinline]] void grow() {
         const std::size_t room = std::max<std::size_t>(64, room_ * 2);
-        auto items = std::make_unique_for_overwrite<Item[]>(room);
-        if (n_) std::memcpy(static_cast<void*>(items.get()), items_.get(), n_ * sizeof(Item));
+        auto items = std::make_unique_for_overwrite<T[]>(room);
+        if (n_) std::memcpy(static_cast<void*>(items.get()), items_.get(), n_ * sizeof(T));
         items_ = std::move(items);
         room_ = room;
     }
-    std::unique_ptr<Item[]> items_;
+    std::unique_ptr<T[]> items_;
     std::size_t n_ = 0, room_ = 0;
 };
+using ItemStack = GrowingStack<Item>;
 
 // Builds elements from the events of one document. Its first `floor` open elements are entered:
 // they keep no children; each child of the innermost one is handed out when complete. Names go
@@ -553,6 +586,19 @@ public:
             switch (ev.kind) {
             case EventKind::Start:
             case EventKind::Empty:
+                // A tag made before in this scope, as `finish` makes one: what `open` would make.
+                if (const BuiltTag* b = built_as_written();
+                    b && (ev.kind == EventKind::Empty || open_count() < kMaxOpenElements)) {
+                    if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
+                    root_seen_ = true;
+                    flush_text();
+                    const bool start = ev.kind == EventKind::Start;
+                    stack_.emplace_back(b->name, built_attrs(*b, ev.content, nullptr), std::span<const Item>{},
+                                        source(ev.begin, start ? ev.begin : ev.end), state_);
+                    starts_.push_back(children_.size());
+                    empty_pending_ = !start;
+                    return &stack_.back();
+                }
                 QW_TRY(open(ev));
                 return &stack_.back();
             case EventKind::End:
@@ -564,7 +610,7 @@ public:
             case EventKind::Text:
             case EventKind::Ref:
                 // Character data directly in an entered element is not kept, but must decode.
-                if (auto fault = utf8_fault(ev.content); fault && !stack_.empty())
+                if (auto fault = text_fault(ev.content); fault && !stack_.empty())
                     return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
                 break;
             case EventKind::Eof:
@@ -632,7 +678,7 @@ public:
                 attach(pop(ev.end));
                 break;
             case EventKind::Text:
-                if (auto fault = utf8_fault(ev.content))
+                if (auto fault = text_fault(ev.content))
                     return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
                 push_text(ev.content);
                 break;
@@ -640,7 +686,7 @@ public:
                 push_text(lossy(ev.content));
                 break;
             case EventKind::Ref: {
-                if (auto fault = utf8_fault(ev.content))
+                if (auto fault = text_fault(ev.content))
                     return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
                 if (auto c = predefined_entity(ev.content)) {
                     push_text(kEntityChars.substr(kEntityChars.find(*c), 1));
@@ -735,12 +781,22 @@ private:
         Elem& done = stack_.back();
         if (end != kNone)
             done.source = source(static_cast<std::size_t>(done.source.data() - reader_.text().data()), end);
+        // Made in one piece of the arena, its children right after it.
+        static_assert(sizeof(Elem) % alignof(Item) == 0 && alignof(Elem) >= alignof(Item));
         const std::size_t from = starts_.back();
-        if (children_.size() > from) {
-            done.nodes = arena_.copy(std::span<const Item>(children_.data() + from, children_.size() - from));
+        const std::size_t n = children_.size() - from;
+        void* room = arena_.alloc(sizeof(Elem) + n * sizeof(Item), alignof(Elem));
+        Elem* out = new (room) Elem(done);
+        if (n) {
+            auto* items = reinterpret_cast<Item*>(out + 1);
+            // Mostly a single child, copied without a call.
+            if (n == 1)
+                new (items) Item(children_.data()[from]);
+            else
+                std::memcpy(static_cast<void*>(items), children_.data() + from, n * sizeof(Item));
+            out->nodes = std::span<const Item>(items, n);
             children_.resize(from);
         }
-        const Elem* out = arena_.make(done);
         stack_.pop_back();
         starts_.pop_back();
         if (keep_from_ != kNone && open_count() == keep_from_) keep_from_ = kNone;
@@ -1014,10 +1070,10 @@ private:
     Arena& names_arena_;
     Arena& arena_;
     Reader reader_;
-    std::vector<Elem> stack_;          // open elements, without their children
-    std::vector<std::size_t> starts_;  // per open element: where its children begin in children_
-    ItemStack children_;               // children of the open elements, innermost last
-    std::string joined_;               // the last text child's pieces, while more follow
+    std::vector<Elem> stack_;           // open elements, without their children
+    GrowingStack<std::size_t> starts_;  // per open element: where its children begin in children_
+    ItemStack children_;                // children of the open elements, innermost last
+    std::string joined_;                // the last text child's pieces, while more follow
     bool joining_ = false;
     std::vector<AttrView> attrs_;         // the attributes of the element being opened
     std::vector<std::size_t> declaring_;  // depths of open elements that declare namespaces
@@ -1527,12 +1583,6 @@ std::string Elem::deep_text() const {
     std::string out;
     deep_text_into(*this, out, 0);
     return out;
-}
-// By the names the items hold: the children not named so are not read.
-const Elem* Elem::child(std::string_view n) const {
-    for (const Item& item : nodes)
-        if (item.element && same_name(item.chars, n)) return item.element;
-    return nullptr;
 }
 std::optional<std::string_view> Elem::child_val(std::string_view n) const {
     const Elem* c = child(n);

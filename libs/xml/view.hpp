@@ -10,6 +10,7 @@
 // parsed bytes are not changed.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -97,6 +98,15 @@ struct Elem {
     El to_el() const;
     El clone() const { return to_el(); }
 };
+
+// By the names the items hold: the children not named so are not read. Made where it is called,
+// for the name asked for (mostly a literal) is then compared in a load or two.
+[[gnu::always_inline]] inline const Elem* Elem::child(std::string_view n) const {
+    for (const Item& item : nodes)
+        if (item.element && item.chars.size() == n.size() && std::memcmp(item.chars.data(), n.data(), n.size()) == 0)
+            return item.element;
+    return nullptr;
+}
 
 class Arena;
 

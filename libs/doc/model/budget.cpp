@@ -49,13 +49,6 @@ bool Budget::blocks(const Blocks& blocks, std::size_t from) {
     return ok && !over();
 }
 
-bool Budget::check() {
-    // Within every limit, as nearly always: nothing more to look at.
-    if (paragraphs_ <= kMaxParagraphs && open_text_ <= kMaxParagraphText && text_ + open_text_ <= kMaxText) [[likely]]
-        return message_.empty();
-    return over_limit();
-}
-
 bool Budget::over_limit() {
     if (!message_.empty()) return false;
     if (paragraphs_ > kMaxParagraphs)
@@ -74,19 +67,6 @@ bool Budget::line(std::size_t bytes) {
     else if (bytes > kMaxParagraphText)
         message_ = "too large to open: a paragraph of more than " + grouped(kMaxParagraphText >> 20) + " MiB of text";
     return message_.empty();
-}
-
-bool Budget::text(std::size_t bytes) {
-    open_text_ += bytes;
-    return check();
-}
-
-bool Budget::end_paragraph() {
-    ++paragraphs_;
-    const bool ok = check();
-    text_ += open_text_;
-    open_text_ = 0;
-    return ok;
 }
 
 std::string over_budget(const Document& d) {

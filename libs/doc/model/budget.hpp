@@ -24,9 +24,18 @@ inline constexpr std::uint64_t kMaxText = std::uint64_t{32} << 20;
 class Budget {
 public:
     // Counts `bytes` more text of the paragraph being read; false once a limit is passed.
-    bool text(std::size_t bytes);
+    bool text(std::size_t bytes) {
+        open_text_ += bytes;
+        return check();
+    }
     // Counts the paragraph being read as ended; false once a limit is passed.
-    bool end_paragraph();
+    bool end_paragraph() {
+        ++paragraphs_;
+        const bool ok = check();
+        text_ += open_text_;
+        open_text_ = 0;
+        return ok;
+    }
     // Counts one line of `bytes` bytes of a text read line by line; false once more lines than
     // the limit, or a line longer than a paragraph may be, were counted.
     bool line(std::size_t bytes);
@@ -41,7 +50,13 @@ public:
     const std::string& message() const { return message_; }
 
 private:
-    bool check();
+    bool check() {
+        // Within every limit, as nearly always: nothing more to look at.
+        if (paragraphs_ <= kMaxParagraphs && open_text_ <= kMaxParagraphText && text_ + open_text_ <= kMaxText)
+            [[likely]]
+            return message_.empty();
+        return over_limit();
+    }
     // A limit is passed: the message named, unless one was before.
     [[gnu::noinline]] bool over_limit();
     // Counts the paragraphs of one block, tables' cells included.

@@ -102,28 +102,39 @@ std::string clean_text(std::string_view text) {
 
 namespace {
 
-// Where the blocks of sixteen bytes from `i` on that are printable ASCII and well-formed two-byte
-// characters only (none begun in a block and ended in the next) end.
+#if defined(__SSE2__)
+// Whether the sixteen bytes at `p` are printable ASCII and well-formed two-byte characters only
+// (none begun before them or ended after them).
+inline bool plain_block(const char* p) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    // Bytes compare as signed: those of 0x80 and above are below every ASCII byte.
+    const unsigned high = mask(x);
+    const unsigned control = mask(_mm_cmplt_epi8(x, _mm_set1_epi8(0x20))) & ~high;
+    if (control != 0) return false;
+    if (high == 0) return true;
+    const unsigned cont = mask(_mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(0xC0))));
+    const unsigned lead = mask(_mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(0xC1))),
+                                             _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(0xE0)))));
+    // Every byte above ASCII a lead of two or its continuation, each lead followed by one
+    // continuation and each continuation after a lead.
+    return (lead | cont) == high && cont == ((lead << 1) & 0xFFFFu) && (lead & 0x8000u) == 0;
+}
+#endif
+
+// Where the blocks of sixteen bytes from `i` (a character's start) on that are printable ASCII
+// and well-formed two-byte characters only (none begun in a block and ended in the next) end:
+// the text's end when the bytes after the last whole block are such, as the block of the last
+// sixteen bytes shows.
 std::size_t plain_blocks(std::string_view text, std::size_t i) {
 #if defined(__SSE2__)
     const char* p = text.data();
-    while (i + 16 <= text.size()) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-        // Bytes compare as signed: those of 0x80 and above are below every ASCII byte.
-        const unsigned high = mask(x);
-        const unsigned control = mask(_mm_cmplt_epi8(x, _mm_set1_epi8(0x20))) & ~high;
-        if (control != 0) break;
-        if (high != 0) {
-            const unsigned cont = mask(_mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(0xC0))));
-            const unsigned lead = mask(_mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(0xC1))),
-                                                     _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(0xE0)))));
-            // Every byte above ASCII a lead of two or its continuation, each lead followed by
-            // one continuation and each continuation after a lead.
-            if ((lead | cont) != high || cont != ((lead << 1) & 0xFFFFu) || (lead & 0x8000u) != 0) break;
-        }
+    const std::size_t n = text.size();
+    while (i + 16 <= n) {
+        if (!plain_block(p + i)) return i;
         i += 16;
     }
+    if (i < n && n >= 16 && plain_block(p + n - 16)) return n;
 #else
     (void)text;
 #endif
@@ -375,7 +386,8 @@ void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth,
     LentParaBuilder lent(para_builders, para_builders_used);
     PB& pb = lent.pb;
     moves.last = {};
-    for (auto& obj : std::exchange(ctx.pending, {})) pb.push_obj(std::move(obj), {});
+    if (!ctx.pending.empty())
+        for (auto& obj : std::exchange(ctx.pending, {})) pb.push_obj(std::move(obj), {});
 
     const El* ppr = el.child("w:pPr");
     // The children of the properties and of the mark's properties that are looked at, each the
@@ -469,9 +481,17 @@ void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth,
     if (mark_move_from) para.mark.mut().del = move_revision(MoveDir::from, *mark_move_from, true);
     if (mark_move_to) para.mark.mut().ins = move_revision(MoveDir::to, *mark_move_to, true);
 
-    // Copies at their size: the builder keeps its room for the next paragraph.
+    // Copies at their size: the builder keeps its room for the next paragraph. Runs that fill
+    // their room exactly (a paragraph of one run, mostly) are taken over as they are, and the
+    // builder given room as large again: moving each run would count the holders of its
+    // formatting twice.
     para.text = pb.text;
-    para.runs.assign(std::make_move_iterator(pb.runs.begin()), std::make_move_iterator(pb.runs.end()));
+    if (const std::size_t room = pb.runs.capacity(); pb.runs.size() == room && para.runs.empty()) {
+        para.runs.swap(pb.runs);
+        pb.runs.reserve(room);
+    } else {
+        para.runs.assign(std::make_move_iterator(pb.runs.begin()), std::make_move_iterator(pb.runs.end()));
+    }
     para.objects = std::move(pb.objects);
     para.normalize();
     for (auto& r : para.runs) char_pool.share(r.props);

@@ -503,6 +503,26 @@ TEST(ElementStream, GivesTheChildrenParseGives) {
     EXPECT_EQ(stream_parse("<a><b/><c>x</c>", {"b", "c"}), parse("<a><b/><c/></a>"));
 }
 
+// In a long text the children of entered elements are mostly tags met before, made again from
+// what they were made into: with or without attributes, empty or not, and named anew where a
+// prefix is bound again (the same bytes name another element there).
+TEST(ElementStream, ChildrenMetAgainAreWhatParseGives) {
+    const std::string blocks =
+        "<w:p><w:r><w:t>a</w:t></w:r></w:p><w:p w:a=\"1\" w:b=\"x y\"><w:r/></w:p><w:p/>"
+        "<w:p w:a=\"1\"/><w:sectPr w:c=\"&amp;\"/>";
+    std::string body;
+    for (int i = 0; i < 60; ++i) body += blocks;
+    const std::string xml = "<w:document xmlns:w=\"" + kW + "\"><w:body>" + body + "<w:tbl xmlns:w=\"urn:other\">" +
+                            blocks + "</w:tbl>" + blocks + "</w:body></w:document>";
+    ASSERT_GT(xml.size(), 4096u);
+    const El whole = parse(xml);
+    EXPECT_EQ(stream_parse(xml, {"w:body", "?:tbl"}), whole);
+    const El* table = whole.child("w:body")->child("?:tbl");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->els().front()->name, "?:p");
+    EXPECT_EQ(whole.child("w:body")->els().back()->name, "w:sectPr");
+}
+
 // Elements handed back lend their storage to the ones parsed after them, which come out as
 // they would have without it: attributes, text and children of every size.
 TEST(ElementStream, RecycledStorageLeavesNothingBehind) {
