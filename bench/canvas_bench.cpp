@@ -172,6 +172,8 @@ void type_keys(benchmark::State& state, Program& p) {
     state.counters["key_frame_ms_p50"] = percentile(key_ms, 0.5);
     state.counters["key_frame_ms_p99"] = percentile(key_ms, 0.99);
     state.counters["key_frame_ms_max"] = percentile(key_ms, 1.0);
+    state.counters["key_frames_over_16ms"] =
+        static_cast<double>(std::count_if(key_ms.begin(), key_ms.end(), [](double ms) { return ms > 16; }));
     state.counters["busiest_frame_ms_p50"] = percentile(frame_ms, 0.5);
     state.counters["busiest_frame_ms_max"] = percentile(frame_ms, 1.0);
     state.counters["page_update_ms_p50"] = percentile(wait_ms, 0.5);

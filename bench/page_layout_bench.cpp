@@ -378,6 +378,41 @@ void TypingInMixedDocument(benchmark::State& state) {
 }
 BENCHMARK(TypingInMixedDocument)->ArgName("middle")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// Words typed at the start of the generated 600-page document's first paragraph of text, about
+// a line's worth a keystroke, and the layout that shows them. Every fourth or fifth keystroke the
+// lines added fill the room left at the foot of the first page, every later page break moves and
+// all the pages after are placed again: the slowest keystrokes of TypingInMixedDocument, one in
+// five here (key_ms_p90 is one of them; key_ms_p50 a keystroke that moves no page break).
+void TypingThatMovesEveryPageBreak(benchmark::State& state) {
+    auto d = docx::read::read(mixed_bytes());
+    if (!d) {
+        state.SkipWithError("the generated document could not be read (python3-docx)");
+        return;
+    }
+    engine::Services svc;
+    svc.layout = engine::page_layout_service();
+    engine::Session s{std::move(*d), std::move(svc)};
+    auto first = s.layout();
+    s.selection = engine::Selection::caret(doc::Pos::body(1, 0));
+    // About a line of the body text's width, so that each insertion adds one.
+    const std::string words = "Lengthened by one more line of words typed in, so that the page breaks after it move. ";
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!s.run("text.insert", engine::Json{{"text", words}})) {
+            state.SkipWithError("typing failed");
+            return;
+        }
+        benchmark::DoNotOptimize(s.layout());
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["pages"] = double(first ? first->pages.size() : 0);
+    state.counters["key_ms_p50"] = percentile(ms, 0.5);
+    state.counters["key_ms_p90"] = percentile(ms, 0.9);
+    state.counters["key_ms_max"] = percentile(ms, 1.0);
+}
+BENCHMARK(TypingThatMovesEveryPageBreak)->Unit(benchmark::kMillisecond)->Iterations(40);
+
 // A character typed into the middle of one long paragraph (range(0) characters of words), and
 // the relayout that follows.
 void TypingInOneLongParagraph(benchmark::State& state) {

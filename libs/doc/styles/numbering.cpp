@@ -129,13 +129,18 @@ const AbstractNum* Numbering::abstract_num(std::uint32_t id) const {
 }
 
 std::optional<Level> Numbering::level(std::uint32_t id, std::uint8_t lvl) const {
+    const Level* l = find_level(id, lvl);
+    return l ? std::optional<Level>(*l) : std::nullopt;
+}
+
+const Level* Numbering::find_level(std::uint32_t id, std::uint8_t lvl) const {
     const Num* n = num(id);
-    if (!n) return std::nullopt;
+    if (!n) return nullptr;
     for (const auto& [l, def] : n->levelOverrides)
-        if (l == lvl) return def;
+        if (l == lvl) return &def;
     const AbstractNum* a = abstract_num(n->abstractId);
-    if (!a || lvl >= a->levels.size()) return std::nullopt;
-    return a->levels[lvl];
+    if (!a || lvl >= a->levels.size()) return nullptr;
+    return &a->levels[lvl];
 }
 
 std::expected<std::uint32_t, DocError> Numbering::try_add_levels(std::vector<Level> levels,
@@ -193,7 +198,7 @@ std::optional<Counters::Label> Counters::next_label(const Numbering& nb, std::ui
     if (!n) return std::nullopt;
     const AbstractNum* a = nb.abstract_num(n->abstractId);
     if (!a) return std::nullopt;
-    auto level = nb.level(id, L);
+    const Level* level = nb.find_level(id, L);
     if (!level || level->format == NumFormat::none) return std::nullopt;
     auto& c = counts[a->id];
     if (started.insert(id).second) {
@@ -211,7 +216,7 @@ std::optional<Counters::Label> Counters::next_label(const Numbering& nb, std::ui
         c[L] = level->start;
     }
     for (std::uint8_t d = L + 1; d <= 8; ++d) {
-        const auto deeper = nb.level(id, d);
+        const Level* deeper = nb.find_level(id, d);
         if (!deeper || (deeper->restart && (!deeper->restartAfter || L < *deeper->restartAfter))) c[d].reset();
     }
     if (level->format == NumFormat::bullet) return Label{level->text, *level};
@@ -220,7 +225,7 @@ std::optional<Counters::Label> Counters::next_label(const Numbering& nb, std::ui
     for (std::size_t i = 0; i < t.size();) {
         if (t[i] == '%' && i + 1 < t.size() && t[i + 1] >= '0' && t[i + 1] <= '9') {
             const int k = std::max(t[i + 1] - '0' - 1, 0);
-            const auto lk = nb.level(id, static_cast<std::uint8_t>(k));
+            const Level* lk = nb.find_level(id, static_cast<std::uint8_t>(k));
             const std::uint32_t value = c[k] ? *c[k] : (lk ? lk->start : 1);
             NumFormat fmt = lk ? lk->format : NumFormat(NumFormat::decimal);
             if (level->legal && fmt != NumFormat::decimalZero) fmt = NumFormat::decimal;

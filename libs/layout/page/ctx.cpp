@@ -36,19 +36,6 @@ std::uint32_t numbered_rows(const doc::math::Math& m) {
 
 std::string num(float v) { return std::isfinite(v) ? std::to_string(v) : std::string("nan"); }
 
-std::string label_text(const para::LabelIn& l) {
-    const auto& lv = l.level;
-    std::string s = l.text;
-    for (std::string part :
-         {num(lv.indent), num(lv.hanging), std::to_string(int(lv.suffix)), std::to_string(int(lv.align)),
-          lv.tab ? num(*lv.tab) : std::string("-"), lv.chr.font ? *lv.chr.font : std::string("-"),
-          lv.chr.size ? num(*lv.chr.size) : std::string("-")}) {
-        s += '|';
-        s += part;
-    }
-    return s;
-}
-
 std::string exclusions_text(std::span<const para::Exclusion> ex) {
     std::string s;
     for (const auto& e : ex) {
@@ -75,6 +62,29 @@ void put_u32(base::SipHasher13& h, std::uint32_t v) {
     unsigned char b[4];
     for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
     h.write(b, 4);
+}
+
+// A list label as its layout sees it: the text and the level's indents, suffix, alignment,
+// tab and the font and size of its characters (their exact bits: a label hashed alike is laid
+// out alike).
+void put_label(base::SipHasher13& h, const para::LabelIn& l) {
+    const auto& lv = l.level;
+    auto put_f = [&](float v) { put_u32(h, std::bit_cast<std::uint32_t>(v)); };
+    put_u64(h, l.text.size());
+    h.write(l.text);
+    put_f(lv.indent);
+    put_f(lv.hanging);
+    put_u32(h, std::uint32_t(lv.suffix));
+    put_u32(h, std::uint32_t(lv.align));
+    put_u32(h, lv.tab ? 1 : 0);
+    if (lv.tab) put_f(*lv.tab);
+    put_u32(h, lv.chr.font ? 1 : 0);
+    if (lv.chr.font) {
+        put_u64(h, lv.chr.font->size());
+        h.write(*lv.chr.font);
+    }
+    put_u32(h, lv.chr.size ? 1 : 0);
+    if (lv.chr.size) put_f(*lv.chr.size);
 }
 
 }  // namespace
@@ -156,10 +166,8 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
         }
     }
     if (label) {
-        const std::string text = label_text(*label);
         put_u32(h, 2);
-        put_u64(h, text.size());
-        h.write(text);
+        put_label(h, *label);
     }
     if (fields.styleref && has_styleref(p)) {
         put_u32(h, 3);
@@ -295,9 +303,25 @@ std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const 
     return out;
 }
 
+const doc::resolve::ResolvedPara& Ctx::resolved(const doc::para::Paragraph& p) {
+    const doc::props::ParaProps* own = &*p.props;
+    auto it = resolved_.find(own);
+    if (it == resolved_.end()) it = resolved_.emplace(own, Resolved{p.props, doc.styles.resolve_para_in(*own)}).first;
+    return it->second.props;
+}
+
+std::size_t Ctx::FoldKeyHash::operator()(const FoldKey& k) const noexcept {
+    std::size_t v = std::hash<const void*>{}(k.para);
+    auto mix = [&](std::size_t x) { v ^= x + 0x9e3779b97f4a7c15ull + (v << 6) + (v >> 2); };
+    mix(std::hash<const void*>{}(k.chr));
+    mix(std::size_t(k.cell));
+    mix(k.in_cell ? 1 : 0);
+    return v;
+}
+
 std::optional<para::LabelIn> Ctx::label_of(const doc::para::Paragraph& p) {
     std::optional<doc::props::NumRef> ref = p.props->numbering;
-    if (!ref) ref = doc.styles.resolve_para_in(p.props).numbering;
+    if (!ref) ref = resolved(p).numbering;
     if (!ref || ref->num == 0) return std::nullopt;
     auto l = counters.next_label(doc.numbering, ref->num, std::min<std::uint8_t>(ref->level, 8));
     if (!l) return std::nullopt;
@@ -310,9 +334,13 @@ bool Ctx::folds_away(const doc::para::Paragraph& p, const CellLayer* cell) const
     const auto& sheet = doc.styles;
     const doc::props::CharProps* cell_chr = cell ? &cell->text.chr : nullptr;
     auto style = p.props->style ? std::optional<std::string_view>(*p.props->style) : std::nullopt;
-    auto out = [&](const doc::props::CharProps& props) {
+    auto out = [&](const doc::Cow<doc::props::CharProps>& props) {
+        const FoldKey key{&*p.props, &*props, cell ? cell->id : 0, cell != nullptr};
+        if (auto it = left_out_.find(key); it != left_out_.end()) return it->second.gone;
         auto rc = sheet.resolve_char_in(style, cell_chr, props);
-        return (rc.hidden && !opt.hidden_text) || (rc.del.has_value() && deleted_hidden);
+        const bool gone = (rc.hidden && !opt.hidden_text) || (rc.del.has_value() && deleted_hidden);
+        left_out_.emplace(key, Fold{p.props, props, gone});
+        return gone;
     };
     if (!out(p.mark)) return false;
     return std::all_of(p.runs.begin(), p.runs.end(), [&](const auto& r) { return r.len == 0 || out(r.props); });

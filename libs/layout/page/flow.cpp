@@ -90,14 +90,14 @@ bool only_markers(const Paragraph& p, std::size_t a, std::size_t b) {
 }
 
 // Whether the next body block is a paragraph whose list level shows a number.
-bool next_is_numbered(const Ctx& ctx, std::size_t index) {
+bool next_is_numbered(Ctx& ctx, std::size_t index) {
     const auto& body = ctx.doc.body;
     if (index + 1 >= body.size()) return false;
     const auto* p = body[index + 1]->para();
     if (!p) return false;
-    auto ref = p->props->numbering ? p->props->numbering : ctx.doc.styles.resolve_para_in(p->props).numbering;
+    auto ref = p->props->numbering ? p->props->numbering : ctx.resolved(*p).numbering;
     if (!ref || ref->num == 0) return false;
-    auto lv = ctx.doc.numbering.level(ref->num, std::min<std::uint8_t>(ref->level, 8));
+    const auto* lv = ctx.doc.numbering.find_level(ref->num, std::min<std::uint8_t>(ref->level, 8));
     return lv && lv->format != doc::NumFormat::none;
 }
 
@@ -285,7 +285,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
     std::optional<para::LabelIn> label = ctx.label_of(p);
     const para::LabelIn* lab = label ? &*label : nullptr;
     std::size_t keep = b.wraps.size();
-    float sb0 = ctx.doc.styles.resolve_para_in(p.props).spaceBefore;
+    float sb0 = ctx.resolved(p).spaceBefore;
     float y0 = b.y + sb0;
     Anchored cur = anchored(ctx, b, p, keep, lab, y0, sb0, e0);
     SharedPara pl = cur.para;
@@ -444,7 +444,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
             float space_after = std::max(pl->rp->spaceAfter, 0.0f);
             if (index + 1 < ctx.doc.body.size()) {
                 if (const auto* np = ctx.doc.body[index + 1]->para()) {
-                    auto nrp = ctx.doc.styles.resolve_para_in(np->props);
+                    const auto& nrp = ctx.resolved(*np);
                     if (nrp.style == pl->rp->style && pl->rp->contextualSpacing) space_after = 0;
                     if (lab && pl->rp->afterAuto && next_is_numbered(ctx, index)) space_after = 0;
                 }

@@ -151,8 +151,38 @@ public:
     bool folds_away(const doc::para::Paragraph& p, const CellLayer* cell) const;
     // The list label of a paragraph, advancing the counters (call once per placement).
     std::optional<para::LabelIn> label_of(const doc::para::Paragraph& p);
+    // A paragraph's effective properties outside any table (`resolve_para_in` of its own),
+    // resolved once a pass for each properties record the paragraphs share.
+    const doc::resolve::ResolvedPara& resolved(const doc::para::Paragraph& p);
     // The environment paragraph layout receives from this pass.
     para::ParaEnv env(float width) const;
+
+private:
+    // Whether text of the character properties `chr` in a paragraph of properties `para` (in a
+    // cell of the layer `cell`, by its id) is left out of the layout, by the records' addresses:
+    // paragraphs share these records. The entries hold the records, so that an address is not
+    // taken by another record while the pass runs.
+    struct FoldKey {
+        const void* para = nullptr;
+        const void* chr = nullptr;
+        std::uint64_t cell = 0;
+        bool in_cell = false;
+        bool operator==(const FoldKey&) const = default;
+    };
+    struct FoldKeyHash {
+        std::size_t operator()(const FoldKey& k) const noexcept;
+    };
+    struct Fold {
+        doc::Cow<doc::props::ParaProps> para;
+        doc::Cow<doc::props::CharProps> chr;
+        bool gone = false;
+    };
+    struct Resolved {
+        doc::Cow<doc::props::ParaProps> own;
+        doc::resolve::ResolvedPara props;
+    };
+    mutable std::unordered_map<FoldKey, Fold, FoldKeyHash> left_out_;
+    std::unordered_map<const doc::props::ParaProps*, Resolved> resolved_;
 };
 
 class PageBuilder {

@@ -16,16 +16,9 @@ bool DocBasis::matches(const doc::Document& d) const {
 }
 
 BodyDiff diff_body(const doc::Blocks& before, const doc::Blocks& now) {
-    BodyDiff out;
-    std::size_t n = std::min(before.size(), now.size());
-    while (out.first < n && doc::SharedBlock::ptr_eq(before[out.first], now[out.first])) ++out.first;
-    std::size_t same = 0;
-    while (same < n - out.first &&
-           doc::SharedBlock::ptr_eq(before[before.size() - 1 - same], now[now.size() - 1 - same]))
-        ++same;
-    out.tail = now.size() - same;
-    out.delta = std::ptrdiff_t(now.size()) - std::ptrdiff_t(before.size());
-    return out;
+    // Shared chunks are skipped whole: an edit costs the chunks it changed, not the body's length.
+    const auto [first, tail] = doc::Blocks::changed(now, before);
+    return BodyDiff{first, tail, std::ptrdiff_t(now.size()) - std::ptrdiff_t(before.size())};
 }
 
 namespace {

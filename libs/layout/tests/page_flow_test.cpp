@@ -1138,5 +1138,43 @@ TEST(PageFlow, NumberedEquationsCountOnThroughTheBody) {
     }
 }
 
+// Paragraphs share their property records: here every paragraph has the same mark and run
+// records, and half of them the record of a style that hides its text. Those fold away (they
+// are not the last block of their story) and the others show, in the body and in a cell alike,
+// however often the pass meets each pair of records.
+TEST(PageFlow, ParagraphsSharingTheirTextsRecordsFoldAwayByTheirOwnStyle) {
+    Document d;
+    doc::styles::Style concealed;
+    concealed.id = concealed.name = "Concealed";
+    concealed.chr.hidden = true;
+    d.styles.upsert(std::move(concealed));
+    const Paragraph shown = para10("shown text");
+    Paragraph hidden = shown;  // the same text, run and mark records
+    hidden.props.mut().style = "Concealed";
+    ASSERT_TRUE(doc::Cow<doc::props::CharProps>::same(hidden.mark, shown.mark));
+    doc::table::Table t(1, 1, 300);
+    t.rows[0].cells[0].blocks = doc::Blocks({doc::para_block(Paragraph(hidden)), doc::para_block(Paragraph(shown)),
+                                             doc::para_block(Paragraph(hidden)), doc::para_block(Paragraph(shown))});
+    d.body.clear();
+    for (int i = 0; i < 6; ++i) d.body.push_back(doc::para_block(Paragraph(i % 2 == 0 ? hidden : shown)));
+    d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
+    d.body.push_back(doc::para_block(Paragraph(shown)));
+    LayoutCache cache;
+    const DocLayout laid = layout(d, cache, {});
+    std::set<std::string> placed;
+    std::function<void(const Placed&)> visit = [&](const Placed& it) {
+        if (const auto* l = it.get<placed::Lines>(); l && l->story.body) placed.insert(l->path.text());
+        if (const auto* c = it.get<placed::Clip>())
+            for (const auto& child : c->items) visit(child);
+    };
+    for (const auto& pg : laid.pages)
+        for (const auto& it : pg.items) visit(it);
+    for (std::uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(placed.contains(doc::Path::top(i).text()), i % 2 == 1) << "body paragraph " << i;
+    for (std::uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(placed.contains(doc::Path{6, 0, 0, i}.text()), i % 2 == 1) << "cell paragraph " << i;
+    EXPECT_TRUE(placed.contains(doc::Path::top(7).text()));
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test

@@ -10,6 +10,7 @@
 #include "doc/model/paragraph.hpp"
 #include "layout/page/dump.hpp"
 #include "layout/page/entry.hpp"
+#include "layout/page/reuse.hpp"
 #include "layout/page/sections.hpp"
 #include "proof/proof.hpp"
 #include "support.hpp"
@@ -471,6 +472,52 @@ Document sample_with_box() {
     auto& p = *doc::unshare(d.body[para_at_or_after(d, 70)]).para();
     EXPECT_TRUE(p.insert_object(0, s, size10()));
     return d;
+}
+
+// Where a body changed since the last pass, found chunk by chunk (the body holds its blocks in
+// chunks of up to 128): the same as comparing block by block, for edits at and across the
+// chunks' edges, blocks put in and taken out, a chunk grown until it splits, and no change.
+TEST(PageReuse, WhereTheBodyChangedIsFoundAcrossItsChunks) {
+    doc::Blocks before;
+    for (int i = 0; i < 600; ++i) before.push_back(doc::para_block(para10("block " + std::to_string(i))));
+    auto retyped = [](doc::Blocks& b, std::size_t i) { b[i] = doc::para_block(para10("typed")); };
+    const std::pair<const char*, std::function<void(doc::Blocks&)>> cases[] = {
+        {"nothing", [](doc::Blocks&) {}},
+        {"the first block", [&](doc::Blocks& b) { retyped(b, 0); }},
+        {"the last block of a chunk", [&](doc::Blocks& b) { retyped(b, 127); }},
+        {"the first block of the next", [&](doc::Blocks& b) { retyped(b, 128); }},
+        {"blocks on both sides of an edge", [&](doc::Blocks& b) { retyped(b, 127), retyped(b, 129); }},
+        {"the last block", [&](doc::Blocks& b) { retyped(b, 599); }},
+        {"a block put in at an edge",
+         [](doc::Blocks& b) { b.insert(b.begin() + 128, doc::para_block(para10("new"))); }},
+        {"a block taken out", [](doc::Blocks& b) { b.erase(b.begin() + 300); }},
+        {"the first block taken out", [](doc::Blocks& b) { b.erase(b.begin()); }},
+        {"a chunk grown until it splits",
+         [](doc::Blocks& b) {
+             for (int i = 0; i < 200; ++i) b.insert(b.begin() + 200, doc::para_block(para10("more")));
+         }},
+        {"a block put in after the last", [](doc::Blocks& b) { b.push_back(doc::para_block(para10("end"))); }},
+        {"the same block again at another place",
+         [](doc::Blocks& b) { b.insert(b.begin() + 50, doc::SharedBlock(b[49])); }},
+        {"everything after the start",
+         [](doc::Blocks& b) {
+             for (std::size_t i = 1; i < b.size(); ++i) b[i] = doc::para_block(para10("all new"));
+         }},
+    };
+    for (const auto& [what, edit] : cases) {
+        doc::Blocks now = before;
+        edit(now);
+        std::size_t first = 0, same = 0;
+        const std::size_t n = std::min(before.size(), now.size());
+        while (first < n && doc::SharedBlock::ptr_eq(before[first], now[first])) ++first;
+        while (same < n - first &&
+               doc::SharedBlock::ptr_eq(before[before.size() - 1 - same], now[now.size() - 1 - same]))
+            ++same;
+        const BodyDiff diff = diff_body(before, now);
+        EXPECT_EQ(diff.first, first) << what;
+        EXPECT_EQ(diff.tail, now.size() - same) << what;
+        EXPECT_EQ(diff.delta, std::ptrdiff_t(now.size()) - std::ptrdiff_t(before.size())) << what;
+    }
 }
 
 // The body's outline is gathered again only where the body changed; it must equal the outline of
