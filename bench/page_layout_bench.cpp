@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -412,6 +413,29 @@ void TypingThatMovesEveryPageBreak(benchmark::State& state) {
     state.counters["key_ms_max"] = percentile(ms, 1.0);
 }
 BENCHMARK(TypingThatMovesEveryPageBreak)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// A character typed at the first paragraph of text of the generated 600-page document, laid out
+// through a cache that drops the layouts of the paragraphs gone after every pass (it does so
+// once the layouts made since it last did hold a megabyte): range(0) = 1 drops them every
+// keystroke, 0 never, so that the difference is what dropping costs.
+void DroppingGoneLayouts(benchmark::State& state) {
+    auto d = docx::read::read(mixed_bytes());
+    if (!d) {
+        state.SkipWithError("the generated document could not be read (python3-docx)");
+        return;
+    }
+    layout::LayoutCache cache;
+    (void)layout::layout(*d, cache, {});
+    cache.gone_budget = state.range(0) != 0 ? 0 : std::numeric_limits<std::size_t>::max();
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)d->insert_text(doc::Pos::body(1, 0), "x", {});
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(layout::layout(*d, cache, {}));
+    }
+    state.counters["entries"] = double(cache.paragraphs.size() + cache.sizes.size());
+}
+BENCHMARK(DroppingGoneLayouts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 // A character typed into the middle of one long paragraph (range(0) characters of words), and
 // the relayout that follows.

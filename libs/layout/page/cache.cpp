@@ -43,17 +43,20 @@ void LayoutCache::clear() {
     added_bytes = 0;
 }
 
-void LayoutCache::prune(const std::unordered_set<std::uint64_t>& kept) {
+void LayoutCache::prune(const std::vector<std::uint64_t>& kept) {
     std::size_t limit = 4 * std::max<std::size_t>(used.size(), 1024);
     if (paragraphs.size() + sizes.size() <= limit) return;
-    auto gone = [&](const Key& k) { return !used.contains(KeyUse::of(k)) && !kept.contains(k.stamp); };
+    auto gone = [&](const Key& k) {
+        return !used.contains(KeyUse::of(k)) && !std::binary_search(kept.begin(), kept.end(), k.stamp);
+    };
     std::erase_if(paragraphs, [&](const auto& e) { return gone(e.first); });
     std::erase_if(sizes, [&](const auto& e) { return gone(e.first); });
 }
 
-void LayoutCache::drop_gone(const std::unordered_set<std::uint64_t>& stamps) {
-    std::erase_if(paragraphs, [&](const auto& e) { return !stamps.contains(e.first.stamp); });
-    std::erase_if(sizes, [&](const auto& e) { return !stamps.contains(e.first.stamp); });
+void LayoutCache::drop_gone(const std::vector<std::uint64_t>& stamps) {
+    auto gone = [&](const auto& e) { return !std::binary_search(stamps.begin(), stamps.end(), e.first.stamp); };
+    std::erase_if(paragraphs, gone);
+    std::erase_if(sizes, gone);
     added_bytes = 0;
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "base/shared.hpp"
 #include "doc/model/document.hpp"
@@ -116,11 +117,13 @@ struct LayoutCache {
     void clear();
     // After a complete pass: keeps only the used entries and those of the paragraphs stamped
     // `kept` once both tables together hold more than four times the used keys (at least 1,024).
-    void prune(const std::unordered_set<std::uint64_t>& kept = {});
+    // `kept` is sorted.
+    void prune(const std::vector<std::uint64_t>& kept = {});
     // Drops the layouts and sizes of the paragraphs whose stamp is not among `stamps` (those a
     // pass laid out or took over; a paragraph laid out at another width or in another view keeps
     // its entries), and starts counting `added_bytes` again.
-    void drop_gone(const std::unordered_set<std::uint64_t>& stamps);
+    // `stamps` is sorted.
+    void drop_gone(const std::vector<std::uint64_t>& stamps);
 };
 
 // SipHash-1-3 with zero keys of the text's bytes followed by 0xFF.

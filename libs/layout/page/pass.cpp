@@ -204,15 +204,22 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     // (counted by the lookups they made); they are listed only when pruning is due.
     if (cache.table_rows) cache.table_rows->end_pass();
     const std::size_t row_lookups = cache.table_rows ? cache.table_rows->lookups() : 0;
+    // The stamps are gathered into a sorted list rather than a set: some tens of thousands of
+    // them in a long document, and a set allocates for each.
+    auto sorted = [](std::vector<std::uint64_t>& v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
     // A cache of one layout is not pruned: it goes with the layout.
     if (!cache.one_layout && cache.added_bytes > cache.gone_budget) {
-        std::unordered_set<std::uint64_t> stamps;
+        std::vector<std::uint64_t> stamps;
         stamps.reserve(cache.used.size() + walk.reused_keys() + row_lookups);
-        for (const KeyUse& k : cache.used) stamps.insert(k.stamp);
+        for (const KeyUse& k : cache.used) stamps.push_back(k.stamp);
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
-                for (const auto& k : c.keys) stamps.insert(k.stamp);
+                for (const auto& k : c.keys) stamps.push_back(k.stamp);
         if (cache.table_rows) cache.table_rows->add_stamps(stamps);
+        sorted(stamps);
         cache.drop_gone(stamps);
     }
     std::size_t entries = cache.paragraphs.size() + cache.sizes.size();
@@ -221,8 +228,9 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
                 for (const auto& k : c.keys) cache.used.insert(k);
-        std::unordered_set<std::uint64_t> kept;
+        std::vector<std::uint64_t> kept;
         if (cache.table_rows) cache.table_rows->add_stamps(kept);
+        sorted(kept);
         cache.prune(kept);
     }
     std::unordered_set<KeyUse, KeyUseHash>().swap(cache.used);

@@ -136,11 +136,11 @@ void RowMemo::clear() {
     layout_envs_.clear();
 }
 
-void RowMemo::add_stamps(std::unordered_set<std::uint64_t>& stamps) const {
+void RowMemo::add_stamps(std::vector<std::uint64_t>& stamps) const {
     std::function<void(const doc::Blocks&)> add = [&](const doc::Blocks& blocks) {
         for (const auto& b : blocks) {
             if (const auto* p = b->para()) {
-                stamps.insert(p->rev);
+                stamps.push_back(p->rev);
             } else if (const auto* t = b->table()) {
                 for (const auto& row : t->rows)
                     for (const auto& cell : row.cells) add(cell.blocks);

@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -112,7 +111,7 @@ public:
     // The paragraph measures and layouts the kept rows looked up when they were made (as of the
     // last `end_pass`), and the stamps of their paragraphs: the cache keeps what those show.
     std::size_t lookups() const { return lookups_; }
-    void add_stamps(std::unordered_set<std::uint64_t>& stamps) const;
+    void add_stamps(std::vector<std::uint64_t>& stamps) const;
 
 private:
     std::unordered_map<const doc::Block*, RowEntry> rows_;

@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <string>
-#include <unordered_set>
 
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
@@ -208,7 +207,7 @@ TEST(TableRowsKept, ARowInsertedLaysOutOnlyThatRow) {
 // an edit.
 TEST(TableRowsKept, ACacheOfOneLayoutKeepsNothingForLaterLayouts) {
     auto kept_row_stamps = [](const LayoutCache& c) {
-        std::unordered_set<std::uint64_t> stamps;
+        std::vector<std::uint64_t> stamps;
         if (c.table_rows) c.table_rows->add_stamps(stamps);
         return stamps.size();
     };
