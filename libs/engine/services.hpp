@@ -158,7 +158,8 @@ struct PdfOptions {
     std::vector<std::size_t> pages;
     bool markup = false;
     bool wordml2003 = false;
-    bool single_copy = true;  // the plan's copies are below 2
+    bool single_copy = true;                  // the plan's copies are below 2
+    std::shared_ptr<pdf::Progress> progress;  // the pages as they are written, and a wish to stop
 };
 
 struct PdfError {
