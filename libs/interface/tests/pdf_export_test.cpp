@@ -187,7 +187,10 @@ TEST(PdfExportJob, PrintedPagesAreWrittenBesideTheWindow) {
             ASSERT_FALSE(second);
             EXPECT_EQ(second.error().message(), "A PDF export is still running.");
         }
+        const doc::Document before = s.app.session->doc;
+        s.app.session->doc = doc::Document::from_text("Replaced while exporting");
         s.finish();
+        s.app.session->doc = before;
         EXPECT_EQ(s.app.status_message, std::optional<std::string>("Exported " + target.string() + ".pdf"));
         const std::string text = pdf_text(target.string() + ".pdf");
         // Page 2 twice, then page 3 twice: each page break of pdftotext is a form feed.
@@ -199,6 +202,7 @@ TEST(PdfExportJob, PrintedPagesAreWrittenBesideTheWindow) {
         EXPECT_EQ(shown[2], shown[3]);
         EXPECT_NE(shown[0], shown[2]);
         EXPECT_EQ(shown[0].find("Exported line 0\n"), std::string::npos) << "not the first page";
+        EXPECT_NE(shown[0].find("Exported line "), std::string::npos) << "the document as it was";
     }
 
     const fs::path never = s.dir / "never.pdf";
