@@ -91,10 +91,12 @@ struct NoPrinters {
     std::string path_env() const { return "PATH=" + dir.string() + ":" + std::getenv("PATH"); }
 };
 
-// Opens File › Print, presses "Save these pages as PDF…" and saves at the path.
-void save_pages_through_print_page(Program& p, const fs::path& target) {
+// Opens File › Print, asks for `copies` copies in the printer panel, presses "Save these pages as
+// PDF…" and saves at the path.
+void save_pages_through_print_page(Program& p, const fs::path& target, int copies) {
     ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "print"}})["ok"], true);
     ASSERT_EQ(inspect_after_frame(p)["ui"]["backstagePage"], "print");
+    ASSERT_EQ(p.call("ui.printSettings", {{"copies", copies}})["ok"], true);
     p.call("ui.click", {{"x", 399}, {"y", 380}});  // "Save these pages as PDF…", with no printer found
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_object(); }));
     ASSERT_TRUE(inspect_after_frame(p)["fileBrowser"]["fileName"].get<std::string>().ends_with(".pdf"));
@@ -203,10 +205,15 @@ TEST(PdfExportProgram, PrintPagesAsPdfRunBesideTheWindowAndShowTheirProgress) {
     Program p({"QUIREWELL_FILE_DIALOG=builtin", printers.path_env()});
     ASSERT_TRUE(p.started());
     ASSERT_TRUE(open_long_document(p, dir.path));
-    save_pages_through_print_page(p, target);
+    // With Print Markup on, the preview's layout (without markup) does not serve: the export lays
+    // the document out on its own thread, then writes six copies of every page.
+    ASSERT_EQ(p.call("file.printMarkup", {{"value", true}})["ok"], true);
+    save_pages_through_print_page(p, target, 6);
     // No edit here: an edit makes the Print page lay its preview out again, in its frame.
     const Watched w = watch_export(p, target, "qw-print-page-progress.png", false);
     ASSERT_NO_FATAL_FAILURE(expect_exported_beside_the_window(p, w, target));
+    const uint64_t pages = w.seen["pdfExport"]["pages"].get<uint64_t>();
+    EXPECT_TRUE(pages > 6 * 700 && pages % 6 == 0) << pages << " pages: six copies of some 770";
     EXPECT_EQ(w.seen["ui"]["backstagePage"], "print") << "the progress was seen on the Print page";
 }
 
