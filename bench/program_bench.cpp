@@ -241,17 +241,27 @@ Json centre(const Json& box) {
 
 // What a person does to write a PDF from the window, up to the file browser asking for the name:
 // File › Export, "PDF document (*.pdf)" (0); File › Print, "Save these pages as PDF…" with the
-// page's settings as they are, every page once (1); Save As, F12 (2).
+// page's settings as they are, every page once (1); Save As, F12 (2); File › Print, "PDF document
+// (*.pdf)" of its list of formats (3).
 void open_pdf_browser(Program& p, int64_t route) {
     if (route == 2) {
         p.call("ui.key", {{"key", "F12"}});
         return;
     }
-    p.call("ui.backstage", {{"value", true}, {"page", route == 1 ? "print" : "export"}});
+    p.call("ui.backstage", {{"value", true}, {"page", route == 0 ? "export" : "print"}});
     p.inspect_after_frames(2);
     if (route == 1)
         p.call("ui.click", {{"x", 399}, {"y", 380}});  // "Save these pages as PDF…", with no printer found
-    else
+    else if (route == 3) {
+        // The last export's outcome, under "Save these pages as PDF…", moves the formats down
+        // while it shows.
+        for (int i = 0; i < 400; ++i) {
+            const Json status = p.inspect_after_frames(1)["status"];
+            if (!(status.is_string() && status.get<std::string>().starts_with("Exported"))) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        p.call("ui.click", {{"x", 399}, {"y", 557}});  // the first of the Print page's formats
+    } else
         p.call("ui.click", {{"x", 399}, {"y", 122}});  // the Export page's first button
 }
 
@@ -314,6 +324,7 @@ BENCHMARK(BM_ExportPdfFileView)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

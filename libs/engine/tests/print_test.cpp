@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "docx/read/read.hpp"
+#include "engine/io/save.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"
@@ -298,6 +299,41 @@ TEST(PrintPdf, AJobIsWhatExportGives) {
         EXPECT_TRUE(slurp(dir + "/job.pdf") == *exported) << "the job's PDF differs from the export";
     }
     std::filesystem::remove_all(dir);
+}
+
+// A PDF saved with a layout for print given (the Print page's preview, while it holds one) is
+// the very file saving lays out for, for every test document; the layout is written as given.
+TEST(PrintPdf, ASaveWritesTheLayoutForPrintItIsGiven) {
+    Services svc;
+    svc.layout = page_layout_service();
+    std::size_t compared = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(::quirewell::testing::testdata_dir()) + "/docx")) {
+        if (entry.path().extension() != ".docx") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        auto read = docx::read::read(slurp(entry.path().string()));
+        if (!read) continue;
+        Session s{std::move(*read), svc};
+        SaveOptions options;
+        auto laid_out = io::save_bytes_opts("copy.pdf", s.doc, options);
+        ASSERT_TRUE(laid_out) << laid_out.error().message();
+        options.laid = s.export_layout_with(false);
+        auto given = io::save_bytes_opts("copy.pdf", s.doc, options);
+        ASSERT_TRUE(given) << given.error().message();
+        EXPECT_TRUE(*given == *laid_out) << "the PDF of the given layout differs";
+        ++compared;
+    }
+    EXPECT_GT(compared, 20u);
+
+    // With the tracked changes shown, the deleted text is in the file: the layout given is the one written.
+    auto read = docx::read::read(slurp(std::string(::quirewell::testing::testdata_dir()) + "/docx/delins.docx"));
+    ASSERT_TRUE(read);
+    Session s{std::move(*read), svc};
+    SaveOptions options;
+    options.laid = s.export_layout_with(true);
+    auto marked = io::save_bytes_opts("copy.pdf", s.doc, options);
+    ASSERT_TRUE(marked);
+    EXPECT_FALSE(*marked == *io::save_bytes_opts("copy.pdf", s.doc, SaveOptions{}));
 }
 
 }  // namespace

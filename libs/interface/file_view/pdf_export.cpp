@@ -114,6 +114,9 @@ std::expected<Json, UiError> start_whole(ZuvaApp& app, std::string path, bool st
     // The document as it is now: later edits change the open one, never this copy. Headers and
     // footers made while editing and still empty stay out, as in a saved file.
     std::optional<doc::Document> copy = engine::cmd::insert::saved_copy(s);
+    // The layout the Print page's preview holds is the one the export would make, when the
+    // document written is the session's own.
+    if (!copy) options.laid = s.held_export_layout(options.markup);
     doc::Document snapshot = copy ? std::move(*copy) : s.doc;
     return launch(app, path,
                   [doc = std::move(snapshot), options](
