@@ -2,8 +2,9 @@
 // drawn frame answers it), the processor time it uses while nothing changes, the round trip of a
 // control request that does almost nothing, its resident memory while a long document is typed
 // into, and PDF export of a document (QW_PDF_BENCH_FILE, bug65649 by default) through the File
-// view and through the control channel, to set beside bench_pdf's LayOutExport
-// (bench/pdf_export_compare.sh runs them together). Run under xvfb-run.
+// view (its Export page, its Print page and Save As) and through the control channel, to set
+// beside bench_pdf's LayOutExport (bench/pdf_export_compare.sh runs them together). Run under
+// xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -207,15 +208,24 @@ fs::path export_source() {
     return f ? fs::path(f) : fs::path(QW_BENCH_TESTDATA) / "docx" / "bug65649.docx";
 }
 
+// A folder of the benchmark's own with a stand-in `lpstat` that finds no printer, so that the
+// Print page is drawn alike on every machine.
+fs::path export_folder() {
+    const fs::path dir = fs::temp_directory_path() / ("qw-export-bench-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "bin");
+    std::ofstream(dir / "bin" / "lpstat") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(dir / "bin" / "lpstat", fs::perms::owner_all);
+    return dir;
+}
+
 // A program with the document open from a folder of its own (scripts read inside the temporary
 // folder), the built-in file browser standing in for the system's dialog.
 struct ExportSetup {
-    fs::path dir = fs::temp_directory_path() / ("qw-export-bench-" + std::to_string(::getpid()));
-    Program p{{"QUIREWELL_FILE_DIALOG=builtin"}};
+    fs::path dir = export_folder();
+    Program p{{"QUIREWELL_FILE_DIALOG=builtin", "PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH")}};
     bool ready = false;
     ExportSetup() {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         const fs::path copy = dir / export_source().filename();
         std::error_code ec;
         fs::copy_file(export_source(), copy, ec);
@@ -229,10 +239,36 @@ Json centre(const Json& box) {
                 {"y", box[1].get<double>() + box[3].get<double>() / 2}};
 }
 
-// What a person does: File › Export, "PDF document (*.pdf)", the file's name, Save. Timed from
-// the Save click until the export has ended and its file is there (asked every 10 ms);
-// `longest_answer_ms` is the longest a `ui.inspect` waited for its answer meanwhile (how long the
-// window stood still).
+// What a person does to write a PDF from the window, up to the file browser asking for the name:
+// File › Export, "PDF document (*.pdf)" (0); File › Print, "Save these pages as PDF…" with the
+// page's settings as they are, every page once (1); Save As, F12 (2); File › Print, "PDF document
+// (*.pdf)" of its list of formats (3).
+void open_pdf_browser(Program& p, int64_t route) {
+    if (route == 2) {
+        p.call("ui.key", {{"key", "F12"}});
+        return;
+    }
+    p.call("ui.backstage", {{"value", true}, {"page", route == 0 ? "export" : "print"}});
+    p.inspect_after_frames(2);
+    if (route == 1)
+        p.call("ui.click", {{"x", 399}, {"y", 380}});  // "Save these pages as PDF…", with no printer found
+    else if (route == 3) {
+        // The last export's outcome, under "Save these pages as PDF…", moves the formats down
+        // while it shows.
+        for (int i = 0; i < 400; ++i) {
+            const Json status = p.inspect_after_frames(1)["status"];
+            if (!(status.is_string() && status.get<std::string>().starts_with("Exported"))) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        p.call("ui.click", {{"x", 399}, {"y", 557}});  // the first of the Print page's formats
+    } else
+        p.call("ui.click", {{"x", 399}, {"y", 122}});  // the Export page's first button
+}
+
+// Timed from the file browser's Save click until the export has ended and its file is there
+// (asked every 10 ms); `longest_answer_ms` is the longest a `ui.inspect` waited for its answer
+// meanwhile (how long the window stood still). The argument picks the way, as `open_pdf_browser`
+// numbers them; the Print page's preview holds a layout for print, which its export takes.
 void BM_ExportPdfFileView(benchmark::State& state) {
     if (!have_display(state)) return;
     ExportSetup s;
@@ -246,9 +282,7 @@ void BM_ExportPdfFileView(benchmark::State& state) {
     std::vector<double> times;
     for (auto _ : state) {
         const fs::path out = s.dir / ("out-" + std::to_string(n++) + ".pdf");
-        p.call("ui.backstage", {{"value", true}, {"page", "export"}});
-        p.inspect_after_frames(2);
-        p.call("ui.click", {{"x", 399}, {"y", 122}});  // the Export page's first button
+        open_pdf_browser(p, state.range(0));
         Json browser;
         for (int i = 0; i < 500 && !(browser.is_object() && browser["nameField"][2].get<double>() > 0); ++i)
             browser = p.inspect_after_frames(1)["fileBrowser"];
@@ -285,7 +319,15 @@ void BM_ExportPdfFileView(benchmark::State& state) {
     state.counters["longest_answer_ms"] = longest;
     state.counters["median_ms"] = median(times);
 }
-BENCHMARK(BM_ExportPdfFileView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportPdfFileView)
+    ->ArgName("route")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // A script's file.exportPdf, whose reply comes once the file is written.
 void BM_ExportPdfCommand(benchmark::State& state) {

@@ -29,6 +29,7 @@ decltype(PrintService::write_pdf) pdf_page_writer() {
         options.tagged = o.single_copy;
         options.markup = o.markup;
         options.compress = true;
+        options.progress = o.progress;
         auto bytes = pdf::export_layout(doc, laid, options);
         if (!bytes) return std::unexpected(to_error(bytes.error()));
         return std::move(*bytes);

@@ -158,7 +158,8 @@ struct PdfOptions {
     std::vector<std::size_t> pages;
     bool markup = false;
     bool wordml2003 = false;
-    bool single_copy = true;  // the plan's copies are below 2
+    bool single_copy = true;                  // the plan's copies are below 2
+    std::shared_ptr<pdf::Progress> progress;  // the pages as they are written, and a wish to stop
 };
 
 struct PdfError {
@@ -188,6 +189,9 @@ struct SaveOptions {
     bool comments = false;
     bool wordml2003 = false;
     std::shared_ptr<pdf::Progress> progress;  // a PDF's pages as they are written, and a wish to stop
+    // A layout for print of the very document with this markup (`Session::held_export_layout`),
+    // which a PDF writes instead of laying the document out again.
+    std::shared_ptr<const layout::DocLayout> laid;
     friend bool operator==(const SaveOptions&, const SaveOptions&) = default;
 };
 

@@ -303,7 +303,13 @@ public:
     // The layout of the document as it is now when one is at hand; none rather than laying out.
     std::shared_ptr<const layout::DocLayout> current_layout() const;
     void relayout();
+    // The layout for print with or without markup: the one kept while something holds it, else
+    // laid out afresh with its own paragraph cache (the view's layout and cache stay untouched).
     std::shared_ptr<const layout::DocLayout> export_layout_with(bool markup) const;
+    // That kept layout when it is of the document as it is now; none rather than laying out.
+    std::shared_ptr<const layout::DocLayout> held_export_layout(bool markup) const;
+    // The options of a layout for print.
+    LayoutOptions export_layout_options(bool markup) const;
     std::pair<std::size_t, std::size_t> current_pages(const layout::DocLayout& layout) const;
     // Lays the document out for printing and writes the planned pages as PDF.
     std::expected<std::pair<std::string, PrintPlan>, CmdError> print_pdf(const Json& args) const;

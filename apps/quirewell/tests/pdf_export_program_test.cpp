@@ -1,6 +1,7 @@
-// File › Export › PDF in the real program: the export runs beside the window, which goes on
-// drawing and answering; a long one shows how far it has come; the file holds the document as it
-// was when the path was picked; quitting during an export ends the program cleanly.
+// PDF files written from the real program — File › Export › PDF, Print › "Save these pages as
+// PDF…" and Save As with a .pdf name: the export runs beside the window, which goes on drawing and
+// answering; a long one shows how far it has come; the file holds the document as it was when the
+// path was picked; quitting during an export ends the program cleanly.
 #include <unistd.h>
 
 #include <chrono>
@@ -51,24 +52,124 @@ Json centre(const Json& box) {
                 {"y", box[1].get<double>() + box[3].get<double>() / 2}};
 }
 
-// Opens File › Export, presses "PDF document (*.pdf)", types the path into the built-in file
-// browser and presses its Save button.
-void export_through_file_view(Program& p, const fs::path& target) {
-    ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "export"}})["ok"], true);
-    ASSERT_EQ(inspect_after_frame(p)["ui"]["backstagePage"], "export");
-    p.call("ui.click", {{"x", 399}, {"y", 122}});  // the first button of the Export page
+// Types the path into the built-in file browser, which is opening for a save, and presses its
+// Save button.
+void save_in_file_browser(Program& p, const fs::path& target) {
     Json browser;
     ASSERT_TRUE(until([&] {
         browser = inspect_after_frame(p)["fileBrowser"];
         return browser.is_object() && browser["nameField"][2].get<double>() > 0;
     }));
     ASSERT_EQ(browser["saving"], true);
-    ASSERT_TRUE(browser["fileName"].get<std::string>().ends_with(".pdf")) << browser["fileName"];
     p.call("ui.click", centre(browser["nameField"]));
     p.call("ui.key", {{"key", "A"}, {"cmd", true}});
     p.call("ui.text", {{"text", target.string()}});
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == target.string(); }));
     p.call("ui.click", centre(browser["accept"]));
+}
+
+// Opens File › Export, presses "PDF document (*.pdf)" and saves at the path.
+void export_through_file_view(Program& p, const fs::path& target) {
+    ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "export"}})["ok"], true);
+    ASSERT_EQ(inspect_after_frame(p)["ui"]["backstagePage"], "export");
+    p.call("ui.click", {{"x", 399}, {"y", 122}});  // the first button of the Export page
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_object(); }));
+    ASSERT_TRUE(inspect_after_frame(p)["fileBrowser"]["fileName"].get<std::string>().ends_with(".pdf"));
+    save_in_file_browser(p, target);
+}
+
+// A stand-in `lpstat` first on PATH that finds no printer, so that the Print page is drawn alike
+// wherever the test runs.
+struct NoPrinters {
+    fs::path dir = fs::temp_directory_path() / ("qw-no-printers-" + std::to_string(::getpid()));
+    NoPrinters() {
+        fs::create_directories(dir);
+        std::ofstream(dir / "lpstat") << "#!/bin/sh\nexit 0\n";
+        fs::permissions(dir / "lpstat", fs::perms::owner_all);
+    }
+    ~NoPrinters() { fs::remove_all(dir); }
+    std::string path_env() const { return "PATH=" + dir.string() + ":" + std::getenv("PATH"); }
+};
+
+// Opens File › Print, asks for `copies` copies in the printer panel, presses "Save these pages as
+// PDF…" and saves at the path.
+void save_pages_through_print_page(Program& p, const fs::path& target, int copies) {
+    ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "print"}})["ok"], true);
+    ASSERT_EQ(inspect_after_frame(p)["ui"]["backstagePage"], "print");
+    ASSERT_EQ(p.call("ui.printSettings", {{"copies", copies}})["ok"], true);
+    p.call("ui.click", {{"x", 399}, {"y", 380}});  // "Save these pages as PDF…", with no printer found
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_object(); }));
+    ASSERT_TRUE(inspect_after_frame(p)["fileBrowser"]["fileName"].get<std::string>().ends_with(".pdf"));
+    save_in_file_browser(p, target);
+}
+
+// What was seen of an export while it ran, asked every 20 ms: the window's state when it first
+// showed the progress with a page count, and the frames drawn meanwhile.
+struct Watched {
+    bool running = false, shown = false, edited = false;
+    uint64_t first_frame = 0, last_frame = 0;
+    Json seen;
+};
+
+// Watches the export to `target` until it ends: takes an edit while it runs when `edit` says so,
+// and a screenshot (kept as `shot` in the temporary folder) once its progress shows.
+Watched watch_export(Program& p, const fs::path& target, const std::string& shot, bool edit = true) {
+    Watched w;
+    const auto until_done = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < until_done) {
+        Json r = p.call("ui.inspect");
+        EXPECT_EQ(r["ok"], true);
+        if (r["ok"] != true) break;
+        const Json& ui = r["result"];
+        const Json& job = ui["pdfExport"];
+        if (job.is_null()) {
+            if (w.running) break;
+            std::this_thread::sleep_for(5ms);
+            continue;
+        }
+        const uint64_t frame = ui["perf"]["frames"].get<uint64_t>();
+        if (!w.running) w.first_frame = frame;
+        w.running = true;
+        w.last_frame = frame;
+        EXPECT_EQ(job["path"], target.string());
+        if (edit && !w.edited) {
+            w.edited = p.call("text.insert", {{"text", "Typed during the export. "}})["ok"] == true;
+            EXPECT_TRUE(w.edited);
+        }
+        if (job["shown"] == true && job["pages"].get<uint64_t>() > 0 && !w.shown) {
+            w.shown = true;
+            w.seen = ui;
+            const fs::path file = target.parent_path() / "progress.png";
+            EXPECT_EQ(p.call("ui.screenshot", {{"path", file.string()}})["ok"], true);
+            fs::copy_file(file, fs::temp_directory_path() / shot, fs::copy_options::overwrite_existing);
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return w;
+}
+
+// The export was seen running beside the window, showed its page progress in the status line and
+// ended with "Exported …"; the file has the pages it counted and holds the document as it was
+// when the path was picked (without the edit made meanwhile).
+void expect_exported_beside_the_window(Program& p, const Watched& w, const fs::path& target) {
+    ASSERT_TRUE(w.running) << "the export was seen running";
+    EXPECT_GT(w.last_frame, w.first_frame + 3) << "the window drew frames during the export";
+    ASSERT_TRUE(w.shown) << "the export showed its progress";
+    const std::string status = w.seen["status"].is_string() ? w.seen["status"].get<std::string>() : "";
+    const std::string pages = std::to_string(w.seen["pdfExport"]["pages"].get<uint64_t>());
+    EXPECT_TRUE(status.starts_with("Exporting PDF… page ") && status.ends_with(" of " + pages)) << status;
+
+    const Json done = inspect_after_frame(p);
+    EXPECT_EQ(done["pdfExport"], nullptr);
+    EXPECT_EQ(done["status"], "Exported " + target.string());
+    const std::string info = output_of("pdfinfo '" + target.string() + "' 2>&1");
+    EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
+    EXPECT_NE(info.find(" " + pages + "\n"), std::string::npos) << info;
+    const std::string text = output_of("pdftotext -l 1 '" + target.string() + "' - 2>&1");
+    EXPECT_NE(text.find("Paragraph 0 of a long report"), std::string::npos) << text.substr(0, 400);
+    EXPECT_EQ(text.find("Typed during the export"), std::string::npos);
+    if (w.edited)
+        EXPECT_NE(p.call("document.text")["result"].dump().find("Typed during the export"), std::string::npos);
 }
 
 struct Folder {
@@ -88,59 +189,47 @@ TEST(PdfExportProgram, ExportRunsBesideTheWindowAndShowsItsProgress) {
     ASSERT_TRUE(p.started());
     ASSERT_TRUE(open_long_document(p, dir.path));
     export_through_file_view(p, target);
-
     // While it runs the window answers, draws frames, takes an edit, and after half a second
     // tells how far the export has come, in the File view and in the status line.
-    bool running = false, shown = false, edited = false;
-    uint64_t first_frame = 0, last_frame = 0;
-    Json seen;
-    const auto until_done = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < until_done) {
-        Json r = p.call("ui.inspect");
-        ASSERT_EQ(r["ok"], true);
-        const Json& ui = r["result"];
-        const Json& job = ui["pdfExport"];
-        if (job.is_null()) {
-            if (running) break;
-            std::this_thread::sleep_for(5ms);
-            continue;
-        }
-        const uint64_t frame = ui["perf"]["frames"].get<uint64_t>();
-        if (!running) first_frame = frame;
-        running = true;
-        last_frame = frame;
-        EXPECT_EQ(job["path"], target.string());
-        if (!edited) {
-            edited = p.call("text.insert", {{"text", "Typed during the export. "}})["ok"] == true;
-            EXPECT_TRUE(edited);
-        }
-        if (job["shown"] == true && job["pages"].get<uint64_t>() > 0 && !shown) {
-            shown = true;
-            seen = ui;
-            EXPECT_EQ(p.call("ui.screenshot", {{"path", (dir.path / "progress.png").string()}})["ok"], true);
-            fs::copy_file(dir.path / "progress.png", fs::temp_directory_path() / "qw-pdf-export-progress.png",
-                          fs::copy_options::overwrite_existing);
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_TRUE(running) << "the export was seen running";
-    EXPECT_GT(last_frame, first_frame + 3) << "the window drew frames during the export";
-    ASSERT_TRUE(shown) << "the export showed its progress";
-    const std::string status = seen["status"].is_string() ? seen["status"].get<std::string>() : "";
-    const std::string pages = std::to_string(seen["pdfExport"]["pages"].get<uint64_t>());
-    EXPECT_TRUE(status.starts_with("Exporting PDF… page ") && status.ends_with(" of " + pages)) << status;
+    const Watched w = watch_export(p, target, "qw-pdf-export-progress.png");
+    ASSERT_NO_FATAL_FAILURE(expect_exported_beside_the_window(p, w, target));
+}
 
-    const Json done = inspect_after_frame(p);
-    EXPECT_EQ(done["pdfExport"], nullptr);
-    EXPECT_EQ(done["status"], "Exported " + target.string());
-    const std::string info = output_of("pdfinfo '" + target.string() + "' 2>&1");
-    EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
-    EXPECT_NE(info.find(" " + pages + "\n"), std::string::npos) << info;
-    // The file holds the document as it was when the export began.
-    const std::string text = output_of("pdftotext -l 1 '" + target.string() + "' - 2>&1");
-    EXPECT_NE(text.find("Paragraph 0 of a long report"), std::string::npos) << text.substr(0, 400);
-    EXPECT_EQ(text.find("Typed during the export"), std::string::npos);
-    EXPECT_NE(p.call("document.text")["result"].dump().find("Typed during the export"), std::string::npos);
+// Print › "Save these pages as PDF…" writes beside the window as the export does, and the Print
+// page shows the progress line under the button.
+TEST(PdfExportProgram, PrintPagesAsPdfRunBesideTheWindowAndShowTheirProgress) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    Folder dir;
+    NoPrinters printers;
+    const fs::path target = dir.path / "pages.pdf";
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", printers.path_env()});
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(open_long_document(p, dir.path));
+    // With Print Markup on, the preview's layout (without markup) does not serve: the export lays
+    // the document out on its own thread, then writes six copies of every page.
+    ASSERT_EQ(p.call("file.printMarkup", {{"value", true}})["ok"], true);
+    save_pages_through_print_page(p, target, 6);
+    // No edit here: an edit makes the Print page lay its preview out again, in its frame.
+    const Watched w = watch_export(p, target, "qw-print-page-progress.png", false);
+    ASSERT_NO_FATAL_FAILURE(expect_exported_beside_the_window(p, w, target));
+    const uint64_t pages = w.seen["pdfExport"]["pages"].get<uint64_t>();
+    EXPECT_TRUE(pages > 6 * 700 && pages % 6 == 0) << pages << " pages: six copies of some 770";
+    EXPECT_EQ(w.seen["ui"]["backstagePage"], "print") << "the progress was seen on the Print page";
+}
+
+// Save As with a .pdf name writes beside the window too; the document keeps its own file.
+TEST(PdfExportProgram, SaveAsAPdfRunsBesideTheWindow) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    Folder dir;
+    const fs::path target = dir.path / "saved.pdf";
+    Program p({"QUIREWELL_FILE_DIALOG=builtin"});
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(open_long_document(p, dir.path));
+    p.call("ui.key", {{"key", "F12"}});  // Save As
+    save_in_file_browser(p, target);
+    const Watched w = watch_export(p, target, "qw-save-as-pdf-progress.png");
+    ASSERT_NO_FATAL_FAILURE(expect_exported_beside_the_window(p, w, target));
+    EXPECT_EQ(p.call("ui.inspect")["result"]["title"], "report") << "the document is still report.txt";
 }
 
 // Quitting while an export runs cancels it and ends the program normally, leaving no file or a

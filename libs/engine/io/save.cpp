@@ -43,7 +43,7 @@ std::expected<std::string, CmdError> pdf_bytes(const doc::Document& document, co
     o.comments = options.markup && options.comments;
     o.compress = true;
     o.progress = options.progress;
-    auto bytes = pdf::export_(document, o);
+    auto bytes = options.laid ? pdf::export_layout(document, *options.laid, o) : pdf::export_(document, o);
     if (!bytes) return fail(bytes.error().message());
     return std::move(*bytes);
 }

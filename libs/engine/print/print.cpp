@@ -7,6 +7,7 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "engine/cmd/file/handlers.hpp"
 #include "engine/io/save.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
@@ -17,6 +18,14 @@ namespace {
 
 // A page range that cannot be printed: bad parameters, told by `why`.
 std::unexpected<CmdError> bad(std::string why) { return std::unexpected(CmdError::bad_params(std::move(why))); }
+
+// What a session without the page layout or the PDF writer answers a print: the window has
+// both, so printing from there (or exporting a PDF) is what a person can do.
+constexpr const char* kCannotPrint =
+    "printing needs the page layout and the PDF writer, which this session does not have; print from the "
+    "program's window";
+
+std::unexpected<CmdError> cannot_print() { return std::unexpected(CmdError::not_available(kCannotPrint)); }
 
 std::unexpected<CmdError> not_a_page(std::string_view piece) {
     return bad("`" + std::string(piece) + "` isn't a page or a range like 2-4");
@@ -134,6 +143,51 @@ std::expected<PrintPlan, CmdError> plan(const nlohmann::json& args, std::size_t 
         for (uint64_t c = 0; c < copies; ++c) out.order.insert(out.order.end(), chosen.begin(), chosen.end());
     }
     return out;
+}
+
+std::pair<std::size_t, std::size_t> pages_between(const LayoutService& layout, const layout::DocLayout& laid,
+                                                  const doc::Pos& start, const doc::Pos& end, std::size_t hint) {
+    if (!layout.caret_page) return {0, 0};
+    const std::size_t first = layout.caret_page(laid, start, hint).value_or(0);
+    const auto last = layout.caret_page(laid, end, hint);
+    return {first, last && *last >= first ? *last : first};
+}
+
+std::expected<PdfPrint, CmdError> take_print(const Session& s, const nlohmann::json& args, bool lay_out) {
+    const LayoutService& le = s.services.layout;
+    const PrintService& pe = s.services.print;
+    if (!le.page_count || !pe.plan || !pe.write_pdf) return cannot_print();
+    const cmd::file::ExportOptions options = cmd::file::export_options(s, args);
+    PdfPrint out;
+    out.laid = lay_out ? s.export_layout_with(options.markup) : s.held_export_layout(options.markup);
+    if (!out.laid && (lay_out || !le.lay_out || !le.new_cache)) return cannot_print();
+    out.args = args;
+    out.markup = options.markup;
+    out.wordml2003 = options.wordml2003;
+    out.layout_options = s.export_layout_options(options.markup);
+    std::tie(out.start, out.end) = s.selection.ordered();
+    out.caret_page = s.caret_page;
+    out.layout = le;
+    out.print = pe;
+    return out;
+}
+
+std::expected<std::pair<std::string, PrintPlan>, CmdError> write_print(const doc::Document& doc, const PdfPrint& print,
+                                                                       std::shared_ptr<pdf::Progress> progress) {
+    std::shared_ptr<const layout::DocLayout> laid = print.laid;
+    if (!laid) {
+        // A paragraph cache of its own, gone before the pages are written.
+        auto cache = print.layout.new_cache ? print.layout.new_cache() : nullptr;
+        if (!cache || !print.layout.lay_out) return cannot_print();
+        laid = print.layout.lay_out(doc, *cache, print.layout_options);
+        if (!laid) return cannot_print();
+    }
+    const auto [first, last] = pages_between(print.layout, *laid, print.start, print.end, print.caret_page);
+    PrintPlan planned = QW_TRY(print.print.plan(print.args, print.layout.page_count(*laid), first, last));
+    PdfOptions pdf{planned.order, print.markup, print.wordml2003, planned.copies < 2, std::move(progress)};
+    auto bytes = print.print.write_pdf(doc, *laid, pdf);
+    if (!bytes) return std::unexpected(pdf_error(bytes.error()));
+    return std::make_pair(std::move(*bytes), std::move(planned));
 }
 
 CmdResult print_pdf_to_file(Session& s, const nlohmann::json& args) {

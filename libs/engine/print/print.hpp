@@ -1,14 +1,17 @@
 #pragma once
 // Printing: the page-range text a user types, the print plan that turns a request's range,
 // parity, copies and collation into the pages a PDF holds, and file.printPdf, which writes the
-// planned pages to a file.
+// planned pages to a file. A print may also be taken out of the session and written on another
+// thread (`take_print`, `write_print`), as the window does while it goes on answering.
 #include <cstddef>
 #include <expected>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/command.hpp"
 #include "engine/services.hpp"
@@ -30,5 +33,35 @@ std::expected<PrintPlan, CmdError> plan(const nlohmann::json& args, std::size_t 
 
 // file.printPdf: the planned pages as a PDF file at "path" (".pdf" added when missing).
 CmdResult print_pdf_to_file(Session& s, const nlohmann::json& args);
+
+// A print to PDF as `Session::print_pdf` makes it, taken out of the session: the request, the
+// markup switch, the layout for print when one is at hand (else the options to lay the document
+// out with), where the selection starts and ends, and the services that lay out, plan and write.
+// It holds nothing of the session, so it may be written on any thread while the session goes on.
+struct PdfPrint {
+    nlohmann::json args;
+    bool markup = false;
+    bool wordml2003 = false;
+    std::shared_ptr<const layout::DocLayout> laid;
+    LayoutOptions layout_options;
+    doc::Pos start, end;
+    std::size_t caret_page = 0;
+    LayoutService layout;
+    PrintService print;
+};
+
+// The print the arguments ask for. With `lay_out` the document is laid out for print now when no
+// layout is at hand (and kept while something holds it, as `Session::export_layout_with` keeps
+// it); without, the layout is left to `write_print`. Fails only when the session cannot print.
+std::expected<PdfPrint, CmdError> take_print(const Session& s, const nlohmann::json& args, bool lay_out);
+// Lays `doc` out when the print holds no layout, plans the pages and writes them as PDF; the
+// progress, when given, counts the pages written and stops the writing when cancelled. `doc` is
+// the document the print was taken from, or a copy of it.
+std::expected<std::pair<std::string, PrintPlan>, CmdError> write_print(const doc::Document& doc, const PdfPrint& print,
+                                                                       std::shared_ptr<pdf::Progress> progress = {});
+// The pages a selection from `start` to `end` touches in a layout: the page of the start, and
+// that of the end, never before it (0, 0 when the layout cannot tell).
+std::pair<std::size_t, std::size_t> pages_between(const LayoutService& layout, const layout::DocLayout& laid,
+                                                  const doc::Pos& start, const doc::Pos& end, std::size_t hint);
 
 }  // namespace quirewell::engine::print

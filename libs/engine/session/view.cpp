@@ -2,6 +2,7 @@
 #include <bit>
 #include "base/try.hpp"
 #include "engine/cmd/file/handlers.hpp"
+#include "engine/print/print.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "engine/session/layout_entry.hpp"
@@ -24,25 +25,9 @@ CmdError pdf_error(const PdfError& e) {
     return CmdError::plain("PDF writing failed: " + e.message);
 }
 
-// What a session without the page layout or the PDF writer answers a print: the window has
-// both, so printing from there (or exporting a PDF) is what a person can do.
-constexpr const char* kCannotPrint =
-    "printing needs the page layout and the PDF writer, which this session does not have; print from the "
-    "program's window";
-
 std::expected<std::pair<std::string, PrintPlan>, CmdError> Session::print_pdf(const Json& args) const {
-    const LayoutService& le = services.layout;
-    const PrintService& pe = services.print;
-    if (!le.page_count || !pe.plan || !pe.write_pdf) return std::unexpected(CmdError::not_available(kCannotPrint));
-    cmd::file::ExportOptions options = cmd::file::export_options(*this, args);
-    auto laid = export_layout_with(options.markup);
-    if (!laid) return std::unexpected(CmdError::not_available(kCannotPrint));
-    auto [first, last] = current_pages(*laid);
-    auto plan = QW_TRY(pe.plan(args, le.page_count(*laid), first, last));
-    PdfOptions pdf{plan.order, options.markup, options.wordml2003, plan.copies < 2};
-    auto bytes = pe.write_pdf(doc, *laid, pdf);
-    if (!bytes) return std::unexpected(pdf_error(bytes.error()));
-    return std::make_pair(std::move(*bytes), std::move(plan));
+    const print::PdfPrint taken = QW_TRY(print::take_print(*this, args, true));
+    return print::write_print(doc, taken);
 }
 
 LayoutOptions Session::layout_options() const {
@@ -123,35 +108,39 @@ void Session::relayout() {
     if (layout_cache && services.layout.clear_cache) services.layout.clear_cache(*layout_cache);
 }
 
-std::shared_ptr<const layout::DocLayout> Session::export_layout_with(bool markup) const {
-    const LayoutService& le = services.layout;
-    if (!le.lay_out || !le.new_cache) return nullptr;
-    KeptPrintLayout& kept = kept_print_layout;
-    const bool comments = prefs.markup.comments;
-    if (kept.generation == edit_generation && kept.document == document_generation && kept.markup == markup &&
-        kept.comments == comments)
-        if (auto laid = kept.layout.lock()) return laid;
-    auto cache = le.new_cache();
-    if (!cache) return nullptr;
+LayoutOptions Session::export_layout_options(bool markup) const {
     LayoutOptions o;
     o.mode = ViewMode::print;
     o.proofing = ProofOptions{true, true, true, true};
     // Printed without markup, the pages show the document as it reads with the tracked changes
     // accepted: deleted text is left out, as an export leaves it out.
     o.deletions_hidden = !markup;
-    o.print_markup = markup && comments;
-    auto laid = le.lay_out(doc, *cache, o);
-    kept = {edit_generation, document_generation, markup, comments, laid};
+    o.print_markup = markup && prefs.markup.comments;
+    return o;
+}
+
+std::shared_ptr<const layout::DocLayout> Session::held_export_layout(bool markup) const {
+    const KeptPrintLayout& kept = kept_print_layout;
+    if (kept.generation == edit_generation && kept.document == document_generation && kept.markup == markup &&
+        kept.comments == prefs.markup.comments)
+        return kept.layout.lock();
+    return nullptr;
+}
+
+std::shared_ptr<const layout::DocLayout> Session::export_layout_with(bool markup) const {
+    const LayoutService& le = services.layout;
+    if (!le.lay_out || !le.new_cache) return nullptr;
+    if (auto laid = held_export_layout(markup)) return laid;
+    auto cache = le.new_cache();
+    if (!cache) return nullptr;
+    auto laid = le.lay_out(doc, *cache, export_layout_options(markup));
+    kept_print_layout = {edit_generation, document_generation, markup, prefs.markup.comments, laid};
     return laid;
 }
 
 std::pair<std::size_t, std::size_t> Session::current_pages(const layout::DocLayout& laid) const {
-    const LayoutService& le = services.layout;
-    if (!le.caret_page) return {0, 0};
     auto [start, end] = selection.ordered();
-    std::size_t first = le.caret_page(laid, start, caret_page).value_or(0);
-    auto last = le.caret_page(laid, end, caret_page);
-    return {first, last && *last >= first ? *last : first};
+    return print::pages_between(services.layout, laid, start, end, caret_page);
 }
 
 }  // namespace quirewell::engine

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "docx/read/read.hpp"
+#include "engine/io/save.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"
@@ -208,6 +209,71 @@ TEST(PrintPdf, WritesThePlannedPagesOfTheLayout) {
     std::filesystem::remove_all(dir);
 }
 
+// A print taken out of the session and written elsewhere (as the window writes one beside its
+// frames) is the very PDF the session's own print writes, for every range; it takes the layout for
+// print that something holds, and lays out itself when nothing does.
+TEST(PrintPdf, APrintTakenOutOfTheSessionIsTheSessionsPrint) {
+    Services svc;
+    svc.layout = page_layout_service();
+    svc.print.plan = print::plan;
+    svc.print.write_pdf = pdf_page_writer();
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += "Paragraph " + std::to_string(i) + "\n";
+    Session s{doc::Document::from_text(text), std::move(svc)};
+    s.selection = Selection::caret(doc::Pos::body(70, 0));
+    auto laid = s.export_layout_with(false);
+    ASSERT_TRUE(laid);
+    const std::size_t pages = laid->pages.size(), caret = s.current_pages(*laid).first;
+    ASSERT_GE(pages, 4u);
+    ASSERT_GT(caret, 0u);
+    laid.reset();
+    const json requests[] = {
+        json::object(),
+        json{{"pages", "2-3"}, {"copies", 2}, {"collate", false}},
+        json{{"range", "current"}, {"parity", "all"}},
+        json{{"markup", true}},
+    };
+    for (const json& args : requests) {
+        SCOPED_TRACE(args.dump());
+        auto expected = s.print_pdf(args);
+        ASSERT_TRUE(expected) << expected.error().message();
+        auto taken = print::take_print(s, args, false);
+        ASSERT_TRUE(taken) << taken.error().message();
+        EXPECT_FALSE(taken->laid) << "nothing holds a layout for print";
+        auto progress = std::make_shared<pdf::Progress>();
+        auto written = print::write_print(s.doc, *taken, progress);
+        ASSERT_TRUE(written) << written.error().message();
+        EXPECT_EQ(written->second, expected->second);
+        EXPECT_TRUE(written->first == expected->first) << "the PDF differs from the session's print";
+        EXPECT_EQ(progress->pages.load(), expected->second.order.size());
+        EXPECT_EQ(progress->done.load(), expected->second.order.size());
+    }
+    EXPECT_EQ((*s.print_pdf(json{{"range", "current"}})).second.order, (Pages{caret})) << "the caret's page";
+
+    // A layout for print still held (the print preview's) is taken; after an edit it is not.
+    auto preview = s.export_layout_with(false);
+    EXPECT_EQ(print::take_print(s, json::object(), false)->laid, preview);
+    EXPECT_FALSE(print::take_print(s, json{{"markup", true}}, false)->laid) << "another markup";
+    ++s.edit_generation;
+    EXPECT_FALSE(print::take_print(s, json::object(), false)->laid);
+
+    // A cancelled print stops before its first page; a refused plan is the write's failure.
+    auto taken = print::take_print(s, json::object(), false);
+    auto cancelled = std::make_shared<pdf::Progress>();
+    cancelled->cancel = true;
+    EXPECT_EQ(print::write_print(s.doc, *taken, cancelled).error().message(),
+              "PDF writing failed: the export was cancelled");
+    taken = print::take_print(s, json{{"pages", "40"}}, false);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(print::write_print(s.doc, *taken).error().message(),
+              "bad parameters: page 40 doesn't exist; the document has " + std::to_string(pages) + " pages");
+
+    Session bare{doc::Document::from_text("No layout"), Services{}};
+    EXPECT_EQ(print::take_print(bare, json::object(), false).error().message(),
+              "not available: printing needs the page layout and the PDF writer, which this session does not have; "
+              "print from the program's window");
+}
+
 // A print job of every page, once, is the very PDF that exporting the document gives: without
 // markup the tracked deletions are gone from both, with it both show them marked.
 TEST(PrintPdf, AJobIsWhatExportGives) {
@@ -233,6 +299,41 @@ TEST(PrintPdf, AJobIsWhatExportGives) {
         EXPECT_TRUE(slurp(dir + "/job.pdf") == *exported) << "the job's PDF differs from the export";
     }
     std::filesystem::remove_all(dir);
+}
+
+// A PDF saved with a layout for print given (the Print page's preview, while it holds one) is
+// the very file saving lays out for, for every test document; the layout is written as given.
+TEST(PrintPdf, ASaveWritesTheLayoutForPrintItIsGiven) {
+    Services svc;
+    svc.layout = page_layout_service();
+    std::size_t compared = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(::quirewell::testing::testdata_dir()) + "/docx")) {
+        if (entry.path().extension() != ".docx") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        auto read = docx::read::read(slurp(entry.path().string()));
+        if (!read) continue;
+        Session s{std::move(*read), svc};
+        SaveOptions options;
+        auto laid_out = io::save_bytes_opts("copy.pdf", s.doc, options);
+        ASSERT_TRUE(laid_out) << laid_out.error().message();
+        options.laid = s.export_layout_with(false);
+        auto given = io::save_bytes_opts("copy.pdf", s.doc, options);
+        ASSERT_TRUE(given) << given.error().message();
+        EXPECT_TRUE(*given == *laid_out) << "the PDF of the given layout differs";
+        ++compared;
+    }
+    EXPECT_GT(compared, 20u);
+
+    // With the tracked changes shown, the deleted text is in the file: the layout given is the one written.
+    auto read = docx::read::read(slurp(std::string(::quirewell::testing::testdata_dir()) + "/docx/delins.docx"));
+    ASSERT_TRUE(read);
+    Session s{std::move(*read), svc};
+    SaveOptions options;
+    options.laid = s.export_layout_with(true);
+    auto marked = io::save_bytes_opts("copy.pdf", s.doc, options);
+    ASSERT_TRUE(marked);
+    EXPECT_FALSE(*marked == *io::save_bytes_opts("copy.pdf", s.doc, SaveOptions{}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -10,9 +11,11 @@
 
 #include "base/ascii.hpp"
 #include "base/log.hpp"
+#include "base/try.hpp"
 #include "engine/cmd/insert/headers.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/io/save.hpp"
+#include "engine/print/print.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
@@ -57,44 +60,105 @@ void JobDeleter::operator()(Job* job) const {
     delete job;
 }
 
-std::expected<Json, UiError> start(ZuvaApp& app, const std::string& given) {
+namespace {
+
+// What a job writes, on its own thread: the file at the path, or why not. The progress counts the
+// pages and carries the wish to stop.
+using Work = std::function<std::expected<void, std::string>(const std::string& path,
+                                                            const std::shared_ptr<pdf::Progress>& progress)>;
+
+// Refuses a second export while one runs and a path the write check refuses (a script's roots are
+// checked here, on the thread that holds them), telling why in the status line.
+std::expected<void, UiError> may_start(ZuvaApp& app, const std::string& path) {
     if (app.pdf_job) {
         std::string message = i18n::t("A PDF export is still running.");
         app.status(message);
         return std::unexpected(std::move(message));
     }
-    std::string path = given;
-    if (!(path.size() >= 4 && base::ascii_lower(path).ends_with(".pdf"))) path += ".pdf";
-    engine::Session& s = *app.session;
-    // A script's roots are checked here, on the thread that holds them.
     if (auto allowed = engine::file_access::check_write(path); !allowed) {
         std::string message = i18n::fmt(i18n::t("Couldn't export {path}: {error}"),
                                         {{"path", path}, {"error", allowed.error().message()}});
         app.status(message);
         return std::unexpected(std::move(message));
     }
-    engine::SaveOptions options;
-    options.markup = s.prefs.printMarkup;
-    options.comments = options.markup && s.prefs.markup.comments;
+    return {};
+}
+
+// Runs the work on a thread of its own as the app's one PDF export.
+Json launch(ZuvaApp& app, const std::string& path, Work work) {
     auto job = JobHandle(new Job);
     job->path = path;
     job->started_ms = ZuvaApp::now_ms();
-    options.progress = job->progress;
-    // The document as it is now: later edits change the open one, never this copy. Headers and
-    // footers made while editing and still empty stay out, as in a saved file.
-    std::optional<doc::Document> copy = engine::cmd::insert::saved_copy(s);
-    doc::Document snapshot = copy ? std::move(*copy) : s.doc;
-    job->worker = std::jthread([doc = std::move(snapshot), path, options, outcome = job->outcome, host = app.host] {
-        const double began = ZuvaApp::now_ms();
-        auto written = engine::io::save_path_with(path, doc, std::nullopt, options);
-        if (!written) outcome->error = written.error().message();
-        QW_LOG_INFO(kTarget, "PDF export to {} took {:.0f} ms", path, ZuvaApp::now_ms() - began);
-        outcome->finished.store(true, std::memory_order_release);
-        if (host) host->request_repaint();  // the outcome shows at once
-    });
+    job->worker =
+        std::jthread([work = std::move(work), path, progress = job->progress, outcome = job->outcome, host = app.host] {
+            const double began = ZuvaApp::now_ms();
+            if (auto written = work(path, progress); !written) outcome->error = std::move(written.error());
+            QW_LOG_INFO(kTarget, "PDF export to {} took {:.0f} ms", path, ZuvaApp::now_ms() - began);
+            outcome->finished.store(true, std::memory_order_release);
+            if (host) host->request_repaint();  // the outcome shows at once
+        });
     app.pdf_job = std::move(job);
     if (app.host) app.host->request_repaint(kFrameMs);
     return Json{{"exporting", true}, {"path", path}};
+}
+
+// The whole document as saving writes it, with the markup the Print Markup setting asks for.
+std::expected<Json, UiError> start_whole(ZuvaApp& app, std::string path, bool stamp) {
+    if (!(path.size() >= 4 && base::ascii_lower(path).ends_with(".pdf"))) path += ".pdf";
+    QW_TRY(may_start(app, path));
+    engine::Session& s = *app.session;
+    engine::SaveOptions options;
+    options.markup = s.prefs.printMarkup;
+    options.comments = options.markup && s.prefs.markup.comments;
+    if (stamp) s.stamp_save();
+    // The document as it is now: later edits change the open one, never this copy. Headers and
+    // footers made while editing and still empty stay out, as in a saved file.
+    std::optional<doc::Document> copy = engine::cmd::insert::saved_copy(s);
+    // The layout the Print page's preview holds is the one the export would make, when the
+    // document written is the session's own.
+    if (!copy) options.laid = s.held_export_layout(options.markup);
+    doc::Document snapshot = copy ? std::move(*copy) : s.doc;
+    return launch(app, path,
+                  [doc = std::move(snapshot), options](
+                      const std::string& to,
+                      const std::shared_ptr<pdf::Progress>& progress) mutable -> std::expected<void, std::string> {
+                      options.progress = progress;
+                      if (auto written = engine::io::save_path_with(to, doc, std::nullopt, options); !written)
+                          return std::unexpected(written.error().message());
+                      return {};
+                  });
+}
+
+}  // namespace
+
+std::expected<Json, UiError> start(ZuvaApp& app, const std::string& path) { return start_whole(app, path, false); }
+
+std::expected<Json, UiError> start_save(ZuvaApp& app, const std::string& path) { return start_whole(app, path, true); }
+
+std::expected<Json, UiError> start_print(ZuvaApp& app, const std::string& given, const Json& params) {
+    std::string path = given;
+    if (!base::ascii_lower(path).ends_with(".pdf")) path += ".pdf";
+    QW_TRY(may_start(app, path));
+    engine::Session& s = *app.session;
+    // The layout the print preview holds serves when it is of the document as it is; otherwise
+    // the document is laid out on the export's thread.
+    auto taken = engine::print::take_print(s, params, false);
+    if (!taken) {
+        std::string message =
+            i18n::fmt(i18n::t("Couldn't export {path}: {error}"), {{"path", path}, {"error", taken.error().message()}});
+        app.status(message);
+        return std::unexpected(std::move(message));
+    }
+    return launch(
+        app, path,
+        [doc = s.doc, print = std::move(*taken)](
+            const std::string& to, const std::shared_ptr<pdf::Progress>& progress) -> std::expected<void, std::string> {
+            auto written = engine::print::write_print(doc, print, progress);
+            if (!written) return std::unexpected(written.error().message());
+            if (auto stored = engine::io::write_file(to, written->first); !stored)
+                return std::unexpected(stored.error().message());
+            return {};
+        });
 }
 
 std::string progress_text(const ZuvaApp& app) {

@@ -17,6 +17,7 @@
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/file_view/pdf_export.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -135,6 +136,8 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
     if ((spooler || dialog) && big_button(i18n::t("Print") + "##print_button", printing::can_submit(app)))
         (void)app.run("ui.print", s.params());
     if (big_button(i18n::t("Save these pages as PDF…") + "##print_pdf", true)) app.print_pdf_dialog(s.params());
+    // How far a PDF export has come, and then its outcome: the File view hides the status bar.
+    pdf_export::show_progress(app);
     ImGui::Dummy(ImVec2(0, 6));
     if (spooler) {
         if (s.copies >= 2) {

@@ -5,8 +5,12 @@
 
 #include <stdlib.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +23,7 @@
 #include "interface/app.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "interface/file_view/file_browser.hpp"
+#include "interface/file_view/pdf_export.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 
@@ -197,8 +202,29 @@ TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {
     EXPECT_EQ(dialogs::save_changes_prompt(s.app)->then, "file.close");
 }
 
+// Frames until the PDF export beside the window has ended (at most a minute).
+void finish_export(ZuvaApp& app) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (app.pdf_job && std::chrono::steady_clock::now() < until) {
+        pdf_export::poll(app);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// The page count pdfinfo reads from a PDF file, or -1.
+int pdf_pages(const fs::path& path) {
+    std::string out;
+    if (FILE* f = ::popen(("pdfinfo '" + path.string() + "' 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+        ::pclose(f);
+    }
+    const auto at = out.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
+}
+
 // Save as PDF from the print page: the print settings travel with the request, and the
-// picked path replaces any path among them.
+// picked path replaces any path among them; the file is written beside the window.
 TEST(FileDialogs, SaveAsPdfPrintsToThePickedPath) {
     quirewell::testing::TempFolder folder("qw_dialogs_");
     Shell s;
@@ -216,9 +242,11 @@ TEST(FileDialogs, SaveAsPdfPrintsToThePickedPath) {
     s.answer(std::optional<std::string>(out.string()));
     auto done = s.app.poll_file_dialog();
     ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
-    EXPECT_EQ((**done)["path"], out.string());
-    EXPECT_EQ((**done)["copies"], 2);
+    EXPECT_EQ(**done, (Json{{"exporting", true}, {"path", out.string()}}));
+    finish_export(s.app);
+    ASSERT_FALSE(s.app.pdf_job);
     EXPECT_TRUE(quirewell::testing::file_bytes(out).starts_with("%PDF-"));
+    EXPECT_EQ(pdf_pages(out), 2) << "two copies of the one page";
     EXPECT_FALSE(fs::exists("/elsewhere.pdf"));
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Exported " + out.string()));
 

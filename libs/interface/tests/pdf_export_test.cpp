@@ -1,7 +1,8 @@
-// File › Export › PDF's worker: the file holds the document as it was when the export began,
-// the outcome reaches the status line once the frame after it takes it, a path that cannot be
-// written and a second export while one runs are refused, and a job dropped while it runs is
-// cancelled before it writes.
+// The worker that writes PDF files beside the window (File › Export › PDF, Save As with a .pdf
+// name, Print › "Save these pages as PDF…"): the file holds the document as it was when the
+// export began, the outcome reaches the status line once the frame after it takes it, a path that
+// cannot be written and a second export while one runs are refused, and a job dropped while it
+// runs is cancelled before it writes.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,6 +17,9 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/pdf_service.hpp"
+#include "engine/print/print.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/file_view/pdf_export.hpp"
@@ -49,6 +53,15 @@ struct Shell {
         }
     }
 };
+
+// The session lays out and prints as the program's does.
+void give_print_services(ZuvaApp& app) {
+    engine::Services services;
+    services.layout = engine::page_layout_service();
+    services.print.plan = engine::print::plan;
+    services.print.write_pdf = engine::pdf_page_writer();
+    app.session->set_services(std::move(services));
+}
 
 std::string slurp(const fs::path& path) {
     std::ifstream f(path, std::ios::binary);
@@ -116,6 +129,91 @@ TEST(PdfExportJob, DroppingARunningJobCancelsItBeforeItWrites) {
     std::size_t left = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(s.dir)) ++left;
     EXPECT_EQ(left, 0u) << "no temporary file is left behind";
+}
+
+// Save As with a .pdf name goes beside the window too: the File view closes at once, the document
+// keeps its own file and its unsaved changes, and is stamped as a save stamps it. Another Save As
+// to a PDF while it runs is refused with the export's own reason.
+TEST(PdfExportJob, SaveAsWithAPdfNameExportsBesideTheWindow) {
+    Shell s(40);
+    s.app.ui.backstage = true;
+    s.app.session->path = (s.dir / "report.docx").string();
+    s.app.session->dirty = true;
+    const uint32_t revision = s.app.session->doc.core.revision;
+    const fs::path target = s.dir / "Copy.PDF";
+    auto started =
+        s.app.finish_pick(file_dialogs::after::SaveDocument{file_dialogs::after_save::Nothing{}}, target.string());
+    ASSERT_TRUE(started) << started.error().message();
+    EXPECT_EQ(*started, (Json{{"exporting", true}, {"path", target.string()}}));
+    EXPECT_FALSE(s.app.ui.backstage);
+    EXPECT_EQ(s.app.session->doc.core.revision, revision + 1);
+    if (s.app.pdf_job) {
+        auto second = s.app.finish_pick(file_dialogs::after::SaveDocument{file_dialogs::after_save::Nothing{}},
+                                        (s.dir / "second.pdf").string());
+        ASSERT_FALSE(second);
+        EXPECT_EQ(second.error().message(), "A PDF export is still running.");
+        EXPECT_EQ(s.app.status_message, std::optional<std::string>("A PDF export is still running."));
+    }
+    s.app.session->doc = doc::Document::from_text("Replaced while exporting");
+    s.finish();
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("Exported " + target.string()));
+    EXPECT_EQ(s.app.session->path, std::optional<std::string>((s.dir / "report.docx").string()));
+    EXPECT_TRUE(s.app.session->dirty);
+    EXPECT_FALSE(s.app.user_saved_path) << "a PDF does not keep everything: AutoSave stays off";
+    const std::string text = pdf_text(target);
+    EXPECT_NE(text.find("Exported line 39"), std::string::npos) << text.substr(0, 200);
+    EXPECT_EQ(text.find("Replaced while exporting"), std::string::npos);
+    EXPECT_FALSE(fs::exists(s.dir / "second.pdf"));
+}
+
+// Print › "Save these pages as PDF…": the planned pages in their order (here uncollated copies),
+// from the print preview's layout while it holds one and from a layout of the export's own
+// otherwise; a range that names no page fails the export and writes nothing.
+TEST(PdfExportJob, PrintedPagesAreWrittenBesideTheWindow) {
+    Shell s(200);
+    give_print_services(s.app);
+    const std::size_t pages = s.app.session->export_layout_with(false)->pages.size();
+    ASSERT_GE(pages, 3u);
+    const Json params{{"pages", "2-3"}, {"copies", 2}, {"collate", false}};
+    for (const bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "from the preview's layout" : "laid out by the export");
+        auto held = preview ? s.app.session->export_layout_with(false) : nullptr;
+        const fs::path target = s.dir / (preview ? "preview" : "own");
+        auto started = pdf_export::start_print(s.app, target.string(), params);
+        ASSERT_TRUE(started) << started.error().message();
+        EXPECT_EQ(*started, (Json{{"exporting", true}, {"path", target.string() + ".pdf"}}));
+        if (s.app.pdf_job) {
+            const auto second = pdf_export::start_print(s.app, (s.dir / "second").string(), params);
+            ASSERT_FALSE(second);
+            EXPECT_EQ(second.error().message(), "A PDF export is still running.");
+        }
+        const doc::Document before = s.app.session->doc;
+        s.app.session->doc = doc::Document::from_text("Replaced while exporting");
+        s.finish();
+        s.app.session->doc = before;
+        EXPECT_EQ(s.app.status_message, std::optional<std::string>("Exported " + target.string() + ".pdf"));
+        const std::string text = pdf_text(target.string() + ".pdf");
+        // Page 2 twice, then page 3 twice: each page break of pdftotext is a form feed.
+        std::vector<std::string> shown;
+        for (std::size_t at = 0, next; (next = text.find('\f', at)) != std::string::npos; at = next + 1)
+            shown.push_back(text.substr(at, next - at));
+        ASSERT_EQ(shown.size(), 4u) << text.substr(0, 400);
+        EXPECT_EQ(shown[0], shown[1]);
+        EXPECT_EQ(shown[2], shown[3]);
+        EXPECT_NE(shown[0], shown[2]);
+        EXPECT_EQ(shown[0].find("Exported line 0\n"), std::string::npos) << "not the first page";
+        EXPECT_NE(shown[0].find("Exported line "), std::string::npos) << "the document as it was";
+    }
+
+    const fs::path never = s.dir / "never.pdf";
+    ASSERT_TRUE(pdf_export::start_print(s.app, never.string(), Json{{"pages", "900"}}));
+    s.finish();
+    EXPECT_EQ(s.app.status_message,
+              std::optional<std::string>("Couldn't export " + never.string() +
+                                         ": bad parameters: page 900 doesn't exist; the document has " +
+                                         std::to_string(pages) + " pages"));
+    EXPECT_FALSE(fs::exists(never));
+    EXPECT_FALSE(fs::exists(s.dir / "second.pdf"));
 }
 
 }  // namespace
