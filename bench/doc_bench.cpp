@@ -5,6 +5,7 @@
 
 #include "doc/edit/edit.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/word_count_memo.hpp"
 
 namespace {
 
@@ -61,6 +62,21 @@ void BM_WalkReadingOrder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(d.body.size()));
 }
 BENCHMARK(BM_WalkReadingOrder)->Unit(benchmark::kMicrosecond);
+
+// The status bar's word total after each edit of one paragraph of 100,000: counted afresh (0) or
+// through the memo the status bar keeps (1), which reads only the edited paragraph again.
+void BM_WordCountAfterAnEdit(benchmark::State& state) {
+    Document d = hundred_thousand();
+    WordCountMemo memo;
+    WordCountMemo* use = state.range(0) ? &memo : nullptr;
+    benchmark::DoNotOptimize(d.zuva_count(false, use));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        d.body[(i++ * 7919) % d.body.size()] = para_block(para::Paragraph::with_text("An edited paragraph", {}));
+        benchmark::DoNotOptimize(d.zuva_count(false, use));
+    }
+}
+BENCHMARK(BM_WordCountAfterAnEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The paths of all paragraphs, as caret movement and range queries list them.
 void BM_ParaPaths(benchmark::State& state) {

@@ -17,6 +17,7 @@ struct Part;
 struct StoryRef;
 struct Path;
 struct Pos;
+class WordCountMemo;
 }  // namespace quirewell::doc
 
 namespace quirewell::doc::para {

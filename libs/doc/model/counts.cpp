@@ -10,12 +10,34 @@
 #include "doc/model/document.hpp"
 #include "doc/model/fields.hpp"
 #include "doc/model/placed_objects.hpp"
+#include "doc/model/word_count_memo.hpp"
 #include "doc/styles/resolve.hpp"
 #include "doc/text/chars.hpp"
 #include "doc/text/unicode.hpp"
 
 namespace quirewell::doc {
-namespace {}  // namespace
+
+std::size_t WordCountMemo::text_words(const SharedBlock& block, const para::Paragraph& para) {
+    // A paragraph inserted stops the walk until the ones after it; removed ones are looked past.
+    constexpr std::size_t kLookAhead = 8;
+    const Block* key = &block.get();
+    for (std::size_t i = next_; i < last_.size() && i < next_ + kLookAhead; ++i) {
+        if (&last_[i].block.get() != key) continue;
+        next_ = i + 1;
+        ++reused_;
+        current_.push_back(std::move(last_[i]));
+        return current_.back().words;
+    }
+    current_.push_back(Entry{block, count_words(para.plain_text())});
+    return current_.back().words;
+}
+
+void WordCountMemo::end_count() {
+    last_ = std::move(current_);
+    current_.clear();
+    current_.reserve(last_.size());
+    next_ = 0;
+}
 
 std::size_t count_words(std::string_view text) {
     std::size_t words = 0;
@@ -34,14 +56,14 @@ std::size_t count_words(std::string_view text) {
 }
 
 std::size_t story_zuva_count_of(const Blocks& blocks, const numbering::Numbering& nb, const styles::StyleSheet& sheet,
-                                numbering::Counters& counters, std::size_t depth) {
+                                numbering::Counters& counters, std::size_t depth, WordCountMemo* memo) {
     if (depth > limits::kTableDepth) return 0;
     std::size_t n = 0;
     for (const auto& b : blocks) {
         if (const auto* t = b->table()) {
             for (const auto& row : t->rows)
                 for (const auto& cell : row.cells)
-                    n = base::sat_add(n, story_zuva_count_of(cell.blocks, nb, sheet, counters, depth + 1));
+                    n = base::sat_add(n, story_zuva_count_of(cell.blocks, nb, sheet, counters, depth + 1, memo));
             continue;
         }
         const auto& p = *b->para();
@@ -53,16 +75,16 @@ std::size_t story_zuva_count_of(const Blocks& blocks, const numbering::Numbering
                 if (f != NumFormat::bullet && f != NumFormat::none) n = base::sat_add(n, count_words(label->text));
             }
         }
-        n = base::sat_add(n, count_words(p.plain_text()));
+        n = base::sat_add(n, memo ? memo->text_words(b, p) : count_words(p.plain_text()));
     }
     return n;
 }
 
-std::size_t Document::story_zuva_count(StoryRef story) const {
+std::size_t Document::story_zuva_count(StoryRef story, WordCountMemo* memo) const {
     const Blocks* blocks = story_blocks(story);
     if (!blocks) return 0;
     numbering::Counters counters;
-    return story_zuva_count_of(*blocks, numbering, styles, counters, 0);
+    return story_zuva_count_of(*blocks, numbering, styles, counters, 0, memo);
 }
 
 std::vector<StoryRef> Document::counted_stories() const {
@@ -77,14 +99,16 @@ std::vector<StoryRef> Document::counted_stories() const {
     });
 }
 
-std::size_t Document::zuva_count_including_notes() const {
+std::size_t Document::zuva_count_including_notes(WordCountMemo* memo) const {
     std::size_t n = 0;
-    for (auto s : counted_stories()) n = base::sat_add(n, story_zuva_count(s));
+    for (auto s : counted_stories()) n = base::sat_add(n, story_zuva_count(s, memo));
     return n;
 }
 
-std::size_t Document::zuva_count(bool include_notes) const {
-    return include_notes ? zuva_count_including_notes() : story_zuva_count(StoryRef::Body());
+std::size_t Document::zuva_count(bool include_notes, WordCountMemo* memo) const {
+    const std::size_t n = include_notes ? zuva_count_including_notes(memo) : story_zuva_count(StoryRef::Body(), memo);
+    if (memo) memo->end_count();
+    return n;
 }
 
 std::vector<fields::FieldRange> Document::field_ranges(StoryRef story) const {

@@ -321,12 +321,13 @@ public:
     std::size_t fillable_controls() const;
 
     // ---- counts, fields, bookmarks, permissions ----
-    std::size_t story_zuva_count(StoryRef story) const;
+    // The counts read paragraphs already counted through `memo` from it.
+    std::size_t story_zuva_count(StoryRef story, WordCountMemo* memo = nullptr) const;
     std::vector<StoryRef> counted_stories() const;
-    std::size_t zuva_count_including_notes() const;
+    std::size_t zuva_count_including_notes(WordCountMemo* memo = nullptr) const;
     // The document's word count wherever it is shown (status bar, word count, file commands):
     // with `include_notes` the body's and that of every counted story, else the body's alone.
-    std::size_t zuva_count(bool include_notes) const;
+    std::size_t zuva_count(bool include_notes, WordCountMemo* memo = nullptr) const;
     std::vector<doc::fields::FieldRange> field_ranges(StoryRef story) const;
     Pos past_field_ends(const Pos& pos) const;
     bool has_unbalanced_field_ranges() const;
@@ -360,7 +361,8 @@ void text_of(const Blocks& blocks, std::string& out, std::size_t depth, bool sho
 std::size_t count_words(std::string_view text);
 // The words of a block list with the labels of its numbered paragraphs.
 std::size_t story_zuva_count_of(const Blocks& blocks, const numbering::Numbering& numbering,
-                                const styles::StyleSheet& styles, numbering::Counters& counters, std::size_t depth);
+                                const styles::StyleSheet& styles, numbering::Counters& counters, std::size_t depth,
+                                WordCountMemo* memo = nullptr);
 
 }  // namespace quirewell::doc
 

@@ -4,6 +4,7 @@
 
 #include "doc/model/document.hpp"
 #include "doc/model/fields.hpp"
+#include "doc/model/word_count_memo.hpp"
 #include "doc_fixtures.hpp"
 
 using namespace quirewell::doc;
@@ -175,6 +176,36 @@ TEST(Counts, DepthLimit) {
     Document d;
     d.body = {b16, b17, pb("")};
     EXPECT_EQ(d.story_zuva_count(kBody), 1u);
+}
+
+// Counting through a memo gives what counting afresh gives, after edits of texts and of what the
+// memo does not hold (list labels through a style), and reads again only the paragraphs made since.
+TEST(Counts, AMemoReadsOnlyWhatChangedAndCountsAsAFreshCount) {
+    Document d;
+    auto num = d.numbering.try_add_levels({level("%1.")}, std::nullopt);
+    ASSERT_TRUE(num);
+    d.body = {pb("one two"), pb("three"), table_of({{pb("in a cell")}}), pb({"four", note_ref(1)})};
+    d.parts[1] = Part{PartKind::footnote, {pb("noted words")}, {}};
+    WordCountMemo memo;
+    auto agree = [&](const Document& doc) {
+        for (bool notes : {true, false}) EXPECT_EQ(doc.zuva_count(notes, &memo), doc.zuva_count(notes)) << notes;
+    };
+    EXPECT_EQ(d.zuva_count(true, &memo), d.zuva_count(true));
+    EXPECT_EQ(memo.reused(), 0u);
+    EXPECT_EQ(d.zuva_count(true, &memo), 9u);
+    const std::size_t after_first = memo.reused();
+    EXPECT_EQ(after_first, 5u) << "a second count of the same document reads nothing again";
+
+    Document e = d;  // shares every block
+    e.body[1] = pb("three and more");
+    EXPECT_EQ(e.zuva_count(true, &memo), 11u);
+    EXPECT_EQ(memo.reused(), after_first + 4) << "all but the edited paragraph came from the memo";
+    agree(e);
+
+    // A style that numbers the paragraphs changes the count without changing any block.
+    e.styles.get_mut("Normal")->para.numbering = props::NumRef{*num, 0};
+    agree(e);
+    EXPECT_EQ(e.zuva_count(false, &memo), 9u + 4u) << "the four body labels count";
 }
 
 TEST(Fields, ScanPairsAndSorts) {

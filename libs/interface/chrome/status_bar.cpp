@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -17,6 +18,7 @@
 #include "base/thread_entry.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/word_count_memo.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
@@ -80,10 +82,14 @@ std::size_t shown_page(engine::Session& session) {
 
 WordCountCache::WordCountCache(std::function<void()> counted, Counter counter)
     : counted_(std::move(counted)), counter_(std::move(counter)) {
-    if (!counter_)
-        counter_ = [](const doc::Document& doc, bool include_notes) -> uint64_t {
-            return doc.zuva_count(include_notes);
+    if (!counter_) {
+        // Counts after an edit read again only the paragraphs it made. The first count runs on
+        // the caller's thread and the rest on the worker, one at a time, never together.
+        auto memo = std::make_shared<doc::WordCountMemo>();
+        counter_ = [memo](const doc::Document& doc, bool include_notes) -> uint64_t {
+            return doc.zuva_count(include_notes, memo.get());
         };
+    }
 }
 
 WordCountCache::~WordCountCache() {
