@@ -7,6 +7,9 @@
 # folder of one target, or the file goes in its target's ALONE list and is compiled by itself.
 # QW_UNITY=OFF compiles every file by itself (the same code; for finding a clash).
 set(QW_UNITY_BATCH 8 CACHE STRING "Source files per unity unit")
+# Test files share their headers (GoogleTest, the JSON library, the libraries under test) more than
+# library sources do and are compiled with light optimisation, so a unit of them holds twice as many.
+set(QW_TEST_UNITY_BATCH 16 CACHE STRING "Test source files per unity unit")
 
 # qw_unity_sources(<target> <out-var> <sources...> [ALONE <files...>])
 # Gives in <out-var> the sources to compile for <target>: the units, the ALONE files and the
@@ -196,6 +199,7 @@ function(qw_tests name)
          "const char* quirewell::testing::testdata_dir() { return \"${PROJECT_SOURCE_DIR}/testdata\"; }\n"
          "const char* quirewell::testing::shared_dir() { return \"${PROJECT_SOURCE_DIR}/../shared\"; }\n")
   file(CONFIGURE OUTPUT ${testdata_src} CONTENT "${testdata_def}")
+  set(QW_UNITY_BATCH ${QW_TEST_UNITY_BATCH})
   qw_unity_sources(${name}_tests srcs ${A_SOURCES} ALONE ${A_ALONE})
   add_executable(${name}_tests ${srcs} ${testdata_src})
   qw_use_pch(${name}_tests test)

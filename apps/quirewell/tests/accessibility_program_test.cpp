@@ -15,7 +15,7 @@
 
 #include "testing/testdata.hpp"
 
-namespace {
+namespace accessibility_program_test {
 
 namespace fs = std::filesystem;
 
@@ -44,4 +44,4 @@ TEST(AccessibilityProgram, AScreenReaderWalksTheDocumentAndFollowsTheCaret) {
     EXPECT_NE(output.find("checked "), std::string::npos) << output;
 }
 
-}  // namespace
+}  // namespace accessibility_program_test

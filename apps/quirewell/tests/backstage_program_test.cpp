@@ -9,7 +9,7 @@
 
 #include "program_driver.hpp"
 
-namespace {
+namespace backstage_program_test {
 
 using namespace quirewell::testing;
 
@@ -190,4 +190,4 @@ TEST(FileViewProgram, EncryptWithPasswordTakesTheSamePasswordTwice) {
               "The document will be saved with a password. Save it to protect it.");
 }
 
-}  // namespace
+}  // namespace backstage_program_test

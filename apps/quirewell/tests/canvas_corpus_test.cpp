@@ -21,7 +21,7 @@
 #include "screenshot.hpp"
 #include "testing/testdata.hpp"
 
-namespace {
+namespace canvas_corpus_test {
 
 using namespace quirewell::testing;
 
@@ -360,4 +360,4 @@ TEST(CanvasPages, ReadModeTurnsPagesWithKeysAndLeavesWithEscape) {
     p.call("app.quit", {{"force", true}});
 }
 
-}  // namespace
+}  // namespace canvas_corpus_test

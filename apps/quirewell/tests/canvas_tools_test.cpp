@@ -20,7 +20,7 @@
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace canvas_tools_test {
 
 using namespace quirewell::testing;
 
@@ -506,9 +506,9 @@ TEST(CanvasTools, CropModeCropsThePictureByItsHandles) {
     p.call("app.quit", {{"force", true}});
 }
 
-}  // namespace
+}  // namespace canvas_tools_test
 
-namespace {
+namespace canvas_tools_test {
 
 // A table of a real file: the pointer over a column border turns into the column-resize shape, a
 // drag shows the border's planned place dashed and the release moves it (its neighbour gives the
@@ -620,9 +620,9 @@ TEST(CanvasTools, DraggingAColumnBorderResizesTheColumns) {
     p.call("app.quit", {{"force", true}});
 }
 
-}  // namespace
+}  // namespace canvas_tools_test
 
-namespace {
+namespace canvas_tools_test {
 
 // The table aids of a real file: over the table its move handle shows and the pointer there is
 // the move shape; a click on it selects the whole table, painted cell by cell; a drag over the
@@ -713,9 +713,9 @@ TEST(CanvasTools, TableHandleAndStripsSelectByMouse) {
                           fs::copy_options::overwrite_existing);
 }
 
-}  // namespace
+}  // namespace canvas_tools_test
 
-namespace {
+namespace canvas_tools_test {
 
 // Ink in the window: with the pen a drag shows the stroke as it grows and the release makes it
 // part of the document (it stays on the page); with the eraser a sweep across it erases it; one
@@ -885,9 +885,9 @@ TEST(CanvasTools, AScriptedLassoSelectionOutlivesTheFramesUntilItIsUsed) {
     EXPECT_EQ(p.call("draw.convertInk")["ok"], false) << "nothing is left selected to convert";
 }
 
-}  // namespace
+}  // namespace canvas_tools_test
 
-namespace {
+namespace canvas_tools_test {
 
 // A document of twelve short lines for the mini toolbar to stand over.
 void twelve_lines(Program& p) {
@@ -942,9 +942,9 @@ TEST(CanvasTools, MiniToolbarFormatsTheSelection) {
                           fs::copy_options::overwrite_existing);
 }
 
-}  // namespace
+}  // namespace canvas_tools_test
 
-namespace {
+namespace canvas_tools_test {
 
 // The bar's controls as the window reports them: the size shown and the checks follow the
 // selection. A colour picked in the font colour menu becomes what the main part applies and the
@@ -1251,9 +1251,9 @@ TEST(CanvasTools, AScriptedDoubleOrTripleClickCountsAcrossSlowFrames) {
     p.call("app.quit", {{"force", true}});
 }
 
-}  // namespace
+}  // namespace canvas_tools_test
 
-namespace {
+namespace canvas_tools_test {
 
 // A row's bottom border dragged down on the page: the pointer shows the row-resize shape, and
 // after the release the row ends where the pointer let go, not the width of its cell borders
@@ -1289,4 +1289,4 @@ TEST(CanvasTools, DraggingARowBorderEndsTheRowWhereThePointerLetGo) {
     p.call("app.quit", {{"force", true}});
 }
 
-}  // namespace
+}  // namespace canvas_tools_test

@@ -4,7 +4,7 @@
 
 using namespace quirewell::app;
 
-namespace {
+namespace cli_test {
 
 TEST(Cli, HelpTextIsElevenLinesWithDescriptionsInColumn23) {
     std::string help = help_text();
@@ -96,4 +96,4 @@ TEST(Cli, VersionLineCarriesTheBuildId) {
     for (char c : build_id()) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
 }
 
-}  // namespace
+}  // namespace cli_test

@@ -10,7 +10,7 @@
 #include "program_driver.hpp"
 
 namespace quirewell::testing {
-namespace {
+namespace command_listing_program_test {
 
 using nlohmann::json;
 
@@ -47,5 +47,5 @@ TEST(CommandListingProgram, SearchFoldsOnlyAsciiLetters) {
     EXPECT_GT(sign.size(), 100u);
 }
 
-}  // namespace
+}  // namespace command_listing_program_test
 }  // namespace quirewell::testing

@@ -15,7 +15,7 @@
 #include "program_driver.hpp"
 
 namespace quirewell {
-namespace {
+namespace control_server_test {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -279,5 +279,5 @@ TEST(ControlKeyFiles, AKilledProgramsFileGoesAtTheNextStart) {
     next->stop();
 }
 
-}  // namespace
+}  // namespace control_server_test
 }  // namespace quirewell

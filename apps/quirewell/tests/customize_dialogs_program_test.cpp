@@ -10,7 +10,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace customize_dialogs_program_test {
 
 using namespace quirewell::testing;
 
@@ -157,4 +157,4 @@ TEST(CustomizeDialogsProgram, RibbonHidesATabAddsACommandToANewGroupAndToTheTool
     EXPECT_EQ(dialog_now(p), nullptr);
 }
 
-}  // namespace
+}  // namespace customize_dialogs_program_test

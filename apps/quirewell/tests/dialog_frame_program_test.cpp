@@ -13,7 +13,7 @@
 #include "window_shots.hpp"
 
 namespace quirewell::testing {
-namespace {
+namespace dialog_frame_program_test {
 
 Json shown_now(Program& p) { return p.call("ui.inspect")["result"]; }
 
@@ -172,5 +172,5 @@ TEST(DialogFrameProgram, EveryNameOpensItsKind) {
     }
 }
 
-}  // namespace
+}  // namespace dialog_frame_program_test
 }  // namespace quirewell::testing

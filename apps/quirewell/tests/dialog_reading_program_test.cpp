@@ -15,7 +15,7 @@
 #include "program_driver.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace dialog_reading_program_test {
 
 using namespace quirewell::testing;
 
@@ -173,4 +173,4 @@ TEST(DialogReadingProgram, OpeningAndEscapingEveryDialogLeavesTheDocumentClean) 
     fs::remove_all(dir, ec);
 }
 
-}  // namespace
+}  // namespace dialog_reading_program_test

@@ -10,7 +10,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace east_asian_dialogs_program_test {
 
 using namespace quirewell::testing;
 
@@ -161,4 +161,4 @@ TEST(EastAsianDialogsProgram, AsianTypographyOpensOnItsPageAndSendsTheBoxesThatC
     EXPECT_EQ(after["spaceAfter"], before["spaceAfter"]) << "what was not touched stays";
 }
 
-}  // namespace
+}  // namespace east_asian_dialogs_program_test

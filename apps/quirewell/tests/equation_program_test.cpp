@@ -9,7 +9,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace equation_program_test {
 
 using namespace quirewell::testing;
 
@@ -124,4 +124,4 @@ TEST(EquationProgram, TheEquationTabShowsTheFormatAndTheEquationsLook) {
     expect_look({false, true, true, false, true, false}, "the number taken away, inline again");
 }
 
-}  // namespace
+}  // namespace equation_program_test

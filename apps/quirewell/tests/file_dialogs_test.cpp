@@ -27,7 +27,7 @@
 #include "testing/tools.hpp"
 
 namespace quirewell::host::file_dialogs {
-namespace {
+namespace file_dialogs_test {
 
 namespace fs = std::filesystem;
 using interface::file_dialogs::Open;
@@ -501,5 +501,5 @@ TEST(FileDialogs, TheDesktopPortalAnswersOnTheSessionBus) {
               "no desktop file dialog: no desktop portal answers and zenity is not installed");
 }
 
-}  // namespace
+}  // namespace file_dialogs_test
 }  // namespace quirewell::host::file_dialogs

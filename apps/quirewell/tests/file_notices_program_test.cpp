@@ -15,7 +15,7 @@
 #include "testing/zip_builder.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace file_notices_program_test {
 
 using namespace quirewell::testing;
 
@@ -246,4 +246,4 @@ TEST(FileNoticesProgram, WhatAnOpenedFileLacksIsNamedAndSavingOverItAsksFirst) {
     EXPECT_EQ(p.call("file.save")["ok"], true) << "nothing more to lose";
 }
 
-}  // namespace
+}  // namespace file_notices_program_test

@@ -9,7 +9,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace file_view_tiles_program_test {
 
 using namespace quirewell::testing;
 
@@ -49,4 +49,4 @@ TEST(FileViewTilesProgram, ATileIsARoundedPageAndItsCaptionMakesTheDocument) {
     EXPECT_NE(run(p, "document.text")["result"]["text"], "") << "the letter template's text";
 }
 
-}  // namespace
+}  // namespace file_view_tiles_program_test

@@ -22,7 +22,7 @@
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace files_program_test {
 
 using namespace quirewell::testing;
 
@@ -341,4 +341,4 @@ TEST(HtmlFileProgram, ShowsThePictureBesideTheFile) {
     EXPECT_GT(grey, 40000);
 }
 
-}  // namespace
+}  // namespace files_program_test

@@ -9,7 +9,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace find_replace_controls_program_test {
 
 using namespace quirewell::testing;
 
@@ -119,4 +119,4 @@ TEST(FindReplaceControlsProgram, GoToPageMovesByTheTypedPageAndToTheChosenBookma
     EXPECT_EQ(dialog_now(p), nullptr);
 }
 
-}  // namespace
+}  // namespace find_replace_controls_program_test

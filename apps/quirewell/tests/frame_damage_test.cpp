@@ -9,7 +9,7 @@
 #include "frame_damage.hpp"
 
 namespace quirewell::host {
-namespace {
+namespace frame_damage_test {
 
 // A frame of 800 × 600 points drawn by `paint` into one draw list.
 class Frame {
@@ -151,5 +151,5 @@ TEST_F(FrameDamageTest, ChangesFarApartAmongAsManyTrianglesDamageOnlyTheirBoxes)
     EXPECT_EQ(damage.update(green.data(), white_), (DamageRect{9, 9, 41, 21}));
 }
 
-}  // namespace
+}  // namespace frame_damage_test
 }  // namespace quirewell::host

@@ -9,7 +9,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace general_dialog_controls_program_test {
 
 using namespace quirewell::testing;
 
@@ -101,4 +101,4 @@ TEST(GeneralDialogControlsProgram, InsertTableMakesTheTypedCounts) {
     EXPECT_EQ(blocks[0]["cols"], 3);
 }
 
-}  // namespace
+}  // namespace general_dialog_controls_program_test

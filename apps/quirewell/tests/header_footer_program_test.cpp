@@ -11,7 +11,7 @@
 #include "program_driver.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace header_footer_program_test {
 
 using namespace quirewell::testing;
 
@@ -84,4 +84,4 @@ TEST(HeaderFooterProgram, ADoubleClickInTheMarginEditsTheHeaderOfThatPage) {
     p.call("app.quit", {{"force", true}});
 }
 
-}  // namespace
+}  // namespace header_footer_program_test

@@ -13,7 +13,7 @@
 #include "testing/threads.hpp"
 
 namespace quirewell {
-namespace {
+namespace host_test {
 
 namespace fs = std::filesystem;
 
@@ -118,5 +118,5 @@ TEST(DesktopTheme, ColourSchemeValues) {
     EXPECT_EQ(platform::scheme_answer(7), std::nullopt);
 }
 
-}  // namespace
+}  // namespace host_test
 }  // namespace quirewell

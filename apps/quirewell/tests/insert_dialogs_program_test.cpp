@@ -14,7 +14,7 @@
 #include "saved_docx.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace insert_dialogs_program_test {
 
 using namespace quirewell::testing;
 
@@ -258,9 +258,9 @@ TEST(InsertDialogsProgram, SymbolInsertsTheChosenCharacterInTheChosenFontAndStay
     EXPECT_TRUE(dialog(p).is_null());
 }
 
-}  // namespace
+}  // namespace insert_dialogs_program_test
 
-namespace {
+namespace insert_dialogs_program_test {
 
 TEST(InsertDialogsProgram, ColumnsSetsTheSectionFromAPresetOrByWidth) {
     REQUIRE_DISPLAY();
@@ -334,9 +334,9 @@ TEST(InsertDialogsProgram, ColumnsSetsTheSectionFromAPresetOrByWidth) {
     EXPECT_EQ(run(p, "document.inspect")["result"]["sections"].back()["props"]["columns"], columns);
 }
 
-}  // namespace
+}  // namespace insert_dialogs_program_test
 
-namespace {
+namespace insert_dialogs_program_test {
 
 // The chart objects of the first paragraph: their types, in order.
 Json chart_types(Program& p) {
@@ -484,9 +484,9 @@ print(json.dumps({"data": rels.count("diagramData"), "layout": rels.count("diagr
     EXPECT_EQ(saved, (Json{{"data", 2}, {"layout", 2}}));
 }
 
-}  // namespace
+}  // namespace insert_dialogs_program_test
 
-namespace {
+namespace insert_dialogs_program_test {
 
 TEST(InsertDialogsProgram, ControlPropertiesEditsTheControlAtTheCaret) {
     REQUIRE_DISPLAY();
@@ -539,9 +539,9 @@ TEST(InsertDialogsProgram, ControlPropertiesEditsTheControlAtTheCaret) {
     EXPECT_EQ(run(p, "developer.control", {{"control", "colour"}})["result"]["items"].size(), 2u);
 }
 
-}  // namespace
+}  // namespace insert_dialogs_program_test
 
-namespace {
+namespace insert_dialogs_program_test {
 
 // Every page of the two dialogs in the light and dark themes, in English and German: each stays
 // inside the program's window with its controls inside its own. The screenshots are kept for
@@ -606,4 +606,4 @@ TEST(InsertDialogsProgram, EachPageOpensCentredAboveTheMiddle) {
     }
 }
 
-}  // namespace
+}  // namespace insert_dialogs_program_test

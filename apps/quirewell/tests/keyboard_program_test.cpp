@@ -13,7 +13,7 @@
 #include "program_driver.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace keyboard_program_test {
 
 using namespace quirewell::testing;
 
@@ -288,4 +288,4 @@ TEST(KeyboardProgram, APersonsSequenceFromNewDocumentToComment) {
     EXPECT_EQ(comments[0]["anchor"]["story"], "body");
 }
 
-}  // namespace
+}  // namespace keyboard_program_test

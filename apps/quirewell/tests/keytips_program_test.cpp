@@ -9,7 +9,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace keytips_program_test {
 
 using namespace quirewell::testing;
 
@@ -158,4 +158,4 @@ TEST(KeyTipsProgram, EscapeBacksOutAndF10ShowsTheTabCodesToo) {
     ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
 }
 
-}  // namespace
+}  // namespace keytips_program_test

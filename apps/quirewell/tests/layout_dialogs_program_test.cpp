@@ -11,7 +11,7 @@
 #include "saved_docx.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace layout_dialogs_program_test {
 
 using namespace quirewell::testing;
 
@@ -67,4 +67,4 @@ print(json.dumps({"restart": ln.get(qn('w:restart')) if ln is not None else None
     EXPECT_EQ(saved, (Json{{"restart", "continuous"}, {"auto", true}, {"noCaps", true}}));
 }
 
-}  // namespace
+}  // namespace layout_dialogs_program_test

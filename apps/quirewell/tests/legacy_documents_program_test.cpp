@@ -12,7 +12,7 @@
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace legacy_documents_program_test {
 
 using namespace quirewell::testing;
 
@@ -63,4 +63,4 @@ TEST(LegacyDocumentsProgram, OpensAndAsksForAPassword) {
     EXPECT_TRUE(shots.take(p, "opened"));
 }
 
-}  // namespace
+}  // namespace legacy_documents_program_test

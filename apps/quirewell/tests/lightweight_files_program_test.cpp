@@ -12,7 +12,7 @@
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace lightweight_files_program_test {
 
 using namespace quirewell::testing;
 
@@ -40,4 +40,4 @@ TEST(LightweightFilesProgram, RtfAndTextFilesOpenAndSaveAsExports) {
     EXPECT_EQ(info["result"]["path"], rtf.string()) << info.dump();
 }
 
-}  // namespace
+}  // namespace lightweight_files_program_test

@@ -16,7 +16,7 @@
 #include "testing/zip_builder.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace link_dialogs_program_test {
 
 using namespace quirewell::testing;
 
@@ -362,4 +362,4 @@ TEST(LinkDialogsProgram, PasteSpecialPastesTheChosenForm) {
     EXPECT_EQ(run(p, "document.selection")["result"]["format"]["bold"], false) << "pasted without formatting";
 }
 
-}  // namespace
+}  // namespace link_dialogs_program_test

@@ -13,7 +13,7 @@
 namespace fs = std::filesystem;
 using namespace quirewell::logging;
 
-namespace {
+namespace logging_test {
 
 TEST(LogFilter, LongestMatchingDirectiveWins) {
     struct Case {
@@ -243,4 +243,4 @@ TEST_F(LogFile, ThreadNamesAppearInLines) {
     EXPECT_NE(lines[1].find(" [recovery-worker] t: named"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace logging_test

@@ -11,7 +11,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace mail_merge_controls_program_test {
 
 using namespace quirewell::testing;
 
@@ -231,4 +231,4 @@ TEST(MailMergeControlsProgram, RecipientListIsTypedCellByCellAndItsFilterAndSort
     EXPECT_EQ(dialog_now(p)["filter"]["rules"].size(), 1u);
 }
 
-}  // namespace
+}  // namespace mail_merge_controls_program_test

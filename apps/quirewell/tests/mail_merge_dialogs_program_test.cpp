@@ -8,7 +8,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace mail_merge_dialogs_program_test {
 
 using namespace quirewell::testing;
 
@@ -214,4 +214,4 @@ TEST(MailMergeDialogsProgram, TheChecksShowTheirReports) {
     EXPECT_EQ(dialog(p), Json::parse(R"({"dialog": "checkErrors", "unknown": [], "records": 0})"));
 }
 
-}  // namespace
+}  // namespace mail_merge_dialogs_program_test

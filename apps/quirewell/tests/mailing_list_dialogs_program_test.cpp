@@ -13,7 +13,7 @@
 #include "saved_docx.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace mailing_list_dialogs_program_test {
 
 using namespace quirewell::testing;
 
@@ -167,4 +167,4 @@ print(json.dumps({"same": len(set(num_ids)) == 1, "first": levels["0"], "second"
     EXPECT_EQ(saved, (Json{{"same", true}, {"first", {"upperRoman", "%1."}}, {"second", {"lowerLetter", "%2.%1"}}}));
 }
 
-}  // namespace
+}  // namespace mailing_list_dialogs_program_test

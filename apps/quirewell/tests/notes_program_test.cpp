@@ -10,7 +10,7 @@
 #include "program_driver.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace notes_program_test {
 
 using namespace quirewell::testing;
 
@@ -120,4 +120,4 @@ TEST(NotesProgram, ANoteIsRefusedOutsideTheMainText) {
     })) << parts_of(p, "header").dump();
 }
 
-}  // namespace
+}  // namespace notes_program_test

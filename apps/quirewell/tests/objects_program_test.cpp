@@ -12,7 +12,7 @@
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace objects_program_test {
 
 using namespace quirewell::testing;
 
@@ -109,4 +109,4 @@ TEST(ObjectsProgram, ADrawingCanvasTakesTheShapesInsertedIntoIt) {
     ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
 }
 
-}  // namespace
+}  // namespace objects_program_test

@@ -16,7 +16,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace page_view_program_test {
 
 using namespace quirewell::testing;
 
@@ -171,4 +171,4 @@ TEST(PageViewProgram, ZoomWithTheWheelKeepsThePointUnderThePointer) {
     }
 }
 
-}  // namespace
+}  // namespace page_view_program_test

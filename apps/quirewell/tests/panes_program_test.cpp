@@ -17,7 +17,7 @@
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace panes_program_test {
 
 using namespace quirewell::testing;
 
@@ -173,9 +173,9 @@ TEST(PanesProgram, SmartArtTextPaneEditsTheOutline) {
     EXPECT_EQ(pane(p, "smart_art_pane"), nullptr);
 }
 
-}  // namespace
+}  // namespace panes_program_test
 
-namespace {
+namespace panes_program_test {
 
 std::string document_text(Program& p) { return run(p, "document.text")["result"]["text"].get<std::string>(); }
 
@@ -260,9 +260,9 @@ TEST(PanesProgram, ClipboardPanePastesDeletesAndClears) {
     EXPECT_EQ(pane(p, "clipboard_pane"), nullptr);
 }
 
-}  // namespace
+}  // namespace panes_program_test
 
-namespace {
+namespace panes_program_test {
 
 // The first object of the first paragraph as the document's JSON form gives it.
 Json first_object(Program& p) {
@@ -339,9 +339,9 @@ TEST(PanesProgram, AltTextPaneDescribesObjectsAndTables) {
     fs::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace panes_program_test
 
-namespace {
+namespace panes_program_test {
 
 Json caret_at(Program& p, Json path, int off = 0) {
     return run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", std::move(path)}, {"off", off}}}});
@@ -622,4 +622,4 @@ TEST(PanesProgram, NavigationHeadingGoesNearTheTopOfTheView) {
     }
 }
 
-}  // namespace
+}  // namespace panes_program_test

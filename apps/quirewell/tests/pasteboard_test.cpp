@@ -23,7 +23,7 @@
 #include "platform/x11_pasteboard.hpp"
 
 namespace quirewell::platform {
-namespace {
+namespace pasteboard_test {
 
 using testing::ClipboardTurn;
 
@@ -245,5 +245,5 @@ TEST(X11Pasteboard, PicturesAnotherProgramHolds) {
     }
 }
 
-}  // namespace
+}  // namespace pasteboard_test
 }  // namespace quirewell::platform

@@ -17,7 +17,7 @@
 #include "frame_waits.hpp"
 #include "program_driver.hpp"
 
-namespace {
+namespace pdf_export_program_test {
 
 using namespace quirewell::testing;
 
@@ -255,4 +255,4 @@ TEST(PdfExportProgram, QuittingDuringAnExportEndsCleanly) {
     }
 }
 
-}  // namespace
+}  // namespace pdf_export_program_test

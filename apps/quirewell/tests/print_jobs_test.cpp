@@ -18,7 +18,7 @@
 using namespace quirewell::host;
 namespace fs = std::filesystem;
 
-namespace {
+namespace print_jobs_test {
 
 TEST(PrintJobs, JobRecordOfTheSettings) {
     print::Settings s;
@@ -144,4 +144,4 @@ TEST(PrintJobs, AWorkerThatThrowsClosesItsChannelAndIsLoggedAtQuit) {
     quirewell::logging::g_max_level.store(level);
 }
 
-}  // namespace
+}  // namespace print_jobs_test

@@ -17,7 +17,7 @@
 
 #include "program_driver.hpp"
 
-namespace {
+namespace print_program_test {
 
 using namespace quirewell::testing;
 
@@ -166,4 +166,4 @@ TEST(PrintProgram, PrintPageFindsPrintersAndJobsReachTheSpooler) {
     EXPECT_EQ(p.wait_exit(15s), std::optional<int>(0));
 }
 
-}  // namespace
+}  // namespace print_program_test

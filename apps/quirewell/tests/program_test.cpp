@@ -30,7 +30,7 @@
 #include "screenshot.hpp"
 #include "testing/testdata.hpp"
 
-namespace {
+namespace program_test {
 
 using namespace quirewell::testing;
 
@@ -663,9 +663,9 @@ TEST(Program, HostileClientsLeaveItRunning) {
     EXPECT_TRUE(p.running());
 }
 
-}  // namespace
+}  // namespace program_test
 
-namespace {
+namespace program_test {
 
 // Files named on the command line open at start; scripts read and write only inside the
 // temporary folder and the working folder, whatever links or ".." say.
@@ -702,9 +702,9 @@ TEST(Program, OpensCommandLineFilesAndKeepsScriptsInTheirFolders) {
     fs::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace program_test
 
-namespace {
+namespace program_test {
 
 // Crash recovery in the running program: a copy another run left behind is listed after a
 // refresh and restored without a file path; typing into it adds a further copy to its record.
@@ -749,9 +749,9 @@ TEST(Program, RecoveryListsRestoresAndCopies) {
     EXPECT_EQ(back->document.story_text(quirewell::doc::StoryRef::Body(), false), "Later left by a crash");
 }
 
-}  // namespace
+}  // namespace program_test
 
-namespace {
+namespace program_test {
 
 // A Save As that a script drives through the program's own browser, by clicks and typing, keeps
 // to the folders allowed to scripts as a direct file.saveAs does: a name outside them is refused
@@ -853,4 +853,4 @@ TEST(Program, OwnFileBrowserStandsInForTheSystemDialog) {
         quirewell::testing::until([&] { return quirewell::testing::inspect_after_frame(p)["fileBrowser"].is_null(); }));
 }
 
-}  // namespace
+}  // namespace program_test

@@ -17,7 +17,7 @@
 #include "testing/files.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace prompt_dialogs_program_test {
 
 using namespace quirewell::testing;
 
@@ -219,4 +219,4 @@ TEST(PromptDialogsProgram, DiscardingARecoveryCopyAsksFirst) {
     EXPECT_TRUE(until([&] { return listed() == 0; }));
 }
 
-}  // namespace
+}  // namespace prompt_dialogs_program_test

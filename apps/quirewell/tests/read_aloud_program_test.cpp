@@ -18,7 +18,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace read_aloud_program_test {
 
 using namespace quirewell::testing;
 namespace fs = std::filesystem;
@@ -160,4 +160,4 @@ TEST(ReadAloudProgram, QuittingEndsTheSpeechProgram) {
     quit_while_speaking("One sentence to speak. Another one after it.");
 }
 
-}  // namespace
+}  // namespace read_aloud_program_test

@@ -12,7 +12,7 @@
 #include "saved_docx.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace references_dialogs_program_test {
 
 using namespace quirewell::testing;
 
@@ -250,4 +250,4 @@ print(json.dumps({"xe": [c for c in codes if c.startswith('XE')], "index": [c fo
     EXPECT_NE(saved["index"][0].get<std::string>().find("\\r"), std::string::npos) << saved.dump();
 }
 
-}  // namespace
+}  // namespace references_dialogs_program_test

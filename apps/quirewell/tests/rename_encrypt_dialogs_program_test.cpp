@@ -9,7 +9,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace rename_encrypt_dialogs_program_test {
 
 using namespace quirewell::testing;
 
@@ -67,4 +67,4 @@ TEST(RenameEncryptDialogsProgram, EncryptComparesTheTwoFieldsAndSendsThePassword
     EXPECT_EQ(inspect_now(p)["status"], "The password is removed. Save the document to keep the change.");
 }
 
-}  // namespace
+}  // namespace rename_encrypt_dialogs_program_test

@@ -16,7 +16,7 @@
 #include "saved_docx.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace restrict_pane_program_test {
 
 using namespace quirewell::testing;
 
@@ -197,4 +197,4 @@ TEST(RestrictPaneProgram, FormattingOnlyLocksTheUntickedStylesAndStopsWithoutAPr
     EXPECT_EQ(restrict_pane(p)["limitFormatting"], true);
 }
 
-}  // namespace
+}  // namespace restrict_pane_program_test

@@ -14,7 +14,7 @@
 #include "saved_docx.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace review_dialogs_program_test {
 
 using namespace quirewell::testing;
 
@@ -240,4 +240,4 @@ print(json.dumps({"soft": len(list(d.element.body.iter(qn('w:softHyphen'))))}))
     EXPECT_EQ(saved, (Json{{"soft", 1}}));
 }
 
-}  // namespace
+}  // namespace review_dialogs_program_test

@@ -14,7 +14,7 @@
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace review_program_test {
 
 using namespace quirewell::testing;
 
@@ -331,9 +331,9 @@ TEST(ReviewProgram, ProtectionHoldsForKeysPasteAndDrags) {
     p.call("app.quit", {{"force", true}});
 }
 
-}  // namespace
+}  // namespace review_program_test
 
-namespace {
+namespace review_program_test {
 
 // Pixels of the red of spelling marks in the window.
 int red_marks(const quirewell::testing::Picture& pic) {
@@ -371,4 +371,4 @@ TEST(ReviewProgram, MisspeltWordsAreMarkedOnTheCanvas) {
     EXPECT_LE(red_marks(*off), before);
 }
 
-}  // namespace
+}  // namespace review_program_test

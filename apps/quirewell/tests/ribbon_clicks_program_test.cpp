@@ -16,7 +16,7 @@
 #include "program_driver.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace ribbon_clicks_program_test {
 
 using namespace quirewell::testing;
 
@@ -319,4 +319,4 @@ TEST(RibbonClicksProgram, HomeShowsItsGalleryAtTheDefaultWidthAndFoldedKeyTipsSt
     ASSERT_TRUE(shots.take(p, "home-1000"));
 }
 
-}  // namespace
+}  // namespace ribbon_clicks_program_test

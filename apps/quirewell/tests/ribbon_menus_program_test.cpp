@@ -13,7 +13,7 @@
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace ribbon_menus_program_test {
 
 using namespace quirewell::testing;
 
@@ -530,9 +530,9 @@ TEST(RibbonMenusProgram, ScreenshotsOfTheObjectMenus) {
     }
 }
 
-}  // namespace
+}  // namespace ribbon_menus_program_test
 
-namespace {
+namespace ribbon_menus_program_test {
 
 // The Equation tab's controls of `kind` by their labels, as the window reports them.
 std::vector<std::string> control_labels(const Json& ribbon, const std::string& kind) {
@@ -541,8 +541,6 @@ std::vector<std::string> control_labels(const Json& ribbon, const std::string& k
         if (c["kind"] == kind) out.push_back(c["label"]);
     return out;
 }
-
-}  // namespace
 
 TEST(RibbonMenusProgram, TheEquationTabShowsTypesetFacesSymbolsAndGalleries) {
     REQUIRE_DISPLAY();
@@ -653,3 +651,5 @@ TEST(RibbonMenusProgram, ZuvaArtGalleriesPaintTheirPresetsAndApplyThem) {
         close_menus(p);
     }
 }
+
+}  // namespace ribbon_menus_program_test

@@ -14,7 +14,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace ribbon_program_test {
 
 using namespace quirewell::testing;
 
@@ -812,4 +812,4 @@ TEST(RibbonProgram, ScreenshotsOfEveryTab) {
     }
 }
 
-}  // namespace
+}  // namespace ribbon_program_test

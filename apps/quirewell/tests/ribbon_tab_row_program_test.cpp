@@ -12,7 +12,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace ribbon_tab_row_program_test {
 
 using namespace quirewell::testing;
 
@@ -130,4 +130,4 @@ TEST(RibbonTabRowProgram, TheModeMenuSwitchesTrackedChanges) {
         << "choosing Reviewing tracks changes";
 }
 
-}  // namespace
+}  // namespace ribbon_tab_row_program_test

@@ -16,7 +16,7 @@
 #include "xml/base64.hpp"
 
 namespace quirewell::testing {
-namespace {
+namespace screenshot_program_test {
 
 // The width and height in a PNG file's header.
 std::pair<uint32_t, uint32_t> png_size(const std::string& png) {
@@ -145,5 +145,5 @@ TEST(ScreenshotProgram, RenderWithoutAPathAnswersThePage) {
     fs::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace screenshot_program_test
 }  // namespace quirewell::testing

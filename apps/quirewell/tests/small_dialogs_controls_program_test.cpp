@@ -11,7 +11,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace small_dialogs_controls_program_test {
 
 using namespace quirewell::testing;
 
@@ -192,4 +192,4 @@ TEST(SmallDialogsControlsProgram, SearchCommandsIconsAndPasteSpecialTakeTheirCon
     EXPECT_EQ(run(p, "document.selection")["result"]["format"]["bold"], false) << "pasted without formatting";
 }
 
-}  // namespace
+}  // namespace small_dialogs_controls_program_test

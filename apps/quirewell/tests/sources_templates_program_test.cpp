@@ -13,7 +13,7 @@
 #include "saved_docx.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace sources_templates_program_test {
 
 using namespace quirewell::testing;
 
@@ -215,4 +215,4 @@ TEST(TemplatesProgram, TheOrganizerOpensOnTheTypedTemplateAndOkAttachesIt) {
         << "the automatic update took the template's styles";
 }
 
-}  // namespace
+}  // namespace sources_templates_program_test

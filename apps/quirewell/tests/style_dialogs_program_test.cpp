@@ -9,7 +9,7 @@
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace style_dialogs_program_test {
 
 using namespace quirewell::testing;
 
@@ -318,4 +318,4 @@ TEST(StyleDialogsProgram, StylesPaneOpensTheStyleDialogs) {
     EXPECT_EQ(form["id"], "Heading1");
 }
 
-}  // namespace
+}  // namespace style_dialogs_program_test

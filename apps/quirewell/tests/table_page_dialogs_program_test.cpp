@@ -9,7 +9,7 @@
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace table_page_dialogs_program_test {
 
 using namespace quirewell::testing;
 
@@ -223,4 +223,4 @@ TEST(TablePageDialogsProgram, PageSetupChecksTheMarginsAndAppliesThemAsOneStep) 
     EXPECT_EQ(run(p, "document.inspect")["result"]["sections"], before);
 }
 
-}  // namespace
+}  // namespace table_page_dialogs_program_test

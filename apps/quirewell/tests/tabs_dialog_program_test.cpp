@@ -11,7 +11,7 @@
 #include "saved_docx.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace tabs_dialog_program_test {
 
 using namespace quirewell::testing;
 
@@ -101,4 +101,4 @@ print(json.dumps([{"pt": s.position.pt, "align": str(s.alignment), "leader": str
     }
 }
 
-}  // namespace
+}  // namespace tabs_dialog_program_test

@@ -10,7 +10,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace window_chrome_program_test {
 
 using namespace quirewell::testing;
 
@@ -164,4 +164,4 @@ TEST(WindowChromeProgram, ModQQuitsAfterAskingAboutUnsavedChanges) {
     EXPECT_TRUE(p.running());
 }
 
-}  // namespace
+}  // namespace window_chrome_program_test

@@ -13,7 +13,7 @@
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
 
-namespace {
+namespace window_input_program_test {
 
 using namespace quirewell::testing;
 
@@ -217,4 +217,4 @@ TEST(WindowInputProgram, TextTypedAfterEveryFormattingShortcutReachesTheDocument
     }
 }
 
-}  // namespace
+}  // namespace window_input_program_test

@@ -12,7 +12,7 @@
 #include "window_shots.hpp"
 #include "zotero/tests/fake_peer.hpp"
 
-namespace {
+namespace zotero_program_test {
 
 using namespace quirewell::testing;
 using quirewell::zotero::testing::FakePeer;
@@ -93,9 +93,9 @@ TEST(ZoteroProgram, NoManagerRunningIsToldPlainly) {
         << last.dump();
 }
 
-}  // namespace
+}  // namespace zotero_program_test
 
-namespace {
+namespace zotero_program_test {
 
 using namespace quirewell::testing;
 using quirewell::zotero::testing::FakePeer;
@@ -116,9 +116,9 @@ TEST(ZoteroProgram, QuittingWhileTheManagerAsksEndsTheCommand) {
     EXPECT_EQ(peer.replies.size(), 1u);
 }
 
-}  // namespace
+}  // namespace zotero_program_test
 
-namespace {
+namespace zotero_program_test {
 
 using namespace quirewell::testing;
 using quirewell::zotero::testing::FakePeer;
@@ -169,9 +169,9 @@ TEST(ZoteroProgram, ReplacingTheDocumentEndsTheCommand) {
     EXPECT_EQ(p.call("ui.zotero.status")["result"]["last"]["command"], "refresh");
 }
 
-}  // namespace
+}  // namespace zotero_program_test
 
-namespace {
+namespace zotero_program_test {
 
 using namespace quirewell::testing;
 using quirewell::zotero::testing::FakePeer;
@@ -257,4 +257,4 @@ TEST(ZoteroProgram, TheLogNamesTheErrorsOfAFinishedCommand) {
     EXPECT_TRUE(line.ends_with(wanted)) << line;
 }
 
-}  // namespace
+}  // namespace zotero_program_test

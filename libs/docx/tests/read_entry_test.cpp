@@ -174,9 +174,6 @@ TEST(ReadEntry, BodylessDocumentHasOneEmptyParagraph) {
     EXPECT_EQ(d->lastSection, doc::section::SectionProps{});
 }
 
-}  // namespace
-}  // namespace quirewell::docx::testing
-
 // A package whose main part expands to more than the reading budget lets through (millions of
 // empty paragraphs, one paragraph of megabytes of text) is refused naming the limit, as the
 // parts are read.
@@ -230,3 +227,6 @@ TEST(ReadEntry, NotesPastTheReadingBudgetAreRefused) {
     ASSERT_FALSE(h);
     EXPECT_EQ(h.error().message(), "limit exceeded: too large to open: more than 1,000,000 paragraphs");
 }
+
+}  // namespace
+}  // namespace quirewell::docx::testing

@@ -13,6 +13,7 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/review/resolve.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;

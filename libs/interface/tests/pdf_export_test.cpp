@@ -23,6 +23,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/file_view/pdf_export.hpp"
+#include "layout/page/records.hpp"
 
 namespace quirewell::interface {
 namespace {
