@@ -345,34 +345,43 @@ double percentile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
 }
 
-// Keystrokes in the generated 600-page document through the session, as the window runs them: a
-// typed character and the layout that shows it, 200 in a row at the start of the first paragraph
-// of text (range(0) = 0) or of one half-way through (1), with the median, the 99th percentile
-// and the slowest keystroke.
-void TypingInMixedDocument(benchmark::State& state) {
+// Types `text` at the start of body block `block` of the generated 600-page document through the
+// session, as the window runs it, once an iteration with the layout that shows it; gives each
+// keystroke's milliseconds (none when the document could not be read or typing failed) and sets
+// the "pages" counter.
+std::vector<double> typing_times(benchmark::State& state, std::uint32_t block, const std::string& text) {
     auto d = docx::read::read(mixed_bytes());
     if (!d) {
         state.SkipWithError("the generated document could not be read (python3-docx)");
-        return;
+        return {};
     }
     engine::Services svc;
     svc.layout = engine::page_layout_service();
     engine::Session s{std::move(*d), std::move(svc)};
     auto first = s.layout();
-    // Each page of the generator holds 11 or 12 body blocks (the table on every other one).
-    const auto block = std::uint32_t(state.range(0) == 0 ? 1 : 300 * 23 / 2 + 1);
+    state.counters["pages"] = double(first ? first->pages.size() : 0);
     s.selection = engine::Selection::caret(doc::Pos::body(block, 0));
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        if (!s.run("text.insert", engine::Json{{"text", "x"}})) {
+        if (!s.run("text.insert", engine::Json{{"text", text}})) {
             state.SkipWithError("typing failed");
-            return;
+            return {};
         }
         benchmark::DoNotOptimize(s.layout());
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    state.counters["pages"] = double(first ? first->pages.size() : 0);
+    return ms;
+}
+
+// Keystrokes in the generated 600-page document: a typed character and the layout that shows
+// it, 200 in a row at the start of the first paragraph of text (range(0) = 0) or of one half-way
+// through (1), with the median, the 99th percentile and the slowest keystroke.
+void TypingInMixedDocument(benchmark::State& state) {
+    // Each page of the generator holds 11 or 12 body blocks (the table on every other one).
+    const auto block = std::uint32_t(state.range(0) == 0 ? 1 : 300 * 23 / 2 + 1);
+    const std::vector<double> ms = typing_times(state, block, "x");
+    if (ms.empty()) return;
     state.counters["key_ms_p50"] = percentile(ms, 0.5);
     state.counters["key_ms_p99"] = percentile(ms, 0.99);
     state.counters["key_ms_max"] = percentile(ms, 1.0);
@@ -385,29 +394,10 @@ BENCHMARK(TypingInMixedDocument)->ArgName("middle")->Arg(0)->Arg(1)->Unit(benchm
 // all the pages after are placed again: the slowest keystrokes of TypingInMixedDocument, one in
 // five here (key_ms_p90 is one of them; key_ms_p50 a keystroke that moves no page break).
 void TypingThatMovesEveryPageBreak(benchmark::State& state) {
-    auto d = docx::read::read(mixed_bytes());
-    if (!d) {
-        state.SkipWithError("the generated document could not be read (python3-docx)");
-        return;
-    }
-    engine::Services svc;
-    svc.layout = engine::page_layout_service();
-    engine::Session s{std::move(*d), std::move(svc)};
-    auto first = s.layout();
-    s.selection = engine::Selection::caret(doc::Pos::body(1, 0));
     // About a line of the body text's width, so that each insertion adds one.
-    const std::string words = "Lengthened by one more line of words typed in, so that the page breaks after it move. ";
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!s.run("text.insert", engine::Json{{"text", words}})) {
-            state.SkipWithError("typing failed");
-            return;
-        }
-        benchmark::DoNotOptimize(s.layout());
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    state.counters["pages"] = double(first ? first->pages.size() : 0);
+    const std::vector<double> ms = typing_times(
+        state, 1, "Lengthened by one more line of words typed in, so that the page breaks after it move. ");
+    if (ms.empty()) return;
     state.counters["key_ms_p50"] = percentile(ms, 0.5);
     state.counters["key_ms_p90"] = percentile(ms, 0.9);
     state.counters["key_ms_max"] = percentile(ms, 1.0);
