@@ -268,6 +268,10 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
         ftc && *ftc < r.fonts.size() && !r.fonts[*ftc].empty())
         d.styles.defaultChr.font = r.fonts[*ftc];
     d.numbering = list::parse(r.table.bytes(), fib, r.fonts);
+    // Of the document properties only the first flag is taken: whether even pages show the even
+    // headers and footers read below (without it those would never show).
+    if (const auto [fc_dop, lcb_dop] = fib.pair(31); lcb_dop >= 1 && fits(r.table.bytes(), fc_dop, 1))
+        d.settings.evenOddHeaders = (r.table.bytes()[fc_dop] & 0x01) != 0;
     r.styles_copy = d.styles;
     const std::vector<Section> secs = sections::parse(r.main_source, r.table.bytes(), fib);
     const auto hdd = sections::header_stories(r.table.bytes(), fib);

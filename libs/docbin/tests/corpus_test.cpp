@@ -199,6 +199,20 @@ TEST(DocbinCorpus, CellsWithoutAWidthTakeItFromTheirRowsLayout) {
     }
 }
 
+// Files made with different headers on even pages say so in their document properties; the even
+// headers read show only with that setting.
+TEST(DocbinCorpus, EvenPagesTakeTheirOwnHeadersWhereTheFileSaysSo) {
+    const struct {
+        const char* file;
+        bool even_odd;
+    } cases[] = {{"PageSpecificHeadFoot.doc", true},
+                 {"test_2006ml.doc", true},
+                 {"Lists.doc", false},
+                 {"table-merges.doc", false},
+                 {"test-fields.doc", false}};
+    for (const auto& c : cases) EXPECT_EQ(read_doc(c.file).settings.evenOddHeaders, c.even_odd) << c.file;
+}
+
 // A table in a cell (paragraphs of depth 2 whose cells and rows end at marks that say so)
 // stays in that cell, and the table holding it keeps its rows and cells.
 TEST(DocbinCorpus, NestedTablesStayInTheirCells) {
