@@ -129,6 +129,8 @@ TEST(ReviewDialogsProgram, CompareIntoANewDocumentAsksAboutUnsavedChanges) {
     Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string()});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("file.saveAs", {{"path", (shots.dir / "kept.docx").string()}})["ok"], true);
+    // The saved document would be saved again by AutoSave while the dialog is filled in on a slow machine.
+    ASSERT_EQ(p.call("file.autosave", {{"value", false}})["ok"], true);
     ASSERT_EQ(p.call("text.insert", {{"text", "The quick brown fox"}})["ok"], true);
     ASSERT_EQ(inspect_now(p)["dirty"], true);
 
@@ -138,6 +140,7 @@ TEST(ReviewDialogsProgram, CompareIntoANewDocumentAsksAboutUnsavedChanges) {
         ASSERT_TRUE(until([&] { return dialog_now(p)["revised"] == revised.string(); })) << dialog_now(p).dump();
         EXPECT_EQ(dialog_now(p)["showIn"], "new");
         review_click(p, "confirm");
+
         Json asked;
         ASSERT_TRUE(until([&] {
             asked = dialog_now(p);
@@ -149,6 +152,12 @@ TEST(ReviewDialogsProgram, CompareIntoANewDocumentAsksAboutUnsavedChanges) {
         EXPECT_EQ(asked["name"], "kept.docx");
         ASSERT_EQ(p.call("ui.saveChanges", {{"answer", answer}})["ok"], true);
         frames(p);
+        if (std::string(answer) == "cancel") {
+            const Json kept = inspect_now(p);
+            EXPECT_EQ(kept["title"], "kept") << "Cancel keeps the document in the window";
+            EXPECT_EQ(kept["dirty"], true);
+            EXPECT_TRUE(kept["dialog"].is_null()) << kept["dialog"].dump();
+        }
     }
     // Cancel changed nothing; Don't Save compared into an untitled document.
     const Json ui = inspect_now(p);
