@@ -714,7 +714,6 @@ TEST(Program, RecoveryListsRestoresAndCopies) {
     ASSERT_TRUE(p.started());
     const fs::path root = p.profile() / "recovery";
     const std::string id = "00112233445566778899aabbccddeeff";
-    ASSERT_TRUE(leave_recovery_copy(p.profile(), id));
     auto state = [&] { return p.call("file.recover")["result"]; };
     auto until = [&](auto&& done) {
         for (int i = 0; i < 300; ++i) {
@@ -723,7 +722,10 @@ TEST(Program, RecoveryListsRestoresAndCopies) {
         }
         return false;
     };
+    // The copy is left once the start-up look through the folder is over, so that the two don't
+    // race for the new record's lock.
     ASSERT_TRUE(until([&] { return state()["enabled"] == true && state()["busy"] == false; })) << state().dump();
+    ASSERT_TRUE(leave_recovery_copy(p.profile(), id));
     Json refreshed = p.call("file.recover", {{"refresh", true}});
     ASSERT_EQ(refreshed["ok"], true) << refreshed.dump();
     // The list from before the refresh may already hold the copy: wait for the refresh itself.
