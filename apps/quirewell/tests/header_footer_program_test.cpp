@@ -84,4 +84,50 @@ TEST(HeaderFooterProgram, ADoubleClickInTheMarginEditsTheHeaderOfThatPage) {
     p.call("app.quit", {{"force", true}});
 }
 
+// The footer margin of a first page whose only text sits at its top: scrolled so that the margin
+// is in view and the text is not, a double click there edits the footer, and the view does not
+// move to the body line the first press went to.
+TEST(HeaderFooterProgram, ADoubleClickInAFooterFarBelowThePagesTextEditsTheFooter) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    std::string text = "A short first page.\n\f";
+    for (int i = 0; i < 60; ++i) text += "Paragraph " + std::to_string(i) + " of a document with a line of words.\n";
+    call_ok(p, "document.setText", {{"text", text}});
+    const Json area = inspect_after_frame(p)["canvasRect"];
+    const float view_top = area[1].get<float>(), view_bottom = view_top + area[3].get<float>();
+    call_ok(p, "ui.wheel", {{"x", area[0].get<float>() + 200}, {"y", view_top + 200}, {"dy", -12}, {"unit", "line"}});
+    Json rect, last, scroll;
+    ASSERT_TRUE(until([&] {
+        const Json now = inspect_after_frame(p);
+        last = std::exchange(rect, now["pages"][0]);
+        scroll = now["scroll"];
+        return rect == last && rect[1].get<float>() < view_top;
+    })) << rect.dump();
+    const float scale = rect[2].get<float>() / 612;
+    const float text_y = rect[1].get<float>() + 80 * scale, margin_y = rect[1].get<float>() + 760 * scale;
+    ASSERT_LT(text_y, view_top) << "the first page's text is out of view";
+    ASSERT_LT(margin_y, view_bottom) << "its footer margin is in view";
+
+    call_ok(p, "ui.click", {{"x", rect[0].get<float>() + 200 * scale}, {"y", margin_y}, {"count", 2}});
+    ASSERT_TRUE(until([&] {
+        const Json doc = call_ok(p, "document.inspect");
+        for (const Json& part : doc["parts"])
+            if (part["kind"] == "footer") return true;
+        return false;
+    })) << "a footer was made for the page";
+    const Json story = call_ok(p, "document.selection")["anchor"]["story"];
+    EXPECT_TRUE(story.is_object() && story.contains("part")) << story.dump();
+    EXPECT_EQ(call_ok(p, "document.layout")["caret"]["page"], 0) << "the caret is on the page clicked";
+    EXPECT_EQ(inspect_after_frame(p)["scroll"], scroll) << "the view stayed where it was";
+    p.call("ui.text", {{"text", "Footer of the first page"}});
+    ASSERT_TRUE(until([&] {
+        const Json doc = call_ok(p, "document.inspect");
+        for (const Json& part : doc["parts"])
+            if (part["kind"] == "footer" && part["text"] == "Footer of the first page") return true;
+        return false;
+    })) << call_ok(p, "document.inspect")["parts"].dump();
+    p.call("app.quit", {{"force", true}});
+}
+
 }  // namespace header_footer_program_test

@@ -893,6 +893,10 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
             return;
         }
         (void)app.run("caret.set", Json{{"pos", engine::cmd::pos_json(*h)}, {"extend", mods.shift}});
+        // A press in a header or footer margin from the body places the body caret only until a
+        // double click opens the margin: the view stays put, so that the second press of that
+        // double click lands where the first did even when the nearest body line is out of view.
+        if (zone && story.switching) c.keep_caret_visible = false;
         if (mods.shift || (story.switching && count >= 2)) return;
         const char* unit = count == 1 && mods.command ? "sentence"
                            : count == 2               ? "zuva"
