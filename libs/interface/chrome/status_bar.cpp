@@ -187,7 +187,8 @@ bool editing_header_footer(const engine::Session& session) {
     const doc::StoryRef story = session.selection.focus.story;
     if (story.is_body()) return false;
     auto part = session.doc.parts.find(story.id);
-    return part == session.doc.parts.end() || part->second.kind != doc::PartKind::textBox;
+    return part == session.doc.parts.end() || part->second.kind == doc::PartKind::header ||
+           part->second.kind == doc::PartKind::footer;
 }
 
 int zoom_percent(float zoom) { return static_cast<int>(std::lround(zoom * 100.0f)); }

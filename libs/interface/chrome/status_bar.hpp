@@ -75,7 +75,7 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
 std::size_t shown_page(engine::Session& session);
 // "{words} words" or "{selected} of {words} words", translated; the total goes through `cache`.
 std::string words_text(const engine::Session& session, WordCountCache& cache);
-// Whether the selection's focus lies in a header or footer (any part but a text box).
+// Whether the selection's focus lies in a header or footer (or in a part the document no longer has).
 bool editing_header_footer(const engine::Session& session);
 // The zoom percentage shown: the zoom times 100, halves away from zero.
 int zoom_percent(float zoom);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
@@ -161,17 +162,17 @@ TEST(StatusBar, WordTotalsCountedOffTheInterfaceThreadKeepOnlyTheNewest) {
     EXPECT_EQ(repaints.load(), 1);
 }
 
-TEST(StatusBar, HeaderAndFooterStoriesButNotTextBoxes) {
+TEST(StatusBar, HeaderAndFooterStoriesButNotNotesCommentsOrTextBoxes) {
     engine::Session s(doc::Document::from_text("body"));
-    const uint32_t header =
-        s.doc.add_part(doc::PartKind::header, {doc::para_block(doc::para::Paragraph::with_text("head", {}))});
-    const uint32_t box =
-        s.doc.add_part(doc::PartKind::textBox, {doc::para_block(doc::para::Paragraph::with_text("box", {}))});
     EXPECT_FALSE(chrome::editing_header_footer(s));
-    s.selection = engine::Selection::caret(at(1, doc::StoryRef::Part(header)));
-    EXPECT_TRUE(chrome::editing_header_footer(s));
-    s.selection = engine::Selection::caret(at(1, doc::StoryRef::Part(box)));
-    EXPECT_FALSE(chrome::editing_header_footer(s));
+    using K = doc::PartKind;
+    for (const auto& [kind, shown] : {std::pair{K::header, true}, std::pair{K::footer, true},
+                                      std::pair{K::footnote, false}, std::pair{K::endnote, false},
+                                      std::pair{K::comment, false}, std::pair{K::textBox, false}}) {
+        const uint32_t id = s.doc.add_part(kind, {doc::para_block(doc::para::Paragraph::with_text("text", {}))});
+        s.selection = engine::Selection::caret(at(1, doc::StoryRef::Part(id)));
+        EXPECT_EQ(chrome::editing_header_footer(s), shown) << static_cast<int>(kind);
+    }
     s.selection = engine::Selection::caret(at(0, doc::StoryRef::Part(999)));
     EXPECT_TRUE(chrome::editing_header_footer(s));
 }
