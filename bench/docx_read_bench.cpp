@@ -49,6 +49,13 @@ double peak_rss_mb() {
     return static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
 
+// Page faults the process has taken so far (each a page of memory touched for the first time).
+double minor_faults() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_minflt);
+}
+
 double smallest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 void ReadLargeDocument(benchmark::State& state) {
@@ -56,13 +63,16 @@ void ReadLargeDocument(benchmark::State& state) {
     // next is read.
     std::optional<quirewell::doc::Document> held;
     std::size_t file_size = 0;
+    double faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         held.reset();
         state.ResumeTiming();
+        const double faults_before = minor_faults();
         const std::string b = load();
         file_size = b.size();
         auto doc = quirewell::docx::read::read(b);
+        faults += minor_faults() - faults_before;
         if (!doc) {
             state.SkipWithError(("read failed: " + doc.error().message()).c_str());
             return;
@@ -72,6 +82,8 @@ void ReadLargeDocument(benchmark::State& state) {
     state.counters["paragraphs"] = held ? static_cast<double>(held->paragraph_count()) : 0.0;
     state.counters["file_kb"] = static_cast<double>(file_size) / 1024.0;
     state.counters["peak_rss_mb"] = peak_rss_mb();
+    // In a fresh process (ReadOnce) nearly every page the read writes is new to it.
+    state.counters["page_faults"] = faults / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file_size));
 }
 BENCHMARK(ReadLargeDocument)

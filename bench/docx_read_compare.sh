@@ -7,7 +7,8 @@
 #     (docx.Document(path), its parse of the XML, the strictest measure) and its open followed by
 #     reading every body paragraph's text;
 #   - the whole process (start, loading the reader or importing python-docx, the read, the exit);
-# and how many times faster ours is on each. Then our read's phases, timed alone.
+# and how many times faster ours is on each, and the page faults our read takes. Then our read's
+# phases, timed alone.
 #   bench/docx_read_compare.sh [BUILD_DIR] [FILE|short|pagesN ...]
 # FILE defaults to bug65649.docx and `short`. `short` is a document python-docx writes itself,
 # 50,000 short paragraphs and 125 small tables (bench/gen_docx_short.py); `pagesN` one of N pages
@@ -77,7 +78,7 @@ def ours(path):
         return b.get("error_message")
     scale = {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}[b["time_unit"]]
     return dict(read_wall=b["real_time"] * scale, read_cpu=b["cpu_time"] * scale, proc_wall=wall,
-                proc_cpu=cpu, paragraphs=int(b["paragraphs"]))
+                proc_cpu=cpu, paragraphs=int(b["paragraphs"]), faults=b.get("page_faults", 0))
 
 
 def peer(path):
@@ -116,6 +117,8 @@ for path in files:
     pw, pc = med(a, "proc_wall"), med(a, "proc_cpu")
     line("ours: whole process", pw, pc)
     line("python-docx: whole process", med(p, "proc_wall"), med(p, "proc_cpu"), pw, pc)
+    # A fresh process writes nearly every page of memory for the first time: a fault each.
+    print(f"ours: page faults in the read, median {med(a, 'faults'):.0f}")
 PY
 echo
 echo "== our read's phases, timed alone (${files[0]})"

@@ -71,7 +71,7 @@ ZipResult<std::string> read_entry(const Entry& e, std::string_view stored, std::
 // An entry read with room for this many bytes or more goes into memory the system is asked to
 // back with large pages of `kLargePage` bytes: filling tens of megabytes a small page at a time
 // costs several times the inflating itself. Its memory is best given back in whole large pages.
-inline constexpr std::size_t kLargePagesFrom = std::size_t(4) << 20;
+inline constexpr std::size_t kLargePagesFrom = std::size_t(2) << 20;
 inline constexpr std::size_t kLargePage = std::size_t(2) << 20;
 
 // The largest factor by which DEFLATE can expand its input.

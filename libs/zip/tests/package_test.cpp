@@ -237,6 +237,43 @@ TEST(PackageOpen, APartInflatesIntoTheRoomItsDeclaredSizeReserves) {
 
 // Parts left to inflate later read as the opening would have read them, each into its own place
 // (in a copy of the package, the copy's), and fail as the opening would have failed.
+// Parts of about a large page and more go into room asked to be backed by large pages, copied
+// over from what was read before when an entry turns out longer than it declares: they read back
+// exactly, stored or deflated, read at once or left for later.
+TEST(PackageOpen, PartsOfLargePagesReadBackWhole) {
+    struct Case {
+        std::size_t size;
+        std::optional<uint64_t> declared;  // none: the size
+    };
+    const Case cases[] = {
+        {kLargePage - 1, {}},
+        {kLargePage, {}},
+        {kLargePage + 4097, {}},
+        {kLargePagesFrom + kLargePage + 5, {}},
+        {kLargePage + 4097, 4096},             // declared far too small: the room grows as it is read
+        {3 * kLargePage + 11, kLargePage + 1},  // grows past what it declared, then again
+    };
+    for (const Case& c : cases)
+        for (uint16_t method : {uint16_t(8), uint16_t(0)}) {
+            SCOPED_TRACE(fmt::format("size {} declared {} method {}", c.size, c.declared.value_or(c.size), method));
+            std::string data(c.size, '\0');
+            for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + (i * 7919 + i / 4093) % 26);
+            ZipItem item{"word/document.xml", data, method};
+            item.declared_size = c.declared;
+            const std::string zip = build_zip({item, {"small", "tiny"}});
+            Package p = open_ok(zip);
+            ASSERT_NE(p.get("word/document.xml"), nullptr);
+            EXPECT_TRUE(*p.get("word/document.xml") == data);
+            OpenOptions later;
+            later.defer_from = 1u << 20;
+            auto opened = Package::open(zip, later);
+            ASSERT_TRUE(opened);
+            // Left for later as its declared size asks.
+            if (auto part = opened->take_deferred("word/document.xml")) ASSERT_TRUE(std::move(*part).inflate());
+            EXPECT_TRUE(opened->parts.at("word/document.xml") == data);
+        }
+}
+
 TEST(PackageOpen, LargePartsCanBeLeftToInflateLater) {
     std::string big;
     for (int i = 0; big.size() < (1u << 20) + 77; ++i) big += fmt::format("<w:p>{}</w:p>", i);
