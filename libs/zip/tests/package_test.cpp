@@ -235,8 +235,6 @@ TEST(PackageOpen, APartInflatesIntoTheRoomItsDeclaredSizeReserves) {
     }
 }
 
-// Parts left to inflate later read as the opening would have read them, each into its own place
-// (in a copy of the package, the copy's), and fail as the opening would have failed.
 // Parts of about a large page and more go into room asked to be backed by large pages, copied
 // over from what was read before when an entry turns out longer than it declares: they read back
 // exactly, stored or deflated, read at once or left for later.
@@ -274,6 +272,8 @@ TEST(PackageOpen, PartsOfLargePagesReadBackWhole) {
         }
 }
 
+// Parts left to inflate later read as the opening would have read them, each into its own place
+// (in a copy of the package, the copy's), and fail as the opening would have failed.
 TEST(PackageOpen, LargePartsCanBeLeftToInflateLater) {
     std::string big;
     for (int i = 0; big.size() < (1u << 20) + 77; ++i) big += fmt::format("<w:p>{}</w:p>", i);
