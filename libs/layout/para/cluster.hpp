@@ -65,8 +65,8 @@ struct Cluster {
 // list of them, its kind, flags and the low bits of its style; the style's high bits take a
 // byte more in a chunk with a style past 7). Most clusters of text are one byte shown by one
 // glyph: while every cluster of the chunk is, that is all it keeps; after that each group of
-// 16 takes a record of 6 bytes, where it starts, and a group with a cluster of another length
-// 16 bytes more, the lengths of its clusters, whose sums give where each starts. After that,
+// 16 takes a record of 24 bytes: where the group starts and the lengths of its clusters,
+// whose sums give where each starts. After that,
 // while clusters need not follow one another, a cluster takes 8 bytes; after that 12, and the
 // others are kept whole beside them. Offsets count from the chunk's first cluster; the delta
 // moves text offsets and glyph indexes.
@@ -90,24 +90,19 @@ struct ClusterStore {
     };
     static_assert(sizeof(Packed) == 12);
     static_assert(kSize <= 0xFFFF);
-    // The run form: a group of 16 clusters, the text and glyph offset of its first one and,
-    // unless each of its clusters is one byte and one glyph, the place after the 4-bit byte and
-    // glyph counts of each in `odds`; per cluster its advance index, then tag 3, break_after 1,
-    // dot 1 and the low 3 bits of the style, whose high 8 are in `high` (empty while every
-    // style is below 8). `groups` is empty while every cluster is one byte and one glyph and
-    // each follows the one before it from the chunk's first.
+    // The run form: a group of 16 clusters, the text and glyph offset of its first one and the
+    // 4-bit byte and glyph counts of each; per cluster its advance index, then tag 3,
+    // break_after 1, dot 1 and the low 3 bits of the style, whose high 8 are in `high` (empty
+    // while every style is below 8). `groups` is empty while every cluster is one byte and one
+    // glyph and each follows the one before it from the chunk's first.
     struct Group {
-        std::uint16_t start = 0;
-        std::uint16_t g0 = 0;
-        std::uint16_t odd = 0;
-    };
-    struct Odd {
         std::uint64_t lens = 0;
         std::uint64_t glyphs = 0;
+        std::uint16_t start = 0;
+        std::uint16_t g0 = 0;
     };
     using Code = std::uint16_t;
     std::vector<Group> groups;
-    SideList<Odd> odds;
     std::vector<Code> codes;
     SideList<std::uint8_t> high;
     std::uint32_t run_end = 0;  // where the last cluster of the run form ends, text and glyphs
@@ -120,11 +115,15 @@ struct ClusterStore {
     SideList<Cluster> whole;
     std::uint32_t text0 = 0;  // the first cluster's start and glyph
     std::uint32_t glyph0 = 0;
+    // Which parts of the run form are in use: none while every cluster is one byte and one
+    // glyph, follows the one before and has a style below 8.
+    static constexpr std::uint8_t kGrouped = 1, kHigh = 2;
+    std::uint8_t shape = 0;
 
     std::size_t size() const { return !codes.empty() ? codes.size() : items.empty() ? small.size() : items.size(); }
     void reserve(std::size_t n) { codes.reserve(n); }
     std::size_t bytes() const {
-        return groups.capacity() * sizeof(Group) + odds.heap_bytes() + codes.capacity() * sizeof(Code) + high.heap_bytes() +
+        return groups.capacity() * sizeof(Group) + codes.capacity() * sizeof(Code) + high.heap_bytes() +
                small.heap_bytes() + advs.capacity() * sizeof(float) + items.heap_bytes() + whole.heap_bytes();
     }
     // Record i, moved by d; built in place in the caller's record (a copy of one just built,
@@ -137,27 +136,22 @@ struct ClusterStore {
             c.kind.tag = ClKind::Tag(k >> 8 & 7);
             c.break_after = (k & 0x800) != 0;
             c.dot = (k & 0x1000) != 0;
-            c.style = std::uint32_t(k >> 13) | (high.empty() ? 0u : std::uint32_t(high[i]) << 3);
-            std::uint32_t start = std::uint32_t(i), g0 = std::uint32_t(i), len = 1, glyphs = 1;
-            if (!groups.empty()) {
-                const Group& g = groups[i >> 4];
-                const unsigned j = unsigned(i & 15);
-                if (g.odd == 0) {
-                    start = g.start + j;
-                    g0 = g.g0 + j;
-                } else {
-                    const Odd& o = odds[g.odd - 1];
-                    const std::uint64_t before = j == 0 ? 0 : ~std::uint64_t{0} >> (64 - 4 * j);
-                    start = g.start + nibble_sum(o.lens & before);
-                    g0 = g.g0 + nibble_sum(o.glyphs & before);
-                    len = std::uint32_t(o.lens >> 4 * j & 15);
-                    glyphs = std::uint32_t(o.glyphs >> 4 * j & 15);
-                }
+            c.style = std::uint32_t(k >> 13);
+            if (shape & kHigh) c.style |= std::uint32_t(high[i]) << 3;
+            if (!(shape & kGrouped)) {
+                c.start = std::uint32_t(text0 + i + d.text);
+                c.end = c.start + 1;
+                c.g0 = std::uint32_t(glyph0 + i + d.glyph);
+                c.g1 = c.g0 + 1;
+                return c;
             }
-            c.start = std::uint32_t(text0 + start + d.text);
-            c.end = c.start + len;
-            c.g0 = std::uint32_t(glyph0 + g0 + d.glyph);
-            c.g1 = c.g0 + glyphs;
+            const Group& g = groups[i >> 4];
+            const unsigned j = unsigned(i & 15) * 4;
+            const std::uint64_t before = j == 0 ? 0 : ~std::uint64_t{0} >> (64 - j);
+            c.start = std::uint32_t(text0 + g.start + nibble_sum(g.lens & before) + d.text);
+            c.end = c.start + std::uint32_t(g.lens >> j & 15);
+            c.g0 = std::uint32_t(glyph0 + g.g0 + nibble_sum(g.glyphs & before) + d.glyph);
+            c.g1 = c.g0 + std::uint32_t(g.glyphs >> j & 15);
             return c;
         }
         if (!items.empty()) return get_packed(i, d);
@@ -201,6 +195,7 @@ struct ClusterStore {
             codes.reserve(codes.size() + cs.size());
             for (; i < cs.size(); ++i)
                 if (!push_run(cs[i], [&](float a) { return table.index(a); })) break;
+            table.flush();
             if (i == cs.size()) return;
             leave_run(cs.size() - i);
         }
@@ -212,6 +207,7 @@ struct ClusterStore {
                 if (!v) break;
                 small.push_back(*v);
             }
+            table.flush();
             if (i == cs.size()) return;
             to_items(cs.size() - i);
         }
@@ -259,8 +255,11 @@ private:
     }
     // The high bits of cluster i's style (the list made when the first one is not 0).
     void set_high(std::size_t i, std::uint32_t style) {
-        if (style > 7 && high.empty()) high.assign(codes.size(), 0);
-        if (!high.empty()) high[i] = std::uint8_t(style >> 3);
+        if (style > 7 && !(shape & kHigh)) {
+            high.assign(codes.size(), 0);
+            shape |= kHigh;
+        }
+        if (shape & kHigh) high[i] = std::uint8_t(style >> 3);
     }
     // Adds the cluster in the run form; false when it does not fit it (nothing added).
     template <class Index>
@@ -270,34 +269,49 @@ private:
         if (n % 16 != 0 && (c.start != run_end || c.g0 != run_g1)) return false;
         const auto k = index(c.adv);
         if (!k) return false;
-        const bool unit = c.end - c.start == 1 && c.g1 - c.g0 == 1;
-        const bool grouped = !groups.empty() || !(unit && c.start - text0 == n && c.g0 - glyph0 == n);
-        if (grouped && groups.empty()) {
-            // The groups of the clusters so far, each of which followed the one before.
-            groups.reserve((std::max(codes.capacity(), n + 1) + 15) / 16);
-            for (std::size_t at = 0; at < n; at += 16) groups.push_back({std::uint16_t(at), std::uint16_t(at), 0});
-        }
-        if (grouped) {
-            if (n % 16 == 0) groups.push_back({std::uint16_t(c.start - text0), std::uint16_t(c.g0 - glyph0), 0});
+        // The common shapes first: grouped clusters of low styles, and clusters that follow.
+        if (shape == kGrouped && c.style < 8) {
+            if (n % 16 == 0) groups.push_back({0, 0, std::uint16_t(c.start - text0), std::uint16_t(c.g0 - glyph0)});
             Group& g = groups.back();
             const unsigned j = unsigned(n % 16) * 4;
-            if (!unit && g.odd == 0) {
-                // Every cluster before it in the group was one byte and one glyph.
-                const std::uint64_t ones = 0x1111111111111111ull & (j == 0 ? 0 : ~std::uint64_t{0} >> (64 - j));
-                odds.push_back({ones, ones});
-                g.odd = std::uint16_t(odds.size());
+            g.lens |= std::uint64_t(c.end - c.start) << j;
+            g.glyphs |= std::uint64_t(c.g1 - c.g0) << j;
+            codes.push_back(code(c, *k));
+            run_end = c.end;
+            run_g1 = c.g1;
+            return true;
+        }
+        const bool follows =
+            c.end - c.start == 1 && c.g1 - c.g0 == 1 && c.start - text0 == n && c.g0 - glyph0 == n;
+        if (shape == 0 && follows && c.style < 8) {
+            codes.push_back(code(c, *k));
+            run_end = c.end;
+            run_g1 = c.g1;
+            return true;
+        }
+        if (!(shape & kGrouped) && !follows) {
+            // The groups of the clusters so far, each of which followed the one before.
+            groups.reserve((std::max(codes.capacity(), n + 1) + 15) / 16);
+            for (std::size_t at = 0; at < n; at += 16) {
+                const unsigned filled = unsigned(std::min<std::size_t>(n - at, 16)) * 4;
+                const std::uint64_t ones = 0x1111111111111111ull & (~std::uint64_t{0} >> (64 - filled));
+                groups.push_back({ones, ones, std::uint16_t(at), std::uint16_t(at)});
             }
-            if (g.odd != 0) {
-                Odd& o = odds[g.odd - 1];
-                o.lens |= std::uint64_t(c.end - c.start) << j;
-                o.glyphs |= std::uint64_t(c.g1 - c.g0) << j;
-            }
+            shape |= kGrouped;
+        }
+        if (shape & kGrouped) {
+            if (n % 16 == 0) groups.push_back({0, 0, std::uint16_t(c.start - text0), std::uint16_t(c.g0 - glyph0)});
+            Group& g = groups.back();
+            const unsigned j = unsigned(n % 16) * 4;
+            g.lens |= std::uint64_t(c.end - c.start) << j;
+            g.glyphs |= std::uint64_t(c.g1 - c.g0) << j;
         }
         codes.push_back(code(c, *k));
-        if (c.style > 7 || !high.empty()) {
+        if (c.style > 7 || (shape & kHigh)) {
             high.reserve(codes.capacity());
-            if (high.empty()) high.assign(n, 0);
+            if (!(shape & kHigh)) high.assign(n, 0);
             high.push_back(std::uint8_t(c.style >> 3));
+            shape |= kHigh;
         }
         run_end = c.end;
         run_g1 = c.g1;
@@ -309,9 +323,9 @@ private:
         all.reserve(codes.size());
         for (std::size_t k = 0; k < codes.size(); ++k) all.push_back(get(k, {}));
         groups = {};
-        odds.clear();
         codes = {};
         high.clear();
+        shape = 0;
         small.reserve(all.size() + more);
         for (const Cluster& c : all) {
             if (items.empty()) {
@@ -346,27 +360,41 @@ private:
         return c;
     }
     static std::uint32_t bits_of(float f) { return std::bit_cast<std::uint32_t>(f); }
-    // Where each advance of `advs` is, by a hash of its bits (0: none, else index + 1).
+    // Where each advance of `advs` is, by a hash of its bits (0: none, else index + 1). The
+    // advances it adds go to `advs` at `flush`, in a list of their size.
     struct AdvTable {
         std::vector<float>& advs;
+        std::array<float, 256> vals;
+        std::size_t n = 0;
         std::array<std::uint16_t, 512> slots{};
         explicit AdvTable(std::vector<float>& a) : advs(a) {
-            for (std::size_t k = 0; k < advs.size(); ++k) place(advs[k], k);
+            for (float f : advs) place(f);
         }
         static std::size_t hash(float f) { return (bits_of(f) * 0x9E3779B1u) >> 23; }
         std::size_t find_slot(float f) const {
             std::size_t h = hash(f);
-            while (slots[h] != 0 && bits_of(advs[slots[h] - 1]) != bits_of(f)) h = (h + 1) & 511;
+            while (slots[h] != 0 && bits_of(vals[slots[h] - 1]) != bits_of(f)) h = (h + 1) & 511;
             return h;
         }
-        void place(float f, std::size_t k) { slots[find_slot(f)] = std::uint16_t(k + 1); }
+        void place(float f) {
+            const std::size_t h = find_slot(f);
+            vals[n++] = f;
+            slots[h] = std::uint16_t(n);
+        }
         std::optional<std::uint8_t> index(float f) {
             const std::size_t h = find_slot(f);
             if (slots[h] != 0) return std::uint8_t(slots[h] - 1);
-            if (advs.size() >= 256) return std::nullopt;
-            advs.push_back(f);
-            slots[h] = std::uint16_t(advs.size());
-            return std::uint8_t(advs.size() - 1);
+            if (n >= 256) return std::nullopt;
+            vals[n++] = f;
+            slots[h] = std::uint16_t(n);
+            return std::uint8_t(n - 1);
+        }
+        void flush() {
+            if (n == advs.size()) return;
+            std::vector<float> all;
+            all.reserve(n);
+            all.assign(vals.begin(), vals.begin() + std::ptrdiff_t(n));
+            advs = std::move(all);
         }
     };
     bool near_first(const Cluster& c) const {
@@ -489,6 +517,7 @@ struct GlyphStore {
                 if (!k) break;
                 narrow.push_back(*k);
             }
+            t.flush();
         }
         for (; i < gs.size(); ++i) push(gs[i]);
     }
@@ -528,12 +557,19 @@ private:
         table.push_back(std::uint16_t(gid));
         return std::uint8_t(table.size() - 1);
     }
-    // Where each id of `table` is, by a hash of it (0: none, else index + 1).
+    // Where each id of `table` is, by a hash of it (0: none, else index + 1). The ids it adds
+    // go to `table` at `flush`, in a list of their size.
     struct IdTable {
-        std::vector<std::uint16_t>& ids;
+        std::vector<std::uint16_t>& table;
+        std::array<std::uint16_t, 256> ids;
+        std::size_t n = 0;
         std::array<std::uint16_t, 512> slots{};
-        explicit IdTable(std::vector<std::uint16_t>& t) : ids(t) {
-            for (std::size_t k = 0; k < ids.size(); ++k) slots[find_slot(ids[k])] = std::uint16_t(k + 1);
+        explicit IdTable(std::vector<std::uint16_t>& t) : table(t) {
+            for (std::uint16_t id : table) {
+                const std::size_t h = find_slot(id);
+                ids[n++] = id;
+                slots[h] = std::uint16_t(n);
+            }
         }
         std::size_t find_slot(std::uint16_t id) const {
             std::size_t h = (std::uint32_t(id) * 0x9E3779B1u) >> 23;
@@ -543,10 +579,17 @@ private:
         std::optional<std::uint8_t> index(std::uint16_t id) {
             const std::size_t h = find_slot(id);
             if (slots[h] != 0) return std::uint8_t(slots[h] - 1);
-            if (ids.size() >= 256) return std::nullopt;
-            ids.push_back(id);
-            slots[h] = std::uint16_t(ids.size());
-            return std::uint8_t(ids.size() - 1);
+            if (n >= 256) return std::nullopt;
+            ids[n++] = id;
+            slots[h] = std::uint16_t(n);
+            return std::uint8_t(n - 1);
+        }
+        void flush() {
+            if (n == table.size()) return;
+            std::vector<std::uint16_t> all;
+            all.reserve(n);
+            all.assign(ids.begin(), ids.begin() + std::ptrdiff_t(n));
+            table = std::move(all);
         }
     };
     // From the narrow form to bare ids (with room for one more).

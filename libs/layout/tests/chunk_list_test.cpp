@@ -233,7 +233,7 @@ std::vector<Cluster> letters(std::uint32_t n, std::uint32_t start = 11, std::uin
 // Such clusters take about 2 bytes each; a cluster of another length or glyph count (a
 // ligature, a letter of two bytes, one of no glyph), a gap where a group of 16 starts or a
 // style past 7 keeps the values, wherever it comes, made at once, pushed one by one or written
-// into a list of letters, and costs only the groups it needs.
+// into a list of letters, and the chunk stays below the 4.5 bytes a cluster of the groups.
 TEST(ChunkList, ClustersOfOneByteAndOneGlyphTakeAboutTwoBytesEach) {
     const std::vector<Cluster> want = letters(3000);
     ClusterList l(want);
@@ -249,27 +249,27 @@ TEST(ChunkList, ClustersOfOneByteAndOneGlyphTakeAboutTwoBytesEach) {
         void (*change)(std::vector<Cluster>&, std::size_t);
     };
     const Case cases[] = {
-        {"a ligature of three letters", 1700,
+        {"a ligature of three letters", 5000,
          [](std::vector<Cluster>& v, std::size_t at) {
              v[at].end += 2;
              for (std::size_t k = at + 1; k < v.size(); ++k) v[k].start += 2, v[k].end += 2;
          }},
-        {"a letter of two bytes", 1700,
+        {"a letter of two bytes", 5000,
          [](std::vector<Cluster>& v, std::size_t at) {
              v[at].end += 1;
              for (std::size_t k = at + 1; k < v.size(); ++k) v[k].start += 1, v[k].end += 1;
          }},
-        {"a letter of three glyphs", 1700,
+        {"a letter of three glyphs", 5000,
          [](std::vector<Cluster>& v, std::size_t at) {
              v[at].g1 += 2;
              for (std::size_t k = at + 1; k < v.size(); ++k) v[k].g0 += 2, v[k].g1 += 2;
          }},
-        {"a cluster of no glyph", 1700,
+        {"a cluster of no glyph", 5000,
          [](std::vector<Cluster>& v, std::size_t at) {
              v[at].g1 = v[at].g0;
              for (std::size_t k = at + 1; k < v.size(); ++k) v[k].g0 -= 1, v[k].g1 -= 1;
          }},
-        {"a gap in the text", 1700,
+        {"a gap in the text", 5000,
          [](std::vector<Cluster>& v, std::size_t at) {
              for (std::size_t k = at; k < v.size(); ++k) v[k].start += 3, v[k].end += 3;
          }},
