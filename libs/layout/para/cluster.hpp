@@ -137,13 +137,15 @@ struct ClusterStore {
             c.break_after = (k & 0x800) != 0;
             c.dot = (k & 0x1000) != 0;
             c.style = std::uint32_t(k >> 13);
-            if (shape & kHigh) c.style |= std::uint32_t(high[i]) << 3;
-            if (!(shape & kGrouped)) {
-                c.start = std::uint32_t(text0 + i + d.text);
-                c.end = c.start + 1;
-                c.g0 = std::uint32_t(glyph0 + i + d.glyph);
-                c.g1 = c.g0 + 1;
-                return c;
+            if (shape != kGrouped) {
+                if (shape & kHigh) c.style |= std::uint32_t(high[i]) << 3;
+                if (!(shape & kGrouped)) {
+                    c.start = std::uint32_t(text0 + i + d.text);
+                    c.end = c.start + 1;
+                    c.g0 = std::uint32_t(glyph0 + i + d.glyph);
+                    c.g1 = c.g0 + 1;
+                    return c;
+                }
             }
             const Group& g = groups[i >> 4];
             const unsigned j = unsigned(i & 15) * 4;
@@ -511,12 +513,15 @@ struct GlyphStore {
         std::size_t i = 0;
         if (in_narrow()) {
             IdTable t(table);
-            narrow.reserve(narrow.size() + gs.size());
+            const std::size_t at = narrow.size();
+            narrow.resize(at + gs.size());
+            std::uint8_t* out = narrow.data() + at;
             for (; i < gs.size() && bare(gs[i]); ++i) {
                 const auto k = t.index(std::uint16_t(gs[i].gid));
                 if (!k) break;
-                narrow.push_back(*k);
+                out[i] = *k;
             }
+            narrow.resize(at + i);
             t.flush();
         }
         for (; i < gs.size(); ++i) push(gs[i]);
@@ -547,7 +552,9 @@ struct GlyphStore {
 
 private:
     static bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-    static bool bare(const Glyph& g) { return g.gid <= 0xFFFF && same(g.dx, 0) && same(g.dy, 0); }
+    static bool bare(const Glyph& g) {
+        return (g.gid >> 16 | std::bit_cast<std::uint32_t>(g.dx) | std::bit_cast<std::uint32_t>(g.dy)) == 0;
+    }
     bool in_narrow() const { return ids.empty() && items.empty() && whole.empty(); }
     // The id's place in `table`, added when new; none when the table is full.
     std::optional<std::uint8_t> id_index(std::uint32_t gid) {
