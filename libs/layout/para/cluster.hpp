@@ -1,7 +1,7 @@
 #pragma once
 // The records a paragraph layout holds one or more of per character, glyphs and clusters, and
-// the compact forms their chunks keep them in (`ChunkList`): a cluster in about 4.5, 8 or 12
-// bytes and a glyph in 2 or 4 when their values fit, each whole when they do not.
+// the compact forms their chunks keep them in (`ChunkList`): a cluster in about 2, 3.5, 8 or 12
+// bytes and a glyph in 1, 2 or 4 when their values fit, each whole when they do not.
 #include <algorithm>
 #include <array>
 #include <bit>
