@@ -1,7 +1,7 @@
 #pragma once
 // The records a paragraph layout holds one or more of per character, glyphs and clusters, and
-// the compact forms their chunks keep them in (`ChunkList`): a cluster in about 4.5, 8 or 12
-// bytes and a glyph in 2 or 4 when their values fit, each whole when they do not.
+// the compact forms their chunks keep them in (`ChunkList`): a cluster in about 2, 3.5, 8 or 12
+// bytes and a glyph in 1, 2 or 4 when their values fit, each whole when they do not.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "layout/para/chunk_list.hpp"
+#include "layout/para/side_list.hpp"
 
 namespace quirewell::layout::para {
 
@@ -60,12 +61,15 @@ struct Cluster {
 // objects, and lie near the chunk's first one in the text and in the glyphs; their advances
 // repeat, and each starts in the text and in the glyphs where the one before it ends. While
 // every cluster of a chunk is such, of at most 15 bytes and 15 glyphs, and the chunk has at
-// most 256 distinct advances, a cluster takes 3 bytes (its advance an index into the chunk's
-// list of them, its kind, flags and style) and each group of 16 a record of 24 bytes: where
-// the group starts and the lengths of its clusters, whose sums give where each starts. After
-// that, while clusters need not follow one another, a cluster takes 8 bytes; after that 12,
-// and the others are kept whole beside them. Offsets count from the chunk's first cluster; the
-// delta moves text offsets and glyph indexes.
+// most 256 distinct advances, a cluster takes 2 bytes (its advance an index into the chunk's
+// list of them, its kind, flags and the low bits of its style; the style's high bits take a
+// byte more in a chunk with a style past 7). Most clusters of text are one byte shown by one
+// glyph: while every cluster of the chunk is, that is all it keeps; after that each group of
+// 16 takes a record of 24 bytes: where the group starts and the lengths of its clusters,
+// whose sums give where each starts. After that,
+// while clusters need not follow one another, a cluster takes 8 bytes; after that 12, and the
+// others are kept whole beside them. Offsets count from the chunk's first cluster; the delta
+// moves text offsets and glyph indexes.
 struct ClusterStore {
     using Value = Cluster;
     struct Delta {
@@ -88,55 +92,68 @@ struct ClusterStore {
     static_assert(kSize <= 0xFFFF);
     // The run form: a group of 16 clusters, the text and glyph offset of its first one and the
     // 4-bit byte and glyph counts of each; per cluster its advance index, then tag 3,
-    // break_after 1, dot 1 and style 11 bits.
+    // break_after 1, dot 1 and the low 3 bits of the style, whose high 8 are in `high` (empty
+    // while every style is below 8). `groups` is empty while every cluster is one byte and one
+    // glyph and each follows the one before it from the chunk's first.
     struct Group {
         std::uint64_t lens = 0;
         std::uint64_t glyphs = 0;
         std::uint16_t start = 0;
         std::uint16_t g0 = 0;
     };
-    using Code = std::array<std::uint8_t, 3>;
+    using Code = std::uint16_t;
     std::vector<Group> groups;
     std::vector<Code> codes;
+    SideList<std::uint8_t> high;
     std::uint32_t run_end = 0;  // where the last cluster of the run form ends, text and glyphs
     std::uint32_t run_g1 = 0;
     // The 8-byte form, low bits first: advance index 8, start 16, g0 16, length 8, glyphs 4,
     // tag 3, break_after 1, dot 1, style 7.
-    std::vector<std::uint64_t> small;
+    SideList<std::uint64_t> small;
     std::vector<float> advs;
-    std::vector<Packed> items;  // instead of `small`, once a cluster did not fit it
-    std::vector<Cluster> whole;
+    SideList<Packed> items;  // instead of `small`, once a cluster did not fit it
+    SideList<Cluster> whole;
     std::uint32_t text0 = 0;  // the first cluster's start and glyph
     std::uint32_t glyph0 = 0;
+    // Which parts of the run form are in use: none while every cluster is one byte and one
+    // glyph, follows the one before and has a style below 8.
+    static constexpr std::uint8_t kGrouped = 1, kHigh = 2;
+    std::uint8_t shape = 0;
 
     std::size_t size() const { return !codes.empty() ? codes.size() : items.empty() ? small.size() : items.size(); }
-    void reserve(std::size_t n) {
-        codes.reserve(n);
-        groups.reserve((n + 15) / 16);
-    }
+    void reserve(std::size_t n) { codes.reserve(n); }
     std::size_t bytes() const {
-        return groups.capacity() * sizeof(Group) + codes.capacity() * sizeof(Code) +
-               small.capacity() * sizeof(std::uint64_t) + advs.capacity() * sizeof(float) +
-               items.capacity() * sizeof(Packed) + whole.capacity() * sizeof(Cluster);
+        return groups.capacity() * sizeof(Group) + codes.capacity() * sizeof(Code) + high.heap_bytes() +
+               small.heap_bytes() + advs.capacity() * sizeof(float) + items.heap_bytes() + whole.heap_bytes();
     }
     // Record i, moved by d; built in place in the caller's record (a copy of one just built,
     // field by field, waits for the stores to land). The run and 8-byte forms are read inline.
     Cluster get(std::size_t i, const Delta& d) const {
         Cluster c;
         if (!codes.empty()) {
+            const Code k = codes[i];
+            c.adv = advs[k & 0xFF];
+            c.kind.tag = ClKind::Tag(k >> 8 & 7);
+            c.break_after = (k & 0x800) != 0;
+            c.dot = (k & 0x1000) != 0;
+            c.style = std::uint32_t(k >> 13);
+            if (shape != kGrouped) {
+                if (shape & kHigh) c.style |= std::uint32_t(high[i]) << 3;
+                if (!(shape & kGrouped)) {
+                    c.start = std::uint32_t(text0 + i + d.text);
+                    c.end = c.start + 1;
+                    c.g0 = std::uint32_t(glyph0 + i + d.glyph);
+                    c.g1 = c.g0 + 1;
+                    return c;
+                }
+            }
             const Group& g = groups[i >> 4];
             const unsigned j = unsigned(i & 15) * 4;
             const std::uint64_t before = j == 0 ? 0 : ~std::uint64_t{0} >> (64 - j);
-            const Code& k = codes[i];
-            c.adv = advs[k[0]];
             c.start = std::uint32_t(text0 + g.start + nibble_sum(g.lens & before) + d.text);
             c.end = c.start + std::uint32_t(g.lens >> j & 15);
             c.g0 = std::uint32_t(glyph0 + g.g0 + nibble_sum(g.glyphs & before) + d.glyph);
             c.g1 = c.g0 + std::uint32_t(g.glyphs >> j & 15);
-            c.kind.tag = ClKind::Tag(k[1] & 7);
-            c.break_after = (k[1] & 8) != 0;
-            c.dot = (k[1] & 16) != 0;
-            c.style = std::uint32_t(k[1] >> 5 | k[2] << 3);
             return c;
         }
         if (!items.empty()) return get_packed(i, d);
@@ -178,9 +195,9 @@ struct ClusterStore {
         if (in_run()) {
             AdvTable table(advs);
             codes.reserve(codes.size() + cs.size());
-            groups.reserve((codes.size() + cs.size() + 15) / 16);
             for (; i < cs.size(); ++i)
                 if (!push_run(cs[i], [&](float a) { return table.index(a); })) break;
+            table.flush();
             if (i == cs.size()) return;
             leave_run(cs.size() - i);
         }
@@ -192,6 +209,7 @@ struct ClusterStore {
                 if (!v) break;
                 small.push_back(*v);
             }
+            table.flush();
             if (i == cs.size()) return;
             to_items(cs.size() - i);
         }
@@ -205,6 +223,7 @@ struct ClusterStore {
             if (c.start == was.start && c.end == was.end && c.g0 == was.g0 && c.g1 == was.g1 && fits_run(c))
                 if (const auto k = adv_index(c.adv)) {
                     codes[i] = code(c, *k);
+                    set_high(i, c.style);
                     return;
                 }
             leave_run(0);
@@ -233,8 +252,16 @@ private:
         return near_first(c) && c.end - c.start <= 15 && c.g1 - c.g0 <= 15 && c.style <= 0x7FF;
     }
     static Code code(const Cluster& c, std::uint8_t adv) {
-        const unsigned bits = unsigned(c.kind.tag) | (c.break_after ? 8u : 0u) | (c.dot ? 16u : 0u) | c.style << 5;
-        return {adv, std::uint8_t(bits & 0xFF), std::uint8_t(bits >> 8)};
+        return Code(adv | unsigned(c.kind.tag) << 8 | (c.break_after ? 0x800u : 0u) | (c.dot ? 0x1000u : 0u) |
+                    (c.style & 7) << 13);
+    }
+    // The high bits of cluster i's style (the list made when the first one is not 0).
+    void set_high(std::size_t i, std::uint32_t style) {
+        if (style > 7 && !(shape & kHigh)) {
+            high.assign(codes.size(), 0);
+            shape |= kHigh;
+        }
+        if (shape & kHigh) high[i] = std::uint8_t(style >> 3);
     }
     // Adds the cluster in the run form; false when it does not fit it (nothing added).
     template <class Index>
@@ -244,12 +271,50 @@ private:
         if (n % 16 != 0 && (c.start != run_end || c.g0 != run_g1)) return false;
         const auto k = index(c.adv);
         if (!k) return false;
-        if (n % 16 == 0) groups.push_back({0, 0, std::uint16_t(c.start - text0), std::uint16_t(c.g0 - glyph0)});
-        Group& g = groups.back();
-        const unsigned j = unsigned(n % 16) * 4;
-        g.lens |= std::uint64_t(c.end - c.start) << j;
-        g.glyphs |= std::uint64_t(c.g1 - c.g0) << j;
+        // The common shapes first: grouped clusters of low styles, and clusters that follow.
+        if (shape == kGrouped && c.style < 8) {
+            if (n % 16 == 0) groups.push_back({0, 0, std::uint16_t(c.start - text0), std::uint16_t(c.g0 - glyph0)});
+            Group& g = groups.back();
+            const unsigned j = unsigned(n % 16) * 4;
+            g.lens |= std::uint64_t(c.end - c.start) << j;
+            g.glyphs |= std::uint64_t(c.g1 - c.g0) << j;
+            codes.push_back(code(c, *k));
+            run_end = c.end;
+            run_g1 = c.g1;
+            return true;
+        }
+        const bool follows =
+            c.end - c.start == 1 && c.g1 - c.g0 == 1 && c.start - text0 == n && c.g0 - glyph0 == n;
+        if (shape == 0 && follows && c.style < 8) {
+            codes.push_back(code(c, *k));
+            run_end = c.end;
+            run_g1 = c.g1;
+            return true;
+        }
+        if (!(shape & kGrouped) && !follows) {
+            // The groups of the clusters so far, each of which followed the one before.
+            groups.reserve((std::max(codes.capacity(), n + 1) + 15) / 16);
+            for (std::size_t at = 0; at < n; at += 16) {
+                const unsigned filled = unsigned(std::min<std::size_t>(n - at, 16)) * 4;
+                const std::uint64_t ones = 0x1111111111111111ull & (~std::uint64_t{0} >> (64 - filled));
+                groups.push_back({ones, ones, std::uint16_t(at), std::uint16_t(at)});
+            }
+            shape |= kGrouped;
+        }
+        if (shape & kGrouped) {
+            if (n % 16 == 0) groups.push_back({0, 0, std::uint16_t(c.start - text0), std::uint16_t(c.g0 - glyph0)});
+            Group& g = groups.back();
+            const unsigned j = unsigned(n % 16) * 4;
+            g.lens |= std::uint64_t(c.end - c.start) << j;
+            g.glyphs |= std::uint64_t(c.g1 - c.g0) << j;
+        }
         codes.push_back(code(c, *k));
+        if (c.style > 7 || (shape & kHigh)) {
+            high.reserve(codes.capacity());
+            if (!(shape & kHigh)) high.assign(n, 0);
+            high.push_back(std::uint8_t(c.style >> 3));
+            shape |= kHigh;
+        }
         run_end = c.end;
         run_g1 = c.g1;
         return true;
@@ -261,6 +326,8 @@ private:
         for (std::size_t k = 0; k < codes.size(); ++k) all.push_back(get(k, {}));
         groups = {};
         codes = {};
+        high.clear();
+        shape = 0;
         small.reserve(all.size() + more);
         for (const Cluster& c : all) {
             if (items.empty()) {
@@ -295,27 +362,41 @@ private:
         return c;
     }
     static std::uint32_t bits_of(float f) { return std::bit_cast<std::uint32_t>(f); }
-    // Where each advance of `advs` is, by a hash of its bits (0: none, else index + 1).
+    // Where each advance of `advs` is, by a hash of its bits (0: none, else index + 1). The
+    // advances it adds go to `advs` at `flush`, in a list of their size.
     struct AdvTable {
         std::vector<float>& advs;
+        std::array<float, 256> vals;
+        std::size_t n = 0;
         std::array<std::uint16_t, 512> slots{};
         explicit AdvTable(std::vector<float>& a) : advs(a) {
-            for (std::size_t k = 0; k < advs.size(); ++k) place(advs[k], k);
+            for (float f : advs) place(f);
         }
         static std::size_t hash(float f) { return (bits_of(f) * 0x9E3779B1u) >> 23; }
         std::size_t find_slot(float f) const {
             std::size_t h = hash(f);
-            while (slots[h] != 0 && bits_of(advs[slots[h] - 1]) != bits_of(f)) h = (h + 1) & 511;
+            while (slots[h] != 0 && bits_of(vals[slots[h] - 1]) != bits_of(f)) h = (h + 1) & 511;
             return h;
         }
-        void place(float f, std::size_t k) { slots[find_slot(f)] = std::uint16_t(k + 1); }
+        void place(float f) {
+            const std::size_t h = find_slot(f);
+            vals[n++] = f;
+            slots[h] = std::uint16_t(n);
+        }
         std::optional<std::uint8_t> index(float f) {
             const std::size_t h = find_slot(f);
             if (slots[h] != 0) return std::uint8_t(slots[h] - 1);
-            if (advs.size() >= 256) return std::nullopt;
-            advs.push_back(f);
-            slots[h] = std::uint16_t(advs.size());
-            return std::uint8_t(advs.size() - 1);
+            if (n >= 256) return std::nullopt;
+            vals[n++] = f;
+            slots[h] = std::uint16_t(n);
+            return std::uint8_t(n - 1);
+        }
+        void flush() {
+            if (n == advs.size()) return;
+            std::vector<float> all;
+            all.reserve(n);
+            all.assign(vals.begin(), vals.begin() + std::ptrdiff_t(n));
+            advs = std::move(all);
         }
     };
     bool near_first(const Cluster& c) const {
@@ -345,10 +426,10 @@ private:
     // From the 8-byte form to the 12-byte one, with room for `more`.
     void to_items(std::size_t more) {
         std::vector<Packed> all;
-        all.reserve(std::max(small.capacity(), small.size() + more));
+        all.reserve(std::max(small.get().capacity(), small.size() + more));
         for (std::size_t k = 0; k < small.size(); ++k) all.push_back(pack(get(k, {}), 0xFFFF));
         items = std::move(all);
-        small = {};
+        small.clear();
         advs = {};
     }
     // `slot`: the place in `whole` the cluster had, if any.
@@ -373,10 +454,12 @@ private:
     }
 };
 
-// A chunk of glyphs. Their offsets from the pen are mostly zero and repeat: while every glyph
-// of the chunk has a 16-bit id and no offsets, a glyph takes 2 bytes, its id; after that 4, its
-// id and 0 for no offsets or the place after its offsets in the chunk's list of them. A chunk
-// with a glyph that does not fit keeps every glyph whole.
+// A chunk of glyphs. Their offsets from the pen are mostly zero and repeat, and a paragraph
+// shows few distinct glyphs: while every glyph of the chunk has a 16-bit id and no offsets and
+// the chunk has at most 256 distinct ids, a glyph takes a byte, its id's place in the chunk's
+// list of them; after that 2 bytes, its id; after that 4, its id and 0 for no offsets or the
+// place after its offsets in the chunk's list of them. A chunk with a glyph that does not fit
+// keeps every glyph whole.
 struct GlyphStore {
     using Value = Glyph;
     struct Delta {
@@ -384,18 +467,23 @@ struct GlyphStore {
     };
     static constexpr std::size_t kSize = 4096;
 
-    std::vector<std::uint16_t> ids;    // while every glyph is a bare id
-    std::vector<std::uint32_t> items;  // id | offsets index + 1 << 16
-    std::vector<std::pair<float, float>> offsets;
-    std::vector<Glyph> whole;  // instead of `items`, when a glyph did not fit
+    std::vector<std::uint8_t> narrow;   // while every glyph is a bare id of few: its place in `table`
+    std::vector<std::uint16_t> table;   // the distinct ids of `narrow`
+    SideList<std::uint16_t> ids;    // while every glyph is a bare id
+    SideList<std::uint32_t> items;  // id | offsets index + 1 << 16
+    SideList<std::pair<float, float>> offsets;
+    SideList<Glyph> whole;  // instead of `items`, when a glyph did not fit
 
-    std::size_t size() const { return !whole.empty() ? whole.size() : !items.empty() ? items.size() : ids.size(); }
-    void reserve(std::size_t n) { ids.reserve(n); }
+    std::size_t size() const {
+        return !whole.empty() ? whole.size() : !items.empty() ? items.size() : !ids.empty() ? ids.size() : narrow.size();
+    }
+    void reserve(std::size_t n) { narrow.reserve(n); }
     std::size_t bytes() const {
-        return ids.capacity() * sizeof(std::uint16_t) + items.capacity() * sizeof(std::uint32_t) +
-               offsets.capacity() * sizeof(offsets[0]) + whole.capacity() * sizeof(Glyph);
+        return narrow.capacity() + table.capacity() * sizeof(std::uint16_t) + ids.heap_bytes() + items.heap_bytes() + offsets.heap_bytes() +
+               whole.heap_bytes();
     }
     Glyph get(std::size_t i, const Delta& = {}) const {
+        if (!narrow.empty()) return {table[narrow[i]], 0, 0};
         if (!whole.empty()) return whole[i];
         if (items.empty()) return {ids[i], 0, 0};
         const std::uint32_t v = items[i];
@@ -405,7 +493,13 @@ struct GlyphStore {
     }
     void push(const Glyph& g) {
         if (whole.empty()) {
-            if (items.empty() && bare(g)) return ids.push_back(std::uint16_t(g.gid));
+            if (items.empty() && bare(g)) {
+                if (in_narrow()) {
+                    if (const auto k = id_index(g.gid)) return narrow.push_back(*k);
+                    to_ids();
+                }
+                return ids.push_back(std::uint16_t(g.gid));
+            }
             if (auto v = pack(g)) {
                 to_items();
                 return items.push_back(*v);
@@ -414,12 +508,34 @@ struct GlyphStore {
         unpack();
         whole.push_back(g);
     }
+    // Pushes each, the ids looked up in a table made for the call.
     void append(std::span<const Glyph> gs) {
-        for (const Glyph& g : gs) push(g);
+        std::size_t i = 0;
+        if (in_narrow()) {
+            IdTable t(table);
+            const std::size_t at = narrow.size();
+            narrow.resize(at + gs.size());
+            std::uint8_t* out = narrow.data() + at;
+            for (; i < gs.size() && bare(gs[i]); ++i) {
+                const auto k = t.index(std::uint16_t(gs[i].gid));
+                if (!k) break;
+                out[i] = *k;
+            }
+            narrow.resize(at + i);
+            t.flush();
+        }
+        for (; i < gs.size(); ++i) push(gs[i]);
     }
     void set(std::size_t i, const Glyph& g) {
         if (whole.empty()) {
             if (items.empty() && bare(g)) {
+                if (in_narrow()) {
+                    if (const auto k = id_index(g.gid)) {
+                        narrow[i] = *k;
+                        return;
+                    }
+                    to_ids();
+                }
                 ids[i] = std::uint16_t(g.gid);
                 return;
             }
@@ -436,7 +552,62 @@ struct GlyphStore {
 
 private:
     static bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-    static bool bare(const Glyph& g) { return g.gid <= 0xFFFF && same(g.dx, 0) && same(g.dy, 0); }
+    static bool bare(const Glyph& g) {
+        return (g.gid >> 16 | std::bit_cast<std::uint32_t>(g.dx) | std::bit_cast<std::uint32_t>(g.dy)) == 0;
+    }
+    bool in_narrow() const { return ids.empty() && items.empty() && whole.empty(); }
+    // The id's place in `table`, added when new; none when the table is full.
+    std::optional<std::uint8_t> id_index(std::uint32_t gid) {
+        for (std::size_t k = 0; k < table.size(); ++k)
+            if (table[k] == gid) return std::uint8_t(k);
+        if (table.size() >= 256) return std::nullopt;
+        table.push_back(std::uint16_t(gid));
+        return std::uint8_t(table.size() - 1);
+    }
+    // Where each id of `table` is, by a hash of it (0: none, else index + 1). The ids it adds
+    // go to `table` at `flush`, in a list of their size.
+    struct IdTable {
+        std::vector<std::uint16_t>& table;
+        std::array<std::uint16_t, 256> ids;
+        std::size_t n = 0;
+        std::array<std::uint16_t, 512> slots{};
+        explicit IdTable(std::vector<std::uint16_t>& t) : table(t) {
+            for (std::uint16_t id : table) {
+                const std::size_t h = find_slot(id);
+                ids[n++] = id;
+                slots[h] = std::uint16_t(n);
+            }
+        }
+        std::size_t find_slot(std::uint16_t id) const {
+            std::size_t h = (std::uint32_t(id) * 0x9E3779B1u) >> 23;
+            while (slots[h] != 0 && ids[slots[h] - 1] != id) h = (h + 1) & 511;
+            return h;
+        }
+        std::optional<std::uint8_t> index(std::uint16_t id) {
+            const std::size_t h = find_slot(id);
+            if (slots[h] != 0) return std::uint8_t(slots[h] - 1);
+            if (n >= 256) return std::nullopt;
+            ids[n++] = id;
+            slots[h] = std::uint16_t(n);
+            return std::uint8_t(n - 1);
+        }
+        void flush() {
+            if (n == table.size()) return;
+            std::vector<std::uint16_t> all;
+            all.reserve(n);
+            all.assign(ids.begin(), ids.begin() + std::ptrdiff_t(n));
+            table = std::move(all);
+        }
+    };
+    // From the narrow form to bare ids (with room for one more).
+    void to_ids() {
+        std::vector<std::uint16_t> all;
+        all.reserve(std::max(narrow.capacity(), narrow.size() + 1));
+        for (std::uint8_t k : narrow) all.push_back(table[k]);
+        ids = std::move(all);
+        narrow = {};
+        table = {};
+    }
     // The packed form, none when the id or the offsets do not fit.
     std::optional<std::uint32_t> pack(const Glyph& g) {
         if (g.gid > 0xFFFF) return std::nullopt;
@@ -458,21 +629,24 @@ private:
     // From bare ids to packed ones (with room for one more).
     void to_items() {
         if (!items.empty()) return;
+        if (in_narrow()) to_ids();
         std::vector<std::uint32_t> all;
-        all.reserve(std::max(ids.capacity(), ids.size() + 1));
+        all.reserve(std::max(ids.get().capacity(), ids.size() + 1));
         all.assign(ids.begin(), ids.end());
         items = std::move(all);
-        ids = {};
+        ids.clear();
     }
     void unpack() {
         if (!whole.empty()) return;
         std::vector<Glyph> all;
-        all.reserve(std::max({items.capacity(), ids.capacity(), size() + 1}));
+        all.reserve(std::max({items.get().capacity(), ids.get().capacity(), size() + 1}));
         for (std::size_t i = 0; i < size(); ++i) all.push_back(get(i));
         whole = std::move(all);
-        ids = {};
-        items = {};
-        offsets = {};
+        narrow = {};
+        table = {};
+        ids.clear();
+        items.clear();
+        offsets.clear();
     }
 };
 

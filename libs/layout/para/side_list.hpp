@@ -72,6 +72,8 @@ public:
             mut().assign(n, v);
     }
     void clear() { v_.reset(); }
+    // The bytes of its own allocations.
+    std::size_t heap_bytes() const { return v_ ? sizeof(std::vector<T>) + v_->capacity() * sizeof(T) : 0; }
 
     friend bool operator==(const SideList& a, const SideList& b) { return a.get() == b.get(); }
 

@@ -210,6 +210,136 @@ TEST(ChunkList, ClustersThatFollowOneAnotherReadBackFromTheirRuns) {
         }
 }
 
+// Clusters of text as shaping plain Latin text makes them: one byte and one glyph each, each
+// following the one before, in a few styles.
+std::vector<Cluster> letters(std::uint32_t n, std::uint32_t start = 11, std::uint32_t g0 = 4) {
+    std::vector<Cluster> out;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        Cluster c;
+        c.start = start + i;
+        c.end = c.start + 1;
+        c.g0 = g0 + i;
+        c.g1 = c.g0 + 1;
+        c.adv = 0.5f * float(i % 53);
+        c.style = i / 50 % 4;
+        c.kind = i % 6 == 5 ? ClKind::Space : ClKind::Text;
+        c.break_after = i % 6 == 5;
+        c.dot = i % 13 == 0;
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Such clusters take about 2 bytes each; a cluster of another length or glyph count (a
+// ligature, a letter of two bytes, one of no glyph), a gap where a group of 16 starts or a
+// style past 7 keeps the values, wherever it comes, made at once, pushed one by one or written
+// into a list of letters, and the chunk stays below the 4.5 bytes a cluster of the groups.
+TEST(ChunkList, ClustersOfOneByteAndOneGlyphTakeAboutTwoBytesEach) {
+    const std::vector<Cluster> want = letters(3000);
+    ClusterList l(want);
+    expect_list(l, want);
+    EXPECT_LT(l.bytes(), want.size() * 22 / 10);
+    ClusterList one;
+    for (const Cluster& c : want) one.push_back(c);
+    expect_list(one, want);
+
+    struct Case {
+        const char* what;
+        std::size_t more_bytes;  // at most, beyond 2 a cluster, in a list made at once
+        void (*change)(std::vector<Cluster>&, std::size_t);
+    };
+    const Case cases[] = {
+        {"a ligature of three letters", 5000,
+         [](std::vector<Cluster>& v, std::size_t at) {
+             v[at].end += 2;
+             for (std::size_t k = at + 1; k < v.size(); ++k) v[k].start += 2, v[k].end += 2;
+         }},
+        {"a letter of two bytes", 5000,
+         [](std::vector<Cluster>& v, std::size_t at) {
+             v[at].end += 1;
+             for (std::size_t k = at + 1; k < v.size(); ++k) v[k].start += 1, v[k].end += 1;
+         }},
+        {"a letter of three glyphs", 5000,
+         [](std::vector<Cluster>& v, std::size_t at) {
+             v[at].g1 += 2;
+             for (std::size_t k = at + 1; k < v.size(); ++k) v[k].g0 += 2, v[k].g1 += 2;
+         }},
+        {"a cluster of no glyph", 5000,
+         [](std::vector<Cluster>& v, std::size_t at) {
+             v[at].g1 = v[at].g0;
+             for (std::size_t k = at + 1; k < v.size(); ++k) v[k].g0 -= 1, v[k].g1 -= 1;
+         }},
+        {"a gap in the text", 5000,
+         [](std::vector<Cluster>& v, std::size_t at) {
+             for (std::size_t k = at; k < v.size(); ++k) v[k].start += 3, v[k].end += 3;
+         }},
+        {"style 8", 3700, [](std::vector<Cluster>& v, std::size_t at) { v[at].style = 8; }},
+        {"style 2047", 3700, [](std::vector<Cluster>& v, std::size_t at) { v[at].style = 0x7FF; }},
+    };
+    for (const Case& k : cases)
+        for (std::size_t at : {0u, 1u, 15u, 16u, 17u, 999u, 2999u}) {
+            SCOPED_TRACE(std::string(k.what) + " at " + std::to_string(at));
+            std::vector<Cluster> v = letters(3000);
+            k.change(v, at);
+            const ClusterList made(v);
+            expect_list(made, v);
+            if (std::string(k.what) != "a gap in the text" || at % 16 == 0) {
+                EXPECT_LT(made.bytes(), v.size() * 2 + k.more_bytes);
+            }
+            ClusterList pushed;
+            for (const Cluster& c : v) pushed.push_back(c);
+            expect_list(pushed, v);
+            // A write that keeps where the cluster starts and ends, in place.
+            if (v[at].end - v[at].start == 1 && v[at].g1 - v[at].g0 == 1 && v[at].start == want[at].start &&
+                v[at].g0 == want[at].g0) {
+                ClusterList written(want);
+                written.set(at, v[at]);
+                std::vector<Cluster> w = want;
+                w[at] = v[at];
+                expect_list(written, w);
+            }
+        }
+}
+
+// A chunk of a few hundred distinct glyphs keeps a byte a glyph; the 257th distinct one, a
+// glyph with offsets or a long id turns it to a wider form with every glyph as it was.
+TEST(ChunkList, GlyphsOfFewDistinctIdsTakeAByteEach) {
+    std::vector<Glyph> want;
+    for (std::uint32_t i = 0; i < 5000; ++i) want.push_back({3 + (i * 7) % 61 * 97, 0, 0});
+    GlyphList l(want);
+    expect_list(l, want);
+    EXPECT_LT(l.bytes(), want.size() + 800) << "two chunks, each with its table of ids";
+    GlyphList one;
+    for (const Glyph& g : want) one.push_back(g);
+    expect_list(one, want);
+
+    struct Case {
+        const char* what;
+        Glyph glyph;
+    };
+    const Case cases[] = {
+        {"the 257th id", {0xFFFF, 0, 0}},
+        {"offsets", {3, 0.5f, -1}},
+        {"a long id", {0x10000, 0, 0}},
+    };
+    for (const Case& k : cases)
+        for (std::size_t at : {0u, 255u, 256u, 4999u}) {
+            SCOPED_TRACE(std::string(k.what) + " at " + std::to_string(at));
+            // 256 distinct ids before the change, so that one more does not fit.
+            std::vector<Glyph> v;
+            for (std::uint32_t i = 0; i < 5000; ++i) v.push_back({i % 256, 0, 0});
+            std::vector<Glyph> before = v;
+            v[at] = k.glyph;
+            expect_list(GlyphList(v), v);
+            GlyphList pushed;
+            for (const Glyph& g : v) pushed.push_back(g);
+            expect_list(pushed, v);
+            GlyphList written(before);
+            written.set(at, k.glyph);
+            expect_list(written, v);
+        }
+}
+
 TEST(ChunkList, GlyphsOfEveryShapeReadBackAsStored) {
     std::vector<Glyph> want;
     for (std::uint32_t i = 0; i < 5000; ++i)
