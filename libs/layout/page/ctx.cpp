@@ -212,7 +212,7 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
                               std::span<const para::Exclusion> exclusions, const para::LabelIn* label, float width) {
     auto [key, base] = para_key(p, cell, exclusions, label, width);
     const KeyUse use = KeyUse::of(key);
-    if (!cache.one_layout) cache.used.insert(use);  // only pruning reads it; a cache of one layout is not pruned
+    if (!cache.one_layout) cache.used.push_back(use);  // only pruning reads it; a cache of one layout is not pruned
     if (segment_keys) segment_keys->push_back(use);
     if (auto it = cache.paragraphs.find(key); it != cache.paragraphs.end()) {
         ++cache.hits;
@@ -252,7 +252,7 @@ std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const 
     auto [key, base] = para_key(p, cell, {}, nullptr, width);
     eq = eq0;
     const KeyUse use = KeyUse::of(key);
-    if (!cache.one_layout) cache.used.insert(use);  // only pruning reads it; a cache of one layout is not pruned
+    if (!cache.one_layout) cache.used.push_back(use);  // only pruning reads it; a cache of one layout is not pruned
     if (segment_keys) segment_keys->push_back(use);
     if (auto it = cache.sizes.find(key); it != cache.sizes.end()) {
         ++cache.hits;
