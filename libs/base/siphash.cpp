@@ -85,10 +85,10 @@ void SipHasher13::write(const void* data, std::size_t len) {
     s.v1 = v1_;
     s.v2 = v2_;
     s.v3 = v3_;
-    // Bytes that complete a pending word, then whole words straight from the data, then the rest
-    // into the pending word.
-    while (len > 0 && ntail_ > 0) {
-        std::size_t take = std::min(len, 8 - ntail_);
+    // Bytes into the pending word, compressed once it is whole: each time either the word is
+    // whole or the data is used up.
+    auto pend = [&] {
+        const std::size_t take = std::min(len, 8 - ntail_);
         tail_ |= load_le(p, take) << (8 * ntail_);
         ntail_ += take;
         p += take;
@@ -98,20 +98,11 @@ void SipHasher13::write(const void* data, std::size_t len) {
             tail_ = 0;
             ntail_ = 0;
         }
-    }
+    };
+    // Bytes that complete a pending word, then whole words straight from the data, then the rest.
+    if (ntail_ > 0) pend();
     for (; len >= 8; p += 8, len -= 8) s.compress(load_word(p), 1);
-    while (len > 0) {
-        std::size_t take = std::min(len, 8 - ntail_);
-        tail_ |= load_le(p, take) << (8 * ntail_);
-        ntail_ += take;
-        p += take;
-        len -= take;
-        if (ntail_ == 8) {
-            s.compress(tail_, 1);
-            tail_ = 0;
-            ntail_ = 0;
-        }
-    }
+    if (len > 0) pend();
     v0_ = s.v0;
     v1_ = s.v1;
     v2_ = s.v2;
