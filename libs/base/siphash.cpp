@@ -50,13 +50,21 @@ uint64_t load_le(const unsigned char* p, std::size_t n) {
     return m;
 }
 
+// Eight bytes as a little-endian word.
+uint64_t load_word(const unsigned char* p) {
+    uint64_t m;
+    std::memcpy(&m, p, 8);
+    if constexpr (std::endian::native == std::endian::big) m = std::byteswap(m);
+    return m;
+}
+
 }  // namespace
 
 uint64_t siphash(int c, int d, SipKey key, const void* data, std::size_t len) {
     State s(key);
     auto* p = static_cast<const unsigned char*>(data);
     std::size_t whole = len & ~std::size_t(7);
-    for (std::size_t i = 0; i < whole; i += 8) s.compress(load_le(p + i, 8), c);
+    for (std::size_t i = 0; i < whole; i += 8) s.compress(load_word(p + i), c);
     uint64_t last = load_le(p + whole, len - whole) | (uint64_t(len & 0xff) << 56);
     return s.finish(last, c, d);
 }
@@ -77,8 +85,10 @@ void SipHasher13::write(const void* data, std::size_t len) {
     s.v1 = v1_;
     s.v2 = v2_;
     s.v3 = v3_;
-    while (len > 0) {
-        std::size_t take = std::min(len, 8 - ntail_);
+    // Bytes into the pending word, compressed once it is whole: each time either the word is
+    // whole or the data is used up.
+    auto pend = [&] {
+        const std::size_t take = std::min(len, 8 - ntail_);
         tail_ |= load_le(p, take) << (8 * ntail_);
         ntail_ += take;
         p += take;
@@ -88,7 +98,11 @@ void SipHasher13::write(const void* data, std::size_t len) {
             tail_ = 0;
             ntail_ = 0;
         }
-    }
+    };
+    // Bytes that complete a pending word, then whole words straight from the data, then the rest.
+    if (ntail_ > 0) pend();
+    for (; len >= 8; p += 8, len -= 8) s.compress(load_word(p), 1);
+    if (len > 0) pend();
     v0_ = s.v0;
     v1_ = s.v1;
     v2_ = s.v2;

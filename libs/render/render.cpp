@@ -128,11 +128,39 @@ Rendered render_page(const doc::Document& document, const layout::Page& page, do
                          Affine::scale(scale, scale), options);
 }
 
+namespace {
+
+// Whether an item is body text standing well above or below the height y: what its lines paint
+// under them (run shading and highlights, inline objects) stays within their own height, and
+// the margin of that height again (at least an inch) covers text raised or lowered out of it.
+bool text_away_from(const layout::Placed& item, float y) {
+    const auto* l = item.get<layout::placed::Lines>();
+    if (!l || !l->story.body || l->turn != doc::props::TextDirection::horizontal) return false;
+    const auto [top, bottom] = layout::v_span(item);
+    const float margin = std::max(72.0f, bottom - top);
+    return std::isfinite(top) && std::isfinite(bottom) && std::isfinite(margin) &&
+           (y < top - margin || y > bottom + margin);
+}
+
+}  // namespace
+
 Rgb background_at(const doc::Document& document, const layout::Page& page, const RenderOptions& options, float x,
                   float y) {
     Rgb base = options.ink(document.settings.pageColor.value_or(options.paper));
     if (!std::isfinite(x) || !std::isfinite(y)) return base;
-    return background_of(layout::display::page_display(document, page, options.display), base, options, x, y);
+    // Only the body list's lines near the point are drawn to look under it: the other lines of
+    // a page of text cost most of its display list and paint nothing there.
+    const std::vector<layout::Placed>& items = page.items;
+    const auto away = [&](const layout::Placed& it) { return text_away_from(it, y); };
+    if (std::none_of(items.begin(), items.end(), away))
+        return background_of(layout::display::page_display(document, page, options.display), base, options, x, y);
+    layout::Page near = page;
+    std::vector<layout::Placed> kept;
+    kept.reserve(items.size());
+    for (const auto& it : items)
+        if (!away(it)) kept.push_back(it);
+    near.items = std::move(kept);
+    return background_of(layout::display::page_display(document, near, options.display), base, options, x, y);
 }
 
 Rendered render_items(const doc::Document& document, const layout::display::DrawList& items,

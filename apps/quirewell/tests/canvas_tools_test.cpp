@@ -624,6 +624,45 @@ TEST(CanvasTools, DraggingAColumnBorderResizesTheColumns) {
 
 namespace canvas_tools_test {
 
+// Dragging the left margin's handle on the horizontal ruler moves the margin of the caret's
+// section, after typing as before it; dragged far right it stops where the section's own right
+// margin leaves an inch of text (200 pt here, not the 72 of a page without settings).
+TEST(CanvasTools, DraggingTheRulersMarginMovesTheSectionsMargin) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "A line of text to type into.\nAnd another.\n"}})["ok"], true);
+    ASSERT_EQ(p.call("engine.execute", {{"command", "layout.margins"}, {"params", {{"right", 200}}}})["ok"], true);
+    ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "typed "}})["ok"], true);
+    auto margin = [&](const char* side) {
+        const Json sections = p.call("engine.execute", {{"command", "document.inspect"}})["result"]["sections"];
+        return sections.back()["props"][side].get<double>();
+    };
+    Json now = inspect_after_frame(p);
+    ASSERT_NEAR(margin("marginLeft"), 72, 1e-4);
+    ASSERT_NEAR(margin("marginRight"), 200, 1e-4);
+    const Json page = now["pages"][0];
+    const float s = page[2].get<float>() / 612;
+    const float edge = page[0].get<float>() + 72 * s;
+    const float ruler_y = now["canvasRect"][1].get<float>() - 22 + 11.5f;
+    // The handle reaches left of the margin's edge, where the paragraph's indent markers leave it.
+    const float grip = edge - 8;
+    ASSERT_EQ(p.call("ui.move", {{"x", grip}, {"y", ruler_y}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["cursor"] == "resizeEW"; }))
+        << p.call("ui.inspect")["result"]["cursor"] << " " << now["canvasRect"] << " " << page;
+    ASSERT_EQ(p.call("ui.press", {{"x", grip}, {"y", ruler_y}})["ok"], true);
+    for (int i = 1; i <= 4; ++i) ASSERT_EQ(p.call("ui.move", {{"x", edge + 9 * s * i}, {"y", ruler_y}})["ok"], true);
+    ASSERT_TRUE(until([&] { return std::fabs(margin("marginLeft") - 108) < 1e-3; })) << margin("marginLeft");
+    const float far = page[0].get<float>() + 500 * s;
+    ASSERT_EQ(p.call("ui.move", {{"x", far}, {"y", ruler_y}})["ok"], true);
+    ASSERT_TRUE(until([&] { return std::fabs(margin("marginLeft") - 108) > 1; })) << margin("marginLeft");
+    ASSERT_EQ(p.call("ui.release", {{"x", far}, {"y", ruler_y}})["ok"], true);
+    now = inspect_after_frame(p);
+    EXPECT_NEAR(margin("marginLeft"), 612 - 200 - 72, 1e-3);
+    p.call("app.quit", {{"force", true}});
+}
+
 // The table aids of a real file: over the table its move handle shows and the pointer there is
 // the move shape; a click on it selects the whole table, painted cell by cell; a drag over the
 // strip above the columns selects the columns it passes; Select All paints the table's rows as

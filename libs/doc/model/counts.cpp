@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
+#include <utility>
 
 #include "base/ascii.hpp"
 #include "base/numeric.hpp"
@@ -55,20 +57,32 @@ std::size_t count_words(std::string_view text) {
     return in_word ? words + 1 : words;
 }
 
-std::size_t story_zuva_count_of(const Blocks& blocks, const numbering::Numbering& nb, const styles::StyleSheet& sheet,
-                                numbering::Counters& counters, std::size_t depth, WordCountMemo* memo) {
+namespace {
+
+// The list a paragraph's style gives it, by its properties record: paragraphs share records, so
+// the style is resolved once a count for each record met (the entries hold their records).
+using StyleLists = std::unordered_map<const props::ParaProps*,
+                                      std::pair<Cow<props::ParaProps>, std::optional<props::NumRef>>>;
+
+std::size_t count_blocks(const Blocks& blocks, const numbering::Numbering& nb, const styles::StyleSheet& sheet,
+                         numbering::Counters& counters, std::size_t depth, WordCountMemo* memo, StyleLists& lists) {
     if (depth > limits::kTableDepth) return 0;
     std::size_t n = 0;
     for (const auto& b : blocks) {
         if (const auto* t = b->table()) {
             for (const auto& row : t->rows)
                 for (const auto& cell : row.cells)
-                    n = base::sat_add(n, story_zuva_count_of(cell.blocks, nb, sheet, counters, depth + 1, memo));
+                    n = base::sat_add(n, count_blocks(cell.blocks, nb, sheet, counters, depth + 1, memo, lists));
             continue;
         }
         const auto& p = *b->para();
         std::optional<props::NumRef> num = p.props->numbering;
-        if (!num) num = sheet.resolve_para_in(p.props).numbering;
+        if (!num) {
+            auto it = lists.find(&*p.props);
+            if (it == lists.end())
+                it = lists.emplace(&*p.props, std::pair(p.props, sheet.resolve_para_in(p.props).numbering)).first;
+            num = it->second.second;
+        }
         if (num && num->num != 0) {
             if (auto label = counters.next_label(nb, num->num, num->level)) {
                 auto f = label->level.format;
@@ -78,6 +92,14 @@ std::size_t story_zuva_count_of(const Blocks& blocks, const numbering::Numbering
         n = base::sat_add(n, memo ? memo->text_words(b, p) : count_words(p.plain_text()));
     }
     return n;
+}
+
+}  // namespace
+
+std::size_t story_zuva_count_of(const Blocks& blocks, const numbering::Numbering& nb, const styles::StyleSheet& sheet,
+                                numbering::Counters& counters, std::size_t depth, WordCountMemo* memo) {
+    StyleLists lists;
+    return count_blocks(blocks, nb, sheet, counters, depth, memo, lists);
 }
 
 std::size_t Document::story_zuva_count(StoryRef story, WordCountMemo* memo) const {

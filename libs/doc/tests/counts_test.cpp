@@ -178,6 +178,28 @@ TEST(Counts, DepthLimit) {
     EXPECT_EQ(d.story_zuva_count(kBody), 1u);
 }
 
+// Paragraphs numbered by their style count their labels whichever properties records they share:
+// a record met again gives its style's list again, and a record of another style gives that
+// style's (here none), in a table's cells too.
+TEST(Counts, LabelsThroughStylesFollowEachParagraphsOwnRecord) {
+    Document d;
+    auto num = d.numbering.try_add_levels({level("%1.")}, std::nullopt);
+    ASSERT_TRUE(num);
+    d.styles.get_mut("ListParagraph")->para.numbering = props::NumRef{*num, 0};
+    auto listed = para::Paragraph::with_text("word", {});
+    listed.props.mut().style = "ListParagraph";
+    const auto plain = para::Paragraph::with_text("word", {});
+    auto other = para::Paragraph::with_text("word", {});
+    other.props.mut().style = "ListParagraph";
+    other.props.mut().spaceAfter = 3;  // a record of its own with the same style
+    d.body = {para_block(plain), para_block(listed), para_block(plain), para_block(listed),
+              table_of({{para_block(plain), para_block(other)}}), para_block(plain)};
+    // Seven words and the labels of the three listed paragraphs.
+    EXPECT_EQ(d.story_zuva_count(kBody), 7u + 3u);
+    d.body = {para_block(listed), para_block(plain), para_block(plain)};
+    EXPECT_EQ(d.story_zuva_count(kBody), 3u + 1u);
+}
+
 // Counting through a memo gives what counting afresh gives, after edits of texts and of what the
 // memo does not hold (list labels through a style), and reads again only the paragraphs made since.
 TEST(Counts, AMemoReadsOnlyWhatChangedAndCountsAsAFreshCount) {

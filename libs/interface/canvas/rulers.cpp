@@ -202,17 +202,20 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
     const float sc = page.w > 0 ? r.w / page.w : c.last_scale;
     if (!std::isfinite(sc) || sc <= 0) return;
     const float pw = page.w - std::max(page.markup_w, 0.0f);
-    // Finding a section walks the body: once an edit, not every frame.
-    auto& kept = c.ruler_section;
-    if (!kept || kept->document != s.document_generation || kept->edit != s.edit_generation ||
-        kept->index != page.section) {
-        const auto sections = s.doc.sections();
-        kept = CanvasState::RulerSection{
-            s.document_generation, s.edit_generation, page.section,
-            std::make_shared<const doc::section::SectionProps>(
-                page.section < sections.size() ? *sections[page.section].second : doc::section::SectionProps{})};
-    }
-    const doc::section::SectionProps& section = *kept->props;
+    // The page's section, for dragging a margin. Finding it walks the body, so it is found when a
+    // margin is dragged, once an edit, not every frame nor after every keystroke.
+    auto section = [&]() -> const doc::section::SectionProps& {
+        auto& kept = c.ruler_section;
+        if (!kept || kept->document != s.document_generation || kept->edit != s.edit_generation ||
+            kept->index != page.section) {
+            const auto sections = s.doc.sections();
+            kept = CanvasState::RulerSection{
+                s.document_generation, s.edit_generation, page.section,
+                std::make_shared<const doc::section::SectionProps>(
+                    page.section < sections.size() ? *sections[page.section].second : doc::section::SectionProps{})};
+        }
+        return *kept->props;
+    };
     // The caret paragraph's indents and tab stops.
     const doc::para::Paragraph* para = s.doc.para(s.selection.focus.story, s.selection.focus.path);
     std::optional<doc::resolve::ResolvedPara> props;
@@ -252,7 +255,7 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
             const ImVec2 b(edge == MarginEdge::left ? ex + 3 : ex + 10, bottom);
             drag_handle(app, edge == MarginEdge::left ? "##ruler_margin_left" : "##ruler_margin_right", a, b,
                         ImGuiMouseCursor_ResizeEW, edge_text(edge), [&](ImVec2 m) {
-                            const float v = margin_value(edge, (m.x - ox) / sc, section);
+                            const float v = margin_value(edge, (m.x - ox) / sc, section());
                             (void)app.run("layout.margins", Json{{edge_key(edge), number_or_null(v)}});
                         });
         }
@@ -334,7 +337,7 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
             drag_handle(app, edge == MarginEdge::top ? "##ruler_margin_top" : "##ruler_margin_bottom",
                         ImVec2(left, ey - 4), ImVec2(right, ey + 4), ImGuiMouseCursor_ResizeNS, edge_text(edge),
                         [&](ImVec2 m) {
-                            const float v = margin_value(edge, (m.y - oy) / sc, section);
+                            const float v = margin_value(edge, (m.y - oy) / sc, section());
                             (void)app.run("layout.margins", Json{{edge_key(edge), number_or_null(v)}});
                         });
         }

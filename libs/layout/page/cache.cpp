@@ -43,11 +43,23 @@ void LayoutCache::clear() {
     added_bytes = 0;
 }
 
+namespace {
+
+bool before(const KeyUse& a, const KeyUse& b) { return a.hash != b.hash ? a.hash < b.hash : a.stamp < b.stamp; }
+
+}  // namespace
+
+void LayoutCache::settle_used() {
+    std::sort(used.begin(), used.end(), before);
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+}
+
 void LayoutCache::prune(const std::vector<std::uint64_t>& kept) {
     std::size_t limit = 4 * std::max<std::size_t>(used.size(), 1024);
     if (paragraphs.size() + sizes.size() <= limit) return;
     auto gone = [&](const Key& k) {
-        return !used.contains(KeyUse::of(k)) && !std::binary_search(kept.begin(), kept.end(), k.stamp);
+        return !std::binary_search(used.begin(), used.end(), KeyUse::of(k), before) &&
+               !std::binary_search(kept.begin(), kept.end(), k.stamp);
     };
     std::erase_if(paragraphs, [&](const auto& e) { return gone(e.first); });
     std::erase_if(sizes, [&](const auto& e) { return gone(e.first); });

@@ -78,8 +78,9 @@ struct LayoutCache {
     std::unordered_map<Key, base::Shared<para::ParaLayout>, KeyHash> paragraphs;
     std::unordered_map<Key, std::pair<float, float>, KeyHash> sizes;
     contour::OutlineCache outlines;
-    // The keys the current pass used; emptied when it ends.
-    std::unordered_set<KeyUse, KeyUseHash> used;
+    // The keys the current pass used, as met (a key may come more than once) until
+    // `settle_used` sorts them and leaves each once; emptied when the pass ends.
+    std::vector<KeyUse> used;
     std::uint64_t fingerprint = 0;
     std::shared_ptr<const StyleInputs> style_inputs;  // those of the last pass
     std::uint64_t style_generation = 0;               // grows whenever they change
@@ -112,10 +113,12 @@ struct LayoutCache {
     // Table rows laid out by earlier passes, for tables edited in a few rows.
     std::unique_ptr<table::RowMemo> table_rows;
 
+    // Sorts the used keys and leaves each once.
+    void settle_used();
     // Empties the paragraphs, sizes and outlines and drops the last pass's pages, headers and
     // footers; the used set, fingerprint and counters stay.
     void clear();
-    // After a complete pass: keeps only the used entries and those of the paragraphs stamped
+    // After a complete pass, with the used keys settled: keeps only the used entries and those of the paragraphs stamped
     // `kept` once both tables together hold more than four times the used keys (at least 1,024).
     // `kept` is sorted.
     void prune(const std::vector<std::uint64_t>& kept = {});

@@ -52,26 +52,28 @@ std::string exclusions_text(std::span<const para::Exclusion> ex) {
     return s;
 }
 
-void put_u64(base::SipHasher13& h, std::uint64_t v) {
-    unsigned char b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
-    h.write(b, 8);
+// The key's inputs are gathered as bytes and hashed in one go (the same hash as hashing them
+// piece by piece).
+void put_u64(std::string& h, std::uint64_t v) {
+    char b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<char>(v >> (8 * i));
+    h.append(b, 8);
 }
 
-void put_u32(base::SipHasher13& h, std::uint32_t v) {
-    unsigned char b[4];
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
-    h.write(b, 4);
+void put_u32(std::string& h, std::uint32_t v) {
+    char b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(v >> (8 * i));
+    h.append(b, 4);
 }
 
 // A list label as its layout sees it: the text and the level's indents, suffix, alignment,
 // tab and the font and size of its characters (their exact bits: a label hashed alike is laid
 // out alike).
-void put_label(base::SipHasher13& h, const para::LabelIn& l) {
+void put_label(std::string& h, const para::LabelIn& l) {
     const auto& lv = l.level;
     auto put_f = [&](float v) { put_u32(h, std::bit_cast<std::uint32_t>(v)); };
     put_u64(h, l.text.size());
-    h.write(l.text);
+    h += l.text;
     put_f(lv.indent);
     put_f(lv.hanging);
     put_u32(h, std::uint32_t(lv.suffix));
@@ -81,7 +83,7 @@ void put_label(base::SipHasher13& h, const para::LabelIn& l) {
     put_u32(h, lv.chr.font ? 1 : 0);
     if (lv.chr.font) {
         put_u64(h, lv.chr.font->size());
-        h.write(*lv.chr.font);
+        h += *lv.chr.font;
     }
     put_u32(h, lv.chr.size ? 1 : 0);
     if (lv.chr.size) put_f(*lv.chr.size);
@@ -151,7 +153,8 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
         }
     }
     // Each input that may be absent enters after a tag of its own.
-    base::SipHasher13 h;
+    std::string& h = key_bytes_;
+    h.clear();
     auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
     if (page_fields) {
         put_u32(h, 1);
@@ -194,7 +197,7 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
     put_u32(h, bits(grid.char_pitch.value_or(0)));
     put_u32(h, bits(grid.base_size));
     put_u32(h, (grid.snap_chars ? 1u : 0u) | (budget.open.empty() ? 0u : 2u) | (deleted_hidden ? 4u : 0u));
-    k.context = h.finish();
+    k.context = base::siphash13({}, h);
     if (!exclusions.empty()) k.exclusions = hash_of(exclusions_text(exclusions));
     k.stamp = p.rev;
     k.width_bits = std::bit_cast<std::uint32_t>(width);
@@ -209,7 +212,7 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
                               std::span<const para::Exclusion> exclusions, const para::LabelIn* label, float width) {
     auto [key, base] = para_key(p, cell, exclusions, label, width);
     const KeyUse use = KeyUse::of(key);
-    if (!cache.one_layout) cache.used.insert(use);  // only pruning reads it; a cache of one layout is not pruned
+    if (!cache.one_layout) cache.used.push_back(use);  // only pruning reads it; a cache of one layout is not pruned
     if (segment_keys) segment_keys->push_back(use);
     if (auto it = cache.paragraphs.find(key); it != cache.paragraphs.end()) {
         ++cache.hits;
@@ -249,7 +252,7 @@ std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const 
     auto [key, base] = para_key(p, cell, {}, nullptr, width);
     eq = eq0;
     const KeyUse use = KeyUse::of(key);
-    if (!cache.one_layout) cache.used.insert(use);  // only pruning reads it; a cache of one layout is not pruned
+    if (!cache.one_layout) cache.used.push_back(use);  // only pruning reads it; a cache of one layout is not pruned
     if (segment_keys) segment_keys->push_back(use);
     if (auto it = cache.sizes.find(key); it != cache.sizes.end()) {
         ++cache.hits;

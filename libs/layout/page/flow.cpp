@@ -151,13 +151,15 @@ void place_piece(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
         if (bottom > b.content_limit + kTol)
             b.content_limit = std::min(std::max(b.text_bottom(), bottom), b.body_bottom);
     }
-    // 5. Items.
+    // 5. Items (room for the shading, the lines and their borders).
+    const doc::Path path = doc::Path::top(std::uint32_t(index));
     std::vector<Placed> items;
-    push_para(items, doc::StoryRef::Body(), doc::Path::top(std::uint32_t(index)), pl, x, y, w0, l0, e, true);
+    items.reserve(4);
+    push_para(items, doc::StoryRef::Body(), path, pl, x, y, w0, l0, e, true);
     // 6. Anchored objects.
     AnchorFrame anchor{x, w0, nullptr, PageFrame{b.sect, 0, 0, b.number, ctx.mirror}, b.continuous ? y : para_top};
-    auto [behind, front] = place_objects(ctx, doc::StoryRef::Body(), x, y, doc::Path::top(std::uint32_t(index)), p, *pl,
-                                         l0, e, anchor, rects, 0, floats_from);
+    auto [behind, front] =
+        place_objects(ctx, doc::StoryRef::Body(), x, y, path, p, *pl, l0, e, anchor, rects, 0, floats_from);
     for (auto& it : front) items.push_back(std::move(it));
     // 7. Line numbers.
     const auto& ln = b.sect->lineNumbers;

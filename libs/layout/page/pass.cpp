@@ -210,6 +210,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());
     };
+    cache.settle_used();
     // A cache of one layout is not pruned: it goes with the layout.
     if (!cache.one_layout && cache.added_bytes > cache.gone_budget) {
         std::vector<std::uint64_t> stamps;
@@ -227,13 +228,14 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         entries > 4 * std::max<std::size_t>(cache.used.size() + walk.reused_keys() + row_lookups, 1024)) {
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
-                for (const auto& k : c.keys) cache.used.insert(k);
+                cache.used.insert(cache.used.end(), c.keys.begin(), c.keys.end());
+        cache.settle_used();
         std::vector<std::uint64_t> kept;
         if (cache.table_rows) cache.table_rows->add_stamps(kept);
         sorted(kept);
         cache.prune(kept);
     }
-    std::unordered_set<KeyUse, KeyUseHash>().swap(cache.used);
+    std::vector<KeyUse>().swap(cache.used);
     // 17. Paragraph index.
     out.index.build(out.pages, memo_before, *memo);
     if (cache.one_layout)

@@ -182,6 +182,7 @@ private:
         doc::resolve::ResolvedPara props;
     };
     mutable std::unordered_map<FoldKey, Fold, FoldKeyHash> left_out_;
+    std::string key_bytes_;  // the inputs of the key `para_key` is hashing, kept for its room
     std::unordered_map<const doc::props::ParaProps*, Resolved> resolved_;
 };
 

@@ -20,6 +20,7 @@
 #include "layout/display/page.hpp"
 #include "layout/page/entry.hpp"
 #include "metafile/metafile.hpp"
+#include "render/background.hpp"
 #include "render/media.hpp"
 #include "render/render.hpp"
 #include "testing/testdata.hpp"
@@ -203,6 +204,71 @@ TEST(RenderShading, AutomaticTextColourFollowsTheShadingUnderIt) {
         ASSERT_NE(it, runs.end()) << c.text;
         EXPECT_EQ(it->second, c.colour) << c.text;
     }
+}
+
+// The background under a point (what the caret's colour follows) is the one the whole page's
+// display list gives there, at points all over the first pages of the DOCX fixtures, light
+// and dark: looking only at the lines near the point leaves out nothing that paints under it.
+// On the page of shadings and highlights some points lie on dark backgrounds, among them one
+// under the highlighted line itself.
+TEST(RenderBackground, UnderAPointIsWhatTheWholePageShowsThere) {
+    int pages = 0, dark_points = 0;
+    bool under_highlight = false;
+    for (const auto& entry : fs::directory_iterator(fs::path(testing::testdata_dir()) / "docx")) {
+        if (entry.path().extension() != ".docx") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        auto d = docx::read::read(std::string((std::istreambuf_iterator<char>(in)), {}));
+        if (!d) continue;  // encrypted fixtures
+        layout::LayoutCache cache;
+        const auto laid = layout::layout(*d, cache, layout::LayoutOptions{});
+        ASSERT_FALSE(laid.pages.empty());
+        SCOPED_TRACE(entry.path().filename().string());
+        const layout::Page& page = laid.pages.front();
+        for (bool dark : {false, true}) {
+            RenderOptions o;
+            o.dark = dark;
+            const Rgb base = o.ink(d->settings.pageColor.value_or(o.paper));
+            const auto whole = layout::display::page_display(*d, page, o.display);
+            for (float y = 4; y < page.h; y += 9)
+                for (float x = 6; x < page.w; x += 40)
+                    ASSERT_EQ(background_at(*d, page, o, x, y), background_of(whole, base, o, x, y)) << x << "," << y;
+        }
+        ++pages;
+    }
+    EXPECT_GT(pages, 10);
+    std::ifstream in(fs::path(testing::testdata_dir()) / "render" / "automatic_colour.docx", std::ios::binary);
+    auto d = docx::read::read(std::string((std::istreambuf_iterator<char>(in)), {}));
+    ASSERT_TRUE(d);
+    layout::LayoutCache cache;
+    const auto laid = layout::layout(*d, cache, layout::LayoutOptions{});
+    ASSERT_FALSE(laid.pages.empty());
+    const layout::Page& page = laid.pages.front();
+    const RenderOptions o;
+    const auto whole = layout::display::page_display(*d, page, o.display);
+    for (float y = 1; y < page.h; y += 3)
+        for (float x = 2; x < page.w; x += 8) {
+            const Rgb bg = background_at(*d, page, o, x, y);
+            ASSERT_EQ(bg, background_of(whole, o.paper, o, x, y)) << x << "," << y;
+            dark_points += bg.r + bg.g + bg.b < 300;
+        }
+    // Under the highlighted words the highlight shows, which the page without its lines of text
+    // does not: the lines near the point are looked at.
+    layout::Page bare = page;
+    std::vector<layout::Placed> shapes;
+    for (const auto& it : page.items)
+        if (!it.get<layout::placed::Lines>()) shapes.push_back(it);
+    bare.items = std::move(shapes);
+    const auto without_text = layout::display::page_display(*d, bare, o.display);
+    for (const auto& cmd : whole)
+        if (const auto* g = std::get_if<layout::display::Glyphs>(&cmd);
+            g && g->text == "highlight on dark paragraph" && !g->glyphs.empty()) {
+            const float x = g->glyphs.front().x + 2, y = g->glyphs.front().y - g->size / 3;
+            const Rgb bg = background_at(*d, page, o, x, y);
+            under_highlight = bg == background_of(whole, o.paper, o, x, y) &&
+                              bg != background_of(without_text, o.paper, o, x, y);
+        }
+    EXPECT_GT(dark_points, 100);
+    EXPECT_TRUE(under_highlight);
 }
 
 // Every metafile fixture plays into a 300-pixel-wide picture with ink in it.
