@@ -1,12 +1,18 @@
 // Copy, cut and paste through the session's own clipboard and the pasteboard's text and HTML.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
+#include "engine/io/io.hpp"
 #include "engine/session.hpp"
+#include "testing/testdata.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -162,6 +168,82 @@ TEST_F(Clipboard, PasteText) {
     EXPECT_EQ(s.run("edit.pasteText", {{"text", ""}}).error().message(), "the clipboard is empty");
     Session fresh{doc::Document::from_text("")};
     EXPECT_EQ(fresh.run("edit.pasteText", json::object()).error().message(), "the clipboard is empty");
+}
+
+
+
+// What the references of a document's body name, read through the document: each note
+// reference's kind and note text, each comment anchor's comment text, each picture's bytes and
+// each numbered paragraph's label format and template, in reading order.
+std::vector<std::string> references_in(const doc::Document& d) {
+    namespace obj = doc::para::obj;
+    std::vector<std::string> out;
+    auto part_text = [&](std::uint32_t id) { return d.story_text(doc::StoryRef::Part(id), false); };
+    for (const auto& b : d.body)
+        doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
+            if (p.props->numbering && p.props->numbering->num != 0) {
+                auto level = d.numbering.level(p.props->numbering->num, p.props->numbering->level);
+                out.push_back(level ? "list " + std::to_string(int(level->format)) + " " + level->text : "list none");
+            }
+            for (const auto& o : p.objects) {
+                if (const auto* n = o.as<obj::NoteRef>()) {
+                    auto it = d.parts.find(n->id);
+                    const bool note = it != d.parts.end() && (it->second.kind == doc::PartKind::footnote ||
+                                                              it->second.kind == doc::PartKind::endnote);
+                    out.push_back(note ? "note " + std::to_string(int(it->second.kind)) + " " + part_text(n->id)
+                                       : "note nowhere");
+                } else if (const auto* c = o.as<obj::CommentStart>()) {
+                    auto it = d.comments.find(c->id);
+                    out.push_back(it == d.comments.end() ? "comment nowhere"
+                                                         : "comment " + it->second.author + " " + part_text(it->second.part));
+                } else if (const auto* img = o.as<obj::Image>()) {
+                    auto it = d.media.find(img->media);
+                    out.push_back(it == d.media.end() ? "picture nowhere"
+                                                      : "picture " + std::to_string(it->second->size()) + " bytes");
+                }
+            }
+        });
+    return out;
+}
+
+
+// A copy pasted after another document was opened brings along what it refers to: its lists,
+// notes, comments and pictures, as the copied document had them, even where the new document has
+// parts, lists or pictures of its own under the same numbers.
+TEST_F(Clipboard, ACopyPastedIntoAnotherDocumentBringsWhatItRefersTo) {
+    const std::filesystem::path dir = std::filesystem::path(quirewell::testing::testdata_dir()) / "docx";
+    for (const char* from : {"ComplexNumberedLists.docx", "ftEdNote.docx", "Comment002.docx", "VariousPictures.docx"})
+        for (const char* into : {"", "test_various.docx"}) {
+            SCOPED_TRACE(std::string(from) + " into " + (*into ? into : "a blank document"));
+            auto source = io::open_path(dir / from);
+            ASSERT_TRUE(source);
+            const std::vector<std::string> wanted = references_in(*source);
+            ASSERT_FALSE(wanted.empty());
+            s.set_document(*source);
+            s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), s.doc.end_of(doc::StoryRef::Body())};
+            run("edit.copy");
+            // Pasted back where it came from, the copy keeps referring to the same notes and comments.
+            const std::size_t parts = s.doc.parts.size();
+            run("edit.paste");
+            EXPECT_EQ(s.doc.parts.size(), parts);
+            if (*into) {
+                auto dest = io::open_path(dir / into);
+                ASSERT_TRUE(dest);
+                s.set_document(*dest);
+            } else {
+                s.set_document(doc::Document::from_text(""));
+            }
+            const std::vector<std::string> before = references_in(s.doc);
+            s.selection = Selection::caret(s.doc.end_of(doc::StoryRef::Body()));
+            run("edit.paste");
+            std::vector<std::string> got = references_in(s.doc);
+            ASSERT_GE(got.size(), before.size());
+            // The destination's own references come first and stay as they were.
+            EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(before.size())),
+                      before);
+            got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(before.size()));
+            EXPECT_EQ(got, wanted);
+        }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/cmd/edit/clipboard.hpp"
 
 #include <charconv>
+#include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +47,76 @@ std::optional<doc::edit::Fragment> adopted(Session& s, doc::Document d) {
 }
 
 }  // namespace
+
+doc::Document paste::clip_source_of(doc::Document from, const doc::edit::Fragment& fragment) {
+    namespace obj = doc::para::obj;
+    doc::Document out = std::move(from);
+    out.body.clear();
+    for (const doc::Block& b : fragment.blocks) out.body.push_back(doc::SharedBlock(b));
+    std::map<uint32_t, doc::Part> parts = fragment.parts;  // its text boxes, as they were copied
+    std::set<uint32_t> comments;
+    std::set<std::string, std::less<>> media;
+    std::vector<uint32_t> notes;
+    auto visit = [&](const doc::Block& b) {
+        doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects) {
+                if (const auto* n = o.as<obj::NoteRef>())
+                    notes.push_back(n->id);
+                else if (const auto* c = o.as<obj::CommentStart>())
+                    comments.insert(c->id);
+                else if (const auto* e = o.as<obj::CommentEnd>())
+                    comments.insert(e->id);
+                else if (const auto* img = o.as<obj::Image>())
+                    media.insert(img->media);
+            }
+        });
+    };
+    for (const doc::Block& b : fragment.blocks) visit(b);
+    for (const auto& [id, part] : parts)
+        for (const auto& b : part.blocks) visit(*b);
+    // The notes the copy refers to, and the pictures in them.
+    while (!notes.empty()) {
+        const uint32_t id = notes.back();
+        notes.pop_back();
+        auto it = out.parts.find(id);
+        if (parts.contains(id) || it == out.parts.end() ||
+            (it->second.kind != doc::PartKind::footnote && it->second.kind != doc::PartKind::endnote))
+            continue;
+        parts.emplace(id, it->second);
+        for (const auto& b : it->second.blocks) visit(*b);
+    }
+    // The comments anchored in the copy with the replies to them, and their texts.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [id, c] : out.comments)
+            if (c.parent && comments.contains(*c.parent) && comments.insert(id).second) grew = true;
+    }
+    std::map<uint32_t, doc::Comment> kept_comments;
+    for (auto& [id, c] : out.comments) {
+        if (!comments.contains(id)) continue;
+        if (auto it = out.parts.find(c.part); it != out.parts.end() && it->second.kind == doc::PartKind::comment) {
+            for (const auto& b : it->second.blocks) visit(*b);
+            parts.emplace(c.part, it->second);
+        }
+        kept_comments.emplace(id, std::move(c));
+    }
+    out.comments = std::move(kept_comments);
+    out.parts = std::move(parts);
+    for (auto it = out.media.begin(); it != out.media.end();)
+        it = media.contains(it->first) ? std::next(it) : out.media.erase(it);
+    return out;
+}
+
+doc::edit::Fragment paste::clip_for_pasting(Session& s) {
+    const doc::edit::Fragment& f = *s.clip_fragment;
+    if (!s.clip_source || s.clip_source->document != s.clip_document || s.clip_document == s.document_generation)
+        return f;
+    const auto& body = s.clip_source->doc.body;
+    if (body.size() != f.blocks.size()) return f;
+    for (std::size_t i = 0; i < f.blocks.size(); ++i)
+        if (!(f.blocks[i] == *body[i])) return f;
+    return adopt(s, s.clip_source->doc, Carry::notes_and_comments);
+}
 
 std::string paste::fragment_text(const doc::edit::Fragment& f, bool display) {
     return f.to_document().story_text(doc::StoryRef::Body(), display);
@@ -101,7 +173,7 @@ std::expected<doc::edit::Fragment, CmdError> paste::paste_fragment(Session& s, c
     if (const std::string* t = string_arg(args, "text")) text = replace_all(*t, "\r\n", "\n");
     if (s.clip_fragment) {
         const bool rich = string_arg(args, "html") || string_arg(args, "rtf");
-        if (text ? *text == fragment_text(*s.clip_fragment, true) : !rich) return *s.clip_fragment;
+        if (text ? *text == fragment_text(*s.clip_fragment, true) : !rich) return clip_for_pasting(s);
     }
     if (auto rich = QW_TRY(rich_fragment(s, args))) return std::move(*rich);
     if (text && !text->empty()) {
@@ -163,6 +235,8 @@ CmdResult edit::copy(Session& s, const Json&) {
     s.clip_text = paste::fragment_text(f, true);
     s.clip_history.offer(f, s.clip_text);
     s.clip_fragment = std::move(f);
+    s.clip_document = s.document_generation;
+    s.clip_source.reset();
     return copy_result(s);
 }
 
