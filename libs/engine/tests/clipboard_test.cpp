@@ -207,6 +207,63 @@ std::vector<std::string> references_in(const doc::Document& d) {
 }
 
 
+// The notes the body's references show, in reading order, as "id:text".
+std::vector<std::string> shown_notes(const doc::Document& d) {
+    std::vector<std::string> out;
+    for (const auto& b : d.body)
+        doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects)
+                if (const auto* n = o.as<doc::para::obj::NoteRef>())
+                    out.push_back(std::to_string(n->id) + ":" + d.story_text(doc::StoryRef::Part(n->id), false));
+        });
+    return out;
+}
+
+// A note reference copied and pasted in its own document gets a note of its own with the same
+// text (two references to one note were numbered alike and showed it once); cut and pasted, it
+// keeps its note.
+TEST_F(Clipboard, APastedCopyOfANoteReferenceGetsANoteOfItsOwn) {
+    auto source = io::open_path(std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "ftEdNote.docx");
+    ASSERT_TRUE(source);
+    s.set_document(*source);
+    const std::vector<std::string> before = shown_notes(s.doc);
+    ASSERT_EQ(before.size(), 4u);
+    const std::size_t parts = s.doc.parts.size();
+    const uint64_t second_len = s.doc.para(doc::StoryRef::Body(), doc::Path::top(1))->text.size();
+    select(1, 0, 1, second_len);
+    run("edit.copy");
+    s.selection = Selection::caret(s.doc.end_of(doc::StoryRef::Body()));
+    run("edit.paste");
+    std::vector<std::string> after = shown_notes(s.doc);
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 4), before);
+    const std::string copied = before[2].substr(before[2].find(':'));
+    EXPECT_EQ(after[4].substr(after[4].find(':')), copied) << "the same text";
+    EXPECT_NE(after[4], before[2]) << "in a note of its own";
+    // whose own mark shows its number.
+    const uint32_t copy = static_cast<uint32_t>(std::stoul(after[4]));
+    std::vector<uint32_t> marks;
+    for (const auto& b : s.doc.parts.at(copy).blocks)
+        doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects)
+                if (const auto* n = o.as<doc::para::obj::NoteRef>()) marks.push_back(n->id);
+        });
+    EXPECT_EQ(marks, std::vector<uint32_t>{copy});
+    EXPECT_EQ(s.doc.parts.size(), parts + 1);
+    run("edit.undo");
+    EXPECT_EQ(shown_notes(s.doc), before);
+    EXPECT_EQ(s.doc.parts.size(), parts);
+    // Cut and put back elsewhere, the reference keeps its note.
+    select(1, 0, 1, second_len);
+    run("edit.cut");
+    s.selection = Selection::caret(s.doc.end_of(doc::StoryRef::Body()));
+    run("edit.paste");
+    after = shown_notes(s.doc);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after.back(), before[2]);
+    EXPECT_EQ(s.doc.parts.size(), parts);
+}
+
 // A copy pasted after another document was opened brings along what it refers to: its lists,
 // notes, comments and pictures, as the copied document had them, even where the new document has
 // parts, lists or pictures of its own under the same numbers.

@@ -41,6 +41,58 @@ const std::string* string_arg(const Json& args, const char* key) {
     return it != args.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 
+// A pasted note reference whose note the document still shows elsewhere (the text was copied,
+// not cut) gets a note of its own with the same text, as a note made there would be; the first
+// reference to a note the document no longer shows (cut text put back) keeps it.
+void notes_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
+    namespace obj = doc::para::obj;
+    bool any = false;
+    for (const doc::Block& b : blocks)
+        doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects) any = any || o.as<obj::NoteRef>();
+        });
+    if (!any) return;
+    std::set<uint32_t> shown;
+    auto gather = [&](const doc::Block& b) {
+        doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects)
+                if (const auto* n = o.as<obj::NoteRef>()) shown.insert(n->id);
+        });
+    };
+    for (const auto& b : d.body) gather(*b);
+    for (const auto& [id, part] : d.parts)
+        if (part.kind == doc::PartKind::textBox)
+            for (const auto& b : part.blocks) gather(*b);
+    for (doc::Block& b : blocks)
+        paste::each_para(b, 0, [&](doc::para::Paragraph& p) {
+            bool changed = false;
+            for (auto& o : p.objects) {
+                auto* n = o.as<obj::NoteRef>();
+                if (!n || shown.insert(n->id).second) continue;
+                auto it = d.parts.find(n->id);
+                if (it == d.parts.end() ||
+                    (it->second.kind != doc::PartKind::footnote && it->second.kind != doc::PartKind::endnote))
+                    continue;
+                doc::Part copy = it->second;
+                auto id = d.try_add_part(copy.kind, copy.blocks);
+                if (!id) continue;
+                // The note's own mark in its text shows the new note's number.
+                for (auto& shared : copy.blocks)
+                    paste::each_para(doc::unshare(shared), 0, [&](doc::para::Paragraph& q) {
+                        for (auto& mark : q.objects)
+                            if (auto* own = mark.as<obj::NoteRef>(); own && own->id == n->id) {
+                                own->id = *id;
+                                q.touch();
+                            }
+                    });
+                d.parts[*id] = std::move(copy);
+                n->id = *id;
+                changed = true;
+            }
+            if (changed) p.touch();
+        });
+}
+
 std::optional<doc::edit::Fragment> adopted(Session& s, doc::Document d) {
     if (!paste::has_content(d)) return std::nullopt;
     return paste::adopt(s, std::move(d));
@@ -186,6 +238,7 @@ std::expected<doc::edit::Fragment, CmdError> paste::paste_fragment(Session& s, c
 std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment fragment) {
     QW_TRY(controls::prepare_edit(s));
     auto at = QW_TRY(delete_selection(s));
+    notes_of_their_own(s.doc, fragment.blocks);
     const bool tracked = s.doc.settings.trackChanges;
     uint32_t rev = 0;
     if (tracked) {
