@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,73 @@ TEST_F(Clipboard, APastedCopyOfANoteReferenceGetsANoteOfItsOwn) {
     ASSERT_EQ(after.size(), 4u);
     EXPECT_EQ(after.back(), before[2]);
     EXPECT_EQ(s.doc.parts.size(), parts);
+}
+
+// The comments the body's anchors name, in reading order, as "id:author:text" (from their starts).
+std::vector<std::string> anchored_comments(const doc::Document& d) {
+    std::vector<std::string> out;
+    for (const auto& b : d.body)
+        doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects)
+                if (const auto* c = o.as<doc::para::obj::CommentStart>()) {
+                    auto it = d.comments.find(c->id);
+                    out.push_back(std::to_string(c->id) + ":" +
+                                  (it == d.comments.end()
+                                       ? std::string("nowhere")
+                                       : it->second.author + ":" + d.story_text(doc::StoryRef::Part(it->second.part), false)));
+                }
+        });
+    return out;
+}
+
+// A commented passage copied and pasted in its own document gets comments of its own, with the
+// same authors and texts and the replies answering the copies (one comment anchored twice was
+// saved as two ranges of one comment); cut and pasted, it keeps its comments.
+TEST_F(Clipboard, APastedCopyOfACommentedPassageGetsCommentsOfItsOwn) {
+    const std::filesystem::path dir = std::filesystem::path(quirewell::testing::testdata_dir()) / "docx";
+    auto source = io::open_path(dir / "Comment002.docx");
+    ASSERT_TRUE(source);
+    s.set_document(*source);
+    const std::vector<std::string> before = anchored_comments(s.doc);
+    ASSERT_GE(before.size(), 2u);
+    const std::size_t comments = s.doc.comments.size();
+    const doc::Pos end = s.doc.end_of(doc::StoryRef::Body());
+    s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), end};
+    run("edit.copy");
+    s.selection = Selection::caret(end);
+    run("text.newParagraph");
+    run("edit.paste");
+    const std::vector<std::string> after = anchored_comments(s.doc);
+    ASSERT_EQ(after.size(), 2 * before.size());
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(before.size())),
+              before);
+    std::set<uint32_t> ids;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const std::string& copy = after[before.size() + i];
+        EXPECT_EQ(copy.substr(copy.find(':')), before[i].substr(before[i].find(':'))) << "the same author and text";
+        ids.insert(static_cast<uint32_t>(std::stoul(copy)));
+    }
+    EXPECT_EQ(s.doc.comments.size(), comments + ids.size());
+    std::set<uint32_t> old_ids;
+    for (const auto& b : before) old_ids.insert(static_cast<uint32_t>(std::stoul(b)));
+    for (uint32_t id : ids) {
+        EXPECT_FALSE(old_ids.contains(id)) << id << " is a comment of its own";
+        if (const auto& parent = s.doc.comments.at(id).parent; parent && old_ids.contains(*parent))
+            EXPECT_TRUE(ids.contains(*parent)) << "a copied reply answers the copied comment";
+    }
+    run("edit.undo");
+    run("edit.undo");
+    EXPECT_EQ(anchored_comments(s.doc), before);
+    // Cut and put back, the passage keeps its comments.
+    load("");
+    s.set_document(*io::open_path(dir / "testComment.docx"));
+    const std::vector<std::string> one = anchored_comments(s.doc);
+    ASSERT_EQ(one.size(), 1u);
+    s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), s.doc.end_of(doc::StoryRef::Body())};
+    run("edit.cut");
+    run("edit.paste");
+    EXPECT_EQ(anchored_comments(s.doc), one);
+    EXPECT_EQ(s.doc.comments.size(), 1u);
 }
 
 // A copy pasted after another document was opened brings along what it refers to: its lists,

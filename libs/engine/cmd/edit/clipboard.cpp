@@ -1,5 +1,6 @@
 #include "engine/cmd/edit/clipboard.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <set>
@@ -88,6 +89,77 @@ void notes_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
                 d.parts[*id] = std::move(copy);
                 n->id = *id;
                 changed = true;
+            }
+            if (changed) p.touch();
+        });
+}
+
+// Likewise a pasted comment anchor whose comment the document still anchors elsewhere gets a
+// comment of its own with the same author, date and text, a reply among the copied comments
+// answering the copy of its parent; the anchors of a comment the document no longer holds
+// anywhere (cut text put back) keep it.
+void comments_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
+    namespace obj = doc::para::obj;
+    std::set<uint32_t> pasted;
+    for (const doc::Block& b : blocks)
+        doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects)
+                if (const auto* c = o.as<obj::CommentStart>())
+                    pasted.insert(c->id);
+                else if (const auto* e = o.as<obj::CommentEnd>())
+                    pasted.insert(e->id);
+        });
+    if (pasted.empty()) return;
+    std::set<uint32_t> anchored;
+    auto gather = [&](const doc::Block& b) {
+        doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects)
+                if (const auto* c = o.as<obj::CommentStart>())
+                    anchored.insert(c->id);
+                else if (const auto* e = o.as<obj::CommentEnd>())
+                    anchored.insert(e->id);
+        });
+    };
+    for (const auto& b : d.body) gather(*b);
+    for (const auto& [id, part] : d.parts)
+        for (const auto& b : part.blocks) gather(*b);
+    uint64_t next = 0;
+    for (const auto& [id, c] : d.comments) next = std::max<uint64_t>(next, uint64_t(id) + 1);
+    std::map<uint32_t, uint32_t> fresh;
+    for (const uint32_t id : pasted) {
+        auto it = d.comments.find(id);
+        if (!anchored.contains(id) || it == d.comments.end() || next > UINT32_MAX) continue;
+        auto text = d.parts.find(it->second.part);
+        if (text == d.parts.end() || text->second.kind != doc::PartKind::comment) continue;
+        doc::Part copy = text->second;
+        auto part = d.try_add_part(doc::PartKind::comment, copy.blocks);
+        if (!part) continue;
+        d.parts[*part] = std::move(copy);
+        doc::Comment c = it->second;
+        c.part = *part;
+        c.durableId.reset();
+        const auto to = static_cast<uint32_t>(next++);
+        fresh.emplace(id, to);
+        d.comments.emplace(to, std::move(c));
+    }
+    if (fresh.empty()) return;
+    for (const auto& [from, to] : fresh)
+        if (auto& parent = d.comments.at(to).parent; parent)
+            if (auto p = fresh.find(*parent); p != fresh.end()) parent = p->second;
+    for (doc::Block& b : blocks)
+        paste::each_para(b, 0, [&](doc::para::Paragraph& p) {
+            bool changed = false;
+            for (auto& o : p.objects) {
+                uint32_t* id = nullptr;
+                if (auto* c = o.as<obj::CommentStart>())
+                    id = &c->id;
+                else if (auto* e = o.as<obj::CommentEnd>())
+                    id = &e->id;
+                if (!id) continue;
+                if (auto f = fresh.find(*id); f != fresh.end()) {
+                    *id = f->second;
+                    changed = true;
+                }
             }
             if (changed) p.touch();
         });
@@ -239,6 +311,7 @@ std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment frag
     QW_TRY(controls::prepare_edit(s));
     auto at = QW_TRY(delete_selection(s));
     notes_of_their_own(s.doc, fragment.blocks);
+    comments_of_their_own(s.doc, fragment.blocks);
     const bool tracked = s.doc.settings.trackChanges;
     uint32_t rev = 0;
     if (tracked) {
