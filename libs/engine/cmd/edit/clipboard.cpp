@@ -98,31 +98,27 @@ void notes_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
 // comment of its own with the same author, date and text, a reply among the copied comments
 // answering the copy of its parent; the anchors of a comment the document no longer holds
 // anywhere (cut text put back) keep it.
+// The comments the anchors in a block name.
+void add_comment_ids(const doc::Block& b, std::set<uint32_t>& ids) {
+    namespace obj = doc::para::obj;
+    doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
+        for (const auto& o : p.objects)
+            if (const auto* c = o.as<obj::CommentStart>())
+                ids.insert(c->id);
+            else if (const auto* e = o.as<obj::CommentEnd>())
+                ids.insert(e->id);
+    });
+}
+
 void comments_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
     namespace obj = doc::para::obj;
     std::set<uint32_t> pasted;
-    for (const doc::Block& b : blocks)
-        doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
-            for (const auto& o : p.objects)
-                if (const auto* c = o.as<obj::CommentStart>())
-                    pasted.insert(c->id);
-                else if (const auto* e = o.as<obj::CommentEnd>())
-                    pasted.insert(e->id);
-        });
+    for (const doc::Block& b : blocks) add_comment_ids(b, pasted);
     if (pasted.empty()) return;
     std::set<uint32_t> anchored;
-    auto gather = [&](const doc::Block& b) {
-        doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
-            for (const auto& o : p.objects)
-                if (const auto* c = o.as<obj::CommentStart>())
-                    anchored.insert(c->id);
-                else if (const auto* e = o.as<obj::CommentEnd>())
-                    anchored.insert(e->id);
-        });
-    };
-    for (const auto& b : d.body) gather(*b);
+    for (const auto& b : d.body) add_comment_ids(*b, anchored);
     for (const auto& [id, part] : d.parts)
-        for (const auto& b : part.blocks) gather(*b);
+        for (const auto& b : part.blocks) add_comment_ids(*b, anchored);
     uint64_t next = 0;
     for (const auto& [id, c] : d.comments) next = std::max<uint64_t>(next, uint64_t(id) + 1);
     std::map<uint32_t, uint32_t> fresh;
