@@ -332,6 +332,48 @@ TEST_F(Clipboard, APastedCopyOfACommentedPassageGetsCommentsOfItsOwn) {
     EXPECT_EQ(s.doc.comments.size(), 1u);
 }
 
+// Where each bookmark of the body starts and ends, as "name@block:offset".
+std::vector<std::string> bookmarks_in(const doc::Document& d) {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < d.body.size(); ++i) {
+        const auto* p = d.body[i]->para();
+        if (!p) continue;
+        const auto at = p->object_offsets();
+        for (std::size_t k = 0; k < p->objects.size() && k < at.size(); ++k) {
+            if (const auto* s = p->objects[k].as<doc::para::obj::BookmarkStart>())
+                out.push_back(s->name + "@" + std::to_string(i) + ":" + std::to_string(at[k]));
+            else if (const auto* e = p->objects[k].as<doc::para::obj::BookmarkEnd>())
+                out.push_back("/" + e->name + "@" + std::to_string(i) + ":" + std::to_string(at[k]));
+        }
+    }
+    return out;
+}
+
+// A bookmarked passage pasted again in its own document leaves the bookmark where it was: the
+// copy comes without it. Cut and put back, the bookmark goes with the text.
+TEST_F(Clipboard, APastedCopyLeavesABookmarkWhereItWas) {
+    load("alpha beta");
+    select(0, 0, 0, 5);
+    run("insert.bookmark", {{"name", "bm"}});
+    const std::vector<std::string> before = bookmarks_in(s.doc);
+    ASSERT_EQ(before, (std::vector<std::string>{"bm@0:0", "/bm@0:8"}));
+    const uint64_t len = s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->text.size();
+    select(0, 0, 0, len);
+    run("edit.copy");
+    s.selection = Selection::caret(doc::Pos::body(0, len));
+    run("text.newParagraph");
+    run("edit.paste");
+    EXPECT_EQ(text(1), "alpha beta");
+    EXPECT_EQ(bookmarks_in(s.doc), before);
+    // Cut from the first paragraph and pasted into the second, it moves.
+    select(0, 0, 0, len);
+    run("edit.cut");
+    s.selection = Selection::caret(doc::Pos::body(1, 0));
+    run("edit.paste");
+    EXPECT_EQ(text(1), "\uFFFCalpha\uFFFC betaalpha beta");
+    EXPECT_EQ(bookmarks_in(s.doc), (std::vector<std::string>{"bm@1:0", "/bm@1:8"}));
+}
+
 // A copy pasted after another document was opened brings along what it refers to: its lists,
 // notes, comments and pictures, as the copied document had them, even where the new document has
 // parts, lists or pictures of its own under the same numbers.

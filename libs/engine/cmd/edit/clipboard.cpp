@@ -161,6 +161,37 @@ void comments_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
         });
 }
 
+// A bookmark names one place: a pasted bookmark whose name the document already holds stays where
+// it is, and the pasted copy goes without it (a second bookmark of one name was saved twice under
+// one id).
+void drop_taken_bookmarks(const doc::Document& d, std::vector<doc::Block>& blocks) {
+    namespace obj = doc::para::obj;
+    std::set<std::string, std::less<>> pasted, held;
+    auto names = [](const doc::Block& b, std::set<std::string, std::less<>>& out, const auto& keep) {
+        doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects)
+                if (const auto* m = o.as<obj::BookmarkStart>(); m && keep(m->name)) out.insert(m->name);
+        });
+    };
+    for (const doc::Block& b : blocks) names(b, pasted, [](const std::string&) { return true; });
+    if (pasted.empty()) return;
+    auto wanted = [&](const std::string& name) { return pasted.contains(name); };
+    for (const auto& b : d.body) names(*b, held, wanted);
+    for (const auto& [id, part] : d.parts)
+        for (const auto& b : part.blocks) names(*b, held, wanted);
+    if (held.empty()) return;
+    for (doc::Block& b : blocks)
+        paste::each_para(b, 0, [&](doc::para::Paragraph& p) {
+            const std::vector<std::size_t> at = p.object_offsets();
+            for (std::size_t k = std::min(p.objects.size(), at.size()); k-- > 0;) {
+                const auto* start = p.objects[k].as<obj::BookmarkStart>();
+                const auto* end = p.objects[k].as<obj::BookmarkEnd>();
+                const std::string* name = start ? &start->name : end ? &end->name : nullptr;
+                if (name && held.contains(*name)) (void)p.delete_(at[k], at[k] + 3);
+            }
+        });
+}
+
 std::optional<doc::edit::Fragment> adopted(Session& s, doc::Document d) {
     if (!paste::has_content(d)) return std::nullopt;
     return paste::adopt(s, std::move(d));
@@ -308,6 +339,7 @@ std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment frag
     auto at = QW_TRY(delete_selection(s));
     notes_of_their_own(s.doc, fragment.blocks);
     comments_of_their_own(s.doc, fragment.blocks);
+    drop_taken_bookmarks(s.doc, fragment.blocks);
     const bool tracked = s.doc.settings.trackChanges;
     uint32_t rev = 0;
     if (tracked) {
