@@ -196,6 +196,17 @@ public:
     std::optional<std::string> display_name;
     std::optional<std::string> user_dictionary;
     std::optional<doc::edit::Fragment> clip_fragment;  // the last non-empty copy
+    // The document (its `document_generation`) the copy in `clip_fragment` was taken from; 0 when
+    // it was not taken from one here.
+    uint64_t clip_document = 0;
+    // A copy taken from a document that has since been replaced keeps what its references need:
+    // `doc` has the copied blocks as its body and the lists, styles, revisions, pictures, notes,
+    // comments and text boxes they refer to, so that a paste into another document brings them.
+    struct ClipSource {
+        uint64_t document = 0;
+        doc::Document doc;
+    };
+    std::optional<ClipSource> clip_source;
     std::optional<PendingMove> pending_move;
     std::shared_ptr<layout::LayoutCache> layout_cache;
     std::optional<MacroStep> repeat;

@@ -214,6 +214,10 @@ void Reader::mark_control(doc::Blocks& blocks, std::size_t first, std::size_t en
                     props = r.props;
                     break;
                 }
+            // The boundary is no part of a tracked change of the text beside it: rejecting an
+            // insertion there must not take the control's start with it.
+            props.ins.reset();
+            props.del.reset();
             (void)p->insert_object(0, doc::para::obj::ControlStart{control}, props);
         }
     }
@@ -223,6 +227,8 @@ void Reader::mark_control(doc::Blocks& blocks, std::size_t first, std::size_t en
             if (t->controls.close < 4294967295u) ++t->controls.close;
         } else if (auto* p = b.para()) {
             CharProps props = p->runs.empty() ? p->mark : p->runs.back().props;
+            props.ins.reset();
+            props.del.reset();
             (void)p->insert_object(p->text.size(), doc::para::obj::ControlEnd{}, props);
         }
     }

@@ -440,6 +440,26 @@ TEST(ReadStory, BlockControlsMarkFirstAndLastBlocks) {
     EXPECT_EQ(body_para(d, 1).text, "toc");
 }
 
+// The boundaries of a control around paragraphs take the formatting of the text beside them but
+// not its tracked changes: rejecting an insertion that opens the control, or accepting a
+// deletion that ends it, leaves the control whole.
+TEST(ReadStory, BlockControlBoundariesAreNoPartOfTheChangesBesideThem) {
+    auto d = read_body(
+        R"(<w:sdt><w:sdtContent><w:p><w:ins w:id="1" w:author="a"><w:r><w:rPr><w:b/></w:rPr><w:t>new</w:t></w:r></w:ins>)"
+        R"(<w:del w:id="2" w:author="a"><w:r><w:delText>old</w:delText></w:r></w:del></w:p></w:sdtContent></w:sdt>)");
+    const auto& p = body_para(d, 0);
+    ASSERT_EQ(p.text, "\uFFFCnewold\uFFFC");
+    ASSERT_TRUE(p.objects.at(0).as<obj::ControlStart>());
+    ASSERT_TRUE(p.objects.at(1).as<obj::ControlEnd>());
+    EXPECT_TRUE(p.props_at(4).ins);
+    EXPECT_TRUE(p.props_at(7).del);
+    for (std::size_t at : {std::size_t{1}, std::size_t{10}}) {
+        EXPECT_FALSE(p.props_at(at).ins) << at;
+        EXPECT_FALSE(p.props_at(at).del) << at;
+    }
+    EXPECT_TRUE(p.props_at(1).bold) << "the start still looks like the text after it";
+}
+
 // The settings of each kind of control are read with the kind; unreadable symbols take the
 // defaults and long lists are cut.
 TEST(ReadStory, ControlKindSettings) {

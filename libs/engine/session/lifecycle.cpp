@@ -14,6 +14,7 @@
 #include "engine/cmd/citations/styles.hpp"
 #include "engine/cmd/clock.hpp"
 #include "engine/cmd/design/design.hpp"
+#include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/services.hpp"
@@ -90,6 +91,8 @@ void Session::set_services(Services svc) {
 }
 
 void Session::set_document(doc::Document document) {
+    if (clip_fragment && clip_document == document_generation)
+        clip_source = ClipSource{document_generation, cmd::paste::clip_source_of(std::move(doc), *clip_fragment)};
     ++document_generation;
     citation_style = citation_style_of(document);
     doc = std::move(document);

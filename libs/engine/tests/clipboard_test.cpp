@@ -1,12 +1,19 @@
 // Copy, cut and paste through the session's own clipboard and the pasteboard's text and HTML.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
+#include "engine/io/io.hpp"
 #include "engine/session.hpp"
+#include "testing/testdata.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -162,6 +169,248 @@ TEST_F(Clipboard, PasteText) {
     EXPECT_EQ(s.run("edit.pasteText", {{"text", ""}}).error().message(), "the clipboard is empty");
     Session fresh{doc::Document::from_text("")};
     EXPECT_EQ(fresh.run("edit.pasteText", json::object()).error().message(), "the clipboard is empty");
+}
+
+
+
+// What the references of a document's body name, read through the document: each note
+// reference's kind and note text, each comment anchor's comment text, each picture's bytes and
+// each numbered paragraph's label format and template, in reading order.
+std::vector<std::string> references_in(const doc::Document& d) {
+    namespace obj = doc::para::obj;
+    std::vector<std::string> out;
+    auto part_text = [&](std::uint32_t id) { return d.story_text(doc::StoryRef::Part(id), false); };
+    for (const auto& b : d.body)
+        doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
+            if (p.props->numbering && p.props->numbering->num != 0) {
+                auto level = d.numbering.level(p.props->numbering->num, p.props->numbering->level);
+                out.push_back(level ? "list " + std::to_string(int(level->format)) + " " + level->text : "list none");
+            }
+            for (const auto& o : p.objects) {
+                if (const auto* n = o.as<obj::NoteRef>()) {
+                    auto it = d.parts.find(n->id);
+                    const bool note = it != d.parts.end() && (it->second.kind == doc::PartKind::footnote ||
+                                                              it->second.kind == doc::PartKind::endnote);
+                    out.push_back(note ? "note " + std::to_string(int(it->second.kind)) + " " + part_text(n->id)
+                                       : "note nowhere");
+                } else if (const auto* c = o.as<obj::CommentStart>()) {
+                    auto it = d.comments.find(c->id);
+                    out.push_back(it == d.comments.end() ? "comment nowhere"
+                                                         : "comment " + it->second.author + " " + part_text(it->second.part));
+                } else if (const auto* img = o.as<obj::Image>()) {
+                    auto it = d.media.find(img->media);
+                    out.push_back(it == d.media.end() ? "picture nowhere"
+                                                      : "picture " + std::to_string(it->second->size()) + " bytes");
+                }
+            }
+        });
+    return out;
+}
+
+
+// The notes the body's references show, in reading order, as "id:text".
+std::vector<std::string> shown_notes(const doc::Document& d) {
+    std::vector<std::string> out;
+    for (const auto& b : d.body)
+        doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects)
+                if (const auto* n = o.as<doc::para::obj::NoteRef>())
+                    out.push_back(std::to_string(n->id) + ":" + d.story_text(doc::StoryRef::Part(n->id), false));
+        });
+    return out;
+}
+
+// A note reference copied and pasted in its own document gets a note of its own with the same
+// text (two references to one note were numbered alike and showed it once); cut and pasted, it
+// keeps its note.
+TEST_F(Clipboard, APastedCopyOfANoteReferenceGetsANoteOfItsOwn) {
+    auto source = io::open_path(std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "ftEdNote.docx");
+    ASSERT_TRUE(source);
+    s.set_document(*source);
+    const std::vector<std::string> before = shown_notes(s.doc);
+    ASSERT_EQ(before.size(), 4u);
+    const std::size_t parts = s.doc.parts.size();
+    const uint64_t second_len = s.doc.para(doc::StoryRef::Body(), doc::Path::top(1))->text.size();
+    select(1, 0, 1, second_len);
+    run("edit.copy");
+    s.selection = Selection::caret(s.doc.end_of(doc::StoryRef::Body()));
+    run("edit.paste");
+    std::vector<std::string> after = shown_notes(s.doc);
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 4), before);
+    const std::string copied = before[2].substr(before[2].find(':'));
+    EXPECT_EQ(after[4].substr(after[4].find(':')), copied) << "the same text";
+    EXPECT_NE(after[4], before[2]) << "in a note of its own";
+    // whose own mark shows its number.
+    const uint32_t copy = static_cast<uint32_t>(std::stoul(after[4]));
+    std::vector<uint32_t> marks;
+    for (const auto& b : s.doc.parts.at(copy).blocks)
+        doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects)
+                if (const auto* n = o.as<doc::para::obj::NoteRef>()) marks.push_back(n->id);
+        });
+    EXPECT_EQ(marks, std::vector<uint32_t>{copy});
+    EXPECT_EQ(s.doc.parts.size(), parts + 1);
+    run("edit.undo");
+    EXPECT_EQ(shown_notes(s.doc), before);
+    EXPECT_EQ(s.doc.parts.size(), parts);
+    // Cut and put back elsewhere, the reference keeps its note.
+    select(1, 0, 1, second_len);
+    run("edit.cut");
+    s.selection = Selection::caret(s.doc.end_of(doc::StoryRef::Body()));
+    run("edit.paste");
+    after = shown_notes(s.doc);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after.back(), before[2]);
+    EXPECT_EQ(s.doc.parts.size(), parts);
+}
+
+// The comments the body's anchors name, in reading order, as "id:author:text" (from their starts).
+std::vector<std::string> anchored_comments(const doc::Document& d) {
+    std::vector<std::string> out;
+    for (const auto& b : d.body)
+        doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects)
+                if (const auto* c = o.as<doc::para::obj::CommentStart>()) {
+                    auto it = d.comments.find(c->id);
+                    out.push_back(std::to_string(c->id) + ":" +
+                                  (it == d.comments.end()
+                                       ? std::string("nowhere")
+                                       : it->second.author + ":" + d.story_text(doc::StoryRef::Part(it->second.part), false)));
+                }
+        });
+    return out;
+}
+
+// A commented passage copied and pasted in its own document gets comments of its own, with the
+// same authors and texts and the replies answering the copies (one comment anchored twice was
+// saved as two ranges of one comment); cut and pasted, it keeps its comments.
+TEST_F(Clipboard, APastedCopyOfACommentedPassageGetsCommentsOfItsOwn) {
+    const std::filesystem::path dir = std::filesystem::path(quirewell::testing::testdata_dir()) / "docx";
+    auto source = io::open_path(dir / "Comment002.docx");
+    ASSERT_TRUE(source);
+    s.set_document(*source);
+    const std::vector<std::string> before = anchored_comments(s.doc);
+    ASSERT_GE(before.size(), 2u);
+    const std::size_t comments = s.doc.comments.size();
+    const doc::Pos end = s.doc.end_of(doc::StoryRef::Body());
+    s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), end};
+    run("edit.copy");
+    s.selection = Selection::caret(end);
+    run("text.newParagraph");
+    run("edit.paste");
+    const std::vector<std::string> after = anchored_comments(s.doc);
+    ASSERT_EQ(after.size(), 2 * before.size());
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(before.size())),
+              before);
+    std::set<uint32_t> ids;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const std::string& copy = after[before.size() + i];
+        EXPECT_EQ(copy.substr(copy.find(':')), before[i].substr(before[i].find(':'))) << "the same author and text";
+        ids.insert(static_cast<uint32_t>(std::stoul(copy)));
+    }
+    EXPECT_EQ(s.doc.comments.size(), comments + ids.size());
+    std::set<uint32_t> old_ids;
+    for (const auto& b : before) old_ids.insert(static_cast<uint32_t>(std::stoul(b)));
+    for (uint32_t id : ids) {
+        EXPECT_FALSE(old_ids.contains(id)) << id << " is a comment of its own";
+        if (const auto& parent = s.doc.comments.at(id).parent; parent && old_ids.contains(*parent))
+            EXPECT_TRUE(ids.contains(*parent)) << "a copied reply answers the copied comment";
+    }
+    run("edit.undo");
+    run("edit.undo");
+    EXPECT_EQ(anchored_comments(s.doc), before);
+    // Cut and put back, the passage keeps its comments.
+    load("");
+    s.set_document(*io::open_path(dir / "testComment.docx"));
+    const std::vector<std::string> one = anchored_comments(s.doc);
+    ASSERT_EQ(one.size(), 1u);
+    s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), s.doc.end_of(doc::StoryRef::Body())};
+    run("edit.cut");
+    run("edit.paste");
+    EXPECT_EQ(anchored_comments(s.doc), one);
+    EXPECT_EQ(s.doc.comments.size(), 1u);
+}
+
+// Where each bookmark of the body starts and ends, as "name@block:offset".
+std::vector<std::string> bookmarks_in(const doc::Document& d) {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < d.body.size(); ++i) {
+        const auto* p = d.body[i]->para();
+        if (!p) continue;
+        const auto at = p->object_offsets();
+        for (std::size_t k = 0; k < p->objects.size() && k < at.size(); ++k) {
+            if (const auto* s = p->objects[k].as<doc::para::obj::BookmarkStart>())
+                out.push_back(s->name + "@" + std::to_string(i) + ":" + std::to_string(at[k]));
+            else if (const auto* e = p->objects[k].as<doc::para::obj::BookmarkEnd>())
+                out.push_back("/" + e->name + "@" + std::to_string(i) + ":" + std::to_string(at[k]));
+        }
+    }
+    return out;
+}
+
+// A bookmarked passage pasted again in its own document leaves the bookmark where it was: the
+// copy comes without it. Cut and put back, the bookmark goes with the text.
+TEST_F(Clipboard, APastedCopyLeavesABookmarkWhereItWas) {
+    load("alpha beta");
+    select(0, 0, 0, 5);
+    run("insert.bookmark", {{"name", "bm"}});
+    const std::vector<std::string> before = bookmarks_in(s.doc);
+    ASSERT_EQ(before, (std::vector<std::string>{"bm@0:0", "/bm@0:8"}));
+    const uint64_t len = s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->text.size();
+    select(0, 0, 0, len);
+    run("edit.copy");
+    s.selection = Selection::caret(doc::Pos::body(0, len));
+    run("text.newParagraph");
+    run("edit.paste");
+    EXPECT_EQ(text(1), "alpha beta");
+    EXPECT_EQ(bookmarks_in(s.doc), before);
+    // Cut from the first paragraph and pasted into the second, it moves.
+    select(0, 0, 0, len);
+    run("edit.cut");
+    s.selection = Selection::caret(doc::Pos::body(1, 0));
+    run("edit.paste");
+    EXPECT_EQ(text(1), "\uFFFCalpha\uFFFC betaalpha beta");
+    EXPECT_EQ(bookmarks_in(s.doc), (std::vector<std::string>{"bm@1:0", "/bm@1:8"}));
+}
+
+// A copy pasted after another document was opened brings along what it refers to: its lists,
+// notes, comments and pictures, as the copied document had them, even where the new document has
+// parts, lists or pictures of its own under the same numbers.
+TEST_F(Clipboard, ACopyPastedIntoAnotherDocumentBringsWhatItRefersTo) {
+    const std::filesystem::path dir = std::filesystem::path(quirewell::testing::testdata_dir()) / "docx";
+    for (const char* from : {"ComplexNumberedLists.docx", "ftEdNote.docx", "Comment002.docx", "VariousPictures.docx"})
+        for (const char* into : {"", "test_various.docx"}) {
+            SCOPED_TRACE(std::string(from) + " into " + (*into ? into : "a blank document"));
+            auto source = io::open_path(dir / from);
+            ASSERT_TRUE(source);
+            const std::vector<std::string> wanted = references_in(*source);
+            ASSERT_FALSE(wanted.empty());
+            s.set_document(*source);
+            s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), s.doc.end_of(doc::StoryRef::Body())};
+            run("edit.copy");
+            // Pasted back where it came from, the copy keeps referring to the same notes and comments.
+            const std::size_t parts = s.doc.parts.size();
+            run("edit.paste");
+            EXPECT_EQ(s.doc.parts.size(), parts);
+            if (*into) {
+                auto dest = io::open_path(dir / into);
+                ASSERT_TRUE(dest);
+                s.set_document(*dest);
+            } else {
+                s.set_document(doc::Document::from_text(""));
+            }
+            const std::vector<std::string> before = references_in(s.doc);
+            s.selection = Selection::caret(s.doc.end_of(doc::StoryRef::Body()));
+            run("edit.paste");
+            std::vector<std::string> got = references_in(s.doc);
+            ASSERT_GE(got.size(), before.size());
+            // The destination's own references come first and stay as they were.
+            EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(before.size())),
+                      before);
+            got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(before.size()));
+            EXPECT_EQ(got, wanted);
+        }
 }
 
 }  // namespace

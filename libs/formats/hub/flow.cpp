@@ -288,8 +288,11 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                 const std::size_t index = next_object++;
                 if (index >= p.objects.size() || hidden) continue;
                 const auto& o = p.objects[index];
-                // With the revisions kept, a note in deleted text stays with its deletion.
-                if (deleted && !(keep && o.as<obj::NoteRef>())) continue;
+                // With the revisions kept, a note in deleted text stays with its deletion, and so
+                // does the text that a field, a ruby or a kept object shows there.
+                if (deleted && !(keep && (o.as<obj::NoteRef>() || o.as<obj::Field>() || o.as<obj::Ruby>() ||
+                                          o.as<obj::Opaque>())))
+                    continue;
                 if (const auto* img = o.as<obj::Image>()) {
                     if (img->float_.hidden) continue;
                     push();

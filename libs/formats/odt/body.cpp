@@ -86,6 +86,7 @@ bool has_change_marks(const Para& p) {
 
 void Body::start_para(const std::optional<std::string>& style, bool heading, std::uint64_t level) {
     end_para();
+    after_spacing_element = false;
     Para p;
     Fmt fmt;
     bool bottom = false;
@@ -159,8 +160,14 @@ void Body::end_para() {
 }
 
 void Body::finish_para(Para p) {
-    // Spaces next to a tracked change are part of what changed.
-    if (!del && !has_change_marks(p) && p.kind != ParaKind::Code) p.trim_with(U" \t\r\n", U" \t\r\n");
+    // The space the text's own white space ends a paragraph with is not part of it; the spaces,
+    // tabs and line breaks that elements give are (white space the text starts a paragraph with
+    // never enters it). Spaces next to a tracked change are part of what changed.
+    if (!del && !has_change_marks(p) && p.kind != ParaKind::Code && !after_spacing_element && !p.inlines.empty())
+        if (auto* t = std::get_if<model::Text>(&p.inlines.back()); t && !t->text.empty() && t->text.back() == ' ') {
+            t->text.pop_back();
+            if (t->text.empty()) p.inlines.pop_back();
+        }
     if (p.kind == ParaKind::Heading || p.kind == ParaKind::Title || p.kind == ParaKind::Code)
         for (auto& in : p.inlines)
             if (auto* t = std::get_if<model::Text>(&in)) {
@@ -298,10 +305,13 @@ void Body::start(Start& s) {
         if (auto c = get(a, "text:c"))
             if (auto v = trimmed_number(*c); v && *v > 0) n = std::min<std::uint64_t>(*v, kMaxSpaces);
         push_text(std::string(n, ' '));
+        after_spacing_element = true;
     } else if (ln == "tab") {
         push_text("\t");
+        after_spacing_element = true;
     } else if (ln == "line-break") {
         push_text("\n");
+        after_spacing_element = true;
     } else if (ln == "bookmark" || ln == "bookmark-start") {
         if (auto name = get(a, "text:name")) {
             if (!para) start_para(std::nullopt, false, 0);
@@ -567,8 +577,9 @@ void Body::text(const std::string& t) {
     bool space = true;
     if (!para->inlines.empty()) {
         const auto* last = std::get_if<model::Text>(&para->inlines.back());
-        space = last && (last->text.empty() || last->text.back() == ' ' || last->text.back() == '\n' ||
-                         last->text.back() == '\t');
+        space = !after_spacing_element && last &&
+                (last->text.empty() || last->text.back() == ' ' || last->text.back() == '\n' ||
+                 last->text.back() == '\t');
     }
     for (char c : t) {
         if (c == '\t' || c == '\n' || c == '\r' || c == ' ') {
@@ -579,7 +590,10 @@ void Body::text(const std::string& t) {
             space = false;
         }
     }
-    if (!out.empty()) push_text(out);
+    if (!out.empty()) {
+        push_text(out);
+        after_spacing_element = false;
+    }
 }
 
 BodyResult read_body(std::string_view content, const Styles& styles, const Pages& pages,

@@ -57,6 +57,10 @@ struct Body {
     enum class InfoField : std::uint8_t { None, Creator, Date };
     std::size_t depth = 0, skip = 0;
     bool in_text = false, in_tracked = false;
+    // The paragraph's text so far ends with a space, tab or line break that an element gave
+    // (text:s, text:tab, text:line-break): white space in the text after it is not collapsed
+    // into it.
+    bool after_spacing_element = false;
     // Inside a drawing object's svg:title or svg:desc: its name or alternative text, not body text.
     enum class Caption : std::uint8_t { None, Title, Desc };
     Caption in_caption = Caption::None;

@@ -124,13 +124,18 @@ struct Writer {
         std::vector<model::Inline> storage;
         const auto& inlines = model::equations_as_text(source, storage);
         bool space = true;
+        // The spaces that end the last text are written as elements: a reader drops the white
+        // space characters a paragraph ends with.
+        const model::Inline* last_text = nullptr;
+        for (const auto& in : inlines)
+            if (std::holds_alternative<model::Text>(in)) last_text = &in;
         for (const auto& in : inlines) {
             if (const auto* t = std::get_if<model::Text>(&in)) {
                 std::string tmp;
                 std::size_t run = 0;
                 auto end_run = [&](bool at_end) {
                     if (run == 0) return;
-                    if (space) {
+                    if (space || (at_end && &in == last_text)) {
                         tmp += fmt::format("<text:s text:c=\"{}\"/>", run);
                     } else {
                         tmp += ' ';

@@ -72,6 +72,34 @@ TEST(FlowOfObjects, PicturesBookmarksFieldsAndHiddenRuns) {
     EXPECT_EQ(out.text(), "a[alt]42");
 }
 
+// Deleted text whose revisions are kept goes to the writers with what it shows of its fields,
+// so that rejecting the deletion in the written file gives the words back; without the
+// revisions it is left out whole. A picture in the deletion is left out either way.
+TEST(FlowOfObjects, DeletedFieldResultsStayWithTheirDeletion) {
+    doc::Document d;
+    d.revisions.push_back(doc::Revision{doc::RevisionKind::delete_, "pavel", "2009-07-24T15:05:00Z", {}});
+    const std::string png = d.add_media({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0}, "png");
+    obj::Field link;
+    link.instr = "HYPERLINK \"http://en.wikipedia.org/wiki/Tilaka\"";
+    link.result = "tilaka";
+    obj::Image picture;
+    picture.media = png;
+    props::CharProps gone;
+    gone.del = 0;
+    const std::string P = "\uFFFC";
+    auto p = with_objects("spot (" + P + P + " or", {link, picture}, {{6, {}}, {6, gone}, {3, {}}});
+    d.body = doc::Blocks({doc::para_block(p)});
+    const Flow flow = flow_of(d, true);
+    const Para& kept = *flow.blocks[0].para();
+    EXPECT_EQ(kept.text(), "spot (tilaka or");
+    ASSERT_EQ(kept.inlines.size(), 3u);
+    const Text& deleted = std::get<Text>(kept.inlines[1]);
+    EXPECT_EQ(deleted.text, "tilaka");
+    ASSERT_TRUE(deleted.fmt.del);
+    EXPECT_EQ(deleted.fmt.del->author, "pavel");
+    EXPECT_EQ(flow_of(d, false).blocks[0].para()->text(), "spot ( or");
+}
+
 TEST(FlowOfTables, MergesHeadersBordersAndNesting) {
     doc::table::Table t(4, 2, 200);
     t.rows[0].cells[0].props.vmerge = props::VMerge::restart;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -315,6 +316,39 @@ TEST(OdtReader, RealFilesAgreeWithPeers) {
             }
         }
     }
+}
+
+// White space in the text collapses, and the text's own white space that begins or ends a
+// paragraph goes; the spaces, tabs and line breaks that elements give stay, and a space in the
+// text just after one of them is kept, as the office suite reads them.
+TEST(OdtReader, SpacesAfterSpacingElementsAndAtTheEndsOfParagraphs) {
+    const struct {
+        const char* xml;
+        const char* text;
+    } cases[] = {
+        {"A<text:tab/> B", "A\t B"},
+        {"C <text:s/> D", "C   D"},
+        {"G<text:line-break/> H", "G\n H"},
+        {"<text:span>I </text:span> J", "I J"},
+        {" E ", "E"},
+        {"<text:tab/>F<text:tab/>", "\tF\t"},
+        {"<text:s/>K<text:s text:c=\"2\"/>", " K  "},
+        {"L <text:s/>", "L  "},
+        {"M<text:tab/>  ", "M\t"},
+    };
+    for (const auto& c : cases) {
+        const std::string content = std::string(kHead) + "<office:body><office:text><text:p>" + c.xml +
+                                    "</text:p></office:text></office:body></office:document-content>";
+        auto d = import(package(content));
+        ASSERT_TRUE(d) << d.error();
+        EXPECT_EQ(paras(*d), (std::vector<std::string>{std::string("P:") + c.text})) << c.xml;
+    }
+    // The contents of a file the office suite wrote, as it reads them back.
+    auto d = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "compdocfileformat.odt"));
+    ASSERT_TRUE(d) << d.error();
+    const auto all = paras(*d);
+    for (const char* line : {"P:1\t Introduction  \t  3", "P:\t1.1\tLicense Notices\t3"})
+        EXPECT_NE(std::find(all.begin(), all.end(), line), all.end()) << line;
 }
 
 // Spans and covered cells: the positions a column span swallows give no cells of their own,

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "doc/model/document.hpp"
 #include "formats/hub/flow.hpp"
@@ -100,6 +102,27 @@ TEST(OdtWriter, PackageAndRoundTrip) {
     const auto& cells = flow.blocks[5].table()->rows;
     EXPECT_EQ(cells[0][0].col_span, 2u);
     EXPECT_EQ(cells[0][0].shading, (Rgb{0xAB, 0xCD, 0xEF}));
+}
+
+// The white space a paragraph's text begins or ends with, and the spaces after tabs, line breaks
+// and other spaces, are written so that a reader keeps them.
+TEST(OdtWriter, SpacesAtTheEndsAndAfterTabsAreKept) {
+    const std::vector<std::string> texts = {"ends with a space ", " starts with one", "tab\t then a space",
+                                            "line\n then a space", "two  spaces   three", "\tleading tab",
+                                            "trailing tab\t", "a \t b", "  ", "x \n"};
+    Flow f;
+    for (const auto& t : texts) f.blocks.emplace_back(para(t));
+    Para split = para("bold ", Fmt{.bold = true});
+    split.push_text(" plain ", {});
+    f.blocks.emplace_back(split);
+    auto bytes = export_(to_doc_in(doc::section::SectionProps{}, f));
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto back = import(*bytes);
+    ASSERT_TRUE(back) << back.error();
+    std::vector<std::string> want;
+    for (const auto& t : texts) want.push_back("0:" + t);
+    want.push_back("0:bold  plain ");
+    EXPECT_EQ(described(*back), want);
 }
 
 TEST(OdtWriter, PeersReadOurFile) {

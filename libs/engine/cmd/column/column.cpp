@@ -167,6 +167,8 @@ CmdResult copy(Session& s, const Rows& rows) {
     for (std::size_t i = 0; i < texts.size(); ++i) text += (i ? "\n" : "") + texts[i];
     s.clip_text = std::move(text);
     s.clip_fragment = std::move(out);
+    s.clip_document = s.document_generation;
+    s.clip_source.reset();
     return edit::copy_result(s);
 }
 

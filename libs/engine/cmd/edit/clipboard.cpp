@@ -1,6 +1,9 @@
 #include "engine/cmd/edit/clipboard.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -39,12 +42,232 @@ const std::string* string_arg(const Json& args, const char* key) {
     return it != args.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 
+// A pasted note reference whose note the document still shows elsewhere (the text was copied,
+// not cut) gets a note of its own with the same text, as a note made there would be; the first
+// reference to a note the document no longer shows (cut text put back) keeps it.
+void notes_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
+    namespace obj = doc::para::obj;
+    bool any = false;
+    for (const doc::Block& b : blocks)
+        doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects) any = any || o.as<obj::NoteRef>();
+        });
+    if (!any) return;
+    std::set<uint32_t> shown;
+    auto gather = [&](const doc::Block& b) {
+        doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects)
+                if (const auto* n = o.as<obj::NoteRef>()) shown.insert(n->id);
+        });
+    };
+    for (const auto& b : d.body) gather(*b);
+    for (const auto& [id, part] : d.parts)
+        if (part.kind == doc::PartKind::textBox)
+            for (const auto& b : part.blocks) gather(*b);
+    for (doc::Block& b : blocks)
+        paste::each_para(b, 0, [&](doc::para::Paragraph& p) {
+            bool changed = false;
+            for (auto& o : p.objects) {
+                auto* n = o.as<obj::NoteRef>();
+                if (!n || shown.insert(n->id).second) continue;
+                auto it = d.parts.find(n->id);
+                if (it == d.parts.end() ||
+                    (it->second.kind != doc::PartKind::footnote && it->second.kind != doc::PartKind::endnote))
+                    continue;
+                doc::Part copy = it->second;
+                auto id = d.try_add_part(copy.kind, copy.blocks);
+                if (!id) continue;
+                // The note's own mark in its text shows the new note's number.
+                for (auto& shared : copy.blocks)
+                    paste::each_para(doc::unshare(shared), 0, [&](doc::para::Paragraph& q) {
+                        for (auto& mark : q.objects)
+                            if (auto* own = mark.as<obj::NoteRef>(); own && own->id == n->id) {
+                                own->id = *id;
+                                q.touch();
+                            }
+                    });
+                d.parts[*id] = std::move(copy);
+                n->id = *id;
+                changed = true;
+            }
+            if (changed) p.touch();
+        });
+}
+
+// Likewise a pasted comment anchor whose comment the document still anchors elsewhere gets a
+// comment of its own with the same author, date and text, a reply among the copied comments
+// answering the copy of its parent; the anchors of a comment the document no longer holds
+// anywhere (cut text put back) keep it.
+// The comments the anchors in a block name.
+void add_comment_ids(const doc::Block& b, std::set<uint32_t>& ids) {
+    namespace obj = doc::para::obj;
+    doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
+        for (const auto& o : p.objects)
+            if (const auto* c = o.as<obj::CommentStart>())
+                ids.insert(c->id);
+            else if (const auto* e = o.as<obj::CommentEnd>())
+                ids.insert(e->id);
+    });
+}
+
+void comments_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
+    namespace obj = doc::para::obj;
+    std::set<uint32_t> pasted;
+    for (const doc::Block& b : blocks) add_comment_ids(b, pasted);
+    if (pasted.empty()) return;
+    std::set<uint32_t> anchored;
+    for (const auto& b : d.body) add_comment_ids(*b, anchored);
+    for (const auto& [id, part] : d.parts)
+        for (const auto& b : part.blocks) add_comment_ids(*b, anchored);
+    uint64_t next = 0;
+    for (const auto& [id, c] : d.comments) next = std::max<uint64_t>(next, uint64_t(id) + 1);
+    std::map<uint32_t, uint32_t> fresh;
+    for (const uint32_t id : pasted) {
+        auto it = d.comments.find(id);
+        if (!anchored.contains(id) || it == d.comments.end() || next > UINT32_MAX) continue;
+        auto text = d.parts.find(it->second.part);
+        if (text == d.parts.end() || text->second.kind != doc::PartKind::comment) continue;
+        doc::Part copy = text->second;
+        auto part = d.try_add_part(doc::PartKind::comment, copy.blocks);
+        if (!part) continue;
+        d.parts[*part] = std::move(copy);
+        doc::Comment c = it->second;
+        c.part = *part;
+        c.durableId.reset();
+        const auto to = static_cast<uint32_t>(next++);
+        fresh.emplace(id, to);
+        d.comments.emplace(to, std::move(c));
+    }
+    if (fresh.empty()) return;
+    for (const auto& [from, to] : fresh)
+        if (auto& parent = d.comments.at(to).parent; parent)
+            if (auto p = fresh.find(*parent); p != fresh.end()) parent = p->second;
+    for (doc::Block& b : blocks)
+        paste::each_para(b, 0, [&](doc::para::Paragraph& p) {
+            bool changed = false;
+            for (auto& o : p.objects) {
+                uint32_t* id = nullptr;
+                if (auto* c = o.as<obj::CommentStart>())
+                    id = &c->id;
+                else if (auto* e = o.as<obj::CommentEnd>())
+                    id = &e->id;
+                if (!id) continue;
+                if (auto f = fresh.find(*id); f != fresh.end()) {
+                    *id = f->second;
+                    changed = true;
+                }
+            }
+            if (changed) p.touch();
+        });
+}
+
+// A bookmark names one place: a pasted bookmark whose name the document already holds stays where
+// it is, and the pasted copy goes without it (a second bookmark of one name was saved twice under
+// one id).
+void drop_taken_bookmarks(const doc::Document& d, std::vector<doc::Block>& blocks) {
+    namespace obj = doc::para::obj;
+    std::set<std::string, std::less<>> pasted, held;
+    auto names = [](const doc::Block& b, std::set<std::string, std::less<>>& out, const auto& keep) {
+        doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects)
+                if (const auto* m = o.as<obj::BookmarkStart>(); m && keep(m->name)) out.insert(m->name);
+        });
+    };
+    for (const doc::Block& b : blocks) names(b, pasted, [](const std::string&) { return true; });
+    if (pasted.empty()) return;
+    auto wanted = [&](const std::string& name) { return pasted.contains(name); };
+    for (const auto& b : d.body) names(*b, held, wanted);
+    for (const auto& [id, part] : d.parts)
+        for (const auto& b : part.blocks) names(*b, held, wanted);
+    if (held.empty()) return;
+    for (doc::Block& b : blocks)
+        paste::each_para(b, 0, [&](doc::para::Paragraph& p) {
+            const std::vector<std::size_t> at = p.object_offsets();
+            for (std::size_t k = std::min(p.objects.size(), at.size()); k-- > 0;) {
+                const auto* start = p.objects[k].as<obj::BookmarkStart>();
+                const auto* end = p.objects[k].as<obj::BookmarkEnd>();
+                const std::string* name = start ? &start->name : end ? &end->name : nullptr;
+                if (name && held.contains(*name)) (void)p.delete_(at[k], at[k] + 3);
+            }
+        });
+}
+
 std::optional<doc::edit::Fragment> adopted(Session& s, doc::Document d) {
     if (!paste::has_content(d)) return std::nullopt;
     return paste::adopt(s, std::move(d));
 }
 
 }  // namespace
+
+doc::Document paste::clip_source_of(doc::Document from, const doc::edit::Fragment& fragment) {
+    namespace obj = doc::para::obj;
+    doc::Document out = std::move(from);
+    out.body.clear();
+    for (const doc::Block& b : fragment.blocks) out.body.push_back(doc::SharedBlock(b));
+    std::map<uint32_t, doc::Part> parts = fragment.parts;  // its text boxes, as they were copied
+    std::set<uint32_t> comments;
+    std::set<std::string, std::less<>> media;
+    std::vector<uint32_t> notes;
+    auto visit = [&](const doc::Block& b) {
+        doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects) {
+                if (const auto* n = o.as<obj::NoteRef>())
+                    notes.push_back(n->id);
+                else if (const auto* c = o.as<obj::CommentStart>())
+                    comments.insert(c->id);
+                else if (const auto* e = o.as<obj::CommentEnd>())
+                    comments.insert(e->id);
+                else if (const auto* img = o.as<obj::Image>())
+                    media.insert(img->media);
+            }
+        });
+    };
+    for (const doc::Block& b : fragment.blocks) visit(b);
+    for (const auto& [id, part] : parts)
+        for (const auto& b : part.blocks) visit(*b);
+    // The notes the copy refers to, and the pictures in them.
+    while (!notes.empty()) {
+        const uint32_t id = notes.back();
+        notes.pop_back();
+        auto it = out.parts.find(id);
+        if (parts.contains(id) || it == out.parts.end() ||
+            (it->second.kind != doc::PartKind::footnote && it->second.kind != doc::PartKind::endnote))
+            continue;
+        parts.emplace(id, it->second);
+        for (const auto& b : it->second.blocks) visit(*b);
+    }
+    // The comments anchored in the copy with the replies to them, and their texts.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [id, c] : out.comments)
+            if (c.parent && comments.contains(*c.parent) && comments.insert(id).second) grew = true;
+    }
+    std::map<uint32_t, doc::Comment> kept_comments;
+    for (auto& [id, c] : out.comments) {
+        if (!comments.contains(id)) continue;
+        if (auto it = out.parts.find(c.part); it != out.parts.end() && it->second.kind == doc::PartKind::comment) {
+            for (const auto& b : it->second.blocks) visit(*b);
+            parts.emplace(c.part, it->second);
+        }
+        kept_comments.emplace(id, std::move(c));
+    }
+    out.comments = std::move(kept_comments);
+    out.parts = std::move(parts);
+    for (auto it = out.media.begin(); it != out.media.end();)
+        it = media.contains(it->first) ? std::next(it) : out.media.erase(it);
+    return out;
+}
+
+doc::edit::Fragment paste::clip_for_pasting(Session& s) {
+    const doc::edit::Fragment& f = *s.clip_fragment;
+    if (!s.clip_source || s.clip_source->document != s.clip_document || s.clip_document == s.document_generation)
+        return f;
+    const auto& body = s.clip_source->doc.body;
+    if (body.size() != f.blocks.size()) return f;
+    for (std::size_t i = 0; i < f.blocks.size(); ++i)
+        if (!(f.blocks[i] == *body[i])) return f;
+    return adopt(s, s.clip_source->doc, Carry::notes_and_comments);
+}
 
 std::string paste::fragment_text(const doc::edit::Fragment& f, bool display) {
     return f.to_document().story_text(doc::StoryRef::Body(), display);
@@ -101,7 +324,7 @@ std::expected<doc::edit::Fragment, CmdError> paste::paste_fragment(Session& s, c
     if (const std::string* t = string_arg(args, "text")) text = replace_all(*t, "\r\n", "\n");
     if (s.clip_fragment) {
         const bool rich = string_arg(args, "html") || string_arg(args, "rtf");
-        if (text ? *text == fragment_text(*s.clip_fragment, true) : !rich) return *s.clip_fragment;
+        if (text ? *text == fragment_text(*s.clip_fragment, true) : !rich) return clip_for_pasting(s);
     }
     if (auto rich = QW_TRY(rich_fragment(s, args))) return std::move(*rich);
     if (text && !text->empty()) {
@@ -114,6 +337,9 @@ std::expected<doc::edit::Fragment, CmdError> paste::paste_fragment(Session& s, c
 std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment fragment) {
     QW_TRY(controls::prepare_edit(s));
     auto at = QW_TRY(delete_selection(s));
+    notes_of_their_own(s.doc, fragment.blocks);
+    comments_of_their_own(s.doc, fragment.blocks);
+    drop_taken_bookmarks(s.doc, fragment.blocks);
     const bool tracked = s.doc.settings.trackChanges;
     uint32_t rev = 0;
     if (tracked) {
@@ -163,6 +389,8 @@ CmdResult edit::copy(Session& s, const Json&) {
     s.clip_text = paste::fragment_text(f, true);
     s.clip_history.offer(f, s.clip_text);
     s.clip_fragment = std::move(f);
+    s.clip_document = s.document_generation;
+    s.clip_source.reset();
     return copy_result(s);
 }
 

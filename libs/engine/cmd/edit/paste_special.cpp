@@ -181,7 +181,7 @@ CmdResult paste_special(Session& s, const Json& args) {
             return insert_document(s, std::move(*d));
         }
         case Format::formatted:
-            QW_TRY(insert(s, *s.clip_fragment));
+            QW_TRY(insert(s, clip_for_pasting(s)));
             return sel_result(s);
         }
         return sel_result(s);
