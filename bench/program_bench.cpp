@@ -342,8 +342,8 @@ struct PrintSetup {
         std::ofstream(dir / "bin" / "lpstat")
             << "#!/bin/sh\ncase \"$1\" in -e) echo Lab;; *) printf 'printer Lab is idle.\\nsystem default "
                "destination: Lab\\n';; esac\n";
-        std::ofstream(dir / "bin" / "lp") << "#!/bin/sh\ncat > \"" << (dir / "job.pdf").string()
-                                          << "\"\necho 'request id is Lab-1 (1 file(s))'\n";
+        std::ofstream(dir / "bin" / "lp")
+            << "#!/bin/sh\ncat > \"" << (dir / "job.pdf").string() << "\"\necho 'request id is Lab-1 (1 file(s))'\n";
         fs::permissions(dir / "bin" / "lp", fs::perms::owner_all);
         const fs::path copy = dir / export_source().filename();
         std::error_code ec;

@@ -226,7 +226,12 @@ TEST(PrintProgram, ThePrintButtonAndThePreviewWorkBesideTheWindow) {
     // An edit while the page shows: the pages before it stay until the new layout is ready.
     ASSERT_EQ(p.call("engine.execute", {{"command", "text.insert"}, {"params", {{"text", "Edited first. "}}}})["ok"],
               true);
-    const Json after_edit = p.call("ui.inspect")["result"]["printPreview"];
+    // Requests are answered before the frame draws: the new layout starts in the frame after.
+    Json after_edit;
+    ASSERT_TRUE(until([&] {
+        after_edit = p.call("ui.inspect")["result"]["printPreview"];
+        return after_edit["preparing"] == true || after_edit["current"] == true;
+    }));
     EXPECT_EQ(after_edit["current"], false);
     EXPECT_EQ(after_edit["preparing"], true);
     EXPECT_EQ(after_edit["pages"], laid["pages"]) << "the last preview shows meanwhile";

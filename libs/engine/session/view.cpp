@@ -133,8 +133,7 @@ Session::KeptPrintLayout Session::export_layout_stamp(bool markup) const {
 
 bool Session::keep_export_layout(const KeptPrintLayout& stamp, std::shared_ptr<const layout::DocLayout> laid) const {
     const KeptPrintLayout now = export_layout_stamp(stamp.markup);
-    if (!laid || stamp.generation != now.generation || stamp.document != now.document ||
-        stamp.comments != now.comments)
+    if (!laid || stamp.generation != now.generation || stamp.document != now.document || stamp.comments != now.comments)
         return false;
     kept_print_layout = now;
     kept_print_layout.layout = laid;

@@ -324,18 +324,18 @@ TEST(PrintPdf, APlanCheckRefusesBeforeAnyPageIsWritten) {
     ASSERT_TRUE(taken);
     std::optional<PrintPlan> seen;
     auto progress = std::make_shared<pdf::Progress>();
-    auto refused = print::write_print(s.doc, *taken, progress, [&](const PrintPlan& plan) -> std::expected<void, CmdError> {
-        seen = plan;
-        return std::unexpected(CmdError::plain("too many pages for the printer"));
-    });
+    auto refused =
+        print::write_print(s.doc, *taken, progress, [&](const PrintPlan& plan) -> std::expected<void, CmdError> {
+            seen = plan;
+            return std::unexpected(CmdError::plain("too many pages for the printer"));
+        });
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message(), "too many pages for the printer");
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->copies, 3u);
     EXPECT_EQ(progress->done.load(), 0u) << "nothing was written";
-    auto passed = print::write_print(s.doc, *taken, progress, [](const PrintPlan&) -> std::expected<void, CmdError> {
-        return {};
-    });
+    auto passed = print::write_print(s.doc, *taken, progress,
+                                     [](const PrintPlan&) -> std::expected<void, CmdError> { return {}; });
     ASSERT_TRUE(passed);
     EXPECT_EQ(passed->second, *seen);
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <span>
 #include <thread>
+#include <utility>
 
 #include "doc/model/document.hpp"
 #include "engine/print/print.hpp"
@@ -206,8 +207,8 @@ void preview_texture(ZuvaApp& app, const layout::DocLayout& laid, const PreviewK
     const PreviewImage image = preview_image(page_w, page_h, shown_w, app.pixels_per_point(), kMaxTextureSide);
     const render::Affine view = render::Affine::scale(image.scale, image.scale);
     const doc::Document& document = cache.layout_doc ? *cache.layout_doc : app.session->doc;
-    render::Rendered r =
-        render::render_region(document, laid.pages[key.page], image.width, image.height, view, render_options(PageView{}));
+    render::Rendered r = render::render_region(document, laid.pages[key.page], image.width, image.height, view,
+                                               render_options(PageView{}));
     if (r.data.size() != std::size_t(r.width) * r.height * 4) return;
     render::unpremultiply(r.data);  // the toolkit blends straight colours
     cache.texture = app.host->create_texture(r.width, r.height, r.data.data());
@@ -343,9 +344,14 @@ namespace {
 
 void adopt(PageCache& cache, std::shared_ptr<const layout::DocLayout> laid, std::shared_ptr<const doc::Document> doc,
            uint64_t generation) {
-    cache.layout = std::move(laid);
-    cache.layout_doc = std::move(doc);
+    std::shared_ptr<const layout::DocLayout> old = std::exchange(cache.layout, std::move(laid));
+    std::shared_ptr<const doc::Document> old_doc = std::exchange(cache.layout_doc, std::move(doc));
     cache.layout_generation = generation;
+    if (old && old.use_count() == 1)
+        cache.retiring = std::jthread([old = std::move(old), old_doc = std::move(old_doc)]() mutable {
+            old.reset();
+            old_doc.reset();
+        });
 }
 
 // Brings the page's layout up to date with the document where that can be done in the frame, and
@@ -366,19 +372,19 @@ void refresh_layout(ZuvaApp& app) {
         return adopt(cache, std::move(held), std::make_shared<const doc::Document>(session.doc), now);
     if (cache.relayout) return;  // a new layout starts once it has ended
     const engine::LayoutService& le = session.services.layout;
-    if (session.doc.paragraph_count() < kInFrameParagraphs || !le.lay_out || !le.new_cache) {
+    if (session.doc.body.size() < kInFrameBlocks || !le.lay_out || !le.new_cache) {
         auto laid = session.export_layout_with(false);
         return adopt(cache, std::move(laid), std::make_shared<const doc::Document>(session.doc), now);
     }
     auto relayout = std::make_shared<Relayout>();
     relayout->stamp = session.export_layout_stamp(false);
     relayout->doc = std::make_shared<const doc::Document>(session.doc);
-    relayout->worker = std::jthread([r = relayout.get(), le, options = session.export_layout_options(false),
-                                     host = app.host] {
-        if (auto paragraphs = le.new_cache()) r->laid = le.lay_out(*r->doc, *paragraphs, options);
-        r->done.store(true, std::memory_order_release);
-        if (host) host->request_repaint();  // the new preview shows at once
-    });
+    relayout->worker =
+        std::jthread([r = relayout.get(), le, options = session.export_layout_options(false), host = app.host] {
+            if (auto paragraphs = le.new_cache()) r->laid = le.lay_out(*r->doc, *paragraphs, options);
+            r->done.store(true, std::memory_order_release);
+            if (host) host->request_repaint();  // the new preview shows at once
+        });
     cache.relayout = std::move(relayout);
 }
 

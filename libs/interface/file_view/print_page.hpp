@@ -7,12 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "interface/forward.hpp"
 #include "doc/forward.hpp"
+#include "interface/forward.hpp"
 #include "layout/forward.hpp"
 
 namespace quirewell::interface {
@@ -52,12 +53,16 @@ struct PageCache {
     // A layout of a larger document being made on a thread of its own; till it is ready the page
     // shows the layout before it, or that the preview is being prepared.
     std::shared_ptr<Relayout> relayout;
+    // Lets go of a layout the page no longer shows, away from the frame (a large one takes tens
+    // of milliseconds to free).
+    std::jthread retiring;
     uint64_t texture = 0;
     PreviewKey texture_key;
 };
 
-// Documents with fewer paragraphs than this are laid out for the preview inside the frame.
-inline constexpr std::size_t kInFrameParagraphs = 400;
+// Documents whose body has fewer blocks (paragraphs and tables) than this are laid out for the
+// preview inside the frame.
+inline constexpr std::size_t kInFrameBlocks = 400;
 
 // The render scale and image size of a preview page: `density` pixels per point, the page
 // displayed `shown_width` points wide, images at most `max_texture` pixels a side.

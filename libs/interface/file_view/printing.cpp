@@ -209,7 +209,8 @@ void update_fields(ZuvaApp& app) {
 // Distinct pages times copies within what one spooler job may hold.
 std::expected<void, engine::CmdError> within_page_limit(const engine::PrintPlan& plan, uint32_t copies) {
     if (copies != 0 && plan.chosen > kJobPageLimit / copies)
-        return std::unexpected(engine::CmdError::plain("the selected pages and copies exceed the print-job page limit"));
+        return std::unexpected(
+            engine::CmdError::plain("the selected pages and copies exceed the print-job page limit"));
     return {};
 }
 
@@ -323,14 +324,14 @@ std::expected<Json, UiError> start(ZuvaApp& app, const Json& params) {
     job->worker = std::jthread([doc = std::move(copy), print = std::move(*taken), copies = request.job.copies,
                                 progress = job->progress, written = job->written, host = app.host] {
         const double began = ZuvaApp::now_ms();
-        auto pdf = engine::print::write_print(doc, print, progress, [copies](const engine::PrintPlan& plan) {
-            return within_page_limit(plan, copies);
-        });
+        auto pdf = engine::print::write_print(
+            doc, print, progress, [copies](const engine::PrintPlan& plan) { return within_page_limit(plan, copies); });
         if (pdf)
             written->pdf = std::move(pdf->first);
         else
             written->pdf = std::unexpected(pdf.error().message());
-        QW_LOG_INFO(kTarget, "writing the print took {:.0f} ms", ZuvaApp::now_ms() - began);
+        QW_LOG_INFO(kTarget, "writing the print took {:.0f} ms ({})", ZuvaApp::now_ms() - began,
+                    print.laid ? "with the layout at hand" : "laid out for it");
         written->finished.store(true, std::memory_order_release);
         if (host) host->request_repaint();  // handed over at once
     });

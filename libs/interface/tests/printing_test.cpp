@@ -356,8 +356,7 @@ TEST(Printing, APrintButtonJobThatCannotBeWrittenFailsAsAJob) {
         const Json report = *printing::settings(s.app, Json::object());
         EXPECT_EQ(report["status"], "failed");
         EXPECT_TRUE(report["detail"].get<std::string>().starts_with(b.error)) << report["detail"];
-        EXPECT_TRUE(s.app.status_message &&
-                    s.app.status_message->starts_with(std::string("Print failed: ") + b.error))
+        EXPECT_TRUE(s.app.status_message && s.app.status_message->starts_with(std::string("Print failed: ") + b.error))
             << s.app.status_message.value_or("");
         EXPECT_TRUE(s.jobs.empty());
     }
@@ -473,11 +472,12 @@ TEST(PrintPage, ALargeDocumentIsLaidOutForThePreviewBesideTheFrame) {
     const auto nothing = [](const a11y::Node&) {};
     PrintShell small(false, false, 3);
     small.page_frame(nothing);
-    EXPECT_EQ(print_page::inspect(small.app),
-              (Json{{"current", true}, {"generation", small.app.session->edit_generation}, {"pages", 1},
-                    {"preparing", false}}));
+    EXPECT_EQ(print_page::inspect(small.app), (Json{{"current", true},
+                                                    {"generation", small.app.session->edit_generation},
+                                                    {"pages", 1},
+                                                    {"preparing", false}}));
 
-    PrintShell s(false, false, int(print_page::kInFrameParagraphs) * 5);
+    PrintShell s(false, false, int(print_page::kInFrameBlocks) * 5);
     engine::Session& session = *s.app.session;
     auto frames_until = [&](auto done) {
         for (int i = 0; i < 60000 && !done(); ++i) {
