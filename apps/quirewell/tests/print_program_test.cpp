@@ -19,6 +19,7 @@
 
 #include "frame_waits.hpp"
 #include "program_driver.hpp"
+#include "testing/tools.hpp"
 
 namespace print_program_test {
 
@@ -169,16 +170,6 @@ TEST(PrintProgram, PrintPageFindsPrintersAndJobsReachTheSpooler) {
     EXPECT_EQ(p.wait_exit(15s), std::optional<int>(0));
 }
 
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (FILE* f = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-        ::pclose(f);
-    }
-    return out;
-}
-
 // Some 800 pages of plain paragraphs, opened from a file (more than a request may carry).
 bool open_long_document(Program& p, const fs::path& dir) {
     std::string text;
@@ -266,7 +257,10 @@ TEST(PrintProgram, ThePrintButtonAndThePreviewWorkBesideTheWindow) {
             edited = p.call("text.insert", {{"text", "Typed while printing. "}})["ok"] == true;
             EXPECT_TRUE(edited);
         }
-        if (job["shown"] == true && job["pages"].get<uint64_t>() > 0 && !shown) {
+        // The status line takes the page count in the frame after the job has counted its pages.
+        const bool counted =
+            ui["status"].is_string() && ui["status"].get<std::string>().starts_with("Submitting print job… page ");
+        if (job["shown"] == true && job["pages"].get<uint64_t>() > 0 && counted && !shown) {
             shown = true;
             seen = ui;
             const fs::path file = fs::temp_directory_path() / "qw-print-button-progress.png";
