@@ -3,8 +3,8 @@
 // control request that does almost nothing, its resident memory while a long document is typed
 // into, and PDF export of a document (QW_PDF_BENCH_FILE, bug65649 by default) through the File
 // view (its Export page, its Print page and Save As) and through the control channel, to set
-// beside bench_pdf's LayOutExport (bench/pdf_export_compare.sh runs them together). Run under
-// xvfb-run.
+// beside bench_pdf's LayOutExport (bench/pdf_export_compare.sh runs them together), and the Print
+// page's Print button to a stand-in spooler and its preview laid out again. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -325,6 +325,151 @@ BENCHMARK(BM_ExportPdfFileView)
     ->Arg(1)
     ->Arg(2)
     ->Arg(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// ---- printing from the Print page ----
+
+// A program with the document open from a folder of its own whose stand-in spooler commands
+// come first on PATH: `lpstat` lists one printer, Lab, and `lp` keeps the document it is given
+// and answers with a request id.
+struct PrintSetup {
+    fs::path dir = export_folder();
+    Program p{{"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH")}};
+    bool ready = false;
+    PrintSetup() {
+        std::ofstream(dir / "bin" / "lpstat")
+            << "#!/bin/sh\ncase \"$1\" in -e) echo Lab;; *) printf 'printer Lab is idle.\\nsystem default "
+               "destination: Lab\\n';; esac\n";
+        std::ofstream(dir / "bin" / "lp")
+            << "#!/bin/sh\ncat > \"" << (dir / "job.pdf").string() << "\"\necho 'request id is Lab-1 (1 file(s))'\n";
+        fs::permissions(dir / "bin" / "lp", fs::perms::owner_all);
+        const fs::path copy = dir / export_source().filename();
+        std::error_code ec;
+        fs::copy_file(export_source(), copy, ec);
+        ready = !ec && p.started() && p.call("file.open", {{"path", copy.string()}})["ok"] == true;
+    }
+    ~PrintSetup() { fs::remove_all(dir); }
+};
+
+// Asks for the print panel's report every 10 ms until `done` holds it (at most a minute), keeping
+// the longest wait for an answer in `longest` (ms); false when the program stops answering.
+template <class Done>
+bool printer_panel_until(Program& p, double& longest, Done done) {
+    for (int i = 0; i < 6000; ++i) {
+        if (i) std::this_thread::sleep_for(10ms);
+        const auto asked = std::chrono::steady_clock::now();
+        const Json r = p.call("ui.printSettings");
+        longest = std::max(longest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+        if (r["ok"] != true) return false;
+        if (done(r["result"])) return true;
+    }
+    return false;
+}
+
+// Asks for the print panel's report every 10 ms, keeping the longest wait for an answer in
+// `longest` (ms), until the Print page's preview is of the document as it is, which `ui.inspect`
+// is asked every 50 ms (its own wait is not counted: it lays the document out for the caret
+// after an edit, on both programs alike). A program that lays its preview out inside the frame
+// tells nothing of it: there the preview is ready once two frames have been drawn after the
+// request that changed it (answered at `frame`).
+bool preview_ready_after(Program& p, uint64_t frame, double& longest) {
+    for (int i = 0; i < 6000; ++i) {
+        if (i) std::this_thread::sleep_for(10ms);
+        const auto asked = std::chrono::steady_clock::now();
+        if (p.call("ui.printSettings")["ok"] != true) return false;
+        longest = std::max(longest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+        if (i % 5 != 4) continue;
+        const Json r = p.call("ui.inspect");
+        if (r["ok"] != true) return false;
+        const Json& ui = r["result"];
+        if (!ui.contains("printPreview")) {
+            if (ui["perf"]["frames"].get<uint64_t>() >= frame + 2) return true;
+        } else if (ui["printPreview"].is_object() && ui["printPreview"]["current"] == true) {
+            return true;
+        }
+    }
+    return false;
+}
+
+uint64_t frames_drawn(Program& p) { return p.call("ui.inspect")["result"]["perf"]["frames"].get<uint64_t>(); }
+
+// The Print page with a printer found (stand-in spooler commands), as a person uses it: its Print
+// button, timed from the click until the spooler has taken the job (0); File › Print shown again
+// after an edit in the document, until its preview shows the edit (1); an edit while the Print page
+// shows (a script's text.insert), until the preview shows it (2). `longest_answer_ms` is the
+// longest a request asked every 10 ms meanwhile waited for its answer (how long the window stood
+// still).
+void BM_PrintFileView(benchmark::State& state) {
+    if (!have_display(state)) return;
+    PrintSetup s;
+    if (!s.ready) {
+        state.SkipWithError("the program did not open the document");
+        return;
+    }
+    Program& p = s.p;
+    const int64_t route = state.range(0);
+    double longest = 0, ignored = 0;
+    std::vector<double> times;
+    auto show_print_page = [&](double& waited) {
+        const uint64_t frame = frames_drawn(p);
+        p.call("ui.backstage", {{"value", true}, {"page", "print"}});
+        return preview_ready_after(p, frame, waited);
+    };
+    p.inspect_after_frames(2);  // the document laid out for its pages first
+    if (!show_print_page(ignored)) {
+        state.SkipWithError("the Print page did not show");
+        return;
+    }
+    for (auto _ : state) {
+        bool done = false;
+        std::chrono::steady_clock::time_point start;
+        if (route == 0) {
+            // A new look for printers first: the last job's outcome under the panel is gone and the
+            // button is where it was.
+            p.call("ui.printSettings", {{"refresh", true}});
+            if (!printer_panel_until(p, ignored, [](const Json& r) { return r["ready"] == true; })) {
+                state.SkipWithError("the printer was not found");
+                return;
+            }
+            p.inspect_after_frames(2);
+            fs::remove(s.dir / "job.pdf");
+            start = std::chrono::steady_clock::now();
+            p.call("ui.click", {{"x", 399}, {"y", 317}});  // the Print button, under the printer panel
+            done = printer_panel_until(p, longest, [](const Json& r) { return r["status"] == "submitted"; });
+            done = done && fs::exists(s.dir / "job.pdf");
+        } else if (route == 1) {
+            p.call("ui.backstage", {{"value", false}});
+            p.call("engine.execute", {{"command", "text.insert"}, {"params", {{"text", "x"}}}});
+            p.inspect_after_frames(2);
+            start = std::chrono::steady_clock::now();
+            done = show_print_page(longest);
+        } else {
+            const uint64_t frame = frames_drawn(p);
+            start = std::chrono::steady_clock::now();
+            p.call("engine.execute", {{"command", "text.insert"}, {"params", {{"text", "x"}}}});
+            done = preview_ready_after(p, frame, longest);
+        }
+        if (!done) {
+            state.SkipWithError("the print or the preview did not come");
+            return;
+        }
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(took);
+        times.push_back(took * 1000);
+        if (route == 0) state.counters["pdf_bytes"] = double(fs::file_size(s.dir / "job.pdf"));
+    }
+    state.counters["longest_answer_ms"] = longest;
+    state.counters["median_ms"] = median(times);
+}
+BENCHMARK(BM_PrintFileView)
+    ->ArgName("route")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -321,6 +321,12 @@ public:
     std::shared_ptr<const layout::DocLayout> held_export_layout(bool markup) const;
     // The options of a layout for print.
     LayoutOptions export_layout_options(bool markup) const;
+    // What a layout for print made elsewhere (on another thread, of a copy of the document) is
+    // kept as: the generations of the document and the markup switches it was laid out for.
+    KeptPrintLayout export_layout_stamp(bool markup) const;
+    // Keeps such a layout as if `export_layout_with` had made it, when the document is still the
+    // one it was laid out of; false (nothing kept) otherwise.
+    bool keep_export_layout(const KeptPrintLayout& stamp, std::shared_ptr<const layout::DocLayout> laid) const;
     std::pair<std::size_t, std::size_t> current_pages(const layout::DocLayout& layout) const;
     // Lays the document out for printing and writes the planned pages as PDF.
     std::expected<std::pair<std::string, PrintPlan>, CmdError> print_pdf(const Json& args) const;

@@ -831,6 +831,7 @@ void ZuvaApp::logic() {
         theme::apply_animations(animations);
         applied_animations = animations;
     }
+    printing::poll(*this);
     poll_printing();
     pdf_export::poll(*this);
     // Scripting requests: every request that has arrived is answered in this frame.
@@ -890,7 +891,9 @@ std::optional<std::string> ZuvaApp::autosave_blocked() const {
 }
 
 bool ZuvaApp::close_requested() {
-    if (print_panel.job) {
+    // A print whose pages are still being written is cancelled by quitting; one the spooler's
+    // worker holds is waited for.
+    if (print_panel.job && !printing::writing(*this)) {
         status(i18n::t("Wait for the print job to finish submitting before closing."));
         return false;
     }
@@ -1361,6 +1364,8 @@ Json ZuvaApp::inspect() const {
     out["title"] = title_stem();
     out["fileDialog"] = pending_dialog ? Json(file_dialogs::debug_form(pending_dialog->request)) : Json(nullptr);
     out["pdfExport"] = pdf_export::inspect(*this);
+    out["printJob"] = printing::inspect(*this);
+    out["printPreview"] = print_page::inspect(*this);
     out["fileBrowser"] = nullptr;
     if (file_browser) {
         Json entries = Json::array();

@@ -237,6 +237,8 @@ public:
     std::optional<tolvane::ui::printing::Status> print_reported;
     print_page::PrintSettings print_settings;
     print_page::PageCache print_cache;
+    // The Print button's job while its pages are written, before they go to the spooler's worker.
+    printing::JobHandle print_job;
     // File › Export › PDF running on its own thread, if one is, and the outcome of the last one.
     pdf_export::JobHandle pdf_job;
     std::optional<std::string> pdf_outcome;

@@ -16,20 +16,11 @@
 
 #include "frame_waits.hpp"
 #include "program_driver.hpp"
+#include "testing/tools.hpp"
 
 namespace pdf_export_program_test {
 
 using namespace quirewell::testing;
-
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (FILE* f = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-        ::pclose(f);
-    }
-    return out;
-}
 
 // Some 800 pages of plain paragraphs: long enough that its export shows its progress.
 std::string long_text() {
@@ -209,7 +200,8 @@ TEST(PdfExportProgram, PrintPagesAsPdfRunBesideTheWindowAndShowTheirProgress) {
     // the document out on its own thread, then writes six copies of every page.
     ASSERT_EQ(p.call("file.printMarkup", {{"value", true}})["ok"], true);
     save_pages_through_print_page(p, target, 6);
-    // No edit here: an edit makes the Print page lay its preview out again, in its frame.
+    // No edit here: the Print page would lay its preview out again beside the export, and the two
+    // layouts share the processor (the preview's relayout has a test of its own).
     const Watched w = watch_export(p, target, "qw-print-page-progress.png", false);
     ASSERT_NO_FATAL_FAILURE(expect_exported_beside_the_window(p, w, target));
     const uint64_t pages = w.seen["pdfExport"]["pages"].get<uint64_t>();

@@ -1,10 +1,12 @@
 // Printing from the real program: the Print page finds the printers through a stand-in `lpstat`,
 // ui.printSettings changes and reports the panel, and ui.printSubmit hands a PDF to a stand-in
-// `lp`, whose receipt or complaint reaches the status line.
+// `lp`, whose receipt or complaint reaches the status line. The Print page's own button and its
+// preview of a long document do their work beside the window, which goes on drawing.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "frame_waits.hpp"
 #include "program_driver.hpp"
+#include "testing/tools.hpp"
 
 namespace print_program_test {
 
@@ -164,6 +168,123 @@ TEST(PrintProgram, PrintPageFindsPrintersAndJobsReachTheSpooler) {
     EXPECT_TRUE(p.running()) << "the job is still being handed over";
     fs::remove(spooler.dir / "hold");
     EXPECT_EQ(p.wait_exit(15s), std::optional<int>(0));
+}
+
+// Some 800 pages of plain paragraphs, opened from a file (more than a request may carry).
+bool open_long_document(Program& p, const fs::path& dir) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "Paragraph " + std::to_string(i) +
+                " of a long report, with enough words in it to fill a line and a half of the page.\n";
+    const fs::path file = dir / "report.txt";
+    std::ofstream(file) << text;
+    return p.call("file.open", {{"path", file.string()}})["ok"] == true;
+}
+
+// The Print page of a long document: its preview is laid out beside the window, which draws
+// frames meanwhile and shows the page's last preview after an edit until the new one is ready.
+// Its Print button writes the pages beside the window too: the window answers, draws and takes
+// an edit, the panel tells how far the writing has come after half a second, and the spooler
+// gets the document as it was when the button was pressed, every page once.
+TEST(PrintProgram, ThePrintButtonAndThePreviewWorkBesideTheWindow) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    Spooler spooler;
+    Program p({spooler.path_env()});
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(open_long_document(p, spooler.dir));
+    // Asking where the caret is lays the document out for its pages, in the frame: done first.
+    inspect_after_frame(p);
+    ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "print"}})["ok"], true);
+
+    // The preview: frames keep coming while it is prepared.
+    uint64_t first_frame = 0, last_frame = 0;
+    bool preparing = false;
+    ASSERT_TRUE(until([&] {
+        const Json ui = p.call("ui.inspect")["result"];
+        const uint64_t frame = ui["perf"]["frames"].get<uint64_t>();
+        if (ui["printPreview"].is_object() && ui["printPreview"]["preparing"] == true) {
+            if (!preparing) first_frame = frame;
+            preparing = true;
+            last_frame = frame;
+        }
+        return ui["printPreview"].is_object() && ui["printPreview"]["current"] == true;
+    }));
+    EXPECT_TRUE(preparing) << "the preview was seen being prepared";
+    EXPECT_GT(last_frame, first_frame + 3) << "the window drew frames while the preview was laid out";
+    const Json laid = inspect_after_frame(p)["printPreview"];
+    EXPECT_GT(laid["pages"].get<int>(), 700);
+
+    // An edit while the page shows: the pages before it stay until the new layout is ready.
+    ASSERT_EQ(p.call("engine.execute", {{"command", "text.insert"}, {"params", {{"text", "Edited first. "}}}})["ok"],
+              true);
+    // Requests are answered before the frame draws: the new layout starts in the frame after.
+    Json after_edit;
+    ASSERT_TRUE(until([&] {
+        after_edit = p.call("ui.inspect")["result"]["printPreview"];
+        return after_edit["preparing"] == true || after_edit["current"] == true;
+    }));
+    EXPECT_EQ(after_edit["current"], false);
+    EXPECT_EQ(after_edit["preparing"], true);
+    EXPECT_EQ(after_edit["pages"], laid["pages"]) << "the last preview shows meanwhile";
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["printPreview"]["current"] == true; }));
+    ASSERT_TRUE(until([&] { return p.call("ui.printSettings")["result"]["ready"] == true; }));
+    inspect_after_frame(p);
+
+    // With Print Markup on, the preview's layout (without markup) does not serve: the job lays the
+    // document out on its own thread, then writes it. The Print button is under the printer panel
+    // (checked against the screenshot below).
+    ASSERT_EQ(p.call("file.printMarkup", {{"value", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.click", {{"x", 399}, {"y", 317}})["ok"], true);
+    bool running = false, shown = false, edited = false;
+    first_frame = last_frame = 0;
+    Json seen;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const Json r = p.call("ui.inspect");
+        ASSERT_EQ(r["ok"], true);
+        const Json& ui = r["result"];
+        const Json& job = ui["printJob"];
+        if (job.is_null()) {
+            if (running) break;
+            std::this_thread::sleep_for(5ms);
+            continue;
+        }
+        const uint64_t frame = ui["perf"]["frames"].get<uint64_t>();
+        if (!running) first_frame = frame;
+        running = true;
+        last_frame = frame;
+        if (!edited) {
+            edited = p.call("text.insert", {{"text", "Typed while printing. "}})["ok"] == true;
+            EXPECT_TRUE(edited);
+        }
+        // The status line takes the page count in the frame after the job has counted its pages.
+        const bool counted =
+            ui["status"].is_string() && ui["status"].get<std::string>().starts_with("Submitting print job… page ");
+        if (job["shown"] == true && job["pages"].get<uint64_t>() > 0 && counted && !shown) {
+            shown = true;
+            seen = ui;
+            const fs::path file = fs::temp_directory_path() / "qw-print-button-progress.png";
+            EXPECT_EQ(p.call("ui.screenshot", {{"path", file.string()}})["ok"], true);
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(running) << "the print was seen being written";
+    EXPECT_GT(last_frame, first_frame + 3) << "the window drew frames while the pages were written";
+    ASSERT_TRUE(shown) << "the print showed its progress";
+    const std::string pages = std::to_string(seen["printJob"]["pages"].get<uint64_t>());
+    const std::string status = seen["status"].is_string() ? seen["status"].get<std::string>() : "";
+    EXPECT_TRUE(status.starts_with("Submitting print job… page ") && status.ends_with(" of " + pages)) << status;
+    EXPECT_EQ(seen["printJob"]["pages"], laid["pages"]) << "every page once: the spooler makes the copies";
+
+    const Json done = settings_until(p, [](const Json& r) { return r["status"] == "submitted"; });
+    EXPECT_EQ(done["detail"], "request id is Lab-7 (1 file(s))");
+    const fs::path pdf = spooler.dir / "job.pdf";
+    const std::string info = output_of("pdfinfo '" + pdf.string() + "' 2>&1");
+    EXPECT_NE(info.find(" " + pages + "\n"), std::string::npos) << info;
+    const std::string text = output_of("pdftotext -l 1 '" + pdf.string() + "' - 2>&1");
+    EXPECT_NE(text.find("Edited first. Paragraph 0 of a long report"), std::string::npos) << text.substr(0, 400);
+    EXPECT_EQ(text.find("Typed while printing"), std::string::npos);
+    EXPECT_NE(p.call("document.text")["result"].dump().find("Typed while printing"), std::string::npos);
 }
 
 }  // namespace print_program_test

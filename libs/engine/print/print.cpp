@@ -173,7 +173,8 @@ std::expected<PdfPrint, CmdError> take_print(const Session& s, const nlohmann::j
 }
 
 std::expected<std::pair<std::string, PrintPlan>, CmdError> write_print(const doc::Document& doc, const PdfPrint& print,
-                                                                       std::shared_ptr<pdf::Progress> progress) {
+                                                                       std::shared_ptr<pdf::Progress> progress,
+                                                                       const PlanCheck& check) {
     std::shared_ptr<const layout::DocLayout> laid = print.laid;
     if (!laid) {
         // A paragraph cache of its own, gone before the pages are written.
@@ -184,6 +185,7 @@ std::expected<std::pair<std::string, PrintPlan>, CmdError> write_print(const doc
     }
     const auto [first, last] = pages_between(print.layout, *laid, print.start, print.end, print.caret_page);
     PrintPlan planned = QW_TRY(print.print.plan(print.args, print.layout.page_count(*laid), first, last));
+    if (check) QW_TRY(check(planned));
     PdfOptions pdf{planned.order, print.markup, print.wordml2003, planned.copies < 2, std::move(progress)};
     auto bytes = print.print.write_pdf(doc, *laid, pdf);
     if (!bytes) return std::unexpected(pdf_error(bytes.error()));

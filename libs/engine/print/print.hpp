@@ -5,6 +5,7 @@
 // thread (`take_print`, `write_print`), as the window does while it goes on answering.
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,9 +57,12 @@ struct PdfPrint {
 std::expected<PdfPrint, CmdError> take_print(const Session& s, const nlohmann::json& args, bool lay_out);
 // Lays `doc` out when the print holds no layout, plans the pages and writes them as PDF; the
 // progress, when given, counts the pages written and stops the writing when cancelled. `doc` is
-// the document the print was taken from, or a copy of it.
+// the document the print was taken from, or a copy of it. `check`, when given, sees the plan
+// before anything is written and may refuse it with its own error.
+using PlanCheck = std::function<std::expected<void, CmdError>(const PrintPlan&)>;
 std::expected<std::pair<std::string, PrintPlan>, CmdError> write_print(const doc::Document& doc, const PdfPrint& print,
-                                                                       std::shared_ptr<pdf::Progress> progress = {});
+                                                                       std::shared_ptr<pdf::Progress> progress = {},
+                                                                       const PlanCheck& check = {});
 // The pages a selection from `start` to `end` touches in a layout: the page of the start, and
 // that of the end, never before it (0, 0 when the layout cannot tell).
 std::pair<std::size_t, std::size_t> pages_between(const LayoutService& layout, const layout::DocLayout& laid,

@@ -127,6 +127,19 @@ std::shared_ptr<const layout::DocLayout> Session::held_export_layout(bool markup
     return nullptr;
 }
 
+Session::KeptPrintLayout Session::export_layout_stamp(bool markup) const {
+    return {edit_generation, document_generation, markup, prefs.markup.comments, {}};
+}
+
+bool Session::keep_export_layout(const KeptPrintLayout& stamp, std::shared_ptr<const layout::DocLayout> laid) const {
+    const KeptPrintLayout now = export_layout_stamp(stamp.markup);
+    if (!laid || stamp.generation != now.generation || stamp.document != now.document || stamp.comments != now.comments)
+        return false;
+    kept_print_layout = now;
+    kept_print_layout.layout = laid;
+    return true;
+}
+
 std::shared_ptr<const layout::DocLayout> Session::export_layout_with(bool markup) const {
     const LayoutService& le = services.layout;
     if (!le.lay_out || !le.new_cache) return nullptr;

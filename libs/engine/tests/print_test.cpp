@@ -274,6 +274,72 @@ TEST(PrintPdf, APrintTakenOutOfTheSessionIsTheSessionsPrint) {
               "print from the program's window");
 }
 
+// A layout for print made of a copy of the document on another thread (the print preview's) is
+// kept by the session as its own only while the document is still the one it was made of, and
+// only for the markup it was made with; a print then takes it.
+TEST(PrintPdf, ALayoutMadeElsewhereIsKeptForTheDocumentItWasMadeOf) {
+    Services svc;
+    svc.layout = page_layout_service();
+    svc.print.plan = print::plan;
+    svc.print.write_pdf = pdf_page_writer();
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "Paragraph " + std::to_string(i) + "\n";
+    Session s{doc::Document::from_text(text), std::move(svc)};
+    auto made_now = [&](bool markup) {
+        const doc::Document copy = s.doc;
+        auto cache = s.services.layout.new_cache();
+        return std::pair{s.export_layout_stamp(markup),
+                         s.services.layout.lay_out(copy, *cache, s.export_layout_options(markup))};
+    };
+    auto [stamp, laid] = made_now(false);
+    ASSERT_TRUE(laid);
+    EXPECT_FALSE(s.held_export_layout(false));
+    ASSERT_TRUE(s.keep_export_layout(stamp, laid));
+    EXPECT_EQ(s.held_export_layout(false), laid);
+    EXPECT_FALSE(s.held_export_layout(true)) << "kept for its own markup only";
+    EXPECT_EQ(print::take_print(s, json::object(), false)->laid, laid);
+    EXPECT_EQ(s.export_layout_with(false), laid) << "not laid out again";
+
+    // Made before an edit: not kept, and what was kept goes with the edit.
+    auto [old_stamp, old_laid] = made_now(false);
+    ASSERT_TRUE(s.run("text.insert", json{{"text", "An edit. "}}));
+    EXPECT_FALSE(s.keep_export_layout(old_stamp, old_laid));
+    EXPECT_FALSE(s.held_export_layout(false));
+    EXPECT_FALSE(print::take_print(s, json::object(), false)->laid);
+    auto [marked_stamp, marked] = made_now(true);
+    ASSERT_TRUE(s.keep_export_layout(marked_stamp, marked));
+    EXPECT_EQ(s.held_export_layout(true), marked);
+    EXPECT_FALSE(s.held_export_layout(false));
+    EXPECT_FALSE(s.keep_export_layout(marked_stamp, nullptr)) << "no layout, nothing kept";
+}
+
+// A plan check sees the plan before any page is written and its refusal is the print's.
+TEST(PrintPdf, APlanCheckRefusesBeforeAnyPageIsWritten) {
+    Services svc;
+    svc.layout = page_layout_service();
+    svc.print.plan = print::plan;
+    svc.print.write_pdf = pdf_page_writer();
+    Session s{doc::Document::from_text("One\nTwo\nThree"), std::move(svc)};
+    auto taken = print::take_print(s, json{{"copies", 3}}, false);
+    ASSERT_TRUE(taken);
+    std::optional<PrintPlan> seen;
+    auto progress = std::make_shared<pdf::Progress>();
+    auto refused =
+        print::write_print(s.doc, *taken, progress, [&](const PrintPlan& plan) -> std::expected<void, CmdError> {
+            seen = plan;
+            return std::unexpected(CmdError::plain("too many pages for the printer"));
+        });
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message(), "too many pages for the printer");
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->copies, 3u);
+    EXPECT_EQ(progress->done.load(), 0u) << "nothing was written";
+    auto passed = print::write_print(s.doc, *taken, progress,
+                                     [](const PrintPlan&) -> std::expected<void, CmdError> { return {}; });
+    ASSERT_TRUE(passed);
+    EXPECT_EQ(passed->second, *seen);
+}
+
 // A print job of every page, once, is the very PDF that exporting the document gives: without
 // markup the tracked deletions are gone from both, with it both show them marked.
 TEST(PrintPdf, AJobIsWhatExportGives) {

@@ -3,11 +3,16 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <span>
+#include <thread>
+#include <utility>
 
+#include "doc/model/document.hpp"
 #include "engine/print/print.hpp"
+#include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
@@ -134,7 +139,7 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
     }
     ImGui::Dummy(ImVec2(0, 4));
     if ((spooler || dialog) && big_button(i18n::t("Print") + "##print_button", printing::can_submit(app)))
-        (void)app.run("ui.print", s.params());
+        (void)printing::start(app, s.params());  // the outcome shows under the panel
     if (big_button(i18n::t("Save these pages as PDF…") + "##print_pdf", true)) app.print_pdf_dialog(s.params());
     // How far a PDF export has come, and then its outcome: the File view hides the status bar.
     pdf_export::show_progress(app);
@@ -169,7 +174,10 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
     }
     choice("##print_parity", s.parity, kParities);
     auto plan = engine::print::plan(s.params(), count, first, last);
-    if (plan) {
+    if (!app.print_cache.layout && app.print_cache.relayout) {
+        ImGui::PushStyleColor(ImGuiCol_Text, vec(t.text_muted));
+        ImGui::TextUnformatted(i18n::t("Preparing preview…").c_str());
+    } else if (plan) {
         ImGui::PushStyleColor(ImGuiCol_Text, vec(t.text_muted));
         ImGui::TextUnformatted(i18n::fmt(i18n::t("{count} of {total} pages will print"),
                                          {{"count", std::to_string(plan->chosen)}, {"total", std::to_string(count)}})
@@ -198,7 +206,8 @@ void preview_texture(ZuvaApp& app, const layout::DocLayout& laid, const PreviewK
     if (key.page >= laid.pages.size() || !app.host) return;
     const PreviewImage image = preview_image(page_w, page_h, shown_w, app.pixels_per_point(), kMaxTextureSide);
     const render::Affine view = render::Affine::scale(image.scale, image.scale);
-    render::Rendered r = render::render_region(app.session->doc, laid.pages[key.page], image.width, image.height, view,
+    const doc::Document& document = cache.layout_doc ? *cache.layout_doc : app.session->doc;
+    render::Rendered r = render::render_region(document, laid.pages[key.page], image.width, image.height, view,
                                                render_options(PageView{}));
     if (r.data.size() != std::size_t(r.width) * r.height * 4) return;
     render::unpremultiply(r.data);  // the toolkit blends straight colours
@@ -232,11 +241,17 @@ void preview(ZuvaApp& app, const layout::DocLayout& laid, std::size_t count) {
     dl->AddRectFilled(ImVec2(p0.x + 2, p0.y + 3), ImVec2(p1.x + 2, p1.y + 3), col(t.shadow));
     dl->AddRectFilled(p0, p1, IM_COL32(255, 255, 255, 255));
     dl->AddRect(p0, p1, col(t.border));
-    const PreviewKey key{app.session->edit_generation, s.preview_page, static_cast<uint32_t>(shown_w),
+    const PreviewKey key{app.print_cache.layout_generation, s.preview_page, static_cast<uint32_t>(shown_w),
                          static_cast<uint32_t>(app.pixels_per_point() * 100)};
     preview_texture(app, laid, key, page_w, page_h, shown_w);
     if (app.print_cache.texture)
         dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(app.print_cache.texture)), p0, p1);
+    else if (!app.print_cache.layout && app.print_cache.relayout) {
+        const std::string preparing = i18n::t("Preparing preview…");
+        const ImVec2 text = ImGui::CalcTextSize(preparing.c_str());
+        dl->AddText(ImVec2((p0.x + p1.x - text.x) * 0.5f, (p0.y + p1.y - text.y) * 0.5f), col(t.text_muted),
+                    preparing.c_str());
+    }
     ImGui::EndChild();
 
     // The navigation row.
@@ -316,17 +331,78 @@ void export_formats(ZuvaApp& app) {
     }
 }
 
-void show(ZuvaApp& app) {
+// A layout for print of a copy of the document, made on a thread of its own.
+struct Relayout {
+    engine::Session::KeptPrintLayout stamp;
+    std::shared_ptr<const doc::Document> doc;
+    std::atomic<bool> done{false};
+    std::shared_ptr<const layout::DocLayout> laid;  // readable once done
+    std::jthread worker;                            // last: joined before the rest goes
+};
+
+namespace {
+
+void adopt(PageCache& cache, std::shared_ptr<const layout::DocLayout> laid, std::shared_ptr<const doc::Document> doc,
+           uint64_t generation) {
+    std::shared_ptr<const layout::DocLayout> old = std::exchange(cache.layout, std::move(laid));
+    std::shared_ptr<const doc::Document> old_doc = std::exchange(cache.layout_doc, std::move(doc));
+    cache.layout_generation = generation;
+    if (old && old.use_count() == 1)
+        cache.retiring = std::jthread([old = std::move(old), old_doc = std::move(old_doc)]() mutable {
+            old.reset();
+            old_doc.reset();
+        });
+}
+
+// Brings the page's layout up to date with the document where that can be done in the frame, and
+// otherwise starts laying the document out on a thread of its own (or waits for the one running).
+void refresh_layout(ZuvaApp& app) {
     engine::Session& session = *app.session;
     PageCache& cache = app.print_cache;
-    if (!cache.layout || cache.layout_generation != session.edit_generation) {
-        cache.layout = session.export_layout_with(false);
-        cache.layout_generation = session.edit_generation;
+    if (cache.relayout && cache.relayout->done.load(std::memory_order_acquire)) {
+        std::shared_ptr<Relayout> done = std::move(cache.relayout);
+        // Held by the session too, so that printing this very document takes it.
+        (void)session.keep_export_layout(done->stamp, done->laid);
+        if (done->laid && (!cache.layout || done->stamp.generation != cache.layout_generation))
+            adopt(cache, done->laid, done->doc, done->stamp.generation);
     }
+    const uint64_t now = session.edit_generation;
+    if (cache.layout && cache.layout_generation == now) return;
+    if (auto held = session.held_export_layout(false))
+        return adopt(cache, std::move(held), std::make_shared<const doc::Document>(session.doc), now);
+    if (cache.relayout) return;  // a new layout starts once it has ended
+    const engine::LayoutService& le = session.services.layout;
+    if (session.doc.body.size() < kInFrameBlocks || !le.lay_out || !le.new_cache) {
+        auto laid = session.export_layout_with(false);
+        return adopt(cache, std::move(laid), std::make_shared<const doc::Document>(session.doc), now);
+    }
+    auto relayout = std::make_shared<Relayout>();
+    relayout->stamp = session.export_layout_stamp(false);
+    relayout->doc = std::make_shared<const doc::Document>(session.doc);
+    relayout->worker =
+        std::jthread([r = relayout.get(), le, options = session.export_layout_options(false), host = app.host] {
+            if (auto paragraphs = le.new_cache()) r->laid = le.lay_out(*r->doc, *paragraphs, options);
+            r->done.store(true, std::memory_order_release);
+            if (host) host->request_repaint();  // the new preview shows at once
+        });
+    cache.relayout = std::move(relayout);
+}
+
+}  // namespace
+
+void show(ZuvaApp& app) {
+    engine::Session& session = *app.session;
+    refresh_layout(app);
+    PageCache& cache = app.print_cache;
+    // Until the new layout is ready the page shows the one before it, with its pages.
+    if (cache.relayout && app.host) app.host->request_repaint(100);
     static const layout::DocLayout kNone{};
     const layout::DocLayout& laid = cache.layout ? *cache.layout : kNone;
     const std::size_t count = laid.pages.size();
-    auto [first, last] = count ? session.current_pages(laid) : std::pair<std::size_t, std::size_t>{0, 0};
+    const bool current = cache.layout && cache.layout_generation == session.edit_generation;
+    if (current) cache.selected = count ? session.current_pages(laid) : std::pair<std::size_t, std::size_t>{0, 0};
+    auto [first, last] = cache.selected;
+    if (count) first = std::min(first, count - 1), last = std::min(last, count - 1);
     PrintSettings& s = app.print_settings;
     s.preview_page = std::min(s.preview_page, count ? count - 1 : 0);
     const ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -339,9 +415,21 @@ void show(ZuvaApp& app) {
     ImGui::EndGroup();
 }
 
+Json inspect(const ZuvaApp& app) {
+    const PageCache& cache = app.print_cache;
+    if (!cache.layout && !cache.relayout) return nullptr;
+    return Json{{"current", cache.layout && cache.layout_generation == app.session->edit_generation},
+                {"generation", cache.layout_generation},
+                {"pages", cache.layout ? cache.layout->pages.size() : 0},
+                {"preparing", cache.relayout != nullptr}};
+}
+
 void release(ZuvaApp& app) {
     if (app.print_cache.texture && app.host) app.host->destroy_texture(app.print_cache.texture);
+    // A layout being made is not waited for here; its result is taken when the page shows again.
+    std::shared_ptr<Relayout> running = std::move(app.print_cache.relayout);
     app.print_cache = PageCache{};
+    app.print_cache.relayout = std::move(running);
 }
 
 }  // namespace quirewell::interface::print_page

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <imgui.h>
 
@@ -278,6 +279,151 @@ TEST(Printing, SettingsChangeTogetherOrNotAtAll) {
     EXPECT_EQ((*printing::settings(s.app, Json{{"duplex", "longEdge"}}))["duplex"], "longEdge");
 }
 
+// Frames of a shell until `done` holds, each taking what the Print button's job has finished; at
+// most a minute.
+template <class Done>
+bool frames_until(PrintShell& s, Done done) {
+    for (int i = 0; i < 60000 && !done(); ++i) {
+        printing::poll(s.app);
+        s.app.poll_printing();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+// The Print button's job writes the pages on a thread of its own and hands the spooler exactly
+// what a print inside the frame hands it, for the document as it was when the button was pressed.
+TEST(Printing, ThePrintButtonsJobHandsOverWhatAPrintInTheFrameWrites) {
+    struct Case {
+        const char* name;
+        Json params;
+        bool backgrounds;
+    };
+    const Case cases[] = {
+        {"every page", Json::object(), true},
+        {"odd pages of a range, no page colour", Json{{"range", "custom"}, {"pages", "2-5"}, {"parity", "odd"}}, false},
+        {"two copies, not collated", Json{{"copies", 2}, {"collate", false}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintShell s(true, false, 200);
+        s.printers_found();
+        s.app.session->doc.settings.pageColor = doc::props::Rgb{10, 20, 30};
+        s.app.ui.printBackgrounds = c.backgrounds;
+        ASSERT_TRUE(s.app.run("ui.printSubmit", c.params));  // written in the frame
+        ASSERT_EQ(s.jobs.size(), 1u);
+        s.jobs[0].channel->close();
+        s.app.poll_printing();
+
+        auto started = printing::start(s.app, c.params);
+        ASSERT_TRUE(started) << started.error().message();
+        EXPECT_EQ(*started, (Json{{"pending", true}, {"printing", true}}));
+        // Pending from the start: the panel is busy and says so, another print is refused.
+        EXPECT_TRUE(s.app.print_panel.job);
+        EXPECT_EQ((*printing::settings(s.app, Json::object()))["status"], "submitting");
+        EXPECT_EQ(s.app.status_message, std::optional<std::string>("Submitting print job…"));
+        EXPECT_EQ(printing::start(s.app, c.params).error(),
+                  "Select an available printer in File > Print before submitting.");
+        // Edits made meanwhile are not printed, nor is the page colour taken out for good.
+        ASSERT_TRUE(s.app.session->run("text.insert", Json{{"text", "Typed while the print is written. "}}));
+        ASSERT_TRUE(frames_until(s, [&] { return s.jobs.size() == 2; }));
+        EXPECT_EQ(s.jobs[1].pdf, s.jobs[0].pdf);
+        EXPECT_EQ(s.jobs[1].settings, s.jobs[0].settings);
+        EXPECT_EQ(s.jobs[1].collate, s.jobs[0].collate);
+        EXPECT_EQ(s.app.print_panel.job, s.jobs[1].channel) << "the spooler's worker now holds the job";
+        EXPECT_FALSE(s.app.print_job);
+        EXPECT_EQ(s.app.session->doc.settings.pageColor, (doc::props::Rgb{10, 20, 30}));
+        s.jobs[1].channel->send(panel::JobResult("request id is Lab-9"));
+        s.app.poll_printing();
+        EXPECT_EQ(s.app.status_message, std::optional<std::string>("Print job submitted: request id is Lab-9"));
+    }
+}
+
+// Planning and writing fail on the job's thread: the outcome is the job's, shown under the panel
+// and once in the status line, and nothing reaches the spooler.
+TEST(Printing, APrintButtonJobThatCannotBeWrittenFailsAsAJob) {
+    PrintShell s(true, false, 300);
+    s.printers_found();
+    const std::size_t pages = s.app.session->export_layout_with(false)->pages.size();
+    ASSERT_TRUE(printing::settings(s.app, Json{{"copies", uint32_t(printing::kJobPageLimit / pages) + 1}}));
+    const Refused bad[] = {
+        {Json::object(), "the selected pages and copies exceed the print-job page limit"},
+        {Json{{"range", "custom"}, {"pages", "40-50"}}, "bad parameters: "},
+    };
+    for (const Refused& b : bad) {
+        ASSERT_TRUE(printing::start(s.app, b.params)) << b.params;
+        ASSERT_TRUE(frames_until(s, [&] { return !s.app.print_panel.job; }));
+        const Json report = *printing::settings(s.app, Json::object());
+        EXPECT_EQ(report["status"], "failed");
+        EXPECT_TRUE(report["detail"].get<std::string>().starts_with(b.error)) << report["detail"];
+        EXPECT_TRUE(s.app.status_message && s.app.status_message->starts_with(std::string("Print failed: ") + b.error))
+            << s.app.status_message.value_or("");
+        EXPECT_TRUE(s.jobs.empty());
+    }
+}
+
+// Quitting while the pages are written cancels the writing: nothing goes to the spooler and the
+// panel lets the window close.
+TEST(Printing, QuittingWhileAPrintIsWrittenSendsNothing) {
+    PrintShell s(true, false, 2000);
+    s.printers_found();
+    ASSERT_TRUE(printing::start(s.app, Json::object()));
+    ASSERT_TRUE(printing::writing(s.app));
+    EXPECT_TRUE(s.app.close_requested()) << "the window may close: the print is cancelled";
+    s.app.quit_requested = true;
+    ASSERT_TRUE(frames_until(s, [&] { return !s.app.print_panel.job; }));
+    EXPECT_FALSE(s.app.print_job);
+    EXPECT_TRUE(s.jobs.empty());
+    EXPECT_FALSE(s.app.print_panel.status);
+}
+
+// Once the spooler's worker holds the job, closing waits for it as before.
+TEST(Printing, AJobWithTheSpoolerKeepsTheWindowOpen) {
+    PrintShell s(true, false, 20);
+    s.printers_found();
+    ASSERT_TRUE(printing::start(s.app, Json::object()));
+    ASSERT_TRUE(frames_until(s, [&] { return s.jobs.size() == 1; }));
+    EXPECT_FALSE(printing::writing(s.app));
+    EXPECT_FALSE(s.app.close_requested());
+    EXPECT_EQ(s.app.status_message,
+              std::optional<std::string>("Wait for the print job to finish submitting before closing."));
+    s.jobs[0].channel->send(panel::JobResult("request id is Lab-3"));
+    s.app.poll_printing();
+    EXPECT_TRUE(s.app.close_requested());
+}
+
+// The Print page's Print button hands nothing to the spooler in the frame that takes the click:
+// the pages are written beside the window, which says so, and reach the spooler in a later frame.
+TEST(PrintPage, ThePrintButtonWritesThePagesBesideTheFrame) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell s(true, false, 300);
+    s.printers_found();
+    s.listen();
+    std::optional<a11y::Bounds> button;
+    auto frame = [&](ImVec2 mouse, bool down) {
+        s.page_frame(
+            [&](const a11y::Node& node) {
+                if (node.role == a11y::Role::button && node.label == "Print") button = node.bounds;
+            },
+            mouse, down);
+    };
+    frame(ImVec2(-100, -100), false);  // the kit notes its controls from the next frame
+    frame(ImVec2(-100, -100), false);
+    ASSERT_TRUE(button);
+    const ImVec2 middle(float(button->x0 + button->x1) / 2, float(button->y0 + button->y1) / 2);
+    frame(middle, false);
+    frame(middle, true);
+    frame(middle, false);
+    EXPECT_TRUE(s.jobs.empty()) << "nothing was written in the frame";
+    ASSERT_TRUE(s.app.print_job);
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("Submitting print job…"));
+    EXPECT_FALSE(printing::can_submit(s.app)) << "a second print waits";
+    ASSERT_TRUE(frames_until(s, [&] { return s.jobs.size() == 1; }));
+    EXPECT_TRUE(s.jobs[0].pdf.starts_with("%PDF-"));
+    EXPECT_EQ(s.jobs[0].settings.printer, "Office");
+}
+
 TEST(Printing, StatusTextsAndCatalogue) {
     EXPECT_EQ(printing::feedback(panel::status::Submitted{" \t "}), "Print job submitted.");
     EXPECT_EQ(printing::feedback(panel::status::Failed{"out of paper"}), "Print failed: out of paper");
@@ -315,6 +461,64 @@ TEST(PrintPage, ArgumentsOfThePrintButton) {
     s.copies = 4;
     s.collate = false;
     EXPECT_EQ(s.params().dump(), R"({"collate":false,"copies":4,"pages":"1-3, 5","parity":"all","range":"custom"})");
+}
+
+// A small document is laid out for the preview in the frame; a larger one on a thread of its own,
+// the page showing that the preview is being prepared, and after an edit the pages before it,
+// until the new layout is ready. The session keeps it for printing that very document.
+TEST(PrintPage, ALargeDocumentIsLaidOutForThePreviewBesideTheFrame) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    const auto nothing = [](const a11y::Node&) {};
+    PrintShell small(false, false, 3);
+    small.page_frame(nothing);
+    EXPECT_EQ(print_page::inspect(small.app), (Json{{"current", true},
+                                                    {"generation", small.app.session->edit_generation},
+                                                    {"pages", 1},
+                                                    {"preparing", false}}));
+
+    PrintShell s(false, false, int(print_page::kInFrameBlocks) * 5);
+    engine::Session& session = *s.app.session;
+    auto frames_until = [&](auto done) {
+        for (int i = 0; i < 60000 && !done(); ++i) {
+            s.page_frame(nothing);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    s.page_frame(nothing);
+    EXPECT_EQ(print_page::inspect(s.app),
+              (Json{{"current", false}, {"generation", 0}, {"pages", 0}, {"preparing", true}}));
+    ASSERT_TRUE(frames_until([&] { return !s.app.print_cache.relayout; }));
+    const auto first = s.app.print_cache.layout;
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->pages.size(), 20u);
+    EXPECT_EQ(print_page::inspect(s.app)["current"], true);
+    EXPECT_EQ(session.held_export_layout(false), first) << "a print takes the preview's layout";
+
+    ASSERT_TRUE(session.run("text.insert", Json{{"text", "An edit before the Print page shows again. "}}));
+    s.page_frame(nothing);
+    EXPECT_EQ(s.app.print_cache.layout, first) << "the pages before the edit show meanwhile";
+    EXPECT_EQ(print_page::inspect(s.app)["current"], false);
+    EXPECT_EQ(print_page::inspect(s.app)["preparing"], true);
+    EXPECT_EQ(print_page::inspect(s.app)["pages"], first->pages.size());
+    ASSERT_TRUE(frames_until([&] { return print_page::inspect(s.app)["current"] == true; }));
+    EXPECT_NE(s.app.print_cache.layout, first);
+    EXPECT_EQ(session.held_export_layout(false), s.app.print_cache.layout);
+    // The same pages as a layout made in the frame.
+    const auto fresh = session.services.layout.lay_out(session.doc, *session.services.layout.new_cache(),
+                                                       session.export_layout_options(false));
+    ASSERT_EQ(fresh->pages.size(), s.app.print_cache.layout->pages.size());
+
+    // Leaving the page while a layout is being made does not wait for it; the page takes it when
+    // it shows again.
+    ASSERT_TRUE(session.run("text.insert", Json{{"text", "Another. "}}));
+    s.page_frame(nothing);
+    ASSERT_TRUE(s.app.print_cache.relayout);
+    print_page::release(s.app);
+    EXPECT_FALSE(s.app.print_cache.layout);
+    EXPECT_TRUE(s.app.print_cache.relayout);
+    ASSERT_TRUE(frames_until([&] { return print_page::inspect(s.app)["current"] == true; }));
 }
 
 TEST(PrintPage, PreviewScaleZoomAndImageSize) {
