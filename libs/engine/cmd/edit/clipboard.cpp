@@ -94,10 +94,6 @@ void notes_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
         });
 }
 
-// Likewise a pasted comment anchor whose comment the document still anchors elsewhere gets a
-// comment of its own with the same author, date and text, a reply among the copied comments
-// answering the copy of its parent; the anchors of a comment the document no longer holds
-// anywhere (cut text put back) keep it.
 // The comments the anchors in a block name.
 void add_comment_ids(const doc::Block& b, std::set<uint32_t>& ids) {
     namespace obj = doc::para::obj;
@@ -110,6 +106,10 @@ void add_comment_ids(const doc::Block& b, std::set<uint32_t>& ids) {
     });
 }
 
+// Likewise a pasted comment anchor whose comment the document still anchors elsewhere gets a
+// comment of its own with the same author, date and text, a reply among the copied comments
+// answering the copy of its parent; the anchors of a comment the document no longer holds
+// anywhere (cut text put back) keep it.
 void comments_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
     namespace obj = doc::para::obj;
     std::set<uint32_t> pasted;
