@@ -4,11 +4,15 @@
 # file added to a folder moves the units of that folder alone. The units include their files
 # by paths relative to themselves, which keeps compiles in another checkout cache hits.
 # Names at file scope (also in anonymous namespaces) must differ between the files of one
-# folder of one target, or the file goes in its target's ALONE list and is compiled by itself.
+# folder of one target: a test file whose helpers would clash keeps them and its tests in a
+# namespace named after the file; otherwise the file goes in its target's ALONE list and is
+# compiled by itself.
 # QW_UNITY=OFF compiles every file by itself (the same code; for finding a clash).
-set(QW_UNITY_BATCH 8 CACHE STRING "Source files per unity unit")
-# Test files share their headers (GoogleTest, the JSON library, the libraries under test) more than
-# library sources do and are compiled with light optimisation, so a unit of them holds twice as many.
+# Sixteen files a unit: an inline function or template the files of a unit share is also optimised
+# and emitted once per unit, so larger units save code generation as well as parsing.
+set(QW_UNITY_BATCH 16 CACHE STRING "Source files per unity unit")
+# Test files share their headers (GoogleTest, the JSON library, the libraries under test) and are
+# compiled with light optimisation; they go sixteen to a unit too.
 set(QW_TEST_UNITY_BATCH 16 CACHE STRING "Test source files per unity unit")
 
 # qw_unity_sources(<target> <out-var> <sources...> [ALONE <files...>])

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+// The file's helpers and tests keep to a namespace of their own, so that it can share a
+// unit with the other test files.
+namespace utf8_test {
+
 using namespace quirewell::base;
 
 namespace {
@@ -24,7 +28,7 @@ TEST(Utf8, ValidityRejectsOverlongsSurrogatesAndTruncation) {
         {"\x80", false},              // lone continuation
         {"a\xFF", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(utf8::valid(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+    for (const auto& c : cases) EXPECT_EQ(utf8::valid(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
 }
 
 TEST(Utf8, BoundariesAndDecoding) {
@@ -73,3 +77,5 @@ TEST(Utf8, EncodingRoundTripsAndReplacesBadValues) {
 }
 
 }  // namespace
+
+}  // namespace utf8_test

@@ -2,6 +2,10 @@
 
 #include "edit_fixtures.hpp"
 
+// The file's helpers and tests keep to a namespace of their own, so that it can share a
+// unit with the other test files.
+namespace format_range_test {
+
 using namespace quirewell::doc;
 using namespace quirewell::doc::testing;
 
@@ -152,3 +156,5 @@ TEST(Restyle, FollowsSixteenLevelsOfTables) {
         EXPECT_EQ(d.restyle("Old", "New"), levels == 16 ? 1u : 0u) << levels;
     }
 }
+
+}  // namespace format_range_test

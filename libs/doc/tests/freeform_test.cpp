@@ -5,6 +5,10 @@
 #include <cmath>
 #include <limits>
 
+// The file's helpers and tests keep to a namespace of their own, so that it can share a
+// unit with the other test files.
+namespace freeform_test {
+
 using namespace quirewell::doc;
 using namespace quirewell::doc::freeform;
 using quirewell::geom::Point;
@@ -209,3 +213,5 @@ TEST(Freeform, EqualityFollowsNumberRules) {
 }
 
 }  // namespace
+
+}  // namespace freeform_test

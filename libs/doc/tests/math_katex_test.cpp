@@ -16,13 +16,13 @@
 #include "testing/testdata.hpp"
 
 namespace quirewell::doc::math {
-namespace {
+namespace math_katex_test {
 
 namespace fs = std::filesystem;
 
 // KaTeX's verdict on each formula, one line each ("ok" or "error: ..."); empty when it cannot run.
 std::vector<std::string> katex_verdicts(const std::vector<std::string>& formulas) {
-    const fs::path tool = fs::path(testing::testdata_dir()).parent_path() / "tools" / "katex";
+    const fs::path tool = fs::path(quirewell::testing::testdata_dir()).parent_path() / "tools" / "katex";
     if (!fs::exists(tool / "node_modules" / "katex") || std::system("node --version >/dev/null 2>&1") != 0) return {};
     const fs::path input = fs::temp_directory_path() / ("qw_katex_" + std::to_string(::getpid()) + ".txt");
     {
@@ -106,5 +106,5 @@ TEST(MathKatex, TheWritersLatexRendersInKatex) {
     for (std::size_t i = 0; i < formulas.size(); ++i) EXPECT_EQ(verdicts[i], "ok") << formulas[i];
 }
 
-}  // namespace
+}  // namespace math_katex_test
 }  // namespace quirewell::doc::math

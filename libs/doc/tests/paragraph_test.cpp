@@ -9,6 +9,10 @@
 #include "doc/text/chars.hpp"
 #include "doc/text/symbol_fonts.hpp"
 
+// The file's helpers and tests keep to a namespace of their own, so that it can share a
+// unit with the other test files.
+namespace paragraph_test {
+
 using namespace quirewell::doc;
 using namespace quirewell::doc::para;
 using props::CharProps;
@@ -538,3 +542,5 @@ TEST(Block, CopiedTableSharesCellBlocksUntilEdited) {
     EXPECT_TRUE(t->table()->rows[0].cells[0].blocks[0]->para()->text.empty());
     EXPECT_NE(*copy, *t);
 }
+
+}  // namespace paragraph_test

@@ -6,6 +6,10 @@
 #include <limits>
 #include <random>
 
+// The file's helpers and tests keep to a namespace of their own, so that it can share a
+// unit with the other test files.
+namespace wrap_test {
+
 using namespace quirewell::doc;
 using namespace quirewell::doc::wrap;
 using para::ShapeKind;
@@ -310,3 +314,5 @@ TEST(ShapeOutline, EllipseStarAndHeart) {
 }
 
 }  // namespace
+
+}  // namespace wrap_test

@@ -8,7 +8,7 @@
 #include "read_helpers.hpp"
 
 namespace quirewell::docx::testing {
-namespace {
+namespace read_entry_test {
 
 std::string doc_xml(const std::string& body) {
     return std::string("<w:document") + kNs + "><w:body>" + body + "</w:body></w:document>";
@@ -228,5 +228,5 @@ TEST(ReadEntry, NotesPastTheReadingBudgetAreRefused) {
     EXPECT_EQ(h.error().message(), "limit exceeded: too large to open: more than 1,000,000 paragraphs");
 }
 
-}  // namespace
+}  // namespace read_entry_test
 }  // namespace quirewell::docx::testing

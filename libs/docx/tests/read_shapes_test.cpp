@@ -11,7 +11,7 @@
 #include "read_helpers.hpp"
 
 namespace quirewell::docx::testing {
-namespace {
+namespace read_shapes_test {
 
 namespace obj = doc::para::obj;
 using doc::para::ShapeKind;
@@ -546,5 +546,5 @@ TEST(ReadDrawingFrames, DispatchOrder) {
     EXPECT_EQ(s->float_.wrap, doc::para::Wrap::inline_);
 }
 
-}  // namespace
+}  // namespace read_shapes_test
 }  // namespace quirewell::docx::testing

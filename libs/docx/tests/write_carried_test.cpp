@@ -21,7 +21,7 @@
 #include "write_helpers.hpp"
 
 namespace quirewell::docx::testing {
-namespace {
+namespace write_carried_test {
 
 using doc::Document;
 namespace embed = write::embed;
@@ -427,13 +427,13 @@ TEST(WriteMacro, EmptyOrAbsentProjectWritesNothing) {
     EXPECT_EQ(names[3], "word/_rels/document.xml.rels");
 }
 
-}  // namespace
+}  // namespace write_carried_test
 }  // namespace quirewell::docx::testing
 
 // ---- edits of carried markup ----------------------------------------------------------------
 
 namespace quirewell::docx::testing {
-namespace {
+namespace write_carried_test {
 
 El parse_xml(const std::string& xml) {
     auto x = parse_ns(std::string("<x") + kNs + ">" + xml + "</x>");
@@ -568,13 +568,13 @@ TEST(EmbedEdit, VmlStyleRebuiltForTheFrame) {
     }
 }
 
-}  // namespace
+}  // namespace write_carried_test
 }  // namespace quirewell::docx::testing
 
 // ---- embedded objects -----------------------------------------------------------------------
 
 namespace quirewell::docx::testing {
-namespace {
+namespace write_carried_test {
 
 using write::PartRels;
 
@@ -793,13 +793,13 @@ TEST(WriteEmbedded, ResizeRunsOnTheRenumberedTree) {
     EXPECT_EQ(seen, (std::vector<std::string>{"rId7", "rId8"}));
 }
 
-}  // namespace
+}  // namespace write_carried_test
 }  // namespace quirewell::docx::testing
 
 // ---- real files -----------------------------------------------------------------------------
 
 namespace quirewell::docx::testing {
-namespace {
+namespace write_carried_test {
 
 // The carried parts a save must keep: the trees under the root lists and the font table, and
 // the parts of the embedded objects shown in the body.
@@ -935,5 +935,5 @@ TEST(WriteMacro, RealDocumentKeepsItsProjectAsMacroEnabled) {
     EXPECT_FALSE(again->passthrough.contains("word/vbaData.xml"));
 }
 
-}  // namespace
+}  // namespace write_carried_test
 }  // namespace quirewell::docx::testing

@@ -16,7 +16,7 @@
 #include "write_helpers.hpp"
 
 namespace quirewell::docx::testing {
-namespace {
+namespace write_drawing_test {
 
 using docx::W;
 using write::ChainNumbers;
@@ -1217,5 +1217,5 @@ TEST(WriteDrawingTextBox, DrawingsInsideABoxAreRelatedFromThePartAndNumberedOnwa
     EXPECT_TRUE(parts.contains("word/media/image1.png"));
 }
 
-}  // namespace
+}  // namespace write_drawing_test
 }  // namespace quirewell::docx::testing

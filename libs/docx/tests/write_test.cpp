@@ -24,7 +24,7 @@
 #include "write_helpers.hpp"
 
 namespace quirewell::docx::testing {
-namespace {
+namespace write_test {
 
 using doc::Document;
 using doc::props::CharProps;
@@ -1675,13 +1675,13 @@ TEST(WritePeers, OtherProgramsReadWhatWeWrite) {
     }
 }
 
-}  // namespace
+}  // namespace write_test
 }  // namespace quirewell::docx::testing
 
 // ---- the single-file XML forms --------------------------------------------------------------
 
 namespace quirewell::docx::testing {
-namespace {
+namespace write_test {
 
 TEST(WriteSingleFile, FlatPackageCarriesTheSameParts) {
     Document d = rich_document();
@@ -1718,5 +1718,5 @@ TEST(WriteSingleFile, Xml2003DocumentReadsBack) {
         EXPECT_NE(std::find(got.begin(), got.end(), s), got.end()) << s;
 }
 
-}  // namespace
+}  // namespace write_test
 }  // namespace quirewell::docx::testing

@@ -36,7 +36,7 @@
 #include "engine/speech/read_aloud.hpp"
 
 namespace quirewell::engine::cmd {
-namespace {
+namespace list_transforms_test {
 
 using nlohmann::json;
 namespace obj = doc::para::obj;
@@ -449,21 +449,21 @@ TEST(ListTransforms, CitationRangesAndThePlacesPastThem) {
         range(5, 0, 5, "bibliography"),
         range(6, 0, 5, ""),
     };
-    const auto skipped = speech::citation_ranges(fields);
+    const auto skipped = engine::speech::citation_ranges(fields);
     ASSERT_EQ(skipped.size(), 4u);
     EXPECT_EQ(skipped[0], std::pair(fields[0].start, fields[0].end));
     EXPECT_EQ(skipped[1].first, fields[2].start);
     EXPECT_EQ(skipped[2].first, fields[3].start);
     EXPECT_EQ(skipped[3].first, fields[5].start);
 
-    const auto past = speech::past_citations(fields, note);
+    const auto past = engine::speech::past_citations(fields, note);
     ASSERT_EQ(past.size(), 4u);
     EXPECT_EQ(past[0].first, fields[0].start);
     EXPECT_EQ(past[0].second, (doc::Pos{note, doc::Path{0, 0, 0, 1}, 123})) << "past the end mark's U+FFFC";
     EXPECT_EQ(past[1].second.off, 33u);
-    EXPECT_TRUE(speech::citation_ranges({}).empty());
-    EXPECT_TRUE(speech::past_citations({}, note).empty());
-    EXPECT_TRUE(speech::past_citations({fields[1], fields[6]}, note).empty());
+    EXPECT_TRUE(engine::speech::citation_ranges({}).empty());
+    EXPECT_TRUE(engine::speech::past_citations({}, note).empty());
+    EXPECT_TRUE(engine::speech::past_citations({fields[1], fields[6]}, note).empty());
 }
 
 TEST(ListTransforms, HeadingsBecomeLinkTargets) {
@@ -517,5 +517,5 @@ TEST(ListTransforms, ExpandingAllOpensTheSubtree) {
     EXPECT_TRUE(none.empty());
 }
 
-}  // namespace
+}  // namespace list_transforms_test
 }  // namespace quirewell::engine::cmd

@@ -15,6 +15,10 @@
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
 
+// The file's helpers and tests keep to a namespace of their own, so that it can share a
+// unit with the other test files.
+namespace review_resolve_test {
+
 using namespace quirewell;
 using namespace quirewell::engine;
 using nlohmann::json;
@@ -487,3 +491,5 @@ TEST_F(TrackedRows, OneRowIsSettledByCaretOrSelection) {
 }
 
 }  // namespace
+
+}  // namespace review_resolve_test

@@ -4,6 +4,10 @@
 
 #include <limits>
 
+// The file's helpers and tests keep to a namespace of their own, so that it can share a
+// unit with the other test files.
+namespace units_test {
+
 using namespace quirewell::geom;
 
 namespace {
@@ -151,3 +155,5 @@ TEST(Units, PaperNames) {
 }
 
 }  // namespace
+
+}  // namespace units_test

@@ -37,7 +37,7 @@ using doc::props::Borders;
 using doc::props::BorderStyle;
 using doc::props::Rgb;
 
-constexpr float kMinWidth = 0.25f, kMaxWidth = 6.0f;
+constexpr float kMinLineWidth = 0.25f, kMaxLineWidth = 6.0f;
 constexpr const char* kSideKeys[kSides] = {"top", "bottom", "left", "right", "between"};
 constexpr const char* kSideLabels[kSides] = {"Top", "Bottom", "Left", "Right", "Between"};
 constexpr std::pair<Setting, const char*> kSettings[] = {{Setting::none, "None"},
@@ -245,10 +245,10 @@ LineForm LineForm::read(const std::optional<Borders>& borders) {
 }
 
 float LineForm::side_width(std::size_t side) const {
-    const float w = std::clamp(width, kMinWidth, kMaxWidth);
+    const float w = std::clamp(width, kMinLineWidth, kMaxLineWidth);
     const bool doubled = (setting == Setting::shadow && (side == 1 || side == 3)) ||
                          (setting == Setting::threeD && (side == 0 || side == 2));
-    return doubled ? std::min(2 * w, kMaxWidth) : w;
+    return doubled ? std::min(2 * w, kMaxLineWidth) : w;
 }
 
 Json LineForm::sides_param() const {

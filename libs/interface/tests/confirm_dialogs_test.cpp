@@ -28,7 +28,7 @@
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
-namespace {
+namespace confirm_dialogs_test {
 
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -437,5 +437,5 @@ TEST(SupportButton, AsksTheNextFrameToOpenTheIssueListOnce) {
     EXPECT_TRUE(s.app.canvas.open_url->ends_with("/issues")) << *s.app.canvas.open_url;
 }
 
-}  // namespace
+}  // namespace confirm_dialogs_test
 }  // namespace quirewell::interface

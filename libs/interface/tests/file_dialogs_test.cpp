@@ -28,7 +28,7 @@
 #include "testing/testdata.hpp"
 
 namespace quirewell::interface {
-namespace {
+namespace file_dialogs_test {
 
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -435,5 +435,5 @@ TEST(FileBrowser, SaveAsAddsTheExtensionAndAsksBeforeReplacing) {
     EXPECT_EQ(b.message_text(), "") << "navigating clears the question";
 }
 
-}  // namespace
+}  // namespace file_dialogs_test
 }  // namespace quirewell::interface

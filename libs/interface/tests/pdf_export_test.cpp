@@ -26,7 +26,7 @@
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface {
-namespace {
+namespace pdf_export_test {
 
 namespace fs = std::filesystem;
 using engine::Json;
@@ -217,5 +217,5 @@ TEST(PdfExportJob, PrintedPagesAreWrittenBesideTheWindow) {
     EXPECT_FALSE(fs::exists(s.dir / "second.pdf"));
 }
 
-}  // namespace
+}  // namespace pdf_export_test
 }  // namespace quirewell::interface

@@ -20,7 +20,7 @@
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
-namespace {
+namespace prompt_dialogs_test {
 
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -284,5 +284,5 @@ TEST(DiscardDialog, EnterDoesNothingAndEscapeKeepsTheCopy) {
     EXPECT_FALSE(f.s.app.dialog);
 }
 
-}  // namespace
+}  // namespace prompt_dialogs_test
 }  // namespace quirewell::interface

@@ -7,7 +7,7 @@
 #include "interface/dialogs/prompts.hpp"
 
 namespace quirewell::interface {
-namespace {
+namespace save_prompt_test {
 
 using Json = nlohmann::json;
 
@@ -142,5 +142,5 @@ TEST(SavePrompt, ClosingTheWindowAsksThenQuits) {
     EXPECT_TRUE(t.app.document_open());
 }
 
-}  // namespace
+}  // namespace save_prompt_test
 }  // namespace quirewell::interface

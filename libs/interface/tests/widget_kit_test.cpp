@@ -24,7 +24,7 @@
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
-namespace {
+namespace widget_kit_test {
 
 using widgets::font_matches;
 
@@ -285,11 +285,11 @@ TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
     EXPECT_FALSE(app.canvas.focus_request) << "an interface command leaves the keyboard where it is";
 }
 
-}  // namespace
+}  // namespace widget_kit_test
 }  // namespace quirewell::interface
 
 namespace quirewell::interface {
-namespace {
+namespace widget_kit_test {
 
 TEST(FitText, KeepsTheLongestStartThatFitsWithItsEllipsis) {
     ToolkitContext context;
@@ -313,5 +313,5 @@ TEST(FitText, KeepsTheLongestStartThatFitsWithItsEllipsis) {
     ImGui::EndFrame();
 }
 
-}  // namespace
+}  // namespace widget_kit_test
 }  // namespace quirewell::interface

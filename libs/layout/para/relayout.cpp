@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/utf8.hpp"
+#include "layout/para/bidi.hpp"
 #include "layout/para/breaks.hpp"
 #include "layout/para/layout.hpp"
 #include "layout/para/lines.hpp"

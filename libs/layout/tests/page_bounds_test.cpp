@@ -8,7 +8,7 @@
 #include "support.hpp"
 
 namespace quirewell::layout::test {
-namespace {
+namespace page_bounds_test {
 
 using doc::Document;
 using doc::para::InlineObject;
@@ -323,5 +323,5 @@ TEST(PageBounds, PageCountsInBodyTextAskForOneMorePassAtMost) {
     EXPECT_EQ(layout(d, cache, {}).pages.size(), 3u);
 }
 
-}  // namespace
+}  // namespace page_bounds_test
 }  // namespace quirewell::layout::test

@@ -17,7 +17,7 @@
 #include "support.hpp"
 
 namespace quirewell::layout::test {
-namespace {
+namespace page_flow_test {
 
 using doc::Document;
 using doc::para::Paragraph;
@@ -1176,5 +1176,5 @@ TEST(PageFlow, ParagraphsSharingTheirTextsRecordsFoldAwayByTheirOwnStyle) {
     EXPECT_TRUE(placed.contains(doc::Path::top(7).text()));
 }
 
-}  // namespace
+}  // namespace page_flow_test
 }  // namespace quirewell::layout::test

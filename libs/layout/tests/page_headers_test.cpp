@@ -13,7 +13,7 @@
 #include "support.hpp"
 
 namespace quirewell::layout::test {
-namespace {
+namespace page_headers_test {
 
 using doc::Document;
 using doc::para::Paragraph;
@@ -240,5 +240,5 @@ TEST(PageHeaders, StoriesNeedWhatTheirFieldsAndParagraphsShow) {
     EXPECT_TRUE(story_needs(d, {doc::SharedBlock(doc::Block(std::move(t)))}).page);
 }
 
-}  // namespace
+}  // namespace page_headers_test
 }  // namespace quirewell::layout::test

@@ -16,7 +16,7 @@
 #include "support.hpp"
 
 namespace quirewell::layout::test {
-namespace {
+namespace page_reuse_test {
 
 using doc::Document;
 using doc::para::Paragraph;
@@ -551,5 +551,5 @@ TEST(PageReuse, BodyOutlineAfterAnEditEqualsAFreshWalk) {
     }
 }
 
-}  // namespace
+}  // namespace page_reuse_test
 }  // namespace quirewell::layout::test

@@ -13,7 +13,7 @@
 #include "support.hpp"
 
 namespace quirewell::layout::test {
-namespace {
+namespace page_tables_test {
 
 using doc::Document;
 using doc::para::Paragraph;
@@ -622,11 +622,11 @@ TEST(PageTables, HeaderRowsRepeatOnEveryPageARowContinuesTo) {
     }
 }
 
-}  // namespace
+}  // namespace page_tables_test
 }  // namespace quirewell::layout::test
 
 namespace quirewell::layout::test {
-namespace {
+namespace page_tables_test {
 
 std::vector<placed::Rule> rules_of(const Page& pg) {
     std::vector<placed::Rule> out;
@@ -875,5 +875,5 @@ TEST(PageTables, VerticallyMergedCellsShowNoRuleInsideTheMerge) {
     EXPECT_EQ(ys, (std::vector<float>{cells[0].y, cells[2].y, cells[2].y, cells[2].y + cells[2].h}));
 }
 
-}  // namespace
+}  // namespace page_tables_test
 }  // namespace quirewell::layout::test

@@ -11,7 +11,7 @@
 #include "support.hpp"
 
 namespace quirewell::layout::test {
-namespace {
+namespace page_textbox_test {
 
 using doc::Document;
 using doc::para::InlineObject;
@@ -282,5 +282,5 @@ TEST(PageTextBoxes, StackedTextStandsOneCharacterALine) {
     EXPECT_EQ(shown_text, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
 }
 
-}  // namespace
+}  // namespace page_textbox_test
 }  // namespace quirewell::layout::test

@@ -9,7 +9,7 @@
 #include "layout/page/records.hpp"
 
 namespace quirewell::layout {
-namespace {
+namespace relayout_test {
 
 using doc::para::Paragraph;
 using para::ClKind;
@@ -451,5 +451,5 @@ TEST(Relayout, PageLayoutAfterTypingEqualsAFreshLayout) {
     }
 }
 
-}  // namespace
+}  // namespace relayout_test
 }  // namespace quirewell::layout

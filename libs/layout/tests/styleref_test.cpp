@@ -10,7 +10,7 @@
 #include "support.hpp"
 
 namespace quirewell::layout::test {
-namespace {
+namespace styleref_test {
 
 using doc::Document;
 using doc::para::Paragraph;
@@ -161,5 +161,5 @@ TEST(StyleRef, RunningHeadsFollowThePagesHeadings) {
     }
 }
 
-}  // namespace
+}  // namespace styleref_test
 }  // namespace quirewell::layout::test

@@ -19,7 +19,7 @@
 #include "testing/testdata.hpp"
 
 namespace quirewell::metafile {
-namespace {
+namespace text_clip_test {
 
 using testing::Buf;
 using testing::emf;
@@ -487,5 +487,5 @@ TEST(MetafileText, GlyphsAreLaidOutAlongTheBaseline) {
     EXPECT_FALSE(lay_out_text(item, placed, glyphs, 3, 0.8, 0.2));
 }
 
-}  // namespace
+}  // namespace text_clip_test
 }  // namespace quirewell::metafile

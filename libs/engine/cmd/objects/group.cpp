@@ -27,7 +27,7 @@ namespace obj = doc::para::obj;
 using doc::para::InlineObject;
 
 constexpr float kGroupSide = 4000;
-constexpr float kOffsetLimit = 4000;
+constexpr float kMemberOffsetLimit = 4000;
 
 float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
@@ -252,8 +252,8 @@ CmdResult ungroup(Session& s, const Json&) {
         if (doc::para::Float* f = o.float_()) {
             doc::para::Float placed = outer;
             placed.alt = f->alt;
-            placed.x = std::clamp(outer.x + x, -kOffsetLimit, kOffsetLimit);
-            placed.y = std::clamp(outer.y + y, -kOffsetLimit, kOffsetLimit);
+            placed.x = std::clamp(outer.x + x, -kMemberOffsetLimit, kMemberOffsetLimit);
+            placed.y = std::clamp(outer.y + y, -kMemberOffsetLimit, kMemberOffsetLimit);
             placed.rot = reduced(m.spin.deg);
             placed.flipH = m.spin.flip_h;
             placed.flipV = m.spin.flip_v;

@@ -15,6 +15,7 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/placed_objects.hpp"
+#include "engine/cmd/references/numbers.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
