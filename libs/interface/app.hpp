@@ -215,6 +215,10 @@ public:
     bool colors_dialog_open = false;
     std::map<uint32_t, std::string> color_field_results;
     bool canvas_focus_request = false;
+    // Whether a text field held the keyboard at the end of the last frame: a field that lets go
+    // with nothing else taking the keys (Escape in it, or its pane closing) hands them back to
+    // the pages.
+    bool field_held_keyboard = false;
     std::optional<std::string> change_picture;        // the media a pending Change Picture replaces
     std::unique_ptr<panes::Memory> pane_memory;       // the side panes between frames
     std::unique_ptr<confirm::NoticeForm> notice;      // a message about a file until it is dismissed

@@ -341,6 +341,12 @@ void refocus_after_chrome_click(ZuvaApp& app) {
     if (control_active || app.keyboard() != ZuvaApp::Keyboard::none ||
         ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
         return;
+    // A field that had the keys let go of them and nothing took them over: typing goes on at the
+    // caret rather than nowhere.
+    if (app.field_held_keyboard) {
+        app.canvas.focus_request = true;
+        return;
+    }
     for (const InputEvent& e : app.frame_events)
         if (e.kind == InputEvent::Kind::pointer_button && !e.pressed) {
             app.canvas.focus_request = true;
@@ -581,6 +587,7 @@ void ZuvaApp::ui_frame() {
         window_title = t_now;
         if (host) host->set_title(window_title);
     }
+    field_held_keyboard = keyboard() == Keyboard::field;
     a11y::end_frame(*this);
     frame_ms = now_ms() - start;
 }

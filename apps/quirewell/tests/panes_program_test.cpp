@@ -622,4 +622,42 @@ TEST(PanesProgram, NavigationHeadingGoesNearTheTopOfTheView) {
     }
 }
 
+// A field of a pane that lets go of the keyboard with nothing else taking it hands the keys back
+// to the pages: Escape in the Navigation pane's search box, or the pane closing while the box
+// holds them, and typing goes on at the caret instead of being lost.
+TEST(PanesProgram, TypingGoesBackToTheCaretWhenAPaneFieldLetsGo) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "alpha beta gamma"}})["ok"], true);
+    ASSERT_EQ(caret_at(p, {0}, 5)["ok"], true);
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", true}})["ok"], true);
+    frames(p);
+    const Json nav = pane(p, "nav_pane");
+    ASSERT_TRUE(nav.is_object());
+    const auto text = [&] { return run(p, "document.text")["result"]["text"].get<std::string>(); };
+
+    // Escape in the search box: a query that matches nothing leaves the caret where it was.
+    click_rect(p, nav["search"]);
+    frames(p);
+    ASSERT_EQ(p.call("ui.text", {{"text", "zz"}})["ok"], true);
+    EXPECT_EQ(inspect_now(p)["keyboard"], "field");
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    EXPECT_EQ(inspect_now(p)["keyboard"], "pages");
+    ASSERT_EQ(p.call("ui.text", {{"text", "X"}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(text().substr(0, 11), "alphaX beta");
+
+    // The pane closed by its command while the box holds the keys.
+    click_rect(p, pane(p, "nav_pane")["search"]);
+    frames(p);
+    ASSERT_EQ(p.call("ui.text", {{"text", "q"}})["ok"], true);
+    EXPECT_EQ(inspect_now(p)["keyboard"], "field");
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", false}})["ok"], true);
+    EXPECT_EQ(inspect_now(p)["keyboard"], "pages");
+    ASSERT_EQ(p.call("ui.text", {{"text", "Y"}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(text().substr(0, 12), "alphaXY beta");
+}
+
 }  // namespace panes_program_test

@@ -196,10 +196,16 @@ void card(ZuvaApp& app, const theme::Tokens& t, const Json& e, Json& drawn) {
         fonts::push(fonts::Family::semibold, 12.0f);
         ImGui::TextUnformatted(entry_text(e, "author").c_str());
         fonts::pop();
-        ImGui::SameLine();
-        ImGui::TextDisabled("%s", panes::date_stamp(entry_text(e, "date")).c_str());
+        card_drawn["author"] = panes::item_rect();
+        // The date and the mark follow on the author's line while they fit in what is left of
+        // it; after a long name, which wraps across the card, they start a line of their own
+        // rather than being wrapped a character to a line in the sliver at its end.
+        const std::string date = panes::date_stamp(entry_text(e, "date"));
+        panes::same_line_if_fits(ImGui::CalcTextSize(date.c_str()).x);
+        ImGui::TextDisabled("%s", date.c_str());
+        card_drawn["date"] = panes::item_rect();
         if (resolved) {
-            ImGui::SameLine();
+            panes::same_line_if_fits(ImGui::CalcTextSize(i18n::t("Resolved").c_str()).x);
             ImGui::PushStyleColor(ImGuiCol_Text, t.green.packed());
             ImGui::TextUnformatted(i18n::t("Resolved").c_str());
             ImGui::PopStyleColor();
