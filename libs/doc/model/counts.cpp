@@ -61,8 +61,8 @@ namespace {
 
 // The list a paragraph's style gives it, by its properties record: paragraphs share records, so
 // the style is resolved once a count for each record met (the entries hold their records).
-using StyleLists = std::unordered_map<const props::ParaProps*,
-                                      std::pair<Cow<props::ParaProps>, std::optional<props::NumRef>>>;
+using StyleLists =
+    std::unordered_map<const props::ParaProps*, std::pair<Cow<props::ParaProps>, std::optional<props::NumRef>>>;
 
 std::size_t count_blocks(const Blocks& blocks, const numbering::Numbering& nb, const styles::StyleSheet& sheet,
                          numbering::Counters& counters, std::size_t depth, WordCountMemo* memo, StyleLists& lists) {

@@ -192,8 +192,12 @@ TEST(Counts, LabelsThroughStylesFollowEachParagraphsOwnRecord) {
     auto other = para::Paragraph::with_text("word", {});
     other.props.mut().style = "ListParagraph";
     other.props.mut().spaceAfter = 3;  // a record of its own with the same style
-    d.body = {para_block(plain), para_block(listed), para_block(plain), para_block(listed),
-              table_of({{para_block(plain), para_block(other)}}), para_block(plain)};
+    d.body = {para_block(plain),
+              para_block(listed),
+              para_block(plain),
+              para_block(listed),
+              table_of({{para_block(plain), para_block(other)}}),
+              para_block(plain)};
     // Seven words and the labels of the three listed paragraphs.
     EXPECT_EQ(d.story_zuva_count(kBody), 7u + 3u);
     d.body = {para_block(listed), para_block(plain), para_block(plain)};

@@ -171,8 +171,6 @@ TEST_F(Clipboard, PasteText) {
     EXPECT_EQ(fresh.run("edit.pasteText", json::object()).error().message(), "the clipboard is empty");
 }
 
-
-
 // What the references of a document's body name, read through the document: each note
 // reference's kind and note text, each comment anchor's comment text, each picture's bytes and
 // each numbered paragraph's label format and template, in reading order.
@@ -195,8 +193,9 @@ std::vector<std::string> references_in(const doc::Document& d) {
                                        : "note nowhere");
                 } else if (const auto* c = o.as<obj::CommentStart>()) {
                     auto it = d.comments.find(c->id);
-                    out.push_back(it == d.comments.end() ? "comment nowhere"
-                                                         : "comment " + it->second.author + " " + part_text(it->second.part));
+                    out.push_back(it == d.comments.end()
+                                      ? "comment nowhere"
+                                      : "comment " + it->second.author + " " + part_text(it->second.part));
                 } else if (const auto* img = o.as<obj::Image>()) {
                     auto it = d.media.find(img->media);
                     out.push_back(it == d.media.end() ? "picture nowhere"
@@ -206,7 +205,6 @@ std::vector<std::string> references_in(const doc::Document& d) {
         });
     return out;
 }
-
 
 // The notes the body's references show, in reading order, as "id:text".
 std::vector<std::string> shown_notes(const doc::Document& d) {
@@ -273,10 +271,11 @@ std::vector<std::string> anchored_comments(const doc::Document& d) {
             for (const auto& o : p.objects)
                 if (const auto* c = o.as<doc::para::obj::CommentStart>()) {
                     auto it = d.comments.find(c->id);
-                    out.push_back(std::to_string(c->id) + ":" +
-                                  (it == d.comments.end()
-                                       ? std::string("nowhere")
-                                       : it->second.author + ":" + d.story_text(doc::StoryRef::Part(it->second.part), false)));
+                    out.push_back(
+                        std::to_string(c->id) + ":" +
+                        (it == d.comments.end()
+                             ? std::string("nowhere")
+                             : it->second.author + ":" + d.story_text(doc::StoryRef::Part(it->second.part), false)));
                 }
         });
     return out;

@@ -290,8 +290,8 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                 const auto& o = p.objects[index];
                 // With the revisions kept, a note in deleted text stays with its deletion, and so
                 // does the text that a field, a ruby or a kept object shows there.
-                if (deleted && !(keep && (o.as<obj::NoteRef>() || o.as<obj::Field>() || o.as<obj::Ruby>() ||
-                                          o.as<obj::Opaque>())))
+                if (deleted &&
+                    !(keep && (o.as<obj::NoteRef>() || o.as<obj::Field>() || o.as<obj::Ruby>() || o.as<obj::Opaque>())))
                     continue;
                 if (const auto* img = o.as<obj::Image>()) {
                     if (img->float_.hidden) continue;

@@ -577,9 +577,9 @@ void Body::text(const std::string& t) {
     bool space = true;
     if (!para->inlines.empty()) {
         const auto* last = std::get_if<model::Text>(&para->inlines.back());
-        space = !after_spacing_element && last &&
-                (last->text.empty() || last->text.back() == ' ' || last->text.back() == '\n' ||
-                 last->text.back() == '\t');
+        space =
+            !after_spacing_element && last &&
+            (last->text.empty() || last->text.back() == ' ' || last->text.back() == '\n' || last->text.back() == '\t');
     }
     for (char c : t) {
         if (c == '\t' || c == '\n' || c == '\r' || c == ' ') {

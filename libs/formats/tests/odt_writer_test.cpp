@@ -107,9 +107,16 @@ TEST(OdtWriter, PackageAndRoundTrip) {
 // The white space a paragraph's text begins or ends with, and the spaces after tabs, line breaks
 // and other spaces, are written so that a reader keeps them.
 TEST(OdtWriter, SpacesAtTheEndsAndAfterTabsAreKept) {
-    const std::vector<std::string> texts = {"ends with a space ", " starts with one", "tab\t then a space",
-                                            "line\n then a space", "two  spaces   three", "\tleading tab",
-                                            "trailing tab\t", "a \t b", "  ", "x \n"};
+    const std::vector<std::string> texts = {"ends with a space ",
+                                            " starts with one",
+                                            "tab\t then a space",
+                                            "line\n then a space",
+                                            "two  spaces   three",
+                                            "\tleading tab",
+                                            "trailing tab\t",
+                                            "a \t b",
+                                            "  ",
+                                            "x \n"};
     Flow f;
     for (const auto& t : texts) f.blocks.emplace_back(para(t));
     Para split = para("bold ", Fmt{.bold = true});

@@ -64,9 +64,9 @@ nlohmann::json drawn_cards(ZuvaApp& app) {
 // of being squeezed into the sliver left at the end of the name's line.
 TEST(CommentsPane, TheDateStaysOneLineBesideOrBelowTheAuthor) {
     ToolkitContext toolkit;
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one two three")), PlatformHooks{},
-                nullptr};
-    const std::string long_name = "Pamela Teh <Pamela Teh <Pamela.Teh@example.com>> <Pamela Teh <Pamela.Teh@example.com>>";
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one two three")), PlatformHooks{}, nullptr};
+    const std::string long_name =
+        "Pamela Teh <Pamela Teh <Pamela.Teh@example.com>> <Pamela Teh <Pamela.Teh@example.com>>";
     for (const std::string& name : {std::string("Ann"), long_name}) {
         ASSERT_TRUE(app.session->run("file.setAuthor", nlohmann::json{{"name", name}}));
         ASSERT_TRUE(app.session->run("review.newComment", nlohmann::json{{"text", "note"}}));

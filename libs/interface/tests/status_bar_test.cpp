@@ -166,9 +166,9 @@ TEST(StatusBar, HeaderAndFooterStoriesButNotNotesCommentsOrTextBoxes) {
     engine::Session s(doc::Document::from_text("body"));
     EXPECT_FALSE(chrome::editing_header_footer(s));
     using K = doc::PartKind;
-    for (const auto& [kind, shown] : {std::pair{K::header, true}, std::pair{K::footer, true},
-                                      std::pair{K::footnote, false}, std::pair{K::endnote, false},
-                                      std::pair{K::comment, false}, std::pair{K::textBox, false}}) {
+    for (const auto& [kind, shown] :
+         {std::pair{K::header, true}, std::pair{K::footer, true}, std::pair{K::footnote, false},
+          std::pair{K::endnote, false}, std::pair{K::comment, false}, std::pair{K::textBox, false}}) {
         const uint32_t id = s.doc.add_part(kind, {doc::para_block(doc::para::Paragraph::with_text("text", {}))});
         s.selection = engine::Selection::caret(at(1, doc::StoryRef::Part(id)));
         EXPECT_EQ(chrome::editing_header_footer(s), shown) << static_cast<int>(kind);

@@ -283,8 +283,7 @@ private:
             run_g1 = c.g1;
             return true;
         }
-        const bool follows =
-            c.end - c.start == 1 && c.g1 - c.g0 == 1 && c.start - text0 == n && c.g0 - glyph0 == n;
+        const bool follows = c.end - c.start == 1 && c.g1 - c.g0 == 1 && c.start - text0 == n && c.g0 - glyph0 == n;
         if (shape == 0 && follows && c.style < 8) {
             codes.push_back(code(c, *k));
             run_end = c.end;
@@ -467,20 +466,23 @@ struct GlyphStore {
     };
     static constexpr std::size_t kSize = 4096;
 
-    std::vector<std::uint8_t> narrow;   // while every glyph is a bare id of few: its place in `table`
-    std::vector<std::uint16_t> table;   // the distinct ids of `narrow`
-    SideList<std::uint16_t> ids;    // while every glyph is a bare id
-    SideList<std::uint32_t> items;  // id | offsets index + 1 << 16
+    std::vector<std::uint8_t> narrow;  // while every glyph is a bare id of few: its place in `table`
+    std::vector<std::uint16_t> table;  // the distinct ids of `narrow`
+    SideList<std::uint16_t> ids;       // while every glyph is a bare id
+    SideList<std::uint32_t> items;     // id | offsets index + 1 << 16
     SideList<std::pair<float, float>> offsets;
     SideList<Glyph> whole;  // instead of `items`, when a glyph did not fit
 
     std::size_t size() const {
-        return !whole.empty() ? whole.size() : !items.empty() ? items.size() : !ids.empty() ? ids.size() : narrow.size();
+        return !whole.empty()   ? whole.size()
+               : !items.empty() ? items.size()
+               : !ids.empty()   ? ids.size()
+                                : narrow.size();
     }
     void reserve(std::size_t n) { narrow.reserve(n); }
     std::size_t bytes() const {
-        return narrow.capacity() + table.capacity() * sizeof(std::uint16_t) + ids.heap_bytes() + items.heap_bytes() + offsets.heap_bytes() +
-               whole.heap_bytes();
+        return narrow.capacity() + table.capacity() * sizeof(std::uint16_t) + ids.heap_bytes() + items.heap_bytes() +
+               offsets.heap_bytes() + whole.heap_bytes();
     }
     Glyph get(std::size_t i, const Delta& = {}) const {
         if (!narrow.empty()) return {table[narrow[i]], 0, 0};

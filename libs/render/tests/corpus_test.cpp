@@ -264,8 +264,8 @@ TEST(RenderBackground, UnderAPointIsWhatTheWholePageShowsThere) {
             g && g->text == "highlight on dark paragraph" && !g->glyphs.empty()) {
             const float x = g->glyphs.front().x + 2, y = g->glyphs.front().y - g->size / 3;
             const Rgb bg = background_at(*d, page, o, x, y);
-            under_highlight = bg == background_of(whole, o.paper, o, x, y) &&
-                              bg != background_of(without_text, o.paper, o, x, y);
+            under_highlight =
+                bg == background_of(whole, o.paper, o, x, y) && bg != background_of(without_text, o.paper, o, x, y);
         }
     EXPECT_GT(dark_points, 100);
     EXPECT_TRUE(under_highlight);

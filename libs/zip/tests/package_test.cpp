@@ -248,7 +248,7 @@ TEST(PackageOpen, PartsOfLargePagesReadBackWhole) {
         {kLargePage, {}},
         {kLargePage + 4097, {}},
         {kLargePagesFrom + kLargePage + 5, {}},
-        {kLargePage + 4097, 4096},             // declared far too small: the room grows as it is read
+        {kLargePage + 4097, 4096},              // declared far too small: the room grows as it is read
         {3 * kLargePage + 11, kLargePage + 1},  // grows past what it declared, then again
     };
     for (const Case& c : cases)
