@@ -161,7 +161,8 @@ Json modify_args(const ModifyStyleForm& f) {
     if (!shown || f.bold != shown->bold) chr["bold"] = f.bold;
     if (!shown || f.italic != shown->italic) chr["italic"] = f.italic;
     // The colour is compared as a colour, so "#ff0000" over a shown "FF0000" is no change.
-    if (const auto rgb = doc::props::Rgb::parse(f.color); rgb && (!shown || rgb != doc::props::Rgb::parse(shown->color)))
+    if (const auto rgb = doc::props::Rgb::parse(f.color);
+        rgb && (!shown || rgb != doc::props::Rgb::parse(shown->color)))
         chr["color"] = Json{{"Rgb", {rgb->r, rgb->g, rgb->b}}};
     if (f.spacing) {
         if (!shown || f.before != shown->before) para["spaceBefore"] = engine::f32_value(f.before);
