@@ -1,7 +1,10 @@
 // The style dialogs in the real program under a display: opened by name, by the engine's request
 // and from one another, edited by scripted clicks, keys and typing, confirmed and cancelled, with
 // the document's styles checked afterwards and each dialog looked at in a screenshot.
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -153,6 +156,56 @@ TEST(StyleDialogsProgram, ModifyStyleAppliesOnOkOnly) {
 
     // A style id that names no style opens nothing.
     EXPECT_EQ(open_dialog(p, {{"name", "modifyStyle"}, {"style", "NoSuchStyle"}}), (Json{{"dialog", nullptr}}));
+}
+
+// OK sends only what was changed: the values the dialog shows are mostly inherited, and an OK
+// that wrote them back would cut the style off from its base.
+TEST(StyleDialogsProgram, ModifyStyleOkKeepsInheritedValuesInherited) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    // A document another program wrote, with a paragraph style on a chain ("Heading" on "Default")
+    // and a character style ("Internet Link").
+    const fs::path dir = fs::temp_directory_path() / ("qw-modify-style-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "TestTableColumns.docx";
+    fs::copy_file(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", file);
+    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
+    frames(p, 3);
+    const std::string character = "InternetLink";
+    // Confirmed unchanged: each style's own formatting stays as it was, and the document stays unchanged.
+    for (const std::string id : {std::string("Normal"), std::string("Heading"), character}) {
+        const Json before = managed(p, id);
+        ASSERT_TRUE(before.is_object()) << id;
+        EXPECT_EQ(open_dialog(p, {{"name", "modifyStyle"}, {"style", id}}), (Json{{"dialog", "modifyStyle"}}));
+        key(p, "Enter");
+        EXPECT_EQ(dialog(p), nullptr) << id;
+        EXPECT_EQ(managed(p, id), before) << id;
+    }
+    EXPECT_EQ(inspect(p)["dirty"], false) << "the document is unchanged";
+
+    // One field changed: only it becomes the style's own.
+    const Json heading = managed(p, "Heading");
+    open_dialog(p, {{"name", "modifyStyle"}, {"style", "Heading"}});
+    click(p, "size", 2);
+    retype(p, "31");
+    key(p, "Enter");
+    Json expected = heading;
+    expected["format"]["size"] = 31;
+    EXPECT_EQ(managed(p, "Heading"), expected);
+
+    // A character style takes no paragraph spacing.
+    const Json chr = managed(p, character);
+    open_dialog(p, {{"name", "modifyStyle"}, {"style", character}});
+    click(p, "bold");
+    key(p, "Enter");
+    const Json changed = managed(p, character);
+    EXPECT_FALSE(changed["format"].contains("spaceBefore") || changed["format"].contains("spaceAfter"))
+        << changed.dump();
+    EXPECT_NE(changed["format"]["bold"], chr["format"].value("bold", false));
+    EXPECT_EQ(changed["format"]["color"], "0000FF");
+    fs::remove_all(dir);
 }
 
 TEST(StyleDialogsProgram, ManageStylesHandsOverAndComesBack) {

@@ -154,13 +154,28 @@ Json json(const ManageStylesForm& f) { return Json{{"alphabetical", f.alphabetic
 Json create_args(const NewStyleForm& f) { return Json{{"name", f.name}, {"basedOn", f.based_on}}; }
 
 Json modify_args(const ModifyStyleForm& f) {
-    Json chr{{"font", f.font}, {"size", engine::f32_value(f.size)}, {"bold", f.bold}, {"italic", f.italic}};
-    if (const auto rgb = doc::props::Rgb::parse(f.color)) chr["color"] = Json{{"Rgb", {rgb->r, rgb->g, rgb->b}}};
-    return Json{{"style", f.id},
-                {"name", f.name},
-                {"chr", std::move(chr)},
-                {"para", {{"spaceBefore", engine::f32_value(f.before)}, {"spaceAfter", engine::f32_value(f.after)}}}};
+    const ModifyStyleForm::Shown* shown = f.shown ? &*f.shown : nullptr;
+    Json chr = Json::object(), para = Json::object();
+    if (!shown || f.font != shown->font) chr["font"] = f.font;
+    if (!shown || f.size != shown->size) chr["size"] = engine::f32_value(f.size);
+    if (!shown || f.bold != shown->bold) chr["bold"] = f.bold;
+    if (!shown || f.italic != shown->italic) chr["italic"] = f.italic;
+    // The colour is compared as a colour, so "#ff0000" over a shown "FF0000" is no change.
+    if (const auto rgb = doc::props::Rgb::parse(f.color);
+        rgb && (!shown || rgb != doc::props::Rgb::parse(shown->color)))
+        chr["color"] = Json{{"Rgb", {rgb->r, rgb->g, rgb->b}}};
+    if (f.spacing) {
+        if (!shown || f.before != shown->before) para["spaceBefore"] = engine::f32_value(f.before);
+        if (!shown || f.after != shown->after) para["spaceAfter"] = engine::f32_value(f.after);
+    }
+    Json out{{"style", f.id}};
+    if (!shown || f.name != shown->name) out["name"] = f.name;
+    if (!chr.empty()) out["chr"] = std::move(chr);
+    if (!para.empty()) out["para"] = std::move(para);
+    return out;
 }
+
+bool modify_changes(const Json& args) { return args.is_object() && args.size() > 1; }
 
 std::optional<std::string> created_style_id(const Json& result) {
     if (!result.is_object()) return std::nullopt;
@@ -238,6 +253,8 @@ std::optional<Dialog> modify_style(ZuvaApp& app, const std::string& id) {
     f.color = chr.color.rgb ? chr.color.rgb->hex() : "auto";
     f.before = para.spaceBefore;
     f.after = para.spaceAfter;
+    f.spacing = style->kind != StyleKind::character;
+    f.shown = ModifyStyleForm::Shown{f.name, f.font, f.size, f.bold, f.italic, f.color, f.before, f.after};
     return Dialog(std::move(f));
 }
 
@@ -310,8 +327,9 @@ bool draw(ZuvaApp& app, ModifyStyleForm& f) {
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (!ok && !cancel) return false;
-    if (ok) {
-        auto r = app.run("styles.modify", modify_args(f));
+    // OK with nothing changed closes like Cancel: no command, so no undo step.
+    if (const Json args = ok ? modify_args(f) : Json(); modify_changes(args)) {
+        auto r = app.run("styles.modify", args);
         if (!r) {
             f.message = r.error().message();
             return false;

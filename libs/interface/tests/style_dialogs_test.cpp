@@ -1,5 +1,7 @@
 // The style dialogs without a window: what their openers fill in, what OK sends, and where each
 // dialog hands over when it closes (frames run in a toolkit context with scripted keys).
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -324,6 +326,101 @@ struct StyleFrames {
         return close;
     }
 };
+
+// OK sends only what the user changed from what the form showed: the shown values are mostly
+// inherited, and sent back they would become the style's own and stop following its base.
+struct ModifyShell : StyleShell {
+    StyleFrames frames;
+    ModifyShell() {
+        Style strong;
+        strong.id = "MyStrong";
+        strong.name = "My Strong";
+        strong.kind = StyleKind::character;
+        strong.basedOn = "DefaultParagraphFont";
+        strong.chr.italic = true;
+        add(strong);
+    }
+    ModifyStyleForm form(const std::string& id) {
+        ModifyStyleForm f = *dialogs::modify_style(app, id)->get<ModifyStyleForm>();
+        f.focus = false;  // the test edits the form, not the field
+        return f;
+    }
+    // Confirms the form with Enter; true when the dialog closed.
+    bool ok(ModifyStyleForm& f) { return frames.frame(app, f, ImGuiKey_Enter); }
+    const Style& style(const std::string& id) { return *app.session->doc.styles.get(id); }
+};
+
+TEST(ModifyStyleApply, UnchangedOkLeavesTheStyleSheetAndHistoryAlone) {
+    for (const char* id : {"Normal", "Heading1", "MyStrong"}) {
+        ModifyShell s;
+        const doc::styles::StyleSheet before = s.app.session->doc.styles;
+        const std::size_t steps = s.app.session->undo_stack.size();
+        ModifyStyleForm f = s.form(id);
+        EXPECT_EQ(dialogs::modify_args(f), (Json{{"style", id}})) << id;
+        EXPECT_FALSE(s.frames.frame(s.app, f)) << id;  // a frame drawing the fields changes nothing
+        EXPECT_TRUE(s.ok(f)) << id;
+        EXPECT_EQ(s.app.session->doc.styles, before) << id;
+        EXPECT_EQ(s.app.session->undo_stack.size(), steps) << id << ": no undo step";
+        EXPECT_FALSE(s.app.session->dirty) << id;
+    }
+}
+
+TEST(ModifyStyleApply, OneChangedFieldIsSentAloneAndTheRestStaysInherited) {
+    ModifyShell s;
+    const Style heading = s.style("Heading1");
+    ASSERT_FALSE(heading.chr.italic) << "the heading takes italic from Normal";
+    ModifyStyleForm f = s.form("Heading1");
+    ASSERT_EQ(f.color.size(), 6u);
+    f.size = 30;
+    f.color = "#" + f.color;  // the same colour written another way is no change
+    for (char& c : f.color) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(dialogs::modify_args(f), (Json{{"style", "Heading1"}, {"chr", {{"size", 30}}}}));
+    EXPECT_TRUE(s.ok(f));
+    const Style& after = s.style("Heading1");
+    EXPECT_EQ(after.chr.size, 30.0f);
+    EXPECT_FALSE(after.chr.italic) << "italic stays inherited";
+    EXPECT_FALSE(after.chr.bold) << "bold stays inherited";
+    EXPECT_EQ(after.chr.font, heading.chr.font);
+    EXPECT_EQ(after.chr.color, heading.chr.color);
+    EXPECT_EQ(after.para, heading.para);
+    EXPECT_EQ(after.name, heading.name);
+    EXPECT_EQ(s.app.session->undo_stack.size(), 1u);
+
+    // A later change to the base still reaches the heading, and its own font stays.
+    ModifyStyleForm normal = s.form("Normal");
+    normal.font = "Quirewell Test Serif";
+    normal.italic = true;
+    EXPECT_EQ(dialogs::modify_args(normal),
+              (Json{{"style", "Normal"}, {"chr", {{"font", "Quirewell Test Serif"}, {"italic", true}}}}));
+    EXPECT_TRUE(s.ok(normal));
+    const ModifyStyleForm reopened = s.form("Heading1");
+    EXPECT_TRUE(reopened.italic) << "italic follows Normal";
+    EXPECT_EQ(reopened.font, "Aptos Display");
+    EXPECT_EQ(reopened.size, 30.0f);
+
+    // A renamed style sends its name alone.
+    ModifyStyleForm renamed = s.form("Heading1");
+    renamed.name = "Chapter";
+    EXPECT_EQ(dialogs::modify_args(renamed), (Json{{"style", "Heading1"}, {"name", "Chapter"}}));
+}
+
+TEST(ModifyStyleApply, ACharacterStyleGetsNoParagraphSpacing) {
+    ModifyShell s;
+    const Style strong = s.style("MyStrong");
+    ModifyStyleForm f = s.form("MyStrong");
+    f.before = f.before + 6;
+    f.after = f.after + 3;
+    EXPECT_EQ(dialogs::modify_args(f), (Json{{"style", "MyStrong"}})) << "spacing alone is no change";
+    f.bold = !f.bold;
+    EXPECT_EQ(dialogs::modify_args(f), (Json{{"style", "MyStrong"}, {"chr", {{"bold", f.bold}}}}));
+    EXPECT_TRUE(s.ok(f));
+    const Style& after = s.style("MyStrong");
+    EXPECT_EQ(after.para, strong.para);
+    EXPECT_EQ(after.chr.bold, f.bold);
+    EXPECT_EQ(after.chr.italic, strong.chr.italic);
+    EXPECT_EQ(after.chr.font, strong.chr.font);
+    EXPECT_EQ(after.chr.size, strong.chr.size);
+}
 
 TEST(StyleDialogsHandOver, ModifyStyleGoesBackWhereItCameFrom) {
     StyleShell s;
