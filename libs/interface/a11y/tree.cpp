@@ -346,7 +346,7 @@ private:
             if (auto id = this->flush(run, line, at)) emitted[run.number - 1] = *id;
         };
         const std::string_view text = p.text;
-        const std::size_t c1 = std::min(line.c1, pl.clusters.size());
+        const std::size_t c1 = std::min<std::size_t>(line.c1, pl.clusters.size());
         const std::vector<float> xs = line.xs.all(pl.clusters, line.c0);
         for (std::size_t c = line.c0; c < c1; ++c) {
             const auto& cl = pl.clusters[c];

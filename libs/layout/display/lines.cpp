@@ -335,7 +335,7 @@ void mixed_faces(const Ctx& c, const Cluster& cl, const para::Shown& sh, std::ui
 
 void text_runs(const Ctx& c, const PLine& ln, float baseline) {
     const auto& cls = c.pl.clusters;
-    std::size_t end = std::min(ln.c1, cls.size());
+    std::size_t end = std::min<std::size_t>(ln.c1, cls.size());
     std::size_t k = ln.c0;
     while (k < end) {
         std::uint32_t st = cls[k].style;
@@ -502,7 +502,7 @@ void comment_shading(const Ctx& c, std::size_t li, const PLine& ln, float top) {
     if (open != none) ranges.emplace_back(open, text.size());
     for (auto [a, b] : ranges) {
         if (!(b > ln.start && a < ln.stop)) continue;
-        for (auto [x0, x1] : c.pl.x_spans(li, std::max(a, ln.start), std::min(b, ln.stop)))
+        for (auto [x0, x1] : c.pl.x_spans(li, std::max<std::size_t>(a, ln.start), std::min<std::size_t>(b, ln.stop)))
             if (x1 > x0)
                 c.out.push_back(
                     Fill{clean({c.px + x0, top, x1 - x0, ln.height}), c.opacity, Rgb::from_u32(0xEFE3F7), false});
@@ -563,7 +563,7 @@ void hyphen(const Ctx& c, const PLine& ln, float baseline) {
 void proofing(const Ctx& c, std::size_t li, const PLine& ln, float baseline) {
     for (const auto& is : c.pl.issues) {
         if (!(is.end > ln.start && is.start < ln.stop)) continue;
-        for (auto [x0, x1] : c.pl.x_spans(li, std::max(is.start, ln.start), std::min(is.end, ln.stop))) {
+        for (auto [x0, x1] : c.pl.x_spans(li, std::max<std::size_t>(is.start, ln.start), std::min<std::size_t>(is.end, ln.stop))) {
             if (x1 - x0 < 1) continue;
             float yy = baseline + 2.5f;
             c.out.push_back(Line{std::nullopt, c.px + x0, yy, c.px + x1, yy, 0.8f, c.opacity,

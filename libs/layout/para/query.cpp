@@ -81,7 +81,7 @@ void LineXs::compact(const ClusterList& clusters, std::size_t c0) {
 }
 
 std::vector<std::pair<float, float>> Line::spans(const ClusterList& clusters, std::size_t a, std::size_t b) const {
-    std::size_t a2 = std::max(a, c0), b2 = std::min(b, c1);
+    std::size_t a2 = std::max<std::size_t>(a, c0), b2 = std::min<std::size_t>(b, c1);
     if (a2 >= b2) return {};
     if (!vis.empty()) {
         if (b2 - c0 > vis.size()) return {};

@@ -107,24 +107,29 @@ struct Line {
     float height = 0;
     float baseline = 0;
     float drop = 0;  // the baseline below the line's top as its metrics gave it
-    std::size_t c0 = 0;
-    std::size_t c1 = 0;
-    LineXs xs;
-    SideList<std::pair<std::size_t, doc::props::TabLeader>> leaders;
-    std::size_t start = 0;
-    std::size_t stop = 0;
     float left = 0;
     float right = 0;
-    std::optional<Hyphen> hyphen;
-    SideList<VisCl> vis;  // bidirectional lines only
+    // Cluster and byte offsets within the paragraph, in 32 bits: a paragraph's text stays far
+    // below 4 GiB.
+    std::uint32_t c0 = 0;
+    std::uint32_t c1 = 0;
+    std::uint32_t start = 0;
+    std::uint32_t stop = 0;
+    // The members below reuse each other's tail padding: a line is 96 bytes instead of 120.
+    [[no_unique_address]] LineXs xs;
     LineEnd end = LineEnd::Para;
     bool beside = false;
     bool rtl = false;
+    SideList<std::pair<std::size_t, doc::props::TabLeader>> leaders;
+    SideList<VisCl> vis;  // bidirectional lines only
+    std::optional<Hyphen> hyphen;
 
     // The x stretches covered by clusters a..b (clamped to the line), left to right; `clusters`
     // are the paragraph's.
     std::vector<std::pair<float, float>> spans(const ClusterList& clusters, std::size_t a, std::size_t b) const;
 };
+
+static_assert(sizeof(Line) <= 96, "a line record grew: the layout of long documents keeps tens of thousands");
 
 struct LabelRun {
     std::uint32_t style = 0;
