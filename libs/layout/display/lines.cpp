@@ -563,7 +563,8 @@ void hyphen(const Ctx& c, const PLine& ln, float baseline) {
 void proofing(const Ctx& c, std::size_t li, const PLine& ln, float baseline) {
     for (const auto& is : c.pl.issues) {
         if (!(is.end > ln.start && is.start < ln.stop)) continue;
-        for (auto [x0, x1] : c.pl.x_spans(li, std::max<std::size_t>(is.start, ln.start), std::min<std::size_t>(is.end, ln.stop))) {
+        for (auto [x0, x1] :
+             c.pl.x_spans(li, std::max<std::size_t>(is.start, ln.start), std::min<std::size_t>(is.end, ln.stop))) {
             if (x1 - x0 < 1) continue;
             float yy = baseline + 2.5f;
             c.out.push_back(Line{std::nullopt, c.px + x0, yy, c.px + x1, yy, 0.8f, c.opacity,
