@@ -127,7 +127,10 @@ Watched watch_export(Program& p, const fs::path& target, const std::string& shot
             w.edited = p.call("text.insert", {{"text", "Typed during the export. "}})["ok"] == true;
             EXPECT_TRUE(w.edited);
         }
-        if (job["shown"] == true && job["pages"].get<uint64_t>() > 0 && !w.shown) {
+        // The status line takes up the page count in the frame after the job has counted them.
+        const bool counted =
+            ui["status"].is_string() && ui["status"].get<std::string>().starts_with("Exporting PDF… page ");
+        if (job["shown"] == true && job["pages"].get<uint64_t>() > 0 && counted && !w.shown) {
             w.shown = true;
             w.seen = ui;
             const fs::path file = target.parent_path() / "progress.png";
