@@ -30,6 +30,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/file_view/backstage.hpp"
 #include "interface/file_view/options_window.hpp"
+#include "interface/file_view/print_page.hpp"
 #include "interface/host.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/panes/read_aloud_player.hpp"
@@ -536,6 +537,8 @@ void ZuvaApp::ui_frame() {
         canvas.page_rects.clear();
         backstage::show(*this);
     } else {
+        // The print preview's layout is let go with the File view (tens of kilobytes a page).
+        print_page::release(*this, false);
         title_bar(*this, t, width);
         float top = kTitleBarHeight;
         float bottom = height;

@@ -285,6 +285,10 @@ TEST(PrintProgram, ThePrintButtonAndThePreviewWorkBesideTheWindow) {
     EXPECT_NE(text.find("Edited first. Paragraph 0 of a long report"), std::string::npos) << text.substr(0, 400);
     EXPECT_EQ(text.find("Typed while printing"), std::string::npos);
     EXPECT_NE(p.call("document.text")["result"].dump().find("Typed while printing"), std::string::npos);
+
+    // Back in the document the preview's layout is let go.
+    ASSERT_EQ(p.call("ui.backstage", {{"value", false}})["ok"], true);
+    EXPECT_EQ(inspect_after_frame(p)["printPreview"], nullptr);
 }
 
 }  // namespace print_program_test

@@ -187,7 +187,7 @@ void show(ZuvaApp& app) {
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     page(app, id, avail.x, avail.y);
     ImGui::EndChild();
-    if (id != "print") print_page::release(app);
+    if (id != "print") print_page::release(app, true);
 }
 
 // ---- Home, Open and Save As ----

@@ -424,12 +424,26 @@ Json inspect(const ZuvaApp& app) {
                 {"preparing", cache.relayout != nullptr}};
 }
 
-void release(ZuvaApp& app) {
-    if (app.print_cache.texture && app.host) app.host->destroy_texture(app.print_cache.texture);
-    // A layout being made is not waited for here; its result is taken when the page shows again.
-    std::shared_ptr<Relayout> running = std::move(app.print_cache.relayout);
-    app.print_cache = PageCache{};
-    app.print_cache.relayout = std::move(running);
+void release(ZuvaApp& app, bool keep_running) {
+    PageCache& cache = app.print_cache;
+    if (!cache.layout && !cache.layout_doc && !cache.texture && !(cache.relayout && !keep_running)) return;
+    if (cache.texture && app.host) app.host->destroy_texture(cache.texture);
+    // A layout being made is not waited for here: it is either taken when the page shows again or
+    // let go with the rest, away from the frame, like the layout shown (a large one takes tens of
+    // milliseconds to free).
+    std::shared_ptr<Relayout> running = std::move(cache.relayout);
+    std::shared_ptr<const layout::DocLayout> laid = std::move(cache.layout);
+    std::shared_ptr<const doc::Document> laid_doc = std::move(cache.layout_doc);
+    std::jthread before = std::move(cache.retiring);
+    cache = PageCache{};
+    if (keep_running) cache.relayout = std::move(running);
+    cache.retiring = std::jthread([before = std::move(before), laid = std::move(laid), laid_doc = std::move(laid_doc),
+                                   running = std::move(running)]() mutable {
+        before = std::jthread();
+        laid.reset();
+        laid_doc.reset();
+        running.reset();
+    });
 }
 
 }  // namespace quirewell::interface::print_page

@@ -82,8 +82,10 @@ float stepped_zoom(float z, int direction);
 void show(ZuvaApp& app);
 // The export buttons, one per format.
 void export_formats(ZuvaApp& app);
-// Frees the preview image and the layout; a layout being made goes on.
-void release(ZuvaApp& app);
+// Frees the preview image and the layout (away from the frame). A layout being made goes on when
+// `keep_running` (another page of the File view shows: the Print page may show again soon), else
+// it is let go too.
+void release(ZuvaApp& app, bool keep_running);
 // ui.inspect's "printPreview": null before the page has a layout, or {"pages", "generation" (the
 // edit generation it was laid out for), "current" (of the document as it is), "preparing" (a
 // layout is being made)}.

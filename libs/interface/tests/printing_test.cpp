@@ -515,10 +515,26 @@ TEST(PrintPage, ALargeDocumentIsLaidOutForThePreviewBesideTheFrame) {
     ASSERT_TRUE(session.run("text.insert", Json{{"text", "Another. "}}));
     s.page_frame(nothing);
     ASSERT_TRUE(s.app.print_cache.relayout);
-    print_page::release(s.app);
+    print_page::release(s.app, true);
     EXPECT_FALSE(s.app.print_cache.layout);
     EXPECT_TRUE(s.app.print_cache.relayout);
     ASSERT_TRUE(frames_until([&] { return print_page::inspect(s.app)["current"] == true; }));
+
+    // Leaving the File view lets the layout go, and one being made with it; nothing else holds it,
+    // so a print lays the document out again.
+    const std::weak_ptr<const layout::DocLayout> shown = s.app.print_cache.layout;
+    print_page::release(s.app, false);
+    EXPECT_EQ(print_page::inspect(s.app), nullptr);
+    ASSERT_TRUE(session.run("text.insert", Json{{"text", "A third. "}}));
+    s.page_frame(nothing);
+    ASSERT_TRUE(s.app.print_cache.relayout);
+    const std::weak_ptr<const print_page::Relayout> running = s.app.print_cache.relayout;
+    print_page::release(s.app, false);
+    EXPECT_EQ(print_page::inspect(s.app), nullptr);
+    if (s.app.print_cache.retiring.joinable()) s.app.print_cache.retiring.join();
+    EXPECT_TRUE(shown.expired());
+    EXPECT_TRUE(running.expired()) << "the layout being made was let go too";
+    EXPECT_EQ(session.held_export_layout(false), nullptr);
 }
 
 TEST(PrintPage, PreviewScaleZoomAndImageSize) {
