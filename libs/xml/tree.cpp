@@ -1241,6 +1241,14 @@ public:
         items_.pop_front();
         return v;
     }
+    // A value if one is there, without waiting.
+    std::optional<T> try_recv() {
+        std::lock_guard lock(mutex_);
+        if (items_.empty()) return std::nullopt;
+        std::optional<T> v(std::move(items_.front()));
+        items_.pop_front();
+        return v;
+    }
     void close() {
         {
             std::lock_guard lock(mutex_);
@@ -1270,6 +1278,12 @@ private:
 // reuses one before it is destroyed (only a rewind lets a chunk be dropped or written again, and
 // the names arena is never rewound). A name is written before the batch that first uses it is
 // sent, and the channel's lock orders the write before the reader's loads.
+//
+// Two threads that keep landing on one processor (the process may run on others, but they are
+// busy) only take turns, and pay for every hand-over. The reader notes where each batch was
+// finished; after `together_limit` batches in a row finished on the processor it takes them up
+// on, it asks the parse to come back: the parse sends an empty batch saying so and ends, and the
+// reader, having read every batch before it, joins it and parses on itself.
 struct BlockStream::State {
     using Kind = Item::Kind;
     struct Batch {
@@ -1278,6 +1292,8 @@ struct BlockStream::State {
         std::optional<XmlError> fault;  // met after the items
         // Text the reader gave back while it read the batch, given back by the parse.
         std::vector<std::pair<std::size_t, std::size_t>> forget;
+        int processor = -1;        // where the parse finished it
+        bool came_back = false;    // the parse's last: it goes on on the reader's thread
     };
     using BatchPtr = std::unique_ptr<Batch>;
 
@@ -1299,6 +1315,8 @@ struct BlockStream::State {
     BatchPtr reading;
     std::vector<std::pair<std::size_t, std::size_t>> forget_early;  // before the first batch came
     std::size_t at = 0;
+    std::size_t together = 0;  // batches in a row taken up where they were finished
+    std::atomic<bool> come_back{false};
     std::jthread worker;
 
     State(Source s, std::size_t size, Options o) : options(std::move(o)), source(std::move(s)) {
@@ -1370,6 +1388,13 @@ struct BlockStream::State {
             b->nodes.rewind({});
             b->items.clear();
             b->fault.reset();
+            if (come_back.load(std::memory_order_relaxed)) {
+                // The builder is left where it is for the reader's thread, which joins this one
+                // before it touches it.
+                b->came_back = true;
+                parsed.send(std::move(b), true);
+                return;
+            }
             nodes.swap(b->nodes);
             const std::size_t from = builder ? builder->read_so_far().size() : 0;
             while (true) {
@@ -1388,6 +1413,7 @@ struct BlockStream::State {
                 if (item->kind == Kind::start || item->read_to - from >= options.batch_bytes) break;
             }
             nodes.swap(b->nodes);
+            b->processor = sched_getcpu();
             if (!parsed.send(std::move(b), last)) return;
         }
     }
@@ -1412,7 +1438,28 @@ struct BlockStream::State {
             reading = std::move(*got);
             reading->forget = std::exchange(forget_early, {});
             at = 0;
+            if (reading->came_back) {
+                take_back();
+                return next();
+            }
+            if (options.together_limit && reading->processor >= 0 && reading->processor == sched_getcpu()) {
+                if (++together >= options.together_limit) come_back.store(true, std::memory_order_relaxed);
+            } else {
+                together = 0;
+            }
         }
+    }
+
+    // The parse has ended its thread, leaving the builder for this one: what the batches still
+    // going back were to give back is given back here, in the order asked, and the batches go.
+    void take_back() {
+        worker.join();
+        while (auto b = empty.try_recv())
+            if (options.forget)
+                for (const auto& [from, to] : (*b)->forget) options.forget(from, to);
+        if (options.forget)
+            for (const auto& [from, to] : reading->forget) options.forget(from, to);
+        reading.reset();
     }
 
     XmlResult<Item> took(XmlResult<Item> r) {
