@@ -612,6 +612,15 @@ TEST(BlockStream, ComesBackToTheReadersThreadFromASharedProcessor) {
             if (c.comes_back) EXPECT_EQ(forgotten, asked) << "limit " << c.limit;
         });
     }
+    // Dropped anywhere around the parse's coming back, the stream stops and returns.
+    on_one_processor([&] {
+        for (std::size_t read : {0, 1, 2, 3, 4, 6, 9, 40, 3100}) {
+            BlockStream::Options o = options(Threading::always, 512, 2);
+            o.together_limit = 1;
+            BlockStream s(xml, o);
+            for (std::size_t i = 0; i < read; ++i) ASSERT_TRUE(s.next()) << i;
+        }
+    });
 }
 
 // A stream dropped anywhere (before its first item, while the parse waits for room, in the
