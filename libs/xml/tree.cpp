@@ -1292,8 +1292,8 @@ struct BlockStream::State {
         std::optional<XmlError> fault;  // met after the items
         // Text the reader gave back while it read the batch, given back by the parse.
         std::vector<std::pair<std::size_t, std::size_t>> forget;
-        int processor = -1;        // where the parse finished it
-        bool came_back = false;    // the parse's last: it goes on on the reader's thread
+        int processor = -1;      // where the parse finished it
+        bool came_back = false;  // the parse's last: it goes on on the reader's thread
     };
     using BatchPtr = std::unique_ptr<Batch>;
 

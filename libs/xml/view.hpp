@@ -179,7 +179,7 @@ struct BlockStreamOptions {
     // finished them on, the two threads are taking turns on one processor (the others busy): the
     // parse then goes on on the reader's thread, where it costs no hand-overs. 0: never.
     std::size_t together_limit = 8;
-    // Gives back what `BlockStream::forget` names, on the parse's thread when there is one.
+    // Gives back what `BlockStream::forget` names, on the parse's thread while there is one.
     std::function<void(std::size_t from, std::size_t to)> forget;
 };
 

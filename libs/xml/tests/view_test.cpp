@@ -469,8 +469,8 @@ TEST(BlockStream, GivesWhatTheSynchronousStreamGives) {
                 o.together_limit = way.together_limit;
                 BlockStream s(cases[i], o);
                 EXPECT_EQ(s.threaded(), way.threading == Threading::always);
-                EXPECT_EQ(streamed(s), want) << "case " << i << ", batches of " << way.batch_bytes << ", limit "
-                                             << way.together_limit;
+                EXPECT_EQ(streamed(s), want)
+                    << "case " << i << ", batches of " << way.batch_bytes << ", limit " << way.together_limit;
             };
             if (way.together_limit)
                 on_one_processor(check);
