@@ -395,12 +395,12 @@ bool plain_value(std::string_view raw) {
     return true;
 }
 
-// As utf8_fault, for the character data of one event: most is short and ASCII, which is valid as
-// it stands and is found so a word at a time where it is read.
-[[gnu::always_inline]] inline std::optional<std::string> text_fault(std::string_view s) {
+// Whether the character data of one event is short ASCII, which is valid as it stands: most is,
+// and is found so a word at a time where it is read.
+[[gnu::always_inline]] inline bool short_ascii(std::string_view s) {
     const char* p = s.data();
     const std::size_t n = s.size();
-    if (n > 256) return utf8_fault(s);
+    if (n > 256) return false;
     std::uint64_t any = 0, w = 0;
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 < n; i += 8) {
@@ -412,7 +412,12 @@ bool plain_value(std::string_view raw) {
     } else {
         for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
     }
-    if ((any & 0x8080808080808080u) == 0) return std::nullopt;
+    return (any & 0x8080808080808080u) == 0;
+}
+
+// As utf8_fault, for the character data of one event.
+[[gnu::always_inline]] inline std::optional<std::string> text_fault(std::string_view s) {
+    if (short_ascii(s)) return std::nullopt;
     return utf8_fault(s);
 }
 
@@ -651,6 +656,19 @@ public:
                 if (const BuiltTag* b = built_as_written(); b && open_count() < kMaxOpenElements) {
                     if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
                     flush_text();
+                    // Character data alone and the end tag (a run's text): the element is made
+                    // whole at once, as its text and end tag would make it.
+                    std::string_view chars;
+                    std::size_t end;
+                    if (reader_.leaf_text(chars, end)) {
+                        if (!short_ascii(chars)) [[unlikely]] {
+                            if (auto fault = utf8_fault(chars))
+                                return std::unexpected(
+                                    XmlError::malformed("cannot decode input using UTF-8: " + *fault));
+                        }
+                        attach(leaf(*b, ev, chars, end));
+                        break;
+                    }
                     // Made in its place on the stack: a copy of one made aside costs more than the
                     // making.
                     stack_.emplace_back(b->name, built_attrs(*b, ev.content, nullptr), std::span<const Item>{},
@@ -678,8 +696,10 @@ public:
                 attach(pop(ev.end));
                 break;
             case EventKind::Text:
-                if (auto fault = text_fault(ev.content))
-                    return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
+                if (!short_ascii(ev.content)) [[unlikely]] {
+                    if (auto fault = utf8_fault(ev.content))
+                        return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
+                }
                 push_text(ev.content);
                 break;
             case EventKind::CData:
@@ -913,6 +933,22 @@ private:
         const char* lt = raw.data() - 1;
         for (std::size_t i = 0; i < n; ++i) new (out + i) AttrView(b.attrs[i], {lt + b.value_at[i], b.value_size[i]});
         return {out, n};
+    }
+
+    // The element of a known start tag (event `ev`) that holds only the character data `chars`,
+    // its end tag ending at `end`: made in one piece of the arena, its text and attributes after it.
+    [[gnu::always_inline]] const Elem* leaf(const BuiltTag& b, const Event& ev, std::string_view chars,
+                                            std::size_t end) {
+        static_assert(sizeof(Item) % alignof(AttrView) == 0);
+        const std::size_t n = chars.empty() ? 0 : 1;
+        void* room = arena_.alloc(sizeof(Elem) + n * sizeof(Item) + b.attr_count * sizeof(AttrView), alignof(Elem));
+        auto* items = reinterpret_cast<Item*>(static_cast<Elem*>(room) + 1);
+        Elem* e = new (room) Elem(built_element(b, ev.content, items + n, source(ev.begin, end)));
+        if (n) {
+            new (items) Item{nullptr, chars};
+            e->nodes = std::span<const Item>(items, 1);
+        }
+        return e;
     }
 
     // The element of the last start or empty-element tag; `attr_room`, when given, holds its

@@ -8,6 +8,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <thread>
@@ -130,6 +131,12 @@ TEST(Tree, TagsMetBeforeReadAsTheyStand) {
         "<b/><b/><bb/><b/>",
         "<b x=\"a&amp;b\" y=\"c\"/><b x=\"a&amp;b\" y=\"c\"/>",
         "<mc:Choice Requires=\"w p\"/><mc:Choice Requires=\"w p\"/><mc:Choice Requires=\"w\"/>",
+        // Elements of character data alone, met again: with and without text, closed by another
+        // name, or holding a reference, CDATA, an element, a comment or text past a block.
+        "<w:t x=\"1\">ab</w:t><w:t x=\"1\">cd</w:t><w:t x=\"1\"></w:t><w:t x=\"1\">e</w:e ><w:t x=\"1\">f</w:t>",
+        "<w:t>a</w:t><w:t>b&amp;c</w:t><w:t>d<![CDATA[e]]></w:t><w:t>f<u/>g</w:t><w:t>h<!--c--></w:t><w:t>i</w:t>",
+        "<w:t>a</w:t><w:t>" + std::string(40, 'z') + "</w:t><w:t>caf\xC3\xA9</w:t><w:t>\n</w:t><w:t></w:t><w:t>j</w:t>",
+        "<w:r><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r><w:r><w:t>c</w:t><w:t>d</w:t></w:r><w:r><w:t>e</w:t>f</w:r>",
     };
     const std::string filler = "<!--" + std::string(5000, 'x') + "-->";
     for (const std::string& body : bodies) {
@@ -140,6 +147,32 @@ TEST(Tree, TagsMetBeforeReadAsTheyStand) {
         for (std::size_t i = 0; i < t.els().size() && i < want.els().size(); ++i)
             expect_same_sources(*t.els()[i], *want.els()[i]);
         expect_values_in_place(t);
+    }
+    // A fault in or after such an element is the one the short text has, where the filler moved it.
+    for (const std::string body :
+         {"<w:t>a</w:t><w:t>b\xFF</w:t></r>", "<w:t>a</w:t><w:t>b</w:t", "<w:t>a</w:t><w:t>b&c</w:t></r>"}) {
+        const std::string short_text = "<r" + ns + ">" + body, long_text = "<r" + ns + ">" + filler + body;
+        // Byte offsets into the body, as the long text has them.
+        auto moved = [&](XmlError e) {
+            std::string d;
+            for (std::size_t i = 0; i < e.detail.size();) {
+                std::size_t j = i;
+                while (j < e.detail.size() && std::isdigit(static_cast<unsigned char>(e.detail[j]))) ++j;
+                if (j == i) {
+                    d += e.detail[i++];
+                    continue;
+                }
+                const std::size_t at = std::stoul(e.detail.substr(i, j - i));
+                d += std::to_string(at >= short_text.size() - body.size() ? at + filler.size() : at);
+                i = j;
+            }
+            e.detail = d;
+            return e;
+        };
+        auto want = Tree::parse(short_text), got = Tree::parse(long_text);
+        ASSERT_FALSE(want) << body;
+        ASSERT_FALSE(got) << body;
+        EXPECT_EQ(got.error(), moved(want.error())) << body;
     }
     // Below extension points, the same tags keep the prefixes of unknown namespaces.
     const std::string ext = "<a:ext uri=\"u\"><x:b xmlns:x=\"urn:x\" x:c=\"1\"/></a:ext>";
@@ -609,7 +642,9 @@ TEST(BlockStream, ComesBackToTheReadersThreadFromASharedProcessor) {
             EXPECT_EQ(got, want) << "limit " << c.limit;
             EXPECT_EQ(s.threaded(), !c.comes_back) << "limit " << c.limit;
             EXPECT_EQ(asked_after_coming_back, c.comes_back);
-            if (c.comes_back) EXPECT_EQ(forgotten, asked) << "limit " << c.limit;
+            if (c.comes_back) {
+                EXPECT_EQ(forgotten, asked) << "limit " << c.limit;
+            }
         });
     }
     // Dropped anywhere around the parse's coming back, the stream stops and returns.
