@@ -379,6 +379,20 @@ constexpr auto kNotPlain = [] {
     return nullptr;
 }
 
+// Where character data from `p` ends: its first "<" or "&", or `end`.
+[[gnu::always_inline]] inline const char* data_end(const char* p, const char* end) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i v = block(p);
+        if (const unsigned b = bits(_mm_or_si128(bytes_eq(v, '<'), bytes_eq(v, '&'))))
+            return p + static_cast<unsigned>(__builtin_ctz(b));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '<' && *p != '&') ++p;
+    return p;
+}
+
 template <class T>
 [[gnu::always_inline]] inline T load(const char* p) {
     T v;
@@ -476,6 +490,23 @@ bool Reader::fail(std::string detail) {
     while (i < text_.size() && text_[i] != '<' && text_[i] != '&') ++i;
     pos_ = i;
     return set(EventKind::Text, begin, i, span(begin, i));
+}
+
+[[gnu::always_inline]] bool Reader::leaf_text(std::string_view& text, std::size_t& end) {
+    const char* const data = text_.data();
+    const char* const stop = data + text_.size();
+    const char* const from = data + pos_;
+    // Mostly another tag follows at once.
+    if (stop - from >= 2 && from[0] == '<' && from[1] != '/') return false;
+    const char* const lt = data_end(from, stop);
+    if (stop - lt < 2 || *lt != '<' || lt[1] != '/') return false;
+    const char* gt = find_gt(lt + 2, stop);
+    if (!gt) return false;
+    text = span(pos_, std::size_t(lt - data));
+    close_scope();
+    pos_ = std::size_t(gt - data) + 1;
+    end = pos_;
+    return true;
 }
 
 #pragma GCC diagnostic pop

@@ -64,6 +64,11 @@ public:
     // loop that reads a whole document, in this library's own unit when its files are compiled
     // as one); elsewhere a call like `step`.
     bool step_here();
+    // Just after a Start event: when character data without references (or none) follows, then
+    // an end tag, reads on past that end tag, which closes the element as its End event would:
+    // true, with the character data in `text` and the offset just past the end tag in `end`.
+    // Otherwise false, and nothing is read. Made in place as `step_here` is.
+    bool leaf_text(std::string_view& text, std::size_t& end);
     const Event& event() const { return event_; }
     const XmlError& fault() const { return fault_; }
 

@@ -395,12 +395,12 @@ bool plain_value(std::string_view raw) {
     return true;
 }
 
-// As utf8_fault, for the character data of one event: most is short and ASCII, which is valid as
-// it stands and is found so a word at a time where it is read.
-[[gnu::always_inline]] inline std::optional<std::string> text_fault(std::string_view s) {
+// Whether the character data of one event is short ASCII, which is valid as it stands: most is,
+// and is found so a word at a time where it is read.
+[[gnu::always_inline]] inline bool short_ascii(std::string_view s) {
     const char* p = s.data();
     const std::size_t n = s.size();
-    if (n > 256) return utf8_fault(s);
+    if (n > 256) return false;
     std::uint64_t any = 0, w = 0;
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 < n; i += 8) {
@@ -412,7 +412,12 @@ bool plain_value(std::string_view raw) {
     } else {
         for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
     }
-    if ((any & 0x8080808080808080u) == 0) return std::nullopt;
+    return (any & 0x8080808080808080u) == 0;
+}
+
+// As utf8_fault, for the character data of one event.
+[[gnu::always_inline]] inline std::optional<std::string> text_fault(std::string_view s) {
+    if (short_ascii(s)) return std::nullopt;
     return utf8_fault(s);
 }
 
@@ -651,6 +656,19 @@ public:
                 if (const BuiltTag* b = built_as_written(); b && open_count() < kMaxOpenElements) {
                     if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
                     flush_text();
+                    // Character data alone and the end tag (a run's text): the element is made
+                    // whole at once, as its text and end tag would make it.
+                    std::string_view chars;
+                    std::size_t end;
+                    if (reader_.leaf_text(chars, end)) {
+                        if (!short_ascii(chars)) [[unlikely]] {
+                            if (auto fault = utf8_fault(chars))
+                                return std::unexpected(
+                                    XmlError::malformed("cannot decode input using UTF-8: " + *fault));
+                        }
+                        attach(leaf(*b, ev, chars, end));
+                        break;
+                    }
                     // Made in its place on the stack: a copy of one made aside costs more than the
                     // making.
                     stack_.emplace_back(b->name, built_attrs(*b, ev.content, nullptr), std::span<const Item>{},
@@ -678,8 +696,10 @@ public:
                 attach(pop(ev.end));
                 break;
             case EventKind::Text:
-                if (auto fault = text_fault(ev.content))
-                    return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
+                if (!short_ascii(ev.content)) [[unlikely]] {
+                    if (auto fault = utf8_fault(ev.content))
+                        return std::unexpected(XmlError::malformed("cannot decode input using UTF-8: " + *fault));
+                }
                 push_text(ev.content);
                 break;
             case EventKind::CData:
@@ -913,6 +933,22 @@ private:
         const char* lt = raw.data() - 1;
         for (std::size_t i = 0; i < n; ++i) new (out + i) AttrView(b.attrs[i], {lt + b.value_at[i], b.value_size[i]});
         return {out, n};
+    }
+
+    // The element of a known start tag (event `ev`) that holds only the character data `chars`,
+    // its end tag ending at `end`: made in one piece of the arena, its text and attributes after it.
+    [[gnu::always_inline]] const Elem* leaf(const BuiltTag& b, const Event& ev, std::string_view chars,
+                                            std::size_t end) {
+        static_assert(sizeof(Item) % alignof(AttrView) == 0);
+        const std::size_t n = chars.empty() ? 0 : 1;
+        void* room = arena_.alloc(sizeof(Elem) + n * sizeof(Item) + b.attr_count * sizeof(AttrView), alignof(Elem));
+        auto* items = reinterpret_cast<Item*>(static_cast<Elem*>(room) + 1);
+        Elem* e = new (room) Elem(built_element(b, ev.content, items + n, source(ev.begin, end)));
+        if (n) {
+            new (items) Item{nullptr, chars};
+            e->nodes = std::span<const Item>(items, 1);
+        }
+        return e;
     }
 
     // The element of the last start or empty-element tag; `attr_room`, when given, holds its
@@ -1241,6 +1277,14 @@ public:
         items_.pop_front();
         return v;
     }
+    // A value if one is there, without waiting.
+    std::optional<T> try_recv() {
+        std::lock_guard lock(mutex_);
+        if (items_.empty()) return std::nullopt;
+        std::optional<T> v(std::move(items_.front()));
+        items_.pop_front();
+        return v;
+    }
     void close() {
         {
             std::lock_guard lock(mutex_);
@@ -1270,6 +1314,12 @@ private:
 // reuses one before it is destroyed (only a rewind lets a chunk be dropped or written again, and
 // the names arena is never rewound). A name is written before the batch that first uses it is
 // sent, and the channel's lock orders the write before the reader's loads.
+//
+// Two threads that keep landing on one processor (the process may run on others, but they are
+// busy) only take turns, and pay for every hand-over. The reader notes where each batch was
+// finished; after `together_limit` batches in a row finished on the processor it takes them up
+// on, it asks the parse to come back: the parse sends an empty batch saying so and ends, and the
+// reader, having read every batch before it, joins it and parses on itself.
 struct BlockStream::State {
     using Kind = Item::Kind;
     struct Batch {
@@ -1278,6 +1328,8 @@ struct BlockStream::State {
         std::optional<XmlError> fault;  // met after the items
         // Text the reader gave back while it read the batch, given back by the parse.
         std::vector<std::pair<std::size_t, std::size_t>> forget;
+        int processor = -1;      // where the parse finished it
+        bool came_back = false;  // the parse's last: it goes on on the reader's thread
     };
     using BatchPtr = std::unique_ptr<Batch>;
 
@@ -1299,6 +1351,8 @@ struct BlockStream::State {
     BatchPtr reading;
     std::vector<std::pair<std::size_t, std::size_t>> forget_early;  // before the first batch came
     std::size_t at = 0;
+    std::size_t together = 0;  // batches in a row taken up where they were finished
+    std::atomic<bool> come_back{false};
     std::jthread worker;
 
     State(Source s, std::size_t size, Options o) : options(std::move(o)), source(std::move(s)) {
@@ -1370,6 +1424,13 @@ struct BlockStream::State {
             b->nodes.rewind({});
             b->items.clear();
             b->fault.reset();
+            if (come_back.load(std::memory_order_relaxed)) {
+                // The builder is left where it is for the reader's thread, which joins this one
+                // before it touches it.
+                b->came_back = true;
+                parsed.send(std::move(b), true);
+                return;
+            }
             nodes.swap(b->nodes);
             const std::size_t from = builder ? builder->read_so_far().size() : 0;
             while (true) {
@@ -1388,6 +1449,7 @@ struct BlockStream::State {
                 if (item->kind == Kind::start || item->read_to - from >= options.batch_bytes) break;
             }
             nodes.swap(b->nodes);
+            b->processor = sched_getcpu();
             if (!parsed.send(std::move(b), last)) return;
         }
     }
@@ -1412,7 +1474,28 @@ struct BlockStream::State {
             reading = std::move(*got);
             reading->forget = std::exchange(forget_early, {});
             at = 0;
+            if (reading->came_back) {
+                take_back();
+                return next();
+            }
+            if (options.together_limit && reading->processor >= 0 && reading->processor == sched_getcpu()) {
+                if (++together >= options.together_limit) come_back.store(true, std::memory_order_relaxed);
+            } else {
+                together = 0;
+            }
         }
+    }
+
+    // The parse has ended its thread, leaving the builder for this one: what the batches still
+    // going back were to give back is given back here, in the order asked, and the batches go.
+    void take_back() {
+        worker.join();
+        while (auto b = empty.try_recv())
+            if (options.forget)
+                for (const auto& [from, to] : (*b)->forget) options.forget(from, to);
+        if (options.forget)
+            for (const auto& [from, to] : reading->forget) options.forget(from, to);
+        reading.reset();
     }
 
     XmlResult<Item> took(XmlResult<Item> r) {

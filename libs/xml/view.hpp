@@ -175,7 +175,11 @@ struct BlockStreamOptions {
     // batches ahead of the one being read.
     std::size_t batch_bytes = std::size_t(32) << 10;
     std::size_t ahead = 8;
-    // Gives back what `BlockStream::forget` names, on the parse's thread when there is one.
+    // When this many batches in a row are taken up by the reader on the processor the parse
+    // finished them on, the two threads are taking turns on one processor (the others busy): the
+    // parse then goes on on the reader's thread, where it costs no hand-overs. 0: never.
+    std::size_t together_limit = 8;
+    // Gives back what `BlockStream::forget` names, on the parse's thread while there is one.
     std::function<void(std::size_t from, std::size_t to)> forget;
 };
 
@@ -236,7 +240,8 @@ public:
     // The text the stream reads: the bytes given, or their transcoding to UTF-8 (`read_to` counts
     // in it); known once `next` has given an item.
     std::string_view text() const;
-    // Whether the parse runs on a thread of its own.
+    // Whether the parse runs on a thread of its own (false again once it came back to the
+    // reader's thread).
     bool threaded() const;
 
 private:

@@ -317,6 +317,63 @@ TEST(ParseNs, ReaderFaults) {
     }
 }
 
+// Just after a start tag, the reader reads an element of character data alone through its end
+// tag, which closes the element; anything else it leaves to be read as events.
+TEST(Reader, LeafTextReadsThroughTheEndTagOnly) {
+    const std::string long_text(40, 'z');
+    struct Case {
+        std::string rest;  // what follows "<r><a>"
+        bool leaf;
+        std::string text;
+        EventKind next;  // the event after the element, or the first of what follows
+    } cases[] = {
+        {"xy</a><b/></r>", true, "xy", EventKind::Empty},
+        {"</a></r>", true, "", EventKind::End},
+        {long_text + "</a ></r>", true, long_text, EventKind::End},
+        {"caf\xC3\xA9</b>text</r>", true, "caf\xC3\xA9", EventKind::Text},
+        {"x&amp;</a></r>", false, "", EventKind::Text},
+        {"&amp;</a></r>", false, "", EventKind::Ref},
+        {"<b/></a></r>", false, "", EventKind::Empty},
+        {"x<!--c--></a></r>", false, "", EventKind::Text},
+        {"<![CDATA[x]]></a></r>", false, "", EventKind::CData},
+        {"x</a", false, "", EventKind::Text},
+        {"x", false, "", EventKind::Text},
+        {"", false, "", EventKind::Eof},
+    };
+    for (const Case& c : cases) {
+        const std::string xml = "<r><a>" + c.rest;
+        Reader r(xml);
+        ASSERT_TRUE(r.step() && r.step()) << xml;
+        ASSERT_EQ(r.event().kind, EventKind::Start) << xml;
+        std::string_view text;
+        std::size_t end = 0;
+        ASSERT_EQ(r.leaf_text(text, end), c.leaf) << xml;
+        if (c.leaf) {
+            EXPECT_EQ(text, c.text) << xml;
+            EXPECT_EQ(std::string_view(xml).substr(0, end).back(), '>') << xml;
+            EXPECT_EQ(end, xml.find('>', 6 + c.text.size()) + 1) << xml;
+            EXPECT_EQ(r.offset(), end) << xml;
+            EXPECT_EQ(r.depth(), 1u) << xml;
+        } else {
+            EXPECT_EQ(r.offset(), 6u) << xml;
+            EXPECT_EQ(r.depth(), 2u) << xml;
+        }
+        ASSERT_TRUE(r.step()) << xml;
+        EXPECT_EQ(r.event().kind, c.next) << xml;
+    }
+    // The element it closed is closed: one end tag more than the elements open is a fault.
+    Reader r("<r><a>x</a></r></r>");
+    ASSERT_TRUE(r.step() && r.step());
+    std::string_view text;
+    std::size_t end = 0;
+    ASSERT_TRUE(r.leaf_text(text, end));
+    ASSERT_TRUE(r.step());
+    EXPECT_EQ(r.event().kind, EventKind::End);
+    EXPECT_EQ(r.depth(), 0u);
+    EXPECT_FALSE(r.step());
+    EXPECT_NE(r.fault().detail.find("while no element is open"), std::string::npos) << r.fault().detail;
+}
+
 TEST(ParseNs, NestingLimit) {
     // Also in a long text, where tags met before are read again from what was read of them.
     const std::string filler = "<!--" + std::string(5000, 'x') + "-->";

@@ -4,7 +4,12 @@
 
 #include "xml/tests/print.hpp"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,6 +131,12 @@ TEST(Tree, TagsMetBeforeReadAsTheyStand) {
         "<b/><b/><bb/><b/>",
         "<b x=\"a&amp;b\" y=\"c\"/><b x=\"a&amp;b\" y=\"c\"/>",
         "<mc:Choice Requires=\"w p\"/><mc:Choice Requires=\"w p\"/><mc:Choice Requires=\"w\"/>",
+        // Elements of character data alone, met again: with and without text, closed by another
+        // name, or holding a reference, CDATA, an element, a comment or text past a block.
+        "<w:t x=\"1\">ab</w:t><w:t x=\"1\">cd</w:t><w:t x=\"1\"></w:t><w:t x=\"1\">e</w:e ><w:t x=\"1\">f</w:t>",
+        "<w:t>a</w:t><w:t>b&amp;c</w:t><w:t>d<![CDATA[e]]></w:t><w:t>f<u/>g</w:t><w:t>h<!--c--></w:t><w:t>i</w:t>",
+        "<w:t>a</w:t><w:t>" + std::string(40, 'z') + "</w:t><w:t>caf\xC3\xA9</w:t><w:t>\n</w:t><w:t></w:t><w:t>j</w:t>",
+        "<w:r><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r><w:r><w:t>c</w:t><w:t>d</w:t></w:r><w:r><w:t>e</w:t>f</w:r>",
     };
     const std::string filler = "<!--" + std::string(5000, 'x') + "-->";
     for (const std::string& body : bodies) {
@@ -136,6 +147,32 @@ TEST(Tree, TagsMetBeforeReadAsTheyStand) {
         for (std::size_t i = 0; i < t.els().size() && i < want.els().size(); ++i)
             expect_same_sources(*t.els()[i], *want.els()[i]);
         expect_values_in_place(t);
+    }
+    // A fault in or after such an element is the one the short text has, where the filler moved it.
+    for (const std::string body :
+         {"<w:t>a</w:t><w:t>b\xFF</w:t></r>", "<w:t>a</w:t><w:t>b</w:t", "<w:t>a</w:t><w:t>b&c</w:t></r>"}) {
+        const std::string short_text = "<r" + ns + ">" + body, long_text = "<r" + ns + ">" + filler + body;
+        // Byte offsets into the body, as the long text has them.
+        auto moved = [&](XmlError e) {
+            std::string d;
+            for (std::size_t i = 0; i < e.detail.size();) {
+                std::size_t j = i;
+                while (j < e.detail.size() && std::isdigit(static_cast<unsigned char>(e.detail[j]))) ++j;
+                if (j == i) {
+                    d += e.detail[i++];
+                    continue;
+                }
+                const std::size_t at = std::stoul(e.detail.substr(i, j - i));
+                d += std::to_string(at >= short_text.size() - body.size() ? at + filler.size() : at);
+                i = j;
+            }
+            e.detail = d;
+            return e;
+        };
+        auto want = Tree::parse(short_text), got = Tree::parse(long_text);
+        ASSERT_FALSE(want) << body;
+        ASSERT_FALSE(got) << body;
+        EXPECT_EQ(got.error(), moved(want.error())) << body;
     }
     // Below extension points, the same tags keep the prefixes of unknown namespaces.
     const std::string ext = "<a:ext uri=\"u\"><x:b xmlns:x=\"urn:x\" x:c=\"1\"/></a:ext>";
@@ -359,9 +396,25 @@ BlockStream::Options options(Threading threading, std::size_t batch_bytes = 0, s
     o.keep_foreign_below = keep;
     o.enter = kDocxLevels;
     o.threading = threading;
+    // A threaded parse stays on its thread even where this machine puts both on one processor.
+    o.together_limit = 0;
     if (batch_bytes) o.batch_bytes = batch_bytes;
     if (ahead) o.ahead = ahead;
     return o;
+}
+
+// Runs `f` with this thread (and the threads it starts) kept to the one processor it is on, so
+// that a stream's parse and its reader take turns there.
+void on_one_processor(const std::function<void()>& f) {
+    cpu_set_t before, one;
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof before, &before), 0);
+    const int here = sched_getcpu();
+    ASSERT_GE(here, 0);
+    CPU_ZERO(&one);
+    CPU_SET(here, &one);
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+    f();
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof before, &before), 0);
 }
 
 std::string numbered_body(int blocks) {
@@ -429,18 +482,33 @@ TEST(BlockStream, GivesWhatTheSynchronousStreamGives) {
         // Many blocks, for batches of more than one item.
         doc + "<w:body>" + numbered_body(300) + "<w:tbl>" + numbered_body(40) + "</w:tbl></w:body></w:document>",
     };
+    // Also with the parse's thread sharing the reader's processor, so that the parse comes back
+    // to the reader's thread after the first batches, wherever that falls.
     struct Way {
         Threading threading;
         std::size_t batch_bytes, ahead;
+        std::size_t together_limit = 0;
     };
-    const std::vector<Way> ways = {{Threading::never, 0, 0},  {Threading::always, 1, 1}, {Threading::always, 1, 3},
-                                   {Threading::always, 1, 8}, {Threading::always, 1, 5}, {Threading::always, 200, 2}};
+    const std::vector<Way> ways = {{Threading::never, 0, 0},     {Threading::always, 1, 1},
+                                   {Threading::always, 1, 3},    {Threading::always, 1, 8},
+                                   {Threading::always, 1, 5},    {Threading::always, 200, 2},
+                                   {Threading::always, 1, 1, 1}, {Threading::always, 1, 8, 2},
+                                   {Threading::always, 1, 5, 3}, {Threading::always, 200, 2, 1}};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::vector<std::string> want = walked(cases[i], kDocxLevels, "a:ext");
         for (const Way& way : ways) {
-            BlockStream s(cases[i], options(way.threading, way.batch_bytes, way.ahead, "a:ext"));
-            EXPECT_EQ(s.threaded(), way.threading == Threading::always);
-            EXPECT_EQ(streamed(s), want) << "case " << i << ", batches of " << way.batch_bytes;
+            auto check = [&] {
+                BlockStream::Options o = options(way.threading, way.batch_bytes, way.ahead, "a:ext");
+                o.together_limit = way.together_limit;
+                BlockStream s(cases[i], o);
+                EXPECT_EQ(s.threaded(), way.threading == Threading::always);
+                EXPECT_EQ(streamed(s), want)
+                    << "case " << i << ", batches of " << way.batch_bytes << ", limit " << way.together_limit;
+            };
+            if (way.together_limit)
+                on_one_processor(check);
+            else
+                check();
         }
     }
     // The cases cover what they say.
@@ -522,6 +590,72 @@ TEST(BlockStream, TextFromASourceAndGivenBack) {
         EXPECT_EQ(first.error(), XmlError::malformed("gone"));
         EXPECT_EQ(s.next().error(), first.error());
     }
+}
+
+// A parse whose thread takes turns with the reader on one processor comes back to the reader's
+// thread after the batches in a row the options allow, never when they allow none: the items are
+// those of a synchronous stream, and every range asked to be given back is given back once, in
+// order, those asked after the parse came back at once on the reader's thread.
+TEST(BlockStream, ComesBackToTheReadersThreadFromASharedProcessor) {
+    const std::string xml = "<w:document xmlns:w=\"" + kWordMain + "\"><w:body>" + numbered_body(3000) + "<w:tbl>" +
+                            numbered_body(200) + "</w:tbl></w:body></w:document>";
+    const std::vector<std::string> want = walked(xml, kDocxLevels, {});
+    struct Case {
+        std::size_t ahead, limit;
+        bool comes_back;
+    };
+    for (const Case c : {Case{2, 3, true}, Case{8, 8, true}, Case{1, 1, true}, Case{8, 0, false}}) {
+        on_one_processor([&] {
+            BlockStream::Options o = options(Threading::always, 512, c.ahead);
+            std::vector<std::pair<std::size_t, std::size_t>> forgotten, asked;
+            std::vector<bool> given_here;
+            const std::thread::id reader = std::this_thread::get_id();
+            o.forget = [&](std::size_t from, std::size_t to) {
+                forgotten.emplace_back(from, to);
+                given_here.push_back(std::this_thread::get_id() == reader);
+            };
+            o.together_limit = c.limit;
+            BlockStream s(xml, o);
+            ASSERT_TRUE(s.threaded());
+            std::vector<std::string> got;
+            std::size_t last = 0;
+            bool asked_after_coming_back = false;
+            while (true) {
+                auto item = s.next();
+                got.push_back(described(item));
+                ASSERT_TRUE(item);
+                if (item->kind == Kind::done) break;
+                if (item->read_to > last + 2048) {
+                    const std::size_t before = forgotten.size();
+                    const bool came_back = !s.threaded();
+                    s.forget(last, item->read_to);
+                    asked.emplace_back(last, item->read_to);
+                    last = item->read_to;
+                    if (came_back) {
+                        // Given at once.
+                        asked_after_coming_back = true;
+                        ASSERT_EQ(forgotten.size(), before + 1);
+                        EXPECT_TRUE(given_here.back());
+                    }
+                }
+            }
+            EXPECT_EQ(got, want) << "limit " << c.limit;
+            EXPECT_EQ(s.threaded(), !c.comes_back) << "limit " << c.limit;
+            EXPECT_EQ(asked_after_coming_back, c.comes_back);
+            if (c.comes_back) {
+                EXPECT_EQ(forgotten, asked) << "limit " << c.limit;
+            }
+        });
+    }
+    // Dropped anywhere around the parse's coming back, the stream stops and returns.
+    on_one_processor([&] {
+        for (std::size_t read : {0, 1, 2, 3, 4, 6, 9, 40, 3100}) {
+            BlockStream::Options o = options(Threading::always, 512, 2);
+            o.together_limit = 1;
+            BlockStream s(xml, o);
+            for (std::size_t i = 0; i < read; ++i) ASSERT_TRUE(s.next()) << i;
+        }
+    });
 }
 
 // A stream dropped anywhere (before its first item, while the parse waits for room, in the
