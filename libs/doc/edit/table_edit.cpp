@@ -97,6 +97,27 @@ void Table::insert_row(std::size_t at, std::size_t like) {
     rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(at, n)), std::move(row));
 }
 
+void Table::delete_row(std::size_t row) {
+    if (row >= rows.size()) return;
+    if (row + 1 < rows.size()) {
+        const auto& cells = rows[row].cells;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (cells[i].props.vmerge != props::VMerge::restart) continue;
+            const std::size_t g = grid_col(row, i);
+            const auto k = cell_at_grid(row + 1, g);
+            if (!k || grid_col(row + 1, *k) != g) continue;
+            Cell& below = rows[row + 1].cells[*k];
+            if (below.props.vmerge != props::VMerge::continue_) continue;
+            Blocks moved = cells[i].blocks;
+            append_content(moved, below.blocks);
+            if (moved.size() >= 2 && is_empty_para(moved.front())) moved.erase(moved.begin());
+            below.blocks = std::move(moved);
+            below.props.vmerge = props::VMerge::restart;
+        }
+    }
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row));
+}
+
 void Table::insert_col(std::size_t col) {
     const std::size_t n = grid.size();
     if (n >= kMaxCols) return;

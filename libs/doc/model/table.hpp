@@ -44,6 +44,9 @@ struct Table {
 
     // Inserts a row at `at` formatted like row `like` (not a header, no vertical merge start).
     void insert_row(std::size_t at, std::size_t like);
+    // Removes row `row`. A vertically merged cell that starts in it and goes on below starts in the
+    // next row instead, taking its text along, so the rest of the merge keeps its content.
+    void delete_row(std::size_t row);
     // Inserts a grid column at `col`, widening a cell that straddles it or adding a cell.
     void insert_col(std::size_t col);
     // Removes grid column `col` (never the last one), narrowing or removing the cells over it.

@@ -174,6 +174,38 @@ TEST(TableDeleteCol, NarrowsOrRemovesCells) {
     EXPECT_EQ(spans(wide), (std::vector<std::vector<std::uint32_t>>{{99}}));
 }
 
+TEST(TableDeleteRow, AMergeStartingInTheRowStartsBelowWithItsText) {
+    // Columns 1-2 merged down rows 0 to 2; column 0 merged down rows 1 and 2.
+    Table t = of_spans({{1, 2}, {1, 2}, {1, 2}, {1, 2}}, 3);
+    t.rows[0].cells[1].blocks = {pb("top"), pb("more")};
+    t.rows[0].cells[1].props.vmerge = VMerge::restart;
+    t.rows[1].cells[1].props.vmerge = VMerge::continue_;
+    t.rows[2].cells[1].props.vmerge = VMerge::continue_;
+    t.rows[1].cells[0].blocks = {pb("left")};
+    t.rows[1].cells[0].props.vmerge = VMerge::restart;
+    t.rows[2].cells[0].props.vmerge = VMerge::continue_;
+    t.rows[3].cells[1].blocks = {pb("last")};
+
+    t.delete_row(0);
+    ASSERT_EQ(t.rows.size(), 3u);
+    EXPECT_EQ(t.rows[0].cells[1].props.vmerge, VMerge::restart);
+    EXPECT_EQ(contents(t.rows[0].cells[1]), (std::vector<std::string>{"top", "more"}));
+    EXPECT_EQ(t.rows[1].cells[1].props.vmerge, VMerge::continue_);
+    EXPECT_EQ(t.rows[0].cells[0].props.vmerge, VMerge::restart) << "a merge starting lower is left alone";
+
+    t.delete_row(0);
+    EXPECT_EQ(t.rows[0].cells[0].props.vmerge, VMerge::restart);
+    EXPECT_EQ(contents(t.rows[0].cells[0]), (std::vector<std::string>{"left"}));
+    EXPECT_EQ(contents(t.rows[0].cells[1]), (std::vector<std::string>{"top", "more"}));
+    // The next row holds no continuation: nothing moves into it.
+    t.delete_row(0);
+    ASSERT_EQ(t.rows.size(), 1u);
+    EXPECT_EQ(t.rows[0].cells[0].props.vmerge, VMerge::none);
+    EXPECT_EQ(contents(t.rows[0].cells[1]), (std::vector<std::string>{"last"}));
+    t.delete_row(5);
+    EXPECT_EQ(t.rows.size(), 1u);
+}
+
 TEST(TableSplitCell, WithinTheCellsSpan) {
     Table t = of_spans({{3}, {1, 1, 1}}, 3);
     t.rows[0].cells[0].props.width = 216;

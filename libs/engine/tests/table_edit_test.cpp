@@ -187,6 +187,30 @@ TEST_F(TableEdit, DeletingRowsKeepsTheCaretInTheTable) {
     EXPECT_EQ(s.undo_stack.back()->name, "Delete Rows");
 }
 
+TEST_F(TableEdit, DeletingRowsThroughAVerticalMergeKeepsTheMergedText) {
+    const auto merge_left_column = [&] {
+        make(4, 2);
+        select_cells(0, 0, 1, 0);
+        run("table.merge");
+        ASSERT_EQ(texts()[0][0], "r0c0\nr1c0");
+    };
+    // The caret in the merged cell: the cell covers both rows, so both go.
+    merge_left_column();
+    s.selection = Selection::caret(cell(0, 0));
+    run("table.deleteRow");
+    EXPECT_EQ(texts(), (Texts{{"r2c0", "r2c1"}, {"r3c0", "r3c1"}}));
+    for (const auto& row : tbl().rows) EXPECT_EQ(row.cells[0].props.vmerge, VMerge::none);
+    run("edit.undo");
+    EXPECT_EQ(texts()[0][0], "r0c0\nr1c0");
+
+    // Only the merge's first row goes: the rest of the merge keeps the text.
+    merge_left_column();
+    s.selection = Selection::caret(cell(0, 1));
+    run("table.deleteRow");
+    EXPECT_EQ(texts(), (Texts{{"r0c0\nr1c0", "r1c1"}, {"r2c0", "r2c1"}, {"r3c0", "r3c1"}}));
+    EXPECT_NE(tbl().rows[0].cells[0].props.vmerge, VMerge::continue_) << "no merge is left without its start";
+}
+
 TEST_F(TableEdit, DeletingEveryRowOrColumnDeletesTheTable) {
     for (const char* id : {"table.deleteRow", "table.deleteColumn", "table.deleteTable"}) {
         make(2, 2);
