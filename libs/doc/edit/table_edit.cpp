@@ -160,6 +160,39 @@ void Table::delete_col(std::size_t col) {
 void Table::split_cell(std::size_t row, std::size_t cell, std::size_t count) {
     const std::size_t k = std::clamp<std::size_t>(count, 1, kMaxCols);
     if (row >= rows.size() || cell >= rows[row].cells.size() || k < 2) return;
+    const bool merged_down = rows[row].cells[cell].props.vmerge == props::VMerge::restart;
+    const std::size_t start = grid_col(row, cell);
+    const std::size_t before = rows[row].cells.size();
+    split_in_row(row, cell, k);
+    const std::size_t pieces = rows[row].cells.size() - before + 1;
+    if (!merged_down || pieces < 2) return;
+
+    // A cell merged down over the rows below is split alike in each of them, so that every piece
+    // stays merged down over the same rows.
+    std::size_t width = 0;
+    for (std::size_t j = 0; j < pieces; ++j) width += eff(rows[row].cells[cell + j].props.span);
+    for (std::size_t j = 1; j < pieces; ++j) rows[row].cells[cell + j].props.vmerge = props::VMerge::restart;
+    for (std::size_t r = row + 1; r < rows.size(); ++r) {
+        const auto i = cell_at_grid(r, start);
+        if (!i || grid_col(r, *i) != start) break;
+        auto& cells = rows[r].cells;
+        if (cells[*i].props.vmerge != props::VMerge::continue_ || eff(cells[*i].props.span) != width) break;
+        for (std::size_t j = 0; j < pieces; ++j) {
+            const auto& top = rows[row].cells[cell + j].props;
+            if (j == 0) {
+                cells[*i].props.span = top.span;
+                cells[*i].props.width = top.width;
+                continue;
+            }
+            Cell piece = empty_cell_of_width(top.width);
+            piece.props.span = top.span;
+            piece.props.vmerge = props::VMerge::continue_;
+            cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(*i + j), std::move(piece));
+        }
+    }
+}
+
+void Table::split_in_row(std::size_t row, std::size_t cell, std::size_t k) {
     const std::size_t s = eff(rows[row].cells[cell].props.span);
 
     // Within the cell's own columns.

@@ -51,7 +51,8 @@ struct Table {
     void insert_col(std::size_t col);
     // Removes grid column `col` (never the last one), narrowing or removing the cells over it.
     void delete_col(std::size_t col);
-    // Splits a cell into `count` pieces (2 to 63), dividing grid columns when it must.
+    // Splits a cell into `count` pieces (2 to 63), dividing grid columns when it must; a cell
+    // merged down is split alike in the rows it covers.
     void split_cell(std::size_t row, std::size_t cell, std::size_t count);
     // Merges cells `first` to `last` of the row into the first.
     void merge_right(std::size_t row, std::size_t first, std::size_t last);
@@ -63,6 +64,10 @@ struct Table {
     std::size_t grid_col(std::size_t row, std::size_t cell) const;
 
     bool operator==(const Table&) const = default;
+
+private:
+    // Splits the cell into `k` pieces within its row alone.
+    void split_in_row(std::size_t row, std::size_t cell, std::size_t k);
 };
 
 }  // namespace quirewell::doc::table

@@ -265,6 +265,36 @@ TEST(TableSplitCell, DividesGridColumns) {
     EXPECT_EQ(full.grid.size(), 63u);
 }
 
+TEST(TableSplitCell, ACellMergedDownIsSplitInEveryRowItCovers) {
+    const auto merges = [](const Table& t) {
+        std::vector<std::vector<VMerge>> out;
+        for (const auto& r : t.rows) {
+            out.emplace_back();
+            for (const auto& c : r.cells) out.back().push_back(c.props.vmerge);
+        }
+        return out;
+    };
+    const VMerge N = VMerge::none, S = VMerge::restart, C = VMerge::continue_;
+    // Within the cell's own two columns.
+    Table t = of_spans({{2, 1}, {2, 1}, {1, 1, 1}}, 3);
+    t.rows[0].cells[0].blocks = {pb("merged")};
+    t.rows[0].cells[0].props.vmerge = S;
+    t.rows[1].cells[0].props.vmerge = C;
+    t.split_cell(0, 0, 2);
+    EXPECT_EQ(spans(t), (std::vector<std::vector<std::uint32_t>>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}));
+    EXPECT_EQ(merges(t), (std::vector<std::vector<VMerge>>{{S, S, N}, {C, C, N}, {N, N, N}}));
+    EXPECT_EQ(contents(t.rows[0].cells[0]), (std::vector<std::string>{"merged"}));
+
+    // Dividing a grid column: the rows below get the same pieces.
+    Table g = of_spans({{1, 1}, {1, 1}, {1, 1}}, 2);
+    g.rows[0].cells[0].props.vmerge = S;
+    g.rows[1].cells[0].props.vmerge = C;
+    g.split_cell(0, 0, 2);
+    EXPECT_EQ(g.grid.size(), 3u);
+    EXPECT_EQ(spans(g), (std::vector<std::vector<std::uint32_t>>{{1, 1, 1}, {1, 1, 1}, {2, 1}}));
+    EXPECT_EQ(merges(g), (std::vector<std::vector<VMerge>>{{S, S, N}, {C, C, N}, {N, N}}));
+}
+
 TEST(TableSplitCell, ReachingPastAShortGridAppendsColumns) {
     Table t = of_spans({{3}}, 1);
     t.split_cell(0, 0, 6);
