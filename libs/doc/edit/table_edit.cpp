@@ -83,18 +83,33 @@ std::size_t Table::grid_col(std::size_t row, std::size_t cell) const {
 void Table::insert_row(std::size_t at, std::size_t like) {
     const std::size_t n = rows.size();
     if (n == 0 || n >= kMaxRows) return;
+    const std::size_t a = std::min(at, n);
     const Row& ref = rows[std::min(like, n - 1)];
     Row row;
     row.props = ref.props;
     row.props.header = false;
     row.cells.reserve(ref.cells.size());
+    // The merge state of the cell starting at grid column `g` in row `i`, none without one.
+    const auto merge_at = [&](std::size_t i, std::size_t g) {
+        const auto k = i < n ? cell_at_grid(i, g) : std::nullopt;
+        return k && grid_col(i, *k) == g ? rows[i].cells[*k].props.vmerge : props::VMerge::none;
+    };
+    std::size_t g = 0;
     for (const auto& c : ref.cells) {
         Cell cell = Cell::empty();
         cell.props = c.props;
-        if (cell.props.vmerge == props::VMerge::restart) cell.props.vmerge = props::VMerge::none;
+        // The new row goes on with a merge only where the row above it is in one: between a
+        // merge's start and the rest of it, or below its last row like the reference row.
+        const bool after_merge = a > 0 && merge_at(a - 1, g) != props::VMerge::none;
+        if (cell.props.vmerge == props::VMerge::restart)
+            cell.props.vmerge = after_merge && merge_at(a, g) == props::VMerge::continue_ ? props::VMerge::continue_
+                                                                                         : props::VMerge::none;
+        else if (cell.props.vmerge == props::VMerge::continue_ && !after_merge)
+            cell.props.vmerge = props::VMerge::none;
+        g += eff(c.props.span);
         row.cells.push_back(std::move(cell));
     }
-    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(at, n)), std::move(row));
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(a), std::move(row));
 }
 
 void Table::delete_row(std::size_t row) {

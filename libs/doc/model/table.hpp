@@ -42,7 +42,9 @@ struct Table {
     // Grid editing. Indices that do not fit make an operation do nothing; column widths other
     // than those named are the caller's to keep consistent. A span counts as 1 to 63 columns.
 
-    // Inserts a row at `at` formatted like row `like` (not a header, no vertical merge start).
+    // Inserts a row at `at` formatted like row `like` (not a header, no vertical merge start); a
+    // cell of `like` merged down goes on with the merge only where the row above the new one is in
+    // it, so that no merge is left broken or without its start.
     void insert_row(std::size_t at, std::size_t like);
     // Removes row `row`. A vertically merged cell that starts in it and goes on below starts in the
     // next row instead, taking its text along, so the rest of the merge keeps its content.

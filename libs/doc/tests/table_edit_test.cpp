@@ -105,7 +105,7 @@ TEST(TableInsertRow, CopiesTheReferenceRowsFormatting) {
     const Row& added = t.rows[1];
     EXPECT_FALSE(added.props.header);
     EXPECT_EQ(added.props.height, 30);
-    EXPECT_EQ(added.cells[0].props.vmerge, VMerge::none);
+    EXPECT_EQ(added.cells[0].props.vmerge, VMerge::continue_) << "between the merge's start and the rest of it";
     EXPECT_EQ(added.cells[0].props.span, 2u);
     EXPECT_EQ(added.cells[1].props.width, 50);
     EXPECT_EQ(contents(added.cells[1]), (std::vector<std::string>{""}));
@@ -113,6 +113,14 @@ TEST(TableInsertRow, CopiesTheReferenceRowsFormatting) {
     t.insert_row(99, 99);  // below the last row, like it
     EXPECT_EQ(t.rows.size(), 4u);
     EXPECT_EQ(t.rows[3].cells[0].props.vmerge, VMerge::continue_);
+    // Above a merge's start, or below one that nothing continues, the new row starts no merge.
+    t.insert_row(0, 0);
+    EXPECT_EQ(t.rows[0].cells[0].props.vmerge, VMerge::none);
+    EXPECT_EQ(t.rows[1].cells[0].props.vmerge, VMerge::restart);
+    Table lone = of_spans({{1}, {1}}, 1);
+    lone.rows[0].cells[0].props.vmerge = VMerge::restart;
+    lone.insert_row(1, 0);
+    EXPECT_EQ(lone.rows[1].cells[0].props.vmerge, VMerge::none);
 
     Table empty;
     empty.insert_row(0, 0);

@@ -57,8 +57,10 @@ CmdResult row(Session& s, bool below) {
     for (const auto& pair : selected_cells(s)) rows.insert(pair.first);
     const std::size_t n = std::max<std::size_t>(rows.size(), 1);
     doc::table::Table* t = QW_TRY(writable(s, c.table));
-    const std::size_t at = below ? c.row + std::size_t{1} : c.row;
-    for (std::size_t i = 0; i < n; ++i) t->insert_row(at, c.row);
+    // A caret cell merged down covers all its rows: the new rows go past its top or its bottom.
+    const auto [first, last] = table_draw::vgroup(t->rows, c.row, c.cell);
+    const std::size_t at = below ? last + std::size_t{1} : first;
+    for (std::size_t i = 0; i < n; ++i) t->insert_row(at, first);
     return fix_caret(s, c.table, at, c.cell);
 }
 
