@@ -103,7 +103,7 @@ void Table::insert_row(std::size_t at, std::size_t like) {
         const bool after_merge = a > 0 && merge_at(a - 1, g) != props::VMerge::none;
         if (cell.props.vmerge == props::VMerge::restart)
             cell.props.vmerge = after_merge && merge_at(a, g) == props::VMerge::continue_ ? props::VMerge::continue_
-                                                                                         : props::VMerge::none;
+                                                                                          : props::VMerge::none;
         else if (cell.props.vmerge == props::VMerge::continue_ && !after_merge)
             cell.props.vmerge = props::VMerge::none;
         g += eff(c.props.span);

@@ -185,9 +185,7 @@ TEST_F(Caret, LeftRightAndParagraphStepsPassCellsCoveredByAMerge) {
     t.rows[0].cells[1].props.vmerge = doc::props::VMerge::restart;
     t.rows[1].cells[1].props.vmerge = doc::props::VMerge::continue_;
     ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(t))));
-    const auto cell = [](uint32_t r, uint32_t c) {
-        return doc::Pos{doc::StoryRef::Body(), doc::Path{1, r, c, 0}, 0};
-    };
+    const auto cell = [](uint32_t r, uint32_t c) { return doc::Pos{doc::StoryRef::Body(), doc::Path{1, r, c, 0}, 0}; };
     s.selection = Selection::caret(cell(1, 0));
     run("caret.right");
     EXPECT_EQ(focus(), doc::Pos::body(2, 0)) << "from the last open cell to the paragraph after the table";

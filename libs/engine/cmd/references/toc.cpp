@@ -470,7 +470,8 @@ std::expected<void, CmdError> range_toc_to_field(Session& s) {
     // end) is no entry: it keeps that paragraph's formatting, so that a rebuild leaves it alone.
     std::optional<std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<doc::props::CharProps>>> after;
     if (found->end.path != start.path)
-        if (const doc::para::Paragraph* e = s.doc.para(found->end.story, found->end.path)) after.emplace(e->props, e->mark);
+        if (const doc::para::Paragraph* e = s.doc.para(found->end.story, found->end.path))
+            after.emplace(e->props, e->mark);
     QW_TRY(doc_ok(s.doc.delete_range(start, Pos{found->end.story, found->end.path, found->end.off + 3})));
     obj::Field field;
     field.instr = std::string(base::trim_white_space(found->instr));

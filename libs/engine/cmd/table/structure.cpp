@@ -123,8 +123,7 @@ CmdResult del_row(Session& s, const Json&) {
     if (!t || rows.size() >= t->rows.size()) return remove_table(s, c.table);
     if (auto guarded = QW_TRY(guard_delete(s, text_spans(s, story, row_paths(c.table, rows))))) return *guarded;
     doc::table::Table* w = QW_TRY(writable(s, c.table));
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        w->delete_row(*it);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) w->delete_row(*it);
     return fix_caret(s, c.table, c.row, 0);
 }
 
