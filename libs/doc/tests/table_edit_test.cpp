@@ -105,7 +105,7 @@ TEST(TableInsertRow, CopiesTheReferenceRowsFormatting) {
     const Row& added = t.rows[1];
     EXPECT_FALSE(added.props.header);
     EXPECT_EQ(added.props.height, 30);
-    EXPECT_EQ(added.cells[0].props.vmerge, VMerge::none);
+    EXPECT_EQ(added.cells[0].props.vmerge, VMerge::continue_) << "between the merge's start and the rest of it";
     EXPECT_EQ(added.cells[0].props.span, 2u);
     EXPECT_EQ(added.cells[1].props.width, 50);
     EXPECT_EQ(contents(added.cells[1]), (std::vector<std::string>{""}));
@@ -113,6 +113,14 @@ TEST(TableInsertRow, CopiesTheReferenceRowsFormatting) {
     t.insert_row(99, 99);  // below the last row, like it
     EXPECT_EQ(t.rows.size(), 4u);
     EXPECT_EQ(t.rows[3].cells[0].props.vmerge, VMerge::continue_);
+    // Above a merge's start, or below one that nothing continues, the new row starts no merge.
+    t.insert_row(0, 0);
+    EXPECT_EQ(t.rows[0].cells[0].props.vmerge, VMerge::none);
+    EXPECT_EQ(t.rows[1].cells[0].props.vmerge, VMerge::restart);
+    Table lone = of_spans({{1}, {1}}, 1);
+    lone.rows[0].cells[0].props.vmerge = VMerge::restart;
+    lone.insert_row(1, 0);
+    EXPECT_EQ(lone.rows[1].cells[0].props.vmerge, VMerge::none);
 
     Table empty;
     empty.insert_row(0, 0);
@@ -174,6 +182,38 @@ TEST(TableDeleteCol, NarrowsOrRemovesCells) {
     EXPECT_EQ(spans(wide), (std::vector<std::vector<std::uint32_t>>{{99}}));
 }
 
+TEST(TableDeleteRow, AMergeStartingInTheRowStartsBelowWithItsText) {
+    // Columns 1-2 merged down rows 0 to 2; column 0 merged down rows 1 and 2.
+    Table t = of_spans({{1, 2}, {1, 2}, {1, 2}, {1, 2}}, 3);
+    t.rows[0].cells[1].blocks = {pb("top"), pb("more")};
+    t.rows[0].cells[1].props.vmerge = VMerge::restart;
+    t.rows[1].cells[1].props.vmerge = VMerge::continue_;
+    t.rows[2].cells[1].props.vmerge = VMerge::continue_;
+    t.rows[1].cells[0].blocks = {pb("left")};
+    t.rows[1].cells[0].props.vmerge = VMerge::restart;
+    t.rows[2].cells[0].props.vmerge = VMerge::continue_;
+    t.rows[3].cells[1].blocks = {pb("last")};
+
+    t.delete_row(0);
+    ASSERT_EQ(t.rows.size(), 3u);
+    EXPECT_EQ(t.rows[0].cells[1].props.vmerge, VMerge::restart);
+    EXPECT_EQ(contents(t.rows[0].cells[1]), (std::vector<std::string>{"top", "more"}));
+    EXPECT_EQ(t.rows[1].cells[1].props.vmerge, VMerge::continue_);
+    EXPECT_EQ(t.rows[0].cells[0].props.vmerge, VMerge::restart) << "a merge starting lower is left alone";
+
+    t.delete_row(0);
+    EXPECT_EQ(t.rows[0].cells[0].props.vmerge, VMerge::restart);
+    EXPECT_EQ(contents(t.rows[0].cells[0]), (std::vector<std::string>{"left"}));
+    EXPECT_EQ(contents(t.rows[0].cells[1]), (std::vector<std::string>{"top", "more"}));
+    // The next row holds no continuation: nothing moves into it.
+    t.delete_row(0);
+    ASSERT_EQ(t.rows.size(), 1u);
+    EXPECT_EQ(t.rows[0].cells[0].props.vmerge, VMerge::none);
+    EXPECT_EQ(contents(t.rows[0].cells[1]), (std::vector<std::string>{"last"}));
+    t.delete_row(5);
+    EXPECT_EQ(t.rows.size(), 1u);
+}
+
 TEST(TableSplitCell, WithinTheCellsSpan) {
     Table t = of_spans({{3}, {1, 1, 1}}, 3);
     t.rows[0].cells[0].props.width = 216;
@@ -231,6 +271,36 @@ TEST(TableSplitCell, DividesGridColumns) {
     full.split_cell(0, 0, 2);
     EXPECT_EQ(spans(full), (std::vector<std::vector<std::uint32_t>>{{1, 62}}));
     EXPECT_EQ(full.grid.size(), 63u);
+}
+
+TEST(TableSplitCell, ACellMergedDownIsSplitInEveryRowItCovers) {
+    const auto merges = [](const Table& t) {
+        std::vector<std::vector<VMerge>> out;
+        for (const auto& r : t.rows) {
+            out.emplace_back();
+            for (const auto& c : r.cells) out.back().push_back(c.props.vmerge);
+        }
+        return out;
+    };
+    const VMerge N = VMerge::none, S = VMerge::restart, C = VMerge::continue_;
+    // Within the cell's own two columns.
+    Table t = of_spans({{2, 1}, {2, 1}, {1, 1, 1}}, 3);
+    t.rows[0].cells[0].blocks = {pb("merged")};
+    t.rows[0].cells[0].props.vmerge = S;
+    t.rows[1].cells[0].props.vmerge = C;
+    t.split_cell(0, 0, 2);
+    EXPECT_EQ(spans(t), (std::vector<std::vector<std::uint32_t>>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}));
+    EXPECT_EQ(merges(t), (std::vector<std::vector<VMerge>>{{S, S, N}, {C, C, N}, {N, N, N}}));
+    EXPECT_EQ(contents(t.rows[0].cells[0]), (std::vector<std::string>{"merged"}));
+
+    // Dividing a grid column: the rows below get the same pieces.
+    Table g = of_spans({{1, 1}, {1, 1}, {1, 1}}, 2);
+    g.rows[0].cells[0].props.vmerge = S;
+    g.rows[1].cells[0].props.vmerge = C;
+    g.split_cell(0, 0, 2);
+    EXPECT_EQ(g.grid.size(), 3u);
+    EXPECT_EQ(spans(g), (std::vector<std::vector<std::uint32_t>>{{1, 1, 1}, {1, 1, 1}, {2, 1}}));
+    EXPECT_EQ(merges(g), (std::vector<std::vector<VMerge>>{{S, S, N}, {C, C, N}, {N, N}}));
 }
 
 TEST(TableSplitCell, ReachingPastAShortGridAppendsColumns) {

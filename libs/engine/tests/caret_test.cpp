@@ -178,6 +178,28 @@ TEST_F(Caret, LeftStepsOverAnObjectAndIntoTables) {
     EXPECT_EQ(focus(), doc::Pos::body(0, 5));
 }
 
+TEST_F(Caret, LeftRightAndParagraphStepsPassCellsCoveredByAMerge) {
+    load("a\nz");
+    // The right column merged down over both rows: its second cell is covered and shows nothing.
+    doc::table::Table t(2, 2, 100);
+    t.rows[0].cells[1].props.vmerge = doc::props::VMerge::restart;
+    t.rows[1].cells[1].props.vmerge = doc::props::VMerge::continue_;
+    ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(t))));
+    const auto cell = [](uint32_t r, uint32_t c) { return doc::Pos{doc::StoryRef::Body(), doc::Path{1, r, c, 0}, 0}; };
+    s.selection = Selection::caret(cell(1, 0));
+    run("caret.right");
+    EXPECT_EQ(focus(), doc::Pos::body(2, 0)) << "from the last open cell to the paragraph after the table";
+    run("caret.left");
+    EXPECT_EQ(focus(), cell(1, 0));
+    run("caret.paraDown");
+    EXPECT_EQ(focus(), doc::Pos::body(2, 0));
+    run("caret.paraUp");
+    EXPECT_EQ(focus(), cell(1, 0));
+    s.selection = Selection::caret(cell(0, 1));
+    run("caret.right");
+    EXPECT_EQ(focus(), cell(1, 0)) << "an open cell after the merged one is still reached";
+}
+
 TEST_F(Caret, WordsParagraphsAndStory) {
     load("one two  three\nfour");
     caret(0, 5);

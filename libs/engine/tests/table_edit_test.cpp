@@ -187,6 +187,60 @@ TEST_F(TableEdit, DeletingRowsKeepsTheCaretInTheTable) {
     EXPECT_EQ(s.undo_stack.back()->name, "Delete Rows");
 }
 
+TEST_F(TableEdit, DeletingRowsThroughAVerticalMergeKeepsTheMergedText) {
+    const auto merge_left_column = [&] {
+        make(4, 2);
+        select_cells(0, 0, 1, 0);
+        run("table.merge");
+        ASSERT_EQ(texts()[0][0], "r0c0\nr1c0");
+    };
+    // The caret in the merged cell: the cell covers both rows, so both go.
+    merge_left_column();
+    s.selection = Selection::caret(cell(0, 0));
+    run("table.deleteRow");
+    EXPECT_EQ(texts(), (Texts{{"r2c0", "r2c1"}, {"r3c0", "r3c1"}}));
+    for (const auto& row : tbl().rows) EXPECT_EQ(row.cells[0].props.vmerge, VMerge::none);
+    run("edit.undo");
+    EXPECT_EQ(texts()[0][0], "r0c0\nr1c0");
+
+    // Only the merge's first row goes: the rest of the merge keeps the text.
+    merge_left_column();
+    s.selection = Selection::caret(cell(0, 1));
+    run("table.deleteRow");
+    EXPECT_EQ(texts(), (Texts{{"r0c0\nr1c0", "r1c1"}, {"r2c0", "r2c1"}, {"r3c0", "r3c1"}}));
+    EXPECT_NE(tbl().rows[0].cells[0].props.vmerge, VMerge::continue_) << "no merge is left without its start";
+}
+
+TEST_F(TableEdit, RowsInsertedByAVerticalMergeKeepItWhole) {
+    const VMerge N = VMerge::none, S = VMerge::restart, C = VMerge::continue_;
+    const auto column0 = [&] {
+        std::vector<VMerge> out;
+        for (const auto& row : tbl().rows) out.push_back(row.cells[0].props.vmerge);
+        return out;
+    };
+    const auto merged = [&] {
+        make(3, 2);
+        select_cells(0, 0, 1, 0);
+        run("table.merge");
+    };
+    // From the merged cell itself: past its bottom, or above its top.
+    merged();
+    s.selection = Selection::caret(cell(0, 0));
+    run("table.insertRowBelow");
+    EXPECT_EQ(column0(), (std::vector<VMerge>{S, C, N, N}));
+    EXPECT_EQ(focus(), cell(2, 0));
+    merged();
+    s.selection = Selection::caret(cell(1, 0));
+    run("table.insertRowAbove");
+    EXPECT_EQ(column0(), (std::vector<VMerge>{N, S, C, N}));
+    // From a cell beside the merge's start: the new row runs through the merge.
+    merged();
+    s.selection = Selection::caret(cell(0, 1));
+    run("table.insertRowBelow");
+    EXPECT_EQ(column0(), (std::vector<VMerge>{S, C, C, N}));
+    EXPECT_EQ(texts()[0][0], "r0c0\nr1c0");
+}
+
 TEST_F(TableEdit, DeletingEveryRowOrColumnDeletesTheTable) {
     for (const char* id : {"table.deleteRow", "table.deleteColumn", "table.deleteTable"}) {
         make(2, 2);

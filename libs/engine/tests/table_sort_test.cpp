@@ -114,6 +114,21 @@ TEST_F(TableRowSort, ColumnsByCellIndex) {
     EXPECT_EQ(column0(), (Texts{"q", "r", "p"}));
 }
 
+TEST_F(TableRowSort, RowsHeldTogetherByAMergeDownAreNotSorted) {
+    auto t = table_of(Grid{{"d", "4"}, {"c", "3"}, {"b", "2"}, {"a", "1"}});
+    t.rows[0].cells[1].props.vmerge = doc::props::VMerge::restart;
+    t.rows[1].cells[1].props.vmerge = doc::props::VMerge::continue_;
+    load_table(t);
+    const auto before = table();
+    EXPECT_EQ(fails("table.sort"), "rows with cells merged down can't be sorted; split those cells first");
+    EXPECT_EQ(table(), before);
+    // A merge start that nothing continues does not stop a sort.
+    t.rows[1].cells[1].props.vmerge = doc::props::VMerge::none;
+    load_table(t);
+    run("table.sort");
+    EXPECT_EQ(column0(), (Texts{"a", "b", "c", "d"}));
+}
+
 TEST_F(TableRowSort, LanguagesOfTheCellsAndTheDocument) {
     // "1,5" is one and a half where the comma is the decimal separator.
     doc::props::CharProps de;

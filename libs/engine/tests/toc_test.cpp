@@ -3,6 +3,7 @@
 // instruction written from the arguments and read back into entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -324,6 +325,38 @@ TEST_F(Toc, AComplexFieldFromAFileBecomesTheHolder) {
     }
     EXPECT_EQ(s.doc.bookmarks(s.doc.body).size(), marks) << "the headings' bookmarks are reused";
     EXPECT_EQ(s.doc.field_ranges(doc::StoryRef::Body()).size(), 0u) << "the old entries went with the complex field";
+}
+
+// Word often ends the field at the start of the paragraph after the last entry, a heading or
+// body text: that paragraph is no entry, and a rebuild keeps it with its own style.
+TEST_F(Toc, TheParagraphThatEndsAComplexFieldStaysAfterTheEntries) {
+    load(2, 1);  // title, empty, then Chapter 1 (2), Section, Part, body, Chapter 2 (6), …
+    doc::para::Paragraph first = doc::para::Paragraph::with_text("Old entry\t9", {});
+    ASSERT_TRUE(first.insert_object(0, obj::FieldStart{"TOC \\o \"1-3\"", false}, {}));
+    first.props.mut().style = "TOC1";
+    ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(first))));
+    doc::para::Paragraph& chapter = **s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(3));
+    ASSERT_EQ(chapter.text, "Chapter 1");
+    ASSERT_TRUE(chapter.insert_object(0, obj::FieldEnd{}, {}));
+    ASSERT_FALSE(toc_range(s.doc.body));
+
+    run("references.updateToc");
+    const auto range = toc_range(s.doc.body);
+    ASSERT_TRUE(range);
+    std::vector<std::string> texts, styles;
+    for (std::uint32_t b = 0; b < s.doc.body.size(); ++b) {
+        texts.push_back(para(b).plain_text());
+        styles.push_back(para(b).props->style.value_or("Normal"));
+    }
+    ASSERT_EQ(range->second - range->first, 6u) << "three headings of each chapter";
+    const std::uint32_t after = static_cast<std::uint32_t>(range->second + 1);
+    EXPECT_EQ(texts[after], "Chapter 1");
+    EXPECT_EQ(styles[after], "Heading1");
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Chapter 2"), 1);
+    // A second rebuild finds the same table and the same heading after it.
+    run("references.updateToc");
+    EXPECT_EQ(toc_range(s.doc.body), range);
+    EXPECT_EQ(para(after).plain_text(), "Chapter 1");
 }
 
 TEST(TocInstr, FromTheArguments) {

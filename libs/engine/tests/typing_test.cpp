@@ -502,6 +502,31 @@ TEST_F(Typing, TabInTables) {
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{0, 2, 0, 0}, 0}));
 }
 
+TEST_F(Typing, TabPassesOverCellsAMergeFromAboveCovers) {
+    using doc::props::VMerge;
+    const auto in = [](uint32_t row, uint32_t cell) {
+        return Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{0, row, cell, 0}, 0});
+    };
+    load("x");
+    // The right column merged down over all three rows, the left one over the last two.
+    doc::table::Table t(3, 2, 100);
+    t.rows[0].cells[1].props.vmerge = VMerge::restart;
+    t.rows[1].cells[1].props.vmerge = VMerge::continue_;
+    t.rows[2].cells[1].props.vmerge = VMerge::continue_;
+    t.rows[1].cells[0].props.vmerge = VMerge::restart;
+    t.rows[2].cells[0].props.vmerge = VMerge::continue_;
+    ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(0), doc::Block(std::move(t))));
+    s.selection = in(1, 0);
+    run("text.tab");  // nothing open is left after it: a new row
+    EXPECT_EQ(s.doc.body[0]->table()->rows.size(), 4u);
+    EXPECT_EQ(s.selection, in(3, 0));
+    run("text.backTab");
+    EXPECT_EQ(s.selection, in(1, 0)) << "back past the three covered cells";
+    s.selection = in(0, 0);
+    run("text.tab");
+    EXPECT_EQ(s.selection, in(0, 1));
+}
+
 TEST_F(Typing, TabInListsAndText) {
     load("item\nb");
     {

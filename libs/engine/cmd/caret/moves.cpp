@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/table.hpp"
 #include "doc/styles/resolve.hpp"
 #include "doc/text/bidi.hpp"
 #include "engine/cmd/caret/caret.hpp"
@@ -197,13 +198,36 @@ std::optional<float> page_point(const Json& v) {
     return f;
 }
 
+// Whether the paragraph lies in a table cell that a merge from the row above covers (at any
+// depth of nested tables): such a cell shows no text, so the caret passes it by.
+bool covered(const Session& s, const doc::StoryRef& story, const doc::Path& path) {
+    for (auto c = path.cell(); c; c = c->table.cell()) {
+        const doc::table::Table* t = s.doc.table(story, c->table);
+        if (t && c->row < t->rows.size() && c->cell < t->rows[c->row].cells.size() &&
+            t->rows[c->row].cells[c->cell].props.vmerge == doc::props::VMerge::continue_)
+            return true;
+    }
+    return false;
+}
+
+// The paragraph before or after, passing over those in covered cells.
+std::optional<doc::Path> prev_shown(const Session& s, const doc::Pos& p) {
+    auto prev = s.doc.prev_para(p.story, p.path);
+    while (prev && covered(s, p.story, *prev)) prev = s.doc.prev_para(p.story, *prev);
+    return prev;
+}
+std::optional<doc::Path> next_shown(const Session& s, const doc::Pos& p) {
+    auto next = s.doc.next_para(p.story, p.path);
+    while (next && covered(s, p.story, *next)) next = s.doc.next_para(p.story, *next);
+    return next;
+}
+
 }  // namespace
 
 doc::Pos left(const Session& s, const doc::Pos& p) {
     const doc::para::Paragraph* para = s.doc.para(p.story, p.path);
     if (para && p.off > 0) return doc::Pos{p.story, p.path, para->prev_boundary(static_cast<std::size_t>(p.off))};
-    if (auto prev = s.doc.prev_para(p.story, p.path))
-        return doc::Pos{p.story, *prev, s.doc.para(p.story, *prev)->text.size()};
+    if (auto prev = prev_shown(s, p)) return doc::Pos{p.story, *prev, s.doc.para(p.story, *prev)->text.size()};
     return p;
 }
 
@@ -211,7 +235,7 @@ doc::Pos right(const Session& s, const doc::Pos& p) {
     const doc::para::Paragraph* para = s.doc.para(p.story, p.path);
     if (para && p.off < para->text.size())
         return doc::Pos{p.story, p.path, para->next_boundary(static_cast<std::size_t>(p.off))};
-    if (auto next = s.doc.next_para(p.story, p.path)) return doc::Pos{p.story, *next, 0};
+    if (auto next = next_shown(s, p)) return doc::Pos{p.story, *next, 0};
     return p;
 }
 
@@ -236,12 +260,12 @@ doc::Pos zuva_left(const Session& s, const doc::Pos& p) {
 
 doc::Pos para_up(const Session& s, const doc::Pos& p) {
     if (p.off > 0) return doc::Pos{p.story, p.path, 0};
-    if (auto prev = s.doc.prev_para(p.story, p.path)) return doc::Pos{p.story, *prev, 0};
+    if (auto prev = prev_shown(s, p)) return doc::Pos{p.story, *prev, 0};
     return doc::Pos{p.story, p.path, 0};
 }
 
 doc::Pos para_down(const Session& s, const doc::Pos& p) {
-    if (auto next = s.doc.next_para(p.story, p.path)) return doc::Pos{p.story, *next, 0};
+    if (auto next = next_shown(s, p)) return doc::Pos{p.story, *next, 0};
     const doc::para::Paragraph* para = s.doc.para(p.story, p.path);
     return doc::Pos{p.story, p.path, para ? para->text.size() : 0};
 }

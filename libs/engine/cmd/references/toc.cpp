@@ -466,13 +466,26 @@ std::expected<void, CmdError> range_toc_to_field(Session& s) {
             }
         }
     }
+    // What follows the field's end in its paragraph (the text after the table, a content control's
+    // end) is no entry: it keeps that paragraph's formatting, so that a rebuild leaves it alone.
+    std::optional<std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<doc::props::CharProps>>> after;
+    if (found->end.path != start.path)
+        if (const doc::para::Paragraph* e = s.doc.para(found->end.story, found->end.path))
+            after.emplace(e->props, e->mark);
     QW_TRY(doc_ok(s.doc.delete_range(start, Pos{found->end.story, found->end.path, found->end.off + 3})));
     obj::Field field;
     field.instr = std::string(base::trim_white_space(found->instr));
     QW_TRY(doc_ok(s.doc.insert_object(start, std::move(field), props)));
     const doc::para::Paragraph* holder = s.doc.para(start.story, start.path);
-    if (holder && start.off + 3 < holder->text.size())
-        QW_TRY(doc_ok(s.doc.split_paragraph(Pos{start.story, start.path, start.off + 3})));
+    if (holder && start.off + 3 < holder->text.size()) {
+        const Pos tail = QW_TRY(doc_ok(s.doc.split_paragraph(Pos{start.story, start.path, start.off + 3})));
+        if (after) {
+            doc::para::Paragraph& rest = *QW_TRY(doc_ok(s.doc.para_mut(tail.story, tail.path)));
+            rest.props = after->first;
+            rest.mark = after->second;
+            rest.touch();
+        }
+    }
     s.clamp_selection();
     return {};
 }

@@ -10,6 +10,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/table/cells.hpp"
+#include "engine/cmd/table/pen.hpp"
 #include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
@@ -56,8 +57,10 @@ CmdResult row(Session& s, bool below) {
     for (const auto& pair : selected_cells(s)) rows.insert(pair.first);
     const std::size_t n = std::max<std::size_t>(rows.size(), 1);
     doc::table::Table* t = QW_TRY(writable(s, c.table));
-    const std::size_t at = below ? c.row + std::size_t{1} : c.row;
-    for (std::size_t i = 0; i < n; ++i) t->insert_row(at, c.row);
+    // A caret cell merged down covers all its rows: the new rows go past its top or its bottom.
+    const auto [first, last] = table_draw::vgroup(t->rows, c.row, c.cell);
+    const std::size_t at = below ? last + std::size_t{1} : first;
+    for (std::size_t i = 0; i < n; ++i) t->insert_row(at, first);
     return fix_caret(s, c.table, at, c.cell);
 }
 
@@ -109,15 +112,18 @@ CmdResult del_table(Session& s, const Json&) {
 CmdResult del_row(Session& s, const Json&) {
     const doc::PathCell c = QW_TRY(caret_in_table(s));
     const doc::StoryRef story = s.selection.focus.story;
-    std::set<uint32_t> rows;
-    for (const auto& pair : selected_cells(s)) rows.insert(static_cast<uint32_t>(pair.first));
-    if (rows.empty()) rows.insert(c.row);
     const doc::table::Table* t = s.doc.table(story, c.table);
+    // A selected cell merged down over several rows touches each of them.
+    std::set<uint32_t> rows;
+    for (const auto& [r, cell] : selected_cells(s)) {
+        const auto [first, last] = t ? table_draw::vgroup(t->rows, r, cell) : std::pair{r, r};
+        for (std::size_t i = first; i <= last; ++i) rows.insert(static_cast<uint32_t>(i));
+    }
+    if (rows.empty()) rows.insert(c.row);
     if (!t || rows.size() >= t->rows.size()) return remove_table(s, c.table);
     if (auto guarded = QW_TRY(guard_delete(s, text_spans(s, story, row_paths(c.table, rows))))) return *guarded;
     doc::table::Table* w = QW_TRY(writable(s, c.table));
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        if (*it < w->rows.size()) w->rows.erase(w->rows.begin() + *it);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) w->delete_row(*it);
     return fix_caret(s, c.table, c.row, 0);
 }
 

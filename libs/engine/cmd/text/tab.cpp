@@ -31,6 +31,21 @@ doc::Path cell_block(const doc::Path& table, std::size_t row, std::size_t cell) 
     return p;
 }
 
+// Whether the cell is covered by a merge from the row above: it shows no text of its own.
+bool covered(const doc::table::Table& t, std::size_t row, std::size_t cell) {
+    return row < t.rows.size() && cell < t.rows[row].cells.size() &&
+           t.rows[row].cells[cell].props.vmerge == doc::props::VMerge::continue_;
+}
+
+// The first cell from (row, cell) on, in reading order, that a merge from above does not cover.
+std::optional<std::pair<std::size_t, std::size_t>> next_open_cell(const doc::table::Table& t, std::size_t row,
+                                                                  std::size_t cell) {
+    for (; row < t.rows.size(); ++row, cell = 0)
+        for (; cell < t.rows[row].cells.size(); ++cell)
+            if (!covered(t, row, cell)) return std::pair{row, cell};
+    return std::nullopt;
+}
+
 bool is_list_item(const doc::para::Paragraph* p) { return p && p->props->numbering && p->props->numbering->num != 0; }
 
 // Runs another command's handler in place, as the registry has it.
@@ -46,17 +61,17 @@ CmdResult tab(Session& s, const Json&) {
     const doc::StoryRef story = s.selection.focus.story;
     if (auto at = cell_of_focus(s)) {
         if (const doc::table::Table* table = s.doc.table(story, at->table)) {
-            std::size_t row = at->row, cell = at->cell + 1;
-            if (row >= table->rows.size()) return std::unexpected(CmdError::plain("no such table row"));
-            if (cell >= table->rows[row].cells.size()) {
-                cell = 0;
-                ++row;
-                if (row >= table->rows.size()) {
-                    auto t = s.doc.table_mut(story, at->table);
-                    if (!t) return std::unexpected(from_doc(t.error()));
-                    (*t)->insert_row((*t)->rows.size(), at->row);
-                }
+            if (at->row >= table->rows.size()) return std::unexpected(CmdError::plain("no such table row"));
+            auto next = next_open_cell(*table, at->row, at->cell + 1);
+            if (!next) {
+                auto t = s.doc.table_mut(story, at->table);
+                if (!t) return std::unexpected(from_doc(t.error()));
+                const std::size_t added = (*t)->rows.size();
+                (*t)->insert_row(added, at->row);
+                next = next_open_cell(**t, added, 0);
+                if (!next || next->first != added) next = std::pair{added, std::size_t{0}};
             }
+            const auto [row, cell] = *next;
             const doc::Pos anchor{story, cell_block(at->table, row, cell), 0};
             doc::Pos focus = anchor;
             doc::Path prefix = at->table;
@@ -88,16 +103,20 @@ CmdResult back_tab(Session& s, const Json&) {
     const doc::StoryRef story = s.selection.focus.story;
     if (auto at = cell_of_focus(s)) {
         if (const doc::table::Table* table = s.doc.table(story, at->table)) {
+            // The cell before, passing over the cells a merge from above covers.
             std::size_t row = at->row, cell = at->cell;
-            if (cell > 0) {
-                --cell;
-            } else if (row > 0) {
-                --row;
-                cell =
-                    row < table->rows.size() && !table->rows[row].cells.empty() ? table->rows[row].cells.size() - 1 : 0;
-            } else {
-                return sel_result(s);
-            }
+            do {
+                if (cell > 0) {
+                    --cell;
+                } else if (row > 0) {
+                    --row;
+                    cell = row < table->rows.size() && !table->rows[row].cells.empty()
+                               ? table->rows[row].cells.size() - 1
+                               : 0;
+                } else {
+                    return sel_result(s);
+                }
+            } while (covered(*table, row, cell));
             s.selection = Selection::caret(doc::Pos{story, cell_block(at->table, row, cell), 0});
             return sel_result(s);
         }
