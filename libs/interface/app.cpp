@@ -880,17 +880,23 @@ void ZuvaApp::take_dropped_files() {
 
 void ZuvaApp::autosave_tick() {
     if (!session->autosave || autosave_blocked() || !session->dirty || !document_open()) return;
+    const std::pair<uint64_t, uint64_t> edit{session->document_generation, session->edit_generation};
+    if (autosaved_edit == edit) return;  // written as it is; still marked unsaved by its format
     const double now = now_ms();
     if (now - last_autosave_ms > 2500 && now - last_command_ms > 1500) {
         last_autosave_ms = now;  // a failing save is tried again no sooner than 2.5 s later
-        if (auto r = session->run("file.save", Json::object()); !r) {
+        auto r = session->run("file.save", Json::object());
+        if (r) autosaved_edit = {session->document_generation, session->edit_generation};
+        if (!r) {
             QW_LOG_WARN(kTarget, "AutoSave failed: {}", r.error().message());
             user_saved_path.reset();
             status(i18n::fmt(i18n::t("AutoSave failed: {error}. Save the document to turn AutoSave back on."),
                              {{"error", r.error().message()}}));
         }
     }
-    if (host && session->dirty && !autosave_blocked()) host->request_repaint(1000);
+    if (host && session->dirty && !autosave_blocked() &&
+        autosaved_edit != std::pair{session->document_generation, session->edit_generation})
+        host->request_repaint(1000);
 }
 
 std::optional<std::string> ZuvaApp::autosave_blocked() const {
