@@ -338,7 +338,8 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     if (id == "file.open" && dialogs::ask_password(*this, params, result)) return Json{{"pending", "password"}};
     if (id == "file.open" && params.is_object() && params.contains("path") && params["path"].is_string())
         confirm::after_open(*this, params["path"].get<std::string>(), result);
-    if (id == "file.saveAs") confirm::after_export(*this, params, result);
+    // Save As from the window picks its path and then saves there, as a script's Save As does.
+    if (id == "file.saveAs" || id == "file.save") confirm::after_export(*this, params, result);
     if (result && id == "file.accessibility") session->view.accessibilityPane = true;
     if (result && id == "view.outline") ui.navTab = "headings";
     return result;
@@ -486,9 +487,17 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         if (dialogs::save_changes_prompt(*this)) dialog.reset();  // it asked about the document that is gone
         user_saved_path.reset();
     }
+    // A save makes AutoSave possible only when the document is now the file it wrote: a copy in a
+    // format that leaves something out (the document keeps its own file) is no save of that file.
     if (r && (id == "file.save" || id == "file.saveAs") && r->is_object() &&
-        r->value("saved", Json(false)) == Json(true))
-        user_saved_path = session->path;
+        r->value("saved", Json(false)) == Json(true)) {
+        const auto written = r->find("path");
+        if (!session->path && written == r->end())
+            user_saved_path.reset();
+        else if (session->path && written != r->end() && written->is_string() &&
+                 arrivals::same_path(written->get<std::string>(), *session->path))
+            user_saved_path = session->path;
+    }
     if (!r) {
         follow_caret(id);
         std::string message = r.error().message();
@@ -871,17 +880,23 @@ void ZuvaApp::take_dropped_files() {
 
 void ZuvaApp::autosave_tick() {
     if (!session->autosave || autosave_blocked() || !session->dirty || !document_open()) return;
+    const std::pair<uint64_t, uint64_t> edit{session->document_generation, session->edit_generation};
+    if (autosaved_edit == edit) return;  // written as it is; still marked unsaved by its format
     const double now = now_ms();
     if (now - last_autosave_ms > 2500 && now - last_command_ms > 1500) {
         last_autosave_ms = now;  // a failing save is tried again no sooner than 2.5 s later
-        if (auto r = session->run("file.save", Json::object()); !r) {
+        auto r = session->run("file.save", Json::object());
+        if (r) autosaved_edit = {session->document_generation, session->edit_generation};
+        if (!r) {
             QW_LOG_WARN(kTarget, "AutoSave failed: {}", r.error().message());
             user_saved_path.reset();
             status(i18n::fmt(i18n::t("AutoSave failed: {error}. Save the document to turn AutoSave back on."),
                              {{"error", r.error().message()}}));
         }
     }
-    if (host && session->dirty && !autosave_blocked()) host->request_repaint(1000);
+    if (host && session->dirty && !autosave_blocked() &&
+        autosaved_edit != std::pair{session->document_generation, session->edit_generation})
+        host->request_repaint(1000);
 }
 
 std::optional<std::string> ZuvaApp::autosave_blocked() const {

@@ -167,6 +167,9 @@ public:
     std::optional<ScreenRect> dialog_rect;       // the open dialog's window as last drawn
     std::optional<std::string> user_saved_path;  // the file the user saved to in this run
     double last_autosave_ms = 0;
+    // The document and edit that AutoSave last wrote: a file whose format leaves the document
+    // marked unsaved (OpenDocument) is written once an edit, not again every few seconds.
+    std::optional<std::pair<uint64_t, uint64_t>> autosaved_edit;
     double last_command_ms = 0;
     std::vector<std::string> dropped_files;  // dropped on the window since the last frame
     bool quit_after_prompt = false;          // the prompt was opened by closing the window

@@ -18,6 +18,8 @@ bool ends_with_any(std::string_view name, std::initializer_list<std::string_view
     return false;
 }
 
+}  // namespace
+
 bool same_path(const std::string& a, const std::string& b) {
     if (a == b) return true;
     auto components = [](const std::string& p) {
@@ -28,8 +30,6 @@ bool same_path(const std::string& a, const std::string& b) {
     };
     return components(a) == components(b);
 }
-
-}  // namespace
 
 bool is_picture_name(std::string_view name) {
     const std::string l = base::ascii_lower(name);

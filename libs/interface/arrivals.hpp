@@ -17,6 +17,9 @@ bool is_spreadsheet_name(std::string_view name);
 // (after the last ".", in any ASCII case) is docx, docm, dotx, dotm, json, odt, rtf or xml. A
 // name whose only "." is its first character has no extension.
 bool keeps_everything(std::string_view path);
+// Whether two paths name one file as written: the same bytes, or the same components (a doubled
+// separator or a current-folder component makes no difference).
+bool same_path(const std::string& a, const std::string& b);
 
 // The command a file dropped on the window runs: a picture is inserted, a workbook becomes the
 // recipient list, a font is added, anything else is opened.

@@ -6,6 +6,7 @@
 // document still takes.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "frame_waits.hpp"
 #include "program_driver.hpp"
 #include "screenshot.hpp"
+#include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
@@ -213,6 +215,50 @@ int first_recent_row(const Picture& pic) {
         for (int x = 247; x <= 269; ++x)
             if (pic.at(x, y) == 0x3B5BDBu) return y - 9;
     return -1;
+}
+
+// Save As from the window into OpenDocument writes a copy without the headers and says so; the
+// document keeps the file it came from, opened but not saved in this run, and AutoSave leaves
+// that file alone however long the edited document waits.
+TEST(FileBrowserProgram, SaveAsACopyNamesWhatItLeftOutAndLeavesTheOpenedFileAlone) {
+    REQUIRE_DISPLAY();
+    Shots shots("browser-copy");
+    const fs::path own = shots.dir / "Headers.docx";
+    fs::copy_file(fs::path(testdata_dir()) / "docx" / "Headers.docx", own, fs::copy_options::overwrite_existing);
+    const std::string before = file_bytes(own);
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.open", {{"path", own.string()}})["ok"], true);
+    ASSERT_EQ(p.call("text.insert", {{"text", "Edited "}})["ok"], true);
+
+    ASSERT_EQ(p.call("file.saveAs")["ok"], true);
+    Json browser = browser_shown(p);
+    ASSERT_TRUE(browser.is_object());
+    type_name(p, browser, "Headers.odt");
+    p.call("ui.click", centre(browser["accept"]));
+    Json dialog;
+    EXPECT_TRUE(until([&] {
+        dialog = inspect_after_frame(p)["dialog"];
+        return dialog.is_object() && dialog["name"] == "notice";
+    })) << dialog.dump();
+    EXPECT_EQ(dialog["form"]["title"], "Headers.odt doesn't keep everything");
+    EXPECT_NE(dialog["form"]["message"].dump().find("6 headers"), std::string::npos) << dialog.dump();
+    EXPECT_TRUE(shots.take(p, "told"));
+    EXPECT_EQ(head(shots.dir / "Headers.odt", 2), "PK");
+    ASSERT_EQ(p.call("ui.notice", {{"answer", "ok"}})["ok"], true);
+    const Json ui = inspect_after_frame(p);
+    EXPECT_EQ(ui["title"], "Headers");
+    EXPECT_EQ(ui["dirty"], true);
+
+    // AutoSave writes a document it may keep once edits have paused for a second and a half; an
+    // edit after the copy, and four times that pause, leave the opened file as it was.
+    ASSERT_EQ(p.call("text.insert", {{"text", "Later "}})["ok"], true);
+    const auto until_time = std::chrono::steady_clock::now() + 6s;
+    while (std::chrono::steady_clock::now() < until_time) {
+        inspect_after_frame(p);
+        ASSERT_TRUE(file_bytes(own) == before) << "the opened file was rewritten";
+    }
+    EXPECT_EQ(inspect_after_frame(p)["dirty"], true);
 }
 
 // Opening and saving put the file at the front of the recent list (once; saving the file at the

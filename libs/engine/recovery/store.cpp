@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "base/ascii.hpp"
@@ -40,6 +42,10 @@ std::expected<std::vector<std::pair<fs::path, fs::file_type>>, CmdError> entries
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return std::unexpected(sys(ec.value()));
         fs::file_status st = it->symlink_status(ec);
+        if (ec == std::errc::no_such_file_or_directory) {  // gone since the folder was read
+            ec.clear();
+            continue;
+        }
         if (ec) return std::unexpected(sys(ec.value()));
         out.emplace_back(it->path(), st.type());
     }
@@ -112,17 +118,67 @@ LockFile::~LockFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::expected<LockFile, CmdError> Store::lock(const fs::path& root, std::string_view id) {
-    if (!valid_id(id)) return fail(messages::kInvalidId);
-    fs::path path = root / std::string(id) / "owner.lock";
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+namespace {
+
+CmdError locked(bool would_block) {
+    return CmdError::plain(std::string(messages::kLocked) + ": " +
+                           std::string(would_block ? messages::kLockWouldBlock : messages::kLockIoError));
+}
+
+// Locks the lock file at `path`. A lock taken on a file that is no longer the one at its path (its
+// record was removed or moved away meanwhile) is no lock on the record: it counts as held
+// elsewhere, as the record is, until it is gone.
+std::expected<LockFile, CmdError> lock_path(const fs::path& path, bool create) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
     if (fd < 0) return std::unexpected(sys(errno));
     LockFile file(fd);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return std::unexpected(
-            CmdError::plain(std::string(messages::kLocked) + ": " +
-                            std::string(errno == EWOULDBLOCK ? messages::kLockWouldBlock : messages::kLockIoError)));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return std::unexpected(locked(errno == EWOULDBLOCK));
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) != 0) return std::unexpected(sys(errno));
+    if (::lstat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+        return std::unexpected(locked(true));
     return file;
+}
+
+// Folders that are no record yet or no more: one being made gets its record's name once its
+// lock is held; one being removed is moved aside under its lock before it is emptied. Each is
+// named by its kind and a fresh token.
+constexpr std::string_view kMaking = "new-";
+constexpr std::string_view kLeaving = "gone-";
+
+bool is_partial_name(std::string_view name, std::string_view kind) {
+    return name.size() == kind.size() + 32 && name.starts_with(kind) && valid_id(name.substr(kind.size()));
+}
+
+std::expected<fs::path, CmdError> partial_path(const fs::path& root, std::string_view kind) {
+    auto token = QW_TRY(new_id());
+    return root / (std::string(kind) + token);
+}
+
+// A folder being made has its lock file a moment before it is locked; one older than this whose
+// lock can be taken was left by a program that ended meanwhile.
+constexpr int64_t kAbandonedAfterSeconds = 3600;
+
+// Empties and removes a partial folder whose lock is held: its lock file goes last.
+void remove_partial(const fs::path& folder, LockFile lock) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().native();
+        if (name != "owner.lock" && it->symlink_status(ec).type() == fs::file_type::regular &&
+            (generation(it->path()) || is_pending_name(name)))
+            ::unlink(it->path().c_str());
+    }
+    if (::unlink((folder / "owner.lock").c_str()) != 0 || ::rmdir(folder.c_str()) != 0)
+        QW_LOG_DEBUG(kLogTarget, "recovery: cannot remove {}: {}", folder.string(), io::os_error(errno));
+    lock = LockFile();
+}
+
+}  // namespace
+
+std::expected<LockFile, CmdError> Store::lock(const fs::path& root, std::string_view id) {
+    if (!valid_id(id)) return fail(messages::kInvalidId);
+    return lock_path(root / std::string(id) / "owner.lock", true);
 }
 
 std::expected<void, CmdError> Store::acquire(const std::string& id) {
@@ -168,13 +224,40 @@ std::expected<void, CmdError> Store::write_snapshot(docjson::Snapshot& snapshot)
     return r;
 }
 
+std::expected<void, CmdError> Store::create(const std::string& id) {
+    if (auto made = base::create_dirs(root_, 0700); !made) return std::unexpected(sys(made.error().value()));
+    const fs::path made = QW_TRY(partial_path(root_, kMaking));
+    if (::mkdir(made.c_str(), 0700) != 0) return std::unexpected(sys(errno));
+    auto file = lock_path(made / "owner.lock", true);
+    if (!file) {
+        ::unlink((made / "owner.lock").c_str());
+        ::rmdir(made.c_str());
+        return std::unexpected(file.error());
+    }
+    const fs::path folder = root_ / id;
+    if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0) {
+        const int err = errno;
+        remove_partial(made, std::move(*file));
+        if (err == EEXIST) return {};  // made meanwhile: it is locked as any other record
+        if (err != EINVAL && err != ENOSYS) return std::unexpected(sys(err));
+        // A file system that cannot rename without replacing: the folder is made in place, to
+        // be locked after.
+        if (auto in_place = base::create_dirs(folder, 0700); !in_place)
+            return std::unexpected(sys(in_place.error().value()));
+        return {};
+    }
+    held_.emplace(id, std::move(*file));
+    if (int err = sync_dir(root_)) return std::unexpected(sys(err));
+    return {};
+}
+
 std::expected<void, CmdError> Store::write_into(docjson::Snapshot& snapshot, const fs::path& folder) {
     const std::string& id = snapshot.info.id;
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) {
         auto dirs = QW_TRY(directories(root_));
         if (dirs.size() >= kMaxRecords) return fail(messages::kFolderFull);
-        if (auto made = base::create_dirs(folder, 0700); !made) return std::unexpected(sys(made.error().value()));
+        QW_TRY(create(id));
     }
     if (auto held = acquire(id); !held) return held;
     auto existing = QW_TRY(files(folder));
@@ -256,18 +339,24 @@ std::expected<void, CmdError> Store::discard(const std::string& id) {
         bool known = name == "owner.lock" || generation(path) || is_pending_name(name);
         if (type != fs::file_type::regular || !known) return fail(messages::kUnexpectedEntry);
     }
-    auto snaps = QW_TRY(files(folder));
+    // The record leaves its name while its lock is held and is emptied aside, so that another
+    // program's scan never finds it half removed, nor takes a lock file on its way out for the
+    // record's. Should this program end before the folder is gone, a later scan removes it.
+    const fs::path aside = QW_TRY(partial_path(root_, kLeaving));
+    if (::rename(folder.c_str(), aside.c_str()) != 0) return std::unexpected(sys(errno));
+    listing_.erase(id);
+    LockFile held = std::move(held_.at(id));
+    held_.erase(id);
+    auto snaps = QW_TRY(files(aside));
     for (const auto& f : snaps)
         if (::unlink(f.c_str()) != 0) return std::unexpected(sys(errno));
-    auto again = QW_TRY(entries(folder));
+    auto again = QW_TRY(entries(aside));
     for (const auto& [path, type] : again)
         if (is_pending_name(path.filename().native()) && ::unlink(path.c_str()) != 0)
             return std::unexpected(sys(errno));
-    if (int err = sync_dir(folder)) return std::unexpected(sys(err));
-    listing_.erase(id);
-    held_.erase(id);
-    if (::unlink((folder / "owner.lock").c_str()) != 0) return std::unexpected(sys(errno));
-    if (::rmdir(folder.c_str()) != 0) return std::unexpected(sys(errno));
+    if (::unlink((aside / "owner.lock").c_str()) != 0) return std::unexpected(sys(errno));
+    if (::rmdir(aside.c_str()) != 0) return std::unexpected(sys(errno));
+    held = LockFile();
     if (int err = sync_dir(root_)) return std::unexpected(sys(err));
     return {};
 }
@@ -308,15 +397,43 @@ std::expected<void, CmdError> Store::scan() {
             fresh[id] = StoreEntry{snapshot->info, f};
             break;
         }
-        taken.reset();
         auto left = QW_TRY(files(folder));
-        if (left.empty())
+        if (left.empty()) {
+            // The lock taken to look goes on to the removal, with no moment between when the
+            // record is nobody's.
+            if (taken) held_.emplace(id, std::move(*taken));
             if (auto d = discard(id); !d)
                 QW_LOG_WARN(kLogTarget, "recovery: cannot remove empty record: {}", d.error().message());
+        }
     }
+    remove_abandoned_partials();
     listing_ = std::move(fresh);
     if (unreadable) return fail(messages::kUnreadable);
     return {};
+}
+
+void Store::remove_abandoned_partials() {
+    auto all = entries(root_);
+    if (!all) return;
+    const auto now = std::chrono::system_clock::now();
+    for (const auto& [path, type] : *all) {
+        if (type != fs::file_type::directory) continue;
+        const std::string name = path.filename().native();
+        if (is_partial_name(name, kMaking)) {
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0 || now - std::chrono::system_clock::from_time_t(st.st_ctime) <
+                                                       std::chrono::seconds(kAbandonedAfterSeconds))
+                continue;
+        } else if (!is_partial_name(name, kLeaving)) {
+            continue;
+        }
+        auto file = lock_path(path / "owner.lock", false);
+        if (!file) {
+            QW_LOG_DEBUG(kLogTarget, "recovery: {}: {}", path.string(), file.error().message());
+            continue;
+        }
+        remove_partial(path, std::move(*file));
+    }
 }
 
 std::vector<RecoveryInfo> Store::inventory() const {

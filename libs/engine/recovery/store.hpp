@@ -4,7 +4,9 @@
 // or more generations of snapshot files ("snapshot-<20 digits>.json", the document's compact
 // JSON form). A snapshot goes to a pending file that is flushed, read back and compared before
 // it takes its name, so a crash at any moment leaves the last good generation readable. Records
-// another running program holds (its lock) are left alone. Used by the recovery worker only.
+// another running program holds (its lock) are left alone; a record takes its name only with its
+// lock held and gives it up before it is emptied, so that a scan by another program never meets
+// one being made or removed. Used by the recovery worker only.
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -80,6 +82,13 @@ public:
     static std::expected<LockFile, CmdError> lock(const std::filesystem::path& root, std::string_view id);
 
 private:
+    // Makes the record folder (and the root folder when missing) with its lock already held: the
+    // folder and its lock file are made under a passing name and take the record's name only
+    // then, so no other program ever sees the record unlocked. A folder of that name made
+    // meanwhile is left for the caller to lock.
+    std::expected<void, CmdError> create(const std::string& id);
+    // Removes the folders left partly made or partly removed by programs that have ended.
+    void remove_abandoned_partials();
     std::expected<void, CmdError> write_into(docjson::Snapshot& snapshot, const std::filesystem::path& folder);
 
     std::filesystem::path root_;

@@ -471,7 +471,8 @@ TEST_F(OpenSave, WhatAReaderLeftOutIsListedOnOpeningAndGuardsItsFile) {
 }
 
 // Comments, text boxes and pictures placed apart from the text are what no format here keeps but
-// for the comments that plain text, Markdown and HTML append with Print Markup.
+// for the comments that plain text, Markdown and HTML append with Print Markup; plain text,
+// Markdown and LaTeX keep no picture at all, in line with the text or not.
 TEST_F(OpenSave, NotKeptNamesCommentsTextBoxesAndPlacedPictures) {
     doc::Document d = doc::Document::from_text("body");
     auto part = [&](std::uint32_t id, doc::PartKind kind, const char* text) {
@@ -495,14 +496,17 @@ TEST_F(OpenSave, NotKeptNamesCommentsTextBoxesAndPlacedPictures) {
     const json comment = {{"count", 1}, {"kind", "comment"}};
     const json box = {{"count", 1}, {"kind", "textBox"}};
     const json picture = {{"count", 1}, {"kind", "floatingPicture"}};
+    const json pictures = {{"count", 2}, {"kind", "picture"}};
     struct Case {
         const char* name;
         bool markup;
         json not_kept;  // null: no member
     };
     for (const Case& c :
-         {Case{"out.md", false, json::array({comment, box, picture})},
-          Case{"out.md", true, json::array({box, picture})}, Case{"out.html", true, json::array({box, picture})},
+         {Case{"out.md", false, json::array({comment, box, pictures})},
+          Case{"out.md", true, json::array({box, pictures})}, Case{"out.txt", true, json::array({box, pictures})},
+          Case{"out.tex", false, json::array({comment, box, pictures})},
+          Case{"out.html", true, json::array({box, picture})},
           Case{"out.odt", true, json::array({comment, box, picture})},
           Case{"out.rtf", false, json::array({comment, box, picture})}, Case{"out.docx", false, nullptr}}) {
         SCOPED_TRACE(std::string(c.name) + (c.markup ? " with markup" : ""));

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -367,6 +368,69 @@ TEST_F(RecoveryStore, AWriterKilledAtAnyMomentLeavesItsLastCompleteGeneration) {
         for (const auto& e : fs::directory_iterator(root / id))
             EXPECT_FALSE(e.path().filename().string().starts_with("pending-"));
     }
+}
+
+// Two programs over one settings folder: one keeps making new records (a document gets its first
+// copy, is saved, its record goes) while the other starts up and scans again and again. No copy
+// may fail because the other's scan got at a record that was just being made or removed, and no
+// scan may fail because a record went while it looked.
+TEST_F(RecoveryStore, AnotherProgramsScanLeavesRecordsBeingMadeAndRemovedAlone) {
+    constexpr unsigned kRecords = 250;
+    std::atomic<bool> writing{true};
+    std::vector<std::string> scan_failures;
+    std::thread scanner([&] {
+        Store other(root);
+        while (writing.load()) {
+            if (auto r = other.scan(); !r && scan_failures.size() < 5) scan_failures.push_back(r.error().message());
+        }
+    });
+    Store store(root);
+    std::vector<std::string> failures;
+    for (unsigned i = 0; i < kRecords && failures.size() < 5; ++i) {
+        const std::string record = nth_id(i);
+        auto s = snapshot(record, "copy " + std::to_string(i));
+        if (auto w = store.write_snapshot(s); !w) {
+            failures.push_back("write " + std::to_string(i) + ": " + w.error().message());
+            continue;
+        }
+        if (!fs::exists(root / record / snapshot_name(1)))
+            failures.push_back("record " + std::to_string(i) + " lost its copy");
+        if (auto d = store.discard(record); !d)
+            failures.push_back("discard " + std::to_string(i) + ": " + d.error().message());
+    }
+    writing = false;
+    scanner.join();
+    EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+    EXPECT_TRUE(scan_failures.empty()) << ::testing::PrintToString(scan_failures);
+    // Nothing is left behind: no record folder and nothing half made.
+    EXPECT_TRUE(fs::is_empty(root)) << fs::directory_iterator(root)->path();
+}
+
+// A program that ended while it removed a record leaves the folder it had moved aside; the next
+// scan removes it unless its lock is held. One just being made is left to its maker.
+TEST_F(RecoveryStore, TheScanRemovesWhatAnEndedProgramLeftHalfRemoved) {
+    const fs::path leaving = root / ("gone-" + std::string(32, 'd'));
+    const fs::path held = root / ("gone-" + std::string(32, 'e'));
+    const fs::path making = root / ("new-" + std::string(32, 'f'));
+    for (const auto& f : {leaving, held, making}) {
+        fs::create_directories(f);
+        std::ofstream(f / "owner.lock").close();
+        std::ofstream(f / snapshot_name(3)) << "{}";
+        std::ofstream(f / ("pending-" + std::string(32, 'a') + ".tmp")) << "{";
+    }
+    int fd = ::open((held / "owner.lock").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    Store store(root);
+    ASSERT_TRUE(store.scan());
+    EXPECT_TRUE(store.listing().empty());
+    EXPECT_FALSE(fs::exists(leaving));
+    EXPECT_TRUE(fs::exists(held / snapshot_name(3)));
+    EXPECT_TRUE(fs::exists(making / snapshot_name(3)));
+    ::close(fd);
+    ASSERT_TRUE(store.scan());
+    EXPECT_FALSE(fs::exists(held));
+    EXPECT_TRUE(fs::exists(making / snapshot_name(3)));
 }
 
 }  // namespace

@@ -115,6 +115,22 @@ std::size_t floating_pictures(const doc::Blocks& blocks, unsigned depth) {
     return n;
 }
 
+// The pictures shown in a block list, tables and their cells included.
+std::size_t pictures(const doc::Blocks& blocks, unsigned depth) {
+    std::size_t n = 0;
+    if (depth > 64) return n;
+    for (const auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            for (const auto& o : p->objects)
+                if (const auto* img = o.as<doc::para::obj::Image>()) n += !img->float_.hidden;
+        } else if (const auto* t = b->table()) {
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) n += pictures(cell.blocks, depth + 1);
+        }
+    }
+    return n;
+}
+
 }  // namespace
 
 std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool with_comments) {
@@ -161,7 +177,13 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
                 doc::text_of(part->second.blocks, words, 0, true);
                 if (!base::is_blank(words)) count(doc::LeftOut::comment);
             }
-    counts[static_cast<std::size_t>(doc::LeftOut::floatingPicture)] = floating_pictures(d.body, 0);
+    // Plain text, Markdown and LaTeX keep no picture data (Markdown names a file it does not
+    // write, LaTeX writes the picture's name): the pictures themselves are left out.
+    const bool tex = e == "tex" || e == "ltx" || e == "latex";
+    if (text || md || tex)
+        counts[static_cast<std::size_t>(doc::LeftOut::picture)] = pictures(d.body, 0);
+    else
+        counts[static_cast<std::size_t>(doc::LeftOut::floatingPicture)] = floating_pictures(d.body, 0);
     std::vector<NotKept> out;
     for (std::size_t k = 0; k < counts.size(); ++k)
         if (counts[k]) out.push_back({std::string(doc::keyword(static_cast<doc::LeftOut>(k))), counts[k]});

@@ -32,7 +32,8 @@ Exported export_with(std::string_view ext, const doc::Document& d, bool with_com
 // parts and comments with text in them ("header", "footer", "footnote", "endnote", "comment",
 // "textBox") and the
 // pictures of the main story that stand apart from the text ("floatingPicture"), which go in line
-// with it; in the order of doc::LeftOut, whose keywords these are. `with_comments` is the switch of
+// with it, or, for plain text, Markdown and LaTeX, which keep no picture data, all its pictures
+// ("picture"); in the order of doc::LeftOut, whose keywords these are. `with_comments` is the switch of
 // export_with. Empty for an extension without a writer here.
 struct NotKept {
     std::string kind;

@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The counts in the order of doc::LeftOut: header, footer, footnote, endnote, comment, text box,
-// floating picture.
-using Counts = std::array<std::size_t, 7>;
+// floating picture, picture (which no reader leaves out).
+using Counts = std::array<std::size_t, 8>;
 
 Counts left_out(std::string_view ext, std::string_view bytes) {
     doc::Losses losses;

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/availability.hpp"
+#include "testing/files.hpp"
 
 namespace quirewell::interface {
 namespace {
 
 using Json = nlohmann::json;
+namespace fs = std::filesystem;
 using arrivals::AutoSaveBlock;
 
 TEST(Arrivals, DroppedFilesGoWhereTheirNamesSay) {
@@ -180,6 +184,35 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     EXPECT_TRUE(app.status_message->ends_with(". Save the document to turn AutoSave back on.")) << *app.status_message;
     EXPECT_EQ(app.autosave_blocked(),
               "Save the document to turn on AutoSave (a file you have only opened isn't rewritten until you save it)");
+}
+
+// A file whose format leaves the document marked unsaved after a save (OpenDocument) is written by
+// AutoSave once an edit, not again every few seconds while nothing changes; the next edit is.
+TEST(Arrivals, AutoSaveWritesEachEditOnce) {
+    quirewell::testing::TempFolder folder("qw_autosave_");
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    const std::string path = (folder / "report.odt").string();
+    ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
+    ASSERT_TRUE(app.run("file.open", Json{{"path", path}}));
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
+    ASSERT_TRUE(app.run("file.save", Json::object()));
+    ASSERT_TRUE(app.session->dirty) << "the format leaves the document marked unsaved";
+    ASSERT_FALSE(app.autosave_blocked()) << "saved to its own file";
+    auto idle_tick = [&] {
+        app.last_command_ms = ZuvaApp::now_ms() - 2000;
+        app.last_autosave_ms = 0;
+        app.autosave_tick();
+    };
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "again "}}));
+    fs::remove(path);
+    idle_tick();
+    ASSERT_TRUE(fs::exists(path)) << "an edit not yet written is written";
+    fs::remove(path);
+    idle_tick();
+    EXPECT_FALSE(fs::exists(path)) << "written again with nothing changed";
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "more "}}));
+    idle_tick();
+    EXPECT_TRUE(fs::exists(path)) << "the next edit is written";
 }
 
 TEST(Arrivals, PrintCommandOpensThePrintPage) {

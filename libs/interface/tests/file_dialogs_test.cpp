@@ -21,6 +21,7 @@
 #include "engine/print/print.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/file_view/pdf_export.hpp"
@@ -225,6 +226,43 @@ int pdf_pages(const fs::path& path) {
 
 // Save as PDF from the print page: the print settings travel with the request, and the
 // picked path replaces any path among them; the file is written beside the window.
+// Save As from the window into a format without room for the headers writes a copy: it says what
+// the copy left out, and the document keeps its own file unsaved, which AutoSave (rewriting only
+// a file the user saved to) then leaves alone.
+TEST(FileDialogs, SaveAsACopyThatLeavesSomethingOutSaysSoAndLeavesTheOwnFileToTheUser) {
+    quirewell::testing::TempFolder folder("qw_dialogs_");
+    const fs::path own = folder / "report.docx";
+    fs::copy_file(fs::path(quirewell::testing::testdata_dir()) / "docx" / "Headers.docx", own);
+    Shell s;
+    ASSERT_TRUE(s.app.run("file.open", Json{{"path", own.string()}}));
+    ASSERT_TRUE(s.app.autosave_blocked()) << "a file only opened is not rewritten";
+    ASSERT_TRUE(s.app.run("text.insert", Json{{"text", "Edited "}}));
+    for (const char* copy : {"report.odt", "report.md", "report.rtf"}) {
+        ASSERT_TRUE(s.app.run("file.saveAs", Json::object())) << copy;
+        s.answer(std::optional<std::string>((folder / copy).string()));
+        auto done = s.app.poll_file_dialog();
+        ASSERT_TRUE(done && *done) << copy << ": " << (done ? done->error().message() : "no answer");
+        EXPECT_TRUE(fs::exists(folder / copy));
+        EXPECT_EQ(s.app.session->path, std::optional<std::string>(own.string())) << copy;
+        EXPECT_TRUE(s.app.session->dirty) << copy;
+        EXPECT_TRUE(s.app.autosave_blocked()) << copy << ": AutoSave would rewrite " << own;
+        if (std::string_view(copy) == "report.odt") {
+            ASSERT_TRUE(s.app.notice) << "the copy's losses are named";
+            EXPECT_EQ(s.app.notice->title, "report.odt doesn't keep everything");
+            EXPECT_NE(s.app.notice->message.find("6 headers"), std::string::npos) << s.app.notice->message;
+            ASSERT_TRUE(s.app.run("ui.notice", Json{{"answer", "ok"}}));
+        }
+    }
+    // Saved as the document's own kind of file, it is that file from now on, and AutoSave may
+    // keep it.
+    ASSERT_TRUE(s.app.run("file.saveAs", Json::object()));
+    s.answer(std::optional<std::string>((folder / "kept.docx").string()));
+    auto kept = s.app.poll_file_dialog();
+    ASSERT_TRUE(kept && *kept);
+    EXPECT_EQ(s.app.session->path, std::optional<std::string>((folder / "kept.docx").string()));
+    EXPECT_FALSE(s.app.autosave_blocked());
+}
+
 TEST(FileDialogs, SaveAsPdfPrintsToThePickedPath) {
     quirewell::testing::TempFolder folder("qw_dialogs_");
     Shell s;
