@@ -335,8 +335,10 @@ void Body::start(Start& s) {
         if (section_depth || !cells.empty() || !tables.empty() || frame) return;
         auto st = get(a, "text:style-name");
         if (!st) return;
+        // A section whose style gives it columns, one or more: a section of the document that
+        // does not start a page.
         auto cols = styles.columns(*st);
-        if (!cols || cols->count < 2) return;
+        if (!cols) return;
         doc::section::SectionProps setup = page;
         setup.columns = std::move(*cols);
         setup.start = doc::section::SectionStart::continuous;

@@ -195,6 +195,7 @@ struct Outcome {
     doc::section::SectionProps last_section;
     std::vector<SectionParts> sections;
     std::optional<std::string> default_font;
+    bool facing_pages = false;
     doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
 };
 
@@ -623,6 +624,7 @@ private:
     // Paragraphs counted as they end; once it is over, the reader stops.
     doc::budget::Budget budget_;
     std::optional<std::pair<std::size_t, HeaderFooter>> header_footer_;
+    bool facing_pages_ = false;
     std::unique_ptr<Output> saved_body_;
     SectionParts section_parts_;
     std::vector<SectionParts> done_sections_;
@@ -877,6 +879,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     o.flow.blocks = std::move(out_.blocks);
     o.flow.meta = std::move(meta_);
     o.sections = std::move(done_sections_);
+    o.facing_pages = facing_pages_;
     o.left_out = left_out_;
     return o;
 }
@@ -1522,6 +1525,11 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     default:
         break;
     }
+    if (name == "facingp") {
+        // Odd and even pages have headers and footers of their own.
+        facing_pages_ = toggle(has_param, param);
+        return;
+    }
     if (section_word(name, has_param, param)) return;
     if (info.w == W::fldrslt) {
         if (state_.field_index && *state_.field_index < field_insts_.size())
@@ -2077,6 +2085,7 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     defaults.spaceAfter = 0;
     defaults.lineSpacing = props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f};
     if (o.default_font) d.styles.defaultChr.font = o.default_font;
+    d.settings.evenOddHeaders = o.facing_pages;
     return d;
 }
 

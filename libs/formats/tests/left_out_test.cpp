@@ -70,9 +70,9 @@ TEST(LeftOut, RealFilesCountWhatTheReaderPassesOver) {
         Counts counts;
     };
     const Case cases[] = {
-        // A header and a footer on its master page, a footnote, five comments in the text and a
-        // picture anchored to a character.
-        {"odt/HeaderFooter.odt", {1, 1, 1, 0, 5, 0, 1}},
+        // A footnote, five comments in the text and one in the header of its master page (the
+        // header and footer themselves are read), and a picture anchored to a character.
+        {"odt/HeaderFooter.odt", {0, 0, 1, 0, 6, 0, 1}},
         {"odt/footnote.odt", {0, 0, 1, 1, 0, 0, 0}},
         // Its header and footer are read; its footnote and text box are not.
         {"rtf/testRTFVarious.rtf", {0, 0, 1, 0, 0, 1, 0}},
@@ -115,12 +115,12 @@ TEST(LeftOut, OpenDocumentCountsEachKind) {
              frame(R"( text:anchor-type="as-char")") + frame("") + "</text:p>" + frame(R"( text:anchor-type="page")"),
          "",
          {0, 0, 0, 0, 0, 0, 3}},
-        {"headers and footers of every variant that show something",
+        {"headers and footers of every variant are read",
          "<text:p>Body</text:p>",
          R"(<style:header><text:p>Head</text:p></style:header><style:header-left><text:p>Left</text:p>)"
          R"(</style:header-left><style:footer><text:p><draw:frame><draw:image xlink:href="Pictures/a.png"/>)"
          R"(</draw:frame></text:p></style:footer><style:footer-first><text:p>First</text:p></style:footer-first>)",
-         {2, 2, 0, 0, 0, 0, 0}},
+         {}},
         {"an empty header and one not shown are nothing to lose",
          "<text:p>Body</text:p>",
          R"(<style:header><text:p> </text:p></style:header><style:footer style:display="false"><text:p>Hidden)"
