@@ -26,14 +26,15 @@ struct CutTable {
 };
 
 // What a reader passes over whole, by kind: headers, footers, notes (their reference marks with
-// them), comments, the text of text boxes, and pictures that stood at a position of their own with
-// the text wrapping around them and are in line with the text now.
-enum class LeftOut : std::uint8_t { header, footer, footnote, endnote, comment, textBox, floatingPicture };
+// them), comments, the text of text boxes, pictures that stood at a position of their own with
+// the text wrapping around them and are in line with the text now, and pictures whose data
+// could not be read.
+enum class LeftOut : std::uint8_t { header, footer, footnote, endnote, comment, textBox, floatingPicture, picture };
 
 template <>
 struct Keywords<LeftOut> {
-    static constexpr std::array<std::string_view, 7> names{"header",  "footer",  "footnote",       "endnote",
-                                                           "comment", "textBox", "floatingPicture"};
+    static constexpr std::array<std::string_view, 8> names{"header",  "footer",  "footnote",        "endnote",
+                                                           "comment", "textBox", "floatingPicture", "picture"};
 };
 
 struct Losses {

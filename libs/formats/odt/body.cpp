@@ -401,13 +401,13 @@ void Body::start(Start& s) {
         if (auto anchor = get(a, "text:anchor-type")) frame->floating = *anchor != "as-char";
         if (auto w = get(a, "svg:width")) frame->w = length(*w);
         if (auto h = get(a, "svg:height")) frame->h = length(*h);
-    } else if (ln == "image" && frame && !frame->bytes) {
+    } else if (ln == "image" && frame && frame->images.size() < 4) {
         if (auto href = get(a, "xlink:href")) {
             std::string_view path = *href;
             while (path.starts_with("./")) path.remove_prefix(2);
             if (path.find("://") == std::string_view::npos && !path.starts_with('/'))
                 if (auto bytes = load_picture(path))
-                    frame->bytes = std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+                    frame->images.emplace_back(bytes->begin(), bytes->end());
         }
     } else if (ln == "note" || ln == "annotation" || ln == "text-box") {
         // Passed over whole, the note's citation with it: told to the caller by kind.
@@ -551,7 +551,14 @@ void Body::end(End& e) {
         frame.reset();
         in_caption = Caption::None;
         std::optional<model::Img> img;
-        if (f.bytes) img = model::make_img(std::move(*f.bytes), f.w, f.h, f.alt.empty() ? f.title : f.alt);
+        for (auto& bytes : f.images) {
+            if (bytes.empty()) continue;
+            img = model::make_picture(std::move(bytes), f.w, f.h, f.alt.empty() ? f.title : f.alt);
+            if (img) break;
+        }
+        // A picture whose data cannot be read is named in the losses.
+        if (!img && std::any_of(f.images.begin(), f.images.end(), [](const auto& b) { return !b.empty(); }))
+            left_out.leave_out(doc::LeftOut::picture);
         if (img) {
             if (!para) start_para(std::nullopt, false, 0);
             para->inlines.emplace_back(std::move(*img));

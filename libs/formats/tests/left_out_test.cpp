@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // The counts in the order of doc::LeftOut: header, footer, footnote, endnote, comment, text box,
 // floating picture.
-using Counts = std::array<std::size_t, 7>;
+using Counts = std::array<std::size_t, doc::keyword_count<doc::LeftOut>()>;
 
 Counts left_out(std::string_view ext, std::string_view bytes) {
     doc::Losses losses;
@@ -145,6 +145,10 @@ TEST(LeftOut, RtfCountsEachKind) {
     const std::string text_box =
         R"({\shp{\*\shpinst\shpleft0\shptop0\shpright2000\shpbottom900{\sp{\sn shapeType}{\sv 202}})"
         R"({\shptxt \pard Boxed\par}}{\shprslt{\*\do\dptxbx{\dptxbxtext Boxed\par}}}})";
+    // A 2 x 1 pixel PNG.
+    const std::string png =
+        "89504e470d0a1a0a0000000d494844520000000200000001080600000"
+        "0f478d4fa0000000d49444154789c63f8cfc0f01f0005000201e6c8d6e60000000049454e44ae426082";
     const Case cases[] = {
         {"a footnote and an endnote with their marks",
          R"({\rtf1\ansi A{\super\chftn}{\footnote\pard{\super\chftn} Foot}B{\super\chftn}{\footnote\ftnalt\pard End}\par})",
@@ -159,8 +163,12 @@ TEST(LeftOut, RtfCountsEachKind) {
          R"({\rtf1\ansi\trowd\cellx2000\intbl{\header\pard Head\par}A\cell\row\pard B\par})",
          {1, 0, 0, 0, 0, 0, 0}},
         {"a header, an inline picture and the footnote's reference style",
-         R"({\rtf1\ansi{\header\pard Head\par}{\*\shppict{\pict\pngblip\picw1\pich1 89504e47}}A\par})",
+         R"({\rtf1\ansi{\header\pard Head\par}{\*\shppict{\pict\pngblip\picw1\pich1 )" + png + R"(}}A\par})",
          {}},
+        {"pictures whose data cannot be read: a cut-off PNG, a metafile too short, a bitmap form not read",
+         R"({\rtf1\ansi{\pict\pngblip 89504e47}{\pict\emfblip 01000000}{\pict\wmetafile8 0100}{\pict\dibitmap0 2800})"
+         R"(A\par})",
+         {0, 0, 0, 0, 0, 0, 0, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

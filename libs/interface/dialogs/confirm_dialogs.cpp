@@ -102,6 +102,7 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
         {"textBox", "The text of {count} text box", "The text of {count} text boxes"},
         {"floatingPicture", "The position and wrapping of {count} picture",
          "The position and wrapping of {count} pictures"},
+        {"picture", "{count} picture that could not be read", "{count} pictures that could not be read"},
     };
     for (const Forms& f : kForms)
         if (f.kind == kind) return i18n::plural(f.one, f.other, count);
