@@ -551,14 +551,15 @@ void Body::end(End& e) {
         frame.reset();
         in_caption = Caption::None;
         std::optional<model::Img> img;
+        bool had_data = false;
         for (auto& bytes : f.images) {
             if (bytes.empty()) continue;
+            had_data = true;
             img = model::make_picture(std::move(bytes), f.w, f.h, f.alt.empty() ? f.title : f.alt);
             if (img) break;
         }
         // A picture whose data cannot be read is named in the losses.
-        if (!img && std::any_of(f.images.begin(), f.images.end(), [](const auto& b) { return !b.empty(); }))
-            left_out.leave_out(doc::LeftOut::picture);
+        if (!img && had_data) left_out.leave_out(doc::LeftOut::picture);
         if (img) {
             if (!para) start_para(std::nullopt, false, 0);
             para->inlines.emplace_back(std::move(*img));

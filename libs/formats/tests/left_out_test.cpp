@@ -56,6 +56,7 @@ std::string odt(std::string_view body, std::string_view master_page) {
     parts.emplace_back("content.xml", content);
     parts.emplace_back("styles.xml", styles);
     parts.emplace_back("Pictures/a.png", kPng);
+    parts.emplace_back("Pictures/b.emf", "not a picture");
     return *zip::zip_entries(parts);
 }
 
@@ -121,6 +122,12 @@ TEST(LeftOut, OpenDocumentCountsEachKind) {
          R"(</style:header-left><style:footer><text:p><draw:frame><draw:image xlink:href="Pictures/a.png"/>)"
          R"(</draw:frame></text:p></style:footer><style:footer-first><text:p>First</text:p></style:footer-first>)",
          {}},
+        {"a picture whose data cannot be read, and one whose first image cannot be but whose second can",
+         R"(<text:p><draw:frame text:anchor-type="as-char"><draw:image xlink:href="Pictures/b.emf"/></draw:frame>)"
+         R"(<draw:frame text:anchor-type="as-char"><draw:image xlink:href="Pictures/b.emf"/>)"
+         R"(<draw:image xlink:href="Pictures/a.png"/></draw:frame></text:p>)",
+         "",
+         {0, 0, 0, 0, 0, 0, 0, 1}},
         {"an empty header and one not shown are nothing to lose",
          "<text:p>Body</text:p>",
          R"(<style:header><text:p> </text:p></style:header><style:footer style:display="false"><text:p>Hidden)"

@@ -208,7 +208,7 @@ TEST(SectionsThroughRtfAndOdt, ASectionWithoutAPageOfItsOwn) {
     }
 }
 
-// Footers of every kind, and a header made only of a table.
+// Footers of every kind, and a header made of a table.
 TEST(SectionsThroughRtfAndOdt, FootersOfEveryKindAndAHeaderTable) {
     doc::Document d;
     d.settings.evenOddHeaders = true;
@@ -218,14 +218,46 @@ TEST(SectionsThroughRtfAndOdt, FootersOfEveryKindAndAHeaderTable) {
     };
     d.lastSection.footers = {add(doc::PartKind::footer, "odd foot"), add(doc::PartKind::footer, "first foot"),
                              add(doc::PartKind::footer, "even foot")};
-    d.lastSection.headers.default_ = add(doc::PartKind::header, "top");
+    doc::table::Table t(1, 2, 200);
+    t.rows[0].cells[0].blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("left", {}))});
+    t.rows[0].cells[1].blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("right", {}))});
+    d.lastSection.headers.default_ = d.add_part(
+        doc::PartKind::header,
+        doc::Blocks({doc::SharedBlock::make(t), doc::para_block(doc::para::Paragraph::with_text("top", {}))}));
     d.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("body", {}))});
+    const std::string header = part_text(d, d.lastSection.headers.default_);
     for (const char* ext : {"rtf", "odt"}) {
         SCOPED_TRACE(ext);
         const doc::Document back = through(ext, d);
-        EXPECT_EQ(shown(back), (std::vector<std::string>{
-                                   "[first: odd:top even:][first:first foot odd:odd foot even:even foot]"}));
+        EXPECT_EQ(shown(back), (std::vector<std::string>{"[first: odd:" + header +
+                                                         " even:][first:first foot odd:odd foot even:even foot]"}));
+        const auto& blocks = back.parts.at(*back.lastSection.headers.default_).blocks;
+        ASSERT_FALSE(blocks.empty());
+        EXPECT_TRUE(blocks[0]->table()) << "the header's table stays a table";
     }
+}
+
+// A section whose first paragraph holds nothing but a page break starts with a page on which
+// nothing but its headers stand: the break still breaks there, which a break before a paragraph
+// at the top of a page does not.
+TEST(SectionsThroughRtfAndOdt, ABreakFirstInASectionStillBreaks) {
+    doc::Document d;
+    auto end = doc::para::Paragraph::with_text("one", {});
+    end.section = SectionProps{};
+    d.body = doc::Blocks({doc::para_block(std::move(end)),
+                          doc::para_block(doc::para::Paragraph::with_text("\f", {})),
+                          doc::para_block(doc::para::Paragraph::with_text("two", {}))});
+    auto breaks = [](const doc::Document& doc) {
+        std::string out;
+        for (const auto& b : doc.body)
+            if (const auto* p = b->para())
+                out += std::string(p->props->pageBreakBefore.value_or(false) ? "^" : "") +
+                       (p->text == "\f" ? std::string("<break>") : p->text) + (p->section ? "|" : " ");
+        return out;
+    };
+    // RTF has the break itself; OpenDocument breaks before the paragraph after it.
+    EXPECT_EQ(breaks(through("rtf", d)), "one|<break> two ");
+    EXPECT_EQ(breaks(through("odt", d)), "one| ^two ");
 }
 
 // The header and footer of the master page of a file the office suite wrote.
