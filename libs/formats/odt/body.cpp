@@ -406,8 +406,7 @@ void Body::start(Start& s) {
             std::string_view path = *href;
             while (path.starts_with("./")) path.remove_prefix(2);
             if (path.find("://") == std::string_view::npos && !path.starts_with('/'))
-                if (auto bytes = load_picture(path))
-                    frame->images.emplace_back(bytes->begin(), bytes->end());
+                if (auto bytes = load_picture(path)) frame->images.emplace_back(bytes->begin(), bytes->end());
         }
     } else if (ln == "note" || ln == "annotation" || ln == "text-box") {
         // Passed over whole, the note's citation with it: told to the caller by kind.

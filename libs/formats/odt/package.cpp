@@ -561,13 +561,13 @@ Pages read_pages(std::string_view xml) {
         const bool header = slots[0] || slots[1] || slots[2], footer = slots[3] || slots[4] || slots[5];
         if (header) {
             p.header = p.marginTop;
-            p.marginTop = std::min(cap, p.marginTop + area_height(it->second.header) +
-                                            area_length(it->second.header, "fo:margin-bottom"));
+            p.marginTop = std::min(
+                cap, p.marginTop + area_height(it->second.header) + area_length(it->second.header, "fo:margin-bottom"));
         }
         if (footer) {
             p.footer = p.marginBottom;
-            p.marginBottom = std::min(cap, p.marginBottom + area_height(it->second.footer) +
-                                               area_length(it->second.footer, "fo:margin-top"));
+            p.marginBottom = std::min(
+                cap, p.marginBottom + area_height(it->second.footer) + area_length(it->second.footer, "fo:margin-top"));
         }
         for (std::size_t k = 0; k < slots.size(); ++k) {
             if (!slots[k]) continue;
@@ -633,7 +633,8 @@ void add_margin_parts(doc::Document& d, const Pages& pages, const Styles& styles
     if (pages.parts.empty()) return;
     std::vector<doc::section::SectionProps*> sections;
     for (std::size_t i = 0; i < d.body.size(); ++i)
-        if (const auto* p = d.body[i]->para(); p && p->section) sections.push_back(&*d.body[i].make_mut().para()->section);
+        if (const auto* p = d.body[i]->para(); p && p->section)
+            sections.push_back(&*d.body[i].make_mut().para()->section);
     sections.push_back(&d.lastSection);
     bool even = false;
     for (const auto* s : sections) even = even || s->headers.even || s->footers.even;
@@ -649,8 +650,8 @@ void add_margin_parts(doc::Document& d, const Pages& pages, const Styles& styles
         if (losses)
             for (std::size_t k = 0; k < r.left_out.left_out.size(); ++k) losses->left_out[k] += r.left_out.left_out[k];
         auto blocks = model::part_blocks(d, r.flow.blocks, losses);
-        auto id = d.try_add_part(part.footer ? doc::PartKind::footer : doc::PartKind::header,
-                                 doc::Blocks(std::move(blocks)));
+        auto id =
+            d.try_add_part(part.footer ? doc::PartKind::footer : doc::PartKind::header, doc::Blocks(std::move(blocks)));
         if (!id) return std::nullopt;
         ids.emplace(n, *id);
         return *id;

@@ -645,7 +645,8 @@ std::string columns_xml(const doc::section::Columns& c) {
     std::string out = fmt::format(R"(<style:columns fo:column-count="{}" fo:column-gap="{}">)",
                                   std::clamp<std::uint32_t>(c.count, 1, 45), Writer::pt(c.space));
     if (c.separator)
-        out += R"(<style:column-sep style:style="solid" style:width="0.5pt" style:color="#000000" style:height="100%"/>)";
+        out +=
+            R"(<style:column-sep style:style="solid" style:width="0.5pt" style:color="#000000" style:height="100%"/>)";
     return out + "</style:columns>";
 }
 
@@ -654,7 +655,7 @@ std::string automatic_styles(const Writer& w) {
     std::string out;
     for (const auto& [props, name] : w.text_styles)
         out += "<style:style style:name=\"" + name + "\" style:family=\"text\"><style:text-properties" + props +
-                   "/></style:style>";
+               "/></style:style>";
     for (const auto& st : w.para_styles) {
         out += "<style:style style:name=\"" + st.name + "\" style:family=\"paragraph\" style:parent-style-name=\"" +
                st.parent + "\"" + st.attrs + ">";
@@ -676,9 +677,9 @@ std::string automatic_styles(const Writer& w) {
                     style.start[lvl] > 1 ? fmt::format(R"( text:start-value="{}")", style.start[lvl]) : "");
             else
                 out += fmt::format(R"(<text:list-level-style-bullet text:level="{}" text:bullet-char="{}">)", k,
-                                       m == 0   ? "\xE2\x80\xA2"
-                                       : m == 1 ? "\xE2\x97\xA6"
-                                                : "\xE2\x96\xAA");
+                                   m == 0   ? "\xE2\x80\xA2"
+                                   : m == 1 ? "\xE2\x97\xA6"
+                                            : "\xE2\x96\xAA");
             out += fmt::format(
                 R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="{0}" fo:text-indent="-18pt" fo:margin-left="{0}"/></style:list-level-properties>)",
                 Writer::pt(36.0f * static_cast<float>(k)));
@@ -705,7 +706,8 @@ std::string automatic_styles(const Writer& w) {
         out += "/></style:style>";
     }
     for (std::size_t n = 0; n < w.text_sections.size(); ++n)
-        out += fmt::format(R"(<style:style style:name="Sect{}" style:family="section"><style:section-properties>)", n + 1) +
+        out += fmt::format(R"(<style:style style:name="Sect{}" style:family="section"><style:section-properties>)",
+                           n + 1) +
                columns_xml(w.text_sections[n]) + "</style:section-properties></style:style>";
     return out;
 }

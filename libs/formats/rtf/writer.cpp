@@ -597,7 +597,7 @@ private:
         // With even pages of their own, the default ones are the odd pages'.
         const bool facing = doc_->settings.evenOddHeaders;
         const std::pair<const doc::section::HeaderSet*, std::string_view> sets[] = {{&s.headers, "header"},
-                                                                                  {&s.footers, "footer"}};
+                                                                                    {&s.footers, "footer"}};
         for (const auto& [set, name] : sets) {
             const std::pair<const std::optional<std::uint32_t>*, std::string_view> kinds[] = {
                 {&set->default_, facing ? "r" : ""}, {&set->first, "f"}, {&set->even, "l"}};

@@ -171,8 +171,8 @@ TEST(SectionsThroughRtfAndOdt, PageSetupsOfEachSection) {
             d.add_part(doc::PartKind::header, doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("h", {}))}));
         first.section->footers.default_ =
             d.add_part(doc::PartKind::footer, doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("f", {}))}));
-        d.body = doc::Blocks({doc::para_block(std::move(first)),
-                              doc::para_block(doc::para::Paragraph::with_text("two", {}))});
+        d.body = doc::Blocks(
+            {doc::para_block(std::move(first)), doc::para_block(doc::para::Paragraph::with_text("two", {}))});
         d.lastSection.pageW = 595;
         d.lastSection.pageH = 842;
         c.change(d.lastSection);
@@ -244,8 +244,7 @@ TEST(SectionsThroughRtfAndOdt, ABreakFirstInASectionStillBreaks) {
     doc::Document d;
     auto end = doc::para::Paragraph::with_text("one", {});
     end.section = SectionProps{};
-    d.body = doc::Blocks({doc::para_block(std::move(end)),
-                          doc::para_block(doc::para::Paragraph::with_text("\f", {})),
+    d.body = doc::Blocks({doc::para_block(std::move(end)), doc::para_block(doc::para::Paragraph::with_text("\f", {})),
                           doc::para_block(doc::para::Paragraph::with_text("two", {}))});
     auto breaks = [](const doc::Document& doc) {
         std::string out;
@@ -263,8 +262,8 @@ TEST(SectionsThroughRtfAndOdt, ABreakFirstInASectionStillBreaks) {
 // The header and footer of the master page of a file the office suite wrote.
 TEST(SectionsThroughRtfAndOdt, TheMasterPageOfARealFileGivesItsHeaderAndFooter) {
     doc::Losses losses;
-    auto d = import("odt", testing::file_bytes((fs::path(testing::testdata_dir()) / "odt" / "HeaderFooter.odt").string()),
-                    &losses);
+    auto d = import(
+        "odt", testing::file_bytes((fs::path(testing::testdata_dir()) / "odt" / "HeaderFooter.odt").string()), &losses);
     ASSERT_TRUE(d && *d);
     const auto& s = (*d)->lastSection;
     EXPECT_EQ(part_text(**d, s.headers.default_), "HELLO HEADER!");
@@ -321,8 +320,8 @@ TEST(SectionsThroughRtfAndOdt, MetafilePicturesComeBack) {
                         if (m == doc.media.end()) continue;
                         const auto& bytes = *m->second;
                         const bool emf = bytes.size() > 44 && bytes[40] == ' ' && bytes[41] == 'E';
-                        const bool wmf = bytes.size() > 4 && ((bytes[0] == 0xD7 && bytes[1] == 0xCD) ||
-                                                              (bytes[0] == 1 && bytes[2] == 9));
+                        const bool wmf = bytes.size() > 4 &&
+                                         ((bytes[0] == 0xD7 && bytes[1] == 0xCD) || (bytes[0] == 1 && bytes[2] == 9));
                         out.emplace_back(emf ? "emf" : wmf ? "wmf" : "raster", bytes.size());
                     }
         return out;
