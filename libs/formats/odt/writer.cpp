@@ -92,6 +92,17 @@ struct Writer {
         return k == 0 ? std::string("Standard") : "Section" + std::to_string(k + 1);
     }
 
+    // How the section that begins at a block starts: the section of the first paragraph from there
+    // on that ends one, else the last section.
+    template <typename Units>
+    doc::section::SectionStart next_start(const Units& units, std::size_t from) const {
+        for (std::size_t k = from; k < units.size(); ++k) {
+            const Para* p = units[k].group.empty() ? units[k].block->para() : units[k].group.back();
+            if (p && p->section) return p->section->start;
+        }
+        return sections->back()->start;
+    }
+
     // Before a block of the main story: the start of the section it opens.
     void start_unit(std::string& out) {
         if (!sections || !section_pending || section >= sections->size()) return;
@@ -505,8 +516,11 @@ struct Writer {
                 const Para* q = blocks[end].block->para();
                 if (!q || !q->list) break;
                 if (run.breaks(*q->list) && end > i) break;
-                // A list ends with its section.
-                if (main && end > i && last_of(end - 1) && last_of(end - 1)->section) break;
+                // A list ends with a section that is a text section, and before one.
+                if (main && end > i && last_of(end - 1) && last_of(end - 1)->section &&
+                    (last_of(end - 1)->section->start == doc::section::SectionStart::continuous ||
+                     next_start(blocks, end) == doc::section::SectionStart::continuous))
+                    break;
                 const std::size_t lvl = std::min<std::size_t>(q->list->level, 8);
                 if (lvl == 0 && seen[0] && style.numbered[0] != q->list->ordered) break;
                 if (!seen[lvl]) {
@@ -538,7 +552,10 @@ struct Writer {
                 if (open.back()) out += "</text:list-item>";
                 out += "<text:list-item>";
                 open.back() = true;
+                // A section that starts a page may end and begin within a list.
+                if (main) start_unit(out);
                 para_in(q, blocks[i].group, out);
+                if (main && i + 1 < end) end_unit(last_of(i), out);
             }
             while (!open.empty()) close_level();
             out += '\n';

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "doc/model/document.hpp"
 #include "docx/read/read.hpp"
 #include "formats/hub/dispatch.hpp"
+#include "formats/hub/model.hpp"
+#include "formats/hub/to_doc.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
@@ -205,6 +208,32 @@ TEST(SectionsThroughRtfAndOdt, ASectionWithoutAPageOfItsOwn) {
         EXPECT_EQ(back.sections()[1].second->start, SectionStart::continuous);
         EXPECT_EQ(back.sections()[1].second->columns.count, 2u);
         EXPECT_EQ(back.story_text(doc::StoryRef::Body(), false), "one\ntwo\nthree");
+    }
+}
+
+// A list that goes on from one page-starting section into the next stays one list.
+TEST(SectionsThroughRtfAndOdt, AListGoesOnAcrossASectionBreak) {
+    model::Flow f;
+    for (const char* text : {"one", "two", "three"}) {
+        model::Para p;
+        p.push_text(text, {});
+        p.list = model::ListMark{true, 0};
+        f.blocks.emplace_back(std::move(p));
+    }
+    f.blocks[0].para()->section = SectionProps{};
+    const doc::Document d = model::to_doc_in(SectionProps{}, f);
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        const doc::Document back = through(ext, d);
+        ASSERT_EQ(back.sections().size(), 2u);
+        ASSERT_EQ(back.body.size(), 3u);
+        std::set<std::uint32_t> lists;
+        for (const auto& b : back.body) {
+            const auto* p = b->para();
+            ASSERT_TRUE(p && p->props->numbering);
+            lists.insert(p->props->numbering->num);
+        }
+        EXPECT_EQ(lists.size(), 1u) << "one list";
     }
 }
 
