@@ -452,6 +452,8 @@ Pages read_pages(std::string_view xml) {
     std::optional<std::string> layout;
     std::map<std::string, Layout> layouts;
     std::vector<std::tuple<std::string, std::string, MarginSlots>> masters;
+    // The master page that follows each one on the next page, where it names another.
+    std::map<std::string, std::string> next_of;
     bool in_master = false;
     // Within a page layout: 1 in its header's style, 2 in its footer's.
     int area_style = 0;
@@ -501,6 +503,8 @@ Pages read_pages(std::string_view xml) {
                 auto pl = get(s->attrs, "style:page-layout-name");
                 if (name && pl) {
                     masters.emplace_back(*name, *pl, MarginSlots{});
+                    if (auto next = get(s->attrs, "style:next-style-name"); next && *next != *name)
+                        next_of.emplace(*name, *next);
                     in_master = true;
                 }
             }
@@ -586,6 +590,33 @@ Pages read_pages(std::string_view xml) {
         if (!pages.first) pages.first = p;
         pages.masters.emplace(name, p);
     }
+    // A master page for one page that the next page follows with another (a title page's) is a
+    // section whose first page is its own: the first page shows its headers and footers (blank
+    // where it has none), the pages after it those of the master page that follows.
+    for (const auto& [name, next] : next_of) {
+        auto it = pages.masters.find(name);
+        auto then = pages.masters.find(next);
+        if (it == pages.masters.end() || then == pages.masters.end() || it->second.titlePage) continue;
+        doc::section::SectionProps& p = it->second;
+        const doc::section::SectionProps& after = then->second;
+        if (!after.headers.default_ && !after.footers.default_ && !after.headers.even && !after.footers.even) continue;
+        for (auto [own, later] : {std::pair{&p.headers, &after.headers}, std::pair{&p.footers, &after.footers}}) {
+            if (!own->default_ && !later->default_ && !later->even) continue;
+            if (!own->default_) {
+                pages.parts.push_back({own == &p.footers, std::string()});
+                own->default_ = part_id(pages.parts.size() - 1);
+            }
+            own->first = own->default_;
+            own->default_ = later->default_;
+            own->even = later->even;
+        }
+        p.titlePage = true;
+    }
+    for (const auto& m : masters)
+        if (auto first = pages.masters.find(std::get<0>(m)); first != pages.masters.end()) {
+            pages.first = first->second;
+            break;
+        }
     return pages;
 }
 

@@ -23,6 +23,7 @@
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
+#include "zip/package.hpp"
 
 namespace quirewell::formats {
 namespace {
@@ -304,6 +305,36 @@ TEST(SectionsThroughRtfAndOdt, TheMasterPageOfARealFileGivesItsHeaderAndFooter) 
     EXPECT_EQ(losses.count(doc::LeftOut::header), 0u);
     EXPECT_EQ(losses.count(doc::LeftOut::footer), 0u);
     EXPECT_EQ(losses.count(doc::LeftOut::comment), 6u) << "the header's comment among them";
+}
+
+// A title page's master page that the next page follows with another: the section's first page
+// shows the title page's (blank) header, the pages after it the other master page's.
+TEST(SectionsThroughRtfAndOdt, AMasterPageForTheFirstPageAndTheOneAfterIt) {
+    const std::string ns = R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                           R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+                           R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+                           R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0")";
+    zip::PartList parts;
+    parts.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
+    parts.emplace_back("content.xml",
+                       "<office:document-content " + ns +
+                           R"(><office:automatic-styles><style:style style:name="P1" style:family="paragraph" )"
+                           R"(style:master-page-name="Title"/></office:automatic-styles><office:body><office:text>)"
+                           R"(<text:p text:style-name="P1">Title</text:p><text:p>Body</text:p>)"
+                           "</office:text></office:body></office:document-content>");
+    parts.emplace_back(
+        "styles.xml",
+        "<office:document-styles " + ns +
+            R"(><office:automatic-styles><style:page-layout style:name="pm1"><style:page-layout-properties )"
+            R"(fo:page-width="21cm" fo:page-height="29.7cm" fo:margin-top="1cm"/></style:page-layout>)"
+            R"(</office:automatic-styles><office:master-styles>)"
+            R"(<style:master-page style:name="Standard" style:page-layout-name="pm1"><style:header><text:p>Running)"
+            R"( head</text:p></style:header></style:master-page><style:master-page style:name="Title" )"
+            R"(style:page-layout-name="pm1" style:next-style-name="Standard"/></office:master-styles>)"
+            "</office:document-styles>");
+    auto d = import("odt", *zip::zip_entries(parts));
+    ASSERT_TRUE(d && *d);
+    EXPECT_EQ(shown(**d), (std::vector<std::string>{"[first: all:Running head][first: all:]"}));
 }
 
 // python3-odf finds each section's master page with the headers it shows.
