@@ -27,8 +27,8 @@ struct CutTable {
 
 // What a reader passes over whole, by kind: headers, footers, notes (their reference marks with
 // them), comments, the text of text boxes, pictures that stood at a position of their own with
-// the text wrapping around them and are in line with the text now, and (for a writer that keeps
-// no picture data) the pictures themselves.
+// the text wrapping around them and are in line with the text now, and pictures themselves (a
+// picture whose data could not be read, or any picture for a writer that keeps no picture data).
 enum class LeftOut : std::uint8_t { header, footer, footnote, endnote, comment, textBox, floatingPicture, picture };
 
 template <>

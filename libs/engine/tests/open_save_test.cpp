@@ -425,9 +425,9 @@ TEST_F(OpenSave, WhatAReaderLeftOutIsListedOnOpeningAndGuardsItsFile) {
     auto kind = [](const char* k, int n) { return json{{"count", n}, {"kind", k}}; };
     const Case cases[] = {
         {"odt/HeaderFooter.odt",
-         json::array({kind("header", 1), kind("footer", 1), kind("footnote", 1), kind("comment", 5),
-                      kind("floatingPicture", 1)}),
-         {"1 header was not read", "1 footer was not read", "1 footnote was not read", "5 comments were not read",
+         // Its header and footer are read; the comment in the header is not.
+         json::array({kind("footnote", 1), kind("comment", 6), kind("floatingPicture", 1)}),
+         {"1 footnote was not read", "6 comments were not read",
           "1 picture placed apart from the text is in line with it: its position and wrapping were not read"}},
         {"rtf/testRTFVarious.rtf",
          json::array({kind("footnote", 1), kind("textBox", 1)}),

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/ascii.hpp"
+#include "metafile/metafile.hpp"
 #include "picture/picture.hpp"
 #include "xml/base64.hpp"
 
@@ -175,6 +176,8 @@ std::string_view mime_of(std::string_view word) {
     if (word == "webp") return "image/webp";
     if (word == "svg") return "image/svg+xml";
     if (word == "ico") return "image/x-icon";
+    if (word == "emf") return "image/emf";
+    if (word == "wmf") return "image/wmf";
     return "application/octet-stream";
 }
 
@@ -238,6 +241,54 @@ std::optional<Img> make_img(std::vector<std::uint8_t> bytes, std::optional<float
                             std::string_view alt) {
     if (picture_format(bytes).empty()) return std::nullopt;
     return make_img(SharedBytes(std::move(bytes)), width, height, alt);
+}
+
+std::optional<Img> make_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
+                                std::optional<float> height, std::string_view alt) {
+    if (!picture_format(bytes).empty()) return make_img(SharedBytes(std::move(bytes)), width, height, alt);
+    const picture::Format f = picture::format(bytes);
+    if ((f != picture::Format::emf && f != picture::Format::wmf) || !metafile::parse(bytes)) return std::nullopt;
+    // The size the header gives: an enhanced metafile's frame in hundredths of a millimetre, a
+    // placeable Windows metafile's box in its units a inch.
+    auto i32 = [&](std::size_t at) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[at]) | bytes[at + 1] << 8 |
+                                         bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    };
+    auto i16 = [&](std::size_t at) { return static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8); };
+    float nw = 72, nh = 72;
+    if (f == picture::Format::emf && bytes.size() >= 40) {
+        const double w = static_cast<double>(i32(32)) - i32(24), h = static_cast<double>(i32(36)) - i32(28);
+        if (w > 0 && h > 0) {
+            nw = static_cast<float>(w / 2540 * 72);
+            nh = static_cast<float>(h / 2540 * 72);
+        }
+    } else if (f == picture::Format::wmf && bytes.size() >= 22 && bytes[0] == 0xD7 && bytes[1] == 0xCD) {
+        const int w = i16(10) - i16(6), h = i16(12) - i16(8), inch = static_cast<std::uint16_t>(i16(14));
+        if (w > 0 && h > 0 && inch > 0) {
+            nw = static_cast<float>(w) * 72 / static_cast<float>(inch);
+            nh = static_cast<float>(h) * 72 / static_cast<float>(inch);
+        }
+    }
+    const auto counts = [](const std::optional<float>& v) { return v && std::isfinite(*v) && *v > 0; };
+    float w = nw, h = nh;
+    if (counts(width) && counts(height)) {
+        w = *width;
+        h = *height;
+    } else if (counts(width)) {
+        w = *width;
+        h = nh * *width / nw;
+    } else if (counts(height)) {
+        h = *height;
+        w = nw * *height / nh;
+    }
+    if (w > 468) h *= 468 / w;
+    Img out;
+    out.format = f == picture::Format::emf ? "emf" : "wmf";
+    out.alt = std::string(alt);
+    out.data = SharedBytes(std::move(bytes));
+    out.width = std::clamp(w, 1.0f, 468.0f);
+    out.height = std::clamp(h, 1.0f, 1584.0f);
+    return out;
 }
 
 void civil_from_days(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {

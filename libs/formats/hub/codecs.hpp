@@ -32,6 +32,10 @@ std::optional<Img> make_img(SharedBytes bytes, std::optional<float> width, std::
                             std::string_view alt);
 std::optional<Img> make_img(std::vector<std::uint8_t> bytes, std::optional<float> width, std::optional<float> height,
                             std::string_view alt);
+// The same, and also of an enhanced or Windows metafile that the metafile reader can read, sized
+// by its header where no size is given ("emf" or "wmf").
+std::optional<Img> make_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
+                                std::optional<float> height, std::string_view alt);
 
 // Days since 1970-01-01 as a proleptic Gregorian year, month (1 to 12) and day (1 to 31).
 void civil_from_days(std::int64_t days, std::int64_t& y, unsigned& m, unsigned& d);

@@ -1,6 +1,7 @@
 #include "formats/hub/dispatch.hpp"
 
 #include <array>
+#include <set>
 #include <utility>
 
 #include "base/ascii.hpp"
@@ -140,15 +141,22 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     const bool html = e == "html" || e == "htm" || e == "xhtml";
     const bool known = text || md || html || e == "rtf" || e == "tex" || e == "ltx" || e == "latex" || e == "odt";
     if (!known) return {};
-    // Every writer here takes the main story alone: all but plain text carry its notes, and
-    // plain text, Markdown and HTML append the comments when asked to.
+    // Every writer here takes the main story: all but plain text carry its notes, RTF and
+    // OpenDocument the headers and footers its sections show, and plain text, Markdown and
+    // HTML append the comments when asked to.
     const bool comments = with_comments && (text || md || html);
+    std::set<std::uint32_t> shown;
+    if (e == "rtf" || e == "odt")
+        for (const auto& [at, s] : d.sections())
+            for (const auto* set : {&s->headers, &s->footers})
+                for (const auto& id : {set->default_, set->first, set->even})
+                    if (id) shown.insert(*id);
     std::array<std::size_t, doc::keyword_count<doc::LeftOut>()> counts{};
     auto count = [&](doc::LeftOut kind) { ++counts[static_cast<std::size_t>(kind)]; };
     for (const auto& [id, part] : d.parts) {
         std::string words;
         doc::text_of(part.blocks, words, 0, true);
-        if (base::is_blank(words)) continue;
+        if (base::is_blank(words) || shown.contains(id)) continue;
         switch (part.kind) {
         case doc::PartKind::header:
             count(doc::LeftOut::header);

@@ -30,7 +30,7 @@ Exported export_with(std::string_view ext, const doc::Document& d, bool with_com
 
 // What a document holds that the writer of the extension leaves out, by kind with how many: the
 // parts and comments with text in them ("header", "footer", "footnote", "endnote", "comment",
-// "textBox") and the
+// "textBox"; RTF and OpenDocument keep the headers and footers that the sections show) and the
 // pictures of the main story that stand apart from the text ("floatingPicture"), which go in line
 // with it, or, for plain text, Markdown and LaTeX, which keep no picture data, all its pictures
 // ("picture"); in the order of doc::LeftOut, whose keywords these are. `with_comments` is the switch of

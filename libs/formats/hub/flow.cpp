@@ -360,6 +360,8 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
         if (auto m = mark_of(d, mark.ins)) cur.ins = std::move(*m);
         if (auto m = mark_of(d, mark.del)) cur.del = std::move(*m);
     }
+    // The section break goes with the paragraph's last piece, where the section ends.
+    if (p.section) cur.section = *p.section;
     out.push_back(std::move(cur));
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A document's main story as an interchange flow, and the classification of its paragraphs.
-// Parts (headers, footers, notes, comments, text boxes), section setup, styles, spacing and
-// indents are not carried: writers that start here export with loss.
+// A paragraph that ends a section carries the section's setup (with the ids of its headers and
+// footers in the document); the parts themselves (headers, footers, comments, text boxes),
+// styles, spacing and indents are not carried: writers that start here export with loss.
 #include <optional>
 #include <string_view>
 #include <utility>

@@ -335,8 +335,10 @@ void Body::start(Start& s) {
         if (section_depth || !cells.empty() || !tables.empty() || frame) return;
         auto st = get(a, "text:style-name");
         if (!st) return;
+        // A section whose style gives it columns, one or more: a section of the document that
+        // does not start a page.
         auto cols = styles.columns(*st);
-        if (!cols || cols->count < 2) return;
+        if (!cols) return;
         doc::section::SectionProps setup = page;
         setup.columns = std::move(*cols);
         setup.start = doc::section::SectionStart::continuous;
@@ -399,13 +401,12 @@ void Body::start(Start& s) {
         if (auto anchor = get(a, "text:anchor-type")) frame->floating = *anchor != "as-char";
         if (auto w = get(a, "svg:width")) frame->w = length(*w);
         if (auto h = get(a, "svg:height")) frame->h = length(*h);
-    } else if (ln == "image" && frame && !frame->bytes) {
+    } else if (ln == "image" && frame && frame->images.size() < 4) {
         if (auto href = get(a, "xlink:href")) {
             std::string_view path = *href;
             while (path.starts_with("./")) path.remove_prefix(2);
             if (path.find("://") == std::string_view::npos && !path.starts_with('/'))
-                if (auto bytes = load_picture(path))
-                    frame->bytes = std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+                if (auto bytes = load_picture(path)) frame->images.emplace_back(bytes->begin(), bytes->end());
         }
     } else if (ln == "note" || ln == "annotation" || ln == "text-box") {
         // Passed over whole, the note's citation with it: told to the caller by kind.
@@ -549,7 +550,15 @@ void Body::end(End& e) {
         frame.reset();
         in_caption = Caption::None;
         std::optional<model::Img> img;
-        if (f.bytes) img = model::make_img(std::move(*f.bytes), f.w, f.h, f.alt.empty() ? f.title : f.alt);
+        bool had_data = false;
+        for (auto& bytes : f.images) {
+            if (bytes.empty()) continue;
+            had_data = true;
+            img = model::make_picture(std::move(bytes), f.w, f.h, f.alt.empty() ? f.title : f.alt);
+            if (img) break;
+        }
+        // A picture whose data cannot be read is named in the losses.
+        if (!img && had_data) left_out.leave_out(doc::LeftOut::picture);
         if (img) {
             if (!para) start_para(std::nullopt, false, 0);
             para->inlines.emplace_back(std::move(*img));

@@ -99,11 +99,18 @@ bool column_sep(const AttrList& attrs);
 
 struct Pages {
     std::optional<doc::section::SectionProps> first;
+    // The setups' headers and footers name the entries of `parts` from 1 (`part_id`): the
+    // document gives them their part ids once it is built.
     std::map<std::string, doc::section::SectionProps> masters;
-    // The headers and footers of the master pages that show text or a picture: the reader
-    // leaves them out.
-    std::size_t headers = 0, footers = 0;
+    // The headers and footers of the master pages, each as the XML of its content.
+    struct MarginPart {
+        bool footer = false;
+        std::string xml;
+    };
+    std::vector<MarginPart> parts;
 };
+// The number a setup of `Pages` gives the part at `index` of its parts.
+inline std::uint32_t part_id(std::size_t index) { return static_cast<std::uint32_t>(index + 1); }
 Pages read_pages(std::string_view xml);
 doc::section::SectionProps new_page();
 

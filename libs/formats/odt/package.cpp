@@ -379,61 +379,147 @@ doc::section::SectionProps new_page() {
     return p;
 }
 
+namespace {
+
+// An element's start tag, end tag or text as XML again, for reading the content of a header or
+// footer as a body of its own.
+void append_event(const Ev& ev, std::string& out) {
+    auto escaped = [&](std::string_view text, bool attr) {
+        for (char c : text) {
+            if (c == '&')
+                out += "&amp;";
+            else if (c == '<')
+                out += "&lt;";
+            else if (c == '>')
+                out += "&gt;";
+            else if (attr && c == '"')
+                out += "&quot;";
+            else
+                out += c;
+        }
+    };
+    if (const auto* s = std::get_if<Start>(&ev)) {
+        out += '<';
+        out += s->name;
+        for (const auto& [name, value] : s->attrs) {
+            out += ' ';
+            out += name;
+            out += "=\"";
+            escaped(value, true);
+            out += '"';
+        }
+        out += '>';
+    } else if (const auto* e = std::get_if<End>(&ev)) {
+        out += "</";
+        out += e->name;
+        out += '>';
+    } else {
+        escaped(std::get<Text>(ev).text, false);
+    }
+}
+
+// The content of the headers and footers of one master page, by kind: header, header-left,
+// header-first, then the same of the footer.
+using MarginSlots = std::array<std::optional<std::string>, 6>;
+
+std::optional<std::size_t> margin_slot(const Start& s) {
+    if (!s.name.starts_with("style:")) return std::nullopt;
+    const std::string_view ln = local(s.name);
+    std::size_t base = 0;
+    if (ln.starts_with("header"))
+        base = 0;
+    else if (ln.starts_with("footer"))
+        base = 3;
+    else
+        return std::nullopt;
+    const std::string_view rest = ln.substr(6);
+    const std::size_t kind = rest.empty() ? 0 : rest == "-left" ? 1 : rest == "-first" ? 2 : 3;
+    if (kind == 3) return std::nullopt;
+    if (get(s.attrs, "style:display") == std::optional<std::string>("false")) return std::nullopt;
+    return base + kind;
+}
+
+struct Layout {
+    AttrList page;
+    std::optional<doc::section::Columns> columns;
+    // The properties of its header area and of its footer area.
+    std::optional<AttrList> header, footer;
+};
+
+}  // namespace
+
 Pages read_pages(std::string_view xml) {
     std::optional<std::string> layout;
-    std::map<std::string, std::pair<AttrList, std::optional<doc::section::Columns>>> layouts;
-    std::vector<std::pair<std::string, std::string>> masters;
-    // The header or footer of a master page being read, and whether it shows anything.
-    std::optional<std::string> margin_part;
-    bool shows = false;
-    std::size_t headers = 0, footers = 0;
+    std::map<std::string, Layout> layouts;
+    std::vector<std::tuple<std::string, std::string, MarginSlots>> masters;
+    // The master page that follows each one on the next page, where it names another.
+    std::map<std::string, std::string> next_of;
+    bool in_master = false;
+    // Within a page layout: 1 in its header's style, 2 in its footer's.
+    int area_style = 0;
+    // The header or footer of a master page being read: its slot, its element and its content.
+    std::optional<std::size_t> slot;
+    std::string slot_element, slot_xml;
+    std::size_t slot_depth = 0;
     pump(xml, [&](Ev& ev) {
-        if (auto* t = std::get_if<Text>(&ev)) {
-            if (margin_part && !base::is_blank(t->text)) shows = true;
+        if (slot) {
+            if (const auto* e = std::get_if<End>(&ev); e && slot_depth == 0 && e->name == slot_element) {
+                if (in_master && !masters.empty()) std::get<2>(masters.back())[*slot] = std::move(slot_xml);
+                slot.reset();
+                slot_xml.clear();
+                return;
+            }
+            if (std::holds_alternative<Start>(ev)) ++slot_depth;
+            if (std::holds_alternative<End>(ev) && slot_depth > 0) --slot_depth;
+            append_event(ev, slot_xml);
             return;
         }
+        if (std::holds_alternative<Text>(ev)) return;
         if (auto* s = std::get_if<Start>(&ev)) {
             const std::string_view ln = local(s->name);
-            if (margin_part) {
-                if (ln == "frame") shows = true;
-                return;
-            }
-            if (s->name.starts_with("style:") && (ln.starts_with("header") || ln.starts_with("footer")) &&
-                (ln.size() == 6 || ln.substr(6) == "-left" || ln.substr(6) == "-first") &&
-                get(s->attrs, "style:display") != std::optional<std::string>("false")) {
-                margin_part = s->name;
-                shows = false;
-                return;
-            }
+            if (in_master)
+                if (auto k = margin_slot(*s)) {
+                    slot = k;
+                    slot_element = s->name;
+                    slot_depth = 0;
+                    return;
+                }
             if (ln == "page-layout" && s->name.starts_with("style:")) {
                 layout = get(s->attrs, "style:name");
             } else if (ln == "page-layout-properties" && layout && layouts.size() < kMaxLayouts) {
-                layouts[*layout] = {s->attrs, std::nullopt};
-            } else if (ln == "columns" && s->name.starts_with("style:") && layout) {
-                if (auto it = layouts.find(*layout); it != layouts.end()) it->second.second = columns_of(s->attrs);
-            } else if (ln == "column-sep" && layout) {
-                if (auto it = layouts.find(*layout); it != layouts.end() && it->second.second)
-                    it->second.second->separator = column_sep(s->attrs);
+                layouts[*layout] = Layout{s->attrs, std::nullopt, std::nullopt, std::nullopt};
+            } else if ((ln == "header-style" || ln == "footer-style") && layout) {
+                area_style = ln == "header-style" ? 1 : 2;
+            } else if (ln == "header-footer-properties" && layout && area_style) {
+                if (auto it = layouts.find(*layout); it != layouts.end())
+                    (area_style == 1 ? it->second.header : it->second.footer) = s->attrs;
+            } else if (ln == "columns" && s->name.starts_with("style:") && layout && !area_style) {
+                if (auto it = layouts.find(*layout); it != layouts.end()) it->second.columns = columns_of(s->attrs);
+            } else if (ln == "column-sep" && layout && !area_style) {
+                if (auto it = layouts.find(*layout); it != layouts.end() && it->second.columns)
+                    it->second.columns->separator = column_sep(s->attrs);
             } else if (ln == "master-page" && masters.size() < kMaxLayouts) {
                 auto name = get(s->attrs, "style:name");
                 auto pl = get(s->attrs, "style:page-layout-name");
-                if (name && pl) masters.emplace_back(*name, *pl);
+                if (name && pl) {
+                    masters.emplace_back(*name, *pl, MarginSlots{});
+                    if (auto next = get(s->attrs, "style:next-style-name"); next && *next != *name)
+                        next_of.emplace(*name, *next);
+                    in_master = true;
+                }
             }
         } else if (auto* e = std::get_if<End>(&ev)) {
-            if (margin_part && e->name == *margin_part) {
-                if (shows) ++(margin_part->starts_with("style:header") ? headers : footers);
-                margin_part.reset();
-            }
-            if (local(e->name) == "page-layout") layout.reset();
+            const std::string_view ln = local(e->name);
+            if (ln == "page-layout") layout.reset();
+            if (ln == "header-style" || ln == "footer-style") area_style = 0;
+            if (ln == "master-page") in_master = false;
         }
     });
     Pages pages;
-    pages.headers = headers;
-    pages.footers = footers;
-    for (const auto& [name, pl] : masters) {
+    for (auto& [name, pl, slots] : masters) {
         auto it = layouts.find(pl);
-        if (it == layouts.end()) continue;
-        const AttrList& a = it->second.first;
+        if (it == layouts.end() || pages.masters.contains(name)) continue;
+        const AttrList& a = it->second.page;
         doc::section::SectionProps p = new_page();
         auto w = get(a, "fo:page-width"), h = get(a, "fo:page-height");
         auto wl = w ? length(*w) : std::nullopt, hl = h ? length(*h) : std::nullopt;
@@ -452,10 +538,85 @@ Pages read_pages(std::string_view xml) {
         for (const auto& [attr, field] : margins)
             if (auto v = get(a, attr))
                 if (auto l = length(*v); l && *l >= 0) *field = std::min(*l, cap);
-        if (const auto& cols = it->second.second; cols && cols->count >= 2) p.columns = *cols;
+        if (const auto& cols = it->second.columns; cols && cols->count >= 2) p.columns = *cols;
+        if (auto f = get(a, "style:num-format")) {
+            using NF = doc::NumFormat;
+            if (*f == "i")
+                p.pageNumFormat = NF::lowerRoman;
+            else if (*f == "I")
+                p.pageNumFormat = NF::upperRoman;
+            else if (*f == "a")
+                p.pageNumFormat = NF::lowerLetter;
+            else if (*f == "A")
+                p.pageNumFormat = NF::upperLetter;
+        }
+        // A page with a header has its page margin above the header; the text begins below the
+        // header's height and its spacing. The same below, for a footer.
+        auto area_length = [](const std::optional<AttrList>& props, const char* attr) {
+            if (!props) return 0.0f;
+            auto v = get(*props, attr);
+            auto l = v ? length(*v) : std::nullopt;
+            return l && *l >= 0 ? std::min(*l, 1584.0f) : 0.0f;
+        };
+        auto area_height = [&](const std::optional<AttrList>& props) {
+            const float min = area_length(props, "fo:min-height");
+            return min > 0 ? min : area_length(props, "svg:height");
+        };
+        const bool header = slots[0] || slots[1] || slots[2], footer = slots[3] || slots[4] || slots[5];
+        if (header) {
+            p.header = p.marginTop;
+            p.marginTop = std::min(
+                cap, p.marginTop + area_height(it->second.header) + area_length(it->second.header, "fo:margin-bottom"));
+        }
+        if (footer) {
+            p.footer = p.marginBottom;
+            p.marginBottom = std::min(
+                cap, p.marginBottom + area_height(it->second.footer) + area_length(it->second.footer, "fo:margin-top"));
+        }
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            if (!slots[k]) continue;
+            auto& set = k < 3 ? p.headers : p.footers;
+            auto& field = k % 3 == 0 ? set.default_ : k % 3 == 1 ? set.even : set.first;
+            pages.parts.push_back({k >= 3, std::move(*slots[k])});
+            field = part_id(pages.parts.size() - 1);
+        }
+        // A first page of its own; where it has no header (or footer) of its own, it shows the
+        // page's.
+        p.titlePage = slots[2] || slots[5];
+        if (p.titlePage) {
+            if (!p.headers.first) p.headers.first = p.headers.default_;
+            if (!p.footers.first) p.footers.first = p.footers.default_;
+        }
         if (!pages.first) pages.first = p;
         pages.masters.emplace(name, p);
     }
+    // A master page for one page that the next page follows with another (a title page's) is a
+    // section whose first page is its own: the first page shows its headers and footers (blank
+    // where it has none), the pages after it those of the master page that follows.
+    for (const auto& [name, next] : next_of) {
+        auto it = pages.masters.find(name);
+        auto then = pages.masters.find(next);
+        if (it == pages.masters.end() || then == pages.masters.end() || it->second.titlePage) continue;
+        doc::section::SectionProps& p = it->second;
+        const doc::section::SectionProps& after = then->second;
+        if (!after.headers.default_ && !after.footers.default_ && !after.headers.even && !after.footers.even) continue;
+        for (auto [own, later] : {std::pair{&p.headers, &after.headers}, std::pair{&p.footers, &after.footers}}) {
+            if (!own->default_ && !later->default_ && !later->even) continue;
+            if (!own->default_) {
+                pages.parts.push_back({own == &p.footers, std::string()});
+                own->default_ = part_id(pages.parts.size() - 1);
+            }
+            own->first = own->default_;
+            own->default_ = later->default_;
+            own->even = later->even;
+        }
+        p.titlePage = true;
+    }
+    for (const auto& m : masters)
+        if (auto first = pages.masters.find(std::get<0>(m)); first != pages.masters.end()) {
+            pages.first = first->second;
+            break;
+        }
     return pages;
 }
 
@@ -491,6 +652,51 @@ model::Meta read_meta(std::string_view xml) {
     }
     return m;
 }
+
+namespace {
+
+// The headers and footers of the master pages the document's sections use, as parts of the
+// document, and the sections naming them by their part ids. Where one master page gives even
+// pages a header or footer of their own, the document has even pages apart, and the master pages
+// without give theirs their odd pages' one.
+void add_margin_parts(doc::Document& d, const Pages& pages, const Styles& styles, const Package& pkg,
+                      doc::Losses* losses) {
+    if (pages.parts.empty()) return;
+    std::vector<doc::section::SectionProps*> sections;
+    for (std::size_t i = 0; i < d.body.size(); ++i)
+        if (const auto* p = d.body[i]->para(); p && p->section)
+            sections.push_back(&*d.body[i].make_mut().para()->section);
+    sections.push_back(&d.lastSection);
+    bool even = false;
+    for (const auto* s : sections) even = even || s->headers.even || s->footers.even;
+    std::map<std::uint32_t, std::uint32_t> ids;  // from the number in `pages` to the part id
+    const Pages none;
+    auto id_of = [&](std::uint32_t n) -> std::optional<std::uint32_t> {
+        if (n == 0 || n > pages.parts.size()) return std::nullopt;
+        if (auto it = ids.find(n); it != ids.end()) return it->second;
+        const Pages::MarginPart& part = pages.parts[n - 1];
+        const std::string xml = "<office:document-content><office:body><office:text>" + part.xml +
+                                "</office:text></office:body></office:document-content>";
+        BodyResult r = read_body(xml, styles, none, new_page(), pkg);
+        if (losses)
+            for (std::size_t k = 0; k < r.left_out.left_out.size(); ++k) losses->left_out[k] += r.left_out.left_out[k];
+        auto blocks = model::part_blocks(d, r.flow.blocks, losses);
+        auto id =
+            d.try_add_part(part.footer ? doc::PartKind::footer : doc::PartKind::header, doc::Blocks(std::move(blocks)));
+        if (!id) return std::nullopt;
+        ids.emplace(n, *id);
+        return *id;
+    };
+    for (auto* s : sections)
+        for (doc::section::HeaderSet* set : {&s->headers, &s->footers}) {
+            if (even && !set->even) set->even = set->default_;
+            for (std::optional<std::uint32_t>* field : {&set->default_, &set->even, &set->first})
+                if (*field) *field = id_of(**field);
+        }
+    if (even) d.settings.evenOddHeaders = true;
+}
+
+}  // namespace
 
 std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Losses* losses) {
     std::string why;
@@ -530,13 +736,11 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     if (!body.over_budget.empty()) return std::unexpected("ODT: " + body.over_budget);
     body.flow.meta = std::move(meta);
     doc::Document d = model::to_doc_in(new_page(), std::move(body.flow), losses);
-    if (losses) {
-        losses->leave_out(doc::LeftOut::header, pages.headers);
-        losses->leave_out(doc::LeftOut::footer, pages.footers);
+    if (losses)
         for (std::size_t k = 0; k < body.left_out.left_out.size(); ++k)
             losses->left_out[k] += body.left_out.left_out[k];
-    }
     d.lastSection = body.last_section;
+    add_margin_parts(d, pages, styles, *pkg, losses);
     if (body.track_changes) d.settings.trackChanges = *body.track_changes;
     d.ensure_nonempty();
     return d;

@@ -1,5 +1,6 @@
 // The OpenDocument text writer: the manifest, content with its automatic styles, the common
-// styles with the page layout of the final section, metadata and the pictures, as a package.
+// styles with a page layout and a master page (with its headers and footers) for each section
+// that starts a page, metadata and the pictures, as a package.
 #include <chrono>
 #include <cmath>
 #include <span>
@@ -64,8 +65,68 @@ struct Item {
 bool same_mark(const model::RevMark* a, const model::RevMark* b) { return a && b ? *a == *b : a == b; }
 
 struct Writer {
+    // Begins the names of its automatic styles and pictures: the headers and footers have
+    // theirs in the styles part, apart from the body's.
+    std::string prefix;
     std::vector<std::pair<std::string, std::string>> text_styles;  // (properties, name)
-    std::vector<std::pair<std::pair<std::string, std::string>, std::string>> para_styles;
+    struct ParaStyle {
+        std::string parent, props, attrs, name;  // attrs: of the style element itself
+    };
+    std::vector<ParaStyle> para_styles;
+    // The master page (and first page number) that the next paragraph or table of the body
+    // starts: the first of a section that begins a page.
+    std::optional<std::string> next_master;
+    std::optional<std::uint32_t> next_page_number;
+    // Per table: the attributes of its style element and its properties, where it starts a section.
+    std::vector<std::pair<std::string, std::string>> table_masters;
+    // The main story's sections in order (the last one the document's last section), the one
+    // being written, whether its start is still to be written, and whether it is an open
+    // text section (a section that does not start a page).
+    const std::vector<const doc::section::SectionProps*>* sections = nullptr;
+    std::size_t section = 0;
+    bool section_pending = true, section_open = false;
+    // The text sections written: their columns.
+    std::vector<doc::section::Columns> text_sections;
+
+    static std::string master_name(std::size_t k) {
+        return k == 0 ? std::string("Standard") : "Section" + std::to_string(k + 1);
+    }
+
+    // How the section that begins at a block starts: the section of the first paragraph from there
+    // on that ends one, else the last section.
+    template <typename Units>
+    doc::section::SectionStart next_start(const Units& units, std::size_t from) const {
+        for (std::size_t k = from; k < units.size(); ++k) {
+            const Para* p = units[k].group.empty() ? units[k].block->para() : units[k].group.back();
+            if (p && p->section) return p->section->start;
+        }
+        return sections->back()->start;
+    }
+
+    // Before a block of the main story: the start of the section it opens.
+    void start_unit(std::string& out) {
+        if (!sections || !section_pending || section >= sections->size()) return;
+        section_pending = false;
+        const doc::section::SectionProps& s = *(*sections)[section];
+        if (section != 0 && s.start == doc::section::SectionStart::continuous) {
+            text_sections.push_back(s.columns);
+            const std::size_t n = text_sections.size();
+            out += fmt::format(R"(<text:section text:style-name="Sect{0}" text:name="Section{0}">)", n);
+            section_open = true;
+        } else if (section != 0 || s.pageNumStart) {
+            next_master = master_name(section);
+            next_page_number = s.pageNumStart;
+        }
+    }
+
+    // After a block of the main story: the end of its section where it ends one.
+    void end_unit(const Para* last, std::string& out) {
+        if (!sections || !last || !last->section) return;
+        if (section_open) out += "</text:section>\n";
+        section_open = false;
+        ++section;
+        section_pending = true;
+    }
     // One list style per run of list paragraphs: whether each level is numbered, and where it starts.
     struct ListStyle {
         std::array<bool, 9> numbered{};
@@ -112,12 +173,28 @@ struct Writer {
         }
         if (p.page_break_before) props += " fo:break-before=\"page\"";
         if (p.kind == ParaKind::Rule) props += " fo:border-bottom=\"0.75pt solid #a0a0a0\" fo:padding-bottom=\"1pt\"";
-        if (props.empty()) return base;
-        for (const auto& [key, name] : para_styles)
-            if (key.first == base && key.second == props) return name;
-        const std::string name = "P" + std::to_string(para_styles.size() + 1);
-        para_styles.push_back({{base, props}, name});
+        const std::string attrs = take_master(props);
+        if (props.empty() && attrs.empty()) return base;
+        for (const auto& st : para_styles)
+            if (st.parent == base && st.props == props && st.attrs == attrs) return st.name;
+        const std::string name = prefix + "P" + std::to_string(para_styles.size() + 1);
+        para_styles.push_back({base, props, attrs, name});
         return name;
+    }
+
+    // The master page attribute for the style of the block that starts a section, with the
+    // page number it restarts at among the properties; nothing for other blocks.
+    std::string take_master(std::string& props) {
+        if (!next_master) return {};
+        std::string attrs = " style:master-page-name=\"" + x(*next_master) + "\"";
+        props += next_page_number ? " style:page-number=\"" + std::to_string(*next_page_number) + "\""
+                                  : std::string(" style:page-number=\"auto\"");
+        // A break before the paragraph is the master page's own.
+        if (const std::size_t at = props.find(" fo:break-before=\"page\""); at != std::string::npos)
+            props.erase(at, std::string_view(" fo:break-before=\"page\"").size());
+        next_master.reset();
+        next_page_number.reset();
+        return attrs;
     }
 
     void plain_inlines(const std::vector<model::Inline>& source, std::string& out) {
@@ -204,7 +281,7 @@ struct Writer {
                     for (const auto& [p, n] : text_styles)
                         if (p == props) name = n;
                     if (name.empty()) {
-                        name = "T" + std::to_string(text_styles.size() + 1);
+                        name = prefix + "T" + std::to_string(text_styles.size() + 1);
                         text_styles.emplace_back(props, name);
                     }
                     out += "<text:span text:style-name=\"" + name + "\">" + tmp + "</text:span>";
@@ -215,11 +292,11 @@ struct Writer {
             } else if (const auto* img = std::get_if<model::Img>(&in)) {
                 const std::string ext = img->format == "jpeg" ? "jpg" : img->format;
                 const std::size_t n = pictures.size() + 1;
-                const std::string path = "Pictures/image" + std::to_string(n) + "." + ext;
+                const std::string path = "Pictures/" + prefix + "image" + std::to_string(n) + "." + ext;
                 pictures.push_back({path, img->data, std::string(model::mime_of(img->format))});
                 out += fmt::format(
-                    R"(<draw:frame draw:name="Image{}" text:anchor-type="as-char" svg:width="{}" svg:height="{}" draw:z-index="0">)",
-                    n, pt(img->width), pt(img->height));
+                    R"(<draw:frame draw:name="{}Image{}" text:anchor-type="as-char" svg:width="{}" svg:height="{}" draw:z-index="0">)",
+                    prefix, n, pt(img->width), pt(img->height));
                 out += "<draw:image xlink:href=\"" + path +
                        R"(" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/>)";
                 if (!img->alt.empty()) out += "<svg:desc>" + x(img->alt) + "</svg:desc>";
@@ -407,8 +484,13 @@ struct Writer {
             blocks.push_back(std::move(u));
             ++i;
         }
+        const bool main = depth == 0 && sections;
+        auto last_of = [&](std::size_t k) -> const Para* {
+            return blocks[k].group.empty() ? blocks[k].block->para() : blocks[k].group.back();
+        };
         for (std::size_t i = 0; i < blocks.size();) {
             const FBlock& b = *blocks[i].block;
+            if (main) start_unit(out);
             if (const auto* t = b.table()) {
                 if (depth < kMaxTableDepth) table(*t, out, depth);
                 ++i;
@@ -418,6 +500,7 @@ struct Writer {
             if (!p.list) {
                 para_in(p, blocks[i].group, out);
                 out += '\n';
+                if (main) end_unit(last_of(i), out);
                 ++i;
                 continue;
             }
@@ -433,6 +516,11 @@ struct Writer {
                 const Para* q = blocks[end].block->para();
                 if (!q || !q->list) break;
                 if (run.breaks(*q->list) && end > i) break;
+                // A list ends with a section that is a text section, and before one.
+                if (main && end > i && last_of(end - 1) && last_of(end - 1)->section &&
+                    (last_of(end - 1)->section->start == doc::section::SectionStart::continuous ||
+                     next_start(blocks, end) == doc::section::SectionStart::continuous))
+                    break;
                 const std::size_t lvl = std::min<std::size_t>(q->list->level, 8);
                 if (lvl == 0 && seen[0] && style.numbered[0] != q->list->ordered) break;
                 if (!seen[lvl]) {
@@ -442,7 +530,7 @@ struct Writer {
                 }
             }
             list_styles.push_back(style);
-            const std::string name = "L" + std::to_string(list_styles.size());
+            const std::string name = prefix + "L" + std::to_string(list_styles.size());
             std::vector<bool> open;  // item open, per level
             auto close_level = [&] {
                 if (open.back()) out += "</text:list-item>";
@@ -464,10 +552,14 @@ struct Writer {
                 if (open.back()) out += "</text:list-item>";
                 out += "<text:list-item>";
                 open.back() = true;
+                // A section that starts a page may end and begin within a list.
+                if (main) start_unit(out);
                 para_in(q, blocks[i].group, out);
+                if (main && i + 1 < end) end_unit(last_of(i), out);
             }
             while (!open.empty()) close_level();
             out += '\n';
+            if (main) end_unit(last_of(i - 1), out);
         }
     }
 
@@ -485,10 +577,13 @@ struct Writer {
             widths = t.widths;
         ins_close(open_insertion, out);
         tables.push_back(widths);
+        std::string props;
+        const std::string attrs = take_master(props);
+        table_masters.emplace_back(attrs, props);
         const std::size_t n = tables.size();
-        out += fmt::format("<table:table table:name=\"Table{0}\" table:style-name=\"Table{0}\">", n);
+        out += fmt::format("<table:table table:name=\"{1}Table{0}\" table:style-name=\"{1}Table{0}\">", n, prefix);
         for (std::size_t j = 1; j <= c; ++j)
-            out += fmt::format("<table:table-column table:style-name=\"Table{}.C{}\"/>", n, j);
+            out += fmt::format("<table:table-column table:style-name=\"{}Table{}.C{}\"/>", prefix, n, j);
         std::size_t h = 0;
         for (const auto& row : t.rows) {
             if (row.empty() || !std::all_of(row.begin(), row.end(), [](const model::Cell& x) { return x.header; }))
@@ -510,8 +605,8 @@ struct Writer {
                 for (; style < cell_styles.size(); ++style)
                     if (cell_styles[style] == cell.shading) break;
                 if (style == cell_styles.size()) cell_styles.push_back(cell.shading);
-                out += fmt::format("<table:table-cell table:style-name=\"Cell{}\" office:value-type=\"string\"",
-                                   style + 1);
+                out += fmt::format("<table:table-cell table:style-name=\"{}Cell{}\" office:value-type=\"string\"",
+                                   prefix, style + 1);
                 if (s > 1) out += fmt::format(" table:number-columns-spanned=\"{}\"", s);
                 if (cell.row_span > 1) out += fmt::format(" table:number-rows-spanned=\"{}\"", cell.row_span);
                 out += ">";
@@ -562,66 +657,185 @@ struct Writer {
     }
 };
 
-}  // namespace
+// The columns of a page layout or a text section.
+std::string columns_xml(const doc::section::Columns& c) {
+    std::string out = fmt::format(R"(<style:columns fo:column-count="{}" fo:column-gap="{}">)",
+                                  std::clamp<std::uint32_t>(c.count, 1, 45), Writer::pt(c.space));
+    if (c.separator)
+        out +=
+            R"(<style:column-sep style:style="solid" style:width="0.5pt" style:color="#000000" style:height="100%"/>)";
+    return out + "</style:columns>";
+}
 
-std::expected<std::string, std::string> export_(const doc::Document& d) {
-    const model::Flow flow = model::flow_of(d, true);
-    Writer w;
-    std::string body;
-    w.blocks(flow.blocks, body, 0);
-    ins_close(w.open_insertion, body);
-
-    std::string content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content " + std::string(kNs) +
-                          "><office:automatic-styles>";
+// The automatic styles a writer's text uses, and the styles of its text sections.
+std::string automatic_styles(const Writer& w) {
+    std::string out;
     for (const auto& [props, name] : w.text_styles)
-        content += "<style:style style:name=\"" + name + "\" style:family=\"text\"><style:text-properties" + props +
-                   "/></style:style>";
-    for (const auto& [key, name] : w.para_styles)
-        content += "<style:style style:name=\"" + name + "\" style:family=\"paragraph\" style:parent-style-name=\"" +
-                   key.first + "\"><style:paragraph-properties" + key.second + "/></style:style>";
+        out += "<style:style style:name=\"" + name + "\" style:family=\"text\"><style:text-properties" + props +
+               "/></style:style>";
+    for (const auto& st : w.para_styles) {
+        out += "<style:style style:name=\"" + st.name + "\" style:family=\"paragraph\" style:parent-style-name=\"" +
+               st.parent + "\"" + st.attrs + ">";
+        if (!st.props.empty()) out += "<style:paragraph-properties" + st.props + "/>";
+        out += "</style:style>";
+    }
     for (std::size_t n = 0; n < w.list_styles.size(); ++n) {
-        content += "<text:list-style style:name=\"L" + std::to_string(n + 1) + "\">";
+        out += "<text:list-style style:name=\"" + w.prefix + "L" + std::to_string(n + 1) + "\">";
         for (int k = 1; k <= 9; ++k) {
             const int m = (k - 1) % 3;
             const auto& style = w.list_styles[n];
             const std::size_t lvl = static_cast<std::size_t>(k - 1);
             if (style.numbered[lvl])
-                content += fmt::format(
+                out += fmt::format(
                     R"(<text:list-level-style-number text:level="{}" style:num-suffix="." style:num-format="{}"{}>)", k,
                     m == 0   ? "1"
                     : m == 1 ? "a"
                              : "i",
                     style.start[lvl] > 1 ? fmt::format(R"( text:start-value="{}")", style.start[lvl]) : "");
             else
-                content += fmt::format(R"(<text:list-level-style-bullet text:level="{}" text:bullet-char="{}">)", k,
-                                       m == 0   ? "\xE2\x80\xA2"
-                                       : m == 1 ? "\xE2\x97\xA6"
-                                                : "\xE2\x96\xAA");
-            content += fmt::format(
+                out += fmt::format(R"(<text:list-level-style-bullet text:level="{}" text:bullet-char="{}">)", k,
+                                   m == 0   ? "\xE2\x80\xA2"
+                                   : m == 1 ? "\xE2\x97\xA6"
+                                            : "\xE2\x96\xAA");
+            out += fmt::format(
                 R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="{0}" fo:text-indent="-18pt" fo:margin-left="{0}"/></style:list-level-properties>)",
                 Writer::pt(36.0f * static_cast<float>(k)));
-            content += style.numbered[lvl] ? "</text:list-level-style-number>" : "</text:list-level-style-bullet>";
+            out += style.numbered[lvl] ? "</text:list-level-style-number>" : "</text:list-level-style-bullet>";
         }
-        content += "</text:list-style>";
+        out += "</text:list-style>";
     }
     for (std::size_t n = 0; n < w.tables.size(); ++n) {
         float sum = 0;
         for (float v : w.tables[n]) sum += v;
-        content += fmt::format(
-            R"(<style:style style:name="Table{}" style:family="table"><style:table-properties style:width="{}" table:align="margins"/></style:style>)",
-            n + 1, Writer::pt(sum));
+        out += fmt::format(
+            R"(<style:style style:name="{}Table{}" style:family="table"{}><style:table-properties style:width="{}" table:align="margins"{}/></style:style>)",
+            w.prefix, n + 1, w.table_masters[n].first, Writer::pt(sum), w.table_masters[n].second);
         for (std::size_t j = 0; j < w.tables[n].size(); ++j)
-            content += fmt::format(
-                R"(<style:style style:name="Table{}.C{}" style:family="table-column"><style:table-column-properties style:column-width="{}"/></style:style>)",
-                n + 1, j + 1, Writer::pt(w.tables[n][j]));
+            out += fmt::format(
+                R"(<style:style style:name="{}Table{}.C{}" style:family="table-column"><style:table-column-properties style:column-width="{}"/></style:style>)",
+                w.prefix, n + 1, j + 1, Writer::pt(w.tables[n][j]));
     }
     for (std::size_t n = 0; n < w.cell_styles.size(); ++n) {
-        content += fmt::format(
-            R"(<style:style style:name="Cell{}" style:family="table-cell"><style:table-cell-properties fo:padding="4pt" fo:border="0.5pt solid #000000")",
-            n + 1);
-        if (w.cell_styles[n]) content += " fo:background-color=\"#" + hex(*w.cell_styles[n]) + "\"";
-        content += "/></style:style>";
+        out += fmt::format(
+            R"(<style:style style:name="{}Cell{}" style:family="table-cell"><style:table-cell-properties fo:padding="4pt" fo:border="0.5pt solid #000000")",
+            w.prefix, n + 1);
+        if (w.cell_styles[n]) out += " fo:background-color=\"#" + hex(*w.cell_styles[n]) + "\"";
+        out += "/></style:style>";
     }
+    for (std::size_t n = 0; n < w.text_sections.size(); ++n)
+        out += fmt::format(R"(<style:style style:name="Sect{}" style:family="section"><style:section-properties>)",
+                           n + 1) +
+               columns_xml(w.text_sections[n]) + "</style:section-properties></style:style>";
+    return out;
+}
+
+// The page layout of a section: its page, margins and columns, and the areas of its header and
+// footer, whose page margins are their distances from the edges; the text begins where the
+// section's margins put it unless they hold more.
+std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool header, bool footer) {
+    std::string out = "<style:page-layout style:name=\"pm" + std::to_string(k + 1) + "\"><style:page-layout-properties";
+    out += " fo:page-width=\"" + Writer::pt(s.pageW) + "\" fo:page-height=\"" + Writer::pt(s.pageH) + "\"";
+    const float top = header ? std::min(s.header, s.marginTop) : s.marginTop;
+    const float bottom = footer ? std::min(s.footer, s.marginBottom) : s.marginBottom;
+    out += " fo:margin-top=\"" + Writer::pt(top) + "\" fo:margin-bottom=\"" + Writer::pt(bottom) + "\"";
+    out += " fo:margin-left=\"" + Writer::pt(s.marginLeft) + "\" fo:margin-right=\"" + Writer::pt(s.marginRight) + "\"";
+    out += std::string(" style:print-orientation=\"") + (s.pageW > s.pageH ? "landscape" : "portrait") + "\"";
+    using NF = doc::NumFormat;
+    const NF::Value f = s.pageNumFormat.value;
+    out += std::string(" style:num-format=\"") +
+           (f == NF::upperRoman    ? "I"
+            : f == NF::lowerRoman  ? "i"
+            : f == NF::upperLetter ? "A"
+            : f == NF::lowerLetter ? "a"
+                                   : "1") +
+           "\"";
+    if (s.columns.count > 1)
+        out += ">" + columns_xml(s.columns) + "</style:page-layout-properties>";
+    else
+        out += "/>";
+    if (header)
+        out += "<style:header-style><style:header-footer-properties fo:min-height=\"" + Writer::pt(s.marginTop - top) +
+               "\" fo:margin-bottom=\"0pt\"/></style:header-style>";
+    if (footer)
+        out += "<style:footer-style><style:header-footer-properties fo:min-height=\"" +
+               Writer::pt(s.marginBottom - bottom) + "\" fo:margin-top=\"0pt\"/></style:footer-style>";
+    return out + "</style:page-layout>";
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> export_(const doc::Document& d) {
+    model::Flow flow = model::flow_of(d, true);
+    // The sections in order, the last one the document's last section.
+    std::vector<const doc::section::SectionProps*> sections;
+    for (std::size_t i = 0; i < flow.blocks.size(); ++i) {
+        const Para* p = flow.blocks[i].para();
+        if (!p || !p->section) continue;
+        sections.push_back(p->section.get());
+        // An empty paragraph after a page break, first in a section that starts a page, stands
+        // on that page, and what follows it on the next: its break goes on to the next paragraph,
+        // since the master page's own break is the only one a page's first paragraph can have.
+        if (p->section->start == doc::section::SectionStart::continuous || i + 2 >= flow.blocks.size()) continue;
+        Para* first = flow.blocks[i + 1].para();
+        Para* next = flow.blocks[i + 2].para();
+        if (first && next && first->page_break_before && first->inlines.empty() && !first->section) {
+            first->page_break_before = false;
+            next->page_break_before = true;
+        }
+    }
+    sections.push_back(&d.lastSection);
+    Writer w;
+    w.sections = &sections;
+    std::string body;
+    w.blocks(flow.blocks, body, 0);
+    if (w.section_open) body += "</text:section>\n";
+    ins_close(w.open_insertion, body);
+
+    // A master page for each section that starts a page, with the headers and footers it shows:
+    // its own, else those of the sections before it. Their text has styles of its own in the
+    // styles part.
+    Writer margins;
+    margins.prefix = "M";
+    std::string layouts, masters;
+    doc::section::HeaderSet headers, footers;
+    auto part_xml = [&](std::optional<std::uint32_t> id) {
+        std::string out;
+        auto part = id ? d.parts.find(*id) : d.parts.end();
+        if (part != d.parts.end()) margins.blocks(model::flow_blocks(d, part->second.blocks, 0, false), out, 0);
+        return out.empty() ? std::string("<text:p text:style-name=\"Standard\"/>") : out;
+    };
+    auto inherit = [](doc::section::HeaderSet& into, const doc::section::HeaderSet& own) {
+        if (own.default_) into.default_ = own.default_;
+        if (own.first) into.first = own.first;
+        if (own.even) into.even = own.even;
+    };
+    const bool facing = d.settings.evenOddHeaders;
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        const doc::section::SectionProps& s = *sections[k];
+        inherit(headers, s.headers);
+        inherit(footers, s.footers);
+        if (k != 0 && s.start == doc::section::SectionStart::continuous) continue;
+        std::string areas;
+        bool shown[2] = {false, false};
+        for (int f = 0; f < 2; ++f) {
+            const doc::section::HeaderSet& set = f ? footers : headers;
+            const std::string name = f ? "footer" : "header";
+            const bool first = s.titlePage && (set.first || set.default_);
+            const bool even = facing && (set.even || set.default_);
+            if (!set.default_ && !first && !even) continue;
+            shown[f] = true;
+            areas += "<style:" + name + ">" + part_xml(set.default_) + "</style:" + name + ">";
+            if (even) areas += "<style:" + name + "-left>" + part_xml(set.even) + "</style:" + name + "-left>";
+            if (first) areas += "<style:" + name + "-first>" + part_xml(set.first) + "</style:" + name + "-first>";
+        }
+        layouts += page_layout(s, k, shown[0], shown[1]);
+        masters += "<style:master-page style:name=\"" + Writer::master_name(k) + "\" style:page-layout-name=\"pm" +
+                   std::to_string(k + 1) + "\">" + areas + "</style:master-page>";
+    }
+
+    std::string content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content " + std::string(kNs) +
+                          "><office:automatic-styles>";
+    content += automatic_styles(w);
     content += "</office:automatic-styles><office:body><office:text>\n";
     if (!w.regions.empty() || d.settings.trackChanges) {
         content += std::string("<text:tracked-changes text:track-changes=\"") +
@@ -631,7 +845,6 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     }
     content += body + "</office:text></office:body></office:document-content>\n";
 
-    const auto& sec = d.lastSection;
     const std::string font = d.styles.defaultChr.font ? *d.styles.defaultChr.font : std::string("Aptos");
     std::string styles =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles " + std::string(kNs) + "><office:styles>";
@@ -654,17 +867,9 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         R"(<style:style style:name="Preformatted_20_Text" style:display-name="Preformatted Text" style:family="paragraph" style:parent-style-name="Standard" style:class="html"><style:paragraph-properties fo:margin-top="0pt" fo:margin-bottom="0pt"/><style:text-properties fo:font-family="')" +
         std::string(kMono) +
         R"('" style:font-family-generic="modern" style:font-pitch="fixed" fo:font-size="10pt"/></style:style>)";
-    styles +=
-        "</office:styles><office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties";
-    styles += " fo:page-width=\"" + Writer::pt(sec.pageW) + "\" fo:page-height=\"" + Writer::pt(sec.pageH) + "\"";
-    styles += " fo:margin-top=\"" + Writer::pt(sec.marginTop) + "\" fo:margin-bottom=\"" +
-              Writer::pt(sec.marginBottom) + "\"";
-    styles += " fo:margin-left=\"" + Writer::pt(sec.marginLeft) + "\" fo:margin-right=\"" +
-              Writer::pt(sec.marginRight) + "\"";
-    styles += std::string(" style:print-orientation=\"") + (sec.pageW > sec.pageH ? "landscape" : "portrait") + "\"/>";
-    styles +=
-        "</style:page-layout></office:automatic-styles><office:master-styles><style:master-page style:name=\"Standard\" "
-        "style:page-layout-name=\"pm1\"/></office:master-styles></office:document-styles>\n";
+    styles += "</office:styles><office:automatic-styles>" + layouts + automatic_styles(margins) +
+              "</office:automatic-styles><office:master-styles>" + masters +
+              "</office:master-styles></office:document-styles>\n";
 
     const auto& m = flow.meta;
     std::string meta = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-meta " + std::string(kNs) +
@@ -695,6 +900,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
         "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>\n"
         "<manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>\n";
+    w.pictures.insert(w.pictures.end(), margins.pictures.begin(), margins.pictures.end());
     for (const auto& p : w.pictures)
         manifest += "<manifest:file-entry manifest:full-path=\"" + Writer::x(p.path) + "\" manifest:media-type=\"" +
                     p.mime + "\"/>\n";

@@ -195,6 +195,7 @@ struct Outcome {
     doc::section::SectionProps last_section;
     std::vector<SectionParts> sections;
     std::optional<std::string> default_font;
+    bool facing_pages = false;
     doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
 };
 
@@ -623,6 +624,7 @@ private:
     // Paragraphs counted as they end; once it is over, the reader stops.
     doc::budget::Budget budget_;
     std::optional<std::pair<std::size_t, HeaderFooter>> header_footer_;
+    bool facing_pages_ = false;
     std::unique_ptr<Output> saved_body_;
     SectionParts section_parts_;
     std::vector<SectionParts> done_sections_;
@@ -663,7 +665,7 @@ private:
 
     std::optional<std::size_t> pict_depth_;
     std::vector<std::uint8_t> pict_bytes_;
-    int pict_kind_ = 0;  // 0 none, 1 PNG, 2 JPEG
+    int pict_kind_ = 0;  // 0 none, 1 PNG, 2 JPEG, 3 enhanced metafile, 4 Windows metafile
     std::optional<float> pict_width_, pict_height_;
     float pict_scale_x_ = 0, pict_scale_y_ = 0;
     std::optional<std::uint8_t> hex_nibble_;
@@ -877,6 +879,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     o.flow.blocks = std::move(out_.blocks);
     o.flow.meta = std::move(meta_);
     o.sections = std::move(done_sections_);
+    o.facing_pages = facing_pages_;
     o.left_out = left_out_;
     return o;
 }
@@ -1099,6 +1102,10 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
             pict_kind_ = 1;
         else if (name == "jpegblip")
             pict_kind_ = 2;
+        else if (name == "emfblip")
+            pict_kind_ = 3;
+        else if (name == "wmetafile")
+            pict_kind_ = 4;
         else if (name == "picwgoal")
             pict_width_ = static_cast<float>(std::clamp<std::int32_t>(param, 1, 31680)) / 20;
         else if (name == "pichgoal")
@@ -1521,6 +1528,11 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         return;
     default:
         break;
+    }
+    if (name == "facingp") {
+        // Odd and even pages have headers and footers of their own.
+        facing_pages_ = toggle(has_param, param);
+        return;
     }
     if (section_word(name, has_param, param)) return;
     if (info.w == W::fldrslt) {
@@ -2009,14 +2021,22 @@ void Reader::end_section() {
 void Reader::end_picture() {
     pict_depth_.reset();
     std::vector<std::uint8_t> bytes = std::exchange(pict_bytes_, {});
-    if (pict_kind_ == 0 || bytes.empty()) return;
+    if (bytes.empty()) return;
+    // A picture in a form not read here, or whose data cannot be read, is named in the losses.
+    if (pict_kind_ == 0) {
+        left_out_.leave_out(doc::LeftOut::picture);
+        return;
+    }
     auto scaled = [](std::optional<float> goal, float scale) -> std::optional<float> {
         if (!goal) return std::nullopt;
         return *goal * (scale > 0 ? scale / 100 : 1.0f);
     };
-    auto img =
-        model::make_img(std::move(bytes), scaled(pict_width_, pict_scale_x_), scaled(pict_height_, pict_scale_y_), "");
-    if (!img) return;
+    auto img = model::make_picture(std::move(bytes), scaled(pict_width_, pict_scale_x_),
+                                   scaled(pict_height_, pict_scale_y_), "");
+    if (!img) {
+        left_out_.leave_out(doc::LeftOut::picture);
+        return;
+    }
     out_.para.inlines.emplace_back(std::move(*img));
     out_.para_has_text = true;
 }
@@ -2077,6 +2097,7 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     defaults.spaceAfter = 0;
     defaults.lineSpacing = props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f};
     if (o.default_font) d.styles.defaultChr.font = o.default_font;
+    d.settings.evenOddHeaders = o.facing_pages;
     return d;
 }
 

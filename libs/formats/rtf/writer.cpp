@@ -1,6 +1,6 @@
 // The RTF writer: the main story's interchange flow (tracked changes kept) as 7-bit RTF with
 // a font table, colour table, fixed style sheet, list table, revision table and document
-// information. Headers, footers, notes, comments and section setup are not written.
+// information, with every section's page setup, headers and footers. Comments are not written.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -60,7 +60,12 @@ public:
 
     std::string document(const doc::Document& d) {
         const model::Flow flow = model::flow_of(d, true);
+        doc_ = &d;
+        for (const FBlock& b : flow.blocks)
+            if (const Para* p = b.para(); p && p->section) sections_.push_back(p->section.get());
+        sections_.push_back(&d.lastSection);
         std::string body;
+        section_head(0, body);
         blocks(flow.blocks, false, "\\par", body, 0);
         std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\uc1\n{\\fonttbl";
         for (std::size_t i = 0; i < fonts_.size(); ++i)
@@ -115,7 +120,9 @@ public:
         const auto& s = d.lastSection;
         out += "\\paperw" + std::to_string(twips(s.pageW)) + "\\paperh" + std::to_string(twips(s.pageH)) + "\\margl" +
                std::to_string(twips(s.marginLeft)) + "\\margr" + std::to_string(twips(s.marginRight)) + "\\margt" +
-               std::to_string(twips(s.marginTop)) + "\\margb" + std::to_string(twips(s.marginBottom)) + "\\viewkind4\n";
+               std::to_string(twips(s.marginTop)) + "\\margb" + std::to_string(twips(s.marginBottom));
+        if (d.settings.evenOddHeaders) out += "\\facingp";
+        out += "\\viewkind4\n";
         out += body;
         out += "}\n";
         return out;
@@ -218,9 +225,14 @@ private:
                 continue;
             }
             const Para& p = *list[i].para();
+            // A paragraph of the main story that ends a section ends with the section break,
+            // and the next section's setup and headers follow it.
+            const bool ends_section = p.section && depth == 0 && !in_table && !in_part_;
+            const std::string_view own_term = ends_section ? std::string_view("\\sect") : term;
             if (!p.list) {
                 run_open = false;
-                para(p, in_table, std::nullopt, term, out);
+                para(p, in_table, std::nullopt, own_term, out);
+                if (ends_section) section_head(++section_, out);
                 continue;
             }
             const bool ordered = p.list->ordered;
@@ -259,7 +271,8 @@ private:
             }
             if (level == 0) run_level0 = ordered ? 1 : 0;
             const std::string label = counters.label(ordered, p.list->level, p.list->number);
-            para(p, in_table, std::make_pair(list_number, label), term, out);
+            para(p, in_table, std::make_pair(list_number, label), own_term, out);
+            if (ends_section) section_head(++section_, out);
         }
     }
 
@@ -336,7 +349,11 @@ private:
             out += "\\qj";
         else
             out += "\\ql";
-        if (p.page_break_before) out += "\\pagebb";
+        // An empty paragraph after a page break is the break itself: written as the break
+        // character, it still starts a page where the paragraph stands at the top of one (a
+        // section's first page), which a break before the paragraph does not.
+        const bool break_only = p.page_break_before && p.inlines.empty() && !in_table;
+        if (p.page_break_before && !break_only) out += "\\pagebb";
         switch (p.kind) {
         case ParaKind::Heading:
             out += "\\sb240\\sa80\\keepn\\b\\fs" + std::to_string(kHeadingSizes[level - 1]);
@@ -375,6 +392,7 @@ private:
             else if (const auto* n = std::get_if<model::Note>(&in))
                 note(*n, out);
         }
+        if (break_only) out += "\\page ";
         out += terminator;
         out += "\n";
     }
@@ -508,6 +526,102 @@ private:
         out += "}";
     }
 
+    // The setup of a section and its headers and footers, at its start: the section's own page
+    // size, margins, columns, break and page numbering (the document's page size is a default
+    // only), then a group for each header and footer it names.
+    void section_head(std::size_t index, std::string& out) {
+        if (index >= sections_.size()) return;
+        const doc::section::SectionProps& s = *sections_[index];
+        using SS = doc::section::SectionStart;
+        out += "\\sectd";
+        switch (s.start) {
+        case SS::continuous:
+            out += "\\sbknone";
+            break;
+        case SS::nextColumn:
+            out += "\\sbkcol";
+            break;
+        case SS::evenPage:
+            out += "\\sbkeven";
+            break;
+        case SS::oddPage:
+            out += "\\sbkodd";
+            break;
+        case SS::nextPage:
+            out += "\\sbkpage";
+            break;
+        }
+        auto word = [&](std::string_view name, double pt) {
+            out += "\\";
+            out += name;
+            out += std::to_string(twips(pt));
+        };
+        word("pgwsxn", s.pageW);
+        word("pghsxn", s.pageH);
+        word("marglsxn", s.marginLeft);
+        word("margrsxn", s.marginRight);
+        word("margtsxn", s.marginTop);
+        word("margbsxn", s.marginBottom);
+        word("headery", s.header);
+        word("footery", s.footer);
+        if (s.landscape) out += "\\lndscpsxn";
+        if (s.columns.count > 1) {
+            out += "\\cols" + std::to_string(std::min<std::uint32_t>(s.columns.count, 45));
+            word("colsx", s.columns.space);
+            if (s.columns.separator) out += "\\linebetcol";
+        }
+        if (s.titlePage) out += "\\titlepg";
+        if (s.pageNumStart)
+            out += "\\pgnstarts" + std::to_string(std::min<std::uint32_t>(*s.pageNumStart, 32767)) + "\\pgnrestart";
+        else
+            out += "\\pgncont";
+        using NF = doc::NumFormat;
+        switch (s.pageNumFormat.value) {
+        case NF::upperRoman:
+            out += "\\pgnucrm";
+            break;
+        case NF::lowerRoman:
+            out += "\\pgnlcrm";
+            break;
+        case NF::upperLetter:
+            out += "\\pgnucltr";
+            break;
+        case NF::lowerLetter:
+            out += "\\pgnlcltr";
+            break;
+        default:
+            out += "\\pgndec";
+            break;
+        }
+        out += "\n";
+        // With even pages of their own, the default ones are the odd pages'.
+        const bool facing = doc_->settings.evenOddHeaders;
+        const std::pair<const doc::section::HeaderSet*, std::string_view> sets[] = {{&s.headers, "header"},
+                                                                                    {&s.footers, "footer"}};
+        for (const auto& [set, name] : sets) {
+            const std::pair<const std::optional<std::uint32_t>*, std::string_view> kinds[] = {
+                {&set->default_, facing ? "r" : ""}, {&set->first, "f"}, {&set->even, "l"}};
+            for (const auto& [id, suffix] : kinds) {
+                if (!*id) continue;
+                auto part = doc_->parts.find(**id);
+                if (part == doc_->parts.end()) continue;
+                out += "{\\";
+                out += name;
+                out += suffix;
+                out += "\n";
+                in_part_ = true;
+                blocks(model::flow_blocks(*doc_, part->second.blocks, 0, true), false, "\\par", out, 0);
+                in_part_ = false;
+                out += "}\n";
+            }
+        }
+    }
+
+    const doc::Document* doc_ = nullptr;
+    // The setup of each section in order, the last one the document's last section.
+    std::vector<const doc::section::SectionProps*> sections_;
+    std::size_t section_ = 0;
+    bool in_part_ = false;
     std::vector<std::string> fonts_;
     std::vector<Rgb> colors_;
     // One list per run of list paragraphs: whether each level is numbered, and where it starts.

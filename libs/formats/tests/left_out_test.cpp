@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The counts in the order of doc::LeftOut: header, footer, footnote, endnote, comment, text box,
-// floating picture, picture (which no reader leaves out).
-using Counts = std::array<std::size_t, 8>;
+// floating picture, picture.
+using Counts = std::array<std::size_t, doc::keyword_count<doc::LeftOut>()>;
 
 Counts left_out(std::string_view ext, std::string_view bytes) {
     doc::Losses losses;
@@ -56,6 +56,7 @@ std::string odt(std::string_view body, std::string_view master_page) {
     parts.emplace_back("content.xml", content);
     parts.emplace_back("styles.xml", styles);
     parts.emplace_back("Pictures/a.png", kPng);
+    parts.emplace_back("Pictures/b.emf", "not a picture");
     return *zip::zip_entries(parts);
 }
 
@@ -70,9 +71,9 @@ TEST(LeftOut, RealFilesCountWhatTheReaderPassesOver) {
         Counts counts;
     };
     const Case cases[] = {
-        // A header and a footer on its master page, a footnote, five comments in the text and a
-        // picture anchored to a character.
-        {"odt/HeaderFooter.odt", {1, 1, 1, 0, 5, 0, 1}},
+        // A footnote, five comments in the text and one in the header of its master page (the
+        // header and footer themselves are read), and a picture anchored to a character.
+        {"odt/HeaderFooter.odt", {0, 0, 1, 0, 6, 0, 1}},
         {"odt/footnote.odt", {0, 0, 1, 1, 0, 0, 0}},
         // Its header and footer are read; its footnote and text box are not.
         {"rtf/testRTFVarious.rtf", {0, 0, 1, 0, 0, 1, 0}},
@@ -115,12 +116,18 @@ TEST(LeftOut, OpenDocumentCountsEachKind) {
              frame(R"( text:anchor-type="as-char")") + frame("") + "</text:p>" + frame(R"( text:anchor-type="page")"),
          "",
          {0, 0, 0, 0, 0, 0, 3}},
-        {"headers and footers of every variant that show something",
+        {"headers and footers of every variant are read",
          "<text:p>Body</text:p>",
          R"(<style:header><text:p>Head</text:p></style:header><style:header-left><text:p>Left</text:p>)"
          R"(</style:header-left><style:footer><text:p><draw:frame><draw:image xlink:href="Pictures/a.png"/>)"
          R"(</draw:frame></text:p></style:footer><style:footer-first><text:p>First</text:p></style:footer-first>)",
-         {2, 2, 0, 0, 0, 0, 0}},
+         {}},
+        {"a picture whose data cannot be read, and one whose first image cannot be but whose second can",
+         R"(<text:p><draw:frame text:anchor-type="as-char"><draw:image xlink:href="Pictures/b.emf"/></draw:frame>)"
+         R"(<draw:frame text:anchor-type="as-char"><draw:image xlink:href="Pictures/b.emf"/>)"
+         R"(<draw:image xlink:href="Pictures/a.png"/></draw:frame></text:p>)",
+         "",
+         {0, 0, 0, 0, 0, 0, 0, 1}},
         {"an empty header and one not shown are nothing to lose",
          "<text:p>Body</text:p>",
          R"(<style:header><text:p> </text:p></style:header><style:footer style:display="false"><text:p>Hidden)"
@@ -145,6 +152,10 @@ TEST(LeftOut, RtfCountsEachKind) {
     const std::string text_box =
         R"({\shp{\*\shpinst\shpleft0\shptop0\shpright2000\shpbottom900{\sp{\sn shapeType}{\sv 202}})"
         R"({\shptxt \pard Boxed\par}}{\shprslt{\*\do\dptxbx{\dptxbxtext Boxed\par}}}})";
+    // A 2 x 1 pixel PNG.
+    const std::string png =
+        "89504e470d0a1a0a0000000d494844520000000200000001080600000"
+        "0f478d4fa0000000d49444154789c63f8cfc0f01f0005000201e6c8d6e60000000049454e44ae426082";
     const Case cases[] = {
         {"a footnote and an endnote with their marks",
          R"({\rtf1\ansi A{\super\chftn}{\footnote\pard{\super\chftn} Foot}B{\super\chftn}{\footnote\ftnalt\pard End}\par})",
@@ -159,8 +170,12 @@ TEST(LeftOut, RtfCountsEachKind) {
          R"({\rtf1\ansi\trowd\cellx2000\intbl{\header\pard Head\par}A\cell\row\pard B\par})",
          {1, 0, 0, 0, 0, 0, 0}},
         {"a header, an inline picture and the footnote's reference style",
-         R"({\rtf1\ansi{\header\pard Head\par}{\*\shppict{\pict\pngblip\picw1\pich1 89504e47}}A\par})",
+         R"({\rtf1\ansi{\header\pard Head\par}{\*\shppict{\pict\pngblip\picw1\pich1 )" + png + R"(}}A\par})",
          {}},
+        {"pictures whose data cannot be read: a cut-off PNG, a metafile too short, a bitmap form not read",
+         R"({\rtf1\ansi{\pict\pngblip 89504e47}{\pict\emfblip 01000000}{\pict\wmetafile8 0100}{\pict\dibitmap0 2800})"
+         R"(A\par})",
+         {0, 0, 0, 0, 0, 0, 0, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

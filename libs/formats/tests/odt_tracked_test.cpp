@@ -400,9 +400,9 @@ TEST(OdtSections, ColumnSections) {
         {"at the end: the last section has the columns",
          "<text:p>a</text:p>" + two,
          {"0 page c1 w612", "1 cont c2| w612"}},
-        {"a single column is no section",
+        {"a single column is a section that does not start a page",
          R"(<text:p>a</text:p><text:section text:style-name="Sect2"><text:p>b</text:p></text:section><text:p>c</text:p>)",
-         {"2 page c1 w612"}},
+         {"0 page c1 w612", "1 cont c1 w612", "2 cont c1 w612"}},
         {"inner sections are content",
          "<text:p>a</text:p><text:section text:style-name=\"Sect1\"><text:p>b</text:p>" + two +
              "<text:p>d</text:p></text:section><text:p>e</text:p>",

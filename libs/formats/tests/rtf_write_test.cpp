@@ -23,10 +23,13 @@ doc::Document doc_of(std::vector<doc::SharedBlock> blocks) {
     return d;
 }
 
-// The body text after the page words.
+// The body text after the page words and the first section's setup.
 std::string body_of(const std::string& rtf) {
-    const std::size_t at = rtf.find("\\viewkind4\n");
-    return at == std::string::npos ? rtf : rtf.substr(at + 11);
+    std::size_t at = rtf.find("\\viewkind4\n");
+    if (at == std::string::npos) return rtf;
+    at += 11;
+    if (rtf.compare(at, 6, "\\sectd") == 0) at = rtf.find('\n', at) + 1;
+    return rtf.substr(at);
 }
 
 TEST(RtfWrite, EscapesText) {

@@ -136,6 +136,8 @@ std::string left_out_text(doc::LeftOut kind, std::size_t count) {
     case doc::LeftOut::floatingPicture:
         return n + (one ? " picture placed apart from the text is" : " pictures placed apart from the text are") +
                " in line with it: " + (one ? "its" : "their") + " position and wrapping were not read";
+    case doc::LeftOut::picture:
+        return n + (one ? " picture" : " pictures") + " could not be read";
     default:
         return n + " " + std::string(doc::keyword(kind)) + (one ? " was" : "s were") + " not read";
     }

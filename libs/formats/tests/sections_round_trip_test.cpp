@@ -1,0 +1,407 @@
+// Sections, their page setup and the headers and footers they show, and metafile pictures, kept
+// by RTF and OpenDocument files: through our own writers and readers, and as python3-odf reads
+// our OpenDocument master pages.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "docx/read/read.hpp"
+#include "formats/hub/dispatch.hpp"
+#include "formats/hub/model.hpp"
+#include "formats/hub/to_doc.hpp"
+#include "testing/files.hpp"
+#include "testing/testdata.hpp"
+#include "testing/tools.hpp"
+#include "zip/package.hpp"
+
+namespace quirewell::formats {
+namespace {
+
+namespace fs = std::filesystem;
+using doc::section::HeaderSet;
+using doc::section::SectionProps;
+using doc::section::SectionStart;
+
+doc::Document docx(const char* name) {
+    auto d = docx::read::read(testing::file_bytes((fs::path(testing::testdata_dir()) / "docx" / name).string()));
+    EXPECT_TRUE(d) << name;
+    return d ? std::move(*d) : doc::Document();
+}
+
+std::string saved(const char* ext, const doc::Document& d) {
+    auto out = export_(ext, d);
+    EXPECT_TRUE(out && *out) << ext;
+    return out && *out ? **out : std::string();
+}
+
+doc::Document through(const char* ext, const doc::Document& d, doc::Losses* losses = nullptr) {
+    auto back = import(ext, saved(ext, d), losses);
+    EXPECT_TRUE(back && *back) << ext;
+    return back && *back ? std::move(**back) : doc::Document();
+}
+
+std::string part_text(const doc::Document& d, std::optional<std::uint32_t> id) {
+    if (!id) return "-";
+    std::string t = d.story_text(doc::StoryRef::Part(*id), false);
+    while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) t.pop_back();
+    return t;
+}
+
+// What each section's pages show at the top and at the bottom, by kind of page, a section
+// without a header or footer of a kind showing the one of the section before it, as Word does;
+// "" is a blank one, "-" none at all.
+std::vector<std::string> shown(const doc::Document& d) {
+    std::vector<std::string> out;
+    HeaderSet h, f;
+    auto inherit = [](HeaderSet& into, const HeaderSet& own) {
+        if (own.default_) into.default_ = own.default_;
+        if (own.first) into.first = own.first;
+        if (own.even) into.even = own.even;
+    };
+    for (const auto& [at, s] : d.sections()) {
+        inherit(h, s->headers);
+        inherit(f, s->footers);
+        std::string line;
+        for (const HeaderSet* set : {&h, &f}) {
+            auto blank = [&](std::optional<std::uint32_t> id) {
+                const std::string t = part_text(d, id);
+                return t == "-" ? std::string() : t;
+            };
+            line += "[" + (s->titlePage ? "first:" + blank(set->first) + " " : std::string()) +
+                    (d.settings.evenOddHeaders ? "odd:" + blank(set->default_) + " even:" + blank(set->even)
+                                               : "all:" + blank(set->default_)) +
+                    "]";
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+// A section's setup; the distance of the header or footer from the edge where it shows one.
+std::string setup(const SectionProps& s, bool header, bool footer) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "start %d page %.0fx%.0f%s margins %.0f %.0f %.0f %.0f cols %u/%.0f%s",
+                  static_cast<int>(s.start), s.pageW, s.pageH, s.landscape ? " landscape" : "", s.marginTop,
+                  s.marginBottom, s.marginLeft, s.marginRight, s.columns.count,
+                  s.columns.count > 1 ? s.columns.space : 0, s.columns.separator ? " line" : "");
+    std::string out = buf;
+    if (header) out += " header at " + std::to_string(std::lround(s.header));
+    if (footer) out += " footer at " + std::to_string(std::lround(s.footer));
+    if (s.titlePage) out += " title";
+    if (s.pageNumStart) out += " from " + std::to_string(*s.pageNumStart);
+    out += " numbers " + std::string(s.pageNumFormat.ooxml());
+    return out;
+}
+
+std::vector<std::string> setups(const doc::Document& d) {
+    std::vector<std::string> out;
+    bool header = false, footer = false;
+    auto any = [](const HeaderSet& h) { return h.default_ || h.first || h.even; };
+    for (const auto& [at, s] : d.sections()) {
+        header = header || any(s->headers);
+        footer = footer || any(s->footers);
+        out.push_back(setup(*s, header, footer));
+    }
+    return out;
+}
+
+// The pages of the document with the headers: a title page of its own with a header of its
+// own, a section that goes on on the same page, sections with the headers of the one before,
+// a header of their own and odd and even headers.
+TEST(SectionsThroughRtfAndOdt, EverySectionShowsTheHeadersItShowedBefore) {
+    const doc::Document d = docx("Headers.docx");
+    const std::vector<std::string> want = {
+        "[first:First page header. odd:Normal header. even:][first: odd: even:]",
+        "[first:First page header. odd:Normal header. even:][first: odd: even:]",
+        "[first:First page header. odd:Normal header. even:][first: odd: even:]",
+        "[odd:Just a plain header. even:][odd: even:]",
+        "[odd:ODD/even \u2026 BLACK. even:Odd/EVEN.. white][odd: even:]",
+    };
+    ASSERT_EQ(shown(d), want) << "the document as Word shows it";
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        doc::Losses losses;
+        const doc::Document back = through(ext, d, &losses);
+        EXPECT_EQ(shown(back), want);
+        EXPECT_EQ(setups(back), setups(d));
+        EXPECT_TRUE(losses.empty());
+        EXPECT_TRUE(not_kept(ext, d).empty()) << "nothing of it is said to be lost";
+    }
+}
+
+// Each part of a section's setup that both formats carry, and the ways a section starts that
+// RTF has.
+TEST(SectionsThroughRtfAndOdt, PageSetupsOfEachSection) {
+    struct Case {
+        const char* what;
+        void (*change)(SectionProps&);
+        bool rtf_only = false;
+    };
+    const Case cases[] = {
+        {"a landscape page", [](SectionProps& s) { s.pageW = 842, s.pageH = 595, s.landscape = true; }},
+        {"margins and the header and footer distances",
+         [](SectionProps& s) {
+             s.marginTop = 90, s.marginBottom = 80, s.marginLeft = 50, s.marginRight = 40;
+             s.header = 20, s.footer = 25;
+         }},
+        {"three columns with a line between them",
+         [](SectionProps& s) { s.columns.count = 3, s.columns.space = 18, s.columns.separator = true; }},
+        {"a title page and pages numbered from 5 in small roman numerals",
+         [](SectionProps& s) { s.titlePage = true, s.pageNumStart = 5, s.pageNumFormat = doc::NumFormat::lowerRoman; }},
+        {"capital letters", [](SectionProps& s) { s.pageNumFormat = doc::NumFormat::upperLetter; }},
+        {"starting on an odd page", [](SectionProps& s) { s.start = SectionStart::oddPage; }, true},
+        {"starting on an even page", [](SectionProps& s) { s.start = SectionStart::evenPage; }, true},
+        {"starting in the next column", [](SectionProps& s) { s.start = SectionStart::nextColumn; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc::Document d;
+        auto first = doc::para::Paragraph::with_text("one", {});
+        first.section = SectionProps{};
+        c.change(*first.section);
+        // With a header and a footer, which the distances and the title page are for.
+        first.section->headers.default_ =
+            d.add_part(doc::PartKind::header, doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("h", {}))}));
+        first.section->footers.default_ =
+            d.add_part(doc::PartKind::footer, doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("f", {}))}));
+        d.body = doc::Blocks(
+            {doc::para_block(std::move(first)), doc::para_block(doc::para::Paragraph::with_text("two", {}))});
+        d.lastSection.pageW = 595;
+        d.lastSection.pageH = 842;
+        c.change(d.lastSection);
+        d.lastSection.start = SectionStart::nextPage;
+        for (const char* ext : {"rtf", "odt"}) {
+            if (c.rtf_only && std::string_view(ext) == "odt") continue;
+            SCOPED_TRACE(ext);
+            const doc::Document back = through(ext, d);
+            EXPECT_EQ(setups(back), setups(d));
+        }
+    }
+}
+
+// A section that goes on on the page of the one before has no page of its own: RTF says so,
+// and OpenDocument writes it as a text section with its columns.
+TEST(SectionsThroughRtfAndOdt, ASectionWithoutAPageOfItsOwn) {
+    doc::Document d;
+    auto a = doc::para::Paragraph::with_text("one", {});
+    a.section = SectionProps{};
+    auto b = doc::para::Paragraph::with_text("two", {});
+    b.section = SectionProps{};
+    b.section->start = SectionStart::continuous;
+    b.section->columns.count = 2;
+    d.body = doc::Blocks({doc::para_block(std::move(a)), doc::para_block(std::move(b)),
+                          doc::para_block(doc::para::Paragraph::with_text("three", {}))});
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        const doc::Document back = through(ext, d);
+        ASSERT_EQ(back.sections().size(), 3u);
+        EXPECT_EQ(back.sections()[1].second->start, SectionStart::continuous);
+        EXPECT_EQ(back.sections()[1].second->columns.count, 2u);
+        EXPECT_EQ(back.story_text(doc::StoryRef::Body(), false), "one\ntwo\nthree");
+    }
+}
+
+// A list that goes on from one page-starting section into the next stays one list.
+TEST(SectionsThroughRtfAndOdt, AListGoesOnAcrossASectionBreak) {
+    model::Flow f;
+    for (const char* text : {"one", "two", "three"}) {
+        model::Para p;
+        p.push_text(text, {});
+        p.list = model::ListMark{true, 0};
+        f.blocks.emplace_back(std::move(p));
+    }
+    f.blocks[0].para()->section = SectionProps{};
+    const doc::Document d = model::to_doc_in(SectionProps{}, f);
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        const doc::Document back = through(ext, d);
+        ASSERT_EQ(back.sections().size(), 2u);
+        ASSERT_EQ(back.body.size(), 3u);
+        std::set<std::uint32_t> lists;
+        for (const auto& b : back.body) {
+            const auto* p = b->para();
+            ASSERT_TRUE(p && p->props->numbering);
+            lists.insert(p->props->numbering->num);
+        }
+        EXPECT_EQ(lists.size(), 1u) << "one list";
+    }
+}
+
+// Footers of every kind, and a header made of a table.
+TEST(SectionsThroughRtfAndOdt, FootersOfEveryKindAndAHeaderTable) {
+    doc::Document d;
+    d.settings.evenOddHeaders = true;
+    d.lastSection.titlePage = true;
+    auto add = [&](doc::PartKind kind, const char* text) {
+        return d.add_part(kind, doc::Blocks({doc::para_block(doc::para::Paragraph::with_text(text, {}))}));
+    };
+    d.lastSection.footers = {add(doc::PartKind::footer, "odd foot"), add(doc::PartKind::footer, "first foot"),
+                             add(doc::PartKind::footer, "even foot")};
+    doc::table::Table t(1, 2, 200);
+    t.rows[0].cells[0].blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("left", {}))});
+    t.rows[0].cells[1].blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("right", {}))});
+    d.lastSection.headers.default_ = d.add_part(
+        doc::PartKind::header,
+        doc::Blocks({doc::SharedBlock::make(t), doc::para_block(doc::para::Paragraph::with_text("top", {}))}));
+    d.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("body", {}))});
+    const std::string header = part_text(d, d.lastSection.headers.default_);
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        const doc::Document back = through(ext, d);
+        EXPECT_EQ(shown(back), (std::vector<std::string>{"[first: odd:" + header +
+                                                         " even:][first:first foot odd:odd foot even:even foot]"}));
+        const auto& blocks = back.parts.at(*back.lastSection.headers.default_).blocks;
+        ASSERT_FALSE(blocks.empty());
+        EXPECT_TRUE(blocks[0]->table()) << "the header's table stays a table";
+    }
+}
+
+// A section whose first paragraph holds nothing but a page break starts with a page on which
+// nothing but its headers stand: the break still breaks there, which a break before a paragraph
+// at the top of a page does not.
+TEST(SectionsThroughRtfAndOdt, ABreakFirstInASectionStillBreaks) {
+    doc::Document d;
+    auto end = doc::para::Paragraph::with_text("one", {});
+    end.section = SectionProps{};
+    d.body = doc::Blocks({doc::para_block(std::move(end)), doc::para_block(doc::para::Paragraph::with_text("\f", {})),
+                          doc::para_block(doc::para::Paragraph::with_text("two", {}))});
+    auto breaks = [](const doc::Document& doc) {
+        std::string out;
+        for (const auto& b : doc.body)
+            if (const auto* p = b->para())
+                out += std::string(p->props->pageBreakBefore.value_or(false) ? "^" : "") +
+                       (p->text == "\f" ? std::string("<break>") : p->text) + (p->section ? "|" : " ");
+        return out;
+    };
+    // RTF has the break itself; OpenDocument breaks before the paragraph after it.
+    EXPECT_EQ(breaks(through("rtf", d)), "one|<break> two ");
+    EXPECT_EQ(breaks(through("odt", d)), "one| ^two ");
+}
+
+// The header and footer of the master page of a file the office suite wrote.
+TEST(SectionsThroughRtfAndOdt, TheMasterPageOfARealFileGivesItsHeaderAndFooter) {
+    doc::Losses losses;
+    auto d = import(
+        "odt", testing::file_bytes((fs::path(testing::testdata_dir()) / "odt" / "HeaderFooter.odt").string()), &losses);
+    ASSERT_TRUE(d && *d);
+    const auto& s = (*d)->lastSection;
+    EXPECT_EQ(part_text(**d, s.headers.default_), "HELLO HEADER!");
+    EXPECT_EQ(part_text(**d, s.footers.default_), "HELLLO FOOTER!");
+    EXPECT_FALSE(s.headers.first || s.headers.even || s.titlePage || (*d)->settings.evenOddHeaders);
+    // 2cm from the top edge to the header, whose spacing of 0.499cm the text begins below.
+    EXPECT_NEAR(s.header, 56.69f, 0.01f);
+    EXPECT_NEAR(s.marginTop, 70.84f, 0.01f);
+    EXPECT_EQ(losses.count(doc::LeftOut::header), 0u);
+    EXPECT_EQ(losses.count(doc::LeftOut::footer), 0u);
+    EXPECT_EQ(losses.count(doc::LeftOut::comment), 6u) << "the header's comment among them";
+}
+
+// A title page's master page that the next page follows with another: the section's first page
+// shows the title page's (blank) header, the pages after it the other master page's.
+TEST(SectionsThroughRtfAndOdt, AMasterPageForTheFirstPageAndTheOneAfterIt) {
+    const std::string ns = R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                           R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+                           R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+                           R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0")";
+    zip::PartList parts;
+    parts.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
+    parts.emplace_back("content.xml",
+                       "<office:document-content " + ns +
+                           R"(><office:automatic-styles><style:style style:name="P1" style:family="paragraph" )"
+                           R"(style:master-page-name="Title"/></office:automatic-styles><office:body><office:text>)"
+                           R"(<text:p text:style-name="P1">Title</text:p><text:p>Body</text:p>)"
+                           "</office:text></office:body></office:document-content>");
+    parts.emplace_back(
+        "styles.xml",
+        "<office:document-styles " + ns +
+            R"(><office:automatic-styles><style:page-layout style:name="pm1"><style:page-layout-properties )"
+            R"(fo:page-width="21cm" fo:page-height="29.7cm" fo:margin-top="1cm"/></style:page-layout>)"
+            R"(</office:automatic-styles><office:master-styles>)"
+            R"(<style:master-page style:name="Standard" style:page-layout-name="pm1"><style:header><text:p>Running)"
+            R"( head</text:p></style:header></style:master-page><style:master-page style:name="Title" )"
+            R"(style:page-layout-name="pm1" style:next-style-name="Standard"/></office:master-styles>)"
+            "</office:document-styles>");
+    auto d = import("odt", *zip::zip_entries(parts));
+    ASSERT_TRUE(d && *d);
+    EXPECT_EQ(shown(**d), (std::vector<std::string>{"[first: all:Running head][first: all:]"}));
+}
+
+// python3-odf finds each section's master page with the headers it shows.
+TEST(SectionsThroughRtfAndOdt, PythonOdfReadsOurMasterPages) {
+    QW_NEED_TOOL(std::system("/usr/bin/python3 -c 'import odf' 2>/dev/null") == 0, "python3-odf");
+    const std::string file = testing::temp_file(saved("odt", docx("Headers.docx")), ".odt");
+    const std::string script =
+        "import sys\n"
+        "from odf.opendocument import load\n"
+        "from odf import style, text, teletype\n"
+        "d = load(sys.argv[1])\n"
+        "for m in d.masterstyles.getElementsByType(style.MasterPage):\n"
+        "    parts = [m.getAttribute('name')]\n"
+        "    for h in m.childNodes:\n"
+        "        if h.tagName.startswith('style:header'):\n"
+        "            parts.append(h.tagName + '=' + ' '.join(teletype.extractText(p) for p in "
+        "h.getElementsByType(text.P)))\n"
+        "    print(' | '.join(parts))\n"
+        "used = [s.getAttribute('masterpagename') for s in d.automaticstyles.getElementsByType(style.Style)]\n"
+        "print('used', ' '.join(sorted(u for u in used if u)))\n";
+    const std::string py = testing::temp_file(script, ".py");
+    const std::string out = testing::output_of("/usr/bin/python3 " + py + " " + file);
+    fs::remove(file);
+    fs::remove(py);
+    EXPECT_EQ(out,
+              "Standard | style:header=Normal header. | style:header-left= | style:header-first=First page header.\n"
+              "Section3 | style:header=Normal header. | style:header-left= | style:header-first=First page header.\n"
+              "Section4 | style:header=Just a plain header. | style:header-left=\n"
+              "Section5 | style:header=ODD/even \u2026 BLACK. | style:header-left=Odd/EVEN.. white\n"
+              "used Section3 Section4 Section5\n");
+}
+
+// Enhanced and Windows metafiles among the pictures come back as the pictures they were.
+TEST(SectionsThroughRtfAndOdt, MetafilePicturesComeBack) {
+    const doc::Document d = docx("VariousPictures.docx");
+    auto pictures = [](const doc::Document& doc) {
+        std::vector<std::pair<std::string, std::size_t>> out;  // (kind, bytes) in reading order
+        for (const auto& b : doc.body)
+            if (const auto* p = b->para())
+                for (const auto& o : p->objects)
+                    if (const auto* img = o.as<doc::para::obj::Image>()) {
+                        const auto m = doc.media.find(img->media);
+                        if (m == doc.media.end()) continue;
+                        const auto& bytes = *m->second;
+                        const bool emf = bytes.size() > 44 && bytes[40] == ' ' && bytes[41] == 'E';
+                        const bool wmf = bytes.size() > 4 &&
+                                         ((bytes[0] == 0xD7 && bytes[1] == 0xCD) || (bytes[0] == 1 && bytes[2] == 9));
+                        out.emplace_back(emf ? "emf" : wmf ? "wmf" : "raster", bytes.size());
+                    }
+        return out;
+    };
+    const auto before = pictures(d);
+    ASSERT_EQ(before.size(), 5u);
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        doc::Losses losses;
+        const auto after = pictures(through(ext, d, &losses));
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t k = 0; k < before.size(); ++k) {
+            EXPECT_EQ(after[k].first, before[k].first) << k;
+            // RTF gives a Windows metafile without its 22-byte placeable header.
+            const bool placeable_dropped = std::string_view(ext) == "rtf" && before[k].first == "wmf";
+            EXPECT_EQ(after[k].second + (placeable_dropped ? 22 : 0), before[k].second) << k;
+        }
+        EXPECT_EQ(losses.count(doc::LeftOut::picture), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::formats
