@@ -133,11 +133,23 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
                 pair(diff.tail - 1, std::size_t(std::ptrdiff_t(diff.tail) - 1 - diff.delta));
         }
     }
+    // What earlier passes recorded of placing each paragraph, moved to the body's new indices.
+    std::vector<PlacedPara> placed;
+    if (keep) {
+        if (before) {
+            placed = std::move(before->placed);
+            shift_placed(placed, diff, d.body.size());
+        } else {
+            placed.resize(d.body.size());
+        }
+        ctx.placed = &placed;
+    }
     SectionWalk walk(ctx, sections);
     walk.record = keep;
     walk.counts = &counts;
     walk.run(before.get(), before ? &diff : nullptr);
     ctx.segment_keys = nullptr;
+    ctx.placed = nullptr;
     ctx.earlier.clear();  // they belong to the recorded body, which goes below
     PageBuilder& b = walk.builder();
     for (auto& pg : b.pages) pg.items.trim();
@@ -154,6 +166,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         rec->pages = b.pages;
         rec->fronts = b.fronts;
         rec->checkpoints = std::move(walk.checkpoints());
+        rec->placed = std::move(placed);
         rec->count_fields = ctx.count_fields;
         rec->boxes = ctx.boxes;
         rec->counters = ctx.counters;
