@@ -80,7 +80,7 @@ void expect_same_as_fresh(const Document& d, const DocLayout& relaid, const std:
 
 // About twenty-five pages of a repeating pattern: a heading kept with the next paragraph, paragraphs
 // of two to nine lines under widow control (one kept whole, one shaded and bordered), a
-// bulleted and a numbered item with contextual spacing, a table every other time and a
+// bulleted and a numbered item with contextual or automatic spacing, a table every other time and a
 // footnote every fifth; a second section with other margins and a third of two columns that
 // a continuous one follows (its columns are balanced), and a page break before one heading.
 Document mixed() {
@@ -128,7 +128,11 @@ Document mixed() {
             Paragraph item = para10("an item of the list " + words(i % 3 * 6));
             item.props.mut().numbering = doc::props::NumRef{list, 0};
             item.props.mut().spaceAfter = 4;
-            item.props.mut().contextualSpacing = true;
+            item.props.mut().contextualSpacing = i % 2 == 0;
+            if (i % 2 == 1) {
+                item.props.mut().spaceBeforeAuto = true;
+                item.props.mut().spaceAfterAuto = true;
+            }
             d.body.push_back(doc::para_block(std::move(item)));
         }
         if (i % 2 == 0) {
@@ -167,17 +171,20 @@ void type_at(Document& d, std::size_t block, std::size_t off, std::string_view t
 struct Step {
     const char* what;
     std::function<void(Document&)> apply;
-    bool moves_on;  // page breaks move over several pages: many paragraphs are placed again
 };
 
 const Step kSteps[] = {
-    {"a line's worth typed at the start", [](Document& d) { type_at(d, 1, 0, words(16)); }, true},
-    {"another line's worth at the start", [](Document& d) { type_at(d, 1, 0, words(16)); }, true},
-    {"two lines' worth in the second paragraph", [](Document& d) { type_at(d, 2, 3, words(32)); }, true},
+    {"a line's worth typed at the start", [](Document& d) { type_at(d, 1, 0, words(16)); }},
+    {"another line's worth at the start", [](Document& d) { type_at(d, 1, 0, words(16)); }},
+    {"a third line's worth at the start", [](Document& d) { type_at(d, 1, 0, words(16)); }},
+    {"half a line's worth at the start", [](Document& d) { type_at(d, 1, 0, words(8)); }},
+    {"another half at the start", [](Document& d) { type_at(d, 1, 0, words(8)); }},
+    {"a fourth line's worth at the start", [](Document& d) { type_at(d, 1, 0, words(16)); }},
+    {"two lines' worth in the second paragraph", [](Document& d) { type_at(d, 2, 3, words(32)); }},
     {"the first paragraph split",
-     [](Document& d) { ASSERT_TRUE(d.split_paragraph(doc::Pos::body(1, 10))); }, true},
+     [](Document& d) { ASSERT_TRUE(d.split_paragraph(doc::Pos::body(1, 10))); }},
     {"a paragraph near the start removed",
-     [](Document& d) { ASSERT_TRUE(d.remove_block(doc::StoryRef::Body(), doc::Path::top(3))); }, true},
+     [](Document& d) { ASSERT_TRUE(d.remove_block(doc::StoryRef::Body(), doc::Path::top(3))); }},
     {"a numbered item near the start leaves its list (the later numbers change)",
      [](Document& d) {
          std::size_t i = 0;
@@ -185,14 +192,12 @@ const Step kSteps[] = {
                   d.body[i]->para()->props->numbering->num == numbered_list))
              ++i;
          doc::unshare(d.body[i]).para()->props.mut().numbering.reset();
-     },
-     true},
+     }},
     {"a heading near the start loses keep-with-next",
-     [](Document& d) { doc::unshare(d.body[0]).para()->props.mut().keepNext = false; }, false},
-    {"a line's worth typed in the middle of the second section", [](Document& d) { type_at(d, 200, 0, words(16)); },
-     true},
-    {"a line's worth typed before the columns", [](Document& d) { type_at(d, 280, 0, words(16)); }, false},
-    {"a letter typed at the start", [](Document& d) { type_at(d, 1, 0, "x"); }, false},
+     [](Document& d) { doc::unshare(d.body[0]).para()->props.mut().keepNext = false; }},
+    {"a line's worth typed in the middle of the second section", [](Document& d) { type_at(d, 200, 0, words(16)); }},
+    {"a line's worth typed before the columns", [](Document& d) { type_at(d, 280, 0, words(16)); }},
+    {"a letter typed at the start", [](Document& d) { type_at(d, 1, 0, "x"); }},
 };
 
 TEST(PageMoves, EditsThatMoveLaterPageBreaksEqualAFreshLayout) {
@@ -203,14 +208,17 @@ TEST(PageMoves, EditsThatMoveLaterPageBreaksEqualAFreshLayout) {
     ASSERT_EQ(cache.placed_again, 0u);
     expect_same_as_fresh(d, before, "the first layout");
     for (const auto& step : kSteps) {
-        const std::uint64_t again0 = cache.placed_again;
         step.apply(d);
-        DocLayout after = layout(d, cache, {});
-        const std::uint64_t again = cache.placed_again - again0;
-        expect_same_as_fresh(d, after, step.what);
-        if (step.moves_on) EXPECT_GE(again, 30u) << step.what;
-        before = std::move(after);
+        expect_same_as_fresh(d, layout(d, cache, {}), step.what);
     }
+    // Words typed at the start a few at a time: the lines they add bring the paragraphs after
+    // to every height of their pages, the headings kept with the next paragraph included.
+    for (int key = 0; key < 16; ++key) {
+        type_at(d, 1, 0, words(6));
+        expect_same_as_fresh(d, layout(d, cache, {}), "after " + std::to_string(key + 1) + " more insertions");
+    }
+    // Several of the edits moved the page breaks over many pages.
+    EXPECT_GE(cache.placed_again, 400u);
 }
 
 // The paragraphs placed again keep their own layouts, and the ones that did change in the
@@ -240,6 +248,41 @@ TEST(PageMoves, ParagraphsPlacedAgainShowTheirLayoutsAndChangedLabelsAreLaidOutA
                 EXPECT_EQ(l->para->label->text, std::to_string(numbered) + ".");
             }
     EXPECT_GT(numbered, 50);
+}
+
+// A heading kept with the paragraph after it, near the foot of the page, while that paragraph's
+// first lines grow taller: what the heading's keep rule asked of the paragraph before does not
+// hold any more, so the heading follows the paragraph to the next page as a fresh layout has it.
+TEST(PageMoves, AHeadingKeptWithAParagraphWhoseLinesGrewGoesWithIt) {
+    int moved = 0;
+    for (int filler = 10; filler < 40; ++filler) {
+        Document d;
+        d.body.clear();
+        for (int i = 0; i < filler; ++i) d.body.push_back(doc::para_block(para10(words(14 + i % 3))));
+        Paragraph heading = para10("A heading");
+        heading.props.mut().keepNext = true;
+        d.body.push_back(doc::para_block(std::move(heading)));
+        d.body.push_back(doc::para_block(para10(words(30))));
+        for (int i = 0; i < 12; ++i) d.body.push_back(doc::para_block(para10(words(60))));
+        LayoutCache cache;
+        const DocLayout before = layout(d, cache, {});
+        doc::props::CharProps big;
+        big.size = 30;
+        auto taller = Paragraph::with_text(words(30), big);
+        taller.mark = big;
+        d.body[std::size_t(filler) + 1] = doc::para_block(std::move(taller));
+        const DocLayout after = layout(d, cache, {});
+        expect_same_as_fresh(d, after, std::to_string(filler) + " paragraphs before the heading");
+        auto page_of = [](const DocLayout& laid, std::uint32_t block) {
+            for (std::size_t i = 0; i < laid.pages.size(); ++i)
+                for (const auto& it : laid.pages[i].items)
+                    if (const auto* l = it.get<placed::Lines>(); l && l->path == doc::Path::top(block)) return i;
+            return laid.pages.size();
+        };
+        moved += page_of(after, std::uint32_t(filler)) != page_of(before, std::uint32_t(filler)) ? 1 : 0;
+    }
+    // Some of the headings went to the next page with the taller paragraph.
+    EXPECT_GT(moved, 0);
 }
 
 }  // namespace page_moves_test
