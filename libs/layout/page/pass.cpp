@@ -203,8 +203,14 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         pg.footer_items.trim();
     }
     // Lists taken over unchanged from the last pass keep their stacking order and body blocks.
-    auto memo = std::make_shared<PageMemo>();
-    const PageMemo* memo_before = cache.page_memo.get();
+    // The last pass's memo is kept and brought up to date where nothing else holds it.
+    std::shared_ptr<PageMemo> memo;
+    if (cache.page_memo && cache.page_memo.use_count() == 1)
+        memo = std::const_pointer_cast<PageMemo>(std::move(cache.page_memo));
+    else
+        memo = std::make_shared<PageMemo>();
+    const PageMemo* memo_before = cache.page_memo ? cache.page_memo.get() : memo.get();
+    memo->begin_pass();
     for (auto& pg : out.pages) {
         stack_objects(pg.items, memo_before, *memo);
         stack_objects(pg.header_items, memo_before, *memo);
@@ -251,6 +257,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     std::vector<KeyUse>().swap(cache.used);
     // 17. Paragraph index.
     out.index.build(out.pages, memo_before, *memo);
+    if (memo_before == memo.get()) memo->sweep();
     if (cache.one_layout)
         cache.page_memo.reset();
     else
