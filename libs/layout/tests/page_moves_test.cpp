@@ -211,6 +211,12 @@ TEST(PageMoves, EditsThatMoveLaterPageBreaksEqualAFreshLayout) {
         step.apply(d);
         expect_same_as_fresh(d, layout(d, cache, {}), step.what);
     }
+    // Lines typed into paragraphs further and further down the first section, one relayout
+    // after the other: each resumes from a checkpoint the last one put in place.
+    for (int key = 0; key < 8; ++key) {
+        type_at(d, std::size_t(40 + 12 * key), 0, words(key % 2 == 0 ? 16 : 3));
+        expect_same_as_fresh(d, layout(d, cache, {}), "after " + std::to_string(key + 1) + " insertions in the middle");
+    }
     // Words typed at the start a few at a time: the lines they add bring the paragraphs after
     // to every height of their pages, the headings kept with the next paragraph included.
     for (int key = 0; key < 16; ++key) {
