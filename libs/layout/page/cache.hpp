@@ -86,6 +86,7 @@ struct LayoutCache {
     std::uint64_t style_generation = 0;               // grows whenever they change
     std::uint64_t hits = 0;
     std::uint64_t misses = 0;
+    std::uint64_t placed_again = 0;  // body paragraphs placed from what an earlier pass recorded
     // Set on a cache that serves a single layout and goes with it (an export's): its passes keep
     // nothing only a later layout would take over (the flow's record, table rows, the page
     // lists' memo), which would otherwise be held beside every page at the layout's end.

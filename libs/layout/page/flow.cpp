@@ -1,6 +1,7 @@
 // Paragraph placement in the page flow: spacing between paragraphs, keep rules, splitting
 // across columns and pages with widow and orphan control and footnotes, and placing pieces.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "base/numeric.hpp"
@@ -280,12 +281,187 @@ float next_first_line(Ctx& ctx, std::size_t index, int depth, float width) {
     return r;
 }
 
-void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, float top) {
+// The space before a body paragraph after `prev` (the paragraph before, if any; `flag`: a page
+// break ended it), added to the cursor, which first takes back the space after the paragraph
+// before where the two share it. Gives the space added.
+float space_before(Ctx& ctx, PageBuilder& b, const doc::resolve::ResolvedPara& rp, const para::LabelIn* lab,
+                   std::size_t index, bool broke, const std::optional<PrevPara>& prev, bool flag) {
+    float sb = rp.spaceBefore;
+    float after_p = prev ? prev->after : 0;
+    float space = sb;
+    if (b.at_column_top()) {
+        if (flag || (broke && ctx.doc.settings.compatMode >= 15))
+            space = 0;
+        else
+            space = prev ? std::max(sb - std::max(after_p, 0.0f), 0.0f) : sb;
+    } else if (prev) {
+        bool taken_back = false;
+        if (prev->style == rp.style) {
+            if (prev->contextual) {
+                b.y -= after_p;
+                space = std::max(sb - after_p, 0.0f);
+                after_p = 0;
+                taken_back = true;
+            }
+            if (rp.contextualSpacing) space = 0;
+        }
+        if (prev->had_label && lab) {
+            if (prev->after_auto && !taken_back) {
+                b.y -= after_p;
+                after_p = 0;
+            }
+            if (rp.beforeAuto) space = 0;
+        }
+        if (space > 0 && after_p > 0 && !ctx.doc.settings.sumParagraphSpacing) space = std::max(space - after_p, 0.0f);
+    }
+    if (rp.beforeAuto && index == 0) space = 0;
+    b.y += space;
+    return space;
+}
+
+// Whether the paragraphs the keep rules look at after block `index` (as `next_first_line` does)
+// have no objects, so that what they give depends on nothing but these blocks and the width.
+bool plain_after(const Ctx& ctx, std::size_t index) {
+    const auto& body = ctx.doc.body;
+    for (std::size_t j = index + 1; j < body.size() && j <= index + 1 + std::size_t(limits::kKeepChain); ++j) {
+        const auto* q = body[j]->para();
+        if (!q) return true;
+        if (!q->objects.empty()) return false;
+    }
+    return true;
+}
+
+void record_placed(Ctx& ctx, const Paragraph& p, std::size_t index, const SharedPara& pl,
+                   std::optional<para::LabelIn> label, float width, const KeyUse& key, std::optional<float> next,
+                   std::size_t next0, std::size_t next1) {
+    PlacedPara& m = (*ctx.placed)[index];
+    m.para = &p;
+    m.layout = pl;
+    if (!label)
+        m.label.reset();
+    else if (!m.label || !same_label(*m.label, *label))
+        m.label = std::make_shared<const para::LabelIn>(std::move(*label));
+    m.grid = ctx.grid;
+    m.width_bits = std::bit_cast<std::uint32_t>(width);
+    m.key = key;
+    m.has_next = next && plain_after(ctx, index);
+    m.next = m.has_next ? *next : 0.0f;
+    if (m.has_next)
+        m.next_keys.assign(ctx.cache.used.begin() + std::ptrdiff_t(next0), ctx.cache.used.begin() + std::ptrdiff_t(next1));
+    else
+        m.next_keys.clear();
+}
+
+bool same_grid(const para::Grid& a, const para::Grid& b) {
+    // As the key holds them.
+    auto bits = [](std::optional<float> v) { return std::bit_cast<std::uint32_t>(v.value_or(0)); };
+    return bits(a.line_pitch) == bits(b.line_pitch) && bits(a.char_pitch) == bits(b.char_pitch) &&
+           std::bit_cast<std::uint32_t>(a.base_size) == std::bit_cast<std::uint32_t>(b.base_size) &&
+           a.snap_chars == b.snap_chars;
+}
+
+// What an earlier pass recorded of placing the paragraph of block `index`, when it is this one.
+const PlacedPara* placed_before(const Ctx& ctx, const Paragraph& p, std::size_t index) {
+    if (!ctx.placed || index >= ctx.placed->size()) return nullptr;
+    const PlacedPara& m = (*ctx.placed)[index];
+    return m.para == &p && m.layout ? &m : nullptr;
+}
+
+// Places the paragraph of block `index` again from what an earlier pass recorded of it (`m`),
+// where it goes whole into the current column below other text as the flow stands, with no
+// objects, notes, floats, line numbers or balancing around it: what the full placement does
+// there, without looking its layout or the paragraphs after it up again. Otherwise places
+// nothing and gives false; `label` then holds the label if it was taken (`taken`).
+bool place_moved(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, const PlacedPara& m,
+                 std::optional<para::LabelIn>& label, bool& taken) {
+    const SharedPara pl = *m.layout;
+    const auto& rp = *pl->rp;
+    if (b.continuous || b.cap || b.pages.empty() || !b.wraps.empty() || !b.page_notes.empty() || !b.carried.empty() ||
+        b.sect->lineNumbers || !ctx.budget.open.empty() || !p.objects.empty() || !pl->notes.empty() ||
+        b.at_column_top() || rp.pageBreakBefore)
+        return false;
+    const float w0 = b.column_width();
+    if (std::bit_cast<std::uint32_t>(w0) != m.width_bits || !same_grid(ctx.grid, m.grid)) return false;
+    const bool keep_next = keeps_with_next(ctx, rp, index);
+    if (keep_next && !m.has_next) return false;
+    label = ctx.label_of(p);
+    taken = true;
+    if (bool(label) != bool(m.label) || (label && !same_label(*label, *m.label))) return false;
+    const para::LabelIn* lab = label ? &*label : nullptr;
+    // As the full placement goes: the space before, the keep rules, every line above the column's end.
+    const float y_at = b.y;
+    std::optional<PrevPara> prev = std::move(b.prev);
+    b.prev.reset();
+    const bool flag = std::exchange(b.page_break_flag, false);
+    auto undo = [&] {
+        b.y = y_at;
+        b.prev = std::move(prev);
+        b.page_break_flag = flag;
+        return false;
+    };
+    space_before(ctx, b, rp, lab, index, false, prev, flag);
+    bool looked_next = false;
+    if (rp.keepLines || keep_next) {
+        std::optional<float> need;
+        if (rp.keepLines) {
+            need = pl->height + (keep_next ? m.next : 0.0f);
+            looked_next = keep_next;
+        } else if (b.y + pl->height <= b.content_limit + kTol) {
+            need = pl->height + m.next;
+            looked_next = true;
+        }
+        if (need && !(b.y + *need <= b.content_limit) && !b.at_column_top() && !b.continuous) {
+            float avail = b.body_bottom - b.note_area() - b.col_top;
+            if (*need <= avail) return undo();
+        }
+    }
+    const auto& lines = pl->lines;
+    const std::size_t n = lines.size();
+    float lead = 0;
+    if (n > 0) {
+        lead = std::max(lines[0].top, 0.0f);
+        float limit = b.content_limit;
+        limit += kTol;
+        for (std::size_t l = 0; l < n; ++l) {
+            if (lines[l].end == LineEnd::PageBreak || lines[l].end == LineEnd::ColumnBreak) return undo();
+            float bottom = b.y + lead + (lines[l].top + lines[l].height - lines[0].top);
+            if (bottom > limit) return undo();
+        }
+    }
+    // The keys the full placement would have used, in its order.
+    auto use = [&](const KeyUse& k) {
+        if (!ctx.cache.one_layout) ctx.cache.used.push_back(k);
+        if (ctx.segment_keys) ctx.segment_keys->push_back(k);
+        ++ctx.cache.hits;
+    };
+    use(m.key);
+    if (looked_next)
+        for (const auto& k : m.next_keys) use(k);
+    ctx.fields.page = b.number;
+    if (n > 0) {
+        std::vector<NoteBox> pending;
+        place_piece(ctx, b, p, index, pl, RectMap{}, 0, n, lead, pending, {}, w0, y_at, 0);
+    }
+    float after = b.page_break_flag ? 0.0f : rp.spaceAfter;
+    b.y += after;
+    b.prev = PrevPara{rp.style, after, rp.contextualSpacing, rp.afterAuto, lab != nullptr};
+    ++ctx.cache.placed_again;
+    return true;
+}
+
+// `given`: the paragraph's label, already taken (`label_of` advances the counters).
+void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, float top,
+                        std::optional<para::LabelIn>* given = nullptr) {
     // 1-3. Width, label, first layout.
     float w0 = b.column_width();
     std::uint32_t e0 = ctx.eq;
-    std::optional<para::LabelIn> label = ctx.label_of(p);
+    std::optional<para::LabelIn> label = given ? std::move(*given) : ctx.label_of(p);
     const para::LabelIn* lab = label ? &*label : nullptr;
+    // What the placement looks up, for a record of it (see `PlacedPara`).
+    const std::size_t used0 = ctx.cache.used.size();
+    std::size_t used_next0 = 0, used_next1 = 0;
+    std::optional<float> next;
+    bool relaid = false;
     std::size_t keep = b.wraps.size();
     float sb0 = ctx.resolved(p).spaceBefore;
     float y0 = b.y + sb0;
@@ -303,48 +479,24 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
         broke = true;
     }
     // 5. Space before.
-    float sb = pl->rp->spaceBefore;
     std::optional<PrevPara> prev = std::move(b.prev);
     b.prev.reset();
     bool flag = std::exchange(b.page_break_flag, false);
-    float after_p = prev ? prev->after : 0;
-    float space = sb;
-    if (b.at_column_top()) {
-        if (flag || (broke && ctx.doc.settings.compatMode >= 15))
-            space = 0;
-        else
-            space = prev ? std::max(sb - std::max(after_p, 0.0f), 0.0f) : sb;
-    } else if (prev) {
-        bool taken_back = false;
-        if (prev->style == pl->rp->style) {
-            if (prev->contextual) {
-                b.y -= after_p;
-                space = std::max(sb - after_p, 0.0f);
-                after_p = 0;
-                taken_back = true;
-            }
-            if (pl->rp->contextualSpacing) space = 0;
-        }
-        if (prev->had_label && lab) {
-            if (prev->after_auto && !taken_back) {
-                b.y -= after_p;
-                after_p = 0;
-            }
-            if (pl->rp->beforeAuto) space = 0;
-        }
-        if (space > 0 && after_p > 0 && !ctx.doc.settings.sumParagraphSpacing) space = std::max(space - after_p, 0.0f);
-    }
-    if (pl->rp->beforeAuto && index == 0) space = 0;
-    b.y += space;
-    float applied = space;
+    float applied = space_before(ctx, b, *pl->rp, lab, index, broke, prev, flag);
     // 6. Keep rules.
     const bool keep_next = keeps_with_next(ctx, *pl->rp, index);
     if (pl->rp->keepLines || keep_next) {
         std::optional<float> need;
+        auto after = [&] {
+            used_next0 = ctx.cache.used.size();
+            next = next_first_line(ctx, index, 0, w0);
+            used_next1 = ctx.cache.used.size();
+            return *next;
+        };
         if (pl->rp->keepLines) {
-            need = pl->height + (keep_next ? next_first_line(ctx, index, 0, w0) : 0.0f);
+            need = pl->height + (keep_next ? after() : 0.0f);
         } else if (b.y + pl->height <= b.content_limit + kTol) {
-            need = pl->height + next_first_line(ctx, index, 0, w0);
+            need = pl->height + after();
         }
         if (need && !(b.y + *need <= b.content_limit) && !b.at_column_top() && !b.continuous) {
             float avail = b.body_bottom - b.note_area() - b.col_top;
@@ -357,6 +509,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
     }
     // 7. Re-layout for a new position.
     if (b.pages.size() != pages0 || b.column != col0 || (std::fabs(b.y - y0) > kTol && !b.wraps.empty())) {
+        relaid = true;
         cur = anchored(ctx, b, p, keep, lab, b.y, applied, e0);
         pl = cur.para;
         start_page = b.number;
@@ -621,12 +774,23 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
     float after = b.page_break_flag ? 0.0f : pl->rp->spaceAfter;
     b.y += after;
     b.prev = PrevPara{pl->rp->style, after, pl->rp->contextualSpacing, pl->rp->afterAuto, lab != nullptr};
+    // 12. What a later pass may place this paragraph again from: a layout looked up once, no
+    // objects, nothing around it, all in one column.
+    const std::size_t used1 = ctx.cache.used.size();
+    const std::size_t looked = used1 - used0, looked_next = used_next1 - used_next0;
+    if (ctx.placed && index < ctx.placed->size() && !relaid && p.objects.empty() && cur.exclusions.empty() &&
+        b.pages.size() == pages0 && b.column == col0 && looked == 1 + looked_next &&
+        (!next || used_next0 == used0 + 1) && pl->notes.empty())
+        record_placed(ctx, p, index, pl, std::move(label), w0, ctx.cache.used[used0], next, used_next0, used_next1);
 }
 
 }  // namespace
 
 void place_para(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, float top) {
-    if (index + 1 < ctx.doc.body.size() && ctx.folds_away(p, nullptr)) return;
+    // A paragraph placed in an earlier pass of these styles and options did not fold away, or
+    // was the last block then (a block added after it leaves no record of it).
+    const PlacedPara* m = placed_before(ctx, p, index);
+    if (!m && index + 1 < ctx.doc.body.size() && ctx.folds_away(p, nullptr)) return;
     if (!b.continuous && std::binary_search(ctx.break_paras.begin(), ctx.break_paras.end(), index)) {
         float y = b.y, lowest = b.lowest, limit = b.content_limit;
         auto prev = b.prev;
@@ -640,6 +804,15 @@ void place_para(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index,
             b.lowest = lowest;
         }
         return;
+    }
+    if (m) {
+        std::optional<para::LabelIn> label;
+        bool taken = false;
+        if (place_moved(ctx, b, p, index, *m, label, taken)) return;
+        if (taken) {
+            place_para_in_flow(ctx, b, p, index, top, &label);
+            return;
+        }
     }
     place_para_in_flow(ctx, b, p, index, top);
 }

@@ -233,7 +233,17 @@ void stack_objects(ItemList& items) {
 
 void stack_objects(ItemList& items, const PageMemo* before, PageMemo& now) {
     const auto* key = &items.get();
-    PageMemo::Stacked entry{items, items};
+    if (before == &now) {
+        // The memo is kept: an entry found is marked as this pass's.
+        if (auto it = now.stacked.find(key); it != now.stacked.end()) {
+            if (it->second.pass != now.pass) ++now.reused;
+            it->second.pass = now.pass;
+            items = it->second.to;
+            return;
+        }
+        before = nullptr;
+    }
+    PageMemo::Stacked entry{items, items, now.pass};
     const PageMemo::Stacked* known = nullptr;
     if (before)
         if (auto it = before->stacked.find(key); it != before->stacked.end()) known = &it->second;

@@ -133,11 +133,23 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
                 pair(diff.tail - 1, std::size_t(std::ptrdiff_t(diff.tail) - 1 - diff.delta));
         }
     }
+    // What earlier passes recorded of placing each paragraph, moved to the body's new indices.
+    std::vector<PlacedPara> placed;
+    if (keep) {
+        if (before) {
+            placed = std::move(before->placed);
+            shift_placed(placed, diff, d.body.size());
+        } else {
+            placed.resize(d.body.size());
+        }
+        ctx.placed = &placed;
+    }
     SectionWalk walk(ctx, sections);
     walk.record = keep;
     walk.counts = &counts;
     walk.run(before.get(), before ? &diff : nullptr);
     ctx.segment_keys = nullptr;
+    ctx.placed = nullptr;
     ctx.earlier.clear();  // they belong to the recorded body, which goes below
     PageBuilder& b = walk.builder();
     for (auto& pg : b.pages) pg.items.trim();
@@ -154,6 +166,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         rec->pages = b.pages;
         rec->fronts = b.fronts;
         rec->checkpoints = std::move(walk.checkpoints());
+        rec->placed = std::move(placed);
         rec->count_fields = ctx.count_fields;
         rec->boxes = ctx.boxes;
         rec->counters = ctx.counters;
@@ -190,8 +203,14 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         pg.footer_items.trim();
     }
     // Lists taken over unchanged from the last pass keep their stacking order and body blocks.
-    auto memo = std::make_shared<PageMemo>();
-    const PageMemo* memo_before = cache.page_memo.get();
+    // The last pass's memo is kept and brought up to date where nothing else holds it.
+    std::shared_ptr<PageMemo> memo;
+    if (cache.page_memo && cache.page_memo.use_count() == 1)
+        memo = std::const_pointer_cast<PageMemo>(std::move(cache.page_memo));
+    else
+        memo = std::make_shared<PageMemo>();
+    const PageMemo* memo_before = cache.page_memo ? cache.page_memo.get() : memo.get();
+    memo->begin_pass();
     for (auto& pg : out.pages) {
         stack_objects(pg.items, memo_before, *memo);
         stack_objects(pg.header_items, memo_before, *memo);
@@ -238,6 +257,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     std::vector<KeyUse>().swap(cache.used);
     // 17. Paragraph index.
     out.index.build(out.pages, memo_before, *memo);
+    if (memo_before == memo.get()) memo->sweep();
     if (cache.one_layout)
         cache.page_memo.reset();
     else

@@ -99,6 +99,26 @@ struct TextBoxChains {
     bool built = false;
 };
 
+// What placing an unchanged body paragraph took from paragraph layout, when the paragraph has
+// no objects and was placed whole in its column: the layout with the inputs of its key that can
+// differ from one placement to the next (list label, width, grid), and the height the keep rules
+// asked of the paragraphs after it. A later pass places the paragraph at another height from
+// these, without looking the layout up again, while they are the same.
+struct PlacedPara {
+    const doc::para::Paragraph* para = nullptr;
+    std::optional<SharedPara> layout;  // set with `para`
+    std::shared_ptr<const para::LabelIn> label;
+    para::Grid grid;
+    std::uint32_t width_bits = 0;
+    bool has_next = false;  // `next` and `next_keys` were taken (the paragraphs after have no objects)
+    float next = 0;
+    KeyUse key;                      // the key of `layout`
+    std::vector<KeyUse> next_keys;  // the keys the look at the paragraphs after used
+};
+
+// Whether two list labels lay a paragraph out alike: they hash alike into its key.
+bool same_label(const para::LabelIn& a, const para::LabelIn& b);
+
 class Ctx {
 public:
     Ctx(const doc::Document& doc, LayoutCache& cache, const LayoutOptions& options);
@@ -135,6 +155,9 @@ public:
     // Edited paragraphs and what they were in the last pass: a paragraph whose earlier form was
     // laid out under the same key but that stamp is laid out again from that layout.
     std::unordered_map<const doc::para::Paragraph*, const doc::para::Paragraph*> earlier;
+    // By body block: what earlier passes recorded of placing each paragraph (see `PlacedPara`),
+    // which this pass reads and records anew (null when it records nothing).
+    std::vector<PlacedPara>* placed = nullptr;
 
     // The cached layout of a paragraph at a width with its cell layer, exclusions and label.
     SharedPara para_labelled(const doc::para::Paragraph& p, const CellLayer* cell,

@@ -185,6 +185,11 @@ void BodyIndex::build(const std::vector<Page>& pages) {
     build(pages, nullptr, now);
 }
 
+void PageMemo::sweep() {
+    std::erase_if(stacked, [&](const auto& e) { return e.second.pass != pass; });
+    std::erase_if(blocks, [&](const auto& e) { return e.second.pass != pass; });
+}
+
 void BodyIndex::build(const std::vector<Page>& pages, const PageMemo* before, PageMemo& now) {
     pages_.clear();
     blocks_.clear();
@@ -194,16 +199,24 @@ void BodyIndex::build(const std::vector<Page>& pages, const PageMemo* before, Pa
         const auto* key = &items.get();
         std::uint32_t lo, hi;
         const PageMemo::Blocks* known = nullptr;
-        if (before)
+        if (before == &now) {
+            // The memo is kept: an entry found is marked as this pass's.
+            if (auto it = now.blocks.find(key); it != now.blocks.end()) {
+                if (it->second.pass != now.pass) ++now.reused;
+                it->second.pass = now.pass;
+                known = &it->second;
+            }
+        } else if (before) {
             if (auto it = before->blocks.find(key); it != before->blocks.end()) known = &it->second;
+        }
         if (known) {
             lo = known->lo;
             hi = known->hi;
-            ++now.reused;
+            if (before != &now) ++now.reused;
         } else {
             std::tie(lo, hi) = body_blocks(items);
         }
-        now.blocks.insert_or_assign(key, PageMemo::Blocks{items, lo, hi});
+        if (!known || before != &now) now.blocks.insert_or_assign(key, PageMemo::Blocks{items, lo, hi, now.pass});
         if (lo > hi) continue;
         if (!blocks_.empty() && lo < blocks_.back().second) ordered_ = false;
         pages_.push_back(std::uint32_t(pi));

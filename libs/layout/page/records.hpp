@@ -358,19 +358,32 @@ struct Page {
 // What finishing a pass found for each page list, by the list: the list in stacking order and
 // the lowest and highest body block its pieces show. A later pass that takes a list over
 // unchanged (the same shared list) gets the answers again without looking at its items. Each
-// entry holds its list, so an address names one list for as long as the entry lives.
+// entry holds its list, so an address names one list for as long as the entry lives. A pass may
+// keep the memo of the last one, adding the lists it made and then dropping those it no longer
+// showed, rather than making every entry again.
 struct PageMemo {
     struct Stacked {
         ItemList from;
         ItemList to;  // `from` itself when it was in order
+        std::uint64_t pass = 0;
     };
     struct Blocks {
         ItemList list;
         std::uint32_t lo = 0xFFFFFFFFu, hi = 0;  // lo > hi: no body piece
+        std::uint64_t pass = 0;
     };
     std::unordered_map<const std::vector<Placed>*, Stacked> stacked;
     std::unordered_map<const std::vector<Placed>*, Blocks> blocks;
     std::size_t reused = 0;  // answers taken from the previous memo
+    std::uint64_t pass = 0;  // the pass whose lists the entries of that pass are
+
+    // Starts a pass that keeps this memo.
+    void begin_pass() {
+        ++pass;
+        reused = 0;
+    }
+    // Drops the entries of lists the pass did not show.
+    void sweep();
 };
 
 class BodyIndex {

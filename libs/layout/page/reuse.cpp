@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "layout/limits.hpp"
+
 namespace quirewell::layout {
 
 DocBasis DocBasis::of(const doc::Document& d) {
@@ -19,6 +21,23 @@ BodyDiff diff_body(const doc::Blocks& before, const doc::Blocks& now) {
     // Shared chunks are skipped whole: an edit costs the chunks it changed, not the body's length.
     const auto [first, tail] = doc::Blocks::changed(now, before);
     return BodyDiff{first, tail, std::ptrdiff_t(now.size()) - std::ptrdiff_t(before.size())};
+}
+
+void shift_placed(std::vector<PlacedPara>& placed, const BodyDiff& diff, std::size_t blocks) {
+    // Old blocks first..tail - delta became new blocks first..tail.
+    const std::size_t first = std::min(diff.first, placed.size());
+    const std::ptrdiff_t old_tail = std::ptrdiff_t(diff.tail) - diff.delta;
+    const std::size_t gone_end = std::clamp<std::ptrdiff_t>(old_tail, std::ptrdiff_t(first), std::ptrdiff_t(placed.size()));
+    const std::size_t made = diff.tail > first ? diff.tail - first : 0;
+    const std::size_t gone = gone_end - first;
+    for (std::size_t i = first; i < first + std::min(gone, made); ++i) placed[i] = PlacedPara{};
+    if (gone > made)
+        placed.erase(placed.begin() + std::ptrdiff_t(first + made), placed.begin() + std::ptrdiff_t(gone_end));
+    else if (made > gone)
+        placed.insert(placed.begin() + std::ptrdiff_t(first + gone), made - gone, PlacedPara{});
+    placed.resize(blocks);
+    const std::size_t reach = std::size_t(limits::kKeepChain) + 1;
+    for (std::size_t i = first > reach ? first - reach : 0; i < first && i < placed.size(); ++i) placed[i] = PlacedPara{};
 }
 
 namespace {

@@ -67,6 +67,7 @@ struct FlowRecord {
     std::vector<Page> pages;          // the flow's pages, without headers and footers
     std::vector<std::size_t> fronts;  // per page: items put in front of its list
     std::vector<Checkpoint> checkpoints;
+    std::vector<PlacedPara> placed;  // by body block
     std::uint64_t count_fields = 0;
     std::uint64_t boxes = 0;
     // The list counters and equation number after the body, which the headers and footers
@@ -83,6 +84,10 @@ struct BodyDiff {
     std::ptrdiff_t delta = 0;
 };
 BodyDiff diff_body(const doc::Blocks& before, const doc::Blocks& now);
+
+// Takes the recorded placements of the blocks an edit left to the body's new indices: none for
+// the changed blocks, and none for those before them whose keep rules looked at a changed block.
+void shift_placed(std::vector<PlacedPara>& placed, const BodyDiff& diff, std::size_t blocks);
 
 // Moves the body paths of an item by `delta` blocks.
 void shift_body(Placed& item, std::ptrdiff_t delta);

@@ -461,8 +461,40 @@ Checkpoint SectionWalk::checkpoint(std::size_t k, std::size_t i) {
 void SectionWalk::drop_checkpoints(std::size_t pages) {
     auto& cps = *checkpoints_;
     while (!cps.empty() && cps.back().pages >= pages) cps.pop_back();
-    checkpoint_pages_ = cps.empty() ? 0 : cps.back().pages;
-    ctx_.segment_keys = cps.empty() ? nullptr : &cps.back().keys;
+    // Then the record's own ones before the resumed stretch.
+    while (cps.empty() && kept_ > 0 && (*old_)[kept_ - 1].pages >= pages) --kept_;
+    Checkpoint* last = !cps.empty() ? &cps.back() : kept_ > 0 ? &(*old_)[kept_ - 1] : nullptr;
+    checkpoint_pages_ = last ? last->pages : 0;
+    ctx_.segment_keys = last ? &last->keys : nullptr;
+}
+
+void SectionWalk::join_checkpoints(std::size_t end) {
+    if (!old_) return;
+    // The record's checkpoints kept..end give way to those this pass took; the record's list,
+    // moved as a whole, becomes the pass's.
+    auto& old = *old_;
+    auto& cps = *checkpoints_;
+    end = std::clamp(end, kept_, old.size());
+    if (kept_ == 0) {
+        // Nothing kept before: the record's rest follows the pass's own.
+        cps.insert(cps.end(), std::make_move_iterator(old.begin() + std::ptrdiff_t(end)),
+                   std::make_move_iterator(old.end()));
+        old.clear();
+        old_ = nullptr;
+        ctx_.segment_keys = nullptr;
+        return;
+    }
+    const std::size_t gone = end - kept_, made = cps.size(), both = std::min(gone, made);
+    for (std::size_t q = 0; q < both; ++q) old[kept_ + q] = std::move(cps[q]);
+    if (made > gone)
+        old.insert(old.begin() + std::ptrdiff_t(end), std::make_move_iterator(cps.begin() + std::ptrdiff_t(both)),
+                   std::make_move_iterator(cps.end()));
+    else if (gone > made)
+        old.erase(old.begin() + std::ptrdiff_t(kept_ + made), old.begin() + std::ptrdiff_t(end));
+    cps = std::move(old);
+    old.clear();
+    old_ = nullptr;
+    ctx_.segment_keys = nullptr;
 }
 
 namespace {
@@ -506,14 +538,11 @@ std::optional<std::pair<std::size_t, std::size_t>> SectionWalk::resume(FlowRecor
     ctx_.page_counts_used = c.count_fields > 0;
     ctx_.boxes = c.boxes;
     endnotes_ = c.endnotes;
-    // The checkpoints before it stay; its own stretch is laid out again. Room for as many as the
-    // last pass had, so that taking them over moves each once.
+    // The checkpoints before it stay where they are in the record's list (`join_checkpoints`);
+    // its own stretch is laid out again.
     auto& cps = *checkpoints_;
-    cps.reserve(old.size() + 1);
-    for (std::size_t q = 0; q < j; ++q) {
-        reused_keys_ += old[q].keys.size();
-        cps.push_back(std::move(old[q]));
-    }
+    for (std::size_t q = 0; q < j; ++q) reused_keys_ += old[q].keys.size();
+    kept_ = j;
     cps.push_back(std::move(c));
     cps.back().keys.clear();
     checkpoint_pages_ = cps.back().pages;
@@ -568,16 +597,14 @@ bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k
     ctx_.eq = before.eq;
     // The checkpoints from here on are the old ones, moved with their blocks.
     auto& cps = *checkpoints_;
-    cps.reserve(cps.size() + 1 + std::size_t(old.end() - (it + 1)));
     reused_keys_ += here.keys.size();
     cps.push_back(std::move(here));
     for (auto rest = it + 1; rest != old.end(); ++rest) {
         rest->block = std::size_t(std::ptrdiff_t(rest->block) + diff.delta);
         shift_body(rest->open, diff.delta);
         reused_keys_ += rest->keys.size();
-        cps.push_back(std::move(*rest));
     }
-    ctx_.segment_keys = nullptr;
+    join_checkpoints(std::size_t(it - old.begin()) + 1);
     return true;
 }
 
@@ -588,7 +615,11 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
     std::size_t first_block = 0, start = 0;
     TextDirection prev_dir = TextDirection::horizontal;
     std::optional<std::pair<std::size_t, std::size_t>> resumed;
-    if (before && diff) resumed = resume(*before, *diff);
+    if (before && diff) {
+        old_ = &before->checkpoints;
+        kept_ = 0;
+        resumed = resume(*before, *diff);
+    }
     std::optional<outline::OutlinePass> outline;
     if (o.mode == ViewMode::outline) outline.emplace(d.body, d.styles, o.outline.value_or(OutlineView{}));
     if (resumed) {
@@ -740,6 +771,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         b_.flush_notes();
     }
     b_.carried.clear();
+    join_checkpoints(old_ ? old_->size() : 0);
 }
 
 namespace {

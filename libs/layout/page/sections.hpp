@@ -129,6 +129,9 @@ private:
     bool splice(FlowRecord& before, const BodyDiff& diff, std::size_t k, std::size_t i);
     // Drops the checkpoints whose open page is at `pages` or later.
     void drop_checkpoints(std::size_t pages);
+    // Puts the checkpoints of this pass in place of the record's from the first it kept not up
+    // to `end`, and takes the record's list as the pass's.
+    void join_checkpoints(std::size_t end);
 
     Ctx& ctx_;
     const SectionList& sections_;
@@ -141,6 +144,10 @@ private:
     std::unique_ptr<std::vector<Checkpoint>> checkpoints_;
     std::size_t checkpoint_pages_ = 0;  // pages begun at the last checkpoint
     std::size_t resumed_at_ = 0;        // index of the record's checkpoint the walk resumed from
+    // The record's checkpoints while the walk runs from a record, and how many of them stand
+    // before those the walk takes (`checkpoints_`); joined at the end.
+    std::vector<Checkpoint>* old_ = nullptr;
+    std::size_t kept_ = 0;
     std::size_t reused_keys_ = 0;
     std::uint32_t section_field_page_ = 0;  // the field page when the current section began
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
@@ -271,6 +272,29 @@ TEST(PageReuse, StackingOrderAndTheIndexOfPagesTakenOverEqualAFreshLayout) {
         expect_same_as_fresh(d, after, typed);
         EXPECT_GT(cache.page_memo->reused, after.pages.size()) << "most pages' answers come over";
         EXPECT_TRUE(after.pages[0].items.same(before.pages[0].items));
+    }
+}
+
+// The memo of the page lists is kept from pass to pass and brought up to date: it answers for
+// the lists taken over, and holds only lists the last layout shows.
+TEST(PageReuse, ThePageListMemoIsKeptAndHoldsOnlyTheListsShown) {
+    Document d = sample();
+    LayoutCache cache;
+    (void)layout(d, cache, {});
+    ASSERT_TRUE(cache.page_memo);
+    const PageMemo* kept = cache.page_memo.get();
+    for (const char* typed : {"x", "a few more words", "and a line's worth of words typed in at once here"}) {
+        type_at(d, 120, 3, typed);
+        DocLayout after = layout(d, cache, {});
+        expect_same_as_fresh(d, after, typed);
+        ASSERT_EQ(cache.page_memo.get(), kept) << typed;
+        EXPECT_GT(cache.page_memo->reused, after.pages.size()) << typed;
+        std::set<const std::vector<Placed>*> shown;
+        for (const auto& pg : after.pages)
+            for (const ItemList* l : {&pg.items, &pg.header_items, &pg.footer_items}) shown.insert(&l->get());
+        for (const auto& [from, e] : cache.page_memo->stacked) EXPECT_TRUE(shown.count(&e.to.get())) << typed;
+        for (const auto& [list, e] : cache.page_memo->blocks) EXPECT_TRUE(shown.count(list)) << typed;
+        EXPECT_EQ(cache.page_memo->blocks.size(), after.pages.size()) << typed;
     }
 }
 
