@@ -12,8 +12,8 @@
 # and emitted once per unit, so larger units save code generation as well as parsing.
 set(QW_UNITY_BATCH 16 CACHE STRING "Source files per unity unit")
 # Test files share their headers (GoogleTest, the JSON library, the libraries under test) and are
-# compiled for debugging (-Og); they go sixteen to a unit too.
-set(QW_TEST_UNITY_BATCH 16 CACHE STRING "Test source files per unity unit")
+# compiled for debugging (-Og), so parsing is most of a test unit's time: they go 32 to a unit.
+set(QW_TEST_UNITY_BATCH 32 CACHE STRING "Test source files per unity unit")
 
 # qw_unity_sources(<target> <out-var> <sources...> [ALONE <files...>])
 # Gives in <out-var> the sources to compile for <target>: the units, the ALONE files and the
