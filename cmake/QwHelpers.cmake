@@ -12,8 +12,8 @@
 # and emitted once per unit, so larger units save code generation as well as parsing.
 set(QW_UNITY_BATCH 16 CACHE STRING "Source files per unity unit")
 # Test files share their headers (GoogleTest, the JSON library, the libraries under test) and are
-# compiled with light optimisation; they go sixteen to a unit too.
-set(QW_TEST_UNITY_BATCH 16 CACHE STRING "Test source files per unity unit")
+# compiled for debugging (-Og), so parsing is most of a test unit's time: they go 32 to a unit.
+set(QW_TEST_UNITY_BATCH 32 CACHE STRING "Test source files per unity unit")
 
 # qw_unity_sources(<target> <out-var> <sources...> [ALONE <files...>])
 # Gives in <out-var> the sources to compile for <target>: the units, the ALONE files and the
@@ -168,7 +168,7 @@ function(qw_use_pch target kind)
     set(headers ${qw_pch_headers})
     if(kind STREQUAL "test")
       list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
-      target_compile_options(qw_pch_${kind} PRIVATE -O1)
+      target_compile_options(qw_pch_${kind} PRIVATE -Og)
       target_link_libraries(qw_pch_${kind} PRIVATE GTest::gmock GTest::gtest)
     endif()
     target_precompile_headers(qw_pch_${kind} PRIVATE ${headers})
@@ -209,8 +209,10 @@ function(qw_tests name)
   qw_use_pch(${name}_tests test)
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/libs)
   target_link_libraries(${name}_tests PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
-  # Test code is compiled with light optimisation: it is most of the build and runs for seconds.
-  target_compile_options(${name}_tests PRIVATE -O1)
+  # Test code is compiled for debugging (-Og): it is most of the build and runs for seconds; what
+  # it drives, the libraries and the program, keeps the release optimisation. -Og compiles a test
+  # unit in a fifth to a third less time than -O1 and about as fast as -O0, whose tests run slower.
+  target_compile_options(${name}_tests PRIVATE -Og)
   set(env "")
   if(QW_SANITIZE)
     # Programs the tests start inherit it (see cmake/lsan.supp).
@@ -242,6 +244,9 @@ function(qw_fuzz name)
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address)
   else()
+    # Replaying the seeds takes well under a second for all of them: the driver compiles for
+    # debugging like the tests, the readers it calls keep the release optimisation.
+    target_compile_options(fuzz_${name} PRIVATE -Og)
     target_link_libraries(fuzz_${name} PRIVATE quirewell_fuzz_replay)
     if(QW_TESTS)
       add_test(NAME fuzz.${name}.replay

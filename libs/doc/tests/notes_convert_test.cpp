@@ -2,6 +2,10 @@
 
 #include "edit_fixtures.hpp"
 
+// The file's helpers and tests keep to a namespace of their own, so that it can share a
+// unit with the other test files.
+namespace notes_convert_test {
+
 using namespace quirewell::doc;
 using namespace quirewell::doc::testing;
 using para::NoteKind;
@@ -103,3 +107,5 @@ TEST(ConvertNotes, NothingToConvert) {
     EXPECT_EQ(plain.convert_notes(true, true), 0u);
     EXPECT_TRUE(SharedBlock::ptr_eq(plain.body[0], same.body[0]));
 }
+
+}  // namespace notes_convert_test

@@ -4,6 +4,10 @@
 
 #include "edit_fixtures.hpp"
 
+// The file's helpers and tests keep to a namespace of their own, so that it can share a
+// unit with the other test files.
+namespace table_edit_test {
+
 using namespace quirewell::doc;
 using namespace quirewell::doc::testing;
 using props::VMerge;
@@ -400,3 +404,5 @@ TEST(TableLookups, CellAtGridAndGridCol) {
     EXPECT_EQ(t.grid_col(0, 9), 66u);
     EXPECT_EQ(t.grid_col(7, 1), 0u);
 }
+
+}  // namespace table_edit_test

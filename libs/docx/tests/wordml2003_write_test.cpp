@@ -14,6 +14,10 @@
 #include "helpers.hpp"
 #include "xml/base64.hpp"
 
+// The file's helpers and tests keep to a namespace of their own, so that it can share a
+// unit with the other test files.
+namespace wordml2003_write_test {
+
 using namespace quirewell;
 using namespace quirewell::docx;
 using namespace quirewell::docx::testing;
@@ -437,3 +441,5 @@ TEST(Wordml2003Write, RealPackages) {
 }
 
 }  // namespace
+
+}  // namespace wordml2003_write_test

@@ -22,7 +22,7 @@
 #include "xml/reader.hpp"
 
 namespace quirewell::docx::testing {
-namespace {
+namespace write_math_test {
 
 using namespace doc::math;
 namespace obj = doc::para::obj;
@@ -1087,5 +1087,5 @@ INSTANTIATE_TEST_SUITE_P(Docx, ResaveMath, ::testing::Values("equation.docx", "S
                              return name;
                          });
 
-}  // namespace
+}  // namespace write_math_test
 }  // namespace quirewell::docx::testing

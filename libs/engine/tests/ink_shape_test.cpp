@@ -32,12 +32,13 @@
 #include "testing/testdata.hpp"
 
 namespace quirewell::engine {
-namespace {
+namespace ink_shape_test {
 
 using geom::Point;
 using nlohmann::json;
 namespace ink_shape = cmd::ink_shape;
 namespace obj = doc::para::obj;
+namespace draw = cmd::draw;
 
 // A small deterministic wobble in [-amp, amp].
 struct Wobble {
@@ -409,5 +410,5 @@ TEST_F(InkToShape, OnADocumentWithDrawingsOfItsOwn) {
     EXPECT_GE(ellipses, 1u);
 }
 
-}  // namespace
+}  // namespace ink_shape_test
 }  // namespace quirewell::engine

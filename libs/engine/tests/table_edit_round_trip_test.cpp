@@ -26,6 +26,10 @@
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
 
+// The file's helpers and tests keep to a namespace of their own, so that it can share a
+// unit with the other test files.
+namespace table_edit_round_trip_test {
+
 using namespace quirewell;
 using namespace quirewell::engine;
 using nlohmann::json;
@@ -273,3 +277,5 @@ TEST(TableEditRoundTrip, TheMergedFixtureReadsAsPythonDocxWroteIt) {
 }
 
 }  // namespace
+
+}  // namespace table_edit_round_trip_test

@@ -19,7 +19,7 @@
 #include "testing/tools.hpp"
 
 namespace quirewell::formats {
-namespace {
+namespace list_numbers_test {
 
 namespace num = doc::numbering;
 
@@ -99,5 +99,5 @@ TEST(ListNumbers, PandocReadsTheNumbersOfEveryFormat) {
     if (std::getenv("QW_KEEP") == nullptr) std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace list_numbers_test
 }  // namespace quirewell::formats

@@ -16,6 +16,9 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(ControlReplies, AQuitWaitsForTheAnswerItsConnectionHasNotWrittenYet) {
+    // The count is the process's: answers that tests run before this one in the same process
+    // took without a connection to write them are let go first.
+    for (int i = 0; i < 100000 && !control::wait_replies_written(0ms); ++i) control::reply_written();
     ASSERT_TRUE(control::wait_replies_written(0ms)) << "nothing under way";
     auto channel = std::make_shared<ReplyChannel>();
     ReplySender sender(channel);

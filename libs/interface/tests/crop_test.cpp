@@ -18,7 +18,7 @@
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface {
-namespace {
+namespace crop_test {
 
 // USB HID usage numbers, as SDL's scancodes give them.
 constexpr int kA = 4, kReturn = 40, kEscape = 41;
@@ -258,5 +258,5 @@ TEST(CropMode, NarrowPicturesHaveNoTopAndBottomMiddleHandles) {
     EXPECT_EQ(crop::cursor(*f.app, f.laid, f.pages, 1.0f, x0 + 30, y0 + 40), objects::Cursor::resize_ew);
 }
 
-}  // namespace
+}  // namespace crop_test
 }  // namespace quirewell::interface

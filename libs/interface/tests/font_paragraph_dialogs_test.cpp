@@ -21,7 +21,7 @@
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
-namespace {
+namespace font_paragraph_dialogs_test {
 
 using dialogs::Dialog;
 using nlohmann::json;
@@ -450,5 +450,5 @@ TEST(EncloseDialog, PreviewSizesFollowStyleAndShape) {
     EXPECT_FALSE(dialogs::fits_characters("abc", 2));
 }
 
-}  // namespace
+}  // namespace font_paragraph_dialogs_test
 }  // namespace quirewell::interface

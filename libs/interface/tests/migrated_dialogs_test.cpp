@@ -22,7 +22,7 @@
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
-namespace {
+namespace migrated_dialogs_test {
 
 using nlohmann::json;
 
@@ -248,5 +248,5 @@ TEST(MovedDialogs, RibbonChangesKeepTheirRefusalAsTheMessage) {
     EXPECT_EQ(dialogs_ribbon::read(s.app, 0).selected.tab, s.app.session->ribbon.effective_tabs().front().name);
 }
 
-}  // namespace
+}  // namespace migrated_dialogs_test
 }  // namespace quirewell::interface
