@@ -217,7 +217,7 @@ int first_recent_row(const Picture& pic) {
     return -1;
 }
 
-// Save As from the window into OpenDocument writes a copy without the headers and says so; the
+// Save As from the window into Markdown writes a copy without the headers and says so; the
 // document keeps the file it came from, opened but not saved in this run, and AutoSave leaves
 // that file alone however long the edited document waits.
 TEST(FileBrowserProgram, SaveAsACopyNamesWhatItLeftOutAndLeavesTheOpenedFileAlone) {
@@ -234,17 +234,17 @@ TEST(FileBrowserProgram, SaveAsACopyNamesWhatItLeftOutAndLeavesTheOpenedFileAlon
     ASSERT_EQ(p.call("file.saveAs")["ok"], true);
     Json browser = browser_shown(p);
     ASSERT_TRUE(browser.is_object());
-    type_name(p, browser, "Headers.odt");
+    type_name(p, browser, "Headers.md");
     p.call("ui.click", centre(browser["accept"]));
     Json dialog;
     EXPECT_TRUE(until([&] {
         dialog = inspect_after_frame(p)["dialog"];
         return dialog.is_object() && dialog["name"] == "notice";
     })) << dialog.dump();
-    EXPECT_EQ(dialog["form"]["title"], "Headers.odt doesn't keep everything");
+    EXPECT_EQ(dialog["form"]["title"], "Headers.md doesn't keep everything");
     EXPECT_NE(dialog["form"]["message"].dump().find("6 headers"), std::string::npos) << dialog.dump();
     EXPECT_TRUE(shots.take(p, "told"));
-    EXPECT_EQ(head(shots.dir / "Headers.odt", 2), "PK");
+    EXPECT_NE(file_bytes(shots.dir / "Headers.md").find("Header and footer test"), std::string::npos);
     ASSERT_EQ(p.call("ui.notice", {{"answer", "ok"}})["ok"], true);
     const Json ui = inspect_after_frame(p);
     EXPECT_EQ(ui["title"], "Headers");

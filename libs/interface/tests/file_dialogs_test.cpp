@@ -237,7 +237,7 @@ TEST(FileDialogs, SaveAsACopyThatLeavesSomethingOutSaysSoAndLeavesTheOwnFileToTh
     ASSERT_TRUE(s.app.run("file.open", Json{{"path", own.string()}}));
     ASSERT_TRUE(s.app.autosave_blocked()) << "a file only opened is not rewritten";
     ASSERT_TRUE(s.app.run("text.insert", Json{{"text", "Edited "}}));
-    for (const char* copy : {"report.odt", "report.md", "report.rtf"}) {
+    for (const char* copy : {"report.md", "report.odt", "report.rtf"}) {
         ASSERT_TRUE(s.app.run("file.saveAs", Json::object())) << copy;
         s.answer(std::optional<std::string>((folder / copy).string()));
         auto done = s.app.poll_file_dialog();
@@ -246,9 +246,9 @@ TEST(FileDialogs, SaveAsACopyThatLeavesSomethingOutSaysSoAndLeavesTheOwnFileToTh
         EXPECT_EQ(s.app.session->path, std::optional<std::string>(own.string())) << copy;
         EXPECT_TRUE(s.app.session->dirty) << copy;
         EXPECT_TRUE(s.app.autosave_blocked()) << copy << ": AutoSave would rewrite " << own;
-        if (std::string_view(copy) == "report.odt") {
+        if (std::string_view(copy) == "report.md") {
             ASSERT_TRUE(s.app.notice) << "the copy's losses are named";
-            EXPECT_EQ(s.app.notice->title, "report.odt doesn't keep everything");
+            EXPECT_EQ(s.app.notice->title, "report.md doesn't keep everything");
             EXPECT_NE(s.app.notice->message.find("6 headers"), std::string::npos) << s.app.notice->message;
             ASSERT_TRUE(s.app.run("ui.notice", Json{{"answer", "ok"}}));
         }
