@@ -172,6 +172,17 @@ TEST_F(TableEdit, DeleteCellsShiftsTheRowLeftButLeavesALoneCell) {
     EXPECT_EQ(focus(), cell(1, 0));
 }
 
+TEST_F(TableEdit, DeleteCellsTakesACellMergedDownWhole) {
+    make(3, 2);
+    select_cells(0, 0, 1, 0);
+    run("table.merge");
+    s.selection = Selection::caret(cell(0, 0));
+    run("table.deleteCells");
+    EXPECT_EQ(texts(), (Texts{{"r0c1"}, {"r1c1"}, {"r2c0", "r2c1"}}));
+    for (const auto& row : tbl().rows)
+        for (const auto& c : row.cells) EXPECT_NE(c.props.vmerge, VMerge::continue_);
+}
+
 TEST_F(TableEdit, DeletingRowsKeepsTheCaretInTheTable) {
     make(5, 2);
     s.selection = Selection{cell(1, 0), cell(3, 1, 2)};

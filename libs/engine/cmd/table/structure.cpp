@@ -93,12 +93,25 @@ CmdResult delete_cells(Session& s, const Json&) {
     const doc::StoryRef story = s.selection.focus.story;
     const doc::table::Table* t = s.doc.table(story, c.table);
     if (t && c.row < t->rows.size() && t->rows[c.row].cells.size() > 1 && c.cell < t->rows[c.row].cells.size()) {
-        const auto spans = text_spans(s, story, {extended(c.table, {c.row, c.cell})});
+        // A cell merged down goes whole: its part in each row it covers, so that no row keeps a
+        // piece of the merge without its start.
+        const auto [first, last] = table_draw::vgroup(t->rows, c.row, c.cell);
+        const std::size_t g = t->grid_col(c.row, c.cell);
+        std::vector<std::pair<uint32_t, uint32_t>> doomed;
+        std::vector<doc::Path> paths;
+        for (std::size_t r = first; r <= last; ++r) {
+            const auto k = r == c.row ? std::optional<std::size_t>(c.cell) : t->cell_at_grid(r, g);
+            if (!k || t->rows[r].cells.size() < 2 || t->grid_col(r, *k) != g) continue;
+            doomed.emplace_back(static_cast<uint32_t>(r), static_cast<uint32_t>(*k));
+            paths.push_back(extended(c.table, {static_cast<uint32_t>(r), static_cast<uint32_t>(*k)}));
+        }
+        const auto spans = text_spans(s, story, paths);
         if (auto guarded = QW_TRY(guard_delete(s, spans))) return *guarded;
         doc::table::Table* w = QW_TRY(writable(s, c.table));
-        if (c.row < w->rows.size() && c.cell < w->rows[c.row].cells.size()) {
-            auto& cells = w->rows[c.row].cells;
-            cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(c.cell));
+        for (const auto& [r, k] : doomed) {
+            if (r >= w->rows.size() || k >= w->rows[r].cells.size()) continue;
+            auto& cells = w->rows[r].cells;
+            cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(k));
         }
     }
     return fix_caret(s, c.table, c.row, 0);
