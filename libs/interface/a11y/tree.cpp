@@ -353,8 +353,8 @@ private:
             raw.push_back({cl.start, run.number, run.lengths.size()});
             std::string piece_text;
             const auto shown =
-                std::find_if(pl.shown.begin(), pl.shown.end(), [&](const auto& s) { return s.cluster == c; });
-            if (shown != pl.shown.end()) {
+                std::find_if(pl.extras().shown.begin(), pl.extras().shown.end(), [&](const auto& s) { return s.cluster == c; });
+            if (shown != pl.extras().shown.end()) {
                 if (shown->text.empty()) continue;
                 piece_text = shown->text;
             } else {
