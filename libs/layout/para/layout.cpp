@@ -317,8 +317,8 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
     out.styles.shrink_to_fit();
     glyphs = std::move(b.glyphs);
     clusters = std::move(b.clusters);
-    out.extras_mut().shown = std::move(b.shown);
-    out.extras_mut().bidi_levels = std::move(b.bidi_levels);
+    if (!b.shown.empty()) out.extras_mut().shown = std::move(b.shown);
+    if (!b.bidi_levels.empty()) out.extras_mut().bidi_levels = std::move(b.bidi_levels);
     out.text_len = text.size();
 
     // 6. Character grid.
@@ -331,8 +331,9 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
             out.extras_mut().issues.push_back({is.start, is.end, is.kind == proof::IssueKind::grammar});
     // 10. Hyphenation points.
     const auto& st = env.doc->settings;
-    out.extras_mut().hyph_after = hyphenation_points(clusters, out.extras().left_out.get(), text, proof,
-                                        st.autoHyphenation && !rp.suppressHyphens, st.hyphenateCaps);
+    auto hyph = hyphenation_points(clusters, out.extras().left_out.get(), text, proof,
+                                   st.autoHyphenation && !rp.suppressHyphens, st.hyphenateCaps);
+    if (!hyph.empty()) out.extras_mut().hyph_after = std::move(hyph);
     out.drop_empty_extras();
     return shaped;
 }

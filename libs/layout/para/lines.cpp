@@ -130,11 +130,16 @@ private:
         else
             pl_.glyphs.update(g, move);
     }
+    // Asked at every cluster: most paragraphs have neither list.
     bool is_hyph(std::size_t k) const {
-        return std::binary_search(pl_.extras().hyph_after.begin(), pl_.extras().hyph_after.end(), static_cast<std::uint32_t>(k));
+        if (!pl_.has_extras()) return false;
+        const auto& h = pl_.extras().hyph_after.get();
+        return std::binary_search(h.begin(), h.end(), static_cast<std::uint32_t>(k));
     }
     bool is_display(std::size_t k) const {
-        return std::any_of(pl_.extras().displays.begin(), pl_.extras().displays.end(), [&](const auto& d) { return d.first == k; });
+        if (!pl_.has_extras()) return false;
+        const auto& d = pl_.extras().displays.get();
+        return std::any_of(d.begin(), d.end(), [&](const auto& e) { return e.first == k; });
     }
     float indent_start() const { return first_line_ ? first_start_ : other_start_; }
     bool snap_on() const { return grid_.has_value(); }

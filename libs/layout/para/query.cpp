@@ -34,11 +34,6 @@ bool ParaExtras::empty() const {
            enclosures.empty() && pos_tabs.empty() && clears.empty();
 }
 
-const ParaExtras& ParaLayout::no_extras() {
-    static const ParaExtras none;
-    return none;
-}
-
 std::size_t ParaLayout::bytes() const {
     std::size_t n = sizeof(ParaLayout) + list_bytes(styles) + list_bytes(glyphs) + list_bytes(clusters) +
                     list_bytes(lines) + (label ? sizeof(Label) : 0);

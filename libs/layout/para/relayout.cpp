@@ -254,7 +254,7 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     out.styles = std::move(styles);
     out.label = before.label;
     out.text_len = text.size();
-    out.extras_mut().bidi_levels = std::move(b.bidi_levels);
+    if (!b.bidi_levels.empty()) out.extras_mut().bidi_levels = std::move(b.bidi_levels);
     const std::uint32_t g_w0 = *k_w0 < oc.size() ? oc[*k_w0].g0 : static_cast<std::uint32_t>(before.glyphs.size());
     const std::uint32_t g_w1 = *k_w1 < oc.size() ? oc[*k_w1].g0 : static_cast<std::uint32_t>(before.glyphs.size());
     const std::uint32_t n0 = i_w0 < wc.size() ? wc[i_w0].g0 : static_cast<std::uint32_t>(b.glyphs.size());
@@ -279,7 +279,7 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
         const std::int64_t dc = std::int64_t(new_after) - std::int64_t(*k_w1);
         for (std::uint32_t h : before.extras().hyph_after)
             if (h >= *k_w1) hyph.push_back(static_cast<std::uint32_t>(h + dc));
-        out.extras_mut().hyph_after = std::move(hyph);
+        if (!hyph.empty() || out.has_extras()) out.extras_mut().hyph_after = std::move(hyph);
     }
     if (env.proofing)
         for (const auto& is : paragraph_issues(para, runs, env.proofing->options, env.proofing->grammar))

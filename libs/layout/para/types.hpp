@@ -250,7 +250,7 @@ struct ParaLayout {
     bool has_page_fields = false;
 
     // The rarely used lists: empty ones when the paragraph has none of them.
-    const ParaExtras& extras() const { return extras_ ? *extras_ : no_extras(); }
+    const ParaExtras& extras() const { return extras_ ? *extras_ : kNoExtras; }
     // The lists for writing, made when there are none.
     ParaExtras& extras_mut() { return extras_.get_or_insert(); }
     // Lets the lists go when every one is empty.
@@ -274,7 +274,7 @@ struct ParaLayout {
     std::size_t off_at_x(std::size_t line, float x) const;
 
 private:
-    static const ParaExtras& no_extras();
+    inline static constinit const ParaExtras kNoExtras{};  // made at compile time: read without a guard
     doc::Box<ParaExtras> extras_;
 };
 
