@@ -99,7 +99,8 @@ std::string dump(const ParaLayout& pl, std::string_view text, DumpOptions o) {
             out += "cluster " + std::to_string(k) + " " + std::string(kKinds[c.kind.tag]) + " [" +
                    std::to_string(c.start) + "," + std::to_string(c.end) + ") adv " + dump_num(c.adv);
             if (c.break_after) out += " break";
-            if (std::binary_search(pl.extras().hyph_after.begin(), pl.extras().hyph_after.end(), static_cast<std::uint32_t>(k)))
+            if (std::binary_search(pl.extras().hyph_after.begin(), pl.extras().hyph_after.end(),
+                                   static_cast<std::uint32_t>(k)))
                 out += " hyph";
             out += " \"" + visible(text, c.start, c.end) + "\"\n";
         }

@@ -204,7 +204,8 @@ void LineBreaker::open_band() {
     const float S = indent_start(), h = band_h_;
     for (int moves = 0;; ++moves) {
         float T = S;
-        if (pl_.extras().drop_cap && pl_.lines.size() < pl_.extras().drop_cap->lines) T = para_left_ + pl_.extras().drop_cap->room;
+        if (pl_.extras().drop_cap && pl_.lines.size() < pl_.extras().drop_cap->lines)
+            T = para_left_ + pl_.extras().drop_cap->room;
         float y = y_;
         std::vector<const Exclusion*> over;
         for (const Exclusion& x : excl_)
@@ -547,7 +548,8 @@ std::pair<float, float> LineBreaker::metrics(std::size_t s, std::size_t e, bool 
         const StyleRun& st = pl_.styles[c.style];
         float a, d;
         if (c.kind == ClKind::Object && c.obj_h > 0 &&
-            std::any_of(pl_.extras().maths.begin(), pl_.extras().maths.end(), [&](const auto& m) { return m.first == c.kind.object; })) {
+            std::any_of(pl_.extras().maths.begin(), pl_.extras().maths.end(),
+                        [&](const auto& m) { return m.first == c.kind.object; })) {
             a = c.obj_h;
             d = c.obj_d;
         } else if (c.kind == ClKind::Object && c.obj_h > 0) {
@@ -818,8 +820,8 @@ void LineBreaker::closing_line() {
 }
 
 void LineBreaker::clear_floats(std::size_t k) {
-    auto it =
-        std::find_if(pl_.extras().clears.begin(), pl_.extras().clears.end(), [&](const ClearingBreak& c) { return c.cluster == k; });
+    auto it = std::find_if(pl_.extras().clears.begin(), pl_.extras().clears.end(),
+                           [&](const ClearingBreak& c) { return c.cluster == k; });
     if (it == pl_.extras().clears.end()) return;
     // A right-to-left paragraph holds its objects mirrored: its left is the page's right.
     const bool left = rp_.bidi ? it->right : it->left, right = rp_.bidi ? it->left : it->right;

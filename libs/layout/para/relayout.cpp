@@ -140,9 +140,9 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     const auto& st = env.doc->settings;
     if (!was.objects.empty() || !para.objects.empty() || !(was.props == para.props) || !(was.mark == para.mark))
         return std::nullopt;
-    if (before.extras().drop_cap || rp.dropCap != 0 || !before.extras().left_out.empty() || !before.extras().shown.empty() ||
-        !env.exclusions.empty() || (rp.snapToGrid && env.grid.char_pitch) || env.numerals == NumeralMode::context ||
-        before.lines.empty() || before.text_len != was.text.size())
+    if (before.extras().drop_cap || rp.dropCap != 0 || !before.extras().left_out.empty() ||
+        !before.extras().shown.empty() || !env.exclusions.empty() || (rp.snapToGrid && env.grid.char_pitch) ||
+        env.numerals == NumeralMode::context || before.lines.empty() || before.text_len != was.text.size())
         return std::nullopt;
 
     // 2. The edited stretch: old [at, at + old_len) is new [at, at + new_len).
@@ -267,7 +267,8 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     }
     const std::size_t new_after = *k_w0 + (i_w1 - i_w0);
     for (std::uint32_t h : window_hyph)
-        if (h >= i_w0 && h < i_w1) out.extras_mut().hyph_after.push_back(static_cast<std::uint32_t>(*k_w0 + (h - i_w0)));
+        if (h >= i_w0 && h < i_w1)
+            out.extras_mut().hyph_after.push_back(static_cast<std::uint32_t>(*k_w0 + (h - i_w0)));
     const std::int64_t dg = std::int64_t(g_w0) + (n1 - n0) - g_w1;
     out.clusters = oc.spliced(*k_w0, *k_w1, mid, {moved, dg});
     {
