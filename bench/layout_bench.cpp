@@ -104,8 +104,8 @@ const Corpus* corpus() {
 
 std::size_t bytes_of(const layout::para::ParaLayout& pl) {
     std::size_t n = sizeof pl + pl.styles.capacity() * sizeof(layout::para::StyleRun) + pl.glyphs.bytes() +
-                    pl.clusters.bytes() + pl.hyph_after.get().capacity() * 4 + pl.bidi_levels.get().capacity() +
-                    pl.lines.capacity() * sizeof(layout::para::Line);
+                    pl.clusters.bytes() + pl.extras().hyph_after.get().capacity() * 4 +
+                    pl.extras().bidi_levels.get().capacity() + pl.lines.capacity() * sizeof(layout::para::Line);
     for (const auto& l : pl.lines) n += l.xs.heap_bytes() + l.vis.get().capacity() * sizeof(layout::para::VisCl);
     return n;
 }

@@ -123,7 +123,7 @@ void Exporter::draw(writer::Surface& s, const ld::Draw& command) {
                     }
                 }
                 if (made)
-                    glyphs(s, *made);
+                    glyphs(s, *made, &c);
                 else
                     glyphs(s, run_of(c));
                 if (!c.link || c.glyphs.empty() || !c.face) return;

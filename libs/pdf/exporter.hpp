@@ -110,10 +110,13 @@ struct Exporter {
         std::vector<writer::Glyph> records;
         float x = 0, y = 0;
     };
-    // None for a run that draws nothing.
-    std::optional<ReadyRun> ready(Run run) const;
+    // None for a run that draws nothing. `slim` lets go of the run's placed glyphs and clusters
+    // once the records are made: a run made ahead with its page keeps its glyphs command, which
+    // gives them again where a face must be drawn as outlines.
+    std::optional<ReadyRun> ready(Run run, bool slim = false) const;
     void glyphs(writer::Surface& s, const Run& run);
-    void glyphs(writer::Surface& s, const ReadyRun& ready);
+    // `command`, when given, is the glyphs command the run was made of.
+    void glyphs(writer::Surface& s, const ReadyRun& ready, const layout::display::Glyphs* command = nullptr);
     enum class LineStyle : uint8_t { solid, dotted, dashed, double_, wavy };
     static void line(writer::Surface& s, float x0, float y0, float x1, float y1, writer::Rgb colour, LineStyle style,
                      float width, float opacity);

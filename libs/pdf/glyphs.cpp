@@ -14,7 +14,7 @@ bool coordinate(float v) { return std::isfinite(v) && std::abs(v) < 1e6f; }
 
 }  // namespace
 
-std::optional<Exporter::ReadyRun> Exporter::ready(Run run) const {
+std::optional<Exporter::ReadyRun> Exporter::ready(Run run, bool slim) const {
     if (run.glyphs.empty() || !std::isfinite(run.size) || !(run.size > 0) || run.size > 5000 || !run.face)
         return std::nullopt;
     for (const PlacedGlyph& g : run.glyphs)
@@ -35,6 +35,10 @@ std::optional<Exporter::ReadyRun> Exporter::ready(Run run) const {
     }
     r.text = std::move(mapped.text);
     r.run = std::move(run);
+    if (slim) {
+        std::vector<PlacedGlyph>().swap(r.run.glyphs);
+        std::vector<ByteRange>().swap(r.run.clusters);
+    }
     return r;
 }
 
@@ -42,7 +46,7 @@ void Exporter::glyphs(writer::Surface& s, const Run& run) {
     if (auto r = ready(run)) glyphs(s, *r);
 }
 
-void Exporter::glyphs(writer::Surface& s, const ReadyRun& ready) {
+void Exporter::glyphs(writer::Surface& s, const ReadyRun& ready, const layout::display::Glyphs* command) {
     const Run& run = ready.run;
     const fonts::FontFace& face = *run.face;
     auto pdf_font = font(run.face);
@@ -64,7 +68,9 @@ void Exporter::glyphs(writer::Surface& s, const ReadyRun& ready) {
 
     if (pdf_font) {
         if (!ready.records.empty()) s.draw_glyphs(ready.x, ready.y, ready.records, pdf_font, ready.text, run.size);
-    } else if (auto path = glyph_outlines(face, run.glyphs, run.size)) {
+    } else if (!run.glyphs.empty() || !command) {
+        if (auto path = glyph_outlines(face, run.glyphs, run.size)) s.draw_path(*path);
+    } else if (auto path = glyph_outlines(face, run_of(*command).glyphs, run.size)) {
         s.draw_path(*path);
     }
     s.set_fill(std::nullopt);

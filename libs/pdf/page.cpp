@@ -77,7 +77,7 @@ std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
         if (rp.outlineLevel && *rp.outlineLevel < 6) {
             e.kind = writer::TagElement::Kind::H;
             e.level = *rp.outlineLevel + 1;
-            std::string t = heading_title(title_text(*p, lines.para->left_out));
+            std::string t = heading_title(title_text(*p, lines.para->extras().left_out));
             if (!t.empty()) e.title = std::move(t);
         }
     }
@@ -105,7 +105,7 @@ Exporter::PageDraws Exporter::page_draws(const layout::Page& pg) const {
             [&](const auto& c) {
                 using T = std::decay_t<decltype(c)>;
                 if constexpr (std::is_same_v<T, ld::Glyphs>) {
-                    if (auto r = ready(run_of(c))) out.runs.emplace_back(&c, std::move(*r));
+                    if (auto r = ready(run_of(c), true)) out.runs.emplace_back(&c, std::move(*r));
                 } else if constexpr (std::is_same_v<T, ld::Graphic> || std::is_same_v<T, ld::Turn> ||
                                      std::is_same_v<T, ld::Spun> || std::is_same_v<T, ld::Clip>) {
                     for (const auto& child : c.items) self(self, child);

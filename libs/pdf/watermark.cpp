@@ -138,7 +138,7 @@ void Exporter::watermark(writer::Surface& s, const doc::Watermark& wm, float w, 
     if (pdf_font) {
         std::vector<writer::Glyph> records;
         for (const auto& g : glyphs)
-            records.push_back({g.glyph.glyph, g.start, g.end, float(g.glyph.x_advance / upem),
+            records.push_back({g.glyph.glyph, uint32_t(g.start), uint32_t(g.end), float(g.glyph.x_advance / upem),
                                float(g.glyph.x_offset / upem), float(g.glyph.y_offset / upem), 0});
         s.draw_glyphs(0, 0, records, pdf_font, text, float(size));
     } else {

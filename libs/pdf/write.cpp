@@ -167,7 +167,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
             if (!p) continue;
             auto rp = doc.styles.resolve_para_in(p->props);
             if (!rp.outlineLevel) continue;
-            std::string title = outline_title(ex.title_text(*p, l->para->left_out));
+            std::string title = outline_title(ex.title_text(*p, l->para->extras().left_out));
             if (title.empty()) continue;
             headings.push_back(
                 {uint8_t(std::min<unsigned>(*rp.outlineLevel, 8)), std::move(title), k, sc.x(l->x), sc.y(l->y)});

@@ -59,7 +59,7 @@ protected:
             std::string text;
             for (const auto& it : footer ? pg.footer_items : pg.header_items)
                 if (const auto* l = it.get<layout::placed::Lines>())
-                    for (const auto& sh : l->para->shown) text += "[" + sh.text + "]";
+                    for (const auto& sh : l->para->extras().shown) text += "[" + sh.text + "]";
             out.push_back(text);
         }
         return out;

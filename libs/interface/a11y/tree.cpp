@@ -352,9 +352,9 @@ private:
             const auto& cl = pl.clusters[c];
             raw.push_back({cl.start, run.number, run.lengths.size()});
             std::string piece_text;
-            const auto shown =
-                std::find_if(pl.shown.begin(), pl.shown.end(), [&](const auto& s) { return s.cluster == c; });
-            if (shown != pl.shown.end()) {
+            const auto shown = std::find_if(pl.extras().shown.begin(), pl.extras().shown.end(),
+                                            [&](const auto& s) { return s.cluster == c; });
+            if (shown != pl.extras().shown.end()) {
                 if (shown->text.empty()) continue;
                 piece_text = shown->text;
             } else {

@@ -244,7 +244,7 @@ void decorations(const Ctx& c, const PLine& ln, const StyleRun& s, const RunLook
 
 // The text a cluster shows, appended to `text`.
 void cluster_text(const Ctx& c, std::size_t k, const Cluster& cl, const StyleRun& s, std::string& text) {
-    for (const auto& sh : c.pl.shown) {
+    for (const auto& sh : c.pl.extras().shown) {
         if (sh.cluster != k) continue;
         if (s.rc->caps || s.rc->smallCaps) {
             for (std::size_t i = 0; i < sh.text.size();) {
@@ -370,7 +370,7 @@ void text_runs(const Ctx& c, const PLine& ln, float baseline) {
                 continue;
             }
             const para::Shown* sh = nullptr;
-            for (const auto& e : c.pl.shown)
+            for (const auto& e : c.pl.extras().shown)
                 if (e.cluster == j) sh = &e;
             if (sh && sh->styles.size() == n && sh->ranges.size() == n) {
                 mixed_faces(c, cl, *sh, st, cx, baseline, g, before, extra);
@@ -561,7 +561,7 @@ void hyphen(const Ctx& c, const PLine& ln, float baseline) {
 }
 
 void proofing(const Ctx& c, std::size_t li, const PLine& ln, float baseline) {
-    for (const auto& is : c.pl.issues) {
+    for (const auto& is : c.pl.extras().issues) {
         if (!(is.end > ln.start && is.start < ln.stop)) continue;
         for (auto [x0, x1] :
              c.pl.x_spans(li, std::max<std::size_t>(is.start, ln.start), std::min<std::size_t>(is.end, ln.stop))) {
@@ -623,14 +623,14 @@ void objects(const Ctx& c, const PLine& ln, float baseline) {
             spun(object_spin(gr->float_), r, std::move(items), wrapped);
             c.out.push_back(Graphic{gr->alt, std::move(wrapped), gr->graphic->kind});
         } else if (o->is<obj::Equation>()) {
-            for (const auto& [index, ml] : c.pl.maths)
+            for (const auto& [index, ml] : c.pl.extras().maths)
                 if (index == cl.kind.object) equation(ml->items, c.opt.screen, c.out, x, baseline, c.opacity);
         }
     }
 }
 
 void enclosures(const Ctx& c, const PLine& ln, float baseline) {
-    for (const auto& [k, e] : c.pl.enclosures) {
+    for (const auto& [k, e] : c.pl.extras().enclosures) {
         if (k < ln.c0 || k >= ln.c1 || k >= c.pl.clusters.size()) continue;
         auto pos = cl_pos(c, ln, k);
         std::uint32_t st = c.pl.clusters[k].style;
@@ -648,7 +648,7 @@ void enclosures(const Ctx& c, const PLine& ln, float baseline) {
 }
 
 void rubies(const Ctx& c, const PLine& ln, float baseline) {
-    for (const auto& rb : c.pl.rubies) {
+    for (const auto& rb : c.pl.extras().rubies) {
         std::size_t k = rb.cluster;
         if (k < ln.c0 || k >= ln.c1 || k >= c.pl.clusters.size()) continue;
         std::uint32_t bst = c.pl.clusters[k].style;

@@ -293,7 +293,7 @@ namespace {
 // The laid-out equation of an object cluster, if any.
 const math::MathLayout* math_of(const para::ParaLayout& pl, const para::Cluster& c) {
     if (c.kind.tag != para::ClKind::Object) return nullptr;
-    for (const auto& [index, m] : pl.maths)
+    for (const auto& [index, m] : pl.extras().maths)
         if (index == c.kind.object) return &*m;
     return nullptr;
 }
@@ -341,7 +341,7 @@ std::optional<EquationGeom> equation_geom(const DocLayout& laid, const doc::Pos&
             if (c.kind.tag != para::ClKind::Object || c.start != pos.off) continue;
             const math::MathLayout* m = nullptr;
             base::Shared<math::MathLayout> shared;
-            for (const auto& [index, ml] : pl.maths)
+            for (const auto& [index, ml] : pl.extras().maths)
                 if (index == c.kind.object) {
                     shared = ml;
                     m = &*ml;

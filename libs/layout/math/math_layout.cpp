@@ -52,7 +52,7 @@ std::pair<FaceRef, fonts::math::MathTablePtr> math_face() {
     if (fontsvc::measuring_face()) return {fontsvc::resolve("Cambria Math", false, false).face, nullptr};
     auto [f, table] = fonts::math::resolve_math("Cambria Math");
     if (!f) return {fontsvc::resolve("Cambria Math", false, false).face, nullptr};
-    return {FaceRef{f->id, f->weight, f->italic, std::max(f->units_per_em, 1.0), f.get()}, table};
+    return {FaceRef{std::max(f->units_per_em, 1.0), f.get(), f->id, f->weight, f->italic}, table};
 }
 
 }  // namespace quirewell::layout::math::typeset

@@ -586,7 +586,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
             const auto& lines = pl->lines;
             float lead = l0 == 0 ? std::max(lines[0].top, 0.0f) : 0.0f;
             // 4. Notes of the paragraph.
-            std::vector<std::pair<std::size_t, std::uint32_t>> notes = pl->notes;
+            std::vector<std::pair<std::size_t, std::uint32_t>> notes = pl->extras().notes;
             if (std::any_of(p.objects.begin(), p.objects.end(), sets_text_box))
                 for (std::size_t c = 0; c < pl->clusters.size(); ++c) {
                     const auto& cl = pl->clusters[c];

@@ -37,7 +37,7 @@ void table_notes(Ctx& ctx, PageBuilder& b, const std::vector<Placed>& items) {
         const auto& lines = l->para->lines;
         std::size_t last = l->l1 == 0 ? 0 : l->l1 - 1;
         if (l->l0 >= lines.size() || last >= lines.size()) continue;
-        for (const auto& [c, id] : l->para->notes) {
+        for (const auto& [c, id] : l->para->extras().notes) {
             if (c < lines[l->l0].c0 || c >= lines[last].c1) continue;
             if (std::find(ids.begin(), ids.end(), id) != ids.end()) continue;
             if (std::any_of(b.page_notes.begin(), b.page_notes.end(), [&](const NoteBox& n) { return n.id == id; }))

@@ -65,9 +65,9 @@ std::string dump(const ParaLayout& pl, std::string_view text, DumpOptions o) {
         out +=
             "label x " + dump_num(l.x) + " w " + dump_num(l.width) + " \"" + visible(l.text, 0, l.text.size()) + "\"\n";
     }
-    if (pl.drop_cap)
-        out += "drop-cap clusters " + std::to_string(pl.drop_cap->clusters) + " lines " +
-               std::to_string(pl.drop_cap->lines) + " room " + dump_num(pl.drop_cap->room) + "\n";
+    if (pl.extras().drop_cap)
+        out += "drop-cap clusters " + std::to_string(pl.extras().drop_cap->clusters) + " lines " +
+               std::to_string(pl.extras().drop_cap->lines) + " room " + dump_num(pl.extras().drop_cap->room) + "\n";
     for (std::size_t i = 0; i < pl.lines.size(); ++i) {
         const Line& l = pl.lines[i];
         float x0 = l.xs.empty() ? l.left : l.xs.front(), x1 = l.xs.empty() ? l.left : l.xs.back();
@@ -99,7 +99,8 @@ std::string dump(const ParaLayout& pl, std::string_view text, DumpOptions o) {
             out += "cluster " + std::to_string(k) + " " + std::string(kKinds[c.kind.tag]) + " [" +
                    std::to_string(c.start) + "," + std::to_string(c.end) + ") adv " + dump_num(c.adv);
             if (c.break_after) out += " break";
-            if (std::binary_search(pl.hyph_after.begin(), pl.hyph_after.end(), static_cast<std::uint32_t>(k)))
+            if (std::binary_search(pl.extras().hyph_after.begin(), pl.extras().hyph_after.end(),
+                                   static_cast<std::uint32_t>(k)))
                 out += " hyph";
             out += " \"" + visible(text, c.start, c.end) + "\"\n";
         }

@@ -49,8 +49,8 @@ std::vector<ShapedGlyph> measure(std::string_view text, doc::FunctionRef<char32_
 // ---- the font library ----
 
 FaceRef ref_of(const fonts::FaceRef& f) {
-    if (!f) return FaceRef{0, 400, false, 1000, nullptr};
-    return FaceRef{f->id, f->weight, f->italic, std::max(f->units_per_em, 1.0), f.get()};
+    if (!f) return FaceRef{1000, nullptr, 0, 400, false};
+    return FaceRef{std::max(f->units_per_em, 1.0), f.get(), f->id, f->weight, f->italic};
 }
 
 std::optional<FaceRef> ref_of(const fonts::FacePtr& p) {
@@ -87,7 +87,7 @@ void use_measuring_face(bool on) { g_measuring.store(on, std::memory_order_relax
 bool measuring_face() { return g_measuring.load(std::memory_order_relaxed); }
 
 Resolved resolve(std::string_view name, bool bold, bool italic) {
-    if (measuring_face()) return Resolved{FaceRef{kMeasureFace, 400, false, 1000, nullptr}, bold, italic, false};
+    if (measuring_face()) return Resolved{FaceRef{1000, nullptr, kMeasureFace, 400, false}, bold, italic, false};
     std::string key(name);
     key += bold ? '\1' : '\0';
     key += italic ? '\1' : '\0';

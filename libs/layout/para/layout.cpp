@@ -259,10 +259,10 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
         const bool deleted_out = rc->del.has_value() && env.hide_deleted;
         if (hidden_out || deleted_out) {
             if (start < end) {
-                if (!out.left_out.empty() && out.left_out.back().second == start)
-                    out.left_out.back().second = end;
+                if (!out.extras().left_out.empty() && out.extras().left_out.back().second == start)
+                    out.extras_mut().left_out.back().second = end;
                 else
-                    out.left_out.emplace_back(start, end);
+                    out.extras_mut().left_out.emplace_back(start, end);
             }
             std::uint32_t si = b.style(rc, std::nullopt, false);
             for (std::size_t i = start; i < end;) {
@@ -279,7 +279,7 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
                     std::size_t oi = object_index(i);
                     if (oi < para.objects.size())
                         if (const auto* nr = para.objects[oi].as<doc::para::obj::NoteRef>())
-                            out.notes.emplace_back(b.clusters.size() - 1, nr->id);
+                            out.extras_mut().notes.emplace_back(b.clusters.size() - 1, nr->id);
                 }
                 i += len;
             }
@@ -302,7 +302,7 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
                 b.clusters[k].adv = 0;
             }
             out.drop_cap_w = w;
-            out.drop_cap = DropCap{b.clusters.size() - c0, static_cast<std::uint8_t>(n), w + 0.3f * s};
+            out.extras_mut().drop_cap = DropCap{b.clusters.size() - c0, static_cast<std::uint8_t>(n), w + 0.3f * s};
             pos = *drop_end;
         }
         shape_span(b, text, pos, end, rc,
@@ -317,22 +317,24 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
     out.styles.shrink_to_fit();
     glyphs = std::move(b.glyphs);
     clusters = std::move(b.clusters);
-    out.shown = std::move(b.shown);
-    out.bidi_levels = std::move(b.bidi_levels);
+    if (!b.shown.empty()) out.extras_mut().shown = std::move(b.shown);
+    if (!b.bidi_levels.empty()) out.extras_mut().bidi_levels = std::move(b.bidi_levels);
     out.text_len = text.size();
 
     // 6. Character grid.
     if (rp.snapToGrid && env.grid.char_pitch) snap_to_char_grid(clusters, glyphs, out.styles, text, env.grid);
     // 7. Break opportunities.
-    set_break_flags(clusters, out.left_out.get(), text, rp.kinsoku, rp.zuvaWrap);
+    set_break_flags(clusters, out.extras().left_out.get(), text, rp.kinsoku, rp.zuvaWrap);
     // 9. Proofing.
     if (env.proofing)
         for (const auto& is : paragraph_issues(para, proof, env.proofing->options, env.proofing->grammar))
-            out.issues.push_back({is.start, is.end, is.kind == proof::IssueKind::grammar});
+            out.extras_mut().issues.push_back({is.start, is.end, is.kind == proof::IssueKind::grammar});
     // 10. Hyphenation points.
     const auto& st = env.doc->settings;
-    out.hyph_after = hyphenation_points(clusters, out.left_out.get(), text, proof,
-                                        st.autoHyphenation && !rp.suppressHyphens, st.hyphenateCaps);
+    auto hyph = hyphenation_points(clusters, out.extras().left_out.get(), text, proof,
+                                   st.autoHyphenation && !rp.suppressHyphens, st.hyphenateCaps);
+    if (!hyph.empty()) out.extras_mut().hyph_after = std::move(hyph);
+    out.drop_empty_extras();
     return shaped;
 }
 

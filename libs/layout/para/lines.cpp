@@ -130,11 +130,16 @@ private:
         else
             pl_.glyphs.update(g, move);
     }
+    // Asked at every cluster: most paragraphs have neither list.
     bool is_hyph(std::size_t k) const {
-        return std::binary_search(pl_.hyph_after.begin(), pl_.hyph_after.end(), static_cast<std::uint32_t>(k));
+        if (!pl_.has_extras()) return false;
+        const auto& h = pl_.extras().hyph_after.get();
+        return std::binary_search(h.begin(), h.end(), static_cast<std::uint32_t>(k));
     }
     bool is_display(std::size_t k) const {
-        return std::any_of(pl_.displays.begin(), pl_.displays.end(), [&](const auto& d) { return d.first == k; });
+        if (!pl_.has_extras()) return false;
+        const auto& d = pl_.extras().displays.get();
+        return std::any_of(d.begin(), d.end(), [&](const auto& e) { return e.first == k; });
     }
     float indent_start() const { return first_line_ ? first_start_ : other_start_; }
     bool snap_on() const { return grid_.has_value(); }
@@ -199,7 +204,8 @@ void LineBreaker::open_band() {
     const float S = indent_start(), h = band_h_;
     for (int moves = 0;; ++moves) {
         float T = S;
-        if (pl_.drop_cap && pl_.lines.size() < pl_.drop_cap->lines) T = para_left_ + pl_.drop_cap->room;
+        if (pl_.extras().drop_cap && pl_.lines.size() < pl_.extras().drop_cap->lines)
+            T = para_left_ + pl_.extras().drop_cap->room;
         float y = y_;
         std::vector<const Exclusion*> over;
         for (const Exclusion& x : excl_)
@@ -388,7 +394,7 @@ void LineBreaker::resolve_pending(std::size_t end) {
 }
 
 Stop LineBreaker::stop_for(std::size_t k, float x) const {
-    for (const PosTab& p : pl_.pos_tabs) {
+    for (const PosTab& p : pl_.extras().pos_tabs) {
         if (p.cluster != k) continue;
         // Between the margins or the indents; a left tab already passed goes nowhere.
         float lo = p.indent ? rp_.indentLeft : 0.0f;
@@ -533,7 +539,7 @@ LineBreaker::Fill LineBreaker::fill(std::size_t s, std::size_t& e, LineEnd& end,
 std::pair<float, float> LineBreaker::metrics(std::size_t s, std::size_t e, bool first) const {
     float A = 0, D = 0, O = 0, OD = 0;
     bool counted = false;
-    const std::size_t dc = pl_.drop_cap ? pl_.drop_cap->clusters : 0;
+    const std::size_t dc = pl_.extras().drop_cap ? pl_.extras().drop_cap->clusters : 0;
     for (std::size_t k = s; k < e && k < n(); ++k) {
         const Cluster c = cl(k);
         if (c.kind == ClKind::Space || c.kind == ClKind::Tab || c.kind == ClKind::Marker || k < dc ||
@@ -542,7 +548,8 @@ std::pair<float, float> LineBreaker::metrics(std::size_t s, std::size_t e, bool 
         const StyleRun& st = pl_.styles[c.style];
         float a, d;
         if (c.kind == ClKind::Object && c.obj_h > 0 &&
-            std::any_of(pl_.maths.begin(), pl_.maths.end(), [&](const auto& m) { return m.first == c.kind.object; })) {
+            std::any_of(pl_.extras().maths.begin(), pl_.extras().maths.end(),
+                        [&](const auto& m) { return m.first == c.kind.object; })) {
             a = c.obj_h;
             d = c.obj_d;
         } else if (c.kind == ClKind::Object && c.obj_h > 0) {
@@ -624,7 +631,7 @@ void LineBreaker::align(Line& line, std::vector<float>& xs, std::size_t s, std::
     auto move_label = [&](float sh) {
         if (first_line_ && !has_tab && pl_.label) pl_.label->x += sh;
     };
-    for (const auto& [ck, jc] : pl_.displays) {
+    for (const auto& [ck, jc] : pl_.extras().displays) {
         if (ck < s || ck >= e) continue;
         float sh = 0;
         if (jc == doc::math::MathJc::right)
@@ -679,7 +686,7 @@ void LineBreaker::align(Line& line, std::vector<float>& xs, std::size_t s, std::
 }
 
 void LineBreaker::reorder(Line& line, std::vector<float>& line_xs, float hyph_w) {
-    if (!rp_.bidi && pl_.bidi_levels.empty()) return;
+    if (!rp_.bidi && pl_.extras().bidi_levels.empty()) return;
     if (rp_.bidi) {
         float l = line.left, r = line.right;
         line.left = W_ - r;
@@ -695,7 +702,7 @@ void LineBreaker::reorder(Line& line, std::vector<float>& line_xs, float hyph_w)
     std::vector<std::uint8_t> levels(e - s);
     for (std::size_t i = s; i < e; ++i) {
         std::size_t st = cl(i).start;
-        levels[i - s] = st < pl_.bidi_levels.size() ? pl_.bidi_levels[st] : para_level;
+        levels[i - s] = st < pl_.extras().bidi_levels.size() ? pl_.extras().bidi_levels[st] : para_level;
     }
     bool trailing = true;
     for (std::size_t i = e; i > s; --i) {
@@ -813,9 +820,9 @@ void LineBreaker::closing_line() {
 }
 
 void LineBreaker::clear_floats(std::size_t k) {
-    auto it =
-        std::find_if(pl_.clears.begin(), pl_.clears.end(), [&](const ClearingBreak& c) { return c.cluster == k; });
-    if (it == pl_.clears.end()) return;
+    auto it = std::find_if(pl_.extras().clears.begin(), pl_.extras().clears.end(),
+                           [&](const ClearingBreak& c) { return c.cluster == k; });
+    if (it == pl_.extras().clears.end()) return;
     // A right-to-left paragraph holds its objects mirrored: its left is the page's right.
     const bool left = rp_.bidi ? it->right : it->left, right = rp_.bidi ? it->left : it->right;
     const float middle = (indent_start() + R_) / 2;
@@ -831,8 +838,8 @@ void LineBreaker::clear_floats(std::size_t k) {
 }
 
 void LineBreaker::place_drop_cap() {
-    if (!pl_.drop_cap || pl_.lines.empty()) return;
-    const DropCap& dc = *pl_.drop_cap;
+    if (!pl_.extras().drop_cap || pl_.lines.empty()) return;
+    const DropCap& dc = *pl_.extras().drop_cap;
     const std::size_t N = pl_.lines.size();
     const Line& first = pl_.lines[0];
     float D = N < dc.lines ? static_cast<float>(dc.lines - 1) * first.height

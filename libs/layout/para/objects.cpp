@@ -122,7 +122,7 @@ void overstrike(Builder& b, ParaLayout& out, std::size_t start, const RcRef& rc,
     e.w = W;
     e.h = H;
     e.stroke = std::clamp(0.06f * s, 0.4f, 4.0f);
-    out.enclosures.emplace_back(c, e);
+    out.extras_mut().enclosures.emplace_back(c, e);
 }
 
 void ruby(Builder& b, ParaLayout& out, const doc::para::Paragraph& para, std::size_t start,
@@ -197,7 +197,7 @@ void ruby(Builder& b, ParaLayout& out, const doc::para::Paragraph& para, std::si
     base.obj_h = r + max_asc;
     lay.text = rb.ruby;
     lay.raise = r;
-    out.rubies.push_back(std::move(lay));
+    out.extras_mut().rubies.push_back(std::move(lay));
 }
 
 }  // namespace
@@ -247,12 +247,12 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
         ResolvedChar r = *rc;
         r.vertAlign = doc::props::VertAlign::superscript;
         b.shape_atomic(mark, start, start + 3, RcRef(std::move(r)));
-        out.notes.emplace_back(b.clusters.size() - 1, nr->id);
+        out.extras_mut().notes.emplace_back(b.clusters.size() - 1, nr->id);
         return;
     }
     if (const auto* op = o.as<obj::Opaque>()) {
         if (auto tab = doc::para::positional_tab_of(*op)) {
-            out.pos_tabs.push_back({b.clusters.size(), tab->align, tab->indent, tab->leader});
+            out.extras_mut().pos_tabs.push_back({b.clusters.size(), tab->align, tab->indent, tab->leader});
             marker(b, start, rc);
             b.clusters.back().kind = ClKind::Tab;
             return;
@@ -260,7 +260,7 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
         if (auto clear = doc::para::clearing_break_of(*op)) {
             marker(b, start, rc);
             b.clusters.back().kind = ClKind::LineBreak;
-            out.clears.push_back(
+            out.extras_mut().clears.push_back(
                 {b.clusters.size() - 1, *clear != doc::para::BreakClear::right, *clear != doc::para::BreakClear::left});
             return;
         }
@@ -281,8 +281,8 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
         const StyleRun& sr = b.styles[si];
         object_box(b, start, index, rc, ml.width, std::max({ml.ascent, sr.ascent, 0.01f}),
                    std::max(ml.descent, sr.descent));
-        if (eqn->display) out.displays.emplace_back(b.clusters.size() - 1, eqn->math.jc);
-        out.maths.emplace_back(index, base::Shared<math::MathLayout>(ml));
+        if (eqn->display) out.extras_mut().displays.emplace_back(b.clusters.size() - 1, eqn->math.jc);
+        out.extras_mut().maths.emplace_back(index, base::Shared<math::MathLayout>(ml));
         return;
     }
     if (const auto* rb = o.as<obj::Ruby>()) return ruby(b, out, para, start, run, rc, *rb);

@@ -28,12 +28,22 @@ std::size_t list_bytes(const ChunkList<S>& v) {
 
 }  // namespace
 
+bool ParaExtras::empty() const {
+    return notes.empty() && issues.empty() && !drop_cap && hyph_after.empty() && bidi_levels.empty() && maths.empty() &&
+           rubies.empty() && displays.empty() && left_out.empty() && shown.empty() && enclosures.empty() &&
+           pos_tabs.empty() && clears.empty();
+}
+
 std::size_t ParaLayout::bytes() const {
     std::size_t n = sizeof(ParaLayout) + list_bytes(styles) + list_bytes(glyphs) + list_bytes(clusters) +
-                    list_bytes(lines) + list_bytes(notes) + list_bytes(issues) + list_bytes(hyph_after) +
-                    list_bytes(bidi_levels) + list_bytes(maths) + list_bytes(rubies) + list_bytes(displays) +
-                    list_bytes(left_out) + list_bytes(shown) + list_bytes(enclosures) + list_bytes(pos_tabs) +
-                    list_bytes(clears) + (label ? sizeof(Label) : 0) + (drop_cap ? sizeof(DropCap) : 0);
+                    list_bytes(lines) + (label ? sizeof(Label) : 0);
+    if (extras_) {
+        const ParaExtras& e = *extras_;
+        n += sizeof(ParaExtras) + list_bytes(e.notes) + list_bytes(e.issues) + list_bytes(e.hyph_after) +
+             list_bytes(e.bidi_levels) + list_bytes(e.maths) + list_bytes(e.rubies) + list_bytes(e.displays) +
+             list_bytes(e.left_out) + list_bytes(e.shown) + list_bytes(e.enclosures) + list_bytes(e.pos_tabs) +
+             list_bytes(e.clears) + (e.drop_cap ? sizeof(DropCap) : 0);
+    }
     for (const Line& l : lines) n += l.xs.heap_bytes() + list_bytes(l.leaders) + list_bytes(l.vis);
     return n;
 }

@@ -140,9 +140,9 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     const auto& st = env.doc->settings;
     if (!was.objects.empty() || !para.objects.empty() || !(was.props == para.props) || !(was.mark == para.mark))
         return std::nullopt;
-    if (before.drop_cap || rp.dropCap != 0 || !before.left_out.empty() || !before.shown.empty() ||
-        !env.exclusions.empty() || (rp.snapToGrid && env.grid.char_pitch) || env.numerals == NumeralMode::context ||
-        before.lines.empty() || before.text_len != was.text.size())
+    if (before.extras().drop_cap || rp.dropCap != 0 || !before.extras().left_out.empty() ||
+        !before.extras().shown.empty() || !env.exclusions.empty() || (rp.snapToGrid && env.grid.char_pitch) ||
+        env.numerals == NumeralMode::context || before.lines.empty() || before.text_len != was.text.size())
         return std::nullopt;
 
     // 2. The edited stretch: old [at, at + old_len) is new [at, at + new_len).
@@ -169,11 +169,11 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
 
     // 4. Levels: those outside the shaped stretch must stay as they were.
     std::vector<std::uint8_t> levels = bidi_levels(text, rp.bidi);
-    if (levels.empty() != before.bidi_levels.empty()) return std::nullopt;
+    if (levels.empty() != before.extras().bidi_levels.empty()) return std::nullopt;
     if (!levels.empty() &&
-        (!std::equal(levels.begin(), levels.begin() + std::ptrdiff_t(*c0), before.bidi_levels.begin()) ||
+        (!std::equal(levels.begin(), levels.begin() + std::ptrdiff_t(*c0), before.extras().bidi_levels.begin()) ||
          !std::equal(levels.begin() + std::ptrdiff_t(*c1), levels.end(),
-                     before.bidi_levels.begin() + std::ptrdiff_t(to_old(*c1)))))
+                     before.extras().bidi_levels.begin() + std::ptrdiff_t(to_old(*c1)))))
         return std::nullopt;
 
     // 5. Shaping of the stretch, run by run.
@@ -254,7 +254,7 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     out.styles = std::move(styles);
     out.label = before.label;
     out.text_len = text.size();
-    out.bidi_levels = std::move(b.bidi_levels);
+    if (!b.bidi_levels.empty()) out.extras_mut().bidi_levels = std::move(b.bidi_levels);
     const std::uint32_t g_w0 = *k_w0 < oc.size() ? oc[*k_w0].g0 : static_cast<std::uint32_t>(before.glyphs.size());
     const std::uint32_t g_w1 = *k_w1 < oc.size() ? oc[*k_w1].g0 : static_cast<std::uint32_t>(before.glyphs.size());
     const std::uint32_t n0 = i_w0 < wc.size() ? wc[i_w0].g0 : static_cast<std::uint32_t>(b.glyphs.size());
@@ -267,23 +267,24 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     }
     const std::size_t new_after = *k_w0 + (i_w1 - i_w0);
     for (std::uint32_t h : window_hyph)
-        if (h >= i_w0 && h < i_w1) out.hyph_after.push_back(static_cast<std::uint32_t>(*k_w0 + (h - i_w0)));
+        if (h >= i_w0 && h < i_w1)
+            out.extras_mut().hyph_after.push_back(static_cast<std::uint32_t>(*k_w0 + (h - i_w0)));
     const std::int64_t dg = std::int64_t(g_w0) + (n1 - n0) - g_w1;
     out.clusters = oc.spliced(*k_w0, *k_w1, mid, {moved, dg});
     {
         std::vector<std::uint32_t> hyph;
-        hyph.reserve(before.hyph_after.size() + out.hyph_after.size());
-        for (std::uint32_t h : before.hyph_after)
+        hyph.reserve(before.extras().hyph_after.size() + out.extras().hyph_after.size());
+        for (std::uint32_t h : before.extras().hyph_after)
             if (h < *k_w0) hyph.push_back(h);
-        hyph.insert(hyph.end(), out.hyph_after.begin(), out.hyph_after.end());
+        hyph.insert(hyph.end(), out.extras().hyph_after.begin(), out.extras().hyph_after.end());
         const std::int64_t dc = std::int64_t(new_after) - std::int64_t(*k_w1);
-        for (std::uint32_t h : before.hyph_after)
+        for (std::uint32_t h : before.extras().hyph_after)
             if (h >= *k_w1) hyph.push_back(static_cast<std::uint32_t>(h + dc));
-        out.hyph_after = std::move(hyph);
+        if (!hyph.empty() || out.has_extras()) out.extras_mut().hyph_after = std::move(hyph);
     }
     if (env.proofing)
         for (const auto& is : paragraph_issues(para, runs, env.proofing->options, env.proofing->grammar))
-            out.issues.push_back({is.start, is.end, is.kind == proof::IssueKind::grammar});
+            out.extras_mut().issues.push_back({is.start, is.end, is.kind == proof::IssueKind::grammar});
 
     // 8. Lines, from the line before the one the window starts in.
     auto line = std::upper_bound(before.lines.begin(), before.lines.end(), *k_w0,
@@ -292,6 +293,7 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     from = from >= 2 ? from - 2 : 0;
     rebreak_lines(out, before, env, map[mark_style], env.label ? &env.label->level : nullptr,
                   Reflow{from, *k_w1, new_after, moved});
+    out.drop_empty_extras();
     return out;
 }
 

@@ -45,17 +45,20 @@ namespace quirewell::layout::para {
 
 using ByteRange = std::pair<std::size_t, std::size_t>;
 
-// One text style; clusters name it by index.
+// One text style; clusters name it by index. The flags sit in the face's tail padding: 56 bytes
+// a style instead of 64.
 struct StyleRun {
-    FaceRef face;
-    float size = 0;
+    [[no_unique_address]] FaceRef face;
     bool synth_bold = false;
     bool synth_italic = false;
+    float size = 0;
     base::Shared<doc::resolve::ResolvedChar> rc;
     float ascent = 0;
     float descent = 0;
     float shift = 0;  // baseline shift, positive upward
 };
+
+static_assert(sizeof(StyleRun) <= 56, "a style record grew: a long document's paragraphs keep hundreds of thousands");
 
 enum class LineEnd : std::uint8_t { Wrap, LineBreak, PageBreak, ColumnBreak, Para };
 
@@ -212,19 +215,8 @@ base::Shared<doc::resolve::ResolvedPara> shared_para_props(doc::resolve::Resolve
 // The default-made record, shared (a layout made without properties holds it).
 const base::Shared<doc::resolve::ResolvedPara>& default_para_props();
 
-// A document holds thousands of these, most of them short paragraphs in table cells: the parts
-// few paragraphs have are boxed or side lists, so that they cost a pointer where they are absent.
-struct ParaLayout {
-    base::Shared<doc::resolve::ResolvedPara> rp = default_para_props();
-    std::vector<StyleRun> styles;
-    GlyphList glyphs;
-    ClusterList clusters;
-    std::vector<Line> lines;
-    doc::Box<Label> label;
-    float height = 0;
-    float drop_cap_w = 0;
-    std::size_t text_len = 0;
-    bool has_page_fields = false;
+// The lists few paragraphs have, held in one allocation made when the first of them is set.
+struct ParaExtras {
     SideList<std::pair<std::size_t, std::uint32_t>> notes;  // (mark cluster, note id)
     SideList<Issue> issues;
     doc::Box<DropCap> drop_cap;
@@ -239,6 +231,35 @@ struct ParaLayout {
     SideList<PosTab> pos_tabs;
     SideList<ClearingBreak> clears;
 
+    // Whether every list is empty.
+    bool empty() const;
+};
+
+// A document holds thousands of these, most of them short paragraphs in table cells: the parts
+// few paragraphs have are boxed, so that they cost a pointer where they are absent.
+struct ParaLayout {
+    base::Shared<doc::resolve::ResolvedPara> rp = default_para_props();
+    std::vector<StyleRun> styles;
+    GlyphList glyphs;
+    ClusterList clusters;
+    std::vector<Line> lines;
+    doc::Box<Label> label;
+    float height = 0;
+    float drop_cap_w = 0;
+    std::size_t text_len = 0;
+    bool has_page_fields = false;
+
+    // The rarely used lists: empty ones when the paragraph has none of them.
+    const ParaExtras& extras() const { return extras_ ? *extras_ : kNoExtras; }
+    // The lists for writing, made when there are none.
+    ParaExtras& extras_mut() { return extras_.get_or_insert(); }
+    // Lets the lists go when every one is empty.
+    void drop_empty_extras() {
+        if (extras_ && extras_->empty()) extras_.reset();
+    }
+    // Whether the lists take an allocation of their own.
+    bool has_extras() const { return bool(extras_); }
+
     // Caret positions of a line, in logical order.
     std::vector<std::size_t> line_offsets(std::size_t line) const;
     // The cluster edges of a line (`Line::xs`), every one.
@@ -251,6 +272,10 @@ struct ParaLayout {
     std::vector<std::pair<float, float>> x_spans(std::size_t line, std::size_t a, std::size_t b) const;
     // The caret position of the line nearest to x.
     std::size_t off_at_x(std::size_t line, float x) const;
+
+private:
+    inline static constinit const ParaExtras kNoExtras{};  // made at compile time: read without a guard
+    doc::Box<ParaExtras> extras_;
 };
 
 // An area of the paragraph's coordinate space that its lines must avoid.

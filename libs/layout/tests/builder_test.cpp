@@ -50,8 +50,8 @@ TEST_F(BuilderFixture, StylesAreDeduplicatedAndSized) {
     }
     ResolvedChar bold;
     bold.bold = true;
-    EXPECT_FALSE(b.styles[b.style(RcRef(bold), FaceRef{7, 700, false, 1000}, false)].synth_bold);
-    EXPECT_TRUE(b.styles[b.style(RcRef(bold), FaceRef{8, 400, false, 1000}, false)].synth_bold);
+    EXPECT_FALSE(b.styles[b.style(RcRef(bold), FaceRef{1000, nullptr, 7, 700, false}, false)].synth_bold);
+    EXPECT_TRUE(b.styles[b.style(RcRef(bold), FaceRef{1000, nullptr, 8, 400, false}, false)].synth_bold);
 }
 
 TEST_F(BuilderFixture, CapitalsAndSmallCapitals) {
@@ -213,14 +213,14 @@ TEST_F(BuilderFixture, FieldsShowResultsOrCodes) {
     env.fields = &fields;
     auto pl = layout_para(with_object(f), env);
     EXPECT_TRUE(pl.has_page_fields);
-    ASSERT_EQ(pl.shown.size(), 1u);
-    EXPECT_EQ(pl.shown[0].text, "7");
+    ASSERT_EQ(pl.extras().shown.size(), 1u);
+    EXPECT_EQ(pl.extras().shown[0].text, "7");
     f.code = true;
     pl = layout_para(with_object(f), env);
-    EXPECT_EQ(pl.shown[0].text, "{ PAGE }");
+    EXPECT_EQ(pl.extras().shown[0].text, "{ PAGE }");
     EXPECT_EQ(pl.styles[object_cluster(pl).style].rc->shading, (doc::props::Rgb{217, 217, 217}));
     env.field_codes = true;
-    EXPECT_EQ(layout_para(with_object(f), env).shown[0].text, "7");
+    EXPECT_EQ(layout_para(with_object(f), env).extras().shown[0].text, "7");
 }
 
 TEST_F(BuilderFixture, NoteReferencesAndSeparators) {
@@ -228,12 +228,12 @@ TEST_F(BuilderFixture, NoteReferencesAndSeparators) {
     n.id = 5;
     n.custom = "*";
     auto pl = layout_para(with_object(n), env);
-    ASSERT_EQ(pl.notes.size(), 1u);
-    EXPECT_EQ(pl.notes[0].second, 5u);
-    EXPECT_EQ(pl.shown[0].text, "*");
+    ASSERT_EQ(pl.extras().notes.size(), 1u);
+    EXPECT_EQ(pl.extras().notes[0].second, 5u);
+    EXPECT_EQ(pl.extras().shown[0].text, "*");
     EXPECT_EQ(pl.styles[object_cluster(pl).style].rc->vertAlign, doc::props::VertAlign::superscript);
     n.custom.clear();
-    EXPECT_EQ(layout_para(with_object(n), env).shown[0].text, "1");
+    EXPECT_EQ(layout_para(with_object(n), env).extras().shown[0].text, "1");
     env.width = 500;
     EXPECT_FLOAT_EQ(object_cluster(layout_para(with_object(doc::para::InlineObject::note_separator(false)), env)).adv,
                     144);
@@ -249,13 +249,13 @@ TEST_F(BuilderFixture, EnclosedCharacter) {
     auto p = doc::para::Paragraph::with_text("ab", cp);
     ASSERT_TRUE(p.insert_object(1, f, cp));
     auto pl = layout_para(p, env);
-    ASSERT_EQ(pl.enclosures.size(), 1u);
-    const Enclosed& e = pl.enclosures[0].second;
+    ASSERT_EQ(pl.extras().enclosures.size(), 1u);
+    const Enclosed& e = pl.extras().enclosures[0].second;
     EXPECT_EQ(e.kind, doc::para::ShapeKind::ellipse);
     EXPECT_NEAR(e.w, 12.6f, 1e-4);
     EXPECT_NEAR(e.h, 12.6f, 1e-4);
     EXPECT_NEAR(e.stroke, 0.72f, 1e-4);
-    EXPECT_NEAR(pl.clusters[pl.enclosures[0].first].adv, 12.6f + 1.2f, 1e-4);
+    EXPECT_NEAR(pl.clusters[pl.extras().enclosures[0].first].adv, 12.6f + 1.2f, 1e-4);
 }
 
 TEST_F(BuilderFixture, RubyWidensItsBase) {
@@ -265,8 +265,8 @@ TEST_F(BuilderFixture, RubyWidensItsBase) {
     r.size = 10;
     r.raise = 12;
     auto pl = layout_para(with_object(r), env);
-    ASSERT_EQ(pl.rubies.size(), 1u);
-    const auto& rb = pl.rubies[0];
+    ASSERT_EQ(pl.extras().rubies.size(), 1u);
+    const auto& rb = pl.extras().rubies[0];
     EXPECT_FLOAT_EQ(pl.clusters[rb.cluster].adv, 15);
     EXPECT_FLOAT_EQ(pl.glyphs[pl.clusters[rb.cluster].g0].dx, 5);  // centred
     EXPECT_FLOAT_EQ(rb.raise, 12);
@@ -279,13 +279,13 @@ TEST_F(BuilderFixture, DisplayEquationsStandAlone) {
     eq.display = true;
     eq.math.jc = doc::math::MathJc::left;
     auto pl = layout_para(with_object(eq), env);
-    ASSERT_EQ(pl.displays.size(), 1u);
-    EXPECT_EQ(pl.displays[0].second, doc::math::MathJc::left);
-    EXPECT_EQ(pl.maths.size(), 1u);
+    ASSERT_EQ(pl.extras().displays.size(), 1u);
+    EXPECT_EQ(pl.extras().displays[0].second, doc::math::MathJc::left);
+    EXPECT_EQ(pl.extras().maths.size(), 1u);
     ASSERT_EQ(pl.lines.size(), 3u);
     EXPECT_EQ(pl.lines[1].c1 - pl.lines[1].c0, 1u);
     eq.display = false;
-    EXPECT_TRUE(layout_para(with_object(eq), env).displays.empty());
+    EXPECT_TRUE(layout_para(with_object(eq), env).extras().displays.empty());
 
     // A display equation keeps its own justification in a centred paragraph.
     eq.display = true;

@@ -248,6 +248,26 @@ TEST(LayoutPara, ExactLineKeepsItsBaselineUnderALoweredPicture) {
     }
 }
 
+// Most paragraphs have none of the rarely used lists; they hold no room for them.
+TEST(LayoutPara, OnlyParagraphsWithRareListsHoldThem) {
+    doc::Document d;
+    EXPECT_FALSE(layout_para(para10("plain words and more words"), env_of(d, 100)).has_extras());
+    auto hidden_text = para10("ab");
+    doc::props::CharProps hidden = test::size10();
+    hidden.hidden = true;
+    ASSERT_TRUE(hidden_text.insert_text(1, "XY", hidden));
+    const auto pl = layout_para(hidden_text, env_of(d, 100));
+    ASSERT_TRUE(pl.has_extras());
+    ASSERT_EQ(pl.extras().left_out.size(), 1u);
+    const para::ParaLayout copy = pl;  // a copy has lists of its own with the same content
+    ASSERT_TRUE(copy.has_extras());
+    EXPECT_EQ(copy.extras().left_out.get(), pl.extras().left_out.get());
+    EXPECT_NE(&copy.extras(), &pl.extras());
+    auto drop = para10("Word and more");
+    drop.props.mut().dropCap = 3;
+    EXPECT_TRUE(layout_para(drop, env_of(d, 200)).has_extras());
+}
+
 TEST(LayoutPara, HiddenTextIsLeftOutAsMarkers) {
     doc::Document d;
     auto p = para10("ab");
@@ -256,8 +276,8 @@ TEST(LayoutPara, HiddenTextIsLeftOutAsMarkers) {
     ASSERT_TRUE(p.insert_text(1, "XY", hidden));
     ASSERT_TRUE(p.insert_text(3, "Z", hidden));  // touches the first hidden run
     auto pl = layout_para(p, env_of(d, 100));
-    ASSERT_EQ(pl.left_out.size(), 1u);
-    EXPECT_EQ(pl.left_out[0], (ByteRange{1, 4}));
+    ASSERT_EQ(pl.extras().left_out.size(), 1u);
+    EXPECT_EQ(pl.extras().left_out[0], (ByteRange{1, 4}));
     int markers = 0;
     for (const auto& c : pl.clusters)
         if (c.kind == ClKind::Marker) {
@@ -267,7 +287,7 @@ TEST(LayoutPara, HiddenTextIsLeftOutAsMarkers) {
     EXPECT_EQ(markers, 3);
     ParaEnv shown = env_of(d, 100);
     shown.show_hidden = true;
-    EXPECT_TRUE(layout_para(p, shown).left_out.empty());
+    EXPECT_TRUE(layout_para(p, shown).extras().left_out.empty());
 }
 
 TEST(LayoutPara, DropCapSizeAndRoom) {
@@ -277,33 +297,33 @@ TEST(LayoutPara, DropCapSizeAndRoom) {
     auto p = doc::para::Paragraph::with_text("Word and more", cp);
     p.props.mut().dropCap = 3;
     auto pl = layout_para(p, env_of(d, 200));
-    ASSERT_TRUE(pl.drop_cap);
-    EXPECT_EQ(pl.drop_cap->clusters, 1u);
-    EXPECT_EQ(pl.drop_cap->lines, 3);
+    ASSERT_TRUE(pl.extras().drop_cap);
+    EXPECT_EQ(pl.extras().drop_cap->clusters, 1u);
+    EXPECT_EQ(pl.extras().drop_cap->lines, 3);
     // 53.14 pt, one 0.5 em letter.
     EXPECT_NEAR(pl.drop_cap_w, 0.5f * (14.4f * 2 + 8.4f) / 0.7f, 1e-3);
-    EXPECT_NEAR(pl.drop_cap->room, pl.drop_cap_w + 3.6f, 1e-3);
+    EXPECT_NEAR(pl.extras().drop_cap->room, pl.drop_cap_w + 3.6f, 1e-3);
     EXPECT_EQ(pl.clusters[0].adv, 0);
     // One line of text: the paragraph is three first lines tall, the text starts after the
     // drop cap's room and its glyphs move down by two first lines and back to the left edge.
     ASSERT_EQ(pl.lines.size(), 1u);
     const float first = pl.lines[0].height;
     EXPECT_GE(pl.height, 3 * first + pl.lines[0].top - 1e-3);
-    EXPECT_NEAR(pl.line_xs(0)[1], pl.drop_cap->room, 1e-3) << "the text after the drop cap";
+    EXPECT_NEAR(pl.line_xs(0)[1], pl.extras().drop_cap->room, 1e-3) << "the text after the drop cap";
     ASSERT_GT(pl.clusters[0].g1, pl.clusters[0].g0);
     const Glyph& cap = pl.glyphs[pl.clusters[0].g0];
     EXPECT_NEAR(cap.dy, -2 * first, 1e-3);
-    EXPECT_NEAR(cap.dx, -pl.drop_cap->room, 1e-3);
+    EXPECT_NEAR(cap.dx, -pl.extras().drop_cap->room, 1e-3);
     // Lines beyond the drop cap's three start at the left edge again.
     auto longer = doc::para::Paragraph::with_text("Word and more words to fill the lines of a narrow column", cp);
     longer.props.mut().dropCap = 2;
     auto pl2 = layout_para(longer, env_of(d, 100));
     ASSERT_GE(pl2.lines.size(), 3u);
-    EXPECT_NEAR(pl2.lines[1].left, pl2.drop_cap->room, 1e-3);
+    EXPECT_NEAR(pl2.lines[1].left, pl2.extras().drop_cap->room, 1e-3);
     EXPECT_NEAR(pl2.lines[2].left, 0, 1e-3);
     auto one = doc::para::Paragraph::with_text("W", cp);
     one.props.mut().dropCap = 3;
-    EXPECT_FALSE(layout_para(one, env_of(d, 200)).drop_cap);
+    EXPECT_FALSE(layout_para(one, env_of(d, 200)).extras().drop_cap);
 }
 
 TEST(LayoutPara, ListIndentsComeFromTheLevelUnlessSet) {

@@ -265,7 +265,7 @@ TEST_F(Lines, SoftHyphensGivePointsWhateverTheSettings) {
         p.props.mut().suppressHyphens = suppress;
         auto pl = lay(p, 400);
         std::vector<std::size_t> ends;
-        for (std::uint32_t k : pl.hyph_after) ends.push_back(pl.clusters[k].end);
+        for (std::uint32_t k : pl.extras().hyph_after) ends.push_back(pl.clusters[k].end);
         return ends;
     };
     for (bool automatic : {false, true})
@@ -314,13 +314,13 @@ TEST_F(Lines, AutomaticHyphenationBreaksLongWords) {
 TEST_F(Lines, ProofingMarksMisspeltWords) {
     auto p = para10("The qwzx cat");
     auto e = env_of(d, 300);
-    EXPECT_TRUE(layout_para(p, e).issues.empty());
+    EXPECT_TRUE(layout_para(p, e).extras().issues.empty());
     e.proofing = ProofSwitches{};
     auto pl = layout_para(p, e);
-    ASSERT_EQ(pl.issues.size(), 1u);
-    EXPECT_EQ(pl.issues[0].start, 4u);
-    EXPECT_EQ(pl.issues[0].end, 8u);
-    EXPECT_FALSE(pl.issues[0].grammar);
+    ASSERT_EQ(pl.extras().issues.size(), 1u);
+    EXPECT_EQ(pl.extras().issues[0].start, 4u);
+    EXPECT_EQ(pl.extras().issues[0].end, 8u);
+    EXPECT_FALSE(pl.extras().issues[0].grammar);
 }
 
 TEST_F(Lines, ConsecutiveHyphenLimit) {

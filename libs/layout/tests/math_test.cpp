@@ -783,8 +783,8 @@ TEST_F(EquationLines, TheDisplayListDrawsTheEquationAtItsClusterInBothDirections
         f.den = {run("b")};
         ASSERT_TRUE(p.insert_object(3, doc::para::InlineObject(equation({run("x+"), dm::MNode{f}})), size10()));
         auto pl = laid(p);
-        ASSERT_EQ(pl.maths.size(), 1u);
-        const MathLayout& ml = *pl.maths[0].second;
+        ASSERT_EQ(pl.extras().maths.size(), 1u);
+        const MathLayout& ml = *pl.extras().maths[0].second;
         auto [x, baseline] = place(pl);
         auto out = draw(pl);
         std::vector<const display::Glyphs*> eq;
@@ -823,8 +823,8 @@ TEST_F(EquationLines, DisplayEquationsFollowTheirJustification) {
         eq.math.jc = c.jc;
         ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(eq), size10()));
         auto pl = laid(p);
-        ASSERT_EQ(pl.maths.size(), 1u);
-        const float w = pl.maths[0].second->width;
+        ASSERT_EQ(pl.extras().maths.size(), 1u);
+        const float w = pl.extras().maths[0].second->width;
         auto out = draw(pl);
         auto runs = glyph_runs(out);
         ASSERT_FALSE(runs.empty());

@@ -118,7 +118,7 @@ TEST(PageFields, BodyTextShowsItsOwnSectionsNumberAndPageCount) {
     for (const auto& pg : laid.pages)
         for (const auto& it : pg.items)
             if (const auto* l = it.get<placed::Lines>(); l && l->story.body && l->path.ix[0] >= 2)
-                for (const auto& s : l->para->shown) shown.push_back(s.text);
+                for (const auto& s : l->para->extras().shown) shown.push_back(s.text);
     EXPECT_EQ(shown, (std::vector<std::string>{"2", std::to_string(second)})) << "section 2 and its page count";
 }
 
@@ -264,8 +264,8 @@ TEST(PageFields, HeadersByPageKindAndTheirPageReferences) {
     EXPECT_EQ(laid.pages[2].header, std::optional<std::uint32_t>(head));
     const auto* l = lines_in(laid.pages[2].header_items);
     ASSERT_TRUE(l);
-    ASSERT_EQ(l->para->shown.size(), 1u);
-    EXPECT_EQ(l->para->shown[0].text, "II") << "page 2, in upper-case Roman";
+    ASSERT_EQ(l->para->extras().shown.size(), 1u);
+    EXPECT_EQ(l->para->extras().shown[0].text, "II") << "page 2, in upper-case Roman";
     // An even header of an earlier section serves the even pages; without even and odd
     // headers they show the default one.
     std::uint32_t even = d.add_part(doc::PartKind::header, {doc::para_block(flat10("even"))});

@@ -881,8 +881,8 @@ TEST(PageFlow, SplitsAtBreaksTallLinesPageFieldsAndSpaceAfter) {
         ASSERT_EQ(where.size(), 2u);
         const auto* cont = laid.pages[1].items[where[1].second].get<placed::Lines>();
         ASSERT_TRUE(cont);
-        ASSERT_EQ(cont->para->shown.size(), 1u);
-        EXPECT_EQ(cont->para->shown[0].text, "2");
+        ASSERT_EQ(cont->para->extras().shown.size(), 1u);
+        EXPECT_EQ(cont->para->extras().shown[0].text, "2");
     }
     for (bool note : {false, true}) {
         Document d;
@@ -1013,7 +1013,7 @@ TEST(PageFlow, FootnoteNumbersFollowTheirSectionsRestartRule) {
         for (const auto& pg : laid.pages)
             for (const auto& it : pg.items)
                 if (const auto* l = it.get<placed::Lines>(); l && l->story.body)
-                    for (const auto& s : l->para->shown) out.push_back(s.text);
+                    for (const auto& s : l->para->extras().shown) out.push_back(s.text);
         return out;
     };
     EXPECT_EQ(marks(lay(d)), (std::vector<std::string>{"1", "2", "1"}));

@@ -82,7 +82,7 @@ std::string furniture(const DocLayout& laid) {
                 if (const auto* l = it.get<placed::Lines>()) {
                     out += std::to_string(i) + ":";
                     if (l->para->label) out += " [" + l->para->label->text + "]";
-                    for (const auto& sh : l->para->shown) out += " " + sh.text;
+                    for (const auto& sh : l->para->extras().shown) out += " " + sh.text;
                     out += "\n";
                 }
     return out;

@@ -53,9 +53,9 @@ std::string differences(const ParaLayout& a, const ParaLayout& b) {
     std::ostringstream out;
     if (a.height != b.height) out << "height " << a.height << " vs " << b.height << "\n";
     if (a.text_len != b.text_len) out << "text length\n";
-    if (a.bidi_levels != b.bidi_levels) out << "levels\n";
-    if (a.hyph_after != b.hyph_after) out << "hyphenation points\n";
-    if (a.issues != b.issues) out << "proofing issues\n";
+    if (a.extras().bidi_levels != b.extras().bidi_levels) out << "levels\n";
+    if (a.extras().hyph_after != b.extras().hyph_after) out << "hyphenation points\n";
+    if (a.extras().issues != b.extras().issues) out << "proofing issues\n";
     if (a.label.has_value() != b.label.has_value() || (a.label && (a.label->x != b.label->x))) out << "label\n";
     if (a.clusters.size() != b.clusters.size()) {
         out << "clusters " << a.clusters.size() << " vs " << b.clusters.size() << "\n";
@@ -249,7 +249,9 @@ TEST(Relayout, AnEditedParagraphLaysOutAsItsWholeLayout) {
             ASSERT_TRUE(again.has_value()) << "laid out whole";
         }
         if (again) {
-            EXPECT_EQ(differences(*again, layout_para(now, env)), "");
+            const ParaLayout whole = layout_para(now, env);
+            EXPECT_EQ(differences(*again, whole), "");
+            EXPECT_EQ(again->has_extras(), whole.has_extras()) << "the rarely used lists are held only when used";
         }
     }
 }

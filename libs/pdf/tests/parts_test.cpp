@@ -237,9 +237,10 @@ TEST(PdfFonts, OutlineFacesGetNoFontAndFontsAreMadeOnce) {
 
 // A face whose licence forbids embedding is found out when its font is made: from then on its
 // runs are outlines, in the same pass, with no text and no font in the file.
-TEST(PdfFonts, FacesThatMayNotBeEmbeddedAreOutlinedFromTheStart) {
+// DejaVu Sans marked as a face its licence keeps out of files.
+fonts::FaceRef restricted_face() {
     fonts::FaceRef dejavu = fonts::zuva::resolve("DejaVu Sans", false, false).face;
-    ASSERT_TRUE(dejavu);
+    if (!dejavu) return {};
     std::vector<uint8_t> bytes(dejavu->data.bytes().begin(), dejavu->data.bytes().end());
     const uint16_t tables = uint16_t(bytes[4] << 8 | bytes[5]);
     for (uint16_t i = 0; i < tables; ++i) {
@@ -249,8 +250,12 @@ TEST(PdfFonts, FacesThatMayNotBeEmbeddedAreOutlinedFromTheStart) {
                                 std::size_t(bytes[rec + 10]) << 8 | bytes[rec + 11];
         bytes[off + 8] = 0, bytes[off + 9] = 2;  // fsType: restricted-licence embedding
     }
-    auto restricted = fonts::FaceRef::of(
+    return fonts::FaceRef::of(
         fonts::make_face(fonts::FontBytes::from_vector(bytes), 0, "Restricted Sans", "Book", "", {}));
+}
+
+TEST(PdfFonts, FacesThatMayNotBeEmbeddedAreOutlinedFromTheStart) {
+    auto restricted = restricted_face();
     ASSERT_TRUE(restricted);
     Pass p;
     EXPECT_FALSE(p.ex.font(restricted));
@@ -271,6 +276,44 @@ TEST(PdfFonts, FacesThatMayNotBeEmbeddedAreOutlinedFromTheStart) {
     EXPECT_NE(pdf.find(" c\n"), std::string::npos) << "the glyphs' curves";
     peers::TempPdf f(pdf);
     EXPECT_EQ(peers::run("pdftotext " + f.path() + " -").out.find("Hidden"), std::string::npos);
+}
+
+// A run made ahead with its page keeps no glyphs of its own; when its face turns out to be one
+// to outline, the page's glyphs command gives them.
+TEST(PdfGlyphs, ARunMadeAheadIsOutlinedFromItsCommand) {
+    auto restricted = restricted_face();
+    ASSERT_TRUE(restricted);
+    layout::display::Glyphs c;
+    c.face = restricted;
+    c.size = 24;
+    c.text = "Hidden";
+    float x = 72;
+    for (std::size_t i = 0; i < c.text.size(); ++i) {
+        uint32_t g = restricted->glyph_for(char32_t(c.text[i]));
+        c.glyphs.push_back({g, x, 100});
+        c.ranges.push_back({i, i + 1});
+        x += float(restricted->advance(g) * 24 / restricted->units_per_em);
+    }
+    Pass p;
+    Exporter::PageDraws draws;
+    auto made = p.ex.ready(Exporter::run_of(c), true);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->run.glyphs.empty()) << "a run made ahead lets its placed glyphs go";
+    EXPECT_FALSE(made->records.empty());
+    draws.runs.emplace_back(&c, std::move(*made));
+    const layout::display::Draw command = c;
+    draws.runs.front().first = &std::get<layout::display::Glyphs>(command.variant());
+    std::string pdf = page_with(
+        [&](Exporter& ex, writer::Surface& s) {
+            ex.drawing = &draws;
+            ex.next_run = 0;
+            ex.draw(s, command);
+            ex.drawing = nullptr;
+        },
+        p.ex);
+    EXPECT_TRUE(p.ex.outline_faces.contains(restricted->id));
+    EXPECT_EQ(pdf.find("/Font"), std::string::npos);
+    EXPECT_GE(count(pdf, " c\n"), 6u) << "the curves of the six letters";
 }
 
 TEST(PdfGlyphs, RunsBecomeTextOrOutlines) {

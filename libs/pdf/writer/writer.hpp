@@ -139,10 +139,11 @@ private:
 std::optional<Path> rect_path(float x, float y, float w, float h);
 
 // One glyph of a run: its id in the face, the byte range of the run's text it stands for (glyphs
-// sharing a range form one cluster) and its advances and offsets in ems, y offset upward.
+// sharing a range form one cluster) and its advances and offsets in ems, y offset upward. The
+// offsets are 32 bits (a run's text is short): the pages written ahead hold every glyph's record.
 struct Glyph {
     uint32_t id = 0;
-    std::size_t start = 0, end = 0;
+    uint32_t start = 0, end = 0;
     float x_advance = 0;
     float x_offset = 0;
     float y_offset = 0;
