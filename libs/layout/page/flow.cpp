@@ -378,7 +378,7 @@ bool place_moved(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
     const SharedPara pl = *m.layout;
     const auto& rp = *pl->rp;
     if (b.continuous || b.cap || b.pages.empty() || !b.wraps.empty() || !b.page_notes.empty() || !b.carried.empty() ||
-        b.sect->lineNumbers || !ctx.budget.open.empty() || !p.objects.empty() || !pl->notes.empty() ||
+        b.sect->lineNumbers || !ctx.budget.open.empty() || !p.objects.empty() || !pl->extras().notes.empty() ||
         b.at_column_top() || rp.pageBreakBefore)
         return false;
     const float w0 = b.column_width();
@@ -781,7 +781,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
     const std::size_t looked = used1 - used0, looked_next = used_next1 - used_next0;
     if (ctx.placed && index < ctx.placed->size() && !relaid && p.objects.empty() && cur.exclusions.empty() &&
         b.pages.size() == pages0 && b.column == col0 && looked == 1 + looked_next &&
-        (!next || used_next0 == used0 + 1) && pl->notes.empty())
+        (!next || used_next0 == used0 + 1) && pl->extras().notes.empty())
         record_placed(ctx, p, index, pl, std::move(label), w0, ctx.cache.used[used0], next, used_next0, used_next1);
 }
 
