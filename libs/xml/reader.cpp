@@ -509,19 +509,6 @@ bool Reader::fail(std::string detail) {
     return true;
 }
 
-[[gnu::always_inline]] bool Reader::end_tag_follows(std::size_t& end) {
-    const char* const data = text_.data();
-    const char* const stop = data + text_.size();
-    const char* const lt = data + pos_;
-    if (stop - lt < 2 || lt[0] != '<' || lt[1] != '/' || open_ == 0) return false;
-    const char* gt = find_gt(lt + 2, stop);
-    if (!gt) return false;
-    close_scope();
-    pos_ = std::size_t(gt - data) + 1;
-    end = pos_;
-    return true;
-}
-
 #pragma GCC diagnostic pop
 
 bool Reader::step() { return step_here(); }

@@ -69,13 +69,6 @@ public:
     // true, with the character data in `text` and the offset just past the end tag in `end`.
     // Otherwise false, and nothing is read. Made in place as `step_here` is.
     bool leaf_text(std::string_view& text, std::size_t& end);
-    // Just after a Start event or `leaf_text`: whether a tag other than an end tag (or other
-    // markup after "<") comes next.
-    bool tag_follows() const { return text_.size() - pos_ >= 2 && text_[pos_] == '<' && text_[pos_ + 1] != '/'; }
-    // Just after `leaf_text`: when an end tag comes next, reads past it, which closes the
-    // element open as its End event would: true, with the offset just past it in `end`.
-    // Otherwise false, and nothing is read. Made in place as `step_here` is.
-    bool end_tag_follows(std::size_t& end);
     const Event& event() const { return event_; }
     const XmlError& fault() const { return fault_; }
 

@@ -648,13 +648,8 @@ public:
             return pop();
         };
         if (at_eof_) return close_all();
-        // An event read ahead, not yet taken.
-        bool pending = false;
         while (true) {
-            if (pending)
-                pending = false;
-            else if (!reader_.step_here())
-                return std::unexpected(reader_.fault());
+            if (!reader_.step_here()) return std::unexpected(reader_.fault());
             const Event& ev = reader_.event();
             switch (ev.kind) {
             case EventKind::Start:
@@ -674,36 +669,11 @@ public:
                         attach(leaf(*b, ev, chars, end));
                         break;
                     }
-                    // A tag follows: when it is such an element too and the end tag comes next (a
-                    // run of one text), the two are made whole at once. Otherwise this element is
-                    // pushed and the event read goes on as any other.
-                    if (reader_.tag_follows() && open_count() + 1 < kMaxOpenElements) {
-                        const Event outer = ev;
-                        if (!reader_.step_here()) return std::unexpected(reader_.fault());
-                        const Event& inner = reader_.event();
-                        const BuiltTag* c = inner.kind == EventKind::Start ? built_as_written() : nullptr;
-                        if (c && reader_.leaf_text(chars, end)) {
-                            if (++count_ > kMaxElements)
-                                return std::unexpected(XmlError::limit("too many XML elements"));
-                            if (!short_ascii(chars)) [[unlikely]] {
-                                if (auto fault = utf8_fault(chars))
-                                    return std::unexpected(
-                                        XmlError::malformed("cannot decode input using UTF-8: " + *fault));
-                            }
-                            const Elem* child = leaf(*c, inner, chars, end);
-                            if (reader_.end_tag_follows(end)) {
-                                attach(holding(*b, outer, child, end));
-                                break;
-                            }
-                            push_built(*b, outer);
-                            attach(child);
-                            break;
-                        }
-                        push_built(*b, outer);
-                        pending = true;
-                        break;
-                    }
-                    push_built(*b, ev);
+                    // Made in its place on the stack: a copy of one made aside costs more than the
+                    // making.
+                    stack_.emplace_back(b->name, built_attrs(*b, ev.content, nullptr), std::span<const Item>{},
+                                        source(ev.begin, ev.begin), state_);
+                    starts_.push_back(children_.size());
                     break;
                 }
                 QW_TRY(open(ev));
@@ -979,24 +949,6 @@ private:
             e->nodes = std::span<const Item>(items, 1);
         }
         return e;
-    }
-
-    // The element of a known start tag (event `ev`) that holds only `child`, its end tag ending
-    // at `end`: made in one piece of the arena, its child's item and its attributes after it.
-    [[gnu::always_inline]] const Elem* holding(const BuiltTag& b, const Event& ev, const Elem* child, std::size_t end) {
-        void* room = arena_.alloc(sizeof(Elem) + sizeof(Item) + b.attr_count * sizeof(AttrView), alignof(Elem));
-        auto* item = reinterpret_cast<Item*>(static_cast<Elem*>(room) + 1);
-        Elem* e = new (room) Elem(built_element(b, ev.content, item + 1, source(ev.begin, end)));
-        new (item) Item{child, child->name};
-        e->nodes = std::span<const Item>(item, 1);
-        return e;
-    }
-    // A known start tag's element (event `ev`), opened: made in its place on the stack, for a
-    // copy of one made aside costs more than the making.
-    [[gnu::always_inline]] void push_built(const BuiltTag& b, const Event& ev) {
-        stack_.emplace_back(b.name, built_attrs(b, ev.content, nullptr), std::span<const Item>{},
-                            source(ev.begin, ev.begin), state_);
-        starts_.push_back(children_.size());
     }
 
     // The element of the last start or empty-element tag; `attr_room`, when given, holds its

@@ -372,37 +372,6 @@ TEST(Reader, LeafTextReadsThroughTheEndTagOnly) {
     EXPECT_EQ(r.depth(), 0u);
     EXPECT_FALSE(r.step());
     EXPECT_NE(r.fault().detail.find("while no element is open"), std::string::npos) << r.fault().detail;
-
-    // After such an element, an end tag next is read past as well, closing the element around
-    // it; anything else is left.
-    for (const auto& [rest, closes] : {std::pair<std::string, bool>{"</a></r></r>", true},
-                                       {"</a ></r></r>", true},
-                                       {"y</a></r>", false},
-                                       {"<c/></a></r>", false},
-                                       {"</a", false}}) {
-        const std::string xml = "<r><a><b>x</b>" + rest;
-        Reader in(xml);
-        ASSERT_TRUE(in.step() && in.step()) << xml;
-        EXPECT_TRUE(in.tag_follows()) << xml;
-        ASSERT_TRUE(in.step()) << xml;
-        ASSERT_TRUE(in.leaf_text(text, end)) << xml;
-        EXPECT_FALSE(in.tag_follows() && rest[0] == '<' && rest[1] == '/') << xml;
-        const std::size_t at = in.offset();
-        std::size_t after = 0;
-        ASSERT_EQ(in.end_tag_follows(after), closes) << xml;
-        if (!closes) {
-            EXPECT_EQ(in.offset(), at) << xml;
-            EXPECT_EQ(in.depth(), 2u) << xml;
-            continue;
-        }
-        EXPECT_EQ(after, xml.find('>', at) + 1) << xml;
-        EXPECT_EQ(in.offset(), after) << xml;
-        EXPECT_EQ(in.depth(), 1u) << xml;
-        ASSERT_TRUE(in.step()) << xml;
-        EXPECT_EQ(in.event().kind, EventKind::End) << xml;
-        EXPECT_FALSE(in.step()) << xml;
-        EXPECT_NE(in.fault().detail.find("while no element is open"), std::string::npos) << xml;
-    }
 }
 
 TEST(ParseNs, NestingLimit) {
