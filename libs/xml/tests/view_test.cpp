@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -184,6 +185,64 @@ TEST(Tree, TagsMetBeforeReadAsTheyStand) {
         EXPECT_EQ(t.to_el(), want.to_el()) << body;
         for (std::size_t i = 0; i < t.els().size() && i < want.els().size(); ++i)
             expect_same_sources(*t.els()[i], *want.els()[i]);
+    }
+}
+
+// Elements alike in their text and in whether a parse state stands for them.
+bool same_sources(const Elem& a, const Elem& b) {
+    if (a.source != b.source || (a.source_state == 0) != (b.source_state == 0)) return false;
+    const std::vector<const Elem*> as = a.els(), bs = b.els();
+    if (as.size() != bs.size()) return false;
+    for (std::size_t i = 0; i < as.size(); ++i)
+        if (!same_sources(*as[i], *bs[i])) return false;
+    return true;
+}
+
+// Bodies made at random of a few tags met again and again, text, references, CDATA, comments and
+// end tags of other names (some left open) read after a long filler, where the tags met before
+// are read from what was read of them, as they read alone: the same tree, texts and faults.
+TEST(Tree, LongTextsReadAsShortOnesWhateverTheMix) {
+    const std::string ns = " xmlns:w=\"" + kWordMain + "\"";
+    const std::string filler = "<!--" + std::string(5000, 'x') + "-->";
+    const std::vector<std::string> tags = {"w:t", "w:r", "w:t xml:space=\"preserve\"", "w:b", "w:p", "w:rPr w:x=\"1\""};
+    const std::vector<std::string> chars = {"a",        "hello world ",       "caf\xC3\xA9", "x&amp;y", "<![CDATA[c]]>",
+                                            "<!--k-->", std::string(37, 'q'), "\xFF"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::string body;
+        std::vector<std::string> open;
+        for (int n = 1 + int(random() % 40), i = 0; i < n; ++i) {
+            const unsigned k = random() % 10;
+            if (k < 3 && open.size() < 6) {
+                const std::string& t = tags[random() % tags.size()];
+                body += "<" + t + ">";
+                open.push_back(t.substr(0, t.find(' ')));
+            } else if (k < 5 && !open.empty()) {
+                body += "</" + (random() % 8 ? open.back() : std::string("w:e")) + (random() % 5 ? ">" : " >");
+                open.pop_back();
+            } else if (k < 6) {
+                body += "<" + tags[random() % tags.size()] + "/>";
+            } else {
+                body += chars[random() % (round % 2 ? chars.size() : chars.size() - 1)];
+            }
+        }
+        if (random() % 4)
+            while (!open.empty()) {
+                body += "</" + open.back() + ">";
+                open.pop_back();
+            }
+        body += "</r>";
+        const std::string short_text = "<r" + ns + ">" + body, long_text = "<r" + ns + ">" + filler + body;
+        auto want = Tree::parse(short_text), got = Tree::parse(long_text);
+        ASSERT_EQ(bool(got), bool(want)) << body;
+        if (!want) {
+            EXPECT_EQ(got.error().kind, want.error().kind) << body;
+            continue;
+        }
+        ASSERT_EQ(got->to_el(), want->to_el()) << body;
+        const std::vector<const Elem*> gs = got->els(), ws = want->els();
+        ASSERT_EQ(gs.size(), ws.size()) << body;
+        for (std::size_t i = 0; i < gs.size(); ++i) EXPECT_TRUE(same_sources(*gs[i], *ws[i])) << body;
     }
 }
 
