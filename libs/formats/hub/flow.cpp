@@ -313,7 +313,17 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                     push();
                     if (!is_space_only(g->alt)) cur.inlines.emplace_back(Graphic{g->alt});
                 } else if (const auto* f = o.as<obj::Field>()) {
-                    pending += f->result;
+                    const FieldKind kind = field_kind(f->instr);
+                    if (kind == FieldKind::none) {
+                        pending += f->result;
+                        continue;
+                    }
+                    // A page-numbering field stays a field of its own, showing its last number.
+                    push();
+                    if (dropped_text) continue;
+                    Fmt ff = fmt;
+                    ff.field = kind;
+                    cur.inlines.emplace_back(Text{f->result.empty() ? std::string("1") : f->result, std::move(ff)});
                 } else if (const auto* bm = o.as<obj::BookmarkStart>()) {
                     if (bm->name == "_GoBack") continue;
                     push();

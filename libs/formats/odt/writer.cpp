@@ -247,6 +247,12 @@ struct Writer {
                 }
                 end_run(true);
                 const auto& f = t->fmt;
+                // Page numbers and counts as fields, which the office suite fills in on each page;
+                // the count of a section's pages has no form here and stays its number.
+                if (f.field == model::FieldKind::page)
+                    tmp = "<text:page-number text:select-page=\"current\">" + tmp + "</text:page-number>";
+                else if (f.field == model::FieldKind::pages)
+                    tmp = "<text:page-count>" + tmp + "</text:page-count>";
                 const bool link = f.link && doc::link::is_safe_href(*f.link);
                 if (link) out += "<text:a xlink:type=\"simple\" xlink:href=\"" + x(*f.link) + "\">";
                 std::string props;

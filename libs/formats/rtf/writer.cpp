@@ -455,6 +455,9 @@ private:
             std::string target = *f.link;
             for (std::size_t at; (at = target.find('"')) != std::string::npos;) target.replace(at, 1, "%22");
             out += "{\\field{\\*\\fldinst{HYPERLINK \"" + esc(target) + "\"}}{\\fldrslt{" + run + "}}}";
+        } else if (f.field != model::FieldKind::none) {
+            // A page number or count: the office suite puts in the page's own number.
+            out += "{\\field{\\*\\fldinst " + std::string(model::field_word(f.field)) + "}{\\fldrslt " + run + "}}";
         } else {
             out += run;
         }
