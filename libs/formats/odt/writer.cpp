@@ -771,7 +771,7 @@ std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool
 }  // namespace
 
 std::expected<std::string, std::string> export_(const doc::Document& d) {
-    model::Flow flow = model::flow_of(d, true);
+    model::Flow flow = model::flow_of(d, true, true);
     // The sections in order, the last one the document's last section.
     std::vector<const doc::section::SectionProps*> sections;
     for (std::size_t i = 0; i < flow.blocks.size(); ++i) {
@@ -807,7 +807,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     auto part_xml = [&](std::optional<std::uint32_t> id) {
         std::string out;
         auto part = id ? d.parts.find(*id) : d.parts.end();
-        if (part != d.parts.end()) margins.blocks(model::flow_blocks(d, part->second.blocks, 0, false), out, 0);
+        if (part != d.parts.end()) margins.blocks(model::flow_blocks(d, part->second.blocks, 0, false, true), out, 0);
         return out.empty() ? std::string("<text:p text:style-name=\"Standard\"/>") : out;
     };
     auto inherit = [](doc::section::HeaderSet& into, const doc::section::HeaderSet& own) {
