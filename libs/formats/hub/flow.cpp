@@ -351,7 +351,8 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                     note.ins = fmt.ins;
                     note.del = fmt.del;
                     // A note's text as paragraphs: its tables read row by row, cell by cell.
-                    std::vector<FBlock> blocks = blocks_in(d, part->second.blocks, 8, Walk{keep, true, walk.page_fields});
+                    std::vector<FBlock> blocks =
+                        blocks_in(d, part->second.blocks, 8, Walk{keep, true, walk.page_fields});
                     for (FBlock& fb : blocks)
                         if (Para* np = fb.para()) note.paras.push_back(std::move(*np));
                     cur.inlines.emplace_back(std::move(note));

@@ -78,10 +78,11 @@ TEST(FlowOfObjects, PicturesBookmarksFieldsAndHiddenRuns) {
 TEST(FlowOfObjects, PageFieldsOnlyWhenAskedFor) {
     doc::Document d;
     const std::string P = "\uFFFC";
-    auto p = with_objects("Page " + P + P + " of " + P + " " + P,
-                          {obj::Field{"PAGE \\* roman", "iv", false, false, ""}, obj::Field{"page", "5", false, false, ""},
-                           obj::Field{"NUMPAGES", "", false, false, ""}, obj::Field{"SECTIONPAGESX", "7", false, false, ""}},
-                          {});
+    auto p =
+        with_objects("Page " + P + P + " of " + P + " " + P,
+                     {obj::Field{"PAGE \\* roman", "iv", false, false, ""}, obj::Field{"page", "5", false, false, ""},
+                      obj::Field{"NUMPAGES", "", false, false, ""}, obj::Field{"SECTIONPAGESX", "7", false, false, ""}},
+                     {});
     d.body = doc::Blocks({doc::para_block(p)});
     auto shown = [](const Para& para) {
         std::string out;

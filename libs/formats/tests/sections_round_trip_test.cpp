@@ -324,8 +324,7 @@ TEST(SectionsThroughRtfAndOdt, PageFieldsInAFooterStayFields) {
     doc::props::CharProps bold;
     bold.bold = true;
     foot.runs = {doc::para::Run{foot.text.size(), doc::Cow<doc::props::CharProps>(bold)}};
-    d.lastSection.footers.default_ =
-        d.add_part(doc::PartKind::footer, doc::Blocks({doc::para_block(std::move(foot))}));
+    d.lastSection.footers.default_ = d.add_part(doc::PartKind::footer, doc::Blocks({doc::para_block(std::move(foot))}));
     d.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("body", {}))});
     const struct {
         const char* ext;
@@ -346,8 +345,8 @@ TEST(SectionsThroughRtfAndOdt, PageFieldsInAFooterStayFields) {
 
 // The page numbers in the footers of a file the office suite wrote are read as page fields.
 TEST(SectionsThroughRtfAndOdt, PageNumbersOfARealFileAreFields) {
-    auto d = import("odt", testing::file_bytes(
-                               (fs::path(testing::testdata_dir()) / "odt" / "compdocfileformat.odt").string()));
+    auto d = import(
+        "odt", testing::file_bytes((fs::path(testing::testdata_dir()) / "odt" / "compdocfileformat.odt").string()));
     ASSERT_TRUE(d && *d);
     std::set<std::string> footers;
     for (const auto& [at, s] : (*d)->sections()) {
