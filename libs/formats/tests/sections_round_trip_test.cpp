@@ -357,6 +357,17 @@ TEST(SectionsThroughRtfAndOdt, PageNumbersOfARealFileAreFields) {
     EXPECT_TRUE(footers.count("{PAGE:25}")) << ::testing::PrintToString(footers);
 }
 
+// The office suite's own RTF and OpenDocument files of a footer "Page N of M" read as fields.
+TEST(SectionsThroughRtfAndOdt, PageFieldsTheOfficeSuiteWrote) {
+    for (const char* file : {"rtf/PageFieldsOffice.rtf", "odt/PageFieldsOffice.odt"}) {
+        SCOPED_TRACE(file);
+        const std::string ext = fs::path(file).extension().string().substr(1);
+        auto d = import(ext, testing::file_bytes((fs::path(testing::testdata_dir()) / file).string()));
+        ASSERT_TRUE(d && *d);
+        EXPECT_EQ(with_fields(**d, (*d)->lastSection.footers.default_), "Page {PAGE:3} of {NUMPAGES:3}");
+    }
+}
+
 // The header and footer of the master page of a file the office suite wrote.
 TEST(SectionsThroughRtfAndOdt, TheMasterPageOfARealFileGivesItsHeaderAndFooter) {
     doc::Losses losses;
