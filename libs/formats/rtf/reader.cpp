@@ -1531,6 +1531,13 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     default:
         break;
     }
+    if (name == "chpgn" && state_.dest == Dest::Text) {
+        // The current page's number, as older writers put it in headers and footers.
+        const auto field = std::exchange(state_.fmt.field, model::FieldKind::page);
+        text("1");
+        state_.fmt.field = field;
+        return;
+    }
     if (name == "facingp") {
         // Odd and even pages have headers and footers of their own.
         facing_pages_ = toggle(has_param, param);

@@ -357,6 +357,14 @@ TEST(SectionsThroughRtfAndOdt, PageNumbersOfARealFileAreFields) {
     EXPECT_TRUE(footers.count("{PAGE:25}")) << ::testing::PrintToString(footers);
 }
 
+// The page number control word of older RTF writers is a page field too.
+TEST(SectionsThroughRtfAndOdt, TheRtfPageNumberWordIsAPageField) {
+    auto d = import("rtf", std::string("{\\rtf1 {\\footer Page \\chpgn  of {\\field{\\*\\fldinst {\\b  NUMPAGES }}"
+                                       "{\\fldrslt {\\b 9}}}}x\\par}"));
+    ASSERT_TRUE(d && *d);
+    EXPECT_EQ(with_fields(**d, (*d)->lastSection.footers.default_), "Page {PAGE:1} of {NUMPAGES:9}");
+}
+
 // The office suite's own RTF and OpenDocument files of a footer "Page N of M" read as fields.
 TEST(SectionsThroughRtfAndOdt, PageFieldsTheOfficeSuiteWrote) {
     for (const char* file : {"rtf/PageFieldsOffice.rtf", "odt/PageFieldsOffice.odt"}) {
