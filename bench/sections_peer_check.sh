@@ -4,43 +4,60 @@
 # each PDF (pdftotext, blank lines left out), and says whether the pages of our files show what
 # the pages of the document show. The office suite is yours to install (libreoffice-writer-nogui);
 # it is never part of setup or CI.
-#   bench/sections_peer_check.sh [BUILD_DIR] [FILE.docx]
+# The default files: Headers.docx (sections, headers and footers of every kind) and
+# PageFields.docx (three pages whose footer reads "Page N of 3" from its page fields).
+#   bench/sections_peer_check.sh [BUILD_DIR] [FILE.docx...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
-file="${2:-$root/testdata/docx/Headers.docx}"
+if [ $# -ge 2 ]; then
+  files=("${@:2}")
+else
+  files=("$root/testdata/docx/Headers.docx" "$root/testdata/docx/PageFields.docx")
+fi
 if ! command -v soffice > /dev/null; then
   echo "soffice is not installed: nothing to compare with" >&2
   exit 2
 fi
-out="$(mktemp -d)"
-trap 'rm -rf "$out"' EXIT
-name="$(basename "${file%.*}")"
-mkdir -p "$out/docx" "$out/rtf" "$out/odt"
-cp "$file" "$out/docx/"
-"$build/bench/bench_formats_convert" "$out/rtf" rtf "$file"
-"$build/bench/bench_formats_convert" "$out/odt" odt "$file"
-pages_of() {  # PDF → one line per page: its text on one line
-  local pdf="$1" n
-  n="$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')"
-  for ((i = 1; i <= n; i++)); do
-    printf '%d: %s\n' "$i" "$(pdftotext -f "$i" -l "$i" -layout "$pdf" - | grep -v '^\s*$' | sed 's/^ *//; s/  */ /g' | paste -sd '|')"
-  done
-}
 status=0
-for kind in docx rtf odt; do
-  (cd "$out/$kind" && soffice -env:UserInstallation="file://$out/profile" --headless --convert-to pdf ./*."$kind" > /dev/null 2>&1)
-  pages_of "$out/$kind/$name.pdf" > "$out/$kind.pages"
-  echo "== $kind: $(wc -l < "$out/$kind.pages") pages"
-  cat "$out/$kind.pages"
-  if [ "$kind" != docx ]; then
-    if diff -q "$out/docx.pages" "$out/$kind.pages" > /dev/null; then
-      echo "-- $kind: every page shows what the document's page shows"
-    else
-      echo "-- $kind: pages differ from the document's:"
-      diff "$out/docx.pages" "$out/$kind.pages" || true
-      status=1
+for file in "${files[@]}"; do
+  out="$(mktemp -d)"
+  name="$(basename "${file%.*}")"
+  mkdir -p "$out/docx" "$out/rtf" "$out/odt"
+  cp "$file" "$out/docx/"
+  "$build/bench/bench_formats_convert" "$out/rtf" rtf "$file"
+  "$build/bench/bench_formats_convert" "$out/odt" odt "$file"
+  pages_of() {  # PDF → one line per page: its text on one line
+    local pdf="$1" n
+    n="$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')"
+    for ((i = 1; i <= n; i++)); do
+      printf '%d: %s\n' "$i" "$(pdftotext -f "$i" -l "$i" -layout "$pdf" - | grep -v '^\s*$' | sed 's/^ *//; s/  */ /g' | paste -sd '|')"
+    done
+  }
+  echo "==== $name"
+  for kind in docx rtf odt; do
+    (cd "$out/$kind" && soffice -env:UserInstallation="file://$out/profile" --headless --convert-to pdf ./*."$kind" > /dev/null 2>&1)
+    pages_of "$out/$kind/$name.pdf" > "$out/$kind.pages"
+    echo "== $kind: $(wc -l < "$out/$kind.pages") pages"
+    cat "$out/$kind.pages"
+    if [ "$kind" != docx ]; then
+      if diff -q "$out/docx.pages" "$out/$kind.pages" > /dev/null; then
+        echo "-- $kind: every page shows what the document's page shows"
+      else
+        echo "-- $kind: pages differ from the document's:"
+        diff "$out/docx.pages" "$out/$kind.pages" || true
+        status=1
+      fi
+      if [ "$name" = PageFields ]; then  # each page's footer gives its own number
+        for i in 1 2 3; do
+          if ! grep -q "^$i: .*Page $i of 3" "$out/$kind.pages"; then
+            echo "-- $kind: page $i does not read \"Page $i of 3\""
+            status=1
+          fi
+        done
+      fi
     fi
-  fi
+  done
+  rm -rf "$out"
 done
 exit $status

@@ -103,10 +103,12 @@ std::string picture_word(const std::vector<std::uint8_t>& b, std::string_view na
 }
 
 // How a walk over blocks goes: whether it keeps the revisions, and whether it is inside a note,
-// whose own reference marks it does not follow (a note never holds a note).
+// whose own reference marks it does not follow (a note never holds a note), and whether page
+// numbers and counts stay fields.
 struct Walk {
     bool keep = false;
     bool in_note = false;
+    bool page_fields = false;
 };
 
 std::vector<FBlock> blocks_in(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, Walk walk);
@@ -313,7 +315,17 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                     push();
                     if (!is_space_only(g->alt)) cur.inlines.emplace_back(Graphic{g->alt});
                 } else if (const auto* f = o.as<obj::Field>()) {
-                    pending += f->result;
+                    const FieldKind kind = walk.page_fields ? field_kind(f->instr) : FieldKind::none;
+                    if (kind == FieldKind::none) {
+                        pending += f->result;
+                        continue;
+                    }
+                    // A page-numbering field stays a field of its own, showing its last number.
+                    push();
+                    if (dropped_text) continue;
+                    Fmt ff = fmt;
+                    ff.field = kind;
+                    cur.inlines.emplace_back(Text{f->result.empty() ? std::string("1") : f->result, std::move(ff)});
                 } else if (const auto* bm = o.as<obj::BookmarkStart>()) {
                     if (bm->name == "_GoBack") continue;
                     push();
@@ -339,7 +351,8 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                     note.ins = fmt.ins;
                     note.del = fmt.del;
                     // A note's text as paragraphs: its tables read row by row, cell by cell.
-                    std::vector<FBlock> blocks = blocks_in(d, part->second.blocks, 8, Walk{keep, true});
+                    std::vector<FBlock> blocks =
+                        blocks_in(d, part->second.blocks, 8, Walk{keep, true, walk.page_fields});
                     for (FBlock& fb : blocks)
                         if (Para* np = fb.para()) note.paras.push_back(std::move(*np));
                     cur.inlines.emplace_back(std::move(note));
@@ -387,12 +400,13 @@ std::vector<FBlock> blocks_in(const doc::Document& d, const doc::Blocks& blocks,
 
 }  // namespace
 
-std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragraph& p, bool keep) {
-    return paras_in(d, p, Walk{keep, false});
+std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragraph& p, bool keep, bool page_fields) {
+    return paras_in(d, p, Walk{keep, false, page_fields});
 }
 
-std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, bool keep) {
-    return blocks_in(d, blocks, depth, Walk{keep, false});
+std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, bool keep,
+                                bool page_fields) {
+    return blocks_in(d, blocks, depth, Walk{keep, false, page_fields});
 }
 
 namespace {
@@ -415,9 +429,9 @@ void number_items(const doc::Document& d, std::vector<FBlock>& blocks, doc::numb
 
 }  // namespace
 
-Flow flow_of(const doc::Document& d, bool keep_revisions) {
+Flow flow_of(const doc::Document& d, bool keep_revisions, bool page_fields) {
     Flow f;
-    f.blocks = flow_blocks(d, d.body, 0, keep_revisions);
+    f.blocks = flow_blocks(d, d.body, 0, keep_revisions, page_fields);
     doc::numbering::Counters counters;
     number_items(d, f.blocks, counters);
     f.meta = Meta{d.core.title, d.core.creator, d.core.subject, d.core.keywords, d.core.description, d.core.created};

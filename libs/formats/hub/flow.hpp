@@ -13,10 +13,14 @@
 
 namespace quirewell::formats::model {
 
-// With `keep_revisions`, deleted text stays and insertion and deletion marks are attached.
-Flow flow_of(const doc::Document& d, bool keep_revisions);
-std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, bool keep_revisions);
-std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragraph& p, bool keep_revisions);
+// With `keep_revisions`, deleted text stays and insertion and deletion marks are attached. With
+// `page_fields`, page numbers and counts are texts of their own that know their field
+// (Fmt::field); otherwise they are the numbers they showed, part of the text around them.
+Flow flow_of(const doc::Document& d, bool keep_revisions, bool page_fields = false);
+std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, bool keep_revisions,
+                                bool page_fields = false);
+std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragraph& p, bool keep_revisions,
+                                bool page_fields = false);
 
 // The inlines with every equation turned into its linear text: `inlines` itself when it holds
 // no equation, otherwise `storage` filled with the new list.

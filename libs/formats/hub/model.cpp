@@ -42,6 +42,34 @@ std::string Para::shown_text() const {
     return out;
 }
 
+FieldKind field_kind(std::string_view instr) {
+    std::size_t i = 0;
+    while (i < instr.size() && (instr[i] == ' ' || instr[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < instr.size() && instr[j] != ' ' && instr[j] != '\t' && instr[j] != '\\') ++j;
+    std::string word(instr.substr(i, j - i));
+    for (char& c : word)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (word == "PAGE") return FieldKind::page;
+    if (word == "NUMPAGES") return FieldKind::pages;
+    if (word == "SECTIONPAGES") return FieldKind::section_pages;
+    return FieldKind::none;
+}
+
+std::string_view field_word(FieldKind k) {
+    switch (k) {
+    case FieldKind::page:
+        return "PAGE";
+    case FieldKind::pages:
+        return "NUMPAGES";
+    case FieldKind::section_pages:
+        return "SECTIONPAGES";
+    case FieldKind::none:
+        break;
+    }
+    return {};
+}
+
 void Para::push_text(std::string_view text, const Fmt& fmt) {
     if (text.empty()) return;
     if (!inlines.empty())

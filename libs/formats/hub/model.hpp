@@ -37,6 +37,13 @@ struct RevMark {
     auto operator<=>(const RevMark&) const = default;
 };
 
+// A page-numbering field: its text is the number it showed last; writers that have such fields
+// write the field, the others the text.
+enum class FieldKind : std::uint8_t { none, page, pages, section_pages };
+// The kind a field instruction names by its first word ("PAGE \* roman" is a page field).
+FieldKind field_kind(std::string_view instr);
+std::string_view field_word(FieldKind k);  // "PAGE", "NUMPAGES", "SECTIONPAGES"; empty for none
+
 struct Fmt {
     std::optional<std::string> link;
     std::optional<std::string> font;
@@ -47,6 +54,7 @@ struct Fmt {
     std::optional<Rgb> background;
     bool bold = false, italic = false, underline = false, strike = false, code = false, superscript = false,
          subscript = false;
+    FieldKind field = FieldKind::none;
     bool operator==(const Fmt&) const;
 };
 

@@ -139,6 +139,13 @@ public:
                 if (t->fmt.ins) c.ins = revision(0, *t->fmt.ins);
                 if (t->fmt.del) c.del = revision(1, *t->fmt.del);
                 if (p.kind == ParaKind::Code && c.font == "Courier New") c.font.reset();
+                if (t->fmt.field != FieldKind::none) {
+                    doc::para::obj::Field f;
+                    f.instr = std::string(field_word(t->fmt.field));
+                    f.result = clean_text(t->text);
+                    append(out, {}, shared(char_pool_, std::move(c)), doc::para::InlineObject(std::move(f)));
+                    continue;
+                }
                 append(out, clean_text(t->text), shared(char_pool_, std::move(c)));
             } else if (const auto* im = std::get_if<Img>(&in)) {
                 doc::para::obj::Image image;

@@ -300,6 +300,10 @@ void Body::start(Start& s) {
         if (auto href = get(a, "xlink:href"); href && !href->empty()) f.link = *href;
         if (auto st = get(a, "text:style-name")) f = styles.text_fmt(*st, f);
         formats.push_back(f);
+    } else if ((ln == "page-number" || ln == "page-count") && s.name.starts_with("text:")) {
+        Fmt f = cur_fmt();
+        f.field = ln == "page-count" ? model::FieldKind::pages : model::FieldKind::page;
+        formats.push_back(f);
     } else if (ln == "s") {
         std::uint64_t n = 1;
         if (auto c = get(a, "text:c"))
@@ -490,7 +494,8 @@ void Body::end(End& e) {
     }
     if (ln == "p" || ln == "h") {
         if (in_caption == Caption::None) end_para();
-    } else if (ln == "span" || ln == "a") {
+    } else if (ln == "span" || ln == "a" ||
+               ((ln == "page-number" || ln == "page-count") && e.name.starts_with("text:"))) {
         if (formats.size() > (para ? 1u : 0u)) formats.pop_back();
     } else if (ln == "list") {
         end_para();

@@ -247,6 +247,12 @@ struct Writer {
                 }
                 end_run(true);
                 const auto& f = t->fmt;
+                // Page numbers and counts as fields, which the office suite fills in on each page;
+                // the count of a section's pages has no form here and stays its number.
+                if (f.field == model::FieldKind::page)
+                    tmp = "<text:page-number text:select-page=\"current\">" + tmp + "</text:page-number>";
+                else if (f.field == model::FieldKind::pages)
+                    tmp = "<text:page-count>" + tmp + "</text:page-count>";
                 const bool link = f.link && doc::link::is_safe_href(*f.link);
                 if (link) out += "<text:a xlink:type=\"simple\" xlink:href=\"" + x(*f.link) + "\">";
                 std::string props;
@@ -765,7 +771,7 @@ std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool
 }  // namespace
 
 std::expected<std::string, std::string> export_(const doc::Document& d) {
-    model::Flow flow = model::flow_of(d, true);
+    model::Flow flow = model::flow_of(d, true, true);
     // The sections in order, the last one the document's last section.
     std::vector<const doc::section::SectionProps*> sections;
     for (std::size_t i = 0; i < flow.blocks.size(); ++i) {
@@ -801,7 +807,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     auto part_xml = [&](std::optional<std::uint32_t> id) {
         std::string out;
         auto part = id ? d.parts.find(*id) : d.parts.end();
-        if (part != d.parts.end()) margins.blocks(model::flow_blocks(d, part->second.blocks, 0, false), out, 0);
+        if (part != d.parts.end()) margins.blocks(model::flow_blocks(d, part->second.blocks, 0, false, true), out, 0);
         return out.empty() ? std::string("<text:p text:style-name=\"Standard\"/>") : out;
     };
     auto inherit = [](doc::section::HeaderSet& into, const doc::section::HeaderSet& own) {

@@ -1271,8 +1271,10 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     switch (info.w) {
     case W::plain: {
         auto link = std::move(f.link);
+        const auto field = f.field;
         f = Fmt{};
         f.link = std::move(link);
+        f.field = field;
         state_.code_page.reset();  // back to the default font's
         state_.hidden = state_.rev_inserted = state_.rev_deleted = false;
         state_.rev_author = state_.rev_author_del = state_.rev_time = state_.rev_time_del = 0;
@@ -1529,6 +1531,13 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     default:
         break;
     }
+    if (name == "chpgn" && state_.dest == Dest::Text) {
+        // The current page's number, as older writers put it in headers and footers.
+        const auto field = std::exchange(state_.fmt.field, model::FieldKind::page);
+        text("1");
+        state_.fmt.field = field;
+        return;
+    }
     if (name == "facingp") {
         // Odd and even pages have headers and footers of their own.
         facing_pages_ = toggle(has_param, param);
@@ -1536,8 +1545,12 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     }
     if (section_word(name, has_param, param)) return;
     if (info.w == W::fldrslt) {
-        if (state_.field_index && *state_.field_index < field_insts_.size())
-            if (auto target = hyperlink(field_insts_[*state_.field_index])) f.link = std::move(*target);
+        if (state_.field_index && *state_.field_index < field_insts_.size()) {
+            if (auto target = hyperlink(field_insts_[*state_.field_index]))
+                f.link = std::move(*target);
+            else
+                f.field = model::field_kind(field_insts_[*state_.field_index]);
+        }
     } else if (info.w == W::cellx) {
         cell_side_ = 0;
         TableLevel& t = table_at(row_def_depth());

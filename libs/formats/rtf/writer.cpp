@@ -59,7 +59,7 @@ public:
     explicit Writer(std::string default_font) { fonts_.push_back(std::move(default_font)); }
 
     std::string document(const doc::Document& d) {
-        const model::Flow flow = model::flow_of(d, true);
+        const model::Flow flow = model::flow_of(d, true, true);
         doc_ = &d;
         for (const FBlock& b : flow.blocks)
             if (const Para* p = b.para(); p && p->section) sections_.push_back(p->section.get());
@@ -455,6 +455,9 @@ private:
             std::string target = *f.link;
             for (std::size_t at; (at = target.find('"')) != std::string::npos;) target.replace(at, 1, "%22");
             out += "{\\field{\\*\\fldinst{HYPERLINK \"" + esc(target) + "\"}}{\\fldrslt{" + run + "}}}";
+        } else if (f.field != model::FieldKind::none) {
+            // A page number or count: the office suite puts in the page's own number.
+            out += "{\\field{\\*\\fldinst " + std::string(model::field_word(f.field)) + "}{\\fldrslt " + run + "}}";
         } else {
             out += run;
         }
@@ -610,7 +613,7 @@ private:
                 out += suffix;
                 out += "\n";
                 in_part_ = true;
-                blocks(model::flow_blocks(*doc_, part->second.blocks, 0, true), false, "\\par", out, 0);
+                blocks(model::flow_blocks(*doc_, part->second.blocks, 0, true, true), false, "\\par", out, 0);
                 in_part_ = false;
                 out += "}\n";
             }

@@ -72,6 +72,31 @@ TEST(FlowOfObjects, PicturesBookmarksFieldsAndHiddenRuns) {
     EXPECT_EQ(out.text(), "a[alt]42");
 }
 
+// Page numbers and counts: texts of their own that know their field when the writer asks for
+// them (two side by side stay two; one that never showed a number shows 1), otherwise the
+// numbers they showed within the text around them. Other fields are their results either way.
+TEST(FlowOfObjects, PageFieldsOnlyWhenAskedFor) {
+    doc::Document d;
+    const std::string P = "\uFFFC";
+    auto p =
+        with_objects("Page " + P + P + " of " + P + " " + P,
+                     {obj::Field{"PAGE \\* roman", "iv", false, false, ""}, obj::Field{"page", "5", false, false, ""},
+                      obj::Field{"NUMPAGES", "", false, false, ""}, obj::Field{"SECTIONPAGESX", "7", false, false, ""}},
+                     {});
+    d.body = doc::Blocks({doc::para_block(p)});
+    auto shown = [](const Para& para) {
+        std::string out;
+        for (const auto& in : para.inlines) {
+            const auto& t = std::get<Text>(in);
+            const auto word = field_word(t.fmt.field);
+            out += word.empty() ? "[" + t.text + "]" : "{" + std::string(word) + ":" + t.text + "}";
+        }
+        return out;
+    };
+    EXPECT_EQ(shown(*flow_of(d, false).blocks[0].para()), "[Page iv5 of  7]");
+    EXPECT_EQ(shown(*flow_of(d, false, true).blocks[0].para()), "[Page ]{PAGE:iv}{PAGE:5}[ of ]{NUMPAGES:1}[ 7]");
+}
+
 // Deleted text whose revisions are kept goes to the writers with what it shows of its fields,
 // so that rejecting the deletion in the written file gives the words back; without the
 // revisions it is left out whole. A picture in the deletion is left out either way.

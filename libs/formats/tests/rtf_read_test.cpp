@@ -211,8 +211,14 @@ TEST(RtfRead, HyperlinksAndBookmarks) {
     EXPECT_EQ(p.plain_text(), "click bold 3x");
     EXPECT_EQ(run_at(p, 0).link, "docs/page.html");
     EXPECT_EQ(run_at(p, 6).link, "docs/page.html");
-    EXPECT_FALSE(run_at(p, p.text.find('3')).link);
-    const auto* bm = p.object_at(p.text.find("\uFFFC"));
+    // The page number is a field of its own, not part of the link.
+    const std::size_t page = p.text.find("\uFFFC");
+    EXPECT_FALSE(run_at(p, page).link);
+    const auto* field = p.object_at(page);
+    ASSERT_TRUE(field && field->as<doc::para::obj::Field>());
+    EXPECT_EQ(field->as<doc::para::obj::Field>()->instr, "PAGE");
+    EXPECT_EQ(field->as<doc::para::obj::Field>()->result, "3");
+    const auto* bm = p.object_at(p.text.find("\uFFFC", page + 1));
     ASSERT_TRUE(bm && bm->as<doc::para::obj::BookmarkStart>());
     EXPECT_EQ(bm->as<doc::para::obj::BookmarkStart>()->name, "Intro");
     ASSERT_GE(d.body.size(), 2u);

@@ -289,6 +289,93 @@ TEST(SectionsThroughRtfAndOdt, ABreakFirstInASectionStillBreaks) {
     EXPECT_EQ(breaks(through("odt", d)), "one| ^two ");
 }
 
+// A story's first paragraph with its page fields as {INSTRUCTION:shown number}.
+std::string with_fields(const doc::Document& d, std::optional<std::uint32_t> id) {
+    if (!id || !d.parts.count(*id)) return "-";
+    const auto& blocks = d.parts.at(*id).blocks;
+    const doc::para::Paragraph* p = blocks.empty() ? nullptr : blocks[0]->para();
+    if (!p) return "-";
+    std::string out;
+    std::size_t object = 0;
+    for (std::size_t i = 0; i < p->text.size();) {
+        if (p->text.compare(i, 3, "\uFFFC") == 0) {
+            if (object < p->objects.size())
+                if (const auto* f = p->objects[object].as<doc::para::obj::Field>())
+                    out += "{" + f->instr + ":" + f->result + "}";
+            ++object;
+            i += 3;
+        } else {
+            out += p->text[i++];
+        }
+    }
+    return out;
+}
+
+// Page numbers and counts in a footer stay fields, which the office suite fills in page by page
+// (the count of a section's pages only in RTF: OpenDocument has no such field).
+TEST(SectionsThroughRtfAndOdt, PageFieldsInAFooterStayFields) {
+    doc::Document d;
+    doc::para::Paragraph foot;
+    namespace obj = doc::para::obj;
+    foot.text = "Page \uFFFC of \uFFFC (\uFFFC)";
+    foot.objects = {doc::para::InlineObject(obj::Field{" PAGE  \\* MERGEFORMAT ", "1", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{"NUMPAGES", "3", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{"SECTIONPAGES", "2", false, false, ""})};
+    doc::props::CharProps bold;
+    bold.bold = true;
+    foot.runs = {doc::para::Run{foot.text.size(), doc::Cow<doc::props::CharProps>(bold)}};
+    d.lastSection.footers.default_ = d.add_part(doc::PartKind::footer, doc::Blocks({doc::para_block(std::move(foot))}));
+    d.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("body", {}))});
+    const struct {
+        const char* ext;
+        const char* footer;
+    } cases[] = {
+        {"rtf", "Page {PAGE:1} of {NUMPAGES:3} ({SECTIONPAGES:2})"},
+        {"odt", "Page {PAGE:1} of {NUMPAGES:3} (2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        const doc::Document back = through(c.ext, d);
+        EXPECT_EQ(with_fields(back, back.lastSection.footers.default_), c.footer);
+        // The fields keep the text's formatting.
+        const auto& p = *back.parts.at(*back.lastSection.footers.default_).blocks.at(0)->para();
+        for (const auto& run : p.runs) EXPECT_TRUE(run.props->bold.value_or(false));
+    }
+}
+
+// The page numbers in the footers of a file the office suite wrote are read as page fields.
+TEST(SectionsThroughRtfAndOdt, PageNumbersOfARealFileAreFields) {
+    auto d = import(
+        "odt", testing::file_bytes((fs::path(testing::testdata_dir()) / "odt" / "compdocfileformat.odt").string()));
+    ASSERT_TRUE(d && *d);
+    std::set<std::string> footers;
+    for (const auto& [at, s] : (*d)->sections()) {
+        footers.insert(with_fields(**d, s->footers.default_));
+        footers.insert(with_fields(**d, s->footers.even));
+    }
+    EXPECT_TRUE(footers.count("\t\t{PAGE:25}")) << ::testing::PrintToString(footers);
+    EXPECT_TRUE(footers.count("{PAGE:25}")) << ::testing::PrintToString(footers);
+}
+
+// The page number control word of older RTF writers is a page field too.
+TEST(SectionsThroughRtfAndOdt, TheRtfPageNumberWordIsAPageField) {
+    auto d = import("rtf", std::string("{\\rtf1 {\\footer Page \\chpgn  of {\\field{\\*\\fldinst {\\b  NUMPAGES }}"
+                                       "{\\fldrslt {\\b 9}}}}x\\par}"));
+    ASSERT_TRUE(d && *d);
+    EXPECT_EQ(with_fields(**d, (*d)->lastSection.footers.default_), "Page {PAGE:1} of {NUMPAGES:9}");
+}
+
+// The office suite's own RTF and OpenDocument files of a footer "Page N of M" read as fields.
+TEST(SectionsThroughRtfAndOdt, PageFieldsTheOfficeSuiteWrote) {
+    for (const char* file : {"rtf/PageFieldsOffice.rtf", "odt/PageFieldsOffice.odt"}) {
+        SCOPED_TRACE(file);
+        const std::string ext = fs::path(file).extension().string().substr(1);
+        auto d = import(ext, testing::file_bytes((fs::path(testing::testdata_dir()) / file).string()));
+        ASSERT_TRUE(d && *d);
+        EXPECT_EQ(with_fields(**d, (*d)->lastSection.footers.default_), "Page {PAGE:3} of {NUMPAGES:3}");
+    }
+}
+
 // The header and footer of the master page of a file the office suite wrote.
 TEST(SectionsThroughRtfAndOdt, TheMasterPageOfARealFileGivesItsHeaderAndFooter) {
     doc::Losses losses;
