@@ -41,6 +41,25 @@ std::optional<double> decimal(std::string_view s) {
     return std::strtod(std::string(s).c_str(), nullptr);
 }
 
+// The size a picture of natural size `nw` × `nh` points is shown at: the size asked for (one
+// side alone keeps the proportions), narrowed to a 6.5-inch column, at most 22 inches tall.
+std::pair<float, float> shown_size(float nw, float nh, std::optional<float> width, std::optional<float> height) {
+    const auto counts = [](const std::optional<float>& v) { return v && std::isfinite(*v) && *v > 0; };
+    float w = nw, h = nh;
+    if (counts(width) && counts(height)) {
+        w = *width;
+        h = *height;
+    } else if (counts(width)) {
+        w = *width;
+        h = nh * *width / nw;
+    } else if (counts(height)) {
+        h = *height;
+        w = nw * *height / nh;
+    }
+    if (w > 468) h *= 468 / w;
+    return {std::clamp(w, 1.0f, 468.0f), std::clamp(h, 1.0f, 1584.0f)};
+}
+
 }  // namespace
 
 std::optional<Rgb> parse_color(std::string_view text) {
@@ -213,21 +232,7 @@ std::optional<Img> make_img(SharedBytes bytes, std::optional<float> width, std::
         nw = std::max(1.0f, static_cast<float>(info->width) * 0.75f);
         nh = std::max(1.0f, static_cast<float>(info->height) * 0.75f);
     }
-    const auto counts = [](const std::optional<float>& v) { return v && std::isfinite(*v) && *v > 0; };
-    float w = nw, h = nh;
-    if (counts(width) && counts(height)) {
-        w = *width;
-        h = *height;
-    } else if (counts(width)) {
-        w = *width;
-        h = nh * *width / nw;
-    } else if (counts(height)) {
-        h = *height;
-        w = nw * *height / nh;
-    }
-    if (w > 468) h *= 468 / w;
-    w = std::clamp(w, 1.0f, 468.0f);
-    h = std::clamp(h, 1.0f, 1584.0f);
+    const auto [w, h] = shown_size(nw, nh, width, height);
     Img out;
     out.format = std::string(word);
     out.alt = std::string(alt);
@@ -269,25 +274,13 @@ std::optional<Img> make_picture(std::vector<std::uint8_t> bytes, std::optional<f
             nh = static_cast<float>(h) * 72 / static_cast<float>(inch);
         }
     }
-    const auto counts = [](const std::optional<float>& v) { return v && std::isfinite(*v) && *v > 0; };
-    float w = nw, h = nh;
-    if (counts(width) && counts(height)) {
-        w = *width;
-        h = *height;
-    } else if (counts(width)) {
-        w = *width;
-        h = nh * *width / nw;
-    } else if (counts(height)) {
-        h = *height;
-        w = nw * *height / nh;
-    }
-    if (w > 468) h *= 468 / w;
+    const auto [w, h] = shown_size(nw, nh, width, height);
     Img out;
     out.format = f == picture::Format::emf ? "emf" : "wmf";
     out.alt = std::string(alt);
     out.data = SharedBytes(std::move(bytes));
-    out.width = std::clamp(w, 1.0f, 468.0f);
-    out.height = std::clamp(h, 1.0f, 1584.0f);
+    out.width = w;
+    out.height = h;
     return out;
 }
 
