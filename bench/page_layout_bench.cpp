@@ -109,12 +109,12 @@ struct ParaBytes {
         clusters += held(pl.clusters);
         glyphs += held(pl.glyphs);
         lines += held(pl.lines);
-        for (const auto& l : pl.lines) line_lists += l.xs.heap_bytes() + held(l.leaders) + held(l.vis);
+        for (const auto& l : pl.lines) line_lists += l.xs.heap_bytes() + l.extras_bytes();
         styles += held(pl.styles);
         record += sizeof(pl);
         if (records.insert(&*pl.rp).second) record += sizeof(*pl.rp) + held(pl.rp->tabs) + pl.rp->style.capacity();
         other += pl.bytes() - sizeof(pl) - held(pl.clusters) - held(pl.glyphs) - held(pl.lines) - held(pl.styles);
-        for (const auto& l : pl.lines) other -= l.xs.heap_bytes() + held(l.leaders) + held(l.vis);
+        for (const auto& l : pl.lines) other -= l.xs.heap_bytes() + l.extras_bytes();
     }
     std::size_t total() const { return clusters + glyphs + lines + line_lists + styles + record + other; }
 };

@@ -288,16 +288,16 @@ private:
 
     static float logical_end(const Line& line) {
         const float hyphen = line.hyphen ? line.hyphen->width : 0.0f;
-        if (!line.vis.empty()) {
-            const auto& back = line.vis.back();
+        if (!line.extras().vis.empty()) {
+            const auto& back = line.extras().vis.back();
             const float start = back.level % 2 ? back.x - hyphen : back.x + back.w + hyphen;
             if (line.rtl) {
                 float v = start;
-                for (const auto& c : line.vis) v = std::min(v, c.x);
+                for (const auto& c : line.extras().vis) v = std::min(v, c.x);
                 return v - 5;
             }
             float v = start;
-            for (const auto& c : line.vis) v = std::max(v, c.x + c.w);
+            for (const auto& c : line.extras().vis) v = std::max(v, c.x + c.w);
             return v;
         }
         const float v = line.xs.empty() ? line.left : line.xs.back();
@@ -307,9 +307,9 @@ private:
     // The box of cluster `idx` of a line: (left edge, width), or none when the line has no edges for it.
     static std::optional<std::pair<float, float>> edges(const Line& line, const std::vector<float>& xs,
                                                         std::size_t idx) {
-        if (!line.vis.empty()) {
-            if (idx >= line.vis.size()) return std::nullopt;
-            return std::make_pair(line.vis[idx].x, line.vis[idx].x + line.vis[idx].w);
+        if (!line.extras().vis.empty()) {
+            if (idx >= line.extras().vis.size()) return std::nullopt;
+            return std::make_pair(line.extras().vis[idx].x, line.extras().vis[idx].x + line.extras().vis[idx].w);
         }
         if (idx + 1 >= xs.size()) return std::nullopt;
         return std::make_pair(xs[idx], xs[idx + 1]);
@@ -318,8 +318,9 @@ private:
     // `xs`: the line's cluster edges.
     static std::pair<float, float> char_box(const Line& line, const std::vector<float>& xs, std::size_t idx) {
         float a = 0, b = 0;
-        if (!line.vis.empty()) {
-            if (idx < line.vis.size()) a = line.vis[idx].x, b = line.vis[idx].x + line.vis[idx].w;
+        if (!line.extras().vis.empty()) {
+            if (idx < line.extras().vis.size())
+                a = line.extras().vis[idx].x, b = line.extras().vis[idx].x + line.extras().vis[idx].w;
         } else {
             if (idx < xs.size()) a = xs[idx];
             if (idx + 1 < xs.size()) b = xs[idx + 1];
@@ -470,7 +471,7 @@ private:
         node.role = Role::text_run;
         node.bounds = at.place(left, top, width, height);
         node.rtl = line.rtl;
-        if (at.turn == doc::props::TextDirection::horizontal && !line.rtl && line.vis.empty()) {
+        if (at.turn == doc::props::TextDirection::horizontal && !line.rtl && line.extras().vis.empty()) {
             for (const auto& [x, w] : taken.boxes) {
                 node.char_positions.push_back((x - left) * at.scale);
                 node.char_widths.push_back(w * at.scale);

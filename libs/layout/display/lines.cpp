@@ -58,9 +58,9 @@ struct Ctx {
 std::optional<std::pair<float, float>> cl_pos(const Ctx& c, const PLine& ln, std::size_t k) {
     if (k < ln.c0) return std::nullopt;
     std::size_t i = k - ln.c0;
-    if (!ln.vis.empty()) {
-        if (i >= ln.vis.size()) return std::nullopt;
-        return std::pair{ln.vis[i].x, ln.vis[i].x + ln.vis[i].w};
+    if (!ln.extras().vis.empty()) {
+        if (i >= ln.extras().vis.size()) return std::nullopt;
+        return std::pair{ln.extras().vis[i].x, ln.extras().vis[i].x + ln.extras().vis[i].w};
     }
     if (i + 1 >= c.xs.size()) return std::nullopt;
     return std::pair{c.xs[i], c.xs[i + 1]};
@@ -549,8 +549,8 @@ void hyphen(const Ctx& c, const PLine& ln, float baseline) {
     const auto& h = *ln.hyphen;
     const StyleRun& s = c.pl.styles[h.style];
     float pos;
-    if (!ln.vis.empty()) {
-        const auto& e = ln.vis.back();
+    if (!ln.extras().vis.empty()) {
+        const auto& e = ln.extras().vis.back();
         pos = e.level % 2 ? e.x - h.width : e.x + e.w;
     } else {
         pos = (ln.xs.empty() ? 0.0f : ln.xs.back()) - h.width;
@@ -576,7 +576,7 @@ void proofing(const Ctx& c, std::size_t li, const PLine& ln, float baseline) {
 
 void leaders(const Ctx& c, const PLine& ln, float baseline) {
     using doc::props::TabLeader;
-    for (const auto& [k, leader] : ln.leaders) {
+    for (const auto& [k, leader] : ln.extras().leaders) {
         if (leader == TabLeader::none || k >= c.pl.clusters.size()) continue;
         auto pos = cl_pos(c, ln, k);
         std::uint32_t st = c.pl.clusters[k].style;
@@ -738,10 +738,10 @@ void marks(const Ctx& c, doc::StoryRef story, const doc::Path& path, const PLine
     if (!fm.paragraphs || ln.end != para::LineEnd::Para) return;
     float h = ln.hyphen ? ln.hyphen->width : 0;
     float edge;
-    if (!ln.vis.empty()) {
-        const auto& e = ln.vis.back();
+    if (!ln.extras().vis.empty()) {
+        const auto& e = ln.extras().vis.back();
         edge = e.level % 2 ? e.x - h : e.x + e.w + h;
-        for (const auto& v : ln.vis) edge = ln.rtl ? std::min(edge, v.x) : std::max(edge, v.x + v.w);
+        for (const auto& v : ln.extras().vis) edge = ln.rtl ? std::min(edge, v.x) : std::max(edge, v.x + v.w);
     } else {
         edge = ln.xs.empty() ? ln.left : ln.xs.back();
     }
@@ -872,7 +872,7 @@ void equation(const std::vector<math::MItem>& items, bool screen, DrawList& out,
             Glyphs run;
             for (const auto& gl : g->glyphs) run.glyphs.push_back({gl.id, x + gl.x, baseline - gl.y});
             run.text = g->text;
-            if (g->ranges.size() == g->glyphs.size()) run.ranges = g->ranges;
+            if (g->ranges.size() == g->glyphs.size()) run.ranges.assign(g->ranges.begin(), g->ranges.end());
             run.face = font_ref(g->face);
             run.size = g->size;
             run.opacity = opacity;

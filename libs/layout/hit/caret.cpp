@@ -194,7 +194,7 @@ std::optional<bool> line_reordered(const DocLayout& laid, const doc::Pos& pos, s
     auto f = piece_of(laid, pos, hint);
     if (!f) return std::nullopt;
     const auto& pl = *f->piece->para;
-    return pl.rp->bidi || !pl.lines[f->line].vis.empty();
+    return pl.rp->bidi || !pl.lines[f->line].extras().vis.empty();
 }
 
 std::vector<LineHit> page_lines(const Page& page, doc::StoryRef story) {

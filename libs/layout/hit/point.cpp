@@ -301,7 +301,8 @@ const math::MathLayout* math_of(const para::ParaLayout& pl, const para::Cluster&
 // The x of cluster k within its line.
 std::optional<float> x_in_line(const para::ParaLayout& pl, const para::Line& ln, std::size_t k) {
     std::size_t i = k - ln.c0;
-    if (!ln.vis.empty()) return i < ln.vis.size() ? std::optional(ln.vis[i].x) : std::nullopt;
+    if (!ln.extras().vis.empty())
+        return i < ln.extras().vis.size() ? std::optional(ln.extras().vis[i].x) : std::nullopt;
     return i < ln.xs.size() ? std::optional(ln.xs.at(i, pl.clusters, ln.c0)) : std::nullopt;
 }
 

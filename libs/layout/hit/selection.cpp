@@ -67,11 +67,11 @@ std::vector<std::pair<std::size_t, Rect>> selection_rects(const DocLayout& laid,
                 if (lo > hi) continue;
                 float dy = ln.top - lines[l->l0].top;
                 bool mark = k + 1 == lines.size() && !is_last;
-                if (!ln.vis.empty()) {
+                if (!ln.extras().vis.empty()) {
                     for (auto [x0, x1] : pl.x_spans(k, lo, hi))
                         out.emplace_back(page, span_rect(*l, dy, x0, x1, ln.height));
                     if (mark) {
-                        const auto& v = ln.vis.back();
+                        const auto& v = ln.extras().vis.back();
                         float hy = ln.hyphen ? ln.hyphen->width : 0.0f;
                         float H = v.level % 2 ? v.x - hy : v.x + v.w + hy;
                         float m0 = ln.rtl ? H - 5 : H;

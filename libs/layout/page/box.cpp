@@ -275,10 +275,10 @@ Boxed sep_box(Ctx& ctx, const doc::Blocks& blocks, float width) {
                     continue;
                 const std::size_t i = k - ln.c0;
                 float a = 0, b = 0;
-                if (!ln.vis.empty()) {
-                    if (i >= ln.vis.size()) continue;
-                    a = ln.vis[i].x;
-                    b = a + ln.vis[i].w;
+                if (!ln.extras().vis.empty()) {
+                    if (i >= ln.extras().vis.size()) continue;
+                    a = ln.extras().vis[i].x;
+                    b = a + ln.extras().vis[i].w;
                 } else {
                     if (i + 1 >= ln.xs.size()) continue;
                     a = ln.xs.at(i, pl.clusters, ln.c0);

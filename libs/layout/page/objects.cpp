@@ -124,8 +124,9 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
             Rect r;
             if (fl->wrap == Wrap::inline_) {
                 std::size_t i = c - line.c0;
-                float cx = !line.vis.empty() ? (i < line.vis.size() ? line.vis[i].x : 0.0f)
-                                             : (i < line.xs.size() ? line.xs.at(i, pl.clusters, line.c0) : 0.0f);
+                float cx = !line.extras().vis.empty()
+                               ? (i < line.extras().vis.size() ? line.extras().vis[i].x : 0.0f)
+                               : (i < line.xs.size() ? line.xs.at(i, pl.clusters, line.c0) : 0.0f);
                 float baseline = line.baseline - pl.lines[l0].top + y0 - display::object_shift(pl, cl);
                 r = display::inline_rect(&o, cx + x0, baseline, cl.adv, cl.obj_h);
             } else if (auto it = rects.find(k); it != rects.end()) {

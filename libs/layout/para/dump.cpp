@@ -78,7 +78,7 @@ std::string dump(const ParaLayout& pl, std::string_view text, DumpOptions o) {
         if (l.hyphen) out += " hyphen " + dump_num(l.hyphen->width);
         if (l.beside) out += " beside";
         if (l.rtl) out += " rtl";
-        for (const auto& [k, lead] : l.leaders)
+        for (const auto& [k, lead] : l.extras().leaders)
             out += " leader " + std::to_string(k) + ":" + std::string(kLeaders[static_cast<int>(lead)]);
         out += " \"" + visible(text, l.start, l.stop) + "\"\n";
         if (o.xs) {
@@ -86,9 +86,9 @@ std::string dump(const ParaLayout& pl, std::string_view text, DumpOptions o) {
             for (float x : l.xs.all(pl.clusters, l.c0)) out += " " + dump_num(x);
             out += "\n";
         }
-        if (!l.vis.empty()) {
+        if (!l.extras().vis.empty()) {
             out += "  vis";
-            for (const VisCl& v : l.vis)
+            for (const VisCl& v : l.extras().vis)
                 out += " " + dump_num(v.x) + "+" + dump_num(v.w) + "@" + std::to_string(v.level);
             out += "\n";
         }

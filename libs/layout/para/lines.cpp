@@ -726,14 +726,15 @@ void LineBreaker::reorder(Line& line, std::vector<float>& line_xs, float hyph_w)
     }
     float x0 = line_xs.empty() ? 0 : line_xs[0];
     if (rp_.bidi) x0 = W_ - line_xs[0] - T;
-    line.vis.assign(e - s, VisCl{0, 0, para_level});
+    std::vector<VisCl>& vis = line.extras_mut().vis;
+    vis.assign(e - s, VisCl{0, 0, para_level});
     for (std::size_t i : order) {
-        line.vis[i] = VisCl{x0, w[i], levels[i]};
+        vis[i] = VisCl{x0, w[i], levels[i]};
         x0 += w[i];
     }
     std::vector<float> xs(e - s + 1);
-    for (std::size_t i = 0; i < e - s; ++i) xs[i] = line.vis[i].x;
-    const VisCl& last = line.vis.back();
+    for (std::size_t i = 0; i < e - s; ++i) xs[i] = vis[i].x;
+    const VisCl& last = vis.back();
     xs.back() = (last.level & 1) ? last.x - hyph_w : last.x + last.w + hyph_w;
     line_xs = std::move(xs);
 }
@@ -763,7 +764,7 @@ void LineBreaker::finish_line(std::size_t s, std::size_t e, LineEnd end) {
     // looked at beyond the line, and keeps it for the next one.
     std::vector<float> xs(xs_.begin(), xs_.end());
     xs_.clear();
-    line.leaders = std::move(leaders_);
+    if (!leaders_.empty()) line.extras_mut().leaders = std::move(leaders_);
     leaders_.clear();
     line.end = end;
     line.start = s < n() ? cl(s).start : pl_.text_len;
@@ -882,7 +883,8 @@ bool LineBreaker::take_over(const ParaLayout& before, const Reflow& r, std::size
         l.top = y_;
         l.baseline = y_ + l.drop;
         y_ += l.height;  // the height its band gave it
-        for (auto& leader : l.leaders) leader.first = moved(leader.first, dc);
+        if (l.has_extras())
+            for (auto& leader : l.extras_mut().leaders) leader.first = moved(leader.first, dc);
     }
     return true;
 }

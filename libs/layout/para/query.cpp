@@ -44,8 +44,13 @@ std::size_t ParaLayout::bytes() const {
              list_bytes(e.left_out) + list_bytes(e.shown) + list_bytes(e.enclosures) + list_bytes(e.pos_tabs) +
              list_bytes(e.clears) + (e.drop_cap ? sizeof(DropCap) : 0);
     }
-    for (const Line& l : lines) n += l.xs.heap_bytes() + list_bytes(l.leaders) + list_bytes(l.vis);
+    for (const Line& l : lines) n += l.xs.heap_bytes() + l.extras_bytes();
     return n;
+}
+
+std::size_t Line::extras_bytes() const {
+    if (!extras_) return 0;
+    return sizeof(LineExtras) + list_bytes(extras_->leaders) + list_bytes(extras_->vis);
 }
 
 LineXs::LineXs(std::vector<float> all) : n_(std::uint32_t(all.size())) {
@@ -93,6 +98,7 @@ void LineXs::compact(const ClusterList& clusters, std::size_t c0) {
 std::vector<std::pair<float, float>> Line::spans(const ClusterList& clusters, std::size_t a, std::size_t b) const {
     std::size_t a2 = std::max<std::size_t>(a, c0), b2 = std::min<std::size_t>(b, c1);
     if (a2 >= b2) return {};
+    const std::vector<VisCl>& vis = extras().vis;
     if (!vis.empty()) {
         if (b2 - c0 > vis.size()) return {};
         std::vector<std::pair<float, float>> v;
@@ -133,7 +139,7 @@ std::vector<std::size_t> ParaLayout::line_offsets(std::size_t li) const {
 std::optional<float> ParaLayout::x_of(std::size_t li, std::size_t off) const {
     if (li >= lines.size()) return std::nullopt;
     const Line& l = lines[li];
-    if (!l.vis.empty()) {
+    if (!l.extras().vis.empty()) {
         std::optional<std::size_t> found;
         for (std::size_t k = l.c0; k < l.c1; ++k) {
             if (k >= clusters.size()) continue;
@@ -144,17 +150,17 @@ std::optional<float> ParaLayout::x_of(std::size_t li, std::size_t off) const {
         }
         float g = l.hyphen ? l.hyphen->width : 0;
         if (!found) {
-            const VisCl& v = l.vis.back();
+            const VisCl& v = l.extras().vis.back();
             return (v.level & 1) ? v.x - g : v.x + v.w + g;
         }
         std::size_t j = *found - l.c0;
-        if (j >= l.vis.size()) return std::nullopt;
+        if (j >= l.extras().vis.size()) return std::nullopt;
         if (j > 0 && off <= clusters[*found].start) {
-            const VisCl& prev = l.vis[j - 1];
-            if (prev.level > l.vis[j].level) return trailing(prev);
-            return leading(l.vis[j]);
+            const VisCl& prev = l.extras().vis[j - 1];
+            if (prev.level > l.extras().vis[j].level) return trailing(prev);
+            return leading(l.extras().vis[j]);
         }
-        return leading(l.vis[j]);
+        return leading(l.extras().vis[j]);
     }
     for (std::size_t k = l.c0; k < l.c1; ++k) {
         if (k >= clusters.size()) return std::nullopt;
@@ -171,7 +177,7 @@ std::optional<float> ParaLayout::x_of(std::size_t li, std::size_t off) const {
 std::vector<std::pair<float, float>> ParaLayout::x_spans(std::size_t li, std::size_t a, std::size_t b) const {
     if (li >= lines.size()) return {};
     const Line& l = lines[li];
-    if (!l.vis.empty()) {
+    if (!l.extras().vis.empty()) {
         std::optional<std::size_t> first, last;
         for (std::size_t k = l.c0; k < l.c1 && k < clusters.size(); ++k)
             if (clusters[k].start < b && clusters[k].end > a) {
@@ -191,7 +197,7 @@ std::size_t ParaLayout::off_at_x(std::size_t li, float x) const {
     const Line& l = lines[li];
     std::size_t best = l.start;
     float dist = std::numeric_limits<float>::max();
-    if (!l.vis.empty()) {
+    if (!l.extras().vis.empty()) {
         for (std::size_t p : line_offsets(li)) {
             auto px = x_of(li, p);
             float d = px ? std::fabs(*px - x) : std::numeric_limits<float>::max();

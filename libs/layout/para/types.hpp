@@ -105,6 +105,14 @@ private:
     std::uint32_t n_ = 0;
 };
 
+// The lists few lines have, held in one allocation made when the first of them is set.
+struct LineExtras {
+    std::vector<std::pair<std::size_t, doc::props::TabLeader>> leaders;  // (cluster, leader)
+    std::vector<VisCl> vis;                                              // bidirectional lines only
+
+    bool operator==(const LineExtras&) const = default;
+};
+
 struct Line {
     float top = 0;
     float height = 0;
@@ -123,16 +131,28 @@ struct Line {
     LineEnd end = LineEnd::Para;
     bool beside = false;
     bool rtl = false;
-    SideList<std::pair<std::size_t, doc::props::TabLeader>> leaders;
-    SideList<VisCl> vis;  // bidirectional lines only
     std::optional<Hyphen> hyphen;
+
+    // The tab leaders and the visual order: empty ones when the line has neither.
+    const LineExtras& extras() const { return extras_ ? *extras_ : kNoExtras; }
+    // The lists for writing, made when there are none.
+    LineExtras& extras_mut() { return extras_.get_or_insert(); }
+    // Whether the lists take an allocation of their own: only a line with a leader or a visual
+    // order has one.
+    bool has_extras() const { return bool(extras_); }
+    // The bytes of the lists' allocations.
+    std::size_t extras_bytes() const;
 
     // The x stretches covered by clusters a..b (clamped to the line), left to right; `clusters`
     // are the paragraph's.
     std::vector<std::pair<float, float>> spans(const ClusterList& clusters, std::size_t a, std::size_t b) const;
+
+private:
+    inline static constinit const LineExtras kNoExtras{};  // made at compile time: read without a guard
+    doc::Box<LineExtras> extras_;
 };
 
-static_assert(sizeof(Line) <= 96, "a line record grew: the layout of long documents keeps tens of thousands");
+static_assert(sizeof(Line) <= 88, "a line record grew: the layout of long documents keeps tens of thousands");
 
 struct LabelRun {
     std::uint32_t style = 0;

@@ -907,14 +907,14 @@ std::pair<float, float> paragraph_measure(const doc::Document& d, const doc::par
     for (const auto& l : pl.lines) {
         float lo = std::numeric_limits<float>::infinity(), hi = -std::numeric_limits<float>::infinity();
         // Each cluster's stretch, as `spans` gives it, from the line's edges made once.
-        const std::vector<float> xs = l.vis.empty() ? l.xs.all(pl.clusters, l.c0) : std::vector<float>{};
+        const std::vector<float> xs = l.extras().vis.empty() ? l.xs.all(pl.clusters, l.c0) : std::vector<float>{};
         for (std::size_t k = l.c0; k < l.c1 && k < pl.clusters.size(); ++k) {
             auto tag = pl.clusters[k].kind.tag;
             bool inked =
                 !(tag == para::ClKind::Space || tag == para::ClKind::LineBreak || tag == para::ClKind::PageBreak ||
                   tag == para::ClKind::ColumnBreak || tag == para::ClKind::Marker);
             std::vector<std::pair<float, float>> spans;
-            if (!l.vis.empty())
+            if (!l.extras().vis.empty())
                 spans = l.spans(pl.clusters, k, k + 1);
             else if (k - l.c0 < xs.size())
                 spans = {{xs[k - l.c0], xs[std::min(k + 1 - l.c0, xs.size() - 1)]}};

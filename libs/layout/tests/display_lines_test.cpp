@@ -51,7 +51,7 @@ TEST_F(DisplayLines, GlyphRunCarriesTextRangesAndPositions) {
     EXPECT_EQ(g.text, "ab cd");
     ASSERT_EQ(g.glyphs.size(), 5u);
     ASSERT_EQ(g.ranges.size(), 5u);
-    EXPECT_EQ(g.ranges[3], (std::pair<std::size_t, std::size_t>{3, 4}));
+    EXPECT_EQ(g.ranges[3], (std::pair<std::uint32_t, std::uint32_t>{3, 4}));
     EXPECT_FLOAT_EQ(g.glyphs[0].x, 10);
     EXPECT_FLOAT_EQ(g.glyphs[1].x, 15);
     EXPECT_FLOAT_EQ(g.glyphs[3].x, 22.5f);  // after two letters and a space

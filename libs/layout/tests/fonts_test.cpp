@@ -26,7 +26,7 @@ TEST(RealFonts, LatinHebrewAndChineseShape) {
         EXPECT_GT(c.g1, c.g0) << c.start;
         for (std::uint32_t g = c.g0; g < c.g1; ++g) EXPECT_NE(pl.glyphs[g].gid, 0u) << "a face covers " << c.start;
     }
-    EXPECT_FALSE(pl.lines[0].vis.empty()) << "the Hebrew word is reordered";
+    EXPECT_FALSE(pl.lines[0].extras().vis.empty()) << "the Hebrew word is reordered";
     EXPECT_GT(pl.lines[0].height, 10);
 }
 

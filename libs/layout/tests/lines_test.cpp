@@ -137,12 +137,49 @@ TEST_F(Lines, RightCentreAndDecimalTabs) {
         const auto xs = pl.line_xs(0);
         ASSERT_GT(xs.size(), 2 + c.at) << c.after << c.tail;
         EXPECT_FLOAT_EQ(xs[2 + c.at], c.want) << static_cast<int>(c.align) << " " << c.after << c.tail;
-        ASSERT_EQ(pl.lines[0].leaders.size(), 1u) << c.after << c.tail;
-        EXPECT_EQ(pl.lines[0].leaders[0].first, 1u);
+        ASSERT_EQ(pl.lines[0].extras().leaders.size(), 1u) << c.after << c.tail;
+        EXPECT_EQ(pl.lines[0].extras().leaders[0].first, 1u);
     }
     auto none = para10("a\tb");
     none.props.mut().tabs = std::vector<doc::props::TabStop>{{300, TabAlign::right, TabLeader::none}};
-    EXPECT_TRUE(lay(none, 400).lines[0].leaders.empty());
+    EXPECT_TRUE(lay(none, 400).lines[0].extras().leaders.empty());
+}
+
+// Only a line with a tab leader or a visual order of its own holds the lists for them, and a
+// copied line holds its own.
+TEST_F(Lines, OnlyLinesWithLeadersOrAVisualOrderHoldTheirLists) {
+    using doc::props::TabLeader;
+    struct Case {
+        const char* text;
+        TabLeader leader;
+        bool bidi;
+        std::vector<bool> held;  // per line
+    } cases[] = {
+        {"plain words", TabLeader::none, false, {false}},
+        {"a\tb", TabLeader::none, false, {false}},
+        {"a\tb", TabLeader::dot, false, {true}},
+        {"a\tb\nc d\ne\tf", TabLeader::hyphen, false, {true, false, true}},
+        {"ab \xD7\x90\xD7\x91 cd\nef", TabLeader::none, false, {true, false}},
+        {"abc", TabLeader::none, true, {true}},
+    };
+    for (const Case& c : cases) {
+        auto p = para10(c.text);
+        p.props.mut().tabs = std::vector<doc::props::TabStop>{{300, doc::props::TabAlign::right, c.leader}};
+        p.props.mut().bidi = c.bidi;
+        const ParaLayout pl = lay(p, 400);
+        ASSERT_EQ(pl.lines.size(), c.held.size()) << c.text;
+        for (std::size_t i = 0; i < pl.lines.size(); ++i) {
+            const Line& l = pl.lines[i];
+            EXPECT_EQ(l.has_extras(), c.held[i]) << c.text << " line " << i;
+            EXPECT_EQ(l.has_extras(), !l.extras().leaders.empty() || !l.extras().vis.empty())
+                << c.text << " line " << i;
+            EXPECT_EQ(l.extras_bytes() > 0, c.held[i]) << c.text << " line " << i;
+            const Line copy = l;
+            EXPECT_EQ(copy.has_extras(), l.has_extras());
+            EXPECT_EQ(copy.extras(), l.extras());
+            if (l.has_extras()) EXPECT_NE(&copy.extras(), &l.extras()) << "a copy holds lists of its own";
+        }
+    }
 }
 
 // A right tab past the column's right edge (a stop set for a wider page, or for the whole
@@ -169,7 +206,7 @@ TEST_F(Lines, RightTabPastTheRightEdgeEndsAtTheEdge) {
         const auto xs = pl.line_xs(0);
         ASSERT_EQ(xs.size(), 11u);
         EXPECT_FLOAT_EQ(xs[10], c.want) << c.stop << " " << c.width;
-        EXPECT_EQ(pl.lines[0].leaders.size(), 1u);
+        EXPECT_EQ(pl.lines[0].extras().leaders.size(), 1u);
     }
 }
 
@@ -373,7 +410,7 @@ TEST_F(Lines, CaretQueriesOnAMixedLine) {
     // "ab אב cd": the Hebrew word is shown reversed.
     auto pl = lay(para10("ab \xD7\x90\xD7\x91 cd"), 100);
     const Line& l = pl.lines[0];
-    ASSERT_FALSE(l.vis.empty());
+    ASSERT_FALSE(l.extras().vis.empty());
     // Before the Hebrew word (offset 3) the caret stays with the space (level 0 < 1): its leading edge.
     EXPECT_FLOAT_EQ(*pl.x_of(0, 3), 22.5f);
     auto spans = pl.x_spans(0, 3, 5);  // the first Hebrew letter, shown at the right of the word
@@ -391,8 +428,8 @@ TEST_F(Lines, RightToLeftLinesAreMirrored) {
     EXPECT_FLOAT_EQ(l.left, 0);
     EXPECT_FLOAT_EQ(l.right, 400);
     // Latin in a right-to-left paragraph: level 2, at the right end in reading order.
-    EXPECT_FLOAT_EQ(l.vis[0].x, 385);
-    EXPECT_FLOAT_EQ(l.vis[2].x, 395);
+    EXPECT_FLOAT_EQ(l.extras().vis[0].x, 385);
+    EXPECT_FLOAT_EQ(l.extras().vis[2].x, 395);
 }
 
 TEST_F(Lines, BandsAroundExclusions) {

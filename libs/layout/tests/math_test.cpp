@@ -760,7 +760,8 @@ struct EquationLines : ::testing::Test {
         for (const auto& ln : pl.lines)
             for (std::size_t k = ln.c0; k < ln.c1; ++k) {
                 if (pl.clusters[k].kind.tag != para::ClKind::Object) continue;
-                const float x = ln.vis.empty() ? ln.xs.at(k - ln.c0, pl.clusters, ln.c0) : ln.vis[k - ln.c0].x;
+                const float x =
+                    ln.extras().vis.empty() ? ln.xs.at(k - ln.c0, pl.clusters, ln.c0) : ln.extras().vis[k - ln.c0].x;
                 return {10 + x, 20 + (ln.baseline - pl.lines[0].top)};
             }
         return {-1, -1};

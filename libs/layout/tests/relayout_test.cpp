@@ -80,14 +80,17 @@ std::string differences(const ParaLayout& a, const ParaLayout& b) {
         const Line &x = a.lines[i], &y = b.lines[i];
         const bool same_xs = x.xs.all(a.clusters, x.c0) == y.xs.all(b.clusters, y.c0);
         bool same = x.top == y.top && x.height == y.height && x.baseline == y.baseline && x.c0 == y.c0 &&
-                    x.c1 == y.c1 && same_xs && x.leaders == y.leaders && x.end == y.end && x.start == y.start &&
-                    x.stop == y.stop && x.left == y.left && x.right == y.right && same_hyphen(a, x, b, y) &&
-                    x.beside == y.beside && x.vis == y.vis && x.rtl == y.rtl;
+                    x.c1 == y.c1 && same_xs && x.extras().leaders == y.extras().leaders && x.end == y.end &&
+                    x.start == y.start && x.stop == y.stop && x.left == y.left && x.right == y.right &&
+                    same_hyphen(a, x, b, y) && x.beside == y.beside && x.extras().vis == y.extras().vis &&
+                    x.rtl == y.rtl && x.has_extras() == y.has_extras();
         if (!same) {
             out << "line " << i << ": " << x.start << "-" << x.stop << " vs " << y.start << "-" << y.stop;
             if (x.top != y.top || x.height != y.height || x.baseline != y.baseline) out << " (vertical)";
             if (!same_xs) out << " (positions)";
-            if (x.vis != y.vis) out << " (visual order)";
+            if (x.extras().vis != y.extras().vis) out << " (visual order)";
+            if (x.has_extras() != y.has_extras())
+                out << " (lists held " << x.has_extras() << "/" << y.has_extras() << ")";
             if (x.c0 != y.c0 || x.c1 != y.c1) out << " (clusters)";
             if (!same_hyphen(a, x, b, y)) out << " (hyphen)";
             out << "\n";

@@ -41,8 +41,8 @@ bool capital(char32_t c) {
 
 // Where the content of a line ends: the far edge of its last cluster in visual order.
 float content_end(const Line& line) {
-    if (!line.vis.empty()) {
-        const auto& last = line.vis.back();
+    if (!line.extras().vis.empty()) {
+        const auto& last = line.extras().vis.back();
         return (last.level & 1) ? last.x : last.x + last.w;
     }
     return line.xs.empty() ? line.left : line.xs.back();
