@@ -292,7 +292,8 @@ TEST(FileBrowserProgram, CtrlSOnALegacyDocumentProposesTheDocxBesideIt) {
     EXPECT_TRUE(until([&] {
         ui = inspect_after_frame(p);
         return ui["title"] == "Lists" && ui["dirty"] == false;
-    })) << ui["title"] << ui["dirty"];
+    })) << ui["title"]
+        << ui["dirty"];
     EXPECT_EQ(file_bytes(own), before) << "the .doc file stays as it was";
 }
 
