@@ -24,6 +24,7 @@
 #include "engine/cmd_error.hpp"
 #include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"
+#include "engine/io/save.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
@@ -321,6 +322,16 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     // A status message tells of the last thing the user did: their next command takes it away
     // (and may leave its own). A script's requests, which come through `execute`, leave it.
     if (!id.starts_with("ui.")) status_message.reset();
+    // A file of a format that is read but not written (.doc) is saved by picking a new name, the
+    // .docx one beside it proposed; a script's file.save still fails with the reason.
+    if (id == "file.save" && !(params.is_object() && params.contains("path")) && session->path &&
+        !engine::io::can_save(*session->path)) {
+        auto asked = ask_file(file_dialogs::Save{default_save_name()},
+                              file_dialogs::after::SaveDocument{file_dialogs::after_save::Nothing{}});
+        if (asked.first == file_dialogs::Asked::AlreadyOpen) return Json{{"saved", false}};
+        if (asked.first == file_dialogs::Asked::Waiting) return Json{{"pending", "saveAs"}};
+        return std::move(asked.second);
+    }
     if ((id == "file.save" || id == "file.saveAs") && confirm::ask_before_losing(*this, params))
         return Json{{"pending", "saveLoss"}};
     auto result = execute(id, params);
@@ -368,8 +379,9 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         if (args.is_object() && !prompt->then.starts_with("file.")) args["discard"] = true;
         return run_after_prompt(prompt->then, args);
     }
-    if (!session->path) {
-        // A document never saved asks where to go first; the command waits for that save.
+    if (!session->path || !engine::io::can_save(*session->path)) {
+        // A document never saved, or from a file of a format not written here, asks where to go
+        // first; the command waits for that save.
         file_dialogs::AfterPick after = file_dialogs::after::SaveDocument{
             file_dialogs::after_save::ThenRun{prompt->then, engine::JsonBox(prompt->args), prompt->generation}};
         auto asked = ask_file(file_dialogs::Save{default_save_name()}, std::move(after));

@@ -261,6 +261,42 @@ TEST(FileBrowserProgram, SaveAsACopyNamesWhatItLeftOutAndLeavesTheOpenedFileAlon
     EXPECT_EQ(inspect_after_frame(p)["dirty"], true);
 }
 
+// Ctrl+S on a document read from .doc, which is not written here, asks where to save it: the
+// built-in browser opens in the file's folder with the same name as a .docx, and saving there
+// makes that file the document's own. A script's save is told why it cannot.
+TEST(FileBrowserProgram, CtrlSOnALegacyDocumentProposesTheDocxBesideIt) {
+    REQUIRE_DISPLAY();
+    Shots shots("browser-legacy-save");
+    const fs::path own = shots.dir / "Lists.doc";
+    fs::copy_file(fs::path(testdata_dir()) / "docbin" / "Lists.doc", own, fs::copy_options::overwrite_existing);
+    fs::remove(shots.dir / "Lists.docx");
+    const std::string before = file_bytes(own);
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.open", {{"path", own.string()}})["ok"], true);
+    ASSERT_EQ(p.call("text.insert", {{"text", "Edited "}})["ok"], true);
+    const Json scripted = p.call("engine.execute", {{"command", "file.save"}});
+    EXPECT_EQ(scripted["ok"], false);
+    EXPECT_NE(scripted.dump().find("can't save as `.doc`"), std::string::npos) << scripted.dump();
+
+    ASSERT_EQ(p.call("ui.key", {{"key", "S"}, {"cmd", true}})["ok"], true);
+    Json browser = browser_shown(p);
+    ASSERT_TRUE(browser.is_object());
+    EXPECT_EQ(browser["saving"], true);
+    EXPECT_EQ(browser["fileName"], "Lists.docx");
+    EXPECT_EQ(fs::path(browser["folder"].get<std::string>()), shots.dir);
+    EXPECT_TRUE(shots.take(p, "proposed"));
+    p.call("ui.click", centre(browser["accept"]));
+    EXPECT_TRUE(until([&] { return head(shots.dir / "Lists.docx", 2) == "PK"; }));
+    Json ui;
+    EXPECT_TRUE(until([&] {
+        ui = inspect_after_frame(p);
+        return ui["title"] == "Lists" && ui["dirty"] == false;
+    })) << ui["title"]
+        << ui["dirty"];
+    EXPECT_EQ(file_bytes(own), before) << "the .doc file stays as it was";
+}
+
 // Opening and saving put the file at the front of the recent list (once; saving the file at the
 // front again doesn't reorder it); File › Open lists them and opens one on a click; the settings
 // file keeps them for the next run.

@@ -136,6 +136,12 @@ std::expected<std::string, CmdError> save_bytes_opts(std::string_view name, cons
     return fail(std::string(name) + ": can't save as `." + ext + "`");
 }
 
+bool can_save(std::string_view name) {
+    const std::string ext = extension(name);
+    return ext == "json" || ext == "xml" || ext == "png" || ext == "pdf" || docx::flavor_from_ext(ext) ||
+           formats::can_export(ext);
+}
+
 bool can_encrypt(std::string_view name) { return docx::flavor_from_ext(extension(name)).has_value(); }
 
 std::expected<std::string, CmdError> save_bytes_with(std::string_view name, const doc::Document& document,

@@ -30,6 +30,8 @@ std::expected<void, CmdError> save_path_with(const std::filesystem::path& path, 
 std::expected<void, CmdError> write_file(const std::filesystem::path& path, std::string_view bytes);
 // docx, docm, dotx and dotm names, in any letter case.
 bool can_encrypt(std::string_view name);
+// Whether a document can be saved under the name: its extension is one of a format written here.
+bool can_save(std::string_view name);
 // Renames a document file; never replaces another file, except that a change of letter case
 // alone goes through on a file system that ignores case.
 std::expected<void, CmdError> rename_file(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -519,4 +519,68 @@ TEST_F(OpenSave, NotKeptNamesCommentsTextBoxesAndPlacedPictures) {
     }
 }
 
+// The writers that take no tracked changes write the text as accepting them all would leave it,
+// and say how many changes that settled: as many as the change list shows.
+TEST_F(OpenSave, NotKeptNamesTrackedChangesWhereTheTextIsWrittenAsAccepted) {
+    doc::Document d = doc::Document::from_text("x");
+    d.revisions = {{doc::RevisionKind::insert, "A", "", std::nullopt},
+                   {doc::RevisionKind::delete_, "A", "", std::nullopt},
+                   {doc::RevisionKind::format, "A", "", std::nullopt}};
+    auto p = doc::para::Paragraph::with_text("", {});
+    p.text = "keep added gone bold";
+    doc::props::CharProps ins, del, bold;
+    ins.ins = 0;
+    del.del = 1;
+    bold.bold = true;
+    bold.fmtChange = doc::props::PropChange<doc::props::CharProps>{2, {}};
+    p.runs = {{5, {}}, {6, ins}, {5, del}, {2, bold}, {2, bold}};  // "bo" and "ld" one change
+    auto next = doc::para::Paragraph::with_text("plain", {});
+    d.body = doc::Blocks({doc::para_block(std::move(p)), doc::para_block(std::move(next))});
+    s.set_document(std::move(d));
+    auto listed = s.run("review.changes", json::object());
+    ASSERT_TRUE(listed) << listed.error().message();
+    ASSERT_EQ(listed->size(), 3u) << *listed;
+    const json changes = json::array({{{"count", 3}, {"kind", "trackedChange"}}});
+    for (const char* name : {"out.txt", "out.md", "out.html", "out.tex", "out.rtf", "out.odt", "out.docx"}) {
+        SCOPED_TRACE(name);
+        auto r = s.run("file.saveAs", json{{"path", at(name)}});
+        ASSERT_TRUE(r) << r.error().message();
+        const std::string_view n(name);
+        if (n.ends_with(".rtf") || n.ends_with(".odt") || n.ends_with(".docx"))
+            EXPECT_FALSE(r->contains("notKept")) << *r;
+        else
+            EXPECT_EQ((*r)["notKept"], changes);
+    }
+    EXPECT_EQ(quirewell::testing::file_bytes(at("out.txt")), "keep added bold\r\nplain");
+
+    // Once every change is settled there is nothing to name.
+    ASSERT_TRUE(s.run("review.acceptAll", json::object()));
+    auto r = s.run("file.saveAs", json{{"path", at("accepted.md")}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_FALSE(r->contains("notKept")) << *r;
+}
+
+// A document with a password written in a format that cannot be encrypted is readable by anyone:
+// the reply names the password among what the file does not keep.
+TEST_F(OpenSave, NotKeptNamesThePasswordOfAFileWrittenUnencrypted) {
+    ASSERT_TRUE(s.run("file.encrypt", json{{"password", "pw"}}));
+    const json password = {{"count", 1}, {"kind", "password"}};
+    for (const char* name : {"p.txt", "p.md", "p.html", "p.tex", "p.odt", "p.rtf", "p.docm", "p.xml", "p.docx"}) {
+        SCOPED_TRACE(name);
+        auto r = s.run("file.saveAs", json{{"path", at(name)}});
+        ASSERT_TRUE(r) << r.error().message();
+        const bool sealed = std::string_view(name).ends_with(".docx") || std::string_view(name).ends_with(".docm");
+        EXPECT_EQ((*r)["encrypted"], sealed);
+        if (sealed)
+            EXPECT_FALSE(r->contains("notKept")) << *r;
+        else
+            EXPECT_EQ((*r)["notKept"], json::array({password})) << *r;
+    }
+    // Without the password the same files keep everything the document has.
+    ASSERT_TRUE(s.run("file.encrypt", json{{"password", nullptr}}));
+    auto r = s.run("file.saveAs", json{{"path", at("open.odt")}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_FALSE(r->contains("notKept")) << *r;
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include "formats/hub/dispatch.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -90,6 +93,13 @@ Exported export_(std::string_view ext, const doc::Document& d) {
     return std::nullopt;
 }
 
+bool can_export(std::string_view ext) {
+    const std::string e = normalize_ext(ext);
+    static constexpr std::string_view kWritten[] = {"txt", "text",  "rtf", "md",  "markdown", "html",
+                                                    "htm", "xhtml", "tex", "ltx", "latex",    "odt"};
+    return std::find(std::begin(kWritten), std::end(kWritten), e) != std::end(kWritten);
+}
+
 Exported export_with(std::string_view ext, const doc::Document& d, bool with_comments) {
     Exported r = export_(ext, d);
     if (!r || !with_comments || !*r) return r;
@@ -127,6 +137,46 @@ std::size_t pictures(const doc::Blocks& blocks, unsigned depth) {
         } else if (const auto* t = b->table()) {
             for (const auto& row : t->rows)
                 for (const auto& cell : row.cells) n += pictures(cell.blocks, depth + 1);
+        }
+    }
+    return n;
+}
+
+// The tracked changes of a block list as the change list names them one by one: each inserted or
+// deleted run and paragraph mark, each formatting change of a paragraph, its mark or its section
+// (neighbouring runs formatted under one revision counting once), and a table's, row's and
+// cell's formatting changes and inserted or deleted rows.
+std::size_t tracked_changes(const doc::Blocks& blocks, unsigned depth) {
+    std::size_t n = 0;
+    if (depth > 64) return n;
+    for (const auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            n += p->props->fmtChange.has_value();
+            std::optional<std::uint32_t> formatted;  // the revision of the run format change counted last
+            for (const auto& run : p->runs) {
+                const auto& r = run.props.get();
+                n += r.ins || r.del;
+                if (r.ins || r.del) formatted.reset();
+                if (r.fmtChange && formatted != r.fmtChange->rev) {
+                    ++n;
+                    formatted = r.fmtChange->rev;
+                } else if (!r.fmtChange) {
+                    formatted.reset();
+                }
+            }
+            n += p->mark->fmtChange.has_value();
+            n += p->mark->ins || p->mark->del;
+            n += p->section && p->section->fmtChange;
+        } else if (const auto* t = b->table()) {
+            n += t->props.fmtChange.has_value();
+            for (const auto& row : t->rows) {
+                n += (row.props.ins || row.props.del) && !row.cells.empty();
+                n += row.props.fmtChange.has_value();
+                for (const auto& cell : row.cells) {
+                    n += cell.props.fmtChange.has_value();
+                    n += tracked_changes(cell.blocks, depth + 1);
+                }
+            }
         }
     }
     return n;
@@ -195,6 +245,11 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     std::vector<NotKept> out;
     for (std::size_t k = 0; k < counts.size(); ++k)
         if (counts[k]) out.push_back({std::string(doc::keyword(static_cast<doc::LeftOut>(k))), counts[k]});
+    // Plain text, Markdown, HTML and LaTeX write the main text as accepting every change would
+    // leave it; RTF and OpenDocument mark its insertions and deletions.
+    if (text || md || html || tex)
+        if (std::size_t changes = tracked_changes(d.body, 0) + d.lastSection.fmtChange.has_value())
+            out.push_back({"trackedChange", changes});
     return out;
 }
 

@@ -27,14 +27,18 @@ Imported import_on(std::string_view ext, std::string_view bytes, const doc::sect
                    doc::Losses* losses = nullptr);
 Exported export_(std::string_view ext, const doc::Document& d);
 Exported export_with(std::string_view ext, const doc::Document& d, bool with_comments);
+// Whether export_ has a writer for the extension.
+bool can_export(std::string_view ext);
 
 // What a document holds that the writer of the extension leaves out, by kind with how many: the
 // parts and comments with text in them ("header", "footer", "footnote", "endnote", "comment",
 // "textBox"; RTF and OpenDocument keep the headers and footers that the sections show) and the
 // pictures of the main story that stand apart from the text ("floatingPicture"), which go in line
 // with it, or, for plain text, Markdown and LaTeX, which keep no picture data, all its pictures
-// ("picture"); in the order of doc::LeftOut, whose keywords these are. `with_comments` is the switch of
-// export_with. Empty for an extension without a writer here.
+// ("picture"); in the order of doc::LeftOut, whose keywords these are. After them, for plain text,
+// Markdown, HTML and LaTeX, which write the text as if every change were accepted, the main
+// story's tracked changes ("trackedChange"). `with_comments` is the switch of export_with. Empty
+// for an extension without a writer here.
 struct NotKept {
     std::string kind;
     std::size_t count = 0;

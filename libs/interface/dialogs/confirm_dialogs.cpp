@@ -103,7 +103,10 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
         {"floatingPicture", "The position and wrapping of {count} picture",
          "The position and wrapping of {count} pictures"},
         {"picture", "{count} picture", "{count} pictures"},
+        {"trackedChange", "{count} tracked change (the text is saved as if accepted)",
+         "{count} tracked changes (the text is saved as if accepted)"},
     };
+    if (kind == "password") return i18n::t("The password: anyone can open this file");
     for (const Forms& f : kForms)
         if (f.kind == kind) return i18n::plural(f.one, f.other, count);
     return std::string(kind) + ": " + std::to_string(count);
@@ -279,7 +282,8 @@ void after_export(ZuvaApp& app, const Json& args, const std::expected<Json, UiEr
     static constexpr std::pair<std::string_view, std::string_view> kFormats[] = {
         {".txt", "Plain text"}, {".text", "Plain text"},   {".rtf", "RTF"},   {".odt", "OpenDocument text"},
         {".md", "Markdown"},    {".markdown", "Markdown"}, {".htm", "HTML"},  {".html", "HTML"},
-        {".xhtml", "HTML"},     {".tex", "LaTeX"},         {".ltx", "LaTeX"}, {".latex", "LaTeX"}};
+        {".xhtml", "HTML"},     {".tex", "LaTeX"},         {".ltx", "LaTeX"}, {".latex", "LaTeX"},
+        {".xml", "XML"},        {".json", "JSON"}};
     const auto* format =
         std::find_if(std::begin(kFormats), std::end(kFormats), [&](const auto& f) { return f.first == ext; });
     if (format == std::end(kFormats)) return;
@@ -296,13 +300,16 @@ void after_export(ZuvaApp& app, const Json& args, const std::expected<Json, UiEr
     if (app.export_told == app.session->document_generation) return;
     app.export_told = app.session->document_generation;
     const std::string name = path.filename().string();
+    // An XML or JSON save makes the file the document's own, so nothing stays unsaved.
+    const bool adopted = ext == ".xml" || ext == ".json";
     app.close_dialogs();
     app.notice = std::make_unique<NoticeForm>(
         NoticeForm{i18n::fmt(i18n::t("{name} doesn't keep everything"), {{"name", name}}),
                    i18n::fmt(i18n::t("{format} files have no place for these, so they are not in {name}:"),
                              {{"format", i18n::t(std::string(format->second))}, {"name", name}}) +
                        "\n" + kind_lines(kinds) + "\n\n" +
-                       i18n::t("The document itself stays unsaved: save it as .docx to keep everything."),
+                       i18n::t(adopted ? "Save the document as .docx to keep everything."
+                                       : "The document itself stays unsaved: save it as .docx to keep everything."),
                    path.string()});
 }
 

@@ -20,6 +20,7 @@
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
@@ -261,6 +262,98 @@ TEST(FileDialogs, SaveAsACopyThatLeavesSomethingOutSaysSoAndLeavesTheOwnFileToTh
     ASSERT_TRUE(kept && *kept);
     EXPECT_EQ(s.app.session->path, std::optional<std::string>((folder / "kept.docx").string()));
     EXPECT_FALSE(s.app.autosave_blocked());
+}
+
+// A copy in a format that writes the text as if its tracked changes were accepted says so, and a
+// copy of a document with a password says when anyone can open it.
+TEST(FileDialogs, SaveAsACopyNamesItsTrackedChangesAndAnUnencryptedPassword) {
+    quirewell::testing::TempFolder folder("qw_dialogs_");
+    const fs::path own = folder / "delins.docx";
+    fs::copy_file(fs::path(quirewell::testing::testdata_dir()) / "docx" / "delins.docx", own);
+    Shell s;
+    ASSERT_TRUE(s.app.run("file.open", Json{{"path", own.string()}}));
+    auto listed = s.app.run("review.changes", Json::object());
+    ASSERT_TRUE(listed && listed->is_array() && !listed->empty());
+    const std::string changes = std::to_string(listed->size()) + " tracked changes (the text is saved as if accepted)";
+    ASSERT_TRUE(s.app.execute("file.encrypt", Json{{"password", "pw"}}));
+    ASSERT_TRUE(s.app.session->password);
+    struct Case {
+        const char* copy;
+        bool changes_named;  // the format keeps the insertions and deletions otherwise
+    };
+    for (const Case& c : {Case{"a.md", true}, Case{"a.txt", true}, Case{"a.html", true}, Case{"a.odt", false},
+                          Case{"a.rtf", false}, Case{"a.xml", false}}) {
+        SCOPED_TRACE(c.copy);
+        s.app.export_told.reset();  // told once for each document: each case asks anew
+        s.app.notice.reset();
+        ASSERT_TRUE(s.app.run("file.saveAs", Json::object()));
+        s.answer(std::optional<std::string>((folder / c.copy).string()));
+        auto done = s.app.poll_file_dialog();
+        ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
+        ASSERT_TRUE(s.app.notice);
+        EXPECT_EQ(s.app.notice->title, std::string(c.copy) + " doesn't keep everything");
+        const std::string& m = s.app.notice->message;
+        EXPECT_NE(m.find("\u2022 The password: anyone can open this file"), std::string::npos) << m;
+        EXPECT_EQ(m.find(changes) != std::string::npos, c.changes_named) << m;
+        // An XML copy is the document's file from then on; the others leave it unsaved.
+        const bool adopted = std::string_view(c.copy).ends_with(".xml");
+        EXPECT_EQ(m.find("The document itself stays unsaved") == std::string::npos, adopted) << m;
+    }
+    // Saved with its password kept, there is nothing to tell.
+    s.app.export_told.reset();
+    s.app.notice.reset();
+    ASSERT_TRUE(s.app.run("file.saveAs", Json::object()));
+    s.answer(std::optional<std::string>((folder / "sealed.docx").string()));
+    auto sealed = s.app.poll_file_dialog();
+    ASSERT_TRUE(sealed && *sealed);
+    EXPECT_FALSE(s.app.notice);
+    EXPECT_FALSE(quirewell::testing::file_bytes(folder / "sealed.docx").starts_with("PK")) << "encrypted";
+}
+
+// A document from a file of a format that is read but not written asks where to save it, the
+// same name as a .docx proposed; the save then makes that file the document's own. A script's
+// file.save is told why it cannot save.
+TEST(FileDialogs, SavingAFileOfAFormatNotWrittenAsksForANewName) {
+    quirewell::testing::TempFolder folder("qw_dialogs_");
+    const fs::path own = folder / "Lists.doc";
+    fs::copy_file(fs::path(quirewell::testing::testdata_dir()) / "docbin" / "Lists.doc", own);
+    const std::string before = quirewell::testing::file_bytes(own);
+    Shell s;
+    ASSERT_TRUE(s.app.run("file.open", Json{{"path", own.string()}}));
+    ASSERT_TRUE(s.app.run("text.insert", Json{{"text", "Edited "}}));
+    auto scripted = s.app.execute("file.save", Json::object());
+    ASSERT_FALSE(scripted);
+    EXPECT_NE(scripted.error().message().find("can't save as `.doc`"), std::string::npos) << scripted.error().message();
+    EXPECT_TRUE(s.asked.empty()) << "a script is not shown a dialog";
+
+    // Save from the window.
+    auto saving = s.app.run("file.save", Json::object());
+    ASSERT_TRUE(saving) << saving.error().message();
+    EXPECT_EQ(*saving, (Json{{"pending", "saveAs"}}));
+    ASSERT_EQ(s.asked.size(), 1u);
+    EXPECT_EQ(debug_form(s.asked[0]), R"(Save { name: "Lists.docx" })");
+    s.answer(std::optional<std::string>());  // cancelled: nothing changes
+    auto cancelled = s.app.poll_file_dialog();
+    ASSERT_TRUE(cancelled && *cancelled);
+    EXPECT_TRUE(s.app.session->dirty);
+    EXPECT_EQ(s.app.session->path, std::optional<std::string>(own.string()));
+
+    // Closing asks about the changes; its Save asks for the name too, and then closes.
+    auto closing = s.app.run("file.close", Json::object());
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(*closing, (Json{{"pending", "saveChanges"}}));
+    auto answered = s.app.answer_save_changes("save");
+    ASSERT_TRUE(answered) << answered.error().message();
+    EXPECT_EQ(*answered, (Json{{"pending", "saveAs"}}));
+    ASSERT_EQ(s.asked.size(), 2u);
+    EXPECT_EQ(debug_form(s.asked[1]), R"(Save { name: "Lists.docx" })");
+    const fs::path picked = folder / "Lists.docx";
+    s.answer(std::optional<std::string>(picked.string()));
+    auto done = s.app.poll_file_dialog();
+    ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
+    EXPECT_TRUE(quirewell::testing::file_bytes(picked).starts_with("PK"));
+    EXPECT_FALSE(s.app.document_open()) << "closed once saved";
+    EXPECT_EQ(quirewell::testing::file_bytes(own), before) << "the .doc file stays as it was";
 }
 
 TEST(FileDialogs, SaveAsPdfPrintsToThePickedPath) {

@@ -275,13 +275,13 @@ CmdResult save(Session& s, const Json& args) {
         s.dirty = false;
     }
     Json out{{"encrypted", encrypted}, {"path", base::utf8::sanitize(T)}, {"saved", true}};
-    // What the file's format has no place for, by kind.
-    if (const auto lost = formats::not_kept(ext.value_or(""), saved, options.markup && options.comments);
-        !lost.empty()) {
-        Json kinds = Json::array();
-        for (const auto& l : lost) kinds.push_back(Json{{"count", l.count}, {"kind", l.kind}});
-        out["notKept"] = std::move(kinds);
-    }
+    // What the file's format has no place for, by kind; last the password of a document that has
+    // one, when the format cannot be encrypted and anyone can read the file.
+    Json kinds = Json::array();
+    for (const auto& l : formats::not_kept(ext.value_or(""), saved, options.markup && options.comments))
+        kinds.push_back(Json{{"count", l.count}, {"kind", l.kind}});
+    if (s.password && !encrypted) kinds.push_back(Json{{"count", 1u}, {"kind", "password"}});
+    if (!kinds.empty()) out["notKept"] = std::move(kinds);
     return out;
 }
 
