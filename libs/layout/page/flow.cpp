@@ -347,7 +347,8 @@ void record_placed(Ctx& ctx, const Paragraph& p, std::size_t index, const Shared
     m.has_next = next && plain_after(ctx, index);
     m.next = m.has_next ? *next : 0.0f;
     if (m.has_next)
-        m.next_keys.assign(ctx.cache.used.begin() + std::ptrdiff_t(next0), ctx.cache.used.begin() + std::ptrdiff_t(next1));
+        m.next_keys.assign(ctx.cache.used.begin() + std::ptrdiff_t(next0),
+                           ctx.cache.used.begin() + std::ptrdiff_t(next1));
     else
         m.next_keys.clear();
 }

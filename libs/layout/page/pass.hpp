@@ -112,7 +112,7 @@ struct PlacedPara {
     std::uint32_t width_bits = 0;
     bool has_next = false;  // `next` and `next_keys` were taken (the paragraphs after have no objects)
     float next = 0;
-    KeyUse key;                      // the key of `layout`
+    KeyUse key;                     // the key of `layout`
     std::vector<KeyUse> next_keys;  // the keys the look at the paragraphs after used
 };
 

@@ -27,7 +27,8 @@ void shift_placed(std::vector<PlacedPara>& placed, const BodyDiff& diff, std::si
     // Old blocks first..tail - delta became new blocks first..tail.
     const std::size_t first = std::min(diff.first, placed.size());
     const std::ptrdiff_t old_tail = std::ptrdiff_t(diff.tail) - diff.delta;
-    const std::size_t gone_end = std::clamp<std::ptrdiff_t>(old_tail, std::ptrdiff_t(first), std::ptrdiff_t(placed.size()));
+    const std::size_t gone_end =
+        std::clamp<std::ptrdiff_t>(old_tail, std::ptrdiff_t(first), std::ptrdiff_t(placed.size()));
     const std::size_t made = diff.tail > first ? diff.tail - first : 0;
     const std::size_t gone = gone_end - first;
     for (std::size_t i = first; i < first + std::min(gone, made); ++i) placed[i] = PlacedPara{};
@@ -37,7 +38,8 @@ void shift_placed(std::vector<PlacedPara>& placed, const BodyDiff& diff, std::si
         placed.insert(placed.begin() + std::ptrdiff_t(first + gone), made - gone, PlacedPara{});
     placed.resize(blocks);
     const std::size_t reach = std::size_t(limits::kKeepChain) + 1;
-    for (std::size_t i = first > reach ? first - reach : 0; i < first && i < placed.size(); ++i) placed[i] = PlacedPara{};
+    for (std::size_t i = first > reach ? first - reach : 0; i < first && i < placed.size(); ++i)
+        placed[i] = PlacedPara{};
 }
 
 namespace {
