@@ -166,7 +166,8 @@ void type_keys(benchmark::State& state, Program& p) {
             work.take(perf["frames"].get<uint64_t>(), perf["recentFrameWorkMs"]);
             waits.take(perf["pageWaits"].get<uint64_t>(), perf["recentPageWaitMs"]);
             keys.take(perf["keyFrames"].get<uint64_t>(), perf["recentKeyFrameWorkMs"]);
-            keys_cpu.take(perf["keyFrames"].get<uint64_t>(), perf["recentKeyFrameCpuMs"]);
+            // (A build that does not report it gives none.)
+            keys_cpu.take(perf["keyFrames"].get<uint64_t>(), perf.value("recentKeyFrameCpuMs", Json::array()));
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         key_ms.push_back(keys.values.empty() ? 0 : keys.values.front());
