@@ -1,7 +1,5 @@
 #include "render/render.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -50,16 +48,6 @@ unsigned worker_count(unsigned processors) {
     if (processors == 0) return 2;
     if (processors == 1) return 1;
     return std::min(processors - 1, 8u);
-}
-
-unsigned usable_processors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0) return static_cast<unsigned>(n);
-    }
-    return std::thread::hardware_concurrency();
 }
 
 Rendered render_list(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
@@ -130,7 +118,7 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
 Rendered render_region(const doc::Document& document, const layout::Page& page, std::uint32_t width,
                        std::uint32_t height, const Affine& view, const RenderOptions& options) {
     auto draws = layout::display::page_display(document, page, options.display);
-    return render_list(document, draws, width, height, view, options, worker_count(usable_processors()),
+    return render_list(document, draws, width, height, view, options, worker_count(std::thread::hardware_concurrency()),
                        page.w, page.h, page.markup_w);
 }
 

@@ -20,9 +20,6 @@ namespace quirewell::render {
 std::uint32_t clamp_side(double pixels);
 // Workers of a page rendering for `processors` (0: unknown).
 unsigned worker_count(unsigned processors);
-// The processors this process may run on (its affinity, which a pinned or confined program has
-// fewer of than the machine); 0 when unknown.
-unsigned usable_processors();
 
 // The page colour, page picture and text watermark of the document's settings, then the commands,
 // into a width × height pixmap under `view` (page points to pixels). `workers` 0 draws on the

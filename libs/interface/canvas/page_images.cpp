@@ -363,7 +363,7 @@ PageImages::Done PageImages::draw(const doc::Document& doc, const layout::Page& 
     auto draws = std::make_shared<const display::DrawList>(display::page_display(doc, page, options.display));
     const std::uint32_t width = render::clamp_side(page.w * scale);
     const std::uint32_t height = render::clamp_side(std::min(double(page.h), 1e6) * scale);
-    const unsigned workers = render::worker_count(render::usable_processors());
+    const unsigned workers = render::worker_count(std::thread::hardware_concurrency());
     if (job.before && job.width == width && job.height == height)
         if (auto rows = changed_rows(*job.before, *draws, scale, height);
             rows && rows->second - rows->first <= height / 2) {

@@ -1,7 +1,5 @@
 // The renderer: colour mappings of the dark page mode, PNG output, premultiplied pictures and
 // their caches, shape outlines, and display commands painted into pixels.
-#include <sched.h>
-
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -926,26 +924,6 @@ TEST(RenderColourGlyphs, EmojiDrawInColour) {
     EXPECT_GT(yellow, 50) << "the face is yellow, not a black outline";
     auto again = color_glyph::drawable(face, gid, true, 30);
     EXPECT_EQ(again, color_glyph::drawable(face, gid, true, 31)) << "one cache entry per size bucket";
-}
-
-// A program confined to fewer processors than the machine has (pinned, or in a container) splits
-// a page among as many as it may use, not among the machine's.
-TEST(RenderWorkers, CountTheProcessorsTheProgramMayUse) {
-    cpu_set_t before;
-    CPU_ZERO(&before);
-    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-    EXPECT_EQ(usable_processors(), static_cast<unsigned>(CPU_COUNT(&before)));
-    int first = 0;
-    while (first < CPU_SETSIZE && !CPU_ISSET(first, &before)) ++first;
-    ASSERT_LT(first, CPU_SETSIZE);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const unsigned confined = usable_processors();
-    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
-    EXPECT_EQ(confined, 1u);
-    EXPECT_EQ(worker_count(confined), 1u);
 }
 
 }  // namespace
