@@ -186,8 +186,8 @@ void type_keys(benchmark::State& state, Program& p) {
     state.counters["key_frame_cpu_ms_p99"] = percentile(key_cpu_ms, 0.99);
     state.counters["key_frame_cpu_ms_max"] = percentile(key_cpu_ms, 1.0);
     // Frames of any kind whose own work took over 30 ms, as the program counts them.
-    state.counters["frames_over_30ms"] = static_cast<double>(
-        p.call("ui.inspect")["result"]["perf"].value("slowFrames", uint64_t{0}) - slow_before);
+    state.counters["frames_over_30ms"] =
+        static_cast<double>(p.call("ui.inspect")["result"]["perf"].value("slowFrames", uint64_t{0}) - slow_before);
     // QW_BENCH_SLOW_FRAMES set: the program's last slow frames with their parts, on standard error.
     if (std::getenv("QW_BENCH_SLOW_FRAMES"))
         std::fprintf(stderr, "%s\n", p.call("ui.inspect")["result"]["perf"]["recentSlowFrames"].dump().c_str());

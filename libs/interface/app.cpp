@@ -72,7 +72,8 @@ constexpr const char* kTarget = "quirewell_ui";
 Json frame_times_json(const FrameTimes& t) {
     auto span = [](const Span& s) { return Json::array({engine::f32_value(s.wall_ms), engine::f32_value(s.cpu_ms)}); };
     Json parts = Json::object();
-    for (std::size_t i = 0; i < kFrameParts; ++i) parts[std::string(part_name(static_cast<FramePart>(i)))] = span(t.parts[i]);
+    for (std::size_t i = 0; i < kFrameParts; ++i)
+        parts[std::string(part_name(static_cast<FramePart>(i)))] = span(t.parts[i]);
     return {{"ms", span(t.before_driver)},
             {"presentedMs", span(t.whole)},
             {"waits", t.switches.waited},

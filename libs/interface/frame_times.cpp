@@ -36,15 +36,24 @@ Span SpanClock::elapsed() const { return {wall_ms() - wall_start_, thread_cpu_ms
 
 std::string_view part_name(FramePart p) {
     switch (p) {
-        case FramePart::logic: return "logic";
-        case FramePart::keys: return "keys";
-        case FramePart::layout: return "layout";
-        case FramePart::pages: return "pages";
-        case FramePart::upload: return "upload";
-        case FramePart::ui: return "ui";
-        case FramePart::render: return "render";
-        case FramePart::swap: return "swap";
-        case FramePart::count: break;
+    case FramePart::logic:
+        return "logic";
+    case FramePart::keys:
+        return "keys";
+    case FramePart::layout:
+        return "layout";
+    case FramePart::pages:
+        return "pages";
+    case FramePart::upload:
+        return "upload";
+    case FramePart::ui:
+        return "ui";
+    case FramePart::render:
+        return "render";
+    case FramePart::swap:
+        return "swap";
+    case FramePart::count:
+        break;
     }
     return "?";
 }
