@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
@@ -150,11 +151,13 @@ void type_keys(benchmark::State& state, Program& p) {
         std::this_thread::sleep_for(50ms);
     Json inspect = p.call("ui.inspect")["result"];
     state.counters["pages"] = static_cast<double>(inspect["pages"].size());
-    std::vector<double> key_ms, frame_ms, wait_ms;
+    std::vector<double> key_ms, key_cpu_ms, frame_ms, wait_ms;
+    // (A build without these counts reports none.)
+    const uint64_t slow_before = inspect["perf"].value("slowFrames", uint64_t{0});
     for (auto _ : state) {
         const Json perf0 = p.call("ui.inspect")["result"]["perf"];
         Recent work{perf0["frames"].get<uint64_t>(), {}}, waits{perf0["pageWaits"].get<uint64_t>(), {}},
-            keys{perf0["keyFrames"].get<uint64_t>(), {}};
+            keys{perf0["keyFrames"].get<uint64_t>(), {}}, keys_cpu{keys.seen, {}};
         const auto start = Clock::now();
         p.call("ui.text", {{"text", "x"}});
         for (int i = 0; i < 400 && (waits.values.empty() || keys.values.empty()); ++i) {
@@ -163,9 +166,12 @@ void type_keys(benchmark::State& state, Program& p) {
             work.take(perf["frames"].get<uint64_t>(), perf["recentFrameWorkMs"]);
             waits.take(perf["pageWaits"].get<uint64_t>(), perf["recentPageWaitMs"]);
             keys.take(perf["keyFrames"].get<uint64_t>(), perf["recentKeyFrameWorkMs"]);
+            // (A build that does not report it gives none.)
+            keys_cpu.take(perf["keyFrames"].get<uint64_t>(), perf.value("recentKeyFrameCpuMs", Json::array()));
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         key_ms.push_back(keys.values.empty() ? 0 : keys.values.front());
+        key_cpu_ms.push_back(keys_cpu.values.empty() ? 0 : keys_cpu.values.front());
         frame_ms.push_back(work.values.empty() ? 0 : *std::max_element(work.values.begin(), work.values.end()));
         wait_ms.push_back(waits.values.empty() ? 0 : waits.values.front());
     }
@@ -174,6 +180,17 @@ void type_keys(benchmark::State& state, Program& p) {
     state.counters["key_frame_ms_max"] = percentile(key_ms, 1.0);
     state.counters["key_frames_over_16ms"] =
         static_cast<double>(std::count_if(key_ms.begin(), key_ms.end(), [](double ms) { return ms > 16; }));
+    // The main thread's processor time in the same frames: where it is far below the wall
+    // time, the frame waited (for the processor under load, a lock, a blocking call).
+    state.counters["key_frame_cpu_ms_p50"] = percentile(key_cpu_ms, 0.5);
+    state.counters["key_frame_cpu_ms_p99"] = percentile(key_cpu_ms, 0.99);
+    state.counters["key_frame_cpu_ms_max"] = percentile(key_cpu_ms, 1.0);
+    // Frames of any kind whose own work took over 30 ms, as the program counts them.
+    state.counters["frames_over_30ms"] =
+        static_cast<double>(p.call("ui.inspect")["result"]["perf"].value("slowFrames", uint64_t{0}) - slow_before);
+    // QW_BENCH_SLOW_FRAMES set: the program's last slow frames with their parts, on standard error.
+    if (std::getenv("QW_BENCH_SLOW_FRAMES"))
+        std::fprintf(stderr, "%s\n", p.call("ui.inspect")["result"]["perf"]["recentSlowFrames"].dump().c_str());
     state.counters["busiest_frame_ms_p50"] = percentile(frame_ms, 0.5);
     state.counters["busiest_frame_ms_max"] = percentile(frame_ms, 1.0);
     state.counters["page_update_ms_p50"] = percentile(wait_ms, 0.5);

@@ -73,10 +73,6 @@ namespace {
 constexpr const char* kTarget = "quirewell";
 using Clock = std::chrono::steady_clock;
 
-double ms_since(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
 interface::Mods mods_of(Uint16 m) {
     interface::Mods out;
     out.command = (m & KMOD_CTRL) != 0;
@@ -695,7 +691,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         }
         if (close && app.close_requested()) break;
         if (!frame) continue;
-        const auto frame_start = Clock::now();
+        const interface::SpanClock frame_clock;
+        interface::SpanClock part_clock;
+        const interface::Switches switches_before = interface::thread_switches();
+        app.frame_begins();
         extra_frames = std::max(0, extra_frames - 1);
         if (!app.window_input.empty()) extra_frames = 2;
 
@@ -725,6 +724,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.raw_input_hook();
         ImGui::NewFrame();
         app.logic();
+        app.charge_frame_part(interface::FramePart::logic, part_clock.elapsed());
+        part_clock.restart();
+        const interface::FrameTimes before_ui = app.frame_times;
         dialogs->show(dialog_parent);
         app.ui_frame();
         show_cursor(app.canvas.cursor_name);
@@ -732,6 +734,16 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         const ImVec4 window_bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
         const float clear_rgb[3] = {window_bg.x, window_bg.y, window_bg.z};
         host.presenter.cover(*ImGui::GetBackgroundDrawList(), clear_rgb);
+        {
+            // The interface's own part: all of it but the parts the page area charged within.
+            interface::Span ui = part_clock.elapsed();
+            for (std::size_t i = 0; i < interface::kFrameParts; ++i) {
+                ui.wall_ms -= app.frame_times.parts[i].wall_ms - before_ui.parts[i].wall_ms;
+                ui.cpu_ms -= app.frame_times.parts[i].cpu_ms - before_ui.parts[i].cpu_ms;
+            }
+            app.charge_frame_part(interface::FramePart::ui, ui);
+        }
+        part_clock.restart();
         ImGui::Render();
         // A frame that draws what the last one drew is not shown: an idle window costs no drawing.
         const Presenter::Shown shown =
@@ -740,7 +752,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             show_again = false;
             // The frame's own work ends here: a script's screenshot, read back and encoded below,
             // is the driver's and the control channel's time, not the interface's.
-            const auto handed_over = Clock::now();
+            app.frame_times.before_driver = frame_clock.elapsed();
+            app.charge_frame_part(interface::FramePart::render, part_clock.elapsed());
+            part_clock.restart();
             if (!host.screenshots.empty()) {
                 std::vector<uint8_t> pixels = read_back(dw, dh);
                 std::vector<uint64_t> ids = std::move(host.screenshots);
@@ -748,11 +762,16 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
                 for (uint64_t id : ids) app.screenshot_taken(id, dw, dh, pixels);
             }
             if (shown == Presenter::Shown::swap) SDL_GL_SwapWindow(host.window);
-            app.frame_presented(ms_since(frame_start, Clock::now()), ms_since(frame_start, handed_over));
+            app.charge_frame_part(interface::FramePart::swap, part_clock.elapsed());
+            app.frame_times.whole = frame_clock.elapsed();
         } else {
-            const double ms = ms_since(frame_start, Clock::now());
-            app.frame_presented(ms, ms);
+            app.charge_frame_part(interface::FramePart::render, part_clock.elapsed());
+            app.frame_times.whole = app.frame_times.before_driver = frame_clock.elapsed();
         }
+        const interface::Switches switches_after = interface::thread_switches();
+        app.frame_times.switches = {switches_after.waited - switches_before.waited,
+                                    switches_after.preempted - switches_before.preempted};
+        app.frame_presented();
 
         // Window geometry: once the window is shown, a saved geometry that no longer fits the
         // monitor is fitted, and a window manager that placed the frame (not the client area) at

@@ -311,6 +311,13 @@ public:
     // ---- view and layout ----
     LayoutOptions layout_options() const;
     std::shared_ptr<const layout::DocLayout> layout();
+    // The time `layout` has spent laying the view out, as time passed and as the calling thread's
+    // processor time, in milliseconds, since the session began.
+    struct LayoutSpent {
+        double wall_ms = 0;
+        double cpu_ms = 0;
+    };
+    LayoutSpent layout_spent;
     // The layout of the document as it is now when one is at hand; none rather than laying out.
     std::shared_ptr<const layout::DocLayout> current_layout() const;
     void relayout();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
@@ -67,6 +68,19 @@ using engine::Json;
 namespace {
 
 constexpr const char* kTarget = "quirewell_ui";
+
+// A frame's times for the scripting channel: each span as [wall, processor] milliseconds.
+Json frame_times_json(const FrameTimes& t) {
+    auto span = [](const Span& s) { return Json::array({engine::f32_value(s.wall_ms), engine::f32_value(s.cpu_ms)}); };
+    Json parts = Json::object();
+    for (std::size_t i = 0; i < kFrameParts; ++i)
+        parts[std::string(part_name(static_cast<FramePart>(i)))] = span(t.parts[i]);
+    return {{"ms", span(t.before_driver)},
+            {"presentedMs", span(t.whole)},
+            {"waits", t.switches.waited},
+            {"preemptions", t.switches.preempted},
+            {"parts", std::move(parts)}};
+}
 constexpr std::string_view kNoDocument = "no document is open; create one (file.new) or open one (file.open) first";
 constexpr std::string_view kUnsaved =
     "the document has unsaved changes: save it first, or pass {\"force\": true} to discard them and close";
@@ -1442,13 +1456,17 @@ Json ZuvaApp::inspect() const {
     out["miniControls"] = canvas.mini_rect ? controls_json(mini_controls) : Json::array();
     out["menu"] = menu_seen;
     out["ribbon"] = std::move(ribbon);
-    Json frames = Json::array(), work = Json::array();
-    for (const auto& [ms, before_driver] : recent_frame_ms) {
-        frames.push_back(engine::f32_value(ms));
-        work.push_back(engine::f32_value(before_driver));
+    Json frames = Json::array(), work = Json::array(), work_cpu = Json::array();
+    for (const FrameRecord& f : recent_frame_ms) {
+        frames.push_back(engine::f32_value(f.ms));
+        work.push_back(engine::f32_value(f.before_driver_ms));
+        work_cpu.push_back(engine::f32_value(f.cpu_ms));
     }
-    Json key_work = Json::array();
+    Json key_work = Json::array(), key_cpu = Json::array();
     for (float ms : recent_key_frame_ms) key_work.push_back(engine::f32_value(ms));
+    for (float ms : recent_key_frame_cpu_ms) key_cpu.push_back(engine::f32_value(ms));
+    Json slow = Json::array();
+    for (const FrameTimes& f : recent_slow_frames) slow.push_back(frame_times_json(f));
     Json waits = Json::array();
     if (canvas.page_images)
         for (float ms : canvas.page_images->recent_waits()) waits.push_back(engine::f32_value(ms));
@@ -1462,10 +1480,64 @@ Json ZuvaApp::inspect() const {
                    {"recentFrameMs", std::move(frames)},
                    {"recentFrameWorkMs", std::move(work)},
                    {"keyFrames", key_frames},
+                   {"recentFrameCpuMs", std::move(work_cpu)},
                    {"recentKeyFrameWorkMs", std::move(key_work)},
+                   {"recentKeyFrameCpuMs", std::move(key_cpu)},
+                   {"slowFrames", slow_frames},
+                   {"recentSlowFrames", std::move(slow)},
                    {"pageWaits", canvas.page_images ? canvas.page_images->waited() : 0},
                    {"recentPageWaitMs", std::move(waits)}};
     return out;
+}
+
+Span ZuvaApp::take_layout_time() {
+    const engine::Session::LayoutSpent& spent = session->layout_spent;
+    if (spent.wall_ms < layout_seen_wall_ms || spent.cpu_ms < layout_seen_cpu_ms)
+        layout_seen_wall_ms = layout_seen_cpu_ms = 0;  // another session since
+    const Span laid{spent.wall_ms - layout_seen_wall_ms, spent.cpu_ms - layout_seen_cpu_ms};
+    layout_seen_wall_ms = spent.wall_ms;
+    layout_seen_cpu_ms = spent.cpu_ms;
+    frame_times[FramePart::layout] += laid;
+    return laid;
+}
+
+void ZuvaApp::charge_frame_part(FramePart part, Span measured) {
+    const Span laid = take_layout_time();
+    frame_times[part] += Span{measured.wall_ms - laid.wall_ms, measured.cpu_ms - laid.cpu_ms};
+}
+
+void ZuvaApp::frame_begins() {
+    frame_times = {};
+    layout_seen_wall_ms = session->layout_spent.wall_ms;
+    layout_seen_cpu_ms = session->layout_spent.cpu_ms;
+}
+
+void ZuvaApp::frame_presented() {
+    FrameTimes& t = frame_times;
+    ++frames_presented;
+    recent_frame_ms.push_back({static_cast<float>(t.whole.wall_ms), static_cast<float>(t.before_driver.wall_ms),
+                               static_cast<float>(t.before_driver.cpu_ms)});
+    if (recent_frame_ms.size() > 256) recent_frame_ms.pop_front();
+    if (canvas.took_keys) {
+        canvas.took_keys = false;
+        ++key_frames;
+        recent_key_frame_ms.push_back(static_cast<float>(t.before_driver.wall_ms));
+        recent_key_frame_cpu_ms.push_back(static_cast<float>(t.before_driver.cpu_ms));
+        if (recent_key_frame_ms.size() > 64) recent_key_frame_ms.pop_front();
+        if (recent_key_frame_cpu_ms.size() > 64) recent_key_frame_cpu_ms.pop_front();
+    }
+    if (t.before_driver.wall_ms > kSlowFrameMs) {
+        ++slow_frames;
+        std::string parts;
+        for (std::size_t i = 0; i < kFrameParts; ++i)
+            parts += fmt::format(" {} {:.1f}/{:.1f}", part_name(static_cast<FramePart>(i)), t.parts[i].wall_ms,
+                                 t.parts[i].cpu_ms);
+        QW_LOG_DEBUG(kTarget, "slow frame: {:.1f} ms, {:.1f} ms processor, {} waits, {} preemptions; wall/processor:{}",
+                     t.before_driver.wall_ms, t.before_driver.cpu_ms, t.switches.waited, t.switches.preempted, parts);
+        recent_slow_frames.push_back(t);
+        if (recent_slow_frames.size() > 16) recent_slow_frames.pop_front();
+    }
+    t = {};
 }
 
 void ZuvaApp::screenshot_taken(uint64_t id, int width, int height, const std::vector<uint8_t>& rgba) {

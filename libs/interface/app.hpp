@@ -31,6 +31,7 @@
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/forward.hpp"
+#include "interface/frame_times.hpp"
 #include "interface/input.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "interface/system_clipboard.hpp"
@@ -109,24 +110,36 @@ public:
     window_geometry::FullScreenSync full_screen_sync;
     double frame_ms = 0;
     // Frames as the host reports them: how many were presented, and for the last 256 the time
-    // from their start to their presentation and the part of it before the drawing was handed
-    // to the graphics driver, in milliseconds; the same part of the last 64 frames in which the
-    // pages took keys, and how many such frames there were.
+    // from their start to their presentation, the part of it before the drawing was handed to
+    // the graphics driver, and the main thread's processor time in that part, in milliseconds;
+    // the same two parts of the last 64 frames in which the pages took keys, and how many such
+    // frames there were.
+    struct FrameRecord {
+        float ms = 0, before_driver_ms = 0, cpu_ms = 0;
+    };
     uint64_t frames_presented = 0;
-    std::deque<std::pair<float, float>> recent_frame_ms;
+    std::deque<FrameRecord> recent_frame_ms;
     uint64_t key_frames = 0;
     std::deque<float> recent_key_frame_ms;
-    void frame_presented(double ms, double before_driver_ms) {
-        ++frames_presented;
-        recent_frame_ms.emplace_back(static_cast<float>(ms), static_cast<float>(before_driver_ms));
-        if (recent_frame_ms.size() > 256) recent_frame_ms.pop_front();
-        if (canvas.took_keys) {
-            canvas.took_keys = false;
-            ++key_frames;
-            recent_key_frame_ms.push_back(static_cast<float>(before_driver_ms));
-            if (recent_key_frame_ms.size() > 64) recent_key_frame_ms.pop_front();
-        }
-    }
+    std::deque<float> recent_key_frame_cpu_ms;
+    // The frame being made: the host and the page area fill in its parts as it runs.
+    FrameTimes frame_times;
+    // Frames whose own work (before the driver) took longer than this are counted and kept, the
+    // last 16 of them with their parts, and logged at debug level.
+    static constexpr double kSlowFrameMs = 30;
+    uint64_t slow_frames = 0;
+    std::deque<FrameTimes> recent_slow_frames;
+    // Takes the finished frame's times (`frame_times`, with its whole and before-driver spans
+    // filled in) and starts the next frame's.
+    void frame_presented();
+    // Starts the next frame's times: what was laid out between frames is no part of it.
+    void frame_begins();
+    // Adds `measured` to the frame's `part`, less the time the session spent laying out since
+    // the last charge, which goes to the layout part. A part measured from its start takes the
+    // layout before it out first (`take_layout_time`, which returns it).
+    void charge_frame_part(FramePart part, Span measured);
+    Span take_layout_time();
+    double layout_seen_wall_ms = 0, layout_seen_cpu_ms = 0;
     // The first frames only let the window settle and draw nothing; input waits for the first
     // frame that draws.
     static constexpr uint32_t kStartupFrames = 2;

@@ -1,5 +1,8 @@
 // View settings, the cached layout of the current view, and layouts for printing.
 #include <bit>
+#include <chrono>
+#include <ctime>
+
 #include "base/try.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/print/print.hpp"
@@ -63,6 +66,16 @@ LayoutOptions Session::layout_options() const {
 
 namespace {
 
+double thread_cpu_ms() {
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double wall_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 bool same_bits(const std::optional<float>& a, const std::optional<float>& b) {
     if (a.has_value() != b.has_value()) return false;
     if (!a) return true;
@@ -96,9 +109,12 @@ std::shared_ptr<const layout::DocLayout> Session::layout() {
     if (auto held = held_layout(o)) return held;
     if (!layout_cache && le.new_cache) layout_cache = le.new_cache();
     if (!layout_cache) return nullptr;
+    const double wall_start = wall_ms(), cpu_start = thread_cpu_ms();
     auto laid = le.lay_out(doc, *layout_cache, o);
     cached_layout = LayoutCacheEntry{edit_generation,  o.width,   o.read_height, o.mode,      o.read_line_spacing, laid,
                                      o.proofing_marks, o.outline, deletions,     view.numeral};
+    layout_spent.wall_ms += wall_ms() - wall_start;
+    layout_spent.cpu_ms += thread_cpu_ms() - cpu_start;
     return laid;
 }
 

@@ -1212,7 +1212,10 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (app.keyboard() == ZuvaApp::Keyboard::pages) {
         for (const InputEvent& e : app.frame_events)
             c.took_keys = c.took_keys || e.kind == InputEvent::Kind::key || e.kind == InputEvent::Kind::text;
+        (void)app.take_layout_time();
+        SpanClock took;
         keys::canvas_events(app, app.frame_events, held);
+        app.charge_frame_part(FramePart::keys, took.elapsed());
     }
 
     auto laid = s.layout();
@@ -1408,10 +1411,16 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (!c.page_images) c.page_images = std::make_unique<PageImages>(app.host);
     PageImages& images = *c.page_images;
     const float ppp = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1.0f;
+    (void)app.take_layout_time();
+    SpanClock handing;
     images.show(s.doc, laid, double(scale) * ppp, page_view(s));
+    app.charge_frame_part(FramePart::pages, handing.elapsed());
     const double upload_start = ZuvaApp::now_ms();
+    (void)app.take_layout_time();
+    SpanClock uploading;
     images.upload_ready();
     c.render_ms = ZuvaApp::now_ms() - upload_start;
+    app.charge_frame_part(FramePart::upload, uploading.elapsed());
     const ImVec2 origin(area.x - c.scroll_x, area.y - c.scroll_y);
     dl->PushClipRect(amin, amax, true);
     c.page_rects.clear();

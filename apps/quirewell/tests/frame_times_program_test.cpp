@@ -1,0 +1,78 @@
+// The real program under a display: each frame reports the main thread's processor time beside
+// its wall time, and the frames that took long are kept with the parts they spent it in.
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "program_driver.hpp"
+
+namespace frame_times_program_test {
+
+using namespace quirewell::testing;
+
+TEST(FrameTimesProgram, FramesReportProcessorTimeAndSlowFramesTheirParts) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    // A document long enough that the frame laying it out first takes well over 30 ms.
+    std::string text;
+    for (int i = 0; i < 6000; ++i)
+        text += "Paragraph " + std::to_string(i) + " of a long document, with words enough to fill a line or two.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+    ASSERT_EQ(p.call("caret.docStart")["ok"], true);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(p.call("ui.text", {{"text", "x"}})["ok"], true);
+        ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+    }
+    const Json perf = p.call("ui.inspect")["result"]["perf"];
+
+    // Each frame's processor time is the main thread's, within the same stretch as its wall time.
+    auto within_wall = [](const Json& wall, const Json& cpu, const char* what) {
+        ASSERT_EQ(wall.size(), cpu.size()) << what;
+        for (std::size_t i = 0; i < wall.size(); ++i) {
+            EXPECT_GT(cpu[i].get<double>(), 0.0) << what << " " << i;
+            EXPECT_LE(cpu[i].get<double>(), wall[i].get<double>() + 0.5) << what << " " << i;
+        }
+    };
+    ASSERT_GE(perf["keyFrames"].get<uint64_t>(), 5u);
+    ASSERT_GE(perf["recentKeyFrameCpuMs"].size(), 5u);
+    within_wall(perf["recentKeyFrameWorkMs"], perf["recentKeyFrameCpuMs"], "key frame");
+    ASSERT_FALSE(perf["recentFrameCpuMs"].empty());
+    within_wall(perf["recentFrameWorkMs"], perf["recentFrameCpuMs"], "frame");
+
+    // The slow frames are counted and kept; their parts before the driver's add up to the frame,
+    // each measured both ways.
+    ASSERT_GE(perf["slowFrames"].get<uint64_t>(), 1u);
+    const Json& slow = perf["recentSlowFrames"];
+    ASSERT_FALSE(slow.empty());
+    ASSERT_LE(slow.size(), 16u);
+    for (const Json& f : slow) {
+        const double wall = f["ms"][0].get<double>(), cpu = f["ms"][1].get<double>();
+        EXPECT_GT(wall, 30.0);
+        EXPECT_LE(cpu, wall + 0.5);
+        EXPECT_GE(f["presentedMs"][0].get<double>(), wall);
+        double wall_sum = 0, cpu_sum = 0;
+        ASSERT_EQ(f["parts"].size(), 8u);
+        for (const auto& [name, span] : f["parts"].items()) {
+            EXPECT_GE(span[0].get<double>(), -0.05) << name;
+            EXPECT_LE(span[1].get<double>(), span[0].get<double>() + 0.5) << name;
+            if (name == "swap") continue;
+            wall_sum += span[0].get<double>();
+            cpu_sum += span[1].get<double>();
+        }
+        EXPECT_NEAR(wall_sum, wall, 0.5 + wall * 0.02);
+        EXPECT_NEAR(cpu_sum, cpu, 0.5 + cpu * 0.02);
+        EXPECT_GE(f["waits"].get<int64_t>(), 0);
+        EXPECT_GE(f["preemptions"].get<int64_t>(), 0);
+    }
+    // The frame that first laid the long document out is among them, and says so.
+    bool laid_out = false;
+    for (const Json& f : slow) laid_out = laid_out || f["parts"]["layout"][0].get<double>() > 10;
+    EXPECT_TRUE(laid_out) << slow.dump();
+    p.call("app.quit", {{"force", true}});
+}
+
+}  // namespace frame_times_program_test

@@ -1,0 +1,61 @@
+#include "interface/frame_times.hpp"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <ctime>
+
+namespace quirewell::interface {
+
+namespace {
+
+double wall_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+double thread_cpu_ms() {
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+Switches thread_switches() {
+    rusage r{};
+    if (getrusage(RUSAGE_THREAD, &r) != 0) return {};
+    return {static_cast<int64_t>(r.ru_nvcsw), static_cast<int64_t>(r.ru_nivcsw)};
+}
+
+void SpanClock::restart() {
+    wall_start_ = wall_ms();
+    cpu_start_ = thread_cpu_ms();
+}
+
+Span SpanClock::elapsed() const { return {wall_ms() - wall_start_, thread_cpu_ms() - cpu_start_}; }
+
+std::string_view part_name(FramePart p) {
+    switch (p) {
+    case FramePart::logic:
+        return "logic";
+    case FramePart::keys:
+        return "keys";
+    case FramePart::layout:
+        return "layout";
+    case FramePart::pages:
+        return "pages";
+    case FramePart::upload:
+        return "upload";
+    case FramePart::ui:
+        return "ui";
+    case FramePart::render:
+        return "render";
+    case FramePart::swap:
+        return "swap";
+    case FramePart::count:
+        break;
+    }
+    return "?";
+}
+
+}  // namespace quirewell::interface
