@@ -82,25 +82,27 @@ std::shared_ptr<OutcomeChannel> submit(std::string pdf, Settings settings, bool 
     return channel;
 }
 
-std::shared_ptr<PrinterChannel> discover() {
+std::shared_ptr<PrinterChannel> discover(Lister list) {
     auto channel = std::make_shared<PrinterChannel>();
-    auto end = std::make_shared<std::atomic<End>>(End::running);
+    if (!list)
+        list = [] {
+            tolvane::ui::printing::PrinterList out;
+            for (auto& p : tolvane::print::printers()) out.push_back({std::move(p.name), p.is_default});
+            return out;
+        };
     try {
-        std::thread t([channel, end] {
+        std::thread t([channel, list = std::move(list)] {
             ::pthread_setname_np(::pthread_self(), "print-discovery");
             try {
-                tolvane::ui::printing::PrinterList list;
-                for (auto& p : tolvane::print::printers()) list.push_back({std::move(p.name), p.is_default});
-                channel->send(std::move(list));
+                channel->send(list());
             } catch (...) {
                 // A discovery that throws answers nothing: the panel shows it as failed.
             }
-            end->store(End::finished);
             channel->close();
         });
-        // Joined with the jobs, at the latest at quit.
-        std::lock_guard lock(jobs_mutex);
-        jobs().push_back({std::move(t), end});
+        // Nothing waits for a discovery, not even quitting: the spooler's status command may
+        // take as long as it likes without holding the program open.
+        t.detach();
     } catch (const std::system_error&) {
         channel->close();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Print jobs off the interface thread: each job goes to the spooler on a thread of its own
 // ("print-submit") and answers on its channel; printer lists arrive the same way from a
-// "print-discovery" thread. Quitting waits for every job still being handed over.
+// "print-discovery" thread. Quitting waits for every job still being handed over, never for a
+// printer list.
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -39,10 +40,15 @@ using Sender = std::function<Outcome(std::string_view pdf, const tolvane::print:
 // sending throws closes its channel without a message (the program goes on). `send` is the
 // system spooler unless given.
 std::shared_ptr<OutcomeChannel> submit(std::string pdf, Settings settings, bool collate, Sender send = {});
-// Starts asking for the printers and returns at once; quitting waits for it as for the jobs.
-std::shared_ptr<PrinterChannel> discover();
-// Waits for every job and discovery thread still running, in the order they started; a job that
-// stopped by throwing and was still listed is logged as an error.
+// Asks the spooler for its printers (the system's status command unless given).
+using Lister = std::function<tolvane::ui::printing::PrinterList()>;
+
+// Starts asking for the printers and returns at once. The thread is left to itself: nothing
+// waits for it, not even quitting, so a spooler that does not answer never holds the program
+// open; a list that arrives after its receiver went is dropped.
+std::shared_ptr<PrinterChannel> discover(Lister list = {});
+// Waits for every job thread still running, in the order they started; a job that stopped by
+// throwing and was still listed is logged as an error.
 void finish_pending_jobs();
 
 }  // namespace quirewell::host::print

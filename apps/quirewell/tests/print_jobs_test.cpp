@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -142,6 +145,50 @@ TEST(PrintJobs, AWorkerThatThrowsClosesItsChannelAndIsLoggedAtQuit) {
         EXPECT_EQ(errors.take(), std::vector<std::string>{"the print worker stopped unexpectedly during shutdown"});
     }
     quirewell::logging::g_max_level.store(level);
+}
+
+// Quitting never waits for a printer discovery: a spooler whose status command hangs does not
+// hold the program open, and the list that comes later still arrives on its channel.
+TEST(PrintJobs, QuittingDoesNotWaitForADiscovery) {
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+        std::atomic<bool> asking{false}, answered{false};
+    };
+    auto gate = std::make_shared<Gate>();
+    auto found = print::discover([gate] {
+        gate->asking = true;
+        std::unique_lock lock(gate->m);
+        gate->cv.wait(lock, [&] { return gate->open; });
+        gate->answered = true;
+        return tolvane::ui::printing::PrinterList{{"office", true}, {"lab", false}};
+    });
+    for (int i = 0; i < 600 && !gate->asking; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(gate->asking) << "the discovery thread started";
+    // Quitting returns while the spooler is still being asked. Should it wait, the gate opens
+    // after a while so that the test fails instead of hanging.
+    auto quit = std::async(std::launch::async, [] { print::finish_pending_jobs(); });
+    const bool returned = quit.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "quitting waited for the discovery";
+    EXPECT_FALSE(gate->answered) << "quitting waited for the discovery";
+    EXPECT_FALSE(found->try_recv()) << "nothing is sent before the spooler answers";
+    {
+        std::lock_guard lock(gate->m);
+        gate->open = true;
+    }
+    gate->cv.notify_all();
+    quit.get();
+    auto list = found->recv();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[0].name, "office");
+    EXPECT_TRUE((*list)[0].is_default);
+    EXPECT_FALSE(found->recv()) << "one list, then the channel is closed";
+
+    // A discovery that throws closes its channel without a list.
+    auto failed = print::discover([]() -> tolvane::ui::printing::PrinterList { throw std::runtime_error("lpstat"); });
+    EXPECT_FALSE(failed->recv());
 }
 
 }  // namespace print_jobs_test
