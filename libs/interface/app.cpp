@@ -1357,6 +1357,7 @@ Json ZuvaApp::inspect() const {
                             {"start", Json::array({engine::f32_value(d->start_x), engine::f32_value(d->start_y)})},
                             {"now", Json::array({engine::f32_value(d->now_x), engine::f32_value(d->now_y)})}};
     }
+    out["readBar"] = canvas.read_bar ? *canvas.read_bar : Json(nullptr);
     out["miniToolbar"] = canvas.mini_rect ? rect_json(*canvas.mini_rect) : Json(nullptr);
     out["linkTip"] = canvas.link_tip ? Json(*canvas.link_tip) : Json(nullptr);
     out["linkTipText"] = canvas.link_tip ? Json(canvas::link_tip_text(session->doc, *canvas.link_tip)) : Json(nullptr);

@@ -360,4 +360,92 @@ TEST(CanvasPages, ReadModeTurnsPagesWithKeysAndLeavesWithEscape) {
     p.call("app.quit", {{"force", true}});
 }
 
+// The page bar of read mode: Previous, the counter, Next and Edit Document, each working as a
+// reader would use it with the mouse, in the window's language.
+TEST(CanvasPages, ReadModePageBarTurnsPagesAndGoesBackToEditing) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    std::string text;
+    for (int i = 0; i < 150; ++i) text += "Paragraph " + std::to_string(i) + " of a document to read.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(p.call("caret.docStart")["ok"], true);
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    ASSERT_EQ(p.call("view.readMode")["ok"], true);
+    auto inspect = [&] { return inspect_after_frame(p); };
+    Json now = inspect();
+    ASSERT_TRUE(until([&] { return (now = inspect())["pages"].size() >= 4 && now["readBar"].is_object(); }));
+    const std::size_t pages = now["pages"].size();
+    const float stride = now["pages"][1][0].get<float>() - now["pages"][0][0].get<float>();
+    const float x0 = now["scroll"][0].get<float>();
+    const auto total = " / " + std::to_string(pages);
+    Json bar = now["readBar"];
+    EXPECT_FALSE(bar["previous"]["enabled"].get<bool>()) << "nothing before the first page";
+    EXPECT_TRUE(bar["next"]["enabled"].get<bool>());
+    EXPECT_EQ(bar["counter"]["text"], "1" + total);
+    EXPECT_EQ(bar["previous"]["tip"], "Previous Page");
+    EXPECT_EQ(bar["next"]["tip"], "Next Page");
+    EXPECT_EQ(bar["edit"]["label"], "Edit Document");
+    // One row, left to right: Previous, the counter, Next, Edit Document.
+    const float y = bar["previous"]["rect"][1].get<float>();
+    float right = -1;
+    for (const char* part : {"previous", "counter", "next", "edit"}) {
+        const Json r = bar[part]["rect"];
+        EXPECT_GT(r[0].get<float>(), right) << part;
+        EXPECT_NEAR(r[1].get<float>() + r[3].get<float>() / 2,
+                    y + bar["previous"]["rect"][3].get<float>() / 2, 4) << part;
+        right = r[0].get<float>() + r[2].get<float>();
+    }
+    // The bar shows on the screen: the counter's and the buttons' captions are drawn in ink.
+    const fs::path shot = fs::temp_directory_path() / ("qw-read-bar-" + std::to_string(::getpid()) + ".png");
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    const auto pic = read_png(shot);
+    if (!std::getenv("QW_KEEP_SHOTS")) fs::remove(shot);
+    ASSERT_TRUE(pic);
+    bar = inspect()["readBar"];
+    struct Drawn {
+        const char* part;
+        int least;  // inked pixels at the least: the single chevron is small
+    };
+    for (const Drawn d : {Drawn{"counter", 12}, Drawn{"next", 2}, Drawn{"edit", 30}}) {
+        const Json r = bar[d.part]["rect"];
+        int inked = 0;
+        for (int yy = r[1].get<int>(); yy < r[1].get<int>() + r[3].get<int>(); ++yy)
+            for (int xx = r[0].get<int>(); xx < r[0].get<int>() + r[2].get<int>(); ++xx) inked += pic->ink(xx, yy, 500);
+        EXPECT_GE(inked, d.least) << d.part << " is drawn";
+    }
+
+    auto click = [&](const char* part) {
+        const Json r = inspect()["readBar"][part]["rect"];
+        ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
+                                      {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"],
+                  true);
+    };
+    auto at_page = [&](int index) {
+        return until([&] {
+            now = inspect();
+            return std::fabs(now["scroll"][0].get<float>() - (x0 + index * stride)) < 1 &&
+                   now["readBar"]["counter"]["text"] == std::to_string(index + 1) + total;
+        });
+    };
+    click("next");
+    ASSERT_TRUE(at_page(1)) << now["scroll"].dump() << now["readBar"].dump();
+    EXPECT_TRUE(now["readBar"]["previous"]["enabled"].get<bool>());
+    click("next");
+    ASSERT_TRUE(at_page(2)) << now["scroll"].dump() << now["readBar"].dump();
+    click("previous");
+    ASSERT_TRUE(at_page(1)) << now["scroll"].dump() << now["readBar"].dump();
+    EXPECT_EQ(p.call("document.text")["result"]["text"].get<std::string>().substr(0, 9), "Paragraph")
+        << "turning pages leaves the text alone";
+
+    // In German the bar speaks German; Edit Document goes back to print layout.
+    ASSERT_EQ(p.call("ui.language", {{"value", "de"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect()["readBar"]["edit"]["label"] == "Dokument bearbeiten"; }));
+    click("edit");
+    ASSERT_TRUE(until([&] { return (now = inspect())["view"]["readMode"] == false; }));
+    EXPECT_EQ(now["view"]["mode"], "print");
+    EXPECT_TRUE(now["readBar"].is_null()) << "the bar goes with read mode";
+    p.call("app.quit", {{"force", true}});
+}
+
 }  // namespace canvas_corpus_test

@@ -1161,7 +1161,7 @@ void read_bar(ZuvaApp& app, const ScreenRect& area, std::size_t pages) {
     ImGui::SetCursorScreenPos(ImVec2(area.x + area.w - 260, area.y + area.h - 38));
     ImGui::BeginChild("##readPageBar", ImVec2(250, 32), true,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    chrome::read_page_bar(app, scroll, app.session->view.readColumnSize.first, c.last_scale, current, pages);
+    c.read_bar = chrome::read_page_bar(app, scroll, app.session->view.readColumnSize.first, c.last_scale, current, pages);
     ImGui::EndChild();
     c.read_turn_target = scroll.target;
 }
@@ -1176,6 +1176,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     ImGuiIO& io = ImGui::GetIO();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     ++c.frame_number;
+    c.read_bar.reset();
     ink::replay_tick(app);
     // With rulers the pages stand below and right of their strips.
     const ScreenRect whole = area;

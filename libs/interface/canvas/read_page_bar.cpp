@@ -29,12 +29,23 @@ std::string page_counter(std::size_t current, std::size_t count) {
     return std::to_string(std::min(current, std::max<std::size_t>(count, 1))) + " / " + std::to_string(count);
 }
 
-void read_page_bar(ZuvaApp& app, ReadScroll& scroll, float page_width, float scale, std::size_t current,
-                   std::size_t count) {
+namespace {
+
+nlohmann::json item_rect() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    return nlohmann::json::array({min.x, min.y, max.x - min.x, max.y - min.y});
+}
+
+}  // namespace
+
+nlohmann::json read_page_bar(ZuvaApp& app, ReadScroll& scroll, float page_width, float scale, std::size_t current,
+                             std::size_t count) {
+    nlohmann::json drawn = nlohmann::json::object();
     auto step_button = [&](const char* label, const char* id, const char* tip, bool enabled, bool forward) {
         ImGui::BeginDisabled(!enabled);
         const bool clicked = widgets::button((std::string(label) + id).c_str());
         ImGui::EndDisabled();
+        drawn[forward ? "next" : "previous"] = {{"rect", item_rect()}, {"enabled", enabled}, {"tip", tip}};
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
         if (clicked && enabled)
             if (auto target = step_target(scroll, page_width, scale, forward)) scroll.target = target;
@@ -42,11 +53,17 @@ void read_page_bar(ZuvaApp& app, ReadScroll& scroll, float page_width, float sca
     step_button("\u2039", "##readPrev", "Previous Page", can_go_back(scroll), false);
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(page_counter(current, count).c_str());
+    const std::string counter = page_counter(current, count);
+    ImGui::TextUnformatted(counter.c_str());
+    drawn["counter"] = {{"rect", item_rect()}, {"text", counter}};
     ImGui::SameLine();
     step_button("\u203A", "##readNext", "Next Page", can_go_on(scroll), true);
     ImGui::SameLine();
-    if (widgets::button(i18n::t("Edit Document").c_str())) (void)app.run("view.printLayout", nlohmann::json::object());
+    const std::string edit = i18n::t("Edit Document");
+    const bool leave = widgets::button(edit.c_str());
+    drawn["edit"] = {{"rect", item_rect()}, {"enabled", true}, {"label", edit}};
+    if (leave) (void)app.run("view.printLayout", nlohmann::json::object());
+    return drawn;
 }
 
 }  // namespace quirewell::interface::chrome

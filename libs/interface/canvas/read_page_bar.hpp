@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "interface/forward.hpp"
 
 namespace quirewell::interface {
@@ -29,8 +31,10 @@ std::optional<std::size_t> step_target(const ReadScroll& scroll, float page_widt
 // "3 / 5", the current page no higher than the count (and 1).
 std::string page_counter(std::size_t current, std::size_t count);
 
-// Draws the bar in one row; its buttons move `scroll.target` or leave read mode.
-void read_page_bar(ZuvaApp& app, ReadScroll& scroll, float page_width, float scale, std::size_t current,
+// Draws the bar in one row; its buttons move `scroll.target` or leave read mode. Answers what it
+// drew, for scripts: "previous", "next" and "edit" each with its screen `rect` and `enabled`, and
+// the counter's `text` with its `rect`.
+nlohmann::json read_page_bar(ZuvaApp& app, ReadScroll& scroll, float page_width, float scale, std::size_t current,
                    std::size_t count);
 
 }  // namespace chrome

@@ -146,6 +146,7 @@ struct CanvasState {
     std::optional<float> read_scroll_target;      // the strip's offset for this frame
     float read_wheel_accumulator = 0;             // pixel wheel deltas not yet a page turn
     float read_stride = 0;                        // px from one read page to the next
+    std::optional<nlohmann::json> read_bar;       // the page bar's controls as the last frame drew them
 
     // ---- requests for the next frame ----
     bool focus_request = true;
