@@ -386,6 +386,65 @@ TEST(RibbonProgram, TableTabsComeAndGoWithTheCaret) {
     EXPECT_EQ(std::find(r["tabs"].begin(), r["tabs"].end(), "Table Layout"), r["tabs"].end());
 }
 
+// The Layout tab's indent boxes show the paragraph's indents in the user's unit and send what is
+// typed there back in points; the spacing boxes stay in points whatever the unit; the boxes
+// follow the paragraph that holds the caret, in a table cell too. Align, Group and Rotate show
+// icons only, named by their tips.
+TEST(RibbonProgram, TheLayoutTabsIndentBoxesWorkInTheUsersUnit) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Indented"}})["ok"], true);
+    ASSERT_EQ(run(p, "para.indents", {{"left", 36}, {"right", 27}})["ok"], true);
+    ASSERT_EQ(run(p, "para.spacing", {{"before", 6}})["ok"], true);
+    ASSERT_EQ(run(p, "file.options", {{"region", "en-US"}, {"units", "centimeters"}})["ok"], true);
+    choose(p, "Layout");
+    EXPECT_EQ(groups_of(ribbon(p)), (std::vector<std::string>{"Page Setup", "Paragraph", "Arrange"}));
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##indentLeft")["label"] == "1.27 cm"; }))
+        << control(ribbon(p), "##indentLeft").dump();
+    EXPECT_EQ(control(ribbon(p), "##indentRight")["label"], "0.95 cm") << "at most two decimals";
+    EXPECT_EQ(control(ribbon(p), "##spaceBefore")["label"], "6.000 pt");
+    // Icon-only buttons are 24 by 22 points (34 with a menu's arrow): no room for a caption.
+    struct IconOnly {
+        const char* id;
+        const char* tip;
+        float width;
+    };
+    for (const IconOnly& i : {IconOnly{"arrange.align", "Align", 24}, IconOnly{"arrange.group", "Group", 34},
+                              IconOnly{"arrange.rotate", "Rotate", 34}}) {
+        const Json c = control(ribbon(p), i.id);
+        ASSERT_TRUE(c.is_object()) << i.id;
+        EXPECT_EQ(c["label"], i.tip) << c.dump();
+        EXPECT_EQ(c["rect"][2].get<float>(), i.width) << c.dump();
+        EXPECT_EQ(c["rect"][3].get<float>(), 22) << c.dump();
+    }
+
+    // Typed in inches: 2" is 144 points; the box then shows it in inches.
+    ASSERT_EQ(run(p, "file.options", {{"units", "inches"}})["ok"], true);
+    frames(p, 2);
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##indentLeft")["label"] == "0.5\""; }))
+        << control(ribbon(p), "##indentLeft").dump();
+    EXPECT_EQ(control(ribbon(p), "##spaceBefore")["label"], "6.000 pt") << "spacing stays in points";
+    type_into(p, control(ribbon(p), "##indentLeft"), "2");
+    EXPECT_TRUE(until([&] {
+        return run(p, "document.paragraph", {{"path", {0}}})["result"]["resolved"]["indentLeft"] == 144.0;
+    })) << run(p, "document.paragraph", {{"path", {0}}})["result"].dump();
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##indentLeft")["label"] == "2\""; }))
+        << control(ribbon(p), "##indentLeft").dump();
+    type_into(p, control(ribbon(p), "##spaceBefore"), "12");
+    EXPECT_TRUE(until([&] {
+        return run(p, "document.paragraph", {{"path", {0}}})["result"]["resolved"]["spaceBefore"] == 12.0;
+    })) << run(p, "document.paragraph", {{"path", {0}}})["result"].dump();
+
+    // In a table cell the boxes show the cell paragraph's indents.
+    ASSERT_EQ(run(p, "caret.docEnd")["ok"], true);
+    ASSERT_EQ(run(p, "insert.table", {{"rows", 1}, {"cols", 2}})["ok"], true);
+    ASSERT_EQ(run(p, "para.indents", {{"left", 18}})["ok"], true);
+    choose(p, "Layout");
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##indentLeft")["label"] == "0.25\""; }))
+        << control(ribbon(p), "##indentLeft").dump();
+}
+
 // In a region that writes a decimal comma the length boxes show it, in the unit chosen and with
 // at most two decimals, and still read a length typed with a point or with a unit of its own;
 // the paragraph spacing boxes show the comma too.

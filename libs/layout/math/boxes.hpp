@@ -271,9 +271,9 @@ enum K : int {
 using Path = std::vector<std::pair<std::size_t, std::size_t>>;
 
 // Gives the caret slots of a row that have no height yet the height of the row's box, at least
-// that of its size's text.
+// that of its size's text. An extent that is not a number leaves the text's.
 inline void fill(Box& b, const Path& path, float s) {
-    const float A = std::max(b.ascent, 0.72f * s), D = std::max(b.descent, 0.22f * s);
+    const float A = std::fmax(b.ascent, 0.72f * s), D = std::fmax(b.descent, 0.22f * s);
     for (auto& sl : b.slots)
         if (sl.a <= 0 && sl.d <= 0 && sl.path == path) sl.a = A - sl.y, sl.d = sl.y + D;
 }

@@ -14,6 +14,7 @@
 #include "layout/display/lines.hpp"
 #include "layout/display/page.hpp"
 #include "layout/hit/hit.hpp"
+#include "layout/math/boxes.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
@@ -918,6 +919,35 @@ TEST(MathCorpus, EveryEquationOfARealDocumentIsDrawn) {
     }
     ASSERT_TRUE(last);
     EXPECT_NEAR(last->origin.x + last->math->width / 2, page.body.x + page.body.w / 2, 1);
+}
+
+// The caret slots of an argument take its box's height, at least that of the text of its size;
+// an extent that is not a number counts as missing, slots of deeper arguments and slots that
+// have a height already are left alone.
+TEST(MathLayout, CaretSlotsTakeTheArgumentsHeight) {
+    using math::typeset::Box;
+    const math::typeset::Path here{{0, 1}}, deeper{{0, 1}, {2, 0}};
+    struct Case {
+        float ascent, descent;
+        float a, d;  // what a flat slot on the baseline gets at size 10
+    } cases[] = {
+        {20, 5, 20, 5},
+        {1, 1, 7.2f, 2.2f},
+        {NAN, NAN, 7.2f, 2.2f},
+        {NAN, 4, 7.2f, 4},
+    };
+    for (const auto& c : cases) {
+        Box b;
+        b.ascent = c.ascent, b.descent = c.descent;
+        b.slots = {{here, 0, 0, 0, 0, 0}, {here, 1, 3, 2, 0, 0}, {deeper, 0, 0, 0, 0, 0}, {here, 2, 0, 0, 1, 1}};
+        math::typeset::fill(b, here, 10);
+        EXPECT_FLOAT_EQ(b.slots[0].a, c.a) << c.ascent;
+        EXPECT_FLOAT_EQ(b.slots[0].d, c.d) << c.descent;
+        EXPECT_FLOAT_EQ(b.slots[1].a, c.a - 2) << "measured from the slot's own baseline";
+        EXPECT_FLOAT_EQ(b.slots[1].d, c.d + 2);
+        EXPECT_EQ(b.slots[2].a, 0) << "a deeper argument's slot is its own builder's";
+        EXPECT_EQ(b.slots[3].a, 1) << "a slot with a height keeps it";
+    }
 }
 
 }  // namespace
