@@ -157,4 +157,92 @@ TEST(CustomizeDialogsProgram, RibbonHidesATabAddsACommandToANewGroupAndToTheTool
     EXPECT_EQ(dialog_now(p), nullptr);
 }
 
+// Up and Down move the chosen tree row on the ribbon page and the chosen command on the toolbar
+// page, one place a click; choosing a category always chooses its first command; with nothing on
+// the toolbar the toolbar page's Up and Down are disabled.
+TEST(CustomizeDialogsProgram, UpAndDownMoveTabsCommandsAndToolbarCommands) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeRibbon"}})["result"], (Json{{"dialog", "customizeRibbon"}}));
+    frames(p, 3);
+    Json drawn = items(p);
+    EXPECT_EQ(drawn["Up"]["enabled"], true);
+    EXPECT_EQ(drawn["Down"]["enabled"], true);
+    EXPECT_GE(drawn["Up"]["rect"][2].get<float>(), 56) << "at least 56 points wide";
+    EXPECT_LT(drawn["Up"]["rect"][1].get<float>(), drawn["Down"]["rect"][1].get<float>()) << "Down under Up";
+    const Json tabs = inspect_now(p)["ribbon"]["tabs"];
+    auto place = [&](const std::string& tab) {
+        const Json now = inspect_now(p)["ribbon"]["tabs"];
+        return std::find(now.begin(), now.end(), Json(tab)) - now.begin();
+    };
+    const auto insert_at = place("Insert");
+    ASSERT_GT(insert_at, 0) << tabs.dump();
+
+    // A tab row: one place up, then down again.
+    click_dialog_item(p, "tree.Insert");
+    click_dialog_item(p, "Up");
+    EXPECT_EQ(place("Insert"), insert_at - 1) << inspect_now(p)["ribbon"]["tabs"].dump();
+    EXPECT_EQ(form(p)["selected"], (Json{{"tab", "Insert"}, {"group", nullptr}, {"command", nullptr}}));
+    click_dialog_item(p, "Down");
+    EXPECT_EQ(inspect_now(p)["ribbon"]["tabs"], tabs);
+
+    // A command row inside a group moves within its group: a new group on Insert with two
+    // commands, the second moved up.
+    click_dialog_item(p, "tree.Insert");
+    click_dialog_item(p, "New Group");
+    click_dialog_item(p, "rb_categories.Mailings");
+    const std::vector<std::string> offered = rows(items(p), "rb_commands");
+    ASSERT_GE(offered.size(), 2u);
+    for (const std::string& id : {offered[0], offered[1]}) {
+        click_dialog_item(p, "rb_commands." + id);
+        click_dialog_item(p, "Add >>");
+    }
+    auto group_rows = [&] {
+        std::vector<std::string> out;
+        for (const std::string& row : rows(items(p), "tree"))
+            if (row.starts_with("Insert/New Group/")) out.push_back(row.substr(17));
+        return out;
+    };
+    ASSERT_EQ(group_rows(), (std::vector<std::string>{offered[0], offered[1]})) << items(p).dump();
+    click_dialog_item(p, "tree.Insert/New Group/" + offered[1]);
+    EXPECT_EQ(form(p)["selected"], (Json{{"tab", "Insert"}, {"group", "New Group"}, {"command", offered[1]}}));
+    click_dialog_item(p, "Up");
+    EXPECT_EQ(group_rows(), (std::vector<std::string>{offered[1], offered[0]})) << "moved up one place";
+    click_dialog_item(p, "Down");
+    EXPECT_EQ(group_rows(), (std::vector<std::string>{offered[0], offered[1]})) << "and down again";
+
+    // Choosing a category chooses its first command, also after another of its commands.
+    click_dialog_item(p, "rb_categories.Mailings");
+    std::vector<std::string> mailings = rows(items(p), "rb_commands");
+    ASSERT_GE(mailings.size(), 2u);
+    EXPECT_EQ(form(p)["command"], mailings.front());
+    click_dialog_item(p, "rb_commands." + mailings.back());
+    EXPECT_EQ(form(p)["command"], mailings.back());
+    click_dialog_item(p, "rb_categories.Mailings");
+    EXPECT_EQ(form(p)["command"], mailings.front()) << "back to the category's first command";
+
+    // The toolbar page: the chosen command moves, and an empty toolbar leaves nothing to move.
+    click_dialog_item(p, "page.quickAccess");
+    std::vector<std::string> qat = rows(items(p), "rb_qat");
+    ASSERT_GE(qat.size(), 2u) << items(p).dump();
+    click_dialog_item(p, "rb_qat." + qat[1]);
+    EXPECT_EQ(form(p)["qatSelected"], qat[1]);
+    click_dialog_item(p, "Up");
+    const Json shown = inspect_now(p)["ribbon"]["qat"];
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0], qat[1]) << shown.dump();
+    EXPECT_EQ(shown[1], qat[0]) << shown.dump();
+    click_dialog_item(p, "Down");
+    EXPECT_EQ(inspect_now(p)["ribbon"]["qat"][1], qat[1]) << "and down again";
+    for (std::size_t i = 0; i < qat.size() + 2 && !rows(items(p), "rb_qat").empty(); ++i)
+        click_dialog_item(p, "<< Remove");
+    ASSERT_TRUE(rows(items(p), "rb_qat").empty());
+    drawn = items(p);
+    EXPECT_EQ(drawn["Up"]["enabled"], false);
+    EXPECT_EQ(drawn["Down"]["enabled"], false);
+    click_dialog_item(p, "close");
+    EXPECT_EQ(dialog_now(p), nullptr);
+}
+
 }  // namespace customize_dialogs_program_test
