@@ -392,8 +392,8 @@ TEST(CanvasPages, ReadModePageBarTurnsPagesAndGoesBackToEditing) {
     for (const char* part : {"previous", "counter", "next", "edit"}) {
         const Json r = bar[part]["rect"];
         EXPECT_GT(r[0].get<float>(), right) << part;
-        EXPECT_NEAR(r[1].get<float>() + r[3].get<float>() / 2,
-                    y + bar["previous"]["rect"][3].get<float>() / 2, 4) << part;
+        EXPECT_NEAR(r[1].get<float>() + r[3].get<float>() / 2, y + bar["previous"]["rect"][3].get<float>() / 2, 4)
+            << part;
         right = r[0].get<float>() + r[2].get<float>();
     }
     // The bar shows on the screen: the counter's and the buttons' captions are drawn in ink.

@@ -1161,7 +1161,8 @@ void read_bar(ZuvaApp& app, const ScreenRect& area, std::size_t pages) {
     ImGui::SetCursorScreenPos(ImVec2(area.x + area.w - 260, area.y + area.h - 38));
     ImGui::BeginChild("##readPageBar", ImVec2(250, 32), true,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    c.read_bar = chrome::read_page_bar(app, scroll, app.session->view.readColumnSize.first, c.last_scale, current, pages);
+    c.read_bar =
+        chrome::read_page_bar(app, scroll, app.session->view.readColumnSize.first, c.last_scale, current, pages);
     ImGui::EndChild();
     c.read_turn_target = scroll.target;
 }

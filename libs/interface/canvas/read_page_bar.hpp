@@ -35,7 +35,7 @@ std::string page_counter(std::size_t current, std::size_t count);
 // drew, for scripts: "previous", "next" and "edit" each with its screen `rect` and `enabled`, and
 // the counter's `text` with its `rect`.
 nlohmann::json read_page_bar(ZuvaApp& app, ReadScroll& scroll, float page_width, float scale, std::size_t current,
-                   std::size_t count);
+                             std::size_t count);
 
 }  // namespace chrome
 }  // namespace quirewell::interface
