@@ -67,4 +67,62 @@ print(json.dumps({"restart": ln.get(qn('w:restart')) if ln is not None else None
     EXPECT_EQ(saved, (Json{{"restart", "continuous"}, {"auto", true}, {"noCaps", true}}));
 }
 
+// The button rows the page-layout, review and note dialogs draw themselves: the cancelling
+// button stands rightmost with the confirming one to its left on the same row, Escape closes
+// the dialog even while its confirming button is disabled, and Enter confirms only the Footnote
+// and Endnote dialog.
+TEST(LayoutDialogsProgram, ButtonRowsCancelOnTheRightEscapeClosesEnterConfirmsOnlyNotes) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some text to work on"}})["ok"], true);
+    struct Case {
+        const char* dialog;
+        const char* confirm;   // the confirming button's item
+        bool confirm_enabled;  // when the dialog opens
+        bool enter_confirms;
+    } cases[] = {
+        {"lineNumbers", "confirm", true, false}, {"hyphenation", "confirm", true, false},
+        {"language", "confirm", true, false},    {"compare", "confirm", false, false},
+        {"combine", "confirm", false, false},    {"autoCorrect", "confirm", true, false},
+        {"noteOptions", "insert", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        for (const char* key : {"Enter", "Escape"}) {
+            SCOPED_TRACE(key);
+            const std::string before = run(p, "document.inspect")["result"].dump();
+            ASSERT_EQ(p.call("ui.dialog", {{"name", c.dialog}})["result"], (Json{{"dialog", c.dialog}}));
+            frames(p, 3);
+            const Json drawn = inspect_now(p)["dialogItems"];
+            ASSERT_TRUE(drawn.contains("cancel") && drawn.contains(c.confirm)) << drawn.dump();
+            const Json cancel = drawn["cancel"]["rect"], confirm = drawn[c.confirm]["rect"];
+            EXPECT_GT(cancel[0].get<float>(), confirm[0].get<float>() + confirm[2].get<float>() - 1)
+                << "the cancelling button stands right of the confirming one";
+            EXPECT_NEAR(cancel[1].get<float>() + cancel[3].get<float>() / 2,
+                        confirm[1].get<float>() + confirm[3].get<float>() / 2, 2)
+                << "on one row";
+            EXPECT_EQ(drawn[c.confirm]["enabled"], c.confirm_enabled);
+            EXPECT_EQ(drawn["cancel"]["enabled"], true);
+            ASSERT_EQ(p.call("ui.key", {{"key", key}})["ok"], true);
+            frames(p, 3);
+            const bool closed = dialog_now(p).is_null();
+            const std::string after = run(p, "document.inspect")["result"].dump();
+            if (std::string_view(key) == "Escape") {
+                EXPECT_TRUE(closed) << "Escape closes";
+                EXPECT_EQ(after, before) << "and changes nothing";
+            } else if (c.enter_confirms) {
+                EXPECT_TRUE(closed) << "Enter confirms";
+                EXPECT_NE(after, before) << "a note went in";
+            } else {
+                EXPECT_FALSE(closed) << "Enter does not confirm";
+                EXPECT_EQ(after, before);
+                ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+                frames(p, 3);
+                ASSERT_TRUE(dialog_now(p).is_null());
+            }
+        }
+    }
+}
+
 }  // namespace layout_dialogs_program_test
