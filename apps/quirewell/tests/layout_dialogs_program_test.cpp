@@ -78,14 +78,20 @@ TEST(LayoutDialogsProgram, ButtonRowsCancelOnTheRightEscapeClosesEnterConfirmsOn
     ASSERT_EQ(run(p, "document.setText", {{"text", "Some text to work on"}})["ok"], true);
     struct Case {
         const char* dialog;
-        const char* confirm;   // the confirming button's item
-        bool confirm_enabled;  // when the dialog opens
+        const char* confirm;  // the confirming button's item
+        int confirm_enabled;  // when the dialog opens (-1: as the body's fields say)
         bool enter_confirms;
+        const char* middle = nullptr;  // a button between the two
     } cases[] = {
-        {"lineNumbers", "confirm", true, false}, {"hyphenation", "confirm", true, false},
-        {"language", "confirm", true, false},    {"compare", "confirm", false, false},
-        {"combine", "confirm", false, false},    {"autoCorrect", "confirm", true, false},
-        {"noteOptions", "insert", true, true},
+        {"lineNumbers", "confirm", 1, false},
+        {"hyphenation", "confirm", 1, false},
+        {"language", "confirm", 1, false},
+        {"compare", "confirm", 0, false},
+        {"combine", "confirm", 0, false},
+        {"autoCorrect", "confirm", 1, false},
+        {"labels", "confirm", -1, false},
+        {"envelopes", "confirm", -1, false, "envelopes.newDocument"},
+        {"noteOptions", "insert", 1, true, "apply"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -102,7 +108,13 @@ TEST(LayoutDialogsProgram, ButtonRowsCancelOnTheRightEscapeClosesEnterConfirmsOn
             EXPECT_NEAR(cancel[1].get<float>() + cancel[3].get<float>() / 2,
                         confirm[1].get<float>() + confirm[3].get<float>() / 2, 2)
                 << "on one row";
-            EXPECT_EQ(drawn[c.confirm]["enabled"], c.confirm_enabled);
+            if (c.confirm_enabled >= 0) EXPECT_EQ(drawn[c.confirm]["enabled"], c.confirm_enabled == 1);
+            if (c.middle) {
+                ASSERT_TRUE(drawn.contains(c.middle)) << drawn.dump();
+                const Json m = drawn[c.middle]["rect"];
+                EXPECT_GT(m[0].get<float>(), confirm[0].get<float>()) << c.middle;
+                EXPECT_LT(m[0].get<float>(), cancel[0].get<float>()) << c.middle;
+            }
             EXPECT_EQ(drawn["cancel"]["enabled"], true);
             ASSERT_EQ(p.call("ui.key", {{"key", key}})["ok"], true);
             frames(p, 3);
