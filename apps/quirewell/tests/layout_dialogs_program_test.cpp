@@ -81,7 +81,8 @@ TEST(LayoutDialogsProgram, ButtonRowsCancelOnTheRightEscapeClosesEnterConfirmsOn
         const char* confirm;  // the confirming button's item
         int confirm_enabled;  // when the dialog opens (-1: as the body's fields say)
         bool enter_confirms;
-        const char* middle = nullptr;  // a button between the two
+        const char* middle = nullptr;   // a button between the two
+        const char* cancel = "cancel";  // the cancelling button's item
     } cases[] = {
         {"lineNumbers", "confirm", 1, false},
         {"hyphenation", "confirm", 1, false},
@@ -92,6 +93,7 @@ TEST(LayoutDialogsProgram, ButtonRowsCancelOnTheRightEscapeClosesEnterConfirmsOn
         {"labels", "confirm", -1, false},
         {"envelopes", "confirm", -1, false, "envelopes.newDocument"},
         {"noteOptions", "insert", 1, true, "apply"},
+        {"markEntry", "mark.mark", -1, false, "mark.markAll", "mark.close"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -101,8 +103,8 @@ TEST(LayoutDialogsProgram, ButtonRowsCancelOnTheRightEscapeClosesEnterConfirmsOn
             ASSERT_EQ(p.call("ui.dialog", {{"name", c.dialog}})["result"], (Json{{"dialog", c.dialog}}));
             frames(p, 3);
             const Json drawn = inspect_now(p)["dialogItems"];
-            ASSERT_TRUE(drawn.contains("cancel") && drawn.contains(c.confirm)) << drawn.dump();
-            const Json cancel = drawn["cancel"]["rect"], confirm = drawn[c.confirm]["rect"];
+            ASSERT_TRUE(drawn.contains(c.cancel) && drawn.contains(c.confirm)) << drawn.dump();
+            const Json cancel = drawn[c.cancel]["rect"], confirm = drawn[c.confirm]["rect"];
             EXPECT_GT(cancel[0].get<float>(), confirm[0].get<float>() + confirm[2].get<float>() - 1)
                 << "the cancelling button stands right of the confirming one";
             EXPECT_NEAR(cancel[1].get<float>() + cancel[3].get<float>() / 2,
@@ -115,7 +117,7 @@ TEST(LayoutDialogsProgram, ButtonRowsCancelOnTheRightEscapeClosesEnterConfirmsOn
                 EXPECT_GT(m[0].get<float>(), confirm[0].get<float>()) << c.middle;
                 EXPECT_LT(m[0].get<float>(), cancel[0].get<float>()) << c.middle;
             }
-            EXPECT_EQ(drawn["cancel"]["enabled"], true);
+            EXPECT_EQ(drawn[c.cancel]["enabled"], true);
             ASSERT_EQ(p.call("ui.key", {{"key", key}})["ok"], true);
             frames(p, 3);
             const bool closed = dialog_now(p).is_null();
