@@ -145,10 +145,13 @@ std::vector<Printer> printers_parsed(std::string_view status, std::optional<std:
 }
 
 std::vector<Printer> printers() {
+    // The command is read once, at the start: a discovery may still be waiting for it while the
+    // program ends, and must not come back to the table then.
+    const std::string lpstat = commands().lpstat;
     const std::vector<std::string> env{"LC_ALL=C", "LANG=C", "SOFTWARE=Tolvane"};
-    auto ran = quirewell::base::run_program({commands().lpstat, "-p", "-d"}, {}, env);
+    auto ran = quirewell::base::run_program({lpstat, "-p", "-d"}, {}, env);
     if (!ran) return {};
-    auto names = quirewell::base::run_program({commands().lpstat, "-e"}, {}, env);
+    auto names = quirewell::base::run_program({lpstat, "-e"}, {}, env);
     const std::string status = quirewell::base::utf8::sanitize(ran->out);
     if (!names) return printers_parsed(status, std::nullopt);
     const std::string more = quirewell::base::utf8::sanitize(names->out);
