@@ -162,8 +162,9 @@ void expect_exported_beside_the_window(Program& p, const Watched& w, const fs::p
     const std::string text = output_of("pdftotext -l 1 '" + target.string() + "' - 2>&1");
     EXPECT_NE(text.find("Paragraph 0 of a long report"), std::string::npos) << text.substr(0, 400);
     EXPECT_EQ(text.find("Typed during the export"), std::string::npos);
-    if (w.edited)
+    if (w.edited) {
         EXPECT_NE(p.call("document.text")["result"].dump().find("Typed during the export"), std::string::npos);
+    }
 }
 
 struct Folder {

@@ -175,7 +175,7 @@ TEST(StyleDialogsProgram, ModifyStyleOkKeepsInheritedValuesInherited) {
     frames(p, 3);
     const std::string character = "InternetLink";
     // Confirmed unchanged: each style's own formatting stays as it was, and the document stays unchanged.
-    for (const std::string id : {std::string("Normal"), std::string("Heading"), character}) {
+    for (const std::string& id : {std::string("Normal"), std::string("Heading"), character}) {
         const Json before = managed(p, id);
         ASSERT_TRUE(before.is_object()) << id;
         EXPECT_EQ(open_dialog(p, {{"name", "modifyStyle"}, {"style", id}}), (Json{{"dialog", "modifyStyle"}}));

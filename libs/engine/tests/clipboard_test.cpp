@@ -313,8 +313,9 @@ TEST_F(Clipboard, APastedCopyOfACommentedPassageGetsCommentsOfItsOwn) {
     for (const auto& b : before) old_ids.insert(static_cast<uint32_t>(std::stoul(b)));
     for (uint32_t id : ids) {
         EXPECT_FALSE(old_ids.contains(id)) << id << " is a comment of its own";
-        if (const auto& parent = s.doc.comments.at(id).parent; parent && old_ids.contains(*parent))
+        if (const auto& parent = s.doc.comments.at(id).parent; parent && old_ids.contains(*parent)) {
             EXPECT_TRUE(ids.contains(*parent)) << "a copied reply answers the copied comment";
+        }
     }
     run("edit.undo");
     run("edit.undo");

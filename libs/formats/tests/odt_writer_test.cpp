@@ -119,7 +119,9 @@ TEST(OdtWriter, SpacesAtTheEndsAndAfterTabsAreKept) {
                                             "x \n"};
     Flow f;
     for (const auto& t : texts) f.blocks.emplace_back(para(t));
-    Para split = para("bold ", Fmt{.bold = true});
+    Fmt bold;
+    bold.bold = true;
+    Para split = para("bold ", bold);
     split.push_text(" plain ", {});
     f.blocks.emplace_back(split);
     auto bytes = export_(to_doc_in(doc::section::SectionProps{}, f));

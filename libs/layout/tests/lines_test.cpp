@@ -177,7 +177,9 @@ TEST_F(Lines, OnlyLinesWithLeadersOrAVisualOrderHoldTheirLists) {
             const Line copy = l;
             EXPECT_EQ(copy.has_extras(), l.has_extras());
             EXPECT_EQ(copy.extras(), l.extras());
-            if (l.has_extras()) EXPECT_NE(&copy.extras(), &l.extras()) << "a copy holds lists of its own";
+            if (l.has_extras()) {
+                EXPECT_NE(&copy.extras(), &l.extras()) << "a copy holds lists of its own";
+            }
         }
     }
 }

@@ -267,7 +267,9 @@ TEST(PackageOpen, PartsOfLargePagesReadBackWhole) {
             auto opened = Package::open(zip, later);
             ASSERT_TRUE(opened);
             // Left for later as its declared size asks.
-            if (auto part = opened->take_deferred("word/document.xml")) ASSERT_TRUE(std::move(*part).inflate());
+            if (auto part = opened->take_deferred("word/document.xml")) {
+                ASSERT_TRUE(std::move(*part).inflate());
+            }
             EXPECT_TRUE(opened->parts.at("word/document.xml") == data);
         }
 }
