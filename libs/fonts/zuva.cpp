@@ -76,6 +76,18 @@ struct ListNames {
                                                   "Geeza Pro", "DejaVu Sans",      "Source Sans 3"};
 };
 
+// Whether `word` occurs in `s` as a whole word (bounded by non-letters or the ends).
+bool has_word(std::string_view s, std::string_view word) {
+    auto is_alpha = [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9'); };
+    for (size_t p = s.find(word); p != std::string_view::npos; p = s.find(word, p + 1)) {
+        bool before = p == 0 || !is_alpha(s[p - 1]);
+        size_t e = p + word.size();
+        bool after = e == s.size() || !is_alpha(s[e]);
+        if (before && after) return true;
+    }
+    return false;
+}
+
 std::span<const std::string_view> class_list(std::string_view base) {
     std::string b = ascii_lower(base);
     auto eq_any = [&](std::initializer_list<std::string_view> l) {
@@ -165,8 +177,10 @@ std::span<const std::string_view> class_list(std::string_view base) {
     if (eq_any({"garamond", "sitka", "sitka text", "cambria", "cambria math", "georgia", "century",
                 "century schoolbook", "constantia", "aptos serif", "bookman old style", "baskerville old face"}))
         return ListNames::serif;
-    // Plain substring tests: any name holding "mono" or "code" takes the monospaced list.
-    if (b.find("mono") != std::string::npos || b.find("code") != std::string::npos) return ListNames::mono;
+    // "mono" and "code" only as whole words, so that Monotype Corsiva, Lucida Sans Unicode or Arial
+    // Unicode MS do not land on a monospaced face.
+    if (has_word(b, "mono") || has_word(b, "monospace") || has_word(b, "monospaced") || has_word(b, "code"))
+        return ListNames::mono;
     if (b.find("serif") != std::string::npos)
         return b.find("sans") != std::string::npos ? std::span<const std::string_view>(ListNames::sans)
                                                    : std::span<const std::string_view>(ListNames::serif);
