@@ -110,7 +110,9 @@ TEST(LayoutDialogsProgram, ButtonRowsCancelOnTheRightEscapeClosesEnterConfirmsOn
             EXPECT_NEAR(cancel[1].get<float>() + cancel[3].get<float>() / 2,
                         confirm[1].get<float>() + confirm[3].get<float>() / 2, 2)
                 << "on one row";
-            if (c.confirm_enabled >= 0) EXPECT_EQ(drawn[c.confirm]["enabled"], c.confirm_enabled == 1);
+            if (c.confirm_enabled >= 0) {
+                EXPECT_EQ(drawn[c.confirm]["enabled"], c.confirm_enabled == 1);
+            }
             if (c.middle) {
                 ASSERT_TRUE(drawn.contains(c.middle)) << drawn.dump();
                 const Json m = drawn[c.middle]["rect"];
