@@ -261,8 +261,7 @@ TEST(MailMergeControlsProgram, ConditionFieldListsOfferNoNoneWhileSortListsDo) {
     // A condition's list holds the recipient fields only, in the list's order of names.
     click_dialog_item(p, "rf_field.1");
     Json drawn = dialog_items(p);
-    EXPECT_EQ(list_entries(drawn, "rf_field.1"), (std::vector<std::string>{"Amount", "City", "Name"}))
-        << drawn.dump();
+    EXPECT_EQ(list_entries(drawn, "rf_field.1"), (std::vector<std::string>{"Amount", "City", "Name"})) << drawn.dump();
     EXPECT_TRUE(list_entries(drawn, "rf_field.0").empty()) << "each row has its own list";
     ASSERT_TRUE(shots.take(p, "condition-list"));
     click_dialog_item(p, "rf_field.1.Amount");

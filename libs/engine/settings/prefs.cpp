@@ -77,8 +77,8 @@ std::string found(const Json& v) {
 std::expected<uint8_t, CmdError> read_byte(const Json& x, std::string_view name) {
     const std::string field = " for field `" + std::string(name) + "`: ";
     if (!x.is_number_integer()) return fail("invalid type" + field + found(x) + ", expected u8");
-    const bool in_range = x.is_number_unsigned() ? x.get<uint64_t>() <= 255
-                                                 : x.get<int64_t>() >= 0 && x.get<int64_t>() <= 255;
+    const bool in_range =
+        x.is_number_unsigned() ? x.get<uint64_t>() <= 255 : x.get<int64_t>() >= 0 && x.get<int64_t>() <= 255;
     if (!in_range) return fail("invalid value" + field + found(x) + ", expected u8");
     return static_cast<uint8_t>(x.get<int64_t>());
 }
