@@ -1422,3 +1422,53 @@ TEST(CanvasTools, MiniToolbarHighlightMenuRemembersThePickedSwatch) {
 }
 
 }  // namespace canvas_tools_test
+
+namespace canvas_tools_test {
+
+// The mini toolbar's size box takes a typed size with white space around it; text that is no
+// number changes nothing.
+TEST(CanvasTools, MiniToolbarSizeBoxTakesATypedNumberOnly) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
+    ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
+                                      {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"],
+              true);
+    auto state = [&] {
+        return p.call("engine.execute", {{"command", "format.state"}, {"params", Json::object()}})["result"];
+    };
+    ASSERT_EQ(p.call("engine.execute", {{"command", "format.size"}, {"params", {{"size", 10.5}}}})["ok"], true);
+    Json now;
+    auto control = [&](const std::string& id) {
+        for (const Json& c : now["miniControls"])
+            if (c["id"] == id) return c;
+        return Json(nullptr);
+    };
+    auto type_size = [&](const std::string& text) {
+        ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
+        const Json box = control("mini_size");
+        ASSERT_TRUE(box.is_object()) << now["miniControls"].dump();
+        ASSERT_EQ(
+            p.call("ui.click", {{"x", box["rect"][0].get<float>() + 12}, {"y", box["rect"][1].get<float>() + 9}})["ok"],
+            true);
+        inspect_after_frame(p);
+        ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"cmd", true}})["ok"], true);
+        ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+        inspect_after_frame(p);
+        ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+        inspect_after_frame(p);
+        inspect_after_frame(p);
+    };
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
+    EXPECT_EQ(control("mini_size")["label"], "10.5");
+    ASSERT_NO_FATAL_FAILURE(type_size(" 12.0 "));
+    EXPECT_TRUE(until([&] { return state()["size"] == 12; })) << state()["size"];
+    ASSERT_NO_FATAL_FAILURE(type_size("big"));
+    EXPECT_EQ(state()["size"], 12) << "letters change nothing";
+    ASSERT_NO_FATAL_FAILURE(type_size("9"));
+    EXPECT_TRUE(until([&] { return state()["size"] == 9; })) << state()["size"];
+    EXPECT_EQ(p.call("document.selection")["result"]["focus"]["off"], 6) << "the selection stays";
+}
+
+}  // namespace canvas_tools_test
