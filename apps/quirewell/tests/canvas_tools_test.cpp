@@ -1472,3 +1472,49 @@ TEST(CanvasTools, MiniToolbarSizeBoxTakesATypedNumberOnly) {
 }
 
 }  // namespace canvas_tools_test
+
+namespace canvas_tools_test {
+
+// A press in the bar's own drop-down keeps the bar; a press outside the pages while that
+// drop-down is open hides the bar for the selection, as any press there does.
+TEST(CanvasTools, MiniToolbarHidesOnAPressOutsideThePagesWhileItsMenuIsOpen) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
+    ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
+                                      {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"],
+              true);
+    Json now;
+    auto control = [&](const std::string& id) {
+        for (const Json& c : now["miniControls"])
+            if (c["id"] == id) return c;
+        return Json(nullptr);
+    };
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
+    const Json hl = control("format.highlight");
+    ASSERT_TRUE(hl.is_object());
+    const float hx = hl["rect"][0].get<float>(), hy = hl["rect"][1].get<float>();
+    auto open_menu = [&] {
+        ASSERT_EQ(p.call("ui.click", {{"x", hx + 24 + 5}, {"y", hy + 11}})["ok"], true);
+        frames(p, 3);
+    };
+    open_menu();
+    // A press in the menu beside the swatches (no swatch there) keeps the bar.
+    ASSERT_EQ(p.call("ui.click", {{"x", hx + 5 * 21 + 4}, {"y", hy + 22 + 3 * 21 + 6}})["ok"], true);
+    frames(p, 3);
+    EXPECT_TRUE(inspect_after_frame(p)["miniToolbar"].is_array()) << "a press in the bar's menu";
+    // With the menu open, a press on the status bar hides the bar.
+    open_menu();
+    const Json window = p.call("ui.inspect")["result"]["window"];
+    ASSERT_EQ(p.call("ui.click", {{"x", 600}, {"y", window[1].get<float>() - 8}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["miniToolbar"].is_null(); }))
+        << "the press outside the pages dismissed the bar";
+    // A new selection brings it back.
+    ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {6}}, {"off", 0}}},
+                                      {"focus", {{"story", "body"}, {"path", {6}}, {"off", 6}}}})["ok"],
+              true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["miniToolbar"].is_array(); }));
+}
+
+}  // namespace canvas_tools_test
