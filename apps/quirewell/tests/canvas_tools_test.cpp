@@ -1329,3 +1329,192 @@ TEST(CanvasTools, DraggingARowBorderEndsTheRowWhereThePointerLetGo) {
 }
 
 }  // namespace canvas_tools_test
+
+namespace canvas_tools_test {
+
+// The mini toolbar's highlight menu: sixteen swatches five to a row; a picked swatch highlights
+// the selection and becomes what the main part applies, "No Color" takes the highlight away and
+// leaves that choice alone.
+TEST(CanvasTools, MiniToolbarHighlightMenuRemembersThePickedSwatch) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
+    auto select = [&](int block) {
+        ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {block}}, {"off", 0}}},
+                                          {"focus", {{"story", "body"}, {"path", {block}}, {"off", 6}}}})["ok"],
+                  true);
+    };
+    auto highlight = [&] {
+        return p.call("engine.execute",
+                      {{"command", "format.state"}, {"params", Json::object()}})["result"]["highlight"];
+    };
+    Json now;
+    auto control = [&](const std::string& id) {
+        for (const Json& c : now["miniControls"])
+            if (c["id"] == id) return c;
+        return Json(nullptr);
+    };
+    select(5);
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
+    const Json hl = control("format.highlight");
+    ASSERT_TRUE(hl.is_object()) << now["miniControls"].dump();
+    const float hx = hl["rect"][0].get<float>(), hy = hl["rect"][1].get<float>();
+    // The arrow at the split button's right opens the menu under it.
+    ASSERT_EQ(p.call("ui.click", {{"x", hx + 24 + 5}, {"y", hy + 11}})["ok"], true);
+    frames(p, 3);
+    Shots shots("mini-highlight");
+    auto menu = shots.take(p, "menu");
+    ASSERT_TRUE(menu);
+    // The first pixel of a swatch's colour below the bar's row: its top-left inside the outline.
+    auto swatch = [&](uint32_t rgb) -> std::optional<std::pair<int, int>> {
+        for (int y = static_cast<int>(hy) + 22; y < menu->height; ++y)
+            for (int x = static_cast<int>(hx) - 20; x < std::min(menu->width, static_cast<int>(hx) + 200); ++x)
+                if (x >= 0 && menu->at(x, y) == rgb) return std::pair{x, y};
+        return std::nullopt;
+    };
+    const auto yellow = swatch(0xFFFF00), teal = swatch(0x008080), violet = swatch(0x800080),
+               white_row = swatch(0xC0C0C0);
+    ASSERT_TRUE(yellow && teal && violet && white_row) << "swatches in the menu";
+    // Yellow opens the first row, Teal is the third of the second, Violet the fifth of the second,
+    // Gray-25% the fourth of the third: 18-point squares 3 points apart.
+    EXPECT_EQ(teal->first - yellow->first, 2 * 21);
+    EXPECT_EQ(teal->second - yellow->second, 21);
+    EXPECT_EQ(violet->first - yellow->first, 4 * 21);
+    EXPECT_EQ(violet->second - yellow->second, 21);
+    EXPECT_EQ(white_row->first - yellow->first, 3 * 21);
+    EXPECT_EQ(white_row->second - yellow->second, 2 * 21);
+    ASSERT_EQ(p.call("ui.click", {{"x", teal->first + 8}, {"y", teal->second + 8}})["ok"], true);
+    EXPECT_TRUE(until([&] { return highlight() == "008080"; })) << highlight();
+
+    // On another selection the main part applies Teal, not the first yellow.
+    select(6);
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
+    const Json moved = control("format.highlight");
+    ASSERT_TRUE(moved.is_object());
+    const float mx = moved["rect"][0].get<float>(), my = moved["rect"][1].get<float>();
+    ASSERT_EQ(p.call("ui.click", {{"x", mx + 12}, {"y", my + 11}})["ok"], true);
+    EXPECT_TRUE(until([&] { return highlight() == "008080"; })) << highlight();
+
+    // "No Color", the button under the four rows of swatches, clears it.
+    ASSERT_EQ(p.call("ui.click", {{"x", mx + 24 + 5}, {"y", my + 11}})["ok"], true);
+    frames(p, 3);
+    auto again = shots.take(p, "again");
+    ASSERT_TRUE(again);
+    menu = again;
+    const auto top = swatch(0xFFFF00);
+    ASSERT_TRUE(top);
+    ASSERT_EQ(p.call("ui.click", {{"x", top->first + 30}, {"y", top->second + 4 * 21 + 10}})["ok"], true);
+    EXPECT_TRUE(until([&] { return highlight().is_null(); })) << highlight();
+    select(7);
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
+    const Json third = control("format.highlight");
+    ASSERT_TRUE(third.is_object());
+    ASSERT_EQ(p.call("ui.click",
+                     {{"x", third["rect"][0].get<float>() + 12}, {"y", third["rect"][1].get<float>() + 11}})["ok"],
+              true);
+    EXPECT_TRUE(until([&] { return highlight() == "008080"; })) << "No Color leaves the remembered swatch";
+    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
+        for (const char* n : {"menu", "again"})
+            fs::copy_file(shots.dir / (std::string(n) + ".png"),
+                          fs::path(keep) / (std::string("mini-hl-") + n + ".png"),
+                          fs::copy_options::overwrite_existing);
+}
+
+}  // namespace canvas_tools_test
+
+namespace canvas_tools_test {
+
+// The mini toolbar's size box takes a typed size with white space around it; text that is no
+// number changes nothing.
+TEST(CanvasTools, MiniToolbarSizeBoxTakesATypedNumberOnly) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
+    ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
+                                      {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"],
+              true);
+    auto state = [&] {
+        return p.call("engine.execute", {{"command", "format.state"}, {"params", Json::object()}})["result"];
+    };
+    ASSERT_EQ(p.call("engine.execute", {{"command", "format.size"}, {"params", {{"size", 10.5}}}})["ok"], true);
+    Json now;
+    auto control = [&](const std::string& id) {
+        for (const Json& c : now["miniControls"])
+            if (c["id"] == id) return c;
+        return Json(nullptr);
+    };
+    auto type_size = [&](const std::string& text) {
+        ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
+        const Json box = control("mini_size");
+        ASSERT_TRUE(box.is_object()) << now["miniControls"].dump();
+        ASSERT_EQ(
+            p.call("ui.click", {{"x", box["rect"][0].get<float>() + 12}, {"y", box["rect"][1].get<float>() + 9}})["ok"],
+            true);
+        inspect_after_frame(p);
+        ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"cmd", true}})["ok"], true);
+        ASSERT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+        inspect_after_frame(p);
+        ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+        inspect_after_frame(p);
+        inspect_after_frame(p);
+    };
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
+    EXPECT_EQ(control("mini_size")["label"], "10.5");
+    ASSERT_NO_FATAL_FAILURE(type_size(" 12.0 "));
+    EXPECT_TRUE(until([&] { return state()["size"] == 12; })) << state()["size"];
+    ASSERT_NO_FATAL_FAILURE(type_size("big"));
+    EXPECT_EQ(state()["size"], 12) << "letters change nothing";
+    ASSERT_NO_FATAL_FAILURE(type_size("9"));
+    EXPECT_TRUE(until([&] { return state()["size"] == 9; })) << state()["size"];
+    EXPECT_EQ(p.call("document.selection")["result"]["focus"]["off"], 6) << "the selection stays";
+}
+
+}  // namespace canvas_tools_test
+
+namespace canvas_tools_test {
+
+// A press in the bar's own drop-down keeps the bar; a press outside the pages while that
+// drop-down is open hides the bar for the selection, as any press there does.
+TEST(CanvasTools, MiniToolbarHidesOnAPressOutsideThePagesWhileItsMenuIsOpen) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
+    ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
+                                      {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"],
+              true);
+    Json now;
+    auto control = [&](const std::string& id) {
+        for (const Json& c : now["miniControls"])
+            if (c["id"] == id) return c;
+        return Json(nullptr);
+    };
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
+    const Json hl = control("format.highlight");
+    ASSERT_TRUE(hl.is_object());
+    const float hx = hl["rect"][0].get<float>(), hy = hl["rect"][1].get<float>();
+    auto open_menu = [&] {
+        ASSERT_EQ(p.call("ui.click", {{"x", hx + 24 + 5}, {"y", hy + 11}})["ok"], true);
+        frames(p, 3);
+    };
+    open_menu();
+    // A press in the menu beside the swatches (no swatch there) keeps the bar.
+    ASSERT_EQ(p.call("ui.click", {{"x", hx + 5 * 21 + 4}, {"y", hy + 22 + 3 * 21 + 6}})["ok"], true);
+    frames(p, 3);
+    EXPECT_TRUE(inspect_after_frame(p)["miniToolbar"].is_array()) << "a press in the bar's menu";
+    // With the menu open, a press on the status bar hides the bar.
+    open_menu();
+    const Json window = p.call("ui.inspect")["result"]["window"];
+    ASSERT_EQ(p.call("ui.click", {{"x", 600}, {"y", window[1].get<float>() - 8}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["miniToolbar"].is_null(); }))
+        << "the press outside the pages dismissed the bar";
+    // A new selection brings it back.
+    ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {6}}, {"off", 0}}},
+                                      {"focus", {{"story", "body"}, {"path", {6}}, {"off", 6}}}})["ok"],
+              true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["miniToolbar"].is_array(); }));
+}
+
+}  // namespace canvas_tools_test

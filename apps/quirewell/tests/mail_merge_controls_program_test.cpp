@@ -232,3 +232,57 @@ TEST(MailMergeControlsProgram, RecipientListIsTypedCellByCellAndItsFilterAndSort
 }
 
 }  // namespace mail_merge_controls_program_test
+
+namespace mail_merge_controls_program_test {
+
+// The entries of an open field list: the names after "<box>." among the drawn items ("" for
+// "(none)").
+std::vector<std::string> list_entries(const Json& drawn, const std::string& box) {
+    std::vector<std::string> out;
+    const std::string prefix = box + ".";
+    for (const auto& [key, value] : drawn.items())
+        if (key.starts_with(prefix)) out.push_back(key.substr(prefix.size()));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(MailMergeControlsProgram, ConditionFieldListsOfferNoNoneWhileSortListsDo) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("recipient-field-chooser");
+    ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
+    ASSERT_EQ(open_dialog_by_name(p, "recipientList"), (Json{{"dialog", "recipientList"}}));
+    click_dialog_item(p, "filterSort");
+    click_dialog_item(p, "addCondition");
+    click_dialog_item(p, "addCondition");
+    ASSERT_EQ(dialog_now(p)["filter"]["rules"].size(), 2u);
+
+    // A condition's list holds the recipient fields only, in the list's order of names.
+    click_dialog_item(p, "rf_field.1");
+    Json drawn = dialog_items(p);
+    EXPECT_EQ(list_entries(drawn, "rf_field.1"), (std::vector<std::string>{"Amount", "City", "Name"})) << drawn.dump();
+    EXPECT_TRUE(list_entries(drawn, "rf_field.0").empty()) << "each row has its own list";
+    ASSERT_TRUE(shots.take(p, "condition-list"));
+    click_dialog_item(p, "rf_field.1.Amount");
+    Json d = dialog_now(p);
+    EXPECT_EQ(d["filter"]["rules"][1]["field"], "Amount");
+    EXPECT_EQ(d["filter"]["rules"][0]["field"], "Name") << "the other row keeps its field";
+
+    // A sort key's list starts with "(none)", which leaves or makes the key unused.
+    click_dialog_item(p, "rs_field.2");
+    drawn = dialog_items(p);
+    EXPECT_EQ(list_entries(drawn, "rs_field.2"), (std::vector<std::string>{"", "Amount", "City", "Name"}))
+        << drawn.dump();
+    ASSERT_TRUE(shots.take(p, "sort-list"));
+    click_dialog_item(p, "rs_field.2.City");
+    EXPECT_EQ(dialog_now(p)["filter"]["sort"][2], Json::array({"City", false}));
+    click_dialog_item(p, "rs_field.2");
+    click_dialog_item(p, "rs_field.2.");
+    EXPECT_EQ(dialog_now(p)["filter"]["sort"][2], Json::array({"", false}));
+    click_dialog_item(p, "rs_field.2");
+    click_dialog_item(p, "rs_field.2.");
+    EXPECT_EQ(dialog_now(p)["filter"]["sort"][2], Json::array({"", false})) << "choosing (none) again keeps it empty";
+}
+
+}  // namespace mail_merge_controls_program_test

@@ -2,6 +2,7 @@
 // groups and controls as the window reports them, the widths that fit a 1,280-point window, the
 // pressed look of toggles, the font boxes, scrolling a narrow body, contextual tabs and key tips —
 // and screenshots of every tab in both themes and two languages.
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -869,6 +870,56 @@ TEST(RibbonProgram, ScreenshotsOfEveryTab) {
             ASSERT_TRUE(shots.take(p, std::string("narrow-") + theme + "-" + tab));
         }
     }
+}
+
+}  // namespace ribbon_program_test
+
+namespace ribbon_program_test {
+
+// The Cell Size boxes of Table Layout: in inches a row 36 points high shows 0.5, a typed 1 sends
+// 72 points, the box holds its value within 0.02 to 22 units, and one drag of the width box
+// across many frames is one undo step.
+TEST(RibbonProgram, CellSizeBoxesShowTheUnitAndADragIsOneUndoStep) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "file.options", {{"region", "en-US"}, {"units", "inches"}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.table", {{"rows", 2}, {"cols", 2}})["ok"], true);
+    ASSERT_EQ(run(p, "table.rowHeight", {{"height", 36}, {"rule", "exact"}})["ok"], true);
+    frames(p);
+    choose(p, "Table Layout");
+    const auto label = [&](const char* id) { return control(ribbon(p), id)["label"]; };
+    EXPECT_TRUE(until([&] { return label("##rowHeight") == "0.5\""; })) << label("##rowHeight");
+    type_into(p, control(ribbon(p), "##rowHeight"), "1");
+    EXPECT_TRUE(until([&] { return label("##rowHeight") == "1\""; })) << label("##rowHeight");
+    // The pages show the first row 72 points high.
+    const auto row_height = [&] {
+        const Json now = inspect_after_frame(p);
+        const Json rows = now["tables"].empty() ? Json() : now["tables"][0]["rows"];
+        if (!rows.is_array() || rows.empty()) return 0.0f;
+        return (rows[0][1].get<float>() - rows[0][0].get<float>()) / now["scale"].get<float>();
+    };
+    EXPECT_TRUE(until([&] { return std::abs(row_height() - 72) < 1; })) << row_height();
+    type_into(p, control(ribbon(p), "##rowHeight"), "30");
+    EXPECT_TRUE(until([&] { return label("##rowHeight") == "22\""; })) << label("##rowHeight");
+    type_into(p, control(ribbon(p), "##rowHeight"), "0.001");
+    EXPECT_TRUE(until([&] { return label("##rowHeight") == "0.02\""; })) << label("##rowHeight");
+
+    // A drag over the width box: many frames, one step.
+    const auto depth = [&] { return run(p, "edit.undoHistory")["result"]["depth"].get<int>(); };
+    const std::string width_before = label("##columnWidth").get<std::string>();
+    const int before = depth();
+    const Json box = control(ribbon(p), "##columnWidth");
+    ASSERT_TRUE(box.is_object());
+    const float x = box["rect"][0].get<float>() + box["rect"][2].get<float>() / 2;
+    const float y = box["rect"][1].get<float>() + box["rect"][3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.drag", {{"x", x}, {"y", y}, {"toX", x + 60}, {"toY", y}, {"steps", 20}})["ok"], true);
+    EXPECT_TRUE(until([&] { return label("##columnWidth") != width_before; })) << label("##columnWidth");
+    frames(p, 3);
+    EXPECT_EQ(depth(), before + 1) << "the drag's changes make one step";
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    EXPECT_TRUE(until([&] { return label("##columnWidth") == width_before; }))
+        << label("##columnWidth") << ", was " << width_before;
 }
 
 }  // namespace ribbon_program_test

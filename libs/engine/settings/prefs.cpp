@@ -50,21 +50,61 @@ std::expected<E, CmdError> read_enum(const Json& v, std::string_view name,
     return fail("unknown value `" + key + "` for field `" + std::string(name) + "`, expected one of " + listed);
 }
 
+constexpr std::string_view kColourForms = "`[r, g, b]`, `RRGGBB` or `#RRGGBB`";
+
+// A value as the reading errors name what they found.
+std::string found(const Json& v) {
+    switch (v.type()) {
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+        return "integer `" + v.dump() + "`";
+    case Json::value_t::number_float:
+        return "floating point `" + v.dump() + "`";
+    case Json::value_t::string:
+        return "string " + v.dump();
+    case Json::value_t::array:
+        return "sequence";
+    default:
+        return "map";
+    }
+}
+
+// One byte of a colour: an integer from 0 to 255, written without fraction or exponent.
+std::expected<uint8_t, CmdError> read_byte(const Json& x, std::string_view name) {
+    const std::string field = " for field `" + std::string(name) + "`: ";
+    if (!x.is_number_integer()) return fail("invalid type" + field + found(x) + ", expected u8");
+    const bool in_range =
+        x.is_number_unsigned() ? x.get<uint64_t>() <= 255 : x.get<int64_t>() >= 0 && x.get<int64_t>() <= 255;
+    if (!in_range) return fail("invalid value" + field + found(x) + ", expected u8");
+    return static_cast<uint8_t>(x.get<int64_t>());
+}
+
+// A revision-mark colour: null for none, else the text RRGGBB (with or without "#", white space
+// around it ignored) or the array [r, g, b].
 std::expected<std::optional<doc::props::Rgb>, CmdError> read_color(const Json& v, std::string_view name) {
     if (v.is_null()) return std::optional<doc::props::Rgb>{};
-    // A colour written by hand as text, as everywhere else in the settings.
+    const std::string field = " for field `" + std::string(name) + "`: ";
+    const std::string expected = ", expected " + std::string(kColourForms);
     if (v.is_string()) {
         if (auto c = doc::props::Rgb::parse(v.get_ref<const std::string&>())) return std::optional<doc::props::Rgb>(*c);
-        return fail("invalid value for field `" + std::string(name) + "`: expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`");
+        return fail("invalid value" + field + found(v) + expected);
     }
-    if (!v.is_array() || v.size() != 3) return fail(wrong_type(name, "null or [r, g, b]"));
+    if (!v.is_array()) return fail("invalid type" + field + found(v) + expected);
+    auto wrong_length = [&](std::size_t n) {
+        return fail("invalid length " + std::to_string(n) + " for field `" + std::string(name) + "`: expected " +
+                    std::string(kColourForms));
+    };
     uint8_t c[3];
-    for (int i = 0; i < 3; ++i) {
-        const Json& x = v[static_cast<std::size_t>(i)];
-        if (!x.is_number_integer() || x.get<int64_t>() < 0 || x.get<int64_t>() > 255)
-            return fail(wrong_type(name, "null or [r, g, b]"));
-        c[i] = static_cast<uint8_t>(x.get<int64_t>());
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i >= v.size()) return wrong_length(i);
+        c[i] = QW_TRY(read_byte(v[i], name));
     }
+    // A fourth element fails whatever it holds.
+    if (v.size() > 3) return wrong_length(4);
     return std::optional<doc::props::Rgb>(doc::props::Rgb{c[0], c[1], c[2]});
 }
 

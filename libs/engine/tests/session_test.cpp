@@ -508,6 +508,54 @@ TEST(Selection, WholeStoryAndClamp) {
     EXPECT_FALSE(s.math);  // no equation there
 }
 
+TEST(Prefs, RevisionColoursComeAsHexTextOrAByteTriple) {
+    const std::string forms = "`[r, g, b]`, `RRGGBB` or `#RRGGBB`";
+    struct Case {
+        const char* value;
+        std::optional<doc::props::Rgb> colour;  // what reads, when it reads
+        std::string error;
+    };
+    const doc::props::Rgb blue{0, 112, 192};
+    const Case cases[] = {
+        {R"("#0070C0")", blue, ""},
+        {R"("0070c0")", blue, ""},
+        {R"("  0070C0 ")", blue, ""},
+        {"[0, 112, 192]", blue, ""},
+        {R"("0070C")", std::nullopt,
+         "invalid value for field `changedLinesColor`: string \"0070C\", expected " + forms},
+        {"[]", std::nullopt, "invalid length 0 for field `changedLinesColor`: expected " + forms},
+        {"[0, 112]", std::nullopt, "invalid length 2 for field `changedLinesColor`: expected " + forms},
+        {"[0, 112, 192, 0]", std::nullopt, "invalid length 4 for field `changedLinesColor`: expected " + forms},
+        {R"([0, 112, 192, "x", 5])", std::nullopt, "invalid length 4 for field `changedLinesColor`: expected " + forms},
+        {"[0, 112, 300]", std::nullopt, "invalid value for field `changedLinesColor`: integer `300`, expected u8"},
+        {"[0, -1, 192]", std::nullopt, "invalid value for field `changedLinesColor`: integer `-1`, expected u8"},
+        {"[0, 112.0, 192]", std::nullopt,
+         "invalid type for field `changedLinesColor`: floating point `112.0`, expected u8"},
+        {"[0, 1e2, 192]", std::nullopt,
+         "invalid type for field `changedLinesColor`: floating point `100.0`, expected u8"},
+        // The first element that fails is the one reported, before a missing one.
+        {R"([0, "7"])", std::nullopt, "invalid type for field `changedLinesColor`: string \"7\", expected u8"},
+        {R"({"r": 0})", std::nullopt, "invalid type for field `changedLinesColor`: map, expected " + forms},
+        {"true", std::nullopt, "invalid type for field `changedLinesColor`: boolean `true`, expected " + forms},
+        {"7", std::nullopt, "invalid type for field `changedLinesColor`: integer `7`, expected " + forms},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(R"({"markup": {"changedLinesColor": )") + c.value + "}}";
+        auto p = Prefs::from_text(text);
+        if (c.colour) {
+            ASSERT_TRUE(p) << c.value << ": " << p.error().message();
+            EXPECT_EQ(p->markup.changedLinesColor, c.colour) << c.value;
+        } else {
+            ASSERT_FALSE(p) << c.value;
+            EXPECT_EQ(p.error().message(), c.error) << c.value;
+        }
+    }
+    // Null leaves the colour unset (the marks then take their automatic colour).
+    auto none = Prefs::from_text(R"({"markup": {"insertColor": null}})");
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->markup.insertColor);
+}
+
 TEST(Prefs, ReadingAndWriting) {
     auto p = Prefs::from_text(R"({"overtype": true, "region": "pl-PL", "unknown": [1],
                                   "markup": {"comments": false, "deleteMark": "hidden", "insertColor": [1, 2, 3]},
@@ -558,10 +606,11 @@ TEST(Prefs, ReadingAndWriting) {
          "`bold`, `italic`, `strikethrough`, `colorOnly`, `none`"},
         {R"({"markup": {"deleteMark": {}}})", "invalid type for field `deleteMark`: expected string or map"},
         {R"({"markup": {"insertColor": "red"}})",
-         "invalid value for field `insertColor`: expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
+         "invalid value for field `insertColor`: string \"red\", expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
         {R"({"markup": {"deleteColor": [1, 2, 256]}})",
-         "invalid type for field `deleteColor`: expected null or [r, g, b]"},
-        {R"({"markup": {"deleteColor": [1, 2]}})", "invalid type for field `deleteColor`: expected null or [r, g, b]"},
+         "invalid value for field `deleteColor`: integer `256`, expected u8"},
+        {R"({"markup": {"deleteColor": [1, 2]}})",
+         "invalid length 2 for field `deleteColor`: expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
     };
     for (const auto& b : bad) {
         auto r = Prefs::from_text(b.text);

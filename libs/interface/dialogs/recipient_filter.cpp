@@ -152,7 +152,8 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             ImGui::TableSetColumnIndex(0);
             if (i > 0) two_way("##rf_join", "rf_join", index, 60, row.or_, "And", "Or");
             ImGui::TableSetColumnIndex(1);
-            dialogs_merge::field_combo("rf_field", i, row.field, true, fields);
+            // A condition always compares a field: its list has no "(none)".
+            dialogs_merge::field_combo("rf_field", i, row.field, false, fields);
             ImGui::TableSetColumnIndex(2);
             ImGui::PushID(index);
             ImGui::SetNextItemWidth(150);

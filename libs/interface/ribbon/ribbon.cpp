@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "base/white_space.hpp"
 #include "doc/model/inline_object.hpp"
 #include "engine/cmd/chart/chart.hpp"
 #include "engine/cmd/objects/selected.hpp"
@@ -359,8 +360,7 @@ std::string two_lines(std::string_view label) {
     if (!best) return std::string(label);
     std::string_view before = label.substr(0, starts[*best]);
     std::string_view after = label.substr(starts[*best] + 1);
-    const std::size_t kept = after.find_first_not_of(" \t\n\r\f\v");
-    after = kept == std::string_view::npos ? std::string_view() : after.substr(kept);
+    after = base::trim_start_if(after, base::is_white_space);  // any white space, not only ASCII
     return std::string(before) + "\n" + std::string(after);
 }
 

@@ -119,6 +119,29 @@ TEST(TemplateFilter, MatchesKeyAndTitles) {
     EXPECT_TRUE(keys("zzz").empty());
 }
 
+// With a translated interface the translated titles match too, lower-cased in full Unicode; the
+// English titles and the keys still match.
+TEST(TemplateFilter, TranslatedTitlesMatchBesideTheEnglishOnes) {
+    const std::vector<backstage::TemplateEntry> entries{
+        {"Blank document", "blank"}, {"Letter", "letter"}, {"R\u00E9sum\u00E9", "resume"}, {"Report", "report"}};
+    auto keys = [&](std::string_view q) {
+        std::vector<std::string> out;
+        for (const auto& [title, key] : backstage::matching_templates(q, entries)) out.push_back(key);
+        return out;
+    };
+    i18n::set_current(i18n::effective("ru"));
+    using Keys = std::vector<std::string>;
+    EXPECT_EQ(keys("\u0440\u0435\u0437\u044E"), Keys{"resume"}) << "\u0420\u0435\u0437\u044E\u043C\u0435 lower-cased";
+    EXPECT_EQ(keys("\u043F\u0438\u0441\u044C"), Keys{"letter"});
+    EXPECT_EQ(keys("\u0434\u043E\u043A\u0443\u043C"), Keys{"blank"});
+    EXPECT_EQ(keys("lett"), Keys{"letter"}) << "the English title still matches";
+    EXPECT_EQ(keys("blank"), Keys{"blank"});
+    EXPECT_EQ(keys("e"), (Keys{"blank", "letter", "resume", "report"})) << "in the order given";
+    EXPECT_TRUE(keys("\u0437\u0437\u0437").empty());
+    i18n::set_current(i18n::effective("en"));
+    EXPECT_TRUE(keys("\u0440\u0435\u0437\u044E").empty()) << "an English interface has no Russian titles";
+}
+
 }  // namespace
 }  // namespace quirewell::interface
 

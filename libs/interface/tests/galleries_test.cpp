@@ -197,6 +197,39 @@ TEST_F(Galleries, TableStyleTilesShowTheDocumentsTableStylesAndApplyOne) {
     EXPECT_EQ(table->props.style, wanted);
 }
 
+// Every table-style tile is made once; text edits keep them all, a change to any style makes
+// every tile again (nine a frame), as the styles' key is part of each tile's name.
+TEST_F(Galleries, TableStyleTilesAreMadeAgainOnlyWhenAStyleChanges) {
+    ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    const auto draw = [&] { previews::table_style_gallery(app); };
+    std::size_t styles = 0;
+    for (const auto& st : app.session->doc.styles.styles)
+        styles += st.kind == doc::styles::StyleKind::table && !st.hidden;
+    ASSERT_GE(styles, 2u);
+    ASSERT_LE(2 * styles, previews::PreviewCache::kMaxEntries) << "the cache keeps both generations";
+    // Frames until nothing more is made; how many frames that took.
+    const auto settle = [&] {
+        std::size_t frames = 0, before = 0;
+        do {
+            before = host.textures.size();
+            frame(draw);
+            ++frames;
+        } while (host.textures.size() != before && frames < 100);
+        return frames - 1;
+    };
+    EXPECT_EQ(settle(), (styles + 8) / 9) << "nine tiles a frame";
+    EXPECT_EQ(host.textures.size(), styles);
+    app.session->run("text.insert", Json{{"text", "more words"}}).value();
+    settle();
+    EXPECT_EQ(host.textures.size(), styles) << "a text edit makes no tile again";
+    app.session->run("styles.modify", Json{{"style", "Normal"}, {"para", Json{{"indentLeft", 36}}}}).value();
+    EXPECT_EQ(settle(), (styles + 8) / 9);
+    EXPECT_EQ(host.textures.size(), 2 * styles) << "every tile made again after a style changed";
+    app.session->run("text.insert", Json{{"text", " and more"}}).value();
+    settle();
+    EXPECT_EQ(host.textures.size(), 2 * styles);
+}
+
 TEST_F(Galleries, TheStylePreviewRendersInsideItsFrameOncePerStyleKindAndSize) {
     frame([&] { previews::style_preview(app, "Heading1", "paragraph", 388, 40); });
     ASSERT_EQ(host.textures.size(), 1u);

@@ -712,5 +712,103 @@ TEST(PrintPage, TheExportSeparatorKeepsItsGaps) {
     EXPECT_NEAR(pdf->y0 - line, 4, 0.5);
 }
 
+// The Pages and parity lists set the Print page's settings; picking the choice already made
+// changes nothing (the preview stays on its page). The preview's arrows stop at the first and the
+// last page: drawn disabled there, a click on them does nothing.
+TEST(PrintPage, ChoiceListsAndPreviewArrowsStayWithinWhatTheyOffer) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell shell(false, true, 60);
+    shell.listen();
+    struct Seen {
+        a11y::Role role;
+        std::string name, value;
+        bool disabled;
+        a11y::Bounds bounds;
+    };
+    std::vector<Seen> seen;
+    auto frame = [&](ImVec2 mouse = ImVec2(-100, -100), bool down = false) {
+        seen.clear();
+        shell.page_frame(
+            [&](const a11y::Node& node) {
+                seen.push_back({node.role, node.label.value_or(""), node.value.value_or(""), node.disabled,
+                                node.bounds.value_or(a11y::Bounds{})});
+            },
+            mouse, down);
+    };
+    auto find = [&](a11y::Role role, const std::string& name) -> std::optional<Seen> {
+        for (const Seen& s : seen)
+            if (s.role == role && s.name == name) return s;
+        return std::nullopt;
+    };
+    auto click = [&](const Seen& control) {
+        const ImVec2 at((control.bounds.x0 + control.bounds.x1) / 2, (control.bounds.y0 + control.bounds.y1) / 2);
+        frame(at, true);
+        frame(at, false);
+        frame();
+        frame();
+    };
+    auto pick = [&](const std::optional<Seen>& box, const std::string& entry) {
+        ASSERT_TRUE(box);
+        click(*box);
+        const auto row = find(a11y::Role::list_item, entry);
+        ASSERT_TRUE(row) << entry;
+        click(*row);
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_EQ(shell.app.print_cache.layout->pages.size(), 3u);
+    print_page::PrintSettings& settings = shell.app.print_settings;
+
+    // On the first page the previous-page arrow is disabled and does nothing.
+    auto previous = find(a11y::Role::button, "Previous Page"), next = find(a11y::Role::button, "Next Page");
+    ASSERT_TRUE(previous && next);
+    EXPECT_TRUE(previous->disabled);
+    EXPECT_FALSE(next->disabled);
+    click(*previous);
+    EXPECT_EQ(settings.preview_page, 0u);
+    click(*next);
+    click(*find(a11y::Role::button, "Next Page"));
+    EXPECT_EQ(settings.preview_page, 2u);
+    next = find(a11y::Role::button, "Next Page");
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->disabled) << "no page after the last";
+    click(*next);
+    EXPECT_EQ(settings.preview_page, 2u);
+    EXPECT_FALSE(find(a11y::Role::button, "Previous Page")->disabled);
+
+    // "All pages" is chosen already: picking it again leaves the preview where it is.
+    pick(find(a11y::Role::combo_box, "Pages"), "All pages");
+    EXPECT_EQ(settings.range, "all");
+    EXPECT_EQ(settings.preview_page, 2u) << "no change, so the preview is not sent back to the first page";
+    // Another choice is taken, shown in the box and takes the preview to the pages it prints.
+    pick(find(a11y::Role::combo_box, "Pages"), "Current page");
+    EXPECT_EQ(settings.range, "current");
+    EXPECT_EQ(settings.preview_page, 0u);
+    EXPECT_EQ(find(a11y::Role::combo_box, "Pages")->value, "Current page");
+
+    // The parity box is the last box of the settings.
+    auto parity = [&]() -> std::optional<Seen> {
+        std::optional<Seen> last;
+        for (const Seen& s : seen)
+            if (s.role == a11y::Role::combo_box) last = s;
+        return last;
+    };
+    EXPECT_EQ(parity()->value, "All pages in the range");
+    pick(parity(), "Odd pages only");
+    EXPECT_EQ(settings.parity, "odd");
+    EXPECT_EQ(parity()->value, "Odd pages only");
+    pick(parity(), "Even pages only");
+    EXPECT_EQ(settings.parity, "even");
+    EXPECT_EQ(shell.app.print_settings.params()["parity"], "even");
+
+    // A value that no choice has shows an empty box; any pick then sets it.
+    settings.parity = "sideways";
+    frame();
+    frame();
+    EXPECT_EQ(parity()->value, "");
+    pick(parity(), "All pages in the range");
+    EXPECT_EQ(settings.parity, "all");
+}
+
 }  // namespace
 }  // namespace quirewell::interface

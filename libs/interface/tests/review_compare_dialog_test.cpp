@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "dialog_frames.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -192,6 +193,32 @@ TEST(CompareDialog, WithoutAFileDialogThePathsAreDisabledAndOkWaits) {
     EXPECT_EQ(items["confirm"]["enabled"], false) << "still no revised document";
     for (const char* key : {"compare.moves", "compare.fields", "compare.characterLevel", "compare.showIn.original"})
         EXPECT_TRUE(items.contains(key)) << key;
+}
+
+// The bottom row: Cancel at the right edge, OK to its left. A click on the disabled OK does
+// nothing; Escape cancels without the pointer over Cancel, and nothing is compared.
+TEST(CompareDialog, OkWaitsDisabledAndEscapeCancels) {
+    ZuvaApp app = compare_app("text", compare_hooks());
+    DialogClicks clicks(app);
+    clicks.open("combine");
+    const json ok = clicks.item("confirm"), cancel = clicks.item("cancel");
+    ASSERT_TRUE(ok.is_object() && cancel.is_object()) << dialogs::drawn_items().dump();
+    EXPECT_EQ(ok["enabled"], false);
+    EXPECT_LT(ok["rect"][0].get<float>() + ok["rect"][2].get<float>(), cancel["rect"][0].get<float>() + 0.5f)
+        << "OK stands left of Cancel";
+    clicks.click("confirm");
+    ASSERT_TRUE(app.dialog) << "a disabled OK closes nothing";
+    EXPECT_EQ(clicks.form()["combine"], true);
+    const uint64_t generation = app.session->edit_generation;
+    clicks.frame(ImVec2(-100, -100), false, true);
+    clicks.settle();
+    EXPECT_FALSE(app.dialog) << "Escape cancels";
+    EXPECT_EQ(app.session->edit_generation, generation);
+
+    // Cancel, clicked, closes it too.
+    clicks.open("compare");
+    clicks.click("cancel");
+    EXPECT_FALSE(app.dialog);
 }
 
 TEST(CompareDialog, OkMarksTheDifferencesAsTrackedChangesAndSaysHowMany) {

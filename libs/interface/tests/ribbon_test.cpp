@@ -101,16 +101,19 @@ TEST(Ribbon, LongButtonLabelsBreakAtTheSpaceNearestTheMiddle) {
         const char* lines;
     };
     const Case cases[] = {
-        {"Insert Table", "Insert\nTable"},         // 12 characters, target 6: the space after "Insert"
-        {"Page Break", "Page Break"},              // 10 characters stay on one line
-        {"Text Highlight", "Text\nHighlight"},     // spaces only at 4: the one there is
-        {"Spelling&Grammar", "Spelling&Grammar"},  // no space
-        {"abcdef  ghij", "abcdef\nghij"},          // the second line loses its leading space
-        {"abcd ef ghij", "abcd ef\nghij"},         // 12, target 6: spaces at 4 and 7 are 2 and 1 away
-        {"abcde fghijk", "abcde\nfghijk"},         // at 5 is 1 away
-        {"abcd efgh ijkl", "abcd efgh\nijkl"},     // 14, target 7: 4 is 3 away, 9 is 2 away
-        {"abc defg hij", "abc defg\nhij"},         // 12, target 6: 3 and 8 are 3 and 2 away
-        {"abcde f ghijk", "abcde\nf ghijk"},       // 13, target 6: 5 and 7 both 1 away: the earlier
+        {"Insert Table", "Insert\nTable"},             // 12 characters, target 6: the space after "Insert"
+        {"Page Break", "Page Break"},                  // 10 characters stay on one line
+        {"Text Highlight", "Text\nHighlight"},         // spaces only at 4: the one there is
+        {"Spelling&Grammar", "Spelling&Grammar"},      // no space
+        {"abcdef  ghij", "abcdef\nghij"},              // the second line loses its leading space
+        {"abcd ef ghij", "abcd ef\nghij"},             // 12, target 6: spaces at 4 and 7 are 2 and 1 away
+        {"abcde fghijk", "abcde\nfghijk"},             // at 5 is 1 away
+        {"abcd efgh ijkl", "abcd efgh\nijkl"},         // 14, target 7: 4 is 3 away, 9 is 2 away
+        {"abc defg hij", "abc defg\nhij"},             // 12, target 6: 3 and 8 are 3 and 2 away
+        {"abcde f ghijk", "abcde\nf ghijk"},           // 13, target 6: 5 and 7 both 1 away: the earlier
+        {"abcd  efghi", "abcd \nefghi"},               // 11, target 5: the second space; the first stays behind
+        {"abcde \u00A0\u3000fghij", "abcde\nfghij"},   // other white space after the break goes too
+        {"abcde\u00A0fghijkl", "abcde\u00A0fghijkl"},  // a no-break space is no place to break
         {"\u00C9tats-Unis d\u2019Am", "\u00C9tats-Unis\nd\u2019Am"},
         {"\u00C9b\u00E8ne \u00E9t\u00E9", "\u00C9b\u00E8ne \u00E9t\u00E9"},  // 9 characters in 13 bytes
     };
