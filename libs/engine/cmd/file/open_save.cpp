@@ -10,6 +10,7 @@
 #include "docx/forms/flat.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/cmd/insert/headers.hpp"
+#include "engine/cmd/review/comments.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/view/view.hpp"
 #include "engine/io/file_access.hpp"
@@ -264,7 +265,16 @@ CmdResult save(Session& s, const Json& args) {
     std::optional<std::string_view> password;
     if (s.password) password = s.password->view();
     // Headers and footers made while editing and still empty stay out of the file.
-    const std::optional<doc::Document> copy = insert::saved_copy(s);
+    std::optional<doc::Document> copy = insert::saved_copy(s);
+    // So do comments whose text was deleted, with their replies.
+    if (const auto gone = review::unanchored_comments(copy ? *copy : s.doc); !gone.empty()) {
+        if (!copy) copy = s.doc;
+        for (const uint32_t id : gone)
+            if (const auto it = copy->comments.find(id); it != copy->comments.end()) {
+                copy->parts.erase(it->second.part);
+                copy->comments.erase(it);
+            }
+    }
     const doc::Document& saved = copy ? *copy : s.doc;
     QW_TRY(io::save_path_with(T, saved, password, options));
     // The file now holds what the document holds: nothing more is there to lose.
