@@ -265,18 +265,19 @@ CmdResult save(Session& s, const Json& args) {
     std::optional<std::string_view> password;
     if (s.password) password = s.password->view();
     // Headers and footers made while editing and still empty stay out of the file.
-    std::optional<doc::Document> copy = insert::saved_copy(s);
+    const std::optional<doc::Document> copy = insert::saved_copy(s);
+    const doc::Document& saved = copy ? *copy : s.doc;
     // So do comments whose text was deleted, with their replies.
-    if (const auto gone = review::unanchored_comments(copy ? *copy : s.doc); !gone.empty()) {
-        if (!copy) copy = s.doc;
+    std::optional<doc::Document> without;
+    if (const auto gone = review::unanchored_comments(saved); !gone.empty()) {
+        without = saved;
         for (const uint32_t id : gone)
-            if (const auto it = copy->comments.find(id); it != copy->comments.end()) {
-                copy->parts.erase(it->second.part);
-                copy->comments.erase(it);
+            if (const auto it = without->comments.find(id); it != without->comments.end()) {
+                without->parts.erase(it->second.part);
+                without->comments.erase(it);
             }
     }
-    const doc::Document& saved = copy ? *copy : s.doc;
-    QW_TRY(io::save_path_with(T, saved, password, options));
+    QW_TRY(io::save_path_with(T, without ? *without : saved, password, options));
     // The file now holds what the document holds: nothing more is there to lose.
     if (over_losses) s.open_losses.reset();
     bool encrypted = s.password.has_value() && io::can_encrypt(T);
