@@ -333,6 +333,8 @@ TEST_F(TableEdit, AcceptingATrackedRowOrTableDeletionRemovesIt) {
     const Texts all{{"r0c0", "r0c1", "r0c2"}, {"r1c0", "r1c1", "r1c2"}, {"r2c0", "r2c1", "r2c2"}};
     for (const Case& c : {Case{"table.deleteRow", "review.acceptAll", {all[0], all[2]}},
                           Case{"table.deleteRow", "review.rejectAll", all},
+                          Case{"table.deleteRow", "review.accept", {all[0], all[2]}},
+                          Case{"table.deleteRow", "review.reject", all},
                           Case{"table.deleteTable", "review.acceptAll", {}},
                           Case{"table.deleteTable", "review.rejectAll", all}}) {
         make(3, 3);
@@ -343,6 +345,8 @@ TEST_F(TableEdit, AcceptingATrackedRowOrTableDeletionRemovesIt) {
         for (uint32_t r = 0; r < 3; ++r)
             EXPECT_EQ(tbl().rows[r].props.del.has_value(), r == 1 || std::string(c.del) == "table.deleteTable")
                 << c.del << " row " << r;
+        // Accept and Reject at a caret on the row's text settle the row with all of its text.
+        s.selection = Selection::caret(cell(1, 1, 2));
         run(c.resolve);
         const doc::table::Table* t = s.doc.table(doc::StoryRef::Body(), doc::Path{1});
         if (c.left.empty()) {
@@ -353,6 +357,9 @@ TEST_F(TableEdit, AcceptingATrackedRowOrTableDeletionRemovesIt) {
         ASSERT_TRUE(t) << c.del << " " << c.resolve;
         EXPECT_EQ(texts(), c.left) << c.del << " " << c.resolve;
         for (const auto& row : t->rows) EXPECT_FALSE(row.props.del) << c.del << " " << c.resolve;
+        for (const doc::Path& path : s.doc.para_paths(doc::StoryRef::Body()))
+            for (const auto& run : s.doc.para(doc::StoryRef::Body(), path)->runs)
+                EXPECT_FALSE(run.props->del) << c.del << " " << c.resolve << " at " << path.text();
     }
 }
 
