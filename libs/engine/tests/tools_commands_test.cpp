@@ -257,8 +257,8 @@ TEST_F(ToolsCommands, HeaderFooterNavigationLinksAndDistances) {
     EXPECT_EQ(s.doc.lastSection.headers, doc::section::HeaderSet{});
 }
 
-// In a later section's header, Link to Previous and the distances work on that section: the
-// first section keeps its own header.
+// In a later section's header, Link to Previous, the distances and the page settings work on
+// that section: the first section keeps its own header and settings.
 TEST_F(ToolsCommands, LinkToPreviousInAHeaderWorksOnTheHeadersSection) {
     load("one\ntwo");
     const auto part = [&](doc::PartKind kind, const char* text) {
@@ -284,6 +284,15 @@ TEST_F(ToolsCommands, LinkToPreviousInAHeaderWorksOnTheHeadersSection) {
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->headers.default_, first) << "the first section keeps its header";
     EXPECT_EQ(kept->footer, ends_first.footer);
+
+    // So do the page settings of the Header & Footer tab.
+    s.selection = Selection::caret(s.doc.start_of(doc::StoryRef::Part(footer)));
+    run("layout.differentFirstPage", {{"value", true}});
+    EXPECT_TRUE(s.doc.lastSection.titlePage);
+    EXPECT_FALSE(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->section->titlePage);
+    run("layout.pageNumberFormat", {{"format", "lowerRoman"}});
+    EXPECT_EQ(s.doc.lastSection.pageNumFormat, doc::NumFormat::lowerRoman);
+    EXPECT_EQ(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->section->pageNumFormat, ends_first.pageNumFormat);
 }
 
 TEST_F(ToolsCommands, CellMarginsInTablesOnly) {

@@ -11,6 +11,7 @@
 #include "doc/styles/numbering.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/mailings/recipients.hpp"
+#include "engine/cmd/page/page.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
@@ -18,7 +19,6 @@
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "engine/text/unicode.hpp"
-#include "layout/page/records.hpp"
 
 namespace quirewell::engine::cmd::tools {
 
@@ -27,27 +27,11 @@ namespace {
 CmdError model_error(const doc::DocError& e) { return from_doc(e); }
 
 // The section of the caret: in the main text the one that holds the caret's top-level block; in
-// a header or footer the section it is being edited for, that of the page it was opened on when
-// that page shows it, else the first section that names it.
+// a header or footer the section it is being edited for.
 doc::section::SectionProps& caret_section(Session& s) {
-    const doc::StoryRef story = s.selection.focus.story;
-    if (!story.is_body()) {
-        const auto sections = s.doc.sections();
-        const auto names = [&](const doc::section::SectionProps& sec) {
-            for (const doc::section::HeaderSet* set : {&sec.headers, &sec.footers})
-                if (set->default_ == story.id || set->first == story.id || set->even == story.id) return true;
-            return false;
-        };
-        std::optional<std::size_t> found;
-        if (const auto laid = s.layout(); laid && s.caret_page < laid->pages.size()) {
-            const auto& page = laid->pages[s.caret_page];
-            if ((page.header == story.id || page.footer == story.id) && page.section < sections.size())
-                found = page.section;
-        }
-        for (std::size_t i = 0; !found && i < sections.size(); ++i)
-            if (names(*sections[i].second)) found = i;
-        if (found) return s.doc.section_mut(sections[*found].first);
-    }
+    if (const auto edited = page::edited_section(s))
+        if (const auto sections = s.doc.sections(); *edited < sections.size())
+            return s.doc.section_mut(sections[*edited].first);
     const doc::Path& path = s.selection.focus.path;
     return s.doc.section_mut(path.empty() ? 0 : path.ix[0]);
 }
