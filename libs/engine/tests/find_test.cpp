@@ -474,7 +474,8 @@ TEST_F(Find, ReplacingOverMarkersKeepsCommentsAndBookmarks) {
         std::string out;
         for (const auto& placed : doc::para::placed_objects(*s.doc.para(doc::StoryRef::Body(), doc::Path::top(0)))) {
             const doc::para::InlineObject& o = *placed.object;
-            out += o.is<doc::para::obj::BookmarkStart>() ? "[b" : o.is<doc::para::obj::BookmarkEnd>() ? "b]"
+            out += o.is<doc::para::obj::BookmarkStart>()  ? "[b"
+                   : o.is<doc::para::obj::BookmarkEnd>()  ? "b]"
                    : o.is<doc::para::obj::CommentStart>() ? "[c"
                    : o.is<doc::para::obj::CommentEnd>()   ? "c]"
                                                           : "?";

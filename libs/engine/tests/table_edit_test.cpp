@@ -331,12 +331,11 @@ TEST_F(TableEdit, AcceptingATrackedRowOrTableDeletionRemovesIt) {
         Texts left;  // empty: no table left
     };
     const Texts all{{"r0c0", "r0c1", "r0c2"}, {"r1c0", "r1c1", "r1c2"}, {"r2c0", "r2c1", "r2c2"}};
-    for (const Case& c : {Case{"table.deleteRow", "review.acceptAll", {all[0], all[2]}},
-                          Case{"table.deleteRow", "review.rejectAll", all},
-                          Case{"table.deleteRow", "review.accept", {all[0], all[2]}},
-                          Case{"table.deleteRow", "review.reject", all},
-                          Case{"table.deleteTable", "review.acceptAll", {}},
-                          Case{"table.deleteTable", "review.rejectAll", all}}) {
+    for (const Case& c :
+         {Case{"table.deleteRow", "review.acceptAll", {all[0], all[2]}},
+          Case{"table.deleteRow", "review.rejectAll", all}, Case{"table.deleteRow", "review.accept", {all[0], all[2]}},
+          Case{"table.deleteRow", "review.reject", all}, Case{"table.deleteTable", "review.acceptAll", {}},
+          Case{"table.deleteTable", "review.rejectAll", all}}) {
         make(3, 3);
         s.doc.settings.trackChanges = true;
         s.selection = Selection::caret(cell(1, 2, 1));

@@ -181,10 +181,10 @@ CmdResult replace(Session& s, const Json& args) {
     if (const std::size_t i = first_from(r.found, start);
         i < r.found.size() && r.found.start(i) == start && r.found.end(i) == end) {
         const doc::props::CharProps props = replaced_props(s, start);
-        const auto [opening, closing] = s.doc.settings.trackChanges
-                                            ? std::pair<std::vector<doc::para::InlineObject>,
-                                                        std::vector<doc::para::InlineObject>>{}
-                                            : unseen_markers_in(s.doc, start, end);
+        const auto [opening, closing] =
+            s.doc.settings.trackChanges
+                ? std::pair<std::vector<doc::para::InlineObject>, std::vector<doc::para::InlineObject>>{}
+                : unseen_markers_in(s.doc, start, end);
         QW_TRY(insert_text(s, r.with[i].value_or(""), true, Guards::check, &props));
         doc::Pos after = s.selection.focus;
         for (const auto& o : closing) {

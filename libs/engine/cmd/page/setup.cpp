@@ -90,8 +90,7 @@ std::optional<std::size_t> edited_section(const Session& s) {
     const auto sections = s.doc.sections();
     if (const auto laid = s.current_layout(); laid && s.caret_page < laid->pages.size()) {
         const auto& page = laid->pages[s.caret_page];
-        if ((page.header == story.id || page.footer == story.id) && page.section < sections.size())
-            return page.section;
+        if ((page.header == story.id || page.footer == story.id) && page.section < sections.size()) return page.section;
     }
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const SectionProps& sec = *sections[i].second;
